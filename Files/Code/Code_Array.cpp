@@ -1,0 +1,239 @@
+// Code_Main arrays: shared copy-on-write arrays with an owner value and packed indices.
+#include <cstring>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Platform/MemoryManager.h"
+
+ArrayIndexError ArrayIndexErrorState = {false, 0, 0, 0, -1};
+
+namespace
+{
+const char* const CODE_MAIN_FILE = "Files\\Code\\Code_Main";
+
+// A value that compiled code may write through when an element reference fails and the
+// game goes on: writes land here instead of through a null pointer.
+ScriptValue s_scratchElement;
+
+ScriptValue* ScratchElement()
+{
+    ScriptValue_Release(&s_scratchElement);
+    ScriptValue_SetReal(&s_scratchElement, 0.0);
+    return &s_scratchElement;
+}
+
+void RecordIndexError(const ValueArray* array, int32_t row, int32_t column)
+{
+    ArrayIndexErrorState.pending = true;
+    ArrayIndexErrorState.row = row;
+    ArrayIndexErrorState.column = column;
+    ArrayIndexErrorState.rowCount = array ? array->rowCount : 0;
+    ArrayIndexErrorState.rowLength =
+        (array && row >= 0 && row < array->rowCount) ? array->rows[row].length : -1;
+}
+
+bool GrowRows(ValueArray* array, int32_t row, int line)
+{
+    if (row < array->rowCount) return true;
+    int32_t newCount = row + 1;
+    void* rows = MemoryManager::Realloc(array->rows, sizeof(ArrayRow) * static_cast<size_t>(newCount),
+                                        CODE_MAIN_FILE, line);
+    if (!rows) return false;
+    array->rows = static_cast<ArrayRow*>(rows);
+    std::memset(array->rows + array->rowCount, 0, sizeof(ArrayRow) * (newCount - array->rowCount));
+    array->rowCount = newCount;
+    return true;
+}
+
+bool GrowColumns(ArrayRow* row, int32_t column, int line)
+{
+    if (column < row->length) return true;
+    int32_t newLength = column + 1;
+    void* values = MemoryManager::Realloc(row->values, sizeof(ScriptValue) * static_cast<size_t>(newLength),
+                                          CODE_MAIN_FILE, line);
+    if (!values) return false;
+    row->values = static_cast<ScriptValue*>(values);
+    // Fresh elements read as the real 0 (zero-filled storage).
+    std::memset(row->values + row->length, 0, sizeof(ScriptValue) * (newLength - row->length));
+    row->length = newLength;
+    return true;
+}
+
+bool InRange(const ValueArray* array, int32_t row, int32_t column)
+{
+    return row >= 0 && row < array->rowCount && column >= 0 && column < array->rows[row].length;
+}
+
+// A value that is about to be written through: gives it an array of its own when it has
+// none, and copies a shared array it does not own.
+void PrepareForWrite(ScriptValue* value)
+{
+    if (!value->Is(ValueKind::Array) || !value->arr)
+    {
+        if (value->IsOwningKind()) ScriptValue::Free(value);
+        value->flags = 0;
+        value->kind = static_cast<uint32_t>(ValueKind::Array);
+        value->i64 = 0;
+        value->arr = ValueArray_Create(value);
+        return;
+    }
+    ValueArray* array = value->arr;
+    if (array->owner != value && array->refCount.load() != 1)
+    {
+        value->arr = ValueArray_Copy(array, value);
+        array->refCount.fetch_sub(1, std::memory_order_acq_rel);
+    }
+}
+} // namespace
+
+ValueArray* ValueArray_Create(ScriptValue* owner)
+{
+    auto* array = static_cast<ValueArray*>(MemoryManager::Alloc(sizeof(ValueArray), CODE_MAIN_FILE, 580, true));
+    if (!array) return nullptr;
+    array->refCount.store(1, std::memory_order_relaxed);
+    array->owner = owner;
+    return array;
+}
+
+ValueArray* ValueArray_Copy(const ValueArray* array, ScriptValue* newOwner)
+{
+    ValueArray* copy = ValueArray_Create(newOwner);
+    if (!copy || array->rowCount <= 0) return copy;
+    copy->rows = static_cast<ArrayRow*>(
+        MemoryManager::Alloc(sizeof(ArrayRow) * array->rowCount, CODE_MAIN_FILE, 643, true));
+    if (!copy->rows) return copy;
+    copy->rowCount = array->rowCount;
+    for (int32_t r = 0; r < array->rowCount; ++r)
+    {
+        const ArrayRow& from = array->rows[r];
+        if (from.length <= 0) continue;
+        ArrayRow& to = copy->rows[r];
+        to.values = static_cast<ScriptValue*>(
+            MemoryManager::Alloc(sizeof(ScriptValue) * from.length, CODE_MAIN_FILE, 658, true));
+        if (!to.values) continue;
+        to.length = from.length;
+        for (int32_t c = 0; c < from.length; ++c) ScriptValue::CopyConstruct(&to.values[c], &from.values[c]);
+    }
+    return copy;
+}
+
+ScriptValue* ScriptValue::ElementRef(ScriptValue* value, int32_t index)
+{
+    if (!value->Is(ValueKind::Array) || !value->arr)
+    {
+        VM_RuntimeError("trying to index variable that is not an array");
+        return value;
+    }
+    ValueArray* array = value->arr;
+    int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (!array->owner) array->owner = value;
+    if (row < 0 || row >= array->rowCount)
+    {
+        VM_RuntimeError("first index out of bounds request %d maximum size is %d", row, array->rowCount);
+        return ScratchElement();
+    }
+    if (column < 0 || column >= array->rows[row].length)
+    {
+        VM_RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column,
+                        array->rowCount);
+        return ScratchElement();
+    }
+    return &array->rows[row].values[column];
+}
+
+ScriptValue* ScriptValue::ArrayElementForWrite(ScriptValue* value, int32_t index)
+{
+    PrepareForWrite(value);
+    ValueArray* array = value->arr;
+    int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (!array) return ScratchElement();
+    if (row < 0)
+    {
+        VM_RuntimeError("first index out of bounds request %d maximum size is %d", row, array->rowCount);
+        return ScratchElement();
+    }
+    if (column < 0)
+    {
+        VM_RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column,
+                        array->rowCount);
+        return ScratchElement();
+    }
+    if (!GrowRows(array, row, 972) || !GrowColumns(&array->rows[row], column, 985)) return ScratchElement();
+    return &array->rows[row].values[column];
+}
+
+bool ScriptValue_GetElement(ScriptValue* out, ScriptValue* source, int32_t index)
+{
+    if (!source->Is(ValueKind::Array))
+    {
+        if (index != ARRAY_INDEX_NONE) VM_RuntimeError("trying to index a variable which is not an array");
+        ScriptValue::Assign(out, source);
+        return true;
+    }
+    ValueArray* array = source->arr;
+    if (array && !array->owner) array->owner = source;
+    if (index == ARRAY_INDEX_NONE)
+    {
+        ScriptValue::Assign(out, source);
+        return true;
+    }
+    int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (array && InRange(array, row, column))
+    {
+        ScriptValue::Assign(out, &array->rows[row].values[column]);
+        return true;
+    }
+    RecordIndexError(array, row, column);
+    if (out->IsOwningKind()) ScriptValue::Free(out);
+    ScriptValue_SetReal(out, 0.0);
+    return false;
+}
+
+void ScriptValue_SetElement(ScriptValue* destination, const ScriptValue* newValue, int32_t index)
+{
+    if (index == ARRAY_INDEX_NONE)
+    {
+        if (newValue->Is(ValueKind::Array) && newValue->arr && !newValue->arr->owner)
+            newValue->arr->owner = const_cast<ScriptValue*>(newValue);
+        ScriptValue::Assign(destination, newValue);
+        return;
+    }
+    PrepareForWrite(destination);
+    if (destination->arr && !destination->arr->owner) destination->arr->owner = destination;
+    ValueArray_SetElement(destination, newValue, index);
+}
+
+void ValueArray_SetElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t index)
+{
+    ValueArray* array = arrayValue->arr;
+    if (!array) return;
+    MemoryManager::PushTag("Array Set Value");
+    int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (row < 0 || column < 0)
+    {
+        RecordIndexError(array, row, column);
+    }
+    else
+    {
+        // The new value may live in this very row, which growing moves: take it first.
+        ScriptValue held;
+        ScriptValue::CopyConstruct(&held, newValue);
+        if (GrowRows(array, row, 840) && GrowColumns(&array->rows[row], column, 853))
+            ScriptValue::Assign(&array->rows[row].values[column], &held);
+        if (held.IsOwningKind()) ScriptValue::Free(&held);
+    }
+    MemoryManager::PopTag();
+}
+
+ScriptValue* ScriptValue_ArrayElementPtr(ScriptValue* value, int32_t index)
+{
+    if (value->Is(ValueKind::Unset))
+    {
+        VM_RuntimeError("ARRAY argument is unset");
+        return nullptr;
+    }
+    if (!value->Is(ValueKind::Array) || !value->arr) return nullptr;
+    int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (!InRange(value->arr, row, column)) return nullptr;
+    return &value->arr->rows[row].values[column];
+}

@@ -1,0 +1,404 @@
+// Code_Main: copying, assigning and releasing values; shared strings; the saved form.
+#include "Files/Code/Code_Main.h"
+
+#include <cstring>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+const char* const CODE_MAIN_FILE = "Files\\Code\\Code_Main";
+// Deepest nesting of arrays inside arrays that a saved value may carry.
+constexpr int MAX_SAVED_ARRAY_DEPTH = 64;
+
+void CopyPayload(ScriptValue* dst, const ScriptValue* src, ScriptValue* ownerCandidate)
+{
+    switch (src->Kind())
+    {
+    case ValueKind::String:
+        dst->str = src->str;
+        SharedString_AddRef(dst->str);
+        break;
+    case ValueKind::Array:
+        dst->arr = src->arr;
+        if (dst->arr)
+        {
+            dst->arr->refCount.fetch_add(1, std::memory_order_relaxed);
+            if (!dst->arr->owner) dst->arr->owner = ownerCandidate;
+        }
+        break;
+    case ValueKind::Object:
+        dst->obj = src->obj;
+        if (dst->obj) GC_WriteBarrier(GC_GetContext(), dst->obj);
+        break;
+    case ValueKind::Real:
+    case ValueKind::Int64:
+    case ValueKind::Bool:
+    case ValueKind::Pointer:
+    case ValueKind::Int32:
+    case ValueKind::Iterator:
+        dst->i64 = src->i64;
+        break;
+    default:
+        // vec3, undefined, vec4, vec44, accessor, null, unset and unknown kinds carry no payload.
+        break;
+    }
+}
+
+void FreeArray(ScriptValue* value)
+{
+    ValueArray* array = value->arr;
+    if (!array) return;
+    bool last = false;
+    {
+        RefCountLock lock;
+        if (array->owner == value) array->owner = nullptr;
+        last = array->refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1;
+        if (last)
+        {
+            for (int32_t r = 0; r < array->rowCount; ++r)
+            {
+                ArrayRow& row = array->rows[r];
+                for (int32_t c = 0; c < row.length; ++c)
+                {
+                    ScriptValue* element = &row.values[c];
+                    if (element->IsOwningKind()) ScriptValue::Free(element);
+                    ScriptValue_SetUndefined(element);
+                }
+                MemoryManager::Free(row.values);
+            }
+            MemoryManager::Free(array->rows);
+            MemoryManager::Free(array);
+        }
+    }
+    value->arr = nullptr;
+}
+} // namespace
+
+// ---- Copy, assign, free -------------------------------------------------------------------
+
+void ScriptValue::CopyConstruct(ScriptValue* dst, const ScriptValue* src)
+{
+    dst->kind = src->kind;
+    dst->flags = src->flags;
+    dst->i64 = 0;
+    CopyPayload(dst, src, const_cast<ScriptValue*>(src));
+}
+
+namespace
+{
+// Whether releasing the value destroys storage that other values may live in: the last
+// reference to an array, or an owned object.
+bool ReleaseDestroysContainer(const ScriptValue* value)
+{
+    if (value->Is(ValueKind::Array)) return value->arr && value->arr->refCount.load() == 1;
+    if (value->Is(ValueKind::Pointer)) return (value->flags & VALUE_FLAG_OWNED) && value->ptr;
+    return false;
+}
+} // namespace
+
+ScriptValue* ScriptValue::Assign(ScriptValue* dst, const ScriptValue* src)
+{
+    if (dst == src) return dst;
+    ScriptValue copy = *src;
+    auto* ownerCandidate = const_cast<ScriptValue*>(src);
+    if (ReleaseDestroysContainer(dst))
+    {
+        // The source may live inside what the destination holds (a value assigned from its
+        // own element): store the new value first, then release the old contents, so the
+        // source is read before it goes and no owner ever points at released storage.
+        ScriptValue old = *dst;
+        if (old.Is(ValueKind::Array) && old.arr->owner == dst) old.arr->owner = &old;
+        dst->kind = copy.kind;
+        dst->flags = copy.flags;
+        dst->i64 = 0;
+        CopyPayload(dst, &copy, ownerCandidate);
+        ScriptValue::Free(&old);
+        return dst;
+    }
+    // Hold the source's array while the destination is released.
+    ValueArray* held = copy.Is(ValueKind::Array) ? copy.arr : nullptr;
+    if (held) held->refCount.fetch_add(1, std::memory_order_relaxed);
+    if (dst->IsOwningKind()) ScriptValue::Free(dst);
+    if (held) held->refCount.fetch_sub(1, std::memory_order_acq_rel);
+    dst->kind = copy.kind;
+    dst->flags = copy.flags;
+    dst->i64 = 0;
+    CopyPayload(dst, &copy, ownerCandidate);
+    return dst;
+}
+
+void ScriptValue::Free(ScriptValue* value)
+{
+    switch (value->Kind())
+    {
+    case ValueKind::String:
+        SharedString::DecRef(value->str);
+        value->str = nullptr;
+        break;
+    case ValueKind::Array:
+        FreeArray(value);
+        break;
+    case ValueKind::Pointer:
+        // Only objects the engine made and handed over with the owned flag are deleted.
+        if ((value->flags & VALUE_FLAG_OWNED) && value->ptr)
+        {
+            CInstanceBase* object = static_cast<CInstanceBase*>(value->ptr);
+            value->ptr = nullptr;
+            value->flags &= ~VALUE_FLAG_OWNED;
+            delete object;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Shared strings ------------------------------------------------------------------------
+
+char* Text_Duplicate(const char* text)
+{
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    MemoryManager::PushTag("string copy");
+    char* copy = static_cast<char*>(MemoryManager::Alloc(n + 1, CODE_MAIN_FILE, __LINE__, false));
+    MemoryManager::PopTag();
+    if (copy) std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+SharedString* SharedString_Create(const char* text, size_t length)
+{
+    auto* record = static_cast<SharedString*>(
+        MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
+    if (!record) return nullptr;
+    record->refCount.store(1, std::memory_order_relaxed);
+    if (text)
+    {
+        record->text = static_cast<char*>(MemoryManager::Alloc(length + 1, CODE_MAIN_FILE, __LINE__, false));
+        if (record->text)
+        {
+            std::memcpy(record->text, text, length);
+            record->text[length] = '\0';
+            record->length = static_cast<int32_t>(length);
+        }
+    }
+    return record;
+}
+
+void SharedString::DecRef(SharedString* record)
+{
+    if (!record) return;
+    RefCountLock lock;
+    if (record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        MemoryManager::Free(record->text);
+        record->text = nullptr;
+        record->length = 0;
+        MemoryManager::Free(record);
+    }
+}
+
+void SharedString_Release(SharedString* record) { SharedString::DecRef(record); }
+
+void ScriptValue_MakeStringLen(ScriptValue* value, const char* text, size_t length)
+{
+    value->flags = 0;
+    value->kind = static_cast<uint32_t>(ValueKind::String);
+    value->i64 = 0;
+    value->str = SharedString_Create(text, length);
+}
+
+void ScriptValue_MakeString(ScriptValue* value, const char* text)
+{
+    ScriptValue_MakeStringLen(value, text, text ? std::strlen(text) : 0);
+}
+
+void ScriptValue_AssignString(ScriptValue* value, const char* text)
+{
+    if (value->IsOwningKind()) ScriptValue::Free(value);
+    ScriptValue_SetUndefined(value);
+    ScriptValue_MakeString(value, text);
+}
+
+const char* ScriptValue_GetStringText(const ScriptValue* value)
+{
+    if (!value->Is(ValueKind::String) || !value->str) return nullptr;
+    return value->str->text;
+}
+
+// ---- Saved form -----------------------------------------------------------------------------
+
+void Buffer_WriteInt(IBuffer* buffer, int32_t value)
+{
+    ScriptValue_SetInt32(&buffer->scratch, value);
+    buffer->Write(6, &buffer->scratch);
+}
+
+static void WriteReal(IBuffer* buffer, double d)
+{
+    ScriptValue_SetReal(&buffer->scratch, d);
+    buffer->Write(9, &buffer->scratch);
+}
+
+static void WriteU64(IBuffer* buffer, int64_t v)
+{
+    ScriptValue_SetInt64(&buffer->scratch, v);
+    buffer->Write(12, &buffer->scratch);
+}
+
+void ScriptValue_Serialise(const ScriptValue* value, IBuffer* buffer)
+{
+    Buffer_WriteInt(buffer, static_cast<int32_t>(value->kind));
+    switch (value->kind)
+    {
+    case static_cast<uint32_t>(ValueKind::Real):
+    case static_cast<uint32_t>(ValueKind::Bool):
+        WriteReal(buffer, value->real);
+        break;
+    case static_cast<uint32_t>(ValueKind::String):
+        buffer->WriteString(ScriptValue_GetStringText(value));
+        break;
+    case static_cast<uint32_t>(ValueKind::Array):
+        if (const ValueArray* array = value->arr)
+        {
+            Buffer_WriteInt(buffer, array->rowCount);
+            for (int32_t r = 0; r < array->rowCount; ++r)
+            {
+                const ArrayRow& row = array->rows[r];
+                Buffer_WriteInt(buffer, row.length);
+                for (int32_t c = 0; c < row.length; ++c) ScriptValue_Serialise(&row.values[c], buffer);
+            }
+        }
+        break;
+    case static_cast<uint32_t>(ValueKind::Pointer):
+        // An address means nothing in another run: an owned object saves as 0, an opaque
+        // number as itself.
+        WriteU64(buffer, (value->flags & VALUE_FLAG_OWNED) ? 0 : static_cast<int64_t>(value->i64));
+        break;
+    case static_cast<uint32_t>(ValueKind::Int32):
+        Buffer_WriteInt(buffer, value->i32);
+        break;
+    case static_cast<uint32_t>(ValueKind::Int64):
+        WriteU64(buffer, value->i64);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+bool ReadTyped(IBuffer* buffer, int type, ScriptValue* out)
+{
+    int needed = Buffer_TypeSize(type);
+    if (needed > 0 && buffer->BytesLeft() < needed) return false;
+    ScriptValue_SetReal(out, 0.0);
+    return buffer->Read(type, out) == 0;
+}
+
+bool DeserialiseAt(ScriptValue* value, IBuffer* buffer, int depth);
+
+bool DeserialiseArray(ScriptValue* value, IBuffer* buffer, int depth)
+{
+    ScriptValue count;
+    if (!ReadTyped(buffer, 6, &count)) return false;
+    int32_t rows = count.i32;
+    // Every row carries at least its 4-byte length.
+    if (rows < 0 || rows > buffer->BytesLeft() / 4) return false;
+    ValueArray* array = ValueArray_Create(value);
+    value->arr = array;
+    if (!array) return false;
+    if (rows == 0) return true;
+    array->rows = static_cast<ArrayRow*>(
+        MemoryManager::Alloc(sizeof(ArrayRow) * rows, CODE_MAIN_FILE, 2032, true));
+    if (!array->rows) return false;
+    array->rowCount = rows;
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        ScriptValue length;
+        if (!ReadTyped(buffer, 6, &length)) return false;
+        int32_t n = length.i32;
+        // Every element carries at least its 4-byte kind word.
+        if (n < 0 || n > buffer->BytesLeft() / 4) return false;
+        if (n == 0) continue;
+        ArrayRow& row = array->rows[r];
+        row.values = static_cast<ScriptValue*>(
+            MemoryManager::Alloc(sizeof(ScriptValue) * n, CODE_MAIN_FILE, 2038, true));
+        if (!row.values) return false;
+        row.length = n;
+        for (int32_t c = 0; c < n; ++c)
+            if (!DeserialiseAt(&row.values[c], buffer, depth + 1)) return false;
+    }
+    return true;
+}
+
+bool DeserialiseAt(ScriptValue* value, IBuffer* buffer, int depth)
+{
+    value->i64 = 0;
+    value->flags &= ~VALUE_FLAG_OWNED; // a saved pointer never becomes an owned object again
+    ScriptValue kindWord;
+    if (!ReadTyped(buffer, 6, &kindWord))
+    {
+        ScriptValue_SetUndefined(value);
+        return false;
+    }
+    uint32_t kind = static_cast<uint32_t>(kindWord.i32);
+    if ((kind & VALUE_KIND_MASK) > static_cast<uint32_t>(ValueKind::Iterator) &&
+        (kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Unset))
+    {
+        DebugConsole->Printf("Saved value of unknown kind %u\n", kind);
+        ScriptValue_SetUndefined(value);
+        return false;
+    }
+    value->kind = kind;
+    ScriptValue tmp;
+    switch (kind)
+    {
+    case static_cast<uint32_t>(ValueKind::Real):
+    case static_cast<uint32_t>(ValueKind::Bool):
+        if (!ReadTyped(buffer, 9, &tmp)) return false;
+        value->real = tmp.real;
+        return true;
+    case static_cast<uint32_t>(ValueKind::String):
+    {
+        char* text = buffer->ReadString();
+        value->kind = static_cast<uint32_t>(ValueKind::Undefined);
+        ScriptValue_MakeString(value, text);
+        MemoryManager::Free(text);
+        return text != nullptr;
+    }
+    case static_cast<uint32_t>(ValueKind::Array):
+        if (depth >= MAX_SAVED_ARRAY_DEPTH) return false;
+        return DeserialiseArray(value, buffer, depth);
+    case static_cast<uint32_t>(ValueKind::Pointer):
+        if (!ReadTyped(buffer, 12, &tmp)) return false;
+        value->i64 = static_cast<uint32_t>(tmp.i64);
+        return true;
+    case static_cast<uint32_t>(ValueKind::Int32):
+        if (!ReadTyped(buffer, 6, &tmp)) return false;
+        value->i32 = tmp.i32;
+        return true;
+    case static_cast<uint32_t>(ValueKind::Int64):
+        if (!ReadTyped(buffer, 12, &tmp)) return false;
+        value->i64 = tmp.i64;
+        return true;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+bool ScriptValue_Deserialise(ScriptValue* value, IBuffer* buffer)
+{
+    if (DeserialiseAt(value, buffer, 0)) return true;
+    // Malformed input: release whatever was built and leave the value undefined.
+    if (value->IsOwningKind()) ScriptValue::Free(value);
+    ScriptValue_SetUndefined(value);
+    DebugConsole->Printf("ScriptValue_Deserialise: malformed saved value\n");
+    return false;
+}

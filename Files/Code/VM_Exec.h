@@ -1,0 +1,30 @@
+// VM_Exec: the interpreter's global state and the runtime-error entry of game code.
+#pragma once
+
+#include <cstdint>
+
+extern bool RuntimeErrorPending;
+extern bool ErrorCaptureFlag; // set while code runs that must not end the game
+
+// Formats the message (1024 bytes) and makes a fatal report; then ends the game
+// (a game launched by another one) or the process with exit code 1.
+void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Text to number conversions; on failure set *failed and, when report is set, raise
+// the conversion error.
+double VM_StringToReal(const char* text, int report, bool* failed);
+int64_t VM_StringToInt64(const char* text, int report, bool* failed);
+bool VM_StringToBool(const char* text, int report, bool* failed);
+
+// The position the interpreter is running, for error reports. With no interpreter
+// frame the report has no " at %s (line %d)" line.
+struct VMErrorLocation
+{
+    bool running;          // a code body is being interpreted
+    bool hasLineTable;
+    const char* codeName;
+    const char* sourceName; // from a "#line " directive, or null
+    int32_t line;
+    const char* lineText;
+};
+bool VM_GetErrorLocation(VMErrorLocation* out);

@@ -1,0 +1,4 @@
+// Game options that the runtime core reads.
+#include "Files/Option/Option_Main.h"
+
+GameOptionSwitches GameOptions;

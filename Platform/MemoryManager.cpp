@@ -1,0 +1,516 @@
+// MemoryManager: size-class pools, tagged system-heap blocks, aligned blocks and the two locks.
+#include "Platform/MemoryManager.h"
+
+#include "Files/Base/Thread.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/CBucket.h"
+#include "host/os/os_process.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+// The consoles and the command-line switches belong to modules that may be linked without
+// this one's users needing them; when absent, the manager falls back to the standard streams.
+extern tagIConsole* DebugConsole __attribute__((weak));
+extern tagIConsole* ReleaseConsole __attribute__((weak));
+extern RunnerSwitches CommandLine __attribute__((weak));
+
+namespace
+{
+constexpr uint32_t kHeaderBytes = 32;
+constexpr uint32_t kMarkerA = 0xdeadc0de;
+constexpr uint32_t kMarkerB = 0xbaadb00b;
+constexpr uint32_t kAlignedMarker = 0x1234abcd;
+constexpr uint32_t kAlignedShiftBit = 0x80000000u;
+constexpr size_t kLargestSmallRequest = 512;
+constexpr size_t kPagePoolRequest = 16384;
+constexpr int kBoundsFirstCapacity = 16;
+
+// The registered pools, one per size class, plus the 16384-byte pool.
+struct Pools
+{
+    CBucket<8, 0x20000, true> p8;
+    CBucket<16, 0x40000, true> p16;
+    CBucket<32, 0x40000, true> p32;
+    CBucket<64, 0x80000, true> p64;
+    CBucket<128, 0x80000, true> p128;
+    CBucket<256, 0x100000, true> p256;
+    CBucket<512, 0x200000, true> p512;
+    CBucket<16384, 0x40000, true> p16384;
+};
+
+constexpr size_t kClassElementSize[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
+
+// Sorted {start, end} pairs of every registered pool block, read as one run of words.
+struct BoundsTable
+{
+    uintptr_t* words = nullptr;
+    int pairs = 0;
+    int capacity = 0;
+};
+
+// Everything the allocator lock guards. Created once and never destroyed, so that blocks
+// freed by other modules' teardowns at process exit still find their owner.
+struct State
+{
+    Mutex lock{"MemoryManagerMutex"}; // the allocator lock
+    Pools pools;
+    CBucketBase* byClass[8] = {&pools.p8, &pools.p16, &pools.p32, &pools.p64,
+                               &pools.p128, &pools.p256, &pools.p512, &pools.p16384};
+    bool poolsReady = false;
+    BoundsTable bounds;
+    // Caller pointers of live header blocks; only these are ever read as headers.
+    std::unordered_set<void*> headerBlocks;
+    // Aligned blocks that moved from their raw block: aligned pointer -> raw header block.
+    std::unordered_map<void*, void*> alignedBlocks;
+};
+
+std::atomic<bool> g_poolingOn{false};
+std::atomic<uint64_t> g_totalBytes{0};
+std::atomic<int64_t> g_liveBlocks{0};
+std::atomic<MemoryManager::FailureCallback> g_failureCallback{nullptr};
+
+std::atomic<State*> g_state{nullptr};
+
+// Creates the allocator's state and its lock once, whichever operation comes first.
+__attribute__((noinline)) State& CreateState()
+{
+    static State* state = new State();
+    g_state.store(state, std::memory_order_release);
+    return *state;
+}
+
+inline State& GetState()
+{
+    State* state = g_state.load(std::memory_order_acquire);
+    if (__builtin_expect(state != nullptr, 1))
+        return *state;
+    return CreateState();
+}
+
+Mutex& RefCountMutex()
+{
+    static Mutex* lock = new Mutex("MemoryManagerMutex");
+    return *lock;
+}
+
+struct AllocatorGuard
+{
+    State& state;
+    AllocatorGuard() : state(GetState()) { state.lock.Lock(); }
+    ~AllocatorGuard() { state.lock.Unlock(); }
+    AllocatorGuard(const AllocatorGuard&) = delete;
+    AllocatorGuard& operator=(const AllocatorGuard&) = delete;
+};
+
+uint32_t* HeaderWords(void* block) { return reinterpret_cast<uint32_t*>(static_cast<char*>(block) - kHeaderBytes); }
+
+// ---- block-bounds table ----
+
+bool GrowBounds(BoundsTable& table)
+{
+    int capacity = table.capacity == 0 ? kBoundsFirstCapacity : table.capacity * 3 / 2;
+    void* words = std::realloc(table.words, sizeof(uintptr_t) * 2 * static_cast<size_t>(capacity));
+    if (!words)
+    {
+        OutOfMemoryHandler(sizeof(uintptr_t) * 2 * static_cast<size_t>(capacity));
+        return false;
+    }
+    table.words = static_cast<uintptr_t*>(words);
+    table.capacity = capacity;
+    return true;
+}
+
+bool InsertBounds(BoundsTable& table, uintptr_t start, uintptr_t end)
+{
+    if (table.pairs == table.capacity && !GrowBounds(table))
+        return false;
+    int at = 0;
+    while (at < table.pairs && table.words[2 * at] < start)
+        ++at;
+    std::memmove(table.words + 2 * at + 2, table.words + 2 * at,
+                 sizeof(uintptr_t) * 2 * static_cast<size_t>(table.pairs - at));
+    table.words[2 * at] = start;
+    table.words[2 * at + 1] = end;
+    ++table.pairs;
+    return true;
+}
+
+// The first word of the sorted run that is not below the key. Branch-free: the probes of
+// a freed pointer are unpredictable, and mispredicted jumps would cost more than the search.
+const uintptr_t* LowerBound(const uintptr_t* first, size_t count, uintptr_t key)
+{
+    while (count > 1)
+    {
+        size_t half = count / 2;
+        first += static_cast<size_t>(first[half - 1] < key) * half;
+        count -= half;
+    }
+    return first + (*first < key);
+}
+
+CBucketBase* FindBucketLocked(const void* pointer)
+{
+    const BoundsTable& table = GetState().bounds;
+    if (table.pairs == 0)
+        return nullptr;
+    const uintptr_t* first = table.words;
+    const size_t words = 2 * static_cast<size_t>(table.pairs);
+    const uintptr_t* word = LowerBound(first, words, reinterpret_cast<uintptr_t>(pointer));
+    if (word == first + words || ((word - first) & 1) == 0)
+        return nullptr;
+    auto* head = reinterpret_cast<CBucketBase* const*>(word[-1]);
+    return head[1];
+}
+
+// ---- pools ----
+
+void PreparePools(State& state)
+{
+    for (CBucketBase* pool : state.byClass)
+        pool->Init();
+    if (state.bounds.capacity == 0)
+        GrowBounds(state.bounds);
+    state.poolsReady = true;
+}
+
+// Size class of a pooled request: 0 for 1..8 bytes up to 6 for 257..512, 7 for 16384.
+unsigned SizeClass(size_t size)
+{
+    if (size == kPagePoolRequest)
+        return 7;
+    unsigned width = static_cast<unsigned>(std::bit_width(size - 1));
+    return width <= 3 ? 0 : width - 3;
+}
+
+// Adds a block to the pool of the class and takes an element from it.
+void* AllocFromNewBlock(Pools& pools, unsigned sizeClass, bool clear)
+{
+    switch (sizeClass)
+    {
+    case 0: return pools.p8.Alloc(clear);
+    case 1: return pools.p16.Alloc(clear);
+    case 2: return pools.p32.Alloc(clear);
+    case 3: return pools.p64.Alloc(clear);
+    case 4: return pools.p128.Alloc(clear);
+    case 5: return pools.p256.Alloc(clear);
+    case 6: return pools.p512.Alloc(clear);
+    default: return pools.p16384.Alloc(clear);
+    }
+}
+
+// The common case pops a free element without a virtual call or a jump table, which
+// random size classes would mispredict.
+void* PoolAlloc(State& state, size_t size, bool clear)
+{
+    unsigned sizeClass = SizeClass(size);
+    void* element = state.byClass[sizeClass]->PopFree();
+    if (!element)
+        return AllocFromNewBlock(state.pools, sizeClass, clear);
+    if (clear)
+        std::memset(element, 0, kClassElementSize[sizeClass]);
+    return element;
+}
+
+void* AllocPooledLocked(size_t size, bool clear)
+{
+    if (!g_poolingOn.load(std::memory_order_relaxed))
+        return nullptr;
+    if (size == 0 || (size > kLargestSmallRequest && size != kPagePoolRequest))
+        return nullptr;
+    State& state = GetState();
+    if (!state.poolsReady)
+        PreparePools(state);
+    return PoolAlloc(state, size, clear);
+}
+
+// ---- header blocks ----
+
+void* AllocHeaderBlock(size_t size, bool clear)
+{
+    if (size >= 0xFFFFFFFFu - kHeaderBytes)
+        return nullptr;
+    size_t total = size + kHeaderBytes;
+    void* raw = clear ? std::calloc(total, 1) : std::malloc(total);
+    if (!raw)
+    {
+        OutOfMemoryHandler(total);
+        return nullptr;
+    }
+    void* block = static_cast<char*>(raw) + kHeaderBytes;
+    uint32_t* words = HeaderWords(block);
+    words[0] = 0;
+    words[1] = static_cast<uint32_t>(size);
+    words[2] = kMarkerA;
+    words[3] = kMarkerB;
+    GetState().headerBlocks.insert(block);
+    g_totalBytes.fetch_add(size, std::memory_order_relaxed);
+    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+void ReleaseHeaderBlock(void* block)
+{
+    uint32_t size = HeaderWords(block)[1];
+    g_totalBytes.fetch_sub(size, std::memory_order_relaxed);
+    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    std::free(HeaderWords(block));
+}
+
+// Usable bytes of a block this manager made; false for a block it did not make.
+bool UsableSize(State& state, void* block, size_t& usable)
+{
+    if (CBucketBase* owner = FindBucketLocked(block))
+    {
+        usable = static_cast<size_t>(owner->ElementSize());
+        return true;
+    }
+    if (state.headerBlocks.count(block))
+    {
+        usable = HeaderWords(block)[1];
+        return true;
+    }
+    auto aligned = state.alignedBlocks.find(block);
+    if (aligned == state.alignedBlocks.end())
+        return false;
+    size_t shift = static_cast<size_t>(static_cast<char*>(block) - static_cast<char*>(aligned->second));
+    usable = HeaderWords(aligned->second)[1] - shift;
+    return true;
+}
+
+[[noreturn]] void ReallocForeignBlock()
+{
+    const char* text = "Why are we reallocing a block that we didn't alloc?!\n";
+    if (&DebugConsole && DebugConsole)
+        DebugConsole->Printf("%s", text);
+    else
+        std::fputs(text, stderr);
+    std::fflush(nullptr);
+    std::abort();
+}
+
+// The topmost "Out of Memory!" box titled "Fatal Memory Error". The engine has no window
+// layer that can show message boxes yet, so nothing is shown.
+void ShowFatalMemoryBox() {}
+
+// ---- process start ----
+
+void NewHandler()
+{
+    OutOfMemoryHandler(0);
+    // Reached only when process exit is intercepted: let the failing allocation throw.
+    throw std::bad_alloc();
+}
+
+struct StartUp
+{
+    StartUp()
+    {
+        std::set_new_handler(NewHandler);
+        MemoryManager::Init();
+    }
+};
+__attribute__((init_priority(101))) StartUp g_startUp;
+} // namespace
+
+// ---- pool support used by the CBucket template ----
+
+void* BucketSupport::TakeSystemBlock(size_t bytes)
+{
+    void* block = std::malloc(bytes);
+    if (!block)
+        OutOfMemoryHandler(bytes);
+    return block;
+}
+
+bool BucketSupport::RegisterBlock(uintptr_t start, uintptr_t end) { return InsertBounds(GetState().bounds, start, end); }
+
+void BucketSupport::NotifyBlock() { MemoryManager::OnBucketBlock(); }
+
+// ---- allocation ----
+
+void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear)
+{
+    if (size == 0)
+        return nullptr;
+    void* block = AllocRaw(size, file, line, clear);
+    if (block)
+        return block;
+    if (FailureCallback callback = g_failureCallback.load(std::memory_order_acquire))
+    {
+        char text[1024];
+        std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
+                      static_cast<unsigned long long>(size));
+        callback(text, 1);
+    }
+    return nullptr;
+}
+
+void* MemoryManager::AllocRaw(size_t size, const char*, int, bool clear)
+{
+    AllocatorGuard guard;
+    if (void* element = AllocPooledLocked(size, clear))
+        return element;
+    return AllocHeaderBlock(size, clear);
+}
+
+void* MemoryManager::AllocPooled(size_t size, bool clear)
+{
+    AllocatorGuard guard;
+    return AllocPooledLocked(size, clear);
+}
+
+void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear)
+{
+    if (size == 0 || alignment == 0 || (alignment & (alignment - 1)) != 0)
+        return nullptr;
+    if (size > SIZE_MAX - (alignment - 1))
+        return nullptr;
+    void* raw = AllocRaw(size + alignment - 1, file, line, false);
+    if (!raw)
+        return nullptr;
+    AllocatorGuard guard;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
+    if (aligned != start)
+    {
+        auto* words = reinterpret_cast<uint32_t*>(aligned) - 2;
+        words[0] = kAlignedMarker;
+        words[1] = static_cast<uint32_t>(aligned - start) | kAlignedShiftBit;
+        GetState().alignedBlocks.emplace(reinterpret_cast<void*>(aligned), raw);
+    }
+    if (clear)
+        std::memset(reinterpret_cast<void*>(aligned), 0, size);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void MemoryManager::Free(void* block)
+{
+    if (!block)
+        return;
+    AllocatorGuard guard;
+    // Registered pools accept every element found in their blocks.
+    if (CBucketBase* owner = FindBucketLocked(block))
+    {
+        owner->PushFree(block);
+        return;
+    }
+    State& state = GetState();
+    if (state.headerBlocks.erase(block))
+    {
+        ReleaseHeaderBlock(block);
+        return;
+    }
+    auto aligned = state.alignedBlocks.find(block);
+    if (aligned != state.alignedBlocks.end())
+    {
+        void* raw = aligned->second;
+        state.alignedBlocks.erase(aligned);
+        state.headerBlocks.erase(raw);
+        ReleaseHeaderBlock(raw);
+        return;
+    }
+    std::free(block); // a block the manager did not make
+}
+
+void* MemoryManager::Realloc(void* block, size_t size, const char* file, int line)
+{
+    if (!block)
+        return Alloc(size, file, line, true);
+    AllocatorGuard guard;
+    size_t usable = 0;
+    if (!UsableSize(GetState(), block, usable))
+        ReallocForeignBlock();
+    if (usable >= size)
+        return block; // blocks never shrink
+    void* fresh = Alloc(size, file, line, true);
+    if (!fresh)
+        return nullptr; // the old block stays valid
+    std::memcpy(fresh, block, usable);
+    Free(block);
+    return fresh;
+}
+
+// On failure the slot keeps its old, still valid block.
+void* MemoryManager::ReallocSlot(void** slot, size_t size, const char* file, int line)
+{
+    void* block = Realloc(*slot, size, file, line);
+    if (block)
+        *slot = block;
+    return block;
+}
+
+bool MemoryManager::IsTracked(const void* block)
+{
+    if (!block)
+        return false;
+    AllocatorGuard guard;
+    State& state = GetState();
+    void* key = const_cast<void*>(block);
+    return state.headerBlocks.count(key) != 0 || state.alignedBlocks.count(key) != 0;
+}
+
+CBucketBase* MemoryManager::FindBucket(const void* pointer)
+{
+    AllocatorGuard guard;
+    return FindBucketLocked(pointer);
+}
+
+// ---- set-up, reports and hooks ----
+
+void MemoryManager::Init()
+{
+    GetState();
+    g_poolingOn.store(true, std::memory_order_relaxed);
+}
+
+void MemoryManager::DumpTotal()
+{
+    long total = static_cast<long>(g_totalBytes.load(std::memory_order_relaxed));
+    if (&ReleaseConsole && ReleaseConsole)
+        ReleaseConsole->Printf("Total memory used = %ld(0x%08lx) bytes\n", total, static_cast<unsigned long>(total));
+    else
+        std::printf("Total memory used = %ld(0x%08lx) bytes\n", total, static_cast<unsigned long>(total));
+}
+
+// No operation of the engine opens the memory log, so there is never anywhere to write.
+void MemoryManager::LogEvent(const char*, ...) {}
+
+void MemoryManager::PushTag(const char*) {}
+void MemoryManager::PopTag() {}
+void MemoryManager::OnMainLoopStart() {}
+void MemoryManager::CountFrame() {}
+void MemoryManager::OnBucketBlock() {}
+
+void MemoryManager::InitMutex() { RefCountMutex(); }
+void MemoryManager::Lock() { RefCountMutex().Lock(); }
+void MemoryManager::Unlock() { RefCountMutex().Unlock(); }
+
+void MemoryManager::SetAllocationFailureCallback(FailureCallback callback)
+{
+    g_failureCallback.store(callback, std::memory_order_release);
+}
+
+uint64_t MemoryManager::TotalBytes() { return g_totalBytes.load(std::memory_order_relaxed); }
+
+int64_t MemoryManager::LiveBlocks() { return g_liveBlocks.load(std::memory_order_relaxed); }
+
+// Ends the process after a failed system allocation, showing the fatal box first unless the
+// runner is headless.
+void OutOfMemoryHandler(size_t size)
+{
+    if (!(&CommandLine && CommandLine.headless))
+        ShowFatalMemoryBox();
+    std::printf("Out of Memory allocating %zu bytes\n", size);
+    std::fflush(stdout);
+    OS_ExitProcess(-1);
+}

@@ -1,0 +1,18 @@
+// Pondrel: process-wide runner state of the entry function and the restart loop.
+#pragma once
+
+#include <cstdint>
+
+struct RunnerGlobals
+{
+    int32_t exitCode = 0;       // process exit code; game_end with an argument sets it
+    bool runningFlag = false;   // 1 while the main loop runs
+    bool quitReceived = false;
+    bool relaunchFlag = false;
+    bool childGameFlag = false; // playing a game started by another game
+    bool launchedToReturn = false; // "-exit" named a game to return to when this one ends
+};
+extern RunnerGlobals Runner;
+
+// Runs the runner with the process arguments; returns the exit code.
+int Pondrel_Main(int argc, char** argv);

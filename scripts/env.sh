@@ -1,0 +1,6 @@
+# Shared set-up of the run and test scripts (sourced).
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_NOHASHDIR=1
+JOBS="$(nproc 2>/dev/null || echo 2)"

@@ -1,0 +1,330 @@
+// Value conversions, text forms, kind names and the argument getters of built-ins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestConsole.h"
+
+namespace
+{
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+ScriptValue Str(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+ScriptValue Int32(int32_t i)
+{
+    ScriptValue v;
+    ScriptValue_SetInt32(&v, i);
+    return v;
+}
+ScriptValue Int64(int64_t i)
+{
+    ScriptValue v;
+    ScriptValue_SetInt64(&v, i);
+    return v;
+}
+ScriptValue Bool(bool b)
+{
+    ScriptValue v;
+    ScriptValue_SetBool(&v, b);
+    return v;
+}
+ScriptValue Kind(ValueKind k)
+{
+    ScriptValue v;
+    ScriptValue_SetKind(&v, k);
+    return v;
+}
+
+std::string TextOf(const ScriptValue& v)
+{
+    char* t = ScriptValue_ToText(&v);
+    std::string s = t ? t : "";
+    MemoryManager::Free(t);
+    return s;
+}
+
+// Runs the built-in-named getters under a fake running built-in.
+struct RunningBuiltin
+{
+    BuiltinFunctionEntry entry{};
+    RunningBuiltin()
+    {
+        std::strcpy(entry.name, "test_builtin");
+        CurrentBuiltin = &entry;
+    }
+    ~RunningBuiltin() { CurrentBuiltin = nullptr; }
+};
+} // namespace
+
+TEST(Conversion, ToBool)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        ScriptValue v;
+        bool expected;
+    } cases[] = {{Real(0.5), false}, {Real(0.51), true}, {Bool(true), true},   {Int32(1), true},
+                 {Int32(0), false},  {Int64(-5), false}, {Str("TRUE"), true},  {Str("false"), false},
+                 {Str("0.7"), true}, {Str("0.2"), false}, {Kind(ValueKind::Undefined), false}};
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(ScriptValue::ToBool(&c.v), c.expected) << TextOf(c.v);
+        ScriptValue_Release(&c.v);
+    }
+    EXPECT_FALSE(trap.Reported());
+
+    ScriptValue word = Str("maybe");
+    EXPECT_FALSE(ScriptValue::ToBool(&word));
+    EXPECT_NE(trap.LastReport().find("unable to convert string \"maybe\" to bool"), std::string::npos);
+    ScriptValue_Release(&word);
+}
+
+TEST(Conversion, ToIntegersAndReals)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue v = Real(3.9);
+    EXPECT_EQ(ScriptValue::ToInt32(&v), 3);
+    v = Real(-3.9);
+    EXPECT_EQ(ScriptValue::ToInt32(&v), -3);
+    v = Real(3e10);
+    EXPECT_EQ(ScriptValue::ToInt32(&v), INT32_MIN);
+    v = Real(NAN);
+    EXPECT_EQ(ScriptValue::ToInt32(&v), INT32_MIN);
+    v = Int64(0x100000005LL);
+    EXPECT_EQ(ScriptValue::ToInt32(&v), 5);
+    v = Int32(-2);
+    EXPECT_EQ(ScriptValue::ToInt64(&v), -2);
+    EXPECT_EQ(ScriptValue::ToReal(&v), -2.0);
+    ScriptValue s = Str("  42abc");
+    EXPECT_EQ(ScriptValue::ToInt32(&s), 42);
+    EXPECT_EQ(ScriptValue::ToReal(&s), 42.0);
+    ScriptValue_Release(&s);
+    s = Str("ff");
+    EXPECT_EQ(ScriptValue::ToPointer(&s), 0xffu);
+    ScriptValue_Release(&s);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST(Conversion, WrongKindsRaiseTheirMessages)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue arr;
+    ScriptValue_SetUndefined(&arr);
+    *ScriptValue::ArrayElementForWrite(&arr, 0) = Real(1);
+    ScriptValue undef = Kind(ValueKind::Undefined), unset = Kind(ValueKind::Unset), word = Str("abc");
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { ScriptValue::ToInt32(&arr); }, "I32 argument is array"},
+        {[&] { ScriptValue::ToInt32(&undef); }, "I32 argument is undefined"},
+        {[&] { ScriptValue::ToInt64(&undef); }, "I64 argument is undefined"},
+        {[&] { ScriptValue::ToInt64(&arr); }, "INT64 argument is array"},
+        {[&] { ScriptValue::ToReal(&unset); }, "REAL argument is unset"},
+        {[&] { ScriptValue::ToReal(&word); }, "unable to convert string \"abc\" to number"},
+        {[&] { ScriptValue::ToInt32(&word); }, "unable to convert string \"abc\" to integer"},
+        {[&] { ScriptValue::ToPointer(&undef); }, "PTR argument is undefined"},
+        {[&] { ScriptValue::ToBool(&unset); }, "bool argument is unset"},
+    };
+    for (Case& c : cases)
+    {
+        trap.Next();
+        c.call();
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.message;
+    }
+    // A kind outside the known ones names itself by number.
+    ScriptValue odd = Kind(static_cast<ValueKind>(42));
+    trap.Next();
+    EXPECT_EQ(ScriptValue::ToReal(&odd), 0.0);
+    EXPECT_NE(trap.LastReport().find("REAL argument incorrect type 42"), std::string::npos);
+    EXPECT_STREQ(ScriptValue_KindName(&odd), "unknown");
+    ScriptValue_Release(&arr);
+    ScriptValue_Release(&word);
+}
+
+TEST(Conversion, TextOfValues)
+{
+    ScriptValue arr;
+    ScriptValue_SetUndefined(&arr);
+    for (int i = 0; i < 3; ++i)
+    {
+        ScriptValue e = Real(i + 1);
+        ScriptValue_SetElement(&arr, &e, i);
+    }
+    ScriptValue s = Str("txt");
+    struct Case
+    {
+        ScriptValue v;
+        const char* text;
+    } cases[] = {{Real(0.5), "0.50"},        {Real(3), "3"},         {Real(-2.25), "-2.25"},
+                 {Real(NAN), "NaN"},         {Real(1e20), "100000000000000000000.00"},
+                 {Real(INFINITY), "inf"},    {Int32(-7), "-7"},      {Int64(-1), "-1"},
+                 {Bool(true), "1"},          {Bool(false), "0"},     {Kind(ValueKind::Undefined), "undefined"},
+                 {Kind(ValueKind::Null), ""}, {s, "txt"},            {arr, "{ { 1,2,3 },  }"}};
+    for (const Case& c : cases) EXPECT_EQ(TextOf(c.v), c.text);
+    ScriptValue_Release(&arr);
+    ScriptValue_Release(&s);
+}
+
+TEST(Conversion, ArrayThatContainsItselfPrintsOnce)
+{
+    ScriptValue a;
+    ScriptValue_SetUndefined(&a);
+    ScriptValue one = Real(1);
+    ScriptValue_SetElement(&a, &one, 0);
+    // Element 1 holds the array itself (a reference cycle, broken by hand below).
+    ScriptValue_SetElement(&a, &a, 1);
+    EXPECT_EQ(TextOf(a), "{ { 1,{  } },  }");
+    // Printed again in a new conversion: the whole text again.
+    EXPECT_EQ(TextOf(a), "{ { 1,{  } },  }");
+    ScriptValue_Release(&a.arr->rows[0].values[1]);
+    ScriptValue_Release(&a);
+}
+
+TEST(Conversion, KindNames)
+{
+    const char* names[] = {"number", "string", "array", "ptr",   "vec3",  "undefined", "object", "int32",
+                           "vec4",   "vec44",  "int64", "accessor", "null", "bool",      "iterator"};
+    for (uint32_t k = 0; k < 15; ++k)
+    {
+        ScriptValue v = Kind(static_cast<ValueKind>(k));
+        EXPECT_STREQ(ScriptValue_KindName(&v), names[k]);
+    }
+}
+
+TEST(ArgumentGetters, Int32)
+{
+    RunningBuiltin builtin;
+    RuntimeErrorTrap trap;
+    ScriptValue args[] = {Real(3.9), Real(-3.9), Real(4294967296.0), Str("12"), Int64(0x1FFFFFFFFLL)};
+    EXPECT_EQ(Arg_GetInt32(args, 0), 3);
+    EXPECT_EQ(Arg_GetInt32(args, 1), -3);
+    EXPECT_EQ(Arg_GetInt32(args, 2), 0);
+    EXPECT_EQ(Arg_GetInt32(args, 3), 12);
+    EXPECT_EQ(Arg_GetInt32(args, 4), -1);
+    EXPECT_FALSE(trap.Reported());
+
+    ScriptValue bad[] = {Str("-12"), Str("abc"), Kind(ValueKind::Undefined)};
+    for (int i = 0; i < 3; ++i)
+    {
+        trap.Next();
+        EXPECT_EQ(Arg_GetInt32(bad, i), 0);
+        std::string expected = "test_builtin argument " + std::to_string(i + 1) + " incorrect type (" +
+                               ScriptValue_KindName(&bad[i]) + ") expecting a Number (TBGI32)";
+        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+    }
+    for (ScriptValue& v : args) ScriptValue_Release(&v);
+    for (ScriptValue& v : bad) ScriptValue_Release(&v);
+}
+
+TEST(ArgumentGetters, DigitLedStringsThatAreNotNumbers)
+{
+    RunningBuiltin builtin;
+    RuntimeErrorTrap trap;
+    ScriptValue arg = Str("12abc");
+    Arg_GetInt32(&arg, 0);
+    EXPECT_NE(trap.LastReport().find(
+                  "test_builtin argument 1 unable to convert to integer from provided string (12abc), result is nan"),
+              std::string::npos)
+        << trap.LastReport();
+    ScriptValue_Release(&arg);
+}
+
+TEST(ArgumentGetters, OtherGetters)
+{
+    RunningBuiltin builtin;
+    RuntimeErrorTrap trap;
+    ScriptValue args[] = {Real(2.5), Int32(-1), Bool(true), Str("7.5"), Real(-1.0), Int64(-1), Real(3)};
+    EXPECT_DOUBLE_EQ(Arg_GetReal(args, 0), 2.5);
+    EXPECT_DOUBLE_EQ(Arg_GetReal(args, 3), 7.5);
+    EXPECT_FLOAT_EQ(Arg_GetFloat(args, 0), 2.5f);
+    EXPECT_EQ(Arg_GetInt64(args, 5), -1);
+    EXPECT_EQ(Arg_GetUint32(args, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(Arg_GetUint32(args, 1), 0xFFFFFFFFu);
+    EXPECT_TRUE(Arg_GetBool(args, 2));
+    EXPECT_TRUE(Arg_GetBool(args, 0));
+    EXPECT_EQ(Arg_GetPointer(args, 6), 3u);
+    EXPECT_FALSE(trap.Reported());
+
+    // Texts of non-strings live in scratch space until the reset; both stay readable.
+    const char* t1 = Arg_GetString(args, 6);
+    const char* t2 = Arg_GetString(args, 0);
+    const char* t3 = Arg_GetString(args, 5);
+    const char* t4 = Arg_GetString(args, 2);
+    EXPECT_STREQ(t1, "3");
+    EXPECT_STREQ(t2, "2.50");
+    EXPECT_STREQ(t3, "-1");
+    EXPECT_STREQ(t4, "1");
+    ScratchBuffer_Reset();
+
+    struct Bad
+    {
+        std::function<void()> call;
+        const char* message;
+    } bad[] = {
+        {[&] { Arg_GetBool(args, 3); }, "test_builtin argument 4 incorrect type (string) expecting a Number (TBGB)"},
+        {[&] { Arg_GetPointer(args, 2); }, "test_builtin argument 3 incorrect type (bool) expecting a Number or Pointer"},
+        {[&] { Arg_GetString(args - 0, 0); }, nullptr},
+    };
+    trap.Next();
+    bad[0].call();
+    EXPECT_NE(trap.LastReport().find(bad[0].message), std::string::npos);
+    trap.Next();
+    bad[1].call();
+    EXPECT_NE(trap.LastReport().find(bad[1].message), std::string::npos);
+
+    ScriptValue undef = Kind(ValueKind::Undefined);
+    trap.Next();
+    EXPECT_FALSE(Arg_GetBool(&undef, 0));
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_STREQ(Arg_GetString(&undef, 0), "");
+    EXPECT_NE(trap.LastReport().find("expecting a String (TBGS)"), std::string::npos);
+    for (ScriptValue& v : args) ScriptValue_Release(&v);
+}
+
+TEST(ArgumentGetters, LongTextsInScratch)
+{
+    // A text larger than a scratch block, and many small ones, all stay valid until the reset.
+    std::string big(200000, 'x');
+    ScriptValue args[1];
+    ScriptValue_MakeString(&args[0], big.c_str());
+    ScriptValue n = Real(12345);
+    std::vector<const char*> texts;
+    for (int i = 0; i < 10000; ++i) texts.push_back(Arg_GetString(&n, 0));
+    EXPECT_EQ(Arg_GetString(args, 0), std::string(big));
+    for (const char* t : texts) ASSERT_STREQ(t, "12345");
+    ScratchBuffer_Reset();
+    ScriptValue_Release(&args[0]);
+}
+
+TEST(TextHelpers, RadixAndParsing)
+{
+    char buf[40];
+    EXPECT_STREQ(Int_ToTextRadix(255, buf, 16), "ff");
+    EXPECT_STREQ(Int_ToTextRadix(-5, buf, 10), "-5");
+    EXPECT_STREQ(Int_ToTextRadix(-1, buf, 16), "ffffffff");
+    EXPECT_STREQ(Int_ToTextRadix(5, buf, 2), "101");
+    bool b;
+    EXPECT_TRUE(String_ParseBool("TrUe", &b));
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(String_ParseBool("yes", &b));
+    int32_t i;
+    EXPECT_TRUE(String_ParseInt("99999999999", &i));
+    EXPECT_EQ(i, INT32_MAX);
+    EXPECT_FALSE(String_ParseInt("x1", &i));
+}

@@ -1,0 +1,247 @@
+// Value operators over kind pairs, integer division faults, and value comparison.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "Files/Code/Code_Main.h"
+#include "tests/support/TestConsole.h"
+
+namespace
+{
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+ScriptValue Str(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+ScriptValue Int32(int32_t i)
+{
+    ScriptValue v;
+    ScriptValue_SetInt32(&v, i);
+    return v;
+}
+ScriptValue Int64(int64_t i)
+{
+    ScriptValue v;
+    ScriptValue_SetInt64(&v, i);
+    return v;
+}
+ScriptValue Bool(bool b)
+{
+    ScriptValue v;
+    ScriptValue_SetBool(&v, b);
+    return v;
+}
+ScriptValue Undefined()
+{
+    ScriptValue v;
+    ScriptValue_SetUndefined(&v);
+    return v;
+}
+} // namespace
+
+TEST(Operators, AdditionKeepsOrChangesKindByPair)
+{
+    ScriptValue r = Undefined();
+    ScriptValue i5 = Int32(5), half = Real(2.5);
+    ScriptValue_Add_ValueValue(&r, &i5, &half);
+    EXPECT_TRUE(r.Is(ValueKind::Real));
+    EXPECT_EQ(r.real, 7.5);
+    ScriptValue_Add_ValueReal(&r, &i5, 2.5);
+    EXPECT_TRUE(r.Is(ValueKind::Real));
+    EXPECT_EQ(r.real, 7.5);
+    ScriptValue_Add_IntValue(&r, 2, &half);
+    EXPECT_EQ(r.real, 4.5);
+
+    ScriptValue max = Int32(INT32_MAX);
+    ScriptValue_Add_ValueInt(&r, &max, 1);
+    EXPECT_TRUE(r.Is(ValueKind::Int32));
+    EXPECT_EQ(r.i32, INT32_MIN);
+
+    ScriptValue t = Bool(true);
+    ScriptValue_Add_ValueInt(&r, &t, 1);
+    EXPECT_TRUE(r.Is(ValueKind::Bool));
+    EXPECT_EQ(r.real, 2.0);
+
+    ScriptValue big = Int64(INT64_MAX), one = Int32(1);
+    ScriptValue_Add_ValueValue(&r, &big, &one);
+    EXPECT_TRUE(r.Is(ValueKind::Int64));
+    EXPECT_EQ(r.i64, INT64_MIN);
+}
+
+TEST(Operators, StringsConcatenateRepeatAndSubtract)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue r = Undefined();
+    ScriptValue a = Str("ab"), b = Str("cd"), three = Str("3"), n3 = Real(3), zero = Real(0);
+    ScriptValue_Add_ValueValue(&r, &a, &b);
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "abcd");
+    ScriptValue_Mul_ValueValue(&r, &n3, &a);
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "ababab");
+    ScriptValue_Mul_ValueValue(&r, &zero, &a);
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "");
+    ScriptValue_Sub_ValueInt(&r, &three, 1);
+    EXPECT_TRUE(r.Is(ValueKind::Real));
+    EXPECT_EQ(r.real, 2.0);
+    ScriptValue_Div_ValueReal(&r, &three, 2.0);
+    EXPECT_EQ(r.real, 1.5);
+    EXPECT_FALSE(trap.Reported());
+
+    ScriptValue_Add_ValueInt(&r, &a, 1);
+    EXPECT_NE(trap.LastReport().find("unable to add a number to string"), std::string::npos);
+    // The left value kept what it held.
+    EXPECT_STREQ(ScriptValue_GetStringText(&a), "ab");
+    ScriptValue_Release(&r);
+    for (ScriptValue* v : {&a, &b, &three}) ScriptValue_Release(v);
+}
+
+TEST(Operators, BadOperandsAreReported)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue r = Undefined();
+    ScriptValue arr = Undefined();
+    *ScriptValue::ArrayElementForWrite(&arr, 0) = Real(1);
+    ScriptValue n = Real(2), u = Undefined(), s = Str("x");
+    ScriptValue_Sub_ValueValue(&r, &arr, &n);
+    EXPECT_NE(trap.LastReport().find("invalid type for -= lhs={ { 1 },  } (type=2), rhs=2 (type=0)"), std::string::npos)
+        << trap.LastReport();
+    trap.Next();
+    ScriptValue_Mul_ValueValue(&r, &s, &n);
+    EXPECT_NE(trap.LastReport().find("invalid type for *= lhs=x (type=1), rhs=2 (type=0)"), std::string::npos);
+    trap.Next();
+    ScriptValue_Add_ValueValue(&r, &u, &n);
+    EXPECT_NE(trap.LastReport().find("unable to add undefined to a string"), std::string::npos);
+    ScriptValue_Release(&arr);
+    ScriptValue_Release(&s);
+    ScriptValue_Release(&r);
+}
+
+TEST(Operators, IntegerDivisionByZeroIsReportedAndLeavesTheValue)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        ScriptValue a, b;
+    } cases[] = {{Int32(7), Int32(0)}, {Int64(7), Int64(0)}, {Int32(7), Int64(0)}, {Int64(7), Int32(0)}};
+    for (Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue before = c.a;
+        ScriptValue::DivAssign(&c.a, &c.b);
+        EXPECT_NE(trap.LastReport().find("DoDiv :: Divide by zero"), std::string::npos);
+        EXPECT_EQ(c.a.kind, before.kind);
+        EXPECT_EQ(c.a.i64, before.i64);
+    }
+    // A real divisor gives IEEE results, no error.
+    trap.Next();
+    ScriptValue a = Int32(1), z = Real(0);
+    ScriptValue::DivAssign(&a, &z);
+    EXPECT_TRUE(a.Is(ValueKind::Real));
+    EXPECT_TRUE(std::isinf(a.real));
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST(Operators, MostNegativeDividedByMinusOneWraps)
+{
+    ScriptValue a = Int32(INT32_MIN), m1 = Int32(-1);
+    ScriptValue::DivAssign(&a, &m1);
+    EXPECT_EQ(a.i32, INT32_MIN);
+    ScriptValue b = Int64(INT64_MIN), m64 = Int64(-1);
+    ScriptValue::DivAssign(&b, &m64);
+    EXPECT_EQ(b.i64, INT64_MIN);
+    ScriptValue c = Int32(-7), two = Int32(2);
+    ScriptValue::DivAssign(&c, &two);
+    EXPECT_EQ(c.i32, -3);
+}
+
+TEST(Operators, MultiplicationKinds)
+{
+    ScriptValue a = Int32(3), b = Int64(1LL << 40);
+    ScriptValue::MulAssign(&a, &b);
+    EXPECT_TRUE(a.Is(ValueKind::Int64));
+    EXPECT_EQ(a.i64, 3LL << 40);
+    ScriptValue c = Int32(65536), d = Int32(65536);
+    ScriptValue::MulAssign(&c, &d);
+    EXPECT_TRUE(c.Is(ValueKind::Int32));
+    EXPECT_EQ(c.i32, 0);
+    ScriptValue e = Int32(3), f = Real(0.5);
+    ScriptValue::MulAssign(&e, &f);
+    EXPECT_TRUE(e.Is(ValueKind::Real));
+    EXPECT_EQ(e.real, 1.5);
+}
+
+TEST(Comparison, RealsUseTheEpsilon)
+{
+    struct Case
+    {
+        double a, b;
+        int expected;
+    } cases[] = {{1.0, 1.000001, 0},      {1.0, 1.0001, -1},        {1.0001, 1.0, 1},
+                 {INFINITY, INFINITY, 0}, {-INFINITY, -INFINITY, 0}, {NAN, 1.0, 1},
+                 {1.0, NAN, 1},           {NAN, NAN, 1},             {-INFINITY, INFINITY, -1}};
+    for (const Case& c : cases)
+    {
+        ScriptValue a = Real(c.a), b = Real(c.b);
+        EXPECT_EQ(ScriptValue_Compare(&a, &b, MathEpsilon, 0), c.expected) << c.a << " vs " << c.b;
+    }
+    EXPECT_EQ(MathEpsilon, 0.00001);
+}
+
+TEST(Comparison, MixedKinds)
+{
+    ScriptValue i = Int32((1 << 24) + 1), r = Real(1 << 24);
+    EXPECT_EQ(ScriptValue_Compare(&i, &r, MathEpsilon, 0), 0); // single precision
+    EXPECT_EQ(ScriptValue_Compare(&r, &i, MathEpsilon, 0), 0);
+    ScriptValue i64 = Int64(5), r5 = Real(5.9);
+    EXPECT_EQ(ScriptValue_Compare(&r5, &i64, MathEpsilon, 0), 0); // truncated
+    ScriptValue small = Int32(INT32_MIN), big = Int32(1);
+    EXPECT_EQ(ScriptValue_Compare(&small, &big, MathEpsilon, 0), 1); // 32-bit wrapping difference
+    ScriptValue t = Bool(true), one = Int32(1);
+    EXPECT_EQ(ScriptValue_Compare(&t, &one, MathEpsilon, 0), 0);
+
+    ScriptValue s10 = Str("10"), n10 = Real(10), n9 = Real(9), word = Str("abc"), sTrue = Str("true");
+    EXPECT_EQ(ScriptValue_Compare(&n10, &s10, MathEpsilon, 0), 0);
+    EXPECT_EQ(ScriptValue_Compare(&n9, &s10, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&s10, &n9, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&n9, &word, MathEpsilon, 0), 1); // failed conversion
+    EXPECT_EQ(ScriptValue_Compare(&t, &sTrue, MathEpsilon, 0), 0);
+
+    ScriptValue u = Undefined();
+    EXPECT_EQ(ScriptValue_Compare(&n9, &u, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&u, &n9, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&u, &u, MathEpsilon, 0), 0);
+    for (ScriptValue* v : {&s10, &word, &sTrue}) ScriptValue_Release(v);
+}
+
+TEST(Comparison, StringsAndArrays)
+{
+    ScriptValue a = Str("apple"), b = Str("banana"), hi = Str("\xC3\xA9"), lo = Str("z");
+    EXPECT_EQ(ScriptValue_Compare(&a, &b, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&b, &a, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&a, &a, MathEpsilon, 0), 0);
+    EXPECT_EQ(ScriptValue_Compare(&hi, &lo, MathEpsilon, 0), 1); // unsigned bytes
+
+    ScriptValue n1, n2, empty = Str("");
+    ScriptValue_MakeString(&n1, nullptr);
+    ScriptValue_MakeString(&n2, nullptr);
+    EXPECT_EQ(ScriptValue_Compare(&n1, &n2, MathEpsilon, 0), 0);
+    EXPECT_EQ(ScriptValue_Compare(&n1, &empty, MathEpsilon, 0), 0);
+    EXPECT_EQ(ScriptValue_Compare(&n1, &a, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&a, &n1, MathEpsilon, 0), 1);
+
+    ScriptValue x = Undefined(), y = Undefined();
+    *ScriptValue::ArrayElementForWrite(&x, 0) = Real(1);
+    ScriptValue::Assign(&y, &x);
+    EXPECT_EQ(ScriptValue_Compare(&x, &y, MathEpsilon, 0), 0);
+    *ScriptValue::ArrayElementForWrite(&y, 0) = Real(1); // copy on write: now distinct
+    EXPECT_EQ(ScriptValue_Compare(&x, &y, MathEpsilon, 0), 1);
+    for (ScriptValue* v : {&a, &b, &hi, &lo, &n1, &n2, &empty, &x, &y}) ScriptValue_Release(v);
+}

@@ -1,0 +1,452 @@
+// Tests of the memory manager: pools, header blocks, resizing, aligned blocks and failures.
+#include "Platform/MemoryManager.h"
+
+#include "Platform/CBucket.h"
+#include "host/os/os_process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+bool AllBytesAre(const void* block, size_t size, unsigned char value)
+{
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    return std::all_of(bytes, bytes + size, [value](unsigned char b) { return b == value; });
+}
+
+uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+std::string g_failureText;
+int g_failureFatal = -1;
+int g_failureCalls = 0;
+void RecordFailure(const char* text, int fatal)
+{
+    g_failureText = text;
+    g_failureFatal = fatal;
+    ++g_failureCalls;
+}
+
+int g_exitCode = 0;
+void RecordExit(int code) { g_exitCode = code; }
+} // namespace
+
+TEST(MemoryManagerAlloc, SizeZeroGivesNullWithoutReportingFailure)
+{
+    MemoryManager::SetAllocationFailureCallback(RecordFailure);
+    EXPECT_EQ(MemoryManager::Alloc(0, MM_HERE, true), nullptr);
+    EXPECT_EQ(MemoryManager::AllocAligned(0, 64, MM_HERE, true), nullptr);
+    EXPECT_EQ(g_failureCalls, 0);
+    MemoryManager::SetAllocationFailureCallback(nullptr);
+}
+
+struct PoolCase
+{
+    size_t request;
+    int elementSize; // 0: served by a header block
+};
+
+class MemoryManagerPoolChoice : public testing::TestWithParam<PoolCase>
+{
+};
+
+TEST_P(MemoryManagerPoolChoice, RequestGoesToItsSizeClass)
+{
+    const PoolCase c = GetParam();
+    void* block = MemoryManager::Alloc(c.request, MM_HERE, true);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(AllBytesAre(block, c.request, 0));
+    std::memset(block, 0xab, c.request); // the whole request is usable
+    CBucketBase* owner = MemoryManager::FindBucket(block);
+    if (c.elementSize == 0)
+    {
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_TRUE(MemoryManager::IsTracked(block));
+    }
+    else
+    {
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->ElementSize(), c.elementSize);
+        EXPECT_EQ(Address(block) % static_cast<uintptr_t>(c.elementSize), 0u);
+        EXPECT_FALSE(MemoryManager::IsTracked(block));
+        EXPECT_EQ(MemoryManager::FindBucket(static_cast<char*>(block) + c.request - 1), owner);
+    }
+    MemoryManager::Free(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeClasses, MemoryManagerPoolChoice,
+                         testing::Values(PoolCase{1, 8}, PoolCase{8, 8}, PoolCase{9, 16}, PoolCase{16, 16},
+                                         PoolCase{17, 32}, PoolCase{33, 64}, PoolCase{64, 64}, PoolCase{65, 128},
+                                         PoolCase{129, 256}, PoolCase{256, 256}, PoolCase{257, 512},
+                                         PoolCase{512, 512}, PoolCase{513, 0}, PoolCase{4096, 0},
+                                         PoolCase{16383, 0}, PoolCase{16384, 16384}, PoolCase{16385, 0},
+                                         PoolCase{100000, 0}),
+                         [](const testing::TestParamInfo<PoolCase>& info) {
+                             return "Request" + std::to_string(info.param.request);
+                         });
+
+TEST(MemoryManagerPools, FreedElementIsHandedOutNext)
+{
+    void* first = MemoryManager::Alloc(40, MM_HERE, false);
+    MemoryManager::Free(first);
+    void* second = MemoryManager::Alloc(64, MM_HERE, false);
+    EXPECT_EQ(second, first);
+    MemoryManager::Free(second);
+}
+
+// A 256-byte pool block holds 1 MB / 256 - 1 elements, handed out from the highest
+// address down; every element (the lowest one included) is 256-aligned.
+TEST(MemoryManagerPools, BlockOf256ByteElementsYields4095AlignedElements)
+{
+    std::vector<char*> elements;
+    for (int i = 0; i < 3 * 4095 + 10; ++i)
+        elements.push_back(static_cast<char*>(MemoryManager::Alloc(256, MM_HERE, false)));
+    std::vector<size_t> runs{1};
+    for (size_t i = 1; i < elements.size(); ++i)
+    {
+        EXPECT_EQ(Address(elements[i]) % 256, 0u);
+        if (elements[i] == elements[i - 1] - 256)
+            ++runs.back();
+        else
+            runs.push_back(1);
+    }
+    EXPECT_TRUE(std::find(runs.begin(), runs.end(), 4095u) != runs.end());
+    EXPECT_LE(*std::max_element(runs.begin(), runs.end()), 4095u);
+    for (char* element : elements)
+        MemoryManager::Free(element);
+}
+
+TEST(MemoryManagerPools, FreshPooledElementsAreFilledUnlessCleared)
+{
+    void* raw = MemoryManager::AllocPooled(512, false);
+    void* cleared = MemoryManager::AllocPooled(512, true);
+    ASSERT_NE(raw, nullptr);
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_TRUE(AllBytesAre(static_cast<char*>(raw) + sizeof(void*), 512 - sizeof(void*), 0x78));
+    EXPECT_TRUE(AllBytesAre(cleared, 512, 0));
+    EXPECT_EQ(MemoryManager::AllocPooled(513, false), nullptr);
+    MemoryManager::Free(raw);
+    MemoryManager::Free(cleared);
+}
+
+TEST(MemoryManagerPools, CheckStopsTheProcessWhenTheFreeListLeavesThePool)
+{
+    EXPECT_DEATH(
+        {
+            void* element = MemoryManager::Alloc(24, MM_HERE, false);
+            CBucketBase* owner = MemoryManager::FindBucket(element);
+            alignas(32) static char outside[32];
+            owner->Free(outside); // a registered pool trusts its caller
+            owner->Check();
+        },
+        "");
+}
+
+TEST(MemoryManagerPools, CheckAcceptsAnIntactFreeList)
+{
+    void* element = MemoryManager::Alloc(24, MM_HERE, false);
+    CBucketBase* owner = MemoryManager::FindBucket(element);
+    MemoryManager::Free(element);
+    owner->Check();
+    EXPECT_EQ(Bucket_PoolError, 0);
+}
+
+TEST(MemoryManagerPools, UnregisteredPoolRefusesForeignElements)
+{
+    static CBucket<16, 4096, false> pool;
+    pool.Init();
+    void* element = pool.Alloc(true);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(AllBytesAre(element, 16, 0));
+    EXPECT_EQ(MemoryManager::FindBucket(element), nullptr); // the manager never looks into it
+    alignas(16) char outside[16];
+    EXPECT_FALSE(pool.Free(outside));
+    EXPECT_TRUE(pool.Free(element));
+    EXPECT_EQ(pool.Alloc(false), element);
+    EXPECT_EQ(pool.InUse(), 1);
+    EXPECT_EQ(pool.FreeCount(), 4096 / 16 - 2);
+}
+
+TEST(MemoryManagerHeader, CountersFollowHeaderBlocksOnly)
+{
+    const uint64_t bytes = MemoryManager::TotalBytes();
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    void* big = MemoryManager::Alloc(1000, MM_HERE, false);
+    void* pooled = MemoryManager::Alloc(100, MM_HERE, false);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes + 1000);
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks + 1);
+    MemoryManager::Free(big);
+    MemoryManager::Free(pooled);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+}
+
+TEST(MemoryManagerHeader, HeaderCarriesSizeAndMarkers)
+{
+    void* block = MemoryManager::Alloc(777, MM_HERE, false);
+    const auto* words = reinterpret_cast<const uint32_t*>(static_cast<char*>(block) - 32);
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(words[1], 777u);
+    EXPECT_EQ(words[2], 0xdeadc0deu);
+    EXPECT_EQ(words[3], 0xbaadb00bu);
+    MemoryManager::Free(block);
+}
+
+TEST(MemoryManagerHeader, ForeignBlocksAreNotTrackedAndGoBackToTheSystem)
+{
+    void* foreign = std::malloc(64);
+    int local = 0;
+    void* pooled = MemoryManager::Alloc(8, MM_HERE, false);
+    EXPECT_FALSE(MemoryManager::IsTracked(nullptr));
+    EXPECT_FALSE(MemoryManager::IsTracked(foreign));
+    EXPECT_FALSE(MemoryManager::IsTracked(&local));
+    EXPECT_FALSE(MemoryManager::IsTracked(pooled));
+    EXPECT_EQ(MemoryManager::FindBucket(foreign), nullptr);
+    MemoryManager::Free(foreign); // released through the system heap; the leak checker sees it
+    MemoryManager::Free(pooled);
+    MemoryManager::Free(nullptr);
+}
+
+TEST(MemoryManagerFailure, OversizedRequestReportsThroughTheCallback)
+{
+    MemoryManager::SetAllocationFailureCallback(RecordFailure);
+    const uint64_t bytes = MemoryManager::TotalBytes();
+    // 0xFFFFFFDF + 32 no longer stays below 0xFFFFFFFF.
+    for (size_t size : {size_t{0xFFFFFFDF}, size_t{0xFFFFFFFF}, size_t{0x100000000}})
+    {
+        g_failureCalls = 0;
+        EXPECT_EQ(MemoryManager::Alloc(size, MM_HERE, true), nullptr);
+        EXPECT_EQ(g_failureCalls, 1);
+        EXPECT_EQ(g_failureText, "Memory allocation failed: Attempting to allocate " + std::to_string(size) + " bytes\n");
+        EXPECT_EQ(g_failureFatal, 1);
+    }
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+    MemoryManager::SetAllocationFailureCallback(nullptr);
+    EXPECT_EQ(MemoryManager::Alloc(0xFFFFFFFF, MM_HERE, false), nullptr);
+}
+
+TEST(MemoryManagerFailure, OutOfMemoryPrintsAndExitsWithMinusOne)
+{
+    OS_SetExitHook(RecordExit);
+    testing::internal::CaptureStdout();
+    OutOfMemoryHandler(123456);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Out of Memory allocating 123456 bytes\n");
+    EXPECT_EQ(g_exitCode, -1);
+    OS_SetExitHook(nullptr);
+}
+
+TEST(MemoryManagerFailure, NewHandlerIsTheOutOfMemoryHandler)
+{
+    std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    OS_SetExitHook(RecordExit);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(handler(), std::bad_alloc); // with exit intercepted, the allocation fails
+    std::fflush(stdout);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Out of Memory allocating"), std::string::npos);
+    EXPECT_EQ(g_exitCode, -1);
+    OS_SetExitHook(nullptr);
+}
+
+TEST(MemoryManagerRealloc, PooledBlockNeverShrinksAndGrowsIntoTheNextClass)
+{
+    auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(8, MM_HERE, false));
+    std::memcpy(block, "ABCDEFGH", 8);
+    EXPECT_EQ(MemoryManager::Realloc(block, 6, MM_HERE), block);
+    EXPECT_EQ(MemoryManager::Realloc(block, 0, MM_HERE), block);
+    auto* grown = static_cast<unsigned char*>(MemoryManager::Realloc(block, 9, MM_HERE));
+    ASSERT_NE(grown, block);
+    EXPECT_EQ(MemoryManager::FindBucket(grown)->ElementSize(), 16);
+    EXPECT_EQ(std::memcmp(grown, "ABCDEFGH", 8), 0);
+    EXPECT_TRUE(AllBytesAre(grown + 8, 8, 0));
+    EXPECT_EQ(MemoryManager::Alloc(8, MM_HERE, false), block); // the old element was freed
+    MemoryManager::Free(block);
+    MemoryManager::Free(grown);
+}
+
+TEST(MemoryManagerRealloc, NullGivesZeroedBlock)
+{
+    for (size_t size : {size_t{3}, size_t{300}, size_t{3000}})
+    {
+        void* block = MemoryManager::Realloc(nullptr, size, MM_HERE);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(AllBytesAre(block, size, 0));
+        MemoryManager::Free(block);
+    }
+}
+
+TEST(MemoryManagerRealloc, HeaderBlockGrowsWithItsContents)
+{
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(600, MM_HERE, false));
+    std::memset(block, 0x5a, 600);
+    EXPECT_EQ(MemoryManager::Realloc(block, 600, MM_HERE), block);
+    auto* grown = static_cast<unsigned char*>(MemoryManager::Realloc(block, 20000, MM_HERE));
+    EXPECT_TRUE(AllBytesAre(grown, 600, 0x5a));
+    EXPECT_TRUE(AllBytesAre(grown + 600, 20000 - 600, 0));
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks + 1);
+    MemoryManager::Free(grown);
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+}
+
+TEST(MemoryManagerRealloc, FailedGrowthKeepsTheOldBlock)
+{
+    void* block = MemoryManager::Alloc(32, MM_HERE, false);
+    std::memset(block, 0x11, 32);
+    EXPECT_EQ(MemoryManager::Realloc(block, 0x1FFFFFFFF, MM_HERE), nullptr);
+    void* slot = block;
+    EXPECT_EQ(MemoryManager::ReallocSlot(&slot, 0x1FFFFFFFF, MM_HERE), nullptr);
+    EXPECT_EQ(slot, block);
+    EXPECT_TRUE(AllBytesAre(block, 32, 0x11));
+    EXPECT_NE(MemoryManager::ReallocSlot(&slot, 64, MM_HERE), nullptr);
+    EXPECT_NE(slot, block);
+    EXPECT_TRUE(AllBytesAre(slot, 32, 0x11));
+    MemoryManager::Free(slot);
+}
+
+TEST(MemoryManagerRealloc, ForeignBlockStopsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            dup2(2, 1); // the debug console may write to the standard output
+            void* foreign = std::malloc(16);
+            MemoryManager::Realloc(foreign, 64, MM_HERE);
+        },
+        "Why are we reallocing a block that we didn't alloc\\?!");
+}
+
+struct AlignedCase
+{
+    size_t size;
+    size_t alignment;
+};
+
+class MemoryManagerAligned : public testing::TestWithParam<AlignedCase>
+{
+};
+
+TEST_P(MemoryManagerAligned, BlockIsAlignedClearedAndReleasedWhole)
+{
+    const AlignedCase c = GetParam();
+    const uint64_t bytes = MemoryManager::TotalBytes();
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    void* block = MemoryManager::AllocAligned(c.size, c.alignment, MM_HERE, true);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Address(block) % c.alignment, 0u);
+    EXPECT_TRUE(AllBytesAre(block, c.size, 0));
+    std::memset(block, 0xee, c.size);
+    const bool pooled = MemoryManager::FindBucket(block) != nullptr;
+    EXPECT_EQ(MemoryManager::IsTracked(block), !pooled);
+    MemoryManager::Free(block);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, MemoryManagerAligned,
+                         testing::Values(AlignedCase{100, 128}, AlignedCase{1, 8}, AlignedCase{100, 16},
+                                         AlignedCase{300, 64}, AlignedCase{600, 128}, AlignedCase{5000, 4096},
+                                         AlignedCase{20000, 256}),
+                         [](const testing::TestParamInfo<AlignedCase>& info) {
+                             return "Size" + std::to_string(info.param.size) + "Align" +
+                                    std::to_string(info.param.alignment);
+                         });
+
+TEST(MemoryManagerAlignedMarkers, MovedBlockCarriesMarkerAndShift)
+{
+    void* block = MemoryManager::AllocAligned(1000, 4096, MM_HERE, false);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(MemoryManager::FindBucket(block), nullptr);
+    const auto* words = static_cast<const uint32_t*>(block);
+    if (words[-1] & 0x80000000u)
+    {
+        EXPECT_EQ(words[-2], 0x1234abcdu);
+        const uint32_t shift = words[-1] & 0x7fffffffu;
+        EXPECT_GT(shift, 0u);
+        EXPECT_LT(shift, 4096u);
+        EXPECT_EQ(words[-(static_cast<int>(shift) / 4) - 6], 0xdeadc0deu); // the raw header
+    }
+    else
+    {
+        EXPECT_EQ(words[-6], 0xdeadc0deu); // the raw block happened to be aligned already
+    }
+    EXPECT_EQ(MemoryManager::AllocAligned(64, 48, MM_HERE, false), nullptr); // not a power of two
+    MemoryManager::Free(block);
+}
+
+TEST(MemoryManagerLocks, ReferenceCountLockIsRecursiveAndSeparate)
+{
+    MemoryManager::InitMutex();
+    MemoryManager::Lock();
+    MemoryManager::Lock();
+    // The allocator's own lock is another lock: another thread allocates meanwhile.
+    std::thread other([] { MemoryManager::Free(MemoryManager::Alloc(700, MM_HERE, false)); });
+    other.join();
+    MemoryManager::Unlock();
+    MemoryManager::Unlock();
+    std::thread after([] {
+        RefCountLock hold;
+    });
+    after.join();
+}
+
+TEST(MemoryManagerLocks, ThreadsAllocateAndFreeConcurrently)
+{
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    const uint64_t bytes = MemoryManager::TotalBytes();
+    auto worker = [](unsigned seed) {
+        std::mt19937 random(seed);
+        std::vector<std::pair<unsigned char*, size_t>> live;
+        for (int i = 0; i < 20000; ++i)
+        {
+            if (live.size() > 64 || (!live.empty() && random() % 2))
+            {
+                size_t at = random() % live.size();
+                auto [block, size] = live[at];
+                ASSERT_TRUE(AllBytesAre(block, size, static_cast<unsigned char>(size)));
+                MemoryManager::Free(block);
+                live.erase(live.begin() + static_cast<long>(at));
+                continue;
+            }
+            size_t size = random() % 8 == 0 ? 513 + random() % 20000 : 1 + random() % 512;
+            auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(size, MM_HERE, false));
+            ASSERT_NE(block, nullptr);
+            std::memset(block, static_cast<unsigned char>(size), size);
+            live.emplace_back(block, size);
+        }
+        for (auto [block, size] : live)
+            MemoryManager::Free(block);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back(worker, t + 1);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+}
+
+TEST(MemoryManagerReports, DumpTotalPrintsTheByteCounter)
+{
+    void* block = MemoryManager::Alloc(5000, MM_HERE, false);
+    const long total = static_cast<long>(MemoryManager::TotalBytes());
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Total memory used = %ld(0x%08lx) bytes\n", total,
+                  static_cast<unsigned long>(total));
+    testing::internal::CaptureStdout();
+    MemoryManager::DumpTotal();
+    std::fflush(stdout);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(expected), std::string::npos);
+    MemoryManager::Free(block);
+}

@@ -171,22 +171,32 @@ char* Text_Duplicate(const char* text)
     return copy;
 }
 
-SharedString* SharedString_Create(const char* text, size_t length)
+SharedString* SharedString_CreateForFill(size_t length)
 {
     auto* record = static_cast<SharedString*>(
         MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
     if (!record) return nullptr;
     record->refCount.store(1, std::memory_order_relaxed);
-    if (text)
+    record->text = static_cast<char*>(MemoryManager::Alloc(length + 1, CODE_MAIN_FILE, __LINE__, false));
+    if (record->text)
     {
-        record->text = static_cast<char*>(MemoryManager::Alloc(length + 1, CODE_MAIN_FILE, __LINE__, false));
-        if (record->text)
-        {
-            std::memcpy(record->text, text, length);
-            record->text[length] = '\0';
-            record->length = static_cast<int32_t>(length);
-        }
+        record->text[length] = '\0';
+        record->length = static_cast<int32_t>(length);
     }
+    return record;
+}
+
+SharedString* SharedString_Create(const char* text, size_t length)
+{
+    if (!text)
+    {
+        auto* record = static_cast<SharedString*>(
+            MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
+        if (record) record->refCount.store(1, std::memory_order_relaxed);
+        return record;
+    }
+    SharedString* record = SharedString_CreateForFill(length);
+    if (record && record->text) std::memcpy(record->text, text, length);
     return record;
 }
 

@@ -180,6 +180,8 @@ void ScriptValue_AssignString(ScriptValue* value, const char* text);
 const char* ScriptValue_GetStringText(const ScriptValue* value);
 char* Text_Duplicate(const char* text);
 SharedString* SharedString_Create(const char* text, size_t length);
+// A new record whose text of the given length the caller fills (the NUL is written).
+SharedString* SharedString_CreateForFill(size_t length);
 void SharedString_Release(SharedString* record);
 inline void SharedString_AddRef(SharedString* record)
 {

@@ -78,16 +78,16 @@ void Concatenate(ScriptValue* a, const ScriptValue* b)
     const char* left = ScriptValue_GetStringText(a);
     const char* right = ScriptValue_GetStringText(b);
     size_t ln = left ? std::strlen(left) : 0, rn = right ? std::strlen(right) : 0;
-    char* joined = static_cast<char*>(MemoryManager::Alloc(ln + rn + 1, "Files\\Code\\Code_Main", __LINE__, false));
-    if (!joined) return;
-    if (ln) std::memcpy(joined, left, ln);
-    if (rn) std::memcpy(joined + ln, right, rn);
-    joined[ln + rn] = '\0';
-    uint32_t flags = a->flags;
-    ScriptValue::Free(a);
-    ScriptValue_MakeStringLen(a, joined, ln + rn);
-    a->flags = flags;
-    MemoryManager::Free(joined);
+    SharedString* joined = SharedString_CreateForFill(ln + rn);
+    if (!joined || !joined->text)
+    {
+        SharedString_Release(joined);
+        return;
+    }
+    if (ln) std::memcpy(joined->text, left, ln);
+    if (rn) std::memcpy(joined->text + ln, right, rn);
+    SharedString::DecRef(a->str);
+    a->str = joined;
 }
 } // namespace
 
@@ -278,17 +278,10 @@ void String_Repeat(ScriptValue* a, const ScriptValue* b)
         ScriptValue_MakeString(a, "");
         return;
     }
-    size_t total = len * static_cast<size_t>(n);
-    char* joined = static_cast<char*>(MemoryManager::Alloc(total + 1, "Files\\Code\\Code_Main", __LINE__, false));
-    if (!joined)
-    {
-        ScriptValue_MakeString(a, "");
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) std::memcpy(joined + len * i, text, len);
-    joined[total] = '\0';
-    ScriptValue_MakeStringLen(a, joined, total);
-    MemoryManager::Free(joined);
+    ScriptValue_SetKind(a, ValueKind::String);
+    a->str = SharedString_CreateForFill(len * static_cast<size_t>(n));
+    if (!a->str || !a->str->text) return;
+    for (int32_t i = 0; i < n; ++i) std::memcpy(a->str->text + len * static_cast<size_t>(i), text, len);
 }
 
 void ScriptValue_ReportBadOperands(const char* op, const ScriptValue* a, const ScriptValue* b)

@@ -65,3 +65,8 @@ bool VM_GetErrorLocation(VMErrorLocation* out)
     *out = VMErrorLocation{false, false, nullptr, nullptr, -1, nullptr};
     return false;
 }
+
+void VM_AllocationFailed(const char* text, int)
+{
+    VM_RuntimeError("%s", text);
+}

@@ -28,3 +28,6 @@ struct VMErrorLocation
     const char* lineText;
 };
 bool VM_GetErrorLocation(VMErrorLocation* out);
+
+// The memory manager's allocation-failure callback: the failure becomes a runtime error.
+void VM_AllocationFailed(const char* text, int fatal);

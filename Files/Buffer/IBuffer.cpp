@@ -14,12 +14,16 @@ const char* const IBUFFER_FILE = "Files\\Buffer\\IBuffer.cpp";
 constexpr int32_t FIRST_TYPE = buffer_u8;
 constexpr int32_t LAST_TYPE = buffer_text;
 
-bool IsKnownType(int32_t type) { return type >= FIRST_TYPE && type <= LAST_TYPE; }
+bool IsKnownType(int32_t type)
+{
+    return type >= FIRST_TYPE && type <= LAST_TYPE;
+}
 
 int32_t NormaliseAlignment(int32_t alignment)
 {
     int32_t a = 1;
-    while (a < alignment && a < BUFFER_MAX_ALIGNMENT) a <<= 1;
+    while (a < alignment && a < BUFFER_MAX_ALIGNMENT)
+        a <<= 1;
     return a;
 }
 
@@ -39,7 +43,10 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return q;
 }
 
-int32_t PositiveMod(int64_t a, int64_t b) { return static_cast<int32_t>(a - FloorDiv(a, b) * b); }
+int32_t PositiveMod(int64_t a, int64_t b)
+{
+    return static_cast<int32_t>(a - FloorDiv(a, b) * b);
+}
 
 int32_t ClampToInt32(int64_t v)
 {
@@ -50,13 +57,15 @@ int32_t ClampToInt32(int64_t v)
 
 void PutLE(uint8_t* out, uint64_t v, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 uint64_t GetLE(const uint8_t* in, int32_t n)
 {
     uint64_t v = 0;
-    for (int32_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(in[i]) << (8 * i);
+    for (int32_t i = 0; i < n; ++i)
+        v |= static_cast<uint64_t>(in[i]) << (8 * i);
     return v;
 }
 
@@ -230,8 +239,7 @@ void PlanSource(int32_t sourceLength, bool sourceWraps, int32_t* sourceOffset, i
 
 // Brings the destination offset and count into a destination that does not grow; false
 // when nothing can be copied.
-bool PlanDestination(int32_t destinationLength, bool destinationWraps, int32_t* destOffset,
-                     int64_t* count)
+bool PlanDestination(int32_t destinationLength, bool destinationWraps, int32_t* destOffset, int64_t* count)
 {
     if (destinationLength <= 0) return false;
     if (destinationWraps)
@@ -247,14 +255,13 @@ bool PlanDestination(int32_t destinationLength, bool destinationWraps, int32_t* 
 
 // Copies in pieces bounded by the room before either end, folding both offsets after each
 // piece; returns the destination offset after the last byte.
-int32_t CopyPieces(uint8_t* destination, int32_t destinationLength, int32_t* usedSize,
-                   const uint8_t* source, int32_t sourceLength, int32_t sourceOffset,
-                   int64_t count, int32_t destOffset)
+int32_t CopyPieces(uint8_t* destination, int32_t destinationLength, int32_t* usedSize, const uint8_t* source,
+                   int32_t sourceLength, int32_t sourceOffset, int64_t count, int32_t destOffset)
 {
     while (count > 0)
     {
-        int64_t piece = std::min<int64_t>(
-            {count, sourceLength - sourceOffset, destinationLength - destOffset});
+        int64_t piece =
+            std::min<int64_t>({count, sourceLength - sourceOffset, destinationLength - destOffset});
         std::memmove(destination + destOffset, source + sourceOffset, static_cast<size_t>(piece));
         destOffset += static_cast<int32_t>(piece);
         sourceOffset += static_cast<int32_t>(piece);
@@ -275,8 +282,8 @@ bool PointsInto(const IBuffer* buffer, const void* p)
 
 // Grows a grow destination to hold the copy. A source inside the destination's block is
 // first copied aside, since the resize frees that block; *spare then owns the copy.
-bool GrowDestination(IBuffer* destination, const uint8_t** source, int32_t sourceLength,
-                     int32_t* destOffset, int64_t* count, void** spare)
+bool GrowDestination(IBuffer* destination, const uint8_t** source, int32_t sourceLength, int32_t* destOffset,
+                     int64_t* count, void** spare)
 {
     *destOffset = std::max(*destOffset, 0);
     *count = std::min<int64_t>(*count, INT32_MAX - static_cast<int64_t>(*destOffset));
@@ -320,9 +327,8 @@ int32_t Buffer_TypeSize(int32_t type)
     }
 }
 
-int32_t Buffer_CopyInto(IBuffer* destination, const void* source, int32_t sourceLength,
-                        int32_t sourceOffset, int32_t count, int32_t destOffset, bool grow,
-                        bool destinationWraps, bool sourceWraps)
+int32_t Buffer_CopyInto(IBuffer* destination, const void* source, int32_t sourceLength, int32_t sourceOffset,
+                        int32_t count, int32_t destOffset, bool grow, bool destinationWraps, bool sourceWraps)
 {
     if (!destination || !source || sourceLength < 1) return -1;
     auto* src = static_cast<const uint8_t*>(source);
@@ -345,8 +351,8 @@ int32_t Buffer_CopyInto(IBuffer* destination, const void* source, int32_t source
 }
 
 int32_t Buffer_CopyMemory(void* destination, int32_t destinationLength, const void* source,
-                          int32_t sourceLength, int32_t sourceOffset, int32_t count,
-                          int32_t destOffset, bool destinationWraps, bool sourceWraps)
+                          int32_t sourceLength, int32_t sourceOffset, int32_t count, int32_t destOffset,
+                          bool destinationWraps, bool sourceWraps)
 {
     if (!destination || !source || sourceLength < 1) return -1;
     int64_t n = count;
@@ -363,7 +369,7 @@ uint16_t Half_FromFloat(float value)
     int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFFu) - 127;
     uint32_t mantissa = bits & 0x7FFFFFu;
     if (exponent == 128) return sign | (mantissa ? 0x7E00u : 0x7C00u); // NaN or infinity
-    if (exponent >= 16) return sign | 0x7C00u;                          // 65536 and above
+    if (exponent >= 16) return sign | 0x7C00u;                         // 65536 and above
     if (exponent >= -14)
     {
         // Round to nearest, halves away from zero; a carry moves into the exponent and
@@ -407,18 +413,17 @@ IBuffer::IBuffer(int32_t bytes, int32_t bufferKind, int32_t bufferAlignment)
 }
 
 IBuffer::IBuffer(void* block, int32_t bytes, int32_t bufferKind, int32_t bufferAlignment, bool owns)
-    : rawBlock(block),
-      data(static_cast<uint8_t*>(block)),
-      size(block ? std::max(bytes, 0) : 0),
-      alignment(NormaliseAlignment(bufferAlignment)),
-      kind(bufferKind),
-      ownsBlock(owns)
+    : rawBlock(block), data(static_cast<uint8_t*>(block)), size(block ? std::max(bytes, 0) : 0),
+      alignment(NormaliseAlignment(bufferAlignment)), kind(bufferKind), ownsBlock(owns)
 {
     ScriptValue_SetReal(&scratch, 0.0);
     allocatedBytes = static_cast<size_t>(size);
 }
 
-IBuffer::IBuffer() { ScriptValue_SetReal(&scratch, 0.0); }
+IBuffer::IBuffer()
+{
+    ScriptValue_SetReal(&scratch, 0.0);
+}
 
 IBuffer::~IBuffer()
 {
@@ -467,7 +472,10 @@ void IBuffer::NoteUsed(int64_t end)
     usedSize = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(end, usedSize), size));
 }
 
-int32_t IBuffer::BytesLeft() const { return position < size ? size - std::max(position, 0) : 0; }
+int32_t IBuffer::BytesLeft() const
+{
+    return position < size ? size - std::max(position, 0) : 0;
+}
 
 // Copies n bytes in at an offset inside the block; a wrap buffer continues at offset 0.
 void IBuffer::PutBytes(int32_t at, const uint8_t* bytes, int32_t n)
@@ -502,7 +510,8 @@ bool IBuffer::GrowToFit(int64_t needed)
 {
     if (needed > INT32_MAX) return false;
     int64_t newSize = size > 0 ? size : needed;
-    while (newSize < needed) newSize *= 2;
+    while (newSize < needed)
+        newSize *= 2;
     Resize(static_cast<int32_t>(std::min<int64_t>(newSize, INT32_MAX)));
     return size >= needed;
 }
@@ -727,7 +736,10 @@ void FillPut(FillCursor* f, const uint8_t* bytes, int64_t n)
     }
 }
 
-int64_t GapToAlignment(int64_t cursor, int32_t alignment) { return (alignment - cursor % alignment) % alignment; }
+int64_t GapToAlignment(int64_t cursor, int32_t alignment)
+{
+    return (alignment - cursor % alignment) % alignment;
+}
 
 // Without a stride: whole elements at multiples of the alignment, gaps between them.
 void FillAligned(FillCursor* f, const uint8_t* bytes, int32_t n)
@@ -755,8 +767,8 @@ void FillStrided(FillCursor* f, const uint8_t* bytes, int32_t n, int32_t stride)
 }
 } // namespace
 
-void IBuffer::Fill(int32_t offset, int32_t count, int32_t type, const ScriptValue* value,
-                   int32_t stride, bool zeroGaps)
+void IBuffer::Fill(int32_t offset, int32_t count, int32_t type, const ScriptValue* value, int32_t stride,
+                   bool zeroGaps)
 {
     if (size <= 0 || !IsKnownType(type)) return;
     int64_t range = count < 0 ? size : count;
@@ -770,18 +782,29 @@ void IBuffer::Fill(int32_t offset, int32_t count, int32_t type, const ScriptValu
     if (EncodeValue(type, value, &element, true))
     {
         FillCursor f{this, offset, range, zeroGaps};
-        if (stride <= 0) FillAligned(&f, element.bytes, element.length);
-        else FillStrided(&f, element.bytes, element.length, stride);
+        if (stride <= 0)
+            FillAligned(&f, element.bytes, element.length);
+        else
+            FillStrided(&f, element.bytes, element.length, stride);
     }
     element.Release();
 }
 
 // Exchanges with files, encodings, hashes, compression and surfaces come with their own
 // module; until then they report the neutral failure.
-bool IBuffer::Save(const char*, int32_t, int32_t) { return false; }
-int32_t IBuffer::Load(const char*, int32_t, int32_t, int32_t) { return 0; }
+bool IBuffer::Save(const char*, int32_t, int32_t)
+{
+    return false;
+}
+int32_t IBuffer::Load(const char*, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
 void IBuffer::Base64Encode(ScriptValue*, int32_t, int32_t) {}
-int32_t IBuffer::Base64Decode(const char*, int32_t, int32_t) { return 0; }
+int32_t IBuffer::Base64Decode(const char*, int32_t, int32_t)
+{
+    return 0;
+}
 void IBuffer::Md5(ScriptValue*, int32_t, int32_t) {}
 void IBuffer::Sha1(ScriptValue*, int32_t, int32_t) {}
 void IBuffer::GetSurface(int32_t, int32_t, int32_t, int32_t) {}
@@ -799,7 +822,8 @@ void* IBuffer::Decompress(int32_t* outSize)
     return nullptr;
 }
 
-// ---- Byte operations ----------------------------------------------------------------------------------------
+// ---- Byte operations
+// ----------------------------------------------------------------------------------------
 
 int32_t IBuffer::WriteBytes(const void* bytes, int32_t elementSize, int32_t count)
 {
@@ -874,8 +898,8 @@ int32_t IBuffer::WriteBytesAt(const void* bytes, int32_t length, int32_t sourceO
                               int32_t destOffset)
 {
     if (!bytes) return 0;
-    Buffer_CopyInto(this, bytes, length, sourceOffset, count, destOffset,
-                    kind == buffer_grow || size == 0, kind == buffer_wrap, false);
+    Buffer_CopyInto(this, bytes, length, sourceOffset, count, destOffset, kind == buffer_grow || size == 0,
+                    kind == buffer_wrap, false);
     return 1;
 }
 
@@ -888,7 +912,8 @@ int32_t IBuffer::GetBytes(uint8_t** outBytes, int32_t* outLength, int32_t offset
     int32_t n = usedSize - offset;
     if (count >= 0) n = std::min(n, count);
     if (n <= 0) return 1;
-    auto* copy = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(n), IBUFFER_FILE, __LINE__, false));
+    auto* copy =
+        static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(n), IBUFFER_FILE, __LINE__, false));
     if (!copy) return 1;
     std::memcpy(copy, data + offset, static_cast<size_t>(n));
     *outBytes = copy;

@@ -32,7 +32,7 @@ enum BufferDataType : int32_t
     buffer_bool = 10,
     buffer_string = 11, // UTF-8 text followed by one NUL byte
     buffer_u64 = 12,
-    buffer_text = 13,   // UTF-8 text, no terminator
+    buffer_text = 13, // UTF-8 text, no terminator
 };
 
 enum BufferSeekBase : int32_t
@@ -46,7 +46,7 @@ constexpr int32_t BUFFER_MAX_ALIGNMENT = 1024;
 
 class IBuffer
 {
-public:
+  public:
     // An owned, zero-filled block of size bytes whose start is aligned.
     IBuffer(int32_t size, int32_t kind, int32_t alignment);
     // Wraps memory that the caller supplies; the block is used from its first byte.
@@ -78,8 +78,8 @@ public:
     virtual void Sha1(ScriptValue* out, int32_t offset, int32_t size);
     virtual void Resize(int32_t newSize);
     virtual void Copy(int32_t sourceOffset, int32_t count, IBuffer* destination, int32_t destOffset);
-    virtual void Fill(int32_t offset, int32_t count, int32_t type, const ScriptValue* value,
-                      int32_t stride, bool zeroGaps);
+    virtual void Fill(int32_t offset, int32_t count, int32_t type, const ScriptValue* value, int32_t stride,
+                      bool zeroGaps);
     virtual void GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t rowGap);
     virtual void SetSurface(int32_t surface, int32_t offset, int32_t rowGap);
     // New memory-manager blocks that the caller owns, or null.
@@ -101,20 +101,20 @@ public:
     int32_t BytesLeft() const;
 
     // The record.
-    void* rawBlock = nullptr;     // the memory obtained for the buffer
-    size_t allocatedBytes = 0;    // size + alignment when the buffer made the block itself
-    uint8_t* data = nullptr;      // the aligned start; every offset counts from here
+    void* rawBlock = nullptr;  // the memory obtained for the buffer
+    size_t allocatedBytes = 0; // size + alignment when the buffer made the block itself
+    uint8_t* data = nullptr;   // the aligned start; every offset counts from here
     int32_t size = 0;
-    int32_t alignment = 1;        // a power of two from 1 to 1024
+    int32_t alignment = 1; // a power of two from 1 to 1024
     int32_t kind = buffer_grow;
     int32_t position = 0;
-    int32_t usedSize = 0;         // high-water mark of bytes put in, never above the size
-    int32_t wrapPhase = 0;        // alignment phase of the position in a wrap buffer
-    ScriptValue scratch;          // used by the string operations; undefined between calls
+    int32_t usedSize = 0;  // high-water mark of bytes put in, never above the size
+    int32_t wrapPhase = 0; // alignment phase of the position in a wrap buffer
+    ScriptValue scratch;   // used by the string operations; undefined between calls
     bool ownsBlock = true;
-    int32_t refCount = 0;         // pending asynchronous loads into this buffer
+    int32_t refCount = 0; // pending asynchronous loads into this buffer
 
-private:
+  private:
     void AlignPosition();
     void SetPosition(int64_t p);
     void AdvanceWrap(int64_t passes);
@@ -129,26 +129,26 @@ private:
 // The class of kinds 0, 1, 2 and 4.
 class Buffer_Standard : public IBuffer
 {
-public:
+  public:
     using IBuffer::IBuffer;
 };
 
 // The class of kind 3.
 class Buffer_Fast : public IBuffer
 {
-public:
+  public:
     using IBuffer::IBuffer;
 };
 
 // Byte count of the fixed-size types; 0 for string, text and anything else.
 int32_t Buffer_TypeSize(int32_t type);
 // Copies source bytes into a buffer; the destination offset after the copy, or -1.
-int32_t Buffer_CopyInto(IBuffer* destination, const void* source, int32_t sourceLength,
-                        int32_t sourceOffset, int32_t count, int32_t destOffset, bool grow,
-                        bool destinationWraps, bool sourceWraps);
+int32_t Buffer_CopyInto(IBuffer* destination, const void* source, int32_t sourceLength, int32_t sourceOffset,
+                        int32_t count, int32_t destOffset, bool grow, bool destinationWraps,
+                        bool sourceWraps);
 // The same rules between two plain blocks, without growth or used-size bookkeeping.
 int32_t Buffer_CopyMemory(void* destination, int32_t destinationLength, const void* source,
-                          int32_t sourceLength, int32_t sourceOffset, int32_t count,
-                          int32_t destOffset, bool destinationWraps, bool sourceWraps);
+                          int32_t sourceLength, int32_t sourceOffset, int32_t count, int32_t destOffset,
+                          bool destinationWraps, bool sourceWraps);
 uint16_t Half_FromFloat(float value);
 float Half_ToFloat(uint16_t half);

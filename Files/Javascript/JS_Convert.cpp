@@ -41,7 +41,8 @@ bool ParseHex(const char** cursor, double* out)
     const auto* p = reinterpret_cast<const unsigned char*>(*cursor + 2);
     if (!JS_IsRadixDigit(*p, 16)) return false;
     uint32_t value = 0;
-    for (; JS_IsRadixDigit(*p, 16); ++p) value = value * 16u + static_cast<uint32_t>(JS_DigitValue(*p, 16));
+    for (; JS_IsRadixDigit(*p, 16); ++p)
+        value = value * 16u + static_cast<uint32_t>(JS_DigitValue(*p, 16));
     *out = static_cast<int32_t>(value);
     *cursor = reinterpret_cast<const char*>(p);
     return true;

@@ -2,7 +2,6 @@
 #include "Files/Javascript/JS_Global.h"
 
 #include <utf8proc.h>
-#pragma weak utf8proc_category // H3-DEV-ONLY
 
 namespace
 {
@@ -47,7 +46,6 @@ bool JS_IsWhiteSpace(uint32_t codePoint)
     if (codePoint <= 0xA0) return false;
     // Code points past U+10FFFF take the table's first entry (Cn), which is not white space.
     if (codePoint >= 0x110000) return false;
-    if (!utf8proc_category) return false; // H3-DEV-ONLY
     return IsWhiteSpaceCategory(utf8proc_category(static_cast<utf8proc_int32_t>(codePoint)));
 }
 
@@ -58,4 +56,7 @@ int32_t JS_DigitValue(uint8_t byte, int32_t radix)
     return -1;
 }
 
-bool JS_IsRadixDigit(uint8_t byte, int32_t radix) { return JS_DigitValue(byte, radix) >= 0; }
+bool JS_IsRadixDigit(uint8_t byte, int32_t radix)
+{
+    return JS_DigitValue(byte, radix) >= 0;
+}

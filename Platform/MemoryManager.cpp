@@ -7,22 +7,15 @@
 #include "Platform/CBucket.h"
 #include "host/os/os_process.h"
 
-#include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <bit>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
-
-// The consoles and the command-line switches belong to modules that may be linked without
-// this one's users needing them; when absent, the manager falls back to the standard streams.
-extern tagIConsole* DebugConsole __attribute__((weak));
-extern tagIConsole* ReleaseConsole __attribute__((weak));
-extern RunnerSwitches CommandLine __attribute__((weak));
 
 namespace
 {
@@ -58,11 +51,62 @@ struct BoundsTable
     int capacity = 0;
 };
 
+// The allocator lock: recursive (resizing allocates and frees while holding it) and lean,
+// since every pooled allocation and free takes it: one atomic exchange to enter, a plain
+// release store to leave. Waiters spin briefly, then yield; the sections it guards are short.
+class AllocatorLock
+{
+public:
+    void Lock()
+    {
+        const uintptr_t self = Token();
+        if (m_owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_depth;
+            return;
+        }
+        for (int spins = 0; m_busy.exchange(true, std::memory_order_acquire); ++spins)
+        {
+            while (m_busy.load(std::memory_order_relaxed))
+            {
+                if (++spins > 1024)
+                {
+                    sched_yield();
+                    spins = 0;
+                }
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+        }
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+
+    void Unlock()
+    {
+        if (--m_depth != 0) return;
+        m_owner.store(0, std::memory_order_relaxed);
+        m_busy.store(false, std::memory_order_release);
+    }
+
+private:
+    static uintptr_t Token()
+    {
+        static thread_local char t_token;
+        return reinterpret_cast<uintptr_t>(&t_token);
+    }
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<uintptr_t> m_owner{0};
+    int m_depth = 0;
+};
+
 // Everything the allocator lock guards. Created once and never destroyed, so that blocks
 // freed by other modules' teardowns at process exit still find their owner.
 struct State
 {
-    Mutex lock{"MemoryManagerMutex"}; // the allocator lock
+    AllocatorLock lock; // the allocator lock, "MemoryManagerMutex"
     Pools pools;
     CBucketBase* byClass[8] = {&pools.p8, &pools.p16, &pools.p32, &pools.p64,
                                &pools.p128, &pools.p256, &pools.p512, &pools.p16384};
@@ -145,20 +189,24 @@ bool InsertBounds(BoundsTable& table, uintptr_t start, uintptr_t end)
     return true;
 }
 
-// The first word of the sorted run that is not below the key. Branch-free: the probes of
-// a freed pointer are unpredictable, and mispredicted jumps would cost more than the search.
+// The first word of the sorted run that is not below the key. Branch-free halving down to a
+// window of eight words, then a count of the window's words below the key: the probes of a
+// freed pointer are unpredictable, and independent compares beat a chain of dependent ones.
 const uintptr_t* LowerBound(const uintptr_t* first, size_t count, uintptr_t key)
 {
-    while (count > 1)
+    while (count > 8)
     {
         size_t half = count / 2;
         first += static_cast<size_t>(first[half - 1] < key) * half;
         count -= half;
     }
-    return first + (*first < key);
+    size_t below = 0;
+    for (size_t i = 0; i < count; ++i)
+        below += static_cast<size_t>(first[i] < key);
+    return first + below;
 }
 
-CBucketBase* FindBucketLocked(const void* pointer)
+[[gnu::always_inline]] inline CBucketBase* FindBucketLocked(const void* pointer)
 {
     const BoundsTable& table = GetState().bounds;
     if (table.pairs == 0)
@@ -193,7 +241,7 @@ unsigned SizeClass(size_t size)
 }
 
 // Adds a block to the pool of the class and takes an element from it.
-void* AllocFromNewBlock(Pools& pools, unsigned sizeClass, bool clear)
+__attribute__((noinline)) void* AllocFromNewBlock(Pools& pools, unsigned sizeClass, bool clear)
 {
     switch (sizeClass)
     {
@@ -221,7 +269,7 @@ void* PoolAlloc(State& state, size_t size, bool clear)
     return element;
 }
 
-void* AllocPooledLocked(size_t size, bool clear)
+[[gnu::always_inline]] inline void* AllocPooledLocked(size_t size, bool clear)
 {
     if (!g_poolingOn.load(std::memory_order_relaxed))
         return nullptr;
@@ -289,11 +337,7 @@ bool UsableSize(State& state, void* block, size_t& usable)
 
 [[noreturn]] void ReallocForeignBlock()
 {
-    const char* text = "Why are we reallocing a block that we didn't alloc?!\n";
-    if (&DebugConsole && DebugConsole)
-        DebugConsole->Printf("%s", text);
-    else
-        std::fputs(text, stderr);
+    DebugConsole->Printf("Why are we reallocing a block that we didn't alloc?!\n");
     std::fflush(nullptr);
     std::abort();
 }
@@ -338,30 +382,41 @@ void BucketSupport::NotifyBlock() { MemoryManager::OnBucketBlock(); }
 
 // ---- allocation ----
 
-void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear)
+namespace
 {
-    if (size == 0)
-        return nullptr;
-    void* block = AllocRaw(size, file, line, clear);
-    if (block)
-        return block;
-    if (FailureCallback callback = g_failureCallback.load(std::memory_order_acquire))
+// The failure report of Alloc, kept out of the allocation path.
+__attribute__((noinline)) void ReportAllocationFailure(size_t size)
+{
+    if (MemoryManager::FailureCallback callback = g_failureCallback.load(std::memory_order_acquire))
     {
         char text[1024];
         std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
                       static_cast<unsigned long long>(size));
         callback(text, 1);
     }
-    return nullptr;
 }
 
-void* MemoryManager::AllocRaw(size_t size, const char*, int, bool clear)
+// AllocRaw's work, shared with Alloc so that the common path makes one call.
+inline void* AllocRawInline(size_t size, bool clear)
 {
     AllocatorGuard guard;
     if (void* element = AllocPooledLocked(size, clear))
         return element;
     return AllocHeaderBlock(size, clear);
 }
+} // namespace
+
+void* MemoryManager::Alloc(size_t size, const char*, int, bool clear)
+{
+    if (size == 0)
+        return nullptr;
+    void* block = AllocRawInline(size, clear);
+    if (!block)
+        ReportAllocationFailure(size);
+    return block;
+}
+
+void* MemoryManager::AllocRaw(size_t size, const char*, int, bool clear) { return AllocRawInline(size, clear); }
 
 void* MemoryManager::AllocPooled(size_t size, bool clear)
 {
@@ -476,10 +531,7 @@ void MemoryManager::Init()
 void MemoryManager::DumpTotal()
 {
     long total = static_cast<long>(g_totalBytes.load(std::memory_order_relaxed));
-    if (&ReleaseConsole && ReleaseConsole)
-        ReleaseConsole->Printf("Total memory used = %ld(0x%08lx) bytes\n", total, static_cast<unsigned long>(total));
-    else
-        std::printf("Total memory used = %ld(0x%08lx) bytes\n", total, static_cast<unsigned long>(total));
+    ReleaseConsole->Printf("Total memory used = %ld(0x%08lx) bytes\n", total, static_cast<unsigned long>(total));
 }
 
 // No operation of the engine opens the memory log, so there is never anywhere to write.
@@ -508,7 +560,7 @@ int64_t MemoryManager::LiveBlocks() { return g_liveBlocks.load(std::memory_order
 // runner is headless.
 void OutOfMemoryHandler(size_t size)
 {
-    if (!(&CommandLine && CommandLine.headless))
+    if (!CommandLine.headless)
         ShowFatalMemoryBox();
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);

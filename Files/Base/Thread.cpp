@@ -34,26 +34,28 @@ struct ThreadRecord
 
 ThreadRecord* RecordOf(const Thread* thread) { return static_cast<ThreadRecord*>(thread->handle); }
 
-// Best-effort priority: below normal, normal and time-critical. Linux refuses real-time
-// policies to ordinary users; a refused priority never fails the start.
-void ApplyPriority(pthread_t id, int priority)
+// The calling thread's priority, best effort: below normal is one nice level under the
+// process, normal the process's own level, time-critical ten nice levels above it. Linux refuses raised priorities to ordinary users; a
+// refused priority leaves the inherited one and never fails the start.
+void ApplyOwnPriority(int priority)
 {
-    sched_param param{};
+    const id_t self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    if (errno != 0)
+        return;
     switch (priority)
     {
     case ThreadPriority_BelowNormal:
-        pthread_setschedparam(id, SCHED_BATCH, &param);
+        setpriority(PRIO_PROCESS, self, std::min(base + 1, 19));
         break;
     case ThreadPriority_Normal:
-        pthread_setschedparam(id, SCHED_OTHER, &param);
+        setpriority(PRIO_PROCESS, self, base);
         break;
     case ThreadPriority_TimeCritical:
-        param.sched_priority = sched_get_priority_max(SCHED_RR);
-        if (pthread_setschedparam(id, SCHED_RR, &param) != 0)
-        {
-            param.sched_priority = 0;
-            pthread_setschedparam(id, SCHED_OTHER, &param);
-        }
+        // A raised nice level, not real-time scheduling: a busy worker must never starve
+        // the rest of the machine.
+        setpriority(PRIO_PROCESS, self, std::max(base - 10, -20));
         break;
     default:
         break; // any other value keeps the default
@@ -74,6 +76,7 @@ struct StartBlock
 {
     Thread* thread;
     ThreadRecord* record;
+    int priority;
 };
 
 void* Thread_EntryPoint(void* argument)
@@ -81,6 +84,7 @@ void* Thread_EntryPoint(void* argument)
     StartBlock start = *static_cast<StartBlock*>(argument);
     delete static_cast<StartBlock*>(argument);
     t_mainThreadMarker = 0;
+    ApplyOwnPriority(start.priority);
     int code = start.thread->function(start.thread);
     start.thread->runningFlag.store(0, std::memory_order_release);
     // From here on the Thread itself may already be gone; only the record is touched,
@@ -155,7 +159,7 @@ bool Thread::Start(ThreadFunction fn, void* userData, const char* name, int prio
     data = userData;
     runningFlag.store(1, std::memory_order_release);
     auto* record = new ThreadRecord();
-    auto* start = new StartBlock{this, record};
+    auto* start = new StartBlock{this, record, priority};
     int error = pthread_create(&record->id, nullptr, Thread_EntryPoint, start);
     if (error != 0)
     {
@@ -166,7 +170,6 @@ bool Thread::Start(ThreadFunction fn, void* userData, const char* name, int prio
         return false;
     }
     NameThread(record->id, name);
-    ApplyPriority(record->id, priority);
     handle = record;
     return true;
 }

@@ -2,7 +2,7 @@
 #include "Platform/MemoryManager.h"
 
 #include "Platform/CBucket.h"
-#include "host/os/os_process.h"
+#include "tests/support/TestConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,12 @@ void RecordFailure(const char* text, int fatal)
     g_failureFatal = fatal;
     ++g_failureCalls;
 }
-
-int g_exitCode = 0;
-void RecordExit(int code) { g_exitCode = code; }
 } // namespace
 
 TEST(MemoryManagerAlloc, SizeZeroGivesNullWithoutReportingFailure)
 {
     MemoryManager::SetAllocationFailureCallback(RecordFailure);
+    g_failureCalls = 0;
     EXPECT_EQ(MemoryManager::Alloc(0, MM_HERE, true), nullptr);
     EXPECT_EQ(MemoryManager::AllocAligned(0, 64, MM_HERE, true), nullptr);
     EXPECT_EQ(g_failureCalls, 0);
@@ -109,35 +107,49 @@ TEST(MemoryManagerPools, FreedElementIsHandedOutNext)
 // address down; every element (the lowest one included) is 256-aligned.
 TEST(MemoryManagerPools, BlockOf256ByteElementsYields4095AlignedElements)
 {
-    std::vector<char*> elements;
-    for (int i = 0; i < 3 * 4095 + 10; ++i)
-        elements.push_back(static_cast<char*>(MemoryManager::Alloc(256, MM_HERE, false)));
-    std::vector<size_t> runs{1};
-    for (size_t i = 1; i < elements.size(); ++i)
+    std::vector<char*> drained{static_cast<char*>(MemoryManager::Alloc(256, MM_HERE, false))};
+    CBucketBase* pool = MemoryManager::FindBucket(drained[0]);
+    ASSERT_NE(pool, nullptr);
+    for (int i = pool->FreeCount(); i > 0; --i)
+        drained.push_back(static_cast<char*>(MemoryManager::Alloc(256, MM_HERE, false)));
+    ASSERT_EQ(pool->FreeCount(), 0);
+    std::vector<char*> block;
+    for (int i = 0; i < 4096; ++i)
+        block.push_back(static_cast<char*>(MemoryManager::Alloc(256, MM_HERE, false)));
+    for (int i = 0; i < 4095; ++i)
     {
-        EXPECT_EQ(Address(elements[i]) % 256, 0u);
-        if (elements[i] == elements[i - 1] - 256)
-            ++runs.back();
-        else
-            runs.push_back(1);
+        ASSERT_EQ(Address(block[i]) % 256, 0u);
+        if (i > 0)
+        {
+            ASSERT_EQ(block[i], block[i - 1] - 256);
+        }
     }
-    EXPECT_TRUE(std::find(runs.begin(), runs.end(), 4095u) != runs.end());
-    EXPECT_LE(*std::max_element(runs.begin(), runs.end()), 4095u);
-    for (char* element : elements)
+    EXPECT_NE(block[4095], block[4094] - 256); // the 4096th comes from the next block
+    EXPECT_EQ(MemoryManager::FindBucket(block[4095]), pool);
+    for (char* element : drained)
+        MemoryManager::Free(element);
+    for (char* element : block)
         MemoryManager::Free(element);
 }
 
-TEST(MemoryManagerPools, FreshPooledElementsAreFilledUnlessCleared)
+// Using up the free list forces a new pool block; its elements carry the block's fill
+// until cleared.
+TEST(MemoryManagerPools, FreshBlockElementsAreFilledUnlessCleared)
 {
-    void* raw = MemoryManager::AllocPooled(512, false);
+    std::vector<void*> taken{MemoryManager::AllocPooled(512, false)};
+    CBucketBase* pool = MemoryManager::FindBucket(taken[0]);
+    ASSERT_NE(pool, nullptr);
+    for (int i = pool->FreeCount(); i >= 0; --i)
+        taken.push_back(MemoryManager::AllocPooled(512, false));
+    const auto* fresh = static_cast<const unsigned char*>(taken.back());
+    EXPECT_TRUE(AllBytesAre(fresh + sizeof(void*), 512 - sizeof(void*), 0x78));
     void* cleared = MemoryManager::AllocPooled(512, true);
-    ASSERT_NE(raw, nullptr);
-    ASSERT_NE(cleared, nullptr);
-    EXPECT_TRUE(AllBytesAre(static_cast<char*>(raw) + sizeof(void*), 512 - sizeof(void*), 0x78));
     EXPECT_TRUE(AllBytesAre(cleared, 512, 0));
+    taken.push_back(cleared);
     EXPECT_EQ(MemoryManager::AllocPooled(513, false), nullptr);
-    MemoryManager::Free(raw);
-    MemoryManager::Free(cleared);
+    EXPECT_EQ(MemoryManager::AllocPooled(0, false), nullptr);
+    for (void* element : taken)
+        MemoryManager::Free(element);
 }
 
 TEST(MemoryManagerPools, CheckStopsTheProcessWhenTheFreeListLeavesThePool)
@@ -238,26 +250,24 @@ TEST(MemoryManagerFailure, OversizedRequestReportsThroughTheCallback)
 
 TEST(MemoryManagerFailure, OutOfMemoryPrintsAndExitsWithMinusOne)
 {
-    OS_SetExitHook(RecordExit);
+    ExitRecorder exits;
     testing::internal::CaptureStdout();
     OutOfMemoryHandler(123456);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Out of Memory allocating 123456 bytes\n");
-    EXPECT_EQ(g_exitCode, -1);
-    OS_SetExitHook(nullptr);
+    EXPECT_EQ(exits.Codes(), std::vector<int>{-1});
 }
 
 TEST(MemoryManagerFailure, NewHandlerIsTheOutOfMemoryHandler)
 {
     std::new_handler handler = std::get_new_handler();
     ASSERT_NE(handler, nullptr);
-    OS_SetExitHook(RecordExit);
+    ExitRecorder exits;
     testing::internal::CaptureStdout();
     EXPECT_THROW(handler(), std::bad_alloc); // with exit intercepted, the allocation fails
     std::fflush(stdout);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Out of Memory allocating"), std::string::npos);
-    EXPECT_EQ(g_exitCode, -1);
-    OS_SetExitHook(nullptr);
+    EXPECT_EQ(exits.LastCode(), -1);
 }
 
 TEST(MemoryManagerRealloc, PooledBlockNeverShrinksAndGrowsIntoTheNextClass)
@@ -444,9 +454,8 @@ TEST(MemoryManagerReports, DumpTotalPrintsTheByteCounter)
     char expected[128];
     std::snprintf(expected, sizeof expected, "Total memory used = %ld(0x%08lx) bytes\n", total,
                   static_cast<unsigned long>(total));
-    testing::internal::CaptureStdout();
+    CapturedConsole console;
     MemoryManager::DumpTotal();
-    std::fflush(stdout);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(expected), std::string::npos);
+    EXPECT_EQ(console.Text(), expected);
     MemoryManager::Free(block);
 }

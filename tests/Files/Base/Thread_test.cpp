@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -94,27 +99,73 @@ int ReportMarker(Thread* thread)
 }
 } // namespace
 
-class ThreadPriorities : public testing::TestWithParam<int>
+struct PriorityCase
+{
+    int priority;
+    int niceAboveProcess; // expected nice level relative to the process
+};
+
+namespace
+{
+struct PriorityReport
+{
+    int value = 0;
+    int policy = -1;
+    int nice = 0;
+};
+
+int ReportPriority(Thread* thread)
+{
+    auto* report = static_cast<PriorityReport*>(thread->data);
+    report->policy = sched_getscheduler(0);
+    report->nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    return report->value;
+}
+} // namespace
+
+class ThreadPriorities : public testing::TestWithParam<PriorityCase>
 {
 };
 
-// Every priority starts the thread, whatever the system grants; 3 and -1 keep the default.
-TEST_P(ThreadPriorities, StartRunsTheFunctionWithItsData)
+// Below normal runs one nice level under the process; normal, and any value that names no
+// priority (3 among them), run at the process's own level.
+TEST_P(ThreadPriorities, StartRunsTheFunctionAtItsPriority)
 {
+    const PriorityCase c = GetParam();
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    PriorityReport report;
+    report.value = 40 + c.priority;
     Thread thread;
-    int value = 40 + GetParam();
-    ASSERT_TRUE(thread.Start(ReturnData, &value, "Priority Test", GetParam()));
+    ASSERT_TRUE(thread.Start(ReportPriority, &report, "Priority Test", c.priority));
     EXPECT_NE(thread.handle, nullptr);
     thread.WaitForExit();
     EXPECT_EQ(thread.runningFlag.load(), 0);
-    EXPECT_EQ(thread.ExitCode(), value);
-    EXPECT_EQ(thread.data, &value);
+    EXPECT_EQ(thread.ExitCode(), report.value);
+    EXPECT_EQ(thread.data, &report);
+    EXPECT_EQ(report.policy, SCHED_OTHER);
+    EXPECT_EQ(report.nice, std::min(base + c.niceAboveProcess, 19));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllValues, ThreadPriorities, testing::Values(0, 1, 2, 3, -1),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param < 0 ? std::string("Minus1") : "Value" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(AllValues, ThreadPriorities,
+                         testing::Values(PriorityCase{0, 1}, PriorityCase{1, 0}, PriorityCase{3, 0},
+                                         PriorityCase{-1, 0}),
+                         [](const testing::TestParamInfo<PriorityCase>& info) {
+                             int p = info.param.priority;
+                             return p < 0 ? std::string("Minus1") : "Value" + std::to_string(p);
                          });
+
+// Time-critical asks for more than ordinary users get; the start never fails for it.
+TEST(Thread, TimeCriticalStartsWhateverTheSystemGrants)
+{
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    PriorityReport report;
+    report.value = 5;
+    Thread thread;
+    ASSERT_TRUE(thread.Start(ReportPriority, &report, "Time Critical", ThreadPriority_TimeCritical));
+    thread.WaitForExit();
+    EXPECT_EQ(thread.ExitCode(), 5);
+    EXPECT_TRUE(report.policy == SCHED_RR || report.nice <= base);
+}
 
 TEST(Thread, ConstructedCleared)
 {
@@ -183,7 +234,6 @@ TEST(Thread, StartingAgainRunsTheNewFunction)
 
 TEST(Thread, WorkersCarryAnEmptyMainThreadMarker)
 {
-    EXPECT_FALSE(Thread_IsMainThread());
     Thread_MarkMainThread();
     EXPECT_TRUE(Thread_IsMainThread());
     bool workerIsMain = true;

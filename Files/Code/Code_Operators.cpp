@@ -304,7 +304,10 @@ namespace
 {
 using InPlace = void (*)(ScriptValue*, const ScriptValue*);
 
-void Binary(ScriptValue* r, const ScriptValue* left, const ScriptValue* right, InPlace op)
+// Copies the left operand, applies the in-place operator with the right one, and hands
+// the result out; the temporary is released.
+template <typename Right, typename Op>
+void Binary(ScriptValue* r, const ScriptValue* left, Right right, Op op)
 {
     ScriptValue tmp;
     ScriptValue::CopyConstruct(&tmp, left);
@@ -329,22 +332,8 @@ void BinaryRealRight(ScriptValue* r, const ScriptValue* left, double right, InPl
 } // namespace
 
 void ScriptValue_Add_ValueValue(ScriptValue* r, const ScriptValue* a, const ScriptValue* b) { Binary(r, a, b, ScriptValue::AddAssign); }
-void ScriptValue_Add_ValueInt(ScriptValue* r, const ScriptValue* a, int32_t b)
-{
-    ScriptValue tmp;
-    ScriptValue::CopyConstruct(&tmp, a);
-    ScriptValue::AddAssignInt(&tmp, b);
-    ScriptValue::Assign(r, &tmp);
-    if (tmp.IsOwningKind()) ScriptValue::Free(&tmp);
-}
-void ScriptValue_Add_ValueReal(ScriptValue* r, const ScriptValue* a, double b)
-{
-    ScriptValue tmp;
-    ScriptValue::CopyConstruct(&tmp, a);
-    ScriptValue::AddAssignReal(&tmp, b);
-    ScriptValue::Assign(r, &tmp);
-    if (tmp.IsOwningKind()) ScriptValue::Free(&tmp);
-}
+void ScriptValue_Add_ValueInt(ScriptValue* r, const ScriptValue* a, int32_t b) { Binary(r, a, b, ScriptValue::AddAssignInt); }
+void ScriptValue_Add_ValueReal(ScriptValue* r, const ScriptValue* a, double b) { Binary(r, a, b, ScriptValue::AddAssignReal); }
 void ScriptValue_Add_IntValue(ScriptValue* r, int32_t a, const ScriptValue* b) { BinaryRealLeft(r, a, b, ScriptValue::AddAssign); }
 void ScriptValue_Add_RealValue(ScriptValue* r, double a, const ScriptValue* b) { BinaryRealLeft(r, a, b, ScriptValue::AddAssign); }
 void ScriptValue_Add_FloatValue(ScriptValue* r, float a, const ScriptValue* b) { BinaryRealLeft(r, a, b, ScriptValue::AddAssign); }

@@ -62,17 +62,23 @@ void BuildStackText(TErrStreamConsole* out)
     }
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
+std::string FormatV(const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
     if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string out = FormatV(format, args);
     va_end(args);
     return out;
 }
@@ -124,30 +130,20 @@ void TErrStreamConsole::Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0)
-    {
-        size_t need = length + static_cast<size_t>(n) + 1;
-        if (need > capacity)
-        {
-            size_t grown = capacity ? capacity * 2 : 256;
-            if (grown < need) grown = need;
-            char* block = static_cast<char*>(std::realloc(data, grown));
-            if (!block)
-            {
-                va_end(args);
-                return;
-            }
-            data = block;
-            capacity = grown;
-        }
-        std::vsnprintf(data + length, capacity - length, format, args);
-        length += static_cast<size_t>(n);
-    }
+    std::string text = FormatV(format, args);
     va_end(args);
+    size_t need = length + text.size() + 1;
+    if (need > capacity)
+    {
+        size_t grown = capacity ? capacity * 2 : 256;
+        if (grown < need) grown = need;
+        char* block = static_cast<char*>(std::realloc(data, grown));
+        if (!block) return;
+        data = block;
+        capacity = grown;
+    }
+    std::memcpy(data + length, text.c_str(), text.size() + 1);
+    length += text.size();
 }
 
 // ---- Reports ---------------------------------------------------------------------------------------

@@ -10,29 +10,14 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
 
 namespace
 {
-ScriptValue Real(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
 
-ScriptValue Int32(int32_t i)
-{
-    ScriptValue v;
-    ScriptValue_SetInt32(&v, i);
-    return v;
-}
 
-ScriptValue Int64(int64_t i)
-{
-    ScriptValue v;
-    ScriptValue_SetInt64(&v, i);
-    return v;
-}
 
 // A string value released when the holder goes.
 struct Text

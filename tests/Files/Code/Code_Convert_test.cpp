@@ -9,45 +9,12 @@
 #include "Files/Code/Code_Main.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
 
 namespace
 {
-ScriptValue Real(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-ScriptValue Str(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
-ScriptValue Int32(int32_t i)
-{
-    ScriptValue v;
-    ScriptValue_SetInt32(&v, i);
-    return v;
-}
-ScriptValue Int64(int64_t i)
-{
-    ScriptValue v;
-    ScriptValue_SetInt64(&v, i);
-    return v;
-}
-ScriptValue Bool(bool b)
-{
-    ScriptValue v;
-    ScriptValue_SetBool(&v, b);
-    return v;
-}
-ScriptValue Kind(ValueKind k)
-{
-    ScriptValue v;
-    ScriptValue_SetKind(&v, k);
-    return v;
-}
 
 std::string TextOf(const ScriptValue& v)
 {

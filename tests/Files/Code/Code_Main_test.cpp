@@ -5,22 +5,13 @@
 
 #include "Files/Code/Code_Main.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
 
 namespace
 {
-ScriptValue Real(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
 
-ScriptValue Str(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
 
 // An array value {0: 1, 1: 2, ...} of n reals owned by the value.
 void MakeArray(ScriptValue* v, int n)

@@ -11,6 +11,7 @@ struct RunnerGlobals
     bool relaunchFlag = false;
     bool childGameFlag = false; // playing a game started by another game
     bool launchedToReturn = false; // "-exit" named a game to return to when this one ends
+    bool version2Data = false;     // the game data's major version is 2 or more (kept across relaunches)
 };
 extern RunnerGlobals Runner;
 

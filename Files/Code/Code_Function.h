@@ -1,4 +1,4 @@
-// Code_Function: the table of built-in functions, called by index.
+// Code_Function: the built-in function table, lookup by name across the id spaces, the call by index.
 #pragma once
 
 #include <cstdint>
@@ -6,19 +6,68 @@
 struct ScriptValue;
 class CInstance;
 
+// Every built-in has this shape: it writes its result and does not own its arguments.
 using BuiltinFunction = void (*)(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                  ScriptValue* args);
 
+constexpr int BUILTIN_NAME_SIZE = 64; // 63 characters and the NUL
+constexpr int BUILTIN_TABLE_GROWTH = 500;
+
 struct BuiltinFunctionEntry
 {
-    char name[64];
+    char name[BUILTIN_NAME_SIZE];
     BuiltinFunction function;
     int32_t argumentCount; // -1: any
     int32_t reserved;      // always -1
 };
 
+// One integer space names every callable thing: built-in rows, scripts, extension functions.
+constexpr int32_t FUNCTION_ID_NONE = -1;
+constexpr int32_t FUNCTION_ID_SCRIPT_BASE = 100000;
+constexpr int32_t FUNCTION_ID_SCRIPT_EXECUTE = 499999; // only when code bodies are bytecode
+constexpr int32_t FUNCTION_ID_EXTENSION_BASE = 500000;
+
+// The table: rows are only appended, so a row index never changes.
+extern BuiltinFunctionEntry* BuiltinFunctions;
+extern int32_t BuiltinFunctionCount;
+extern int32_t BuiltinFunctionCapacity;
+
 // The built-in that is running (null outside any call); argument getters name it.
 extern BuiltinFunctionEntry* CurrentBuiltin;
 
+// Set when code bodies bind to compiled functions; clear when they carry bytecode.
+extern bool CompiledCodeFlag;
+
 // The running built-in's name for messages.
-inline const char* CurrentBuiltin_Name() { return CurrentBuiltin ? CurrentBuiltin->name : "<unknown>"; }
+inline const char* CurrentBuiltin_Name()
+{
+    return CurrentBuiltin ? CurrentBuiltin->name : "<unknown>";
+}
+
+// Appends a row (the flag is accepted and not stored). False, with nothing added, for a
+// null name or function, a name longer than 63 characters or when the table cannot grow.
+bool Function_Add(const char* name, BuiltinFunction function, int32_t argumentCount, bool flag);
+// Replaces the function of the first row with exactly that name; none (or a null function): nothing.
+void Function_Replace(const char* name, BuiltinFunction function);
+// Scripts, then extension functions, then (bytecode only) script_execute, then built-ins.
+bool Function_Find(const char* name, int32_t* id);
+// For 0 <= index < count fills the outputs; otherwise leaves them untouched.
+void Function_GetEntry(int32_t index, BuiltinFunctionEntry** entry, BuiltinFunction* function,
+                       int32_t* argumentCount);
+// Frees the table (shutdown; a relaunch registers everything again).
+void Function_Clear();
+
+// The call by index of compiled game code. args points to argc value pointers. A script id
+// runs the script and an extension id the extension function; an id that names nothing
+// (an unbound slot's -1 included) is a runtime error and calls nothing.
+ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
+                            ScriptValue** args);
+
+// The slots through which compiled game code calls built-ins, bound by name at load.
+struct BuiltinCallSlot
+{
+    const char* name;
+    int32_t index;
+};
+// Binds every slot of a null-terminated list: index = the function id of its name, -1 when none.
+void BuiltinCallSlot_BindAll(BuiltinCallSlot* const* slots);

@@ -70,3 +70,10 @@ void VM_AllocationFailed(const char* text, int)
 {
     VM_RuntimeError("%s", text);
 }
+
+void VM_ExecCode(CCode*, CInstance*, CInstance*, ScriptValue*, TBObjectBase*, int, ScriptValue*)
+{
+    // The interpreter loop comes with the instruction set; no bytecode runs before it.
+}
+
+const char* VM_GetPendingErrorText() { return ""; }

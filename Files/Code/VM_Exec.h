@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+class CCode;
+class CInstance;
+class TBObjectBase;
+struct ScriptValue;
+
 extern bool RuntimeErrorPending;
 extern bool ErrorCaptureFlag; // set while code runs that must not end the game
 
@@ -31,3 +36,13 @@ bool VM_GetErrorLocation(VMErrorLocation* out);
 
 // The memory manager's allocation-failure callback: the failure becomes a runtime error.
 void VM_AllocationFailed(const char* text, int fatal);
+
+// Runs a bytecode code body with self, other, an optional locals object and arguments,
+// writing its return value into result. Bytecode bodies run once the interpreter exists;
+// until then nothing runs.
+void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, TBObjectBase* locals,
+                 int argc, ScriptValue* args);
+
+// The text of the runtime error that is pending, for the code-body runners' reports
+// ("" when none was kept).
+const char* VM_GetPendingErrorText();

@@ -1,15 +1,233 @@
-// Object records: names and the current-event globals of event dispatch.
+// Object_Main: the object table by index and name, its preparation, and the current-event globals.
 #include "Files/Object/Object_Main.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Base/Common.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
 
 int32_t CurrentEventType = 0;
 int32_t CurrentEventSubtype = 0;
 int32_t CurrentEventObject = -1;
 int32_t CurrentEventAction = 0;
 
-const char* Object_GetName(int32_t)
+CObjectPN** ObjectTable = nullptr;
+int32_t ObjectTableSlots = 0;
+
+namespace
 {
-    // The object table is filled when game data is loaded; until then no object exists.
-    return "<undefined>";
+constexpr int32_t NAME_ORDER_BUCKETS = 512;
+int32_t s_count = 0;
+
+// Calls fn(object) for every record in index order.
+template <typename Fn> void ForEachObject(Fn fn)
+{
+    for (int32_t i = 0; i < ObjectTableSlots; ++i)
+        if (ObjectTable[i]) fn(ObjectTable[i]);
+}
+
+bool GrowTable(int32_t slots)
+{
+    void* grown = MemoryManager::Realloc(ObjectTable, sizeof(CObjectPN*) * static_cast<size_t>(slots),
+                                         "Files\\Object\\Object_Main", __LINE__);
+    if (!grown) return false;
+    ObjectTable = static_cast<CObjectPN**>(grown);
+    for (int32_t i = ObjectTableSlots; i < slots; ++i)
+        ObjectTable[i] = nullptr;
+    ObjectTableSlots = slots;
+    return true;
+}
+
+CObjectPN* ParentRecord(int32_t parentIndex)
+{
+    if (parentIndex < 0 || parentIndex > OBJECT_INDEX_LIMIT) return nullptr;
+    return Object_FindByIndex(parentIndex);
+}
+
+// Whether following parent indices from the object's parent comes back to the object
+// (bounded: a loop elsewhere in the chain ends the walk too).
+bool ParentChainLoops(const CObjectPN* object)
+{
+    int32_t steps = s_count + 1;
+    for (CObjectPN* p = ParentRecord(object->parentIndex); p && steps > 0;
+         p = ParentRecord(p->parentIndex), --steps)
+    {
+        if (p == object) return true;
+    }
+    return false;
+}
+
+void CutParentLoops()
+{
+    for (int32_t i = 0; i < s_count; ++i)
+    {
+        CObjectPN* object = Object_FindByIndex(i);
+        if (!object || !ParentChainLoops(object)) continue;
+        char text[512];
+        std::snprintf(
+            text, sizeof text,
+            "Object %s: parent %s would create a cycle in the parent relation; the object keeps no parent",
+            Object_GetName(i), Object_GetName(object->parentIndex));
+        Error_Report(text, false);
+        object->parentIndex = -1;
+    }
+}
+
+void LinkParents()
+{
+    ForEachObject(
+        [](CObjectPN* object)
+        {
+            object->parent = ParentRecord(object->parentIndex);
+            if (object->parent) object->parent->children.Insert(ChildKey(object->objectIndex), object);
+        });
+}
+
+// Every other record forgets a record that is going away.
+void Forget(CObjectPN* gone)
+{
+    const int32_t index = gone->objectIndex;
+    ForEachObject(
+        [gone, index](CObjectPN* object)
+        {
+            if (object == gone) return;
+            object->events.EraseIf([index](uint64_t, CEvent* event)
+                                   { return event && event->owner == index; });
+            object->children.Erase(ChildKey(index));
+            if (object->parent == gone) object->parent = nullptr;
+        });
+}
+} // namespace
+
+void Object_Init()
+{
+    Object_Release();
+}
+
+void Object_Release()
+{
+    for (int32_t i = 0; i < ObjectTableSlots; ++i)
+    {
+        CObjectPN* object = ObjectTable[i];
+        ObjectTable[i] = nullptr;
+        delete object;
+    }
+    MemoryManager::Free(ObjectTable);
+    ObjectTable = nullptr;
+    ObjectTableSlots = 0;
+    s_count = 0;
+}
+
+bool Object_Insert(int32_t index, CObjectPN* object)
+{
+    if (index < 0 || !object) return false;
+    if (index >= ObjectTableSlots &&
+        !GrowTable(index + 1 > ObjectTableSlots * 2 ? index + 1 : ObjectTableSlots * 2))
+        return false;
+    if (CObjectPN* old = ObjectTable[index])
+    {
+        Forget(old);
+        ObjectTable[index] = nullptr;
+        delete old;
+    }
+    object->objectIndex = index;
+    ObjectTable[index] = object;
+    if (index >= s_count) s_count = index + 1;
+    return true;
+}
+
+int32_t Object_Add()
+{
+    int32_t index = s_count;
+    auto* object = new CObjectPN(index);
+    char name[32];
+    std::snprintf(name, sizeof name, "__newobject%d", index);
+    object->SetName(name);
+    if (!Object_Insert(index, object))
+    {
+        delete object;
+        return -1;
+    }
+    return index;
+}
+
+bool Object_Delete(int32_t index)
+{
+    CObjectPN* object = Object_FindByIndex(index);
+    if (!object) return false;
+    Forget(object);
+    ObjectTable[index] = nullptr;
+    delete object;
+    return true;
+}
+
+bool Object_Exists(int32_t index)
+{
+    return Object_FindByIndex(index) != nullptr;
+}
+
+const char* Object_GetName(int32_t index)
+{
+    CObjectPN* object = Object_FindByIndex(index);
+    return object && object->name ? object->name : "<undefined>";
+}
+
+int32_t Object_Find(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t bucket = 0; bucket < NAME_ORDER_BUCKETS; ++bucket)
+    {
+        for (int32_t i = bucket; i < ObjectTableSlots; i += NAME_ORDER_BUCKETS)
+        {
+            CObjectPN* object = ObjectTable[i];
+            if (object && object->name && std::strcmp(object->name, name) == 0) return i;
+        }
+    }
+    return -1;
+}
+
+int32_t Object_Count()
+{
+    return s_count;
+}
+
+void Object_LinkAndExpand()
+{
+    CutParentLoops();
+    LinkParents();
+    int64_t start = Timing_Time();
+    ForEachObject([](CObjectPN* object) { object->InheritEvents(); });
+    ForEachObject([](CObjectPN* object) { object->ExpandCollisionEvents(); });
+    long elapsed = static_cast<long>(Timing_Time() - start);
+    ReleaseConsole->Printf("Collision Event time(microsecs)=%ld\n", elapsed);
+}
+
+bool Object_Prepare()
+{
+    StartupConsole->Printf("Preparing %d objects:\n", s_count);
+    return true;
+}
+
+void Object_ClearAllInstanceLists()
+{
+    ForEachObject([](CObjectPN* object) { object->ClearInstanceLists(); });
+}
+
+bool Object_SetParent(CObjectPN* object, int32_t parentIndex)
+{
+    if (!object) return false;
+    CObjectPN* parent = ParentRecord(parentIndex);
+    if (parent && (parent == object || parent->HasAncestor(object->objectIndex))) return false;
+    if (object->parent) object->parent->children.Erase(ChildKey(object->objectIndex));
+    object->parentIndex = parentIndex;
+    object->parent = parent;
+    if (parent) parent->children.Insert(ChildKey(object->objectIndex), object);
+    return true;
 }
 
 void Object_ResetEventGlobals()

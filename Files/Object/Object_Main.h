@@ -1,7 +1,9 @@
-// Object records: names and the current-event globals of event dispatch.
+// Object_Main: the object table by index and name, its preparation, and the current-event globals.
 #pragma once
 
 #include <cstdint>
+
+class CObjectPN;
 
 // The running event: type (-2 room creation code, -1 shader compilation, 100000 a
 // timeline moment, else an event type), number (subtype or moment), owner object
@@ -15,6 +17,47 @@ constexpr int32_t EVENT_TYPE_ROOM_CREATION = -2;
 constexpr int32_t EVENT_TYPE_SHADER = -1;
 constexpr int32_t EVENT_TYPE_TIMELINE = 100000;
 
+// The records by index (null where no object has the index); slots cover 0 .. count - 1.
+extern CObjectPN** ObjectTable;
+extern int32_t ObjectTableSlots;
+// Parent indices from 0 to this name an object; others mean "no parent".
+constexpr int32_t OBJECT_INDEX_LIMIT = 99999;
+
+// Empties the table (count 0).
+void Object_Init();
+// Destroys every record; count 0.
+void Object_Release();
+
+// Puts a record at index (the loader's and the tests' entry); the count covers the index.
+// A record already there is deleted. False for a negative index or a null record.
+bool Object_Insert(int32_t index, CObjectPN* object);
+// A fresh record named "__newobject<index>" at index = the count; the count grows by one.
+int32_t Object_Add();
+bool Object_Delete(int32_t index);
+
+inline CObjectPN* Object_FindByIndex(int32_t index)
+{
+    return static_cast<uint32_t>(index) < static_cast<uint32_t>(ObjectTableSlots) ? ObjectTable[index]
+                                                                                  : nullptr;
+}
+bool Object_Exists(int32_t index);
 // The object's name, or "<undefined>" when no object has that index.
 const char* Object_GetName(int32_t index);
+// The index of an object with exactly that name, or -1. Objects are met in the order of a
+// 512-bucket table keyed by index: by index modulo 512, then by index.
+int32_t Object_Find(const char* name);
+// The highest index + 1 that the game data or Object_Add used.
+int32_t Object_Count();
+
+// After every record exists: links parents and children, inherits events, expands
+// collision events and prints the time that took. A parent relation that loops is
+// reported and cut, leaving the first object of the loop without a parent.
+void Object_LinkAndExpand();
+// Prints "Preparing %d objects:\n" to the start-up log.
+bool Object_Prepare();
+void Object_ClearAllInstanceLists();
+// Changes an object's parent (index; -1 or an index that names no object: none). Refuses,
+// with false, a parent that is the object itself or one of its descendants.
+bool Object_SetParent(CObjectPN* object, int32_t parentIndex);
+
 void Object_ResetEventGlobals();

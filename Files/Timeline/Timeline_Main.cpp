@@ -1,8 +1,128 @@
-// Timelines: names.
+// Timeline_Main: the table of timelines by index and name.
 #include "Files/Timeline/Timeline_Main.h"
 
-const char* TimeLine_GetName(int32_t)
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Timeline/Timeline_Class.h"
+
+namespace
 {
-    // The timeline table is filled when game data is loaded; until then none exists.
-    return "<undefined>";
+cARRAY_CLASS<CTimeLine*> s_timelines;
+cARRAY_MEMORY<char*> s_names;
+
+bool Resize(int32_t count)
+{
+    int32_t old = s_timelines.length;
+    if (!s_timelines.SetLength(count)) return false;
+    if (!s_names.SetLength(count))
+    {
+        s_timelines.SetLength(old);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void TimeLine_Init()
+{
+    s_timelines.SetLength(0);
+    s_names.SetLength(0);
+}
+
+void TimeLine_Release()
+{
+    TimeLine_Init();
+}
+
+int32_t TimeLine_Add()
+{
+    int32_t index = s_timelines.length;
+    char name[32];
+    std::snprintf(name, sizeof name, "__newtimeline%d", index);
+    auto* timeline = new CTimeLine();
+    if (!TimeLine_Set(index, timeline, name))
+    {
+        delete timeline;
+        return -1;
+    }
+    return index;
+}
+
+bool TimeLine_Set(int32_t index, CTimeLine* timeline, const char* name)
+{
+    if (index < 0) return false;
+    if (index >= s_timelines.length && !Resize(index + 1)) return false;
+    delete s_timelines[index];
+    MemoryManager::Free(s_names[index]);
+    s_timelines[index] = timeline;
+    s_names[index] = name ? Text_Duplicate(name) : nullptr;
+    return true;
+}
+
+CTimeLine* TimeLine_Get(int32_t index)
+{
+    return s_timelines.Get(index);
+}
+
+bool TimeLine_Exists(int32_t index)
+{
+    return TimeLine_Get(index) != nullptr;
+}
+
+const char* TimeLine_GetName(int32_t index)
+{
+    if (!TimeLine_Exists(index) || !s_names[index]) return "<undefined>";
+    return s_names[index];
+}
+
+int32_t TimeLine_Count()
+{
+    return s_timelines.length;
+}
+
+int32_t TimeLine_CountExisting()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < s_timelines.length; ++i)
+        if (s_timelines[i]) ++n;
+    return n;
+}
+
+int32_t TimeLine_Find(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = 0; i < s_timelines.length; ++i)
+        if (s_timelines[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+    return -1;
+}
+
+bool TimeLine_Delete(int32_t index)
+{
+    if (!TimeLine_Exists(index)) return false;
+    delete s_timelines[index];
+    MemoryManager::Free(s_names[index]);
+    int32_t last = s_timelines.length - 1;
+    for (int32_t i = index; i < last; ++i)
+    {
+        s_timelines[i] = s_timelines[i + 1];
+        s_names[i] = s_names[i + 1];
+    }
+    s_timelines[last] = nullptr;
+    s_names[last] = nullptr;
+    return true;
+}
+
+bool TimeLine_Prepare()
+{
+    for (int32_t i = 0; i < s_timelines.length; ++i)
+    {
+        if (!s_timelines[i]) continue;
+        CurrentEventObject = i;
+        if (!s_timelines[i]->CheckMoments()) return false;
+    }
+    return true;
 }

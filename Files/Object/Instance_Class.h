@@ -1,0 +1,189 @@
+// Instance_Class: game-object instances: fields and defaults, ids and the id table, the
+// room's depth-ordered list, object change, copy and destruction.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Code/Code_Object.h"
+
+class CCode;
+class CInstance;
+class CObjectPN;
+class CPhysicsObject;
+class CPhysicsWorld;
+class CSkeletonInstance;
+
+// instFlags bits.
+constexpr uint32_t INSTANCE_FLAG_MARKED = 0x1; // being destroyed; collision tests ignore it
+constexpr uint32_t INSTANCE_FLAG_DEACTIVATED = 0x2;
+constexpr uint32_t INSTANCE_FLAG_CREATED = 0x4; // the create event has run
+constexpr uint32_t INSTANCE_FLAG_BBOX_DIRTY = 0x8;
+constexpr uint32_t INSTANCE_FLAG_VISIBLE = 0x10;
+constexpr uint32_t INSTANCE_FLAG_SOLID = 0x20;
+constexpr uint32_t INSTANCE_FLAG_PERSISTENT = 0x40;
+constexpr uint32_t INSTANCE_FLAG_PRECISE = 0x200;
+constexpr uint32_t INSTANCE_FLAG_ON_LAYER = 0x400;
+constexpr uint32_t INSTANCE_FLAG_TIMELINE_RUNNING = 0x800;
+constexpr uint32_t INSTANCE_FLAG_TIMELINE_LOOP = 0x1000;
+constexpr uint32_t INSTANCE_FLAG_SIMPLE_DRAW = 0x4000;
+constexpr uint32_t INSTANCE_FLAG_IN_TREE = 0x8000;
+// An instance takes part in targets, lists and passes only with neither bit set.
+constexpr uint32_t INSTANCE_FLAGS_NOT_LIVE = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
+
+constexpr int32_t INSTANCE_ALARM_COUNT = 12;
+constexpr int32_t INSTANCE_ID_TABLE_BUCKETS = 512;
+
+// Path and timeline state, made on first use.
+struct InstancePathTimelineState
+{
+    int32_t path_index;
+    float path_position;         // kept in 0..1
+    float path_positionprevious; // kept in 0..1
+    float path_speed;
+    float path_scale;
+    float path_orientation;
+    int32_t path_endaction; // 0 stop, 1 restart, 2 continue, 3 reverse
+    float pathXStart, pathYStart;
+    int32_t timeline_index;
+    float timelinePrevPosition;
+    float timeline_position;
+    float timeline_speed;
+
+    void Init();
+};
+
+// An intrusive list head owned by an instance: empty when first and last point at the head.
+struct InstanceOwnedList
+{
+    void* first;
+    void* last;
+    int32_t count;
+
+    void InitEmpty()
+    {
+        first = this;
+        last = this;
+        count = 0;
+    }
+    bool Empty() const { return count == 0; }
+};
+
+// The room's depth-ordered list, threaded through listNext and listPrev, ascending depth
+// from first to last.
+struct InstanceList
+{
+    CInstance* first = nullptr;
+    CInstance* last = nullptr;
+    int32_t count = 0;
+
+    // After the last element whose sortedDepth is not greater than the instance's depth.
+    static void InsertByDepth(InstanceList* list, CInstance* instance);
+    static void Remove(InstanceList* list, CInstance* instance);
+    bool Contains(const CInstance* instance) const;
+};
+
+// A growable array of instance pointers {elements, capacity (32 at first), count}.
+struct InstanceArray
+{
+    CInstance** elements = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+
+    bool Add(CInstance* instance);
+    bool AddUnique(CInstance* instance);
+    // Removes every occurrence, keeping the order of the others; whether one was there.
+    bool Remove(const CInstance* instance);
+    bool Contains(const CInstance* instance) const;
+    void Clear() { count = 0; }
+    void Free();
+};
+
+class CInstance : public TBObjectBase
+{
+  public:
+    // The instance's variables have as many slots as the game has instance variables;
+    // an object index of -1 is stored as 0.
+    CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists);
+    ~CInstance() override;
+
+    void SetObjectIndex(int32_t objectIndex, bool addToObjectLists);
+    // instance_change: the object changes now, the object lists when the change is applied.
+    void ChangeObject(int32_t objectIndex);
+    void ApplyObjectChange();
+    void CopyFrom(CInstance* source, bool addToObjectLists);
+    void RecreatePhysicsBody(CPhysicsWorld* world);
+    void CreatePhysicsBody(CPhysicsWorld* world);
+    void SetDeactivated(bool deactivated);
+    void SetSpriteIndex(int32_t index);
+    CSkeletonInstance* GetSkeleton();
+
+    bool IsLive() const { return (instFlags & INSTANCE_FLAGS_NOT_LIVE) == 0; }
+    // The object record when it is still the table's record of the instance's object index.
+    CObjectPN* ObjectRecord() const;
+
+    // Fields, in order.
+    uint64_t passStamp;
+    CObjectPN* objectRec;
+    CPhysicsObject* physicsBody;
+    CSkeletonInstance* skeleton;
+    uint32_t instFlags;
+    int32_t id;
+    int32_t object_index;
+    int32_t sprite_index;
+    float image_index;
+    float image_speed;
+    float image_xscale, image_yscale;
+    float image_angle;
+    float image_alpha;
+    uint32_t image_blend;
+    float x, y;
+    float xstart, ystart;
+    float xprevious, yprevious;
+    float direction;
+    float speed;
+    float friction;
+    float gravity_direction;
+    float gravity;
+    float hspeed, vspeed;
+    int32_t bbox_left, bbox_top, bbox_right, bbox_bottom;
+    int32_t alarm[INSTANCE_ALARM_COUNT];
+    InstancePathTimelineState* pathState;
+    CCode* preCreationCode;
+    CCode* creationCode;
+    CObjectPN* pendingOldObject;
+    int32_t layer;
+    int32_t mask_index;
+    int16_t mouseState;
+    CInstance* listNext;
+    CInstance* listPrev;
+    InstanceOwnedList ownedLists[3];
+    float depth;
+    float sortedDepth;
+    float skeletonFrameCount;
+    int32_t collisionMark;
+    // The list (active or deactivated) that listNext and listPrev thread, or null.
+    InstanceList* inList = nullptr;
+
+  private:
+    void ApplyObjectFlags(const CObjectPN* record);
+    void TakeObjectDefaults(const CObjectPN* record, bool takeDepth);
+    void CopyPathState(const InstancePathTimelineState* from);
+    CObjectPN* PendingOldRecord() const;
+    void DestroyPhysicsBody(CPhysicsWorld* world);
+    int32_t pendingOldIndex = -1; // the index pendingOldObject had, to find it again safely
+    bool changePending = false;   // an object change waits for ApplyObjectChange
+};
+
+// ---- Ids and the instance-id table ---------------------------------------------------------
+
+// The live instance with that id, or null (negative ids and ids no instance has).
+CInstance* Instance_FindByID(int32_t id);
+// Enters the instance under its id (an entry under the same id is replaced); false without memory.
+bool Instance_AddToIdTable(CInstance* instance);
+// Removes the instance's entry when the table holds this instance under its id.
+void Instance_RemoveFromIdTable(CInstance* instance);
+int32_t Instance_IdTableCount();
+// The next id: the last-instance-id counter advanced by one.
+int32_t Instance_NextId();
+// Shutdown: takes every instance out of the id table and deletes it.
+void Instance_DeleteAll();

@@ -1,0 +1,35 @@
+// Script_Class: one script resource: its name and the code it runs.
+#pragma once
+
+#include <cstdint>
+
+class CCode;
+struct CompiledCodeEntry;
+
+class CScript
+{
+  public:
+    // The name is not copied (it lives in the game data or with the script manager).
+    explicit CScript(const char* scriptName);
+    virtual ~CScript();
+    CScript(const CScript&) = delete;
+    CScript& operator=(const CScript&) = delete;
+
+    // Compiled code: binds entry codeIndex of the compiled-code table. Bytecode: a new code
+    // body for the index. False when the index names neither.
+    bool BindCode();
+    CCode* GetCode() const { return code; }
+    // The stored source text, or "" when the script keeps none.
+    const char* GetText() const;
+
+    void* textStream;                  // scrambled source text of old data (not read here)
+    CCode* code;                       // the bytecode body
+    const CompiledCodeEntry* compiled; // the compiled function
+    int32_t codeIndex;                 // -1 before the script is loaded
+    char* sourceText;                  // old data without code bodies: the script's text (owned)
+    const char* name;
+    int32_t reserved;
+};
+
+// Deletes a script; null is allowed.
+void CScript_Delete(CScript* script);

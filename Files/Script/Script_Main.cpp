@@ -1,0 +1,174 @@
+// Script_Main: the table of scripts by index and name, and running a script.
+#include "Files/Script/Script_Main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+const char* const SCRIPT_MAIN_FILE = "Files\\Script\\Script_Main";
+// Argument pointers a compiled call builds on the machine stack.
+constexpr int STACK_ARGUMENTS = 32;
+
+CScript** s_scripts = nullptr;
+char** s_names = nullptr;
+int32_t s_count = 0;
+
+void FreeAll()
+{
+    for (int32_t i = 0; i < s_count; ++i)
+    {
+        CScript_Delete(s_scripts[i]);
+        MemoryManager::Free(s_names[i]);
+    }
+    MemoryManager::Free(s_scripts);
+    MemoryManager::Free(s_names);
+    s_scripts = nullptr;
+    s_names = nullptr;
+    s_count = 0;
+}
+
+bool GrowArray(void** array, int32_t count)
+{
+    void* grown = MemoryManager::Realloc(*array, sizeof(void*) * static_cast<size_t>(count), SCRIPT_MAIN_FILE,
+                                         __LINE__);
+    if (!grown) return false;
+    *array = grown;
+    return true;
+}
+
+bool CallCompiled(CompiledScriptFunction function, CInstance* self, CInstance* other, ScriptValue* result,
+                  int argc, ScriptValue* args)
+{
+    ScriptValue* pointers[STACK_ARGUMENTS];
+    if (argc > STACK_ARGUMENTS) return false;
+    for (int i = 0; i < argc; ++i)
+        pointers[i] = &args[i];
+    function(self, other, result, argc, pointers);
+    return true;
+}
+} // namespace
+
+void Script_Init()
+{
+    FreeAll();
+}
+
+void Script_Release()
+{
+    FreeAll();
+}
+
+bool Script_SetCount(int32_t count)
+{
+    if (count <= s_count) return count >= 0;
+    if (!GrowArray(reinterpret_cast<void**>(&s_scripts), count)) return false;
+    if (!GrowArray(reinterpret_cast<void**>(&s_names), count)) return false;
+    for (int32_t i = s_count; i < count; ++i)
+    {
+        s_scripts[i] = nullptr;
+        s_names[i] = nullptr;
+    }
+    s_count = count;
+    return true;
+}
+
+bool Script_Set(int32_t index, CScript* script)
+{
+    if (index < 0 || index >= s_count) return false;
+    CScript_Delete(s_scripts[index]);
+    MemoryManager::Free(s_names[index]);
+    s_scripts[index] = script;
+    s_names[index] = script ? Text_Duplicate(script->name ? script->name : "") : nullptr;
+    return true;
+}
+
+CScript* Script_Get(int32_t index)
+{
+    return index >= 0 && index < s_count ? s_scripts[index] : nullptr;
+}
+
+bool Script_Exists(int32_t index)
+{
+    return Script_Get(index) != nullptr;
+}
+
+const char* Script_GetName(int32_t index)
+{
+    if (!Script_Exists(index) || !s_names[index]) return "<undefined>";
+    return s_names[index];
+}
+
+int32_t Script_Count()
+{
+    return s_count;
+}
+
+int32_t Script_Find(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = s_count - 1; i >= 0; --i)
+    {
+        if (s_scripts[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+    }
+    return -1;
+}
+
+bool Script_CallDirect(int32_t index, CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                       ScriptValue** args)
+{
+    CScript* script = Script_Get(index);
+    if (!script) return false;
+    if (script->compiled && script->compiled->script)
+    {
+        script->compiled->script(self, other, result, argc, args);
+        return true;
+    }
+    CCode* code = script->GetCode();
+    if (!code || argc > STACK_ARGUMENTS) return false;
+    ScriptValue values[STACK_ARGUMENTS];
+    for (int i = 0; i < argc; ++i)
+        values[i] = *args[i];
+    VM_ExecCode(code, self, other, result, nullptr, argc, values);
+    return true;
+}
+
+bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
+                    ScriptValue* args)
+{
+    CScript* script = Script_Get(index);
+    bool ran = false;
+    if (script && script->compiled && script->compiled->script)
+        ran = CallCompiled(script->compiled->script, self, other, result, argc, args);
+    else if (script && script->GetCode())
+    {
+        VM_ExecCode(script->GetCode(), self, other, result, nullptr, argc, args);
+        ran = true;
+    }
+    for (int i = 0; i < argc; ++i)
+        ScriptValue_Release(&args[i]);
+    return ran;
+}
+
+bool Script_Prepare()
+{
+    for (int32_t i = 0; i < s_count; ++i)
+    {
+        CScript* script = s_scripts[i];
+        if (!script || script->BindCode()) continue;
+        char text[1024];
+        std::snprintf(text, sizeof text, "COMPILATION ERROR in Script: %s\n%s", Script_GetName(i),
+                      VM_GetPendingErrorText());
+        Error_Report(text, true);
+        return false;
+    }
+    return true;
+}

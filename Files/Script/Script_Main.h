@@ -1,0 +1,36 @@
+// Script_Main: the table of scripts by index and name, and running a script.
+#pragma once
+
+#include <cstdint>
+
+class CScript;
+class CInstance;
+struct ScriptValue;
+
+// Deletes every script and name and empties the table (the loader's reset and shutdown).
+void Script_Init();
+void Script_Release();
+
+// Grows the table to count slots (new slots empty); false when it cannot grow.
+bool Script_SetCount(int32_t count);
+// Slot index takes the script (owned; null empties it) and a copy of its name.
+bool Script_Set(int32_t index, CScript* script);
+
+CScript* Script_Get(int32_t index);
+bool Script_Exists(int32_t index);
+const char* Script_GetName(int32_t index); // "<undefined>" when there is no script
+int32_t Script_Count();
+// The highest index whose name equals name exactly, or -1.
+int32_t Script_Find(const char* name);
+
+// Runs script index with pointers to its arguments; the arguments stay the caller's.
+// False when there is no such script or it has no code.
+bool Script_CallDirect(int32_t index, CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                       ScriptValue** args);
+// Runs script index with argc contiguous argument values, which it releases afterwards.
+bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
+                    ScriptValue* args);
+
+// Binds every script's code; reports "COMPILATION ERROR in Script: %s\n%s" and fails on
+// a script without code.
+bool Script_Prepare();

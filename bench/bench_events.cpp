@@ -1,0 +1,158 @@
+// Event dispatch against direct calls: the Step event over 5,000 instances of 10 objects.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+constexpr int32_t OBJECTS = 10;
+constexpr int32_t INSTANCES = 5000;
+
+// A typical enemy step: turn towards a target, move at its speed, bounce off the room's
+// edges and advance the animation. The ten objects differ only in their constants.
+template <int N> void StepTowardsTarget(CInstance* self, CInstance*)
+{
+    constexpr float targetX = 320.0f + 10.0f * N, targetY = 180.0f - 5.0f * N;
+    float dx = targetX - self->x, dy = targetY - self->y;
+    self->direction = std::atan2(-dy, dx) * 57.29578f;
+    float radians = self->direction * 0.017453292f;
+    self->x += std::cos(radians) * self->speed + self->hspeed;
+    self->y -= std::sin(radians) * self->speed - self->vspeed;
+    if (self->x < 0.0f || self->x > 640.0f) self->hspeed = -self->hspeed;
+    if (self->y < 0.0f || self->y > 360.0f) self->vspeed = -self->vspeed;
+    self->image_index += self->image_speed;
+    if (self->image_index >= 8.0f) self->image_index -= 8.0f;
+}
+
+// The same ten bodies with nothing in them: the cost of the dispatch alone.
+template <int N> void StepEmpty(CInstance* self, CInstance*)
+{
+    benchmark::DoNotOptimize(self);
+}
+
+CompiledCodeEntry s_table[2 * OBJECTS];
+
+template <int... N> void FillTable(std::integer_sequence<int, N...>)
+{
+    ((s_table[N] = CompiledCodeEntry{"step", &StepTowardsTarget<N>, nullptr}), ...);
+    ((s_table[OBJECTS + N] = CompiledCodeEntry{"empty", &StepEmpty<N>, nullptr}), ...);
+}
+
+// Ten objects whose Step runs table entry base + object index, 500 instances each.
+void BuildWorld(int32_t base)
+{
+    static bool started = false;
+    if (!started)
+    {
+        MemoryManager::Init();
+        // The engine's console lines would mix with the benchmark's own output.
+        Console_SetStdoutWriter([](const char*, size_t) {});
+        FillTable(std::make_integer_sequence<int, OBJECTS>());
+        CompiledCode_SetTable(s_table, 2 * OBJECTS);
+        Code_Variable_Init(16, 16);
+        started = true;
+    }
+    while (CInstance* instance = RoomInstanceList.first)
+        delete instance;
+    Object_Init();
+    for (int32_t i = 0; i < OBJECTS; ++i)
+    {
+        auto* object = new CObjectPN(i);
+        object->AddEvent(EVENT_STEP, 0, new CEvent(new CCode(base + i, 0), i));
+        Object_Insert(i, object);
+    }
+    Object_LinkAndExpand();
+    ObjectLists_Rebuild();
+    for (int32_t n = 0; n < INSTANCES; ++n)
+    {
+        auto* instance = new CInstance(static_cast<float>(n % 640), static_cast<float>(n % 360), 100001 + n,
+                                       n % OBJECTS, true);
+        instance->speed = 2.0f;
+        instance->hspeed = 0.5f;
+        InstanceList::InsertByDepth(&RoomInstanceList, instance);
+    }
+}
+
+// The step pass as the frame loop runs it: the objects listed for Step, each object's instances.
+void StepPassOurs()
+{
+    const int32_t* objects = ObjectLists_Indices(EVENT_STEP, 0);
+    for (int32_t k = 0; k < ObjectLists_Count(EVENT_STEP, 0); ++k)
+    {
+        CObjectPN* object = Object_FindByIndex(objects[k]);
+        for (auto* node = object->instances.first; node; node = node->next)
+        {
+            CInstance* instance = node->item;
+            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+            PerformEvent(instance, instance, instance->object_index, EVENT_STEP, 0);
+        }
+    }
+}
+
+// The same walk calling each object's function directly.
+void StepPassPeer(int32_t base)
+{
+    const int32_t* objects = ObjectLists_Indices(EVENT_STEP, 0);
+    for (int32_t k = 0; k < ObjectLists_Count(EVENT_STEP, 0); ++k)
+    {
+        CObjectPN* object = Object_FindByIndex(objects[k]);
+        CompiledEventFunction step = s_table[base + objects[k]].event;
+        for (auto* node = object->instances.first; node; node = node->next)
+        {
+            CInstance* instance = node->item;
+            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+            step(instance, instance);
+        }
+    }
+}
+
+void BM_StepOurs(benchmark::State& state)
+{
+    BuildWorld(0);
+    for (auto _ : state)
+        StepPassOurs();
+    state.SetItemsProcessed(state.iterations() * INSTANCES);
+}
+BENCHMARK(BM_StepOurs)->Name("events/step/ours");
+
+void BM_StepPeer(benchmark::State& state)
+{
+    BuildWorld(0);
+    for (auto _ : state)
+        StepPassPeer(0);
+    state.SetItemsProcessed(state.iterations() * INSTANCES);
+}
+BENCHMARK(BM_StepPeer)->Name("events/step/peer-direct");
+
+void BM_StepEmptyOurs(benchmark::State& state)
+{
+    BuildWorld(OBJECTS);
+    for (auto _ : state)
+        StepPassOurs();
+    state.SetItemsProcessed(state.iterations() * INSTANCES);
+}
+BENCHMARK(BM_StepEmptyOurs)->Name("events/step_empty_body/ours");
+
+void BM_StepEmptyPeer(benchmark::State& state)
+{
+    BuildWorld(OBJECTS);
+    for (auto _ : state)
+        StepPassPeer(OBJECTS);
+    state.SetItemsProcessed(state.iterations() * INSTANCES);
+}
+BENCHMARK(BM_StepEmptyPeer)->Name("events/step_empty_body/peer-direct");
+} // namespace
+BENCHMARK_MAIN();

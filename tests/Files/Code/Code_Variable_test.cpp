@@ -1,0 +1,617 @@
+// The variable registry: the built-in table, access by slot, targets, globals, saves and names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+std::vector<std::string> s_boxes;
+int RecordBox(const char* text)
+{
+    s_boxes.emplace_back(text);
+    return 0;
+}
+
+bool GetX(CInstance* self, int32_t, ScriptValue* v)
+{
+    if (!self) return false;
+    ScriptValue_SetReal(v, self->x);
+    return true;
+}
+bool SetX(CInstance* self, int32_t, const ScriptValue* v)
+{
+    if (!self) return false;
+    self->x = static_cast<float>(v->real);
+    return true;
+}
+bool GetSeven(CInstance*, int32_t, ScriptValue* v)
+{
+    ScriptValue_SetReal(v, 7.0);
+    return true;
+}
+
+constexpr int32_t G = VARIABLE_SLOT_GAME_BASE;
+
+double Real(const ScriptValue& v)
+{
+    return v.Is(ValueKind::Real) ? v.real : -12345.0;
+}
+
+class Variables : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        BuiltinVariableNames.Init(128);
+        Variable_BuiltIn_Add("x", GetX, SetX);           // slot 0
+        Variable_BuiltIn_Add("room", GetSeven, nullptr); // slot 1, read-only
+        Variable_BuiltIn_Add("var47053", GetSeven, nullptr);
+    }
+    TestWorld world{8, 8};
+};
+
+// Parent (0) with a child object (1), and an object without instances (2).
+class Targets : public Variables
+{
+  protected:
+    void SetUp() override
+    {
+        Variables::SetUp();
+        world.AddObject(0, "parent_ob");
+        world.AddObject(1, "child_ob", 0);
+        world.AddObject(2, "lonely_ob");
+        world.Link();
+    }
+    static void Write(CInstance* i, int32_t n, double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        Variable_SetValue(i, G + n, ARRAY_INDEX_NONE, &v);
+    }
+    static double Read(CInstance* i, int32_t n)
+    {
+        ScopedValue out;
+        Variable_GetValue(i, G + n, ARRAY_INDEX_NONE, &out.v);
+        return Real(out.v);
+    }
+};
+} // namespace
+
+// ---- Built-in table ---------------------------------------------------------------------------
+
+TEST_F(Variables, TheFiveHundredAndFirstBuiltinIsRefusedWithAMessageBox)
+{
+    s_boxes.clear();
+    ShowMessageBox_SetHook(RecordBox);
+    for (int i = BuiltinVariableCount; i < BUILTIN_VARIABLE_MAX; ++i)
+        Variable_BuiltIn_Add(("v" + std::to_string(i)).c_str(), GetSeven, nullptr);
+    EXPECT_TRUE(s_boxes.empty());
+    Variable_BuiltIn_Add("one_too_many", GetSeven, nullptr);
+    ShowMessageBox_SetHook(nullptr);
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "INTERNAL ERROR: Adding too many variables");
+    EXPECT_EQ(BuiltinVariableCount, BUILTIN_VARIABLE_MAX);
+    EXPECT_EQ(Variable_BuiltIn_Find("one_too_many"), -1);
+    EXPECT_EQ(Variable_BuiltIn_Find("v499"), 499);
+}
+
+TEST_F(Variables, FindComparesTheTextNotOnlyTheHash)
+{
+    EXPECT_EQ(Hash_String("var47053"), Hash_String("var66952"));
+    EXPECT_EQ(Variable_BuiltIn_Find("var47053"), 2);
+    EXPECT_EQ(Variable_BuiltIn_Find("var66952"), -1);
+    EXPECT_EQ(Variable_BuiltIn_Find(nullptr), -1);
+}
+
+TEST_F(Variables, BuiltinNamesAndTheCanSetFlag)
+{
+    EXPECT_STREQ(Variable_BuiltIn_GetName(1), "room");
+    EXPECT_STREQ(Variable_BuiltIn_GetName(3), "<unknown built-in variable>");
+    EXPECT_STREQ(Variable_BuiltIn_GetName(-1), "<unknown built-in variable>");
+    EXPECT_TRUE(BuiltinVariables[0].canSet);
+    EXPECT_FALSE(BuiltinVariables[1].canSet);
+    Variable_FreeBuiltInTable();
+    EXPECT_EQ(BuiltinVariableCount, 0);
+    EXPECT_EQ(Variable_BuiltIn_Find("x"), -1);
+}
+
+// ---- Access by slot ---------------------------------------------------------------------------
+
+TEST_F(Variables, BuiltinSlotsCallTheAccessorsAndReadOnlyOnesRefuse)
+{
+    CInstance* self = world.Spawn(-1, 4.0f, 0.0f);
+    ScopedValue out, value(9.0);
+    EXPECT_TRUE(Variable_GetValue(self, 0, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 4.0);
+    EXPECT_TRUE(Variable_SetValue(self, 0, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_EQ(self->x, 9.0f);
+    EXPECT_FALSE(Variable_SetValue(self, 1, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_TRUE(Variable_GetValue(self, 1, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 7.0);
+}
+
+TEST_F(Variables, AccessorsSeeNoInstanceOnThePlainGlobalObject)
+{
+    TBObjectBase* global = Variable_Global_CreateObject();
+    ScopedValue out, value(1.0);
+    EXPECT_FALSE(Variable_GetValue(global, 0, ARRAY_INDEX_NONE, &out.v)); // x needs an instance
+    EXPECT_FALSE(Variable_SetValue(global, 0, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_TRUE(Variable_GetValue(global, 1, ARRAY_INDEX_NONE, &out.v));
+}
+
+TEST_F(Variables, GameSlotsHoldValuesAndArraysPerInstance)
+{
+    CInstance* a = world.Spawn(-1);
+    CInstance* b = world.Spawn(-1);
+    ScopedValue five(5.0), out;
+    EXPECT_TRUE(Variable_SetValue(a, G + 3, ARRAY_INDEX_NONE, &five.v));
+    EXPECT_TRUE(Variable_SetValue(b, G + 3, 2, &five.v));
+    EXPECT_TRUE(Variable_GetValue(a, G + 3, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 5.0);
+    EXPECT_TRUE(Variable_GetValue(b, G + 3, 2, &out.v));
+    EXPECT_EQ(Real(out.v), 5.0);
+    EXPECT_TRUE(Variable_GetValue(b, G + 3, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_TRUE(out.v.Is(ValueKind::Array));
+    ScriptValue_Release(&out.v);
+    EXPECT_TRUE(Variable_GetValue(a, G + 4, ARRAY_INDEX_NONE, &out.v)); // never written: unset
+    EXPECT_TRUE(out.v.Is(ValueKind::Unset));
+}
+
+TEST_F(Variables, SlotsOutsideEveryTableAreRefusedSafely)
+{
+    CInstance* self = world.Spawn(-1);
+    ScopedValue value(1.0), out;
+    const int32_t bad[] = {-1, -100000, INT32_MIN, 3, 499, 9999, 10000, 99999};
+    for (int32_t slot : bad)
+    {
+        EXPECT_FALSE(Variable_GetValue(self, slot, ARRAY_INDEX_NONE, &out.v)) << slot;
+        EXPECT_TRUE(out.v.Is(ValueKind::Unset)) << slot;
+        EXPECT_FALSE(Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &value.v)) << slot;
+    }
+    EXPECT_TRUE(Variable_SetValue(self, INT32_MAX, ARRAY_INDEX_NONE, &value.v)); // a far game variable
+    EXPECT_TRUE(Variable_GetValue(self, INT32_MAX, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 1.0);
+    EXPECT_FALSE(Variable_GetValue(nullptr, G, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_FALSE(Variable_SetValue(nullptr, 0, ARRAY_INDEX_NONE, &value.v));
+}
+
+// ---- Targets ----------------------------------------------------------------------------------
+
+TEST_F(Targets, AllReadsTheFirstLiveInstanceAndWritesEveryOne)
+{
+    CInstance* first = world.Spawn(0);
+    CInstance* second = world.Spawn(1);
+    CInstance* third = world.Spawn(2);
+    first->instFlags |= INSTANCE_FLAG_MARKED;
+    Write(second, 1, 10.0);
+    ScopedValue out, value(3.0);
+    EXPECT_TRUE(Variable_GetFromTarget(TARGET_ALL, G + 1, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 10.0);
+    EXPECT_TRUE(Variable_SetOnTarget(TARGET_ALL, G + 2, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_EQ(Read(second, 2), 3.0);
+    EXPECT_EQ(Read(third, 2), 3.0);
+    EXPECT_TRUE(first->varMap == nullptr || first->GetVariableBySlot(2) == nullptr);
+}
+
+TEST_F(Targets, AnObjectIndexVisitsItsInstancesAndItsDescendants)
+{
+    CInstance* child = world.Spawn(1);
+    CInstance* deactivated = world.Spawn(0);
+    deactivated->SetDeactivated(true);
+    Write(child, 0, 21.0);
+    ScopedValue out, value(4.0);
+    EXPECT_TRUE(Variable_GetFromTarget(0, G, ARRAY_INDEX_NONE, &out.v)); // through the parent
+    EXPECT_EQ(Real(out.v), 21.0);
+    EXPECT_TRUE(Variable_SetOnTarget(0, G + 5, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_EQ(Read(child, 5), 4.0);
+    EXPECT_TRUE(deactivated->varMap == nullptr || deactivated->GetVariableBySlot(5) == nullptr);
+    EXPECT_TRUE(Variable_SetOnTarget(1, G + 6, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_EQ(Read(child, 6), 4.0);
+}
+
+TEST_F(Targets, PendingInstancesAreFoundThroughAncestorsForSlotsOnly)
+{
+    CInstance* pending = world.SpawnDetached(1);
+    CObjectPN* child = Object_FindByIndex(1);
+    child->RemoveInstance(pending); // only the activation queue knows it
+    PendingActivationArrays.activations.Add(pending);
+    Write(pending, 0, 8.0);
+
+    ScopedValue out;
+    EXPECT_TRUE(Variable_GetFromTarget(1, G, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 8.0);
+    EXPECT_TRUE(Variable_GetFromTarget(0, G, ARRAY_INDEX_NONE, &out.v)); // the parent, by ancestry
+    EXPECT_EQ(Real(out.v), 8.0);
+    EXPECT_TRUE(Variable_GetInstanceVarFromTarget(1, 0, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_FALSE(Variable_GetInstanceVarFromTarget(0, 0, ARRAY_INDEX_NONE, &out.v)); // own index only
+    PendingActivationArrays.activations.Remove(pending);
+}
+
+TEST_F(Targets, AnInstanceIdReachesOneInstanceUnlessItIsBeingDestroyed)
+{
+    CInstance* a = world.Spawn(2);
+    CInstance* b = world.Spawn(2);
+    ScopedValue out, value(6.0);
+    EXPECT_TRUE(Variable_SetOnTarget(b->id, G + 1, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_EQ(Read(b, 1), 6.0);
+    EXPECT_TRUE(a->varMap == nullptr || a->GetVariableBySlot(1) == nullptr);
+    b->SetDeactivated(true);
+    EXPECT_TRUE(Variable_GetFromTarget(b->id, G + 1, ARRAY_INDEX_NONE, &out.v)); // by id even deactivated
+    b->instFlags |= INSTANCE_FLAG_MARKED;
+    VariableNotFound = false;
+    EXPECT_FALSE(Variable_GetFromTarget(b->id, G + 1, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_TRUE(VariableNotFound);
+}
+
+TEST_F(Targets, NoInstanceGivesTheFlagOnReadsAndTheErrorOnWrites)
+{
+    RuntimeErrorTrap trap;
+    world.Spawn(0);
+    ScopedValue out, value(1.0);
+    struct Case
+    {
+        int32_t target;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, "Unable to find any instance for object index '2' name 'lonely_ob'"},
+        {77, "Unable to find any instance for object index '77' name '(null)'"},
+        {123456, "Unable to find any instance for object index '123456'"},
+    };
+    for (const Case& c : cases)
+    {
+        VariableNotFound = false;
+        EXPECT_FALSE(Variable_GetFromTarget(c.target, G, ARRAY_INDEX_NONE, &out.v)) << c.target;
+        EXPECT_TRUE(VariableNotFound) << c.target;
+        trap.Next();
+        EXPECT_FALSE(Variable_SetOnTarget(c.target, G, ARRAY_INDEX_NONE, &value.v));
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
+    }
+    while (CInstance* i = RoomInstanceList.first)
+        delete i;
+    trap.Next();
+    EXPECT_FALSE(Variable_SetOnTarget(TARGET_ALL, G, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_NE(trap.LastReport().find("Unable to find any instance for object index '-3'"), std::string::npos);
+}
+
+TEST_F(Targets, OtherNegativeTargetsFindNothingAndReportNothing)
+{
+    RuntimeErrorTrap trap;
+    world.Spawn(0);
+    ScopedValue out, value(1.0);
+    for (int32_t target : {TARGET_SELF, TARGET_OTHER, TARGET_NOONE, TARGET_GLOBAL, -7, -100, INT32_MIN})
+    {
+        VariableNotFound = false;
+        EXPECT_FALSE(Variable_GetFromTarget(target, G, ARRAY_INDEX_NONE, &out.v)) << target;
+        EXPECT_FALSE(VariableNotFound);
+        EXPECT_FALSE(Variable_SetOnTarget(target, G, ARRAY_INDEX_NONE, &value.v)) << target;
+        EXPECT_FALSE(Variable_GetInstanceVarFromTarget(target, 0, ARRAY_INDEX_NONE, &out.v));
+        EXPECT_FALSE(Variable_SetInstanceVarOnTarget(target, 0, ARRAY_INDEX_NONE, &value.v));
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(Targets, InstanceVariablesByNumberAcceptOnlyRealNumbers)
+{
+    CInstance* self = world.Spawn(2);
+    ScopedValue out, value(2.0);
+    EXPECT_TRUE(Variable_SetInstanceVarOnTarget(self->id, 3, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_TRUE(Variable_GetInstanceVarFromTarget(2, 3, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 2.0);
+    EXPECT_TRUE(Variable_SetInstanceVarOnTarget(999999, 3, ARRAY_INDEX_NONE, &value.v)); // no such id: fine
+    EXPECT_TRUE(Variable_SetInstanceVarOnTarget(2, -1, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_FALSE(Variable_GetInstanceVarFromTarget(2, -1, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_FALSE(Variable_GetInstanceVarFromTarget(2, INT32_MAX, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(self->MapCount(), 1);
+}
+
+TEST_F(Targets, TargetObjectNames)
+{
+    EXPECT_STREQ(Variable_TargetObjectName(TARGET_ALL), "<unknown_object>");
+    EXPECT_TRUE(VariableNotFound);
+    CInstance* self = world.Spawn(1);
+    EXPECT_STREQ(Variable_TargetObjectName(TARGET_ALL), "child_ob");
+    EXPECT_STREQ(Variable_TargetObjectName(2), "lonely_ob");
+    EXPECT_STREQ(Variable_TargetObjectName(self->id), "child_ob");
+    self->instFlags |= INSTANCE_FLAG_MARKED;
+    EXPECT_STREQ(Variable_TargetObjectName(self->id), "<unknown_object>");
+    EXPECT_STREQ(Variable_TargetObjectName(-5), "<unknown_object>");
+}
+
+// ---- Globals ----------------------------------------------------------------------------------
+
+TEST_F(Variables, GlobalsAreSlotsOfTheGlobalObjectAndFirstWritesGetFlagsSeven)
+{
+    Variable_Global_CreateObject();
+    ASSERT_NE(GlobalObject, nullptr);
+    EXPECT_EQ(GlobalObject->slotCount, 8);
+    ScopedValue value(3.5), out;
+    Variable_Global_Set(G + 2, ARRAY_INDEX_NONE, &value.v);
+    EXPECT_EQ(GlobalObject->slots[2].flags, VARIABLE_FLAGS_GLOBAL_WRITE);
+    EXPECT_TRUE(Variable_Global_Get(G + 2, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 3.5);
+    GlobalObject->slots[2].flags = 1;
+    Variable_Global_Set(G + 2, ARRAY_INDEX_NONE, &value.v);
+    EXPECT_EQ(GlobalObject->slots[2].flags, 1u);
+    Variable_Global_Set(G + 20, ARRAY_INDEX_NONE, &value.v); // past the slot array: in the map
+    EXPECT_TRUE(Variable_Global_Get(G + 20, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 3.5);
+}
+
+TEST_F(Variables, DeletingAGlobalNeedsTheDeletableBit)
+{
+    Variable_Global_CreateObject();
+    ScopedValue value(1.0), out;
+    Variable_Scope_Set(G + 1, ARRAY_INDEX_NONE, &value.v);
+    EXPECT_TRUE(Variable_Scope_Delete(G + 1, ARRAY_INDEX_NONE));
+    EXPECT_FALSE(Variable_Scope_Get(G + 1, ARRAY_INDEX_NONE, &out.v));
+    ScriptValue_SetReal(&GlobalObject->slots[3], 2.0);
+    GlobalObject->slots[3].flags = 1;
+    EXPECT_FALSE(Variable_Scope_Delete(G + 3, ARRAY_INDEX_NONE));
+    EXPECT_TRUE(Variable_Scope_Get(G + 3, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_TRUE(Variable_Scope_Delete(G + 4, ARRAY_INDEX_NONE)); // never defined
+}
+
+TEST_F(Variables, LaterScopesAnswerWhenTheGlobalObjectDoesNot)
+{
+    Variable_Global_CreateObject();
+    TBObjectBase* scope = TBObjectBase_Alloc(8, VALUE_KIND_UNSET, true);
+    Variable_Scope_Add(scope);
+    ScriptValue_SetReal(&scope->slots[5], 12.0);
+    ScopedValue out, value(13.0);
+    EXPECT_TRUE(Variable_Scope_Get(G + 5, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 12.0);
+    Variable_Scope_Set(G + 5, ARRAY_INDEX_NONE, &value.v); // the scope that defines it
+    EXPECT_EQ(scope->slots[5].real, 13.0);
+    EXPECT_TRUE(GlobalObject->slots[5].Is(ValueKind::Unset));
+    Variable_Scope_Set(G + 6, ARRAY_INDEX_NONE, &value.v); // nobody: the head
+    EXPECT_EQ(GlobalObject->slots[6].real, 13.0);
+    Variable_Scope_Clear();
+    TBObjectBase_Free(scope, false);
+}
+
+namespace
+{
+void NamedBuiltin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+} // namespace
+
+TEST_F(Variables, AnUnsetGlobalNamedLikeAFunctionReadsAsAMethod)
+{
+    Function_Add("apply_damage", NamedBuiltin, 2, false);
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("apply_damage", &id));
+    Code_Variable_Bind("apply_damage", VARIABLE_SCOPE_GLOBAL, 4);
+    Variable_Global_CreateObject();
+    ScopedValue out;
+    EXPECT_TRUE(Variable_Global_Get(G + 4, ARRAY_INDEX_NONE, &out.v));
+    ASSERT_TRUE(out.v.Is(ValueKind::Object));
+    ASSERT_EQ(out.v.obj->objectKind, OBJECT_KIND_SCRIPTREF);
+    auto* method = static_cast<CScriptRef*>(out.v.obj);
+    EXPECT_EQ(method->functionId, id);
+    EXPECT_EQ(method->nativeFunction, &NamedBuiltin);
+    TBObjectBase_Free(method, false);
+
+    Script_SetCount(1);
+    Script_Set(0, new CScript("scr_spawn_wave"));
+    Code_Variable_Bind("scr_spawn_wave", VARIABLE_SCOPE_GLOBAL, 6);
+    EXPECT_TRUE(Variable_Global_Get(G + 6, ARRAY_INDEX_NONE, &out.v));
+    ASSERT_TRUE(out.v.Is(ValueKind::Object));
+    auto* script = static_cast<CScriptRef*>(out.v.obj);
+    EXPECT_EQ(script->functionId, FUNCTION_ID_SCRIPT_BASE);
+    EXPECT_EQ(script->nativeFunction, nullptr);
+    TBObjectBase_Free(script, false);
+
+    ScriptValue_SetReal(&GlobalObject->slots[6], 1.0); // set: the value itself
+    EXPECT_TRUE(Variable_Global_Get(G + 6, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 1.0);
+    Variable_Global_Get(G + 5, ARRAY_INDEX_NONE, &out.v); // no such function: stays unset
+    EXPECT_TRUE(out.v.Is(ValueKind::Unset));
+    Script_Release();
+    Function_Clear();
+}
+
+TEST_F(Variables, TheIsGlobalTable)
+{
+    EXPECT_EQ(Variable_IsGlobalVar(G + 1), 0);
+    Variable_Global_InitFlags();
+    Variable_Global_SetDeclared(1, true);
+    Variable_Global_SetDeclared(IS_GLOBAL_TABLE_SIZE, true); // outside: nothing
+    EXPECT_EQ(Variable_IsGlobalVar(G + 1), 1);
+    EXPECT_EQ(Variable_IsGlobalVar(G + 2), 0);
+    EXPECT_EQ(Variable_IsGlobalVar(1), 0);
+    EXPECT_EQ(Variable_IsGlobalVar(G + IS_GLOBAL_TABLE_SIZE), 0);
+    EXPECT_EQ(Variable_IsGlobalVar(INT32_MAX), 0);
+}
+
+// ---- Globals in saves -------------------------------------------------------------------------
+
+namespace
+{
+class GlobalSaves : public Variables
+{
+  protected:
+    void SetUp() override
+    {
+        Variables::SetUp();
+        for (int i = 0; i < 3; ++i)
+            Code_Variable_Bind(("g" + std::to_string(i)).c_str(), VARIABLE_SCOPE_GLOBAL, i);
+        Variable_Global_CreateObject();
+        Variable_Global_InitFlags();
+        Variable_Global_SetDeclared(2, true);
+        ScriptValue_SetReal(&GlobalObject->slots[0], 1.25);
+        ScriptValue_MakeString(&GlobalObject->slots[1], "saved text");
+    }
+    IBuffer buffer{64, buffer_grow, 1};
+};
+} // namespace
+
+TEST_F(GlobalSaves, RoundTripRestoresValuesAndTheIsGlobalTable)
+{
+    Variable_Global_Save(&buffer);
+    ScriptValue_Release(&GlobalObject->slots[1]);
+    ScriptValue_SetReal(&GlobalObject->slots[0], 0.0);
+    Variable_Global_SetDeclared(2, false);
+    buffer.Seek(buffer_seek_start, 0);
+    EXPECT_TRUE(Variable_Global_Load(&buffer));
+    EXPECT_EQ(GlobalObject->slots[0].real, 1.25);
+    EXPECT_STREQ(ScriptValue_GetStringText(&GlobalObject->slots[1]), "saved text");
+    EXPECT_EQ(Variable_IsGlobalVar(G + 2), 1);
+}
+
+TEST_F(GlobalSaves, ADifferentGlobalCountIsReported)
+{
+    RuntimeErrorTrap trap;
+    Buffer_WriteInt(&buffer, 5);
+    buffer.Seek(buffer_seek_start, 0);
+    Variable_Global_Load(&buffer);
+    EXPECT_NE(trap.LastReport().find("Save game format has changed"), std::string::npos);
+}
+
+TEST_F(GlobalSaves, TruncatedOrDamagedSavesStopSafely)
+{
+    Variable_Global_Save(&buffer);
+    const int32_t whole = buffer.usedSize;
+    for (int32_t cut = 0; cut < whole; cut += cut < 64 ? 1 : 997)
+    {
+        IBuffer part(cut > 0 ? cut : 1, buffer_fixed, 1);
+        std::memcpy(part.data, buffer.data, static_cast<size_t>(cut));
+        EXPECT_FALSE(Variable_Global_Load(&part)) << cut;
+    }
+    IBuffer damaged(64, buffer_grow, 1);
+    Buffer_WriteInt(&damaged, 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, i);
+        ScriptValue_Serialise(&v, &damaged);
+    }
+    Buffer_WriteInt(&damaged, 0x7fffffff); // an impossible table length
+    damaged.Seek(buffer_seek_start, 0);
+    EXPECT_FALSE(Variable_Global_Load(&damaged));
+}
+
+// ---- Names ------------------------------------------------------------------------------------
+
+TEST_F(Variables, BoundNamesGiveSlotsAndSlotsGiveNames)
+{
+    EXPECT_EQ(Code_Variable_Bind("health", VARIABLE_SCOPE_GLOBAL, 2), G + 2);
+    EXPECT_EQ(Code_Variable_Bind("speed_x", VARIABLE_SCOPE_INSTANCE, 5), G + 5);
+    EXPECT_EQ(Code_Variable_Bind("far_name", VARIABLE_SCOPE_INSTANCE, 40), G + 40); // the list grows
+    EXPECT_EQ(Code_Variable_Bind("health", VARIABLE_SCOPE_LOOKUP, 0), G + 2);
+    EXPECT_EQ(Code_Variable_Bind("speed_x", VARIABLE_SCOPE_LOOKUP, 0), G + 5);
+    EXPECT_EQ(Code_Variable_Bind("room", VARIABLE_SCOPE_LOOKUP, 0), 1);
+    EXPECT_EQ(Code_Variable_Bind("nothing", VARIABLE_SCOPE_LOOKUP, 0), -1);
+    EXPECT_EQ(Code_Variable_Bind("bad", VARIABLE_SCOPE_GLOBAL, -3), -1);
+    EXPECT_EQ(Code_Variable_Bind("bad", VARIABLE_SCOPE_GLOBAL, INT32_MAX), -1);
+
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, 1), "room");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 2), "health");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 5), "speed_x");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, 100123, G + 40), "far_name");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 1000), "<unknown variable>");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 1000), "<unknown variable>");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, -3, G + 5), "<unknown variable>");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, INT32_MAX), "<unknown variable>");
+}
+
+TEST_F(Variables, NamesForTargetsAreAddedAtTheFirstFreePlace)
+{
+    Code_Variable_Bind("second", VARIABLE_SCOPE_INSTANCE, 1);
+    TBObjectBase plain(0, VALUE_KIND_UNSET);
+    EXPECT_EQ(Code_Variable_SlotForTarget(&plain, "first_free"), 0);
+    EXPECT_EQ(Code_Variable_SlotForTarget(&plain, "second"), 1);
+    EXPECT_EQ(Code_Variable_FindSlot(&plain, "first_free"), 0);
+    EXPECT_EQ(Code_Variable_FindSlot(&plain, "absent"), -1);
+    Variable_Global_CreateObject();
+    EXPECT_EQ(Code_Variable_SlotForTarget(GlobalObject, "score_total"), 0);
+    EXPECT_EQ(Code_Variable_FindGlobal("score_total"), 0);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("score_total"), -1);
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G), "score_total");
+    EXPECT_EQ(Code_Variable_FindByName("score_total", 0), G);
+    EXPECT_EQ(Code_Variable_FindByName("score_total", 1), -1);
+    EXPECT_EQ(Code_Variable_FindByName("second", 3), G + 1);
+    EXPECT_EQ(Code_Variable_FindByName("x", 2), 0);
+}
+
+TEST_F(Variables, TheFlatListNamesEveryVariableOnce)
+{
+    EXPECT_EQ(Code_Variable_FindOrAddName("x"), 0);
+    EXPECT_EQ(Code_Variable_FindOrAddName("alpha"), G);
+    EXPECT_EQ(Code_Variable_FindOrAddName("beta"), G + 1);
+    EXPECT_EQ(Code_Variable_FindOrAddName("alpha"), G);
+    Code_Variable_FlatListModel = true;
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 1), "beta");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 2), "<unknown variable>");
+}
+
+namespace
+{
+// A game-data image holding a local-name table after some texts.
+struct LocalTableImage
+{
+    std::vector<uint8_t> bytes;
+    uint32_t Text(const char* t)
+    {
+        uint32_t at = static_cast<uint32_t>(bytes.size());
+        bytes.insert(bytes.end(), t, t + std::strlen(t) + 1);
+        return at;
+    }
+    void Word(uint32_t w)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+};
+} // namespace
+
+TEST_F(Variables, LocalNamesComeFromTheGameDataTable)
+{
+    LocalTableImage image;
+    uint32_t body = image.Text("psl_Object_player_Step_0");
+    uint32_t a = image.Text("tmp");
+    uint32_t b = image.Text("count");
+    uint32_t table = static_cast<uint32_t>(image.bytes.size());
+    image.Word(1);
+    image.Word(2), image.Word(body);
+    image.Word(0), image.Word(a);
+    image.Word(1), image.Word(b);
+    ASSERT_TRUE(Code_Variable_LoadLocalNames(image.bytes.data(), image.bytes.size(), table));
+    EXPECT_STREQ(Code_Variable_GetName("psl_Object_player_Step_0", VARIABLE_SCOPE_LOCAL, G + 1), "count");
+    EXPECT_STREQ(Code_Variable_GetName("psl_Object_player_Step_0", -12, G), "tmp");
+    EXPECT_STREQ(Code_Variable_GetName("psl_Object_player_Step_0", VARIABLE_SCOPE_LOCAL, G + 2),
+                 "<unknown variable>");
+    EXPECT_STREQ(Code_Variable_GetName("other_body", VARIABLE_SCOPE_LOCAL, G), "<unknown variable>");
+    Code_Variable_RunningCodeName = "psl_Object_player_Step_0";
+    EXPECT_EQ(Code_Variable_FindByName("count", 2), G + 1);
+    Code_Variable_RunningCodeName = nullptr;
+
+    // Cut anywhere, or pointing outside the data, the table is refused without reading past it.
+    for (size_t cut = table; cut < image.bytes.size(); ++cut)
+    {
+        std::vector<uint8_t> part(image.bytes.begin(), image.bytes.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(Code_Variable_LoadLocalNames(part.data(), part.size(), table)) << cut;
+    }
+    LocalTableImage bad = image;
+    bad.bytes[table + 8] = 0xff; // the body name's offset far outside
+    EXPECT_FALSE(Code_Variable_LoadLocalNames(bad.bytes.data(), bad.bytes.size(), table));
+    std::vector<uint8_t> unterminated = {'a', 'b', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(Code_Variable_LoadLocalNames(unterminated.data(), 2, 2));
+    EXPECT_FALSE(Code_Variable_LoadLocalNames(nullptr, 0, 0));
+}

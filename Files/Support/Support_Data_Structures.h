@@ -1,0 +1,260 @@
+// Support_Data_Structures: the per-kind id tables, the DsMutex, the list and map containers
+// with their nested-structure marks, and their hexadecimal text form.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Code/Code_Main.h"
+
+struct GCObjectList;
+class CStream;
+
+// ---- Kinds, marks and the precision ---------------------------------------------------
+enum DsKind : int32_t
+{
+    DS_TYPE_MAP = 1,
+    DS_TYPE_LIST = 2,
+    DS_TYPE_STACK = 3,
+    DS_TYPE_QUEUE = 4,
+    DS_TYPE_GRID = 5,
+    DS_TYPE_PRIORITY = 6,
+};
+
+// A value whose kind word carries one of these holds the id of a nested structure that
+// its container owns.
+constexpr uint32_t DS_MARK_LIST = 1u << 30;
+constexpr uint32_t DS_MARK_MAP = 1u << 31;
+constexpr uint32_t DS_MARKS_MASK = 0xff000000u; // what values handed out to scripts lose
+
+extern double DsPrecision; // 1e-08 at start
+void DsSetPrecision(double precision);
+
+// ---- Tables -------------------------------------------------------------------------------
+// One per kind: slots below used hold a container or null; slots above used are null.
+struct DsTable
+{
+    int32_t capacity;
+    void** slots;
+    int32_t used;
+};
+// The table of a kind 1..6, or null.
+DsTable* DsTable_ForKind(int32_t kind);
+// The lowest free id of the kind's table, growing the table by 16 slots when it is full.
+int32_t DsTable_NewIndex(DsTable* table);
+// The live container at id, or null.
+void* DsTable_Get(const DsTable* table, int32_t id);
+int32_t DsTable_CountLive(const DsTable* table);
+
+// The recursive lock of the map table and of everything that builds or walks maps.
+void DsMutex_Lock();
+void DsMutex_Unlock();
+struct DsMutexGuard
+{
+    DsMutexGuard() { DsMutex_Lock(); }
+    ~DsMutexGuard() { DsMutex_Unlock(); }
+    DsMutexGuard(const DsMutexGuard&) = delete;
+    DsMutexGuard& operator=(const DsMutexGuard&) = delete;
+};
+
+// Reports "Data structure with index does not exist." (non-fatal runtime error).
+void Ds_ReportMissing();
+
+// The ids of the current asynchronous event map and of the networking layer's event map;
+// -1 when none. Their owners set them; DS_FreeAll resets them.
+extern int32_t AsyncLoadMapId;
+extern int32_t NetworkEventMapId;
+
+// Destruction of the containers of the kinds other than lists and maps, installed by the
+// steps that build them (stacks, queues, grids, priority queues). Null: nothing to do.
+extern void (*DsOtherKinds_FreeAll)();
+
+// The slot arrays and used lengths of the kinds whose containers later steps build.
+class CDS_Grid;
+class CDS_Priority;
+class CDS_Queue;
+class CDS_Stack;
+CDS_Grid** DsGrid_GetTable(int32_t* count);
+CDS_Priority** DsPriority_GetTable(int32_t* count);
+CDS_Queue** DsQueue_GetTable(int32_t* count);
+CDS_Stack** DsStack_GetTable(int32_t* count);
+
+int32_t DsList_CountLive();
+int32_t DsMap_CountLive();
+int32_t DsQueue_CountLive();
+int32_t DsGrid_CountLive();
+int32_t DsPriority_CountLive();
+int32_t DsStack_CountLive();
+
+// ---- Machine identity of secure saves ---------------------------------------------------
+// The machine's device identity text; installed by the platform layer that reads it. Null
+// (the start value) stands for an empty identity.
+extern const char* (*DsSecure_DeviceIdentity)();
+// This machine's identity: 80 lowercase hexadecimal digits and a NUL in a new 81-byte
+// memory-manager block that the caller frees.
+char* DsSecure_MachineId();
+// Whether the first 80 characters of the text are this machine's identity.
+bool DsSecure_MatchesMachine(const char* text);
+
+// ---- Values ---------------------------------------------------------------------------------
+// The text of a string value, and "" for any other value or a string with no text.
+const char* ScriptValue_TextOrEmpty(const ScriptValue* value);
+// Compares with the ds precision (0: equal).
+int Ds_Compare(const ScriptValue* a, const ScriptValue* b);
+// A copy for a script: the marks in the top byte of the kind word are cleared.
+void Ds_CopyUnmarked(ScriptValue* dst, const ScriptValue* src);
+// Follows the marks of a value: destroys the nested map or list it names (if still alive).
+void Ds_DestroyNested(const ScriptValue* value);
+
+// ---- The list -------------------------------------------------------------------------------
+class CDS_List
+{
+  public:
+    CDS_List() = default;
+    virtual ~CDS_List();
+    CDS_List(const CDS_List&) = delete;
+    CDS_List& operator=(const CDS_List&) = delete;
+
+    void Add(const ScriptValue* value);
+    void Insert(int32_t pos, const ScriptValue* value);
+    void Delete(int32_t pos);
+    void Replace(int32_t pos, const ScriptValue* value);
+    // Raises "DS_LIST index is negative (%d)\n" for pos < 0 (null returned).
+    ScriptValue* Set(int32_t pos, const ScriptValue* value, ScriptValue* old);
+    ScriptValue* GetItem(int32_t pos);
+    int32_t Size() const { return m_count; }
+    int32_t Capacity() const { return m_capacity; }
+    bool Empty() const { return m_count == 0; }
+    int32_t FindIndex(const ScriptValue* value) const;
+    void Clear();
+    void Assign(const CDS_List* source);
+    void Sort(bool ascending);
+    void Shuffle();
+    bool ReadFromString(const char* text, bool legacy);
+    void WriteToString(char** out) const;
+    void CollectGCRefs(GCObjectList* list) const;
+    void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
+
+    bool m_clearing = false; // set while Clear runs: marks that lead back here are passed over
+
+  private:
+    bool Reserve(int32_t capacity);
+
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    ScriptValue* m_items = nullptr;
+};
+
+// ---- The map --------------------------------------------------------------------------------
+struct CDS_MapEntry
+{
+    ScriptValue key;
+    ScriptValue value;
+
+    void SetKey(const ScriptValue* newKey);
+    void SetValue(const ScriptValue* newValue);
+};
+
+// The hash of a map key: CRC-32 (no final inversion) of the bytes that name it.
+uint32_t DsMap_KeyHash(const ScriptValue* key);
+
+class CDS_Map
+{
+  public:
+    static constexpr int32_t DEFAULT_BUCKETS = 256;
+    static constexpr int32_t MAX_BUCKETS = 1 << 20;
+
+    // A bucket count below 1 is taken as 1 and one above MAX_BUCKETS as MAX_BUCKETS.
+    explicit CDS_Map(int32_t buckets = DEFAULT_BUCKETS);
+    ~CDS_Map();
+    CDS_Map(const CDS_Map&) = delete;
+    CDS_Map& operator=(const CDS_Map&) = delete;
+
+    bool Add(const ScriptValue* key, const ScriptValue* value);
+    bool AddTextKey(const char* key, double real, const char* text);
+    CDS_MapEntry* Find(const ScriptValue* key) const;
+    bool Exists(const ScriptValue* key) const { return Find(key) != nullptr; }
+    bool Replace(const ScriptValue* key, const ScriptValue* value);
+    void Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out);
+    void Delete(const ScriptValue* key);
+    int32_t Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    int32_t BucketCount() const { return m_mask + 1; }
+    CDS_MapEntry* FindFirst() const;
+    CDS_MapEntry* FindLast() const;
+    CDS_MapEntry* FindNext(const ScriptValue* key) const;
+    CDS_MapEntry* FindPrevious(const ScriptValue* key) const;
+    void Clear();
+    void Assign(const CDS_Map* source);
+    bool ReadFromString(const char* text);
+    void WriteToString(char** out) const;
+    void CollectGCRefs(GCObjectList* list) const;
+    void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
+
+    // Calls fn(entry) for every entry in bucket order; fn must not change the map.
+    template <typename Fn> void ForEach(Fn fn) const
+    {
+        for (int32_t b = 0; b <= m_mask; ++b)
+            for (Node* node = m_buckets[b].first; node; node = node->next)
+                fn(&node->entry);
+    }
+
+    bool m_clearing = false;
+
+  private:
+    struct Node
+    {
+        Node* prev;
+        Node* next;
+        uint32_t hash;
+        CDS_MapEntry entry;
+    };
+    struct Bucket
+    {
+        Node* first;
+        Node* last;
+    };
+
+    // A new node with zeroed entry, appended to its bucket; null when memory ran out.
+    Node* InsertNode(uint32_t hash);
+    void Unlink(Node* node);
+    // Frees every node and entry (marks not followed), last bucket first.
+    void FreeAll();
+    bool ReadOldestForm(const char* text);
+
+    Bucket* m_buckets = nullptr;
+    int32_t m_mask = -1;
+    int32_t m_count = 0;
+};
+
+// ---- Text form ------------------------------------------------------------------------------
+enum class DsReadMode
+{
+    Legacy,
+    Old,
+    Current,
+};
+void Ds_WriteValue(CStream* stream, const ScriptValue* value);
+// Reads one value into the slot (released first). False when the text is malformed (a count
+// past what remains, or nesting too deep): the slot is left undefined.
+bool Ds_ReadValue(ScriptValue* slot, CStream* stream, DsReadMode mode);
+// Fields of the map's oldest form; false for a field that is not hexadecimal or too long.
+bool DsText_ReadHexReal(const char* field, size_t length, double* out);
+// out = a new memory-manager text (the caller frees it).
+bool DsText_ReadHexString(const char* field, size_t length, char** out);
+
+// ---- Tables of lists and maps -----------------------------------------------------------
+int32_t DsList_NewIndex();
+int32_t DsMap_NewIndex();
+// The live list at id; reports the missing structure and returns null otherwise.
+CDS_List* DsList_FromIndex(int32_t id);
+// The map at id (null for a free slot or an id outside the capacity), no report.
+CDS_Map* DsMap_FromIndex(int32_t id);
+// Without report or lock (callers hold the DsMutex for maps).
+CDS_List* DsList_Get(int32_t id);
+CDS_Map* DsMap_Get(int32_t id);
+// Empties the slot and destroys the container (nested structures included).
+void DsList_DestroySlot(int32_t id);
+void DsMap_DestroySlot(int32_t id);
+
+// Destroys every container of every kind (shutdown and relaunch); used lengths stay.
+void DS_FreeAll();

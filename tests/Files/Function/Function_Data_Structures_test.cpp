@@ -1,0 +1,417 @@
+// The ds_list and ds_map built-ins, their registration and the engine-side builders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+const char* const MISSING = "Data structure with index does not exist.";
+
+// Calls a built-in as the built-in call does: the result starts undefined.
+ScriptValue Call(BuiltinFunction f, std::vector<ScriptValue> args)
+{
+    ScriptValue result = Undefined();
+    f(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    return result;
+}
+
+bool Mentions(const RuntimeErrorTrap& trap, const char* text)
+{
+    return trap.LastReport().find(text) != std::string::npos;
+}
+
+int32_t NewList()
+{
+    return static_cast<int32_t>(Call(F_ds_list_create, {}).real);
+}
+int32_t NewMap()
+{
+    return static_cast<int32_t>(Call(F_ds_map_create, {}).real);
+}
+} // namespace
+
+// ---- Shared ----------------------------------------------------------------------------------
+
+TEST(DsExists, AnswersPerKindAndNeverReports)
+{
+    RuntimeErrorTrap trap;
+    int32_t list = NewList();
+    int32_t map = NewMap();
+    ASSERT_EQ(list, 0);
+    ASSERT_EQ(map, 0);
+    struct Case
+    {
+        double id;
+        double kind;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, DS_TYPE_LIST, 1},
+        {0, DS_TYPE_MAP, 1},
+        {0.9, DS_TYPE_LIST, 1},
+        {1, DS_TYPE_LIST, 0},
+        {-1, DS_TYPE_LIST, 0},
+        {0, 0, 0},
+        {0, 7, 0},
+        {0, DS_TYPE_GRID, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call(F_ds_exists, {Real(c.id), Real(c.kind)}).real, c.expected) << c.id << " " << c.kind;
+    Call(F_ds_list_destroy, {Real(0)});
+    EXPECT_EQ(Call(F_ds_exists, {Real(0), Real(DS_TYPE_LIST)}).real, 0.0);
+    EXPECT_EQ(Call(F_ds_exists, {Real(0), Real(DS_TYPE_MAP)}).real, 1.0);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_TRUE(trap.console.Text().empty());
+    DS_FreeAll();
+}
+
+TEST(DsRegistration, RegistersListAndMapNamesWithTheirCounts)
+{
+    Function_Data_Structures_Register();
+    struct Case
+    {
+        const char* name;
+        int32_t count;
+    };
+    const Case cases[] = {{"ds_set_precision", 1}, {"ds_exists", 2},       {"ds_list_add", -1},
+                          {"ds_list_read", 2},     {"ds_list_set_pre", 3}, {"ds_map_create", 0},
+                          {"ds_map_read", 2},      {"ds_map_find_last", 1}};
+    for (const Case& c : cases)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(c.name, &id)) << c.name;
+        BuiltinFunctionEntry* entry = nullptr;
+        BuiltinFunction function = nullptr;
+        int32_t count = -99;
+        Function_GetEntry(id, &entry, &function, &count);
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_NE(function, nullptr);
+    }
+    Function_Clear();
+}
+
+// ---- Lists ------------------------------------------------------------------------------------
+
+TEST(DsListBuiltins, BadIdsReportAndDestroyTwiceIsSilent)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue size = Call(F_ds_list_size, {Real(0)});
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_EQ(size.real, 0.0);
+    EXPECT_TRUE(size.Is(ValueKind::Real));
+
+    int32_t id = NewList();
+    Call(F_ds_list_destroy, {Real(id)});
+    trap.Next();
+    Call(F_ds_list_destroy, {Real(id)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_TRUE(Call(F_ds_list_empty, {Real(id)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    trap.Next();
+    Call(F_ds_list_destroy, {Real(-1)});
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    trap.Next();
+    EXPECT_EQ(Call(F_ds_list_mark_as_list, {Real(7), Real(0)}).real, -1.0);
+    EXPECT_TRUE(Mentions(trap, MISSING));
+}
+
+TEST(DsListBuiltins, AddAppendsInOrderAndNeedsAValue)
+{
+    RuntimeErrorTrap trap;
+    int32_t id = NewList();
+    Call(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
+    EXPECT_EQ(Call(F_ds_list_size, {Real(id)}).real, 3.0);
+    EXPECT_EQ(Call(F_ds_list_find_value, {Real(id), Real(2)}).real, 3.0);
+    Call(F_ds_list_add, {Real(id)});
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_EQ(Call(F_ds_list_size, {Real(id)}).real, 3.0);
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, FindValueAndMarksHandOutPlainNumbers)
+{
+    RuntimeErrorTrap trap;
+    int32_t id = NewList();
+    Call(F_ds_list_add, {Real(id), Real(5)});
+    EXPECT_TRUE(Call(F_ds_list_find_value, {Real(id), Real(1)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(Call(F_ds_list_find_value, {Real(id), Real(0.9)}).real, 5.0);
+    ScriptValue marked = Call(F_ds_list_mark_as_map, {Real(id), Real(0)});
+    EXPECT_EQ(marked.kind, 0u);
+    EXPECT_EQ(marked.real, 5.0);
+    ScriptValue found = Call(F_ds_list_find_value, {Real(id), Real(0)});
+    EXPECT_EQ(found.kind, 0u);
+    EXPECT_EQ(Call(F_ds_list_mark_as_list, {Real(id), Real(3)}).real, -1.0);
+    EXPECT_EQ(DsList_Get(id)->GetItem(0)->kind, DS_MARK_MAP);
+    EXPECT_FALSE(trap.Reported());
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, SetForms)
+{
+    RuntimeErrorTrap trap;
+    for (int i = 0; i < 4; ++i)
+        NewList();
+    Call(F_ds_list_set, {Real(3), Real(-1), Real(9)});
+    EXPECT_TRUE(trap.console.Contains("LIST 3 index is negative (-1)"));
+    EXPECT_EQ(Call(F_ds_list_size, {Real(3)}).real, 0.0);
+    EXPECT_FALSE(trap.Reported());
+
+    Call(F_ds_list_set, {Real(3), Real(1), Real(7)});
+    EXPECT_EQ(Call(F_ds_list_set_post, {Real(3), Real(1), Real(8)}).real, 7.0);
+    EXPECT_EQ(Call(F_ds_list_set_pre, {Real(3), Real(1), Real(6)}).real, 6.0);
+    EXPECT_EQ(Call(F_ds_list_find_value, {Real(3), Real(1)}).real, 6.0);
+
+    Call(F_ds_list_set_post, {Real(3), Real(-1), Real(8)});
+    EXPECT_TRUE(Mentions(trap, "DS_LIST index is negative (-1)"));
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, SortCopyWriteRead)
+{
+    int32_t a = NewList(), b = NewList();
+    Call(F_ds_list_add, {Real(a), Real(1), Real(3), Real(2)});
+    Call(F_ds_list_sort, {Real(a), Real(0)});
+    EXPECT_EQ(Call(F_ds_list_find_value, {Real(a), Real(0)}).real, 3.0);
+    Call(F_ds_list_copy, {Real(b), Real(a)});
+    ScriptValue text = Call(F_ds_list_write, {Real(b)});
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&text),
+                 "2E0100000300000000000000000000000000084000000000000000000000004000000000000000000000F03F");
+    Call(F_ds_list_clear, {Real(a)});
+    Call(F_ds_list_read, {Real(a), text});
+    EXPECT_EQ(Call(F_ds_list_size, {Real(a)}).real, 3.0);
+    ScriptValue_Release(&text);
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, ReadLegacyOnlyWithThreeArgumentsAboveZero)
+{
+    const char* legacy = "2E0100000100000000000000000000000000F03F020000006869";
+    struct Case
+    {
+        std::vector<double> extra;
+        bool asString;
+    };
+    const Case cases[] = {{{1}, true}, {{0.9}, false}, {{}, false}};
+    for (const Case& c : cases)
+    {
+        int32_t id = NewList();
+        std::vector<ScriptValue> args = {Real(id), Str(legacy)};
+        for (double d : c.extra)
+            args.push_back(Real(d));
+        Call(F_ds_list_read, args);
+        ScriptValue_Release(&args[1]);
+        EXPECT_EQ(DsList_Get(id)->GetItem(0)->Is(ValueKind::String), c.asString);
+        DS_FreeAll();
+    }
+}
+
+TEST(DsListBuiltins, EditsByPosition)
+{
+    RuntimeErrorTrap trap;
+    int32_t id = NewList();
+    Call(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
+    Call(F_ds_list_insert, {Real(id), Real(1), Real(9)});
+    Call(F_ds_list_replace, {Real(id), Real(3), Real(8)});
+    Call(F_ds_list_delete, {Real(id), Real(0)});
+    Call(F_ds_list_insert, {Real(id), Real(9), Real(0)}); // beyond the end: nothing
+    std::vector<double> got;
+    for (int i = 0; i < Call(F_ds_list_size, {Real(id)}).real; ++i)
+        got.push_back(Call(F_ds_list_find_value, {Real(id), Real(i)}).real);
+    EXPECT_EQ(got, (std::vector<double>{9, 2, 8}));
+    EXPECT_EQ(Call(F_ds_list_find_index, {Real(id), Int32(2)}).real, 1.0);
+    EXPECT_EQ(Call(F_ds_list_find_index, {Real(id), Real(5)}).real, -1.0);
+    Call(F_ds_list_shuffle, {Real(id)});
+    EXPECT_EQ(Call(F_ds_list_size, {Real(id)}).real, 3.0);
+    Call(F_ds_list_clear, {Real(id)});
+    EXPECT_EQ(Call(F_ds_list_empty, {Real(id)}).real, 1.0);
+    EXPECT_FALSE(trap.Reported());
+    Call(F_ds_list_copy, {Real(id), Real(12)});
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, CopyIntoItselfKeepsTheItems)
+{
+    int32_t id = NewList();
+    ScriptValue s = Str("kept");
+    Call(F_ds_list_add, {Real(id), s});
+    Call(F_ds_list_copy, {Real(id), Real(id)});
+    ScriptValue found = Call(F_ds_list_find_value, {Real(id), Real(0)});
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&found), "kept");
+    ScriptValue_Release(&found);
+    ScriptValue_Release(&s);
+    DS_FreeAll();
+}
+
+// ---- Maps -------------------------------------------------------------------------------------
+
+TEST(DsMapBuiltins, AddReplaceSetResults)
+{
+    int32_t m = NewMap();
+    EXPECT_EQ(Call(F_ds_map_add, {Real(m), Real(1), Real(10)}).real, 1.0);
+    EXPECT_EQ(Call(F_ds_map_add, {Real(m), Real(1), Real(11)}).real, 0.0);
+    EXPECT_EQ(Call(F_ds_map_find_value, {Real(m), Real(1)}).real, 10.0);
+    EXPECT_EQ(Call(F_ds_map_replace, {Real(m), Real(2), Real(20)}).real, 0.0);
+    EXPECT_EQ(Call(F_ds_map_replace, {Real(m), Real(2), Real(21)}).real, 1.0);
+    EXPECT_EQ(Call(F_ds_map_set_post, {Real(m), Real(3), Real(30)}).real, 30.0);
+    EXPECT_EQ(Call(F_ds_map_set_post, {Real(m), Real(3), Real(31)}).real, 30.0);
+    EXPECT_EQ(Call(F_ds_map_size, {Real(m)}).real, 3.0);
+    EXPECT_EQ(Call(F_ds_map_exists, {Real(m), Int32(3)}).real, 1.0);
+    Call(F_ds_map_delete, {Real(m), Real(3)});
+    EXPECT_EQ(Call(F_ds_map_exists, {Real(m), Real(3)}).real, 0.0);
+    DS_FreeAll();
+}
+
+TEST(DsMapBuiltins, CopyClearEmpty)
+{
+    int32_t a = NewMap(), b = NewMap();
+    Call(F_ds_map_add, {Real(a), Real(1), Real(10)});
+    Call(F_ds_map_add, {Real(b), Real(2), Real(20)});
+    Call(F_ds_map_copy, {Real(b), Real(a)});
+    EXPECT_EQ(Call(F_ds_map_size, {Real(b)}).real, 1.0);
+    EXPECT_EQ(Call(F_ds_map_find_value, {Real(b), Real(1)}).real, 10.0);
+    Call(F_ds_map_copy, {Real(a), Real(a)});
+    EXPECT_EQ(Call(F_ds_map_size, {Real(a)}).real, 1.0);
+    EXPECT_EQ(Call(F_ds_map_empty, {Real(a)}).real, 0.0);
+    Call(F_ds_map_clear, {Real(a)});
+    EXPECT_EQ(Call(F_ds_map_empty, {Real(a)}).real, 1.0);
+    Call(F_ds_map_set, {Real(a), Real(5), Real(50)});
+    Call(F_ds_map_set, {Real(a), Int32(5), Real(51)});
+    EXPECT_EQ(Call(F_ds_map_size, {Real(a)}).real, 1.0);
+    EXPECT_EQ(Call(F_ds_map_find_value, {Real(a), Real(5)}).real, 51.0);
+    DS_FreeAll();
+}
+
+TEST(DsMapBuiltins, BadIdsAndDestroyTwice)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(Call(F_ds_map_set_pre, {Real(4), Real(1), Real(77)}).real, 77.0);
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    trap.Next();
+    int32_t m = NewMap();
+    Call(F_ds_map_destroy, {Real(m)});
+    Call(F_ds_map_destroy, {Real(m)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_TRUE(Call(F_ds_map_size, {Real(m)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    trap.Next();
+    EXPECT_EQ(Call(F_ds_map_add, {Real(m), Real(1), Real(1)}).real, 0.0);
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    trap.Next();
+    Call(F_ds_map_destroy, {Real(-1)});
+    EXPECT_TRUE(Mentions(trap, MISSING));
+}
+
+TEST(DsMapBuiltins, IterationInBucketOrder)
+{
+    int32_t m = static_cast<int32_t>(Call(F_ds_map_create, {Real(1)}).real);
+    EXPECT_EQ(DsMap_Get(m)->BucketCount(), 1);
+    EXPECT_TRUE(Call(F_ds_map_find_first, {Real(m)}).Is(ValueKind::Undefined));
+    for (int k : {4, 2, 8})
+        Call(F_ds_map_add, {Real(m), Real(k), Real(0)});
+    EXPECT_EQ(Call(F_ds_map_find_first, {Real(m)}).real, 4.0);
+    EXPECT_EQ(Call(F_ds_map_find_last, {Real(m)}).real, 8.0);
+    EXPECT_EQ(Call(F_ds_map_find_next, {Real(m), Real(4)}).real, 2.0);
+    EXPECT_EQ(Call(F_ds_map_find_previous, {Real(m), Real(8)}).real, 2.0);
+    EXPECT_TRUE(Call(F_ds_map_find_next, {Real(m), Real(8)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(Call(F_ds_map_find_next, {Real(m), Real(5)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(Call(F_ds_map_create, {Real(16), Real(1)}).real))->BucketCount(),
+              256);
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(Call(F_ds_map_create, {Real(16)}).real))->BucketCount(), 16);
+    DS_FreeAll();
+}
+
+TEST(DsMapBuiltins, NestedStructures)
+{
+    RuntimeErrorTrap trap;
+    int32_t m = NewMap(), inner = NewMap(), list = NewList();
+    EXPECT_EQ(Call(F_ds_map_add_map, {Real(m), Str("m"), Real(inner)}).real, 1.0);
+    ScriptValue found = Call(F_ds_map_find_value, {Real(m), Str("m")});
+    EXPECT_EQ(found.kind, 0u);
+    EXPECT_EQ(found.real, inner);
+
+    EXPECT_EQ(Call(F_ds_map_add_list, {Real(m), Str("l"), Int32(list)}).real, 0.0);
+    EXPECT_TRUE(Mentions(trap, "Invalid list index for value"));
+    trap.Next();
+    EXPECT_EQ(Call(F_ds_map_replace_list, {Real(m), Str("l"), Int32(list)}).real, 0.0);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(Call(F_ds_map_replace_map, {Real(m), Str("x"), Real(m)}).real, 0.0);
+    EXPECT_TRUE(Mentions(trap, "Unable to use same map for replace"));
+    trap.Next();
+    EXPECT_EQ(Call(F_ds_map_add_map, {Real(m), Str("y"), Real(99)}).real, 0.0);
+    EXPECT_TRUE(Mentions(trap, "Invalid map index for value"));
+
+    Call(F_ds_map_destroy, {Real(m)});
+    EXPECT_EQ(DsMap_Get(inner), nullptr);
+    EXPECT_EQ(DsList_Get(list), nullptr);
+    DS_FreeAll();
+}
+
+TEST(DsMapBuiltins, WriteAndReadTheOldestForm)
+{
+    int32_t m = NewMap();
+    ScriptValue old = Str("0:3FF0000000000000:4000000000000000");
+    Call(F_ds_map_read, {Real(m), old, Real(1)});
+    EXPECT_EQ(Call(F_ds_map_find_value, {Real(m), Int32(1)}).real, 2.0);
+    ScriptValue text = Call(F_ds_map_write, {Real(m)});
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&text),
+                 "920100000100000000000000000000000000F03F000000000000000000000040");
+    ScriptValue_Release(&text);
+    ScriptValue_Release(&old);
+    DS_FreeAll();
+}
+
+// ---- Builders -----------------------------------------------------------------------------------
+
+TEST(DsBuilders, MapAddersKeepTheFirstValueAndInt64sExact)
+{
+    int32_t m = DsMap_Create();
+    const int64_t big = (int64_t{1} << 53) + 1;
+    DsMap_AddInt64(m, "i", big);
+    DsMap_AddReal(m, "r", static_cast<double>(big));
+    DsMap_AddText(m, "t", "first");
+    DsMap_AddText(m, "t", "second");
+    DsMap_AddInt(m, "n", 3);
+    CDS_Map* map = DsMap_Get(m);
+    ScriptValue i = Str("i"), r = Str("r"), t = Str("t");
+    EXPECT_TRUE(map->Find(&i)->value.Is(ValueKind::Int64));
+    EXPECT_EQ(map->Find(&i)->value.i64, big);
+    EXPECT_EQ(map->Find(&r)->value.real, 9007199254740992.0);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&map->Find(&t)->value), "first");
+    EXPECT_EQ(map->Size(), 4);
+    for (ScriptValue* v : {&i, &r, &t})
+        ScriptValue_Release(v);
+    EXPECT_TRUE(DsMap_AddKeyNumber(m, "k", 2));
+    EXPECT_FALSE(DsMap_AddKeyString(m, "k", "x"));
+    EXPECT_FALSE(DsMap_AddKeyReal(55, "k", 1));
+    DsMap_ClearIndex(m);
+    EXPECT_EQ(map->Size(), 0);
+    DS_FreeAll();
+}
+
+TEST(DsBuilders, ListOwnsTheMapItAdds)
+{
+    RuntimeErrorTrap trap;
+    int32_t list = DsList_Create();
+    int32_t map = DsMap_Create();
+    DsList_AddMap(list, map);
+    DsList_AddInt64(list, 5);
+    DsList_ClearIndex(list);
+    EXPECT_EQ(DsMap_Get(map), nullptr);
+    EXPECT_FALSE(trap.Reported());
+    DsList_AddMap(9, map);
+    EXPECT_TRUE(Mentions(trap, MISSING));
+    int32_t nested = DsList_Create();
+    DsMap_AddList(DsMap_Create(), "l", nested);
+    DS_FreeAll();
+    EXPECT_EQ(DsList_CountLive(), 0);
+}

@@ -1,0 +1,820 @@
+// Data-structure core: id tables, the list and map containers, marks and the text form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Files/Base/Checksum.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Stream.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+std::string Text(char* text)
+{
+    std::string s = text ? text : "";
+    MemoryManager::Free(text);
+    return s;
+}
+std::string Write(const CDS_List& list)
+{
+    char* t = nullptr;
+    list.WriteToString(&t);
+    return Text(t);
+}
+std::string Write(const CDS_Map& map)
+{
+    char* t = nullptr;
+    map.WriteToString(&t);
+    return Text(t);
+}
+
+void AddReal(CDS_List& list, double d)
+{
+    ScriptValue v = Real(d);
+    list.Add(&v);
+}
+void AddStr(CDS_List& list, const char* s)
+{
+    ScriptValue v = Str(s);
+    list.Add(&v);
+    ScriptValue_Release(&v);
+}
+double RealAt(CDS_List& list, int pos)
+{
+    return list.GetItem(pos)->real;
+}
+std::string StrAt(CDS_List& list, int pos)
+{
+    return ScriptValue_TextOrEmpty(list.GetItem(pos));
+}
+
+CDS_List* NewList(int32_t* id)
+{
+    *id = DsList_Create();
+    return DsList_Get(*id);
+}
+CDS_Map* NewMap(int32_t* id)
+{
+    *id = DsMap_Create();
+    return DsMap_Get(*id);
+}
+
+// The canonical line the independent decoder prints for one value.
+std::string Canonical(const ScriptValue* v)
+{
+    char buf[64];
+    uint64_t bits;
+    switch (v->Kind())
+    {
+    case ValueKind::Real:
+    case ValueKind::Bool:
+        std::memcpy(&bits, &v->real, 8);
+        std::snprintf(buf, sizeof buf, "%s:%016llx", v->Is(ValueKind::Real) ? "r" : "b",
+                      static_cast<unsigned long long>(bits));
+        return buf;
+    case ValueKind::String:
+    {
+        std::string out = "s:";
+        for (const char* p = ScriptValue_TextOrEmpty(v); *p; ++p)
+        {
+            std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(*p));
+            out += buf;
+        }
+        return out;
+    }
+    case ValueKind::Int32:
+        return "i:" + std::to_string(v->i32);
+    case ValueKind::Int64:
+        return "l:" + std::to_string(v->i64);
+    case ValueKind::Undefined:
+        return "u";
+    case ValueKind::Array:
+    {
+        std::string out = "a[";
+        for (int32_t r = 0; v->arr && r < v->arr->rowCount; ++r)
+        {
+            out += "(";
+            for (int32_t c = 0; c < v->arr->rows[r].length; ++c)
+                out += (c ? "," : "") + Canonical(&v->arr->rows[r].values[c]);
+            out += ")";
+        }
+        return out + "]";
+    }
+    default:
+        return "?";
+    }
+}
+
+std::string PythonDecode(const std::string& text)
+{
+    auto dir = std::filesystem::path(__FILE__).parent_path();
+    auto tmp = std::filesystem::temp_directory_path() / ("ds_text_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream f(tmp);
+        f << text;
+    }
+    std::string command = "python3 '" + (dir / "ds_text_decode.py").string() + "' '" + tmp.string() + "'";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r"))
+    {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    std::filesystem::remove(tmp);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+} // namespace
+
+// ---- Tables ---------------------------------------------------------------------------------
+
+TEST(DsTables, LowestFreeIdIsReusedAndKindsAreSeparate)
+{
+    EXPECT_EQ(DsList_Create(), 0);
+    EXPECT_EQ(DsList_Create(), 1);
+    EXPECT_EQ(DsMap_Create(), 0);
+    DsList_DestroySlot(0);
+    EXPECT_EQ(DsList_Create(), 0);
+    DsList_DestroySlot(0);
+    DsList_DestroySlot(1);
+    EXPECT_EQ(DsList_Create(), 0);
+    EXPECT_EQ(DsList_Create(), 1);
+    EXPECT_EQ(DsList_CountLive(), 2);
+    EXPECT_EQ(DsMap_CountLive(), 1);
+    DS_FreeAll();
+}
+
+TEST(DsTables, SeventeenthListGrowsCapacityTo32)
+{
+    DsTable* table = DsTable_ForKind(DS_TYPE_LIST);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(DsList_Create(), i);
+    EXPECT_EQ(table->capacity, 16);
+    EXPECT_EQ(DsList_Create(), 16);
+    EXPECT_EQ(table->capacity, 32);
+    for (int i = 17; i < 32; ++i)
+        EXPECT_EQ(table->slots[i], nullptr);
+    DS_FreeAll();
+}
+
+TEST(DsTables, FreeAllKeepsUsedAndStartsIdsAgainAtZero)
+{
+    for (int i = 0; i < 3; ++i)
+        DsList_Create();
+    DsMap_Create();
+    DS_FreeAll();
+    EXPECT_EQ(DsList_CountLive(), 0);
+    EXPECT_EQ(DsMap_CountLive(), 0);
+    EXPECT_EQ(DsTable_ForKind(DS_TYPE_LIST)->used, 3);
+    EXPECT_EQ(DsList_Create(), 0);
+    EXPECT_EQ(AsyncLoadMapId, -1);
+    DS_FreeAll();
+}
+
+TEST(DsTables, FromIndexReportsBadIds)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(DsList_FromIndex(0), nullptr);
+    EXPECT_NE(trap.LastReport().find("Data structure with index does not exist."), std::string::npos);
+    EXPECT_EQ(DsMap_FromIndex(5), nullptr);
+    EXPECT_EQ(DsMap_FromIndex(-1), nullptr);
+}
+
+// ---- The list ---------------------------------------------------------------------------------
+
+TEST(DsList, CapacityGrowsBySixteenThenByAnEighth)
+{
+    CDS_List list;
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 257; ++i)
+    {
+        AddReal(list, i);
+        if (seen.empty() || seen.back() != list.Capacity()) seen.push_back(list.Capacity());
+    }
+    const std::vector<int32_t> expected = {16, 32, 48, 64, 80, 96, 112, 128, 144, 162, 182, 204, 229, 257};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(RealAt(list, 256), 256.0);
+}
+
+TEST(DsList, InsertDeleteReplaceAtTheEdges)
+{
+    CDS_List list;
+    AddReal(list, 1);
+    AddReal(list, 2);
+    ScriptValue nine = Real(9);
+    list.Insert(2, &nine); // at the count: appends
+    list.Insert(4, &nine); // beyond: nothing
+    list.Insert(-1, &nine);
+    ASSERT_EQ(list.Size(), 3);
+    EXPECT_EQ(RealAt(list, 2), 9.0);
+    list.Delete(0);
+    list.Delete(3);
+    list.Replace(2, &nine);
+    ASSERT_EQ(list.Size(), 2);
+    EXPECT_EQ(RealAt(list, 0), 2.0);
+    EXPECT_EQ(list.GetItem(2), nullptr);
+    EXPECT_EQ(list.GetItem(-1), nullptr);
+}
+
+TEST(DsList, DeleteAndInsertKeepStringReferencesRight)
+{
+    CDS_List list;
+    AddStr(list, "a");
+    AddStr(list, "b");
+    AddStr(list, "c");
+    ScriptValue s = Str("x");
+    list.Insert(1, &s);
+    ScriptValue_Release(&s);
+    list.Delete(0);
+    list.Delete(2);
+    ASSERT_EQ(list.Size(), 2);
+    EXPECT_EQ(StrAt(list, 0), "x");
+    EXPECT_EQ(StrAt(list, 1), "b");
+}
+
+TEST(DsList, SetGrowsAndNegativeRaises)
+{
+    CDS_List list;
+    ScriptValue v = Real(4);
+    list.Set(5, &v, nullptr);
+    EXPECT_EQ(list.Size(), 6);
+    EXPECT_EQ(RealAt(list, 0), 0.0);
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(list.Set(-1, &v, nullptr), nullptr);
+    EXPECT_NE(trap.LastReport().find("DS_LIST index is negative (-1)"), std::string::npos);
+    EXPECT_EQ(list.Size(), 6);
+}
+
+TEST(DsList, SetAtAHugePositionChangesNothing)
+{
+    CDS_List list;
+    ScriptValue v = Real(4);
+    EXPECT_EQ(list.Set(0x7fffffff, &v, nullptr), nullptr);
+    EXPECT_EQ(list.Size(), 0);
+}
+
+TEST(DsList, SortOrders)
+{
+    struct Case
+    {
+        std::vector<double> in;
+        bool ascending;
+        std::vector<double> out;
+    };
+    const Case cases[] = {
+        {{3, 1, 2}, true, {1, 2, 3}},
+        {{3, 1, 2}, false, {3, 2, 1}},
+        {{}, true, {}},
+        {{5}, false, {5}},
+    };
+    for (const Case& c : cases)
+    {
+        CDS_List list;
+        for (double d : c.in)
+            AddReal(list, d);
+        list.Sort(c.ascending);
+        std::vector<double> got;
+        for (int i = 0; i < list.Size(); ++i)
+            got.push_back(RealAt(list, i));
+        EXPECT_EQ(got, c.out);
+    }
+}
+
+TEST(DsList, DescendingSortReversesEqualItems)
+{
+    CDS_List list;
+    ScriptValue a = Real(2), one = Real(1), b = Int32(2);
+    list.Add(&a);
+    list.Add(&one);
+    list.Add(&b);
+    list.Sort(false);
+    EXPECT_TRUE(list.GetItem(0)->Is(ValueKind::Int32));
+    EXPECT_TRUE(list.GetItem(1)->Is(ValueKind::Real));
+    EXPECT_EQ(RealAt(list, 2), 1.0);
+}
+
+TEST(DsList, StringsSortByUnsignedBytes)
+{
+    CDS_List list;
+    AddStr(list, "b");
+    AddStr(list, "B");
+    AddStr(list, "a");
+    list.Sort(true);
+    EXPECT_EQ(StrAt(list, 0), "B");
+    EXPECT_EQ(StrAt(list, 1), "a");
+    EXPECT_EQ(StrAt(list, 2), "b");
+}
+
+TEST(DsList, FindIndexUsesThePrecision)
+{
+    CDS_List list;
+    AddReal(list, 1);
+    ScriptValue near = Real(1.000000001);
+    EXPECT_EQ(list.FindIndex(&near), 0);
+    DsSetPrecision(-0.0);
+    EXPECT_EQ(list.FindIndex(&near), -1);
+    DsSetPrecision(-1e-8);
+    EXPECT_EQ(DsPrecision, 1e-8);
+}
+
+TEST(DsList, ShuffleKeepsTheItems)
+{
+    CDS_List list;
+    for (int i = 0; i < 50; ++i)
+        AddReal(list, i);
+    list.Shuffle();
+    std::vector<bool> seen(50);
+    for (int i = 0; i < 50; ++i)
+        seen[static_cast<int>(RealAt(list, i))] = true;
+    for (bool s : seen)
+        EXPECT_TRUE(s);
+    CDS_List empty;
+    empty.Shuffle();
+    EXPECT_EQ(empty.Size(), 0);
+}
+
+// ---- Marks -------------------------------------------------------------------------------------
+
+TEST(DsMarks, ClearDestroysAMarkedMapButDeleteDoesNot)
+{
+    int32_t lid;
+    CDS_List* list = NewList(&lid);
+    int32_t inner = DsMap_Create();
+    AddReal(*list, inner);
+    list->GetItem(0)->kind |= DS_MARK_MAP;
+    list->Delete(0);
+    EXPECT_NE(DsMap_Get(inner), nullptr);
+
+    AddReal(*list, inner);
+    list->GetItem(0)->kind |= DS_MARK_MAP;
+    list->Clear();
+    EXPECT_EQ(DsMap_Get(inner), nullptr);
+    DS_FreeAll();
+}
+
+TEST(DsMarks, CopiedMarksDestroyTheNestedMapOnce)
+{
+    int32_t a, b;
+    CDS_List* la = NewList(&a);
+    CDS_List* lb = NewList(&b);
+    int32_t inner = DsMap_Create();
+    AddReal(*la, inner);
+    la->GetItem(0)->kind |= DS_MARK_MAP;
+    lb->Assign(la);
+    la->Clear();
+    EXPECT_EQ(DsMap_Get(inner), nullptr);
+    // A new map takes the freed id: the stale mark of the copy now names it.
+    int32_t again = DsMap_Create();
+    EXPECT_EQ(again, inner);
+    lb->Clear();
+    EXPECT_EQ(DsMap_Get(again), nullptr);
+    DS_FreeAll();
+}
+
+TEST(DsMarks, NestedMapDiesWithClearOrDestroyButNotDelete)
+{
+    for (int how = 0; how < 3; ++how)
+    {
+        int32_t outer;
+        CDS_Map* map = NewMap(&outer);
+        int32_t inner = DsMap_Create();
+        ScriptValue key = Str("k"), value = Real(inner);
+        value.kind = DS_MARK_MAP;
+        map->Add(&key, &value);
+        if (how == 0) map->Clear();
+        if (how == 1) DsMap_DestroySlot(outer);
+        if (how == 2) map->Delete(&key);
+        EXPECT_EQ(DsMap_Get(inner) == nullptr, how != 2) << how;
+        ScriptValue_Release(&key);
+        DS_FreeAll();
+    }
+}
+
+TEST(DsMarks, FreeAllDestroysAListOwnedByAMapAndPassesItsFreedId)
+{
+    RuntimeErrorTrap trap;
+    int32_t mid;
+    CDS_Map* map = NewMap(&mid);
+    int32_t lid = DsList_Create();
+    ScriptValue key = Real(1), value = Real(lid);
+    value.kind = DS_MARK_LIST;
+    map->Add(&key, &value);
+    DS_FreeAll();
+    EXPECT_EQ(DsList_CountLive(), 0);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST(DsMarks, CyclesOfMarksEndWithoutTouchingFreedContainers)
+{
+    // A map that owns itself, and a list and a map that own each other.
+    int32_t self;
+    CDS_Map* map = NewMap(&self);
+    ScriptValue key = Real(0), value = Real(self);
+    value.kind = DS_MARK_MAP;
+    map->Add(&key, &value);
+    map->Clear();
+    EXPECT_NE(DsMap_Get(self), nullptr);
+    map->Add(&key, &value);
+    DsMap_DestroySlot(self);
+    EXPECT_EQ(DsMap_Get(self), nullptr);
+
+    int32_t lid;
+    CDS_List* list = NewList(&lid);
+    int32_t mid;
+    CDS_Map* other = NewMap(&mid);
+    ScriptValue toList = Real(lid);
+    toList.kind = DS_MARK_LIST;
+    other->Add(&key, &toList);
+    AddReal(*list, mid);
+    list->GetItem(0)->kind |= DS_MARK_MAP;
+    list->Clear();
+    EXPECT_EQ(DsMap_Get(mid), nullptr);
+    EXPECT_NE(DsList_Get(lid), nullptr);
+    DS_FreeAll();
+}
+
+// ---- The map ------------------------------------------------------------------------------------
+
+TEST(DsMap, KeyIdentity)
+{
+    struct Case
+    {
+        ScriptValue first;
+        ScriptValue second;
+        bool sameKey;
+    };
+    std::vector<Case> cases = {
+        {Real(7), Int32(7), true},      {Real(7), Int64(7), true},  {Real(1), Bool(true), true},
+        {Real(0.0), Real(-0.0), false}, {Real(5), Str("5"), false}, {Real(1), Real(1 + 1e-12), false},
+        {Str("a"), Str("a"), true},     {Str(""), Str("b"), false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        CDS_Map map;
+        ScriptValue v = Real(1);
+        EXPECT_TRUE(map.Add(&cases[i].first, &v));
+        EXPECT_EQ(map.Add(&cases[i].second, &v), !cases[i].sameKey) << i;
+        EXPECT_EQ(map.Size(), cases[i].sameKey ? 1 : 2) << i;
+        ScriptValue_Release(&cases[i].first);
+        ScriptValue_Release(&cases[i].second);
+    }
+}
+
+TEST(DsMap, KeyHashesAreTheCrcOfTheNamingBytes)
+{
+    const double reals[] = {0.0, -0.0, 1.0, 7.0, -123.456, 1e300, std::nan("")};
+    for (double d : reals)
+    {
+        ScriptValue v = Real(d);
+        EXPECT_EQ(DsMap_KeyHash(&v), CRC32_Data(&d, 8)) << d;
+    }
+    ScriptValue i = Int32(7), seven = Real(7.0), s = Str("abc"), u = Undefined(), none;
+    ScriptValue_SetKind(&none, ValueKind::String);
+    EXPECT_EQ(DsMap_KeyHash(&i), DsMap_KeyHash(&seven));
+    EXPECT_EQ(DsMap_KeyHash(&s), CRC32_String("abc"));
+    EXPECT_EQ(DsMap_KeyHash(&none), 0xFFFFFFFFu);
+    EXPECT_EQ(DsMap_KeyHash(&u), 0u);
+    ScriptValue_Release(&s);
+}
+
+TEST(DsMap, SetReplacesTheStoredKeyKind)
+{
+    CDS_Map map;
+    ScriptValue r = Real(7), i = Int32(7), v1 = Real(1), v2 = Real(2), out = Undefined();
+    map.Add(&r, &v1);
+    map.Set(&i, &v2, &out);
+    EXPECT_EQ(map.Size(), 1);
+    EXPECT_EQ(out.real, 1.0);
+    EXPECT_TRUE(map.FindFirst()->key.Is(ValueKind::Int32));
+    EXPECT_EQ(map.FindFirst()->value.real, 2.0);
+    ScriptValue absent = Real(3), v3 = Real(30);
+    map.Set(&absent, &v3, &out);
+    EXPECT_EQ(out.real, 30.0);
+}
+
+TEST(DsMap, OneBucketKeepsAdditionOrder)
+{
+    CDS_Map map(1);
+    for (int k : {5, 1, 9})
+    {
+        ScriptValue key = Real(k), v = Real(0);
+        map.Add(&key, &v);
+    }
+    EXPECT_EQ(map.FindFirst()->key.real, 5.0);
+    EXPECT_EQ(map.FindLast()->key.real, 9.0);
+    ScriptValue k5 = Real(5), k1 = Real(1), k9 = Real(9), k4 = Real(4);
+    EXPECT_EQ(map.FindNext(&k5)->key.real, 1.0);
+    EXPECT_EQ(map.FindNext(&k9), nullptr);
+    EXPECT_EQ(map.FindNext(&k4), nullptr);
+    EXPECT_EQ(map.FindPrevious(&k5), nullptr);
+    EXPECT_EQ(map.FindPrevious(&k1)->key.real, 5.0);
+    map.Delete(&k1);
+    EXPECT_EQ(map.Size(), 2);
+    EXPECT_EQ(map.FindNext(&k5)->key.real, 9.0);
+}
+
+TEST(DsMap, BucketCountsOutOfRangeAreCorrected)
+{
+    EXPECT_EQ(CDS_Map(0).BucketCount(), 1);
+    EXPECT_EQ(CDS_Map(-5).BucketCount(), 1);
+    EXPECT_EQ(CDS_Map(12).BucketCount(), 12);
+    EXPECT_EQ(CDS_Map(0x7fffffff).BucketCount(), CDS_Map::MAX_BUCKETS);
+    CDS_Map odd(12);
+    for (int k = 0; k < 100; ++k)
+    {
+        ScriptValue key = Real(k), v = Real(k);
+        odd.Add(&key, &v);
+    }
+    ScriptValue k50 = Real(50);
+    EXPECT_EQ(odd.Find(&k50)->value.real, 50.0);
+}
+
+TEST(DsMap, CreateFromPairsFirstOccurrenceWins)
+{
+    int32_t id = DsMap_CreateFromPairs(3, "a", 1.0, static_cast<const char*>(nullptr), "a", 2.0,
+                                       static_cast<const char*>(nullptr), "t", 0.0, "x");
+    CDS_Map* map = DsMap_Get(id);
+    ASSERT_NE(map, nullptr);
+    ScriptValue a = Str("a"), t = Str("t");
+    EXPECT_EQ(map->Size(), 2);
+    EXPECT_EQ(map->Find(&a)->value.real, 1.0);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&map->Find(&t)->value), "x");
+    ScriptValue_Release(&a);
+    ScriptValue_Release(&t);
+    DS_FreeAll();
+}
+
+TEST(DsMap, AssignKeepsNestedMapClearDestroysIt)
+{
+    int32_t src, dst;
+    CDS_Map* s = NewMap(&src);
+    CDS_Map* d = NewMap(&dst);
+    int32_t inner = DsMap_Create();
+    ScriptValue key = Real(1), value = Real(inner);
+    value.kind = DS_MARK_MAP;
+    d->Add(&key, &value);
+    d->Assign(s);
+    EXPECT_NE(DsMap_Get(inner), nullptr);
+    d->Add(&key, &value);
+    d->Clear();
+    EXPECT_EQ(DsMap_Get(inner), nullptr);
+    DS_FreeAll();
+}
+
+// ---- Text form ----------------------------------------------------------------------------------
+
+TEST(DsText, ListForms)
+{
+    CDS_List list;
+    EXPECT_EQ(Write(list), "2E01000000000000");
+    AddReal(list, 1.0);
+    EXPECT_EQ(Write(list), "2E0100000100000000000000000000000000F03F");
+    CDS_List s;
+    AddStr(s, "ab");
+    EXPECT_EQ(Write(s), "2E0100000100000001000000020000006162");
+}
+
+TEST(DsText, ReadingAcceptsLowerCaseAndRefusesOtherHeaders)
+{
+    CDS_List list;
+    AddReal(list, 3);
+    EXPECT_TRUE(list.ReadFromString("2e01000000000000", false));
+    EXPECT_EQ(list.Size(), 0);
+    AddReal(list, 3);
+    EXPECT_FALSE(list.ReadFromString("9201000000000000", false));
+    EXPECT_FALSE(list.ReadFromString("", false));
+    EXPECT_EQ(list.Size(), 1);
+}
+
+TEST(DsText, RoundTripOfEveryWrittenKind)
+{
+    CDS_List list;
+    ScriptValue values[] = {Real(-2.5), Int32(-7),   Int64(1234567890123LL),
+                            Bool(true), Undefined(), Str("h\xc3\xa9")};
+    for (ScriptValue& v : values)
+        list.Add(&v);
+    ScriptValue arr;
+    ScriptValue_SetUndefined(&arr);
+    ScriptValue one = Real(1), two = Str("two");
+    ValueArray_SetElement(&arr, &one, 0);
+    ValueArray_SetElement(&arr, &two, 1 * ARRAY_ROW_STRIDE + 2);
+    list.Add(&arr);
+    std::string text = Write(list);
+
+    CDS_List back;
+    ASSERT_TRUE(back.ReadFromString(text.c_str(), false));
+    ASSERT_EQ(back.Size(), list.Size());
+    for (int i = 0; i < list.Size(); ++i)
+        EXPECT_EQ(Canonical(back.GetItem(i)), Canonical(list.GetItem(i))) << i;
+    EXPECT_EQ(Write(back), text);
+
+    std::string expected = "list";
+    for (int i = 0; i < list.Size(); ++i)
+        expected += " " + Canonical(list.GetItem(i));
+    EXPECT_EQ(PythonDecode(text), expected);
+
+    ScriptValue_Release(&values[5]);
+    ScriptValue_Release(&arr);
+    ScriptValue_Release(&two);
+}
+
+TEST(DsText, MapRoundTripAgreesWithTheDecoder)
+{
+    CDS_Map map(4);
+    ScriptValue k1 = Str("name"), v1 = Str("pond"), k2 = Real(2), v2 = Int64(-5), k3 = Int32(3),
+                v3 = Real(0.25);
+    map.Add(&k1, &v1);
+    map.Add(&k2, &v2);
+    map.Add(&k3, &v3);
+    std::string text = Write(map);
+    std::string expected = "map";
+    map.ForEach([&](const CDS_MapEntry* e)
+                { expected += " " + Canonical(&e->key) + "=" + Canonical(&e->value); });
+    EXPECT_EQ(PythonDecode(text), expected);
+
+    CDS_Map back;
+    ASSERT_TRUE(back.ReadFromString(text.c_str()));
+    EXPECT_EQ(back.Size(), 3);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&back.Find(&k1)->value), "pond");
+    EXPECT_EQ(back.Find(&k3)->value.real, 0.25);
+    for (ScriptValue* v : {&k1, &v1})
+        ScriptValue_Release(v);
+}
+
+TEST(DsText, OldestMapForm)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int size;
+    };
+    const Case cases[] = {
+        {"0:3FF0000000000000:4000000000000000", true, 1},
+        {"0:3FF0000000000000:4000000000000000,0,4000000000000000,3FF0000000000000", true, 2},
+        {"3:6B6579:76616C7565", true, 1},
+        {"0:3FF00000000000000:4000000000000000", false, 0}, // 17 digits
+        {"0:3FF0000000000000", false, 0},                   // no value field
+        {"0:3FF000000000000Z:4000000000000000", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CDS_Map map;
+        EXPECT_EQ(map.ReadFromString(c.text), c.ok) << c.text;
+        EXPECT_EQ(map.Size(), c.size) << c.text;
+    }
+    CDS_Map map;
+    ASSERT_TRUE(map.ReadFromString("0:3FF0000000000000:4000000000000000"));
+    ScriptValue one = Real(1);
+    EXPECT_EQ(map.Find(&one)->value.real, 2.0);
+    CDS_Map strings;
+    ASSERT_TRUE(strings.ReadFromString("3:6B6579:76616C7565"));
+    ScriptValue key = Str("key");
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&strings.Find(&key)->value), "value");
+    ScriptValue_Release(&key);
+}
+
+TEST(DsText, OldHeaderReadsPayloadlessKinds)
+{
+    // Header 301, count 2: an int32 7 whose payload 5 is then read as the next kind (undefined).
+    CDS_List list;
+    ASSERT_TRUE(list.ReadFromString("2D010000020000000700000005000000", false));
+    ASSERT_EQ(list.Size(), 2);
+    EXPECT_TRUE(list.GetItem(0)->Is(ValueKind::Int32));
+    EXPECT_EQ(list.GetItem(0)->i32, 0);
+    EXPECT_TRUE(list.GetItem(1)->Is(ValueKind::Undefined));
+}
+
+TEST(DsText, LegacyModeMakesStrings)
+{
+    // Header 302, count 1: kind 0, double 1.0, string "hi".
+    CDS_List list;
+    ASSERT_TRUE(list.ReadFromString("2E0100000100000000000000000000000000F03F020000006869", true));
+    EXPECT_EQ(StrAt(list, 0), "hi");
+}
+
+TEST(DsText, UnsupportedKindsPrintAndStayInStep)
+{
+    CapturedConsole console;
+    CDS_List list;
+    ScriptValue obj = Kind(ValueKind::Vec3);
+    list.Add(&obj);
+    AddReal(list, 4);
+    std::string text = Write(list);
+    EXPECT_TRUE(console.Contains("Attempting to WriteValue for unsupported type 4"));
+    CDS_List back;
+    ASSERT_TRUE(back.ReadFromString(text.c_str(), false));
+    EXPECT_TRUE(console.Contains("Attempting to ReadValue for unsupported type 4"));
+    EXPECT_TRUE(back.GetItem(0)->Is(ValueKind::Undefined));
+    EXPECT_EQ(RealAt(back, 1), 4.0);
+}
+
+TEST(DsText, MarksAreNotWrittenAndKindWordsDoNotBringThemIn)
+{
+    CDS_List list;
+    AddReal(list, 3);
+    list.GetItem(0)->kind |= DS_MARK_MAP;
+    EXPECT_EQ(Write(list), "2E01000001000000000000000000000000000840");
+    // A kind word with the map mark set (0x80000000) is not a known kind: undefined.
+    CapturedConsole console;
+    CDS_List forged;
+    ASSERT_TRUE(forged.ReadFromString("2E01000001000000000000800000000000000840", false));
+    EXPECT_EQ(forged.GetItem(0)->kind, static_cast<uint32_t>(ValueKind::Undefined));
+}
+
+TEST(DsText, BadInputIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"negative count", "2E010000FFFFFFFF"},
+        {"huge count", "2E010000FFFFFF7F00000000"},
+        {"array with negative rows", "2E010000010000000200000000000080"},
+        {"array with a huge row", "2E01000001000000020000000100000000000010"},
+    };
+    for (const Case& c : cases)
+    {
+        CDS_List list;
+        AddReal(list, 42);
+        EXPECT_FALSE(list.ReadFromString(c.text, false)) << c.what;
+    }
+    CDS_Map map;
+    EXPECT_FALSE(map.ReadFromString("92010000FFFFFFFF"));
+    EXPECT_FALSE(map.ReadFromString("92010000FFFFFF7F"));
+    EXPECT_EQ(map.Size(), 0);
+}
+
+TEST(DsText, DeepArrayNestingIsRefused)
+{
+    // 200 arrays each holding one row of one array.
+    std::string text = "2E01000001000000";
+    for (int i = 0; i < 200; ++i)
+        text += "020000000100000001000000";
+    text += "0500000000000000";
+    CDS_List list;
+    EXPECT_FALSE(list.ReadFromString(text.c_str(), false));
+}
+
+TEST(DsText, PointerPayloadStaysAnOpaqueNumber)
+{
+    // Kind 3 with the int64 0x1122334455667788: only the low 32 bits are kept, never owned.
+    CDS_List list;
+    ASSERT_TRUE(list.ReadFromString("2E010000010000000300000088776655443322110", false));
+    const ScriptValue* v = list.GetItem(0);
+    ASSERT_TRUE(v->Is(ValueKind::Pointer));
+    EXPECT_EQ(v->i64, 0x55667788);
+    EXPECT_EQ(v->flags & VALUE_FLAG_OWNED, 0u);
+}
+
+TEST(DsText, HundredThousandItemsRoundTrip)
+{
+    CDS_List list;
+    for (int i = 0; i < 100000; ++i)
+        AddReal(list, i * 0.5);
+    std::string text = Write(list);
+    EXPECT_EQ(text.size(), 16u + 100000u * 24u);
+    CDS_List back;
+    ASSERT_TRUE(back.ReadFromString(text.c_str(), false));
+    EXPECT_EQ(back.Size(), 100000);
+    EXPECT_EQ(RealAt(back, 99999), 99999 * 0.5);
+}
+
+// ---- Machine identity -----------------------------------------------------------------------
+
+TEST(DsSecure, IdentityIsEightyHexDigitsAndBindsToTheDevice)
+{
+    DsSecure_DeviceIdentity = [] { return "machine-a"; };
+    std::string a = Text(DsSecure_MachineId());
+    ASSERT_EQ(a.size(), 80u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(Text(DsSecure_MachineId()), a);
+    EXPECT_TRUE(DsSecure_MatchesMachine(a.c_str()));
+    EXPECT_TRUE(DsSecure_MatchesMachine((a + "trailing").c_str()));
+    EXPECT_FALSE(DsSecure_MatchesMachine(a.substr(0, 79).c_str()));
+    std::string damaged = a;
+    damaged[75] = damaged[75] == '0' ? '1' : '0';
+    EXPECT_FALSE(DsSecure_MatchesMachine(damaged.c_str()));
+    EXPECT_FALSE(DsSecure_MatchesMachine(nullptr));
+    DsSecure_DeviceIdentity = [] { return "machine-b"; };
+    EXPECT_FALSE(DsSecure_MatchesMachine(a.c_str()));
+    DsSecure_DeviceIdentity = nullptr;
+}

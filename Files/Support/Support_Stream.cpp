@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include <zlib.h>
+
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 
 #define STREAM_FILE "Files\\Support\\Support_Stream"
@@ -283,4 +287,117 @@ void CStream::Unscramble(uint32_t seed, int64_t start, int64_t count)
     int64_t end = (count <= 0 || count > m_size - start) ? m_size : start + count;
     for (int64_t i = start; i < end; ++i)
         m_data[i] = table[m_data[i]];
+}
+
+// ---- Compressed blocks and files ----------------------------------------------------------------
+
+namespace
+{
+constexpr int INFLATE_WINDOW = 16384;
+
+voidpf Stream_ZAlloc(voidpf, uInt items, uInt size)
+{
+    return MemoryManager::Alloc(static_cast<size_t>(items) * size, MM_HERE, true);
+}
+
+void Stream_ZFree(voidpf, voidpf block) { MemoryManager::Free(block); }
+} // namespace
+
+int Stream_Inflate(CStream* source, CStream* destination)
+{
+    z_stream z{};
+    z.zalloc = Stream_ZAlloc;
+    z.zfree = Stream_ZFree;
+    int status = inflateInit(&z);
+    if (status != Z_OK) return status;
+    uint8_t input[INFLATE_WINDOW];
+    uint8_t window[INFLATE_WINDOW];
+    int result = Z_DATA_ERROR; // input that runs out before the end of the zlib stream
+    for (;;)
+    {
+        int64_t got = source->ReadBytes(input, INFLATE_WINDOW);
+        if (got <= 0) break;
+        z.next_in = input;
+        z.avail_in = static_cast<uInt>(got);
+        do
+        {
+            z.next_out = window;
+            z.avail_out = INFLATE_WINDOW;
+            status = inflate(&z, Z_NO_FLUSH);
+            if (status == Z_NEED_DICT) status = Z_DATA_ERROR;
+            if (status == Z_MEM_ERROR || status == Z_DATA_ERROR)
+            {
+                inflateEnd(&z);
+                return status;
+            }
+            int64_t produced = INFLATE_WINDOW - z.avail_out;
+            if (produced > 0 && destination->WriteBytes(window, produced) < produced)
+            {
+                inflateEnd(&z);
+                return -1;
+            }
+        } while (z.avail_out == 0 && status != Z_STREAM_END);
+        if (status == Z_STREAM_END)
+        {
+            result = Z_OK;
+            break;
+        }
+    }
+    inflateEnd(&z);
+    return result;
+}
+
+CStream* CStream::ReadCompressed()
+{
+    int32_t length = Remaining() > 0 ? ReadInt32() : 0;
+    CStream compressed;
+    if (length > 0)
+    {
+        compressed.ReadFrom(this, length, true);
+    }
+    else
+    {
+        // The whole stream, from its start, is the zlib data.
+        m_position = 0;
+        compressed.ReadFrom(this, 0, false);
+    }
+    compressed.m_position = 0;
+    DebugConsole->Printf("ZDecompressStream %d\n", length);
+    auto* inflated = new CStream();
+    if (Stream_Inflate(&compressed, inflated) != 0)
+    {
+        delete inflated;
+        return nullptr;
+    }
+    DebugConsole->Printf("Done ZDecompressStream\n");
+    inflated->m_position = 0;
+    return inflated;
+}
+
+void CStream::LoadFromFile(const char* name, int64_t skip)
+{
+    if (!m_borrowed) Free();
+    m_data = nullptr;
+    m_size = 0;
+    m_borrowed = false;
+    int size = 0;
+    char* bytes = nullptr;
+    if (LoadSave_SaveFileExists(name))
+        bytes = LoadSave_ReadSaveFile(name, &size);
+    else if (LoadSave_BundleFileExists(name))
+        bytes = LoadSave_ReadBundleFile(name, &size);
+    if (!bytes) return;
+    // A skip beyond the file leaves the stream empty.
+    if (skip < 0) skip = 0;
+    if (skip < size)
+    {
+        int64_t keep = size - skip;
+        m_data = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(keep), MM_HERE, false));
+        if (m_data)
+        {
+            std::memcpy(m_data, bytes + skip, static_cast<size_t>(keep));
+            m_size = keep;
+        }
+    }
+    MemoryManager::Free(bytes);
 }

@@ -49,6 +49,14 @@ class CStream
     void ToHexText(char** out) const;
     // The stream becomes the bytes of the leading whole pairs of hexadecimal digits.
     void FromHexText(const char* text);
+    // A new stream of the inflated bytes of the compressed block at the position (a 32-bit
+    // length, then that many bytes of zlib data; length 0: the whole stream is the data),
+    // or null when inflating fails.
+    CStream* ReadCompressed();
+    // The stream becomes the file's bytes after the first skip bytes, read from the save
+    // area or else the game's folder; empty when neither gives data. The position stays.
+    void LoadFromFile(const char* name, int64_t skip);
+
     // Substitutes each byte of the range through the permutation the seed makes.
     void Unscramble(uint32_t seed, int64_t start, int64_t count);
 
@@ -61,6 +69,11 @@ class CStream
     int64_t m_position = 0;
     uint8_t* m_data = nullptr;
 };
+
+// Inflates the source from its position, appending to the destination at its position:
+// 0, or zlib's memory error (-4), data error (-3, also for a dictionary request or input
+// that ends early), or -1 when the destination cannot take the bytes.
+int Stream_Inflate(CStream* source, CStream* destination);
 
 // The 256-byte permutation that the seed alone determines.
 void CStream_BuildSubstitution(uint32_t seed, uint8_t table[256]);

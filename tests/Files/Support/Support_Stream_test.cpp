@@ -151,3 +151,91 @@ TEST(Stream, UnscrambleIsAPermutationOfTheSeed)
     CStream_BuildSubstitution(99, b);
     EXPECT_NE(std::memcmp(a, b, 256), 0);
 }
+
+#include <zlib.h>
+
+#include "tests/support/TestConsole.h"
+
+namespace
+{
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data)
+{
+    uLongf size = compressBound(data.size());
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, data.data(), data.size(), 6);
+    out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> Pattern(size_t n)
+{
+    std::vector<uint8_t> data(n);
+    for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+    return data;
+}
+} // namespace
+
+TEST(StreamCompressed, BlockWithLengthInflatesAndAdvances)
+{
+    CapturedConsole console;
+    std::vector<uint8_t> plain = Pattern(100000); // several inflate windows
+    std::vector<uint8_t> packed = Deflate(plain);
+    CStream stream;
+    stream.WriteInt32(static_cast<int32_t>(packed.size()));
+    stream.WriteBytes(packed.data(), static_cast<int64_t>(packed.size()));
+    stream.WriteInt32(77);
+    stream.SetPosition(0);
+
+    CStream* inflated = stream.ReadCompressed();
+    ASSERT_NE(inflated, nullptr);
+    ASSERT_GE(inflated->GetSize(), plain.size());
+    EXPECT_EQ(std::memcmp(inflated->GetBuffer(), plain.data(), plain.size()), 0);
+    EXPECT_EQ(inflated->GetPosition(), 0u);
+    EXPECT_EQ(stream.ReadInt32(), 77);
+    EXPECT_TRUE(console.Contains("ZDecompressStream " + std::to_string(packed.size()) + "\n"));
+    EXPECT_TRUE(console.Contains("Done ZDecompressStream\n"));
+    delete inflated;
+}
+
+TEST(StreamCompressed, AtTheEndTheWholeStreamIsTheData)
+{
+    CapturedConsole console;
+    std::vector<uint8_t> plain = Pattern(3000);
+    std::vector<uint8_t> packed = Deflate(plain);
+    CStream stream;
+    stream.WriteBytes(packed.data(), static_cast<int64_t>(packed.size()));
+    // The position is at the end: no length to read.
+    CStream* inflated = stream.ReadCompressed();
+    ASSERT_NE(inflated, nullptr);
+    EXPECT_EQ(std::memcmp(inflated->GetBuffer(), plain.data(), plain.size()), 0);
+    EXPECT_EQ(stream.GetPosition(), stream.GetSize());
+    delete inflated;
+}
+
+TEST(StreamCompressed, CorruptOrTruncatedDataGivesNull)
+{
+    CapturedConsole console;
+    std::vector<uint8_t> packed = Deflate(Pattern(5000));
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"truncated", std::vector<uint8_t>(packed.begin(), packed.begin() + packed.size() / 2)},
+        {"garbage", std::vector<uint8_t>(64, 0xAB)},
+    };
+    for (Case& c : cases)
+    {
+        CStream stream;
+        stream.WriteInt32(static_cast<int32_t>(c.bytes.size()));
+        stream.WriteBytes(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        EXPECT_EQ(stream.ReadCompressed(), nullptr) << c.what;
+    }
+    // A length beyond the bytes takes only what is there (and fails as truncated).
+    CStream stream;
+    stream.WriteInt32(1 << 30);
+    stream.WriteBytes(packed.data(), 10);
+    stream.SetPosition(0);
+    EXPECT_EQ(stream.ReadCompressed(), nullptr);
+}

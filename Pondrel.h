@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct RunnerGlobals
 {
@@ -12,6 +13,8 @@ struct RunnerGlobals
     bool childGameFlag = false; // playing a game started by another game
     bool launchedToReturn = false; // "-exit" named a game to return to when this one ends
     bool version2Data = false;     // the game data's major version is 2 or more (kept across relaunches)
+    std::string gameFilePath;      // the game-data file: "data.win" beside the executable or "-game"
+    std::string exitGamePath;      // "-exit": the game file to return to when this game ends
 };
 extern RunnerGlobals Runner;
 

@@ -18,7 +18,4 @@ VMBuffer::~VMBuffer()
     if (ownsWords) MemoryManager::Free(words);
 }
 
-void VMBuffer_LoadCodeEntry(CCode*, int32_t)
-{
-    // The code chunk is read by the game-data loader; no entry exists before it runs.
-}
+// The bodies of the code chunk are made by its reader (Files/Code/Code_Load).

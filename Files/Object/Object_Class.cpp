@@ -8,6 +8,10 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Platform/MemoryManager.h"
+
+bool SpriteTopBitSeen = false;
 
 namespace
 {
@@ -59,6 +63,112 @@ void CObjectPN::Reset()
     instances.Clear();
     instancesWithDescendants.Clear();
     events.Clear();
+}
+
+CEvent* CEvent::Load(const GameDataReader& image, uint64_t offset, int32_t owner, int32_t* subtype)
+{
+    uint32_t actions;
+    int32_t codeIndex = -1;
+    if (!image.I32(offset, subtype) || !image.U32(offset + 4, &actions) || !image.Table(offset + 8, actions))
+        return nullptr;
+    if (actions > 0)
+    {
+        uint32_t action;
+        image.U32(offset + 8, &action);
+        if (!image.I32(action, &codeIndex)) return nullptr;
+    }
+    return new CEvent(codeIndex >= 0 ? new CCode(codeIndex, 0) : nullptr, owner);
+}
+
+bool CObjectPN::Load(const GameDataReader& image, uint64_t offset, uint32_t formatVersion)
+{
+    Reset();
+    uint32_t sprite, visible, solid, persistent;
+    int32_t depthWord, parentWord, maskWord;
+    if (!image.U32(offset + 4, &sprite) || !image.U32(offset + 8, &visible) || !image.U32(offset + 12, &solid) ||
+        !image.I32(offset + 16, &depthWord) || !image.U32(offset + 20, &persistent) ||
+        !image.I32(offset + 24, &parentWord) || !image.I32(offset + 28, &maskWord))
+        return false;
+    if ((sprite & 0x70000000u) == 0)
+    {
+        if (sprite & 0x80000000u) SpriteTopBitSeen = true;
+        this->sprite = static_cast<int32_t>(sprite & 0x7FFFFFFFu);
+    }
+    else
+    {
+        this->sprite = static_cast<int32_t>(sprite);
+    }
+    flags = (flags & ~(OBJECT_FLAG_SOLID | OBJECT_FLAG_VISIBLE | OBJECT_FLAG_PERSISTENT)) |
+            (solid ? OBJECT_FLAG_SOLID : 0) | (visible ? OBJECT_FLAG_VISIBLE : 0) |
+            (persistent ? OBJECT_FLAG_PERSISTENT : 0);
+    depth = depthWord;
+    parentIndex = parentWord;
+    mask = maskWord;
+    physicsEnabled = physicsSensor = physicsAwake = physicsKinematic = 0;
+    MemoryManager::Free(physicsVertices);
+    physicsVertices = nullptr;
+    physicsVertexCount = 0;
+    uint64_t at = offset + 32;
+    if (formatVersion >= 6)
+    {
+        uint32_t enabled, sensor, count;
+        if (!image.U32(at, &enabled) || !image.U32(at + 4, &sensor) || !image.I32(at + 8, &physicsShape) ||
+            !image.F32(at + 12, &physicsDensity) || !image.F32(at + 16, &physicsRestitution) ||
+            !image.I32(at + 20, &physicsGroup) || !image.F32(at + 24, &physicsLinearDamping) ||
+            !image.F32(at + 28, &physicsAngularDamping) || !image.U32(at + 32, &count))
+            return false;
+        physicsEnabled = enabled != 0;
+        physicsSensor = sensor != 0;
+        at += 36;
+        if (formatVersion >= 9)
+        {
+            uint32_t awake, kinematic;
+            if (!image.F32(at, &physicsFriction) || !image.U32(at + 4, &awake) || !image.U32(at + 8, &kinematic))
+                return false;
+            physicsAwake = awake != 0;
+            physicsKinematic = kinematic != 0;
+            at += 12;
+        }
+        else
+        {
+            physicsFriction = 0.2f;
+            physicsAwake = 1;
+            physicsKinematic = 0;
+        }
+        if (!image.Table(at, count, 8)) return false;
+        if (count > 0)
+        {
+            physicsVertices = static_cast<float*>(MemoryManager::Alloc(sizeof(float) * 2 * count,
+                                                                       "Files\\Object\\Object_Class", __LINE__, false));
+            if (!physicsVertices) return false;
+            for (uint32_t i = 0; i < 2 * count; ++i)
+                image.F32(at + 4ull * i, &physicsVertices[i]);
+            physicsVertexCount = static_cast<int32_t>(count);
+        }
+        at += 8ull * count;
+    }
+    uint32_t types;
+    if (!image.U32(at, &types) || !image.Table(at + 4, types)) return false;
+    for (uint32_t t = 0; t < types; ++t)
+    {
+        uint32_t list, count;
+        image.U32(at + 4 + 4ull * t, &list);
+        if (!image.U32(list, &count) || !image.Table(list + 4ull, count)) return false;
+        for (uint32_t e = 0; e < count; ++e)
+        {
+            uint32_t record;
+            int32_t subtype;
+            image.U32(list + 4ull + 4ull * e, &record);
+            CEvent* event = CEvent::Load(image, record, objectIndex, &subtype);
+            if (!event) return false;
+            if (!AddEvent(static_cast<int32_t>(t), subtype, event))
+            {
+                delete event;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void CObjectPN::SetName(const char* text)

@@ -9,6 +9,10 @@
 class CCode;
 class CInstance;
 class CObjectPN;
+struct GameDataReader;
+
+// Set when an object record's sprite word had bit 31 set (read by the debug overlay).
+extern bool SpriteTopBitSeen;
 
 // Event types.
 enum EventType : int32_t
@@ -55,6 +59,11 @@ class CEvent
     // Runs the code with the relative flag cleared; the result is discarded.
     void Execute(CInstance* self, CInstance* other);
 
+    // An event record {subtype, action count, action offsets} at offset of the image: a new
+    // handler for owner bound to the code index of the first action (each action record is
+    // one word, its code index). Null when the record lies outside the image.
+    static CEvent* Load(const GameDataReader& image, uint64_t offset, int32_t owner, int32_t* subtype);
+
     CCode* code;
     int32_t owner;
 };
@@ -92,6 +101,9 @@ class CObjectPN
     // on; both instance lists and the event map emptied.
     void Reset();
     void SetName(const char* text); // copies; null or "" leaves no name
+    // Fills the record from its object record at offset of the image (the name is the
+    // manager's); false when any part lies outside the image.
+    bool Load(const GameDataReader& image, uint64_t offset, uint32_t formatVersion);
     void TakeName(char* text);      // adopts a memory-manager text
 
     CEvent* FindEvent(int32_t type, int32_t subtype) const { return events.Find(EventKey(type, subtype)); }

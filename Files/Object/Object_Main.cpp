@@ -7,6 +7,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
@@ -121,6 +122,35 @@ void Object_Release()
     ObjectTable = nullptr;
     ObjectTableSlots = 0;
     s_count = 0;
+}
+
+bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    const GameDataReader& image = GameDataView;
+    if (!chunk || chunk < image.base) return false;
+    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count;
+    if (!image.U32(at, &count) || size < 4 || count > (size - 4) / 4 || count > OBJECT_INDEX_LIMIT + 1u)
+        return false;
+    if (count > static_cast<uint32_t>(ObjectTableSlots) && !GrowTable(static_cast<int32_t>(count))) return false;
+    s_count = static_cast<int32_t>(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record, nameOffset;
+        const char* name;
+        image.U32(at + 4 + 4ull * i, &record);
+        if (record == 0) continue;
+        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name)) return false;
+        auto* object = new CObjectPN(static_cast<int32_t>(i));
+        if (!object->Load(image, record, GameInfo.version) || !Object_Insert(static_cast<int32_t>(i), object))
+        {
+            delete object;
+            return false;
+        }
+        object->SetName(name);
+    }
+    Object_LinkAndExpand();
+    return true;
 }
 
 bool Object_Insert(int32_t index, CObjectPN* object)

@@ -28,6 +28,11 @@ void Object_Init();
 // Destroys every record; count 0.
 void Object_Release();
 
+// Reads the "OBJT" chunk (data inside the image): one record per non-zero offset, named
+// from its first word; the count covers every entry. Then links and expands. False when
+// the chunk or a record lies outside the image.
+bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t* image);
+
 // Puts a record at index (the loader's and the tests' entry); the count covers the index.
 // A record already there is deleted. False for a negative index or a null record.
 bool Object_Insert(int32_t index, CObjectPN* object);

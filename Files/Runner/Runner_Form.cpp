@@ -1,4 +1,688 @@
-// Runner_Form: the game-data image and the values of its general information that other modules read.
+// Runner_Form: the game-data image, its chunk walker, the general information and the
+// values of it that other modules read.
 #include "Files/Runner/Runner_Form.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "PondrelM.h"
+#include "host/os/os_process.h"
+
 uint64_t GameInfoOptionMask = ~0ull;
+GameInfoRecord GameInfo;
+int32_t* GameInfoRoomOrder = nullptr;
+int32_t GameInfoRoomOrderCount = 0;
+bool SteamSwitch = false;
+
+uint8_t* GameDataImage = nullptr;
+size_t GameDataSize = 0;
+GameDataReader GameDataView;
+
+const uint8_t* TexturePageEntriesChunk = nullptr;
+uint32_t TexturePageEntriesSize = 0;
+int32_t* TextureIds = nullptr;
+int32_t TextureIdCount = 0;
+int32_t GlobalInitCount = 0;
+const uint8_t* GlobalInitList = nullptr;
+int32_t GameEndCount = 0;
+const uint8_t* GameEndList = nullptr;
+
+uint8_t* DebugInfoImage = nullptr;
+size_t DebugInfoSize = 0;
+const uint8_t* DebugInfoDBGI = nullptr;
+const uint8_t* DebugInfoScripts = nullptr;
+const uint8_t* DebugInfoInstances = nullptr;
+uint32_t DebugInfoInstanceCount = 0;
+
+char* GameFilePath = nullptr;
+char* FirstGameFilePath = nullptr;
+
+GameDataHooks GameDataServices;
+
+namespace
+{
+const char* const FORM_FILE = "Files\\Runner\\Runner_Form";
+constexpr uint32_t TAG_FORM = 0x4D524F46u;          // "FORM", first letter lowest
+constexpr uint32_t TAG_FORM_REVERSED = 0x464F524Du;
+
+constexpr uint32_t Tag(const char (&t)[5])
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24);
+}
+
+void TagText(uint32_t tag, char out[5])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>(tag >> (8 * i));
+    out[4] = 0;
+}
+
+char* Duplicate(const char* text)
+{
+    size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(MemoryManager::Alloc(n + 1, FORM_FILE, __LINE__, false));
+    if (copy) std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+// Reads a whole file into a memory-manager block (with 128 bytes to spare); null when it
+// cannot be read.
+uint8_t* ReadWholeFile(const char* path, size_t* size)
+{
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFull)
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    size_t length = static_cast<size_t>(st.st_size);
+    auto* data = static_cast<uint8_t*>(MemoryManager::Alloc(length + 128, FORM_FILE, __LINE__, true));
+    size_t got = 0;
+    while (data && got < length)
+    {
+        ssize_t n = ::read(fd, data + got, length - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!data || got != length)
+    {
+        MemoryManager::Free(data);
+        return nullptr;
+    }
+    *size = length;
+    return data;
+}
+
+bool PathIsFile(const char* path)
+{
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Chunks of services built in later steps: kept (bounds checked by the walk) for them.
+struct KeptChunk
+{
+    uint32_t tag;
+    const uint8_t* data;
+    uint32_t size;
+};
+constexpr int KEPT_MAX = 32;
+KeptChunk s_kept[KEPT_MAX];
+int s_keptCount = 0;
+void Keep(uint32_t tag, const uint8_t* data, uint32_t size)
+{
+    for (int i = 0; i < s_keptCount; ++i)
+        if (s_kept[i].tag == tag)
+        {
+            s_kept[i] = KeptChunk{tag, data, size};
+            return;
+        }
+    if (s_keptCount < KEPT_MAX) s_kept[s_keptCount++] = KeptChunk{tag, data, size};
+}
+
+int32_t s_textureStandIn = 0;
+
+// Reads the general information's room order from (count, list) offsets of the chunk.
+void ReadRoomOrder(const GameDataReader& r, uint64_t countAt)
+{
+    MemoryManager::Free(GameInfoRoomOrder);
+    GameInfoRoomOrder = nullptr;
+    GameInfoRoomOrderCount = 0;
+    uint32_t count;
+    if (!r.U32(countAt, &count) || !r.Table(countAt + 4, count)) return;
+    if (count == 0) return;
+    GameInfoRoomOrder =
+        static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t) * count, FORM_FILE, __LINE__, false));
+    if (!GameInfoRoomOrder) return;
+    for (uint32_t i = 0; i < count; ++i)
+        r.I32(countAt + 4 + 4ull * i, &GameInfoRoomOrder[i]);
+    GameInfoRoomOrderCount = static_cast<int32_t>(count);
+}
+
+bool ReadIndexList(const GameDataReader& r, uint64_t data, uint32_t size, int32_t* count, const uint8_t** list)
+{
+    uint32_t n;
+    if (!r.U32(data, &n) || n > (size - 4) / 4) return false;
+    *count = static_cast<int32_t>(n);
+    *list = r.base + data + 4;
+    return true;
+}
+} // namespace
+
+bool GameData_ListEntry(const uint8_t* list, int32_t count, int32_t i, int32_t* out)
+{
+    if (!list || i < 0 || i >= count) return false;
+    const uint8_t* p = list + 4 * static_cast<size_t>(i);
+    *out = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+    return true;
+}
+
+void GameData_SetFilePath(const char* path)
+{
+    MemoryManager::Free(GameFilePath);
+    GameFilePath = path ? Duplicate(path) : nullptr;
+}
+
+bool GameData_ContainerValid(const uint8_t* data, size_t size)
+{
+    GameDataReader r(data, size);
+    uint32_t tag, rest;
+    if (!r.U32(0, &tag) || !r.U32(4, &rest)) return false;
+    return (tag == TAG_FORM || tag == TAG_FORM_REVERSED) && static_cast<uint64_t>(rest) + 8 == size;
+}
+
+void GameData_ContainerProblem(const uint8_t* data, size_t size, char* text, size_t capacity)
+{
+    GameDataReader r(data, size);
+    uint32_t tag = 0, rest = 0;
+    if (!r.U32(0, &tag) || !r.U32(4, &rest) || (tag != TAG_FORM && tag != TAG_FORM_REVERSED))
+        std::snprintf(text, capacity, "Error on load\nThe file is not game data (no FORM container)\n");
+    else
+        std::snprintf(text, capacity,
+                      "Error on load\nThe game data is damaged: its size word gives %llu bytes, the file has "
+                      "%llu\n",
+                      static_cast<unsigned long long>(rest) + 8ull, static_cast<unsigned long long>(size));
+}
+
+bool GameData_SetImage(const uint8_t* data, size_t size, bool copy)
+{
+    if (GameDataImage != data) MemoryManager::Free(GameDataImage);
+    GameDataImage = nullptr;
+    GameDataSize = 0;
+    if (!data) return false;
+    if (copy)
+    {
+        auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(size + 128, FORM_FILE, __LINE__, true));
+        if (!block) return false;
+        if (size) std::memcpy(block, data, size);
+        GameDataImage = block;
+    }
+    else
+    {
+        GameDataImage = const_cast<uint8_t*>(data);
+    }
+    GameDataSize = size;
+    GameDataView = GameDataReader(GameDataImage, GameDataSize);
+    return true;
+}
+
+bool RunnerLoadGame()
+{
+    StartupConsole->Printf("RunnerLoadGame: %s\n", GameFilePath ? GameFilePath : "");
+    CompiledCodeDescriptor* descriptor = CompiledCode_MakeDescriptor();
+    const bool embedded = descriptor->image != nullptr;
+    if (!embedded)
+    {
+        if (!GameFilePath || !*GameFilePath)
+        {
+            // No open-file dialog on this platform: without a game file there is nothing to run.
+            char text[1024];
+            std::snprintf(text, sizeof text, "Unable to find game!!: %s", "");
+            ShowMessageBox(text);
+            OS_ExitProcess(1);
+            return false;
+        }
+        StartupConsole->Printf("RunnerLoadGame() - %s\n", GameFilePath);
+    }
+    const char* path = GameFilePath ? GameFilePath : "";
+    StartupConsole->Printf("TBG Game launching. Game file: %s\n", path);
+    const char* slash = std::strrchr(path, '/');
+    const char* back = std::strrchr(path, '\\');
+    if (back && (!slash || back > slash)) slash = back;
+    if (slash)
+    {
+        size_t folder = static_cast<size_t>(slash - path) + 1;
+        char options[4096];
+        if (folder + sizeof "options.ini" <= sizeof options)
+        {
+            std::memcpy(options, path, folder);
+            std::memcpy(options + folder, "options.ini", sizeof "options.ini");
+            StartupConsole->Printf("Checking if INIFile exists at %s\n", options);
+            // Reading the options file belongs to the ini-file module; it is only found here.
+            if (PathIsFile(options)) StartupConsole->Printf("INIFile %s Exists, loading....\n", options);
+        }
+    }
+    const char* dot = std::strrchr(path, '.');
+    if (dot && (!slash || dot > slash))
+    {
+        char side[4096];
+        size_t stem = static_cast<size_t>(dot - path);
+        if (stem + sizeof ".tbdebug" <= sizeof side)
+        {
+            std::memcpy(side, path, stem);
+            std::memcpy(side + stem, ".tbdebug", sizeof ".tbdebug");
+            size_t sideSize = 0;
+            if (uint8_t* sideImage = PathIsFile(side) ? ReadWholeFile(side, &sideSize) : nullptr)
+            {
+                MemoryManager::Free(DebugInfoImage);
+                DebugInfoImage = sideImage;
+                DebugInfoSize = sideSize;
+                DebugInfo_Load(DebugInfoImage, DebugInfoSize);
+            }
+        }
+    }
+    StartupConsole->Printf("Reading File %s\n", path);
+    if (embedded)
+    {
+        GameData_SetImage(descriptor->image, descriptor->imageSize, true);
+    }
+    else
+    {
+        size_t size = 0;
+        uint8_t* image = ReadWholeFile(path, &size);
+        if (image)
+        {
+            GameData_SetImage(image, size, false);
+            StartupConsole->Printf("Loaded File %s(%d)\n", path, static_cast<int>(size));
+        }
+        else
+        {
+            GameData_SetImage(nullptr, 0, false);
+            ReleaseConsole->Printf("FAILED to load File %s\n", path);
+        }
+    }
+    uint32_t tag;
+    if (GameDataView.U32(0, &tag) && (tag == TAG_FORM || tag == TAG_FORM_REVERSED))
+        StartupConsole->Printf("IFF wad found\n");
+    if (!GameDataImage)
+    {
+        char text[1024];
+        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path);
+        ShowMessageBox(text);
+        OS_ExitProcess(1);
+        return false;
+    }
+    if (!FirstGameFilePath && GameFilePath) FirstGameFilePath = Duplicate(GameFilePath);
+    return false;
+}
+
+bool LoadGameData()
+{
+    StartupConsole->Printf("LoadGameData()\n");
+    return GameData_WalkChunks(GameDataImage, GameDataSize);
+}
+
+bool GameData_WalkChunks(uint8_t* data, size_t size)
+{
+    StartupConsole->Printf("initialise everything!\n");
+    Sprite_Init();
+    if (GameDataServices.backgroundsReset) GameDataServices.backgroundsReset();
+    Script_Init();
+    TimeLine_Init();
+    Object_Init();
+    s_keptCount = 0;
+    TexturePageEntriesChunk = nullptr;
+    TexturePageEntriesSize = 0;
+    GlobalInitCount = GameEndCount = 0;
+    GlobalInitList = GameEndList = nullptr;
+
+    Code_Variable_SetUp();
+    if (!data) return false;
+    if (!GameData_ContainerValid(data, size))
+    {
+        char text[1024];
+        GameData_ContainerProblem(data, size, text, sizeof text);
+        DebugConsole->Printf("%s", text);
+        return false;
+    }
+    GameDataView = GameDataReader(data, size);
+    const GameDataReader& r = GameDataView;
+
+    bool result = true;
+    uint64_t at = 8;
+    while (at < size)
+    {
+        uint32_t tag, chunkSize;
+        if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize))
+        {
+            DebugConsole->Printf("The game data ends inside a chunk header\n");
+            return false;
+        }
+        char name[5];
+        TagText(tag, name);
+        StartupConsole->Printf("Process Chunk: %s   %d\n", name, static_cast<int>(chunkSize));
+        uint64_t dataAt = at + 8;
+        if (!r.Has(dataAt, chunkSize))
+        {
+            DebugConsole->Printf("Chunk %s runs past the end of the game data\n", name);
+            return false;
+        }
+        at = dataAt + chunkSize;
+        if (chunkSize == 0) continue;
+        uint8_t* chunk = data + dataAt;
+        bool ok = true;
+        switch (tag)
+        {
+        case Tag("GEN8"):
+        case Tag("GEN7"):
+        case Tag("GENL"):
+            ok = GeneralInfo_Load(chunk, chunkSize);
+            break;
+        case Tag("SCPT"):
+            ok = Script_Load(chunk, chunkSize, data);
+            break;
+        case Tag("TMLN"):
+            ok = TimeLine_Load(chunk, chunkSize, data);
+            break;
+        case Tag("OBJT"):
+            ok = Object_Load(chunk, chunkSize, data);
+            break;
+        case Tag("TPAG"):
+            TexturePageEntriesChunk = chunk;
+            TexturePageEntriesSize = chunkSize;
+            break;
+        case Tag("TXTR"):
+            ok = Textures_LoadChunk(chunk, chunkSize);
+            break;
+        case Tag("CODE"):
+            ok = CODE_Load(chunk, chunkSize, data);
+            break;
+        case Tag("FUNC"):
+            ok = FUNC_Load(chunk, chunkSize, data);
+            break;
+        case Tag("GLOB"):
+            ok = ReadIndexList(r, dataAt, chunkSize, &GlobalInitCount, &GlobalInitList);
+            break;
+        case Tag("GMEN"):
+            ok = ReadIndexList(r, dataAt, chunkSize, &GameEndCount, &GameEndList);
+            break;
+        case Tag("OPTN"):
+        case Tag("LANG"):
+        case Tag("EXTN"):
+        case Tag("SOND"):
+        case Tag("AUDO"):
+        case Tag("AGRP"):
+        case Tag("SPRT"):
+        case Tag("BGND"):
+        case Tag("PATH"):
+        case Tag("SHDR"):
+        case Tag("FONT"):
+        case Tag("ROOM"):
+        case Tag("EMBI"):
+        case Tag("TGIN"):
+            // Read by their own modules; kept for them.
+            Keep(tag, chunk, chunkSize);
+            break;
+        case Tag("STRG"):
+        case Tag("VARI"):
+        case Tag("DAFL"):
+        case Tag("HELP"):
+        case Tag("RASP"):
+        case Tag("PSPS"):
+        case Tag("STAT"):
+            break;
+        default:
+            DebugConsole->Printf("unknown Chunk %s:%d\n", name, static_cast<int>(tag));
+            result = false;
+            break;
+        }
+        if (!ok)
+        {
+            DebugConsole->Printf("Chunk %s of the game data is damaged\n", name);
+            return false;
+        }
+    }
+    Code_BindAfterWalk();
+    return result;
+}
+
+bool GameData_FindChunk(const char* tag, const uint8_t** data, uint32_t* size)
+{
+    if (!tag || std::strlen(tag) != 4) return false;
+    char text[5] = {tag[0], tag[1], tag[2], tag[3], 0};
+    uint32_t value = Tag(text);
+    for (int i = 0; i < s_keptCount; ++i)
+        if (s_kept[i].tag == value)
+        {
+            *data = s_kept[i].data;
+            *size = s_kept[i].size;
+            return true;
+        }
+    return false;
+}
+
+bool GeneralInfo_Load(const uint8_t* chunk, uint32_t size)
+{
+    GameDataReader r(chunk, size);
+    GameInfoRecord info;
+    info.chunk = chunk;
+    // The fixed block up to the version-dependent fields must be present.
+    uint32_t fileName, configName, projectName;
+    if (!r.U8(0, &info.noDebugger) || !r.U8(1, &info.version) || !r.U32(4, &fileName) ||
+        !r.U32(8, &configName) || !r.U32(12, &info.instanceIdCounter) || !r.U32(16, &info.tileIdCounter) ||
+        !r.U32(20, &info.gameId) || !r.Has(24, 16) || !r.U32(40, &projectName) || !r.U32(44, &info.major))
+        return false;
+    std::memcpy(info.identifier, chunk + 24, 16);
+    const GameDataReader& image = GameDataView;
+    const uint32_t v = info.version;
+    // Before version 8 a room order takes the place of the project name.
+    uint32_t oldOrderCount = 0;
+    if (v < 8 && r.U32(36, &oldOrderCount) && oldOrderCount > 0) projectName = 0;
+    if (!image.String(fileName, &info.fileName) || !image.String(configName, &info.configName) ||
+        !image.String(projectName, &info.projectName))
+        return false;
+    if (v >= 8 && (!r.U32(60, &info.width) || !r.U32(64, &info.height) || !r.U32(68, &info.flags))) return false;
+    if (CommandLine.inAWindow) info.flags &= ~GAMEINFO_FLAG_FULLSCREEN;
+    r.U32(72, &info.reserved72);
+    if (r.Has(76, 16)) std::memcpy(info.reserved76, chunk + 76, 16);
+    info.displayName = "Made with Pondrel";
+    if (v >= 10)
+    {
+        uint32_t display;
+        const char* text;
+        if (!r.U32(100, &display) || !image.String(display, &text)) return false;
+        if (text) info.displayName = text;
+    }
+    if (v >= 11 && !r.I64Split(104, &info.value104)) return false;
+    int64_t mask = -1;
+    if (v >= 12 && !r.I64Split(112, &mask)) return false;
+    if (v >= 13 && !r.U32(120, &info.steamAppId)) return false;
+    if (v >= 14 && !r.U32(124, &info.value124)) return false;
+    uint64_t orderAt = v < 8 ? 36 : v <= 9 ? 100 : v == 10 ? 104 : v == 11 ? 112 : v == 12 ? 120 : v == 13 ? 124 : 128;
+    uint32_t orderCount;
+    if (!r.U32(orderAt, &orderCount) || !r.Table(orderAt + 4, orderCount)) return false;
+    info.generationalGC = (info.flags & GAMEINFO_FLAG_GENERATIONAL_GC) != 0;
+    if (v >= 14 && info.major >= 2 && !r.F32(172 + 4ull * orderCount, &info.gameSpeed)) return false;
+
+    ReadRoomOrder(r, orderAt);
+    info.read = true;
+    GameInfo = info;
+    SaveArea_SetProjectName(info.projectName ? info.projectName : "");
+    GameInfoOptionMask = static_cast<uint64_t>(mask);
+    SteamSwitch = CommandLine.steam || (info.flags & GAMEINFO_FLAG_STEAM) || Runner.childGameFlag;
+    return true;
+}
+
+bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
+{
+    const GameDataReader& image = GameDataView;
+    GameDataReader r(chunk, size);
+    uint32_t count;
+    if (!r.U32(0, &count) || count > (size - 4) / 4) return false;
+    MemoryManager::Free(TextureIds);
+    TextureIds = nullptr;
+    TextureIdCount = 0;
+    if (count > 0)
+    {
+        TextureIds = static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t) * count, FORM_FILE, __LINE__, true));
+        if (!TextureIds) return false;
+    }
+    const bool threeWords = Runner.version2Data;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record, flags, extra = 0, dataOffset;
+        r.U32(4 + 4ull * i, &record);
+        if (!image.U32(record, &flags)) return false;
+        if (threeWords ? (!image.U32(record + 4ull, &extra) || !image.U32(record + 8ull, &dataOffset))
+                       : !image.U32(record + 4ull, &dataOffset))
+            return false;
+        if (!image.Has(dataOffset, 1)) return false;
+        int32_t id = GameDataServices.createTexturePage
+                         ? GameDataServices.createTexturePage(image.base + dataOffset, size, (flags & 1) != 0)
+                         : s_textureStandIn++;
+        TextureIds[i] = id;
+        if (threeWords && extra != 0 && GameDataServices.setTextureExtra) GameDataServices.setTextureExtra(id, extra);
+        TextureIdCount = static_cast<int32_t>(i + 1);
+    }
+    if (TexturePageEntriesChunk)
+    {
+        uint64_t tpag = static_cast<uint64_t>(TexturePageEntriesChunk - image.base);
+        uint32_t entries;
+        if (!image.U32(tpag, &entries) || entries > (TexturePageEntriesSize - 4) / 4) return false;
+        for (uint32_t i = 0; i < entries; ++i)
+        {
+            uint32_t entry;
+            int16_t page;
+            image.U32(tpag + 4 + 4ull * i, &entry);
+            // The page field is the 11th 16-bit field of the entry.
+            if (!image.I16(entry + 20ull, &page)) return false;
+            if (page >= 0 && static_cast<uint32_t>(page) < count)
+            {
+                int32_t id = TextureIds[page];
+                if (!image.writable || !image.Has(entry + 20ull, 2)) return false;
+                image.writable[entry + 20] = static_cast<uint8_t>(id);
+                image.writable[entry + 21] = static_cast<uint8_t>(id >> 8);
+            }
+            else
+            {
+                DebugConsole->Printf("what!!!!\n");
+            }
+        }
+    }
+    if (GameDataServices.textureGroupsFinish) GameDataServices.textureGroupsFinish();
+    return true;
+}
+
+bool DebugInfo_Load(uint8_t* data, size_t size)
+{
+    DebugInfoDBGI = DebugInfoScripts = DebugInfoInstances = nullptr;
+    DebugInfoInstanceCount = 0;
+    if (!GameData_ContainerValid(data, size)) return true;
+    GameDataReader r(data, size);
+    uint64_t at = 8;
+    while (at < size)
+    {
+        uint32_t tag, chunkSize;
+        if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize)) break;
+        char name[5];
+        TagText(tag, name);
+        StartupConsole->Printf("Process Chunk: %s   %d\n", name, static_cast<int>(chunkSize));
+        uint64_t dataAt = at + 8;
+        at = dataAt + chunkSize;
+        if (tag == Tag("DBGI"))
+            DebugInfoDBGI = data + dataAt;
+        else if (tag == Tag("SCPT") && chunkSize >= 4)
+            DebugInfoScripts = data + dataAt + 4;
+        else if (tag == Tag("INST") && chunkSize >= 4)
+        {
+            r.U32(dataAt, &DebugInfoInstanceCount);
+            DebugInfoInstances = data + dataAt + 4;
+        }
+    }
+    return true;
+}
+
+bool Graphics_Start()
+{
+    StartupConsole->Printf("GR_D3D_Init()\n");
+    if (GameDataServices.createDevice &&
+        !GameDataServices.createDevice(GameInfo.width, GameInfo.height, GameInfo.flags))
+        return false;
+    StartupConsole->Printf("Background_InitTextures()\n");
+    if (GameDataServices.backgroundInitTextures) GameDataServices.backgroundInitTextures();
+    StartupConsole->Printf("Sprite_InitTextures()\n");
+    if (GameDataServices.spriteInitTextures) GameDataServices.spriteInitTextures();
+    return true;
+}
+
+bool GameData_PrepareGame()
+{
+    if (!LoadGameData())
+    {
+        DebugConsole->Printf("Failed to load the game\n");
+        return false;
+    }
+    StartupConsole->Printf("PrepareGame()\n");
+    return PrepareResources();
+}
+
+bool PrepareResources()
+{
+    StartupConsole->Printf("Extension_Prepare() \n");
+    StartupConsole->Printf("Code_Constant_Prepare() \n");
+    StartupConsole->Printf("Script_Prepare() \n");
+    if (!Script_Prepare())
+    {
+        ShowMessageBox("Failed to compile the scripts.");
+        return false;
+    }
+    StartupConsole->Printf("TimeLine_Prepare() \n");
+    if (!TimeLine_Prepare())
+    {
+        ShowMessageBox("Failed to compile the actions in the time lines.");
+        return false;
+    }
+    StartupConsole->Printf("Object_Prepare() \n");
+    if (!Object_Prepare())
+    {
+        ShowMessageBox("Failed to compile the actions in the objects.");
+        return false;
+    }
+    StartupConsole->Printf("Room_Prepare() \n");
+    StartupConsole->Printf("Sound_Prepare() \n");
+    StartupConsole->Printf("InitGraphics() \n");
+    StartupConsole->Printf("Finished PrepareGame() \n");
+    return true;
+}
+
+void GameData_Release()
+{
+    TimeLine_Release();
+    GameData_SetImage(nullptr, 0, false);
+    GameDataView = GameDataReader();
+    MemoryManager::Free(DebugInfoImage);
+    DebugInfoImage = nullptr;
+    DebugInfoSize = 0;
+    DebugInfoDBGI = DebugInfoScripts = DebugInfoInstances = nullptr;
+    DebugInfoInstanceCount = 0;
+    MemoryManager::Free(TextureIds);
+    TextureIds = nullptr;
+    TextureIdCount = 0;
+    MemoryManager::Free(GameInfoRoomOrder);
+    GameInfoRoomOrder = nullptr;
+    GameInfoRoomOrderCount = 0;
+    TexturePageEntriesChunk = nullptr;
+    TexturePageEntriesSize = 0;
+    GlobalInitCount = GameEndCount = 0;
+    GlobalInitList = GameEndList = nullptr;
+    s_keptCount = 0;
+    s_textureStandIn = 0;
+    GameInfo = GameInfoRecord();
+    GameInfoOptionMask = ~0ull;
+    Code_Load_Reset();
+    CompiledCode_FreeDescriptor();
+}

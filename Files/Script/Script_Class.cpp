@@ -4,6 +4,9 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Runner/Runner_Reader.h"
 #include "Platform/MemoryManager.h"
 
 CScript::CScript(const char* scriptName)
@@ -16,6 +19,30 @@ CScript::~CScript()
 {
     delete code;
     MemoryManager::Free(sourceText);
+}
+
+bool CScript::Load(const GameDataReader& image, uint64_t offset)
+{
+    uint32_t nameOffset, second;
+    const char* text;
+    if (!image.U32(offset, &nameOffset) || !image.U32(offset + 4, &second) || !image.String(nameOffset, &text))
+        return false;
+    name = text;
+    textStream = nullptr;
+    delete code;
+    code = nullptr;
+    compiled = nullptr;
+    MemoryManager::Free(sourceText);
+    sourceText = nullptr;
+    if (CompiledCodeFlag || BytecodeEntryCount > 0 || CodePresent)
+    {
+        codeIndex = static_cast<int32_t>(second);
+        return true;
+    }
+    const char* source;
+    if (!image.String(second, &source)) return false;
+    sourceText = Text_Duplicate(source ? source : "");
+    return true;
 }
 
 bool CScript::BindCode()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CCode;
+struct GameDataReader;
 struct CompiledCodeEntry;
 
 class CScript
@@ -14,6 +15,11 @@ class CScript
     virtual ~CScript();
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
+
+    // Reads a script record {name offset, code index} at offset of the image. Data without
+    // code keeps a copy of the source text the second word names instead. False when the
+    // record lies outside the image.
+    bool Load(const GameDataReader& image, uint64_t offset);
 
     // Compiled code: binds entry codeIndex of the compiled-code table. Bytecode: a new code
     // body for the index. False when the index names neither.

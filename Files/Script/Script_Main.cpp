@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
@@ -65,6 +66,33 @@ void Script_Init()
 void Script_Release()
 {
     FreeAll();
+}
+
+bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    const GameDataReader& image = GameDataView;
+    if (!chunk || chunk < image.base || size < 4) return false;
+    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count;
+    if (!image.U32(at, &count) || count > (size - 4) / 4 || !Script_SetCount(static_cast<int32_t>(count)))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record;
+        image.U32(at + 4 + 4ull * i, &record);
+        CScript* script = nullptr;
+        if (record != 0)
+        {
+            script = new CScript(nullptr);
+            if (!script->Load(image, record))
+            {
+                CScript_Delete(script);
+                return false;
+            }
+        }
+        Script_Set(static_cast<int32_t>(i), script);
+    }
+    return true;
 }
 
 bool Script_SetCount(int32_t count)

@@ -11,6 +11,9 @@ struct ScriptValue;
 void Script_Init();
 void Script_Release();
 
+// Reads the "SCPT" chunk (data inside the image); false when it or a record lies outside.
+bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* image);
+
 // Grows the table to count slots (new slots empty); false when it cannot grow.
 bool Script_SetCount(int32_t count);
 // Slot index takes the script (owned; null empties it) and a copy of its name.

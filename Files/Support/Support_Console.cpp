@@ -1,6 +1,8 @@
 // Consoles: the debug, release and start-up log consoles and where their text goes.
 #include "Files/Support/Support_Console.h"
 
+#include "Files/IO/Win32/LoadSave.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -44,7 +46,7 @@ void AppendToFile(bool fileFlag, const char* text)
         path = fileFlag ? s_debugOutputFile : s_outputFile;
     }
     if (path.empty()) return;
-    if (FILE* f = std::fopen(path.c_str(), "a+"))
+    if (FILE* f = LoadSave_fopen(path.c_str(), "a+"))
     {
         std::fputs(text, f);
         std::fclose(f);

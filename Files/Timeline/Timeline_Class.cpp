@@ -3,8 +3,29 @@
 
 #include <cstring>
 
+#include "Files/Runner/Runner_Reader.h"
+
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+
+bool CTimeLine::Load(const GameDataReader& image, uint64_t offset)
+{
+    Clear();
+    uint32_t count;
+    if (!image.U32(offset + 4, &count) || !image.Table(offset + 8, count, 8)) return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        int32_t time, subtype;
+        uint32_t record;
+        image.I32(offset + 8 + 8ull * i, &time);
+        image.U32(offset + 12 + 8ull * i, &record);
+        CEvent* event = CEvent::Load(image, record, -1, &subtype);
+        if (!event) return false;
+        // The data keeps moments sorted; a moment out of order is dropped.
+        if (!AppendEventMoment(time, event)) delete event;
+    }
+    return true;
+}
 
 CTimeLine::~CTimeLine()
 {

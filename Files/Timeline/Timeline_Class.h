@@ -6,6 +6,7 @@
 #include "Files/Platform/cARRAY_CLASS.h"
 
 class CEvent;
+struct GameDataReader;
 
 // A moment's entry: a CEvent pointer (even) or a script reference, script index x 2 + 1 (odd).
 using TimeLineEntry = uintptr_t;
@@ -33,6 +34,10 @@ class CTimeLine
     virtual ~CTimeLine();
     CTimeLine(const CTimeLine&) = delete;
     CTimeLine& operator=(const CTimeLine&) = delete;
+
+    // Reads a timeline record {name offset, moment count, then (time, event record offset)
+    // pairs} at offset of the image. False when any part lies outside the image.
+    bool Load(const GameDataReader& image, uint64_t offset);
 
     // Drops script references, deletes the handlers, empties both arrays.
     void Clear();

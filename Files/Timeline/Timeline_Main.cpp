@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Timeline/Timeline_Class.h"
 
 namespace
@@ -36,6 +37,44 @@ void TimeLine_Init()
 void TimeLine_Release()
 {
     TimeLine_Init();
+}
+
+bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    const GameDataReader& image = GameDataView;
+    if (!chunk || chunk < image.base || size < 4) return false;
+    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count;
+    if (!image.U32(at, &count) || count > (size - 4) / 4) return false;
+    // Shrinking the arrays does not delete what lies past the new length.
+    for (int32_t i = static_cast<int32_t>(count); i < s_timelines.length; ++i)
+    {
+        delete s_timelines[i];
+        s_timelines[i] = nullptr;
+        MemoryManager::Free(s_names[i]);
+        s_names[i] = nullptr;
+    }
+    if (!Resize(static_cast<int32_t>(count))) return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record, nameOffset;
+        const char* name = nullptr;
+        image.U32(at + 4 + 4ull * i, &record);
+        delete s_timelines[static_cast<int32_t>(i)];
+        s_timelines[static_cast<int32_t>(i)] = nullptr;
+        MemoryManager::Free(s_names[static_cast<int32_t>(i)]);
+        s_names[static_cast<int32_t>(i)] = nullptr;
+        if (record == 0) continue;
+        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name)) return false;
+        auto* timeline = new CTimeLine();
+        if (!timeline->Load(image, record))
+        {
+            delete timeline;
+            return false;
+        }
+        if (!TimeLine_Set(static_cast<int32_t>(i), timeline, name ? name : "")) return false;
+    }
+    return true;
 }
 
 int32_t TimeLine_Add()

@@ -9,6 +9,9 @@ class CTimeLine;
 void TimeLine_Init();
 void TimeLine_Release();
 
+// Reads the "TMLN" chunk (data inside the image); false when it or a record lies outside.
+bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t* image);
+
 // A new empty timeline named "__newtimeline<index>" at index = the count.
 int32_t TimeLine_Add();
 // Slot index takes the timeline (owned) and a copy of the name; the table grows to cover it.

@@ -1,15 +1,26 @@
 // Process control over POSIX.
 #include "host/os/os_process.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+extern char** environ;
 
 namespace
 {
 ExitHook s_exitHook = nullptr;
 }
 
-void OS_SetExitHook(ExitHook hook) { s_exitHook = hook; }
+void OS_SetExitHook(ExitHook hook)
+{
+    s_exitHook = hook;
+}
 
 void OS_ExitProcess(int code)
 {
@@ -20,4 +31,38 @@ void OS_ExitProcess(int code)
     }
     std::fflush(nullptr);
     std::exit(code);
+}
+
+bool OS_SpawnProcess(const char* const* argv, const char* folder, bool wait, void (*pump)())
+{
+    if (!argv || !argv[0] || !*argv[0]) return false;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (folder && *folder && posix_spawn_file_actions_addchdir_np(&actions, folder) != 0)
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
+    pid_t pid = 0;
+    char* const* args = const_cast<char* const*>(argv);
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+
+    if (!wait)
+    {
+        // Not waited for: collected now if it has already ended, else left to run on.
+        waitpid(pid, nullptr, WNOHANG);
+        return true;
+    }
+    for (;;)
+    {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (pump) pump();
+        timespec pause{0, 50 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return true;
 }

@@ -7,3 +7,8 @@ void OS_ExitProcess(int code);
 
 using ExitHook = void (*)(int code);
 void OS_SetExitHook(ExitHook hook);
+
+// Starts a program with its arguments (argv[0] is the program; a name without '/' is looked
+// up in PATH) in the folder (null: the current one), never through a shell. With wait set,
+// pump runs about every 50 ms until the program ends. False when it cannot be started.
+bool OS_SpawnProcess(const char* const* argv, const char* folder, bool wait, void (*pump)());

@@ -1,2 +1,524 @@
 // The game-data writer: builds a game-data image from a description.
 #include "tools/gamedata/GameData_Writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace
+{
+// A growing little-endian image with deferred text offsets.
+class Image
+{
+  public:
+    size_t Size() const { return bytes.size(); }
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v)
+    {
+        U8(static_cast<uint8_t>(v));
+        U8(static_cast<uint8_t>(v >> 8));
+    }
+    void U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            U8(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float f)
+    {
+        uint32_t v;
+        std::memcpy(&v, &f, sizeof v);
+        U32(v);
+    }
+    void Split64(uint64_t v)
+    {
+        U32(static_cast<uint32_t>(v));
+        U32(static_cast<uint32_t>(v >> 32));
+    }
+    void Set32(size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    uint32_t Get32(size_t at) const
+    {
+        return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    }
+    // A word that will hold the offset of text (0 for no text when optional).
+    void Text(const std::string& text, bool optional = false)
+    {
+        if (optional && text.empty())
+        {
+            U32(0);
+            return;
+        }
+        texts.emplace_back(Size(), text);
+        U32(0);
+    }
+    void Pad() // to a multiple of 4
+    {
+        while (bytes.size() % 4)
+            U8(0);
+    }
+    // Chunk header; returns where the size goes.
+    size_t BeginChunk(const std::string& tag)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            U8(i < tag.size() ? static_cast<uint8_t>(tag[i]) : ' ');
+        size_t at = Size();
+        U32(0);
+        return at;
+    }
+    void EndChunk(size_t at) { Set32(at, static_cast<uint32_t>(Size() - at - 4)); }
+
+    std::vector<uint8_t> bytes;
+    std::vector<std::pair<size_t, std::string>> texts;
+};
+
+void WriteGeneral(Image& img, const GDGeneralInfo& g)
+{
+    size_t chunk = img.BeginChunk(g.tag);
+    size_t start = img.Size();
+    const uint32_t v = g.version;
+    img.U8(g.noDebugger);
+    img.U8(g.version);
+    img.U16(0);
+    img.Text(g.fileName);
+    img.Text(g.configName);
+    img.U32(g.instanceIdCounter);
+    img.U32(g.tileIdCounter);
+    img.U32(g.gameId);
+    for (uint8_t b : g.identifier)
+        img.U8(b);
+    img.Text(g.projectName);
+    img.U32(g.major);
+    img.U32(g.minor);
+    img.U32(g.release);
+    img.U32(g.build);
+    // Older versions keep the room order inside the fixed block; later fields fill up to it.
+    auto pad = [&](size_t relative) {
+        while (img.Size() - start < relative)
+            img.U8(0);
+    };
+    auto order = [&](size_t countAt) {
+        pad(countAt);
+        img.U32(static_cast<uint32_t>(g.roomOrder.size()));
+        for (int32_t r : g.roomOrder)
+            img.I32(r);
+    };
+    if (v < 8)
+    {
+        // Count at 36 and list at 40 overlap the fields above: rewrite them in place; a
+        // room list takes the place of the project name.
+        size_t at = start + 36;
+        if (!g.roomOrder.empty())
+            std::erase_if(img.texts, [&](const auto& t) { return t.first == start + 40; });
+        while (img.Size() < at + 4 + 4 * g.roomOrder.size())
+            img.U8(0);
+        img.Set32(at, static_cast<uint32_t>(g.roomOrder.size()));
+        for (size_t i = 0; i < g.roomOrder.size(); ++i)
+            img.Set32(at + 4 + 4 * i, static_cast<uint32_t>(g.roomOrder[i]));
+        img.EndChunk(chunk);
+        return;
+    }
+    pad(60);
+    img.U32(g.width);
+    img.U32(g.height);
+    img.U32(g.flags);
+    pad(100);
+    if (v <= 9)
+    {
+        order(100);
+        img.EndChunk(chunk);
+        return;
+    }
+    img.Text(g.displayName, true);
+    if (v == 10)
+    {
+        order(104);
+        img.EndChunk(chunk);
+        return;
+    }
+    img.Split64(g.value104);
+    if (v == 11)
+    {
+        order(112);
+        img.EndChunk(chunk);
+        return;
+    }
+    img.Split64(g.optionMask);
+    if (v == 12)
+    {
+        order(120);
+        img.EndChunk(chunk);
+        return;
+    }
+    img.U32(g.steamAppId);
+    if (v == 13)
+    {
+        order(124);
+        img.EndChunk(chunk);
+        return;
+    }
+    img.U32(g.value124);
+    order(128);
+    for (int i = 0; i < 10; ++i)
+        img.U32(0);
+    img.F32(g.gameSpeed);
+    img.EndChunk(chunk);
+}
+
+// Where each code entry's words start in the image (filled by the code chunk).
+struct CodeLayout
+{
+    std::vector<size_t> wordsAt;
+};
+
+void WriteCode(Image& img, const GameDataDescription& d, CodeLayout& layout)
+{
+    const bool newer = d.general.version >= 15;
+    size_t chunk = img.BeginChunk("CODE");
+    img.U32(static_cast<uint32_t>(d.codes.size()));
+    size_t table = img.Size();
+    for (size_t i = 0; i < d.codes.size(); ++i)
+        img.U32(0);
+    layout.wordsAt.assign(d.codes.size(), 0);
+    if (newer)
+    {
+        std::vector<size_t> entries;
+        for (size_t i = 0; i < d.codes.size(); ++i)
+        {
+            const GDCode& c = d.codes[i];
+            img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
+            entries.push_back(img.Size());
+            img.Text(c.name);
+            img.U32(static_cast<uint32_t>(c.words.size() * 4));
+            img.U16(c.locals);
+            img.U16(c.arguments);
+            img.U32(0); // self-relative offset of the code, patched below
+            img.U32(0); // not shared
+        }
+        for (size_t i = 0; i < d.codes.size(); ++i)
+        {
+            layout.wordsAt[i] = img.Size();
+            img.Set32(entries[i] + 12, static_cast<uint32_t>(img.Size() - (entries[i] + 12)));
+            for (uint32_t w : d.codes[i].words)
+                img.U32(w);
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < d.codes.size(); ++i)
+        {
+            const GDCode& c = d.codes[i];
+            img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
+            img.Text(c.name);
+            img.U32(static_cast<uint32_t>(c.words.size() * 4));
+            layout.wordsAt[i] = img.Size();
+            for (uint32_t w : c.words)
+                img.U32(w);
+        }
+    }
+    img.EndChunk(chunk);
+}
+
+// Absolute offset of a place's instruction word (0 when it names nothing).
+size_t PlaceOffset(const GameDataDescription& d, const CodeLayout& layout, const GDPlace& p)
+{
+    if (p.code < 0 || static_cast<size_t>(p.code) >= d.codes.size()) return 0;
+    if (p.word < 0 || static_cast<size_t>(p.word) + 1 >= d.codes[p.code].words.size()) return 0;
+    return layout.wordsAt[p.code] + 4 * static_cast<size_t>(p.word);
+}
+
+// Writes the chain of places through their operand words; returns the first place's offset.
+uint32_t Chain(Image& img, const GameDataDescription& d, const CodeLayout& layout,
+               const std::vector<GDPlace>& places, uint32_t keepMask, uint32_t distanceMask)
+{
+    uint32_t first = 0;
+    for (size_t i = 0; i < places.size(); ++i)
+    {
+        size_t at = PlaceOffset(d, layout, places[i]);
+        if (at == 0) continue;
+        if (first == 0) first = static_cast<uint32_t>(at);
+        size_t next = i + 1 < places.size() ? PlaceOffset(d, layout, places[i + 1]) : at;
+        uint32_t distance = static_cast<uint32_t>(static_cast<int64_t>(next) - static_cast<int64_t>(at));
+        uint32_t old = img.Get32(at + 4);
+        img.Set32(at + 4, (old & keepMask) | (distance & distanceMask));
+    }
+    return first;
+}
+
+void WriteFunctions(Image& img, const GameDataDescription& d, const CodeLayout& layout)
+{
+    const bool newer = d.general.version >= 15;
+    size_t chunk = img.BeginChunk("FUNC");
+    if (newer) img.U32(static_cast<uint32_t>(d.functions.size()));
+    for (const GDFunction& f : d.functions)
+    {
+        img.Text(f.name);
+        img.U32(static_cast<uint32_t>(f.places.size()));
+        img.U32(Chain(img, d, layout, f.places, 0, ~0u));
+    }
+    if (newer)
+    {
+        img.U32(static_cast<uint32_t>(d.codeLocals.size()));
+        for (const GDLocals& l : d.codeLocals)
+        {
+            img.U32(static_cast<uint32_t>(l.locals.size()));
+            img.Text(l.codeName);
+            for (const auto& [index, name] : l.locals)
+            {
+                img.I32(index);
+                img.Text(name);
+            }
+        }
+    }
+    img.EndChunk(chunk);
+}
+
+void WriteVariables(Image& img, const GameDataDescription& d, const CodeLayout& layout)
+{
+    const bool newer = d.general.version >= 15;
+    size_t chunk = img.BeginChunk("VARI");
+    if (newer)
+    {
+        img.U32(d.globalCount);
+        img.U32(d.instanceCount);
+        img.U32(d.localCount);
+        for (const GDVariable& v : d.variables)
+        {
+            img.Text(v.name);
+            img.I32(v.scope);
+            img.I32(v.id);
+            img.U32(static_cast<uint32_t>(v.places.size()));
+            img.U32(Chain(img, d, layout, v.places, 0xF0000000u, 0x0FFFFFFFu));
+        }
+    }
+    else
+    {
+        for (const GDVariable& v : d.variables)
+        {
+            img.Text(v.name);
+            img.U32(static_cast<uint32_t>(v.places.size()));
+            img.U32(Chain(img, d, layout, v.places, 0xF0000000u, 0x1FFFFFFFu));
+        }
+    }
+    img.EndChunk(chunk);
+}
+
+// count, then count offsets; record i written by fn(i) (or offset 0 when absent).
+template <typename T, typename Fn>
+void WriteList(Image& img, const char* tag, const std::vector<T>& items, Fn fn)
+{
+    size_t chunk = img.BeginChunk(tag);
+    img.U32(static_cast<uint32_t>(items.size()));
+    size_t table = img.Size();
+    for (size_t i = 0; i < items.size(); ++i)
+        img.U32(0);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (!items[i].present) continue;
+        img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
+        fn(items[i]);
+    }
+    img.EndChunk(chunk);
+}
+
+// An event record {subtype, action count, action offsets}; each action {code index}.
+// Returns the record's offset.
+uint32_t WriteEventRecord(Image& img, int32_t subtype, const std::vector<int32_t>& actions)
+{
+    uint32_t at = static_cast<uint32_t>(img.Size());
+    img.I32(subtype);
+    img.U32(static_cast<uint32_t>(actions.size()));
+    size_t table = img.Size();
+    for (size_t i = 0; i < actions.size(); ++i)
+        img.U32(0);
+    for (size_t i = 0; i < actions.size(); ++i)
+    {
+        img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
+        img.I32(actions[i]);
+    }
+    return at;
+}
+
+void WriteObject(Image& img, const GDObject& o, uint32_t version)
+{
+    img.Text(o.name);
+    img.I32(o.sprite);
+    img.U32(o.visible);
+    img.U32(o.solid);
+    img.I32(o.depth);
+    img.U32(o.persistent);
+    img.I32(o.parent);
+    img.I32(o.mask);
+    if (version >= 6)
+    {
+        const GDPhysics& p = o.physics;
+        img.U32(p.enabled);
+        img.U32(p.sensor);
+        img.I32(p.shape);
+        img.F32(p.density);
+        img.F32(p.restitution);
+        img.I32(p.group);
+        img.F32(p.linearDamping);
+        img.F32(p.angularDamping);
+        img.U32(static_cast<uint32_t>(p.vertices.size() / 2));
+        if (version >= 9)
+        {
+            img.F32(p.friction);
+            img.U32(p.awake);
+            img.U32(p.kinematic);
+        }
+        for (size_t i = 0; i + 1 < p.vertices.size(); i += 2)
+        {
+            img.F32(p.vertices[i]);
+            img.F32(p.vertices[i + 1]);
+        }
+    }
+    // Event table: one list per event type up to the highest type used.
+    int32_t types = 0;
+    for (const GDEvent& e : o.events)
+        if (e.type >= 0 && e.type + 1 > types) types = e.type + 1;
+    img.U32(static_cast<uint32_t>(types));
+    size_t table = img.Size();
+    for (int32_t t = 0; t < types; ++t)
+        img.U32(0);
+    for (int32_t t = 0; t < types; ++t)
+    {
+        std::vector<const GDEvent*> ofType;
+        for (const GDEvent& e : o.events)
+            if (e.type == t) ofType.push_back(&e);
+        img.Set32(table + 4 * static_cast<size_t>(t), static_cast<uint32_t>(img.Size()));
+        img.U32(static_cast<uint32_t>(ofType.size()));
+        size_t list = img.Size();
+        for (size_t i = 0; i < ofType.size(); ++i)
+            img.U32(0);
+        for (size_t i = 0; i < ofType.size(); ++i)
+            img.Set32(list + 4 * i, WriteEventRecord(img, ofType[i]->subtype, ofType[i]->actions));
+    }
+}
+
+void WriteTimeline(Image& img, const GDTimeline& t)
+{
+    img.Text(t.name);
+    img.U32(static_cast<uint32_t>(t.moments.size()));
+    size_t pairs = img.Size();
+    for (size_t i = 0; i < t.moments.size(); ++i)
+    {
+        img.I32(t.moments[i].time);
+        img.U32(0);
+    }
+    for (size_t i = 0; i < t.moments.size(); ++i)
+        img.Set32(pairs + 8 * i + 4, WriteEventRecord(img, t.moments[i].time, t.moments[i].actions));
+}
+
+void WriteIndexList(Image& img, const char* tag, const std::vector<int32_t>& list)
+{
+    size_t chunk = img.BeginChunk(tag);
+    img.U32(static_cast<uint32_t>(list.size()));
+    for (int32_t i : list)
+        img.I32(i);
+    img.EndChunk(chunk);
+}
+
+// The string chunk: every text once, {length, bytes, 0}, and the deferred offsets patched.
+void WriteStrings(Image& img, const std::vector<std::string>& extra)
+{
+    std::map<std::string, uint32_t> placed;
+    std::vector<std::string> order;
+    for (const auto& [at, text] : img.texts)
+        if (placed.emplace(text, 0).second) order.push_back(text);
+    for (const std::string& text : extra)
+        if (placed.emplace(text, 0).second) order.push_back(text);
+    size_t chunk = img.BeginChunk("STRG");
+    img.U32(static_cast<uint32_t>(order.size()));
+    size_t table = img.Size();
+    for (size_t i = 0; i < order.size(); ++i)
+        img.U32(0);
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        img.Pad();
+        img.U32(static_cast<uint32_t>(order[i].size()));
+        uint32_t at = static_cast<uint32_t>(img.Size());
+        placed[order[i]] = at;
+        img.Set32(table + 4 * i, at);
+        for (char c : order[i])
+            img.U8(static_cast<uint8_t>(c));
+        img.U8(0);
+    }
+    img.Pad();
+    img.EndChunk(chunk);
+    for (const auto& [at, text] : img.texts)
+        img.Set32(at, placed[text]);
+}
+} // namespace
+
+std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
+{
+    Image img;
+    img.U8('F');
+    img.U8('O');
+    img.U8('R');
+    img.U8('M');
+    img.U32(0);
+    const uint32_t version = d.general.version;
+    WriteGeneral(img, d.general);
+    CodeLayout layout;
+    if (d.writeCode || !d.codes.empty()) WriteCode(img, d, layout);
+    if (d.writeFunctions || !d.functions.empty() || !d.codeLocals.empty()) WriteFunctions(img, d, layout);
+    if (d.writeVariables || !d.variables.empty()) WriteVariables(img, d, layout);
+    if (!d.scripts.empty())
+        WriteList(img, "SCPT", d.scripts, [&](const GDScript& s) {
+            img.Text(s.name);
+            img.I32(s.codeIndex);
+        });
+    if (!d.timelines.empty()) WriteList(img, "TMLN", d.timelines, [&](const GDTimeline& t) { WriteTimeline(img, t); });
+    if (!d.objects.empty())
+        WriteList(img, "OBJT", d.objects, [&](const GDObject& o) { WriteObject(img, o, version); });
+    if (!d.globalInit.empty()) WriteIndexList(img, "GLOB", d.globalInit);
+    if (!d.gameEnd.empty()) WriteIndexList(img, "GMEN", d.gameEnd);
+    for (const GDChunk& c : d.chunks)
+    {
+        size_t chunk = img.BeginChunk(c.tag);
+        for (uint8_t b : c.data)
+            img.U8(b);
+        img.EndChunk(chunk);
+    }
+    WriteStrings(img, d.strings);
+    img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
+    return std::move(img.bytes);
+}
+
+std::vector<uint8_t> GameData_Container(const std::vector<GDChunk>& chunks)
+{
+    Image img;
+    for (char c : std::string("FORM"))
+        img.U8(static_cast<uint8_t>(c));
+    img.U32(0);
+    for (const GDChunk& c : chunks)
+    {
+        size_t chunk = img.BeginChunk(c.tag);
+        for (uint8_t b : c.data)
+            img.U8(b);
+        img.EndChunk(chunk);
+    }
+    img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
+    return std::move(img.bytes);
+}
+
+bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error)
+{
+    std::vector<uint8_t> bytes = GameData_Write(description);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        if (error) *error = "cannot create " + path;
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok && error) *error = "cannot write " + path;
+    return ok;
+}

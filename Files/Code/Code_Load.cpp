@@ -1,0 +1,546 @@
+// Code_Load: the first pass over the game data, the descriptor of compiled code, and the
+// code, function-name and variable chunks.
+#include "Files/Code/Code_Load.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "host/os/os_process.h"
+
+CompiledCodeDescriptor* CodeDescriptor = nullptr;
+bool CodePresent = false;
+bool BytecodeFormatNew = false;
+int32_t FormatGeneration = 0;
+uint32_t CodeChunkCount = 0;
+const uint8_t* CodeChunkList = nullptr;
+uint32_t StringChunkCount = 0;
+const uint8_t* StringChunkList = nullptr;
+const uint8_t* VariableChunk = nullptr;
+uint32_t VariableChunkWords = 0;
+
+namespace
+{
+CompiledCodeFiller s_filler = nullptr;
+constexpr int PSL_GROUPS = 19;
+const char* const PSL_GROUP_LINES[PSL_GROUPS] = {
+    "HighScore..", "Game..",    "Math..",     "Graphic..", "Action..",  "File..",     "Resource..",
+    "Interaction..", "3D..",    "Particle..", "Misc..",    "DS..",      "Sound..",    "Physics..",
+    "Gamepad..",   "Buffers..", "Networking..", "Shaders..", "Tobrin.."};
+std::vector<PSLRegistration> s_groups[PSL_GROUPS];
+
+// One bytecode entry of "CODE" (offsets into the image).
+struct BytecodeEntry
+{
+    const char* name;
+    uint64_t codeAt;
+    uint32_t length;
+    uint16_t locals;
+    uint16_t arguments;
+};
+std::vector<BytecodeEntry> s_bytecode;
+int32_t s_largestLocals = 0;
+
+const uint8_t* At(const GameDataReader& r, uint64_t offset)
+{
+    return r.base + offset;
+}
+uint64_t OffsetOf(const GameDataReader& r, const uint8_t* p)
+{
+    return static_cast<uint64_t>(p - r.base);
+}
+
+void Fail(const char* format, const char* name)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, format, name ? name : "<none>");
+    Code_LoadFailure(text);
+}
+
+// Reads the "CODE" entries and decides how this file's code runs.
+bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
+{
+    CodePresent = true;
+    uint32_t count;
+    if (!r.U32(data, &count) || count > (size - 4) / 4)
+    {
+        Code_LoadFailure("Error on load\nThe code chunk is damaged\n");
+        return false;
+    }
+    CodeChunkCount = count;
+    CodeChunkList = At(r, data + 4);
+    s_bytecode.clear();
+    s_bytecode.reserve(count);
+    bool anyBytecode = false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t entry, nameOffset, length;
+        uint16_t locals = 0, arguments = 0;
+        const char* name;
+        if (!r.U32(data + 4 + 4ull * i, &entry) || !r.U32(entry, &nameOffset) || !r.Name(nameOffset, &name) ||
+            !r.U32(entry + 4ull, &length))
+        {
+            Code_LoadFailure("Error on load\nThe code chunk is damaged\n");
+            return false;
+        }
+        uint64_t codeAt;
+        if (BytecodeFormatNew)
+        {
+            int32_t relative;
+            uint32_t shared;
+            if (!r.U16(entry + 8ull, &locals) || !r.U16(entry + 10ull, &arguments) ||
+                !r.I32(entry + 12ull, &relative) || !r.U32(entry + 16ull, &shared))
+            {
+                Code_LoadFailure("Error on load\nThe code chunk is damaged\n");
+                return false;
+            }
+            codeAt = static_cast<uint64_t>(static_cast<int64_t>(entry) + 12 + relative);
+        }
+        else
+        {
+            codeAt = entry + 8ull;
+        }
+        if (length > 0)
+        {
+            if (length % 4 != 0 || static_cast<int64_t>(codeAt) < 0 || !r.Has(codeAt, length))
+            {
+                Fail("Error on load\nThe code of %s lies outside the game data\n", name);
+                return false;
+            }
+            anyBytecode = true;
+        }
+        if (locals > s_largestLocals) s_largestLocals = locals;
+        s_bytecode.push_back(BytecodeEntry{name, codeAt, length, locals, arguments});
+    }
+
+    // Names that match the compiled table bind compiled code; else bytecode runs on the
+    // interpreter; no entries bind nothing; anything else is refused.
+    const CompiledCodeDescriptor* d = CodeDescriptor;
+    bool namesMatch = d && d->functions && count > 0 && static_cast<int64_t>(count) == d->functionCount;
+    for (uint32_t i = 0; namesMatch && i < count; ++i)
+    {
+        const char* own = d->functions[i].name;
+        namesMatch = own && std::strcmp(own, s_bytecode[i].name) == 0;
+    }
+    if (namesMatch)
+    {
+        CompiledCodeFlag = true;
+        CompiledCode_SetTable(d->functions, d->functionCount);
+        BytecodeEntryCount = 0;
+        s_bytecode.clear();
+    }
+    else if (anyBytecode)
+    {
+        CompiledCodeFlag = false;
+        CompiledCode_SetTable(nullptr, 0);
+        BytecodeEntryCount = static_cast<int32_t>(count);
+    }
+    else if (count == 0)
+    {
+        CompiledCodeFlag = true;
+        CompiledCode_SetTable(nullptr, 0);
+        BytecodeEntryCount = 0;
+    }
+    else
+    {
+        char text[1024];
+        int32_t own = d && d->functions ? d->functionCount : 0;
+        uint32_t first = 0;
+        while (first < count && first < static_cast<uint32_t>(own) &&
+               std::strcmp(d->functions[first].name ? d->functions[first].name : "", s_bytecode[first].name) == 0)
+            ++first;
+        std::snprintf(text, sizeof text,
+                      "Error on load\nThe game data's code does not match this runner: it names %u code "
+                      "bodies and carries no bytecode, the runner has %d compiled functions (first "
+                      "difference at code %u \"%s\")\n",
+                      count, own, first, first < count ? s_bytecode[first].name : "");
+        s_bytecode.clear();
+        Code_LoadFailure(text);
+        return false;
+    }
+    return true;
+}
+
+// Patches a chain of places: at each, the word 4 bytes on takes the value and holds the
+// distance to the next (distanceBits wide, sign-extended; keepMask bits stay).
+bool PatchChain(const GameDataReader& r, uint32_t first, uint32_t count, uint32_t value, uint32_t keepMask,
+                int distanceBits)
+{
+    if (count > r.size / 4) return false;
+    int64_t at = first;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t old;
+        if (at < 0 || !r.U32(static_cast<uint64_t>(at) + 4, &old)) return false;
+        uint32_t raw = old & ((distanceBits == 32) ? ~0u : ((1u << distanceBits) - 1));
+        int64_t distance;
+        if (distanceBits == 32)
+            distance = static_cast<int32_t>(raw);
+        else
+        {
+            uint32_t sign = 1u << (distanceBits - 1);
+            distance = static_cast<int64_t>(static_cast<int32_t>((raw ^ sign) - sign));
+        }
+        uint32_t patched = (old & keepMask) | (value & ~keepMask);
+        if (!r.SetU32(static_cast<uint64_t>(at) + 4, patched)) return false;
+        at += distance;
+    }
+    return true;
+}
+
+bool BindVariable(const char* name, int32_t scope, int32_t id, bool lookupOnly, int32_t* slot)
+{
+    if (lookupOnly) scope = VARIABLE_SCOPE_LOOKUP;
+    *slot = Code_Variable_Bind(name, scope, id);
+    return *slot >= 0;
+}
+} // namespace
+
+void Code_LoadFailure(const char* text)
+{
+    Error_Report(text, true);
+    if (Runner.childGameFlag)
+        Game_EndDirect(0, nullptr);
+    else
+        OS_ExitProcess(1);
+}
+
+void CompiledCode_SetFiller(CompiledCodeFiller filler)
+{
+    s_filler = filler;
+}
+
+CompiledCodeDescriptor* CompiledCode_MakeDescriptor()
+{
+    CompiledCode_FreeDescriptor();
+    CodeDescriptor = new CompiledCodeDescriptor();
+    if (s_filler) s_filler(CodeDescriptor);
+    if (CodeDescriptor->functions && CodeDescriptor->functionCount > 0)
+        CompiledCode_SetTable(CodeDescriptor->functions, CodeDescriptor->functionCount);
+    if (CodeDescriptor->stackHead) ScriptStackHead = CodeDescriptor->stackHead;
+    return CodeDescriptor;
+}
+
+void CompiledCode_FreeDescriptor()
+{
+    delete CodeDescriptor;
+    CodeDescriptor = nullptr;
+}
+
+void InitPSLFunctions_Add(int group, PSLRegistration routine)
+{
+    if (group >= 0 && group < PSL_GROUPS && routine) s_groups[group].push_back(routine);
+}
+
+void InitPSLFunctions()
+{
+    for (int g = 0; g < PSL_GROUPS; ++g)
+    {
+        StartupConsole->Printf("%s\n", PSL_GROUP_LINES[g]);
+        for (PSLRegistration routine : s_groups[g])
+            routine();
+    }
+    StartupConsole->Printf("Fini\n");
+}
+
+bool Code_Load(uint8_t* image, size_t size)
+{
+    GameDataView = GameDataReader(image, size);
+    const GameDataReader& r = GameDataView;
+    if (!GameData_ContainerValid(image, size))
+    {
+        char text[1024];
+        GameData_ContainerProblem(image, size, text, sizeof text);
+        Code_LoadFailure(text);
+        return false;
+    }
+    uint64_t at = 8;
+    while (at < size)
+    {
+        uint32_t tag, chunkSize;
+        if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize))
+        {
+            Code_LoadFailure("Error on load\nThe game data is damaged: a chunk runs past the end of the file\n");
+            return false;
+        }
+        uint64_t data = at + 8;
+        at = data + chunkSize;
+        if (chunkSize == 0) continue;
+        char name[5] = {static_cast<char>(tag), static_cast<char>(tag >> 8), static_cast<char>(tag >> 16),
+                        static_cast<char>(tag >> 24), 0};
+        if (!std::strcmp(name, "GEN8") || !std::strcmp(name, "GEN7") || !std::strcmp(name, "GENL"))
+        {
+            StartupConsole->Printf("Get Header Information\n");
+            GeneralInfo_Load(At(r, data), chunkSize);
+            if (!GameInfo.read)
+            {
+                Code_LoadFailure("Error on load\nThe general information is damaged\n");
+                return false;
+            }
+            FormatGeneration = 800;
+            BytecodeFormatNew = GameInfo.version >= 15;
+            StartupConsole->Printf("InitPSLFunctions\n");
+            Runner.version2Data = GameInfo.major >= 2;
+            Console_SetVersion2(Runner.version2Data);
+            InitPSLFunctions();
+        }
+        else if (!std::strcmp(name, "CODE"))
+        {
+            StartupConsole->Printf("Code_Load()\n");
+            if (!ReadCodeChunk(r, data, chunkSize)) return false;
+        }
+        else if (!std::strcmp(name, "STRG"))
+        {
+            StartupConsole->Printf("ID_STRG\n");
+            uint32_t count;
+            if (!r.U32(data, &count) || count > (chunkSize - 4) / 4)
+            {
+                Code_LoadFailure("Error on load\nThe string chunk is damaged\n");
+                return false;
+            }
+            StringChunkCount = count;
+            StringChunkList = At(r, data + 4);
+        }
+        else if (!std::strcmp(name, "VARI"))
+        {
+            StartupConsole->Printf("VARI_Load()\n");
+            if (!VARI_Load(At(r, data), chunkSize, image)) return false;
+            VariableChunk = At(r, data);
+            VariableChunkWords = chunkSize / 4;
+        }
+    }
+    return true;
+}
+
+bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    const GameDataReader& r = GameDataView;
+    uint64_t data = OffsetOf(r, chunk);
+    uint64_t end = data + size;
+    uint64_t at = data;
+    uint64_t count = size / 12;
+    if (BytecodeFormatNew)
+    {
+        uint32_t stored;
+        if (!r.U32(data, &stored) || stored > (size - 4) / 12)
+        {
+            Code_LoadFailure("Error on load\nThe function chunk is damaged\n");
+            return false;
+        }
+        count = stored;
+        at += 4;
+    }
+    for (uint64_t i = 0; i < count; ++i, at += 12)
+    {
+        uint32_t nameOffset, occurrences, first;
+        const char* name;
+        if (at + 12 > end || !r.U32(at, &nameOffset) || !r.U32(at + 4, &occurrences) || !r.U32(at + 8, &first) ||
+            !r.Name(nameOffset, &name))
+        {
+            Code_LoadFailure("Error on load\nThe function chunk is damaged\n");
+            return false;
+        }
+        int32_t id;
+        if (!Function_Find(name, &id))
+        {
+            Fail("Error on load\nUnable to find function %s\n", name);
+            return false;
+        }
+        if (!PatchChain(r, first, occurrences, static_cast<uint32_t>(id), 0, 32))
+        {
+            Fail("Error on load\nThe uses of function %s lie outside the game data\n", name);
+            return false;
+        }
+    }
+    if (BytecodeFormatNew && at < end)
+    {
+        if (!Code_Variable_LoadLocalNames(r.base, r.size, static_cast<uint32_t>(at)))
+        {
+            Code_LoadFailure("Error on load\nThe local-name table is damaged\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CODE_Load(const uint8_t*, uint32_t, uint8_t*)
+{
+    // Code_Load has read the entries; bytecode bodies are made from them on demand.
+    return true;
+}
+
+bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    if (size < 32) return true;
+    const GameDataReader& r = GameDataView;
+    uint64_t at = OffsetOf(r, chunk);
+    uint64_t end = at + size;
+    if (!BytecodeFormatNew)
+    {
+        Code_Variable_FlatListModel = true;
+        for (; at + 12 <= end; at += 12)
+        {
+            uint32_t nameOffset, occurrences, first;
+            const char* name;
+            if (!r.U32(at, &nameOffset) || !r.U32(at + 4, &occurrences) || !r.U32(at + 8, &first) ||
+                !r.Name(nameOffset, &name))
+            {
+                Code_LoadFailure("Error on load\nThe variable chunk is damaged\n");
+                return false;
+            }
+            int32_t slot = Code_Variable_FindOrAddName(name);
+            if (slot < 0)
+            {
+                Fail("Error on load\nUnable to find variable %s\n", name);
+                return false;
+            }
+            if (!PatchChain(r, first, occurrences, static_cast<uint32_t>(slot), 0xF0000000u, 29))
+            {
+                Fail("Error on load\nThe uses of variable %s lie outside the game data\n", name);
+                return false;
+            }
+        }
+        return true;
+    }
+    uint32_t globals, instances, locals;
+    if (!r.U32(at, &globals) || !r.U32(at + 4, &instances) || !r.U32(at + 8, &locals)) return false;
+    if (instances == 0) instances = 2;
+    if (globals > 10000000u || instances > 10000000u)
+    {
+        Code_LoadFailure("Error on load\nThe variable chunk is damaged\n");
+        return false;
+    }
+    Code_Variable_Init(static_cast<int32_t>(globals), static_cast<int32_t>(instances));
+    StartupConsole->Printf("got %d global variables\n", static_cast<int32_t>(globals));
+    StartupConsole->Printf("got %d instance variables\n", static_cast<int32_t>(instances));
+    StartupConsole->Printf("got %d local variables\n", static_cast<int32_t>(locals));
+    if (GameInfo.generationalGC) Code_Variable_Bind("arguments", VARIABLE_SCOPE_INSTANCE, 10000000);
+    for (at += 12; at + 20 <= end; at += 20)
+    {
+        uint32_t nameOffset, occurrences, first;
+        int32_t scope, id;
+        if (!r.U32(at, &nameOffset) || nameOffset == 0) break;
+        const char* name;
+        if (!r.I32(at + 4, &scope) || !r.I32(at + 8, &id) || !r.U32(at + 12, &occurrences) ||
+            !r.U32(at + 16, &first) || !r.Name(nameOffset, &name))
+        {
+            Code_LoadFailure("Error on load\nThe variable chunk is damaged\n");
+            return false;
+        }
+        bool lookupOnly = id == -6;
+        if (GameInfo.generationalGC && std::strcmp(name, "arguments") == 0)
+        {
+            lookupOnly = false;
+            scope = VARIABLE_SCOPE_INSTANCE;
+            id = 10000000;
+        }
+        int32_t slot;
+        if (!BindVariable(name, scope, id, lookupOnly, &slot))
+        {
+            Fail("Error on load\nUnable to find variable %s\n", name);
+            return false;
+        }
+        if (!PatchChain(r, first, occurrences, static_cast<uint32_t>(slot), 0xF0000000u, 28))
+        {
+            Fail("Error on load\nThe uses of variable %s lie outside the game data\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Code_Variable_SetUp()
+{
+    const CompiledCodeDescriptor* d = CodeDescriptor;
+    int32_t globals = Code_Variable_GlobalCount();
+    int32_t instances = Code_Variable_InstanceCount();
+    bool fromDescriptor = false;
+    if (d && !GlobalObject && d->globalCount > 0)
+    {
+        globals = d->globalCount;
+        fromDescriptor = true;
+    }
+    if (d && d->instanceCount > 0)
+    {
+        instances = d->instanceCount;
+        fromDescriptor = true;
+    }
+    // Names bound from "VARI" stay unless the compiled code gives its own counts.
+    if (fromDescriptor) Code_Variable_Init(globals, instances);
+    if (d && d->variableNames)
+    {
+        int32_t n = 0;
+        while (d->variableNames[n])
+            ++n;
+        for (int32_t i = 0; i < instances && i < n; ++i)
+            Code_Variable_Bind(d->variableNames[i]->name, VARIABLE_SCOPE_INSTANCE, i);
+        for (int32_t i = 0; i < globals && i < n; ++i)
+            Code_Variable_Bind(d->variableNames[i]->name, VARIABLE_SCOPE_GLOBAL, i);
+        for (int32_t i = 0; i < n; ++i)
+            if (d->variableNames[i]->id == -1) d->variableNames[i]->id = Variable_BuiltIn_Find(d->variableNames[i]->name);
+    }
+    Variable_Global_CreateObject();
+}
+
+void Code_BindAfterWalk()
+{
+    const CompiledCodeDescriptor* d = CodeDescriptor;
+    if (!d) return;
+    if (d->variableNames)
+        for (int32_t i = 0; d->variableNames[i]; ++i)
+            d->variableNames[i]->id = Code_Variable_FindOrAddName(d->variableNames[i]->name);
+    if (d->slots) BuiltinCallSlot_BindAll(const_cast<BuiltinCallSlot* const*>(d->slots));
+}
+
+void Code_Load_Reset()
+{
+    CodePresent = false;
+    BytecodeFormatNew = false;
+    FormatGeneration = 0;
+    CodeChunkCount = 0;
+    CodeChunkList = nullptr;
+    StringChunkCount = 0;
+    StringChunkList = nullptr;
+    VariableChunk = nullptr;
+    VariableChunkWords = 0;
+    s_bytecode.clear();
+    s_largestLocals = 0;
+    BytecodeEntryCount = 0;
+}
+
+void VMBuffer_LoadCodeEntry(CCode* code, int32_t index)
+{
+    if (!code || index < 0 || static_cast<size_t>(index) >= s_bytecode.size()) return;
+    const BytecodeEntry& e = s_bytecode[static_cast<size_t>(index)];
+    const GameDataReader& r = GameDataView;
+    uint32_t words = e.length / 4;
+    uint32_t* copy = nullptr;
+    if (words > 0)
+    {
+        copy = static_cast<uint32_t*>(
+            MemoryManager::Alloc(sizeof(uint32_t) * words, "Files\\Code\\Code_Load", __LINE__, false));
+        if (!copy) return;
+        for (uint32_t w = 0; w < words; ++w)
+            if (!r.U32(e.codeAt + 4ull * w, &copy[w])) copy[w] = 0;
+    }
+    code->bytecode = new VMBuffer(static_cast<int32_t>(e.length), e.locals,
+                                  static_cast<uint16_t>(e.arguments & 0x1FFF), copy, true);
+    code->name = e.name;
+    code->entryPosition = static_cast<int32_t>(e.codeAt);
+    code->localsCount = e.locals;
+    code->argumentCount = e.arguments & 0x1FFF;
+    code->codeFlags = static_cast<uint16_t>(e.arguments >> 13);
+}

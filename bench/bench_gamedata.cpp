@@ -1,0 +1,122 @@
+// Loading a 50 MB game-data file (thousands of objects, scripts and code bodies) against
+// only reading the same file into memory.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Platform/MemoryManager.h"
+#include "host/os/os_process.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+namespace
+{
+void Quiet(const char*, size_t) {}
+
+// 2,000 large code bodies carry most of the size; 5,000 objects with three events each and
+// 5,000 scripts use 1,000 small ones.
+GameDataDescription Synthetic()
+{
+    GameDataDescription d;
+    constexpr int LARGE = 2000, SMALL = 1000, OBJECTS = 5000, SCRIPTS = 5000;
+    for (int i = 0; i < LARGE; ++i)
+        d.codes.push_back(GDCode{"gml_large_" + std::to_string(i), std::vector<uint32_t>(6200, 0x05000000u + i), 0, 0});
+    for (int i = 0; i < SMALL; ++i)
+        d.codes.push_back(GDCode{"gml_small_" + std::to_string(i), std::vector<uint32_t>(16, 0x06000000u + i), 1, 0});
+    for (int i = 0; i < OBJECTS; ++i)
+    {
+        GDObject o;
+        o.name = "obj_" + std::to_string(i);
+        o.parent = i > 0 && i % 10 != 0 ? i - (i % 10) : -1;
+        o.sprite = i % 1300;
+        o.events = {{0, 0, {LARGE + i % SMALL}}, {3, 0, {LARGE + (i * 7) % SMALL}}, {8, 0, {LARGE + (i * 13) % SMALL}}};
+        d.objects.push_back(o);
+    }
+    for (int i = 0; i < SCRIPTS; ++i)
+        d.scripts.push_back(GDScript{true, "scr_" + std::to_string(i), LARGE + i % SMALL});
+    return d;
+}
+
+struct Fixture
+{
+    std::string path;
+    size_t size = 0;
+    Fixture()
+    {
+        MemoryManager::Init();
+        Console_SetStdoutWriter(Quiet);
+        char name[] = "/tmp/pondrel_bench_gamedata_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        path = name;
+        std::vector<uint8_t> bytes = GameData_Write(Synthetic());
+        size = bytes.size();
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (f)
+        {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    }
+    ~Fixture() { std::remove(path.c_str()); }
+};
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void Load_Ours(benchmark::State& state)
+{
+    Fixture& f = Data();
+    for (auto _ : state)
+    {
+        GameData_SetFilePath(f.path.c_str());
+        RunnerLoadGame();
+        bool ok = Code_Load(GameDataImage, GameDataSize) && LoadGameData();
+        if (!ok) state.SkipWithError("the synthetic file did not load");
+        benchmark::DoNotOptimize(Object_Count());
+        state.PauseTiming();
+        Script_Release();
+        Object_Release();
+        TimeLine_Release();
+        GameData_Release();
+        Code_Variable_Reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
+}
+
+void Load_PeerRead(benchmark::State& state)
+{
+    Fixture& f = Data();
+    for (auto _ : state)
+    {
+        FILE* file = std::fopen(f.path.c_str(), "rb");
+        std::vector<uint8_t> bytes(f.size);
+        size_t got = file ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+        if (file) std::fclose(file);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
+}
+} // namespace
+
+BENCHMARK(Load_Ours)->Name("gamedata/load_50mb/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Load_PeerRead)->Name("gamedata/load_50mb/peer-read")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,193 @@
+// Files and folders over POSIX.
+#include "host/os/os_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+} // namespace
+
+std::string OS_GetCurrentDirectory()
+{
+    std::vector<char> buffer(PATH_MAX);
+    for (;;)
+    {
+        if (getcwd(buffer.data(), buffer.size())) return std::string(buffer.data());
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string OS_FullPath(const char* name)
+{
+    if (!name) return std::string();
+    std::string joined;
+    if (!IsSeparator(name[0]))
+    {
+        joined = OS_GetCurrentDirectory();
+        joined += '/';
+    }
+    joined += name;
+
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < joined.size())
+    {
+        while (i < joined.size() && IsSeparator(joined[i]))
+            ++i;
+        size_t start = i;
+        while (i < joined.size() && !IsSeparator(joined[i]))
+            ++i;
+        std::string part = joined.substr(start, i - start);
+        if (part.empty() || part == ".") continue;
+        if (part == "..")
+        {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    std::string full;
+    for (const std::string& part : parts)
+    {
+        full += '/';
+        full += part;
+    }
+    if (full.empty() || (!parts.empty() && *name && IsSeparator(joined.back()))) full += '/';
+    return full;
+}
+
+bool OS_PathWithin(const std::string& path, const std::string& folder)
+{
+    if (folder.empty()) return false;
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    if (base == "/") return !path.empty() && path[0] == '/';
+    if (path.compare(0, base.size(), base) != 0) return false;
+    return path.size() == base.size() || path[base.size()] == '/';
+}
+
+bool OS_IsFile(const char* path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool OS_IsDirectory(const char* path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool OS_CreateDirectory(const char* path)
+{
+    return path && mkdir(path, 0777) == 0;
+}
+bool OS_RemoveDirectory(const char* path)
+{
+    return path && rmdir(path) == 0;
+}
+bool OS_DeleteFile(const char* path)
+{
+    return path && unlink(path) == 0;
+}
+
+bool OS_MakeWritable(const char* path)
+{
+    struct stat st;
+    if (!path || lstat(path, &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true; // a link has no permissions of its own
+    return chmod(path, (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool OS_ListDirectory(const char* path, OS_DirectoryVisitor visit, void* context)
+{
+    if (!path || !visit) return false;
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    bool complete = true;
+    while (dirent* entry = readdir(dir))
+    {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        // A link to a folder is listed as a file: walking it could leave the folder.
+        bool isDirectory = false;
+        struct stat st;
+        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0) isDirectory = S_ISDIR(st.st_mode);
+        if (!visit(context, name, isDirectory))
+        {
+            complete = false;
+            break;
+        }
+    }
+    closedir(dir);
+    return complete;
+}
+
+FILE* OS_OpenFile(const char* path, const char* mode)
+{
+    if (!path || !mode || !*path) return nullptr;
+    std::string withCloexec(mode);
+    withCloexec += 'e';
+    FILE* f = std::fopen(path, withCloexec.c_str());
+    // A folder opens for reading here; it is no file.
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
+std::string OS_GetUserDataDirectory()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string folder;
+    if (xdg && xdg[0] == '/')
+    {
+        folder = xdg;
+    }
+    else
+    {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') return std::string();
+        folder = home;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        folder += "/.local/share";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string OS_GetTempDirectory()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp && *tmp) return std::string(tmp);
+    return std::string("/tmp");
+}
+
+std::string OS_GetExecutablePath()
+{
+    std::vector<char> buffer(PATH_MAX);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(n));
+}

@@ -1,0 +1,44 @@
+// Files and folders of the platform: paths, single-entry operations, folder listing and the
+// per-user folders. Texts are UTF-8 paths with '/' separators; nothing here maps names.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The process's current folder ("" when it cannot be had).
+std::string OS_GetCurrentDirectory();
+
+// The absolute form of a name: relative names are taken against the current folder, both
+// '/' and '\' separate components, empty and "." components are dropped and ".." removes
+// the component before it (never above the root). A trailing separator is kept. Purely
+// textual: links are not followed and nothing needs to exist.
+std::string OS_FullPath(const char* name);
+
+// True when path names folder or lies inside it, comparing whole components: "/a/b" is
+// within "/a" and "/a/", "/ab" is not. An empty folder contains nothing.
+bool OS_PathWithin(const std::string& path, const std::string& folder);
+
+// Single entries. Each returns true on success.
+bool OS_IsFile(const char* path);      // exists and is neither a folder nor a device
+bool OS_IsDirectory(const char* path); // exists and is a folder
+bool OS_CreateDirectory(const char* path);
+bool OS_RemoveDirectory(const char* path);
+bool OS_DeleteFile(const char* path);
+bool OS_MakeWritable(const char* path); // adds the owner's write permission
+
+// Calls visit(name, isDirectory) for each entry of the folder except "." and ".."; stops
+// when visit returns false. False when the folder cannot be listed or visit stopped it.
+using OS_DirectoryVisitor = bool (*)(void* context, const char* name, bool isDirectory);
+bool OS_ListDirectory(const char* path, OS_DirectoryVisitor visit, void* context);
+
+// fopen with the C library's modes; close-on-exec, so no spawned program inherits it.
+// Null for an empty path and for a folder.
+FILE* OS_OpenFile(const char* path, const char* mode);
+
+// The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; "" when neither can be had. No trailing separator.
+std::string OS_GetUserDataDirectory();
+// The temporary folder: $TMPDIR when set, else "/tmp".
+std::string OS_GetTempDirectory();
+// The running executable's path ("" when unknown).
+std::string OS_GetExecutablePath();

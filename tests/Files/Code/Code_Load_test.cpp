@@ -1,0 +1,217 @@
+// Compiled-code binding: the code chunk decides compiled code or bytecode; function and
+// variable names bind and patch their uses.
+#include "Files/Code/Code_Load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+
+namespace
+{
+void Nothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+} // namespace
+
+TEST(CodeLoadBinding, MatchingNamesBindCompiledCodeByIndex)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.scripts = {{true, "first", TestCode::Script(0)}, {true, "second", TestCode::Script(3)}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(CompiledCodeFlag);
+    EXPECT_EQ(BytecodeEntryCount, 0);
+    ASSERT_TRUE(Script_Prepare());
+    EXPECT_EQ(Script_Get(1)->compiled, &CompiledCodeTable[TestCode::Script(3)]);
+}
+
+TEST(CodeLoadBinding, CodeNamesThatDisagreeWithTheTableAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t dropLast; // entries removed from the end
+        int32_t rename;   // entry renamed (-1 none)
+    } cases[] = {{"one name differs", 0, 5}, {"one entry fewer", 1, -1}, {"first differs", 0, 0}};
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        for (int32_t i = 0; i < c.dropLast; ++i)
+            d.codes.pop_back();
+        if (c.rename >= 0) d.codes[static_cast<size_t>(c.rename)].name = "other_build_function";
+        EXPECT_FALSE(game.Load(GameData_Write(d))) << c.what;
+        EXPECT_FALSE(game.codeLoaded) << c.what;
+        EXPECT_EQ(trap.exits.LastCode(), 1) << c.what;
+        EXPECT_NE(trap.LastReport().find("does not match this runner"), std::string::npos) << trap.LastReport();
+    }
+}
+
+TEST(CodeLoadBinding, BytecodeEntriesRunOnTheInterpreterWithTheCompiledFlagClear)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    d.codes = {{"gml_a", {0x11111111, 0x22222222}, 2, 1}, {"gml_b", {0x33333333}, 0, 0x2003}};
+    d.scripts = {{true, "b", 1}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_FALSE(CompiledCodeFlag);
+    EXPECT_EQ(BytecodeEntryCount, 2);
+    ASSERT_TRUE(Script_Prepare());
+    CCode* body = Script_Get(0)->GetCode();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->bytecode, nullptr);
+    EXPECT_STREQ(body->name, "gml_b");
+    EXPECT_EQ(body->bytecode->size, 4);
+    EXPECT_EQ(body->bytecode->words[0], 0x33333333u);
+    EXPECT_EQ(body->argumentCount, 3);
+    EXPECT_EQ(body->codeFlags, 1);
+}
+
+TEST(CodeLoadBinding, NoCodeBindsNothing)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    d.writeCode = true; // an empty code chunk
+    d.scripts = {{true, "s", 0}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(CompiledCodeFlag);
+    EXPECT_EQ(CompiledCodeCount, 0);
+    EXPECT_EQ(CompiledCode_Get(0), nullptr);
+}
+
+TEST(CodeLoadFunctions, UnknownFunctionNameEndsTheLoad)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.functions = {{"no_such_function", {}}};
+    EXPECT_FALSE(game.Load(GameData_Write(d)));
+    EXPECT_EQ(trap.LastReport(), "Error on load\nUnable to find function no_such_function\n");
+    EXPECT_EQ(trap.exits.LastCode(), 1);
+}
+
+TEST(CodeLoadFunctions, UsesArePatchedWithTheFunctionIndex)
+{
+    TestCode code;
+    TestGameData game;
+    ASSERT_TRUE(Function_Add("load_test_fn", Nothing, 0, false));
+    int32_t id;
+    ASSERT_TRUE(Function_Find("load_test_fn", &id));
+    GameDataDescription d;
+    d.codes = {{"gml_a", {1, 0, 2, 0, 3, 0}, 0, 0}, {"gml_b", {4, 0}, 0, 0}};
+    d.functions = {{"load_test_fn", {{0, 0}, {0, 4}, {1, 0}}}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode a(0, 0), b(1, 0);
+    EXPECT_EQ(a.bytecode->words[1], static_cast<uint32_t>(id));
+    EXPECT_EQ(a.bytecode->words[3], 0u);
+    EXPECT_EQ(a.bytecode->words[5], static_cast<uint32_t>(id));
+    EXPECT_EQ(b.bytecode->words[1], static_cast<uint32_t>(id));
+}
+
+TEST(CodeLoadFunctions, PatchChainLeavingTheImageFails)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    ASSERT_TRUE(Function_Add("chain_fn", Nothing, 0, false));
+    GameDataDescription d;
+    d.codes = {{"gml_a", {1, 0}, 0, 0}};
+    d.functions = {{"chain_fn", {{0, 0}}}};
+    std::vector<uint8_t> image = GameData_Write(d);
+    // Claim many more uses than the chain holds: the distance 0 word is followed forever,
+    // then a huge count is refused.
+    d.functions[0].places = {{0, 0}, {0, 0}};
+    std::vector<uint8_t> twice = GameData_Write(d);
+    EXPECT_TRUE(game.Load(twice));
+    // A first use far outside the image.
+    for (size_t at = 8; at + 12 < image.size(); at += 4)
+    {
+        if (std::string(reinterpret_cast<const char*>(&image[at]), 4) != "FUNC") continue;
+        size_t entry = at + 12; // after the header and the count
+        image[entry + 8] = 0xF0;
+        image[entry + 9] = 0xFF;
+        image[entry + 10] = 0xFF;
+        image[entry + 11] = 0x7F;
+        break;
+    }
+    trap.Next();
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_NE(trap.LastReport().find("lie outside the game data"), std::string::npos) << trap.LastReport();
+}
+
+TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    d.codes = {{"gml_a", {1, 0xA0000000u, 2, 0x50000000u}, 0, 0}};
+    d.globalCount = 4;
+    d.instanceCount = 4;
+    d.variables = {{"speedy", -1, 2, {{0, 0}, {0, 2}}}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode a(0, 0);
+    // The names bound from the chunk outlive the walk (the descriptor gives no counts).
+    int32_t number = Code_Variable_FindInstanceSlot("speedy");
+    ASSERT_EQ(number, 2);
+    int32_t slot = VARIABLE_SLOT_GAME_BASE + number;
+    EXPECT_EQ(a.bytecode->words[1] & 0xF0000000u, 0xA0000000u);
+    EXPECT_EQ(a.bytecode->words[1] & 0x0FFFFFFFu, static_cast<uint32_t>(slot));
+    EXPECT_EQ(a.bytecode->words[3] & 0xF0000000u, 0x50000000u);
+    EXPECT_EQ(a.bytecode->words[3] & 0x0FFFFFFFu, static_cast<uint32_t>(slot));
+}
+
+TEST(CodeLoadVariables, ShortVariableChunkChangesNothing)
+{
+    TestCode code;
+    CapturedConsole console;
+    Console_EnableStartupLog();
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.chunks.push_back(GDChunk{"VARI", std::vector<uint8_t>(31, 0xFF)});
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(console.Contains("VARI_Load()\n"));
+    EXPECT_FALSE(console.Contains("got "));
+    Console_Reset();
+}
+
+TEST(CodeLoadDescriptor, GameVariablesGetTheirSlotsAndSlotsBindAfterTheWalk)
+{
+    TestCode code;
+    ASSERT_TRUE(Function_Add("shadowed", Nothing, 0, false));
+    ASSERT_TRUE(Function_Add("plain_builtin", Nothing, 0, false));
+    VariableNameEntry alpha{"alpha", 0}, beta{"beta", 1}, gamma{"gamma", 2};
+    VariableNameEntry* names[] = {&alpha, &beta, &gamma, nullptr};
+    BuiltinCallSlot slotShadowed{"shadowed", -7}, slotPlain{"plain_builtin", -7}, slotNone{"nothing_named", -7};
+    BuiltinCallSlot* slots[] = {&slotShadowed, &slotPlain, &slotNone, nullptr};
+    TestGameData game(names, slots, 3, 3);
+    GameDataDescription d = TestGameData::Describe();
+    d.scripts = {{true, "shadowed", 0}, {true, "x", 1}, {true, "shadowed", 2}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_EQ(alpha.id, 100000);
+    EXPECT_EQ(beta.id, 100001);
+    EXPECT_EQ(gamma.id, 100002);
+    EXPECT_EQ(Script_Find("shadowed"), 2);
+    EXPECT_EQ(slotShadowed.index, 100002); // the script shadows the built-in
+    int32_t plain;
+    ASSERT_TRUE(Function_Find("plain_builtin", &plain));
+    EXPECT_EQ(slotPlain.index, plain);
+    EXPECT_EQ(slotNone.index, -1);
+}

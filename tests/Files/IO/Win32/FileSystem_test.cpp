@@ -1,0 +1,118 @@
+// FileSystem: path splitting, folder trees and their removal.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "Files/IO/Win32/FileSystem.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestFiles.h"
+
+namespace
+{
+std::string Take(char* text)
+{
+    std::string s(text);
+    MemoryManager::Free(text);
+    return s;
+}
+} // namespace
+
+TEST(FileSystemPaths, SplittingTable)
+{
+    struct Case
+    {
+        const char* path;
+        const char* drive;
+        const char* extension;
+        const char* name;
+        const char* directory;
+    };
+    const Case cases[] = {
+        {"C:\\games\\save.dat", "C:", ".dat", "save.dat", "C:\\games"},
+        {"/home/p/save.dat", "", ".dat", "save.dat", "/home/p"},
+        {"folder.d/file", "", ".d/file", "file", "folder.d"}, // the only dot lies in a folder name
+        {"dir/", "", "", "", "dir"},
+        {"/root.txt", "", ".txt", "root.txt", ""}, // the only separator is the first character
+        {"plain", "", "", "plain", ""},
+        {"a\\b/c.tar.gz", "", ".gz", "c.tar.gz", "a\\b"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Take(GetFileDrive(c.path)), c.drive) << c.path;
+        EXPECT_EQ(Take(GetFileExtension(c.path)), c.extension) << c.path;
+        EXPECT_EQ(Take(GetFileName(c.path)), c.name) << c.path;
+        EXPECT_EQ(Take(GetFileDirectory(c.path)), c.directory) << c.path;
+    }
+    char text[] = "dir\\";
+    EXPECT_STREQ(RemoveTrailingBackslash(text), "dir");
+    char one[] = "/";
+    EXPECT_STREQ(RemoveTrailingBackslash(one), "/");
+    EXPECT_TRUE(IsDotEntry("."));
+    EXPECT_TRUE(IsDotEntry(".."));
+    EXPECT_FALSE(IsDotEntry("..."));
+}
+
+TEST(FileSystemTrees, CreateAndDelete)
+{
+    TempFolder folder;
+    EXPECT_FALSE(CreateDirectoryTree(""));
+    EXPECT_FALSE(CreateDirectoryTree(nullptr));
+    EXPECT_TRUE(CreateDirectoryTree("C:")); // a bare drive: nothing to create
+    EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/C:"));
+
+    const std::string outer = folder.Game() + "/outer";
+    ASSERT_TRUE(CreateDirectoryTree((outer + "/inner/").c_str()));
+    EXPECT_TRUE(DirectoryExists((outer + "/inner").c_str()));
+    EXPECT_TRUE(CreateDirectoryTree((outer + "/inner").c_str())); // already there
+    EXPECT_TRUE(CreateDirectoryTree("rel/a/b"));
+    EXPECT_TRUE(DirectoryExists((folder.Game() + "/rel/a/b").c_str()));
+
+    // A read-only file inside the tree goes too; a link to a folder outside is removed
+    // as a link, never walked into.
+    TempFolder::Write(outer + "/inner/ro.txt", "x");
+    ASSERT_EQ(chmod((outer + "/inner/ro.txt").c_str(), 0444), 0);
+    TempFolder::Write(folder.Root() + "/keep/precious.txt", "keep");
+    ASSERT_EQ(symlink((folder.Root() + "/keep").c_str(), (outer + "/link").c_str()), 0);
+    EXPECT_TRUE(FileExists((outer + "/inner/ro.txt").c_str()));
+    EXPECT_FALSE(FileExists((outer + "/inner").c_str()));
+
+    EXPECT_TRUE(DeleteDirectoryTreeW(outer.c_str()));
+    EXPECT_FALSE(TempFolder::Exists(outer));
+    EXPECT_EQ(TempFolder::Read(folder.Root() + "/keep/precious.txt"), "keep");
+    EXPECT_FALSE(DeleteDirectoryTreeW(outer.c_str()));
+    DeleteDirectoryTree(nullptr);
+}
+
+TEST(FileSystemFolders, WorkingAndTemporaryFolders)
+{
+    TempFolder folder;
+    EXPECT_EQ(Take(GetWorkingDirectory()), folder.Game());
+    setenv("TMPDIR", "/tmp/pondrel-scratch", 1);
+    InitTempDirectory();
+    EXPECT_EQ(Take(GetTempDirectory()), "/tmp/pondrel-scratch");
+    unsetenv("TMPDIR");
+    InitTempDirectory();
+    EXPECT_EQ(Take(GetTempDirectory()), "/tmp");
+}
+
+TEST(FileSystemPrograms, ArgumentsReachTheProgramAsGivenWithoutAShell)
+{
+    TempFolder folder;
+    const std::string work = folder.Root() + "/work";
+    TempFolder::Write(work + "/.keep", "");
+    EXPECT_FALSE(ExecuteProgram(nullptr, "x", nullptr, true));
+    EXPECT_FALSE(ExecuteProgram("/no/such/program", nullptr, nullptr, true));
+    ASSERT_TRUE(ExecuteProgram("touch", "\"a b.txt\" plain.txt \"x; touch injected\" $(touch sub)",
+                               work.c_str(), true));
+    EXPECT_TRUE(TempFolder::Exists(work + "/a b.txt"));
+    EXPECT_TRUE(TempFolder::Exists(work + "/plain.txt"));
+    EXPECT_TRUE(TempFolder::Exists(work + "/x; touch injected"));
+    EXPECT_TRUE(TempFolder::Exists(work + "/$(touch"));
+    EXPECT_FALSE(TempFolder::Exists(work + "/injected"));
+    EXPECT_FALSE(TempFolder::Exists(work + "/sub"));
+    EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/plain.txt"));
+}

@@ -1,0 +1,32 @@
+// Test fixtures for file access: a temporary folder tree with a save area and a game folder.
+#pragma once
+
+#include <string>
+
+// A fresh folder under the test temporary folder, removed with everything in it when the
+// object goes. While it lives, XDG_DATA_HOME points at <root>/data and the current folder
+// is <root>/game (both created); the previous current folder and variable come back at the end.
+class TempFolder
+{
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Root() const { return root; }
+    std::string Game() const { return root + "/game"; }
+    std::string Data() const { return root + "/data"; }
+
+    // Writes (creating folders) and reads files by full path; Read gives "<missing>" when
+    // the file does not open.
+    static void Write(const std::string& path, const std::string& bytes);
+    static std::string Read(const std::string& path);
+    static bool Exists(const std::string& path);
+
+  private:
+    std::string root;
+    std::string oldCwd;
+    std::string oldXdg;
+    bool hadXdg = false;
+};

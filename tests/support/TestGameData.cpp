@@ -1,0 +1,70 @@
+// TestGameData: loads a game-data image written by the writer the way the runner does.
+#include "tests/support/TestGameData.h"
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Timeline/Timeline_Main.h"
+
+namespace
+{
+const CompiledCodeEntry* s_table = nullptr;
+int32_t s_count = 0;
+VariableNameEntry* const* s_variableNames = nullptr;
+BuiltinCallSlot* const* s_slots = nullptr;
+int32_t s_globals = 0, s_instances = 0;
+
+void Fill(CompiledCodeDescriptor* d)
+{
+    d->functions = s_table;
+    d->functionCount = s_count;
+    d->variableNames = s_variableNames;
+    d->slots = s_slots;
+    d->globalCount = s_globals;
+    d->instanceCount = s_instances;
+}
+} // namespace
+
+TestGameData::TestGameData(VariableNameEntry* const* variableNames, BuiltinCallSlot* const* slots,
+                           int32_t globalCount, int32_t instanceCount)
+{
+    s_variableNames = variableNames;
+    s_slots = slots;
+    s_globals = globalCount;
+    s_instances = instanceCount;
+    s_table = CompiledCodeTable;
+    s_count = CompiledCodeCount;
+    CompiledCode_SetFiller(Fill);
+    CompiledCode_MakeDescriptor();
+}
+
+TestGameData::~TestGameData()
+{
+    Script_Release();
+    Object_Release();
+    GameData_Release();
+    Code_Variable_Reset();
+    CompiledCode_SetFiller(nullptr);
+    CompiledCode_SetTable(s_table, s_count);
+    CompiledCodeFlag = true;
+}
+
+bool TestGameData::Load(const std::vector<uint8_t>& image)
+{
+    GameData_SetImage(image.data(), image.size(), true);
+    codeLoaded = Code_Load(GameDataImage, GameDataSize);
+    if (!codeLoaded) return false;
+    return LoadGameData();
+}
+
+GameDataDescription TestGameData::Describe()
+{
+    GameDataDescription d;
+    for (int32_t i = 0; i < CompiledCodeCount; ++i)
+        d.codes.push_back(GDCode{CompiledCodeTable[i].name ? CompiledCodeTable[i].name : "", {}, 0, 0});
+    return d;
+}

@@ -1,0 +1,31 @@
+// TestGameData: loads a game-data image written by the writer the way the runner does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamedata/GameData_Writer.h"
+
+struct BuiltinCallSlot;
+struct VariableNameEntry;
+
+// While alive, the descriptor of compiled code is filled from the bound compiled-code table
+// (a TestCode made before it). The destructor releases everything the load made.
+class TestGameData
+{
+  public:
+    // The descriptor also gives these null-terminated lists and counts when set.
+    explicit TestGameData(VariableNameEntry* const* variableNames = nullptr, BuiltinCallSlot* const* slots = nullptr,
+                          int32_t globalCount = 0, int32_t instanceCount = 0);
+    ~TestGameData();
+    TestGameData(const TestGameData&) = delete;
+    TestGameData& operator=(const TestGameData&) = delete;
+
+    // The first pass (Code_Load), then, when it succeeded, the chunk walk. Returns the walk's
+    // result; codeLoaded tells whether the first pass accepted the file.
+    bool Load(const std::vector<uint8_t>& image);
+    bool codeLoaded = false;
+
+    // A description whose code chunk names every entry of the bound compiled table in order.
+    static GameDataDescription Describe();
+};

@@ -1,0 +1,26 @@
+// ShaderM: the program text of the four default shader pairs the vertex batch draws with, and
+// the selection state of game shaders as far as the batch needs it.
+#pragma once
+
+#include <cstdint>
+
+// The default pairs.
+enum GR_DefaultPair : int
+{
+    GR_PAIR_UNLIT = 0,    // 36-byte vertices, no lighting
+    GR_PAIR_LIT = 1,      // 36-byte vertices, per-vertex lighting
+    GR_PAIR_COLOUR = 2,   // 16-byte vertices
+    GR_PAIR_TEXTURED = 3, // 24-byte vertices
+    GR_PAIR_COUNT = 4,
+};
+
+// GLSL 3.30 text of each pair's vertex and pixel programs. They read the state manager's
+// constant buffers: vertex slot 0 matrices, 1 fog and lighting, 2 lights; pixel slot 0 fog
+// colour and alpha test; the texture at stage 0.
+const char* GR_DefaultShader_VertexSource(int pair);
+const char* GR_DefaultShader_PixelSource(int pair);
+
+// Game shaders. Until the shader table exists no game shader is ever current, and the batch
+// binds its texture at stage 0.
+bool GR_Shader_UserCurrent();
+int32_t GR_Shader_BaseTextureStage();

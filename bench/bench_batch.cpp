@@ -1,0 +1,165 @@
+// Sprite batching: textured 32x32 quads per frame through the vertex batch on the GL device,
+// against the same quads drawn with SDL2's renderer (SDL_RenderGeometry), offscreen.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "host/gfx/gfx_device.h"
+
+namespace
+{
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+gfx::GfxDevice* s_dev = nullptr;
+gfx::GfxTexture s_texture;
+
+float QuadX(int i) { return float((i * 37) % (kWidth - 32)); }
+float QuadY(int i) { return float((i * 53) % (kHeight - 32)); }
+
+void RunOurs(benchmark::State& state, int n)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<gfx::GfxDevice> dev(gfx::CreateGLDevice());
+    const int32_t levels[] = {gfx::kFeatureLevel_11_0};
+    if (gfx::Failed(dev->CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr)) ||
+        gfx::Failed(dev->CreateSwapChain(nullptr, kWidth, kHeight, false)))
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    s_dev = dev.get();
+    gfx::GfxTexture bb = dev->BackBuffer();
+    dev->SetRenderTargets(&bb, 1, gfx::GfxTexture{});
+    gfx::GfxViewport vp;
+    vp.width = kWidth;
+    vp.height = kHeight;
+    dev->SetViewport(vp);
+    dev->SetScissorRect({0, 0, kWidth, kHeight});
+    std::vector<uint32_t> pixels(32 * 32, 0xFF8040C0u);
+    gfx::GfxTextureDesc td;
+    td.width = td.height = 32;
+    dev->CreateTexture(td, pixels.data(), 32 * 4, &s_texture);
+
+    GR_Render_SetDevice(dev.get());
+    GR_Batch_SetTextureBinder([](int stage, DeviceTexture* t) { s_dev->SetTexture(stage, t ? s_texture : gfx::GfxTexture{}); });
+    GR_VertexBuilder_CreateDeviceObjects();
+    GR_RenderState_SetDefaults();
+    GR_RenderState_ApplyAll();
+    Matrix4 identity, view, projection;
+    Matrix_SetIdentity(identity);
+    Matrix_BuildLookAt(view, {kWidth * 0.5f, kHeight * 0.5f, -16000.0f}, {kWidth * 0.5f, kHeight * 0.5f, 0.0f}, {0, 1, 0});
+    Matrix_BuildOrtho(projection, float(kWidth), -float(kHeight), 1.0f, 32000.0f);
+    GR_SetMatrices(identity.m, view.m, projection.m);
+
+    auto* texture = reinterpret_cast<DeviceTexture*>(&s_texture);
+    uint8_t pixel[4];
+    for (auto _ : state)
+    {
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        for (int i = 0; i < n; ++i)
+        {
+            auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, 6));
+            float x = QuadX(i), y = QuadY(i);
+            v[0] = {0, 0, 0xFFFFFFFFu, x, y, 0};
+            v[1] = {1, 0, 0xFFFFFFFFu, x + 32, y, 0};
+            v[2] = {0, 1, 0xFFFFFFFFu, x, y + 32, 0};
+            v[3] = {1, 0, 0xFFFFFFFFu, x + 32, y, 0};
+            v[4] = {1, 1, 0xFFFFFFFFu, x + 32, y + 32, 0};
+            v[5] = {0, 1, 0xFFFFFFFFu, x, y + 32, 0};
+        }
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
+        dev->ReadTexture(bb, 0, 0, 1, 1, pixel, 4); // waits for the frame
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    GR_VertexBuilder_ReleaseDeviceObjects();
+    StateManager_Release();
+    GR_Render_SetDevice(nullptr);
+    GR_VertexBuilder_Reset();
+    dev->ReleaseTexture(s_texture);
+    dev->ReleaseDevice();
+    s_dev = nullptr;
+}
+
+void RunPeerSDL(benchmark::State& state, int n)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr)
+    {
+        state.SkipWithError("no SDL renderer");
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
+    std::vector<uint32_t> pixels(32 * 32, 0xFF8040C0u);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), 32 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Vertex> vertices(static_cast<size_t>(n) * 4);
+    std::vector<int> indices(static_cast<size_t>(n) * 6);
+    uint8_t pixel[4];
+    SDL_Rect one{0, 0, 1, 1};
+    for (auto _ : state)
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < n; ++i)
+        {
+            float x = QuadX(i), y = QuadY(i);
+            SDL_Vertex* v = &vertices[size_t(i) * 4];
+            const SDL_Color white{255, 255, 255, 255};
+            v[0] = {{x, y}, white, {0, 0}};
+            v[1] = {{x + 32, y}, white, {1, 0}};
+            v[2] = {{x, y + 32}, white, {0, 1}};
+            v[3] = {{x + 32, y + 32}, white, {1, 1}};
+            int* ix = &indices[size_t(i) * 6];
+            int b = i * 4;
+            ix[0] = b, ix[1] = b + 1, ix[2] = b + 2, ix[3] = b + 1, ix[4] = b + 3, ix[5] = b + 2;
+        }
+        SDL_RenderGeometry(renderer, texture, vertices.data(), n * 4, indices.data(), n * 6);
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int n : {1000, 5000, 20000})
+    {
+        std::string base = "batch/quads/" + std::to_string(n);
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), [n](benchmark::State& s) { RunOurs(s, n); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/peer-sdl").c_str(), [n](benchmark::State& s) { RunPeerSDL(s, n); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

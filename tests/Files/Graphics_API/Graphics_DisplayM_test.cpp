@@ -1,0 +1,298 @@
+// Display module: device set-up, clears and read-back, frames, presentation and pacing.
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestConsole.h"
+
+using namespace gfx;
+
+namespace
+{
+
+NullDeviceOptions g_options;
+gfx::GfxDevice* MakeNull() { return CreateNullDevice(g_options); }
+
+void ResetAll()
+{
+    GR_Display_Reset_State();
+    GR_D3D_TexturesReset();
+    GR_VertexBuilder_Reset();
+    StateManager_Reset();
+    GR_RenderState_Reset();
+    Window_Reset();
+}
+
+class DisplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetAll();
+        g_options = NullDeviceOptions{};
+    }
+    void TearDown() override { ResetAll(); }
+
+    void InitNull(int w = 8, int h = 8, uint32_t flags = GR_DISPLAY_VSYNC)
+    {
+        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_InstallHooks();
+        ASSERT_TRUE(GR_Display_Init(nullptr, w, h, flags));
+        ASSERT_TRUE(GR_Render_HasDevice());
+    }
+};
+
+TEST_F(DisplayTest, InitMakesDeviceSwapChainAndScreenTexture)
+{
+    CapturedConsole console;
+    InitNull(32, 16);
+    EXPECT_TRUE(console.Contains("DirectX11: Using hardware device\n"));
+    EXPECT_EQ(GR_Display_GetWindowWidth(), 32);
+    EXPECT_EQ(GR_Display_GetWindowHeight(), 16);
+    DeviceTexture* screen = GR_D3D_GetScreenTexture();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->width, 32);
+    EXPECT_EQ(screen->height, 16);
+    ASSERT_NE(screen->resources, nullptr);
+    EXPECT_EQ(GR_D3D_GetMaxTextureSize(), 16384);
+    EXPECT_EQ(g_StateManager.dirty, 0xFFFFFFFFu);
+}
+
+TEST_F(DisplayTest, UnknownFirstLevelIsRetriedOnTheSameDriverBeforeWarp)
+{
+    g_options.highestKnownLevel = kFeatureLevel_11_0;
+    CapturedConsole console;
+    InitNull();
+    EXPECT_EQ(g_Display.featureLevel, kFeatureLevel_11_0);
+    EXPECT_TRUE(console.Contains("Using hardware device"));
+}
+
+TEST_F(DisplayTest, HardwareMissingFallsBackToWarp)
+{
+    g_options.hardwareResult = kErrUnsupported;
+    CapturedConsole console;
+    InitNull();
+    EXPECT_TRUE(console.Contains("DirectX11: Using warp device\n"));
+}
+
+TEST_F(DisplayTest, NoDriverLeavesNoDeviceAndFramesAreSkipped)
+{
+    g_options.hardwareResult = kErrUnsupported;
+    g_options.warpResult = kErrUnsupported;
+    ShowMessageBox_SetHook([](const char*) { return 0; });
+    GR_Display_SetDeviceFactory(MakeNull);
+    GR_Display_InstallHooks();
+    EXPECT_TRUE(GR_Display_Init(nullptr, 8, 8, 0));
+    EXPECT_FALSE(GR_Render_HasDevice());
+    EXPECT_FALSE(Start_Frame());
+    EXPECT_FALSE(End_Frame(true));
+    ShowMessageBox_SetHook(nullptr);
+}
+
+std::vector<std::string>* g_boxes = nullptr;
+int RecordBox(const char* text)
+{
+    if (g_boxes)
+        g_boxes->push_back(text);
+    return 0;
+}
+
+TEST_F(DisplayTest, FailedCallsAreReportedOnceForDeviceLossAndNeverForStatus)
+{
+    std::vector<std::string> boxes;
+    g_boxes = &boxes;
+    ShowMessageBox_SetHook(RecordBox);
+    GR_CheckHResult(kStatusOccluded, "Status", "a/b.cpp", 1);
+    EXPECT_TRUE(boxes.empty());
+    GR_CheckHResult(kErrInvalidArg, "GR_D3D_Device->CreateBuffer", "src\\dir/Mod.cpp", 42);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Win32 function failed: HRESULT: 0x80070057\n\nCall: GR_D3D_Device->CreateBuffer at line 42 in "
+                        "file /Mod.cpp");
+    GR_CheckHResult(kErrDeviceRemoved, "Present", "x.cpp", 7);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find("\nDevice lost - reason: 0x0\n"), std::string::npos);
+    GR_CheckHResult(kErrInvalidArg, "After", "x.cpp", 8);
+    EXPECT_EQ(boxes.size(), 2u); // nothing more until a device is made
+    ShowMessageBox_SetHook(nullptr);
+    g_boxes = nullptr;
+}
+
+TEST_F(DisplayTest, AntiAliasingLevelKeepsOnlySupportedCounts)
+{
+    g_options.maxSamples = 4;
+    InitNull();
+    EXPECT_EQ(g_Display.multisampleMask, 2 | 4);
+    const struct { int asked, kept; } cases[] = {{0, 0}, {2, 2}, {4, 4}, {8, 0}, {16, 0}, {3, 3}};
+    for (auto c : cases)
+    {
+        GR_Display_SetAALevel(c.asked);
+        EXPECT_EQ(GR_Display_GetAALevel(), c.kept) << c.asked;
+    }
+}
+
+TEST_F(DisplayTest, ClearColourWordReadsBackAsBytes)
+{
+    InitNull();
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+    GfxDevice* d = GR_Render_Device();
+    uint8_t px[4] = {};
+    ASSERT_EQ(d->ReadTexture(d->BackBuffer(), 3, 3, 1, 1, px, 4), kOk);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[2], 0);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(DisplayTest, FirstFlipShowsTheWindowOnlyOnce)
+{
+    InitNull();
+    EXPECT_TRUE(GR_Display_ShowWindowOnFirstFrame());
+    EXPECT_FALSE(GR_Display_ShowWindowOnFirstFrame());
+}
+
+TEST_F(DisplayTest, FrameBeginTargetsTheScreenTextureAndEndClosesIt)
+{
+    InitNull();
+    ASSERT_TRUE(Start_Frame());
+    EXPECT_TRUE(g_Display.frameOpen);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(0), GR_D3D_GetScreenTexture());
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_FALSE(g_Display.frameOpen);
+    EXPECT_EQ(GR_Render_Device()->Stats().presents, 1u);
+    // After the flip the screen texture is the target again (the back buffer only in between).
+    EXPECT_EQ(GR_D3D_GetRenderTarget(0), GR_D3D_GetScreenTexture());
+}
+
+TEST_F(DisplayTest, PresentIsSkippedWhileADisplayResetIsDue)
+{
+    InitNull();
+    g_DisplayResetCountdown = 1;
+    GR_D3D_Present();
+    EXPECT_EQ(GR_Render_Device()->Stats().presents, 0u);
+    g_DisplayResetCountdown = 0;
+    GR_Display_SetSleepTiming(true);
+    GR_D3D_Present();
+    EXPECT_EQ(GR_Render_Device()->Stats().presents, 1u);
+    EXPECT_EQ(NullDevice_SyncInterval(GR_Render_Device()), 1);
+    GR_Display_SetVSync(false);
+    GR_D3D_Present();
+    EXPECT_EQ(NullDevice_SyncInterval(GR_Render_Device()), 0);
+}
+
+TEST_F(DisplayTest, PacingFallbackPrintsTheMessageWhenNoOutputCanWait)
+{
+    TestClock clock;
+    InitNull();
+    CapturedConsole console;
+    EXPECT_FALSE(GR_Display_VSyncPace());
+    EXPECT_TRUE(console.Contains(
+        "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n"));
+    EXPECT_TRUE(g_Display.vsyncFallback);
+    // With the fallback set, presenting no longer paces.
+    console.Clear();
+    GR_D3D_Present();
+    EXPECT_FALSE(console.Contains("Vsync timing"));
+}
+
+TEST_F(DisplayTest, PacingFallbackOnTheRealDeviceToo)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GR_Display_InstallHooks();
+    CapturedConsole console;
+    GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC);
+    if (!GR_Render_HasDevice())
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+    GR_Display_VSyncPace();
+    EXPECT_TRUE(console.Contains(
+        "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n"));
+}
+
+TestClock* g_clock = nullptr;
+void SlowVBlank(void*)
+{
+    if (g_clock)
+        g_clock->Advance(20000); // longer than 1.1 periods of 60 Hz
+}
+
+TEST_F(DisplayTest, TenLongVerticalBlankWaitsRevertToSleepTiming)
+{
+    TestClock clock;
+    g_clock = &clock;
+    g_options.containingOutputResult = kOk;
+    g_options.onWaitForVBlank = SlowVBlank;
+    InitNull();
+    g_TargetFrameRate = 20; // frames long enough that a slow wait never makes one late
+    CapturedConsole console;
+    for (int i = 0; i < 9; ++i)
+    {
+        GR_Display_VSyncPace();
+        EXPECT_FALSE(g_Display.vsyncFallback) << i;
+    }
+    EXPECT_EQ(g_Display.longWaits, 9);
+    GR_Display_VSyncPace();
+    EXPECT_TRUE(console.Contains("Vsync wait times out of bounds - reverting to sleep based timing\n"));
+    EXPECT_TRUE(g_Display.vsyncFallback);
+    EXPECT_EQ(g_Display.longWaits, 0);
+    g_clock = nullptr;
+}
+
+TEST_F(DisplayTest, LateFrameIsNotPacedAndDriftStaysWithinOnePeriod)
+{
+    TestClock clock;
+    g_options.containingOutputResult = kOk;
+    InitNull();
+    GR_Display_VSyncPace(); // first stamp
+    clock.Advance(100000);  // far later than one frame of 60 per second
+    EXPECT_TRUE(GR_Display_VSyncPace());
+    EXPECT_GE(g_Display.drift, -16666);
+    EXPECT_LE(g_Display.drift, 16666);
+    g_VBlankCount = 0;
+    EXPECT_TRUE(GR_Display_VSyncPace());
+}
+
+TEST_F(DisplayTest, ViewportScissorIsRememberedAndSentToTheDevice)
+{
+    InitNull();
+    GR_D3D_SetViewportScissor(3, 4, 50, 60);
+    int32_t x, y, w, h;
+    GR_D3D_GetViewportScissor(&x, &y, &w, &h);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 60);
+}
+
+TEST_F(DisplayTest, ScreenPixelsReadBackWithZerosOutside)
+{
+    InitNull(4, 4);
+    GfxDevice* d = GR_Render_Device();
+    const float green[4] = {0, 1, 0, 1};
+    d->ClearRenderTarget(GR_D3D_GetScreenTexture()->resources->texture, green);
+    int32_t w = 4, h = 4;
+    uint8_t* px = GR_ReadScreenPixels(4, 4, -2, -2, w, h);
+    ASSERT_NE(px, nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            bool inside = x >= 2 && y >= 2;
+            EXPECT_EQ(px[(y * 4 + x) * 4 + 1], inside ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(px[(y * 4 + x) * 4 + 3], inside ? 255 : 0) << x << "," << y;
+        }
+    delete[] px;
+    w = h = 2;
+    EXPECT_EQ(GR_ReadScreenPixels(4, 4, 4, 0, w, h), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// Renderer test fixture: a recording null device installed as the renderer's device, the
+// default shader objects made, the render-state block at its defaults and already applied.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "tests/Files/Graphics_API/GfxRecorder.h"
+
+class RendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int32_t levels[] = {gfx::kFeatureLevel_11_0};
+        ASSERT_EQ(device.CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr), gfx::kOk);
+        GR_Render_SetDevice(&device);
+        GR_VertexBuilder_CreateDeviceObjects();
+        GR_RenderState_SetDefaults();
+        GR_RenderState_ApplyAll();
+        WarmUp();
+    }
+
+    // Grows the batch's memory as a running game's is, so that runs are not split by growth.
+    void WarmUp()
+    {
+        GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, nullptr, GR_FORMAT_NORMAL, 4096);
+        GR_Batch_Unreserve(4096);
+        GR_Batch_Flush();
+        device.draws.clear();
+    }
+
+    // Back to a batch that has never held anything.
+    void FreshBatch()
+    {
+        GR_VertexBuilder_ReleaseDeviceObjects();
+        GR_VertexBuilder_Reset();
+        GR_VertexBuilder_CreateDeviceObjects();
+        device.draws.clear();
+    }
+    void TearDown() override
+    {
+        GR_VertexBuilder_ReleaseDeviceObjects();
+        StateManager_Release();
+        GR_Render_SetDevice(nullptr);
+        GR_VertexBuilder_Reset();
+        device.ReleaseDevice();
+    }
+
+    // A quad as two triangles of the 24-byte format, every vertex with the given colour.
+    void Quad(DeviceTexture* texture, uint32_t colour, float x = 0.0f)
+    {
+        auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, 6));
+        const float xs[6] = {0, 1, 0, 1, 1, 0}, ys[6] = {0, 0, 1, 0, 1, 1};
+        for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], colour, x + xs[i], ys[i], 0.0f};
+    }
+
+    RecordingDevice device;
+};

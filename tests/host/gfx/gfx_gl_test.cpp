@@ -1,0 +1,296 @@
+// GL device: clears, uploads, copies, draws and read-back on a real context (offscreen).
+#include "host/gfx/gfx_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace gfx;
+
+namespace
+{
+
+class GLDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dev.reset(CreateGLDevice());
+        const int32_t levels[] = {kFeatureLevel_11_0, kFeatureLevel_10_0, kFeatureLevel_9_1};
+        if (Failed(dev->CreateDevice(GfxDriver::Hardware, levels, 3, nullptr)))
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+        ASSERT_EQ(dev->CreateSwapChain(nullptr, 8, 8, false), kOk);
+    }
+
+    GfxTexture Target(int w, int h)
+    {
+        GfxTextureDesc d;
+        d.width = w;
+        d.height = h;
+        d.bindFlags = kBindRenderTarget | kBindShaderResource;
+        GfxTexture t;
+        EXPECT_EQ(dev->CreateTexture(d, nullptr, 0, &t), kOk);
+        return t;
+    }
+
+    std::vector<uint8_t> Read(GfxTexture t, int x, int y, int w, int h)
+    {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0xCD);
+        EXPECT_EQ(dev->ReadTexture(t, x, y, w, h, px.data(), static_cast<uint32_t>(w) * 4), kOk);
+        return px;
+    }
+
+    std::unique_ptr<GfxDevice> dev;
+};
+
+void ExpectPixel(const std::vector<uint8_t>& px, size_t index, int r, int g, int b, int a)
+{
+    const uint8_t* p = &px[index * 4];
+    EXPECT_NEAR(p[0], r, 2) << "pixel " << index;
+    EXPECT_NEAR(p[1], g, 2) << "pixel " << index;
+    EXPECT_NEAR(p[2], b, 2) << "pixel " << index;
+    EXPECT_NEAR(p[3], a, 2) << "pixel " << index;
+}
+
+TEST_F(GLDeviceTest, ClearedBackBufferReadsBackTheColour)
+{
+    const float red[4] = {1, 0, 0, 1};
+    dev->ClearRenderTarget(dev->BackBuffer(), red);
+    auto px = Read(dev->BackBuffer(), 0, 0, 8, 8);
+    for (size_t i = 0; i < 64; ++i)
+        ExpectPixel(px, i, 255, 0, 0, 255);
+}
+
+TEST_F(GLDeviceTest, UploadedTextureReadsBackTopRowFirst)
+{
+    // 4x3 image, every pixel distinct; then a 2x2 box replaced in the middle.
+    std::vector<uint8_t> image(4 * 3 * 4);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 3 + 1);
+    GfxTextureDesc d;
+    d.width = 4;
+    d.height = 3;
+    GfxTexture t;
+    ASSERT_EQ(dev->CreateTexture(d, image.data(), 16, &t), kOk);
+    EXPECT_EQ(Read(t, 0, 0, 4, 3), image);
+    // A sub-rectangle read keeps the orientation.
+    auto part = Read(t, 1, 2, 2, 1);
+    EXPECT_EQ(0, std::memcmp(part.data(), &image[(2 * 4 + 1) * 4], 8));
+
+    const uint8_t box[2 * 2 * 4] = {9, 9, 9, 9, 8, 8, 8, 8, 7, 7, 7, 7, 6, 6, 6, 6};
+    ASSERT_EQ(dev->UpdateTexture(t, 0, 1, 1, 2, 2, box, 8), kOk);
+    auto after = Read(t, 0, 0, 4, 3);
+    std::memcpy(&image[(1 * 4 + 1) * 4], box, 8);
+    std::memcpy(&image[(2 * 4 + 1) * 4], box + 8, 8);
+    EXPECT_EQ(after, image);
+}
+
+TEST_F(GLDeviceTest, CopyRegionMovesPixelsBetweenTextures)
+{
+    GfxTexture a = Target(4, 4), b = Target(4, 4);
+    const float green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+    dev->ClearRenderTarget(a, green);
+    dev->ClearRenderTarget(b, blue);
+    ASSERT_EQ(dev->CopyTextureRegion(b, 0, 0, a, 2, 2, 2, 1), kOk);
+    auto px = Read(b, 0, 0, 4, 4);
+    ExpectPixel(px, 0, 0, 255, 0, 255);
+    ExpectPixel(px, 1, 0, 255, 0, 255);
+    ExpectPixel(px, 2, 0, 0, 255, 255);
+    ExpectPixel(px, 4, 0, 0, 255, 255);
+}
+
+TEST_F(GLDeviceTest, ReadOutsideTheTextureFails)
+{
+    GfxTexture t = Target(4, 4);
+    uint8_t px[64];
+    const struct { int x, y, w, h; } cases[] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {3, 0, 2, 1}, {0, 3, 1, 2}, {0, 0, 0, 1}};
+    for (auto c : cases)
+        EXPECT_TRUE(Failed(dev->ReadTexture(t, c.x, c.y, c.w, c.h, px, 16))) << c.x << "," << c.y;
+}
+
+const char* kVS = "#version 330 core\n"
+                  "in vec2 in_POSITION0;\n"
+                  "in vec4 in_COLOR0;\n"
+                  "out vec4 colour;\n"
+                  "void main() { colour = in_COLOR0; gl_Position = vec4(in_POSITION0, 0.0, 1.0); }\n";
+const char* kPS = "#version 330 core\n"
+                  "in vec4 colour;\n"
+                  "layout(std140) uniform ps_cb0 { vec4 tint; };\n"
+                  "out vec4 result;\n"
+                  "void main() { result = colour * tint; }\n";
+
+struct Vertex
+{
+    float x, y;
+    uint32_t colour;
+};
+
+TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
+{
+    GfxVertexShader vs;
+    GfxPixelShader ps;
+    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &vs), kOk) << dev->LastShaderLog();
+    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &ps), kOk) << dev->LastShaderLog();
+    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
+                                     {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
+    GfxInputLayout layout;
+    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
+    // A layout lacking the colour the program reads is refused.
+    GfxInputLayout partial;
+    EXPECT_TRUE(Failed(dev->CreateInputLayout(elems, 1, vs, &partial)));
+
+    // Clip-space top half (y from 0 to 1), colour red in the low byte, as a fan and a strip.
+    const Vertex fan[] = {{-1, 0, 0xFF0000FFu}, {-1, 1, 0xFF0000FFu}, {1, 1, 0xFF0000FFu}, {1, 0, 0xFF0000FFu}};
+    GfxBufferDesc bd;
+    bd.byteWidth = sizeof fan;
+    bd.usage = GfxUsage::Dynamic;
+    GfxBuffer vb;
+    ASSERT_EQ(dev->CreateBuffer(bd, nullptr, &vb), kOk);
+    void* p = dev->Map(vb, GfxMap::WriteDiscard);
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, fan, sizeof fan);
+    dev->Unmap(vb);
+
+    const float tint[4] = {1, 1, 1, 1};
+    GfxBufferDesc cd;
+    cd.byteWidth = 16;
+    cd.bindFlags = kBindConstantBuffer;
+    GfxBuffer cb;
+    ASSERT_EQ(dev->CreateBuffer(cd, tint, &cb), kOk);
+
+    GfxRasterizerDesc rd;
+    rd.cullMode = 1;
+    GfxRasterizerState rs;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
+    GfxDepthStencilDesc dd;
+    dd.depthEnable = false;
+    GfxDepthStencilState ds;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+
+    GfxTexture rt = Target(8, 8);
+    const float black[4] = {0, 0, 0, 1};
+    dev->ClearRenderTarget(rt, black);
+    dev->SetRenderTargets(&rt, 1, GfxTexture{});
+    dev->SetViewport(GfxViewport{0, 0, 8, 8, 0, 1});
+    dev->SetRasterizerState(rs);
+    dev->SetDepthStencilState(ds, 0);
+    dev->SetVertexShader(vs);
+    dev->SetPixelShader(ps);
+    dev->SetInputLayout(layout);
+    dev->SetPSConstantBuffer(0, cb);
+    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
+    dev->SetPrimitive(GfxPrimitive::TriangleFan);
+    dev->Draw(4, 0);
+    EXPECT_EQ(dev->Stats().draws, 1u);
+
+    auto px = Read(rt, 0, 0, 8, 8);
+    ExpectPixel(px, 0, 255, 0, 0, 255);          // top-left
+    ExpectPixel(px, 3 * 8 + 7, 255, 0, 0, 255);  // last row of the top half
+    ExpectPixel(px, 4 * 8, 0, 0, 0, 255);        // first row of the bottom half
+    ExpectPixel(px, 63, 0, 0, 0, 255);
+
+    // A tint of half green through the constant buffer, drawn as a strip over everything.
+    const float half[4] = {0, 0.5f, 0, 1};
+    ASSERT_EQ(dev->UpdateBuffer(cb, half, 16), kOk);
+    const Vertex strip[] = {{-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
+    p = dev->Map(vb, GfxMap::WriteDiscard);
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, strip, sizeof strip);
+    dev->Unmap(vb);
+    dev->SetPrimitive(GfxPrimitive::TriangleStrip);
+    dev->Draw(4, 0);
+    px = Read(rt, 0, 0, 8, 8);
+    ExpectPixel(px, 0, 0, 128, 0, 255);
+    ExpectPixel(px, 63, 0, 128, 0, 255);
+}
+
+TEST_F(GLDeviceTest, ScissorLimitsDrawingToTheRectangleFromTheTop)
+{
+    GfxVertexShader vs;
+    GfxPixelShader ps;
+    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &vs), kOk);
+    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &ps), kOk);
+    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
+                                     {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
+    GfxInputLayout layout;
+    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
+    const Vertex strip[] = {{-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
+    GfxBufferDesc bd;
+    bd.byteWidth = sizeof strip;
+    GfxBuffer vb;
+    ASSERT_EQ(dev->CreateBuffer(bd, strip, &vb), kOk);
+    const float one[4] = {1, 1, 1, 1};
+    GfxBufferDesc cd;
+    cd.byteWidth = 16;
+    cd.bindFlags = kBindConstantBuffer;
+    GfxBuffer cb;
+    ASSERT_EQ(dev->CreateBuffer(cd, one, &cb), kOk);
+    GfxRasterizerDesc rd;
+    rd.cullMode = 1;
+    rd.scissorEnable = true;
+    GfxRasterizerState rs;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
+    GfxDepthStencilDesc dd;
+    dd.depthEnable = false;
+    GfxDepthStencilState ds;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+
+    GfxTexture rt = Target(8, 8);
+    const float black[4] = {0, 0, 0, 1};
+    dev->ClearRenderTarget(rt, black);
+    dev->SetRenderTargets(&rt, 1, GfxTexture{});
+    dev->SetViewport(GfxViewport{0, 0, 8, 8, 0, 1});
+    dev->SetScissorRect(GfxRect{2, 1, 4, 3}); // columns 2..3, rows 1..2 from the top
+    dev->SetRasterizerState(rs);
+    dev->SetDepthStencilState(ds, 0);
+    dev->SetVertexShader(vs);
+    dev->SetPixelShader(ps);
+    dev->SetInputLayout(layout);
+    dev->SetPSConstantBuffer(0, cb);
+    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
+    dev->SetPrimitive(GfxPrimitive::TriangleStrip);
+    dev->Draw(4, 0);
+    auto px = Read(rt, 0, 0, 8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
+            ExpectPixel(px, static_cast<size_t>(y * 8 + x), inside ? 255 : 0, inside ? 255 : 0, inside ? 255 : 0, 255);
+        }
+}
+
+TEST_F(GLDeviceTest, BadProgramFailsWithALog)
+{
+    const char* bad = "#version 330 core\nvoid main() { nonsense; }\n";
+    GfxPixelShader ps;
+    EXPECT_TRUE(Failed(dev->CreatePixelShader(bad, strlen(bad), &ps)));
+    EXPECT_FALSE(ps);
+    EXPECT_STRNE(dev->LastShaderLog(), "");
+}
+
+TEST_F(GLDeviceTest, ResizeKeepsAWorkingBackBuffer)
+{
+    ASSERT_EQ(dev->ResizeBuffers(16, 4), kOk);
+    GfxTextureDesc d;
+    ASSERT_TRUE(dev->GetTextureDesc(dev->BackBuffer(), &d));
+    EXPECT_EQ(d.width, 16);
+    EXPECT_EQ(d.height, 4);
+    const float c[4] = {0, 0, 1, 1};
+    dev->ClearRenderTarget(dev->BackBuffer(), c);
+    auto px = Read(dev->BackBuffer(), 15, 3, 1, 1);
+    ExpectPixel(px, 0, 0, 0, 255, 255);
+    EXPECT_EQ(dev->Present(0), kOk);
+}
+
+TEST_F(GLDeviceTest, VerticalBlankCannotBeWaitedFor)
+{
+    GfxOutputInfo info;
+    EXPECT_TRUE(Failed(dev->GetContainingOutput(&info)));
+    EXPECT_TRUE(Failed(dev->WaitForVBlank()));
+}
+
+} // namespace

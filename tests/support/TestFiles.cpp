@@ -70,3 +70,27 @@ bool TempFolder::Exists(const std::string& path)
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
+
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Option/Option_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Pondrel.h"
+#include "PondrelM.h"
+
+GameFolder::GameFolder(const char* projectName)
+{
+    Runner.gameFilePath = folder.Game() + "/data.win";
+    Variable_SetWorkingDirectory();
+    SaveArea_SetProjectName(projectName);
+    prefix = folder.Data() + "/" + projectName + "/";
+}
+
+GameFolder::~GameFolder()
+{
+    LoadSave_ClearWhitelists();
+    LoadSave_SetLauncherFolder(nullptr);
+    GameOptions.unrestrictedFileAccess = false;
+    Variable_ResetWorkingDirectory();
+    SaveArea_Reset();
+    Runner.gameFilePath.clear();
+}

@@ -30,3 +30,19 @@ class TempFolder
     std::string oldXdg;
     bool hadXdg = false;
 };
+
+// A game in <root>/game (its data file "data.win" there, the current folder) with a
+// project name, so that its save area is <root>/data/<name>/. Everything comes back at the end.
+class GameFolder
+{
+  public:
+    explicit GameFolder(const char* projectName);
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const std::string& Root() const { return folder.Root(); }
+
+    TempFolder folder;
+    std::string prefix; // the save area, ending in '/'
+};

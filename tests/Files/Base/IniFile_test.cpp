@@ -24,23 +24,9 @@ std::string Serialised(IniFile& ini)
 }
 
 // A game in <root>/game with the project name "IniGame".
-struct GameFiles
+struct GameFiles : GameFolder
 {
-    TempFolder folder;
-    std::string prefix;
-    GameFiles()
-    {
-        Runner.gameFilePath = folder.Game() + "/data.win";
-        Variable_SetWorkingDirectory();
-        SaveArea_SetProjectName("IniGame");
-        prefix = folder.Data() + "/IniGame/";
-    }
-    ~GameFiles()
-    {
-        Variable_ResetWorkingDirectory();
-        SaveArea_Reset();
-        Runner.gameFilePath.clear();
-    }
+    GameFiles() : GameFolder("IniGame") {}
 };
 } // namespace
 

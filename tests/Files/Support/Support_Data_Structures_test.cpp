@@ -119,7 +119,8 @@ std::string Canonical(const ScriptValue* v)
 
 std::string PythonDecode(const std::string& text)
 {
-    auto dir = std::filesystem::path(__FILE__).parent_path();
+    // The source folder comes from the build: __FILE__ may be relative to the build folder.
+    auto dir = std::filesystem::path(PONDREL_SOURCE_DIR) / "tests" / "Files" / "Support";
     auto tmp = std::filesystem::temp_directory_path() / ("ds_text_" + std::to_string(::getpid()) + ".txt");
     {
         std::ofstream f(tmp);

@@ -239,3 +239,25 @@ TEST(StreamCompressed, CorruptOrTruncatedDataGivesNull)
     stream.SetPosition(0);
     EXPECT_EQ(stream.ReadCompressed(), nullptr);
 }
+
+#include "tests/support/TestFiles.h"
+
+TEST(StreamFiles, LoadFromTheSaveAreaFirstThenTheGameFolder)
+{
+    GameFolder game("StreamGame");
+    TempFolder::Write(game.folder.Game() + "/level.bin", "HEADbundle");
+    CStream stream;
+    stream.LoadFromFile("level.bin", 4);
+    ASSERT_EQ(stream.GetSize(), 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetBuffer()), 6), "bundle");
+
+    TempFolder::Write(game.prefix + "level.bin", "HEADsaved!");
+    stream.LoadFromFile("level.bin", 4);
+    ASSERT_EQ(stream.GetSize(), 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetBuffer()), 6), "saved!");
+
+    stream.LoadFromFile("level.bin", 100); // a skip beyond the file leaves it empty
+    EXPECT_EQ(stream.GetSize(), 0u);
+    stream.LoadFromFile("missing.bin", 0);
+    EXPECT_EQ(stream.GetSize(), 0u);
+}

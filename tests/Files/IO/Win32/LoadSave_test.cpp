@@ -18,27 +18,9 @@
 namespace
 {
 // A game in <root>/game with the project name "Tgame"; the current folder is the game's.
-struct GameFiles
+struct GameFiles : GameFolder
 {
-    TempFolder folder;
-    std::string prefix;
-    GameFiles()
-    {
-        Runner.gameFilePath = folder.Game() + "/data.win";
-        Variable_SetWorkingDirectory();
-        SaveArea_SetProjectName("Tgame");
-        prefix = folder.Data() + "/Tgame/";
-    }
-    ~GameFiles()
-    {
-        LoadSave_ClearWhitelists();
-        LoadSave_SetLauncherFolder(nullptr);
-        GameOptions.unrestrictedFileAccess = false;
-        Variable_ResetWorkingDirectory();
-        SaveArea_Reset();
-        Runner.gameFilePath.clear();
-    }
-    const std::string& Root() const { return folder.Root(); }
+    GameFiles() : GameFolder("Tgame") {}
 };
 
 std::string MapSave(const std::string& name)

@@ -21,4 +21,19 @@ int32_t FormatBytesPerPixel(GfxFormat format)
     }
 }
 
+bool RectInsideTexture(const GfxTextureDesc& d, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= d.width && y + h <= d.height;
+}
+
+GfxTextureDesc BackBufferDesc(int32_t width, int32_t height, uint32_t bindFlags)
+{
+    GfxTextureDesc desc;
+    desc.width = width > 1 ? width : 1;
+    desc.height = height > 1 ? height : 1;
+    desc.format = GfxFormat::BGRA8;
+    desc.bindFlags = bindFlags;
+    return desc;
+}
+
 } // namespace gfx

@@ -397,5 +397,9 @@ GfxDevice* CreateGLDevice();
 
 // Bytes per pixel of a format for uploads (block formats: 0).
 int32_t FormatBytesPerPixel(GfxFormat format);
+// Whether the rectangle (x, y, w, h) is non-empty and lies inside the texture's top level.
+bool RectInsideTexture(const GfxTextureDesc& desc, int32_t x, int32_t y, int32_t w, int32_t h);
+// The description of a swap chain's back buffer of that size (at least 1 x 1).
+GfxTextureDesc BackBufferDesc(int32_t width, int32_t height, uint32_t bindFlags);
 
 } // namespace gfx

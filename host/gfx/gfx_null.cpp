@@ -491,18 +491,10 @@ private:
         auto it = m_textures.find(t.id);
         return it == m_textures.end() ? nullptr : &it->second;
     }
-    static bool Inside(const GfxTextureDesc& d, int x, int y, int w, int h)
-    {
-        return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= d.width && y + h <= d.height;
-    }
+    static bool Inside(const GfxTextureDesc& d, int x, int y, int w, int h) { return RectInsideTexture(d, x, y, w, h); }
     GfxResult MakeBackBuffer(int32_t width, int32_t height)
     {
-        GfxTextureDesc desc;
-        desc.width = std::max(1, width);
-        desc.height = std::max(1, height);
-        desc.format = GfxFormat::BGRA8;
-        desc.bindFlags = kBindRenderTarget;
-        return CreateTexture(desc, nullptr, 0, &m_backBuffer);
+        return CreateTexture(BackBufferDesc(width, height, kBindRenderTarget), nullptr, 0, &m_backBuffer);
     }
 
     bool m_device = false;

@@ -73,7 +73,7 @@ CEvent* CEvent::Load(const GameDataReader& image, uint64_t offset, int32_t owner
         return nullptr;
     if (actions > 0)
     {
-        uint32_t action;
+        uint32_t action = 0;
         image.U32(offset + 8, &action);
         if (!image.I32(action, &codeIndex)) return nullptr;
     }

@@ -136,9 +136,9 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
     s_count = static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t record, nameOffset;
+        uint32_t record = 0, nameOffset = 0;
         const char* name;
-        image.U32(at + 4 + 4ull * i, &record);
+        if (!image.U32(at + 4 + 4ull * i, &record)) return false;
         if (record == 0) continue;
         if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name)) return false;
         auto* object = new CObjectPN(static_cast<int32_t>(i));

@@ -534,7 +534,7 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
     const bool threeWords = Runner.version2Data;
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t record, flags, extra = 0, dataOffset;
+        uint32_t record = 0, flags = 0, extra = 0, dataOffset = 0;
         r.U32(4 + 4ull * i, &record);
         if (!image.U32(record, &flags)) return false;
         if (threeWords ? (!image.U32(record + 4ull, &extra) || !image.U32(record + 8ull, &dataOffset))
@@ -555,7 +555,7 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
         if (!image.U32(tpag, &entries) || entries > (TexturePageEntriesSize - 4) / 4) return false;
         for (uint32_t i = 0; i < entries; ++i)
         {
-            uint32_t entry;
+            uint32_t entry = 0;
             int16_t page;
             image.U32(tpag + 4 + 4ull * i, &entry);
             // The page field is the 11th 16-bit field of the entry.

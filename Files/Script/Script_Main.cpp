@@ -78,8 +78,8 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t record;
-        image.U32(at + 4 + 4ull * i, &record);
+        uint32_t record = 0;
+        if (!image.U32(at + 4 + 4ull * i, &record)) return false;
         CScript* script = nullptr;
         if (record != 0)
         {

@@ -15,8 +15,8 @@ bool CTimeLine::Load(const GameDataReader& image, uint64_t offset)
     if (!image.U32(offset + 4, &count) || !image.Table(offset + 8, count, 8)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
-        int32_t time, subtype;
-        uint32_t record;
+        int32_t time = 0, subtype = 0;
+        uint32_t record = 0;
         image.I32(offset + 8 + 8ull * i, &time);
         image.U32(offset + 12 + 8ull * i, &record);
         CEvent* event = CEvent::Load(image, record, -1, &subtype);

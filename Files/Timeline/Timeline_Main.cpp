@@ -57,9 +57,9 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
     if (!Resize(static_cast<int32_t>(count))) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t record, nameOffset;
+        uint32_t record = 0, nameOffset = 0;
         const char* name = nullptr;
-        image.U32(at + 4 + 4ull * i, &record);
+        if (!image.U32(at + 4 + 4ull * i, &record)) return false;
         delete s_timelines[static_cast<int32_t>(i)];
         s_timelines[static_cast<int32_t>(i)] = nullptr;
         MemoryManager::Free(s_names[static_cast<int32_t>(i)]);

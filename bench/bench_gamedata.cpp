@@ -33,9 +33,9 @@ GameDataDescription Synthetic()
     GameDataDescription d;
     constexpr int LARGE = 2000, SMALL = 1000, OBJECTS = 5000, SCRIPTS = 5000;
     for (int i = 0; i < LARGE; ++i)
-        d.codes.push_back(GDCode{"gml_large_" + std::to_string(i), std::vector<uint32_t>(6200, 0x05000000u + i), 0, 0});
+        d.codes.push_back(GDCode{"code_large_" + std::to_string(i), std::vector<uint32_t>(6200, 0x05000000u + i), 0, 0});
     for (int i = 0; i < SMALL; ++i)
-        d.codes.push_back(GDCode{"gml_small_" + std::to_string(i), std::vector<uint32_t>(16, 0x06000000u + i), 1, 0});
+        d.codes.push_back(GDCode{"code_small_" + std::to_string(i), std::vector<uint32_t>(16, 0x06000000u + i), 1, 0});
     for (int i = 0; i < OBJECTS; ++i)
     {
         GDObject o;

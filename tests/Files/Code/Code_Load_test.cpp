@@ -65,7 +65,7 @@ TEST(CodeLoadBinding, BytecodeEntriesRunOnTheInterpreterWithTheCompiledFlagClear
     TestCode code;
     TestGameData game;
     GameDataDescription d;
-    d.codes = {{"gml_a", {0x11111111, 0x22222222}, 2, 1}, {"gml_b", {0x33333333}, 0, 0x2003}};
+    d.codes = {{"code_a", {0x11111111, 0x22222222}, 2, 1}, {"code_b", {0x33333333}, 0, 0x2003}};
     d.scripts = {{true, "b", 1}};
     ASSERT_TRUE(game.Load(GameData_Write(d)));
     EXPECT_FALSE(CompiledCodeFlag);
@@ -74,7 +74,7 @@ TEST(CodeLoadBinding, BytecodeEntriesRunOnTheInterpreterWithTheCompiledFlagClear
     CCode* body = Script_Get(0)->GetCode();
     ASSERT_NE(body, nullptr);
     ASSERT_NE(body->bytecode, nullptr);
-    EXPECT_STREQ(body->name, "gml_b");
+    EXPECT_STREQ(body->name, "code_b");
     EXPECT_EQ(body->bytecode->size, 4);
     EXPECT_EQ(body->bytecode->words[0], 0x33333333u);
     EXPECT_EQ(body->argumentCount, 3);
@@ -114,7 +114,7 @@ TEST(CodeLoadFunctions, UsesArePatchedWithTheFunctionIndex)
     int32_t id;
     ASSERT_TRUE(Function_Find("load_test_fn", &id));
     GameDataDescription d;
-    d.codes = {{"gml_a", {1, 0, 2, 0, 3, 0}, 0, 0}, {"gml_b", {4, 0}, 0, 0}};
+    d.codes = {{"code_a", {1, 0, 2, 0, 3, 0}, 0, 0}, {"code_b", {4, 0}, 0, 0}};
     d.functions = {{"load_test_fn", {{0, 0}, {0, 4}, {1, 0}}}};
     ASSERT_TRUE(game.Load(GameData_Write(d)));
     ASSERT_TRUE(Script_Prepare());
@@ -132,7 +132,7 @@ TEST(CodeLoadFunctions, PatchChainLeavingTheImageFails)
     TestGameData game;
     ASSERT_TRUE(Function_Add("chain_fn", Nothing, 0, false));
     GameDataDescription d;
-    d.codes = {{"gml_a", {1, 0}, 0, 0}};
+    d.codes = {{"code_a", {1, 0}, 0, 0}};
     d.functions = {{"chain_fn", {{0, 0}}}};
     std::vector<uint8_t> image = GameData_Write(d);
     // Claim many more uses than the chain holds: the distance 0 word is followed forever,
@@ -161,7 +161,7 @@ TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
     TestCode code;
     TestGameData game;
     GameDataDescription d;
-    d.codes = {{"gml_a", {1, 0xA0000000u, 2, 0x50000000u}, 0, 0}};
+    d.codes = {{"code_a", {1, 0xA0000000u, 2, 0x50000000u}, 0, 0}};
     d.globalCount = 4;
     d.instanceCount = 4;
     d.variables = {{"speedy", -1, 2, {{0, 0}, {0, 2}}}};

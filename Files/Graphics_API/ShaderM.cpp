@@ -68,20 +68,8 @@ const char kTexturedPS[] = GR_PS_COMMON
     "in float v_fog;\n"
     "void main() { o_colour = Finish(v_colour * texture(ps_tex0, v_uv), v_fog); }\n";
 
-const char kUnlitVS[] = GR_VS_COMMON
-    "in vec3 in_POSITION0;\n"
-    "in vec4 in_COLOR0;\n"
-    "in vec2 in_TEXCOORD0;\n"
-    "out vec4 v_colour;\n"
-    "out vec2 v_uv;\n"
-    "out float v_fog;\n"
-    "void main() {\n"
-    "  vec4 p = vec4(in_POSITION0, 1.0);\n"
-    "  gl_Position = ToClip(p);\n"
-    "  v_colour = in_COLOR0;\n"
-    "  v_uv = in_TEXCOORD0;\n"
-    "  v_fog = FogAmount(p);\n"
-    "}\n";
+// The unlit pair passes colour and texture coordinates exactly as the textured one does.
+const char* const kUnlitVS = kTexturedVS;
 
 // Lights: ambient, then eight directional slots and eight point slots of two vectors each:
 // (x, y, z, range) and the colour. Directions point the way the light travels.

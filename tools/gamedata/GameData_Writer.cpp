@@ -127,40 +127,22 @@ void WriteGeneral(Image& img, const GDGeneralInfo& g)
     img.U32(g.height);
     img.U32(g.flags);
     pad(100);
-    if (v <= 9)
-    {
-        order(100);
+    // Each later version adds one field; the room order follows the last field it has.
+    auto endsAt = [&](bool last, size_t orderAt) {
+        if (!last) return false;
+        order(orderAt);
         img.EndChunk(chunk);
-        return;
-    }
+        return true;
+    };
+    if (endsAt(v <= 9, 100)) return;
     img.Text(g.displayName, true);
-    if (v == 10)
-    {
-        order(104);
-        img.EndChunk(chunk);
-        return;
-    }
+    if (endsAt(v == 10, 104)) return;
     img.Split64(g.value104);
-    if (v == 11)
-    {
-        order(112);
-        img.EndChunk(chunk);
-        return;
-    }
+    if (endsAt(v == 11, 112)) return;
     img.Split64(g.optionMask);
-    if (v == 12)
-    {
-        order(120);
-        img.EndChunk(chunk);
-        return;
-    }
+    if (endsAt(v == 12, 120)) return;
     img.U32(g.steamAppId);
-    if (v == 13)
-    {
-        order(124);
-        img.EndChunk(chunk);
-        return;
-    }
+    if (endsAt(v == 13, 124)) return;
     img.U32(g.value124);
     order(128);
     for (int i = 0; i < 10; ++i)

@@ -1,81 +1,17 @@
 // The game-data writer: builds a game-data image from a description.
 #include "tools/gamedata/GameData_Writer.h"
 
+#include "tools/gamedata/GameData_Image.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+using gdw::Image;
+using gdw::WriteList;
+
 namespace
 {
-// A growing little-endian image with deferred text offsets.
-class Image
-{
-  public:
-    size_t Size() const { return bytes.size(); }
-    void U8(uint8_t v) { bytes.push_back(v); }
-    void U16(uint16_t v)
-    {
-        U8(static_cast<uint8_t>(v));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, sizeof v);
-        U32(v);
-    }
-    void Split64(uint64_t v)
-    {
-        U32(static_cast<uint32_t>(v));
-        U32(static_cast<uint32_t>(v >> 32));
-    }
-    void Set32(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    uint32_t Get32(size_t at) const
-    {
-        return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-    }
-    // A word that will hold the offset of text (0 for no text when optional).
-    void Text(const std::string& text, bool optional = false)
-    {
-        if (optional && text.empty())
-        {
-            U32(0);
-            return;
-        }
-        texts.emplace_back(Size(), text);
-        U32(0);
-    }
-    void Pad() // to a multiple of 4
-    {
-        while (bytes.size() % 4)
-            U8(0);
-    }
-    // Chunk header; returns where the size goes.
-    size_t BeginChunk(const std::string& tag)
-    {
-        for (size_t i = 0; i < 4; ++i)
-            U8(i < tag.size() ? static_cast<uint8_t>(tag[i]) : ' ');
-        size_t at = Size();
-        U32(0);
-        return at;
-    }
-    void EndChunk(size_t at) { Set32(at, static_cast<uint32_t>(Size() - at - 4)); }
-
-    std::vector<uint8_t> bytes;
-    std::vector<std::pair<size_t, std::string>> texts;
-};
-
 void WriteGeneral(Image& img, const GDGeneralInfo& g)
 {
     size_t chunk = img.BeginChunk(g.tag);
@@ -289,24 +225,6 @@ void WriteVariables(Image& img, const GameDataDescription& d, const CodeLayout& 
     img.EndChunk(chunk);
 }
 
-// count, then count offsets; record i written by fn(i) (or offset 0 when absent).
-template <typename T, typename Fn>
-void WriteList(Image& img, const char* tag, const std::vector<T>& items, Fn fn)
-{
-    size_t chunk = img.BeginChunk(tag);
-    img.U32(static_cast<uint32_t>(items.size()));
-    size_t table = img.Size();
-    for (size_t i = 0; i < items.size(); ++i)
-        img.U32(0);
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        if (!items[i].present) continue;
-        img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
-        fn(items[i]);
-    }
-    img.EndChunk(chunk);
-}
-
 // An event record {subtype, action count, action offsets}; each action {code index}.
 // Returns the record's offset.
 uint32_t WriteEventRecord(Image& img, int32_t subtype, const std::vector<int32_t>& actions)
@@ -447,6 +365,11 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     img.U32(0);
     const uint32_t version = d.general.version;
     WriteGeneral(img, d.general);
+    gdw::WriteOptions(img, d);
+    gdw::WriteLanguages(img, d);
+    gdw::WriteSprites(img, d);
+    gdw::WriteBackgrounds(img, d);
+    gdw::WritePaths(img, d);
     CodeLayout layout;
     if (d.writeCode || !d.codes.empty()) WriteCode(img, d, layout);
     if (d.writeFunctions || !d.functions.empty() || !d.codeLocals.empty()) WriteFunctions(img, d, layout);
@@ -456,9 +379,11 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
             img.Text(s.name);
             img.I32(s.codeIndex);
         });
+    gdw::WriteFonts(img, d);
     if (!d.timelines.empty()) WriteList(img, "TMLN", d.timelines, [&](const GDTimeline& t) { WriteTimeline(img, t); });
     if (!d.objects.empty())
         WriteList(img, "OBJT", d.objects, [&](const GDObject& o) { WriteObject(img, o, version); });
+    gdw::WriteRooms(img, d);
     if (!d.globalInit.empty()) WriteIndexList(img, "GLOB", d.globalInit);
     if (!d.gameEnd.empty()) WriteIndexList(img, "GMEN", d.gameEnd);
     for (const GDChunk& c : d.chunks)
@@ -468,6 +393,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
             img.U8(b);
         img.EndChunk(chunk);
     }
+    gdw::WriteTexturePages(img, d);
     WriteStrings(img, d.strings);
     img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
     return std::move(img.bytes);

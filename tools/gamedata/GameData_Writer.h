@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/gamedata/GameData_Backgrounds.h"
+#include "tools/gamedata/GameData_Options.h"
+#include "tools/gamedata/GameData_Paths.h"
+#include "tools/gamedata/GameData_Rooms.h"
+#include "tools/gamedata/GameData_Sprites.h"
+#include "tools/gamedata/GameData_Textures.h"
+
 // The general-information chunk. Fields a format version does not carry are not written.
 struct GDGeneralInfo
 {
@@ -134,13 +141,27 @@ struct GameDataDescription
     std::vector<GDScript> scripts;
     std::vector<GDTimeline> timelines;
     std::vector<GDObject> objects;
+    // Resource records; each chunk is written when its list is not empty (the options and
+    // language chunks when their write flag is set).
+    bool writeOptions = false;
+    GDOptions options;
+    bool writeLanguages = false;
+    GDLanguage languages;
+    std::vector<GDSprite> sprites;
+    std::vector<GDBackground> backgrounds;
+    std::vector<GDPath> paths;
+    std::vector<GDFont> fonts;
+    std::vector<GDRoom> rooms;
+    std::vector<GDPageEntry> pageEntries;
+    std::vector<GDTexture> textures;
     std::vector<int32_t> globalInit, gameEnd; // GLOB and GMEN when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
 };
 
-// The whole file image. Chunks: general information, CODE, FUNC, VARI, SCPT, TMLN, OBJT,
-// GLOB, GMEN, the given chunks, STRG (every text the image names).
+// The whole file image. Chunks: general information, OPTN, LANG, SPRT, BGND, PATH, CODE,
+// FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, TPAG, TXTR, STRG
+// (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
 // Writes the image to path; false with a message when the file cannot be written.
 bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error);

@@ -1,0 +1,15 @@
+// Options of a game-data description (their records are filled in by their step).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GDOptions
+{
+};
+
+struct GDLanguage
+{
+};
+

@@ -1,0 +1,13 @@
+// Paths of a game-data description (their records are filled in by their step).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GDPath
+{
+    bool present = true;
+    std::string name;
+};
+

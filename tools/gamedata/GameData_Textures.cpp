@@ -2,6 +2,7 @@
 #include "tools/gamedata/GameData_Textures.h"
 
 #include "tools/gamedata/GameData_Image.h"
+#include "tools/gamedata/GameData_JsonReader.h"
 
 namespace gdw
 {
@@ -58,3 +59,40 @@ void WriteTexturePages(Image& img, const GameDataDescription& d)
     img.EndChunk(chunk);
 }
 } // namespace gdw
+
+namespace gdj
+{
+// "textures": [{"flags", "extra", "hex"}], "pageEntries": [[source x, y, width, height,
+// target x, y, width, height, untrimmed width, height, page], ...].
+bool ReadTextures(Reader& r, const JsonValue& root, GameDataDescription* d)
+{
+    if (const JsonValue* ts = r.List(root, "textures"))
+        for (size_t i = 0; i < ts->items.size(); ++i)
+        {
+            const std::string at = "textures[" + std::to_string(i) + "]";
+            const JsonValue& t = ts->items[i];
+            GDTexture texture;
+            if (t.kind != JsonValue::OBJECT) return r.Fail(at, "expected an object");
+            if (!r.Field(t, "flags", at, &texture.flags) || !r.Field(t, "extra", at, &texture.extra) ||
+                (t.Find("hex") && !r.Hex(t, "hex", at, &texture.data)))
+                return false;
+            d->textures.push_back(std::move(texture));
+        }
+    if (const JsonValue* es = r.List(root, "pageEntries"))
+        for (size_t i = 0; i < es->items.size(); ++i)
+        {
+            const std::string at = "pageEntries[" + std::to_string(i) + "]";
+            const JsonValue& e = es->items[i];
+            if (e.kind != JsonValue::ARRAY || e.items.size() != 11) return r.Fail(at, "expected 11 numbers");
+            int16_t v[11];
+            for (size_t k = 0; k < 11; ++k)
+            {
+                int64_t n = 0;
+                if (!r.Int(&e.items[k], at, INT16_MIN, INT16_MAX, &n)) return false;
+                v[k] = static_cast<int16_t>(n);
+            }
+            d->pageEntries.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]});
+        }
+    return r.error.empty();
+}
+} // namespace gdj

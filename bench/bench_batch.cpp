@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
@@ -51,9 +53,16 @@ void RunOurs(benchmark::State& state, int n)
     dev->CreateTexture(td, pixels.data(), 32 * 4, &s_texture);
 
     GR_Render_SetDevice(dev.get());
+    // The clear covers the whole back buffer: the viewport is the window.
+    g_Display.windowWidth = kWidth;
+    g_Display.windowHeight = kHeight;
+    GR_D3D_SetViewportScissor(0, 0, kWidth, kHeight);
     GR_Batch_SetTextureBinder([](int stage, DeviceTexture* t) { s_dev->SetTexture(stage, t ? s_texture : gfx::GfxTexture{}); });
     GR_VertexBuilder_CreateDeviceObjects();
     GR_RenderState_SetDefaults();
+    // Point sampling, as a game without colour interpolation draws and as SDL's renderer
+    // samples by default: both sides filter alike.
+    GR_SetTextureInterpolation(false);
     GR_RenderState_ApplyAll();
     Matrix4 identity, view, projection;
     Matrix_SetIdentity(identity);

@@ -413,7 +413,9 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
         GR_CheckHResult(r, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
     else if (pixels)
     {
-        d->UpdateTexture(res->texture, 0, 0, 0, w, h, pixels, static_cast<uint32_t>(w * bpp));
+        // Block formats are uploaded as rows of 4 x 4 blocks.
+        uint32_t pitch = FormatBlockBytes(format) > 0 ? BlockRowPitch(format, w) : static_cast<uint32_t>(w * bpp);
+        d->UpdateTexture(res->texture, 0, 0, 0, w, h, pixels, pitch);
         if (levels > 1)
         {
             size_t bytes = static_cast<size_t>(w) * h * 4;

@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Support/Support_Console.h"
@@ -28,7 +29,18 @@ namespace
 
 GfxDevice* s_device = nullptr;
 GR_DeviceFactory s_factory = CreateGLDevice;
-GR_DisplayServices s_services = {};
+void FlushAllTextures() { GR_Texture_FlushAll(true); }
+
+// The providers built so far; the others (surfaces, game shaders, debug overlay) come later.
+GR_DisplayServices DefaultServices()
+{
+    GR_DisplayServices services{};
+    services.setScreenArea = GR_SetScreenArea;
+    services.invalidateCullRect = GR_InvalidateCullRect;
+    services.textureFlushAll = FlushAllTextures;
+    return services;
+}
+GR_DisplayServices s_services = DefaultServices();
 
 void StartState()
 {
@@ -769,7 +781,7 @@ void GR_Display_Reset_State()
     }
     GR_Render_SetDevice(nullptr);
     s_factory = CreateGLDevice;
-    s_services = GR_DisplayServices{};
+    s_services = DefaultServices();
     StartState();
     g_TargetFrameRate = 60;
     g_VBlankCount = 1;

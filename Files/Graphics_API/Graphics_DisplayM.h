@@ -63,7 +63,9 @@ using GR_DeviceFactory = gfx::GfxDevice* (*)();
 void GR_Display_SetDeviceFactory(GR_DeviceFactory factory);
 gfx::GfxDevice* GR_Display_Device();
 
-// Services of other modules that the display calls, all null (nothing done) at start.
+// Services of other modules that the display calls. At start: the screen area, the culling
+// rectangle and the texture table's flush; the others are null (nothing done) until their
+// modules exist. Reset_State puts these defaults back.
 struct GR_DisplayServices
 {
     void (*setScreenArea)(int32_t width, int32_t height); // the view area of the window

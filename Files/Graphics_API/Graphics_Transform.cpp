@@ -2,6 +2,7 @@
 // game code, the depth 2D drawing gives its vertices, the 3D mode switch and the cull-bypass flag.
 #include "Files/Graphics_API/Graphics_Transform.h"
 
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
@@ -22,8 +23,10 @@ struct TransformState
 };
 TransformState s_state;
 
-GR_TransformFlagSource s_cameraMode = nullptr;
-GR_TransformNotifier s_invalidateCullRect = nullptr;
+// The providers: the window's camera-mode flag and the render-state block's culling rectangle.
+bool WindowCameraMode() { return g_CameraMode; }
+GR_TransformFlagSource s_cameraMode = &WindowCameraMode;
+GR_TransformNotifier s_invalidateCullRect = &GR_InvalidateCullRect;
 
 bool CameraMode()
 {
@@ -348,12 +351,12 @@ bool GR_GetCullBypass()
 
 void GR_Transform_SetCameraModeSource(GR_TransformFlagSource source)
 {
-    s_cameraMode = source;
+    s_cameraMode = source != nullptr ? source : &WindowCameraMode;
 }
 
 void GR_Transform_SetCullRectInvalidator(GR_TransformNotifier invalidate)
 {
-    s_invalidateCullRect = invalidate;
+    s_invalidateCullRect = invalidate != nullptr ? invalidate : &GR_InvalidateCullRect;
 }
 
 void GR_Transform_Reset()

@@ -93,10 +93,12 @@ bool GR_GetCullBypass();
 // ---------------------------------------------------------------------------------------------
 // Services of other modules, with their start values.
 
-// Camera mode (game data of the camera-and-layer format). Null source (the start) = off.
+// Camera mode (game data of the camera-and-layer format): the window's camera-mode flag unless
+// another source is set; null puts that default back.
 using GR_TransformFlagSource = bool (*)();
 void GR_Transform_SetCameraModeSource(GR_TransformFlagSource source);
-// Marks the sprite cull area stale. Null (the start) = nothing to mark.
+// Marks the sprite cull area stale: GR_InvalidateCullRect unless another notifier is set;
+// null puts that default back.
 using GR_TransformNotifier = void (*)();
 void GR_Transform_SetCullRectInvalidator(GR_TransformNotifier invalidate);
 

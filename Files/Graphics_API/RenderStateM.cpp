@@ -1,9 +1,17 @@
 // RenderStateM: render-state block, GPU state stack, state built-in cores and frame entry points.
 #include "Files/Graphics_API/RenderStateM.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Support/Support_Console.h"
@@ -37,6 +45,42 @@ GR_FlagSource s_threeD = nullptr;
 GR_FlagSource s_device = nullptr;
 GR_FrameHooks s_frame = {};
 int64_t s_lastPresent = 0;
+GR_SetupServices s_setup = {};
+
+// Screen area, viewport, view area and culling rectangle.
+int32_t s_screenW = 0, s_screenH = 0;
+int32_t s_viewport[4] = {0, 0, 0, 0};
+GR_ViewArea s_view = {};
+GR_CullRect s_cull = {0, 0, 0, 0, true};
+int32_t s_whiteTexture = -1;
+CTexture* s_whiteEntry = nullptr;
+
+struct ProfilerRegion
+{
+    bool open;
+    ProfilerRegion(int32_t group, int32_t label, const char* name)
+        : open(s_setup.profilerActive && s_setup.profilerActive() && s_setup.profilerPush && s_setup.profilerPop)
+    {
+        if (open) s_setup.profilerPush(group, label, name);
+    }
+    ~ProfilerRegion()
+    {
+        if (open) s_setup.profilerPop();
+    }
+};
+
+// The reported window size bounds the screen area once the display knows it (before the
+// device exists it is 0 and bounds nothing).
+int32_t ClampToReported(int32_t value, int32_t reported) { return (reported > 0 && value > reported) ? reported : value; }
+
+void SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    s_viewport[0] = x;
+    s_viewport[1] = y;
+    s_viewport[2] = w;
+    s_viewport[3] = h;
+    GR_D3D_SetViewportScissor(x, y, w, h);
+}
 
 void RecomputeCombined()
 {
@@ -357,6 +401,7 @@ bool GR_GetTextureRepeat() { return s_stages.repeat[0] != 0; }
 bool Start_Frame()
 {
     if (!GR_RenderState_HasDevice()) return false;
+    ProfilerRegion region(6, 25, "Start_Frame");
     if (s_frame.beginFrame) s_frame.beginFrame();
     return true;
 }
@@ -364,6 +409,7 @@ bool Start_Frame()
 bool End_Frame(bool present)
 {
     if (!GR_RenderState_HasDevice()) return false;
+    ProfilerRegion region(6, 26, "End_Frame");
     if (s_frame.endFrame) s_frame.endFrame();
     if (present)
     {
@@ -391,12 +437,243 @@ bool GR_RenderState_HasDevice() { return s_device ? s_device() : GR_Render_HasDe
 void GR_RenderState_SetDefaultInterpolation(bool on) { s_defaultInterpolation = on; }
 void GR_RenderState_SetFrameHooks(const GR_FrameHooks& hooks) { s_frame = hooks; }
 
+// ---- Graphics set-up, tear-down and display reset -----------------------------------------
+
+bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t displayFlags)
+{
+    s_screenW = ClampToReported(width, GR_Display_GetWindowWidth());
+    s_screenH = ClampToReported(height, GR_Display_GetWindowHeight());
+    int32_t depth = Display_GetColourDepth();
+    if (depth != 16 && depth != 32)
+    {
+        ShowMessageBox("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in "
+                       "your display properties and run again.");
+        return false;
+    }
+    bool ok = GR_Display_Init(window, s_screenW, s_screenH, displayFlags);
+    float identity[16];
+    for (int i = 0; i < 16; ++i) identity[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    GR_SetMatrix(GR_MATRIX_WORLD, identity);
+    GR_Texture_ClearTable();
+    s_whiteTexture = -1; // the table no longer holds it
+    s_whiteEntry = nullptr;
+    GR_RenderState_SetDefaults();
+    GR_RenderState_Restore();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    int32_t ww = GR_Display_GetWindowWidth(), wh = GR_Display_GetWindowHeight();
+    if (GR_RenderState_HasDevice())
+    {
+        GR_Batch_Flush();
+        SetViewportAndScissor(0, 0, ww, wh);
+    }
+    GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh), 0.0f);
+    if (s_setup.initDebugOverlay) s_setup.initDebugOverlay();
+    if (s_whiteTexture < 0)
+    {
+        const uint32_t white = 0xFFFFFFFFu;
+        s_whiteTexture = GR_Texture_CreateFromData(1, 1, &white, 4);
+        s_whiteEntry = GR_Texture_GetEntry(s_whiteTexture);
+    }
+    return ok;
+}
+
+void GR_D3D_End()
+{
+    GR_Texture_Free(s_whiteTexture);
+    s_whiteTexture = -1;
+    s_whiteEntry = nullptr;
+    if (s_setup.surfacesFreeAllTextures) s_setup.surfacesFreeAllTextures();
+    if (s_setup.vertexBuffersFree) s_setup.vertexBuffersFree();
+    GR_D3D_Shutdown();
+}
+
+bool GR_ResetDisplay()
+{
+    if (s_setup.surfacesFreeAllTextures) s_setup.surfacesFreeAllTextures();
+    GR_Display_Reset();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    if (g_CameraMode)
+        GR_RenderState_ApplyAll();
+    else
+        GR_RenderState_Restore();
+    return true;
+}
+
+void GR_ApplyPendingWindowSize() { GR_Display_ApplyPendingWindowSize(); }
+
+int32_t GR_GetWhiteTexture() { return s_whiteTexture; }
+
+// ---- Screen area, viewport, view ----------------------------------------------------------
+
+void GR_SetScreenArea(int32_t width, int32_t height)
+{
+    width = ClampToReported(width, GR_Display_GetWindowWidth());
+    height = ClampToReported(height, GR_Display_GetWindowHeight());
+    if (width == s_screenW && height == s_screenH) return;
+    s_screenW = width;
+    s_screenH = height;
+    if (GR_RenderState_HasDevice())
+    {
+        GR_Batch_Flush();
+        SetViewportAndScissor(0, 0, width, height);
+    }
+    GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f);
+}
+
+void GR_GetScreenArea(int32_t* width, int32_t* height)
+{
+    *width = s_screenW;
+    *height = s_screenH;
+}
+
+void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (!GR_RenderState_HasDevice()) return;
+    GR_Batch_Flush();
+    SetViewportAndScissor(x, y, width, height);
+}
+
+void GR_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    *x = s_viewport[0];
+    *y = s_viewport[1];
+    *width = s_viewport[2];
+    *height = s_viewport[3];
+}
+
+void GR_SetViewProjection(float x, float y, float w, float h, float angle)
+{
+    s_view.x = x;
+    s_view.y = y;
+    s_view.width = w;
+    s_view.height = h;
+    s_view.angle = angle;
+    GR_SetViewArea(x, y, w, h, angle);
+    float cx = x + 0.5f * w, cy = y + 0.5f * h;
+    float a = angle * -0.017453292f;
+    Vector3 up{Matrix_Sin(a), Matrix_Cos(a), 0.0f};
+    Matrix4 view, projection;
+    bool threeD = GR_RenderState_ThreeD();
+    if (threeD && s_perspective)
+    {
+        Matrix_BuildLookAt(view, Vector3{cx, cy, -w}, Vector3{cx, cy, 0.0f}, up);
+        Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
+        GR_SetProjectionRecord(false, 1.0f, 32000.0f);
+    }
+    else
+    {
+        Matrix_BuildLookAt(view, Vector3{cx, cy, -16000.0f}, Vector3{cx, cy, 0.0f}, up);
+        Matrix_BuildOrtho(projection, w, threeD ? h : -h, 1.0f, 32000.0f);
+        GR_SetProjectionRecord(true, 1.0f, 32000.0f);
+    }
+    GR_SetMatrices(nullptr, view.m, projection.m);
+    GR_InvalidateCullRect();
+}
+
+void GR_SetViewArea(float x, float y, float w, float h, float angle)
+{
+    if (std::fabs(angle) < 0.001f)
+    {
+        s_view.left = static_cast<int32_t>(x - 0.999f);
+        s_view.top = static_cast<int32_t>(y - 0.999f);
+        s_view.right = static_cast<int32_t>(x + w + 0.999f);
+        s_view.bottom = static_cast<int32_t>(y + h + 0.999f);
+        return;
+    }
+    float a = angle * 0.017453292f;
+    float sn = std::fabs(Matrix_Sin(a)), cs = std::fabs(Matrix_Cos(a));
+    float bw = cs * w + sn * h, bh = sn * w + cs * h;
+    s_view.left = static_cast<int32_t>((w - bw) * 0.5f + x);
+    s_view.right = static_cast<int32_t>((bw + w) * 0.5f + x);
+    s_view.top = static_cast<int32_t>((h - bh) * 0.5f + y);
+    s_view.bottom = static_cast<int32_t>((bh + h) * 0.5f + y);
+}
+
+const GR_ViewArea& GR_GetViewArea() { return s_view; }
+
+void GR_InvalidateCullRect() { s_cull.stale = true; }
+
+void GR_UpdateCullRect()
+{
+    if (!s_cull.stale) return;
+    Matrix4 inverse;
+    GR_GetMatrix(GR_MATRIX_WORLD, inverse.m);
+    Matrix_Invert(inverse); // a singular world matrix is used as it is
+    const float corners[4][2] = {{static_cast<float>(s_view.left), static_cast<float>(s_view.top)},
+                                 {static_cast<float>(s_view.right), static_cast<float>(s_view.top)},
+                                 {static_cast<float>(s_view.right), static_cast<float>(s_view.bottom)},
+                                 {static_cast<float>(s_view.left), static_cast<float>(s_view.bottom)}};
+    GR_CullRect r = {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1, false};
+    for (const auto& c : corners)
+    {
+        float fx = c[0] * inverse(0, 0) + c[1] * inverse(1, 0) + inverse(3, 0);
+        float fy = c[0] * inverse(0, 1) + c[1] * inverse(1, 1) + inverse(3, 1);
+        // Out-of-range values saturate instead of overflowing the conversion.
+        auto toInt = [](float f) -> int32_t {
+            if (!(f == f)) return 0;
+            if (f >= 2147483520.0f) return 2147483647;
+            if (f <= -2147483648.0f) return -2147483647 - 1;
+            return static_cast<int32_t>(f);
+        };
+        int32_t ix = toInt(fx), iy = toInt(fy);
+        if (ix < r.minX) r.minX = ix;
+        if (iy < r.minY) r.minY = iy;
+        if (ix > r.maxX) r.maxX = ix;
+        if (iy > r.maxY) r.maxY = iy;
+    }
+    s_cull = r;
+}
+
+const GR_CullRect& GR_GetCullRect() { return s_cull; }
+
+GR_Bitmap32* GR_GrabScreenRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    int64_t areaW = static_cast<int64_t>(s_view.right) - s_view.left;
+    int64_t areaH = static_cast<int64_t>(s_view.bottom) - s_view.top;
+    if (static_cast<int64_t>(x) + w > areaW) w = static_cast<int32_t>(areaW - x);
+    if (static_cast<int64_t>(y) + h > areaH) h = static_cast<int32_t>(areaH - y);
+    if (w < 1 || h < 1) return nullptr;
+    int32_t rw = w, rh = h;
+    uint8_t* read = GR_ReadScreenPixels(s_screenW, s_screenH, x, y, rw, rh);
+    if (read == nullptr) return nullptr;
+    auto* bitmap = new GR_Bitmap32;
+    bitmap->width = w;
+    bitmap->height = h;
+    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    bitmap->pixels.reset(new uint8_t[bytes]);
+    std::memcpy(bitmap->pixels.get(), read, bytes);
+    delete[] read;
+    return bitmap;
+}
+
+uint32_t GR_GetScreenPixel(int32_t x, int32_t y)
+{
+    int32_t w = 1, h = 1;
+    uint8_t* read = GR_ReadScreenPixels(s_screenW, s_screenH, x, y, w, h);
+    if (read == nullptr) return 0;
+    uint32_t pixel = static_cast<uint32_t>(read[0]) | (static_cast<uint32_t>(read[1]) << 8) |
+                     (static_cast<uint32_t>(read[2]) << 16) | (static_cast<uint32_t>(read[3]) << 24);
+    delete[] read;
+    return pixel;
+}
+
+void GR_RenderState_SetSetupServices(const GR_SetupServices& services) { s_setup = services; }
+
 void GR_RenderState_Reset()
 {
     g_RenderStates = GR_RenderStateBlock{};
     GR_RenderState_SetDefaults();
     s_defaultInterpolation = false;
     s_lastPresent = 0;
+    s_setup = {};
+    s_screenW = s_screenH = 0;
+    std::memset(s_viewport, 0, sizeof s_viewport);
+    s_view = {};
+    s_cull = {0, 0, 0, 0, true};
+    s_whiteTexture = -1;
+    s_whiteEntry = nullptr;
 }
 
 namespace

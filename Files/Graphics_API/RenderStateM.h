@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class IBuffer;
+struct SDL_Window;
 
 constexpr int GR_RENDER_STATE_COUNT = 36;
 constexpr int GR_SAMPLER_STAGES = 8;
@@ -163,6 +165,78 @@ struct GR_FrameHooks
 };
 void GR_RenderState_SetFrameHooks(const GR_FrameHooks& hooks);
 int64_t GR_GetLastPresentTime();
+
+// ---- Graphics set-up, tear-down and display reset -----------------------------------------
+
+// Sets up the device for the window at the size (clamped to the reported window size once
+// that is known) and puts every state to its default. False when the display's colour depth
+// is neither 16 nor 32 bits (after the message box) or when the display set-up fails.
+bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t displayFlags);
+// Frees the white texture, the surfaces' textures and the vertex buffers, then the device.
+void GR_D3D_End();
+// Re-applies the window mode and swap chain; the game's states survive in camera mode, else
+// they are restored. Returns true.
+bool GR_ResetDisplay();
+// Resizes the window to the pending size request (the main loop, while a reset is due).
+void GR_ApplyPendingWindowSize();
+// The 1 x 1 white texture made at set-up (-1 before).
+int32_t GR_GetWhiteTexture();
+
+// ---- Screen area, viewport, view ----------------------------------------------------------
+
+void GR_SetScreenArea(int32_t width, int32_t height);
+void GR_GetScreenArea(int32_t* width, int32_t* height);
+void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+void GR_GetViewport(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+// View and projection of a view area (room pixels, angle in degrees).
+void GR_SetViewProjection(float x, float y, float width, float height, float angle);
+// Stores the view area's axis-aligned bounding rectangle.
+void GR_SetViewArea(float x, float y, float width, float height, float angle);
+
+struct GR_ViewArea
+{
+    float x, y, width, height, angle; // as last given to GR_SetViewProjection
+    int32_t left, top, right, bottom; // bounding rectangle in room pixels
+};
+const GR_ViewArea& GR_GetViewArea();
+
+// The culling rectangle sprite drawing tests against: the view area mapped back through the
+// inverse world matrix. Marked stale after every matrix, view, camera or target change.
+struct GR_CullRect
+{
+    int32_t minX, minY, maxX, maxY;
+    bool stale;
+};
+void GR_InvalidateCullRect();
+void GR_UpdateCullRect();
+const GR_CullRect& GR_GetCullRect();
+
+// A 32-bit image read from the screen: width x height pixels, 4 bytes each (R, G, B, A), top
+// row first. Stands in for the engine's bitmap class until that exists.
+struct GR_Bitmap32
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::unique_ptr<uint8_t[]> pixels; // width * height * 4 bytes
+};
+// The rectangle clamped to the view area; null when nothing is left. The caller deletes it.
+GR_Bitmap32* GR_GrabScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// The 32-bit RGBA value at (x, y) of the screen (red in the low byte), 0 when nothing was read.
+uint32_t GR_GetScreenPixel(int32_t x, int32_t y);
+
+// ---- Services of later steps, with their start values (null: nothing done) -----------------
+
+struct GR_SetupServices
+{
+    // The profiler (regions around frame begin and end); inactive when null.
+    bool (*profilerActive)();
+    void (*profilerPush)(int32_t group, int32_t label, const char* name);
+    void (*profilerPop)();
+    void (*surfacesFreeAllTextures)(); // every surface's texture
+    void (*vertexBuffersFree)();       // the game's vertex buffers
+    void (*initDebugOverlay)();        // the debug overlay
+};
+void GR_RenderState_SetSetupServices(const GR_SetupServices& services);
 
 // Back to the start state of the process (block defaulted, flags at their start values).
 void GR_RenderState_Reset();

@@ -18,16 +18,40 @@ namespace
     "  return clamp((depth - u_fogStart) * u_fogScale, 0.0, 1.0);\n"                         \
     "}\n"
 
-#define GR_PS_COMMON                                                                         \
+#define GR_PS_HEAD                                                                           \
     "#version 330 core\n"                                                                    \
     "layout(std140) uniform ps_cb0 { int p_fogEnabled; float p_fogR; float p_fogG; float p_fogB;\n" \
     "  int p_alphaTest; float p_alphaRef; float p_pad0; float p_pad1; };\n"                  \
-    "out vec4 o_colour;\n"                                                                   \
+    "out vec4 o_colour;\n"
+
+#define GR_PS_COMMON                                                                         \
+    GR_PS_HEAD                                                                               \
     "vec4 Finish(vec4 c, float fog) {\n"                                                     \
     "  if (p_alphaTest != 0 && !(c.a > p_alphaRef)) discard;\n"                              \
     "  if (p_fogEnabled != 0) c.rgb = mix(c.rgb, vec3(p_fogR, p_fogG, p_fogB), fog);\n"     \
     "  return c;\n"                                                                          \
     "}\n"
+
+// The same programs without the alpha test, drawn with while it is off: a program that can
+// discard pixels costs more per pixel on some drivers even when it never does.
+#define GR_PS_UNTESTED                                                                       \
+    GR_PS_HEAD                                                                               \
+    "vec4 Finish(vec4 c, float fog) {\n"                                                     \
+    "  if (p_fogEnabled != 0) c.rgb = mix(c.rgb, vec3(p_fogR, p_fogG, p_fogB), fog);\n"     \
+    "  return c;\n"                                                                          \
+    "}\n"
+
+#define GR_PS_COLOUR_BODY                                                                    \
+    "in vec4 v_colour;\n"                                                                    \
+    "in float v_fog;\n"                                                                      \
+    "void main() { o_colour = Finish(v_colour, v_fog); }\n"
+
+#define GR_PS_TEXTURED_BODY                                                                  \
+    "uniform sampler2D ps_tex0;\n"                                                           \
+    "in vec4 v_colour;\n"                                                                    \
+    "in vec2 v_uv;\n"                                                                        \
+    "in float v_fog;\n"                                                                      \
+    "void main() { o_colour = Finish(v_colour * texture(ps_tex0, v_uv), v_fog); }\n"
 
 const char kColourVS[] = GR_VS_COMMON
     "in vec3 in_POSITION0;\n"
@@ -41,10 +65,8 @@ const char kColourVS[] = GR_VS_COMMON
     "  v_fog = FogAmount(p);\n"
     "}\n";
 
-const char kColourPS[] = GR_PS_COMMON
-    "in vec4 v_colour;\n"
-    "in float v_fog;\n"
-    "void main() { o_colour = Finish(v_colour, v_fog); }\n";
+const char kColourPS[] = GR_PS_COMMON GR_PS_COLOUR_BODY;
+const char kColourPSUntested[] = GR_PS_UNTESTED GR_PS_COLOUR_BODY;
 
 const char kTexturedVS[] = GR_VS_COMMON
     "in vec2 in_TEXCOORD0;\n"
@@ -61,12 +83,8 @@ const char kTexturedVS[] = GR_VS_COMMON
     "  v_fog = FogAmount(p);\n"
     "}\n";
 
-const char kTexturedPS[] = GR_PS_COMMON
-    "uniform sampler2D ps_tex0;\n"
-    "in vec4 v_colour;\n"
-    "in vec2 v_uv;\n"
-    "in float v_fog;\n"
-    "void main() { o_colour = Finish(v_colour * texture(ps_tex0, v_uv), v_fog); }\n";
+const char kTexturedPS[] = GR_PS_COMMON GR_PS_TEXTURED_BODY;
+const char kTexturedPSUntested[] = GR_PS_UNTESTED GR_PS_TEXTURED_BODY;
 
 // The unlit pair passes colour and texture coordinates exactly as the textured one does.
 const char* const kUnlitVS = kTexturedVS;
@@ -132,5 +150,19 @@ const char* GR_DefaultShader_PixelSource(int pair)
     }
 }
 
+const char* GR_DefaultShader_PixelSourceUntested(int pair)
+{
+    switch (pair)
+    {
+    case GR_PAIR_UNLIT:
+    case GR_PAIR_LIT:
+    case GR_PAIR_TEXTURED: return kTexturedPSUntested;
+    case GR_PAIR_COLOUR: return kColourPSUntested;
+    default: return nullptr;
+    }
+}
+
 bool GR_Shader_UserCurrent() { return false; }
 int32_t GR_Shader_BaseTextureStage() { return 0; }
+
+int32_t Shader_FindByName(const char*) { return -1; }

@@ -19,8 +19,14 @@ enum GR_DefaultPair : int
 // colour and alpha test; the texture at stage 0.
 const char* GR_DefaultShader_VertexSource(int pair);
 const char* GR_DefaultShader_PixelSource(int pair);
+// The pair's pixel program without the alpha test (drawn with while the test is off).
+const char* GR_DefaultShader_PixelSourceUntested(int pair);
 
 // Game shaders. Until the shader table exists no game shader is ever current, and the batch
 // binds its texture at stage 0.
 bool GR_Shader_UserCurrent();
 int32_t GR_Shader_BaseTextureStage();
+
+// The index of the game shader with that name, or -1. Until the shader table exists every
+// name is unknown.
+int32_t Shader_FindByName(const char* name);

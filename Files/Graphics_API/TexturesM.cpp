@@ -1,6 +1,13 @@
 // TexturesM: the texture table of ids, sizes and texture-coordinate reciprocals.
 #include "Files/Graphics_API/TexturesM.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Runner/Runner_Reader.h"
 #include "Platform/MemoryManager.h"
 
 namespace
@@ -171,3 +178,164 @@ void GR_Texture_ClearTable()
 }
 
 int32_t GR_Texture_Count() { return s_count; }
+
+void GR_Texture_FlushAll(bool all)
+{
+    for (DeviceTexture* t = GR_D3D_FirstTexture(); t != nullptr; t = t->next)
+        if (all || !(t->flags & DT_KEEP_ON_FLUSH)) GR_D3D_FlushTexture(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture groups and embedded images
+
+namespace
+{
+std::vector<TextureGroup> s_groups;
+std::vector<EmbeddedImage> s_embedded;
+GR_TextureGroupSkeletonHooks s_skeleton = {};
+
+// An id list at offset: its count and a pointer to the first id (null for offset 0).
+bool ReadList(const GameDataReader& image, uint32_t offset, int32_t* count, const uint8_t** ids)
+{
+    *count = 0;
+    *ids = nullptr;
+    if (offset == 0) return true;
+    uint32_t n;
+    if (!image.U32(offset, &n) || n > 0x7FFFFFFF || !image.Table(uint64_t{offset} + 4, n)) return false;
+    *count = static_cast<int32_t>(n);
+    *ids = image.base + offset + 4;
+    return true;
+}
+
+int32_t ListEntry(const uint8_t* ids, int32_t i)
+{
+    const uint8_t* p = ids + static_cast<size_t>(i) * 4;
+    return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+// A reader over the chunk's own bytes (false without a chunk).
+bool ChunkReader(const uint8_t* chunk, uint32_t size, GameDataReader* out)
+{
+    if (chunk == nullptr) return false;
+    *out = GameDataReader(chunk, size);
+    return true;
+}
+} // namespace
+
+void TextureGroup_SetSkeletonHooks(const GR_TextureGroupSkeletonHooks& hooks) { s_skeleton = hooks; }
+
+bool TextureGroup_LoadChunk(const uint8_t* chunk, uint32_t size)
+{
+    GameDataReader r;
+    if (!ChunkReader(chunk, size, &r)) return false;
+    const GameDataReader& image = GameDataView;
+    int32_t version;
+    uint32_t count;
+    if (!r.I32(0, &version) || version > 1) return false;
+    if (!r.U32(4, &count) || !r.Table(8, count)) return false;
+    TextureGroup_Free();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record, field[6];
+        bool ok = r.U32(8 + uint64_t{i} * 4, &record) && image.Table(record, 6);
+        for (int f = 0; ok && f < 6; ++f) ok = image.U32(uint64_t{record} + 4u * f, &field[f]);
+        TextureGroup g{};
+        const uint8_t* pages = nullptr;
+        ok = ok && image.String(field[0], &g.name) && ReadList(image, field[1], &g.textureCount, &pages) &&
+             ReadList(image, field[2], &g.spriteCount, &g.sprites) &&
+             ReadList(image, field[3], &g.skeletonCount, &g.skeletons) &&
+             ReadList(image, field[4], &g.fontCount, &g.fonts) && ReadList(image, field[5], &g.tilesetCount, &g.tilesets);
+        if (!ok)
+        {
+            TextureGroup_Free();
+            return false;
+        }
+        std::vector<int32_t> textures;
+        for (int32_t k = 0; k < g.textureCount; ++k) textures.push_back(ListEntry(pages, k));
+        for (int32_t k = 0; k < g.skeletonCount; ++k)
+        {
+            int32_t sprite = ListEntry(g.skeletons, k);
+            int32_t n = s_skeleton.atlasPageCount ? s_skeleton.atlasPageCount(sprite) : 0;
+            for (int32_t page = 0; page < n; ++page)
+                textures.push_back(s_skeleton.atlasPageTexture ? s_skeleton.atlasPageTexture(sprite, page) : -1);
+        }
+        g.textureArrayCount = static_cast<int32_t>(textures.size());
+        g.textures = static_cast<int32_t*>(
+            MemoryManager::Alloc(sizeof(int32_t) * (textures.size() + 1), MM_HERE, false));
+        if (!textures.empty()) std::memcpy(g.textures, textures.data(), sizeof(int32_t) * textures.size());
+        s_groups.push_back(g);
+    }
+    return true;
+}
+
+void TextureGroup_RemapTextures(const int32_t* pageIds, int32_t pageCount)
+{
+    for (TextureGroup& g : s_groups)
+        for (int32_t k = 0; k < g.textureCount; ++k)
+            if (g.textures[k] >= 0 && g.textures[k] < pageCount && pageIds != nullptr)
+                g.textures[k] = pageIds[g.textures[k]];
+}
+
+const TextureGroup* TextureGroup_FindByName(const char* name)
+{
+    if (name == nullptr) return nullptr;
+    for (const TextureGroup& g : s_groups)
+        if (g.name != nullptr && std::strcmp(g.name, name) == 0) return &g;
+    return nullptr;
+}
+
+const TextureGroup* TextureGroup_FindByItem(int32_t textureId)
+{
+    for (const TextureGroup& g : s_groups)
+        for (int32_t k = 0; k < g.textureArrayCount; ++k)
+            if (g.textures[k] == textureId) return &g;
+    return nullptr;
+}
+
+int32_t TextureGroup_Count() { return static_cast<int32_t>(s_groups.size()); }
+
+const TextureGroup* TextureGroup_Get(int32_t index)
+{
+    return (index >= 0 && index < TextureGroup_Count()) ? &s_groups[static_cast<size_t>(index)] : nullptr;
+}
+
+void TextureGroup_Free()
+{
+    for (TextureGroup& g : s_groups) MemoryManager::Free(g.textures);
+    s_groups.clear();
+}
+
+bool EmbeddedImage_LoadChunk(const uint8_t* chunk, uint32_t size)
+{
+    GameDataReader r;
+    if (!ChunkReader(chunk, size, &r)) return false;
+    const GameDataReader& image = GameDataView;
+    int32_t version;
+    uint32_t count;
+    if (!r.I32(0, &version) || version != 1) return false;
+    if (!r.U32(4, &count) || !r.Table(8, count, 8)) return false;
+    std::vector<EmbeddedImage> entries;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t nameAt, dataAt;
+        EmbeddedImage e{};
+        if (!r.U32(8 + uint64_t{i} * 8, &nameAt) || !r.U32(12 + uint64_t{i} * 8, &dataAt) ||
+            !image.String(nameAt, &e.name) || (dataAt != 0 && !image.Has(dataAt, 1)))
+            return false;
+        e.data = dataAt != 0 ? image.base + dataAt : nullptr;
+        entries.push_back(e);
+    }
+    s_embedded = std::move(entries);
+    return true;
+}
+
+const EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring)
+{
+    if (name == nullptr) return nullptr;
+    for (const EmbeddedImage& e : s_embedded)
+        if (e.name != nullptr && (substring ? std::strstr(e.name, name) != nullptr : std::strcmp(e.name, name) == 0))
+            return &e;
+    return nullptr;
+}
+
+void EmbeddedImage_Free() { s_embedded.clear(); }

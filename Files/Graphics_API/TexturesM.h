@@ -53,3 +53,53 @@ CTexture* GR_Texture_SetPriority(int32_t id, int32_t priority);
 void GR_Texture_FreeAll();
 void GR_Texture_ClearTable();
 int32_t GR_Texture_Count();
+// For every device texture: drop its device copy (keep the image) when all is set or its
+// keep-on-flush flag is clear.
+void GR_Texture_FlushAll(bool all);
+
+// ---------------------------------------------------------------------------------------------
+// Texture groups ("TGIN") and embedded images ("EMBI") of the game data.
+
+struct TextureGroup
+{
+    const char* name; // in the game data, null when none
+    int32_t textureCount, spriteCount, skeletonCount, fontCount, tilesetCount;
+    int32_t* textures;         // owned: texture pages (then remapped to ids), then atlas-page ids
+    int32_t textureArrayCount; // texture pages + atlas pages of the skeleton sprites
+    const uint8_t* sprites;    // little-endian id lists in the game data (word after the count)
+    const uint8_t* skeletons;
+    const uint8_t* fonts;
+    const uint8_t* tilesets;
+};
+
+struct EmbeddedImage
+{
+    const char* name;        // null when none
+    const uint8_t* data;     // null when none
+};
+
+// The skeleton sprites' atlas pages a group lists after its texture pages. Null (the start,
+// until skeleton sprites exist) = no atlas pages.
+struct GR_TextureGroupSkeletonHooks
+{
+    int32_t (*atlasPageCount)(int32_t sprite);
+    int32_t (*atlasPageTexture)(int32_t sprite, int32_t page);
+};
+void TextureGroup_SetSkeletonHooks(const GR_TextureGroupSkeletonHooks& hooks);
+
+// Reads the chunk; offsets in it name positions in the loaded game data (GameDataView).
+// False for a version above 1 or a record that does not lie inside the data.
+bool TextureGroup_LoadChunk(const uint8_t* chunk, uint32_t size);
+// Texture-page indices below the page table's size become the pages' texture ids.
+void TextureGroup_RemapTextures(const int32_t* pageIds, int32_t pageCount);
+const TextureGroup* TextureGroup_FindByName(const char* name);
+const TextureGroup* TextureGroup_FindByItem(int32_t textureId);
+int32_t TextureGroup_Count();
+const TextureGroup* TextureGroup_Get(int32_t index);
+void TextureGroup_Free();
+
+// False unless the version is 1 and every entry lies inside the data.
+bool EmbeddedImage_LoadChunk(const uint8_t* chunk, uint32_t size);
+// The first entry named exactly name, or with substring the first whose name contains it.
+const EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring);
+void EmbeddedImage_Free();

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/ShaderM.h"
@@ -30,6 +33,7 @@ struct DeviceObjects
 {
     gfx::GfxVertexShader vs[GR_PAIR_COUNT];
     gfx::GfxPixelShader ps[GR_PAIR_COUNT];
+    gfx::GfxPixelShader psUntested[GR_PAIR_COUNT]; // the same without the alpha test
     gfx::GfxInputLayout layout[GR_PAIR_COUNT]; // each pair's built-in layout
 };
 
@@ -334,7 +338,8 @@ void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_
     dev->SetPrimitive(listed ? static_cast<gfx::GfxPrimitive>(kind) : gfx::GfxPrimitive::PointList);
     dev->SetInputLayout(layout);
     dev->SetVertexShader(s_objects.vs[pair]);
-    dev->SetPixelShader(s_objects.ps[pair]);
+    bool alphaTest = g_StateManager.settings.alphaTestEnable != 0;
+    dev->SetPixelShader(alphaTest || !s_objects.psUntested[pair] ? s_objects.ps[pair] : s_objects.psUntested[pair]);
     StateManager_Apply(true);
     dev->Draw(static_cast<uint32_t>(count), 0);
 }
@@ -381,6 +386,39 @@ void GR_VertexBuffer_Draw(int32_t kind, int32_t count, int32_t byteOffset, int32
     ++s_counters.drawCalls;
 }
 
+// ---- Input elements of user formats -------------------------------------------------------
+
+const char* GR_VertexUsage_SemanticName(int32_t usage)
+{
+    static const char* const kNames[] = {"INVALID",   "POSITION", "COLOR",      "NORMAL",    "TEXCOORD",
+                                         "BLENDWEIGHT", "BLENDINDICES", "PSIZE", "TANGENT",   "BINORMAL",
+                                         "TESSFACTOR", "POSITIONT", "FOG",        "DEPTH"};
+    return (usage >= 0 && usage < static_cast<int32_t>(sizeof kNames / sizeof kNames[0])) ? kNames[usage] : kNames[0];
+}
+
+void GR_VertexFormat_BuildInputElements(const GR_VertexElement* elements, int32_t count, gfx::GfxInputElement* out)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const GR_VertexElement& e = elements[i];
+        uint32_t index = 0;
+        for (int32_t j = 0; j < i; ++j)
+            if (elements[j].usage == e.usage) ++index;
+        gfx::GfxVertexFormat format;
+        switch (e.type)
+        {
+        case 1: format = gfx::GfxVertexFormat::Float1; break;
+        case 2: format = gfx::GfxVertexFormat::Float2; break;
+        case 3: format = gfx::GfxVertexFormat::Float3; break;
+        case 5: format = gfx::GfxVertexFormat::UByte4Norm; break;
+        case 6: format = gfx::GfxVertexFormat::UByte4; break;
+        default: format = gfx::GfxVertexFormat::Float4; break;
+        }
+        out[i] = gfx::GfxInputElement{GR_VertexUsage_SemanticName(e.usage), index, format,
+                                      static_cast<uint32_t>(e.offset)};
+    }
+}
+
 // ---- Device objects ----------------------------------------------------------------------
 
 void GR_VertexBuilder_ReleaseDeviceObjects()
@@ -401,10 +439,12 @@ void GR_VertexBuilder_ReleaseDeviceObjects()
             if (s_objects.layout[p]) dev->ReleaseInputLayout(s_objects.layout[p]);
             if (s_objects.vs[p]) dev->ReleaseVertexShader(s_objects.vs[p]);
             if (s_objects.ps[p]) dev->ReleasePixelShader(s_objects.ps[p]);
+            if (s_objects.psUntested[p]) dev->ReleasePixelShader(s_objects.psUntested[p]);
         }
         s_objects.layout[p] = {};
         s_objects.vs[p] = {};
         s_objects.ps[p] = {};
+        s_objects.psUntested[p] = {};
     }
 }
 
@@ -420,6 +460,9 @@ void GR_VertexBuilder_CreateDeviceObjects()
         gfx::GfxResult r = dev->CreateVertexShader(vs, std::strlen(vs), &s_objects.vs[p]);
         if (gfx::Failed(r)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
         r = dev->CreatePixelShader(ps, std::strlen(ps), &s_objects.ps[p]);
+        if (gfx::Failed(r)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
+        const char* untested = GR_DefaultShader_PixelSourceUntested(p);
+        r = dev->CreatePixelShader(untested, std::strlen(untested), &s_objects.psUntested[p]);
         if (gfx::Failed(r)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
         const gfx::GfxInputElement* elements = kLayout36;
         int count = 4;
@@ -475,22 +518,107 @@ void GR_SetMatrices(const float* world, const float* view, const float* projecti
 
 // ---- Clear -------------------------------------------------------------------------------
 
+namespace
+{
+gfx::GfxTexture ColourView(const DeviceTexture* t)
+{
+    if (t->resources == nullptr) return {};
+    return (t->resources->flags & DTR_MULTISAMPLED) ? t->resources->multisampled : t->resources->texture;
+}
+
+// Draws a full-viewport strip at the depth in the colour into each colour target in turn;
+// the viewport limits what is cleared. The stencil is left alone.
+void ClearByDrawing(DeviceTexture* const* targets, int count, uint32_t colour, float depth, uint32_t flags)
+{
+    float saved[3][16];
+    const int slots[3] = {GR_MATRIX_WORLD, GR_MATRIX_VIEW, GR_MATRIX_PROJECTION};
+    float identity[16];
+    SetIdentity(identity);
+    for (int i = 0; i < 3; ++i) GR_GetMatrix(slots[i], saved[i]);
+    GR_SetMatrices(identity, identity, identity);
+    StateManager_SaveSettings();
+    StateManager_SetRenderState(GR_RS_CULLMODE, 0);
+    StateManager_SetRenderState(GR_RS_ALPHATESTENABLE, 0);
+    StateManager_SetRenderState(GR_RS_BLENDENABLE, 0);
+    StateManager_SetRenderState(GR_RS_COLORWRITEENABLE, (flags & 1) ? 15 : 0);
+    if (flags & 2)
+    {
+        StateManager_SetRenderState(GR_RS_ZENABLE, 1);
+        StateManager_SetRenderState(GR_RS_ZFUNC, 8);
+        StateManager_SetRenderState(GR_RS_ZWRITEENABLE, 1);
+    }
+    else
+        StateManager_SetRenderState(GR_RS_ZENABLE, 0);
+    bool several = count > 1;
+    if (several) GR_D3D_PushRenderTargets();
+    int passes = count > 0 ? count : 1;
+    for (int i = 0; i < passes; ++i)
+    {
+        if (several)
+        {
+            GR_D3D_SetRenderTarget(0, targets[i]);
+            for (int slot = 1; slot < 4; ++slot) GR_D3D_SetRenderTarget(slot, nullptr);
+        }
+        auto* v = static_cast<GR_VertexColour*>(GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4));
+        v[0] = GR_VertexColour{-1.0f, -1.0f, depth, colour};
+        v[1] = GR_VertexColour{-1.0f, 1.0f, depth, colour};
+        v[2] = GR_VertexColour{1.0f, -1.0f, depth, colour};
+        v[3] = GR_VertexColour{1.0f, 1.0f, depth, colour};
+        GR_Batch_Flush();
+    }
+    if (several) GR_D3D_PopRenderTargets();
+    GR_SetMatrices(saved[0], saved[1], saved[2]);
+    StateManager_RestoreSettings();
+}
+} // namespace
+
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags)
 {
-    (void)depth;
-    (void)stencil;
     gfx::GfxDevice* dev = GR_Render_Device();
     if (dev == nullptr || !dev->HasDevice() || flags == 0) return;
-    StateManager_SaveSettings();
-    g_StateManager.settings.colourWriteMask = 15;
-    if (flags & 1)
+    GR_Batch_Flush(); // pending drawing and dirty states go first
+    // The targets of the current render-target level, their resources made first.
+    DeviceTexture* targets[4];
+    int count = 0;
+    for (int slot = 0; slot < 4; ++slot)
     {
-        float rgba[4];
-        for (int i = 0; i < 4; ++i) rgba[i] = static_cast<float>((colour >> (8 * i)) & 0xFF) / 255.0f;
-        gfx::GfxTexture target = dev->BackBuffer();
-        if (target) dev->ClearRenderTarget(target, rgba);
+        DeviceTexture* t = GR_D3D_GetRenderTarget(slot);
+        if (t == nullptr) continue;
+        if (t->resources == nullptr) SetupD3DTexture(t, 0);
+        if (t->resources != nullptr) targets[count++] = t;
     }
-    StateManager_RestoreSettings();
+    DeviceTexture* depthTarget = GR_D3D_GetDepthTarget();
+    if (depthTarget != nullptr && depthTarget->resources == nullptr) SetupD3DTexture(depthTarget, 0);
+    gfx::GfxTexture depthView = (depthTarget != nullptr && depthTarget->resources != nullptr)
+                                    ? depthTarget->resources->depth
+                                    : gfx::GfxTexture{};
+    int32_t tw = count > 0 ? targets[0]->width : g_Display.windowWidth;
+    int32_t th = count > 0 ? targets[0]->height : g_Display.windowHeight;
+    int32_t vx, vy, vw, vh;
+    GR_D3D_GetViewportScissor(&vx, &vy, &vw, &vh);
+    if (vx == 0 && vy == 0 && vw == tw && vh == th)
+    {
+        StateManager_SaveSettings();
+        g_StateManager.settings.colourWriteMask = 15;
+        if (flags & 1)
+        {
+            float rgba[4];
+            for (int i = 0; i < 4; ++i) rgba[i] = static_cast<float>((colour >> (8 * i)) & 0xFF) / 255.0f;
+            if (count == 0)
+            {
+                gfx::GfxTexture back = dev->BackBuffer();
+                if (back) dev->ClearRenderTarget(back, rgba);
+            }
+            for (int i = 0; i < count; ++i)
+                if (gfx::GfxTexture view = ColourView(targets[i])) dev->ClearRenderTarget(view, rgba);
+        }
+        if ((flags & 2) && depthView) dev->ClearDepthStencil(depthView, 3, depth, static_cast<uint8_t>(stencil));
+        StateManager_RestoreSettings();
+    }
+    else
+    {
+        ClearByDrawing(targets, count, colour, depth, flags);
+    }
     ++s_counters.clears;
 }
 

@@ -124,6 +124,22 @@ inline bool GR_VertexBuffer_IsValid(const GR_VertexBuffer*) { return true; }
 inline int32_t GR_GetFogMode() { return 1; }
 inline int32_t GR_GetFrameQueryZero() { return 0; }
 
+// One element of a user vertex format: its data type (1..4 float1..float4, 5 colour, 6 four
+// bytes), its usage (1 position, 2 colour, 3 normal, 4 texture coordinate, ...) and its offset.
+struct GR_VertexElement
+{
+    int32_t type;
+    int32_t usage;
+    int32_t offset;
+};
+// The semantic name of a usage code (0 "INVALID" .. 13 "DEPTH"; other codes "INVALID").
+const char* GR_VertexUsage_SemanticName(int32_t usage);
+// One input description per element, in order: semantic from the usage, semantic index = the
+// number of earlier elements of the same usage, device format from the type (1 Float1, 2 Float2,
+// 3 Float3, 5 four normalised bytes, 6 four integer bytes, any other Float4), the element's
+// offset. Writes count descriptions to out.
+void GR_VertexFormat_BuildInputElements(const GR_VertexElement* elements, int32_t count, gfx::GfxInputElement* out);
+
 // Device objects of the batch (default shaders, input layouts, the ring).
 void GR_VertexBuilder_CreateDeviceObjects();
 void GR_VertexBuilder_ReleaseDeviceObjects();
@@ -133,8 +149,10 @@ void GR_GetMatrix(int slot, float out[16]);
 void GR_SetMatrix(int slot, const float matrix[16]);
 void GR_SetMatrices(const float* world, const float* view, const float* projection);
 
-// Clear: flags 1 colour, 2 depth and stencil. Clears the back buffer (render-target levels
-// are not known to the batch yet).
+// Clear: flags 1 colour, 2 depth and stencil. Clears the targets of the current render-target
+// level (the back buffer when it has none). When the viewport covers the whole target the
+// targets are cleared directly; otherwise a strip drawn over the viewport clears only it (and
+// leaves the stencil alone).
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
 
 // Services of other modules, with their start values.

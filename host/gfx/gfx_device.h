@@ -12,6 +12,8 @@
 // - State descriptions take the numeric codes the engine's state manager produces (blend
 //   factors 1..17, compare functions 1..8, stencil operations 1..8, fill 2/3, cull 1/2/3,
 //   filter codes, address modes 1..5), so a state block travels unchanged to either back end.
+// - Block-compressed textures (BC1..BC3) keep their bytes on the null device; the GL device
+//   uploads them compressed where the context has S3TC and decodes them to RGBA8 otherwise.
 // - Shaders are program text for the back end: GLSL 3.30 for the GL device (any text for the
 //   null device). Vertex inputs are matched by name: input element (semantic S, index i) feeds
 //   the vertex-program input `in_S` + i (e.g. `in_POSITION0`, `in_COLOR0`, `in_TEXCOORD0`).
@@ -397,6 +399,15 @@ GfxDevice* CreateGLDevice();
 
 // Bytes per pixel of a format for uploads (block formats: 0).
 int32_t FormatBytesPerPixel(GfxFormat format);
+// Block-compressed formats (BC1, BC2, BC3) store 4 x 4 pixel blocks of 8 or 16 bytes; uploads
+// of them give the row pitch as the bytes of one row of blocks. 0 for other formats.
+int32_t FormatBlockBytes(GfxFormat format);
+uint32_t BlockRowPitch(GfxFormat format, int32_t width);
+size_t BlockImageBytes(GfxFormat format, int32_t width, int32_t height);
+// Decodes width x height pixels of block data (rows of blocks rowPitch bytes apart) into
+// R, G, B, A bytes, top row first, rows of width x 4 bytes. False for a non-block format.
+bool DecodeBlockImage(GfxFormat format, const uint8_t* blocks, uint32_t rowPitch, int32_t width,
+                      int32_t height, uint8_t* rgba);
 // Whether the rectangle (x, y, w, h) is non-empty and lies inside the texture's top level.
 bool RectInsideTexture(const GfxTextureDesc& desc, int32_t x, int32_t y, int32_t w, int32_t h);
 // The description of a swap chain's back buffer of that size (at least 1 x 1).

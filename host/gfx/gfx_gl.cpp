@@ -7,6 +7,7 @@
 // when the back buffer is shown on the window at present.
 #define GL_GLEXT_PROTOTYPES 1
 #include "host/gfx/gfx_device.h"
+#include "host/gfx/gfx_common.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
@@ -32,6 +33,24 @@ struct GLTexture
     GfxTextureDesc desc;
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
+    bool compressed = false; // a block format kept compressed (else decoded to RGBA8)
+};
+
+// S3TC internal formats of the block-compressed formats.
+GLenum CompressedFormat(GfxFormat f)
+{
+    switch (f)
+    {
+    case GfxFormat::BC1: return 0x83F1; // COMPRESSED_RGBA_S3TC_DXT1
+    case GfxFormat::BC2: return 0x83F2; // COMPRESSED_RGBA_S3TC_DXT3
+    case GfxFormat::BC3: return 0x83F3; // COMPRESSED_RGBA_S3TC_DXT5
+    default: return 0;
+    }
+}
+
+struct GLSampler
+{
+    GLuint mip = 0, flat = 0;
 };
 
 struct GLBuffer
@@ -69,6 +88,9 @@ GLFormat ToGL(GfxFormat f)
     case GfxFormat::R32F: return {GL_R32F, GL_RED, GL_FLOAT};
     case GfxFormat::B5G6R5: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
     case GfxFormat::D24S8: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    case GfxFormat::BC1:
+    case GfxFormat::BC2:
+    case GfxFormat::BC3: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}; // when decoded
     default: return {};
     }
 }
@@ -215,7 +237,7 @@ std::string WrapVertexProgram(const char* code, size_t size)
            "\n#undef main\nvoid main() { gfx_program_main(); gl_Position.y = -gl_Position.y; }\n";
 }
 
-class GLDevice final : public GfxDevice
+class GLDevice final : public SwapChainDevice
 {
 public:
     ~GLDevice() override
@@ -267,6 +289,15 @@ public:
             m_adapter = "OpenGL (software)";
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTexture);
         glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
+        m_s3tc = false;
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        for (GLint i = 0; i < extensions; ++i)
+        {
+            const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0)
+                m_s3tc = true;
+        }
         int32_t ours = m_maxTexture >= 16384 ? kFeatureLevel_11_1
                        : m_maxTexture >= 8192 ? kFeatureLevel_10_1
                        : m_maxTexture >= 4096 ? kFeatureLevel_9_3
@@ -307,7 +338,10 @@ public:
         for (auto& [id, b] : m_buffers)
             glDeleteBuffers(1, &b.name);
         for (auto& [id, s] : m_samplers)
-            glDeleteSamplers(1, &s);
+        {
+            glDeleteSamplers(1, &s.mip);
+            glDeleteSamplers(1, &s.flat);
+        }
         for (auto& [id, s] : m_shaders)
             glDeleteShader(s.name);
         for (auto& [key, p] : m_programs)
@@ -319,6 +353,7 @@ public:
         m_textures.clear();
         m_buffers.clear();
         m_samplers.clear();
+        std::fill(std::begin(m_stageSampler), std::end(m_stageSampler), 0u);
         m_shaders.clear();
         m_programs.clear();
         m_blends.clear();
@@ -372,24 +407,19 @@ public:
         }
         SDL_GL_SetSwapInterval(m_vsync ? 1 : 0);
         m_interval = m_vsync ? 1 : 0;
-        GfxResult r = MakeBackBuffer(width, height);
+        GfxResult r = OpenSwapChain(width, height);
         if (Failed(r))
             return r;
-        m_swapChain = true;
         m_fullscreen = false;
         if (fullscreen)
             SetFullscreenState(true);
         return kOk;
     }
-    bool HasSwapChain() const override { return m_swapChain; }
     void ReleaseSwapChain() override
     {
         if (m_window && m_fullscreen)
             SDL_SetWindowFullscreen(m_window, 0);
-        if (m_backBuffer)
-            ReleaseTexture(m_backBuffer);
-        m_backBuffer = {};
-        m_swapChain = false;
+        CloseSwapChain();
         m_window = nullptr;
         m_fullscreen = false;
         if (m_context)
@@ -398,29 +428,6 @@ public:
             SDL_GL_MakeCurrent(m_current, m_context);
         }
     }
-    GfxResult ResizeBuffers(int32_t width, int32_t height) override
-    {
-        if (!m_swapChain)
-            return kErrInvalidCall;
-        if (m_backBuffer)
-            ReleaseTexture(m_backBuffer);
-        m_backBuffer = {};
-        return MakeBackBuffer(width, height);
-    }
-    GfxResult SetFullscreenState(bool fullscreen) override
-    {
-        if (!m_swapChain)
-            return kErrInvalidCall;
-        if (m_window)
-        {
-            if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-                return kErrNotCurrentlyAvailable;
-        }
-        m_fullscreen = fullscreen;
-        return kOk;
-    }
-    bool GetFullscreenState() const override { return m_fullscreen; }
-    GfxTexture BackBuffer() const override { return m_backBuffer; }
     GfxResult Present(int32_t interval) override
     {
         if (!m_swapChain)
@@ -504,6 +511,12 @@ public:
             glBindTexture(t.target, t.name);
             glTexImage2DMultisample(t.target, desc.sampleCount, f.internal, desc.width, desc.height, GL_TRUE);
         }
+        else if (FormatBlockBytes(desc.format) > 0 && !(desc.bindFlags & (kBindRenderTarget | kBindDepthStencil)))
+        {
+            glBindTexture(GL_TEXTURE_2D, t.name);
+            t.compressed = m_s3tc;
+            UploadBlockLevels(t, static_cast<const uint8_t*>(data), rowPitch);
+        }
         else
         {
             glBindTexture(GL_TEXTURE_2D, t.name);
@@ -537,6 +550,77 @@ public:
         ++m_stats.liveTextures;
         out->id = id;
         return kOk;
+    }
+    // Every level of a block-format texture (bound at GL_TEXTURE_2D): compressed as given, or
+    // decoded to RGBA8. Without data the levels are allocated with undefined contents.
+    void UploadBlockLevels(const GLTexture& t, const uint8_t* src, uint32_t rowPitch)
+    {
+        const GfxFormat format = t.desc.format;
+        uint32_t pitch = rowPitch ? rowPitch : BlockRowPitch(format, t.desc.width);
+        std::vector<uint8_t> scratch;
+        for (int l = 0; l < t.desc.mipLevels; ++l)
+        {
+            int w = LevelSize(t.desc.width, l), h = LevelSize(t.desc.height, l);
+            if (t.compressed)
+            {
+                size_t bytes = BlockImageBytes(format, w, h);
+                scratch.assign(bytes, 0);
+                if (src)
+                    for (int row = 0; row < (h + 3) / 4; ++row)
+                        std::memcpy(&scratch[row * BlockRowPitch(format, w)], src + static_cast<size_t>(row) * pitch,
+                                    BlockRowPitch(format, w));
+                glCompressedTexImage2D(GL_TEXTURE_2D, l, CompressedFormat(format), w, h, 0,
+                                       static_cast<GLsizei>(bytes), scratch.data());
+            }
+            else
+            {
+                if (src)
+                {
+                    scratch.resize(static_cast<size_t>(w) * h * 4);
+                    DecodeBlockImage(format, src, pitch, w, h, scratch.data());
+                }
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             src ? scratch.data() : nullptr);
+            }
+            if (src)
+            {
+                src += static_cast<size_t>(pitch) * ((h + 3) / 4);
+                pitch = std::max<uint32_t>(static_cast<uint32_t>(FormatBlockBytes(format)), pitch / 2);
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t.desc.mipLevels - 1);
+    }
+    // A box of blocks: it must start on a block corner; compressed storage also needs it to end
+    // on one or at the level's edge.
+    GfxResult UpdateBlocks(const GLTexture& t, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                           const uint8_t* data, uint32_t rowPitch, int32_t lw, int32_t lh)
+    {
+        const GfxFormat format = t.desc.format;
+        if ((x & 3) || (y & 3) || (t.compressed && (((width & 3) && x + width != lw) || ((height & 3) && y + height != lh))))
+            return kErrInvalidArg;
+        uint32_t packed = BlockRowPitch(format, width);
+        uint32_t pitch = rowPitch ? rowPitch : packed;
+        std::vector<uint8_t> scratch;
+        glBindTexture(GL_TEXTURE_2D, t.name);
+        if (t.compressed)
+        {
+            scratch.resize(BlockImageBytes(format, width, height));
+            for (int row = 0; row < (height + 3) / 4; ++row)
+                std::memcpy(&scratch[row * packed], data + static_cast<size_t>(row) * pitch, packed);
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, CompressedFormat(format),
+                                      static_cast<GLsizei>(scratch.size()), scratch.data());
+        }
+        else
+        {
+            scratch.resize(static_cast<size_t>(width) * height * 4);
+            DecodeBlockImage(format, data, pitch, width, height, scratch.data());
+            glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        }
+        GLenum err = glGetError();
+        RebindStage(0);
+        ++m_stats.textureUploads;
+        return err == GL_NO_ERROR ? kOk : kErrInvalidArg;
     }
     void ReleaseTexture(GfxTexture texture) override
     {
@@ -583,6 +667,8 @@ public:
         int lw = LevelSize(t->desc.width, level), lh = LevelSize(t->desc.height, level);
         if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > lw || y + height > lh)
             return kErrInvalidArg;
+        if (FormatBlockBytes(t->desc.format) > 0)
+            return UpdateBlocks(*t, level, x, y, width, height, static_cast<const uint8_t*>(data), rowPitch, lw, lh);
         GLFormat f = ToGL(t->desc.format);
         int bpp = FormatBytesPerPixel(t->desc.format);
         glBindTexture(GL_TEXTURE_2D, t->name);
@@ -629,8 +715,9 @@ public:
                           void* dest, uint32_t rowPitch) override
     {
         GLTexture* t = FindTex(texture);
-        if (!t || !dest || t->target != GL_TEXTURE_2D || !Inside(t->desc, x, y, width, height) ||
-            (t->desc.format != GfxFormat::RGBA8 && t->desc.format != GfxFormat::BGRA8))
+        bool rgba = t && (t->desc.format == GfxFormat::RGBA8 || t->desc.format == GfxFormat::BGRA8 ||
+                          (FormatBlockBytes(t->desc.format) > 0 && !t->compressed));
+        if (!t || !dest || t->target != GL_TEXTURE_2D || !Inside(t->desc, x, y, width, height) || !rgba)
             return kErrInvalidArg;
         if (!BindReadScratch(*t))
             return kErrInvalidArg;
@@ -737,28 +824,37 @@ public:
         out->id = 0;
         if (!m_context)
             return kErrInvalidCall;
-        GLuint s = 0;
-        glGenSamplers(1, &s);
+        // Two GL samplers: one for textures with mip levels, and one without mip filtering for
+        // single-level textures (the same result, without the per-pixel level selection).
+        GLSampler pair;
+        GLuint objects[2] = {0, 0};
+        glGenSamplers(2, objects);
+        pair.mip = objects[0];
+        pair.flat = objects[1];
         bool aniso = d.filter == 0x55;
         bool linMin = aniso || (d.filter & 0x10), linMag = aniso || (d.filter & 0x4), linMip = aniso || (d.filter & 0x1);
         GLenum minFilter = linMin ? (linMip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                   : (linMip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, linMag ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, static_cast<GLint>(Address(d.addressU)));
-        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, static_cast<GLint>(Address(d.addressV)));
-        glSamplerParameteri(s, GL_TEXTURE_WRAP_R, static_cast<GLint>(Address(d.addressW)));
-        glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
-        glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
-        glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, std::min(d.maxLod, 1000.0f));
-        glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.borderColour);
-        if (aniso)
+        for (GLuint s : objects)
         {
-            glSamplerParameterf(s, 0x84FE /* max anisotropy */, static_cast<float>(std::max(1, d.maxAnisotropy)));
-            glGetError(); // not every driver knows it
+            glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER,
+                                static_cast<GLint>(s == pair.mip ? minFilter : (linMin ? GL_LINEAR : GL_NEAREST)));
+            glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, linMag ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, static_cast<GLint>(Address(d.addressU)));
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, static_cast<GLint>(Address(d.addressV)));
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_R, static_cast<GLint>(Address(d.addressW)));
+            glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
+            glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
+            glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, std::min(d.maxLod, 1000.0f));
+            glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.borderColour);
+            if (aniso)
+            {
+                glSamplerParameterf(s, 0x84FE /* max anisotropy */, static_cast<float>(std::max(1, d.maxAnisotropy)));
+                glGetError(); // not every driver knows it
+            }
         }
         uint32_t id = m_next++;
-        m_samplers[id] = s;
+        m_samplers[id] = pair;
         ++m_stats.liveStates;
         out->id = id;
         return kOk;
@@ -772,7 +868,8 @@ public:
         if (it == m_samplers.end())
             return;
         MakeCurrent();
-        glDeleteSamplers(1, &it->second);
+        glDeleteSamplers(1, &it->second.mip);
+        glDeleteSamplers(1, &it->second.flat);
         m_samplers.erase(it);
         --m_stats.liveStates;
     }
@@ -860,6 +957,7 @@ public:
             return;
         m_stageTex[stage] = texture;
         RebindStage(stage);
+        BindSampler(stage);
         ++m_stats.textureSets;
     }
     void SetSamplers(int first, int count, const GfxSamplerState* samplers) override
@@ -871,8 +969,8 @@ public:
             int unit = first + i;
             if (unit < 0 || unit > 7)
                 continue;
-            auto it = m_samplers.find(samplers[i].id);
-            glBindSampler(static_cast<GLuint>(unit), it == m_samplers.end() ? 0 : it->second);
+            m_stageSampler[unit] = samplers[i].id;
+            BindSampler(unit);
             ++m_stats.samplerSets;
         }
     }
@@ -1009,11 +1107,7 @@ public:
     }
 
 private:
-    GLTexture* FindTex(GfxTexture t)
-    {
-        auto it = m_textures.find(t.id);
-        return it == m_textures.end() ? nullptr : &it->second;
-    }
+    GLTexture* FindTex(GfxTexture t) { return FindByHandle(m_textures, t.id); }
     static bool Inside(const GfxTextureDesc& d, int x, int y, int w, int h) { return RectInsideTexture(d, x, y, w, h); }
     static GLenum BufferTarget(const GfxBufferDesc& d)
     {
@@ -1142,6 +1236,14 @@ private:
         glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(binding), it == m_buffers.end() ? 0 : it->second.name);
         ++m_stats.constantBufferSets;
     }
+    // The stage's sampler object, without mip filtering when its texture has one level.
+    void BindSampler(int unit)
+    {
+        const GLSampler* s = FindByHandle(m_samplers, m_stageSampler[unit]);
+        const GLTexture* t = FindTex(m_stageTex[unit]);
+        GLuint name = s ? ((t && t->desc.mipLevels == 1) ? s->flat : s->mip) : 0;
+        glBindSampler(static_cast<GLuint>(unit), name);
+    }
     void RebindStage(int stage)
     {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + stage));
@@ -1197,9 +1299,12 @@ private:
                                d ? d->name : 0, 0);
         glDrawBuffers(4, bufs);
     }
-    GfxResult MakeBackBuffer(int32_t width, int32_t height)
+    uint32_t BackBufferBindFlags() const override { return kBindRenderTarget | kBindShaderResource; }
+    GfxResult ApplyFullscreen(bool fullscreen) override
     {
-        return CreateTexture(BackBufferDesc(width, height, kBindRenderTarget | kBindShaderResource), nullptr, 0, &m_backBuffer);
+        if (m_window && SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            return kErrNotCurrentlyAvailable;
+        return kOk;
     }
     void ApplyBlend(const GfxBlendDesc& d, const float* factor)
     {
@@ -1275,18 +1380,17 @@ private:
     std::string m_adapter;
     std::string m_log;
     int32_t m_level = 0;
+    bool m_s3tc = false; // block-compressed textures stay compressed on the GPU
     GLint m_maxTexture = 0;
     GLint m_maxSamples = 0;
-    bool m_swapChain = false;
-    bool m_fullscreen = false;
     bool m_vsync = true;
     int m_interval = -1;
-    GfxTexture m_backBuffer;
     GLuint m_vao = 0, m_drawFbo = 0, m_scratchRead = 0, m_scratchDraw = 0;
     uint32_t m_next = 1;
     std::map<uint32_t, GLTexture> m_textures;
     std::map<uint32_t, GLBuffer> m_buffers;
-    std::map<uint32_t, GLuint> m_samplers;
+    std::map<uint32_t, GLSampler> m_samplers;
+    uint32_t m_stageSampler[8] = {};
     std::map<uint32_t, GLShader> m_shaders;
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_programs;
     std::map<uint32_t, GfxBlendDesc> m_blends;

@@ -2,6 +2,8 @@
 // the stored images, draws only count.
 #include "host/gfx/gfx_null.h"
 
+#include "host/gfx/gfx_common.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -28,7 +30,7 @@ struct NullBuffer
 
 int LevelSize(int size, int level) { return std::max(1, size >> level); }
 
-class NullDevice final : public GfxDevice
+class NullDevice final : public SwapChainDevice
 {
 public:
     explicit NullDevice(const NullDeviceOptions& options) : m_options(options) {}
@@ -89,39 +91,13 @@ public:
         if (!m_device)
             return kErrInvalidCall;
         ReleaseSwapChain();
-        GfxResult r = MakeBackBuffer(width, height);
+        GfxResult r = OpenSwapChain(width, height);
         if (Failed(r))
             return r;
-        m_swapChain = true;
         m_fullscreen = fullscreen;
         return kOk;
     }
-    bool HasSwapChain() const override { return m_swapChain; }
-    void ReleaseSwapChain() override
-    {
-        if (m_backBuffer)
-            ReleaseTexture(m_backBuffer);
-        m_backBuffer = {};
-        m_swapChain = false;
-    }
-    GfxResult ResizeBuffers(int32_t width, int32_t height) override
-    {
-        if (!m_swapChain)
-            return kErrInvalidCall;
-        if (m_backBuffer)
-            ReleaseTexture(m_backBuffer);
-        m_backBuffer = {};
-        return MakeBackBuffer(width, height);
-    }
-    GfxResult SetFullscreenState(bool fullscreen) override
-    {
-        if (!m_swapChain)
-            return kErrInvalidCall;
-        m_fullscreen = fullscreen;
-        return kOk;
-    }
-    bool GetFullscreenState() const override { return m_fullscreen; }
-    GfxTexture BackBuffer() const override { return m_backBuffer; }
+    void ReleaseSwapChain() override { CloseSwapChain(); }
     GfxResult Present(int32_t interval) override
     {
         if (!m_swapChain)
@@ -182,9 +158,26 @@ public:
         t.desc = desc;
         for (int l = 0; l < desc.mipLevels; ++l)
         {
-            size_t w = static_cast<size_t>(LevelSize(desc.width, l));
-            size_t h = static_cast<size_t>(LevelSize(desc.height, l));
-            t.levels.emplace_back(w * h * static_cast<size_t>(bpp), 0);
+            int w = LevelSize(desc.width, l), h = LevelSize(desc.height, l);
+            t.levels.emplace_back(block ? BlockImageBytes(desc.format, w, h)
+                                        : static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bpp),
+                                  0);
+        }
+        if (data && block)
+        {
+            // The block rows as given, packed per level.
+            const uint8_t* src = static_cast<const uint8_t*>(data);
+            uint32_t pitch = rowPitch ? rowPitch : BlockRowPitch(desc.format, desc.width);
+            for (int l = 0; l < desc.mipLevels; ++l)
+            {
+                int w = LevelSize(desc.width, l), h = LevelSize(desc.height, l);
+                uint32_t packed = BlockRowPitch(desc.format, w);
+                for (int row = 0; row < (h + 3) / 4; ++row)
+                    std::memcpy(&t.levels[l][static_cast<size_t>(row) * packed], src + static_cast<size_t>(row) * pitch,
+                                packed);
+                src += static_cast<size_t>(pitch) * ((h + 3) / 4);
+                pitch = std::max<uint32_t>(static_cast<uint32_t>(FormatBlockBytes(desc.format)), pitch / 2);
+            }
         }
         if (data && bpp > 0)
         {
@@ -239,6 +232,19 @@ public:
             return kErrInvalidArg;
         int bpp = FormatBytesPerPixel(t->desc.format);
         ++m_stats.textureUploads;
+        if (int32_t blockBytes = FormatBlockBytes(t->desc.format))
+        {
+            if ((x & 3) || (y & 3))
+                return kErrInvalidArg;
+            const uint8_t* src = static_cast<const uint8_t*>(data);
+            uint32_t packed = BlockRowPitch(t->desc.format, lw);
+            uint32_t rowBytes = BlockRowPitch(t->desc.format, width);
+            uint32_t pitch = rowPitch ? rowPitch : rowBytes;
+            for (int r = 0; r < (height + 3) / 4; ++r)
+                std::memcpy(&t->levels[level][static_cast<size_t>(y / 4 + r) * packed + static_cast<size_t>(x / 4) * blockBytes],
+                            src + static_cast<size_t>(r) * pitch, rowBytes);
+            return kOk;
+        }
         if (bpp == 0)
             return kOk;
         const uint8_t* src = static_cast<const uint8_t*>(data);
@@ -484,24 +490,16 @@ public:
             *bytes = static_cast<uint32_t>(it->second.bytes.size());
         return it->second.bytes.data();
     }
+    NullTexture* FindTexture(GfxTexture t) { return Find(t); }
 
 private:
-    NullTexture* Find(GfxTexture t)
-    {
-        auto it = m_textures.find(t.id);
-        return it == m_textures.end() ? nullptr : &it->second;
-    }
+    NullTexture* Find(GfxTexture t) { return FindByHandle(m_textures, t.id); }
+    uint32_t BackBufferBindFlags() const override { return kBindRenderTarget; }
+    GfxResult ApplyFullscreen(bool) override { return kOk; }
     static bool Inside(const GfxTextureDesc& d, int x, int y, int w, int h) { return RectInsideTexture(d, x, y, w, h); }
-    GfxResult MakeBackBuffer(int32_t width, int32_t height)
-    {
-        return CreateTexture(BackBufferDesc(width, height, kBindRenderTarget), nullptr, 0, &m_backBuffer);
-    }
 
     bool m_device = false;
     int32_t m_level = 0;
-    bool m_swapChain = false;
-    bool m_fullscreen = false;
-    GfxTexture m_backBuffer;
     uint32_t m_next = 1;
     std::map<uint32_t, NullTexture> m_textures;
     std::map<uint32_t, NullBuffer> m_buffers;
@@ -529,6 +527,17 @@ const uint8_t* NullDevice_BufferData(GfxDevice* device, GfxBuffer buffer, uint32
 {
     auto* d = dynamic_cast<NullDevice*>(device);
     return d ? d->BufferData(buffer, bytes) : nullptr;
+}
+
+const uint8_t* NullDevice_TextureData(GfxDevice* device, GfxTexture texture, int32_t level, size_t* bytes)
+{
+    auto* d = dynamic_cast<NullDevice*>(device);
+    NullTexture* t = d ? d->FindTexture(texture) : nullptr;
+    if (!t || level < 0 || level >= static_cast<int32_t>(t->levels.size()))
+        return nullptr;
+    if (bytes)
+        *bytes = t->levels[level].size();
+    return t->levels[level].data();
 }
 
 int32_t NullDevice_SyncInterval(GfxDevice* device)

@@ -56,5 +56,7 @@ const NullDrawRecord* NullDevice_LastDraw(GfxDevice* device);
 // Contents of a buffer (null for an unknown handle); size in *bytes.
 const uint8_t* NullDevice_BufferData(GfxDevice* device, GfxBuffer buffer, uint32_t* bytes);
 int32_t NullDevice_SyncInterval(GfxDevice* device); // interval of the last Present
+// The stored bytes of a texture level (block formats: the packed block rows); null when none.
+const uint8_t* NullDevice_TextureData(GfxDevice* device, GfxTexture texture, int32_t level, size_t* bytes);
 
 } // namespace gfx

@@ -72,7 +72,7 @@ bool DisplayGetMode(int display, int* bits, int* hz)
     if (SDL_GetCurrentDisplayMode(display, &mode) != 0)
         return false;
     if (bits)
-        *bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+        *bits = static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8; // storage bits: 24-bit colour is 32
     if (hz)
         *hz = mode.refresh_rate;
     return true;

@@ -25,7 +25,8 @@ int WindowDisplayIndex(SDL_Window* window); // -1 when unknown
 
 // The primary screen's size (falls back to 0 x 0 when there is no display).
 void ScreenGetSize(int* width, int* height);
-// Current mode of a display: colour bits and refresh rate (false when unknown).
+// Current mode of a display: bits per stored pixel (32 for 8-bit red, green and blue, 16 for
+// 5-6-5) and refresh rate (false when unknown).
 bool DisplayGetMode(int display, int* bits, int* hz);
 
 bool CursorGetPosition(int* x, int* y); // global position

@@ -145,6 +145,7 @@ TEST_F(DisplayTest, AntiAliasingLevelKeepsOnlySupportedCounts)
 TEST_F(DisplayTest, ClearColourWordReadsBackAsBytes)
 {
     InitNull();
+    GR_D3D_SetViewportScissor(0, 0, 8, 8);
     GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
     GfxDevice* d = GR_Render_Device();
     uint8_t px[4] = {};
@@ -293,6 +294,81 @@ TEST_F(DisplayTest, ScreenPixelsReadBackWithZerosOutside)
     delete[] px;
     w = h = 2;
     EXPECT_EQ(GR_ReadScreenPixels(4, 4, 4, 0, w, h), nullptr);
+}
+
+TEST_F(DisplayTest, WindowedResizeRequestResizesSwapChainScreenTextureAndArea)
+{
+    InitNull(8, 8);
+    g_WindowRequestWidth = 16;
+    g_WindowRequestHeight = 12;
+    CapturedConsole console;
+    GR_Display_ApplyWindowMode();
+    EXPECT_EQ(g_Display.windowWidth, 16);
+    EXPECT_EQ(g_Display.windowHeight, 12);
+    EXPECT_EQ(g_Display.lastWindowedWidth, 16);
+    EXPECT_EQ(g_WindowRequestWidth, -1);
+    EXPECT_TRUE(console.Contains("Resizing swap chain..."));
+    EXPECT_TRUE(console.Contains("Resizing window..."));
+    GfxDevice* d = GR_Render_Device();
+    GfxTextureDesc desc;
+    ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));
+    EXPECT_EQ(desc.width, 16);
+    EXPECT_EQ(desc.height, 12);
+    // Without a request and with the same size nothing is resized or moved.
+    CapturedConsole again;
+    GR_Display_ApplyWindowMode();
+    EXPECT_FALSE(again.Contains("Resizing window..."));
+    EXPECT_EQ(g_Display.windowWidth, 16);
+}
+
+TEST_F(DisplayTest, FullscreenRequestSwitchesTheSwapChainAndBack)
+{
+    InitNull(8, 8);
+    GfxDevice* d = GR_Render_Device();
+    GR_Display_SetFullscreenRequest(true);
+    GR_Display_ApplyWindowMode();
+    EXPECT_TRUE(g_Display.fullscreenActive);
+    EXPECT_TRUE(g_Display.fullscreenWindow);
+    EXPECT_TRUE(d->GetFullscreenState());
+    GR_Display_SetFullscreenRequest(false);
+    GR_Display_ApplyWindowMode();
+    EXPECT_FALSE(g_Display.fullscreenActive);
+    EXPECT_FALSE(g_Display.fullscreenWindow);
+    EXPECT_FALSE(d->GetFullscreenState());
+}
+
+TEST_F(DisplayTest, RemovedDeviceAtPresentIsRecreatedWithItsObjects)
+{
+    static const GfxResult results[] = {kErrDeviceRemoved};
+    g_options.presentResults = results;
+    g_options.presentResultCount = 1;
+    InitNull(8, 8);
+    const uint32_t pixels[4] = {0xFFFFFFFFu, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
+    DeviceTexture* t = GR_D3D_CreateTextureFromRGBA(pixels, 2, 2, nullptr);
+    ASSERT_NE(t, nullptr);
+    GR_D3D_EnsureTexture(t, false, 0);
+    ASSERT_NE(t->resources, nullptr);
+    GfxDevice* before = GR_Render_Device();
+    CapturedConsole console;
+    g_Display.sleepTiming = true; // no pacing in this test
+    GR_D3D_Present();
+    // The same device object was made again: the texture lost its device copy and gets it back
+    // on use, the screen texture and the batch's objects were made again.
+    EXPECT_EQ(GR_Render_Device(), before);
+    EXPECT_TRUE(GR_Render_HasDevice());
+    EXPECT_EQ(t->resources, nullptr);
+    EXPECT_EQ(g_StateManager.dirty, 0xFFFFFFFFu);
+    ASSERT_NE(GR_D3D_GetScreenTexture(), nullptr);
+    EXPECT_NE(GR_D3D_GetScreenTexture()->resources, nullptr);
+    GR_D3D_EnsureTexture(t, false, 0);
+    EXPECT_NE(t->resources, nullptr);
+    before->ResetStats();
+    auto* v = static_cast<GR_VertexColour*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, nullptr, GR_FORMAT_COLOUR, 3));
+    for (int i = 0; i < 3; ++i) v[i] = GR_VertexColour{0, 0, 0, 0xFFFFFFFFu};
+    GR_Batch_Flush();
+    EXPECT_EQ(before->Stats().draws, 1u);
+    EXPECT_TRUE(console.Contains("DirectX11: Using hardware device\n"));
+    GR_D3D_DestroyTexture(t);
 }
 
 } // namespace

@@ -2,9 +2,17 @@
 #include "Files/Graphics_API/TexturesM.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Runner/Runner_Form.h"
+#include "host/gfx/gfx_null.h"
 
 namespace
 {
@@ -184,5 +192,154 @@ TEST_F(TextureTable, ClearTableLeavesDeviceTexturesAlone)
     GR_Texture_CreateFromData(1, 1, &kWhite, 4);
     GR_Texture_FreeAll();
     EXPECT_EQ(store.destroyed.size(), 1u);
+}
+
+TEST(TextureFlush, FlushAllDropsDeviceCopiesExceptKeptOnesUnlessAll)
+{
+    std::unique_ptr<gfx::GfxDevice> device(gfx::CreateNullDevice(gfx::NullDeviceOptions{}));
+    const int32_t levels[] = {gfx::kFeatureLevel_11_0};
+    ASSERT_EQ(device->CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr), gfx::kOk);
+    GR_Render_SetDevice(device.get());
+    const uint32_t pixels[4] = {1, 2, 3, 4};
+    DeviceTexture* plain = GR_D3D_CreateTextureFromRGBA(pixels, 2, 2, nullptr);
+    DeviceTexture* kept = GR_D3D_CreateTextureFromRGBA(pixels, 2, 2, nullptr);
+    kept->flags |= DT_KEEP_ON_FLUSH;
+    GR_D3D_EnsureTexture(plain, false, 0);
+    GR_D3D_EnsureTexture(kept, false, 0);
+    GR_Texture_FlushAll(false);
+    EXPECT_EQ(plain->resources, nullptr);
+    EXPECT_NE(plain->image, nullptr); // the image stays for the next use
+    EXPECT_NE(kept->resources, nullptr);
+    GR_Texture_FlushAll(true);
+    EXPECT_EQ(kept->resources, nullptr);
+    GR_D3D_TexturesReset();
+    GR_Render_SetDevice(nullptr);
+}
+
+// A game-data image holding texture groups or embedded images at known offsets.
+class GroupData
+{
+public:
+    uint32_t Word(uint32_t v)
+    {
+        uint32_t at = static_cast<uint32_t>(bytes.size());
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return at;
+    }
+    uint32_t Text(const char* s)
+    {
+        Word(static_cast<uint32_t>(std::strlen(s)));
+        uint32_t at = static_cast<uint32_t>(bytes.size());
+        bytes.insert(bytes.end(), s, s + std::strlen(s) + 1);
+        while (bytes.size() % 4) bytes.push_back(0);
+        return at;
+    }
+    uint32_t List(std::initializer_list<uint32_t> ids)
+    {
+        uint32_t at = Word(static_cast<uint32_t>(ids.size()));
+        for (uint32_t id : ids) Word(id);
+        return at;
+    }
+    void Patch(uint32_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void Publish() { GameDataView = GameDataReader(bytes.data(), bytes.size()); }
+    const uint8_t* At(uint32_t offset) const { return bytes.data() + offset; }
+    uint32_t Size() const { return static_cast<uint32_t>(bytes.size()); }
+    std::vector<uint8_t> bytes;
+};
+
+class TextureGroups : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        TextureGroup_Free();
+        EmbeddedImage_Free();
+        TextureGroup_SetSkeletonHooks({});
+        GameDataView = GameDataReader();
+    }
+    // Two groups: "Main" with pages 0 and 5 and one skeleton sprite; "Menus" with page 1.
+    uint32_t Build(int32_t version)
+    {
+        uint32_t main = Record("Main", data.List({0, 5}), data.List({7}));
+        uint32_t menus = Record("Menus", data.List({1}), 0);
+        uint32_t chunk = data.Word(static_cast<uint32_t>(version));
+        data.Word(2);
+        data.Word(main);
+        data.Word(menus);
+        data.Publish();
+        return chunk;
+    }
+    uint32_t Record(const char* name, uint32_t pages, uint32_t skeletons)
+    {
+        uint32_t n = data.Text(name);
+        uint32_t sprites = data.List({3, 4});
+        uint32_t at = data.Word(n);
+        for (uint32_t v : {pages, sprites, skeletons, 0u, 0u}) data.Word(v);
+        return at;
+    }
+    GroupData data;
+};
+
+TEST_F(TextureGroups, LoadRemapAndFind)
+{
+    data.Word(0); // nothing sits at offset 0
+    uint32_t chunk = Build(1);
+    GR_TextureGroupSkeletonHooks hooks{};
+    hooks.atlasPageCount = [](int32_t sprite) { return sprite == 7 ? 2 : 0; };
+    hooks.atlasPageTexture = [](int32_t, int32_t page) { return 40 + page; };
+    TextureGroup_SetSkeletonHooks(hooks);
+    ASSERT_TRUE(TextureGroup_LoadChunk(data.At(chunk), data.Size() - chunk));
+    ASSERT_EQ(TextureGroup_Count(), 2);
+    const TextureGroup* main = TextureGroup_FindByName("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->textureCount, 2);
+    EXPECT_EQ(main->spriteCount, 2);
+    ASSERT_EQ(main->textureArrayCount, 4);
+    const int32_t pageIds[] = {10, 11, 12};
+    TextureGroup_RemapTextures(pageIds, 3);
+    // Page 0 becomes its id; page 5 is past the table and stays; atlas pages are ids already.
+    EXPECT_EQ(std::vector<int32_t>(main->textures, main->textures + 4), (std::vector<int32_t>{10, 5, 40, 41}));
+    EXPECT_EQ(TextureGroup_FindByItem(11), TextureGroup_FindByName("Menus"));
+    EXPECT_EQ(TextureGroup_FindByItem(41), main);
+    EXPECT_EQ(TextureGroup_FindByItem(99), nullptr);
+    EXPECT_EQ(TextureGroup_FindByName("main"), nullptr); // case-sensitive
+    EXPECT_EQ(TextureGroup_FindByName(nullptr), nullptr);
+}
+
+TEST_F(TextureGroups, NewerVersionAndRecordsOutsideTheDataAreRefused)
+{
+    data.Word(0);
+    uint32_t chunk = Build(2);
+    EXPECT_FALSE(TextureGroup_LoadChunk(data.At(chunk), data.Size() - chunk));
+    data.Patch(chunk, 1);
+    data.Patch(chunk + 12, 0x7FFFFFF0u); // the second record's offset points past the end
+    EXPECT_FALSE(TextureGroup_LoadChunk(data.At(chunk), data.Size() - chunk));
+    EXPECT_EQ(TextureGroup_Count(), 0);
+}
+
+TEST_F(TextureGroups, EmbeddedImagesByExactNameOrSubstring)
+{
+    data.Word(0);
+    uint32_t a = data.Text("particle_star");
+    uint32_t b = data.Text("particle_ring");
+    uint32_t image = data.Word(0x474E5089u);
+    uint32_t chunk = data.Word(1);
+    data.Word(2);
+    for (uint32_t v : {a, image, b, 0u}) data.Word(v);
+    data.Publish();
+    ASSERT_TRUE(EmbeddedImage_LoadChunk(data.At(chunk), data.Size() - chunk));
+    const EmbeddedImage* star = EmbeddedImage_Find("particle_star", false);
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->data, data.At(image));
+    EXPECT_EQ(EmbeddedImage_Find("ring", false), nullptr);
+    const EmbeddedImage* ring = EmbeddedImage_Find("ring", true);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->data, nullptr);
+    EXPECT_EQ(EmbeddedImage_Find(nullptr, true), nullptr);
+    data.Patch(chunk, 2);
+    EXPECT_FALSE(EmbeddedImage_LoadChunk(data.At(chunk), data.Size() - chunk));
 }
 } // namespace

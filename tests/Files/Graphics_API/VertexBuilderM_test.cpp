@@ -297,4 +297,32 @@ TEST_F(Batch, ClearCountsAndLeavesSettings)
     GR_D3D_Clear(0, 1.0f, 0, 0);
     EXPECT_EQ(GR_Batch_Counters().clears, 1);
 }
+
+TEST(VertexFormatElements, SemanticsIndicesFormatsAndOffsets)
+{
+    const GR_VertexElement elements[] = {{3, 1, 0}, {5, 2, 12}, {2, 4, 16}, {2, 4, 24}, {6, 6, 32}, {4, 8, 36}, {1, 99, 52}};
+    gfx::GfxInputElement out[7];
+    GR_VertexFormat_BuildInputElements(elements, 7, out);
+    struct Expect
+    {
+        const char* semantic;
+        uint32_t index;
+        gfx::GfxVertexFormat format;
+        uint32_t offset;
+    };
+    const Expect expect[] = {{"POSITION", 0, gfx::GfxVertexFormat::Float3, 0},
+                             {"COLOR", 0, gfx::GfxVertexFormat::UByte4Norm, 12},
+                             {"TEXCOORD", 0, gfx::GfxVertexFormat::Float2, 16},
+                             {"TEXCOORD", 1, gfx::GfxVertexFormat::Float2, 24},
+                             {"BLENDINDICES", 0, gfx::GfxVertexFormat::UByte4, 32},
+                             {"TANGENT", 0, gfx::GfxVertexFormat::Float4, 36},
+                             {"INVALID", 0, gfx::GfxVertexFormat::Float1, 52}};
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_STREQ(out[i].semantic, expect[i].semantic) << i;
+        EXPECT_EQ(out[i].semanticIndex, expect[i].index) << i;
+        EXPECT_EQ(out[i].format, expect[i].format) << i;
+        EXPECT_EQ(out[i].byteOffset, expect[i].offset) << i;
+    }
+}
 } // namespace

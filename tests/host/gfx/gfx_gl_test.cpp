@@ -3,10 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "host/window/window.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define PONDREL_LSAN_DISABLE() __lsan_disable()
+#define PONDREL_LSAN_ENABLE() __lsan_enable()
+#else
+#define PONDREL_LSAN_DISABLE()
+#define PONDREL_LSAN_ENABLE()
+#endif
 
 using namespace gfx;
 
@@ -291,6 +306,122 @@ TEST_F(GLDeviceTest, VerticalBlankCannotBeWaitedFor)
     GfxOutputInfo info;
     EXPECT_TRUE(Failed(dev->GetContainingOutput(&info)));
     EXPECT_TRUE(Failed(dev->WaitForVBlank()));
+}
+
+TEST_F(GLDeviceTest, PresentShowsTheBackBuffersTopRowAtTheWindowsTop)
+{
+    // The window system's driver keeps allocations of its own for the process's life (in
+    // libraries the leak checker cannot name): they are not checked.
+    PONDREL_LSAN_DISABLE();
+    bool video = hostwin::VideoInit();
+    SDL_Window* window = video ? hostwin::WindowCreate("flip", 8, 8) : nullptr;
+    GfxResult made = window ? dev->CreateSwapChain(window, 8, 8, false) : kErrFail;
+    PONDREL_LSAN_ENABLE();
+    if (!window)
+    {
+        if (video)
+            hostwin::VideoQuit();
+        GTEST_SKIP() << "no window can be made";
+    }
+    ASSERT_EQ(made, kOk);
+    // Top two rows red, the rest blue: a red texture copied into rows 0 and 1.
+    const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1};
+    dev->ClearRenderTarget(dev->BackBuffer(), blue);
+    GfxTexture top = Target(8, 2);
+    dev->ClearRenderTarget(top, red);
+    ASSERT_EQ(dev->CopyTextureRegion(dev->BackBuffer(), 0, 0, top, 0, 0, 8, 2), kOk);
+    PONDREL_LSAN_DISABLE();
+    GfxResult presented = dev->Present(0);
+    PONDREL_LSAN_ENABLE();
+    ASSERT_EQ(presented, kOk);
+    // The window's framebuffer counts rows from the bottom: its last rows are the window's top.
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    ASSERT_EQ(dw, 8);
+    ASSERT_EQ(dh, 8);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<uint8_t> px(8 * 8 * 4);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectPixel(px, 7 * 8, 255, 0, 0, 255); // window top row
+    ExpectPixel(px, 6 * 8 + 3, 255, 0, 0, 255);
+    ExpectPixel(px, 5 * 8, 0, 0, 255, 255);
+    ExpectPixel(px, 0, 0, 0, 255, 255); // window bottom row
+    PONDREL_LSAN_DISABLE();
+    dev->ReleaseSwapChain();
+    hostwin::WindowDestroy(window);
+    hostwin::VideoQuit();
+    PONDREL_LSAN_ENABLE();
+}
+
+const char* kTexVS = "#version 330 core\n"
+                     "in vec2 in_POSITION0;\n"
+                     "in vec2 in_TEXCOORD0;\n"
+                     "out vec2 uv;\n"
+                     "void main() { uv = in_TEXCOORD0; gl_Position = vec4(in_POSITION0, 0.0, 1.0); }\n";
+const char* kTexPS = "#version 330 core\n"
+                     "in vec2 uv;\n"
+                     "uniform sampler2D ps_tex0;\n"
+                     "out vec4 result;\n"
+                     "void main() { result = texture(ps_tex0, uv); }\n";
+
+TEST_F(GLDeviceTest, BlockCompressedTextureSamplesAsItsColours)
+{
+    // One BC1 block: red and blue, the top row of pixels red, the rest blue.
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x55, 0x55};
+    GfxTextureDesc td;
+    td.width = 4;
+    td.height = 4;
+    td.format = GfxFormat::BC1;
+    GfxTexture tex;
+    ASSERT_EQ(dev->CreateTexture(td, block, 8, &tex), kOk);
+    GfxVertexShader vs;
+    GfxPixelShader ps;
+    ASSERT_EQ(dev->CreateVertexShader(kTexVS, strlen(kTexVS), &vs), kOk) << dev->LastShaderLog();
+    ASSERT_EQ(dev->CreatePixelShader(kTexPS, strlen(kTexPS), &ps), kOk) << dev->LastShaderLog();
+    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
+                                     {"TEXCOORD", 0, GfxVertexFormat::Float2, 8}};
+    GfxInputLayout layout;
+    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
+    // Texture row 0 (v = 0) at the target's top (clip y = 1).
+    const float strip[] = {-1, -1, 0, 1, -1, 1, 0, 0, 1, -1, 1, 1, 1, 1, 1, 0};
+    GfxBufferDesc bd;
+    bd.byteWidth = sizeof strip;
+    GfxBuffer vb;
+    ASSERT_EQ(dev->CreateBuffer(bd, strip, &vb), kOk);
+    GfxSamplerDesc sd;
+    sd.filter = 0;
+    sd.addressU = sd.addressV = 3;
+    GfxSamplerState sampler;
+    ASSERT_EQ(dev->CreateSamplerState(sd, &sampler), kOk);
+    GfxRasterizerDesc rd;
+    rd.cullMode = 1;
+    GfxRasterizerState rs;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
+    GfxDepthStencilDesc dd;
+    dd.depthEnable = false;
+    GfxDepthStencilState ds;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+
+    GfxTexture rt = Target(4, 4);
+    dev->SetRenderTargets(&rt, 1, GfxTexture{});
+    dev->SetViewport(GfxViewport{0, 0, 4, 4, 0, 1});
+    dev->SetRasterizerState(rs);
+    dev->SetDepthStencilState(ds, 0);
+    dev->SetVertexShader(vs);
+    dev->SetPixelShader(ps);
+    dev->SetInputLayout(layout);
+    dev->SetTexture(0, tex);
+    dev->SetSamplers(0, 1, &sampler);
+    dev->SetVertexBuffer(vb, 16, 0);
+    dev->SetPrimitive(GfxPrimitive::TriangleStrip);
+    dev->Draw(4, 0);
+    auto px = Read(rt, 0, 0, 4, 4);
+    ExpectPixel(px, 0, 255, 0, 0, 255);
+    ExpectPixel(px, 3, 255, 0, 0, 255);
+    ExpectPixel(px, 4, 0, 0, 255, 255);
+    ExpectPixel(px, 15, 0, 0, 255, 255);
 }
 
 } // namespace

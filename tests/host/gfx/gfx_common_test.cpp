@@ -1,0 +1,138 @@
+// Helpers shared by the graphics back ends: block-compressed image decoding and the null
+// device's storage of block data.
+#include "host/gfx/gfx_device.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/gfx/gfx_null.h"
+
+using namespace gfx;
+
+namespace
+{
+
+using Pixel = std::array<int, 4>;
+
+Pixel At(const std::vector<uint8_t>& rgba, int width, int x, int y)
+{
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// A colour block: two 5-6-5 colours and the 2-bit indices of the first four pixels (the rest 0).
+std::vector<uint8_t> ColourBlock(uint16_t c0, uint16_t c1, uint8_t firstIndices)
+{
+    return {static_cast<uint8_t>(c0), static_cast<uint8_t>(c0 >> 8), static_cast<uint8_t>(c1),
+            static_cast<uint8_t>(c1 >> 8), firstIndices, 0, 0, 0};
+}
+
+TEST(BlockDecode, BC1FourColourAndThreeColourWithTransparency)
+{
+    struct Case
+    {
+        uint16_t c0, c1;
+        Pixel p0, p1, p2, p3;
+    };
+    const Case cases[] = {
+        {0xF800, 0x001F, {255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}},
+        {0x001F, 0xF800, {0, 0, 255, 255}, {255, 0, 0, 255}, {127, 0, 127, 255}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> block = ColourBlock(c.c0, c.c1, 0xE4); // pixels 0..3 use indices 0..3
+        std::vector<uint8_t> rgba(4 * 4 * 4);
+        ASSERT_TRUE(DecodeBlockImage(GfxFormat::BC1, block.data(), 8, 4, 4, rgba.data()));
+        EXPECT_EQ(At(rgba, 4, 0, 0), c.p0);
+        EXPECT_EQ(At(rgba, 4, 1, 0), c.p1);
+        EXPECT_EQ(At(rgba, 4, 2, 0), c.p2);
+        EXPECT_EQ(At(rgba, 4, 3, 0), c.p3);
+        EXPECT_EQ(At(rgba, 4, 3, 3), c.p0);
+    }
+}
+
+TEST(BlockDecode, BC2ExplicitAlphaAlwaysUsesFourColours)
+{
+    std::vector<uint8_t> block = {0xF0, 0, 0, 0, 0, 0, 0, 0x70};
+    std::vector<uint8_t> colour = ColourBlock(0x0000, 0xFFFF, 0xC0); // pixel 3 uses index 3
+    block.insert(block.end(), colour.begin(), colour.end());
+    std::vector<uint8_t> rgba(16 * 4);
+    ASSERT_TRUE(DecodeBlockImage(GfxFormat::BC2, block.data(), 16, 4, 4, rgba.data()));
+    EXPECT_EQ(At(rgba, 4, 0, 0)[3], 0);
+    EXPECT_EQ(At(rgba, 4, 1, 0)[3], 255);
+    EXPECT_EQ(At(rgba, 4, 3, 3)[3], 7 * 17);
+    EXPECT_EQ(At(rgba, 4, 3, 0), (Pixel{170, 170, 170, 0}));
+}
+
+TEST(BlockDecode, BC3InterpolatedAlphaInBothModes)
+{
+    struct Case
+    {
+        uint8_t a0, a1;
+        int index1, index2, index6, index7;
+    };
+    const Case cases[] = {{255, 0, 0, 218, 72, 36}, {0, 255, 255, 51, 0, 255}};
+    for (const Case& c : cases)
+    {
+        // Pixels 0..3 use alpha indices 1, 2, 6, 7: 3 bits each from the third byte on.
+        uint32_t bits = 1u | (2u << 3) | (6u << 6) | (7u << 9);
+        std::vector<uint8_t> block = {c.a0, c.a1, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), 0, 0, 0, 0};
+        std::vector<uint8_t> colour = ColourBlock(0xFFFF, 0xFFFF, 0);
+        block.insert(block.end(), colour.begin(), colour.end());
+        std::vector<uint8_t> rgba(16 * 4);
+        ASSERT_TRUE(DecodeBlockImage(GfxFormat::BC3, block.data(), 16, 4, 4, rgba.data()));
+        EXPECT_EQ(At(rgba, 4, 0, 0)[3], c.index1);
+        EXPECT_EQ(At(rgba, 4, 1, 0)[3], c.index2);
+        EXPECT_EQ(At(rgba, 4, 2, 0)[3], c.index6);
+        EXPECT_EQ(At(rgba, 4, 3, 0)[3], c.index7);
+        EXPECT_EQ(At(rgba, 4, 0, 1)[3], c.a0);
+    }
+}
+
+TEST(BlockDecode, ImagesThatAreNotWholeBlocksAndRowPitch)
+{
+    // 5 x 3 pixels: two blocks across, rows 24 bytes apart (8 bytes of padding).
+    std::vector<uint8_t> data = ColourBlock(0xF800, 0xF800, 0);
+    std::vector<uint8_t> second = ColourBlock(0x07E0, 0x07E0, 0);
+    data.insert(data.end(), second.begin(), second.end());
+    data.resize(24, 0xEE);
+    std::vector<uint8_t> rgba(5 * 3 * 4, 0);
+    ASSERT_TRUE(DecodeBlockImage(GfxFormat::BC1, data.data(), 24, 5, 3, rgba.data()));
+    EXPECT_EQ(At(rgba, 5, 3, 2), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(At(rgba, 5, 4, 2), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(BlockRowPitch(GfxFormat::BC1, 5), 16u);
+    EXPECT_EQ(BlockImageBytes(GfxFormat::BC3, 5, 5), 64u);
+    EXPECT_FALSE(DecodeBlockImage(GfxFormat::RGBA8, data.data(), 24, 5, 3, rgba.data()));
+}
+
+TEST(NullDeviceBlocks, BlockBytesAreKeptPackedAndUpdatedByBlock)
+{
+    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    std::vector<uint8_t> rows(2 * 24);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i);
+    GfxTextureDesc desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.format = GfxFormat::BC1;
+    GfxTexture t;
+    ASSERT_EQ(dev->CreateTexture(desc, rows.data(), 24, &t), kOk);
+    size_t bytes = 0;
+    const uint8_t* kept = NullDevice_TextureData(dev.get(), t, 0, &bytes);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(bytes, 32u);
+    EXPECT_EQ(std::memcmp(kept, rows.data(), 16), 0);
+    EXPECT_EQ(std::memcmp(kept + 16, rows.data() + 24, 16), 0);
+    const uint8_t block[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    ASSERT_EQ(dev->UpdateTexture(t, 0, 4, 4, 4, 4, block, 8), kOk);
+    EXPECT_EQ(kept[24], 9);
+    EXPECT_EQ(kept[23], 31); // the rest of the second block row is unchanged
+    EXPECT_EQ(dev->UpdateTexture(t, 0, 2, 0, 4, 4, block, 8), kErrInvalidArg);
+}
+
+} // namespace

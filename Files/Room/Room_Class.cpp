@@ -1,4 +1,589 @@
-// Room_Class: the room record, as far as the event dispatch reads it.
+// Room_Class: the room record, its defaults, the game-data room loader and the stored layer tables.
 #include "Files/Room/Room_Class.h"
 
+#include <cstring>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
+
 CRoom* CurrentRoom = nullptr;
+int32_t LastTileId = 10000000;
+bool (*RoomBackgroundSizeHook)(int32_t index, int32_t* width, int32_t* height) = nullptr;
+
+namespace
+{
+const char* const ROOM_FILE = "Files\\Room\\Room_Class";
+
+char* CopyText(const char* text)
+{
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(MemoryManager::Alloc(n + 1, ROOM_FILE, __LINE__, false));
+    if (copy) std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void ReplaceText(char** slot, const char* text)
+{
+    char* copy = CopyText(text);
+    MemoryManager::Free(*slot);
+    *slot = copy;
+}
+
+// A float truncated towards zero; NaN gives 0 and values outside the range its nearest end.
+int32_t TruncateToInt(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483648.0f) return INT32_MAX;
+    if (value < -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// Reads a {count, count x record offsets} list at `list` whose records have `recordSize`
+// bytes; calls read(record offset, index) for each. False when the list, an offset or a
+// record lies outside the image.
+template <typename Fn>
+bool ReadRecordList(const GameDataReader& image, uint32_t list, uint32_t recordSize, Fn read)
+{
+    if (list == 0) return true;
+    uint32_t count;
+    if (!image.U32(list, &count) || !image.Table(list + 4ull, count)) return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record;
+        if (!image.U32(list + 4ull + 4ull * i, &record) || !image.Has(record, recordSize)) return false;
+        if (!read(record, i)) return false;
+    }
+    return true;
+}
+
+// Words of a record, one after the other.
+struct WordCursor
+{
+    const GameDataReader& image;
+    uint64_t at;
+    int32_t I() // the caller has checked the record's size
+    {
+        int32_t v = 0;
+        image.I32(at, &v);
+        at += 4;
+        return v;
+    }
+    uint32_t U() { return static_cast<uint32_t>(I()); }
+    float F()
+    {
+        float v = 0.0f;
+        image.F32(at, &v);
+        at += 4;
+        return v;
+    }
+};
+
+bool Fail(const char* name, const char* what)
+{
+    DebugConsole->Printf("Room %s: %s lies outside the game data\n", name ? name : "<unnamed>", what);
+    return false;
+}
+
+// A list {count, count x offsets} at `list` (0: empty) whose records have `words` words.
+bool CheckList(const GameDataReader& image, uint32_t list, uint32_t words, uint32_t* count, uint32_t* table)
+{
+    *count = 0;
+    *table = 0;
+    if (list == 0) return true;
+    uint32_t n;
+    if (!image.U32(list, &n) || !image.Table(list + 4ull, n)) return false;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        uint32_t record;
+        if (!image.U32(list + 4ull + 4ull * i, &record) || !image.Has(record, 4ull * words)) return false;
+    }
+    *count = n;
+    *table = list + 4;
+    return true;
+}
+
+bool ReadSprite(const GameDataReader& image, const RoomLayerRecord& layer, uint32_t i, RoomLayerSprite* out)
+{
+    uint32_t record;
+    if (layer.kind != ROOM_LAYER_ASSETS || i >= layer.spriteCount ||
+        !image.U32(layer.spriteList + 4ull * i, &record) ||
+        !image.Has(record, 4ull * ROOM_LAYER_SPRITE_WORDS))
+        return false;
+    WordCursor w{image, record};
+    RoomLayerSprite s;
+    if (!image.String(w.U(), &s.name)) return false;
+    s.sprite = w.I();
+    s.x = w.I();
+    s.y = w.I();
+    s.xscale = w.F();
+    s.yscale = w.F();
+    s.colour = w.U();
+    s.imageSpeed = w.F();
+    s.speedType = w.I();
+    s.imageIndex = w.F();
+    s.angle = w.F();
+    *out = s;
+    return true;
+}
+
+// Reads the header and the kind's list positions of the layer record at `record`, checking
+// every record and cell the layer reaches.
+bool ReadLayer(const GameDataReader& image, uint32_t record, RoomLayerRecord* out, const char** problem)
+{
+    RoomLayerRecord layer;
+    layer.offset = record;
+    *problem = "a layer record";
+    if (!image.Has(record, 4ull * ROOM_LAYER_HEADER_WORDS)) return false;
+    WordCursor w{image, record};
+    uint32_t nameOffset = w.U();
+    *problem = "a layer name";
+    if (!image.String(nameOffset, &layer.name)) return false;
+    layer.id = w.I();
+    layer.kind = w.I();
+    layer.depth = w.I();
+    layer.xOffset = w.F();
+    layer.yOffset = w.F();
+    layer.hSpeed = w.F();
+    layer.vSpeed = w.F();
+    layer.visible = w.I() != 0;
+    uint64_t data = record + 4ull * ROOM_LAYER_HEADER_WORDS;
+    switch (layer.kind)
+    {
+    case ROOM_LAYER_BACKGROUND:
+    {
+        *problem = "a background layer's settings record";
+        if (!image.Has(data, 4ull * ROOM_LAYER_BACKGROUND_WORDS)) return false;
+        RoomLayerBackground& b = layer.background;
+        b.visible = w.I() != 0;
+        b.flag2 = w.I() != 0;
+        b.sprite = w.I();
+        b.htiled = w.I() != 0;
+        b.vtiled = w.I() != 0;
+        b.stretch = w.I() != 0;
+        b.colour = w.U();
+        b.imageIndex = w.F();
+        b.imageSpeed = w.F();
+        b.speedType = w.I();
+        break;
+    }
+    case ROOM_LAYER_INSTANCES:
+        *problem = "an instance layer's id list";
+        if (!image.U32(data, &layer.instanceCount) || !image.Table(data + 4, layer.instanceCount))
+            return false;
+        layer.instanceIds = static_cast<uint32_t>(data + 4);
+        break;
+    case ROOM_LAYER_ASSETS:
+    {
+        uint32_t tiles, sprites;
+        *problem = "an asset layer's header";
+        if (!image.U32(data, &tiles) || !image.U32(data + 4, &sprites)) return false;
+        *problem = "an asset layer's tile list";
+        if (!CheckList(image, tiles, ROOM_LAYER_TILE_WORDS, &layer.tileCount, &layer.tileList)) return false;
+        *problem = "an asset layer's sprite list";
+        if (!CheckList(image, sprites, ROOM_LAYER_SPRITE_WORDS, &layer.spriteCount, &layer.spriteList))
+            return false;
+        for (uint32_t i = 0; i < layer.spriteCount; ++i)
+        {
+            RoomLayerSprite sprite;
+            *problem = "a sprite element's name";
+            if (!ReadSprite(image, layer, i, &sprite)) return false;
+        }
+        break;
+    }
+    case ROOM_LAYER_TILEMAP:
+    {
+        *problem = "a tilemap layer's cell range";
+        if (!image.Has(data, 4ull * ROOM_LAYER_TILEMAP_WORDS)) return false;
+        layer.tileSet = w.I();
+        layer.tilemapWidth = w.I();
+        layer.tilemapHeight = w.I();
+        if (layer.tilemapWidth < 0 || layer.tilemapHeight < 0) return false;
+        uint64_t cells =
+            static_cast<uint64_t>(layer.tilemapWidth) * static_cast<uint64_t>(layer.tilemapHeight);
+        layer.cells = static_cast<uint32_t>(data + 4ull * ROOM_LAYER_TILEMAP_WORDS);
+        if (!image.Has(layer.cells, cells * 4)) return false;
+        break;
+    }
+    default: // a kind without data
+        break;
+    }
+    *out = layer;
+    return true;
+}
+} // namespace
+
+// --- CRoom -------------------------------------------------------------------------------
+
+CRoom::CRoom()
+{
+    Clear();
+}
+
+CRoom::~CRoom()
+{
+    if (CurrentRoom == this) CurrentRoom = nullptr;
+    Clear();
+    MemoryManager::Free(name);
+    name = nullptr;
+}
+
+void CRoom::Clear()
+{
+    MemoryManager::Free(caption);
+    caption = nullptr;
+    MemoryManager::Free(creationCodeText);
+    creationCodeText = nullptr;
+    creationCode = nullptr;
+    speed = 30;
+    width = 640;
+    height = 480;
+    persistent = false;
+    colour = 0xC0C0C0;
+    showColour = true;
+    for (RoomBackground& b : backgrounds)
+        b = RoomBackground{};
+    viewsEnabled = false;
+    clearDisplay = false;
+    clearWindow = false;
+    for (CView& v : views)
+        v = CView{};
+    physics = false;
+    gravityX = gravityY = 0;
+    pixelsToMetres = 0.1f;
+    delete physicsWorld;
+    physicsWorld = nullptr;
+    definition.reset();
+    privateDefinition = false;
+    duplicate = false;
+    recordFormat = 0;
+    layerTable = 0;
+    layerCount = 0;
+}
+
+void CRoom::SetName(const char* text)
+{
+    ReplaceText(&name, text);
+}
+
+void CRoom::CreateEmptyDefinition()
+{
+    definition = std::make_shared<RoomDefinition>();
+    privateDefinition = true;
+}
+
+bool CRoom::LoadFromGameData(const GameDataReader& image, uint32_t record, uint32_t version)
+{
+    Clear();
+    const char* roomName = nullptr;
+    uint32_t nameOffset = 0;
+    if (!image.Has(record, ROOM_RECORD_BASE_SIZE) || !image.U32(record, &nameOffset) ||
+        !image.String(nameOffset, &roomName))
+        return Fail(nullptr, "a room record");
+
+    WordCursor w{image, record + 4ull};
+    uint32_t captionOffset = w.U();
+    const char* captionText = nullptr;
+    if (!image.String(captionOffset, &captionText)) return Fail(roomName, "the caption");
+    width = w.I();
+    height = w.I();
+    speed = w.I();
+    persistent = w.I() != 0;
+    colour = w.I();
+    showColour = w.I() != 0;
+    int32_t codeIndex = w.I();
+    uint32_t flags = w.U();
+    uint32_t backgroundList = w.U(), viewList = w.U(), instanceList = w.U(), tileList = w.U();
+    recordFormat = static_cast<int32_t>(flags) >> 16;
+
+    const bool hasPhysicsBlock = version >= 6;
+    if (hasPhysicsBlock && !image.Has(record, ROOM_RECORD_PHYSICS_SIZE))
+        return Fail(roomName, "the physics block");
+    uint32_t layerList = 0;
+    if (recordFormat >= 2)
+    {
+        if (!image.Has(record, ROOM_RECORD_LAYERS_SIZE)) return Fail(roomName, "the layer list offset");
+        image.U32(record + 88ull, &layerList);
+    }
+
+    caption = CopyText(captionText);
+    if (CodePresent)
+    {
+        creationCodeText = CopyText("");
+        if (codeIndex != -1) creationCode = Code_GetEntry(Code_AddEntry(codeIndex, 0));
+    }
+    viewsEnabled = (flags & ROOM_FLAG_VIEWS_ENABLED) != 0;
+    clearDisplay = (flags & ROOM_FLAG_CLEAR_DISPLAY) != 0;
+    clearWindow = (flags & ROOM_FLAG_NO_CLEAR_WINDOW) == 0;
+    physics = false;
+    if (hasPhysicsBlock)
+    {
+        int32_t world = 0;
+        float gx = 0.0f, gy = 0.0f;
+        image.I32(record + 56ull, &world);
+        image.F32(record + 76ull, &gx);
+        image.F32(record + 80ull, &gy);
+        image.F32(record + 84ull, &pixelsToMetres);
+        physics = world != 0;
+        gravityX = TruncateToInt(gx);
+        gravityY = TruncateToInt(gy);
+    }
+
+    // Legacy backgrounds, in slot order; a list longer than the slots fills only the slots.
+    if (!ReadRecordList(image, backgroundList, ROOM_BACKGROUND_RECORD_SIZE,
+                        [&](uint32_t at, uint32_t i)
+                        {
+                            if (i >= static_cast<uint32_t>(ROOM_BACKGROUND_SLOTS)) return true;
+                            WordCursor r{image, at};
+                            RoomBackground& b = backgrounds[i];
+                            b.visible = r.I() != 0;
+                            b.foreground = r.I() != 0;
+                            b.index = r.I();
+                            b.x = static_cast<float>(r.I());
+                            b.y = static_cast<float>(r.I());
+                            b.htiled = r.I() != 0;
+                            b.vtiled = r.I() != 0;
+                            b.hspeed = static_cast<float>(r.I());
+                            b.vspeed = static_cast<float>(r.I());
+                            bool stretch = r.I() != 0;
+                            b.blend = 0xFFFFFF;
+                            b.alpha = 1.0f;
+                            int32_t bw = 0, bh = 0;
+                            if (stretch && RoomBackgroundSizeHook &&
+                                RoomBackgroundSizeHook(b.index, &bw, &bh))
+                            {
+                                if (bw > 0) b.xscale = static_cast<float>(width) / static_cast<float>(bw);
+                                if (bh > 0) b.yscale = static_cast<float>(height) / static_cast<float>(bh);
+                            }
+                            return true;
+                        }))
+        return Fail(roomName, "the background list");
+
+    if (!ReadRecordList(image, viewList, ROOM_VIEW_RECORD_SIZE,
+                        [&](uint32_t at, uint32_t i)
+                        {
+                            if (i >= static_cast<uint32_t>(ROOM_VIEW_SLOTS)) return true;
+                            WordCursor r{image, at};
+                            CView& v = views[i];
+                            v.visible = r.I() != 0;
+                            v.xview = static_cast<float>(r.I());
+                            v.yview = static_cast<float>(r.I());
+                            v.wview = static_cast<float>(r.I());
+                            v.hview = static_cast<float>(r.I());
+                            v.xport = r.I();
+                            v.yport = r.I();
+                            v.wport = r.I();
+                            v.hport = r.I();
+                            v.angle = 0.0f;
+                            v.hborder = r.I();
+                            v.vborder = r.I();
+                            v.hspeed = r.I();
+                            v.vspeed = r.I();
+                            v.object = r.I();
+                            return true;
+                        }))
+        return Fail(roomName, "the view list");
+
+    auto def = std::make_shared<RoomDefinition>();
+    def->speed = speed;
+    std::vector<RoomInstanceDef> instances;
+    if (!ReadRecordList(image, instanceList, ROOM_INSTANCE_RECORD_SIZE,
+                        [&](uint32_t at, uint32_t)
+                        {
+                            WordCursor r{image, at};
+                            RoomInstanceDef d;
+                            d.x = r.I();
+                            d.y = r.I();
+                            d.objectIndex = r.I();
+                            d.id = r.I();
+                            d.creationCode = r.I();
+                            d.xscale = r.F();
+                            d.yscale = r.F();
+                            d.imageSpeed = r.F();
+                            d.imageIndex = r.I();
+                            d.colour = r.U();
+                            d.angle = r.F();
+                            d.preCreationCode = r.I();
+                            instances.push_back(d);
+                            return true;
+                        }))
+        return Fail(roomName, "the instance list");
+    if (!ReadRecordList(image, tileList, ROOM_TILE_RECORD_SIZE,
+                        [&](uint32_t at, uint32_t)
+                        {
+                            WordCursor r{image, at};
+                            RoomTileDef t;
+                            t.x = r.I();
+                            t.y = r.I();
+                            t.background = r.I();
+                            t.left = r.I();
+                            t.top = r.I();
+                            t.width = r.I();
+                            t.height = r.I();
+                            t.depth = r.I();
+                            t.id = r.I();
+                            t.xscale = r.F();
+                            t.yscale = r.F();
+                            t.colour = r.U();
+                            def->tiles.push_back(t);
+                            return true;
+                        }))
+        return Fail(roomName, "the tile list");
+    if (recordFormat >= 2 && layerList != 0)
+    {
+        const char* problem = nullptr;
+        if (!RoomLayers_Check(image, layerList, &layerCount, &problem)) return Fail(roomName, problem);
+        layerTable = layerList;
+    }
+
+    // Only a room that loaded whole takes code-table entries for its instances.
+    for (RoomInstanceDef& d : instances)
+    {
+        d.creationCode = Code_AddEntry(d.creationCode, 0);
+        d.preCreationCode = Code_AddEntry(d.preCreationCode, 0);
+    }
+    def->instances = std::move(instances);
+    definition = std::move(def);
+    return true;
+}
+
+void CRoom::CopyFrom(const CRoom* source, bool clearFirst)
+{
+    if (clearFirst)
+    {
+        bool keepPrivate = privateDefinition;
+        Clear();
+        privateDefinition = keepPrivate;
+    }
+    if (!source || source == this) return;
+    ReplaceText(&caption, source->caption);
+    width = source->width;
+    height = source->height;
+    speed = source->speed;
+    persistent = source->persistent;
+    colour = source->colour;
+    showColour = source->showColour;
+    ReplaceText(&creationCodeText, source->creationCodeText);
+    creationCode = source->creationCode;
+    physics = source->physics;
+    gravityX = source->gravityX;
+    gravityY = source->gravityY;
+    pixelsToMetres = source->pixelsToMetres;
+    for (int32_t i = 0; i < ROOM_BACKGROUND_SLOTS; ++i)
+        backgrounds[i] = source->backgrounds[i];
+    viewsEnabled = source->viewsEnabled;
+    clearDisplay = source->clearDisplay;
+    clearWindow = source->clearWindow;
+    for (int32_t i = 0; i < ROOM_VIEW_SLOTS; ++i)
+        views[i] = source->views[i];
+    recordFormat = source->recordFormat;
+    layerTable = source->layerTable;
+    layerCount = source->layerCount;
+    if (privateDefinition)
+    {
+        auto copy = std::make_shared<RoomDefinition>();
+        if (source->definition) *copy = *source->definition;
+        copy->speed = source->definition ? source->definition->speed : 30;
+        definition = std::move(copy);
+    }
+    else
+    {
+        definition = source->definition;
+    }
+}
+
+int32_t CRoom::InstanceDefinitionCount() const
+{
+    return definition ? static_cast<int32_t>(definition->instances.size()) : 0;
+}
+
+const RoomInstanceDef* CRoom::InstanceDefinition(int32_t i) const
+{
+    return i >= 0 && i < InstanceDefinitionCount() ? &definition->instances[static_cast<size_t>(i)] : nullptr;
+}
+
+int32_t CRoom::TileDefinitionCount() const
+{
+    return definition ? static_cast<int32_t>(definition->tiles.size()) : 0;
+}
+
+const RoomTileDef* CRoom::TileDefinition(int32_t i) const
+{
+    return i >= 0 && i < TileDefinitionCount() ? &definition->tiles[static_cast<size_t>(i)] : nullptr;
+}
+
+// --- Stored layer records ----------------------------------------------------------------
+
+bool RoomLayers_Check(const GameDataReader& image, uint32_t table, uint32_t* count, const char** problem)
+{
+    *count = 0;
+    *problem = "the layer list";
+    uint32_t n;
+    if (!image.U32(table, &n) || !image.Table(table + 4ull, n)) return false;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        uint32_t record;
+        RoomLayerRecord layer;
+        image.U32(table + 4ull + 4ull * i, &record);
+        if (!ReadLayer(image, record, &layer, problem)) return false;
+    }
+    *count = n;
+    return true;
+}
+
+bool RoomLayers_Get(const CRoom* room, uint32_t i, RoomLayerRecord* out)
+{
+    if (!room || room->layerTable == 0 || i >= room->layerCount) return false;
+    const GameDataReader& image = GameDataView;
+    uint32_t record;
+    const char* problem;
+    return image.U32(room->layerTable + 4ull + 4ull * i, &record) && ReadLayer(image, record, out, &problem);
+}
+
+bool RoomLayers_InstanceId(const RoomLayerRecord& layer, uint32_t i, int32_t* id)
+{
+    return layer.kind == ROOM_LAYER_INSTANCES && i < layer.instanceCount &&
+           GameDataView.I32(layer.instanceIds + 4ull * i, id);
+}
+
+bool RoomLayers_Tile(const RoomLayerRecord& layer, uint32_t i, RoomLayerTile* out)
+{
+    const GameDataReader& image = GameDataView;
+    uint32_t record;
+    if (layer.kind != ROOM_LAYER_ASSETS || i >= layer.tileCount ||
+        !image.U32(layer.tileList + 4ull * i, &record) || !image.Has(record, 4ull * ROOM_LAYER_TILE_WORDS))
+        return false;
+    WordCursor w{image, record};
+    RoomLayerTile t;
+    t.x = w.I();
+    t.y = w.I();
+    t.sprite = w.I();
+    t.left = w.I();
+    t.top = w.I();
+    t.width = w.I();
+    t.height = w.I();
+    t.depth = w.I();
+    t.id = w.I();
+    t.xscale = w.F();
+    t.yscale = w.F();
+    t.colour = w.U();
+    *out = t;
+    return true;
+}
+
+bool RoomLayers_Sprite(const RoomLayerRecord& layer, uint32_t i, RoomLayerSprite* out)
+{
+    return ReadSprite(GameDataView, layer, i, out);
+}
+
+bool RoomLayers_Cell(const RoomLayerRecord& layer, uint32_t i, uint32_t* cell)
+{
+    if (layer.kind != ROOM_LAYER_TILEMAP) return false;
+    uint64_t cells = static_cast<uint64_t>(layer.tilemapWidth) * static_cast<uint64_t>(layer.tilemapHeight);
+    return i < cells && GameDataView.U32(layer.cells + 4ull * i, cell);
+}

@@ -1,11 +1,241 @@
-// Room_Class: the room record, as far as the event dispatch reads it.
+// Room_Class: the room record: its settings, legacy backgrounds, views, the stored instance and
+// tile definitions, and the game-data room loader with its layer tables.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCode;
+class CPhysicsWorld;
+struct GameDataReader;
+
+constexpr int32_t ROOM_BACKGROUND_SLOTS = 8;
+constexpr int32_t ROOM_VIEW_SLOTS = 8;
+
+// Sizes of the room's game-data records.
+constexpr uint32_t ROOM_RECORD_BASE_SIZE = 56;    // up to the tile list
+constexpr uint32_t ROOM_RECORD_PHYSICS_SIZE = 88; // with the physics block (version 6 and later)
+constexpr uint32_t ROOM_RECORD_LAYERS_SIZE = 92;  // with the layer list (record format 2 and later)
+constexpr uint32_t ROOM_BACKGROUND_RECORD_SIZE = 40;
+constexpr uint32_t ROOM_VIEW_RECORD_SIZE = 56;
+constexpr uint32_t ROOM_INSTANCE_RECORD_SIZE = 48;
+constexpr uint32_t ROOM_TILE_RECORD_SIZE = 48;
+
+// Flags word of a room record.
+constexpr uint32_t ROOM_FLAG_VIEWS_ENABLED = 0x1;
+constexpr uint32_t ROOM_FLAG_CLEAR_DISPLAY = 0x2;
+constexpr uint32_t ROOM_FLAG_NO_CLEAR_WINDOW = 0x4;
+
+// One legacy background slot.
+struct RoomBackground
+{
+    bool visible = false;
+    bool foreground = false;
+    int32_t index = -1;
+    float x = 0.0f, y = 0.0f;
+    bool htiled = true, vtiled = true;
+    float hspeed = 0.0f, vspeed = 0.0f;
+    float xscale = 1.0f, yscale = 1.0f;
+    int32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+};
+
+// One view slot of a room.
+struct CView
+{
+    bool visible = false;
+    float xview = 0.0f, yview = 0.0f, wview = 640.0f, hview = 480.0f;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    float angle = 0.0f;
+    int32_t hborder = 32, vborder = 32;
+    int32_t hspeed = -1, vspeed = -1;
+    int32_t object = -1;
+    int32_t surfaceId = -1;
+    int32_t cameraId = -1;
+};
+
+// A stored instance as the room's definition holds it. The two code fields hold code-table
+// ids (Code_GetEntry) once the room is loaded.
+struct RoomInstanceDef
+{
+    int32_t x = 0, y = 0;
+    int32_t objectIndex = -1;
+    int32_t id = 0;
+    int32_t creationCode = -1;
+    float xscale = 1.0f, yscale = 1.0f;
+    float imageSpeed = 1.0f;
+    int32_t imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFFu; // low 24 bits blend, top 8 bits alpha x 255
+    float angle = 0.0f;
+    int32_t preCreationCode = -1;
+};
+
+// A stored legacy tile as the room's definition holds it.
+struct RoomTileDef
+{
+    int32_t x = 0, y = 0;
+    int32_t background = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t depth = 0;
+    int32_t id = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+};
+
+// The definition of a room: what a live room is built from when it starts. Loaded rooms
+// share theirs with their copies; rooms made at run time own a private one.
+struct RoomDefinition
+{
+    int32_t speed = 30;
+    std::vector<RoomInstanceDef> instances;
+    std::vector<RoomTileDef> tiles;
+};
 
 class CRoom
 {
   public:
+    CRoom();
+    ~CRoom();
+    CRoom(const CRoom&) = delete;
+    CRoom& operator=(const CRoom&) = delete;
+
+    // Every field back to the defaults of a new room (views, backgrounds, definition, layers).
+    void Clear();
+    // Fills the room from its record at offset `record` of the image. The name is not taken
+    // (the room manager sets it). False, with a message on the debug console, when the record
+    // or anything it points to lies outside the image or its counts overrun it.
+    bool LoadFromGameData(const GameDataReader& image, uint32_t record, uint32_t version);
+    // A private, empty definition (room_add): speed 30, no instances, no tiles.
+    void CreateEmptyDefinition();
+    void SetName(const char* text);
+    // Copies settings, backgrounds, views, creation code, definition and the stored layer
+    // table from the source (the room copy behind room_duplicate and room_assign). A room
+    // with a private definition gets a copy of the source's definition; others share it.
+    void CopyFrom(const CRoom* source, bool clearFirst);
+
+    int32_t InstanceDefinitionCount() const;
+    const RoomInstanceDef* InstanceDefinition(int32_t i) const;
+    int32_t TileDefinitionCount() const;
+    const RoomTileDef* TileDefinition(int32_t i) const;
+
+    char* caption = nullptr; // owned
+    int32_t speed = 30;
+    int32_t width = 640, height = 480;
     bool persistent = false; // the room keeps its state when the game leaves it
+    int32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    RoomBackground backgrounds[ROOM_BACKGROUND_SLOTS];
+    bool viewsEnabled = false;
+    bool clearDisplay = false;
+    bool clearWindow = false;
+    CView views[ROOM_VIEW_SLOTS];
+    char* creationCodeText = nullptr; // owned
+    CCode* creationCode = nullptr;    // an entry of the code table (not owned)
+    bool physics = false;
+    int32_t gravityX = 0, gravityY = 0;
+    float pixelsToMetres = 0.1f;
+    CPhysicsWorld* physicsWorld = nullptr; // owned
+    std::shared_ptr<RoomDefinition> definition;
+    bool privateDefinition = false; // made at run time: the definition is the room's own
+    bool duplicate = false;         // made by room_duplicate
+    char* name = nullptr;           // owned
+    int32_t recordFormat = 0;       // bits 16-31 of the record's flags; 2 or more: layers
+    // The stored layer table: its offset in the loaded game data (GameDataView; 0 none) and
+    // its layer count, checked at load; read it with RoomLayers_*.
+    uint32_t layerTable = 0;
+    uint32_t layerCount = 0;
 };
 
 // The running room, null before the first room starts.
 extern CRoom* CurrentRoom;
+// The last tile id handed out (a new tile takes LastTileId + 1).
+extern int32_t LastTileId;
+
+// Asks the background manager for a background's size (stretched background slots); false
+// when no background has that index. Null until the background manager installs it.
+extern bool (*RoomBackgroundSizeHook)(int32_t index, int32_t* width, int32_t* height);
+
+// --- Stored layer records --------------------------------------------------------------
+// A room's layer table holds, for each layer, the offset of a record in the game data. The
+// room loader checks every record, list and cell range; these readers give them back.
+
+enum RoomLayerKind : int32_t
+{
+    ROOM_LAYER_BACKGROUND = 1,
+    ROOM_LAYER_INSTANCES = 2,
+    ROOM_LAYER_ASSETS = 3,
+    ROOM_LAYER_TILEMAP = 4,
+};
+constexpr uint32_t ROOM_LAYER_HEADER_WORDS = 9;
+constexpr uint32_t ROOM_LAYER_BACKGROUND_WORDS = 10;
+constexpr uint32_t ROOM_LAYER_TILE_WORDS = 12;
+constexpr uint32_t ROOM_LAYER_SPRITE_WORDS = 11;
+constexpr uint32_t ROOM_LAYER_TILEMAP_WORDS = 3; // before the cells
+
+struct RoomLayerBackground
+{
+    bool visible = false, flag2 = false;
+    int32_t sprite = -1;
+    bool htiled = false, vtiled = false, stretch = false;
+    uint32_t colour = 0;
+    float imageIndex = 0.0f, imageSpeed = 0.0f;
+    int32_t speedType = 0;
+};
+
+struct RoomLayerTile
+{
+    int32_t x = 0, y = 0;
+    int32_t sprite = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t depth = 0, id = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0;
+};
+
+struct RoomLayerSprite
+{
+    const char* name = nullptr; // inside the game data
+    int32_t sprite = -1;
+    int32_t x = 0, y = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0;
+    float imageSpeed = 0.0f;
+    int32_t speedType = 0;
+    float imageIndex = 0.0f;
+    float angle = 0.0f;
+};
+
+// The nine header words of a layer record and where its kind's lists stand.
+struct RoomLayerRecord
+{
+    uint32_t offset = 0;        // the record in the game data
+    const char* name = nullptr; // inside the game data
+    int32_t id = 0;
+    int32_t kind = 0;
+    int32_t depth = 0;
+    float xOffset = 0.0f, yOffset = 0.0f, hSpeed = 0.0f, vSpeed = 0.0f;
+    bool visible = false;
+    RoomLayerBackground background; // kind 1
+    uint32_t instanceCount = 0;     // kind 2
+    uint32_t instanceIds = 0;       // offset of the ids
+    uint32_t tileCount = 0;         // kind 3
+    uint32_t tileList = 0;          // offset of the tile record offsets
+    uint32_t spriteCount = 0;       // kind 3
+    uint32_t spriteList = 0;        // offset of the sprite record offsets
+    int32_t tileSet = -1;           // kind 4
+    int32_t tilemapWidth = 0, tilemapHeight = 0;
+    uint32_t cells = 0; // offset of width x height cell words
+};
+
+// Checks a layer table (count, then count record offsets) and every record it reaches;
+// false with `problem` describing the first fault.
+bool RoomLayers_Check(const GameDataReader& image, uint32_t table, uint32_t* count, const char** problem);
+// Layer i of the room's stored table, read from the loaded game data; false outside it.
+// The list readers below take the record it gives.
+bool RoomLayers_Get(const CRoom* room, uint32_t i, RoomLayerRecord* out);
+bool RoomLayers_InstanceId(const RoomLayerRecord& layer, uint32_t i, int32_t* id);
+bool RoomLayers_Tile(const RoomLayerRecord& layer, uint32_t i, RoomLayerTile* out);
+bool RoomLayers_Sprite(const RoomLayerRecord& layer, uint32_t i, RoomLayerSprite* out);
+// Cell i (row by row) of a tilemap layer.
+bool RoomLayers_Cell(const RoomLayerRecord& layer, uint32_t i, uint32_t* cell);

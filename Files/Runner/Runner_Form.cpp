@@ -10,13 +10,22 @@
 #include <cstring>
 
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Language/Language_Manager.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Option/Option_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Background/Background_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -132,6 +141,8 @@ struct KeptChunk
 constexpr int KEPT_MAX = 32;
 KeptChunk s_kept[KEPT_MAX];
 int s_keptCount = 0;
+// The texture pages ("TXTR") have been read: their texture ids are known.
+bool s_texturePagesRead = false;
 void Keep(uint32_t tag, const uint8_t* data, uint32_t size)
 {
     for (int i = 0; i < s_keptCount; ++i)
@@ -330,10 +341,18 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
 {
     StartupConsole->Printf("initialise everything!\n");
     Sprite_Init();
-    if (GameDataServices.backgroundsReset) GameDataServices.backgroundsReset();
+    Path_Init();
+    Background_ClearTable();
     Script_Init();
     TimeLine_Init();
     Object_Init();
+    Font_Init();
+    TexturePage_ResetGameDataEntries();
+    Room_Init();
+    Options_Init();
+    TextureGroup_Free();
+    EmbeddedImage_Free();
+    s_texturePagesRead = false;
     s_keptCount = 0;
     TexturePageEntriesChunk = nullptr;
     TexturePageEntriesSize = 0;
@@ -385,11 +404,20 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         case Tag("SCPT"):
             ok = Script_Load(chunk, chunkSize, data);
             break;
+        case Tag("SPRT"):
+            ok = Sprite_Load(chunk, chunkSize, data);
+            break;
+        case Tag("FONT"):
+            ok = Font_Load(chunk, chunkSize, data);
+            break;
         case Tag("TMLN"):
             ok = TimeLine_Load(chunk, chunkSize, data);
             break;
         case Tag("OBJT"):
             ok = Object_Load(chunk, chunkSize, data);
+            break;
+        case Tag("ROOM"):
+            ok = Room_Load(chunk, chunkSize);
             break;
         case Tag("TPAG"):
             TexturePageEntriesChunk = chunk;
@@ -404,6 +432,12 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         case Tag("FUNC"):
             ok = FUNC_Load(chunk, chunkSize, data);
             break;
+        case Tag("PATH"):
+            ok = Path_Load(chunk, chunkSize, data);
+            break;
+        case Tag("BGND"):
+            ok = Background_LoadChunk(chunk, chunkSize, data);
+            break;
         case Tag("GLOB"):
             ok = ReadIndexList(r, dataAt, chunkSize, &GlobalInitCount, &GlobalInitList);
             break;
@@ -411,19 +445,24 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
             ok = ReadIndexList(r, dataAt, chunkSize, &GameEndCount, &GameEndList);
             break;
         case Tag("OPTN"):
+            ok = Options_Load(chunk, chunkSize);
+            break;
         case Tag("LANG"):
+            ok = Language_Load(chunk, chunkSize);
+            break;
         case Tag("EXTN"):
         case Tag("SOND"):
         case Tag("AUDO"):
         case Tag("AGRP"):
-        case Tag("SPRT"):
-        case Tag("BGND"):
-        case Tag("PATH"):
-        case Tag("SHDR"):
-        case Tag("FONT"):
-        case Tag("ROOM"):
         case Tag("EMBI"):
+            ok = EmbeddedImage_LoadChunk(chunk, chunkSize);
+            break;
         case Tag("TGIN"):
+            ok = TextureGroup_LoadChunk(chunk, chunkSize);
+            // Groups name texture pages by index; once the pages exist they name texture ids.
+            if (ok && s_texturePagesRead) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
+            break;
+        case Tag("SHDR"):
             // Read by their own modules; kept for them.
             Keep(tag, chunk, chunkSize);
             break;
@@ -509,6 +548,9 @@ bool GeneralInfo_Load(const uint8_t* chunk, uint32_t size)
     if (v >= 14 && info.major >= 2 && !r.F32(172 + 4ull * orderCount, &info.gameSpeed)) return false;
 
     ReadRoomOrder(r, orderAt);
+    Room_SetInstanceIdCounter(static_cast<int32_t>(info.instanceIdCounter));
+    Room_SetTileIdCounter(static_cast<int32_t>(info.tileIdCounter));
+    if (v >= 14 && info.major >= 2) Timing_SetFPS(info.gameSpeed);
     info.read = true;
     GameInfo = info;
     SaveArea_SetProjectName(info.projectName ? info.projectName : "");
@@ -573,6 +615,10 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
             }
         }
     }
+    // Records decoded their page entries before the page ids above were written.
+    TexturePage_RefreshGameDataEntries(image);
+    s_texturePagesRead = true;
+    if (TextureGroup_Count() > 0) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
     if (GameDataServices.textureGroupsFinish) GameDataServices.textureGroupsFinish();
     return true;
 }
@@ -613,9 +659,9 @@ bool Graphics_Start()
         !GameDataServices.createDevice(GameInfo.width, GameInfo.height, GameInfo.flags))
         return false;
     StartupConsole->Printf("Background_InitTextures()\n");
-    if (GameDataServices.backgroundInitTextures) GameDataServices.backgroundInitTextures();
+    Background_InitTextures();
     StartupConsole->Printf("Sprite_InitTextures()\n");
-    if (GameDataServices.spriteInitTextures) GameDataServices.spriteInitTextures();
+    Sprite_InitTextures();
     return true;
 }
 
@@ -634,6 +680,11 @@ bool PrepareResources()
 {
     StartupConsole->Printf("Extension_Prepare() \n");
     StartupConsole->Printf("Code_Constant_Prepare() \n");
+    if (!Code_Constant_Prepare())
+    {
+        ShowMessageBox("Failed to define the constants.");
+        return false;
+    }
     StartupConsole->Printf("Script_Prepare() \n");
     if (!Script_Prepare())
     {
@@ -662,6 +713,14 @@ bool PrepareResources()
 void GameData_Release()
 {
     TimeLine_Release();
+    Room_Release(); // stored rooms read their layer records from the image
+    Options_Release();
+    Language_Release(); // the language table points into the image
+    Code_ClearEntries(); // the room and instance creation code bodies made at load
+    Path_Release();
+    Background_FreeAll(); // tile sets read their tile ids from the image
+    TextureGroup_Free();
+    EmbeddedImage_Free();
     GameData_SetImage(nullptr, 0, false);
     GameDataView = GameDataReader();
     MemoryManager::Free(DebugInfoImage);

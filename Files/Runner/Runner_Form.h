@@ -122,9 +122,7 @@ struct GameDataHooks
     void (*setTextureExtra)(int32_t id, uint32_t extra) = nullptr;
     // Creates the graphics device for the main window (stand-in: succeeds).
     bool (*createDevice)(uint32_t width, uint32_t height, uint32_t flags) = nullptr;
-    // Background and sprite textures, texture groups' set-up, reset of backgrounds.
-    void (*backgroundsReset)() = nullptr;
-    void (*backgroundInitTextures)() = nullptr;
+    // Sprite textures and the texture groups' set-up.
     void (*spriteInitTextures)() = nullptr;
     void (*textureGroupsFinish)() = nullptr;
 };

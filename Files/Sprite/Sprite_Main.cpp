@@ -1,17 +1,170 @@
-// Sprite_Main: the sprite records and the sprite table by index and name.
+// Sprite_Main: the sprite table by index and name, filled from the game data's "SPRT" chunk
+// and by the built-ins that add, replace, copy and delete sprites.
 #include "Files/Sprite/Sprite_Main.h"
 
+#include <strings.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "Files/Code/Code_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Console.h"
 #include "Platform/NameIndexMap.h"
+#include "Pondrel.h"
+
+SpriteFileServices SpriteFileHooks;
 
 namespace
 {
 cARRAY_CLASS<CSprite*> s_sprites;
 cARRAY_CLASS<char*> s_names;
 NameIndexMap s_nameMap;
+
+void EnterName(int32_t index)
+{
+    if (!s_nameMap.entries) s_nameMap.Init(128);
+    if (char* name = s_names.Get(index)) s_nameMap.Insert(name, index);
+}
+
+// The map holds the table's own name texts: after a name is freed it is built again from
+// the names that remain.
+void RebuildNameMap()
+{
+    s_nameMap.Init(128);
+    for (int32_t i = 0; i < s_names.length; ++i)
+        if (s_sprites[i]) EnterName(i);
+}
+
+char* NewName(int32_t index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    return Text_Duplicate(name);
+}
+
+// A new slot at the end holding an empty sprite named "__newsprite<index>"; -1 without memory.
+int32_t Reserve()
+{
+    int32_t index = s_sprites.length;
+    if (!s_sprites.SetLength(index + 1)) return -1;
+    if (!s_names.SetLength(index + 1))
+    {
+        s_sprites.SetLength(index);
+        return -1;
+    }
+    auto* sprite = new CSprite();
+    sprite->index = index;
+    s_sprites[index] = sprite;
+    s_names[index] = NewName(index);
+    sprite->name = s_names[index];
+    return index;
+}
+
+// Gives back the last slot (a failed add).
+void GiveBack(int32_t index)
+{
+    delete s_sprites[index];
+    s_sprites[index] = nullptr;
+    MemoryManager::Free(s_names[index]);
+    s_names[index] = nullptr;
+    s_sprites.SetLength(index);
+    s_names.SetLength(index);
+}
+
+// The sprite of a slot, made (with a name when the slot has none) when the slot is empty.
+CSprite* SlotSprite(int32_t index)
+{
+    if (!s_sprites[index]) s_sprites[index] = new CSprite();
+    if (!s_names[index]) s_names[index] = NewName(index);
+    return s_sprites[index];
+}
+
+// Gives the sprite its index and name again and enters the name in the map.
+void Settle(int32_t index)
+{
+    CSprite* sprite = s_sprites[index];
+    sprite->index = index;
+    sprite->name = s_names[index];
+    EnterName(index);
+}
+
+bool IsAddress(const char* file)
+{
+    return std::strncmp(file, "http://", 7) == 0 || std::strncmp(file, "https://", 8) == 0;
+}
+
+// The save-area path when the file is there, else the game folder's; false when neither.
+bool MapFile(const char* file, char* path, size_t size)
+{
+    if (LoadSave_SaveFileExists(file)) return LoadSave_MapToSave(path, size, file), true;
+    if (LoadSave_BundleFileExists(file)) return LoadSave_MapToBundle(path, size, file), true;
+    return false;
+}
+
+bool IsSkeletonFile(const char* file)
+{
+    size_t n = std::strlen(file);
+    return n >= 4 && strcasecmp(file + n - 4, ".tbs") == 0;
+}
+
+bool LoadFile(CSprite* sprite, const char* path, const char* file, int32_t frames, int32_t flags,
+              int32_t xOrigin, int32_t yOrigin, bool alpha)
+{
+    if (!alpha && IsSkeletonFile(file))
+        return SpriteFileHooks.loadSkeletonFile && SpriteFileHooks.loadSkeletonFile(sprite, path);
+    return SpriteFileHooks.loadImageFile &&
+           SpriteFileHooks.loadImageFile(sprite, path, frames, flags, xOrigin, yOrigin, alpha);
+}
+
+int32_t Add(const char* file, int32_t frames, int32_t flags, int32_t xOrigin, int32_t yOrigin, bool alpha)
+{
+    if (!file) return -1;
+    int32_t index = Reserve();
+    if (index < 0) return -1;
+    if (!alpha && IsAddress(file))
+    {
+        if (SpriteFileHooks.startDownload)
+            SpriteFileHooks.startDownload(file,
+                                          SpriteDownloadRequest{index, frames, xOrigin, yOrigin, flags});
+        EnterName(index);
+        return index;
+    }
+    char path[LOADSAVE_PATH_SIZE];
+    if (!MapFile(file, path, sizeof path) ||
+        !LoadFile(s_sprites[index], path, file, frames, flags, xOrigin, yOrigin, alpha))
+    {
+        GiveBack(index);
+        return -1;
+    }
+    Settle(index);
+    return index;
+}
+
+bool Replace(int32_t index, const char* file, int32_t frames, int32_t flags, int32_t xOrigin, int32_t yOrigin,
+             bool alpha)
+{
+    if (!file || index < 0 || index >= s_sprites.length) return false;
+    if (!alpha && IsAddress(file))
+    {
+        SlotSprite(index);
+        Settle(index);
+        if (SpriteFileHooks.startDownload)
+            SpriteFileHooks.startDownload(file,
+                                          SpriteDownloadRequest{index, frames, xOrigin, yOrigin, flags});
+        return false;
+    }
+    char path[LOADSAVE_PATH_SIZE];
+    if (!MapFile(file, path, sizeof path)) return false;
+    bool loaded = LoadFile(SlotSprite(index), path, file, frames, flags, xOrigin, yOrigin, alpha);
+    Settle(index);
+    if (!alpha) Sprite_RefreshInstances(index);
+    return loaded;
+}
 } // namespace
 
 void Sprite_Init()
@@ -23,8 +176,63 @@ void Sprite_Init()
 
 void Sprite_Release()
 {
-    Sprite_Init();
+    for (int32_t i = 0; i < s_sprites.length; ++i)
+        if (s_sprites[i]) s_sprites[i]->FreeTextures();
     s_nameMap.Free();
+    s_sprites.SetLength(0);
+    s_names.SetLength(0);
+}
+
+bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    const GameDataReader& image = GameDataView;
+    if (!chunk || chunk < image.base || size < 4) return false;
+    const uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count;
+    if (!image.U32(at, &count) || count > (size - 4) / 4)
+    {
+        DebugConsole->Printf("The sprite chunk's count runs past its end\n");
+        return false;
+    }
+    Sprite_Init();
+    if (!s_sprites.SetLength(static_cast<int32_t>(count)) || !s_names.SetLength(static_cast<int32_t>(count)))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record = 0, nameOffset = 0;
+        const char* name = nullptr;
+        image.U32(at + 4 + 4ull * i, &record);
+        if (record == 0) continue;
+        if (!image.U32(record, &nameOffset) || !image.Name(nameOffset, &name))
+        {
+            DebugConsole->Printf(
+                "Sprite %u of the game data is damaged: its name lies outside the game data\n", i);
+            return false;
+        }
+        auto* sprite = new CSprite();
+        const char* problem = "";
+        if (!sprite->LoadFromGameData(image, record, Runner.version2Data, &problem, name))
+        {
+            DebugConsole->Printf("Sprite %u (%s) of the game data is damaged: %s\n", i, name, problem);
+            delete sprite;
+            return false;
+        }
+        const auto slot = static_cast<int32_t>(i);
+        s_sprites[slot] = sprite;
+        s_names[slot] = Text_Duplicate(name);
+        Settle(slot);
+    }
+    return true;
+}
+
+void Sprite_InitTextures()
+{
+    for (int32_t i = 0; i < s_sprites.length; ++i)
+        if (CSprite* sprite = s_sprites[i])
+        {
+            sprite->CreateTextures();
+            sprite->BuildTexturePageEntries();
+        }
 }
 
 CSprite* Sprite_Get(int32_t index)
@@ -58,35 +266,113 @@ int32_t Sprite_CountExisting()
 
 int32_t Sprite_Find(const char* name)
 {
-    return name ? s_nameMap.FindValue(name, -1) : -1;
+    if (!name || !s_nameMap.entries) return -1;
+    int32_t index = s_nameMap.FindValue(name, -1);
+    return Sprite_Exists(index) ? index : -1;
 }
 
 int32_t Sprite_CreateEmpty()
 {
-    int32_t index = s_sprites.length;
-    if (!s_sprites.SetLength(index + 1)) return -1;
-    if (!s_names.SetLength(index + 1))
-    {
-        s_sprites.SetLength(index);
-        return -1;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "__newsprite%d", index);
-    auto* sprite = new CSprite();
-    sprite->index = index;
-    s_sprites[index] = sprite;
-    s_names[index] = Text_Duplicate(name);
-    sprite->name = s_names[index];
-    if (!s_nameMap.entries) s_nameMap.Init(128);
-    s_nameMap.Insert(s_names[index], index);
+    int32_t index = Reserve();
+    if (index >= 0) EnterName(index);
     return index;
+}
+
+int32_t Sprite_LoadFlags(bool removeBackground, bool smooth, bool flag1, bool flag2)
+{
+    return (removeBackground ? SPRITE_LOAD_REMOVE_BACKGROUND : 0) | (smooth ? SPRITE_LOAD_SMOOTH : 0) |
+           (flag1 ? SPRITE_LOAD_FLAG1 : 0) | (flag2 ? SPRITE_LOAD_FLAG2 : 0);
+}
+
+int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, bool flag1,
+                   bool flag2, int32_t xOrigin, int32_t yOrigin)
+{
+    return Add(file, frames, Sprite_LoadFlags(removeBackground, smooth, flag1, flag2), xOrigin, yOrigin,
+               false);
+}
+
+int32_t Sprite_AddAlpha(const char* file, int32_t frames, bool removeBackground, bool smooth, bool flag1,
+                        bool flag2, int32_t xOrigin, int32_t yOrigin)
+{
+    return Add(file, frames, Sprite_LoadFlags(removeBackground, smooth, flag1, flag2), xOrigin, yOrigin,
+               true);
+}
+
+bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool removeBackground, bool smooth,
+                    bool flag1, bool flag2, int32_t xOrigin, int32_t yOrigin)
+{
+    return Replace(index, file, frames, Sprite_LoadFlags(removeBackground, smooth, flag1, flag2), xOrigin,
+                   yOrigin, false);
+}
+
+bool Sprite_ReplaceAlpha(int32_t index, const char* file, int32_t frames, bool removeBackground, bool smooth,
+                         bool flag1, bool flag2, int32_t xOrigin, int32_t yOrigin)
+{
+    return Replace(index, file, frames, Sprite_LoadFlags(removeBackground, smooth, flag1, flag2), xOrigin,
+                   yOrigin, true);
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source)
+{
+    CSprite* from = Sprite_Get(source);
+    if (!from || destination < 0 || destination >= s_sprites.length) return false;
+    CSprite* to = SlotSprite(destination);
+    to->Assign(*from);
+    Settle(destination);
+    return true;
+}
+
+int32_t Sprite_Duplicate(int32_t index)
+{
+    CSprite* source = Sprite_Get(index);
+    if (!source) return -1;
+    int32_t copy = Sprite_CreateEmpty();
+    if (copy < 0) return -1;
+    s_sprites[copy]->Assign(*source);
+    Settle(copy);
+    return copy;
 }
 
 bool Sprite_Delete(int32_t index)
 {
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return false;
+    sprite->FreeTextures();
     delete sprite;
     s_sprites[index] = nullptr;
+    MemoryManager::Free(s_names[index]);
+    s_names[index] = nullptr;
+    RebuildNameMap();
     return true;
+}
+
+void Sprite_RefreshInstances(int32_t index)
+{
+    for (InstanceList* list : {&RoomInstanceList, &RoomDeactivatedList})
+        for (CInstance* instance = list->first; instance; instance = instance->listNext)
+            if (instance->sprite_index == index)
+            {
+                instance->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+                instance->RefreshBoundingBox();
+            }
+}
+
+void Sprite_DownloadComplete(const SpriteDownloadRequest& request, const char* url, int32_t httpStatus,
+                             const uint8_t* data, size_t size)
+{
+    const int32_t index = request.index;
+    CSprite* sprite = Sprite_Get(index);
+    if (httpStatus != 200 || !data || size == 0 || !sprite) return;
+    bool decoded = false;
+    auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };
+    int32_t kind = starts("\xFF\xD8\xFF", 3) ? SPRITE_IMAGE_JPEG
+                   : starts("GIF8", 4)       ? SPRITE_IMAGE_GIF
+                   : starts("\x89PNG", 4)    ? SPRITE_IMAGE_PNG
+                                             : -1;
+    if (kind >= 0 && SpriteFileHooks.loadImageData)
+        decoded =
+            SpriteFileHooks.loadImageData(sprite, data, size, static_cast<SpriteImageKind>(kind), request);
+    if (!decoded) DebugConsole->Printf("Failed to decode data in Sprite_Add %s\n", url ? url : "");
+    Settle(index);
+    Sprite_RefreshInstances(index);
 }

@@ -58,3 +58,35 @@ TEST(GameDataTextures, JsonFormMatchesTheDescriptionInCode)
     EXPECT_FALSE(GameData_ReadDescription(root, &fromJson, &error));
     EXPECT_EQ(error, "pageEntries[0]: expected 11 numbers");
 }
+
+TEST(GameDataTextures, TextureGroupAndEmbeddedImageChunksAreReadByTheWalk)
+{
+    auto words = [](std::initializer_list<uint32_t> ws) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t w : ws)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+        return bytes;
+    };
+    struct Case
+    {
+        const char* tag;
+        std::vector<uint8_t> data;
+        bool loads;
+    } cases[] = {
+        {"TGIN", words({1, 0}), true},
+        {"TGIN", words({2, 0}), false},       // a later version than the runner reads
+        {"TGIN", words({1, 5, 0}), false},    // the group table overruns the chunk
+        {"EMBI", words({1, 0}), true},
+        {"EMBI", words({0, 0}), false},
+        {"EMBI", words({1, 1, 0, 0xFFFFFF}), false}, // an entry outside the game data
+    };
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        TestGameData data;
+        GameDataDescription d = TestGameData::Describe();
+        d.chunks = {{c.tag, c.data}};
+        EXPECT_EQ(data.Load(GameData_Write(d)), c.loads) << c.tag << " " << c.data.size();
+    }
+}

@@ -1,0 +1,231 @@
+// Background_Class: one background: an image with its options, drawn through a texture-page
+// entry or a texture of its own, and, in version-2 game data, the tile set that tile maps use.
+#include "Files/Background/Background_Class.h"
+
+#include <cmath>
+
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Runner/Runner_Reader.h"
+
+BackgroundBitmapHooks BackgroundBitmapServices;
+
+namespace
+{
+constexpr uint64_t PAGE_ENTRY_SIZE = 22; // eleven 16-bit fields
+}
+
+bool BackgroundPageEntry_Read(const GameDataReader& image, uint64_t offset, BackgroundPageEntry* out)
+{
+    if (offset == 0 || !image.Has(offset, PAGE_ENTRY_SIZE)) return false;
+    BackgroundPageEntry e;
+    int16_t* fields[11] = {&e.sourceX, &e.sourceY, &e.sourceWidth, &e.sourceHeight, &e.targetX, &e.targetY,
+                           &e.targetWidth, &e.targetHeight, &e.untrimmedWidth, &e.untrimmedHeight, &e.page};
+    for (int i = 0; i < 11; ++i)
+        if (!image.I16(offset + 2ull * i, fields[i])) return false;
+    e.offset = static_cast<uint32_t>(offset);
+    *out = e;
+    return true;
+}
+
+CBackground::CBackground()
+{
+    Clear();
+}
+
+CBackground::~CBackground()
+{
+    Clear();
+}
+
+void CBackground::Clear()
+{
+    if (bitmap && BackgroundBitmapServices.destroy) BackgroundBitmapServices.destroy(bitmap);
+    bitmap = nullptr;
+    width = height = 0;
+    transparent = smooth = preload = 0;
+    pageEntry = BackgroundPageEntry();
+    hasPageEntry = false;
+    pageEntryOwned = false;
+    entryImage = nullptr;
+    FreeTexture();
+    tileWidth = tileHeight = 0;
+    tileBorderX = tileBorderY = 0;
+    tileColumns = 0;
+    framesPerTile = 0;
+    tileCount = 0;
+    frameTimeLow = frameTimeHigh = 0;
+    tileIds = nullptr;
+}
+
+bool CBackground::LoadFromGameData(const GameDataReader& image, uint64_t record, bool version2)
+{
+    Clear();
+    uint32_t flagTransparent = 0, flagSmooth = 0, flagPreload = 0, entryOffset = 0, format = 0;
+    if (!image.U32(record + 4, &flagTransparent) || !image.U32(record + 8, &flagSmooth) ||
+        !image.U32(record + 12, &flagPreload) || !image.U32(record + 16, &entryOffset) ||
+        !image.U32(record + 20, &format))
+        return false;
+    transparent = flagTransparent != 0;
+    smooth = flagSmooth != 0;
+    preload = flagPreload != 0;
+    if (entryOffset != 0)
+    {
+        if (!BackgroundPageEntry_Read(image, entryOffset, &pageEntry))
+        {
+            Clear();
+            return false;
+        }
+        hasPageEntry = true;
+        entryImage = image.base;
+        width = pageEntry.untrimmedWidth;
+        height = pageEntry.untrimmedHeight;
+    }
+    if (format >= 2 && version2)
+    {
+        int32_t fields[7];
+        for (int i = 0; i < 7; ++i)
+            if (!image.I32(record + 24 + 4ull * i, &fields[i]))
+            {
+                Clear();
+                return false;
+            }
+        uint32_t low = 0, high = 0;
+        if (!image.U32(record + 56, &low) || !image.U32(record + 60, &high))
+        {
+            Clear();
+            return false;
+        }
+        // The tile-id table must lie inside the image whole: a negative count or one that
+        // overruns the file fails the load.
+        int64_t entries = static_cast<int64_t>(fields[6]) * fields[5];
+        if (fields[5] < 0 || fields[6] < 0 || static_cast<uint64_t>(entries) > image.size / 4 ||
+            !image.Has(record + 64, static_cast<uint64_t>(entries) * 4))
+        {
+            Clear();
+            return false;
+        }
+        tileWidth = fields[0];
+        tileHeight = fields[1];
+        tileBorderX = fields[2];
+        tileBorderY = fields[3];
+        tileColumns = fields[4];
+        framesPerTile = fields[5];
+        tileCount = fields[6];
+        frameTimeLow = low;
+        frameTimeHigh = high;
+        tileIds = entries > 0 ? image.base + record + 64 : nullptr;
+    }
+    return true;
+}
+
+bool CBackground::GetPageEntry(BackgroundPageEntry* out) const
+{
+    if (!hasPageEntry) return false;
+    *out = pageEntry;
+    if (!pageEntryOwned && entryImage && GameDataView.base == entryImage)
+        BackgroundPageEntry_Read(GameDataView, pageEntry.offset, out);
+    return true;
+}
+
+int64_t CBackground::GetFrameTime() const
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(frameTimeHigh) << 32) | frameTimeLow);
+}
+
+uint32_t CBackground::GetTileId(int32_t tile, int32_t frame) const
+{
+    if (!tileIds || tile < 0 || tile >= tileCount || framesPerTile <= 0) return 0;
+    int32_t f = frame % framesPerTile;
+    if (f < 0) f += framesPerTile;
+    const uint8_t* p = tileIds + 4 * (static_cast<size_t>(tile) * static_cast<size_t>(framesPerTile) + static_cast<size_t>(f));
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+double CBackground::AdvanceTileFrame(double frameTime, double stepsPerSecond) const
+{
+    int64_t length = GetFrameTime();
+    if (length <= 0 || framesPerTile <= 0 || !(stepsPerSecond > 0) || !std::isfinite(frameTime)) return 0;
+    double next = std::fmod(frameTime + 1000000.0 / static_cast<double>(length) / stepsPerSecond,
+                            static_cast<double>(framesPerTile));
+    return std::isfinite(next) ? next : 0;
+}
+
+void CBackground::Assign(const CBackground* source)
+{
+    if (!source || source == this) return;
+    Clear();
+    width = source->width;
+    height = source->height;
+    transparent = source->transparent;
+    smooth = source->smooth;
+    preload = source->preload;
+    bool shared = false;
+    if (source->hasPageEntry && !source->pageEntryOwned)
+    {
+        // The game data's entry is shared (a decoded copy of the same record).
+        pageEntry = source->pageEntry;
+        hasPageEntry = true;
+        entryImage = source->entryImage;
+        shared = true;
+    }
+    if (source->bitmap && BackgroundBitmapServices.copy) bitmap = BackgroundBitmapServices.copy(source->bitmap);
+    RecreateTexture();
+    if (!shared) MakePageEntry();
+}
+
+bool CBackground::MakeOwnPixels()
+{
+    if (bitmap) return false;
+    if (!hasPageEntry || !BackgroundBitmapServices.readPageEntry) return false;
+    // scale = target width / source width, truncated. An entry whose target is narrower than
+    // its source (or whose source width is 0) would give 0 and divide by it: scale 1 then.
+    int32_t scale = pageEntry.sourceWidth > 0 ? pageEntry.targetWidth / pageEntry.sourceWidth : 1;
+    if (scale < 1) scale = 1;
+    int32_t w = 0, h = 0;
+    CBitmap32* pixels = BackgroundBitmapServices.readPageEntry(&pageEntry, scale, &w, &h);
+    if (!pixels) return false;
+    bitmap = pixels;
+    width = w;
+    height = h;
+    if (!pageEntryOwned)
+    {
+        pageEntry = BackgroundPageEntry();
+        hasPageEntry = false;
+    }
+    RecreateTexture();
+    MakePageEntry();
+    // The page entry existed before (a copy always has one here): the rebuilt entry covers
+    // the scaled size.
+    pageEntry.targetWidth = static_cast<int16_t>(pageEntry.targetWidth * scale);
+    pageEntry.targetHeight = static_cast<int16_t>(pageEntry.targetHeight * scale);
+    pageEntry.untrimmedWidth = pageEntry.targetWidth;
+    pageEntry.untrimmedHeight = pageEntry.targetHeight;
+    return true;
+}
+
+void CBackground::FreeTexture()
+{
+    if (texture >= 0) GR_Texture_Free(texture);
+    texture = -1;
+}
+
+void CBackground::RecreateTexture()
+{
+    FreeTexture();
+    if (bitmap && BackgroundBitmapServices.createTexture) texture = BackgroundBitmapServices.createTexture(bitmap);
+    if (texture >= 0 && preload) GR_Texture_Preload(texture);
+}
+
+void CBackground::MakePageEntry()
+{
+    if (hasPageEntry && !pageEntryOwned) return; // the game data's entry stays
+    BackgroundPageEntry entry;
+    entry.sourceWidth = entry.targetWidth = entry.untrimmedWidth = static_cast<int16_t>(width);
+    entry.sourceHeight = entry.targetHeight = entry.untrimmedHeight = static_cast<int16_t>(height);
+    entry.page = static_cast<int16_t>(texture);
+    pageEntry = entry;
+    hasPageEntry = true;
+    pageEntryOwned = true;
+}

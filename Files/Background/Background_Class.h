@@ -1,0 +1,118 @@
+// Background_Class: one background: an image with its options, drawn through a texture-page
+// entry or a texture of its own, and, in version-2 game data, the tile set that tile maps use.
+#pragma once
+
+#include <cstdint>
+
+struct GameDataReader;
+class CBitmap32;
+
+// A rectangle of a texture page as a background draws through it: the eleven 16-bit fields
+// of a "TPAG" record in record order, decoded from the image.
+struct BackgroundPageEntry
+{
+    int16_t sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+    int16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
+    int16_t untrimmedWidth = 0, untrimmedHeight = 0;
+    int16_t page = 0; // texture page of the game data, or the texture id of an own entry
+    uint32_t offset = 0; // where the record lies in the game data; 0 for an entry made here
+};
+
+// Reads the page-entry record at offset of the image; false when it lies outside.
+bool BackgroundPageEntry_Read(const GameDataReader& image, uint64_t offset, BackgroundPageEntry* out);
+
+class CBackground
+{
+  public:
+    CBackground();
+    ~CBackground();
+    CBackground(const CBackground&) = delete;
+    CBackground& operator=(const CBackground&) = delete;
+
+    // Destroys the bitmap, frees an owned page entry and the texture; zeroes size, options
+    // and the tile set.
+    void Clear();
+    // Fills the background from the record at `record` (the name word at +0 is the table's
+    // business). Tile-set fields are read when the record format is 2 or more and the game
+    // data is version 2. False, with the background cleared, when the record, its page entry
+    // or its tile-id table lie outside the image.
+    bool LoadFromGameData(const GameDataReader& image, uint64_t record, bool version2);
+    // Copies size and options; shares the source's page entry when the source does not own
+    // it, copies its bitmap when it has one and makes the texture from that.
+    void Assign(const CBackground* source);
+    // Gives a copy of a game-data background pixels of its own; false when it already has a
+    // bitmap or when the page's pixels cannot be read back.
+    bool MakeOwnPixels();
+    // Frees the texture and makes a new one from the bitmap (-1 when there is none).
+    void RecreateTexture();
+    void FreeTexture();
+    // Makes an own page entry covering the whole bitmap unless a shared one is in use.
+    void MakePageEntry();
+
+    int32_t GetWidth() const { return width; }
+    int32_t GetHeight() const { return height; }
+    bool GetTransparent() const { return transparent != 0; }
+    bool GetSmooth() const { return smooth != 0; }
+    bool GetPreload() const { return preload != 0; }
+    int32_t GetTextureId() const { return texture; }
+    // Copies the page entry used for drawing into *out; false when there is none. An entry of
+    // the game data (shared, not owned) is read from the loaded image each time: its page
+    // field becomes a texture id when the texture pages load, after the backgrounds.
+    bool GetPageEntry(BackgroundPageEntry* out) const;
+    bool OwnsPageEntry() const { return pageEntryOwned; }
+    CBitmap32* GetBitmap() const { return bitmap; }
+
+    // Tile-set description (version-2 game data only; zero otherwise).
+    int32_t GetTileWidth() const { return tileWidth; }
+    int32_t GetTileHeight() const { return tileHeight; }
+    int32_t GetTileBorderX() const { return tileBorderX; }
+    int32_t GetTileBorderY() const { return tileBorderY; }
+    int32_t GetTileColumns() const { return tileColumns; }
+    int32_t GetFramesPerTile() const { return framesPerTile; }
+    int32_t GetTileCount() const { return tileCount; }
+    int64_t GetFrameTime() const;
+    uint32_t GetFrameTimeLow() const { return frameTimeLow; }
+    uint32_t GetFrameTimeHigh() const { return frameTimeHigh; }
+    // Entry of the tile-id table for tile `tile` at animation frame `frame` (taken modulo
+    // the frames per tile); 0 outside the table or for a tile set without frames.
+    uint32_t GetTileId(int32_t tile, int32_t frame) const;
+    // A tilemap's animation frame time after one step at stepsPerSecond steps per second:
+    // it grows by 1,000,000 / frame time (microseconds) / stepsPerSecond and wraps at the
+    // frames per tile. A tile set whose frame time or frame count is 0 or less (or a speed
+    // of 0 or less) does not animate: the result is 0.
+    double AdvanceTileFrame(double frameTime, double stepsPerSecond) const;
+
+  private:
+    int32_t width = 0, height = 0;
+    uint8_t transparent = 0;
+    uint8_t smooth = 0;
+    uint8_t preload = 0;
+    int32_t texture = -1;
+    CBitmap32* bitmap = nullptr;
+    BackgroundPageEntry pageEntry; // decoded; valid when hasPageEntry
+    bool hasPageEntry = false;
+    bool pageEntryOwned = false; // made by this background rather than taken from the game data
+    const uint8_t* entryImage = nullptr; // the image a game-data entry was read from
+    int32_t tileWidth = 0, tileHeight = 0;
+    int32_t tileBorderX = 0, tileBorderY = 0;
+    int32_t tileColumns = 0;
+    int32_t framesPerTile = 0;
+    int32_t tileCount = 0;
+    uint32_t frameTimeLow = 0, frameTimeHigh = 0;
+    const uint8_t* tileIds = nullptr; // inside the game-data image, tileCount x framesPerTile words
+};
+
+// What backgrounds need of the bitmap and texture steps. Every member may be null; the
+// operation then does what it does for a background without pixels.
+struct BackgroundBitmapHooks
+{
+    void (*destroy)(CBitmap32* bitmap) = nullptr;
+    CBitmap32* (*copy)(const CBitmap32* bitmap) = nullptr;
+    // Makes a texture from the bitmap; -1 when none is made.
+    int32_t (*createTexture)(const CBitmap32* bitmap) = nullptr;
+    // Reads the page entry's source pixels back from its page into a new bitmap of the
+    // untrimmed size divided by scale, placed at the target offset divided by scale (own
+    // pixels of a copy); null when they cannot be read.
+    CBitmap32* (*readPageEntry)(const BackgroundPageEntry* entry, int32_t scale, int32_t* width, int32_t* height) = nullptr;
+};
+extern BackgroundBitmapHooks BackgroundBitmapServices;

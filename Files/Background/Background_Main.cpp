@@ -1,0 +1,183 @@
+// Background_Main: the background table by index and name, filled from the game data's
+// "BGND" chunk.
+#include "Files/Background/Background_Main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Background/Background_Class.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Console.h"
+
+namespace
+{
+cARRAY_CLASS<CBackground*> s_backgrounds;
+cARRAY_CLASS<char*> s_names;
+
+bool Resize(int32_t count)
+{
+    int32_t old = s_backgrounds.length;
+    if (!s_backgrounds.SetLength(count)) return false;
+    if (!s_names.SetLength(count))
+    {
+        s_backgrounds.SetLength(old);
+        return false;
+    }
+    return true;
+}
+
+void EmptySlot(int32_t i)
+{
+    delete s_backgrounds[i];
+    s_backgrounds[i] = nullptr;
+    MemoryManager::Free(s_names[i]);
+    s_names[i] = nullptr;
+}
+
+bool LoadFailed(uint32_t index, const char* what)
+{
+    DebugConsole->Printf("Background %u of the game data: %s\n", index, what);
+    return false;
+}
+} // namespace
+
+bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    const GameDataReader& image = GameDataView;
+    if (!chunk || chunk < image.base || size < 4) return false;
+    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count = 0;
+    if (!image.U32(at, &count) || count > (size - 4) / 4)
+    {
+        DebugConsole->Printf("The background chunk's count of %u runs past its end\n", count);
+        return false;
+    }
+    // The tile sets are read from version-2 game data only.
+    const bool version2 = GameInfo.read && GameInfo.major >= 2;
+    for (int32_t i = static_cast<int32_t>(count); i < s_backgrounds.length; ++i)
+        EmptySlot(i);
+    if (!Resize(static_cast<int32_t>(count))) return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        int32_t slot = static_cast<int32_t>(i);
+        uint32_t record = 0, nameOffset = 0;
+        const char* name = nullptr;
+        if (!image.U32(at + 4 + 4ull * i, &record)) return false;
+        EmptySlot(slot);
+        if (record == 0) continue;
+        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
+            return LoadFailed(i, "its record or name lies outside the file");
+        auto* background = new CBackground();
+        if (!background->LoadFromGameData(image, record, version2))
+        {
+            delete background;
+            return LoadFailed(i, "its record, page entry or tile table lies outside the file");
+        }
+        s_backgrounds[slot] = background;
+        s_names[slot] = name ? Text_Duplicate(name) : nullptr;
+    }
+    return true;
+}
+
+CBackground* Background_Data(int32_t index)
+{
+    return s_backgrounds.Get(index);
+}
+
+bool Background_Exists(int32_t index)
+{
+    return Background_Data(index) != nullptr;
+}
+
+const char* Background_GetName(int32_t index)
+{
+    if (!Background_Exists(index) || !s_names[index]) return "<undefined>";
+    return s_names[index];
+}
+
+int32_t Background_Count()
+{
+    return s_backgrounds.length;
+}
+
+int32_t Background_Find(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = 0; i < s_backgrounds.length; ++i)
+        if (s_backgrounds[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+    return -1;
+}
+
+int32_t Background_AppendSlot()
+{
+    int32_t index = s_backgrounds.length;
+    if (!Resize(index + 1)) return -1;
+    char name[40];
+    std::snprintf(name, sizeof name, "__newbackground%d", index);
+    s_backgrounds[index] = new CBackground();
+    s_names[index] = Text_Duplicate(name);
+    return index;
+}
+
+int32_t Background_AddEmpty()
+{
+    return Background_AppendSlot();
+}
+
+bool Background_Assign(int32_t destination, int32_t source)
+{
+    if (!Background_Exists(source) || destination < 0 || destination >= s_backgrounds.length) return false;
+    if (destination == source) return true; // a background assigned to itself is already equal
+    if (!s_backgrounds[destination]) s_backgrounds[destination] = new CBackground();
+    s_backgrounds[destination]->Assign(s_backgrounds[source]);
+    return true;
+}
+
+int32_t Background_Duplicate(int32_t index)
+{
+    if (!Background_Exists(index)) return -1;
+    int32_t copy = Background_AppendSlot();
+    if (copy < 0) return -1;
+    s_backgrounds[copy]->Assign(s_backgrounds[index]);
+    s_backgrounds[copy]->MakeOwnPixels();
+    return copy;
+}
+
+bool Background_Delete(int32_t index)
+{
+    if (!Background_Exists(index)) return false;
+    EmptySlot(index);
+    return true;
+}
+
+void Background_InitTextures()
+{
+    for (int32_t i = 0; i < s_backgrounds.length; ++i)
+    {
+        if (!s_backgrounds[i]) continue;
+        s_backgrounds[i]->RecreateTexture();
+        s_backgrounds[i]->MakePageEntry();
+    }
+}
+
+void Background_FreeAll()
+{
+    // The names go with the records: both arrays keep one length, so a later slot can never
+    // pick up a stale name or leave one behind.
+    s_backgrounds.SetLength(0);
+    s_names.SetLength(0);
+}
+
+void Background_ClearTable()
+{
+    Background_FreeAll();
+}
+
+void Background_Shutdown()
+{
+    for (int32_t i = 0; i < s_backgrounds.length; ++i)
+        if (s_backgrounds[i]) s_backgrounds[i]->FreeTexture();
+    Background_FreeAll();
+}

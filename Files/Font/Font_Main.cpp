@@ -1,0 +1,261 @@
+// Font_Main: the font table by index and name, filled from the game data's "FONT" chunk and
+// by the built-ins that add, replace and delete fonts.
+#include "Files/Font/Font_Main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
+
+namespace
+{
+constexpr int32_t GROW_STEP = 5;
+
+cARRAY_CLASS<CFontPN*> s_fonts; // length = capacity
+cARRAY_CLASS<char*> s_names;
+int32_t s_count = 0;
+bool s_freeTypeStarted = false;
+
+bool SetCapacity(int32_t capacity)
+{
+    if (!s_fonts.SetLength(capacity)) return false;
+    if (!s_names.SetLength(capacity)) return false;
+    return true;
+}
+
+char* NewName(int32_t index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "__newfont%d", index);
+    return Text_Duplicate(name);
+}
+
+// Puts the font in a new slot at the end named "__newfont<index>", growing the table by 5
+// when it is full; the index, or -1 (the font deleted) without memory.
+int32_t Reserve(CFontPN* font)
+{
+    if (s_count >= s_fonts.length && !SetCapacity(s_count + GROW_STEP))
+    {
+        delete font;
+        return -1;
+    }
+    int32_t index = s_count++;
+    s_fonts[index] = font;
+    s_names[index] = NewName(index);
+    return index;
+}
+
+void Store(int32_t index, CFontPN* font)
+{
+    delete s_fonts[index];
+    s_fonts[index] = font;
+}
+
+// The codes first, first + 1, ... one per frame of the sprite, as UTF-8 text.
+std::string CodeRun(int32_t sprite, int32_t first)
+{
+    std::string text;
+    const CSprite* s = Sprite_Get(sprite);
+    int32_t frames = s ? s->numb : 0;
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        uint32_t cp = static_cast<uint32_t>(first + i);
+        if (cp > 0x10FFFF) break;
+        if (cp < 0x80)
+            text.push_back(static_cast<char>(cp));
+        else if (cp < 0x800)
+        {
+            text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+        else if (cp < 0x10000)
+        {
+            text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+        else
+        {
+            text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+        if (cp == 0) break; // a NUL would end the text
+    }
+    return text;
+}
+} // namespace
+
+bool Font_InitFreeType()
+{
+    if (s_freeTypeStarted) return true;
+    int32_t error = FontHooks.startFreeType ? FontHooks.startFreeType() : 0;
+    if (error != 0)
+    {
+        DebugConsole->Printf("Error while initialising FreeType %d\n", error);
+        return false;
+    }
+    s_freeTypeStarted = true;
+    return true;
+}
+
+void Font_Init()
+{
+    Font_InitFreeType();
+    s_fonts.SetLength(0);
+    s_names.SetLength(0);
+    s_count = 0;
+}
+
+void Font_Release()
+{
+    for (int32_t i = 0; i < s_count; ++i)
+        if (CFontPN* font = s_fonts.Get(i)) font->FreeTexture();
+    s_freeTypeStarted = false;
+    Font_Init();
+}
+
+bool Font_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    const GameDataReader& image = GameDataView;
+    if (!chunk || chunk < image.base || size < 4) return false;
+    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count;
+    if (!image.U32(at, &count) || count > (size - 4) / 4 || count > 0x7FFFFFFEu)
+    {
+        DebugConsole->Printf("The font chunk's count runs past its end\n");
+        return false;
+    }
+    s_fonts.SetLength(0);
+    s_names.SetLength(0);
+    s_count = 0;
+    if (!SetCapacity(static_cast<int32_t>(count))) return false;
+    s_count = static_cast<int32_t>(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record = 0, nameOffset = 0;
+        const char* name = nullptr;
+        image.U32(at + 4 + 4ull * i, &record);
+        if (record == 0) continue;
+        if (!image.U32(record, &nameOffset) || !image.Name(nameOffset, &name))
+        {
+            DebugConsole->Printf("Font %u of the game data is damaged: its name lies outside the game data\n",
+                                 i);
+            return false;
+        }
+        auto* font = new CFontPN();
+        const char* problem = "";
+        if (!font->LoadFromData(image, record, GameInfo.version, &problem))
+        {
+            DebugConsole->Printf("Font %u (%s) of the game data is damaged: %s\n", i, name, problem);
+            delete font;
+            return false;
+        }
+        s_fonts[static_cast<int32_t>(i)] = font;
+        s_names[static_cast<int32_t>(i)] = Text_Duplicate(name);
+    }
+    return true;
+}
+
+CFontPN* Font_Get(int32_t index)
+{
+    return index < s_count ? s_fonts.Get(index) : nullptr;
+}
+
+bool Font_Exists(int32_t index)
+{
+    return Font_Get(index) != nullptr;
+}
+
+const char* Font_GetName(int32_t index)
+{
+    const char* name = Font_Exists(index) ? s_names.Get(index) : nullptr;
+    return name ? name : "<undefined>";
+}
+
+int32_t Font_Count()
+{
+    return s_count;
+}
+
+int32_t Font_CountExisting()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < s_count; ++i)
+        n += s_fonts[i] ? 1 : 0;
+    return n;
+}
+
+int32_t Font_Capacity()
+{
+    return s_fonts.length;
+}
+
+int32_t Font_Find(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = 0; i < s_count; ++i)
+        if (s_fonts[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+    return -1;
+}
+
+int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last)
+{
+    if (!file || !FontHooks.constructFromFile) return -1;
+    auto* font = new CFontPN();
+    if (!FontHooks.constructFromFile(font, file, size, bold, italic, first, last))
+    {
+        delete font;
+        return -1;
+    }
+    return Reserve(font);
+}
+
+int32_t Font_AddSpriteExt(int32_t sprite, const char* glyphs, bool proportional, int32_t separation)
+{
+    auto* font = new CFontPN();
+    font->ConstructFromSprite(sprite, glyphs, proportional, separation);
+    return Reserve(font);
+}
+
+int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation)
+{
+    std::string text = CodeRun(sprite, first);
+    return Font_AddSpriteExt(sprite, text.c_str(), proportional, separation);
+}
+
+bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* glyphs, bool proportional,
+                           int32_t separation)
+{
+    if (!Font_Exists(font)) return false;
+    auto* replacement = new CFontPN();
+    replacement->ConstructFromSprite(sprite, glyphs, proportional, separation);
+    Store(font, replacement);
+    return true;
+}
+
+bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation)
+{
+    std::string text = CodeRun(sprite, first);
+    return Font_ReplaceSpriteExt(font, sprite, text.c_str(), proportional, separation);
+}
+
+bool Font_Delete(int32_t index)
+{
+    CFontPN* font = Font_Get(index);
+    if (!font) return false;
+    font->FreeTexture();
+    delete font;
+    s_fonts[index] = nullptr;
+    MemoryManager::Free(s_names[index]);
+    s_names[index] = nullptr;
+    return true;
+}

@@ -1,0 +1,138 @@
+// Sprite_Class: the sprite record (CSprite): reading a sprite record of the game data, its
+// frames' page entries and textures, bit-packed masks, cull radius and bounding box.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Graphics/Graphics_TexturePage.h"
+
+struct GameDataReader;
+class CSkeletonSprite;
+class CBitmap32;
+class CSprite;
+
+enum SpriteKind : int32_t
+{
+    SPRITE_KIND_BITMAP = 0,
+    SPRITE_KIND_VECTOR = 1,
+    SPRITE_KIND_SKELETON = 2,
+};
+constexpr int32_t SPRITE_SKELETON_FRAME_COUNT = 2147483647;
+
+// A byte mask: one byte per pixel (1 solid, 0 empty), width x height bytes, row by row.
+struct SpriteMask
+{
+    int32_t size;
+    uint8_t* data;
+};
+
+// Services of later steps that sprites call: bitmaps, masks built from them, vector and
+// skeleton data. Each is null until its module installs it; a null service does nothing
+// (no bitmaps, no masks, no vector or skeleton data).
+struct SpriteServices
+{
+    void (*freeBitmap)(CBitmap32* bitmap) = nullptr;
+    // Reads every frame back from its texture page into frameBitmaps; false on failure.
+    bool (*fetchFrameBitmaps)(CSprite* sprite) = nullptr;
+    // The opaque rectangle {left, top, right, bottom} of a bitmap; false when it has none.
+    bool (*bitmapBounds)(const CBitmap32* bitmap, int32_t box[4]) = nullptr;
+    bool (*bitmapSize)(const CBitmap32* bitmap, int32_t* width, int32_t* height) = nullptr;
+    CBitmap32* (*copyBitmap)(const CBitmap32* bitmap) = nullptr;
+    // A texture made from a bitmap; -1 when none was made.
+    int32_t (*textureFromBitmap)(const CBitmap32* bitmap) = nullptr;
+    // Rebuilds the byte masks after a change of the collision settings.
+    void (*buildMasks)(CSprite* sprite) = nullptr;
+    // Reads the vector data at `at` of the image into the sprite; false when it is damaged.
+    bool (*loadVector)(CSprite* sprite, const GameDataReader& image, uint64_t at) = nullptr;
+    void (*freeVector)(CSprite* sprite) = nullptr;
+    bool (*vectorBounds)(const CSprite* sprite, int32_t frame, int32_t box[4]) = nullptr; // frame -1: all
+    // Builds the skeleton data from the block at `at`; *valid false when it is not usable.
+    CSkeletonSprite* (*loadSkeleton)(const GameDataReader& image, uint64_t at, bool* valid) = nullptr;
+};
+extern SpriteServices SpriteHooks;
+
+class CSprite
+{
+  public:
+    CSprite();
+    virtual ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    // Leaves the sprite empty (1 x 1, no frames, transparent, precise, preload), freeing
+    // what it owns.
+    void Clear();
+    // Fills the sprite from the record at `record` of the image (the name word at +0 is the
+    // table's). version2: the game data's major version is 2 or more. False, with the reason
+    // in *problem and the sprite emptied, when the record, its frame table or its masks run
+    // past the image or its counts cannot be right. recordName names it in messages.
+    bool LoadFromGameData(const GameDataReader& image, uint32_t record, bool version2, const char** problem,
+                          const char* recordName = nullptr);
+    // Copies another sprite's settings and frames. Shared game-data page entries stay shared;
+    // owned entries are copied; textures are not (the copy makes its own).
+    void Assign(const CSprite& other);
+
+    // Textures of sprites that own their frames (nothing while the game data's entries are used).
+    void CreateTextures();
+    void BuildTexturePageEntries();
+    void FreeTextures();
+    bool FetchFrameBitmaps();
+
+    // The frame's texture (frame taken modulo the count); {null, -1} for a vector sprite or
+    // no frames.
+    TextureHandle GetFrameTexture(int32_t frame) const;
+    // The frame's bounds {left, top, right, bottom}; all zero for a frame out of range.
+    void GetFrameBounds(int32_t frame, int32_t box[4]) const;
+    // Whether pixel (x, y) of mask `mask` of the game data's bit-packed masks is solid.
+    bool RawMaskPixel(int32_t mask, int32_t x, int32_t y) const;
+
+    void ComputeBoundingBox();
+    void ComputeCullRadius();
+    void SetBoundingBox(const int32_t box[4]); // only in manual mode (2)
+    void SetBoundingBoxMode(int32_t mode);     // modes above 2 and the current mode are ignored
+    void SetPrecise(bool on);
+
+    int32_t maskCount = 0;
+    SpriteMask* masks = nullptr;
+    int32_t bitmapCount = 0;
+    CBitmap32** frameBitmaps = nullptr;
+    int32_t textureCount = 0;
+    int32_t* frameTextures = nullptr;         // -1 for none
+    TexturePageEntry** pageEntries = nullptr; // one per frame (null entries allowed)
+    CSkeletonSprite* skeletonData = nullptr;  // owned; what a skeleton instance is made from
+    const uint8_t* rawMasks = nullptr;        // inside the game-data image
+    const char* name = nullptr;               // owned by the sprite table
+    void* vectorShapes = nullptr;
+    void* vectorFrames = nullptr;
+    int32_t vectorShapeCount = 0;
+    int32_t fillEntryCount = 0; // page entries of a vector sprite's bitmap fills
+    TexturePageEntry** fillEntries = nullptr;
+    int32_t bboxMode = 0; // 0 automatic, 1 full image, 2 manual
+    int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+    int32_t numb = 0; // frame count
+    int32_t width = 1, height = 1;
+    int32_t xOrigin = 0, yOrigin = 0;
+    int32_t cullRadius = 0;
+    int32_t ownedPageEntryCount = 0;
+    int32_t index = 0;
+    int32_t rawMaskCount = 0;
+    float playbackSpeed = 30.0f;
+    int32_t speedType = 0; // 0 frames per second, 1 frames per game frame
+    int32_t kind = SPRITE_KIND_BITMAP;
+    int32_t maskKind = 0; // the record's collision kind: 1 precise, 2 rotated rectangle
+    bool vectorLoaded = false;
+    bool precise = true;
+    bool rotatedRect = false;
+    bool masksPresent = false; // masks holds data the sprite owns
+    bool transparent = true;
+    bool smooth = false;
+    bool preload = true;
+    bool maskPerFrame = true;
+    bool pageEntriesOwned = false;
+
+  private:
+    void FreePageEntries();
+};
+
+// Called by the shutdown; nothing to do.
+void Sprite_ShutdownHook();

@@ -8,6 +8,7 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
@@ -492,7 +493,11 @@ void Code_Variable_SetUp()
         for (int32_t i = 0; i < n; ++i)
             if (d->variableNames[i]->id == -1) d->variableNames[i]->id = Variable_BuiltIn_Find(d->variableNames[i]->name);
     }
+    // The general information's switch turns the generational collector on; the global
+    // object then joins the oldest generation and the collector's thread starts.
+    GC_Enabled = GameInfo.generationalGC;
     Variable_Global_CreateObject();
+    if (GC_Enabled) GC_StartThread();
 }
 
 void Code_BindAfterWalk()

@@ -164,6 +164,23 @@ void VariableCellPool::Give(ScriptValue* cell)
     CELL_POISON(cell);
 }
 
+void VariableCellPool::GiveChain(ScriptValue* first)
+{
+    while (ScriptValue* cell = first)
+    {
+        CELL_UNPOISON(cell);
+        first = FreeLink(cell);
+        Give(cell);
+    }
+}
+
+void VariableCellPool::Chain(ScriptValue** chain, ScriptValue* cell)
+{
+    FreeLink(cell) = *chain;
+    *chain = cell;
+    CELL_POISON(cell);
+}
+
 int64_t VariableCellPool::HandedOut()
 {
     return s_cells.handedOut;
@@ -567,7 +584,7 @@ void TBObjectBase_Free(TBObjectBase* object, bool)
     ++s_objectPoolCount;
 }
 
-void TBObjectBase_FreeContents(TBObjectBase* object, bool keepMap)
+void TBObjectBase_FreeContents(TBObjectBase* object, bool keepMap, ScriptValue** cellChain)
 {
     if (object->slots)
     {
@@ -585,7 +602,10 @@ void TBObjectBase_FreeContents(TBObjectBase* object, bool keepMap)
             VariableMap::Entry& e = map->entries[i];
             if (e.hash == 0) continue;
             ScriptValue_Release(e.value);
-            VariableCellPool::Give(e.value);
+            if (cellChain)
+                VariableCellPool::Chain(cellChain, e.value);
+            else
+                VariableCellPool::Give(e.value);
         }
         if (keepMap)
         {
@@ -609,6 +629,18 @@ void TBObjectBase_FreePool()
         delete object;
     }
     s_objectPoolCount = 0;
+}
+
+void TBObjectBase_PoolChain(TBObjectBase* first)
+{
+    while (TBObjectBase* object = first)
+    {
+        first = object->poolNext;
+        object->poolNext = s_objectPool;
+        object->poolWord = nullptr;
+        s_objectPool = object;
+        ++s_objectPoolCount;
+    }
 }
 
 int32_t TBObjectBase_PoolCount()

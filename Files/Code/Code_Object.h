@@ -54,6 +54,11 @@ constexpr int32_t CELLS_PER_BLOCK = 65535;
 
 ScriptValue* Take();
 void Give(ScriptValue* cell);
+// Puts a chain of freed cells (linked through their first word, as Give links them) back
+// on the free list; the collector's thread gathers cells this way for the main thread.
+void GiveChain(ScriptValue* first);
+// Links a freed cell into a chain of its own instead of the free list.
+void Chain(ScriptValue** chain, ScriptValue* cell);
 int64_t HandedOut(); // cells handed out since the counters were reset
 int64_t Left();      // cells left in the blocks, free list not counted
 int32_t Blocks();
@@ -173,7 +178,11 @@ TBObjectBase* TBObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool w
 // Leaves the object table and pools the object (a method value is deleted). Instances
 // are not pooled: they are left alone.
 void TBObjectBase_Free(TBObjectBase* object, bool flag);
-void TBObjectBase_FreeContents(TBObjectBase* object, bool keepMap);
+// With a cell chain, the map's cells go onto that chain (VariableCellPool::Chain) rather
+// than the free list, so that another thread than the main one may free the contents.
+void TBObjectBase_FreeContents(TBObjectBase* object, bool keepMap, ScriptValue** cellChain = nullptr);
+// Puts a chain of emptied object shells (linked through poolNext) on the object free list.
+void TBObjectBase_PoolChain(TBObjectBase* first);
 void TBObjectBase_FindDisposeMethod(ScriptValue* out, TBObjectBase* object);
 // Shutdown: deletes every pooled object.
 void TBObjectBase_FreePool();

@@ -12,6 +12,8 @@
 
 bool RuntimeErrorPending = false;
 bool ErrorCaptureFlag = false;
+int32_t VM_ArgumentCount = 0;
+ScriptValue* VM_Arguments = nullptr;
 
 void VM_RuntimeError(const char* format, ...)
 {

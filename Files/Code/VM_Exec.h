@@ -11,6 +11,11 @@ struct ScriptValue;
 extern bool RuntimeErrorPending;
 extern bool ErrorCaptureFlag; // set while code runs that must not end the game
 
+// The arguments of the innermost running script call (count 0 and null outside any call);
+// `argument`, `argument0` .. `argument15` and `argument_count` read and write them.
+extern int32_t VM_ArgumentCount;
+extern ScriptValue* VM_Arguments;
+
 // Formats the message (1024 bytes) and makes a fatal report; then ends the game
 // (a game launched by another one) or the process with exit code 1.
 void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -11,6 +11,8 @@ std::atomic<bool> s_quitPosted{false};
 }
 
 SDL_Window* g_WindowHandle = nullptr;
+int32_t (*Window_GetMouseRoomX)(int32_t device) = nullptr;
+int32_t (*Window_GetMouseRoomY)(int32_t device) = nullptr;
 bool g_WindowActive = true;
 int32_t g_WindowRequestWidth = -1;
 int32_t g_WindowRequestHeight = -1;

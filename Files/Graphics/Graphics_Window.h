@@ -30,3 +30,8 @@ void Window_ApplyStyle(bool fullscreen);
 
 // Back to the start state (no window, no request, flags clear).
 void Window_Reset();
+
+// A pointer device's position in room coordinates, installed by the pointer-coordinate
+// code; null until it exists (mouse_x and mouse_y read 0 meanwhile).
+extern int32_t (*Window_GetMouseRoomX)(int32_t device);
+extern int32_t (*Window_GetMouseRoomY)(int32_t device);

@@ -1,7 +1,9 @@
 // Input devices: the state cleared after every error report.
 #include "Files/IO/IO_Main.h"
 
+InputStateRecord InputState;
+
 void IO_Clear()
 {
-    // The keyboard and mouse tables arrive with the input layer; nothing is held yet.
+    // The key and button tables arrive with the input layer; the values scripts see stay.
 }

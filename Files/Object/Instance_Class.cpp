@@ -3,6 +3,7 @@
 #include "Files/Object/Instance_Class.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Code/Code_GC.h"
@@ -13,6 +14,7 @@
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Error.h"
 #include "Platform/Hash.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
@@ -354,6 +356,7 @@ void CInstance::SetSpriteIndex(int32_t index)
     }
     // Compare whole frames; an index that is not a number starts again too.
     if (!(std::floor(image_index) < static_cast<float>(frames))) image_index = 0.0f;
+    MarkMoved();
 }
 
 CSkeletonInstance* CInstance::GetSkeleton()
@@ -378,8 +381,56 @@ void CInstance::CreatePhysicsBody(CPhysicsWorld* world)
 {
     CObjectPN* record = ObjectRecord();
     if (!world || !record || !record->physicsEnabled || !Sprite_Exists(sprite_index)) return;
-    // The fixture from the object's shape comes with the physics layer.
-    physicsBody = world->CreateBody(nullptr, this, 0.0f, 0.0f);
+    const float s = world->pixelToMetre;
+    const float* v = record->physicsVertices;
+    const int32_t n = v ? record->physicsVertexCount : 0;
+    PhysicsFixture fixture;
+    float offsetX = 0.0f, offsetY = 0.0f;
+    if (record->physicsShape == 1 || record->physicsShape == 2)
+    {
+        fixture.shape = PhysicsFixture::POLYGON;
+        const bool mirrored = image_xscale * image_yscale < 0.0f;
+        for (int32_t k = 0; k < n; ++k)
+        {
+            int32_t i = mirrored ? n - 1 - k : k;
+            fixture.AddPoint(v[2 * i] * s * image_xscale, v[2 * i + 1] * s * image_yscale);
+        }
+    }
+    else if (record->physicsShape == 0)
+    {
+        const char* name = record->name ? record->name : "";
+        if (n < 2)
+        {
+            char text[512];
+            std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", name);
+            Error_Report(text, false);
+            return;
+        }
+        float d = image_xscale;
+        if (!(std::fabs(image_xscale - image_yscale) < 0.0001f))
+        {
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          "Image scale for physics object using circle collision should not vary across axes: %s\n",
+                          name);
+            Error_Report(text, false);
+            d = 1.0f;
+        }
+        fixture.shape = PhysicsFixture::CIRCLE;
+        fixture.radius = v[2] * s * d;
+        offsetX = -d * v[0];
+        offsetY = -d * v[1];
+    }
+    fixture.density = record->physicsDensity;
+    fixture.restitution = record->physicsRestitution;
+    fixture.group = record->physicsGroup;
+    fixture.linearDamping = record->physicsLinearDamping;
+    fixture.angularDamping = record->physicsAngularDamping;
+    fixture.friction = record->physicsFriction;
+    fixture.sensor = record->physicsSensor != 0;
+    fixture.awake = record->physicsAwake != 0;
+    fixture.kinematic = record->physicsKinematic != 0;
+    physicsBody = world->CreateBody(&fixture, this, offsetX, offsetY);
 }
 
 void CInstance::RecreatePhysicsBody(CPhysicsWorld* world)

@@ -8,6 +8,7 @@
 
 class CCode;
 class CInstance;
+class IBuffer;
 class CObjectPN;
 class CPhysicsObject;
 class CPhysicsWorld;
@@ -117,9 +118,60 @@ class CInstance : public TBObjectBase
     void SetSpriteIndex(int32_t index);
     CSkeletonInstance* GetSkeleton();
 
+    // Motion (Instance_Motion.cpp). Speed and direction and the hspeed/vspeed pair are kept
+    // in step; values within 0.0001 of a whole number snap to it.
+    void ComputeSpeedDirection();
+    void ComputeHVSpeed();
+    void SetDirection(float value);
+    void SetSpeed(float value);
+    void SetHSpeed(float value);
+    void SetVSpeed(float value);
+    void AddMotion(float direction, float speed);
+    void SetPosition(float x, float y);
+    void SetMaskIndex(int32_t index);
+    void SetImageXScale(float value);
+    void SetImageYScale(float value);
+    void SetImageAngle(float value);
+    float GetImageIndex();
+    int32_t GetImageNumber();
+    int32_t GetAlarm(int32_t index) const; // -1 outside 0..11
+    void SetAlarm(int32_t index, int32_t value);
+    void SetPathIndex(int32_t index);
+    void SetPathSpeed(float value);
+    void SetPathScale(float value);
+    void SetPathOrientation(float value);
+    void SetPathEndAction(int32_t value);
+    void SetPathXStart(float value);
+    void SetPathYStart(float value);
+    void SetPathPosition(float value);         // clamped to 0..1
+    void SetPathPositionPrevious(float value); // clamped to 0..1
+    void SetTimelineIndex(int32_t index);
+    void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
+    // One step along the path; true when an end was reached with a non-zero path speed.
+    bool UpdatePath();
+    void ApplyFrictionGravity();
+    // Sets the box-out-of-date bit and tells the collision tree the instance moved.
+    void MarkMoved();
+    // Recomputes the simple-draw bit from the scales, angle, blend and alpha.
+    void UpdateSimpleDraw();
+
+    // Collision tests against shapes (Instance_Collision.cpp); coordinates in room pixels.
+    bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionPoint(float x, float y, bool precise);
+    static bool CollisionSkeleton(CInstance* self, CInstance* other, bool precise);
+    // The skeleton's box when the instance has a skeleton, then the box when out of date.
+    void RefreshBoundingBox();
+
     bool IsLive() const { return (instFlags & INSTANCE_FLAGS_NOT_LIVE) == 0; }
     // The object record when it is still the table's record of the instance's object index.
     CObjectPN* ObjectRecord() const;
+
+    // The saved-game record (Instance_Serialise.cpp). Save: false when the buffer refused a
+    // write. Load: false, with the instance unchanged, when the record is cut short or malformed.
+    bool Save(IBuffer* buffer);
+    bool Load(IBuffer* buffer, bool addToObjectLists);
 
     // Fields, in order.
     uint64_t passStamp;

@@ -205,6 +205,18 @@ void DS_FreeAll()
     NetworkEventMapId = -1;
 }
 
+void (*DsOtherKinds_MarkGCRefs)(uint32_t* bits, int32_t bitCount) = nullptr;
+
+void DS_MarkGCRefs(uint32_t* bits, int32_t bitCount)
+{
+    DsMutexGuard guard;
+    for (int32_t id = 0; id < Tables[DS_TYPE_MAP].used; ++id)
+        if (const CDS_Map* map = DsMap_Get(id)) map->MarkGCRefs(bits, bitCount);
+    for (int32_t id = 0; id < Tables[DS_TYPE_LIST].used; ++id)
+        if (const CDS_List* list = DsList_Get(id)) list->MarkGCRefs(bits, bitCount);
+    if (DsOtherKinds_MarkGCRefs) DsOtherKinds_MarkGCRefs(bits, bitCount);
+}
+
 // ---- Machine identity ----------------------------------------------------------------------
 
 const char* (*DsSecure_DeviceIdentity)() = nullptr;

@@ -258,3 +258,10 @@ void DsMap_DestroySlot(int32_t id);
 
 // Destroys every container of every kind (shutdown and relaunch); used lengths stay.
 void DS_FreeAll();
+
+// The collector's data-structure roots: under the DsMutex, every container of every kind
+// marks the object and accessor values it holds.
+void DS_MarkGCRefs(uint32_t* bits, int32_t bitCount);
+// The marking of the kinds other than lists and maps, installed by the steps that build
+// them (stacks, queues, grids, priority queues). Null: nothing to mark.
+extern void (*DsOtherKinds_MarkGCRefs)(uint32_t* bits, int32_t bitCount);

@@ -1,0 +1,537 @@
+// The generational collector: roots, write barrier, generations and escalation, dispose
+// phases, the collector's thread and the switch in the game data.
+#include "Files/Code/Code_GC.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+TBObjectBase* NewObject()
+{
+    return TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+}
+
+bool Alive(const TBObjectBase* object)
+{
+    return object->gcSlot >= 0 && GC_ObjectAt(object->gcSlot) == object;
+}
+
+ScriptValue ObjectValue(TBObjectBase* object)
+{
+    ScriptValue v;
+    v.obj = object;
+    v.flags = 0;
+    v.kind = static_cast<uint32_t>(ValueKind::Object);
+    return v;
+}
+
+// Objects kept alive through a ds_list, as a game keeps them.
+std::vector<TBObjectBase*> RootInList(int32_t list, int count)
+{
+    std::vector<TBObjectBase*> made;
+    for (int i = 0; i < count; ++i)
+    {
+        made.push_back(NewObject());
+        ScriptValue v = ObjectValue(made.back());
+        DsList_Get(list)->Add(&v);
+    }
+    return made;
+}
+
+// Threads of this process whose name is the collector's.
+int CollectorThreadsRunning()
+{
+    int found = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    while (dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "GC Thread") ++found;
+    }
+    closedir(tasks);
+    return found;
+}
+
+// A dispose method for the objects listed: records its calls.
+std::vector<TBObjectBase*> s_withDispose;
+std::vector<TBObjectBase*> s_disposeCalls;
+bool FakeDispose(TBObjectBase* object)
+{
+    for (TBObjectBase* o : s_withDispose)
+    {
+        if (o != object) continue;
+        s_disposeCalls.push_back(object);
+        return true;
+    }
+    return false;
+}
+
+class GCTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        GC_Enabled = true;
+        GC_MultithreadOn = false;
+        world.AddObject(0, "obj_holder");
+    }
+    void TearDown() override
+    {
+        GC_FreeAllObjects();
+        DS_FreeAll();
+        s_withDispose.clear();
+        s_disposeCalls.clear();
+    }
+    // Collects the generation with roots as the step would, with the next tick number.
+    void Collect(int32_t generation) { GC_Collect(generation, tick++, true); }
+
+    TestWorld world;
+    int32_t tick = 0;
+};
+} // namespace
+
+TEST(GCOff, NothingIsCollectedAndTheContextStackStaysEmpty)
+{
+    TestWorld world;
+    ASSERT_FALSE(GC_Enabled);
+    TBObjectBase* loose = NewObject();
+    TBObjectBase* other = NewObject();
+    EXPECT_EQ(GC_PushContext(loose), loose);
+    EXPECT_EQ(GC_GetContext(), nullptr);
+    EXPECT_EQ(GC_PopContext(), 0);
+    loose->gcGeneration = 3;
+    GC_WriteBarrier(loose, other);
+    EXPECT_EQ(GC_Generations[0].set.count, 0);
+
+    GC_Tick();
+    for (int32_t g = 0; g < GC_GENERATION_COUNT; ++g)
+        GC_Collect(g, g, true);
+    GC_CollectUnreachable(nullptr);
+    EXPECT_TRUE(Alive(loose));
+    EXPECT_TRUE(Alive(other));
+    EXPECT_EQ(GC_CollectionCounter, 0u);
+    EXPECT_EQ(GC_TickCounter, 0);
+    EXPECT_FALSE(GC_StartThread());
+    EXPECT_FALSE(GC_ThreadRunning());
+    TBObjectBase_Free(loose, false);
+    TBObjectBase_Free(other, false);
+}
+
+TEST_F(GCTest, ContextStackPushesEvenANullContainer)
+{
+    TBObjectBase* a = NewObject();
+    EXPECT_EQ(GC_PushContext(a), a);
+    EXPECT_EQ(GC_PushContext(nullptr), nullptr);
+    EXPECT_EQ(GC_GetContext(), nullptr);
+    EXPECT_EQ(GC_PopContext(), 1);
+    EXPECT_EQ(GC_GetContext(), a);
+    EXPECT_EQ(GC_PopContext(), 0);
+    EXPECT_EQ(GC_PopContext(), 0); // popping an empty stack leaves it empty
+}
+
+TEST_F(GCTest, YoungCollectionFreesWhatNoRootReaches)
+{
+    CInstance* instance = world.Spawn(0);
+    TBObjectBase* held = NewObject();
+    TBObjectBase* nested = NewObject();
+    TBObjectBase* loose = NewObject();
+    instance->AddObject("held", held, 0);
+    held->AddObject("nested", nested, 0);
+    int32_t pooled = TBObjectBase_PoolCount();
+
+    Collect(0);
+    EXPECT_TRUE(Alive(instance));
+    EXPECT_TRUE(Alive(held));
+    EXPECT_TRUE(Alive(nested));
+    EXPECT_FALSE(Alive(loose));
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled + 1);
+    EXPECT_EQ(GC_Generations[0].survivors, 3);
+    EXPECT_EQ(GC_Generations[0].freed, 1);
+
+    // Without roots only the remembered sets count: the instance's objects go too, the
+    // instance itself stays with its room.
+    GC_Collect(0, tick++, false);
+    EXPECT_FALSE(Alive(held));
+    EXPECT_FALSE(Alive(nested));
+    EXPECT_TRUE(Alive(instance));
+}
+
+TEST_F(GCTest, DataStructureValuesAreRoots)
+{
+    int32_t list = DsList_Create();
+    int32_t map = DsMap_Create();
+    TBObjectBase* inList = RootInList(list, 1)[0];
+    TBObjectBase* inMap = NewObject();
+    TBObjectBase* loose = NewObject();
+    ScriptValue key;
+    ScriptValue_SetReal(&key, 1.0);
+    ScriptValue value = ObjectValue(inMap);
+    DsMap_Get(map)->Add(&key, &value);
+
+    for (int32_t g : {0, 3})
+    {
+        Collect(g);
+        EXPECT_TRUE(Alive(inList)) << g;
+        EXPECT_TRUE(Alive(inMap)) << g;
+    }
+    EXPECT_FALSE(Alive(loose));
+
+    DsList_DestroySlot(list);
+    Collect(0);
+    EXPECT_TRUE(Alive(inMap));
+    Collect(1); // the list's object was promoted to generation 1 by the collection of 3
+    EXPECT_FALSE(Alive(inList));
+}
+
+TEST_F(GCTest, WriteBarrierKeepsAYoungObjectStoredInTheGlobalObject)
+{
+    TBObjectBase* global = Variable_Global_CreateObject();
+    GC_Generations[3].set.Add(global);
+    global->gcGeneration = 3;
+    TBObjectBase* young = NewObject();
+    global->AddObject("child", young, 0);
+    EXPECT_TRUE(GC_Generations[0].set.Contains(young));
+    EXPECT_TRUE(GC_Generations[1].set.Contains(global));
+    EXPECT_TRUE(GC_Generations[2].set.Contains(global));
+    EXPECT_FALSE(GC_Generations[3].set.Contains(young));
+
+    // A store through the context stack passes the barrier; one without a context does not.
+    TBObjectBase* viaContext = NewObject();
+    TBObjectBase* unrecorded = NewObject();
+    ScriptValue* first = global->GetOrCreateVariableByName("viaContext");
+    ScriptValue* second = global->GetOrCreateVariableByName("unrecorded");
+    ScriptValue v = ObjectValue(viaContext);
+    GC_PushContext(global);
+    ScriptValue::Assign(first, &v);
+    GC_PopContext();
+    v = ObjectValue(unrecorded);
+    ScriptValue::Assign(second, &v);
+
+    Collect(0);
+    EXPECT_TRUE(Alive(young));
+    EXPECT_TRUE(Alive(viaContext));
+    EXPECT_FALSE(Alive(unrecorded));
+    ScriptValue_SetKind(second, ValueKind::Undefined);
+    for (int32_t g : {1, 2, 0})
+    {
+        Collect(g);
+        EXPECT_TRUE(Alive(young)) << g;
+        EXPECT_TRUE(Alive(viaContext)) << g;
+    }
+}
+
+TEST_F(GCTest, UntrackLeavesTheSetsOfItsOwnAndYoungerGenerations)
+{
+    TBObjectBase* object = NewObject();
+    object->gcGeneration = 2;
+    for (GCGeneration& g : GC_Generations)
+        g.set.Add(object);
+    GC_UntrackObject(object);
+    EXPECT_FALSE(GC_Generations[0].set.Contains(object));
+    EXPECT_FALSE(GC_Generations[2].set.Contains(object));
+    EXPECT_TRUE(GC_Generations[3].set.Contains(object));
+    GC_Generations[3].set.Remove(object);
+}
+
+TEST_F(GCTest, FreeingAnObjectOutsideTheCollectorTakesItOutOfTheSets)
+{
+    TBObjectBase* old = NewObject();
+    old->gcGeneration = 3;
+    TBObjectBase* young = NewObject();
+    old->AddObject("young", young, 0);
+    ASSERT_TRUE(GC_Generations[0].set.Contains(young));
+    ASSERT_TRUE(GC_Generations[1].set.Contains(old));
+    TBObjectBase_Free(young, false);
+    TBObjectBase_Free(old, false);
+    for (GCGeneration& g : GC_Generations)
+        EXPECT_EQ(g.set.count, 0);
+}
+
+TEST_F(GCTest, OlderCollectionsPromoteMoveTheSetsUpAndCompactTheTable)
+{
+    TBObjectBase* global = Variable_Global_CreateObject();
+    global->gcGeneration = 3;
+    GC_Generations[3].set.Add(global);
+    int32_t list = DsList_Create();
+    NewObject(); // a hole below the survivors once it is freed
+    std::vector<TBObjectBase*> kept = RootInList(list, 3);
+    TBObjectBase* remembered = NewObject();
+    global->AddObject("r", remembered, 0);
+    ASSERT_TRUE(GC_Generations[0].set.Contains(remembered));
+
+    Collect(2);
+    EXPECT_EQ(GC_SlotTable.count, 5);
+    for (int32_t slot = 0; slot < GC_SlotTable.count; ++slot)
+    {
+        ASSERT_NE(GC_SlotTable.places[slot], nullptr) << slot;
+        EXPECT_EQ(GC_SlotTable.places[slot]->gcSlot, slot);
+    }
+    EXPECT_EQ(GC_SlotTable.cursor, 5);
+    for (TBObjectBase* o : kept)
+        EXPECT_EQ(o->gcGeneration, 1);
+    EXPECT_EQ(global->gcGeneration, 3);
+    EXPECT_EQ(GC_Generations[0].set.count, 0);
+    EXPECT_TRUE(GC_Generations[1].set.Contains(remembered));
+    EXPECT_EQ(GC_Generations[3].slotMin, global->gcSlot);
+    EXPECT_EQ(GC_Generations[0].slotMax, -1);
+
+    Collect(3);
+    for (TBObjectBase* o : kept)
+        EXPECT_EQ(o->gcGeneration, 2);
+    EXPECT_EQ(remembered->gcGeneration, 2);
+    EXPECT_TRUE(GC_Generations[2].set.Contains(remembered));
+    EXPECT_EQ(global->gcGeneration, 3);
+    EXPECT_TRUE(Alive(global));
+    // A new object starts in generation 0 at the first free place.
+    TBObjectBase* fresh = NewObject();
+    EXPECT_EQ(fresh->gcGeneration, 0);
+    EXPECT_EQ(fresh->gcSlot, 5);
+}
+
+TEST_F(GCTest, SurvivorsDoublingTheReferenceEscalateForOneStep)
+{
+    TestClock clock;
+    clock.SetStep(0); // no collection takes time: the duration rule stays out
+    int32_t list = DsList_Create();
+    RootInList(list, 100);
+    GC_Tick();
+    EXPECT_EQ(GC_Generations[0].referenceSurvivors, 100);
+    EXPECT_EQ(GC_CurrentGeneration, 0);
+    RootInList(list, 101);
+    GC_Tick();
+    EXPECT_EQ(GC_Generations[0].survivors, 201);
+    EXPECT_EQ(GC_CurrentGeneration, 1);
+    GC_Tick();
+    EXPECT_EQ(GC_Generations[1].lastCollection, 2);
+    EXPECT_EQ(GC_CurrentGeneration, 0);
+    EXPECT_EQ(GC_TickCounter, 3);
+}
+
+TEST_F(GCTest, AnAdvancePastTheOldestGenerationReturnsToTheYoungest)
+{
+    TestClock clock;
+    clock.SetStep(0);
+    int32_t list = DsList_Create();
+    RootInList(list, 100);
+    GC_CurrentGeneration = 3;
+    GC_Tick();
+    EXPECT_EQ(GC_Generations[3].referenceSurvivors, 100);
+    RootInList(list, 101);
+    GC_Tick(); // generation 0
+    GC_CurrentGeneration = 3;
+    GC_Tick();
+    EXPECT_EQ(GC_Generations[3].survivors, 201);
+    EXPECT_EQ(GC_Generations[3].referenceSurvivors, 201); // set when the advance wrapped
+    EXPECT_EQ(GC_CurrentGeneration, 0);
+}
+
+TEST_F(GCTest, AgeingRememberedObjectsEscalateAfterThirtySteps)
+{
+    TestClock clock;
+    clock.SetStep(0);
+    int32_t list = DsList_Create();
+    RootInList(list, 201);
+    TBObjectBase* old = NewObject();
+    old->gcGeneration = 3;
+    GC_Generations[3].set.Add(old);
+    TBObjectBase* young = NewObject();
+    old->AddObject("young", young, 0);
+
+    int32_t escalatedAt = -1;
+    for (int32_t step = 1; step <= 40 && escalatedAt < 0; ++step)
+    {
+        GC_Tick();
+        if (GC_CurrentGeneration != 0) escalatedAt = step;
+    }
+    EXPECT_EQ(escalatedAt, 31); // the age first exceeds 30 in the 31st collection
+    EXPECT_EQ(GC_Generations[0].maximumAge, 31);
+    EXPECT_EQ(GC_CurrentGeneration, 1);
+    EXPECT_TRUE(Alive(young));
+    GC_Generations[3].set.Remove(old);
+}
+
+TEST_F(GCTest, WithTheThreadADisposeMethodRunsFirstAndTheObjectIsFreedNextTime)
+{
+    GC_MultithreadOn = true;
+    ASSERT_TRUE(GC_StartThread());
+    GC_SetDisposeCaller(FakeDispose);
+    TBObjectBase* disposable = NewObject();
+    s_withDispose.push_back(disposable);
+    TBObjectBase* plain = NewObject();
+    plain->AddString("text", "contents freed by the thread", 0);
+    ScriptValue method;
+    ScriptValue_NewScriptRef(&method);
+    const int32_t pooled = TBObjectBase_PoolCount();
+
+    Collect(0);
+    EXPECT_EQ(s_disposeCalls.size(), 1u);
+    EXPECT_TRUE(Alive(disposable));
+    EXPECT_NE(disposable->objFlags & OBJECT_FLAG_DISPOSED, 0u);
+    EXPECT_FALSE(Alive(plain));
+    EXPECT_EQ(GC_SlotTable.count, 1); // the method value was deleted at once
+    EXPECT_EQ(GC_WorkPostedCount.load(), 1u);
+    GC_RecycleFreed();
+    EXPECT_EQ(GC_WorkDoneCount.load(), 1u);
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled + 1);
+    EXPECT_EQ(plain->MapCount(), 0);
+
+    Collect(0);
+    EXPECT_EQ(s_disposeCalls.size(), 1u); // not called again
+    EXPECT_FALSE(Alive(disposable));
+    EXPECT_EQ(GC_Generations[0].freed, 1);
+    GC_RecycleFreed();
+    EXPECT_EQ(GC_WorkDoneCount.load(), 2u);
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled + 2);
+}
+
+TEST_F(GCTest, ADisposedObjectReachedAgainIsKept)
+{
+    GC_MultithreadOn = true;
+    ASSERT_TRUE(GC_StartThread());
+    GC_SetDisposeCaller(FakeDispose);
+    TBObjectBase* disposable = NewObject();
+    s_withDispose.push_back(disposable);
+    Collect(0);
+    ASSERT_NE(disposable->objFlags & OBJECT_FLAG_DISPOSED, 0u);
+    int32_t list = DsList_Create();
+    ScriptValue v = ObjectValue(disposable);
+    DsList_Get(list)->Add(&v);
+    Collect(0);
+    EXPECT_TRUE(Alive(disposable));
+    EXPECT_EQ(disposable->objFlags & OBJECT_FLAG_DISPOSED, 0u); // marking clears the flag
+}
+
+TEST_F(GCTest, CountersOfTheThreadAreLockFreeAtomics)
+{
+    static_assert(std::is_same_v<decltype(GC_WorkPostedCount), std::atomic<uint32_t>>);
+    static_assert(std::is_same_v<decltype(GC_WorkDoneCount), std::atomic<uint32_t>>);
+    static_assert(std::atomic<uint32_t>::is_always_lock_free);
+    // Many hand-overs: every collection waits for the thread's previous work first.
+    GC_MultithreadOn = true;
+    ASSERT_TRUE(GC_StartThread());
+    int32_t list = DsList_Create();
+    for (int step = 0; step < 200; ++step)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            TBObjectBase* o = NewObject();
+            o->AddString("name", "a string released on the collector's thread", 0);
+            o->AddReal("n", i, 0);
+            if (i % 10 == 0)
+            {
+                ScriptValue v = ObjectValue(o);
+                DsList_Get(list)->Add(&v);
+            }
+        }
+        GC_Tick();
+    }
+    GC_RecycleFreed();
+    EXPECT_EQ(GC_WorkDoneCount.load(), GC_WorkPostedCount.load());
+    EXPECT_EQ(GC_WorkPostedCount.load(), 200u);
+    EXPECT_EQ(GC_SlotTable.count, 200 * 4);
+}
+
+TEST_F(GCTest, TheThreadStartsOnceAndStopsCleanlyAtShutdown)
+{
+    TBObjectBase* global = Variable_Global_CreateObject();
+    GC_MultithreadOn = true;
+    ASSERT_TRUE(GC_StartThread());
+    ASSERT_TRUE(GC_StartThread());
+    EXPECT_EQ(CollectorThreadsRunning(), 1);
+    EXPECT_EQ(global->gcGeneration, 3);
+    EXPECT_TRUE(GC_Generations[3].set.Contains(global));
+    CInstance* instance = world.Spawn(0);
+    for (int step = 0; step < 5; ++step)
+    {
+        NewObject()->AddString("s", "garbage", 0);
+        global->AddObject("kept", NewObject(), 0);
+        GC_Tick();
+    }
+    GC_FreeAllObjects();
+    EXPECT_EQ(GlobalObject, nullptr);
+    EXPECT_EQ(GC_SlotTable.count, 1); // the instance stays with its room
+    EXPECT_TRUE(Alive(instance));
+    GC_Reset();
+    EXPECT_FALSE(GC_ThreadRunning());
+    EXPECT_EQ(CollectorThreadsRunning(), 0);
+    EXPECT_EQ(GC_WorkDoneCount.load(), GC_WorkPostedCount.load());
+    EXPECT_EQ(GC_CurrentGeneration, 0);
+    EXPECT_EQ(GC_TickCounter, 0);
+    for (const GCGeneration& g : GC_Generations)
+    {
+        EXPECT_EQ(g.lastCollection, -1);
+        EXPECT_EQ(g.set.count, 0);
+    }
+}
+
+TEST_F(GCTest, AnEntryInTheWrongSlotIsReportedAndFreedFromItsPosition)
+{
+    CapturedConsole console;
+    TBObjectBase* object = NewObject();
+    const int32_t slot = object->gcSlot;
+    object->gcSlot = slot + 1000;
+    Collect(0);
+    EXPECT_TRUE(console.Contains("Entry in wrong slot - entry = " + std::to_string(slot + 1000) +
+                                 ", actual = " + std::to_string(slot) + "\n"));
+    EXPECT_EQ(GC_ObjectAt(slot), nullptr);
+    EXPECT_EQ(GC_SlotTable.count, 0);
+}
+
+TEST_F(GCTest, CollectUnreachableMarksFromTheGlobalObject)
+{
+    TBObjectBase* global = Variable_Global_CreateObject();
+    TBObjectBase* kept = NewObject();
+    global->AddObject("kept", kept, 0);
+    TBObjectBase* loose = NewObject();
+    EXPECT_FALSE(GC_CollectUnreachable(kept));
+    EXPECT_TRUE(GC_CollectUnreachable(loose));
+    EXPECT_TRUE(Alive(loose)); // asking frees nothing
+    EXPECT_FALSE(GC_CollectUnreachable(nullptr));
+    EXPECT_FALSE(Alive(loose));
+    EXPECT_TRUE(Alive(kept));
+    EXPECT_TRUE(Alive(global));
+}
+
+TEST(GCSwitch, TheGeneralInformationFlagTurnsTheCollectorOn)
+{
+    for (uint32_t flags : {0x8002u, 0x0002u})
+    {
+        SCOPED_TRACE(flags);
+        {
+            TestCode code;
+            RuntimeErrorTrap trap;
+            TestGameData game;
+            GameDataDescription d = TestGameData::Describe();
+            d.general.flags = flags;
+            ASSERT_TRUE(game.Load(GameData_Write(d)));
+            const bool on = flags & 0x8000u;
+            EXPECT_EQ(GC_Enabled, on);
+            EXPECT_EQ(GC_ThreadRunning(), on);
+            ASSERT_NE(GlobalObject, nullptr);
+            EXPECT_EQ(GlobalObject->gcGeneration, on ? 3 : 0);
+            EXPECT_EQ(GC_Generations[3].set.Contains(GlobalObject), on);
+        }
+        GC_ResetState();
+        EXPECT_FALSE(GC_ThreadRunning());
+    }
+}

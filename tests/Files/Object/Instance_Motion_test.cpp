@@ -1,0 +1,187 @@
+// Instance motion: the two motion pairs kept in step with snapping, friction and gravity, and
+// following a path with each end action.
+#include <gtest/gtest.h>
+
+#include "Files/Object/Instance_Class.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+struct Motion : ::testing::Test
+{
+    TestWorld world;
+    CInstance* inst = nullptr;
+    void SetUp() override
+    {
+        world.AddObject(0, "mover");
+        inst = world.Spawn(0, 100.0f, 50.0f);
+    }
+    void TearDown() override { Path_Release(); }
+
+    // A straight path through the points (closed or open), added to the path table.
+    int32_t AddPath(std::initializer_list<std::pair<float, float>> points, bool closed)
+    {
+        int32_t index = Path_Add();
+        CPath* p = Path_Get(index);
+        p->SetKind(PATH_KIND_STRAIGHT);
+        p->SetClosed(closed);
+        for (auto [x, y] : points)
+            p->AddPoint(x, y, 100.0f);
+        return index;
+    }
+};
+} // namespace
+
+TEST_F(Motion, SettingOnePairRecomputesTheOther)
+{
+    inst->SetHSpeed(3.0f);
+    EXPECT_EQ(inst->direction, 0.0f);
+    EXPECT_EQ(inst->speed, 3.0f);
+
+    inst->SetHSpeed(0.0f);
+    inst->SetVSpeed(-3.0f);
+    EXPECT_EQ(inst->direction, 90.0f);
+    inst->SetVSpeed(2.0f);
+    EXPECT_EQ(inst->direction, 270.0f);
+
+    inst->SetSpeed(2.0f);
+    inst->SetDirection(-90.0f); // fmod keeps the sign
+    EXPECT_EQ(inst->direction, -90.0f);
+    EXPECT_EQ(inst->hspeed, 0.0f);
+    EXPECT_EQ(inst->vspeed, 2.0f);
+
+    inst->SetDirection(450.0f);
+    EXPECT_EQ(inst->direction, 90.0f);
+    EXPECT_EQ(inst->hspeed, 0.0f); // cos(90) snapped
+    EXPECT_EQ(inst->vspeed, -2.0f);
+
+    inst->SetHSpeed(0.0f);
+    inst->SetVSpeed(0.0f);
+    inst->SetSpeed(0.99995f);
+    EXPECT_EQ(inst->speed, 0.99995f); // stored as given; the pair is snapped
+    inst->SetHSpeed(0.99995f);
+    EXPECT_EQ(inst->speed, 1.0f);
+    EXPECT_EQ(inst->hspeed, 0.99995f);
+}
+
+TEST_F(Motion, ChangesMarkTheBoxOutOfDate)
+{
+    inst->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    inst->SetPosition(100.0f, 50.0f); // unchanged: nothing
+    EXPECT_FALSE(inst->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    inst->SetPosition(101.0f, 50.0f);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+
+    inst->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    inst->SetImageAngle(30.0f);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    EXPECT_FALSE(inst->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
+    inst->SetImageAngle(0.0f);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
+}
+
+TEST_F(Motion, FrictionStopsRatherThanReversesAndGravityAddsMotion)
+{
+    struct Case
+    {
+        float speed, friction, expected;
+    } cases[] = {{0.3f, 0.5f, 0.0f}, {-0.3f, 0.5f, 0.0f}, {2.0f, 0.5f, 1.5f}, {-2.0f, 0.5f, -1.5f}, {0.0f, 0.5f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        inst->SetDirection(0.0f);
+        inst->speed = c.speed;
+        inst->friction = c.friction;
+        inst->gravity = 0.0f;
+        inst->ApplyFrictionGravity();
+        EXPECT_EQ(inst->speed, c.expected) << c.speed;
+    }
+
+    inst->friction = 0.0f;
+    inst->SetHSpeed(0.0f);
+    inst->SetVSpeed(0.0f);
+    inst->gravity = 0.5f;
+    inst->gravity_direction = 270.0f;
+    inst->ApplyFrictionGravity();
+    inst->ApplyFrictionGravity();
+    EXPECT_EQ(inst->vspeed, 1.0f);
+    EXPECT_EQ(inst->direction, 270.0f);
+    EXPECT_EQ(inst->speed, 1.0f);
+}
+
+TEST_F(Motion, AlarmsOutsideTheTwelveAreIgnored)
+{
+    inst->SetAlarm(11, 7);
+    inst->SetAlarm(12, 9);
+    inst->SetAlarm(-1, 9);
+    EXPECT_EQ(inst->GetAlarm(11), 7);
+    EXPECT_EQ(inst->GetAlarm(12), -1);
+    EXPECT_EQ(inst->GetAlarm(-1), -1);
+}
+
+TEST_F(Motion, StartPathPlacesTheInstanceOrTakesItsOffset)
+{
+    int32_t square = AddPath({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    inst->StartPath(square, 2.0f, 1.0f, 0.0f, false, 0);
+    EXPECT_EQ(inst->pathState->path_index, square);
+    EXPECT_EQ(inst->x, 0.0f);
+    EXPECT_EQ(inst->y, 0.0f);
+
+    inst->SetPosition(100.0f, 50.0f);
+    inst->StartPath(square, -2.0f, 1.0f, 0.0f, true, 0);
+    EXPECT_EQ(inst->pathState->path_position, 1.0f);
+    EXPECT_EQ(inst->pathState->pathXStart, 100.0f);
+    EXPECT_EQ(inst->pathState->pathYStart, 50.0f);
+
+    inst->StartPath(square, 2.0f, -1.0f, 0.0f, true, 0); // a negative scale stops
+    EXPECT_EQ(inst->pathState->path_index, -1);
+    int32_t empty = Path_Add();
+    inst->StartPath(empty, 2.0f, 1.0f, 0.0f, true, 0); // length 0
+    EXPECT_EQ(inst->pathState->path_index, -1);
+}
+
+TEST_F(Motion, FollowingAPathWithEachEndAction)
+{
+    // An open straight path of length 10 along x, followed at 4 pixels a step.
+    int32_t line = AddPath({{0, 0}, {10, 0}}, false);
+    struct Case
+    {
+        int32_t action;
+        float positionAfter3; // after the third step, which reaches the end
+        int32_t indexAfter3;
+        float speedAfter3;
+        float xAfter3;
+    } cases[] = {
+        // The position is clamped to 0..1 before the end action, so the overshoot is lost.
+        {0, 1.0f, -1, 4.0f, 110.0f},   // stop at the end
+        {1, 0.0f, line, 4.0f, 100.0f}, // restart from the start
+        {2, 0.0f, line, 4.0f, 110.0f}, // continue: the offset moves on by the path's delta
+        {3, 1.0f, line, -4.0f, 110.0f}, // reverse
+    };
+    for (const Case& c : cases)
+    {
+        inst->SetPosition(100.0f, 50.0f);
+        inst->StartPath(line, 4.0f, 1.0f, 0.0f, true, c.action);
+        EXPECT_FALSE(inst->UpdatePath());
+        EXPECT_FLOAT_EQ(inst->x, 104.0f);
+        EXPECT_FALSE(inst->UpdatePath());
+        EXPECT_TRUE(inst->UpdatePath()) << c.action;
+        EXPECT_FLOAT_EQ(inst->pathState->path_position, c.positionAfter3) << c.action;
+        EXPECT_EQ(inst->pathState->path_index, c.indexAfter3) << c.action;
+        EXPECT_EQ(inst->pathState->path_speed, c.speedAfter3) << c.action;
+        EXPECT_FLOAT_EQ(inst->x, c.xAfter3) << c.action;
+        EXPECT_EQ(inst->y, 50.0f);
+        // The step's direction is kept while the speeds end at 0.
+        EXPECT_EQ(inst->speed, 0.0f);
+        EXPECT_EQ(inst->hspeed, 0.0f);
+    }
+
+    // Continuing: every lap shifts the offset by the path's end-to-start delta.
+    inst->SetPosition(100.0f, 50.0f);
+    inst->StartPath(line, 4.0f, 1.0f, 0.0f, true, 2);
+    for (int step = 0; step < 4; ++step)
+        inst->UpdatePath();
+    EXPECT_FLOAT_EQ(inst->x, 114.0f);
+    EXPECT_FLOAT_EQ(inst->pathState->pathXStart, 110.0f);
+}

@@ -1,0 +1,618 @@
+// Built-in variables: the table's names and slots, the setters' conversions and side effects,
+// read-only rows, the argument variables and the room, view and event rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
+
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+// Every name in registration order: the instance list, the global list, the platform names.
+const char* const NAMES[] = {
+"x", "y", "xprevious", "yprevious", "xstart", "ystart", 
+"hspeed", "vspeed", "direction", "speed", "friction", "gravity", 
+"gravity_direction", "in_collision_tree", "object_index", "id", "alarm", "solid", 
+"visible", "persistent", "depth", "bbox_left", "bbox_right", "bbox_top", 
+"bbox_bottom", "sprite_index", "image_index", "image_single", "image_number", "sprite_width", 
+"sprite_height", "sprite_xoffset", "sprite_yoffset", "image_xscale", "image_yscale", "image_angle", 
+"image_alpha", "image_blend", "image_speed", "mask_index", "path_index", "path_position", 
+"path_positionprevious", "path_speed", "path_scale", "path_orientation", "path_endaction", "timeline_index", 
+"timeline_position", "timeline_speed", "timeline_running", "timeline_loop", "async_load", "event_data", 
+"iap_data", "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x", 
+"phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping", "phy_bullet", 
+"phy_fixed_rotation", "phy_active", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", 
+"phy_speed", "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious", "phy_position_yprevious", 
+"phy_collision_points", "phy_collision_x", "phy_collision_y", "phy_col_normal_x", "phy_col_normal_y", "display_aa", 
+"delta_time", "webgl_enabled", "layer", "argument_relative", "argument", "argument0", 
+"argument1", "argument2", "argument3", "argument4", "argument5", "argument6", 
+"argument7", "argument8", "argument9", "argument10", "argument11", "argument12", 
+"argument13", "argument14", "argument15", "argument_count", "debug_mode", "pointer_invalid", 
+"pointer_null", "undefined", "NaN", "infinity", "room", "room_first", 
+"room_last", "transition_kind", "transition_steps", "score", "lives", "health", 
+"game_id", "game_guid", "game_display_name", "game_project_name", "game_save_id", "working_directory", 
+"temp_directory", "program_directory", "instance_count", "instance_id", "room_width", "room_height", 
+"room_caption", "room_speed", "room_persistent", "background_color", "background_showcolor", "background_colour", 
+"background_showcolour", "background_visible", "background_foreground", "background_index", "background_x", "background_y", 
+"background_width", "background_height", "background_htiled", "background_vtiled", "background_xscale", "background_yscale", 
+"background_hspeed", "background_vspeed", "background_blend", "background_alpha", "view_enabled", "view_current", 
+"view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport", 
+"view_yport", "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", 
+"view_hspeed", "view_vspeed", "view_object", "view_surface_id", "view_camera", "mouse_x", 
+"mouse_y", "mouse_button", "mouse_lastbutton", "keyboard_key", "keyboard_lastkey", "keyboard_lastchar", 
+"keyboard_string", "cursor_sprite", "show_score", "show_lives", "show_health", "caption_score", 
+"caption_lives", "caption_health", "fps", "fps_real", "current_time", "current_year", 
+"current_month", "current_day", "current_weekday", "current_hour", "current_minute", "current_second", 
+"event_type", "event_number", "event_object", "event_action", "secure_mode", "error_occurred", 
+"error_last", "application_surface", "font_texture_page_size", "os_type", "os_device", "os_version", 
+"os_browser", "browser_width", "browser_height", 
+};
+
+// The rows without a setter.
+const char* const READ_ONLY[] = {
+    "in_collision_tree", "object_index", "id", "bbox_left", "bbox_right", "bbox_top", "bbox_bottom",
+    "image_number", "sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset", "path_index",
+    "async_load", "event_data", "iap_data", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed",
+    "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious", "phy_position_yprevious",
+    "phy_collision_points", "phy_collision_x", "phy_collision_y", "phy_col_normal_x", "phy_col_normal_y",
+    "display_aa", "delta_time", "webgl_enabled", "argument_relative", "argument_count", "debug_mode",
+    "pointer_invalid", "pointer_null", "undefined", "NaN", "infinity", "room_first", "room_last", "game_id",
+    "game_guid", "game_display_name", "game_project_name", "game_save_id", "working_directory",
+    "temp_directory", "program_directory", "instance_count", "instance_id", "background_width",
+    "background_height", "view_current", "mouse_x", "mouse_y", "fps", "fps_real", "current_time",
+    "current_year", "current_month", "current_day", "current_weekday", "current_hour", "current_minute",
+    "current_second", "event_type", "event_number", "event_object", "event_action", "secure_mode",
+    "application_surface", "os_type", "os_device", "os_version", "os_browser", "browser_width",
+    "browser_height",
+};
+
+bool IsReadOnly(const char* name)
+{
+    for (const char* n : READ_ONLY)
+        if (std::strcmp(n, name) == 0) return true;
+    return false;
+}
+
+class BuiltinVariableRows : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Variable_BuiltIn_Init();
+        world.AddObject(0, "obj_thing");
+        world.Link();
+        self = world.Spawn(0, 4.0f, 6.0f);
+    }
+    void TearDown() override
+    {
+        VM_ArgumentCount = 0;
+        VM_Arguments = nullptr;
+        CurrentRoom = nullptr;
+        Variable_BuiltIn_ResetGlobals();
+    }
+
+    static int32_t SlotOf(const char* name)
+    {
+        int32_t slot = Variable_BuiltIn_Find(name);
+        EXPECT_GE(slot, 0) << name;
+        return slot;
+    }
+    // The variable read on self; the caller releases strings.
+    ScriptValue Get(const char* name, int32_t index = ARRAY_INDEX_NONE)
+    {
+        ScriptValue out;
+        ScriptValue_SetKind(&out, ValueKind::Unset);
+        Variable_GetValue(self, SlotOf(name), index, &out);
+        return out;
+    }
+    double GetReal(const char* name, int32_t index = ARRAY_INDEX_NONE)
+    {
+        ScriptValue v = Get(name, index);
+        EXPECT_TRUE(v.Is(ValueKind::Real)) << name;
+        return v.real;
+    }
+    bool Set(const char* name, ScriptValue value, int32_t index = ARRAY_INDEX_NONE)
+    {
+        bool done = Variable_SetValue(self, SlotOf(name), index, &value);
+        ScriptValue_Release(&value);
+        return done;
+    }
+
+    TestWorld world;
+    CInstance* self = nullptr;
+};
+} // namespace
+
+TEST_F(BuiltinVariableRows, NamesTakeTheirSlotsInRegistrationOrder)
+{
+    constexpr int32_t count = static_cast<int32_t>(sizeof NAMES / sizeof NAMES[0]);
+    ASSERT_EQ(count, BUILTIN_INSTANCE_COUNT + BUILTIN_GLOBAL_COUNT + BUILTIN_PLATFORM_COUNT);
+    ASSERT_EQ(BuiltinVariableCount, count);
+    for (int32_t slot = 0; slot < count; ++slot)
+    {
+        EXPECT_STREQ(Variable_BuiltIn_GetName(slot), NAMES[slot]) << "slot " << slot;
+        EXPECT_EQ(Variable_BuiltIn_Find(NAMES[slot]), slot) << NAMES[slot];
+        EXPECT_NE(BuiltinVariables[slot].getter, nullptr) << NAMES[slot];
+        EXPECT_EQ(BuiltinVariables[slot].canSet, !IsReadOnly(NAMES[slot])) << NAMES[slot];
+        EXPECT_EQ(BuiltinVariables[slot].canSet, BuiltinVariables[slot].setter != nullptr) << NAMES[slot];
+    }
+    EXPECT_EQ(Variable_BuiltIn_Find("x"), 0);
+    EXPECT_EQ(Variable_BuiltIn_Find("layer"), 86);
+    EXPECT_EQ(Variable_BuiltIn_Find("argument_relative"), 87);
+    // The British spellings share the accessors of the American ones.
+    int32_t colour = SlotOf("background_colour"), color = SlotOf("background_color");
+    EXPECT_EQ(BuiltinVariables[colour].getter, BuiltinVariables[color].getter);
+    EXPECT_EQ(BuiltinVariables[colour].setter, BuiltinVariables[color].setter);
+
+    // Registering again starts from slot 0.
+    Variable_BuiltIn_Init();
+    EXPECT_EQ(BuiltinVariableCount, count);
+    EXPECT_EQ(Variable_BuiltIn_Find("browser_height"), count - 1);
+}
+
+TEST_F(BuiltinVariableRows, GlobalNameListHoldsEveryGlobalScopeName)
+{
+    for (int32_t slot = 0; slot < BuiltinVariableCount; ++slot)
+        EXPECT_EQ(GlobalVariableNames_Contains(NAMES[slot]), slot >= BUILTIN_FIRST_GLOBAL) << NAMES[slot];
+    EXPECT_TRUE(GlobalVariableNames_Contains("pondrel_version"));
+    EXPECT_TRUE(GlobalVariableNames_Contains("transition_color"));
+    EXPECT_FALSE(GlobalVariableNames_Contains("Room"));
+    EXPECT_FALSE(GlobalVariableNames_Contains(nullptr));
+}
+
+TEST_F(BuiltinVariableRows, ReadOnlyRowsRefuseWritesAndKeepTheirValue)
+{
+    const int32_t id = self->id;
+    for (const char* name : {"id", "object_index", "bbox_left", "instance_count", "fps"})
+    {
+        ScriptValue value = Real(77);
+        EXPECT_FALSE(Variable_SetValue(self, SlotOf(name), ARRAY_INDEX_NONE, &value)) << name;
+    }
+    EXPECT_EQ(self->id, id);
+    EXPECT_EQ(GetReal("id"), id);
+    EXPECT_EQ(GetReal("object_index"), 0);
+}
+
+TEST_F(BuiltinVariableRows, AlarmIndicesOutsideTheTwelveUseAlarmZero)
+{
+    EXPECT_TRUE(Set("alarm", Real(5), 12));
+    EXPECT_EQ(self->alarm[0], 5);
+    EXPECT_TRUE(Set("alarm", Real(9), 3));
+    EXPECT_EQ(self->alarm[3], 9);
+    EXPECT_EQ(GetReal("alarm", -1), 5);
+    EXPECT_EQ(GetReal("alarm", 3), 9);
+    EXPECT_EQ(GetReal("alarm", 11), -1);
+    // Floored before it is stored.
+    EXPECT_TRUE(Set("alarm", Real(2.7), 1));
+    EXPECT_EQ(self->alarm[1], 2);
+    EXPECT_TRUE(Set("alarm", Real(-0.5), 1));
+    EXPECT_EQ(self->alarm[1], -1);
+}
+
+TEST_F(BuiltinVariableRows, SettersConvertAsTheirRowsSay)
+{
+    struct Case
+    {
+        const char* name;
+        double value;
+        uint32_t bit;
+        bool set;
+    };
+    const Case cases[] = {
+        {"solid", -1, INSTANCE_FLAG_SOLID, true},          {"solid", 0.4, INSTANCE_FLAG_SOLID, false},
+        {"visible", 0.6, INSTANCE_FLAG_VISIBLE, true},     {"visible", 0, INSTANCE_FLAG_VISIBLE, false},
+        {"persistent", -0.6, INSTANCE_FLAG_PERSISTENT, true},
+        {"timeline_running", -1, INSTANCE_FLAG_TIMELINE_RUNNING, false},
+        {"timeline_running", 0.5, INSTANCE_FLAG_TIMELINE_RUNNING, false},
+        {"timeline_running", 1.5, INSTANCE_FLAG_TIMELINE_RUNNING, true},
+        {"timeline_loop", 2.5, INSTANCE_FLAG_TIMELINE_LOOP, true},
+        {"timeline_loop", 0.4, INSTANCE_FLAG_TIMELINE_LOOP, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(Set(c.name, Real(c.value)));
+        EXPECT_EQ((self->instFlags & c.bit) != 0, c.set) << c.name << " = " << c.value;
+        EXPECT_EQ(GetReal(c.name), c.set ? 1 : 0) << c.name;
+    }
+
+    // Whole-number rows take the nearest integer, halves to even.
+    EXPECT_TRUE(Set("mask_index", Real(2.5)));
+    EXPECT_EQ(self->mask_index, 2);
+    EXPECT_TRUE(Set("score", Real(3.5)));
+    EXPECT_EQ(BuiltinGlobals.score, 4);
+    EXPECT_TRUE(Set("score", Real(-2.5)));
+    EXPECT_EQ(GetReal("score"), -2);
+    // Float rows keep single precision; a numeric string converts.
+    EXPECT_TRUE(Set("friction", Real(0.1)));
+    EXPECT_EQ(GetReal("friction"), static_cast<double>(0.1f));
+    EXPECT_TRUE(Set("xstart", Str("12.5")));
+    EXPECT_EQ(self->xstart, 12.5f);
+    EXPECT_TRUE(Set("image_blend", Real(0x123456)));
+    EXPECT_EQ(GetReal("image_blend"), 0x123456);
+    EXPECT_EQ(self->instFlags & INSTANCE_FLAG_SIMPLE_DRAW, 0u);
+}
+
+TEST_F(BuiltinVariableRows, ValuesThatDoNotConvertGiveTheEngineMessage)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* name;
+        ScriptValue value;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"x", Str("abc"), "unable to convert string \"abc\" to number"},
+        {"depth", testvalues::Kind(ValueKind::Undefined), "REAL argument is undefined"},
+        {"score", testvalues::Kind(ValueKind::Unset), "REAL argument is unset"},
+    };
+    for (Case& c : cases)
+    {
+        trap.Next();
+        Set(c.name, c.value);
+        EXPECT_TRUE(trap.Reported()) << c.name;
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
+    }
+}
+
+TEST_F(BuiltinVariableRows, ABadRoomIsFatalAndQuits)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(Set("room", Real(5)));
+    EXPECT_TRUE(trap.Reported());
+    EXPECT_NE(trap.LastReport().find("Unexisting room number: 5"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_QUIT);
+    EXPECT_EQ(BuiltinGlobals.transitionKind, 0);
+}
+
+TEST_F(BuiltinVariableRows, AnExistingRoomBecomesTheSwitchRequest)
+{
+    int32_t room = Room_Add();
+    ASSERT_GE(room, 0);
+    CurrentRoomIndex = 7;
+    EXPECT_TRUE(Set("room", Real(room)));
+    EXPECT_EQ(RoomSwitchCode, room);
+    EXPECT_EQ(GetReal("room"), 7);
+    Room_Release();
+}
+
+TEST_F(BuiltinVariableRows, LosingTheLastLifeRunsNoMoreLivesOnce)
+{
+    TestCode code;
+    CObjectPN* object = Object_FindByIndex(0);
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 6, TestCode::NewEvent(1, 0)));
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 9, TestCode::NewEvent(2, 0)));
+    world.Link();
+
+    EXPECT_TRUE(Set("lives", Real(1)));
+    EXPECT_TRUE(code.Calls().empty());
+    EXPECT_TRUE(Set("lives", Real(0)));
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(Set("lives", Real(-1)));
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(code.Calls()[0].eventType, EVENT_OTHER);
+    EXPECT_EQ(code.Calls()[0].eventSubtype, 6);
+
+    code.ClearCalls();
+    EXPECT_TRUE(Set("health", Real(0.5)));
+    EXPECT_TRUE(code.Calls().empty());
+    EXPECT_TRUE(Set("health", Real(0)));
+    EXPECT_TRUE(Set("health", Real(-3)));
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(GetReal("health"), -3);
+}
+
+TEST_F(BuiltinVariableRows, ArgumentsOfTheRunningScript)
+{
+    ScriptValue args[2];
+    ScriptValue_SetReal(&args[0], 10);
+    ScriptValue_SetKind(&args[1], ValueKind::Unset);
+    ScriptValue two = Real(20);
+    ScriptValue_SetElement(&args[1], &two, 0);
+    ScriptValue_SetElement(&args[1], &two, 1);
+    VM_ArgumentCount = 2;
+    VM_Arguments = args;
+
+    EXPECT_EQ(GetReal("argument_count"), 2);
+    EXPECT_EQ(GetReal("argument0"), 10);
+    EXPECT_EQ(GetReal("argument", 0), 10);
+    EXPECT_EQ(GetReal("argument1", 1), 20);
+    EXPECT_TRUE(Get("argument3").Is(ValueKind::Undefined));
+
+    // An element outside an array argument reads 0 and leaves the index error to report.
+    ArrayIndexErrorState = ArrayIndexError{false, 0, 0, 0, -1};
+    EXPECT_EQ(GetReal("argument1", 5), 0);
+    EXPECT_TRUE(ArrayIndexErrorState.pending);
+    EXPECT_EQ(ArrayIndexErrorState.column, 5);
+    EXPECT_EQ(ArrayIndexErrorState.rowLength, 2);
+    ArrayIndexErrorState.pending = false;
+
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_TRUE(Get("argument", 2).Is(ValueKind::Undefined));
+        EXPECT_NE(trap.LastReport().find("illegal access of argument, argument is not provided to script"),
+                  std::string::npos)
+            << trap.LastReport();
+    }
+
+    // Writes: argument N only below the count; the whole argument index outside 0..15 is 0.
+    EXPECT_TRUE(Set("argument", Real(33), 40));
+    EXPECT_EQ(args[0].real, 33);
+    EXPECT_TRUE(Set("argument0", Real(44)));
+    EXPECT_EQ(args[0].real, 44);
+    EXPECT_TRUE(Set("argument1", Real(55), 1));
+    EXPECT_EQ(GetReal("argument1", 1), 55);
+    EXPECT_TRUE(Set("argument5", Real(1)));
+    EXPECT_TRUE(Get("argument5").Is(ValueKind::Undefined));
+    ScriptValue_Release(&args[1]);
+}
+
+TEST_F(BuiltinVariableRows, ImageSingleAndSpriteRowsWithoutASprite)
+{
+    self->image_index = 2.0f;
+    self->image_speed = 0.0f;
+    EXPECT_EQ(GetReal("image_single"), 2);
+    EXPECT_TRUE(Set("image_single", Real(-3)));
+    EXPECT_EQ(self->image_speed, 1.0f);
+    EXPECT_EQ(self->image_index, 2.0f);
+    EXPECT_EQ(GetReal("image_single"), -1);
+    EXPECT_TRUE(Set("image_single", Real(4)));
+    EXPECT_EQ(self->image_speed, 0.0f);
+    EXPECT_EQ(self->image_index, 4.0f);
+    for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"})
+        EXPECT_EQ(GetReal(name), 0) << name;
+}
+
+TEST_F(BuiltinVariableRows, BoxIsRecomputedAfterAMove)
+{
+    EXPECT_TRUE(Set("x", Real(10.7)));
+    EXPECT_TRUE(Set("y", Real(-3.2)));
+    EXPECT_NE(self->instFlags & INSTANCE_FLAG_BBOX_DIRTY, 0u);
+    // Without a sprite the box is the position truncated.
+    EXPECT_EQ(GetReal("bbox_left"), 10);
+    EXPECT_EQ(GetReal("bbox_right"), 10);
+    EXPECT_EQ(GetReal("bbox_top"), -3);
+    EXPECT_EQ(self->instFlags & INSTANCE_FLAG_BBOX_DIRTY, 0u);
+}
+
+TEST_F(BuiltinVariableRows, MotionAndDepthSettersKeepTheInstanceInStep)
+{
+    EXPECT_TRUE(Set("hspeed", Real(3)));
+    EXPECT_EQ(GetReal("direction"), 0);
+    EXPECT_EQ(GetReal("speed"), 3);
+    EXPECT_TRUE(Set("direction", Real(450)));
+    EXPECT_EQ(GetReal("direction"), 90);
+    EXPECT_EQ(GetReal("vspeed"), -3);
+
+    PendingDepthChange.Clear();
+    EXPECT_TRUE(Set("depth", Real(0)));
+    EXPECT_EQ(PendingDepthChange.count, 0);
+    EXPECT_TRUE(Set("depth", Real(-5)));
+    EXPECT_TRUE(Set("depth", Real(-6)));
+    EXPECT_EQ(PendingDepthChange.count, 1);
+    EXPECT_EQ(self->depth, -6.0f);
+    PendingDepthChange.Free();
+}
+
+TEST_F(BuiltinVariableRows, PathAndTimelineRowsWithoutAState)
+{
+    EXPECT_EQ(GetReal("path_index"), -1);
+    EXPECT_EQ(GetReal("path_speed"), 0);
+    EXPECT_EQ(GetReal("timeline_index"), -1);
+    EXPECT_EQ(GetReal("timeline_position"), -1);
+    EXPECT_EQ(self->pathState, nullptr);
+    EXPECT_TRUE(Set("path_position", Real(1.5)));
+    ASSERT_NE(self->pathState, nullptr);
+    EXPECT_EQ(GetReal("path_position"), 1);
+    EXPECT_TRUE(Set("timeline_speed", Real(0.25)));
+    EXPECT_EQ(GetReal("timeline_speed"), 0.25);
+    EXPECT_EQ(GetReal("timeline_position"), 0);
+}
+
+TEST_F(BuiltinVariableRows, RoomBackgroundAndViewRows)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    EXPECT_TRUE(Set("view_xview", Real(12.25), 9));
+    EXPECT_EQ(room.views[0].xview, 12.25f);
+    EXPECT_EQ(GetReal("view_xview", 9), 12.25);
+    EXPECT_TRUE(Set("view_wport", Real(320.5), 3));
+    EXPECT_EQ(room.views[3].wport, 320);
+    EXPECT_TRUE(Set("background_visible", Real(1), 2));
+    EXPECT_TRUE(room.backgrounds[2].visible);
+    EXPECT_TRUE(Set("background_colour", Real(255)));
+    EXPECT_EQ(GetReal("background_color"), 255);
+    EXPECT_EQ(GetReal("background_width", 2), 0);
+
+    EXPECT_TRUE(Set("room_caption", Str("Hello")));
+    ScriptValue caption = Get("room_caption");
+    EXPECT_STREQ(ScriptValue_GetStringText(&caption), "Hello");
+    ScriptValue_Release(&caption);
+    EXPECT_TRUE(Set("room_caption", Real(3)));
+    EXPECT_EQ(room.caption, nullptr);
+
+    RuntimeErrorTrap trap;
+    EXPECT_FALSE(Set("room_speed", Real(0.4)));
+    EXPECT_NE(trap.LastReport().find("Trying to set the room speed to a value <= 0."), std::string::npos);
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE) << "not fatal";
+    EXPECT_TRUE(Set("room_speed", Real(45.9)));
+    EXPECT_EQ(room.speed, 45);
+    EXPECT_EQ(GetReal("room_speed"), 45);
+}
+
+TEST_F(BuiltinVariableRows, InstanceIdWalksTheRoomList)
+{
+    CInstance* second = world.Spawn(0);
+    EXPECT_EQ(GetReal("instance_count"), 2);
+    EXPECT_EQ(GetReal("instance_id", 0), self->id);
+    EXPECT_EQ(GetReal("instance_id", 1), second->id);
+    EXPECT_EQ(GetReal("instance_id", 2), -4);
+    EXPECT_EQ(GetReal("instance_id", -1), -4);
+}
+
+TEST_F(BuiltinVariableRows, TransitionKindFallsBackToZero)
+{
+    CapturedConsole console;
+    Console_EnableStartupLog();
+    EXPECT_TRUE(Set("transition_kind", Real(3)));
+    EXPECT_EQ(GetReal("transition_kind"), 0);
+    EXPECT_TRUE(console.Contains("BUG: Room transitions don't function well - setting to 0 - look at "
+                                 "Variable_BuiltIn SV_TransitionKind() .\n"));
+    Console_Reset();
+}
+
+TEST_F(BuiltinVariableRows, ConstantsAndCaptionRecords)
+{
+    ScriptValue v = Get("NaN");
+    EXPECT_TRUE(std::isnan(v.real));
+    EXPECT_TRUE(std::signbit(v.real));
+    EXPECT_TRUE(std::isinf(GetReal("infinity")));
+    v = Get("pointer_invalid");
+    EXPECT_TRUE(v.Is(ValueKind::Pointer));
+    EXPECT_EQ(v.i64, -1);
+    EXPECT_TRUE(Get("undefined").Is(ValueKind::Undefined));
+    EXPECT_EQ(GetReal("webgl_enabled"), 1);
+
+    ScriptValue text = Str("Points: ");
+    int32_t slot = SlotOf("caption_score");
+    EXPECT_TRUE(Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &text));
+    EXPECT_EQ(BuiltinGlobals.captionScore, text.str);
+    EXPECT_EQ(text.str->refCount.load(), 2);
+    ScriptValue_Release(&text);
+    ScriptValue read = Get("caption_score");
+    EXPECT_STREQ(ScriptValue_GetStringText(&read), "Points: ");
+    ScriptValue_Release(&read);
+    read = Get("caption_lives");
+    EXPECT_STREQ(ScriptValue_GetStringText(&read), "");
+    ScriptValue_Release(&read);
+}
+
+TEST_F(BuiltinVariableRows, PhysicsRowsNeedABodyAndAWorld)
+{
+    EXPECT_TRUE(Get("phy_rotation").Is(ValueKind::Undefined));
+    RuntimeErrorTrap trap;
+    EXPECT_FALSE(Set("phy_rotation", Real(90)));
+    EXPECT_NE(trap.LastReport().find("Can not set the physics property for object \"obj_thing\", as physics "
+                                     "have not been enabled for this object."),
+              std::string::npos)
+        << trap.LastReport();
+    trap.Next();
+    EXPECT_FALSE(Set("phy_position_x", Real(1)));
+    EXPECT_NE(trap.LastReport().find("Can not set any physics properties as physics has not been in this room."),
+              std::string::npos)
+        << trap.LastReport();
+
+    // With a body and a world the rows convert between pixels and metres.
+    CPhysicsWorld physics;
+    physics.pixelToMetre = 0.5f;
+    CurrentRoomPhysicsWorld = &physics;
+    CPhysicsObject body(self);
+    self->physicsBody = &body;
+    trap.Next();
+    EXPECT_TRUE(Set("phy_position_x", Real(8)));
+    EXPECT_EQ(body.body.x, 4.0f);
+    EXPECT_EQ(GetReal("phy_position_x"), 8);
+    EXPECT_TRUE(Set("phy_rotation", Real(180)));
+    EXPECT_NEAR(GetReal("phy_rotation"), 180, 1e-4);
+    EXPECT_TRUE(Set("phy_bullet", Real(0.6)));
+    EXPECT_TRUE(body.body.bullet);
+    EXPECT_FALSE(trap.Reported());
+    self->physicsBody = nullptr;
+    CurrentRoomPhysicsWorld = nullptr;
+}
+
+namespace
+{
+// A room with the layers 3 and 5 (5 marked for deletion), recording the instance moves.
+std::vector<std::string> g_layerLog;
+bool FindLayer(CRoom*, int32_t id, bool* marked)
+{
+    *marked = id == 5;
+    return id == 3 || id == 5;
+}
+void AddToLayer(CRoom*, int32_t id, CInstance*)
+{
+    g_layerLog.push_back("add " + std::to_string(id));
+}
+void RemoveFromLayer(CRoom*, CInstance* instance)
+{
+    g_layerLog.push_back("remove " + std::to_string(instance->layer));
+}
+} // namespace
+
+TEST_F(BuiltinVariableRows, LayerMovesTheInstanceBetweenTheRoomsLayers)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    EXPECT_EQ(GetReal("layer"), -1);
+    // Without the layer system a layer id finds nothing: the instance is on no layer.
+    EXPECT_TRUE(Set("layer", Real(3.9)));
+    EXPECT_EQ(self->layer, 3);
+    EXPECT_EQ(self->instFlags & INSTANCE_FLAG_ON_LAYER, 0u);
+    EXPECT_EQ(GetReal("layer"), -1);
+
+    RoomLayers = RoomLayerServices{FindLayer, AddToLayer, RemoveFromLayer};
+    g_layerLog.clear();
+    EXPECT_TRUE(Set("layer", Real(3)));
+    EXPECT_EQ(GetReal("layer"), 3);
+    EXPECT_TRUE(Set("layer", Real(5)));
+    EXPECT_EQ(GetReal("layer"), -1) << "a marked layer reads -1";
+    EXPECT_TRUE(Set("layer", Real(8)));
+    EXPECT_EQ(self->layer, 8);
+    EXPECT_EQ(self->instFlags & INSTANCE_FLAG_ON_LAYER, 0u);
+    EXPECT_EQ(g_layerLog, (std::vector<std::string>{"add 3", "remove 3", "add 5", "remove 5"}));
+    RoomLayers = RoomLayerServices{};
+}
+
+TEST_F(BuiltinVariableRows, InputRowsKeepTheirLimits)
+{
+    InputState = InputStateRecord{};
+    EXPECT_TRUE(Set("mouse_button", Real(2)));
+    EXPECT_TRUE(Set("mouse_button", Real(4)));
+    EXPECT_EQ(GetReal("mouse_button"), 2);
+    EXPECT_TRUE(Set("keyboard_key", Real(65)));
+    EXPECT_TRUE(Set("keyboard_key", Real(300)));
+    EXPECT_EQ(GetReal("keyboard_key"), 65);
+    InputState.inputLastKey = 9;
+    EXPECT_TRUE(Set("keyboard_lastkey", Real(300)));
+    EXPECT_EQ(GetReal("keyboard_lastkey"), 300);
+    EXPECT_EQ(InputState.inputLastKey, 0);
+
+    EXPECT_TRUE(Set("keyboard_lastchar", Str("\xC3\xA9")));
+    EXPECT_EQ(InputState.keyboardLastChar, 0xC3u);
+    InputState.keyboardLastChar = 0xE9;
+    ScriptValue c = Get("keyboard_lastchar");
+    EXPECT_STREQ(ScriptValue_GetStringText(&c), "\xC3\xA9");
+    ScriptValue_Release(&c);
+
+    // At most 1024 bytes, cut before a two-byte character that would straddle the limit.
+    std::string typed(1023, 'a');
+    typed += "\xC3\xA9zz";
+    EXPECT_TRUE(Set("keyboard_string", Str(typed.c_str())));
+    EXPECT_EQ(std::string(InputState.keyboardString), std::string(1023, 'a'));
+    EXPECT_TRUE(Set("keyboard_string", Real(1)));
+    EXPECT_STREQ(InputState.keyboardString, "");
+    InputState = InputStateRecord{};
+}

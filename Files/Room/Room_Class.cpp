@@ -527,7 +527,7 @@ bool RoomLayers_Check(const GameDataReader& image, uint32_t table, uint32_t* cou
     if (!image.U32(table, &n) || !image.Table(table + 4ull, n)) return false;
     for (uint32_t i = 0; i < n; ++i)
     {
-        uint32_t record;
+        uint32_t record = 0;
         RoomLayerRecord layer;
         image.U32(table + 4ull + 4ull * i, &record);
         if (!ReadLayer(image, record, &layer, problem)) return false;

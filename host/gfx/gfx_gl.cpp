@@ -253,7 +253,7 @@ public:
         if (levels == nullptr || count <= 0)
             return kErrInvalidArg;
         ReleaseDevice();
-        LibraryAllocations library;
+        [[maybe_unused]] LibraryAllocations library;
         if (!m_videoInit)
         {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -1095,7 +1095,7 @@ public:
             glEnableVertexAttribArray(static_cast<GLuint>(loc));
             glVertexAttribPointer(static_cast<GLuint>(loc), comps, type, norm, static_cast<GLsizei>(m_stride), ptr);
         }
-        LibraryAllocations library; // the driver compiles its draw code on first use
+        [[maybe_unused]] LibraryAllocations library; // the driver compiles its draw code on first use
         glDrawArrays(Topology(m_primitive), static_cast<GLint>(first), static_cast<GLsizei>(count));
         ++m_stats.draws;
         m_stats.verticesDrawn += count;
@@ -1155,7 +1155,7 @@ private:
     {
         if (!m_context)
             return kErrInvalidCall;
-        LibraryAllocations library;
+        [[maybe_unused]] LibraryAllocations library;
         GLuint s = glCreateShader(kind);
         const char* text = src.c_str();
         glShaderSource(s, 1, &text, nullptr);
@@ -1188,7 +1188,7 @@ private:
         auto ps = m_shaders.find(m_ps.id);
         if (vs == m_shaders.end() || ps == m_shaders.end())
             return 0;
-        LibraryAllocations library;
+        [[maybe_unused]] LibraryAllocations library;
         GLuint prog = glCreateProgram();
         glAttachShader(prog, vs->second.name);
         glAttachShader(prog, ps->second.name);

@@ -94,10 +94,10 @@ char* RemoveTrailingBackslash(char* text)
 
 char* GetFileDrive(const char* path)
 {
-    std::string drive;
-    if (path && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':')
-        drive.assign(path, 2);
-    return NewText(drive);
+    const bool hasDrive =
+        path && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';
+    const char drive[3] = {hasDrive ? path[0] : '\0', hasDrive ? ':' : '\0', '\0'};
+    return NewText(std::string(drive));
 }
 
 char* GetFileExtension(const char* path)

@@ -2,39 +2,17 @@
 // "BGND" chunk.
 #include "Files/Background/Background_Main.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Code/Code_Main.h"
-#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 
 namespace
 {
-cARRAY_CLASS<CBackground*> s_backgrounds;
-cARRAY_CLASS<char*> s_names;
-
-bool Resize(int32_t count)
-{
-    int32_t old = s_backgrounds.length;
-    if (!s_backgrounds.SetLength(count)) return false;
-    if (!s_names.SetLength(count))
-    {
-        s_backgrounds.SetLength(old);
-        return false;
-    }
-    return true;
-}
-
-void EmptySlot(int32_t i)
-{
-    delete s_backgrounds[i];
-    s_backgrounds[i] = nullptr;
-    MemoryManager::Free(s_names[i]);
-    s_names[i] = nullptr;
-}
+cNAMED_TABLE<CBackground> s_backgrounds;
 
 bool LoadFailed(uint32_t index, const char* what)
 {
@@ -56,16 +34,16 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t*)
     }
     // The tile sets are read from version-2 game data only.
     const bool version2 = GameInfo.read && GameInfo.major >= 2;
-    for (int32_t i = static_cast<int32_t>(count); i < s_backgrounds.length; ++i)
-        EmptySlot(i);
-    if (!Resize(static_cast<int32_t>(count))) return false;
+    for (int32_t i = static_cast<int32_t>(count); i < s_backgrounds.Length(); ++i)
+        s_backgrounds.EmptySlot(i);
+    if (!s_backgrounds.Resize(static_cast<int32_t>(count))) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         int32_t slot = static_cast<int32_t>(i);
         uint32_t record = 0, nameOffset = 0;
         const char* name = nullptr;
         if (!image.U32(at + 4 + 4ull * i, &record)) return false;
-        EmptySlot(slot);
+        s_backgrounds.EmptySlot(slot);
         if (record == 0) continue;
         if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
             return LoadFailed(i, "its record or name lies outside the file");
@@ -76,7 +54,7 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t*)
             return LoadFailed(i, "its record, page entry or tile table lies outside the file");
         }
         s_backgrounds[slot] = background;
-        s_names[slot] = name ? Text_Duplicate(name) : nullptr;
+        s_backgrounds.names[slot] = name ? Text_Duplicate(name) : nullptr;
     }
     return true;
 }
@@ -93,32 +71,26 @@ bool Background_Exists(int32_t index)
 
 const char* Background_GetName(int32_t index)
 {
-    if (!Background_Exists(index) || !s_names[index]) return "<undefined>";
-    return s_names[index];
+    if (!Background_Exists(index) || !s_backgrounds.Name(index)) return "<undefined>";
+    return s_backgrounds.Name(index);
 }
 
 int32_t Background_Count()
 {
-    return s_backgrounds.length;
+    return s_backgrounds.Length();
 }
 
 int32_t Background_Find(const char* name)
 {
     if (!name) return -1;
-    for (int32_t i = 0; i < s_backgrounds.length; ++i)
-        if (s_backgrounds[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+    for (int32_t i = 0; i < s_backgrounds.Length(); ++i)
+        if (s_backgrounds[i] && s_backgrounds.Name(i) && std::strcmp(s_backgrounds.Name(i), name) == 0) return i;
     return -1;
 }
 
 int32_t Background_AppendSlot()
 {
-    int32_t index = s_backgrounds.length;
-    if (!Resize(index + 1)) return -1;
-    char name[40];
-    std::snprintf(name, sizeof name, "__newbackground%d", index);
-    s_backgrounds[index] = new CBackground();
-    s_names[index] = Text_Duplicate(name);
-    return index;
+    return s_backgrounds.AppendSlot("__newbackground");
 }
 
 int32_t Background_AddEmpty()
@@ -128,7 +100,7 @@ int32_t Background_AddEmpty()
 
 bool Background_Assign(int32_t destination, int32_t source)
 {
-    if (!Background_Exists(source) || destination < 0 || destination >= s_backgrounds.length) return false;
+    if (!Background_Exists(source) || destination < 0 || destination >= s_backgrounds.Length()) return false;
     if (destination == source) return true; // a background assigned to itself is already equal
     if (!s_backgrounds[destination]) s_backgrounds[destination] = new CBackground();
     s_backgrounds[destination]->Assign(s_backgrounds[source]);
@@ -148,13 +120,13 @@ int32_t Background_Duplicate(int32_t index)
 bool Background_Delete(int32_t index)
 {
     if (!Background_Exists(index)) return false;
-    EmptySlot(index);
+    s_backgrounds.EmptySlot(index);
     return true;
 }
 
 void Background_InitTextures()
 {
-    for (int32_t i = 0; i < s_backgrounds.length; ++i)
+    for (int32_t i = 0; i < s_backgrounds.Length(); ++i)
     {
         if (!s_backgrounds[i]) continue;
         s_backgrounds[i]->RecreateTexture();
@@ -166,8 +138,7 @@ void Background_FreeAll()
 {
     // The names go with the records: both arrays keep one length, so a later slot can never
     // pick up a stale name or leave one behind.
-    s_backgrounds.SetLength(0);
-    s_names.SetLength(0);
+    s_backgrounds.FreeAll();
 }
 
 void Background_ClearTable()
@@ -177,7 +148,7 @@ void Background_ClearTable()
 
 void Background_Shutdown()
 {
-    for (int32_t i = 0; i < s_backgrounds.length; ++i)
+    for (int32_t i = 0; i < s_backgrounds.Length(); ++i)
         if (s_backgrounds[i]) s_backgrounds[i]->FreeTexture();
     Background_FreeAll();
 }

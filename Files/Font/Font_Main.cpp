@@ -2,13 +2,12 @@
 // by the built-ins that add, replace and delete fonts.
 #include "Files/Font/Font_Main.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Font/Font_Class.h"
-#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -18,37 +17,22 @@ namespace
 {
 constexpr int32_t GROW_STEP = 5;
 
-cARRAY_CLASS<CFontPN*> s_fonts; // length = capacity
-cARRAY_CLASS<char*> s_names;
+cNAMED_TABLE<CFontPN> s_fonts; // length = capacity
 int32_t s_count = 0;
 bool s_freeTypeStarted = false;
-
-bool SetCapacity(int32_t capacity)
-{
-    if (!s_fonts.SetLength(capacity)) return false;
-    if (!s_names.SetLength(capacity)) return false;
-    return true;
-}
-
-char* NewName(int32_t index)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "__newfont%d", index);
-    return Text_Duplicate(name);
-}
 
 // Puts the font in a new slot at the end named "__newfont<index>", growing the table by 5
 // when it is full; the index, or -1 (the font deleted) without memory.
 int32_t Reserve(CFontPN* font)
 {
-    if (s_count >= s_fonts.length && !SetCapacity(s_count + GROW_STEP))
+    if (s_count >= s_fonts.Length() && !s_fonts.Resize(s_count + GROW_STEP))
     {
         delete font;
         return -1;
     }
     int32_t index = s_count++;
     s_fonts[index] = font;
-    s_names[index] = NewName(index);
+    s_fonts.NameSlot(index, "__newfont");
     return index;
 }
 
@@ -110,8 +94,7 @@ bool Font_InitFreeType()
 void Font_Init()
 {
     Font_InitFreeType();
-    s_fonts.SetLength(0);
-    s_names.SetLength(0);
+    s_fonts.FreeAll();
     s_count = 0;
 }
 
@@ -134,10 +117,9 @@ bool Font_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         DebugConsole->Printf("The font chunk's count runs past its end\n");
         return false;
     }
-    s_fonts.SetLength(0);
-    s_names.SetLength(0);
+    s_fonts.FreeAll();
     s_count = 0;
-    if (!SetCapacity(static_cast<int32_t>(count))) return false;
+    if (!s_fonts.Resize(static_cast<int32_t>(count))) return false;
     s_count = static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -160,7 +142,7 @@ bool Font_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
             return false;
         }
         s_fonts[static_cast<int32_t>(i)] = font;
-        s_names[static_cast<int32_t>(i)] = Text_Duplicate(name);
+        s_fonts.names[static_cast<int32_t>(i)] = Text_Duplicate(name);
     }
     return true;
 }
@@ -177,7 +159,7 @@ bool Font_Exists(int32_t index)
 
 const char* Font_GetName(int32_t index)
 {
-    const char* name = Font_Exists(index) ? s_names.Get(index) : nullptr;
+    const char* name = Font_Exists(index) ? s_fonts.Name(index) : nullptr;
     return name ? name : "<undefined>";
 }
 
@@ -196,14 +178,14 @@ int32_t Font_CountExisting()
 
 int32_t Font_Capacity()
 {
-    return s_fonts.length;
+    return s_fonts.Length();
 }
 
 int32_t Font_Find(const char* name)
 {
     if (!name) return -1;
     for (int32_t i = 0; i < s_count; ++i)
-        if (s_fonts[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+        if (s_fonts[i] && s_fonts.Name(i) && std::strcmp(s_fonts.Name(i), name) == 0) return i;
     return -1;
 }
 
@@ -253,9 +235,6 @@ bool Font_Delete(int32_t index)
     CFontPN* font = Font_Get(index);
     if (!font) return false;
     font->FreeTexture();
-    delete font;
-    s_fonts[index] = nullptr;
-    MemoryManager::Free(s_names[index]);
-    s_names[index] = nullptr;
+    s_fonts.EmptySlot(index);
     return true;
 }

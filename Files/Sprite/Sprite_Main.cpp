@@ -4,13 +4,12 @@
 
 #include <strings.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
-#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -21,14 +20,13 @@ SpriteFileServices SpriteFileHooks;
 
 namespace
 {
-cARRAY_CLASS<CSprite*> s_sprites;
-cARRAY_CLASS<char*> s_names;
+cNAMED_TABLE<CSprite> s_sprites;
 NameIndexMap s_nameMap;
 
 void EnterName(int32_t index)
 {
     if (!s_nameMap.entries) s_nameMap.Init(128);
-    if (char* name = s_names.Get(index)) s_nameMap.Insert(name, index);
+    if (char* name = s_sprites.Name(index)) s_nameMap.Insert(name, index);
 }
 
 // The map holds the table's own name texts: after a name is freed it is built again from
@@ -36,51 +34,35 @@ void EnterName(int32_t index)
 void RebuildNameMap()
 {
     s_nameMap.Init(128);
-    for (int32_t i = 0; i < s_names.length; ++i)
+    for (int32_t i = 0; i < s_sprites.Length(); ++i)
         if (s_sprites[i]) EnterName(i);
 }
 
-char* NewName(int32_t index)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "__newsprite%d", index);
-    return Text_Duplicate(name);
-}
+constexpr char NEW_NAME[] = "__newsprite";
 
 // A new slot at the end holding an empty sprite named "__newsprite<index>"; -1 without memory.
 int32_t Reserve()
 {
-    int32_t index = s_sprites.length;
-    if (!s_sprites.SetLength(index + 1)) return -1;
-    if (!s_names.SetLength(index + 1))
-    {
-        s_sprites.SetLength(index);
-        return -1;
-    }
-    auto* sprite = new CSprite();
+    int32_t index = s_sprites.AppendSlot(NEW_NAME);
+    if (index < 0) return -1;
+    CSprite* sprite = s_sprites[index];
     sprite->index = index;
-    s_sprites[index] = sprite;
-    s_names[index] = NewName(index);
-    sprite->name = s_names[index];
+    sprite->name = s_sprites.Name(index);
     return index;
 }
 
 // Gives back the last slot (a failed add).
 void GiveBack(int32_t index)
 {
-    delete s_sprites[index];
-    s_sprites[index] = nullptr;
-    MemoryManager::Free(s_names[index]);
-    s_names[index] = nullptr;
-    s_sprites.SetLength(index);
-    s_names.SetLength(index);
+    s_sprites.EmptySlot(index);
+    s_sprites.Resize(index);
 }
 
 // The sprite of a slot, made (with a name when the slot has none) when the slot is empty.
 CSprite* SlotSprite(int32_t index)
 {
     if (!s_sprites[index]) s_sprites[index] = new CSprite();
-    if (!s_names[index]) s_names[index] = NewName(index);
+    if (!s_sprites.Name(index)) s_sprites.NameSlot(index, NEW_NAME);
     return s_sprites[index];
 }
 
@@ -89,7 +71,7 @@ void Settle(int32_t index)
 {
     CSprite* sprite = s_sprites[index];
     sprite->index = index;
-    sprite->name = s_names[index];
+    sprite->name = s_sprites.Name(index);
     EnterName(index);
 }
 
@@ -148,7 +130,7 @@ int32_t Add(const char* file, int32_t frames, int32_t flags, int32_t xOrigin, in
 bool Replace(int32_t index, const char* file, int32_t frames, int32_t flags, int32_t xOrigin, int32_t yOrigin,
              bool alpha)
 {
-    if (!file || index < 0 || index >= s_sprites.length) return false;
+    if (!file || index < 0 || index >= s_sprites.Length()) return false;
     if (!alpha && IsAddress(file))
     {
         SlotSprite(index);
@@ -169,18 +151,16 @@ bool Replace(int32_t index, const char* file, int32_t frames, int32_t flags, int
 
 void Sprite_Init()
 {
-    s_sprites.SetLength(0);
-    s_names.SetLength(0);
+    s_sprites.FreeAll();
     s_nameMap.Init(128);
 }
 
 void Sprite_Release()
 {
-    for (int32_t i = 0; i < s_sprites.length; ++i)
+    for (int32_t i = 0; i < s_sprites.Length(); ++i)
         if (s_sprites[i]) s_sprites[i]->FreeTextures();
     s_nameMap.Free();
-    s_sprites.SetLength(0);
-    s_names.SetLength(0);
+    s_sprites.FreeAll();
 }
 
 bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
@@ -195,8 +175,7 @@ bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         return false;
     }
     Sprite_Init();
-    if (!s_sprites.SetLength(static_cast<int32_t>(count)) || !s_names.SetLength(static_cast<int32_t>(count)))
-        return false;
+    if (!s_sprites.Resize(static_cast<int32_t>(count))) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t record = 0, nameOffset = 0;
@@ -219,7 +198,7 @@ bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         }
         const auto slot = static_cast<int32_t>(i);
         s_sprites[slot] = sprite;
-        s_names[slot] = Text_Duplicate(name);
+        s_sprites.names[slot] = Text_Duplicate(name);
         Settle(slot);
     }
     return true;
@@ -227,7 +206,7 @@ bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 
 void Sprite_InitTextures()
 {
-    for (int32_t i = 0; i < s_sprites.length; ++i)
+    for (int32_t i = 0; i < s_sprites.Length(); ++i)
         if (CSprite* sprite = s_sprites[i])
         {
             sprite->CreateTextures();
@@ -247,19 +226,19 @@ bool Sprite_Exists(int32_t index)
 
 const char* Sprite_GetName(int32_t index)
 {
-    const char* name = Sprite_Exists(index) ? s_names.Get(index) : nullptr;
+    const char* name = Sprite_Exists(index) ? s_sprites.Name(index) : nullptr;
     return name ? name : "<undefined>";
 }
 
 int32_t Sprite_Count()
 {
-    return s_sprites.length;
+    return s_sprites.Length();
 }
 
 int32_t Sprite_CountExisting()
 {
     int32_t n = 0;
-    for (int32_t i = 0; i < s_sprites.length; ++i)
+    for (int32_t i = 0; i < s_sprites.Length(); ++i)
         n += s_sprites[i] ? 1 : 0;
     return n;
 }
@@ -315,7 +294,7 @@ bool Sprite_ReplaceAlpha(int32_t index, const char* file, int32_t frames, bool r
 bool Sprite_Assign(int32_t destination, int32_t source)
 {
     CSprite* from = Sprite_Get(source);
-    if (!from || destination < 0 || destination >= s_sprites.length) return false;
+    if (!from || destination < 0 || destination >= s_sprites.Length()) return false;
     CSprite* to = SlotSprite(destination);
     to->Assign(*from);
     Settle(destination);
@@ -338,10 +317,7 @@ bool Sprite_Delete(int32_t index)
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return false;
     sprite->FreeTextures();
-    delete sprite;
-    s_sprites[index] = nullptr;
-    MemoryManager::Free(s_names[index]);
-    s_names[index] = nullptr;
+    s_sprites.EmptySlot(index);
     RebuildNameMap();
     return true;
 }

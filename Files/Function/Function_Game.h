@@ -1,8 +1,58 @@
-// Game built-ins: ending the game.
+// Function_Game: the game family of built-ins: instance creation, change, destruction and
+// queries, room switching, ending, restarting and pausing the game, and their registration.
 #pragma once
 
-struct ScriptValue;
+#include <cstdint>
 
-// game_end: with an argument, the process exit code becomes it; unless the game is
-// already ending, the room-switch code asks the frame loop to end the game.
+struct ScriptValue;
+class CInstance;
+
+// Registers the game family's 101 names (100 functions) in their fixed order.
+void Function_Game_Register();
+
+// game_end: with an argument, the process exit code becomes it; unless the game-end code is
+// running now, the game-end code runs and the loop is asked to end the game.
 void Game_EndDirect(int argc, ScriptValue* args);
+// room_goto_next for compiled code.
+void Room_GotoNextDirect();
+
+// instance_destroy ([target], [perform events]) for compiled code.
+void Instance_DestroyDirect(CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// Whether the target names at least one live instance.
+bool Instance_ExistsDirect(CInstance* self, CInstance* other, int32_t target);
+// instance_number for compiled code.
+int32_t Instance_NumberDirect(CInstance* self, CInstance* other, int32_t target);
+
+#define GAME_BUILTIN(name)                                                                                   \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+GAME_BUILTIN(instance_create);
+GAME_BUILTIN(instance_create_depth);
+GAME_BUILTIN(instance_create_layer);
+GAME_BUILTIN(instance_copy);
+GAME_BUILTIN(instance_change);
+GAME_BUILTIN(instance_destroy);
+GAME_BUILTIN(position_change);
+GAME_BUILTIN(position_destroy);
+GAME_BUILTIN(instance_exists);
+GAME_BUILTIN(instance_number);
+GAME_BUILTIN(instance_find);
+GAME_BUILTIN(instance_nearest);
+GAME_BUILTIN(instance_furthest);
+GAME_BUILTIN(instance_id_get);
+GAME_BUILTIN(move_snap);
+GAME_BUILTIN(room_goto);
+GAME_BUILTIN(room_goto_next);
+GAME_BUILTIN(room_goto_previous);
+GAME_BUILTIN(room_restart);
+GAME_BUILTIN(room_next);
+GAME_BUILTIN(room_previous);
+GAME_BUILTIN(game_end);
+GAME_BUILTIN(game_restart);
+GAME_BUILTIN(game_save);
+GAME_BUILTIN(game_load);
+GAME_BUILTIN(game_save_buffer);
+GAME_BUILTIN(game_load_buffer);
+GAME_BUILTIN(sleep);
+GAME_BUILTIN(transition_define);
+GAME_BUILTIN(transition_exists);
+#undef GAME_BUILTIN

@@ -146,6 +146,12 @@ class CInstance : public TBObjectBase
     void SetPathPosition(float value);         // clamped to 0..1
     void SetPathPositionPrevious(float value); // clamped to 0..1
     void SetTimelineIndex(int32_t index);
+    // The timeline position and speed, -1 without a path-and-timeline record; the setters
+    // make the record when it is missing.
+    float GetTimelinePosition() const;
+    float GetTimelineSpeed() const;
+    void SetTimelinePosition(float value);
+    void SetTimelinePrevPosition(float value);
     void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
     // One step along the path; true when an end was reached with a non-zero path speed.
     bool UpdatePath();

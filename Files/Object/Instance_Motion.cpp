@@ -218,6 +218,22 @@ void CInstance::SetTimelineIndex(int32_t index)
 {
     PathState(this).timeline_index = index;
 }
+float CInstance::GetTimelinePosition() const
+{
+    return pathState ? pathState->timeline_position : -1.0f;
+}
+float CInstance::GetTimelineSpeed() const
+{
+    return pathState ? pathState->timeline_speed : -1.0f;
+}
+void CInstance::SetTimelinePosition(float value)
+{
+    PathState(this).timeline_position = value;
+}
+void CInstance::SetTimelinePrevPosition(float value)
+{
+    PathState(this).timelinePrevPosition = value;
+}
 
 void CInstance::StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction)
 {

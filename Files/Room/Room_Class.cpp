@@ -2,16 +2,30 @@
 #include "Files/Room/Room_Class.h"
 
 #include <cstring>
+#include <string>
 
+#include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
+#include "Pondrel.h"
 
 CRoom* CurrentRoom = nullptr;
+RoomSystemHooks RoomHooks;
 int32_t LastTileId = 10000000;
 bool (*RoomBackgroundSizeHook)(int32_t index, int32_t* width, int32_t* height) = nullptr;
 
@@ -227,14 +241,32 @@ CRoom::CRoom()
 
 CRoom::~CRoom()
 {
-    if (CurrentRoom == this) CurrentRoom = nullptr;
+    // In camera mode a live room is deleted with the clean-up events of its instances that
+    // are neither marked, deactivated nor persistent (a persistent one lives on in the carry).
+    if (Runner.version2Data)
+    {
+        CInstance* next = nullptr;
+        for (CInstance* instance = ActiveList()->first; instance; instance = next)
+        {
+            next = instance->listNext;
+            if (instance->instFlags & (INSTANCE_FLAGS_NOT_LIVE | INSTANCE_FLAG_PERSISTENT)) continue;
+            PerformEventObj(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
+        }
+    }
     Clear();
+    if (CurrentRoom == this) CurrentRoom = nullptr;
     MemoryManager::Free(name);
     name = nullptr;
 }
 
 void CRoom::Clear()
 {
+    DeleteInstances();
+    DeleteDeactivatedInstances();
+    newInstanceIds.clear();
+    tiles.clear();
+    tiles.shrink_to_fit();
+    tileCache = -1;
     MemoryManager::Free(caption);
     caption = nullptr;
     MemoryManager::Free(creationCodeText);
@@ -452,7 +484,7 @@ bool CRoom::LoadFromGameData(const GameDataReader& image, uint32_t record, uint3
     return true;
 }
 
-void CRoom::CopyFrom(const CRoom* source, bool clearFirst)
+void CRoom::CopyFrom(const CRoom* source, bool clearFirst, bool createFromDefinition)
 {
     if (clearFirst)
     {
@@ -484,6 +516,7 @@ void CRoom::CopyFrom(const CRoom* source, bool clearFirst)
     recordFormat = source->recordFormat;
     layerTable = source->layerTable;
     layerCount = source->layerCount;
+    if (RoomHooks.copyLayers) RoomHooks.copyLayers(this, source);
     if (privateDefinition)
     {
         auto copy = std::make_shared<RoomDefinition>();
@@ -494,6 +527,243 @@ void CRoom::CopyFrom(const CRoom* source, bool clearFirst)
     else
     {
         definition = source->definition;
+    }
+    if (createFromDefinition && source->definition)
+        CreateFromDefinition(*source->definition);
+    else if (!privateDefinition)
+        tiles = source->tiles;
+}
+
+void CRoom::CreateFromDefinition(const RoomDefinition& from)
+{
+    tiles.clear();
+    tileCache = -1;
+    for (const RoomTileDef& d : from.tiles)
+    {
+        RoomTile t;
+        t.x = static_cast<float>(d.x);
+        t.y = static_cast<float>(d.y);
+        t.depth = static_cast<float>(d.depth);
+        t.background = d.background;
+        t.left = d.left;
+        t.top = d.top;
+        t.width = d.width;
+        t.height = d.height;
+        t.id = d.id;
+        t.xscale = d.xscale;
+        t.yscale = d.yscale;
+        t.blend = static_cast<int32_t>(d.colour & 0xFFFFFFu);
+        t.alpha = static_cast<float>(d.colour >> 24) / 255.0f;
+        t.visible = true;
+        tiles.push_back(t);
+    }
+    newInstanceIds.clear();
+    newInstanceIds.reserve(from.instances.size());
+    // Copied first: creating instances never changes the definition, but the copy keeps the
+    // walk safe whatever an instance's object set-up does.
+    const std::vector<RoomInstanceDef> records = from.instances;
+    for (const RoomInstanceDef& d : records)
+    {
+        if (d.objectIndex < 0) continue;
+        auto* instance =
+            new CInstance(static_cast<float>(d.x), static_cast<float>(d.y), d.id, d.objectIndex, true);
+        instance->creationCode = Code_GetEntry(d.creationCode);
+        instance->preCreationCode = Code_GetEntry(d.preCreationCode);
+        instance->SetImageXScale(d.xscale);
+        instance->SetImageYScale(d.yscale);
+        instance->image_speed = d.imageSpeed;
+        instance->image_index = static_cast<float>(d.imageIndex);
+        instance->image_blend = d.colour & 0xFFFFFFu;
+        instance->image_alpha = static_cast<float>(d.colour >> 24) / 255.0f;
+        instance->SetImageAngle(d.angle);
+        instance->UpdateSimpleDraw();
+        instance->CreatePhysicsBody(physicsWorld);
+        if (RoomHooks.instanceLayerId)
+            Layer_AddInstance(this, RoomHooks.instanceLayerId(this, d.id), instance);
+        InstanceList::InsertByDepth(ActiveList(), instance);
+        Instance_AddToIdTable(instance);
+        instance->MarkMoved();
+        newInstanceIds.push_back(d.id);
+    }
+}
+
+// --- The live room's instances -----------------------------------------------------------
+
+InstanceList* CRoom::ActiveList()
+{
+    return CurrentRoom == this ? &RoomInstanceList : &keptActive;
+}
+
+InstanceList* CRoom::DeactivatedList()
+{
+    return CurrentRoom == this ? &RoomDeactivatedList : &keptDeactivated;
+}
+
+namespace
+{
+// Links the instance after the list's last element, whatever its depth (the deactivated list
+// keeps the order of deactivation).
+void AppendToList(InstanceList* list, CInstance* instance)
+{
+    if (instance->inList) InstanceList::Remove(instance->inList, instance);
+    instance->listPrev = list->last;
+    instance->listNext = nullptr;
+    if (list->last)
+        list->last->listNext = instance;
+    else
+        list->first = instance;
+    list->last = instance;
+    instance->sortedDepth = instance->depth;
+    instance->inList = list;
+    ++list->count;
+}
+
+// Moves every element of `from` to `to` (which is empty), keeping the order.
+void MoveList(InstanceList* from, InstanceList* to)
+{
+    *to = *from;
+    *from = InstanceList{};
+    for (CInstance* instance = to->first; instance; instance = instance->listNext)
+        instance->inList = to;
+}
+
+void DeleteAll(InstanceList* list)
+{
+    while (CInstance* instance = list->first)
+    {
+        Instance_RemoveFromIdTable(instance);
+        delete instance; // unlinks itself
+    }
+}
+} // namespace
+
+void Room_MoveLists(CRoom* room, bool toRunning)
+{
+    if (toRunning)
+    {
+        MoveList(&room->keptActive, &RoomInstanceList);
+        MoveList(&room->keptDeactivated, &RoomDeactivatedList);
+    }
+    else
+    {
+        MoveList(&RoomInstanceList, &room->keptActive);
+        MoveList(&RoomDeactivatedList, &room->keptDeactivated);
+    }
+}
+
+void CRoom::DeleteInstances()
+{
+    DeleteAll(ActiveList());
+}
+
+void CRoom::DeleteDeactivatedInstances()
+{
+    DeleteAll(DeactivatedList());
+}
+
+CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex)
+{
+    auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
+    instance->depth = depth;
+    instance->CreatePhysicsBody(physicsWorld);
+    InstanceList::InsertByDepth(ActiveList(), instance);
+    Instance_AddToIdTable(instance);
+    instance->MarkMoved();
+    InstanceListChanged = true;
+    InstanceCountChanged = true;
+    return instance;
+}
+
+CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex)
+{
+    auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
+    instance->CreatePhysicsBody(physicsWorld);
+    InstanceList::InsertByDepth(ActiveList(), instance);
+    Instance_AddToIdTable(instance);
+    instance->MarkMoved();
+    InstanceListChanged = true;
+    InstanceCountChanged = true;
+    return instance;
+}
+
+void CRoom::AddInstance(CInstance* instance)
+{
+    if (!instance) return;
+    InstanceList::InsertByDepth(ActiveList(), instance);
+    Instance_AddToIdTable(instance);
+    instance->MarkMoved();
+    InstanceListChanged = true;
+    InstanceCountChanged = true;
+}
+
+void CRoom::RemoveDestroyedInstances()
+{
+    if (DestroyedCount <= 0) return;
+    InstanceList* lists[] = {ActiveList(), DeactivatedList()};
+    for (InstanceList* list : lists)
+    {
+        CInstance* next = nullptr;
+        for (CInstance* instance = list->first; instance; instance = next)
+        {
+            next = instance->listNext;
+            if (!(instance->instFlags & INSTANCE_FLAG_MARKED)) continue;
+            PendingDepthChange.Remove(instance);
+            InstanceList::Remove(list, instance);
+            Layer_RemoveInstance(this, instance);
+            Instance_RemoveFromIdTable(instance);
+            delete instance;
+        }
+    }
+    PendingDestroyList.Clear();
+    DestroyedCount = 0;
+}
+
+void CRoom::UpdateActivation()
+{
+    InstanceList* active = ActiveList();
+    InstanceList* deactivated = DeactivatedList();
+    CInstance* next = nullptr;
+    for (CInstance* instance = deactivated->first; instance; instance = next)
+    {
+        next = instance->listNext;
+        if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED) continue;
+        InstanceList::Remove(deactivated, instance);
+        InstanceList::InsertByDepth(active, instance);
+        if (CObjectPN* object = instance->ObjectRecord()) object->AddInstance(instance);
+    }
+    for (CInstance* instance = active->first; instance; instance = next)
+    {
+        next = instance->listNext;
+        if (!(instance->instFlags & INSTANCE_FLAG_DEACTIVATED)) continue;
+        AppendToList(deactivated, instance);
+        if (CObjectPN* object = instance->ObjectRecord()) object->RemoveInstance(instance);
+    }
+}
+
+void CRoom::ScrollBackgrounds()
+{
+    for (RoomBackground& b : backgrounds)
+    {
+        b.x += b.hspeed;
+        b.y += b.vspeed;
+    }
+}
+
+void CRoom::UnlinkInstance(CInstance* instance)
+{
+    if (!instance) return;
+    InstanceList::Remove(DeactivatedList(), instance);
+    InstanceList::Remove(ActiveList(), instance);
+}
+
+void CRoom::RunCleanUpForPersistent()
+{
+    CInstance* next = nullptr;
+    for (CInstance* instance = ActiveList()->first; instance; instance = next)
+    {
+        next = instance->listNext;
+        if (instance->instFlags & INSTANCE_FLAG_PERSISTENT)
+            PerformEventObj(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
     }
 }
 
@@ -586,4 +856,447 @@ bool RoomLayers_Cell(const RoomLayerRecord& layer, uint32_t i, uint32_t* cell)
     if (layer.kind != ROOM_LAYER_TILEMAP) return false;
     uint64_t cells = static_cast<uint64_t>(layer.tilemapWidth) * static_cast<uint64_t>(layer.tilemapHeight);
     return i < cells && GameDataView.U32(layer.cells + 4ull * i, cell);
+}
+
+// --- Definition edits and the live tile table ----------------------------------------------
+
+int32_t CRoom::AddInstanceDefinition(int32_t x, int32_t y, int32_t objectIndex)
+{
+    if (!definition) definition = std::make_shared<RoomDefinition>();
+    RoomInstanceDef d;
+    d.x = x;
+    d.y = y;
+    d.objectIndex = objectIndex;
+    d.id = Instance_NextId();
+    d.colour = 0xFFFFFFFFu;
+    d.creationCode = d.preCreationCode = -1;
+    definition->instances.push_back(d);
+    return d.id;
+}
+
+int32_t CRoom::AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height,
+                       int32_t x, int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour)
+{
+    if (!definition) definition = std::make_shared<RoomDefinition>();
+    RoomTileDef t;
+    t.x = x;
+    t.y = y;
+    t.background = background;
+    t.left = left;
+    t.top = top;
+    t.width = width;
+    t.height = height;
+    t.depth = depth;
+    t.id = ++LastTileId;
+    t.xscale = xscale;
+    t.yscale = yscale;
+    t.colour = colour;
+    definition->tiles.push_back(t);
+    return t.id;
+}
+
+void CRoom::ClearTileDefinitions()
+{
+    if (definition) definition->tiles.clear();
+}
+
+namespace
+{
+bool Holds(const RoomTile& t, float x, float y)
+{
+    return x >= t.x && x < t.x + static_cast<float>(t.width) * t.xscale && y >= t.y &&
+           y < t.y + static_cast<float>(t.height) * t.yscale;
+}
+} // namespace
+
+int32_t CRoom::InsertTile(const RoomTile* tile)
+{
+    if (!tile) return -1;
+    RoomTile t = *tile;
+    t.id = ++LastTileId;
+    tiles.push_back(t);
+    tileCache = TileCount() - 1;
+    return tileCache;
+}
+
+int32_t CRoom::FindTileIndex(int32_t id)
+{
+    if (tileCache >= 0 && tileCache < TileCount() && tiles[static_cast<size_t>(tileCache)].id == id)
+        return tileCache;
+    for (int32_t i = 0; i < TileCount(); ++i)
+        if (tiles[static_cast<size_t>(i)].id == id) return tileCache = i;
+    return -1;
+}
+
+void CRoom::DeleteTile(int32_t index)
+{
+    if (index < 0 || index >= TileCount()) return;
+    tiles.erase(tiles.begin() + index);
+    if (tiles.empty()) tiles.shrink_to_fit();
+}
+
+void CRoom::DeleteTilesAtDepth(float depth)
+{
+    std::erase_if(tiles, [depth](const RoomTile& t) { return t.depth == depth; });
+}
+
+void CRoom::DeleteTilesAt(float depth, float x, float y)
+{
+    std::erase_if(tiles, [=](const RoomTile& t) { return t.depth == depth && Holds(t, x, y); });
+}
+
+void CRoom::SetTilesDepth(float depth, float newDepth)
+{
+    for (RoomTile& t : tiles)
+        if (t.depth == depth) t.depth = newDepth;
+}
+
+void CRoom::ShiftTiles(float depth, float dx, float dy)
+{
+    for (RoomTile& t : tiles)
+        if (t.depth == depth)
+        {
+            t.x += dx;
+            t.y += dy;
+        }
+}
+
+void CRoom::HideTiles(float depth)
+{
+    for (RoomTile& t : tiles)
+        if (t.depth == depth) t.visible = false;
+}
+
+void CRoom::ShowTiles(float depth)
+{
+    for (RoomTile& t : tiles)
+        if (t.depth == depth) t.visible = true;
+}
+
+int32_t CRoom::FindTileAt(float depth, float x, float y)
+{
+    int32_t found = -1;
+    float best = 0.0f;
+    for (int32_t i = 0; i < TileCount(); ++i)
+    {
+        const RoomTile& t = tiles[static_cast<size_t>(i)];
+        if (t.depth != depth || !Holds(t, x, y)) continue;
+        float cx = t.x + static_cast<float>(t.width) * t.xscale * 0.5f - x;
+        float cy = t.y + static_cast<float>(t.height) * t.yscale * 0.5f - y;
+        float distance = cx * cx + cy * cy;
+        if (found < 0 || distance < best)
+        {
+            found = i;
+            best = distance;
+        }
+    }
+    tileCache = found;
+    return found;
+}
+
+void CRoom::SortTiles()
+{
+    for (size_t i = 1; i < tiles.size(); ++i)
+    {
+        if (!(tiles[i - 1].depth < tiles[i].depth)) continue;
+        RoomTile moving = tiles[i];
+        size_t j = i;
+        while (j > 0 && tiles[j - 1].depth < moving.depth)
+        {
+            tiles[j] = tiles[j - 1];
+            --j;
+        }
+        tiles[j] = moving;
+    }
+}
+
+// --- Room start, end and switching -------------------------------------------------------
+
+namespace
+{
+// Live rooms by room index: a persistent room kept between visits, or the running room.
+std::vector<CRoom*> s_live;
+// Copies of the persistent instances of the room that ended, waiting for the next room,
+// with the names of the layers they were on (empty: none or a managed layer).
+std::vector<CInstance*> s_carried;
+std::vector<std::string> s_carriedLayers;
+
+void DeleteCarried()
+{
+    for (CInstance* instance : s_carried)
+        delete instance;
+    s_carried.clear();
+    s_carriedLayers.clear();
+}
+
+void DeleteLiveRooms()
+{
+    for (CRoom*& room : s_live)
+    {
+        CRoom* doomed = room;
+        room = nullptr;
+        delete doomed;
+    }
+    s_live.clear();
+}
+
+CInstance* FindInList(InstanceList* list, int32_t id)
+{
+    for (CInstance* instance = list->first; instance; instance = instance->listNext)
+        if (instance->id == id) return instance;
+    return nullptr;
+}
+
+// Brings the carried persistent instances into the running room: one of the room's own
+// instances with the same id takes the carried state, otherwise a new instance does.
+void BringInCarried(CRoom* room)
+{
+    std::vector<CInstance*> carried;
+    std::vector<std::string> layers;
+    carried.swap(s_carried);
+    layers.swap(s_carriedLayers);
+    for (size_t k = 0; k < carried.size(); ++k)
+    {
+        CInstance* c = carried[k];
+        int32_t layer = -1;
+        if (k < layers.size() && !layers[k].empty() && RoomHooks.layerForName)
+            layer = RoomHooks.layerForName(room, layers[k].c_str(), TruncateToInt(c->depth));
+        CInstance* instance = FindInList(room->ActiveList(), c->id);
+        if (instance)
+        {
+            if (Runner.version2Data) instance->depth = c->depth;
+            Layer_RemoveInstance(room, instance);
+            instance->CopyFrom(c, true);
+            instance->RecreatePhysicsBody(room->physicsWorld);
+            instance->instFlags &= ~(INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE);
+            instance->instFlags |= INSTANCE_FLAG_CARRIED;
+            instance->layer = layer;
+            Layer_AddInstance(room, layer, instance);
+        }
+        else
+        {
+            instance = new CInstance(c->x, c->y, c->id, c->object_index, false);
+            if (Runner.version2Data) instance->depth = c->depth;
+            instance->CopyFrom(c, true);
+            instance->RecreatePhysicsBody(room->physicsWorld);
+            InstanceList::InsertByDepth(room->ActiveList(), instance);
+            Instance_AddToIdTable(instance);
+            instance->instFlags &= ~(INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE);
+            instance->instFlags |= INSTANCE_FLAG_CARRIED;
+            instance->layer = layer;
+            Layer_AddInstance(room, layer, instance);
+            instance->MarkMoved();
+        }
+        delete c;
+    }
+}
+
+// Pre-create, pre-creation code, create and creation code of every instance the room made
+// from its definition, in creation order.
+void RunCreationEvents(CRoom* room)
+{
+    std::vector<int32_t> ids;
+    ids.swap(room->newInstanceIds);
+    for (int32_t id : ids)
+    {
+        CInstance* instance = Instance_FindByID(id);
+        if (!instance) continue; // destroyed meanwhile
+        if (instance->instFlags & INSTANCE_FLAG_CARRIED)
+        {
+            instance->instFlags &= ~INSTANCE_FLAG_CARRIED;
+            continue;
+        }
+        Instance_RunCreationSequence(instance);
+    }
+}
+
+// The room's creation code, run as room-creation "event" (type -2) on a temporary instance.
+void RunRoomCreationCode(CRoom* room)
+{
+    int32_t type = CurrentEventType, subtype = CurrentEventSubtype, object = CurrentEventObject;
+    CurrentEventObject = -1;
+    CurrentEventType = EVENT_TYPE_ROOM_CREATION;
+    CurrentEventSubtype = -1;
+    auto* self = new CInstance(0.0f, 0.0f, 0, 0, false);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    Code_ExecuteReportError(self, self, room->creationCode, &result, 0);
+    ScriptValue_Release(&result);
+    delete self;
+    CurrentEventType = type;
+    CurrentEventSubtype = subtype;
+    CurrentEventObject = object;
+}
+} // namespace
+
+CRoom* Room_GetLive(int32_t roomIndex)
+{
+    return roomIndex >= 0 && static_cast<size_t>(roomIndex) < s_live.size() ? s_live[roomIndex] : nullptr;
+}
+
+int32_t Room_CarriedCount()
+{
+    return static_cast<int32_t>(s_carried.size());
+}
+
+void StartRoom(int32_t roomIndex, bool gameStart)
+{
+    RoomSwitchCode = ROOM_SWITCH_NONE;
+    if (gameStart) IO_Clear();
+    if (roomIndex < 0 || roomIndex >= Room_Count())
+    {
+        // Outside the room table no slot can hold it: the game stays without a room rather
+        // than growing the table to an arbitrary index.
+        DebugConsole->Printf("Cannot start room %d: no room has that index\n", roomIndex);
+        return;
+    }
+    if (s_live.size() <= static_cast<size_t>(roomIndex))
+        s_live.resize(static_cast<size_t>(roomIndex) + 1, nullptr);
+    CurrentRoomIndex = roomIndex;
+    CRoom* room = s_live[roomIndex];
+    CurrentRoom = room;
+    const bool reused = room != nullptr;
+    if (reused)
+    {
+        Room_MoveLists(room, true);
+        for (CInstance* instance = RoomInstanceList.first; instance; instance = instance->listNext)
+        {
+            if (CObjectPN* object = instance->ObjectRecord()) object->AddInstance(instance);
+            Instance_AddToIdTable(instance);
+            instance->instFlags &= ~INSTANCE_FLAG_IN_TREE;
+            instance->MarkMoved();
+        }
+        for (CInstance* instance = RoomDeactivatedList.first; instance; instance = instance->listNext)
+            instance->instFlags &= ~INSTANCE_FLAG_IN_TREE;
+    }
+    else
+    {
+        room = new CRoom();
+        s_live[roomIndex] = room;
+        CurrentRoom = room;
+        room->CopyFrom(Room_Get(roomIndex), false, true);
+    }
+    CurrentRoomPhysicsWorld = room->physicsWorld;
+    if (Runner.version2Data && RoomHooks.camerasBeginRoom) RoomHooks.camerasBeginRoom(room);
+    if (RoomHooks.bindLayers) RoomHooks.bindLayers(room);
+
+    BringInCarried(room);
+    if (!reused) RunCreationEvents(room);
+    room->RemoveDestroyedInstances();
+    if (gameStart)
+    {
+        PerformEventAll(EVENT_OTHER, 2);
+        room->RemoveDestroyedInstances();
+    }
+    if (!reused && room->creationCode) RunRoomCreationCode(room);
+    PerformEventAll(EVENT_OTHER, 4);
+    room->RemoveDestroyedInstances();
+}
+
+void EndRoom(bool gameEnd)
+{
+    CRoom* room = CurrentRoom;
+    if (!room) return;
+    if (Runner.version2Data && RoomHooks.camerasEndRoom) RoomHooks.camerasEndRoom(room);
+    room->RemoveDestroyedInstances();
+    int32_t code = RoomSwitchCode;
+    RoomSwitchCode = ROOM_SWITCH_NONE;
+    PerformEventAll(EVENT_OTHER, 5);
+    room->RemoveDestroyedInstances();
+    if (gameEnd)
+    {
+        room->RunCleanUpForPersistent();
+        PerformEventAll(EVENT_OTHER, 3);
+        room->RemoveDestroyedInstances();
+    }
+    RoomSwitchCode = code;
+
+    DeleteCarried();
+    s_carried.reserve(10);
+    for (CInstance* instance = RoomInstanceList.first; instance; instance = instance->listNext)
+    {
+        if (!(instance->instFlags & INSTANCE_FLAG_PERSISTENT) ||
+            (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE))
+            continue;
+        auto* copy = new CInstance(instance->x, instance->y, instance->id, instance->object_index, false);
+        copy->CopyFrom(instance, false);
+        s_carried.push_back(copy);
+        const char* layerName =
+            RoomHooks.carriedLayerName ? RoomHooks.carriedLayerName(room, instance) : nullptr;
+        s_carriedLayers.emplace_back(layerName ? layerName : "");
+        instance->instFlags |= INSTANCE_FLAG_MARKED;
+        ++DestroyedCount;
+    }
+    room->RemoveDestroyedInstances();
+    InstanceListChanged = true;
+    InstanceCountChanged = true;
+
+    const int32_t index = CurrentRoomIndex;
+    if (!room->persistent)
+    {
+        if (RoomHooks.unbindLayers) RoomHooks.unbindLayers(room);
+        if (Room_GetLive(index) == room) s_live[index] = nullptr;
+        delete room; // deletes its instances
+        CurrentRoom = nullptr;
+        CurrentRoomPhysicsWorld = nullptr;
+    }
+    else
+    {
+        for (CInstance* instance = RoomInstanceList.first; instance; instance = instance->listNext)
+        {
+            if (instance->instFlags & (INSTANCE_FLAGS_NOT_LIVE | INSTANCE_FLAG_PERSISTENT)) continue;
+            if (CObjectPN* object = instance->ObjectRecord()) object->RemoveInstance(instance);
+            int32_t layer = instance->layer;
+            Layer_RemoveInstance(room, instance);
+            instance->layer = layer;
+            Instance_RemoveFromIdTable(instance);
+        }
+        if (RoomHooks.unbindLayers) RoomHooks.unbindLayers(room);
+        // The room keeps its instances out of sight until its next visit.
+        Room_MoveLists(room, false);
+        CurrentRoom = nullptr;
+        CurrentRoomPhysicsWorld = nullptr;
+    }
+    PendingActivationArrays.deactivations.Clear();
+    PendingActivationArrays.activations.Clear();
+}
+
+void SwitchRoom(int32_t roomIndex)
+{
+    EndRoom(false);
+    StartRoom(roomIndex, false);
+}
+
+void StartGame()
+{
+    if (Runner.version2Data) Timing_SetFPS(GameInfo.gameSpeed);
+    Random_SetSeed(0);
+    ObjectLists_Rebuild();
+    BuiltinGlobals.score = 0;
+    BuiltinGlobals.lives = -1;
+    BuiltinGlobals.cursorSprite = -1;
+    BuiltinGlobals.transitionKind = 0;
+    StepCount = 0;
+    DeleteLiveRooms();
+    s_live.assign(static_cast<size_t>(Room_Count() > 0 ? Room_Count() : 0), nullptr);
+    DeleteCarried();
+    RoomSwitchCode = Room_First();
+    StartRoom(RoomSwitchCode, true);
+    if (RoomSwitchCode >= 0) SwitchRoom(RoomSwitchCode);
+}
+
+void EndGame()
+{
+    EndRoom(true);
+    DeleteLiveRooms();
+    CurrentRoom = nullptr;
+    CurrentRoomPhysicsWorld = nullptr;
+}
+
+void Room_ReleaseLive()
+{
+    DeleteLiveRooms();
+    CurrentRoom = nullptr;
+    CurrentRoomPhysicsWorld = nullptr;
+    DeleteCarried();
 }

@@ -6,9 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "Files/Object/Instance_Class.h"
+
 class CCode;
 class CPhysicsWorld;
 struct GameDataReader;
+
+// instFlags bit 8: the instance took the place of a carried persistent instance when the
+// room started, so its creation events do not run again.
+constexpr uint32_t INSTANCE_FLAG_CARRIED = 0x100;
 
 constexpr int32_t ROOM_BACKGROUND_SLOTS = 8;
 constexpr int32_t ROOM_VIEW_SLOTS = 8;
@@ -83,6 +89,20 @@ struct RoomTileDef
     uint32_t colour = 0xFFFFFFFFu;
 };
 
+// A legacy tile of a live room.
+struct RoomTile
+{
+    float x = 0.0f, y = 0.0f;
+    int32_t background = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0; // the source rectangle in the background
+    float depth = 0.0f;
+    int32_t id = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    int32_t blend = 0xFFFFFF; // low 24 bits
+    float alpha = 1.0f;
+    bool visible = true;
+};
+
 // The definition of a room: what a live room is built from when it starts. Loaded rooms
 // share theirs with their copies; rooms made at run time own a private one.
 struct RoomDefinition
@@ -112,7 +132,67 @@ class CRoom
     // Copies settings, backgrounds, views, creation code, definition and the stored layer
     // table from the source (the room copy behind room_duplicate and room_assign). A room
     // with a private definition gets a copy of the source's definition; others share it.
-    void CopyFrom(const CRoom* source, bool clearFirst);
+    // With createFromDefinition the room's tiles and instances are made from the source's
+    // definition (a room start); the new instances' ids are kept in newInstanceIds.
+    void CopyFrom(const CRoom* source, bool clearFirst, bool createFromDefinition = false);
+
+    // The room's active (depth-ordered) and deactivated instance lists: the running room's
+    // lists when this is the current room, otherwise the lists it keeps while not running.
+    InstanceList* ActiveList();
+    InstanceList* DeactivatedList();
+    // A new instance (id LastInstanceId + 1) of the object at the position, placed in the
+    // room: object lists, depth list, id table. No events run.
+    CInstance* CreateInstance(float x, float y, int32_t objectIndex);
+    // The same with the depth set before the instance is placed.
+    CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+    // Places an existing instance (not in any list) in the room by depth and in the id table.
+    void AddInstance(CInstance* instance);
+    // Deletes every instance marked for destruction (after their events ran); DestroyedCount
+    // is 0 afterwards.
+    void RemoveDestroyedInstances();
+    // Moves instances whose deactivated flag changed between the active and deactivated lists.
+    void UpdateActivation();
+    // The eight legacy backgrounds move by their speeds.
+    void ScrollBackgrounds();
+    // Takes the instance out of whichever of the room's lists holds it.
+    void UnlinkInstance(CInstance* instance);
+    // The clean-up event (12, 0) for every active persistent instance (the game ends).
+    void RunCleanUpForPersistent();
+    // Deletes the room's instances without events.
+    void DeleteInstances();
+    void DeleteDeactivatedInstances();
+
+    // Stored-room edits (room_instance_add, room_tile_add, room_tile_clear): the definition
+    // gains a record with the next instance or tile id, which is returned.
+    int32_t AddInstanceDefinition(int32_t x, int32_t y, int32_t objectIndex);
+    int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
+                    int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
+    void ClearTileDefinitions();
+
+    // The live tile table. Tiles of a layer are those of exactly that depth; a tile holds the
+    // point (px, py) when x <= px < x + width * xscale and y <= py < y + height * yscale.
+    // InsertTile: a copy with id LastTileId + 1; its index.
+    int32_t InsertTile(const RoomTile* tile);
+    // The index of the tile with that id, -1 when none (the last index found is tried first).
+    int32_t FindTileIndex(int32_t id);
+    void DeleteTile(int32_t index);
+    void DeleteTilesAtDepth(float depth);
+    void DeleteTilesAt(float depth, float x, float y);
+    void SetTilesDepth(float depth, float newDepth);
+    void ShiftTiles(float depth, float dx, float dy);
+    void HideTiles(float depth);
+    void ShowTiles(float depth);
+    // Of the tiles at that depth holding the point, the one whose centre is nearest (the
+    // earlier on a tie); -1 when none.
+    int32_t FindTileAt(float depth, float x, float y);
+    // Puts the table in non-increasing depth order (deepest first), keeping the order of equal
+    // depths.
+    void SortTiles();
+    int32_t TileCount() const { return static_cast<int32_t>(tiles.size()); }
+    RoomTile* Tile(int32_t index)
+    {
+        return index >= 0 && index < TileCount() ? &tiles[static_cast<size_t>(index)] : nullptr;
+    }
 
     int32_t InstanceDefinitionCount() const;
     const RoomInstanceDef* InstanceDefinition(int32_t i) const;
@@ -145,7 +225,62 @@ class CRoom
     // its layer count, checked at load; read it with RoomLayers_*.
     uint32_t layerTable = 0;
     uint32_t layerCount = 0;
+    // The ids of the instances made from the definition when the room started, in creation
+    // order; the room start runs their creation events and empties it.
+    std::vector<int32_t> newInstanceIds;
+
+  private:
+    std::vector<RoomTile> tiles;
+    int32_t tileCache = -1;
+    void CreateFromDefinition(const RoomDefinition& from);
+    // The lists the room keeps while it is not the running room (a persistent room between
+    // visits); the running room's lists are RoomInstanceList and RoomDeactivatedList.
+    InstanceList keptActive;
+    InstanceList keptDeactivated;
+    friend void Room_MoveLists(CRoom* room, bool toRunning);
 };
+
+// Services of the layer and camera systems that rooms call while they start, copy and end.
+// Each is null until its system installs it; until then rooms have no layers or cameras.
+struct RoomSystemHooks
+{
+    void (*copyLayers)(CRoom* to, const CRoom* from) = nullptr;
+    // The id of the stored layer that lists the instance id, -1 when none.
+    int32_t (*instanceLayerId)(CRoom* room, int32_t instanceId) = nullptr;
+    void (*bindLayers)(CRoom* room) = nullptr;
+    void (*unbindLayers)(CRoom* room) = nullptr;
+    // The name of the instance's layer when it is a layer the game made itself (not a managed
+    // one); null otherwise. The room copies the text at once.
+    const char* (*carriedLayerName)(CRoom* room, const CInstance* instance) = nullptr;
+    // The id of the layer with that name (any case), or of a new one at that depth.
+    int32_t (*layerForName)(CRoom* room, const char* name, int32_t depth) = nullptr;
+    void (*camerasBeginRoom)(CRoom* room) = nullptr;
+    void (*camerasEndRoom)(CRoom* room) = nullptr;
+};
+extern RoomSystemHooks RoomHooks;
+
+// --- Room start, end and switching ---------------------------------------------------------
+
+// Makes the room the running room: a persistent room kept from an earlier visit is reused,
+// otherwise a live copy of the stored room is made with its instances; carried persistent
+// instances are brought in, then the creation events, game start (when gameStart), the room
+// creation code and room start run.
+void StartRoom(int32_t roomIndex, bool gameStart);
+// Runs room end (and game end), carries the persistent instances aside and deletes the
+// running room, or keeps it when it is persistent.
+void EndRoom(bool gameEnd);
+// EndRoom(false), then StartRoom(roomIndex, false).
+void SwitchRoom(int32_t roomIndex);
+// Starts the game in the first room of the room order (also after a restart).
+void StartGame();
+// Ends the running room with game end and deletes every live room.
+void EndGame();
+// The live room kept for the index (a persistent room between visits, or the running room).
+CRoom* Room_GetLive(int32_t roomIndex);
+// The number of persistent instances waiting to be carried into the next room.
+int32_t Room_CarriedCount();
+// Shutdown: deletes the live rooms and the carried instances.
+void Room_ReleaseLive();
 
 // The running room, null before the first room starts.
 extern CRoom* CurrentRoom;

@@ -11,6 +11,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
+#include "Pondrel.h"
 
 int32_t RoomSwitchCode = ROOM_SWITCH_NONE;
 int32_t CurrentRoomIndex = -1;
@@ -264,6 +265,7 @@ void Room_SetTileIdCounter(int32_t value)
 
 void Room_Release()
 {
+    Room_ReleaseLive();
     CurrentRoom = nullptr;
     for (int32_t i = 0; i < s_count; ++i)
     {
@@ -332,8 +334,40 @@ void DirtyLayerList_Add(CInstance* instance)
     PendingDepthChange.AddUnique(instance);
 }
 
+void (*LayerDepthChangedHook)(CRoom* room, CInstance* instance) = nullptr;
+
+void Instances_ApplyDepthChanges()
+{
+    if (PendingDepthChange.count == 0) return;
+    if (Runner.version2Data)
+    {
+        for (int32_t i = 0; i < PendingDepthChange.count; ++i)
+            if (LayerDepthChangedHook && CurrentRoom)
+                LayerDepthChangedHook(CurrentRoom, PendingDepthChange.elements[i]);
+        PendingDepthChange.Clear();
+        return;
+    }
+    // All listed instances leave the depth list first, so each is re-inserted among the others
+    // at their new depths. Only instances that were in the running room's active list go back
+    // into it: one that is deactivated or not in the room stays where it is.
+    InstanceArray moved;
+    for (int32_t i = 0; i < PendingDepthChange.count; ++i)
+    {
+        CInstance* instance = PendingDepthChange.elements[i];
+        if (!instance || (instance->instFlags & INSTANCE_FLAG_DEACTIVATED)) continue;
+        if (instance->inList != &RoomInstanceList) continue;
+        InstanceList::Remove(&RoomInstanceList, instance);
+        if (!moved.Add(instance)) InstanceList::InsertByDepth(&RoomInstanceList, instance);
+    }
+    PendingDepthChange.Clear();
+    for (int32_t i = 0; i < moved.count; ++i)
+        InstanceList::InsertByDepth(&RoomInstanceList, moved.elements[i]);
+    moved.Free();
+}
+
 void Room_ResetGlobals()
 {
+    Room_ReleaseLive();
     RoomSwitchCode = ROOM_SWITCH_NONE;
     CurrentRoomIndex = -1;
     RoomInstanceList = InstanceList{};

@@ -119,5 +119,12 @@ extern CPhysicsWorld* CurrentRoomPhysicsWorld;
 void Instance_RemoveFromPendingLists(CInstance* instance);
 // Queues the instance as one whose depth changed (once).
 void DirtyLayerList_Add(CInstance* instance);
+// Applies and empties PendingDepthChange: with game data of major version below 2 the listed
+// instances are re-sorted into the running room's depth list; with version 2 data each goes
+// to the layer system (LayerDepthChangedHook).
+void Instances_ApplyDepthChanges();
+// Moves an instance whose depth changed to the layer matching its new depth (version 2
+// data). Null until the layer system installs it; then depth changes only empty the list.
+extern void (*LayerDepthChangedHook)(CRoom* room, CInstance* instance);
 
 void Room_ResetGlobals();

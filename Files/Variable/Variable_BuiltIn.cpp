@@ -32,6 +32,7 @@
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -695,16 +696,7 @@ GLOBAL_GETTER(GV_Room, CurrentRoomIndex)
 // A switch to the room; a room that does not exist is a fatal error and the game quits.
 bool SV_Room(CInstance*, int32_t, const Value* v)
 {
-    int32_t room = AsInt(v);
-    RoomSwitchCode = room;
-    BuiltinGlobals.transitionKind = 0;
-    if (!Room_Exists(room))
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "Unexisting room number: %d", room);
-        Error_ReportAction(text, true);
-        RoomSwitchCode = ROOM_SWITCH_QUIT;
-    }
+    Room_Goto(AsInt(v));
     return true;
 }
 

@@ -139,8 +139,9 @@ TEST(ErrorReport, ChildGameEndsInsteadOfExiting)
     Runner.launchedToReturn = true;
     VM_RuntimeError("child failure");
     EXPECT_TRUE(trap.exits.Codes().empty());
-    // The report set quit; the game end asked by game_end does not override it.
-    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_QUIT);
+    // The child game ends through game_end (so that the game that launched it can go on),
+    // which replaces the quit the report asked for.
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
     Runner.launchedToReturn = false;
 }
 

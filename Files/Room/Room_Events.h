@@ -1,0 +1,77 @@
+// Room_Events: the engine-driven event passes of one step: begin step, step and end step,
+// the twelve alarms, timelines, the room and view "other" events, and the asynchronous
+// completions with the firing of one asynchronous event subtype.
+#pragma once
+
+#include <cstdint>
+
+// Step kinds of HandleStep (the subtype of event type 3).
+constexpr int32_t STEP_NORMAL = 0;
+constexpr int32_t STEP_BEGIN = 1;
+constexpr int32_t STEP_END = 2;
+
+// Other-event subtypes the passes fire.
+constexpr int32_t OTHER_OUTSIDE_ROOM = 0;
+constexpr int32_t OTHER_INTERSECT_BOUNDARY = 1;
+constexpr int32_t OTHER_OUTSIDE_VIEW_0 = 40;
+constexpr int32_t OTHER_BOUNDARY_VIEW_0 = 50;
+
+// Instance flag bit 13: the instance was outside the room at its last test.
+constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
+
+// Fires (3, kind) on every live instance of every object that has it.
+void HandleStep(int32_t kind);
+// Counts down and fires the twelve alarms, alarm 0 of all objects first.
+void HandleAlarm();
+// Runs the due moments of every instance whose timeline runs.
+void HandleTimelines();
+// Outside room, intersect boundary, outside view and boundary view events.
+void HandleOther();
+// Pending callbacks of other threads, then the started background requests.
+void HandleAsyncCompletions();
+// Fires (7, subtype) for subtypes 60 to 64 and 66 to 75; any other subtype does nothing.
+void AsyncEvent_Fire(int32_t subtype);
+
+// A background request as the asynchronous pass sees it. Requests are queued by the
+// networking code under "HttpMutex" (HttpRequests_Lock) and leave the list only here.
+struct HttpRequestContext
+{
+    HttpRequestContext* next = nullptr;
+    bool started = false;
+    int32_t status = 0; // 3 in progress, 7 complete
+    // Builds the event's map (its index into *asyncLoad) and returns the event subtype.
+    int32_t (*process)(HttpRequestContext* request, void* user, int32_t* asyncLoad) = nullptr;
+    void (*cleanUp)(HttpRequestContext* request) = nullptr;
+    void (*perPass)(HttpRequestContext* request) = nullptr;
+    void* user = nullptr;
+    const char* url = nullptr; // owned by the request kind
+    int32_t id = 0;
+    int64_t downloaded = 0;
+    int64_t contentLength = 0;
+};
+constexpr int32_t HTTP_STATUS_IN_PROGRESS = 3;
+constexpr int32_t HTTP_STATUS_COMPLETE = 7;
+
+// The pending-request list (head). Requests are made with new; the pass deletes them.
+extern HttpRequestContext* HttpRequests;
+void HttpRequests_Lock();
+void HttpRequests_Unlock();
+// Runs the callbacks other threads queued for the main thread and reaps finished request
+// threads; null until the networking code installs it.
+extern void (*AsyncPendingCallbacksHook)();
+
+// The progress map of a request in progress: "id", "status" (1), "url", "contentLength",
+// "sizeDownloaded"; its index goes to *asyncLoad. Returns 62.
+int32_t HttpProgress_BuildMap(HttpRequestContext* request, void* user, int32_t* asyncLoad);
+
+// Services of later modules that the other-event pass needs. The camera look-up gives the
+// inverse view-projection matrix of a camera (16 floats, row vectors); null, or false from
+// it, means the camera does not exist.
+struct RoomEventServices
+{
+    bool (*cameraInverseViewProjection)(int32_t cameraId, float matrix[16]) = nullptr;
+};
+extern RoomEventServices RoomEvents;
+
+// Deletes every pending request without running it and puts the hooks back (a new run).
+void RoomEvents_Reset();

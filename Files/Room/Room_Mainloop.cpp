@@ -1,0 +1,407 @@
+// Room_Mainloop: the frame loop and the fixed order of one step.
+#include "Files/Room/Room_Mainloop.h"
+
+#include <cmath>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Option/Option_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Events.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Pondrel.h"
+
+bool DebuggerPaused = false;
+bool WaitingForDebugger = false;
+int32_t StepCount = 0;
+int64_t DeltaTime = 0;
+int64_t LastStepStart = 0;
+int64_t FrameStart = 0;
+int64_t LastFrameEnd = 0;
+int64_t FrameElapsed = 0;
+int64_t FrameWait = 0;
+int64_t SecondStart = 0;
+int32_t FramesThisSecond = 0;
+int32_t Fps = 0;
+bool TimingWaitEnabled = true;
+bool DrawEventsEnabled = true;
+std::vector<int32_t> PendingParticleDepth;
+MainloopServices Mainloop;
+
+namespace
+{
+constexpr int32_t OTHER_ANIMATION_END = 7;
+constexpr int32_t OTHER_END_OF_PATH = 8;
+
+// The running room's speed as a frame rate: a speed of 0 or less is first set to 1 in the
+// room; 60 without a room.
+int32_t RoomFrameRate()
+{
+    if (!CurrentRoom) return 60;
+    if (CurrentRoom->speed <= 0) CurrentRoom->speed = 1;
+    return CurrentRoom->speed;
+}
+
+// The game speed truncated to a whole frame rate (0 for a speed below 1).
+int32_t GameSpeedFrameRate(double fps)
+{
+    if (!(fps > 0.0)) return 0;
+    return fps >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(fps);
+}
+
+// float to int64 truncated, kept in range.
+int64_t TruncateToInt64(float v)
+{
+    if (!(v > -9.2e18f)) return v == v ? INT64_MIN : 0;
+    if (v >= 9.2e18f) return INT64_MAX;
+    return static_cast<int64_t>(v);
+}
+
+// Pacing: how long to sleep before this frame, and how many vertical blanks the
+// presentation waits. When the display's refresh rate is close to a small whole multiple
+// of the frame rate the presentation paces the frame and the loop does not sleep.
+void ComputeWait(int32_t rate, bool speedSet)
+{
+    if (g_CameraMode && !(GameSpeed.framesPerSecond > 0.0))
+    {
+        FrameWait = 0;
+    }
+    else
+    {
+        // A game speed below one frame per second truncates to a rate of 0: the longest wait.
+        float w1 =
+            rate > 0 ? 1000000.0f / static_cast<float>(rate) - static_cast<float>(FrameElapsed) : 1.0e7f;
+        int64_t wait = TruncateToInt64(w1 > 0.0f ? w1 : 0.0f);
+        float capped = static_cast<float>(wait);
+        FrameWait = TruncateToInt64(capped < 1000000.0f ? capped : 1000000.0f);
+    }
+    if (!TimingWaitEnabled) return;
+    if (!g_Display.sleepTiming && !g_Display.vsyncFallback)
+    {
+        g_VBlankCount = g_Display.vsync ? 1 : 0;
+        if (speedSet && rate > 0)
+        {
+            float q = g_Display.refreshRate / static_cast<float>(rate);
+            float n = std::floor(q);
+            if (q - n > 0.5f) n += 1.0f; // a tie goes to the lower whole number
+            float d = std::fabs(q - n);
+            if (d < 0.1f && n < 5.0f)
+            {
+                FrameWait = 0;
+                int32_t count = static_cast<int32_t>(n);
+                if (count > g_VBlankCount) g_VBlankCount = count;
+            }
+        }
+    }
+    Timing_Sleep(FrameWait);
+}
+
+// After a pass: apply what it queued; true when a room switch ends the step here.
+bool AfterPass()
+{
+    UpdateActiveLists();
+    return RoomSwitchCode != ROOM_SWITCH_NONE;
+}
+
+void Call(void (*service)())
+{
+    if (service) service();
+}
+} // namespace
+
+void Mainloop_Prepare()
+{
+    if (!Runner.runningFlag)
+    {
+        Runner.runningFlag = true;
+        StartGame();
+    }
+    Runner.runningFlag = true;
+    DebuggerPaused = false;
+    Mainloop_Start();
+    if (WaitingForDebugger)
+    {
+        DebuggerPaused = true;
+        DebugConsole->Printf("...Waiting for debugger to connect...\n");
+    }
+}
+
+void Mainloop_Start()
+{
+    int64_t now = Timing_Time();
+    LastFrameEnd = SecondStart = now;
+    Fps = 0;
+    FramesThisSecond = 0;
+    FrameTiming.fps = 0;
+    ProcessMessages();
+    DebugConsole->Printf("**********************************.\n");
+    DebugConsole->Printf("Entering main loop.\n");
+    DebugConsole->Printf("**********************************.\n");
+    LastStepStart = Timing_Time();
+}
+
+int64_t Mainloop_Process()
+{
+    FrameStart = Timing_Time();
+    if (FrameStart < LastFrameEnd) LastFrameEnd = FrameStart;
+
+    int32_t rate;
+    bool speedSet;
+    if (g_CameraMode)
+    {
+        Timing_Tick();
+        speedSet = GameSpeed.framesPerSecond > 0.0;
+        rate = speedSet ? GameSpeedFrameRate(GameSpeed.framesPerSecond) : 60;
+    }
+    else
+    {
+        rate = RoomFrameRate();
+        speedSet = true;
+    }
+    g_TargetFrameRate = rate;
+    FrameElapsed = FrameStart - LastFrameEnd;
+    ComputeWait(rate, speedSet);
+
+    if (!Runner.runningFlag) return 60;
+
+    int64_t t = Timing_Time();
+    LastFrameEnd = t;
+    if (t < SecondStart) SecondStart = t;
+    if (t / 1000000 > SecondStart / 1000000)
+    {
+        Fps = FramesThisSecond;
+        FramesThisSecond = 0;
+        SecondStart = t;
+    }
+    ++FramesThisSecond;
+    FrameTiming.fps = Fps;
+
+    Call(Mainloop.soundTick);
+    if (!DebuggerPaused)
+    {
+        if (g_DisplayResetCountdown > 1)
+        {
+            GR_ApplyPendingWindowSize();
+            --g_DisplayResetCountdown;
+        }
+        else if (g_DisplayResetCountdown == 1)
+        {
+            GR_ResetDisplay();
+            g_DisplayResetCountdown = 0;
+        }
+        Start_Frame();
+        DoAStep();
+        Call(Mainloop.drawVirtualKeys);
+        // A frame is not shown while a switch to another room is pending.
+        End_Frame(RoomSwitchCode < 0 && DrawEventsEnabled);
+
+        if (Window_QuitPosted() || Runner.quitReceived) RoomSwitchCode = ROOM_SWITCH_QUIT;
+        switch (RoomSwitchCode)
+        {
+        case ROOM_SWITCH_NONE:
+            break;
+        case ROOM_SWITCH_END_GAME:
+        case ROOM_SWITCH_QUIT:
+            Runner.runningFlag = false;
+            return 60;
+        case ROOM_SWITCH_RESTART:
+            EndGame();
+            Call(Mainloop.restartDevices);
+            StartGame();
+            break;
+        default:
+            SwitchRoom(RoomSwitchCode);
+            break;
+        }
+    }
+    Call(Mainloop.debugService);
+    if (g_CameraMode) return GameSpeedFrameRate(Timing_GetFPS());
+    return RoomFrameRate();
+}
+
+void DoAStep()
+{
+    int64_t t = Timing_Time();
+    DeltaTime = t - LastStepStart;
+    LastStepStart = t;
+    FrameTiming.deltaTime = DeltaTime;
+
+    GC_Tick();
+    GR_RenderState_ApplyAll();
+    if (Mainloop.gameLoad) Mainloop.gameLoad();
+    Call(Mainloop.inputUpdate);
+    if (GameOptions.freezeWhenInactive && !g_WindowActive) return;
+
+    // Update: previous positions, animation; note whether any timeline runs or path is set.
+    bool anyTimeline = false, anyPath = false;
+    CInstance* next = nullptr;
+    for (CInstance* instance = RoomInstanceList.first; instance; instance = next)
+    {
+        next = instance->listNext;
+        instance->xprevious = instance->x;
+        instance->yprevious = instance->y;
+        if (instance->pathState)
+        {
+            instance->pathState->path_positionprevious = instance->pathState->path_position;
+            if (instance->pathState->path_index >= 0) anyPath = true;
+        }
+        if (instance->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) anyTimeline = true;
+        Instance_AdvanceAnimation(instance);
+    }
+    Call(Mainloop.updateLayers);
+
+    HandleStep(STEP_BEGIN);
+    if (AfterPass()) return;
+    Call(Mainloop.networkEvents);
+    if (AfterPass()) return;
+    if (anyTimeline) HandleTimelines();
+    if (AfterPass()) return;
+    HandleAlarm();
+    if (AfterPass()) return;
+    Call(Mainloop.keyboardEvents);
+    if (AfterPass()) return;
+    Call(Mainloop.joystickEvents);
+    if (AfterPass()) return;
+    Call(Mainloop.mouseEvents);
+    if (AfterPass()) return;
+    HandleStep(STEP_NORMAL);
+    if (AfterPass()) return;
+    bool physicsStepped = HandleInstanceMovement(anyPath);
+    if (AfterPass()) return;
+    HandleOther();
+    if (AfterPass()) return;
+    HandleAsyncCompletions();
+    if (AfterPass()) return;
+    if (!physicsStepped)
+    {
+        Call(Mainloop.collisions);
+        if (AfterPass()) return;
+    }
+    HandleStep(STEP_END);
+    if (AfterPass()) return;
+    Call(Mainloop.particles);
+
+    // Draw.
+    if (CurrentRoom) CurrentRoom->RemoveDestroyedInstances();
+    if (DrawEventsEnabled)
+    {
+        Call(Mainloop.drawRoom);
+        UpdateActiveLists();
+    }
+    // Scroll.
+    if (CurrentRoom) CurrentRoom->ScrollBackgrounds();
+    UpdateActiveLists();
+    ++StepCount;
+}
+
+void UpdateActiveLists()
+{
+    if (PendingActivationArrays.deactivations.count > 0 || PendingActivationArrays.activations.count > 0)
+    {
+        if (CurrentRoom) CurrentRoom->UpdateActivation();
+        PendingActivationArrays.deactivations.Clear();
+        PendingActivationArrays.activations.Clear();
+    }
+    if (PendingObjectChange.count > 0)
+    {
+        // Entries are taken one by one: a change may queue or drop others.
+        for (int32_t i = 0; i < PendingObjectChange.count; ++i)
+            if (CInstance* instance = PendingObjectChange.elements[i]) instance->ApplyObjectChange();
+        PendingObjectChange.Clear();
+    }
+    if (PendingDepthChange.count > 0) Instances_ApplyDepthChanges();
+    if (!PendingParticleDepth.empty())
+    {
+        std::vector<int32_t> systems;
+        systems.swap(PendingParticleDepth);
+        if (Mainloop.particleDepthChanged)
+            for (int32_t system : systems)
+                Mainloop.particleDepthChanged(system);
+    }
+}
+
+bool HandleInstanceMovement(bool anyPath)
+{
+    if (CurrentRoomPhysicsWorld)
+    {
+        int32_t rate = g_CameraMode ? GameSpeedFrameRate(GameSpeed.framesPerSecond) : RoomFrameRate();
+        if (Mainloop.physicsStep) Mainloop.physicsStep(CurrentRoomPhysicsWorld, rate, anyPath);
+        return true;
+    }
+    const uint64_t serial = PassCounter++;
+    CInstance* next = nullptr;
+    for (CInstance* instance = RoomInstanceList.first; instance; instance = next)
+    {
+        next = instance->listNext;
+        instance->ApplyFrictionGravity();
+        // Every instance of the list moves; only one made during this pass gets no end-of-path event.
+        if (instance->UpdatePath() && instance->passStamp <= serial)
+            PerformEventInst(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
+        instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+    }
+    return false;
+}
+
+void Instance_AdvanceAnimation(CInstance* instance)
+{
+    CSprite* sprite = Sprite_Get(instance->sprite_index);
+    if (g_CameraMode && sprite)
+    {
+        if (sprite->speedType == 1)
+        {
+            instance->image_index += instance->image_speed * sprite->playbackSpeed;
+        }
+        else
+        {
+            double fps = Timing_GetFPS();
+            if (fps != 0.0)
+                instance->image_index +=
+                    static_cast<float>(sprite->playbackSpeed / fps) * instance->image_speed;
+        }
+    }
+    else
+    {
+        instance->image_index += instance->image_speed;
+    }
+    const float n = static_cast<float>(instance->GetImageNumber());
+    if (instance->image_index >= n)
+    {
+        instance->image_index -= n;
+        PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+    }
+    else if (instance->image_index < 0.0f)
+    {
+        instance->image_index += n;
+        PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+    }
+}
+
+void PendingLists_Clear()
+{
+    PendingObjectChange.Clear();
+    PendingDepthChange.Clear();
+}
+
+void Mainloop_Reset()
+{
+    DebuggerPaused = false;
+    WaitingForDebugger = false;
+    StepCount = 0;
+    DeltaTime = LastStepStart = 0;
+    FrameStart = LastFrameEnd = FrameElapsed = FrameWait = SecondStart = 0;
+    FramesThisSecond = Fps = 0;
+    TimingWaitEnabled = true;
+    DrawEventsEnabled = true;
+    PendingParticleDepth.clear();
+    PendingParticleDepth.shrink_to_fit();
+    Mainloop = MainloopServices{};
+}

@@ -1,0 +1,428 @@
+// Event passes: the common walk and its pass serials, alarms, timelines, the room and view
+// events and the asynchronous completions.
+#include "Files/Room/Room_Events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/Timeline_Class.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+class EventPasses : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        room.width = 100;
+        room.height = 100;
+        CurrentRoom = &room;
+    }
+    void TearDown() override
+    {
+        CurrentRoom = nullptr;
+        TimeLine_Release();
+        ObjectLists_Free();
+        RoomEvents_Reset();
+        Object_ResetEventGlobals();
+        Run_ResetState();
+    }
+
+    void Define(CObjectPN* object, int32_t type, int32_t subtype, int32_t entry)
+    {
+        ASSERT_TRUE(object->AddEvent(type, subtype, TestCode::NewEvent(entry, object->objectIndex)));
+    }
+    void Build()
+    {
+        world.Link();
+        ObjectLists_Rebuild();
+    }
+    // The entries called since the last look, then forgets them.
+    std::vector<int32_t> Take()
+    {
+        std::vector<int32_t> f = code.Functions();
+        code.ClearCalls();
+        return f;
+    }
+
+    TestWorld world;
+    TestCode code;
+    CRoom room;
+};
+} // namespace
+
+TEST_F(EventPasses, InstancesMadeDuringAPassAreLeftToLaterPasses)
+{
+    CObjectPN* maker = world.AddObject(0, "maker");
+    CObjectPN* made = world.AddObject(1, "made");
+    Define(maker, EVENT_STEP, STEP_BEGIN, 0);
+    Define(maker, EVENT_STEP, STEP_NORMAL, 1);
+    Define(made, EVENT_STEP, STEP_BEGIN, 2);
+    Define(made, EVENT_STEP, STEP_NORMAL, 3);
+    Build();
+    world.Spawn(0);
+    code.SetAction(0, [&](CInstance*, CInstance*) { world.Spawn(1); });
+    code.SetAction(1, [&](CInstance*, CInstance*) { world.Spawn(1); });
+
+    HandleStep(STEP_BEGIN);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{0})); // the new instance is not visited by begin step
+    HandleStep(STEP_NORMAL);
+    // Step: the maker (which makes a second one), then only the one made in begin step.
+    EXPECT_EQ(Take(), (std::vector<int32_t>{1, 3}));
+    HandleStep(STEP_NORMAL);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{1, 3, 3}));
+}
+
+TEST_F(EventPasses, MarkedAndDeactivatedInstancesAndMissingObjectsAreSkipped)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_STEP, STEP_END, 0);
+    Build();
+    CInstance* marked = world.Spawn(0);
+    CInstance* asleep = world.Spawn(0);
+    CInstance* live = world.Spawn(0);
+    marked->instFlags |= INSTANCE_FLAG_MARKED;
+    asleep->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    // An instance that destroys itself in its own event does not break the walk.
+    code.SetAction(0, [](CInstance* self, CInstance*) { self->instFlags |= INSTANCE_FLAG_MARKED; });
+    HandleStep(STEP_END);
+    ASSERT_EQ(code.Calls().size(), 1u);
+    EXPECT_EQ(code.Calls()[0].self, live);
+
+    Object_Delete(0); // the list still names it
+    code.ClearCalls();
+    HandleStep(STEP_END);
+    EXPECT_TRUE(code.Calls().empty());
+}
+
+TEST_F(EventPasses, AlarmsCountDownAndFireAtZero)
+{
+    CObjectPN* first = world.AddObject(0, "first");
+    CObjectPN* second = world.AddObject(1, "second");
+    Define(first, EVENT_ALARM, 1, 1);
+    Define(second, EVENT_ALARM, 0, 0);
+    Define(second, EVENT_ALARM, 2, 2);
+    Build();
+    CInstance* a = world.Spawn(0);
+    CInstance* b = world.Spawn(1);
+    a->SetAlarm(1, 3);
+    b->SetAlarm(0, 1);
+    b->SetAlarm(2, 0);
+
+    HandleAlarm();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{0})); // an alarm of 1 fires this step
+    EXPECT_EQ(b->GetAlarm(0), 0);                 // it fired; the next step takes it to -1
+    EXPECT_EQ(b->GetAlarm(2), -1);                // set to 0: becomes -1 without firing
+    HandleAlarm();
+    EXPECT_TRUE(Take().empty());
+    HandleAlarm();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{1})); // set to 3: the third step after
+    for (int i = 0; i < 3; ++i)
+        HandleAlarm();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(a->GetAlarm(1), -1);
+
+    // Alarm 0 of every object runs before alarm 1 of any object.
+    a->SetAlarm(1, 1);
+    b->SetAlarm(0, 1);
+    HandleAlarm();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{0, 1}));
+}
+
+namespace
+{
+struct TimelineCase
+{
+    const char* name;
+    float start;
+    float speed;
+    bool loop;
+    int steps;
+    // Per step, the moment times that ran in it.
+    std::vector<std::vector<int32_t>> moments;
+    float endPosition;
+};
+} // namespace
+
+TEST_F(EventPasses, TimelineMomentsRunInTheStepThatPassesThem)
+{
+    const std::vector<TimelineCase> cases = {
+        {"forward from 0", 0.0f, 1.0f, false, 7, {{0}, {}, {}, {}, {}, {5}, {}}, 7.0f},
+        {"backward from 6 with loop", 6.0f, -1.0f, true, 8, {{}, {5}, {}, {}, {}, {}, {0}, {5}}, 4.0f},
+        {"backward from 6 without loop", 6.0f, -1.0f, false, 7, {{}, {5}, {}, {}, {}, {}, {0}}, -1.0f},
+        {"forward looping", 4.0f, 2.0f, true, 3, {{5}, {0}, {}}, 4.0f},
+        {"speed 0 does not move", 3.0f, 0.0f, false, 2, {{0}, {}}, 3.0f},
+    };
+    for (const TimelineCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* timeline = new CTimeLine();
+        ASSERT_TRUE(timeline->AppendEventMoment(0, TestCode::NewEvent(10, -1)));
+        ASSERT_TRUE(timeline->AppendEventMoment(5, TestCode::NewEvent(11, -1)));
+        ASSERT_TRUE(TimeLine_Set(0, timeline, "tl"));
+        world.AddObject(0, "o");
+        CInstance* instance = world.Spawn(0);
+        instance->SetTimelineIndex(0);
+        instance->SetTimelinePosition(c.start);
+        instance->pathState->timeline_speed = c.speed;
+        instance->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+        if (c.loop) instance->instFlags |= INSTANCE_FLAG_TIMELINE_LOOP;
+        code.ClearCalls();
+        for (int step = 0; step < c.steps; ++step)
+        {
+            HandleTimelines();
+            std::vector<int32_t> times;
+            for (const RecordedCall& call : code.Calls())
+                times.push_back(call.eventSubtype);
+            code.ClearCalls();
+            EXPECT_EQ(times, c.moments[static_cast<size_t>(step)]) << "step " << step + 1;
+        }
+        EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), c.endPosition);
+        delete instance;
+        TimeLine_Release();
+    }
+}
+
+TEST_F(EventPasses, TimelinePositionSetByAMomentIsKept)
+{
+    auto* timeline = new CTimeLine();
+    ASSERT_TRUE(timeline->AppendEventMoment(0, TestCode::NewEvent(10, -1)));
+    ASSERT_TRUE(timeline->AppendEventMoment(5, TestCode::NewEvent(11, -1)));
+    ASSERT_TRUE(TimeLine_Set(0, timeline, "tl"));
+    world.AddObject(0, "o");
+    CInstance* instance = world.Spawn(0);
+    instance->SetTimelineIndex(0);
+    instance->SetTimelinePosition(0.0f);
+    instance->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+    code.SetAction(10, [](CInstance* self, CInstance*) { self->SetTimelinePosition(5.0f); });
+    HandleTimelines();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{10}));
+    EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), 5.0f); // not 6: the speed is not added
+    EXPECT_FLOAT_EQ(instance->pathState->timelinePrevPosition, 0.0f);
+    HandleTimelines();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{11}));
+
+    // With speed 0, the moments between the previous position and one set by code run.
+    instance->pathState->timeline_speed = 0.0f;
+    instance->SetTimelinePrevPosition(0.0f);
+    instance->SetTimelinePosition(5.5f);
+    HandleTimelines();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{10, 11}));
+    HandleTimelines();
+    EXPECT_TRUE(Take().empty());
+
+    // Not running, or naming no timeline: nothing runs and the position stays.
+    instance->pathState->timeline_speed = 1.0f;
+    instance->SetTimelinePosition(0.0f);
+    instance->instFlags &= ~INSTANCE_FLAG_TIMELINE_RUNNING;
+    HandleTimelines();
+    instance->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+    instance->SetTimelineIndex(7);
+    HandleTimelines();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), 0.0f);
+}
+
+TEST_F(EventPasses, OutsideRoomFiresOnceAndIntersectBoundaryEveryStep)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, OTHER_OUTSIDE_ROOM, 0);
+    Define(object, EVENT_OTHER, OTHER_INTERSECT_BOUNDARY, 1);
+    Define(object, EVENT_OTHER, OTHER_OUTSIDE_VIEW_0, 2);
+    Build();
+    CInstance* point = world.Spawn(0, 99.0f, 50.0f); // no sprite and no mask: a point
+    const std::vector<std::pair<float, std::vector<int32_t>>> steps = {
+        {100.0f, {}},     // on the edge counts as inside
+        {101.0f, {0, 1}}, // leaves
+        {102.0f, {1}},    // stays outside
+        {50.0f, {}},      // back inside
+        {-1.0f, {0, 1}},  // leaves again on the other side
+    };
+    for (const auto& [x, expected] : steps)
+    {
+        point->x = x;
+        HandleOther();
+        EXPECT_EQ(Take(), expected) << "x " << x; // views are off: no view event
+    }
+}
+
+TEST_F(EventPasses, OutsideViewFollowsTheViewRectangleAndItsRotation)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, OTHER_OUTSIDE_VIEW_0 + 1, 1);
+    Define(object, EVENT_OTHER, OTHER_BOUNDARY_VIEW_0 + 1, 2);
+    Build();
+    room.width = room.height = 1000;
+    room.viewsEnabled = true;
+    CView& view = room.views[1];
+    view.visible = true;
+    view.xview = 0.0f, view.yview = 0.0f, view.wview = 100.0f, view.hview = 100.0f;
+    CInstance* point = world.Spawn(0);
+
+    struct Case
+    {
+        float angle, x, y;
+        bool outside;
+    };
+    const Case cases[] = {
+        {0.0f, 50.0f, 50.0f, false},
+        {0.0f, 150.0f, 50.0f, true},
+        {0.0f, 100.0f, 100.0f, false},
+        // Turned by 45 degrees about its centre: a corner of the rectangle lies outside, a
+        // point on the axis beyond the old edge lies inside.
+        {45.0f, 2.0f, 2.0f, true},
+        {45.0f, 50.0f, -10.0f, false},
+        {45.0f, 50.0f, 50.0f, false},
+        {45.0f, 200.0f, 50.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        view.angle = c.angle;
+        point->x = c.x;
+        point->y = c.y;
+        HandleOther();
+        // A point never gets the boundary-view event.
+        EXPECT_EQ(Take(), c.outside ? std::vector<int32_t>{1} : std::vector<int32_t>{})
+            << c.angle << " " << c.x << "," << c.y;
+    }
+    view.visible = false;
+    point->x = 500.0f;
+    HandleOther();
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(EventPasses, BoxesMeetTheViewEdgesAndTheRoomEdges)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, OTHER_OUTSIDE_VIEW_0 + 1, 1);
+    Define(object, EVENT_OTHER, OTHER_BOUNDARY_VIEW_0 + 1, 2);
+    Define(object, EVENT_OTHER, OTHER_INTERSECT_BOUNDARY, 3);
+    Build();
+    room.width = room.height = 1000;
+    room.viewsEnabled = true;
+    CView& view = room.views[1];
+    view.visible = true;
+    view.xview = 0.0f, view.yview = 0.0f, view.wview = 100.0f, view.hview = 100.0f;
+    int32_t sprite = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(sprite);
+    s->numb = 1;
+    s->bboxRight = s->bboxBottom = 15; // a 16 x 16 box from the instance's position
+    CInstance* box = world.Spawn(0);
+    box->SetSpriteIndex(sprite);
+
+    struct Case
+    {
+        float angle, x, y;
+        std::vector<int32_t> fired;
+    };
+    const Case cases[] = {
+        {0.0f, 40.0f, 40.0f, {}},
+        {0.0f, 90.0f, 40.0f, {2}},
+        {0.0f, 0.0f, 40.0f, {2}},
+        {0.0f, 120.0f, 40.0f, {1}},
+        {0.0f, -5.0f, 40.0f, {3, 2}},
+        // Turned by 45 degrees: a diamond about the centre.
+        {45.0f, 44.0f, 44.0f, {}},
+        {45.0f, 0.0f, 0.0f, {2}},
+        {45.0f, -30.0f, -30.0f, {3, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        view.angle = c.angle;
+        box->x = c.x;
+        box->y = c.y;
+        box->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        HandleOther();
+        EXPECT_EQ(Take(), c.fired) << c.angle << " " << c.x << "," << c.y;
+    }
+    Sprite_Release();
+}
+
+namespace
+{
+int g_cleanUps = 0;
+int32_t CompleteWithMap(HttpRequestContext* request, void*, int32_t* asyncLoad)
+{
+    *asyncLoad = DsMap_Create();
+    return request->id == 1 ? 62 : 59;
+}
+void CountCleanUp(HttpRequestContext*)
+{
+    ++g_cleanUps;
+}
+} // namespace
+
+TEST_F(EventPasses, AsynchronousEventsFireOnlyForTheirSubtypes)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    for (int32_t subtype : {59, 60, 62, 65, 75, 76})
+        Define(object, EVENT_OTHER, subtype, subtype - 50);
+    Build();
+    world.Spawn(0);
+    for (int32_t subtype : {59, 60, 62, 65, 75, 76})
+        AsyncEvent_Fire(subtype);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{10, 12, 25}));
+}
+
+TEST_F(EventPasses, CompletedRequestsFireOnceAndLeaveTheList)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, 62, 0);
+    Build();
+    world.Spawn(0);
+    std::vector<int32_t> seenMaps;
+    code.SetAction(0, [&](CInstance*, CInstance*) { seenMaps.push_back(AsyncEventMaps.asyncLoad); });
+    g_cleanUps = 0;
+
+    auto* waiting = new HttpRequestContext; // not started: left alone
+    auto* progress = new HttpRequestContext;
+    progress->started = true;
+    progress->status = HTTP_STATUS_IN_PROGRESS;
+    progress->process = CompleteWithMap;
+    progress->url = "http://localhost/x";
+    progress->id = 9;
+    auto* done = new HttpRequestContext;
+    done->started = true;
+    done->status = HTTP_STATUS_COMPLETE;
+    done->process = CompleteWithMap;
+    done->cleanUp = CountCleanUp;
+    done->id = 1;
+    auto* refused = new HttpRequestContext; // its callback asks for no event
+    refused->started = true;
+    refused->status = HTTP_STATUS_COMPLETE;
+    refused->process = CompleteWithMap;
+    refused->id = 2;
+    waiting->next = progress;
+    progress->next = done;
+    done->next = refused;
+    HttpRequests = waiting;
+
+    HandleAsyncCompletions();
+    // One progress event and one completion event, each with its own map.
+    ASSERT_EQ(seenMaps.size(), 2u);
+    EXPECT_GE(seenMaps[0], 0);
+    EXPECT_GE(seenMaps[1], 0);
+    EXPECT_EQ(AsyncEventMaps.asyncLoad, -1);
+    EXPECT_EQ(g_cleanUps, 1);
+    ASSERT_EQ(HttpRequests, waiting);
+    ASSERT_EQ(waiting->next, progress);
+    EXPECT_EQ(progress->next, nullptr);
+
+    seenMaps.clear();
+    HandleAsyncCompletions(); // the request in progress reports again
+    EXPECT_EQ(seenMaps.size(), 1u);
+}

@@ -1,0 +1,547 @@
+// Frame loop: the order of one step, room switches and game end after the frame, frame pacing
+// against the display's refresh rate, the motion pass and image animation.
+#include "Files/Room/Room_Mainloop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Events.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/Timeline_Class.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+gfx::NullDeviceOptions g_options;
+gfx::GfxDevice* MakeNull()
+{
+    return gfx::CreateNullDevice(g_options);
+}
+
+std::vector<std::string> g_log;
+template <const char* Name> void Log()
+{
+    g_log.push_back(Name);
+}
+constexpr char kLoad[] = "load", kInput[] = "input", kLayers[] = "layers", kNetwork[] = "network",
+               kKeyboard[] = "keyboard", kJoystick[] = "joystick", kMouse[] = "mouse",
+               kCollisions[] = "collisions", kParticles[] = "particles", kDraw[] = "draw", kAsync[] = "async",
+               kSound[] = "sound";
+bool LogLoad()
+{
+    g_log.push_back(kLoad);
+    return false;
+}
+
+// The clock and its timer waits as the frame's wait left them (read by the sound tick,
+// which is the first thing after the wait).
+TestClock* g_clock = nullptr;
+int64_t g_afterWait = 0;
+size_t g_timerWaitsAfterWait = 0;
+void NoteWaitEnd()
+{
+    g_afterWait = g_clock->Now();
+    g_timerWaitsAfterWait = g_clock->TimerWaits().size();
+}
+
+void ResetDisplay()
+{
+    GR_Display_Reset_State();
+    GR_D3D_TexturesReset();
+    GR_VertexBuilder_Reset();
+    StateManager_Reset();
+    GR_RenderState_Reset();
+    Window_Reset();
+}
+
+// Code entries of the events the tests define.
+enum Entry : int32_t
+{
+    ANIMATION_END = 0,
+    BEGIN_STEP,
+    MOMENT,
+    ALARM,
+    STEP,
+    OUTSIDE_ROOM,
+    END_STEP,
+};
+const char* const ENTRY_NAMES[] = {"animation end", "begin step",   "timeline", "alarm 0",
+                                   "step",          "outside room", "end step"};
+
+class MainLoop : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        ResetDisplay();
+        g_options = gfx::NullDeviceOptions{};
+        g_options.containingOutputResult = gfx::kOk;
+        ASSERT_EQ(Room_Add(), 0);
+        ASSERT_EQ(Room_Add(), 1);
+        for (int32_t e = ANIMATION_END; e <= END_STEP; ++e)
+            code.SetAction(e, [e](CInstance*, CInstance*) { g_log.push_back(ENTRY_NAMES[e]); });
+    }
+    void TearDown() override
+    {
+        Room_ReleaseLive();
+        Room_Release();
+        TimeLine_Release();
+        Mainloop_Reset();
+        RoomEvents_Reset();
+        ObjectLists_Free();
+        Object_ResetEventGlobals();
+        Run_ResetState();
+        Runner = RunnerGlobals{};
+        GameSpeed = GameSpeedRecord{};
+        g_CameraMode = false;
+        ResetDisplay();
+        Window_ResetQuit();
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        g_clock = nullptr;
+    }
+
+    void InitDisplay(float refreshRate = 60.0f)
+    {
+        ResetDisplay();
+        g_options.refreshRate = refreshRate;
+        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_InstallHooks();
+        ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
+        g_Display.refreshRate = refreshRate;
+    }
+    uint64_t Presents() { return GR_Render_Device()->Stats().presents; }
+
+    void Define(CObjectPN* object, int32_t type, int32_t subtype, int32_t entry)
+    {
+        ASSERT_TRUE(object->AddEvent(type, subtype, TestCode::NewEvent(entry, object->objectIndex)));
+    }
+    // Object 0 with the step events and alarm 0; room 0 running with one instance of it.
+    CInstance* StartWithStepObject()
+    {
+        CObjectPN* object = world.AddObject(0, "stepper");
+        Define(object, EVENT_STEP, STEP_BEGIN, BEGIN_STEP);
+        Define(object, EVENT_ALARM, 0, ALARM);
+        Define(object, EVENT_STEP, STEP_NORMAL, STEP);
+        Define(object, EVENT_STEP, STEP_END, END_STEP);
+        world.Link();
+        ObjectLists_Rebuild();
+        StartRoom(0, true);
+        CInstance* instance = world.Spawn(0, 10.0f, 10.0f);
+        instance->SetAlarm(0, 1);
+        return instance;
+    }
+    void RunLoop()
+    {
+        Runner.runningFlag = true;
+        Mainloop_Start();
+    }
+    bool Logged(const char* name) const { return std::find(g_log.begin(), g_log.end(), name) != g_log.end(); }
+
+    TestClock clock;
+    TestWorld world;
+    TestCode code;
+    CapturedConsole console;
+};
+} // namespace
+
+TEST_F(MainLoop, OneStepRunsItsPassesInTheFixedOrder)
+{
+    InitDisplay();
+    CObjectPN* object = world.AddObject(0, "everything");
+    Define(object, EVENT_OTHER, 7, ANIMATION_END);
+    Define(object, EVENT_STEP, STEP_BEGIN, BEGIN_STEP);
+    Define(object, EVENT_ALARM, 0, ALARM);
+    Define(object, EVENT_STEP, STEP_NORMAL, STEP);
+    Define(object, EVENT_OTHER, OTHER_OUTSIDE_ROOM, OUTSIDE_ROOM);
+    Define(object, EVENT_STEP, STEP_END, END_STEP);
+    world.Link();
+    ObjectLists_Rebuild();
+    auto* timeline = new CTimeLine();
+    ASSERT_TRUE(timeline->AppendEventMoment(0, TestCode::NewEvent(MOMENT, -1)));
+    ASSERT_TRUE(TimeLine_Set(0, timeline, "tl"));
+    StartRoom(0, true);
+    CInstance* instance = world.Spawn(0, -50.0f, 10.0f); // a point left of the room
+    instance->SetAlarm(0, 1);
+    instance->SetTimelineIndex(0);
+    instance->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+    instance->hspeed = 3.0f;
+
+    Mainloop.gameLoad = LogLoad;
+    Mainloop.inputUpdate = Log<kInput>;
+    Mainloop.updateLayers = Log<kLayers>;
+    Mainloop.networkEvents = Log<kNetwork>;
+    Mainloop.keyboardEvents = Log<kKeyboard>;
+    Mainloop.joystickEvents = Log<kJoystick>;
+    Mainloop.mouseEvents = Log<kMouse>;
+    Mainloop.collisions = Log<kCollisions>;
+    Mainloop.particles = Log<kParticles>;
+    Mainloop.drawRoom = Log<kDraw>;
+    AsyncPendingCallbacksHook = Log<kAsync>;
+    g_log.clear();
+
+    DoAStep();
+    const std::vector<std::string> expected = {
+        "load",         "input",   "animation end", "layers",   "begin step", "network",
+        "timeline",     "alarm 0", "keyboard",      "joystick", "mouse",      "step",
+        "outside room", "async",   "collisions",    "end step", "particles",  "draw"};
+    EXPECT_EQ(g_log, expected);
+    EXPECT_EQ(StepCount, 1);
+    EXPECT_FLOAT_EQ(instance->x, -47.0f); // moved by the motion pass
+    EXPECT_FLOAT_EQ(instance->xprevious, -50.0f);
+
+    // With a physics world the motion pass hands over to it and no collision pass runs.
+    CPhysicsWorld physics;
+    CurrentRoomPhysicsWorld = &physics;
+    g_log.clear();
+    DoAStep();
+    CurrentRoomPhysicsWorld = nullptr;
+    EXPECT_FALSE(Logged(kCollisions));
+    EXPECT_FLOAT_EQ(instance->x, -47.0f);
+}
+
+TEST_F(MainLoop, RoomGotoInBeginStepSkipsTheRestAndSwitchesAfterTheFrame)
+{
+    InitDisplay();
+    StartWithStepObject();
+    Mainloop.drawRoom = Log<kDraw>;
+    Mainloop.particles = Log<kParticles>;
+    code.SetAction(BEGIN_STEP,
+                   [](CInstance*, CInstance*)
+                   {
+                       g_log.push_back("begin step");
+                       Room_Goto(1);
+                   });
+    RunLoop();
+    g_log.clear();
+
+    EXPECT_EQ(Mainloop_Process(), 30); // the new room's speed
+    EXPECT_EQ(g_log, (std::vector<std::string>{"begin step"}));
+    EXPECT_EQ(Presents(), 0u);
+    EXPECT_EQ(StepCount, 0);
+    EXPECT_EQ(CurrentRoomIndex, 1);
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE);
+    EXPECT_TRUE(Runner.runningFlag);
+
+    // The next frame runs in the new room and is shown.
+    g_log.clear();
+    Mainloop_Process();
+    EXPECT_EQ(Presents(), 1u);
+    EXPECT_EQ(StepCount, 1);
+}
+
+TEST_F(MainLoop, GameEndInStepShowsTheFrameAndEndsTheLoopWithTheExitCode)
+{
+    InitDisplay();
+    StartWithStepObject();
+    code.SetAction(STEP,
+                   [](CInstance*, CInstance*)
+                   {
+                       g_log.push_back("step");
+                       ScriptValue code3;
+                       ScriptValue_SetReal(&code3, 3.0);
+                       Game_EndDirect(1, &code3);
+                   });
+    RunLoop();
+    g_log.clear();
+
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"begin step", "alarm 0", "step"}));
+    EXPECT_EQ(Presents(), 1u);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(Runner.exitCode, 3);
+    // The loop has ended: a further turn neither steps nor presents.
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_EQ(Presents(), 1u);
+}
+
+TEST_F(MainLoop, WithoutDrawEventsNothingIsShownButTheStepEnds)
+{
+    InitDisplay();
+    StartWithStepObject();
+    Mainloop.drawRoom = Log<kDraw>;
+    DrawEventsEnabled = false;
+    RunLoop();
+    Mainloop_Process();
+    EXPECT_EQ(Presents(), 0u);
+    EXPECT_FALSE(Logged(kDraw));
+    EXPECT_EQ(StepCount, 1);
+}
+
+TEST_F(MainLoop, QuitFromTheWindowEndsTheLoop)
+{
+    InitDisplay();
+    StartWithStepObject();
+    RunLoop();
+    Window_PostQuit();
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_QUIT);
+}
+
+TEST_F(MainLoop, FramesArePacedByVerticalBlanksWhenTheRefreshRateIsAMultiple)
+{
+    struct Case
+    {
+        int32_t fps;
+        float hz;
+        bool sleeps;
+        int32_t vblanks;
+    };
+    const Case cases[] = {
+        {60, 60.0f, false, 1}, {30, 60.0f, false, 2}, {60, 144.0f, true, 1}, {20, 60.0f, false, 3}};
+    Room_Get(0)->speed = 60;
+    StartRoom(0, true);
+    g_clock = &clock;
+    Mainloop.soundTick = NoteWaitEnd;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fps);
+        InitDisplay(c.hz);
+        CurrentRoom->speed = c.fps;
+        RunLoop();
+        size_t waitsBefore = clock.TimerWaits().size();
+        int64_t before = clock.Now();
+        Mainloop_Process();
+        EXPECT_EQ(g_TargetFrameRate, c.fps);
+        EXPECT_EQ(g_VBlankCount, c.vblanks);
+        if (c.sleeps)
+        {
+            // Nearly a whole frame of 1/60 s is left to wait, and the loop sleeps it.
+            EXPECT_GT(FrameWait, 16000);
+            EXPECT_LE(FrameWait, 16666);
+            EXPECT_GT(g_timerWaitsAfterWait, waitsBefore);
+            EXPECT_GE(g_afterWait - before, FrameWait);
+        }
+        else
+        {
+            // The presentation's vertical-blank waits pace the frame; the loop does not sleep.
+            EXPECT_EQ(FrameWait, 0);
+            EXPECT_EQ(g_timerWaitsAfterWait, waitsBefore);
+            EXPECT_LT(g_afterWait - before, 1000);
+        }
+    }
+}
+
+TEST_F(MainLoop, WaitsAreCutToOneSecondAndLateFramesDoNotWait)
+{
+    InitDisplay();
+    StartWithStepObject();
+    g_Display.sleepTiming = true; // no vertical-blank pacing
+    CurrentRoom->speed = 0;       // corrected to 1 frame per second in the room
+    RunLoop();
+    Mainloop_Process();
+    EXPECT_EQ(CurrentRoom->speed, 1);
+    EXPECT_EQ(g_TargetFrameRate, 1);
+    EXPECT_LE(FrameWait, 1000000);
+    EXPECT_GT(FrameWait, 990000);
+
+    CurrentRoom->speed = 60;
+    clock.Advance(100000); // far past the frame's time
+    Mainloop_Process();
+    EXPECT_EQ(FrameWait, 0);
+}
+
+TEST_F(MainLoop, FpsCountsTheFramesOfThePreviousSecond)
+{
+    InitDisplay();
+    StartWithStepObject();
+    TimingWaitEnabled = false; // the test moves the clock itself
+    CurrentRoom->speed = 10;
+    RunLoop();
+    for (int i = 0; i < 25; ++i)
+    {
+        clock.Advance(100000);
+        Mainloop_Process();
+        if (i == 8)
+        {
+            EXPECT_EQ(Fps, 0) << "no whole second has passed yet";
+        }
+    }
+    // Frames of 0.1 s: the second window before the last one held 10 frames.
+    EXPECT_EQ(Fps, 10);
+    EXPECT_EQ(FrameTiming.fps, 10);
+    EXPECT_GT(DeltaTime, 90000);
+}
+
+TEST_F(MainLoop, AnimationEndFiresWhenTheImageWraps)
+{
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    CInstance* instance = world.Spawn(0);
+    struct Case
+    {
+        float index, speed, after;
+        bool fires;
+    };
+    // Without a sprite the frame count is 0: every step passes an end, and nothing wraps.
+    const Case cases[] = {{0.0f, 1.0f, 1.0f, true}, {-2.0f, 0.5f, -1.5f, true}, {3.0f, 0.0f, 3.0f, true}};
+    for (const Case& c : cases)
+    {
+        g_log.clear();
+        instance->image_index = c.index;
+        instance->image_speed = c.speed;
+        Instance_AdvanceAnimation(instance);
+        EXPECT_FLOAT_EQ(instance->image_index, c.after);
+        EXPECT_EQ(Logged("animation end"), c.fires) << c.index;
+    }
+}
+
+TEST_F(MainLoop, PendingObjectChangesAreAppliedBetweenPasses)
+{
+    InitDisplay();
+    CObjectPN* from = world.AddObject(0, "from");
+    CObjectPN* to = world.AddObject(1, "to");
+    Define(from, EVENT_STEP, STEP_BEGIN, BEGIN_STEP);
+    Define(to, EVENT_STEP, STEP_NORMAL, STEP);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    CInstance* instance = world.Spawn(0);
+    code.SetAction(BEGIN_STEP,
+                   [](CInstance* self, CInstance*)
+                   {
+                       g_log.push_back("begin step");
+                       Instance_Change(self, 1, false);
+                   });
+    DoAStep();
+    // The step pass walks the new object's list: the change was applied after begin step.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"begin step", "step"}));
+    EXPECT_EQ(instance->object_index, 1);
+    EXPECT_EQ(PendingObjectChange.count, 0);
+    EXPECT_TRUE(to->instances.Contains(instance));
+}
+
+TEST_F(MainLoop, WhileTheDebuggerHoldsTheGameFramesPassWithoutSteps)
+{
+    InitDisplay();
+    StartWithStepObject();
+    Mainloop.soundTick = Log<kSound>;
+    Runner.runningFlag = true; // already running: preparing does not start the game again
+    WaitingForDebugger = true;
+    Mainloop_Prepare();
+    EXPECT_TRUE(console.Contains("Entering main loop.\n"));
+    EXPECT_TRUE(console.Contains("...Waiting for debugger to connect...\n"));
+    EXPECT_TRUE(DebuggerPaused);
+    EXPECT_EQ(CurrentRoomIndex, 0);
+
+    g_log.clear();
+    Mainloop_Process();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sound"})); // the sound still ticks
+    EXPECT_EQ(StepCount, 0);
+    EXPECT_EQ(Presents(), 0u);
+}
+
+TEST_F(MainLoop, AnAlarmSetToThreeFiresInTheThirdStep)
+{
+    InitDisplay();
+    CInstance* instance = StartWithStepObject();
+    instance->SetAlarm(0, 3);
+    for (int step = 1; step <= 4; ++step)
+    {
+        g_log.clear();
+        DoAStep();
+        EXPECT_EQ(Logged("alarm 0"), step == 3) << "step " << step;
+    }
+}
+
+TEST_F(MainLoop, InCameraModeTheGameSpeedSetsTheFrameRate)
+{
+    InitDisplay();
+    StartWithStepObject();
+    g_CameraMode = true;
+    Timing_SetFPS(30.0);
+    RunLoop();
+    EXPECT_EQ(Mainloop_Process(), 30);
+    EXPECT_EQ(g_TargetFrameRate, 30);
+    EXPECT_EQ(g_VBlankCount, 2);
+    EXPECT_EQ(FrameWait, 0);
+
+    // Without a set speed the clock follows real time: 60 is only the reported rate, no
+    // wait is made and no vertical-blank multiple is looked for.
+    Timing_SetFPS(0.0);
+    g_Display.refreshRate = 120.0f;
+    Mainloop_Process();
+    EXPECT_EQ(g_TargetFrameRate, 60);
+    EXPECT_EQ(FrameWait, 0);
+    EXPECT_EQ(g_VBlankCount, 1);
+}
+
+TEST_F(MainLoop, InCameraModeImagesFollowTheSpritePlaybackSpeed)
+{
+    world.AddObject(0, "o");
+    world.Link();
+    int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    sprite->numb = 4;
+    CInstance* instance = world.Spawn(0);
+    instance->SetSpriteIndex(index);
+    g_CameraMode = true;
+    Timing_SetFPS(60.0);
+    struct Case
+    {
+        int32_t speedType;
+        float playback, imageSpeed, after;
+    };
+    const Case cases[] = {
+        {1, 2.0f, 0.5f, 1.0f},   // frames per game frame
+        {0, 30.0f, 1.0f, 0.5f},  // frames per second at 60 game frames per second
+        {0, 30.0f, -2.0f, 3.0f}, // backwards past the first frame wraps to the end
+    };
+    for (const Case& c : cases)
+    {
+        sprite->speedType = c.speedType;
+        sprite->playbackSpeed = c.playback;
+        instance->image_index = 0.0f;
+        instance->image_speed = c.imageSpeed;
+        Instance_AdvanceAnimation(instance);
+        EXPECT_FLOAT_EQ(instance->image_index, c.after) << c.speedType << " " << c.imageSpeed;
+    }
+}
+
+TEST_F(MainLoop, DepthChangesReorderTheRoomBeforeTheNextPass)
+{
+    InitDisplay();
+    CInstance* first = StartWithStepObject();
+    CInstance* second = world.Spawn(0, 20.0f, 20.0f);
+    ASSERT_EQ(RoomInstanceList.first, first);
+    CInstance* firstAtStep = nullptr;
+    code.SetAction(BEGIN_STEP,
+                   [first](CInstance* self, CInstance*)
+                   {
+                       if (self != first) return;
+                       self->depth = 10.0f; // deeper than the other instance (game data before version 2)
+                       DirtyLayerList_Add(self);
+                   });
+    code.SetAction(STEP, [&firstAtStep](CInstance*, CInstance*) { firstAtStep = RoomInstanceList.first; });
+    DoAStep();
+    EXPECT_EQ(firstAtStep, second);
+    EXPECT_EQ(RoomInstanceList.last, first);
+    EXPECT_EQ(PendingDepthChange.count, 0);
+}

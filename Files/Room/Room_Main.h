@@ -109,7 +109,8 @@ extern bool InstanceCountChanged;
 // The counter from which new instance ids are taken (a new id is the counter + 1).
 extern int32_t LastInstanceId;
 constexpr int32_t LAST_INSTANCE_ID_START = 100000;
-// Advanced by the collision and motion passes; new instances copy it.
+// The pass serial: advanced by every pass of a step; new instances copy it, so a pass does
+// not visit an instance created during it.
 extern uint64_t PassCounter;
 
 // The running room's physics world, null when the room has none.

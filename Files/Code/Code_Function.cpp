@@ -111,6 +111,12 @@ bool Function_Add(const char* name, BuiltinFunction function, int32_t argumentCo
     return true;
 }
 
+void Function_AddRows(const BuiltinRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        Function_Add(rows[i].name, rows[i].function, rows[i].argumentCount, false);
+}
+
 void Function_Replace(const char* name, BuiltinFunction function)
 {
     if (!name || !function) return;

@@ -1,6 +1,7 @@
 // Code_Function: the built-in function table, lookup by name across the id spaces, the call by index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ScriptValue;
@@ -47,6 +48,20 @@ inline const char* CurrentBuiltin_Name()
 // Appends a row (the flag is accepted and not stored). False, with nothing added, for a
 // null name or function, a name longer than 63 characters or when the table cannot grow.
 bool Function_Add(const char* name, BuiltinFunction function, int32_t argumentCount, bool flag);
+// One row of a module's registration list, and the registration of a whole list in order.
+struct BuiltinRow
+{
+    const char* name;
+    BuiltinFunction function;
+    int32_t argumentCount; // -1: any number
+};
+// The row of the built-in F_<name> under its script name.
+#define BUILTIN_ROW(name, count) BuiltinRow{#name, F_##name, count}
+void Function_AddRows(const BuiltinRow* rows, size_t count);
+template <size_t N> void Function_AddRows(const BuiltinRow (&rows)[N])
+{
+    Function_AddRows(rows, N);
+}
 // Replaces the function of the first row with exactly that name; none (or a null function): nothing.
 void Function_Replace(const char* name, BuiltinFunction function);
 // Scripts, then extension functions, then (bytecode only) script_execute, then built-ins.

@@ -552,17 +552,8 @@ DS_BUILTIN(ds_map_read)
 
 void Function_Data_Structures_Register()
 {
-    struct Row
-    {
-        const char* name;
-        BuiltinFunction function;
-        int32_t count;
-    };
-#define ROW(name, count)                                                                                     \
-    {                                                                                                        \
-#name, F_##name, count                                                                               \
-    }
-    static const Row rows[] = {
+#define ROW BUILTIN_ROW
+    static const BuiltinRow rows[] = {
         ROW(ds_set_precision, 1),    ROW(ds_exists, 2),          ROW(ds_list_create, 0),
         ROW(ds_list_destroy, 1),     ROW(ds_list_clear, 1),      ROW(ds_list_copy, 2),
         ROW(ds_list_size, 1),        ROW(ds_list_empty, 1),      ROW(ds_list_add, -1),
@@ -581,8 +572,7 @@ void Function_Data_Structures_Register()
         ROW(ds_map_write, 1),        ROW(ds_map_read, 2),
     };
 #undef ROW
-    for (const Row& row : rows)
-        Function_Add(row.name, row.function, row.count, false);
+    Function_AddRows(rows);
 }
 
 // ---- Engine-side creators and builders ----------------------------------------------------

@@ -480,17 +480,8 @@ PENDING_BUILTIN(rectangle_in_circle, 7)
 
 void Function_Game_Register()
 {
-    struct Row
-    {
-        const char* name;
-        BuiltinFunction function;
-        int32_t count;
-    };
-#define ROW(name, count)                                                                                     \
-    {                                                                                                        \
-#name, F_##name, count                                                                               \
-    }
-    static const Row rows[] = {
+#define ROW BUILTIN_ROW
+    static const BuiltinRow rows[] = {
         ROW(move_random, 2),
         ROW(place_free, 2),
         ROW(place_empty, 3),
@@ -595,6 +586,5 @@ void Function_Game_Register()
     };
 #undef ROW
     static_assert(sizeof rows / sizeof rows[0] == 101, "the game family registers 101 names");
-    for (const Row& row : rows)
-        Function_Add(row.name, row.function, row.count, false);
+    Function_AddRows(rows);
 }

@@ -242,36 +242,20 @@ MISC_BUILTIN(variable_instance_names_count)
 
 // ---- Registration -----------------------------------------------------------------------------
 
-namespace
-{
-struct Row
-{
-    const char* name;
-    BuiltinFunction function;
-    int32_t count;
-};
-
-template <size_t N> void AddRows(const Row (&rows)[N])
-{
-    for (const Row& row : rows)
-        Function_Add(row.name, row.function, row.count, false);
-}
-} // namespace
-
 void Function_Misc_RegisterEvents()
 {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"event_inherited", F_event_inherited, 0},
         {"event_perform", F_event_perform, 2},
         {"event_user", F_event_user, 1},
         {"event_perform_object", F_event_perform_object, 3},
     };
-    AddRows(rows);
+    Function_AddRows(rows);
 }
 
 void Function_Misc_RegisterVariables()
 {
-    static const Row rows[] = {
+    static const BuiltinRow rows[] = {
         {"variable_global_exists", F_variable_global_exists, 1},
         {"variable_global_get", F_variable_global_get, 1},
         {"variable_global_set", F_variable_global_set, 2},
@@ -281,7 +265,7 @@ void Function_Misc_RegisterVariables()
         {"variable_instance_get_names", F_variable_instance_get_names, 1},
         {"variable_instance_names_count", F_variable_instance_names_count, 1},
     };
-    AddRows(rows);
+    Function_AddRows(rows);
 }
 
 // ---- Dates ----------------------------------------------------------------------------------

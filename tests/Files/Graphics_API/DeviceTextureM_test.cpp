@@ -15,6 +15,7 @@
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestConsole.h"
 
 using namespace gfx;
@@ -24,22 +25,13 @@ namespace
 
 gfx::GfxDevice* MakeNull() { return CreateNullDevice(NullDeviceOptions{}); }
 
-void ResetAll()
-{
-    GR_Display_Reset_State();
-    GR_D3D_TexturesReset();
-    GR_VertexBuilder_Reset();
-    StateManager_Reset();
-    GR_RenderState_Reset();
-    Window_Reset();
-}
 
 class DeviceTextureTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
-        ResetAll();
+        TestDisplay_Reset();
         if (GetParam())
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         else
@@ -49,7 +41,7 @@ protected:
         if (!GR_Render_HasDevice())
             GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
     }
-    void TearDown() override { ResetAll(); }
+    void TearDown() override { TestDisplay_Reset(); }
 };
 
 uint32_t Pixel(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x) | (static_cast<uint32_t>(y) << 8); }

@@ -14,6 +14,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 
@@ -25,25 +26,16 @@ namespace
 NullDeviceOptions g_options;
 gfx::GfxDevice* MakeNull() { return CreateNullDevice(g_options); }
 
-void ResetAll()
-{
-    GR_Display_Reset_State();
-    GR_D3D_TexturesReset();
-    GR_VertexBuilder_Reset();
-    StateManager_Reset();
-    GR_RenderState_Reset();
-    Window_Reset();
-}
 
 class DisplayTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ResetAll();
+        TestDisplay_Reset();
         g_options = NullDeviceOptions{};
     }
-    void TearDown() override { ResetAll(); }
+    void TearDown() override { TestDisplay_Reset(); }
 
     void InitNull(int w = 8, int h = 8, uint32_t flags = GR_DISPLAY_VSYNC)
     {

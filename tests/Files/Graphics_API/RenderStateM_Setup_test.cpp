@@ -21,6 +21,7 @@
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "host/gfx/gfx_null.h"
 #include "host/window/window.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestConsole.h"
 
 using namespace gfx;
@@ -32,15 +33,10 @@ gfx::GfxDevice* MakeNull() { return CreateNullDevice(NullDeviceOptions{}); }
 
 void ResetAll()
 {
-    GR_Display_Reset_State();
-    GR_D3D_TexturesReset();
+    TestDisplay_Reset();
     GR_Texture_ClearTable();
-    GR_VertexBuilder_Reset();
-    StateManager_Reset();
-    GR_RenderState_Reset();
     GR_Transform_Reset();
     GR_Functions_Reset();
-    Window_Reset();
 }
 
 class GraphicsSetup : public ::testing::Test

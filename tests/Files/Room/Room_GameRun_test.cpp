@@ -23,6 +23,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -42,15 +43,6 @@ enum Entry : int32_t
     OTHER_STEP,
 };
 
-void ResetDisplay()
-{
-    GR_Display_Reset_State();
-    GR_D3D_TexturesReset();
-    GR_VertexBuilder_Reset();
-    StateManager_Reset();
-    GR_RenderState_Reset();
-    Window_Reset();
-}
 
 gfx::GfxDevice* MakeNull()
 {
@@ -65,7 +57,7 @@ class GameRun : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ResetDisplay();
+        TestDisplay_Reset();
         GR_Display_SetDeviceFactory(MakeNull);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
@@ -87,7 +79,7 @@ class GameRun : public ::testing::Test
         GameSpeed = GameSpeedRecord{};
         RoomSwitchCode = ROOM_SWITCH_NONE;
         CurrentRoomIndex = -1;
-        ResetDisplay();
+        TestDisplay_Reset();
         Window_ResetQuit();
     }
 

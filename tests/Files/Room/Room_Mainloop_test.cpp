@@ -30,6 +30,7 @@
 #include "Files/Timeline/Timeline_Main.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -69,15 +70,6 @@ void NoteWaitEnd()
     g_timerWaitsAfterWait = g_clock->TimerWaits().size();
 }
 
-void ResetDisplay()
-{
-    GR_Display_Reset_State();
-    GR_D3D_TexturesReset();
-    GR_VertexBuilder_Reset();
-    StateManager_Reset();
-    GR_RenderState_Reset();
-    Window_Reset();
-}
 
 // Code entries of the events the tests define.
 enum Entry : int32_t
@@ -99,7 +91,7 @@ class MainLoop : public ::testing::Test
     void SetUp() override
     {
         g_log.clear();
-        ResetDisplay();
+        TestDisplay_Reset();
         g_options = gfx::NullDeviceOptions{};
         g_options.containingOutputResult = gfx::kOk;
         ASSERT_EQ(Room_Add(), 0);
@@ -120,7 +112,7 @@ class MainLoop : public ::testing::Test
         Runner = RunnerGlobals{};
         GameSpeed = GameSpeedRecord{};
         g_CameraMode = false;
-        ResetDisplay();
+        TestDisplay_Reset();
         Window_ResetQuit();
         RoomSwitchCode = ROOM_SWITCH_NONE;
         g_clock = nullptr;
@@ -128,7 +120,7 @@ class MainLoop : public ::testing::Test
 
     void InitDisplay(float refreshRate = 60.0f)
     {
-        ResetDisplay();
+        TestDisplay_Reset();
         g_options.refreshRate = refreshRate;
         GR_Display_SetDeviceFactory(MakeNull);
         GR_Display_InstallHooks();

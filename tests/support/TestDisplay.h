@@ -1,0 +1,20 @@
+// TestDisplay: puts the display, its device textures, the batch, the state manager, the
+// render state and the window back to their start state (before and after a test).
+#pragma once
+
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+
+inline void TestDisplay_Reset()
+{
+    GR_Display_Reset_State();
+    GR_D3D_TexturesReset();
+    GR_VertexBuilder_Reset();
+    StateManager_Reset();
+    GR_RenderState_Reset();
+    Window_Reset();
+}

@@ -261,6 +261,7 @@ CRoom::~CRoom()
 
 void CRoom::Clear()
 {
+    Room_DestroyLayers(this);
     DeleteInstances();
     DeleteDeactivatedInstances();
     newInstanceIds.clear();

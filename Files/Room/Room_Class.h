@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Layers.h"
 
 class CCode;
 class CPhysicsWorld;
@@ -228,6 +229,8 @@ class CRoom
     // The ids of the instances made from the definition when the room started, in creation
     // order; the room start runs their creation events and empties it.
     std::vector<int32_t> newInstanceIds;
+    // The room's layers with their id maps (camera mode); Room_Layers keeps their content.
+    RoomLayerState layers;
 
   private:
     std::vector<RoomTile> tiles;

@@ -1,0 +1,246 @@
+// Room_Tilemap: tilemap cells and tile values. A cell is a 32-bit value: a tile index into a
+// tile set (a background with tile information) and three orientation flags. A tilemap is a
+// grid of such cells placed in the room; the layer element of a tilemap owns one.
+//
+// Pixel look-ups lie on the road of the game's collision scripts (many calls per step), so
+// the pixel-to-cell arithmetic is inline here.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "Files/Background/Background_Class.h"
+
+// ---------------------------------------------------------------------------------------
+// Cell values
+
+constexpr uint32_t TILE_INDEX_MASK = 0x0007FFFF;  // bits 0..18: the tile index (0 = empty)
+constexpr uint32_t TILE_KEEP_MASK = 0xFFF80000;   // everything but the index
+constexpr uint32_t TILE_MIRROR_BIT = 0x10000000;  // bit 28: flipped horizontally
+constexpr uint32_t TILE_FLIP_BIT = 0x20000000;    // bit 29: flipped vertically
+constexpr uint32_t TILE_ROTATE_BIT = 0x40000000;  // bit 30: a quarter turn
+constexpr uint32_t TILE_DEFAULT_MASK = 0x7FFFFFFF; // both masks start here (bit 31 cleared)
+
+inline uint32_t Tile_GetIndex(uint32_t value) { return value & TILE_INDEX_MASK; }
+inline int32_t Tile_GetEmpty(uint32_t value) { return (value & TILE_INDEX_MASK) == 0 ? 1 : 0; }
+inline int32_t Tile_GetMirror(uint32_t value) { return (value >> 28) & 1; }
+inline int32_t Tile_GetFlip(uint32_t value) { return (value >> 29) & 1; }
+inline int32_t Tile_GetRotate(uint32_t value) { return (value >> 30) & 1; }
+// The new index is or-ed in as given: it is not cut to 19 bits.
+inline uint32_t Tile_SetIndex(uint32_t value, uint32_t index) { return index | (value & TILE_KEEP_MASK); }
+inline uint32_t Tile_SetEmpty(uint32_t value) { return value & TILE_KEEP_MASK; }
+// The flag is set when `on` is greater than 0.5 (a NaN clears it), cleared otherwise.
+inline uint32_t Tile_SetBit(uint32_t value, uint32_t bit, double on) { return on > 0.5 ? (value | bit) : (value & ~bit); }
+inline uint32_t Tile_SetMirror(uint32_t value, double on) { return Tile_SetBit(value, TILE_MIRROR_BIT, on); }
+inline uint32_t Tile_SetFlip(uint32_t value, double on) { return Tile_SetBit(value, TILE_FLIP_BIT, on); }
+inline uint32_t Tile_SetRotate(uint32_t value, double on) { return Tile_SetBit(value, TILE_ROTATE_BIT, on); }
+
+// The process-wide tile mask: 0x7FFFFFFF at start and again when the layer pools are set up.
+extern uint32_t Tilemap_GlobalMask;
+void Tilemap_ResetGlobalMask();
+
+// The entry of the tile set's frame table drawn for a cell: the cell's index after `mask`,
+// at animation frame `frame`. 0 (nothing drawn) for the empty tile, for an index outside the
+// tile set and for a missing tile set.
+uint32_t Tilemap_CellTileId(const CBackground* tileSet, uint32_t cell, uint32_t mask, int32_t frame);
+
+// ---------------------------------------------------------------------------------------
+// Pixel to cell
+
+// Where a pixel falls in a grid of width x height cells of tileWidth x tileHeight pixels
+// whose top-left corner is at (originX, originY). The arithmetic is single precision (a
+// reciprocal of the tile size times the offset), which game code's placements rely on.
+// Returns false when the pixel lies outside (a pixel on the right or bottom edge is
+// outside; so is a NaN coordinate). cx and cy are not clamped: the rounding of the
+// single-precision reciprocal can give cx == width just inside the right edge.
+inline bool Tilemap_PixelToCell(float originX, float originY, int32_t tileWidth, int32_t tileHeight, int32_t width,
+                                int32_t height, double x, double y, int32_t* cx, int32_t* cy)
+{
+    float px = static_cast<float>(x - static_cast<double>(originX));
+    float py = static_cast<float>(y - static_cast<double>(originY));
+    float right = static_cast<float>(static_cast<int64_t>(tileWidth) * width);
+    float bottom = static_cast<float>(static_cast<int64_t>(tileHeight) * height);
+    // Written so that a NaN fails the test: it is outside rather than an undefined cell.
+    if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom)) return false;
+    float rx = 1.0f / static_cast<float>(tileWidth);
+    float ry = 1.0f / static_cast<float>(tileHeight);
+    // The cell is floor(rx * px) taken in double precision and truncated through single
+    // precision. px < right with right > 0 means tileWidth > 0, so rx is finite and positive
+    // and rx * px is a non-negative float of at most about width: its floor is its
+    // truncation, exact in single precision, so one conversion gives the same cell without
+    // a call to floor (this path runs many times a step).
+    *cx = static_cast<int32_t>(rx * px);
+    *cy = static_cast<int32_t>(ry * py);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cell grids
+//
+// The operations on a grid of cells, for whichever record holds the cells: width x height
+// values row by row, cell (cx, cy) at cx + cy * width; no cells (null) when either is 0.
+
+struct TilemapGrid
+{
+    uint32_t* cells = nullptr;
+    int32_t width = 0, height = 0;
+
+    bool HasCells() const { return cells && width > 0 && height > 0; }
+    size_t IndexOf(int32_t cx, int32_t cy) const
+    {
+        return static_cast<size_t>(cx) + static_cast<size_t>(cy) * static_cast<size_t>(width);
+    }
+    // Index of (cx, cy) clamped into the grid (the grid has cells).
+    size_t ClampedIndex(int32_t cx, int32_t cy) const
+    {
+        if (cx >= width) cx = width - 1;
+        if (cy >= height) cy = height - 1;
+        if (cx < 0) cx = 0;
+        if (cy < 0) cy = 0;
+        return IndexOf(cx, cy);
+    }
+};
+
+// The stored value of cell (cx, cy), unmasked; false outside the grid.
+inline bool Tilemap_GetCell(const TilemapGrid& grid, int32_t cx, int32_t cy, uint32_t* out)
+{
+    if (!grid.HasCells() || cx < 0 || cy < 0 || cx >= grid.width || cy >= grid.height) return false;
+    *out = grid.cells[grid.IndexOf(cx, cy)];
+    return true;
+}
+// Stores the value as it is at (cx, cy). False outside the grid and, after a message, when
+// the grid has no cells or when the tile set exists and the value's index after `mask` (the
+// effective mask) is not below its tile count. Without a tile set nothing is checked.
+bool Tilemap_SetCell(const TilemapGrid& grid, uint32_t mask, const CBackground* set, uint32_t value, int32_t cx,
+                     int32_t cy);
+// Every cell, row by row, := value as it is.
+void Tilemap_ClearCells(const TilemapGrid& grid, uint32_t value);
+// Copies what the two grids share (the first rows and columns) from `from` into `to`, whose
+// other cells are left as they are.
+void Tilemap_CopyCells(const TilemapGrid& from, const TilemapGrid& to);
+
+// Pixel look-ups in a grid of the tile set's tiles whose top-left corner is at (originX,
+// originY): the tilemap's x, y plus its layer's offsets, added in single precision. The
+// grid has cells (callers check first).
+inline bool Tilemap_CellAtPixel(const TilemapGrid& grid, const CBackground& set, float originX, float originY,
+                                double x, double y, int32_t* cx, int32_t* cy)
+{
+    return Tilemap_PixelToCell(originX, originY, set.GetTileWidth(), set.GetTileHeight(), grid.width, grid.height, x,
+                               y, cx, cy);
+}
+// The stored value of the cell under the pixel; false outside (the caller keeps -1).
+inline bool Tilemap_GetAtPixel(const TilemapGrid& grid, const CBackground& set, float originX, float originY,
+                               double x, double y, uint32_t* out)
+{
+    int32_t cx, cy;
+    if (!grid.cells || !Tilemap_CellAtPixel(grid, set, originX, originY, x, y, &cx, &cy)) return false;
+    *out = grid.cells[grid.ClampedIndex(cx, cy)];
+    return true;
+}
+// Stores the value in the cell under the pixel; false outside and, after a message, when the
+// value's index after `mask` is not below the tile count.
+bool Tilemap_SetAtPixel(const TilemapGrid& grid, uint32_t mask, const CBackground& set, float originX,
+                        float originY, double x, double y, uint32_t value);
+// The column or row of the pixel, -1 outside.
+int32_t Tilemap_CellXAtPixel(const TilemapGrid& grid, const CBackground& set, float originX, float originY,
+                             double x, double y);
+int32_t Tilemap_CellYAtPixel(const TilemapGrid& grid, const CBackground& set, float originX, float originY,
+                             double x, double y);
+
+// A frame time after one step at stepsPerSecond steps per second. A missing tile set, or
+// one whose frame length or frame count is 0, does not animate (0).
+float Tilemap_AdvanceFrame(const CBackground* set, float frameTime, double stepsPerSecond);
+// The animation frame a frame time draws with ((int) frame time; 0 for a time that is not
+// a number or out of range).
+inline int32_t Tilemap_FrameOf(float time)
+{
+    return std::isfinite(time) && time >= 0.0f && time < 2147483520.0f ? static_cast<int32_t>(time) : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tilemap
+
+class CTilemap
+{
+  public:
+    int32_t tileSet = -1; // index of the background used as tile set
+    float x = 0, y = 0;
+    float frameTime = 0; // animation frame time, kept below the tile set's frames per tile
+    uint32_t mask = TILE_DEFAULT_MASK;
+
+    CTilemap() = default;
+
+    int32_t Width() const { return width; }
+    int32_t Height() const { return height; }
+    // A tilemap of 0 cells has no cell array (the built-ins report it as corrupted).
+    bool HasCells() const { return !cells.empty(); }
+    const uint32_t* Cells() const { return cells.data(); }
+    // The cells as a grid; const members only read through it.
+    TilemapGrid Grid() const
+    {
+        TilemapGrid g;
+        g.cells = cells.empty() ? nullptr : const_cast<uint32_t*>(cells.data());
+        g.width = width;
+        g.height = height;
+        return g;
+    }
+    uint32_t EffectiveMask() const { return mask & Tilemap_GlobalMask; }
+    // The animation frame the cells are drawn with.
+    int32_t Frame() const { return Tilemap_FrameOf(frameTime); }
+
+    // A new grid of width x height empty cells (none when either is 0 or less).
+    void Create(int32_t newWidth, int32_t newHeight);
+    // The grid with the given cells (row by row, exactly width x height of them, as stored
+    // in the game data); false, with the tilemap left as it was, when the count differs.
+    bool Assign(int32_t newWidth, int32_t newHeight, const std::vector<uint32_t>& values);
+    // Back to a new element's state: no tile set, no cells, default mask.
+    void Reset();
+
+    bool Get(int32_t cx, int32_t cy, uint32_t* out) const { return Tilemap_GetCell(Grid(), cx, cy, out); }
+    bool Set(uint32_t value, int32_t cx, int32_t cy, const CBackground* set)
+    {
+        return Tilemap_SetCell(Grid(), EffectiveMask(), set, value, cx, cy);
+    }
+    void Clear(uint32_t value) { Tilemap_ClearCells(Grid(), value); }
+    // New size; values below 1 become 1. Cells keep their places: growing adds empty cells
+    // on the right and at the bottom, shrinking drops cells there.
+    void Resize(int32_t newWidth, int32_t newHeight);
+
+    // Pixel look-ups for a tilemap on a layer with offsets (layerX, layerY), with cells and
+    // an existing tile set (the callers check those first).
+    bool CellAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, int32_t* cx,
+                     int32_t* cy) const
+    {
+        return Tilemap_CellAtPixel(Grid(), set, x + layerX, y + layerY, px, py, cx, cy);
+    }
+    bool GetAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, uint32_t* out) const
+    {
+        return Tilemap_GetAtPixel(Grid(), set, x + layerX, y + layerY, px, py, out);
+    }
+    bool SetAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, uint32_t value)
+    {
+        return Tilemap_SetAtPixel(Grid(), EffectiveMask(), set, x + layerX, y + layerY, px, py, value);
+    }
+    int32_t CellXAtPixel(const CBackground& set, float layerX, float layerY, double px, double py) const
+    {
+        return Tilemap_CellXAtPixel(Grid(), set, x + layerX, y + layerY, px, py);
+    }
+    int32_t CellYAtPixel(const CBackground& set, float layerX, float layerY, double px, double py) const
+    {
+        return Tilemap_CellYAtPixel(Grid(), set, x + layerX, y + layerY, px, py);
+    }
+
+    // One step of animation at stepsPerSecond steps per second.
+    void Animate(const CBackground* set, double stepsPerSecond)
+    {
+        frameTime = Tilemap_AdvanceFrame(set, frameTime, stepsPerSecond);
+    }
+    // The frame-table entry drawn for cell (cx, cy): 0 outside, for an empty cell, and for a
+    // cell whose index (after the effective mask) lies outside the tile set.
+    uint32_t TileIdAt(const CBackground* set, int32_t cx, int32_t cy) const;
+
+  private:
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> cells; // width x height, row by row; empty when either is 0
+};

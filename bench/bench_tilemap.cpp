@@ -1,0 +1,119 @@
+// Tilemap cell look-ups by pixel, as the game's collision scripts make them many times a
+// step, against reading the same cells from a plain array with the plainest arithmetic.
+//
+// Both sides get the same 4,096 pixels (a few outside the map) on a 200 x 200 map of
+// 16 x 16 tiles placed at (40, 24) on a layer offset by (-8, 8), and sum the cells found.
+//
+// Recorded (release flags, shared build machine, medians of 5):
+//   tilemap/get_at_pixel: ours/array = 1.7 to 1.95 (170 to 300 million look-ups a second)
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "Files/Room/Room_Tilemap.h"
+#include "Files/Runner/Runner_Reader.h"
+
+namespace
+{
+constexpr int32_t SIZE = 200;
+constexpr int32_t TILE = 16;
+constexpr float MAP_X = 40, MAP_Y = 24, LAYER_X = -8, LAYER_Y = 8;
+constexpr int QUERIES = 4096;
+
+// A tile set of 16 x 16 tiles read from a background record of its own.
+struct TileSet
+{
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 + 4 * 256, 0);
+    CBackground set;
+    TileSet()
+    {
+        auto put = [this](size_t at, uint32_t v)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(20, 2);        // record format
+        put(24, TILE);     // tile width
+        put(28, TILE);     // tile height
+        put(40, 16);       // columns
+        put(44, 1);        // frames per tile
+        put(48, 256);      // tile count
+        const uint8_t* data = bytes.data();
+        set.LoadFromGameData(GameDataReader(data, bytes.size()), 0, true);
+    }
+};
+
+struct Query
+{
+    double x, y;
+};
+
+const std::vector<Query>& Queries()
+{
+    static std::vector<Query> queries = []
+    {
+        std::vector<Query> q(QUERIES);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> across(-20.0, SIZE * TILE + 20.0);
+        for (Query& one : q)
+            one = {MAP_X + LAYER_X + across(rng), MAP_Y + LAYER_Y + across(rng)};
+        return q;
+    }();
+    return queries;
+}
+
+std::vector<uint32_t> Cells()
+{
+    std::vector<uint32_t> cells(static_cast<size_t>(SIZE) * SIZE);
+    std::mt19937 rng(3);
+    for (uint32_t& c : cells)
+        c = rng() % 256;
+    return cells;
+}
+
+void BM_GetAtPixelOurs(benchmark::State& state)
+{
+    TileSet tiles;
+    CTilemap map;
+    map.Assign(SIZE, SIZE, Cells());
+    map.x = MAP_X;
+    map.y = MAP_Y;
+    const std::vector<Query>& queries = Queries();
+    for (auto _ : state)
+    {
+        uint64_t sum = 0;
+        for (const Query& q : queries)
+        {
+            uint32_t value = 0;
+            if (map.GetAtPixel(tiles.set, LAYER_X, LAYER_Y, q.x, q.y, &value)) sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * QUERIES);
+}
+BENCHMARK(BM_GetAtPixelOurs)->Name("tilemap/get_at_pixel/ours");
+
+void BM_GetAtPixelArray(benchmark::State& state)
+{
+    std::vector<uint32_t> cells = Cells();
+    const std::vector<Query>& queries = Queries();
+    const double ox = MAP_X + LAYER_X, oy = MAP_Y + LAYER_Y;
+    for (auto _ : state)
+    {
+        uint64_t sum = 0;
+        for (const Query& q : queries)
+        {
+            double px = q.x - ox, py = q.y - oy;
+            if (px < 0 || py < 0 || px >= SIZE * TILE || py >= SIZE * TILE) continue;
+            sum += cells[static_cast<size_t>(px / TILE) + static_cast<size_t>(py / TILE) * SIZE];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * QUERIES);
+}
+BENCHMARK(BM_GetAtPixelArray)->Name("tilemap/get_at_pixel/peer-array");
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,370 @@
+// Tilemaps: the cell-value helpers, setting cells through the two masks, pixel-to-cell with
+// layer offsets and edges, resizing, clearing, and animation with the tile set's frames.
+#include "Files/Room/Room_Tilemap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Files/Runner/Runner_Reader.h"
+#include "tests/support/TestConsole.h"
+
+namespace
+{
+// A tile set: a version-2 background record (no page entry) read from bytes of its own.
+struct TileSet
+{
+    std::vector<uint8_t> bytes;
+    CBackground set;
+
+    TileSet(int32_t tileWidth, int32_t tileHeight, int32_t count, int32_t frames = 1, int64_t frameLength = 0,
+            std::vector<uint32_t> ids = {})
+    {
+        if (ids.empty())
+            for (int32_t i = 0; i < count * frames; ++i)
+                ids.push_back(static_cast<uint32_t>(100 + i));
+        bytes.assign(64 + 4 * ids.size(), 0);
+        Put(20, 2); // record format
+        Put(24, static_cast<uint32_t>(tileWidth));
+        Put(28, static_cast<uint32_t>(tileHeight));
+        Put(40, 1); // columns
+        Put(44, static_cast<uint32_t>(frames));
+        Put(48, static_cast<uint32_t>(count));
+        Put(56, static_cast<uint32_t>(frameLength));
+        Put(60, static_cast<uint32_t>(static_cast<uint64_t>(frameLength) >> 32));
+        for (size_t i = 0; i < ids.size(); ++i)
+            Put(64 + 4 * i, ids[i]);
+        const uint8_t* data = bytes.data();
+        EXPECT_TRUE(set.LoadFromGameData(GameDataReader(data, bytes.size()), 0, true));
+    }
+    void Put(size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+};
+
+// A tilemap whose cell (cx, cy) holds 1 + cx + 100 * cy.
+CTilemap Numbered(int32_t width, int32_t height, float x = 0, float y = 0)
+{
+    CTilemap map;
+    map.Create(width, height);
+    map.x = x;
+    map.y = y;
+    for (int32_t cy = 0; cy < height; ++cy)
+        for (int32_t cx = 0; cx < width; ++cx)
+            EXPECT_TRUE(map.Set(static_cast<uint32_t>(1 + cx + 100 * cy), cx, cy, nullptr));
+    return map;
+}
+
+struct GlobalMaskGuard
+{
+    ~GlobalMaskGuard() { Tilemap_ResetGlobalMask(); }
+};
+} // namespace
+
+TEST(Tilemap, CellValueHelpers)
+{
+    EXPECT_EQ(Tile_GetIndex(static_cast<uint32_t>(int32_t{-1})), 524287u);
+
+    uint32_t v = 5 | TILE_MIRROR_BIT | TILE_FLIP_BIT;
+    EXPECT_EQ(Tile_GetIndex(v), 5u);
+    EXPECT_EQ(Tile_GetFlip(v), 1);
+    EXPECT_EQ(Tile_GetMirror(v), 1);
+    EXPECT_EQ(Tile_GetRotate(v), 0);
+    EXPECT_EQ(Tile_GetEmpty(v), 0);
+    uint32_t empty = Tile_SetEmpty(v);
+    EXPECT_EQ(empty, TILE_MIRROR_BIT | TILE_FLIP_BIT);
+    EXPECT_EQ(Tile_GetEmpty(empty), 1);
+
+    // The index is or-ed in unmasked; bits 19 and up of the old value stay.
+    EXPECT_EQ(Tile_SetIndex(0, 0x80001), 0x80001u);
+    EXPECT_EQ(Tile_SetIndex(0xFFFFFFFF, 3), 0xFFF80003u);
+
+    struct Case
+    {
+        uint32_t (*set)(uint32_t, double);
+        uint32_t bit;
+    } bits[] = {{Tile_SetMirror, TILE_MIRROR_BIT}, {Tile_SetFlip, TILE_FLIP_BIT}, {Tile_SetRotate, TILE_ROTATE_BIT}};
+    for (const Case& c : bits)
+    {
+        EXPECT_EQ(c.set(7, 0.51), 7u | c.bit);
+        EXPECT_EQ(c.set(7 | c.bit, 0.5), 7u);
+        EXPECT_EQ(c.set(7 | c.bit, std::nan("")), 7u);
+        EXPECT_EQ(c.set(7, 1), 7u | c.bit);
+    }
+    EXPECT_EQ(Tile_GetRotate(TILE_ROTATE_BIT), 1);
+}
+
+TEST(Tilemap, SetChecksTheMaskedIndexAndStoresTheValueAsGiven)
+{
+    CapturedConsole console;
+    GlobalMaskGuard guard;
+    TileSet tiles(16, 16, 8);
+    CTilemap map;
+    map.Create(4, 3);
+
+    map.mask = 0x7FFFFFF8;
+    EXPECT_FALSE(map.Set(9, 1, 1, &tiles.set)); // masked index 8 is not below 8
+    EXPECT_EQ(console.Text(), "tilemap_set() - tile index outside tile set size\n");
+    uint32_t got = 1;
+    ASSERT_TRUE(map.Get(1, 1, &got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(map.Set(7, 1, 1, &tiles.set)); // masked index 0, stored unmasked
+    ASSERT_TRUE(map.Get(1, 1, &got));
+    EXPECT_EQ(got, 7u);
+
+    // The global mask takes part as well.
+    map.mask = TILE_DEFAULT_MASK;
+    Tilemap_GlobalMask = 0x7FFFFFF8;
+    EXPECT_EQ(map.EffectiveMask(), 0x7FFFFFF8u);
+    console.Clear();
+    EXPECT_FALSE(map.Set(9, 0, 0, &tiles.set));
+    EXPECT_TRUE(console.Contains("tile index outside tile set size"));
+    Tilemap_ResetGlobalMask();
+
+    // Bit 31 is stored and read back; the default masks clear it for the check.
+    EXPECT_TRUE(map.Set(0x80000003u, 2, 0, &tiles.set));
+    ASSERT_TRUE(map.Get(2, 0, &got));
+    EXPECT_EQ(got, 0x80000003u);
+    EXPECT_EQ(Tilemap_CellTileId(&tiles.set, got, map.EffectiveMask(), 0), 103u);
+
+    // Without a tile set nothing is checked.
+    EXPECT_TRUE(map.Set(100000, 3, 2, nullptr));
+    ASSERT_TRUE(map.Get(3, 2, &got));
+    EXPECT_EQ(got, 100000u);
+
+    // Outside the grid nothing is read or written, silently.
+    console.Clear();
+    const int32_t outside[][2] = {{-1, 0}, {4, 0}, {0, -1}, {0, 3}};
+    for (const auto& [cx, cy] : outside)
+    {
+        EXPECT_FALSE(map.Set(1, cx, cy, &tiles.set));
+        EXPECT_FALSE(map.Get(cx, cy, &got));
+    }
+    EXPECT_EQ(console.Text(), "");
+
+    CTilemap none;
+    none.Create(0, 5);
+    EXPECT_FALSE(none.HasCells());
+    EXPECT_FALSE(none.Set(1, 0, 0, nullptr));
+    EXPECT_EQ(console.Text(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+}
+
+TEST(Tilemap, PixelToCellFollowsPositionLayerOffsetAndEdges)
+{
+    TileSet tiles(16, 8, 1000);
+    CTilemap map = Numbered(4, 3, 100, 20); // 64 x 24 pixels
+    const float layerX = 50, layerY = -10;  // so the map covers x 150..214, y 10..34
+
+    struct Case
+    {
+        double x, y;
+        int32_t cx, cy; // -1, -1 outside
+    } cases[] = {
+        {150, 10, 0, 0},      {149.99, 10, -1, -1},   {165.99, 17.9, 0, 0}, {166, 18, 1, 1},
+        {213.99, 33.99, 3, 2}, {214, 20, -1, -1},     {200, 34, -1, -1},    {200, 9.99, -1, -1},
+        {std::nan(""), 20, -1, -1}, {160, std::numeric_limits<double>::infinity(), -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(map.CellXAtPixel(tiles.set, layerX, layerY, c.x, c.y), c.cx);
+        EXPECT_EQ(map.CellYAtPixel(tiles.set, layerX, layerY, c.x, c.y), c.cy);
+        uint32_t got = 0xDEAD;
+        EXPECT_EQ(map.GetAtPixel(tiles.set, layerX, layerY, c.x, c.y, &got), c.cx >= 0);
+        if (c.cx >= 0)
+        {
+            EXPECT_EQ(got, static_cast<uint32_t>(1 + c.cx + 100 * c.cy));
+        }
+    }
+    // Without the layer offset the same pixel is elsewhere.
+    EXPECT_EQ(map.CellXAtPixel(tiles.set, 0, 0, 170, 20), -1);
+    EXPECT_EQ(map.CellXAtPixel(tiles.set, 0, 0, 116, 20), 1);
+}
+
+TEST(Tilemap, PixelJustInsideTheRightEdgeReadsTheLastColumn)
+{
+    // With 3-pixel tiles the single-precision reciprocal is a little above 1/3: the pixel
+    // just below 30 computes column 10 of a 10-column map, which the look-up clamps.
+    TileSet tiles(3, 3, 1000);
+    CTilemap map = Numbered(10, 2);
+    double px = std::nextafter(30.0f, 0.0f);
+    EXPECT_EQ(map.CellXAtPixel(tiles.set, 0, 0, px, 4), 10);
+    uint32_t got = 0;
+    ASSERT_TRUE(map.GetAtPixel(tiles.set, 0, 0, px, 4, &got));
+    EXPECT_EQ(got, 110u);
+    EXPECT_TRUE(map.SetAtPixel(tiles.set, 0, 0, px, 4, 7));
+    ASSERT_TRUE(map.Get(9, 1, &got));
+    EXPECT_EQ(got, 7u);
+}
+
+TEST(Tilemap, PixelToCellAgreesWithTheSinglePrecisionFloorFormula)
+{
+    // The cell is floor((1 / tile width) * px) with the reciprocal and the product in single
+    // precision, the floor in double, then truncated through single precision; checked
+    // around every cell border of maps of several tile widths.
+    const int32_t widths[] = {1, 3, 7, 10, 16, 24, 33, 100};
+    for (int32_t tile : widths)
+    {
+        const int32_t columns = 50;
+        float rx = 1.0f / static_cast<float>(tile);
+        for (int32_t border = 0; border <= columns * tile; ++border)
+        {
+            float at = static_cast<float>(border);
+            for (float px : {std::nextafter(at, -1.0f), at, std::nextafter(at, 1e9f), at + 0.5f})
+            {
+                int32_t cx = -5, cy = -5;
+                bool inside = Tilemap_PixelToCell(0, 0, tile, tile, columns, 1, px, 0, &cx, &cy);
+                ASSERT_EQ(inside, px >= 0 && px < static_cast<float>(columns * tile)) << tile << " " << px;
+                if (!inside) continue;
+                int32_t expected = static_cast<int32_t>(static_cast<float>(std::floor(static_cast<double>(rx * px))));
+                ASSERT_EQ(cx, expected) << tile << " " << px;
+                ASSERT_EQ(cy, 0);
+            }
+        }
+    }
+}
+
+TEST(Tilemap, SetAtPixelChecksTheIndex)
+{
+    CapturedConsole console;
+    TileSet tiles(16, 16, 8);
+    CTilemap map;
+    map.Create(2, 2);
+    EXPECT_FALSE(map.SetAtPixel(tiles.set, 0, 0, 32, 0, 1)); // outside
+    EXPECT_FALSE(map.SetAtPixel(tiles.set, 0, 0, 20, 20, 8 | TILE_FLIP_BIT));
+    EXPECT_EQ(console.Text(), "tilemap_set_at_pixel() - tile index outside tile set count\n");
+    EXPECT_TRUE(map.SetAtPixel(tiles.set, 0, 0, 20, 20, 7 | TILE_FLIP_BIT));
+    uint32_t got = 0;
+    ASSERT_TRUE(map.Get(1, 1, &got));
+    EXPECT_EQ(got, 7u | TILE_FLIP_BIT);
+}
+
+TEST(Tilemap, ResizeKeepsCellsInPlace)
+{
+    CTilemap map = Numbered(3, 2);
+    map.Resize(2, 3);
+    ASSERT_EQ(map.Width(), 2);
+    ASSERT_EQ(map.Height(), 3);
+    std::vector<uint32_t> cells(map.Cells(), map.Cells() + 6);
+    EXPECT_EQ(cells, (std::vector<uint32_t>{1, 2, 101, 102, 0, 0}));
+
+    map.Resize(0, 5);
+    EXPECT_EQ(map.Width(), 1);
+    EXPECT_EQ(map.Height(), 5);
+    cells.assign(map.Cells(), map.Cells() + 5);
+    EXPECT_EQ(cells, (std::vector<uint32_t>{1, 101, 0, 0, 0}));
+
+    // A tilemap without cells grows into an empty grid.
+    CTilemap none;
+    none.Resize(2, -4);
+    EXPECT_EQ(none.Width(), 2);
+    EXPECT_EQ(none.Height(), 1);
+    cells.assign(none.Cells(), none.Cells() + 2);
+    EXPECT_EQ(cells, (std::vector<uint32_t>{0, 0}));
+
+    map.Clear(0x80000001u);
+    cells.assign(map.Cells(), map.Cells() + 5);
+    EXPECT_EQ(cells, std::vector<uint32_t>(5, 0x80000001u));
+
+    EXPECT_FALSE(map.Assign(2, 2, {1, 2, 3}));
+    EXPECT_EQ(map.Width(), 1);
+    EXPECT_TRUE(map.Assign(2, 2, {1, 2, 3, 4}));
+    uint32_t got = 0;
+    ASSERT_TRUE(map.Get(1, 1, &got));
+    EXPECT_EQ(got, 4u);
+}
+
+TEST(Tilemap, AnimationPicksFramesAndSkipsTilesOutsideTheSet)
+{
+    // Three tiles of two frames, 0.1 s a frame; at 10 steps a second one frame a step.
+    TileSet tiles(8, 8, 3, 2, 100000, {0, 0, 11, 12, 21, 22});
+    CTilemap map;
+    map.Create(4, 1);
+    map.Assign(4, 1, {1, 2 | TILE_MIRROR_BIT, 3, 0});
+
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 0, 0), 11u);
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 1, 0), 21u);
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 2, 0), 0u); // index 3 of a 3-tile set: skipped
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 3, 0), 0u); // empty
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 4, 0), 0u); // outside the grid
+    EXPECT_EQ(map.TileIdAt(nullptr, 0, 0), 0u);
+
+    map.Animate(&tiles.set, 10);
+    EXPECT_EQ(map.Frame(), 1);
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 0, 0), 12u);
+    map.Animate(&tiles.set, 10); // wraps at the frame count
+    EXPECT_EQ(map.Frame(), 0);
+
+    // The tilemap mask applies to what is drawn: index 2 masked to 0 draws nothing.
+    map.mask = 0x7FFFFFFD;
+    EXPECT_EQ(map.TileIdAt(&tiles.set, 1, 0), 0u);
+
+    // A frame length of 0 does not animate (and divides by nothing).
+    TileSet still(8, 8, 3, 2, 0);
+    map.frameTime = 1.5f;
+    map.Animate(&still.set, 60);
+    EXPECT_EQ(map.frameTime, 0.0f);
+    map.frameTime = 1.5f;
+    map.Animate(nullptr, 60);
+    EXPECT_EQ(map.frameTime, 0.0f);
+}
+
+TEST(Tilemap, GridOperationsWorkOnCellsHeldElsewhere)
+{
+    // A record that keeps its cells in an array of its own uses the same operations.
+    CapturedConsole console;
+    TileSet tiles(10, 10, 4);
+    uint32_t cells[6] = {1, 2, 3, 0, 0, 0};
+    TilemapGrid grid;
+    grid.cells = cells;
+    grid.width = 3;
+    grid.height = 2;
+    uint32_t got = 0;
+    ASSERT_TRUE(Tilemap_GetAtPixel(grid, tiles.set, 5.0f, 5.0f, 25, 5, &got));
+    EXPECT_EQ(got, 3u);
+    EXPECT_TRUE(Tilemap_SetAtPixel(grid, TILE_DEFAULT_MASK, tiles.set, 5.0f, 5.0f, 5, 15, 2));
+    EXPECT_EQ(cells[3], 2u);
+    EXPECT_FALSE(Tilemap_SetCell(grid, TILE_DEFAULT_MASK, &tiles.set, 4, 1, 1));
+    EXPECT_TRUE(Tilemap_SetCell(grid, 0x7FFFFFFB, &tiles.set, 4, 1, 1)); // masked index 0
+    EXPECT_EQ(cells[4], 4u);
+    EXPECT_EQ(Tilemap_CellYAtPixel(grid, tiles.set, 5.0f, 5.0f, 5, 25), -1);
+
+    uint32_t bigger[8] = {};
+    TilemapGrid to;
+    to.cells = bigger;
+    to.width = 4;
+    to.height = 2;
+    Tilemap_CopyCells(grid, to);
+    EXPECT_EQ(std::vector<uint32_t>(bigger, bigger + 8), (std::vector<uint32_t>{1, 2, 3, 0, 2, 4, 0, 0}));
+    Tilemap_ClearCells(grid, 9);
+    EXPECT_EQ(std::vector<uint32_t>(cells, cells + 6), std::vector<uint32_t>(6, 9u));
+
+    TilemapGrid none;
+    EXPECT_FALSE(Tilemap_GetCell(none, 0, 0, &got));
+    EXPECT_FALSE(Tilemap_GetAtPixel(none, tiles.set, 0, 0, 1, 1, &got));
+    Tilemap_ClearCells(none, 1);
+    EXPECT_EQ(Tilemap_AdvanceFrame(nullptr, 3.0f, 60), 0.0f);
+}
+
+TEST(Tilemap, ResetGivesANewElementsState)
+{
+    GlobalMaskGuard guard;
+    CTilemap map = Numbered(2, 2, 5, 6);
+    map.tileSet = 3;
+    map.mask = 1;
+    map.frameTime = 2;
+    map.Reset();
+    EXPECT_EQ(map.tileSet, -1);
+    EXPECT_FALSE(map.HasCells());
+    EXPECT_EQ(map.Width(), 0);
+    EXPECT_EQ(map.mask, TILE_DEFAULT_MASK);
+    EXPECT_EQ(map.x, 0.0f);
+    EXPECT_EQ(map.frameTime, 0.0f);
+    Tilemap_GlobalMask = 5;
+    Tilemap_ResetGlobalMask();
+    EXPECT_EQ(Tilemap_GlobalMask, 0x7FFFFFFFu);
+}

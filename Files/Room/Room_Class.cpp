@@ -472,6 +472,7 @@ bool CRoom::LoadFromGameData(const GameDataReader& image, uint32_t record, uint3
         const char* problem = nullptr;
         if (!RoomLayers_Check(image, layerList, &layerCount, &problem)) return Fail(roomName, problem);
         layerTable = layerList;
+        Room_BuildLayersFromGameData(this);
     }
 
     // Only a room that loaded whole takes code-table entries for its instances.
@@ -731,6 +732,7 @@ void CRoom::UpdateActivation()
         InstanceList::Remove(deactivated, instance);
         InstanceList::InsertByDepth(active, instance);
         if (CObjectPN* object = instance->ObjectRecord()) object->AddInstance(instance);
+        Layer_InstanceActivationChanged(this, instance);
     }
     for (CInstance* instance = active->first; instance; instance = next)
     {
@@ -738,6 +740,7 @@ void CRoom::UpdateActivation()
         if (!(instance->instFlags & INSTANCE_FLAG_DEACTIVATED)) continue;
         AppendToList(deactivated, instance);
         if (CObjectPN* object = instance->ObjectRecord()) object->RemoveInstance(instance);
+        Layer_InstanceActivationChanged(this, instance);
     }
 }
 
@@ -1073,6 +1076,7 @@ void BringInCarried(CRoom* room)
             instance->instFlags |= INSTANCE_FLAG_CARRIED;
             instance->layer = layer;
             Layer_AddInstance(room, layer, instance);
+            Layer_AddInstance(room, instance); // no named layer: a managed one at its depth
         }
         else
         {
@@ -1086,6 +1090,7 @@ void BringInCarried(CRoom* room)
             instance->instFlags |= INSTANCE_FLAG_CARRIED;
             instance->layer = layer;
             Layer_AddInstance(room, layer, instance);
+            Layer_AddInstance(room, instance); // no named layer: a managed one at its depth
             instance->MarkMoved();
         }
         delete c;

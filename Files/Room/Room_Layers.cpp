@@ -1,16 +1,24 @@
 // Room_Layers: the layers of a room, their elements, the id maps and the record pools.
 #include "Files/Room/Room_Layers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 #include <vector>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
+#include "Pondrel.h"
 
 RoomLayerServices RoomLayers;
 
@@ -604,4 +612,656 @@ void Layer_SortDeactivated(CLayer* layer)
         }
         e = prev;
     }
+}
+
+// --- Room layers: building, copying, binding, placing instances, the step update -------------
+
+namespace
+{
+// The instance's depth as a layer depth (truncated; a value out of range or not a number
+// gives the nearest limit, or 0).
+int32_t DepthToInt(double depth)
+{
+    if (!(depth == depth)) return 0;
+    if (depth >= 2147483647.0) return INT32_MAX;
+    if (depth <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(depth);
+}
+
+void SplitColour(uint32_t colour, int32_t* blend, float* alpha)
+{
+    *blend = static_cast<int32_t>(colour & 0xFFFFFFu);
+    *alpha = static_cast<float>(colour >> 24) / 255.0f;
+}
+
+void AppendLayer(CRoom* room, CLayer* layer)
+{
+    RoomLayerState& s = room->layers;
+    layer->next = nullptr;
+    layer->prev = s.last;
+    if (s.last)
+        s.last->next = layer;
+    else
+        s.first = layer;
+    s.last = layer;
+    ++s.count;
+    s.layerIds.Insert(layer->id, layer);
+}
+
+// Links the layer after `after` (null: at the front) in the room's list.
+void LinkLayerAfter(CRoom* room, CLayer* after, CLayer* layer)
+{
+    RoomLayerState& s = room->layers;
+    layer->prev = after;
+    layer->next = after ? after->next : s.first;
+    if (layer->next)
+        layer->next->prev = layer;
+    else
+        s.last = layer;
+    if (after)
+        after->next = layer;
+    else
+        s.first = layer;
+    ++s.count;
+}
+
+// Takes an element off its layer and the room's maps and returns it to its pool (the
+// instance it names is not touched).
+void DropInstanceElement(CRoom* room, CLayerInstanceElement* e)
+{
+    RoomLayerState& s = room->layers;
+    if (s.elementIds.Find(e->id) == e) s.elementIds.Erase(e->id);
+    if (s.instanceElements.Find(e->instanceId) == e) s.instanceElements.Erase(e->instanceId);
+    if (s.lastHit == e) s.lastHit = nullptr;
+    if (e->layer) UnlinkElement(e->layer, e);
+    Layer_FreeElement(e);
+}
+
+// Moves an instance element to the end of its list when its instance is deactivated.
+void ResortInstanceElement(CRoom* room, CLayerInstanceElement* e)
+{
+    (void)room;
+    CLayer* layer = e ? e->layer : nullptr;
+    if (!layer || !e->instance || !(e->instance->instFlags & INSTANCE_FLAG_DEACTIVATED) || e == layer->last)
+        return;
+    UnlinkElement(layer, e);
+    LinkAfter(layer, layer->last, e);
+    e->layer = layer;
+}
+
+int32_t SpriteImageCount(int32_t index)
+{
+    const CSprite* sprite = Sprite_Get(index);
+    if (!sprite) return 0;
+    return sprite->kind == SPRITE_KIND_SKELETON ? 1 : sprite->numb;
+}
+
+float AdvanceImage(float index, float speed, int32_t speedType, int32_t sprite, double stepsPerSecond)
+{
+    if (speedType == 1)
+        index += speed;
+    else
+        index += static_cast<float>(static_cast<double>(speed) / stepsPerSecond);
+    float n = static_cast<float>(SpriteImageCount(sprite));
+    if (index >= n)
+        index -= n;
+    else if (index < 0.0f)
+        index += n;
+    return index;
+}
+
+// Hook adapters for the room and room-layer services.
+void AddInstanceService(CRoom* room, int32_t layerId, CInstance* instance)
+{
+    Layer_AddInstanceToLayer(room, Room_FindLayerById(room, layerId), instance);
+}
+void RemoveInstanceService(CRoom* room, CInstance* instance)
+{
+    Layer_RemoveInstanceElement(room, Room_FindLayerById(room, instance->layer), instance);
+}
+bool BindInstanceService(CRoom* room, CLayer* layer, CLayerInstanceElement* element)
+{
+    Layer_BindInstanceElement(room, layer, element);
+    return element->ready != 0;
+}
+int32_t InstanceLayerIdService(CRoom* room, int32_t instanceId)
+{
+    return Room_GetInstanceLayerId(room, instanceId);
+}
+const char* CarriedLayerNameService(CRoom* room, const CInstance* instance)
+{
+    if (!instance || !(instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return nullptr;
+    CLayer* layer = Room_FindLayerById(room, instance->layer);
+    return layer && !layer->managed ? layer->name : nullptr;
+}
+int32_t LayerForNameService(CRoom* room, const char* name, int32_t depth)
+{
+    CLayer* layer = Room_FindLayerByName(room, name);
+    if (!layer) layer = Layer_Create(room, depth, name);
+    return layer ? layer->id : -1;
+}
+void UpdateLayersService()
+{
+    Room_UpdateLayers(CurrentRoom);
+}
+} // namespace
+
+void Room_BuildLayersFromGameData(CRoom* room)
+{
+    if (!room) return;
+    Layer_InitPools();
+    for (uint32_t i = 0; i < room->layerCount; ++i)
+    {
+        RoomLayerRecord rec;
+        if (!RoomLayers_Get(room, i, &rec)) break; // the loader has checked the table
+        CLayer* layer = LayerPool().Take();
+        layer->id = rec.id;
+        layer->depth = rec.depth;
+        layer->xoffset = rec.xOffset;
+        layer->yoffset = rec.yOffset;
+        layer->hspeed = rec.hSpeed;
+        layer->vspeed = rec.vSpeed;
+        layer->visible = rec.visible ? 1 : 0;
+        layer->name = const_cast<char*>(rec.name); // inside the game data: never freed
+        switch (rec.kind)
+        {
+        case ROOM_LAYER_BACKGROUND:
+        {
+            CLayerBackgroundElement* e = Layer_NewBackgroundElement();
+            CLayerBackgroundSettings& s = *e->settings;
+            const RoomLayerBackground& b = rec.background;
+            s = CLayerBackgroundSettings{};
+            s.visible = b.visible ? 1 : 0;
+            s.flag2 = b.flag2 ? 1 : 0;
+            s.spriteIndex = b.sprite;
+            s.htiled = b.htiled ? 1 : 0;
+            s.vtiled = b.vtiled ? 1 : 0;
+            s.stretch = b.stretch ? 1 : 0;
+            s.xscale = s.yscale = 1.0f;
+            SplitColour(b.colour, &s.blend, &s.alpha);
+            s.imageIndex = b.imageIndex;
+            s.imageSpeed = b.imageSpeed;
+            s.speedType = b.speedType;
+            e->name = rec.name;
+            Layer_AddElement(room, layer, e, false);
+            break;
+        }
+        case ROOM_LAYER_INSTANCES:
+            for (uint32_t k = 0; k < rec.instanceCount; ++k)
+            {
+                int32_t id = -1;
+                if (!RoomLayers_InstanceId(rec, k, &id)) break;
+                CLayerInstanceElement* e = Layer_NewInstanceElement();
+                e->instanceId = id;
+                e->id = LayerElementIdCounter++;
+                Layer_LinkElement(room, layer, e, false);
+            }
+            break;
+        case ROOM_LAYER_ASSETS:
+            for (uint32_t k = 0; k < rec.tileCount; ++k)
+            {
+                RoomLayerTile t;
+                if (!RoomLayers_Tile(rec, k, &t)) break;
+                CLayerTileElement* e = Layer_NewTileElement();
+                e->visible = 1;
+                e->x = static_cast<float>(t.x);
+                e->y = static_cast<float>(t.y);
+                e->spriteIndex = t.sprite;
+                e->sourceLeft = t.left;
+                e->sourceTop = t.top;
+                e->width = t.width;
+                e->height = t.height;
+                e->xscale = t.xscale;
+                e->yscale = t.yscale;
+                SplitColour(t.colour, &e->blend, &e->alpha);
+                e->unused = 0.0f;
+                e->name = nullptr;
+                Layer_AddElement(room, layer, e, false);
+            }
+            for (uint32_t k = 0; k < rec.spriteCount; ++k)
+            {
+                RoomLayerSprite sp;
+                if (!RoomLayers_Sprite(rec, k, &sp)) break;
+                CLayerSpriteElement* e = Layer_NewSpriteElement();
+                e->name = sp.name;
+                e->spriteIndex = sp.sprite;
+                e->x = static_cast<float>(sp.x);
+                e->y = static_cast<float>(sp.y);
+                e->xscale = sp.xscale;
+                e->yscale = sp.yscale;
+                SplitColour(sp.colour, &e->blend, &e->alpha);
+                e->imageSpeed = sp.imageSpeed;
+                e->speedType = sp.speedType;
+                e->imageIndex = sp.imageIndex;
+                e->angle = sp.angle;
+                e->id = LayerElementIdCounter++;
+                Layer_LinkElement(room, layer, e, false);
+            }
+            break;
+        case ROOM_LAYER_TILEMAP:
+        {
+            CLayerTilemapElement* e = Layer_NewTilemapElement();
+            e->tileSet = rec.tileSet;
+            e->width = rec.tilemapWidth;
+            e->height = rec.tilemapHeight;
+            e->x = e->y = 0.0f;
+            e->name = rec.name;
+            size_t n = rec.tilemapWidth > 0 && rec.tilemapHeight > 0
+                           ? static_cast<size_t>(rec.tilemapWidth) * static_cast<size_t>(rec.tilemapHeight)
+                           : 0;
+            if (n > 0)
+            {
+                // A copy: the cells in the file need not be 4-byte aligned, and reads of the
+                // grid go through plain uint32 loads.
+                e->cells = static_cast<uint32_t*>(MemoryManager::Alloc(n * 4, __FILE__, __LINE__, true));
+                for (size_t k = 0; k < n; ++k)
+                    if (!RoomLayers_Cell(rec, static_cast<uint32_t>(k), &e->cells[k])) e->cells[k] = 0;
+            }
+            Layer_AddElement(room, layer, e, false);
+            break;
+        }
+        default:
+            break; // an unknown kind: a layer without elements
+        }
+        Room_InsertLayer(room, layer);
+        if (rec.id > LayerHighestDataLayerId) LayerHighestDataLayerId = rec.id;
+    }
+}
+
+void Room_CopyLayers(CRoom* room, const CRoom* source)
+{
+    if (!room) return;
+    Room_DestroyLayers(room);
+    if (!source || source == room) return;
+    for (const CLayer* from = source->layers.first; from; from = from->next)
+    {
+        CLayer* layer = LayerPool().Take();
+        layer->id = from->id;
+        layer->depth = from->depth;
+        layer->xoffset = from->xoffset;
+        layer->yoffset = from->yoffset;
+        layer->hspeed = from->hspeed;
+        layer->vspeed = from->vspeed;
+        layer->visible = from->visible;
+        layer->beginScript = from->beginScript;
+        layer->endScript = from->endScript;
+        layer->shader = from->shader;
+        layer->managed = 0;
+        layer->name = !from->name || Layer_InGameData(from->name) ? from->name : CopyText(from->name);
+        for (const CLayerElementBase* e = from->first; e; e = e->next)
+        {
+            CLayerElementBase* copy = nullptr;
+            switch (e->type)
+            {
+            case LAYER_ELEMENT_BACKGROUND:
+            {
+                auto* src = static_cast<const CLayerBackgroundElement*>(e);
+                if (!src->settings) break;
+                CLayerBackgroundElement* c = Layer_NewBackgroundElement();
+                *c->settings = *src->settings;
+                copy = c;
+                break;
+            }
+            case LAYER_ELEMENT_INSTANCE:
+            {
+                CLayerInstanceElement* c = Layer_NewInstanceElement();
+                c->instanceId = static_cast<const CLayerInstanceElement*>(e)->instanceId;
+                copy = c;
+                break;
+            }
+            case LAYER_ELEMENT_SPRITE:
+            {
+                CLayerSpriteElement* c = Layer_NewSpriteElement();
+                *c = *static_cast<const CLayerSpriteElement*>(e);
+                copy = c;
+                break;
+            }
+            case LAYER_ELEMENT_TILEMAP:
+            {
+                auto* src = static_cast<const CLayerTilemapElement*>(e);
+                CLayerTilemapElement* c = Layer_NewTilemapElement();
+                c->tileSet = src->tileSet;
+                c->x = src->x;
+                c->y = src->y;
+                c->width = src->width;
+                c->height = src->height;
+                c->frameTime = src->frameTime;
+                c->mask = 0x7FFFFFFF;
+                if (src->cells && src->width > 0 && src->height > 0)
+                {
+                    size_t n = static_cast<size_t>(src->width) * static_cast<size_t>(src->height);
+                    c->cells = static_cast<uint32_t*>(MemoryManager::Alloc(n * 4, __FILE__, __LINE__, false));
+                    std::memcpy(c->cells, src->cells, n * 4);
+                }
+                copy = c;
+                break;
+            }
+            case LAYER_ELEMENT_PARTICLE:
+            {
+                CLayerParticleElement* c = Layer_NewParticleSystemElement();
+                c->systemIndex = static_cast<const CLayerParticleElement*>(e)->systemIndex;
+                copy = c;
+                break;
+            }
+            case LAYER_ELEMENT_TILE:
+            {
+                CLayerTileElement* c = Layer_NewTileElement();
+                *c = *static_cast<const CLayerTileElement*>(e);
+                copy = c;
+                break;
+            }
+            default:
+                break;
+            }
+            if (!copy) continue;
+            // The common head is the copy's own: unlinked, unbound, not ready.
+            copy->id = e->id;
+            copy->name = e->name;
+            copy->ready = 0;
+            copy->layer = nullptr;
+            copy->next = copy->prev = nullptr;
+            Layer_LinkElement(room, layer, copy, false);
+        }
+        AppendLayer(room, layer);
+    }
+}
+
+void Layer_BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* element)
+{
+    if (!room || !layer || !element) return;
+    CInstance* instance = Instance_FindByID(element->instanceId);
+    if (!instance) return;
+    if ((instance->instFlags & INSTANCE_FLAG_ON_LAYER) && instance->layer != -1)
+    {
+        CLayer* other = nullptr;
+        for (CLayer* l = room->layers.first; l && !other; l = l->next)
+            if (l->id == instance->layer) other = l;
+        if (other)
+        {
+            for (CLayerElementBase* e = other->first; e; e = e->next)
+            {
+                if (e == element || e->type != LAYER_ELEMENT_INSTANCE) continue;
+                auto* ie = static_cast<CLayerInstanceElement*>(e);
+                if (ie->instance != instance) continue;
+                // The old element leaves its list and both maps, so no look-up reaches
+                // the pooled record.
+                DropInstanceElement(room, ie);
+                break;
+            }
+        }
+    }
+    element->instance = instance;
+    room->layers.instanceElements.Insert(element->instanceId, element);
+    instance->instFlags |= INSTANCE_FLAG_ON_LAYER;
+    instance->layer = layer->id;
+    element->ready = 1;
+}
+
+void Room_BindLayers(CRoom* room)
+{
+    if (!room || !Runner.version2Data) return;
+    for (CLayer* layer = room->layers.first; layer; layer = layer->next)
+    {
+        for (CLayerElementBase* e = layer->first; e;)
+        {
+            CLayerElementBase* next = e->next;
+            if (!e->ready)
+            {
+                if (e->type == LAYER_ELEMENT_INSTANCE)
+                    Layer_BindInstanceElement(room, layer, static_cast<CLayerInstanceElement*>(e));
+                else
+                    e->ready = 1;
+            }
+            e = next;
+        }
+    }
+    InstanceList* lists[] = {room->ActiveList(), room->DeactivatedList()};
+    for (InstanceList* list : lists)
+        for (CInstance* instance = list->first; instance; instance = instance->listNext)
+            Layer_AddInstance(room, instance);
+    for (CLayer* layer = room->layers.first; layer; layer = layer->next)
+        Layer_SortDeactivated(layer);
+}
+
+void Room_UnbindLayers(CRoom* room)
+{
+    if (!room) return;
+    for (CLayer* layer = room->layers.first; layer; layer = layer->next)
+        for (CLayerElementBase* e = layer->first; e; e = e->next)
+            Layer_ResetElement(e);
+    delete LayerScriptInstance;
+    LayerScriptInstance = nullptr;
+}
+
+int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
+{
+    if (!room || !layer) return -1;
+    if (layer->depth == depth) return depth;
+    int32_t old = layer->depth;
+    layer->depth = depth;
+    if (depth < old)
+    {
+        CLayer* stop = layer->prev;
+        while (stop && !(stop->depth < depth))
+            stop = stop->prev;
+        if (stop == layer->prev) return depth;
+        UnlinkLayer(room, layer);
+        LinkLayerAfter(room, stop, layer);
+        return depth;
+    }
+    for (CLayer* l = layer->next; l; l = l->next)
+    {
+        if (l->depth > depth)
+        {
+            if (l == layer->next) return depth;
+            UnlinkLayer(room, layer);
+            LinkLayerAfter(room, l->prev, layer);
+            return depth;
+        }
+        if (l->depth == depth && merge && l->managed && layer->managed)
+        {
+            for (CLayerElementBase* e = layer->first; e; e = e->next)
+            {
+                e->layer = l;
+                if (e->type == LAYER_ELEMENT_INSTANCE)
+                    if (CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance)
+                        inst->layer = l->id;
+            }
+            if (layer->first)
+            {
+                layer->first->prev = l->last;
+                if (l->last)
+                    l->last->next = layer->first;
+                else
+                    l->first = layer->first;
+                l->last = layer->last;
+                l->elementCount += layer->elementCount;
+            }
+            layer->first = layer->last = nullptr;
+            layer->elementCount = 0;
+            Layer_SortDeactivated(l);
+            UnlinkLayer(room, layer);
+            if (room->layers.layerIds.Find(layer->id) == layer) room->layers.layerIds.Erase(layer->id);
+            ReleaseLayer(layer);
+            return depth;
+        }
+    }
+    if (layer != room->layers.last)
+    {
+        UnlinkLayer(room, layer);
+        LinkLayerAfter(room, room->layers.last, layer);
+    }
+    return depth;
+}
+
+void Layer_AddInstance(CRoom* room, CInstance* instance)
+{
+    if (!room || !instance || !Runner.version2Data || (instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    CLayer* layer = instance->layer != -1 ? Room_FindLayerById(room, instance->layer) : nullptr;
+    if (!layer)
+    {
+        int32_t depth = DepthToInt(instance->depth);
+        layer = Room_FindLayerAtDepth(room, depth, true);
+        if (!layer) layer = Layer_CreateManaged(room, depth);
+    }
+    Layer_AddInstanceToLayer(room, layer, instance);
+}
+
+void Layer_AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* instance)
+{
+    if (!room || !layer || !instance || (instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    CLayerInstanceElement* e = room->layers.instanceElements.Find(instance->id);
+    if (e && e->instance)
+    {
+        DebugConsole->Printf("Attempting to add instance %d multiple times to a layer\n", instance->id);
+        return;
+    }
+    bool reused = e && e->layer;
+    if (reused && e->layer != layer)
+    {
+        // The unbound element stands on another layer: it moves to the one asked for, so the
+        // instance's layer id and the element's layer agree.
+        UnlinkElement(e->layer, e);
+        LinkAfter(layer, nullptr, e);
+        e->layer = layer;
+    }
+    else if (!reused)
+    {
+        e = Layer_NewInstanceElement();
+        e->id = LayerElementIdCounter++;
+        e->instanceId = instance->id;
+    }
+    e->instance = instance;
+    instance->instFlags |= INSTANCE_FLAG_ON_LAYER;
+    instance->layer = layer->id;
+    instance->depth = static_cast<float>(layer->depth);
+    e->ready = 1;
+    if (!reused)
+        Layer_LinkElement(room, layer, e, (instance->instFlags & INSTANCE_FLAG_DEACTIVATED) != 0);
+    else
+        ResortInstanceElement(room, e);
+}
+
+void Layer_RemoveInstanceElement(CRoom* room, CLayer* layer, CInstance* instance)
+{
+    if (!room || !layer || !instance || !(instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    CLayerInstanceElement* e = room->layers.instanceElements.Find(instance->id);
+    if (!e || !e->layer) return;
+    if (e->layer != layer)
+    {
+        DebugConsole->Printf("Layer system integrity compromised, instance %d not on layer %d\n",
+                             instance->id, layer->id);
+        return;
+    }
+    DropInstanceElement(room, e);
+    instance->instFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    instance->layer = -1;
+    if (layer->managed && layer->elementCount == 0) Room_DestroyLayer(room, layer->id);
+}
+
+void Layer_RemoveInstanceById(CRoom* room, CLayer* layer, int32_t instanceId)
+{
+    if (!room || !layer || instanceId == -1) return;
+    CLayerInstanceElement* e = room->layers.instanceElements.Find(instanceId);
+    if (!e || !e->layer) return;
+    if (e->layer != layer)
+    {
+        DebugConsole->Printf("Layer system integrity compromised, instance %d not on layer %d\n", instanceId,
+                             layer->id);
+        return;
+    }
+    DropInstanceElement(room, e);
+    if (layer->managed && layer->elementCount == 0) Room_DestroyLayer(room, layer->id);
+}
+
+void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance)
+{
+    if (!room || !instance || !(instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    CLayer* layer = Room_FindLayerById(room, instance->layer);
+    if (!layer) return;
+    int32_t d = DepthToInt(instance->depth);
+    if (d == layer->depth) return;
+    if (std::fabs(static_cast<double>(instance->depth) - static_cast<double>(layer->depth)) < 20.0 &&
+        layer->managed && layer->elementCount == 1)
+    {
+        const CLayerElementBase* only = layer->first;
+        if (only && only->type == LAYER_ELEMENT_INSTANCE &&
+            static_cast<const CLayerInstanceElement*>(only)->instance == instance)
+            Layer_SetDepth(room, layer, d, true);
+        return;
+    }
+    Layer_RemoveInstanceElement(room, layer, instance);
+    instance->instFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    instance->layer = -1;
+    Layer_AddInstance(room, instance);
+}
+
+void Layer_InstanceActivationChanged(CRoom* room, CInstance* instance)
+{
+    if (!room || !instance || !Runner.version2Data || !(instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    CLayer* layer = Room_FindLayerById(room, instance->layer);
+    CLayerInstanceElement* e = room->layers.instanceElements.Find(instance->id);
+    if (!layer || !e || !e->layer) return;
+    CLayer* on = e->layer;
+    UnlinkElement(on, e);
+    if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED)
+        LinkAfter(on, on->last, e);
+    else
+        LinkAfter(on, nullptr, e);
+    e->layer = on;
+}
+
+void Room_UpdateLayers(CRoom* room)
+{
+    if (!room || !Runner.version2Data) return;
+    double f = Timing_GetFPS();
+    if (!(f > 0.0)) f = 30.0;
+    for (CLayer* layer = room->layers.first; layer; layer = layer->next)
+    {
+        layer->xoffset += layer->hspeed;
+        layer->yoffset += layer->vspeed;
+        for (CLayerElementBase* e = layer->first; e; e = e->next)
+        {
+            if (e->type == LAYER_ELEMENT_BACKGROUND)
+            {
+                CLayerBackgroundSettings* s = static_cast<CLayerBackgroundElement*>(e)->settings;
+                if (s)
+                    s->imageIndex =
+                        AdvanceImage(s->imageIndex, s->imageSpeed, s->speedType, s->spriteIndex, f);
+            }
+            else if (e->type == LAYER_ELEMENT_SPRITE)
+            {
+                auto* sp = static_cast<CLayerSpriteElement*>(e);
+                sp->imageIndex =
+                    AdvanceImage(sp->imageIndex, sp->imageSpeed, sp->speedType, sp->spriteIndex, f);
+            }
+            else if (e->type == LAYER_ELEMENT_TILEMAP)
+            {
+                auto* tm = static_cast<CLayerTilemapElement*>(e);
+                // A tile set whose frame length is 0 does not animate.
+                if (const CBackground* set = Background_Data(tm->tileSet))
+                    tm->frameTime = Tilemap_AdvanceFrame(set, tm->frameTime, f);
+            }
+            else if (InstanceDeactivated(e))
+            {
+                break;
+            }
+        }
+    }
+}
+
+void RoomLayers_InstallHooks()
+{
+    RoomLayers.addInstance = AddInstanceService;
+    RoomLayers.removeInstance = RemoveInstanceService;
+    RoomLayers.bindInstanceElement = BindInstanceService;
+    RoomLayers.resortInstanceElement = ResortInstanceElement;
+    RoomHooks.copyLayers = Room_CopyLayers;
+    RoomHooks.instanceLayerId = InstanceLayerIdService;
+    RoomHooks.bindLayers = Room_BindLayers;
+    RoomHooks.unbindLayers = Room_UnbindLayers;
+    RoomHooks.carriedLayerName = CarriedLayerNameService;
+    RoomHooks.layerForName = LayerForNameService;
+    LayerDepthChangedHook = Layer_InstanceDepthChanged;
+    Mainloop.updateLayers = UpdateLayersService;
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Files/Room/Room_Tilemap.h"
+
 class CInstance;
 class CRoom;
 struct CLayer;
@@ -106,6 +108,18 @@ struct CLayerTilemapElement : CLayerElementBase
     float frameTime = 0.0f;
     uint32_t* cells = nullptr;
     uint32_t mask = 0x7FFFFFFF;
+
+    // The cells as a grid for the cell and pixel functions of Room_Tilemap.
+    TilemapGrid Grid() const
+    {
+        TilemapGrid g;
+        g.cells = cells;
+        g.width = cells ? width : 0;
+        g.height = cells ? height : 0;
+        return g;
+    }
+    uint32_t EffectiveMask() const { return mask & Tilemap_GlobalMask; }
+    int32_t Frame() const { return Tilemap_FrameOf(frameTime); }
 };
 
 // Places a particle system (which the element does not own) on a layer.
@@ -449,3 +463,46 @@ CLayerTilemapElement* Layer_NewTilemapElement();
 CLayerTileElement* Layer_NewTileElement();
 // Returns an element that is on no layer to its pool (its owned data is freed).
 void Layer_FreeElement(CLayerElementBase* element);
+
+// --- Room layers: building, copying, binding, placing instances, the step update -------------
+// Placing instances, binding and the step update act only with camera-and-layer game data
+// (Runner.version2Data).
+
+// Builds a stored room's layers from its layer table in the loaded game data (the loader has
+// checked every record). Names stay in the game data; tilemap cells are copied (the game data
+// gives no alignment). Elements are linked front-first, so an assets layer listing tiles
+// T1, T2 and sprites S1, S2 holds [S2, S1, T2, T1].
+void Room_BuildLayersFromGameData(CRoom* room);
+// Destroys the room's layers and rebuilds them as unbound, unmanaged copies of the source's,
+// keeping ids. Copying links front-first again, which gives the game data's own order.
+void Room_CopyLayers(CRoom* room, const CRoom* source);
+// Room start: binds instance elements to their instances, places every other instance of the
+// room on a layer and moves deactivated instances' elements to the ends of their lists.
+void Room_BindLayers(CRoom* room);
+// Room end: every element becomes unbound (instances leave their layers).
+void Room_UnbindLayers(CRoom* room);
+// Once per step: layer scrolling, background and sprite image animation, tilemap animation.
+void Room_UpdateLayers(CRoom* room);
+
+// Moves the layer to its place for the new depth; with merge, a managed layer meeting a
+// managed layer of exactly that depth (moving deeper) hands its elements over and is
+// released. Returns the new depth.
+int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge);
+// Binds the element to the live instance with its id (taking the instance off another layer
+// first); nothing when no such instance exists.
+void Layer_BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* element);
+// Places an instance that is on no layer: on the layer its layer id names, else on the first
+// managed layer at its depth, else on a new managed layer there.
+void Layer_AddInstance(CRoom* room, CInstance* instance);
+void Layer_AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* instance);
+// Removes the instance's element from the layer (a managed layer left empty is destroyed).
+void Layer_RemoveInstanceElement(CRoom* room, CLayer* layer, CInstance* instance);
+void Layer_RemoveInstanceById(CRoom* room, CLayer* layer, int32_t instanceId);
+// After a depth change: a managed layer holding only this instance follows changes below
+// 20; otherwise the instance moves to a managed layer at its new depth.
+void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance);
+// After (de)activation: the element goes to the end (deactivated) or the front (active).
+void Layer_InstanceActivationChanged(CRoom* room, CInstance* instance);
+
+// Installs the functions above into the room, room-layer, depth-change and step services.
+void RoomLayers_InstallHooks();

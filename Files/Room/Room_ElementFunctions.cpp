@@ -1,0 +1,1013 @@
+// Room_ElementFunctions: the background, sprite, tilemap and single-tile element built-ins,
+// the tilemap cell built-ins and the cell-value helpers.
+//
+// Every member presets its result, checks its argument count (a non-fatal error naming the
+// built-in), acts on the target room of the layer built-ins (or the live room) and stays
+// silent for a missing element unless its table gives a message. The tilemap cell look-ups
+// (layer_tilemap_get_id, tilemap_get_at_pixel) run many times per step from the game's
+// collision scripts: they go straight to the room's id maps and the inline pixel arithmetic
+// and allocate nothing.
+#include "Files/Room/Room_ElementFunctions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Tilemap.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+
+void (*ElementDrawTileHook)(const CBackground* tileSet, uint32_t value, int32_t frame, float x, float y,
+                            float depth) = nullptr;
+void (*ElementDrawTilemapHook)(const CLayerTilemapElement* tilemap, float x, float y, float depth) = nullptr;
+
+#define ELEMENT_BUILTIN(name)                                                                                \
+    void F_##name(ScriptValue* result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,  \
+                  [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
+
+namespace
+{
+// ---- Common steps ----------------------------------------------------------------------------
+
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+void SetBool(ScriptValue* result, bool b)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetBool(result, b);
+}
+
+// The report text is built only on the error path, so a correct call costs a comparison.
+void ReportWrongCount(const char* prefix, const char* name, const char* suffix)
+{
+    std::string text = prefix;
+    text += name;
+    text += suffix;
+    Error_Report(text.c_str(), false);
+}
+bool CountIs(const char* name, int expected, int argc)
+{
+    if (argc == expected) return true;
+    ReportWrongCount("", name, "() - wrong number of arguments");
+    return false;
+}
+// The tile element members whose message quotes their name.
+bool QuotedCountIs(const char* name, int expected, int argc)
+{
+    if (argc == expected) return true;
+    ReportWrongCount("\"", name, "\"() - wrong number of arguments");
+    return false;
+}
+
+// Argument reads for the per-step paths: a real argument (what compiled code passes) is read
+// in place; anything else goes through the general getters, which convert and report.
+inline double RealArg(const ScriptValue* args, int n)
+{
+    return args[n].Is(ValueKind::Real) ? args[n].real : Arg_GetReal(args, n);
+}
+inline int32_t IdArg(const ScriptValue* args, int n)
+{
+    const ScriptValue& a = args[n];
+    if (a.Is(ValueKind::Real) && a.real > -2147483649.0 && a.real < 2147483648.0)
+        return static_cast<int32_t>(a.real); // truncation, as the getter does in range
+    return Arg_GetInt32(args, n);
+}
+
+// The stored room chosen by the target-room index when it exists, otherwise the live room.
+CRoom* TargetRoom()
+{
+    if (LayerTargetRoom != -1)
+        if (CRoom* stored = Room_Get(LayerTargetRoom)) return stored;
+    return CurrentRoom;
+}
+// Elements added to the live room are initialised for it; stored rooms are initialised when
+// they are next copied into the live room.
+bool IsLiveRoom(const CRoom* room)
+{
+    return room == CurrentRoom;
+}
+
+// A string names a layer; anything else is its id.
+CLayer* FindLayerArg(CRoom* room, const ScriptValue* args, int n)
+{
+    if (args[n].Is(ValueKind::String)) return Room_FindLayerByName(room, Arg_GetString(args, n));
+    return Room_FindLayerById(room, IdArg(args, n));
+}
+
+// The element of that kind named by argument n in the room (last-hit element first).
+template <typename E> E* FindElement(CRoom* room, const ScriptValue* args, int n, uint32_t kind)
+{
+    CLayerElementBase* e = Room_FindLayerElement(room, IdArg(args, n), nullptr);
+    return e && e->type == kind ? static_cast<E*>(e) : nullptr;
+}
+
+// The element id of argument 0 removed, whatever its kind; a managed layer left empty goes.
+void DestroyElement(ScriptValue* result, const char* name, int argc, ScriptValue* args)
+{
+    SetReal(result, -1.0);
+    if (!CountIs(name, 1, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    int32_t id = Arg_GetInt32(args, 0);
+    if (!Room_FindLayerElement(room, id, nullptr)) return;
+    Room_RemoveLayerElement(room, id, true, false);
+}
+
+// The id, or -1, of the layer's first element named like the layer when it is of that kind.
+double ElementNamedLikeLayer(CLayer* layer, uint32_t kind)
+{
+    if (!layer->name) return -1.0;
+    CLayerElementBase* e = Layer_FindElementByName(layer, layer->name);
+    return e && e->type == kind ? static_cast<double>(e->id) : -1.0;
+}
+
+// 1 when the layer's first element with the id of argument 1 is of that kind, else 0.
+double LayerHoldsKind(CLayer* layer, const ScriptValue* args, uint32_t kind)
+{
+    CLayerElementBase* e = Layer_FindElementById(layer, Arg_GetInt32(args, 1));
+    return e && e->type == kind ? 1.0 : 0.0;
+}
+
+// ---- Background and sprite members ------------------------------------------------------------
+
+// Runs fn on the settings of the background element named by argument 0.
+template <typename Fn>
+void BackgroundMember(ScriptValue* result, const char* name, int count, double preset, int argc,
+                      ScriptValue* args, Fn fn)
+{
+    SetReal(result, preset);
+    if (!CountIs(name, count, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* e = FindElement<CLayerBackgroundElement>(room, args, 0, LAYER_ELEMENT_BACKGROUND);
+    if (!e || !e->settings) return;
+    fn(*e->settings);
+}
+
+template <typename Fn>
+void SpriteMember(ScriptValue* result, const char* name, int count, double preset, int argc,
+                  ScriptValue* args, Fn fn)
+{
+    SetReal(result, preset);
+    if (!CountIs(name, count, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* e = FindElement<CLayerSpriteElement>(room, args, 0, LAYER_ELEMENT_SPRITE);
+    if (e) fn(*e);
+}
+
+// ---- Tilemap members --------------------------------------------------------------------------
+
+// The tilemap found with its layer (the pixel look-ups add the layer's offsets); null when
+// missing, of another kind or on no layer.
+CLayerTilemapElement* FindTilemapWithLayer(CRoom* room, const ScriptValue* args, CLayer** layer)
+{
+    *layer = nullptr;
+    CLayerElementBase* e = Room_FindLayerElement(room, IdArg(args, 0), layer);
+    if (!e || e->type != LAYER_ELEMENT_TILEMAP || !*layer) return nullptr;
+    return static_cast<CLayerTilemapElement*>(e);
+}
+
+// A cached tilemap look-up; the plain getters and setters stay silent when it fails.
+template <typename Fn>
+void TilemapMember(ScriptValue* result, const char* name, int count, int argc, ScriptValue* args, Fn fn)
+{
+    SetReal(result, -1.0);
+    if (!CountIs(name, count, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    if (auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP)) fn(*tm);
+}
+
+// New width x height cells, all 0; none when either is below 1. The product is taken in 64
+// bits so that large sizes cannot wrap to a small array.
+uint32_t* NewCells(int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return static_cast<uint32_t*>(MemoryManager::Alloc(count * sizeof(uint32_t), __FILE__, __LINE__, true));
+}
+
+// The tilemap's cells resized (values below 1 become 1): cells keep their places, new ones
+// are empty, cells beyond the new size are dropped.
+void ResizeTilemap(CLayerTilemapElement& tm, int32_t width, int32_t height)
+{
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    uint32_t* cells = NewCells(width, height);
+    if (!cells) return;
+    TilemapGrid to;
+    to.cells = cells;
+    to.width = width;
+    to.height = height;
+    TilemapGrid from = tm.Grid();
+    if (from.HasCells()) Tilemap_CopyCells(from, to);
+    if (tm.cells && !Layer_InGameData(tm.cells)) MemoryManager::Free(tm.cells);
+    tm.cells = cells;
+    tm.width = width;
+    tm.height = height;
+}
+
+// The common start of the pixel members: count, room, tilemap with its layer, cells and tile
+// set. Null set (with the messages given) when the member cannot go on.
+struct PixelTarget
+{
+    CLayerTilemapElement* tilemap = nullptr;
+    CLayer* layer = nullptr;
+    CBackground* set = nullptr;
+    float OriginX() const { return tilemap->x + layer->xoffset; }
+    float OriginY() const { return tilemap->y + layer->yoffset; }
+};
+[[gnu::always_inline]] inline bool FindPixelTarget(const char* name, int argc, int count, ScriptValue* args,
+                                                   const char* notFound, const char* corrupted,
+                                                   const char* noTileSet, PixelTarget* out)
+{
+    if (!CountIs(name, count, argc)) return false;
+    CRoom* room = TargetRoom();
+    if (!room) return false;
+    out->tilemap = FindTilemapWithLayer(room, args, &out->layer);
+    if (!out->tilemap)
+    {
+        DebugConsole->Printf("%s", notFound);
+        return false;
+    }
+    if (!out->tilemap->cells)
+    {
+        Error_Report(corrupted, false);
+        return false;
+    }
+    out->set = Background_Data(out->tilemap->tileSet);
+    if (!out->set)
+    {
+        Error_Report(noTileSet, false);
+        return false;
+    }
+    return true;
+}
+
+// ---- Tile element members -------------------------------------------------------------------
+
+template <typename Fn>
+void TileMember(ScriptValue* result, const char* name, bool quoted, int count, double preset, int argc,
+                ScriptValue* args, Fn fn)
+{
+    SetReal(result, preset);
+    if (!(quoted ? QuotedCountIs(name, count, argc) : CountIs(name, count, argc))) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    if (auto* e = FindElement<CLayerTileElement>(room, args, 0, LAYER_ELEMENT_TILE)) fn(*e);
+}
+
+// A real truncated toward zero to 64 bits, the low 32 bits kept; a NaN or a value outside
+// the 64-bit range gives the processor's invalid result (the lowest 64-bit number), whose
+// low bits are 0.
+int32_t LowBitsOfReal(double d)
+{
+    int64_t v = (std::isfinite(d) && d > -9223372036854775808.0 && d < 9223372036854775808.0)
+                    ? static_cast<int64_t>(d)
+                    : INT64_MIN;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+double Unsigned(int32_t v)
+{
+    return static_cast<double>(static_cast<uint32_t>(v));
+}
+} // namespace
+
+// ---- Background elements ----------------------------------------------------------------------
+
+ELEMENT_BUILTIN(layer_background_get_id)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_background_get_id", 1, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    if (CLayer* layer = FindLayerArg(room, args, 0))
+        SetReal(result, ElementNamedLikeLayer(layer, LAYER_ELEMENT_BACKGROUND));
+}
+
+ELEMENT_BUILTIN(layer_background_exists)
+{
+    SetReal(result, 0.0);
+    if (!CountIs("layer_background_exists", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    if (CLayer* layer = FindLayerArg(room, args, 0))
+        SetReal(result, LayerHoldsKind(layer, args, LAYER_ELEMENT_BACKGROUND));
+}
+
+ELEMENT_BUILTIN(layer_background_create)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_background_create", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer)
+    {
+        DebugConsole->Printf("%s",
+                             "layer_background_create() - could not find specified layer in current room");
+        return;
+    }
+    CLayerBackgroundElement* e = Layer_NewBackgroundElement();
+    if (!e) return;
+    if (!e->settings) e->settings = new CLayerBackgroundSettings();
+    *e->settings = CLayerBackgroundSettings{};
+    e->settings->spriteIndex = Arg_GetInt32(args, 1);
+    e->name = nullptr;
+    SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));
+}
+
+ELEMENT_BUILTIN(layer_background_destroy)
+{
+    DestroyElement(result, "layer_background_destroy", argc, args);
+}
+
+#define BACKGROUND_SET(member, statement)                                                                    \
+    ELEMENT_BUILTIN(layer_background_##member)                                                               \
+    {                                                                                                        \
+        BackgroundMember(result, "layer_background_" #member, 2, -1.0, argc, args,                           \
+                         [&](CLayerBackgroundSettings& s) { statement; });                                   \
+    }
+#define BACKGROUND_GET(member, preset, value)                                                                \
+    ELEMENT_BUILTIN(layer_background_##member)                                                               \
+    {                                                                                                        \
+        BackgroundMember(result, "layer_background_" #member, 1, preset, argc, args,                         \
+                         [&](CLayerBackgroundSettings& s) { SetReal(result, static_cast<double>(value)); }); \
+    }
+
+BACKGROUND_SET(visible, s.visible = Arg_GetBool(args, 1) ? 1 : 0)
+BACKGROUND_SET(htiled, s.htiled = Arg_GetBool(args, 1) ? 1 : 0)
+BACKGROUND_SET(vtiled, s.vtiled = Arg_GetBool(args, 1) ? 1 : 0)
+BACKGROUND_SET(xscale, s.xscale = static_cast<float>(Arg_GetReal(args, 1)))
+BACKGROUND_SET(yscale, s.yscale = static_cast<float>(Arg_GetReal(args, 1)))
+BACKGROUND_SET(stretch, s.stretch = Arg_GetBool(args, 1) ? 1 : 0)
+BACKGROUND_SET(blend, s.blend = Arg_GetInt32(args, 1))
+BACKGROUND_SET(alpha, s.alpha = static_cast<float>(Arg_GetReal(args, 1)))
+BACKGROUND_SET(index, s.imageIndex = static_cast<float>(Arg_GetReal(args, 1)))
+BACKGROUND_SET(speed, s.imageSpeed = static_cast<float>(Arg_GetReal(args, 1)))
+BACKGROUND_SET(sprite, s.spriteIndex = Arg_GetInt32(args, 1))
+
+// Another name of layer_background_sprite, reporting under that name.
+ELEMENT_BUILTIN(layer_background_change)
+{
+    F_layer_background_sprite(result, self, other, argc, args);
+}
+
+BACKGROUND_GET(get_visible, 1.0, s.visible ? 1 : 0)
+BACKGROUND_GET(get_sprite, -1.0, s.spriteIndex)
+BACKGROUND_GET(get_htiled, 0.0, s.htiled ? 1 : 0)
+BACKGROUND_GET(get_vtiled, 0.0, s.vtiled ? 1 : 0)
+BACKGROUND_GET(get_xscale, 1.0, s.xscale)
+BACKGROUND_GET(get_yscale, 1.0, s.yscale)
+BACKGROUND_GET(get_stretch, 0.0, s.stretch ? 1 : 0)
+BACKGROUND_GET(get_blend, 0.0, s.blend) // signed: white reads -1
+BACKGROUND_GET(get_alpha, 0.0, s.alpha)
+BACKGROUND_GET(get_index, -1.0, s.imageIndex)
+BACKGROUND_GET(get_speed, 0.0, s.imageSpeed)
+
+// ---- Sprite elements --------------------------------------------------------------------------
+
+ELEMENT_BUILTIN(layer_sprite_get_id)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_sprite_get_id", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer) return;
+    CLayerElementBase* e = Layer_FindElementByName(layer, Arg_GetString(args, 1));
+    if (e && e->type == LAYER_ELEMENT_SPRITE) SetReal(result, e->id);
+}
+
+ELEMENT_BUILTIN(layer_sprite_exists)
+{
+    SetReal(result, 0.0);
+    if (!CountIs("layer_sprite_exists", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    if (CLayer* layer = FindLayerArg(room, args, 0))
+        SetReal(result, LayerHoldsKind(layer, args, LAYER_ELEMENT_SPRITE));
+}
+
+ELEMENT_BUILTIN(layer_sprite_create)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_sprite_create", 4, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer)
+    {
+        DebugConsole->Printf("%s",
+                             "layer_sprite_create() - could not find specified layer in current room\n");
+        return;
+    }
+    CLayerSpriteElement* e = Layer_NewSpriteElement();
+    if (!e) return;
+    e->spriteIndex = Arg_GetInt32(args, 3);
+    e->x = static_cast<float>(Arg_GetReal(args, 1));
+    e->y = static_cast<float>(Arg_GetReal(args, 2));
+    e->name = nullptr;
+    SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));
+}
+
+ELEMENT_BUILTIN(layer_sprite_destroy)
+{
+    DestroyElement(result, "layer_sprite_destroy", argc, args);
+}
+
+#define SPRITE_SET(member, statement)                                                                        \
+    ELEMENT_BUILTIN(layer_sprite_##member)                                                                   \
+    {                                                                                                        \
+        SpriteMember(result, "layer_sprite_" #member, 2, -1.0, argc, args,                                   \
+                     [&](CLayerSpriteElement& e) { statement; });                                            \
+    }
+#define SPRITE_GET(member, preset, value)                                                                    \
+    ELEMENT_BUILTIN(layer_sprite_##member)                                                                   \
+    {                                                                                                        \
+        SpriteMember(result, "layer_sprite_" #member, 1, preset, argc, args,                                 \
+                     [&](CLayerSpriteElement& e) { SetReal(result, static_cast<double>(value)); });          \
+    }
+
+SPRITE_SET(change, e.spriteIndex = Arg_GetInt32(args, 1))
+SPRITE_SET(index, e.imageIndex = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(speed, e.imageSpeed = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(xscale, e.xscale = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(yscale, e.yscale = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(angle, e.angle = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(blend, e.blend = Arg_GetInt32(args, 1))
+SPRITE_SET(alpha, e.alpha = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(x, e.x = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(y, e.y = static_cast<float>(Arg_GetReal(args, 1)))
+
+SPRITE_GET(get_sprite, -1.0, e.spriteIndex)
+SPRITE_GET(get_index, -1.0, e.imageIndex)
+SPRITE_GET(get_speed, 0.0, e.imageSpeed)
+SPRITE_GET(get_xscale, 1.0, e.xscale)
+SPRITE_GET(get_yscale, 1.0, e.yscale)
+SPRITE_GET(get_angle, 0.0, e.angle)
+SPRITE_GET(get_blend, 0.0, Unsigned(e.blend)) // unsigned: white reads 4294967295
+SPRITE_GET(get_alpha, 0.0, e.alpha)
+SPRITE_GET(get_x, 0.0, e.x)
+SPRITE_GET(get_y, 0.0, e.y)
+
+// ---- Tilemap elements -------------------------------------------------------------------------
+
+ELEMENT_BUILTIN(layer_tilemap_get_id)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_tilemap_get_id", 1, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer)
+    {
+        DebugConsole->Printf("%s", "layer_tilemap_get_id() - specified tilemap not found\n");
+        return;
+    }
+    result->real = ElementNamedLikeLayer(layer, LAYER_ELEMENT_TILEMAP);
+}
+
+ELEMENT_BUILTIN(layer_tilemap_exists)
+{
+    SetReal(result, 0.0);
+    if (!CountIs("layer_tilemap_exists", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer)
+    {
+        DebugConsole->Printf("%s", "layer_tilemap_exists() - specified tilemap not found\n");
+        return;
+    }
+    result->real = LayerHoldsKind(layer, args, LAYER_ELEMENT_TILEMAP);
+}
+
+ELEMENT_BUILTIN(layer_tilemap_create)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_tilemap_create", 6, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer)
+    {
+        DebugConsole->Printf("%s",
+                             "layer_tilemap_create() - could not find specified layer in current room\n");
+        return;
+    }
+    CLayerTilemapElement* e = Layer_NewTilemapElement();
+    if (!e) return;
+    e->tileSet = Arg_GetInt32(args, 3);
+    e->x = static_cast<float>(Arg_GetReal(args, 1));
+    e->y = static_cast<float>(Arg_GetReal(args, 2));
+    e->width = Arg_GetInt32(args, 4);
+    e->height = Arg_GetInt32(args, 5);
+    e->cells = NewCells(e->width, e->height);
+    e->mask = TILE_DEFAULT_MASK;
+    e->name = nullptr;
+    SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));
+}
+
+ELEMENT_BUILTIN(layer_tilemap_destroy)
+{
+    DestroyElement(result, "layer_tilemap_destroy", argc, args);
+}
+
+ELEMENT_BUILTIN(tilemap_tileset)
+{
+    TilemapMember(result, "tilemap_tileset", 2, argc, args,
+                  [&](CLayerTilemapElement& tm) { tm.tileSet = Arg_GetInt32(args, 1); });
+}
+ELEMENT_BUILTIN(tilemap_x)
+{
+    TilemapMember(result, "tilemap_x", 2, argc, args,
+                  [&](CLayerTilemapElement& tm) { tm.x = static_cast<float>(Arg_GetReal(args, 1)); });
+}
+ELEMENT_BUILTIN(tilemap_y)
+{
+    TilemapMember(result, "tilemap_y", 2, argc, args,
+                  [&](CLayerTilemapElement& tm) { tm.y = static_cast<float>(Arg_GetReal(args, 1)); });
+}
+
+ELEMENT_BUILTIN(tilemap_set)
+{
+    SetBool(result, false);
+    if (argc != 4)
+    {
+        Error_Report("tilemap_set() - wrong number of arguments\n", false);
+        return;
+    }
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
+    if (!tm)
+    {
+        DebugConsole->Printf("%s", "tilemap_set() - couldn't find specified tilemap\n");
+        return;
+    }
+    uint32_t value = Arg_GetUint32(args, 1);
+    int32_t cx = Arg_GetInt32(args, 2);
+    int32_t cy = Arg_GetInt32(args, 3);
+    // The grid reports a tilemap without cells and an index outside an existing tile set.
+    if (Tilemap_SetCell(tm->Grid(), tm->EffectiveMask(), Background_Data(tm->tileSet), value, cx, cy))
+        result->real = 1.0;
+}
+
+ELEMENT_BUILTIN(tilemap_set_at_pixel)
+{
+    SetBool(result, false);
+    PixelTarget t;
+    if (!FindPixelTarget("tilemap_set_at_pixel", argc, 4, args,
+                         "tilemap_set_at_pixel() - couldn't find specified tilemap\n",
+                         "tilemap_set_at_pixel() - tilemap element corrupted\n",
+                         "tilemap_set_at_pixel() - could not find tileset for this map\n", &t))
+        return;
+    uint32_t value = Arg_GetUint32(args, 1);
+    if (Tilemap_SetAtPixel(t.tilemap->Grid(), t.tilemap->EffectiveMask(), *t.set, t.OriginX(), t.OriginY(),
+                           Arg_GetReal(args, 2), Arg_GetReal(args, 3), value))
+        result->real = 1.0;
+}
+
+ELEMENT_BUILTIN(tilemap_get_tileset)
+{
+    TilemapMember(result, "tilemap_get_tileset", 1, argc, args,
+                  [&](CLayerTilemapElement& tm) { result->real = tm.tileSet; });
+}
+
+ELEMENT_BUILTIN(tilemap_get_tile_width)
+{
+    TilemapMember(result, "tilemap_get_tile_width", 1, argc, args,
+                  [&](CLayerTilemapElement& tm)
+                  {
+                      if (const CBackground* set = Background_Data(tm.tileSet))
+                          result->real = set->GetTileWidth();
+                      else
+                          Error_Report("tilemap_get_tile_width() - could not find tileset for this map",
+                                       false);
+                  });
+}
+ELEMENT_BUILTIN(tilemap_get_tile_height)
+{
+    TilemapMember(result, "tilemap_get_tile_height", 1, argc, args,
+                  [&](CLayerTilemapElement& tm)
+                  {
+                      if (const CBackground* set = Background_Data(tm.tileSet))
+                          result->real = set->GetTileHeight();
+                      else
+                          Error_Report("tilemap_get_tile_height() - could not find tileset for this map",
+                                       false);
+                  });
+}
+
+ELEMENT_BUILTIN(tilemap_get_width)
+{
+    TilemapMember(result, "tilemap_get_width", 1, argc, args,
+                  [&](CLayerTilemapElement& tm) { result->real = tm.width; });
+}
+ELEMENT_BUILTIN(tilemap_get_height)
+{
+    TilemapMember(result, "tilemap_get_height", 1, argc, args,
+                  [&](CLayerTilemapElement& tm) { result->real = tm.height; });
+}
+
+// Registered with one argument; two are required.
+ELEMENT_BUILTIN(tilemap_set_width)
+{
+    TilemapMember(result, "tilemap_set_width", 2, argc, args,
+                  [&](CLayerTilemapElement& tm) { ResizeTilemap(tm, Arg_GetInt32(args, 1), tm.height); });
+}
+ELEMENT_BUILTIN(tilemap_set_height)
+{
+    TilemapMember(result, "tilemap_set_height", 2, argc, args,
+                  [&](CLayerTilemapElement& tm) { ResizeTilemap(tm, tm.width, Arg_GetInt32(args, 1)); });
+}
+
+ELEMENT_BUILTIN(tilemap_get_x)
+{
+    TilemapMember(result, "tilemap_get_x", 1, argc, args,
+                  [&](CLayerTilemapElement& tm) { result->real = tm.x; });
+}
+ELEMENT_BUILTIN(tilemap_get_y)
+{
+    TilemapMember(result, "tilemap_get_y", 1, argc, args,
+                  [&](CLayerTilemapElement& tm) { result->real = tm.y; });
+}
+
+ELEMENT_BUILTIN(tilemap_get)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("tilemap_get", 3, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
+    if (!tm)
+    {
+        DebugConsole->Printf("%s", "tilemap_get() - couldn't find specified tilemap\n");
+        return;
+    }
+    if (!tm->cells)
+    {
+        Error_Report("tilemap_get() - tilemap element corrupted", false);
+        return;
+    }
+    uint32_t value;
+    if (Tilemap_GetCell(tm->Grid(), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &value))
+        result->real = static_cast<double>(value);
+}
+
+// On the road of the game's collision scripts: no allocation on the found path.
+ELEMENT_BUILTIN(tilemap_get_at_pixel)
+{
+    SetReal(result, -1.0);
+    PixelTarget t;
+    if (!FindPixelTarget("tilemap_get_at_pixel", argc, 3, args,
+                         "tilemap_get_at_pixel() - couldn't find specified tilemap\n",
+                         "tilemap_get_at_pixel() - tilemap element corrupted",
+                         "tilemap_get_at_pixel() - could not find tileset for this map", &t))
+        return;
+    uint32_t value;
+    if (Tilemap_GetAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(), RealArg(args, 1),
+                           RealArg(args, 2), &value))
+        result->real = static_cast<double>(value);
+}
+
+ELEMENT_BUILTIN(tilemap_get_cell_x_at_pixel)
+{
+    SetReal(result, -1.0);
+    PixelTarget t;
+    if (!FindPixelTarget("tilemap_get_cell_x_at_pixel", argc, 3, args,
+                         "tilemap_get_cell_x_at_pixel() - couldn't find specified tilemap\n",
+                         "tilemap_get_cell_x_at_pixel() - tilemap element corrupted",
+                         "tilemap_get_cell_x_at_pixel() - could not find tileset for this map", &t))
+        return;
+    result->real = Tilemap_CellXAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(),
+                                        Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+}
+
+ELEMENT_BUILTIN(tilemap_get_cell_y_at_pixel)
+{
+    SetReal(result, -1.0);
+    PixelTarget t;
+    if (!FindPixelTarget("tilemap_get_cell_y_at_pixel", argc, 3, args,
+                         "tilemap_get_cell_y_at_pixel() - couldn't find specified tilemap\n",
+                         "tilemap_get_cell_y_at_pixel() - tilemap element corrupted",
+                         "tilemap_get_cell_y_at_pixel() - could not find tileset for this map", &t))
+        return;
+    result->real = Tilemap_CellYAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(),
+                                        Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+}
+
+ELEMENT_BUILTIN(tilemap_clear)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("tilemap_clear", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer;
+    CLayerTilemapElement* tm = FindTilemapWithLayer(room, args, &layer);
+    if (!tm) return;
+    if (!tm->cells)
+    {
+        Error_Report("tilemap_clear() - tilemap element corrupted", false);
+        return;
+    }
+    Tilemap_ClearCells(tm->Grid(), static_cast<uint32_t>(Arg_GetInt32(args, 1)));
+}
+
+// Draws through the drawing hook, at the calling instance's depth; nothing is drawn until
+// the renderer installs the hook.
+ELEMENT_BUILTIN(draw_tilemap)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("draw_tilemap", 3, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
+    if (!tm)
+    {
+        DebugConsole->Printf("%s", "draw_tilemap() - couldn't find specified tilemap\n");
+        return;
+    }
+    if (!tm->cells)
+    {
+        Error_Report("draw_tilemap() - tilemap element corrupted", false);
+        return;
+    }
+    float x = static_cast<float>(Arg_GetReal(args, 1));
+    float y = static_cast<float>(Arg_GetReal(args, 2));
+    if (ElementDrawTilemapHook) ElementDrawTilemapHook(tm, x, y, self ? self->depth : 0.0f);
+}
+
+ELEMENT_BUILTIN(draw_tile)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("draw_tile", 5, argc)) return;
+    const CBackground* set = Background_Data(Arg_GetInt32(args, 0));
+    if (!set)
+    {
+        DebugConsole->Printf("%s", "draw_tile() - couldn't find specified tilemap\n");
+        return;
+    }
+    uint32_t value = Arg_GetUint32(args, 1);
+    if (static_cast<int64_t>(value & TILE_INDEX_MASK) >= set->GetTileCount())
+    {
+        DebugConsole->Printf("%s", "draw_tile() - tile index outside tile set count\n");
+        return;
+    }
+    int32_t frame = Arg_GetInt32(args, 2);
+    float x = static_cast<float>(Arg_GetReal(args, 3));
+    float y = static_cast<float>(Arg_GetReal(args, 4));
+    if (ElementDrawTileHook) ElementDrawTileHook(set, value, frame, x, y, self ? self->depth : 0.0f);
+}
+
+ELEMENT_BUILTIN(tilemap_set_global_mask)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("tilemap_set_global_mask", 1, argc)) return;
+    Tilemap_GlobalMask = Arg_GetUint32(args, 0);
+}
+
+// No count check.
+ELEMENT_BUILTIN(tilemap_get_global_mask)
+{
+    SetReal(result, static_cast<double>(Tilemap_GlobalMask));
+}
+
+ELEMENT_BUILTIN(tilemap_set_mask)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("tilemap_set_mask", 2, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
+    if (!tm)
+    {
+        DebugConsole->Printf("%s", "tilemap_set_mask() - couldn't find specified tilemap\n");
+        return;
+    }
+    tm->mask = Arg_GetUint32(args, 1);
+}
+
+ELEMENT_BUILTIN(tilemap_get_mask)
+{
+    TilemapMember(result, "tilemap_get_mask", 1, argc, args,
+                  [&](CLayerTilemapElement& tm) { result->real = static_cast<double>(tm.mask); });
+}
+
+ELEMENT_BUILTIN(tilemap_get_frame)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("tilemap_get_frame", 1, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
+    if (!tm)
+    {
+        DebugConsole->Printf("%s", "tilemap_get_frame() - couldn't find specified tilemap\n");
+        return;
+    }
+    result->real = tm->frameTime;
+}
+
+// ---- Cell values ------------------------------------------------------------------------------
+
+namespace
+{
+// A cell-value member: its count checked under its reported name, then its result.
+template <typename Fn>
+void CellValue(ScriptValue* result, const char* reportedName, int count, int argc, Fn fn)
+{
+    SetReal(result, -1.0);
+    if (!CountIs(reportedName, count, argc)) return;
+    result->real = fn();
+}
+uint32_t ArgCell(const ScriptValue* args, int n)
+{
+    return static_cast<uint32_t>(Arg_GetInt32(args, n));
+}
+double Signed(uint32_t v)
+{
+    return static_cast<double>(static_cast<int32_t>(v));
+}
+} // namespace
+
+ELEMENT_BUILTIN(tile_set_empty)
+{
+    CellValue(result, "tile_set_empty", 1, argc, [&] { return Signed(Tile_SetEmpty(ArgCell(args, 0))); });
+}
+ELEMENT_BUILTIN(tile_set_index)
+{
+    CellValue(result, "tile_set_index", 2, argc,
+              [&] { return Signed(Tile_SetIndex(ArgCell(args, 0), ArgCell(args, 1))); });
+}
+ELEMENT_BUILTIN(tile_set_flip)
+{
+    CellValue(result, "tile_set_flip", 2, argc,
+              [&] { return Signed(Tile_SetFlip(ArgCell(args, 0), Arg_GetReal(args, 1))); });
+}
+ELEMENT_BUILTIN(tile_set_mirror)
+{
+    CellValue(result, "tile_set_mirror", 2, argc,
+              [&] { return Signed(Tile_SetMirror(ArgCell(args, 0), Arg_GetReal(args, 1))); });
+}
+ELEMENT_BUILTIN(tile_set_rotate)
+{
+    CellValue(result, "tile_set_rotate", 2, argc,
+              [&] { return Signed(Tile_SetRotate(ArgCell(args, 0), Arg_GetReal(args, 1))); });
+}
+ELEMENT_BUILTIN(tile_get_empty)
+{
+    CellValue(result, "tilemap_tile_get_empty", 1, argc,
+              [&] { return static_cast<double>(Tile_GetEmpty(ArgCell(args, 0))); });
+}
+ELEMENT_BUILTIN(tile_get_index)
+{
+    CellValue(result, "tilemap_tile_get_index", 1, argc,
+              [&] { return static_cast<double>(Tile_GetIndex(ArgCell(args, 0))); });
+}
+ELEMENT_BUILTIN(tile_get_flip)
+{
+    CellValue(result, "tilemap_tile_get_flip", 1, argc,
+              [&] { return static_cast<double>(Tile_GetFlip(ArgCell(args, 0))); });
+}
+ELEMENT_BUILTIN(tile_get_mirror)
+{
+    CellValue(result, "tilemap_tile_get_mirror", 1, argc,
+              [&] { return static_cast<double>(Tile_GetMirror(ArgCell(args, 0))); });
+}
+ELEMENT_BUILTIN(tile_get_rotate)
+{
+    CellValue(result, "tilemap_tile_get_rotate", 1, argc,
+              [&] { return static_cast<double>(Tile_GetRotate(ArgCell(args, 0))); });
+}
+
+// ---- Single tile elements ---------------------------------------------------------------------
+
+ELEMENT_BUILTIN(layer_tile_exists)
+{
+    SetReal(result, 0.0);
+    if (argc != 1 && argc != 2)
+    {
+        Error_Report("layer_tile_exists() - takes one or two parameters", false);
+        return;
+    }
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    if (argc == 1)
+    {
+        // One argument: an element of any kind with that id.
+        if (Room_FindLayerElement(room, Arg_GetInt32(args, 0), nullptr)) result->real = 1.0;
+        return;
+    }
+    if (CLayer* layer = FindLayerArg(room, args, 0))
+        result->real = LayerHoldsKind(layer, args, LAYER_ELEMENT_TILE);
+}
+
+ELEMENT_BUILTIN(layer_tile_create)
+{
+    SetReal(result, -1.0);
+    if (!CountIs("layer_tile_create", 8, argc)) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    CLayer* layer = FindLayerArg(room, args, 0);
+    if (!layer)
+    {
+        DebugConsole->Printf("%s", "layer_tile_create() - could not find specified layer in current room\n");
+        return;
+    }
+    CLayerTileElement* e = Layer_NewTileElement();
+    if (!e) return;
+    e->spriteIndex = Arg_GetInt32(args, 3);
+    e->x = static_cast<float>(Arg_GetReal(args, 1));
+    e->y = static_cast<float>(Arg_GetReal(args, 2));
+    e->sourceLeft = Arg_GetInt32(args, 4);
+    e->sourceTop = Arg_GetInt32(args, 5);
+    e->width = Arg_GetInt32(args, 6);
+    e->height = Arg_GetInt32(args, 7);
+    e->visible = 1;
+    e->name = nullptr;
+    SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));
+}
+
+ELEMENT_BUILTIN(layer_tile_destroy)
+{
+    DestroyElement(result, "layer_tile_destroy", argc, args);
+}
+
+#define TILE_SET(member, statement)                                                                          \
+    ELEMENT_BUILTIN(layer_tile_##member)                                                                     \
+    {                                                                                                        \
+        TileMember(result, "layer_tile_" #member, true, 2, -1.0, argc, args,                                 \
+                   [&](CLayerTileElement& e) { statement; });                                                \
+    }
+#define TILE_GET(member, preset, value)                                                                      \
+    ELEMENT_BUILTIN(layer_tile_##member)                                                                     \
+    {                                                                                                        \
+        TileMember(result, "layer_tile_" #member, true, 1, preset, argc, args,                               \
+                   [&](CLayerTileElement& e) { SetReal(result, static_cast<double>(value)); });              \
+    }
+
+TILE_SET(change, e.spriteIndex = Arg_GetInt32(args, 1))
+TILE_SET(xscale, e.xscale = static_cast<float>(Arg_GetReal(args, 1)))
+TILE_SET(yscale, e.yscale = static_cast<float>(Arg_GetReal(args, 1)))
+TILE_SET(blend, e.blend = LowBitsOfReal(Arg_GetReal(args, 1)))
+TILE_SET(alpha, e.alpha = static_cast<float>(Arg_GetReal(args, 1)))
+TILE_SET(x, e.x = static_cast<float>(Arg_GetReal(args, 1)))
+TILE_SET(y, e.y = static_cast<float>(Arg_GetReal(args, 1)))
+// Any value but 0 shows the tile (a NaN too): not the boolean conversion.
+TILE_SET(visible, e.visible = Arg_GetReal(args, 1) != 0.0 ? 1 : 0)
+
+ELEMENT_BUILTIN(layer_tile_region)
+{
+    TileMember(result, "layer_tile_region", false, 5, -1.0, argc, args,
+               [&](CLayerTileElement& e)
+               {
+                   e.sourceLeft = Arg_GetInt32(args, 1);
+                   e.sourceTop = Arg_GetInt32(args, 2);
+                   e.width = Arg_GetInt32(args, 3);
+                   e.height = Arg_GetInt32(args, 4);
+               });
+}
+
+TILE_GET(get_sprite, -1.0, e.spriteIndex)
+TILE_GET(get_xscale, 1.0, e.xscale)
+TILE_GET(get_yscale, 1.0, e.yscale)
+TILE_GET(get_blend, 0.0, Unsigned(e.blend))
+TILE_GET(get_alpha, 0.0, e.alpha)
+TILE_GET(get_x, 0.0, e.x)
+TILE_GET(get_y, 0.0, e.y)
+TILE_GET(get_visible, 0.0, e.visible ? 1 : 0)
+
+// [source left, source top, width, height]; an unknown element leaves the real -1.
+ELEMENT_BUILTIN(layer_tile_get_region)
+{
+    TileMember(result, "layer_tile_get_region", false, 1, -1.0, argc, args,
+               [&](CLayerTileElement& e)
+               {
+                   ScriptValue_Release(result);
+                   ScriptValue_SetKind(result, ValueKind::Array);
+                   result->arr = ValueArray_Create(result);
+                   if (!result->arr) return;
+                   const int32_t parts[4] = {e.sourceLeft, e.sourceTop, e.width, e.height};
+                   for (int32_t i = 0; i < 4; ++i)
+                   {
+                       ScriptValue v;
+                       ScriptValue_SetReal(&v, parts[i]);
+                       ValueArray_SetElement(result, &v, i);
+                   }
+               });
+}

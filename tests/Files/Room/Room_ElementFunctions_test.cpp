@@ -1,0 +1,450 @@
+// Element built-ins: background, sprite, tilemap and tile elements made, read and changed
+// through the built-ins, the tilemap cell and pixel look-ups with layer offsets, the
+// cell-value helpers and the exact wrong-count texts.
+#include "Files/Room/Room_ElementFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Tilemap.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+// Calls a built-in with the given arguments and returns its result.
+ScriptValue Call(BuiltinFunction fn, std::initializer_list<ScriptValue> list)
+{
+    std::vector<ScriptValue> args(list);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    fn(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    return result;
+}
+double CallReal(BuiltinFunction fn, std::initializer_list<ScriptValue> list)
+{
+    ScriptValue r = Call(fn, list);
+    EXPECT_TRUE(r.Is(ValueKind::Real) || r.Is(ValueKind::Bool));
+    double d = r.real;
+    ScriptValue_Release(&r);
+    return d;
+}
+
+// A live room with one layer "Ground" at depth 100 and a tile set of 8 tiles of 16 x 16 in
+// the background table.
+class ElementFunctions : public ::testing::Test
+{
+  protected:
+    ElementFunctions()
+    {
+        CurrentRoom = &room;
+        layer = Layer_Create(&room, 100, "Ground");
+        tileSet = Background_AppendSlot();
+        bytes.assign(64 + 4 * 8, 0);
+        Put(20, 2);  // record format
+        Put(24, 16); // tile width
+        Put(28, 16); // tile height
+        Put(40, 1);  // columns
+        Put(44, 1);  // frames
+        Put(48, 8);  // tiles
+        for (size_t i = 0; i < 8; ++i)
+            Put(64 + 4 * i, static_cast<uint32_t>(100 + i));
+        EXPECT_TRUE(
+            Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
+    }
+    ~ElementFunctions() override
+    {
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+        Background_ClearTable();
+        Tilemap_ResetGlobalMask();
+    }
+    void Put(size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    // A 4 x 4 tilemap of the tile set at (x, y) on the layer.
+    double NewTilemap(double x, double y)
+    {
+        return CallReal(F_layer_tilemap_create,
+                        {Real(layer->id), Real(x), Real(y), Real(tileSet), Real(4), Real(4)});
+    }
+
+    CRoom room;
+    CLayer* layer = nullptr;
+    int32_t tileSet = -1;
+    std::vector<uint8_t> bytes;
+    RuntimeErrorTrap trap;
+};
+
+TEST(ElementFunctionsCounts, WrongArgumentCountsReportTheExactTextAndKeepTheDefault)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        BuiltinFunction fn;
+        int argc;
+        const char* text;
+        double preset;
+    };
+    const Case cases[] = {
+        {F_layer_background_alpha, 1, "layer_background_alpha() - wrong number of arguments", -1},
+        {F_layer_background_get_visible, 2, "layer_background_get_visible() - wrong number of arguments", 1},
+        {F_layer_background_change, 1, "layer_background_sprite() - wrong number of arguments", -1},
+        {F_layer_background_sprite, 3, "layer_background_sprite() - wrong number of arguments", -1},
+        {F_layer_sprite_create, 3, "layer_sprite_create() - wrong number of arguments", -1},
+        {F_layer_sprite_get_xscale, 0, "layer_sprite_get_xscale() - wrong number of arguments", 1},
+        {F_layer_tilemap_get_id, 2, "layer_tilemap_get_id() - wrong number of arguments", -1},
+        {F_tilemap_set, 3, "tilemap_set() - wrong number of arguments\n", 0},
+        {F_tilemap_set_width, 1, "tilemap_set_width() - wrong number of arguments", -1},
+        {F_tilemap_get_at_pixel, 2, "tilemap_get_at_pixel() - wrong number of arguments", -1},
+        {F_tile_get_index, 0, "tilemap_tile_get_index() - wrong number of arguments", -1},
+        {F_tile_set_flip, 1, "tile_set_flip() - wrong number of arguments", -1},
+        {F_layer_tile_x, 1, "\"layer_tile_x\"() - wrong number of arguments", -1},
+        {F_layer_tile_get_visible, 2, "\"layer_tile_get_visible\"() - wrong number of arguments", 0},
+        {F_layer_tile_region, 2, "layer_tile_region() - wrong number of arguments", -1},
+        {F_layer_tile_exists, 3, "layer_tile_exists() - takes one or two parameters", 0},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args(static_cast<size_t>(c.argc), Real(0));
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        c.fn(&result, nullptr, nullptr, c.argc, args.data());
+        EXPECT_EQ(trap.LastReport(), c.text);
+        EXPECT_EQ(result.real, c.preset) << c.text;
+    }
+}
+
+TEST(ElementFunctionsCells, CellValueMembers)
+{
+    struct Case
+    {
+        BuiltinFunction fn;
+        double value;
+        double on;
+        double expected;
+    };
+    const Case cases[] = {
+        {F_tile_get_index, -1, 0, 524287},
+        {F_tile_get_flip, -1, 0, 1},
+        {F_tile_get_mirror, 0x10000000, 0, 1},
+        {F_tile_get_rotate, 0x20000000, 0, 0},
+        {F_tile_get_empty, 0x70000000, 0, 1},
+        {F_tile_get_empty, 3, 0, 0},
+        {F_tile_set_empty, 0x10000005, 0, 0x10000000},
+        {F_tile_set_flip, 5, 0.6, 0x20000005},
+        {F_tile_set_flip, 0x20000005, 0.5, 5}, // 0.5 is not on
+        {F_tile_set_mirror, 5, 1, 0x10000005},
+        {F_tile_set_rotate, 5, 1, 0x40000005},
+        {F_tile_set_index, 0x10000005, 9, 0x10000009},
+    };
+    for (const Case& c : cases)
+    {
+        bool one = c.fn == F_tile_get_index || c.fn == F_tile_get_flip || c.fn == F_tile_get_mirror ||
+                   c.fn == F_tile_get_rotate || c.fn == F_tile_get_empty || c.fn == F_tile_set_empty;
+        double got = one ? CallReal(c.fn, {Real(c.value)}) : CallReal(c.fn, {Real(c.value), Real(c.on)});
+        EXPECT_EQ(got, c.expected) << c.value << " " << c.on;
+    }
+    Tilemap_GlobalMask = 0x7FFFFFFF;
+    EXPECT_EQ(CallReal(F_tilemap_set_global_mask, {Real(7)}), -1);
+    EXPECT_EQ(CallReal(F_tilemap_get_global_mask, {}), 7);
+    Tilemap_ResetGlobalMask();
+}
+
+TEST_F(ElementFunctions, BackgroundElementsAreCreatedReadAndChanged)
+{
+    double id = CallReal(F_layer_background_create, {Str("ground"), Real(12)});
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(CallReal(F_layer_background_get_sprite, {Real(id)}), 12);
+    EXPECT_EQ(CallReal(F_layer_background_get_blend, {Real(id)}), -1); // white, signed
+    EXPECT_EQ(CallReal(F_layer_background_get_visible, {Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_background_get_xscale, {Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_background_get_speed, {Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_background_exists, {Real(layer->id), Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_background_alpha, {Real(id), Real(0.25)}), -1);
+    EXPECT_EQ(CallReal(F_layer_background_get_alpha, {Real(id)}), 0.25);
+    CallReal(F_layer_background_visible, {Real(id), Real(0.3)}); // not above 0.5: false
+    EXPECT_EQ(CallReal(F_layer_background_get_visible, {Real(id)}), 0);
+    CallReal(F_layer_background_change, {Real(id), Real(4)});
+    EXPECT_EQ(CallReal(F_layer_background_get_sprite, {Real(id)}), 4);
+    CallReal(F_layer_background_htiled, {Real(id), Real(1)});
+    EXPECT_EQ(CallReal(F_layer_background_get_htiled, {Real(id)}), 1);
+    // Made without a name: not found by the layer's name.
+    EXPECT_EQ(CallReal(F_layer_background_get_id, {Real(layer->id)}), -1);
+    Room_FindLayerElement(&room, static_cast<int32_t>(id), nullptr)->name = layer->name;
+    EXPECT_EQ(CallReal(F_layer_background_get_id, {Str("GROUND")}), id);
+    // A sprite member on a background's id changes nothing.
+    CallReal(F_layer_sprite_x, {Real(id), Real(50)});
+    EXPECT_EQ(CallReal(F_layer_sprite_get_x, {Real(id)}), 0);
+    CallReal(F_layer_background_destroy, {Real(id)});
+    EXPECT_EQ(CallReal(F_layer_background_exists, {Real(layer->id), Real(id)}), 0);
+    EXPECT_EQ(trap.console.Text(), "");
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(ElementFunctions, UnknownElementsGiveTheGettersDefaultsSilently)
+{
+    struct Case
+    {
+        BuiltinFunction fn;
+        double expected;
+    };
+    const Case cases[] = {{F_layer_background_get_visible, 1}, {F_layer_background_get_xscale, 1},
+                          {F_layer_background_get_index, -1},  {F_layer_background_get_alpha, 0},
+                          {F_layer_sprite_get_yscale, 1},      {F_layer_sprite_get_sprite, -1},
+                          {F_layer_tile_get_xscale, 1},        {F_layer_tile_get_region, -1},
+                          {F_tilemap_get_width, -1},           {F_tilemap_get_mask, -1}};
+    for (const Case& c : cases)
+    {
+        ScriptValue r = Call(c.fn, {Real(999)});
+        EXPECT_TRUE(r.Is(ValueKind::Real));
+        EXPECT_EQ(r.real, c.expected);
+    }
+    EXPECT_EQ(trap.console.Text(), "");
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(ElementFunctions, SpriteElementsAreCreatedReadAndChanged)
+{
+    double id = CallReal(F_layer_sprite_create, {Real(layer->id), Real(10), Real(20), Real(3)});
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(CallReal(F_layer_sprite_get_x, {Real(id)}), 10);
+    EXPECT_EQ(CallReal(F_layer_sprite_get_y, {Real(id)}), 20);
+    EXPECT_EQ(CallReal(F_layer_sprite_get_sprite, {Real(id)}), 3);
+    EXPECT_EQ(CallReal(F_layer_sprite_get_blend, {Real(id)}), 4294967295.0); // white, unsigned
+    CallReal(F_layer_sprite_angle, {Real(id), Real(90)});
+    EXPECT_EQ(CallReal(F_layer_sprite_get_angle, {Real(id)}), 90);
+    EXPECT_EQ(CallReal(F_layer_sprite_exists, {Str("Ground"), Real(id)}), 1);
+    Room_FindLayerElement(&room, static_cast<int32_t>(id), nullptr)->name = "Hero";
+    EXPECT_EQ(CallReal(F_layer_sprite_get_id, {Real(layer->id), Str("hero")}), id);
+    // One-argument layer_tile_exists sees an element of any kind.
+    EXPECT_EQ(CallReal(F_layer_tile_exists, {Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_tile_exists, {Real(layer->id), Real(id)}), 0);
+
+    EXPECT_EQ(CallReal(F_layer_sprite_create, {Str("nowhere"), Real(0), Real(0), Real(0)}), -1);
+    EXPECT_EQ(trap.console.Text(),
+              "layer_sprite_create() - could not find specified layer in current room\n");
+}
+
+TEST_F(ElementFunctions, TileElementsAreCreatedReadAndDestroyedByAnyDestroyer)
+{
+    double id = CallReal(F_layer_tile_create,
+                         {Real(layer->id), Real(5), Real(6), Real(2), Real(16), Real(32), Real(8), Real(9)});
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(CallReal(F_layer_tile_get_visible, {Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_tile_get_blend, {Real(id)}), 4294967295.0);
+    ScriptValue region = Call(F_layer_tile_get_region, {Real(id)});
+    ASSERT_TRUE(region.Is(ValueKind::Array));
+    const double expected[4] = {16, 32, 8, 9};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ScriptValue element;
+        ASSERT_TRUE(ScriptValue_GetElement(&element, &region, i));
+        EXPECT_EQ(element.real, expected[i]);
+    }
+    ScriptValue_Release(&region);
+    CallReal(F_layer_tile_visible, {Real(id), Real(0)});
+    EXPECT_EQ(CallReal(F_layer_tile_get_visible, {Real(id)}), 0);
+    CallReal(F_layer_tile_visible, {Real(id), Real(0.3)}); // any non-zero value shows it
+    EXPECT_EQ(CallReal(F_layer_tile_get_visible, {Real(id)}), 1);
+    CallReal(F_layer_tile_blend, {Real(id), Real(4294967296.0 + 255.7)}); // low 32 bits of 2^32 + 255
+    EXPECT_EQ(CallReal(F_layer_tile_get_blend, {Real(id)}), 255);
+    EXPECT_EQ(CallReal(F_layer_tile_exists, {Str("Ground"), Real(id)}), 1);
+    CallReal(F_layer_sprite_destroy, {Real(id)}); // removes an element of any kind
+    EXPECT_EQ(CallReal(F_layer_tile_exists, {Real(id)}), 0);
+    EXPECT_EQ(trap.console.Text(), "");
+}
+
+TEST_F(ElementFunctions, TilemapSetChecksTheMaskedIndexAgainstTheTileSet)
+{
+    double id = NewTilemap(0, 0);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(CallReal(F_tilemap_get_width, {Real(id)}), 4);
+    EXPECT_EQ(CallReal(F_tilemap_get_mask, {Real(id)}), 0x7FFFFFFF);
+    CallReal(F_tilemap_set_mask, {Real(id), Real(0x7FFFFFF8)});
+
+    ScriptValue r = Call(F_tilemap_set, {Real(id), Real(9), Real(1), Real(1)});
+    EXPECT_TRUE(r.Is(ValueKind::Bool));
+    EXPECT_EQ(r.real, 0);
+    EXPECT_EQ(trap.console.Text(), "tilemap_set() - tile index outside tile set size\n");
+    trap.Next();
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(7), Real(1), Real(1)}), 1); // masked index 0
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(1)}), 7);
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(1), Real(4), Real(0)}), 0); // outside: silent
+    EXPECT_EQ(trap.console.Text(), "");
+
+    // Without a tile set nothing is checked; a stored 0xFFFFFFFF reads back unsigned.
+    CallReal(F_tilemap_tileset, {Real(id), Real(77)});
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(-1), Real(2), Real(2)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(2), Real(2)}), 4294967295.0);
+    trap.Next();
+    CallReal(F_tilemap_get_tile_width, {Real(id)});
+    EXPECT_EQ(trap.LastReport(), "tilemap_get_tile_width() - could not find tileset for this map");
+
+    trap.Next();
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(999), Real(1), Real(0), Real(0)}), 0);
+    EXPECT_EQ(trap.console.Text(), "tilemap_set() - couldn't find specified tilemap\n");
+}
+
+TEST_F(ElementFunctions, PixelLookUpsAddTheLayerOffsets)
+{
+    layer->xoffset = 5;
+    layer->yoffset = 3;
+    double id = NewTilemap(10, 20); // cells start at (15, 23); 64 x 64 pixels
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(2), Real(0), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(6), Real(1), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(3), Real(3), Real(3)}), 1);
+    struct Case
+    {
+        double x, y, value, cx, cy;
+    };
+    const Case cases[] = {
+        {15, 23, 2, 0, 0},      {30.9, 23, 2, 0, 0},  {31, 23, 6, 1, 0},
+        {78.9, 86.9, 3, 3, 3},  {79, 23, -1, -1, -1}, // the right edge is outside
+        {14.9, 23, -1, -1, -1}, {15, 87, -1, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(c.x), Real(c.y)}), c.value)
+            << c.x << "," << c.y;
+        EXPECT_EQ(CallReal(F_tilemap_get_cell_x_at_pixel, {Real(id), Real(c.x), Real(c.y)}), c.cx);
+        EXPECT_EQ(CallReal(F_tilemap_get_cell_y_at_pixel, {Real(id), Real(c.x), Real(c.y)}), c.cy);
+    }
+    // Integer arguments take the general getters' path.
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Int32(static_cast<int32_t>(id)), Int32(31), Int32(23)}), 6);
+    EXPECT_EQ(CallReal(F_tilemap_set_at_pixel, {Real(id), Real(5), Real(47), Real(39)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(2), Real(1)}), 5);
+    EXPECT_EQ(trap.console.Text(), "");
+
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(999), Real(0), Real(0)}), -1);
+    EXPECT_EQ(trap.console.Text(), "tilemap_get_at_pixel() - couldn't find specified tilemap\n");
+    trap.Next();
+    CallReal(F_tilemap_tileset, {Real(id), Real(77)});
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(15), Real(23)}), -1);
+    EXPECT_EQ(trap.LastReport(), "tilemap_get_at_pixel() - could not find tileset for this map");
+}
+
+TEST_F(ElementFunctions, TilemapsAreFoundByTheLayerNameResizedAndCleared)
+{
+    double id = NewTilemap(0, 0);
+    EXPECT_EQ(CallReal(F_layer_tilemap_get_id, {Real(layer->id)}), -1); // nameless: silent
+    EXPECT_EQ(trap.console.Text(), "");
+    Room_FindLayerElement(&room, static_cast<int32_t>(id), nullptr)->name = layer->name;
+    EXPECT_EQ(CallReal(F_layer_tilemap_get_id, {Str("ground")}), id);
+    EXPECT_EQ(CallReal(F_layer_tilemap_exists, {Real(layer->id), Real(id)}), 1);
+    EXPECT_EQ(CallReal(F_layer_tilemap_get_id, {Str("missing")}), -1);
+    EXPECT_EQ(trap.console.Text(), "layer_tilemap_get_id() - specified tilemap not found\n");
+
+    CallReal(F_tilemap_set, {Real(id), Real(4), Real(1), Real(1)});
+    CallReal(F_tilemap_set_width, {Real(id), Real(2)});
+    CallReal(F_tilemap_set_height, {Real(id), Real(0)}); // below 1 becomes 1
+    EXPECT_EQ(CallReal(F_tilemap_get_width, {Real(id)}), 2);
+    EXPECT_EQ(CallReal(F_tilemap_get_height, {Real(id)}), 1);
+    CallReal(F_tilemap_set_height, {Real(id), Real(3)});
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(1)}), 0); // dropped, then regrown empty
+    CallReal(F_tilemap_clear, {Real(id), Real(3)});
+    for (int32_t cy = 0; cy < 3; ++cy)
+        EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(cy)}), 3);
+
+    // A tilemap of 0 cells is reported as corrupted where cells are read.
+    trap.Next();
+    double empty = CallReal(F_layer_tilemap_create,
+                            {Real(layer->id), Real(0), Real(0), Real(tileSet), Real(0), Real(5)});
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(empty), Real(0), Real(0)}), -1);
+    EXPECT_EQ(trap.LastReport(), "tilemap_get() - tilemap element corrupted");
+    trap.Next();
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(empty), Real(1), Real(0), Real(0)}), 0);
+    EXPECT_EQ(trap.console.Text(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+    CallReal(F_layer_tilemap_destroy, {Real(empty)});
+    EXPECT_EQ(CallReal(F_layer_tilemap_exists, {Real(layer->id), Real(empty)}), 0);
+}
+// Negative sizes give no cells (their product would otherwise size an array that the
+// cell loops index with the negative width).
+TEST_F(ElementFunctions, NegativeTilemapSizesHoldNoCells)
+{
+    double id = CallReal(F_layer_tilemap_create,
+                         {Real(layer->id), Real(0), Real(0), Real(tileSet), Real(-2), Real(-3)});
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(1), Real(0), Real(0)}), 0);
+    EXPECT_EQ(trap.console.Text(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(0), Real(0)}), -1);
+    EXPECT_EQ(trap.LastReport(), "tilemap_get_at_pixel() - tilemap element corrupted");
+}
+
+struct DrawnTile
+{
+    int calls = 0;
+    uint32_t value = 0;
+    int32_t frame = 0;
+    float x = 0, y = 0;
+};
+DrawnTile drawn;
+
+TEST_F(ElementFunctions, DrawTileChecksTheTileSetAndIndexBeforeHandingOn)
+{
+    drawn = DrawnTile{};
+    ElementDrawTileHook = [](const CBackground*, uint32_t value, int32_t frame, float x, float y, float)
+    {
+        ++drawn.calls;
+        drawn.value = value;
+        drawn.frame = frame;
+        drawn.x = x;
+        drawn.y = y;
+    };
+    CallReal(F_draw_tile, {Real(77), Real(1), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(trap.console.Text(), "draw_tile() - couldn't find specified tilemap\n");
+    trap.Next();
+    CallReal(F_draw_tile, {Real(tileSet), Real(8), Real(0), Real(0), Real(0)}); // 8 tiles: 0..7
+    EXPECT_EQ(trap.console.Text(), "draw_tile() - tile index outside tile set count\n");
+    EXPECT_EQ(drawn.calls, 0);
+    CallReal(F_draw_tile, {Real(tileSet), Real(0x10000007), Real(2), Real(30), Real(40)});
+    EXPECT_EQ(drawn.calls, 1);
+    EXPECT_EQ(drawn.value, 0x10000007u);
+    EXPECT_EQ(drawn.frame, 2);
+    EXPECT_EQ(drawn.x, 30.0f);
+    EXPECT_EQ(drawn.y, 40.0f);
+    ElementDrawTileHook = nullptr;
+}
+
+TEST_F(ElementFunctions, ATargetRoomGetsTheElementsNotTheLiveRoom)
+{
+    int32_t index = Room_Add();
+    CRoom* stored = Room_Get(index);
+    ASSERT_NE(stored, nullptr);
+    CLayer* storedLayer = Layer_Create(stored, 0, "Stored");
+    LayerTargetRoom = index;
+    double id =
+        CallReal(F_layer_tilemap_create, {Str("stored"), Real(0), Real(0), Real(tileSet), Real(2), Real(2)});
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(6), Real(1), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), 6);
+    CLayer* found = nullptr;
+    CLayerElementBase* e = Room_FindLayerElement(stored, static_cast<int32_t>(id), &found);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(found, storedLayer);
+    EXPECT_EQ(e->ready, 0); // initialised only when the room is copied into the live room
+    EXPECT_EQ(Room_FindLayerElement(&room, static_cast<int32_t>(id), nullptr), nullptr);
+    // A layer of the live room is not found through the target room.
+    EXPECT_EQ(CallReal(F_layer_sprite_create, {Str("Ground"), Real(0), Real(0), Real(0)}), -1);
+    LayerTargetRoom = -1;
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), -1);
+    Room_DestroyLayers(stored);
+    Room_Init();
+}
+} // namespace

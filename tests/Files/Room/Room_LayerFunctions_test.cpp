@@ -1,0 +1,572 @@
+// Layer built-ins: their registration with the element, tilemap and tile families, the
+// argument-count reports, finding, creating, changing and destroying layers, the target
+// room and the forced draw depth.
+#include "Files/Room/Room_LayerFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Runner/Runner_Form.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+// An argument: a real, or a string when text is set.
+struct Arg
+{
+    double real = 0.0;
+    const char* text = nullptr;
+    Arg(double d) : real(d) {}
+    Arg(int i) : real(i) {}
+    Arg(const char* t) : text(t) {}
+};
+
+// Calls the built-in; the result is released by the caller (ScopedValue).
+void Call(ScopedValue& result, BuiltinFunction f, std::vector<Arg> args)
+{
+    std::vector<ScriptValue> values(args.size());
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i].text)
+            ScriptValue_MakeString(&values[i], args[i].text);
+        else
+            ScriptValue_SetReal(&values[i], args[i].real);
+    }
+    ScriptValue_Release(&result.v);
+    ScriptValue_SetUndefined(&result.v);
+    f(&result.v, nullptr, nullptr, static_cast<int>(values.size()), values.data());
+    for (ScriptValue& v : values)
+        ScriptValue_Release(&v);
+}
+
+double CallReal(BuiltinFunction f, std::vector<Arg> args)
+{
+    ScopedValue result;
+    Call(result, f, std::move(args));
+    EXPECT_TRUE(result.v.Is(ValueKind::Real));
+    return result.v.Is(ValueKind::Real) ? result.v.real : -99999.0;
+}
+
+// The reals of an array result (one row).
+std::vector<double> ArrayOf(ScopedValue& result)
+{
+    std::vector<double> out;
+    if (!result.v.Is(ValueKind::Array) || !result.v.arr || result.v.arr->rowCount < 1) return out;
+    const ArrayRow& row = result.v.arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i)
+        out.push_back(row.values[i].real);
+    return out;
+}
+
+// Calls a built-in that does not write its result.
+void CallNoResult(BuiltinFunction f, std::vector<Arg> args)
+{
+    ScopedValue result;
+    Call(result, f, std::move(args));
+    EXPECT_TRUE(result.v.Is(ValueKind::Undefined));
+}
+
+// ---- Registration --------------------------------------------------------------------------------
+
+struct Registered
+{
+    const char* name;
+    int32_t count;
+    bool present; // false: provided by the tile-set services, not registered yet
+};
+
+// The whole family in its registration order.
+const Registered FAMILY[] = {
+    {"layer_get_id", 1, true}, {"layer_get_id_at_depth", 1, true}, {"layer_get_depth", 1, true},
+    {"layer_create", 2, true}, {"layer_destroy", 1, true}, {"layer_destroy_instances", 1, true},
+    {"layer_add_instance", 2, true}, {"layer_has_instance", 2, true}, {"layer_set_visible", 2, true},
+    {"layer_get_visible", 1, true}, {"layer_exists", 1, true}, {"layer_x", 2, true}, {"layer_y", 2, true},
+    {"layer_get_x", 1, true}, {"layer_get_y", 1, true}, {"layer_hspeed", 2, true}, {"layer_vspeed", 2, true},
+    {"layer_get_hspeed", 1, true}, {"layer_get_vspeed", 1, true}, {"layer_script_begin", 2, true},
+    {"layer_script_end", 2, true}, {"layer_shader", 2, true}, {"layer_get_script_begin", 1, true},
+    {"layer_get_script_end", 1, true}, {"layer_get_shader", 1, true}, {"layer_set_target_room", 1, true},
+    {"layer_get_target_room", 0, true}, {"layer_reset_target_room", 0, true}, {"layer_get_all", 0, true},
+    {"layer_get_all_elements", 1, true}, {"layer_get_name", 1, true}, {"layer_depth", 2, true},
+    {"layer_get_element_layer", 1, true}, {"layer_get_element_type", 1, true},
+    {"layer_element_move", 2, true}, {"layer_force_draw_depth", 2, true},
+    {"layer_is_draw_depth_forced", 0, true}, {"layer_get_forced_depth", 0, true},
+    // Background elements.
+    {"layer_background_get_id", 1, true}, {"layer_background_exists", 2, true},
+    {"layer_background_create", 2, true}, {"layer_background_destroy", 1, true},
+    {"layer_background_visible", 2, true}, {"layer_background_htiled", 2, true},
+    {"layer_background_vtiled", 2, true}, {"layer_background_xscale", 2, true},
+    {"layer_background_yscale", 2, true}, {"layer_background_stretch", 2, true},
+    {"layer_background_blend", 2, true}, {"layer_background_alpha", 2, true},
+    {"layer_background_index", 2, true}, {"layer_background_speed", 2, true},
+    {"layer_background_sprite", 2, true}, {"layer_background_change", 2, true},
+    {"layer_background_get_visible", 1, true}, {"layer_background_get_sprite", 1, true},
+    {"layer_background_get_htiled", 1, true}, {"layer_background_get_vtiled", 1, true},
+    {"layer_background_get_xscale", 1, true}, {"layer_background_get_yscale", 1, true},
+    {"layer_background_get_stretch", 1, true}, {"layer_background_get_blend", 1, true},
+    {"layer_background_get_alpha", 1, true}, {"layer_background_get_index", 1, true},
+    {"layer_background_get_speed", 1, true},
+    // Sprite elements.
+    {"layer_sprite_get_id", 2, true}, {"layer_sprite_exists", 2, true}, {"layer_sprite_create", 4, true},
+    {"layer_sprite_destroy", 1, true}, {"layer_sprite_change", 2, true}, {"layer_sprite_index", 2, true},
+    {"layer_sprite_speed", 2, true}, {"layer_sprite_xscale", 2, true}, {"layer_sprite_yscale", 2, true},
+    {"layer_sprite_angle", 2, true}, {"layer_sprite_blend", 2, true}, {"layer_sprite_alpha", 2, true},
+    {"layer_sprite_x", 2, true}, {"layer_sprite_y", 2, true}, {"layer_sprite_get_sprite", 1, true},
+    {"layer_sprite_get_index", 1, true}, {"layer_sprite_get_speed", 1, true},
+    {"layer_sprite_get_xscale", 1, true}, {"layer_sprite_get_yscale", 1, true},
+    {"layer_sprite_get_angle", 1, true}, {"layer_sprite_get_blend", 1, true},
+    {"layer_sprite_get_alpha", 1, true}, {"layer_sprite_get_x", 1, true}, {"layer_sprite_get_y", 1, true},
+    {"instance_activate_layer", 1, true}, {"instance_deactivate_layer", 1, true},
+    // Tilemaps.
+    {"layer_tilemap_get_id", 1, true}, {"layer_tilemap_exists", 2, true}, {"layer_tilemap_create", 6, true},
+    {"layer_tilemap_destroy", 1, true}, {"tilemap_tileset", 2, true}, {"tilemap_x", 2, true},
+    {"tilemap_y", 2, true}, {"tilemap_set", 4, true}, {"tilemap_set_at_pixel", 4, true},
+    {"tileset_get_texture", 1, false}, {"tileset_get_uvs", 1, false}, {"tileset_get_name", 1, false},
+    {"tilemap_get_tileset", 1, true}, {"tilemap_get_tile_width", 1, true},
+    {"tilemap_get_tile_height", 1, true}, {"tilemap_get_width", 1, true}, {"tilemap_get_height", 1, true},
+    {"tilemap_set_width", 1, true}, {"tilemap_set_height", 1, true}, {"tilemap_get_x", 1, true},
+    {"tilemap_get_y", 1, true}, {"tilemap_get", 3, true}, {"tilemap_get_at_pixel", 3, true},
+    {"tilemap_get_cell_x_at_pixel", 3, true}, {"tilemap_get_cell_y_at_pixel", 3, true},
+    {"tilemap_clear", 2, true}, {"draw_tilemap", 3, true}, {"draw_tile", 5, true},
+    {"tilemap_set_global_mask", 1, true}, {"tilemap_get_global_mask", 0, true},
+    {"tilemap_set_mask", 2, true}, {"tilemap_get_mask", 1, true}, {"tilemap_get_frame", 1, true},
+    // Cell values.
+    {"tile_set_empty", 1, true}, {"tile_set_index", 2, true}, {"tile_set_flip", 2, true},
+    {"tile_set_mirror", 2, true}, {"tile_set_rotate", 2, true}, {"tile_get_empty", 1, true},
+    {"tile_get_index", 1, true}, {"tile_get_flip", 1, true}, {"tile_get_mirror", 1, true},
+    {"tile_get_rotate", 1, true},
+    // Tile elements.
+    {"layer_tile_exists", 2, true}, {"layer_tile_create", 8, true}, {"layer_tile_destroy", 1, true},
+    {"layer_tile_change", 2, true}, {"layer_tile_xscale", 2, true}, {"layer_tile_yscale", 2, true},
+    {"layer_tile_blend", 2, true}, {"layer_tile_alpha", 2, true}, {"layer_tile_x", 2, true},
+    {"layer_tile_y", 2, true}, {"layer_tile_region", 5, true}, {"layer_tile_visible", 2, true},
+    {"layer_tile_get_sprite", 1, true}, {"layer_tile_get_xscale", 1, true},
+    {"layer_tile_get_yscale", 1, true}, {"layer_tile_get_blend", 1, true}, {"layer_tile_get_alpha", 1, true},
+    {"layer_tile_get_x", 1, true}, {"layer_tile_get_y", 1, true}, {"layer_tile_get_region", 1, true},
+    {"layer_tile_get_visible", 1, true},
+    {"layer_instance_get_instance", 1, true},
+};
+
+TEST(RoomLayersRegistration, RegistersTheFamilyInOrderWithItsCounts)
+{
+    ASSERT_EQ(std::size(FAMILY), 156u);
+    std::vector<const Registered*> expected;
+    for (const Registered& r : FAMILY)
+        if (r.present) expected.push_back(&r);
+
+    Function_Clear();
+    RoomLayers_Register();
+    // The three tile-set names are not registered yet.
+    ASSERT_EQ(BuiltinFunctionCount, 153);
+    ASSERT_EQ(static_cast<size_t>(BuiltinFunctionCount), expected.size());
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+    {
+        EXPECT_STREQ(BuiltinFunctions[i].name, expected[static_cast<size_t>(i)]->name) << i;
+        EXPECT_EQ(BuiltinFunctions[i].argumentCount, expected[static_cast<size_t>(i)]->count)
+            << expected[static_cast<size_t>(i)]->name;
+        EXPECT_NE(BuiltinFunctions[i].function, nullptr);
+    }
+    // The layer members are registered under their own functions.
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("layer_get_id", &id));
+    BuiltinFunctionEntry* entry = nullptr;
+    BuiltinFunction function = nullptr;
+    int32_t count = 0;
+    Function_GetEntry(id, &entry, &function, &count);
+    EXPECT_EQ(function, &F_layer_get_id);
+    Function_Clear();
+}
+
+// ---- Built-ins on a room --------------------------------------------------------------------
+
+class LayerBuiltins : public ::testing::Test
+{
+  protected:
+    LayerBuiltins()
+    {
+        savedHighest = LayerHighestDataLayerId;
+        savedLast = LayerLastRuntimeLayerId;
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        world.AddObject(0, "a");
+        world.AddObject(1, "b", 0);
+        world.Link();
+        CurrentRoom = &room;
+        LayerTargetRoom = -1;
+    }
+    ~LayerBuiltins() override
+    {
+        LayerTargetRoom = -1;
+        LayerForceDrawDepth = false;
+        LayerForcedDrawDepth = 0.0f;
+        for (int32_t i = 0; i < Room_Count(); ++i)
+            Room_DestroyLayers(Room_Get(i));
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+        delete LayerScriptInstance;
+        LayerScriptInstance = nullptr;
+        Run_Command_Reset();
+        LayerHighestDataLayerId = savedHighest;
+        LayerLastRuntimeLayerId = savedLast;
+    }
+
+    TestWorld world;
+    TestCode code;
+    CRoom room;
+    int32_t savedHighest = 0, savedLast = 0;
+};
+
+TEST_F(LayerBuiltins, WrongArgumentCountsAreReportedWithTheirExactTexts)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        BuiltinFunction function;
+        int argc;
+        const char* message;
+        double preset;
+    };
+    const Case cases[] = {
+        {F_layer_get_id, 2, "layer_get_id() - wrong number of arguments", -1},
+        {F_layer_get_depth, 0, "layer_get_depth() - wrong number of arguments", -1},
+        {F_layer_set_visible, 1, "layer_set_visible() - wrong number of arguments", -1},
+        {F_layer_get_visible, 2, "layer_get_visible() - wrong number of arguments", 0},
+        {F_layer_exists, 0, "layer_exists() - wrong number of arguments", 0},
+        {F_layer_x, 1, "layer_x() - wrong number of arguments", -1},
+        {F_layer_get_hspeed, 0, "layer_get_hspeed() - wrong number of arguments", 0},
+        {F_layer_shader, 3, "layer_shader() - wrong number of arguments", -1},
+        {F_layer_destroy, 2, "layer_destroy() - wrong number of arguments", -1},
+        {F_layer_add_instance, 1, "layer_add_instance() - wrong number of arguments", -1},
+        {F_layer_has_instance, 1, "layer_has_instance() - wrong number of arguments", -1},
+        {F_instance_activate_layer, 0, "instance_activate_layer() - wrong number of arguments", 0},
+        {F_instance_deactivate_layer, 2, "instance_deactivate_layer() - wrong number of arguments", 0},
+        {F_layer_instance_get_instance, 0, "layer_instance_get_instance() - wrong number of arguments", -4},
+        {F_layer_create, 0, "layer_create() - must have at least 1 argument", -1},
+        {F_layer_destroy_instances, 2, "layer_destroy_instances() - takes one argument", -1},
+        {F_layer_get_all, 1, "layer_get_all() - doesn't take any arguments", -1},
+        {F_layer_get_all_elements, 0, "layer_get_all_elements() - takes one argument", -1},
+        {F_layer_get_name, 2, "layer_get_name() - takes a layer name or ID", -1},
+        {F_layer_depth, 1, "layer_depth() - wrong number of parameters", -1},
+        {F_layer_get_element_layer, 2, "layer_get_element_layer() - takes a single parameter", -1},
+        {F_layer_get_element_type, 0, "layer_get_element_type() - takes a single parameter", -1},
+        {F_layer_element_move, 1, "layer_element_move() - takes two parameters", -1},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        std::vector<Arg> args(static_cast<size_t>(c.argc), Arg(0));
+        EXPECT_DOUBLE_EQ(CallReal(c.function, args), c.preset) << c.message;
+        EXPECT_EQ(trap.LastReport().find(c.message) != std::string::npos, true)
+            << c.message << " / " << trap.LastReport();
+    }
+
+    // The depth query answers with its one-entry array even on the error.
+    trap.Next();
+    ScopedValue result;
+    Call(result, F_layer_get_id_at_depth, {});
+    EXPECT_NE(trap.LastReport().find("layer_get_id_at_depth() - takes a single argument"), std::string::npos);
+    EXPECT_EQ(ArrayOf(result), (std::vector<double>{-1}));
+
+    // The forced depth's wrong count leaves the state and does not write the result.
+    trap.Next();
+    Call(result, F_layer_force_draw_depth, {1});
+    EXPECT_NE(trap.LastReport().find("layer_force_draw_depth() - takes two parameters"), std::string::npos);
+    EXPECT_TRUE(result.v.Is(ValueKind::Undefined));
+    EXPECT_FALSE(LayerForceDrawDepth);
+}
+
+TEST_F(LayerBuiltins, FindsLayersByNameIdAndDepth)
+{
+    CLayer* back = Layer_Create(&room, 100, "Background");
+    CLayer* twin = Layer_Create(&room, 100, "background");
+    CLayer* front = Layer_Create(&room, -10, "Instances");
+    CLayer* numbered = Layer_Create(&room, 5, "1000");
+    CLayer* managed = Layer_CreateManaged(&room, 100);
+
+    EXPECT_EQ(CallReal(F_layer_get_id, {"instances"}), front->id);
+    EXPECT_EQ(CallReal(F_layer_get_id, {"INSTANCES"}), front->id);
+    EXPECT_EQ(CallReal(F_layer_get_id, {"BACKGROUND"}), back->id); // first inserted at equal depth
+    EXPECT_EQ(CallReal(F_layer_get_id, {"missing"}), -1);
+    // A number is a name here.
+    EXPECT_EQ(CallReal(F_layer_get_id, {1000}), numbered->id);
+
+    // Name or id; a string of digits is a name.
+    EXPECT_EQ(CallReal(F_layer_get_depth, {"Instances"}), -10);
+    EXPECT_EQ(CallReal(F_layer_get_depth, {front->id}), -10);
+    EXPECT_EQ(CallReal(F_layer_exists, {std::to_string(front->id).c_str()}), 0);
+    EXPECT_EQ(CallReal(F_layer_exists, {"1000"}), 1);
+    EXPECT_EQ(CallReal(F_layer_exists, {front->id}), 1);
+    EXPECT_EQ(CallReal(F_layer_exists, {987654}), 0);
+
+    {
+        CapturedConsole console;
+        EXPECT_EQ(CallReal(F_layer_get_depth, {"nothing"}), -1);
+        EXPECT_TRUE(console.Contains("layer_get_depth() - layer not found in current room\n"));
+    }
+
+    ScopedValue result;
+    Call(result, F_layer_get_id_at_depth, {100});
+    EXPECT_EQ(ArrayOf(result), (std::vector<double>{double(back->id), double(twin->id)}));
+    Call(result, F_layer_get_id_at_depth, {7});
+    EXPECT_EQ(ArrayOf(result), (std::vector<double>{-1}));
+    Call(result, F_layer_get_all, {});
+    EXPECT_EQ(ArrayOf(result),
+              (std::vector<double>{double(front->id), double(numbered->id), double(back->id), double(twin->id)}));
+    (void)managed;
+
+    // Without a room: the default stays.
+    CurrentRoom = nullptr;
+    EXPECT_EQ(CallReal(F_layer_get_all, {}), -1);
+    Call(result, F_layer_get_id_at_depth, {100});
+    EXPECT_EQ(ArrayOf(result), (std::vector<double>{-1}));
+    CurrentRoom = &room;
+}
+
+TEST_F(LayerBuiltins, CreatesNamesChangesAndDestroysLayers)
+{
+    LayerHighestDataLayerId = 0x3E7;
+    int32_t id = static_cast<int32_t>(CallReal(F_layer_create, {100}));
+    EXPECT_EQ(id, 0x3E8);
+    ScopedValue name;
+    Call(name, F_layer_get_name, {id});
+    ASSERT_TRUE(name.v.Is(ValueKind::String));
+    EXPECT_STREQ(ScriptValue_GetStringText(&name.v), "_layer_3e8");
+    int32_t named = static_cast<int32_t>(CallReal(F_layer_create, {50, "Mine"}));
+    Call(name, F_layer_get_name, {"mine"});
+    EXPECT_STREQ(ScriptValue_GetStringText(&name.v), "Mine");
+    EXPECT_EQ(CallReal(F_layer_get_depth, {named}), 50);
+    // A nameless layer made by other code reads as the empty string.
+    CLayer* bare = Layer_Create(&room, 0, nullptr);
+    Call(name, F_layer_get_name, {bare->id});
+    EXPECT_STREQ(ScriptValue_GetStringText(&name.v), "");
+
+    // Visible flag (a real counts as true above 0.5).
+    EXPECT_EQ(CallReal(F_layer_get_visible, {id}), 1);
+    EXPECT_EQ(CallReal(F_layer_set_visible, {id, 0.3}), -1);
+    EXPECT_EQ(CallReal(F_layer_get_visible, {id}), 0);
+    CallReal(F_layer_set_visible, {id, 1});
+    EXPECT_EQ(CallReal(F_layer_get_visible, {id}), 1);
+
+    // Offsets, speeds, scripts, shader.
+    struct Pair
+    {
+        BuiltinFunction set, get;
+        double value;
+    };
+    const Pair pairs[] = {
+        {F_layer_x, F_layer_get_x, 12.5},          {F_layer_y, F_layer_get_y, -3.25},
+        {F_layer_hspeed, F_layer_get_hspeed, 2.0}, {F_layer_vspeed, F_layer_get_vspeed, -0.5},
+        {F_layer_shader, F_layer_get_shader, 4},
+    };
+    for (const Pair& p : pairs)
+    {
+        EXPECT_EQ(CallReal(p.set, {id, p.value}), -1);
+        EXPECT_DOUBLE_EQ(CallReal(p.get, {id}), p.value);
+    }
+    EXPECT_EQ(CallReal(F_layer_get_script_begin, {id}), -1);
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+    CallReal(F_layer_script_begin, {id, 3});
+    CallReal(F_layer_script_end, {id, 5});
+    EXPECT_EQ(CallReal(F_layer_get_script_begin, {id}), 3);
+    EXPECT_EQ(CallReal(F_layer_get_script_end, {id}), 5);
+    EXPECT_NE(LayerScriptInstance, nullptr);
+    // Getters of a missing layer keep their defaults.
+    EXPECT_EQ(CallReal(F_layer_get_x, {987654}), 0);
+    EXPECT_EQ(CallReal(F_layer_get_shader, {987654}), -1);
+
+    // Depth moves the layer in the order.
+    CallReal(F_layer_depth, {id, -100});
+    EXPECT_EQ(room.layers.first->id, id);
+    EXPECT_EQ(CallReal(F_layer_get_depth, {id}), -100);
+
+    // Destroying.
+    EXPECT_EQ(CallReal(F_layer_destroy, {id}), -1);
+    EXPECT_EQ(CallReal(F_layer_exists, {id}), 0);
+    CapturedConsole console;
+    CallReal(F_layer_destroy, {id});
+    EXPECT_TRUE(console.Contains("layer_destroy() - layer not found in current room\n"));
+}
+
+TEST_F(LayerBuiltins, ElementsAreListedTypedAndMoved)
+{
+    CLayer* a = Layer_Create(&room, 0, "A");
+    CLayer* b = Layer_Create(&room, 10, "B");
+    CLayerSpriteElement* s1 = Layer_NewSpriteElement();
+    CLayerSpriteElement* s2 = Layer_NewSpriteElement();
+    Layer_AddElement(&room, a, s1, false);
+    Layer_AddElement(&room, a, s2, false);
+
+    ScopedValue result;
+    Call(result, F_layer_get_all_elements, {"a"});
+    EXPECT_EQ(ArrayOf(result), (std::vector<double>{double(s2->id), double(s1->id)}));
+    EXPECT_EQ(CallReal(F_layer_get_element_type, {s1->id}), LAYER_ELEMENT_SPRITE);
+    EXPECT_EQ(CallReal(F_layer_get_element_layer, {s1->id}), a->id);
+
+    CallReal(F_layer_element_move, {s1->id, b->id});
+    EXPECT_EQ(CallReal(F_layer_get_element_layer, {s1->id}), b->id);
+
+    CapturedConsole console;
+    EXPECT_EQ(CallReal(F_layer_get_element_type, {424242}), -1);
+    EXPECT_TRUE(console.Contains("layer_get_element_type() - can't find specified element\n"));
+    CallReal(F_layer_element_move, {s1->id, 424242});
+    EXPECT_TRUE(console.Contains("layer_element_move() - can't find target layer\n"));
+    Call(result, F_layer_get_all_elements, {"none"});
+    EXPECT_TRUE(console.Contains("layer_get_all_elements() - can't find specified layer\n"));
+    CurrentRoom = nullptr;
+    CallReal(F_layer_get_element_layer, {s1->id});
+    EXPECT_TRUE(console.Contains("layer_get_element_layer() - room is invalid\n"));
+    CurrentRoom = &room;
+}
+
+TEST_F(LayerBuiltins, InstanceQueriesOnALayer)
+{
+    CLayer* layer = Layer_Create(&room, 0, "Instances");
+    CInstance* instance = world.Spawn(1);
+    CLayerInstanceElement* e = Layer_NewInstanceElement();
+    e->instanceId = instance->id;
+    e->instance = instance;
+    instance->instFlags |= INSTANCE_FLAG_ON_LAYER;
+    instance->layer = layer->id;
+    Layer_AddElement(&room, layer, e, false);
+
+    EXPECT_EQ(CallReal(F_layer_instance_get_instance, {e->id}), instance->id);
+    EXPECT_EQ(CallReal(F_layer_instance_get_instance, {424242}), -4);
+    EXPECT_EQ(CallReal(F_layer_has_instance, {layer->id, instance->id}), 1);
+    EXPECT_EQ(CallReal(F_layer_has_instance, {layer->id, 1}), 1); // its object
+    EXPECT_EQ(CallReal(F_layer_has_instance, {layer->id, 0}), 1); // its parent
+    EXPECT_EQ(CallReal(F_layer_has_instance, {layer->id, 7}), -1);
+    CLayer* other = Layer_Create(&room, 5, "Other");
+    EXPECT_EQ(CallReal(F_layer_has_instance, {other->id, instance->id}), -1);
+}
+
+TEST_F(LayerBuiltins, PlacesActivatesAndDestroysTheInstancesOfALayer)
+{
+    CLayer* layer = Layer_Create(&room, 40, "Units");
+    CInstance* first = world.Spawn(0);
+    CInstance* second = world.Spawn(1);
+    EXPECT_EQ(CallReal(F_layer_add_instance, {"units", first->id}), -1);
+    EXPECT_EQ(CallReal(F_layer_add_instance, {layer->id, second->id}), -1);
+    EXPECT_EQ(CallReal(F_layer_has_instance, {layer->id, first->id}), 1);
+    EXPECT_FLOAT_EQ(first->depth, 40.0f);
+    EXPECT_EQ(layer->elementCount, 2);
+
+    // Deactivation walks from the front; a second call finds nothing left to do.
+    PendingActivationArrays.deactivations.Clear();
+    PendingActivationArrays.activations.Clear();
+    EXPECT_EQ(CallReal(F_instance_deactivate_layer, {layer->id}), 0);
+    EXPECT_TRUE(first->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_TRUE(second->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_EQ(PendingActivationArrays.deactivations.count, 2);
+    CallReal(F_instance_deactivate_layer, {layer->id});
+    EXPECT_EQ(PendingActivationArrays.deactivations.count, 2);
+    EXPECT_EQ(CallReal(F_instance_activate_layer, {layer->id}), 0);
+    EXPECT_FALSE(first->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_FALSE(second->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_EQ(PendingActivationArrays.activations.count, 2);
+    PendingActivationArrays.deactivations.Clear();
+    PendingActivationArrays.activations.Clear();
+
+    // A new depth moves the layer and queues its instances as depth-changed.
+    PendingDepthChange.Clear();
+    CallReal(F_layer_depth, {layer->id, 70});
+    EXPECT_FLOAT_EQ(first->depth, 70.0f);
+    EXPECT_TRUE(PendingDepthChange.Contains(first));
+    EXPECT_TRUE(PendingDepthChange.Contains(second));
+    PendingDepthChange.Clear();
+
+    // Destroying the instances keeps the layer.
+    CallReal(F_layer_destroy_instances, {layer->id});
+    EXPECT_EQ(layer->elementCount, 0);
+    EXPECT_EQ(CallReal(F_layer_exists, {layer->id}), 1);
+    EXPECT_FALSE(first->IsLive());
+    EXPECT_FALSE(second->IsLive());
+
+    RuntimeErrorTrap trap;
+    CallReal(F_layer_add_instance, {layer->id, 199999});
+    EXPECT_NE(trap.LastReport().find("layer_add_instance() - could not find specified instance"), std::string::npos);
+    trap.Next();
+    CallReal(F_layer_add_instance, {"nowhere", 199999});
+    EXPECT_NE(trap.LastReport().find("layer_add_instance() - could not find specified layer in current room"),
+              std::string::npos);
+}
+
+TEST_F(LayerBuiltins, AddingAnInstanceInAStoredRoomLeavesAnUnboundElement)
+{
+    int32_t index = Room_Add();
+    CRoom* stored = Room_Get(index);
+    ASSERT_NE(stored, nullptr);
+    CLayer* one = Layer_Create(stored, 0, "One");
+    CLayer* two = Layer_Create(stored, 5, "Two");
+    CallNoResult(F_layer_set_target_room, {index});
+    CallReal(F_layer_add_instance, {"one", 123456});
+    EXPECT_EQ(Room_GetInstanceLayerId(stored, 123456), one->id);
+    ASSERT_NE(one->first, nullptr);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(one->first)->instance, nullptr);
+    // Added again elsewhere: it leaves the first layer.
+    CallReal(F_layer_add_instance, {"two", 123456});
+    EXPECT_EQ(Room_GetInstanceLayerId(stored, 123456), two->id);
+    EXPECT_EQ(one->elementCount, 0);
+    EXPECT_EQ(two->elementCount, 1);
+}
+
+TEST_F(LayerBuiltins, TargetRoomRedirectsTheBuiltinsToAStoredRoom)
+{
+    int32_t index = Room_Add();
+    CRoom* stored = Room_Get(index);
+    ASSERT_NE(stored, nullptr);
+    CLayer* live = Layer_Create(&room, 0, "Main");
+    CLayer* kept = Layer_Create(stored, 0, "Main");
+
+    CallNoResult(F_layer_set_target_room, {index});
+    EXPECT_EQ(CallReal(F_layer_get_target_room, {}), index);
+    CallReal(F_layer_x, {"main", 40});
+    EXPECT_FLOAT_EQ(kept->xoffset, 40.0f);
+    EXPECT_FLOAT_EQ(live->xoffset, 0.0f);
+    int32_t made = static_cast<int32_t>(CallReal(F_layer_create, {3}));
+    EXPECT_NE(Room_FindLayerById(stored, made), nullptr);
+    EXPECT_EQ(Room_FindLayerById(&room, made), nullptr);
+
+    // An index without a room: the live room, while the index is still reported.
+    CallNoResult(F_layer_set_target_room, {index + 50});
+    EXPECT_EQ(CallReal(F_layer_get_target_room, {}), index + 50);
+    CallReal(F_layer_y, {"main", 7});
+    EXPECT_FLOAT_EQ(live->yoffset, 7.0f);
+
+    CallNoResult(F_layer_reset_target_room, {});
+    EXPECT_EQ(CallReal(F_layer_get_target_room, {}), -1);
+    EXPECT_EQ(Layer_GetTargetRoom(), &room);
+}
+
+TEST_F(LayerBuiltins, ForcedDrawDepthIsClampedAndKept)
+{
+    EXPECT_EQ(CallReal(F_layer_is_draw_depth_forced, {}), 0);
+    EXPECT_EQ(CallReal(F_layer_get_forced_depth, {}), 0);
+    struct Case
+    {
+        double given, stored;
+    };
+    const Case cases[] = {{20000, 16000}, {-20000, -16000}, {123.9, 123}, {-5, -5}};
+    for (const Case& c : cases)
+    {
+        ScopedValue result;
+        Call(result, F_layer_force_draw_depth, {1, c.given});
+        EXPECT_TRUE(result.v.Is(ValueKind::Undefined));
+        EXPECT_EQ(CallReal(F_layer_is_draw_depth_forced, {}), 1);
+        EXPECT_EQ(CallReal(F_layer_get_forced_depth, {}), c.stored) << c.given;
+    }
+    CallNoResult(F_layer_force_draw_depth, {0, 50});
+    EXPECT_EQ(CallReal(F_layer_is_draw_depth_forced, {}), 0);
+    EXPECT_EQ(CallReal(F_layer_get_forced_depth, {}), 50); // kept whether or not forced
+}
+} // namespace

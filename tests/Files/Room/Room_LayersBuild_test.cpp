@@ -1,0 +1,523 @@
+// Room layers over a whole game: layers built from the game data's layer records, the live
+// copy at room start, instances bound at room start and unbound at room end, managed depth
+// layers following depth changes, and the per-step layer update.
+#include "Files/Room/Room_Layers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Room/Room_Tilemap.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Pondrel.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+
+namespace
+{
+constexpr int32_t FIRST_ID = 100001;
+constexpr int32_t ASSETS_LAYER = 5, INSTANCES_LAYER = 3, TILEMAP_LAYER = 8, BACKGROUND_LAYER = 9,
+                  KEEP_LAYER = 11;
+
+GDRoomTile Tile(int32_t x)
+{
+    GDRoomTile t;
+    t.x = x;
+    t.y = 2;
+    t.source = 0;
+    t.width = 16;
+    t.height = 16;
+    t.colour = 0x80112233u;
+    return t;
+}
+
+GDLayerSprite Sprite(const char* name)
+{
+    GDLayerSprite s;
+    s.name = name;
+    s.sprite = -1;
+    return s;
+}
+
+GDRoomInstance Placed(int32_t id, int32_t object = 0)
+{
+    GDRoomInstance i;
+    i.object = object;
+    i.id = id;
+    return i;
+}
+
+class RoomLayersGame : public ::testing::Test
+{
+  protected:
+    RoomLayersGame()
+    {
+        RoomLayers_InstallHooks();
+        // Process-wide counters: other games loaded earlier in the process may have raised them.
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = 2;
+        d.general.roomOrder = {0, 1};
+        GDObject a;
+        a.name = "a";
+        a.depth = 100;
+        GDObject p; // persistent, carried into the next room
+        p.name = "p";
+        p.depth = 50;
+        p.persistent = true;
+        d.objects = {a, p};
+        GDBackground still; // a tile set whose frame length is 0
+        still.name = "still";
+        still.tileWidth = still.tileHeight = 16;
+        still.tileColumns = 2;
+        still.framesPerTile = 4;
+        still.tileCount = 2;
+        still.frameTime = 0;
+        still.tileIds = std::vector<uint32_t>(8, 0);
+        GDBackground moving = still; // ten frames a second
+        moving.name = "moving";
+        moving.frameTime = 100000;
+        d.backgrounds = {still, moving};
+
+        GDRoom r;
+        r.name = "r0";
+        r.recordFormat = 2;
+        // FIRST_ID and FIRST_ID+1 are listed on the instances layer; FIRST_ID+2 on none.
+        // FIRST_ID+3 (persistent) is on no layer, FIRST_ID+4 (persistent) on the layer "Keep".
+        r.instances = {Placed(FIRST_ID), Placed(FIRST_ID + 1), Placed(FIRST_ID + 2), Placed(FIRST_ID + 3, 1),
+                       Placed(FIRST_ID + 4, 1)};
+        GDLayer assets;
+        assets.name = "Assets";
+        assets.id = ASSETS_LAYER;
+        assets.kind = 3;
+        assets.depth = 0;
+        assets.tiles = {Tile(1), Tile(2)};
+        assets.sprites = {Sprite("S1"), Sprite("S2")};
+        GDLayer instances;
+        instances.name = "Instances";
+        instances.id = INSTANCES_LAYER;
+        instances.kind = 2;
+        instances.depth = 200;
+        instances.instances = {FIRST_ID, FIRST_ID + 1};
+        GDLayer still_map;
+        still_map.name = "Still";
+        still_map.id = TILEMAP_LAYER;
+        still_map.kind = 4;
+        still_map.depth = 300;
+        still_map.tileSet = 0;
+        still_map.tilemapWidth = 3;
+        still_map.tilemapHeight = 2;
+        still_map.cells = {1, 2, 0, 0x10000001u, 1, 2};
+        still_map.hSpeed = 1.5f;
+        still_map.vSpeed = -2.0f;
+        GDLayer moving_map = still_map;
+        moving_map.name = "Moving";
+        moving_map.id = 10;
+        moving_map.tileSet = 1;
+        moving_map.hSpeed = moving_map.vSpeed = 0.0f;
+        GDLayer back;
+        back.name = "Back";
+        back.id = BACKGROUND_LAYER;
+        back.kind = 1;
+        back.depth = 400;
+        back.background.sprite = 7;
+        back.background.htiled = true;
+        back.background.colour = 0xFF00FF00u;
+        GDLayer keep;
+        keep.name = "Keep";
+        keep.id = KEEP_LAYER;
+        keep.kind = 2;
+        keep.depth = 60;
+        keep.instances = {FIRST_ID + 4};
+        r.layers = {assets, instances, still_map, moving_map, back, keep};
+        GDRoom next;
+        next.name = "r1";
+        d.rooms = {r, next};
+        EXPECT_TRUE(game.Load(GameData_Write(d)));
+    }
+    ~RoomLayersGame() override
+    {
+        Room_ReleaseLive();
+        RoomHooks = RoomSystemHooks{};
+        RoomLayers = RoomLayerServices{};
+        LayerDepthChangedHook = nullptr;
+        Mainloop.updateLayers = nullptr;
+        Runner.version2Data = false;
+        CurrentRoomIndex = -1;
+        Run_Command_Reset();
+        Object_ResetEventGlobals();
+    }
+
+    // Element order of a layer: tiles by "T<x>", sprites by name, instances by "I<id>".
+    static std::vector<std::string> Order(CLayer* layer)
+    {
+        std::vector<std::string> out;
+        for (CLayerElementBase* e = layer ? layer->first : nullptr; e; e = e->next)
+        {
+            if (e->type == LAYER_ELEMENT_TILE)
+                out.push_back("T" + std::to_string(static_cast<int>(static_cast<CLayerTileElement*>(e)->x)));
+            else if (e->type == LAYER_ELEMENT_SPRITE)
+                out.push_back(e->name ? e->name : "?");
+            else if (e->type == LAYER_ELEMENT_INSTANCE)
+                out.push_back("I" + std::to_string(static_cast<CLayerInstanceElement*>(e)->instanceId));
+            else
+                out.push_back("other");
+        }
+        return out;
+    }
+
+    // Takes the instance off its layer and places it again at the depth.
+    static void PlaceAt(CInstance* instance, float depth)
+    {
+        Layer_RemoveInstance(CurrentRoom, instance);
+        instance->depth = depth;
+        instance->layer = -1;
+        Layer_AddInstance(CurrentRoom, instance);
+    }
+    // A depth change the way the step applies it.
+    static void ChangeDepth(CInstance* instance, float depth)
+    {
+        instance->depth = depth;
+        DirtyLayerList_Add(instance);
+        Instances_ApplyDepthChanges();
+    }
+    static CLayer* LayerOf(const CInstance* instance)
+    {
+        return Room_FindLayerById(CurrentRoom, instance->layer);
+    }
+    static int32_t ManagedAt(int32_t depth)
+    {
+        int32_t n = 0;
+        for (CLayer* l = CurrentRoom->layers.first; l; l = l->next)
+            n += l->managed && l->depth == depth;
+        return n;
+    }
+
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+};
+} // namespace
+
+TEST_F(RoomLayersGame, StoredRoomKeepsBuiltOrderAndTheLiveCopyTheGameDataOrder)
+{
+    CRoom* stored = Room_Get(0);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->layers.count, 6);
+    EXPECT_EQ(Order(Room_FindLayerById(stored, ASSETS_LAYER)),
+              (std::vector<std::string>{"S2", "S1", "T2", "T1"}));
+    EXPECT_EQ(LayerHighestDataLayerId, KEEP_LAYER);
+
+    StartGame();
+    ASSERT_NE(CurrentRoom, nullptr);
+    CLayer* assets = Room_FindLayerById(CurrentRoom, ASSETS_LAYER);
+    ASSERT_NE(assets, nullptr);
+    EXPECT_EQ(Order(assets), (std::vector<std::string>{"T1", "T2", "S1", "S2"}));
+    EXPECT_STREQ(assets->name, "Assets");
+    EXPECT_TRUE(Layer_InGameData(assets->name)); // names stay in the game data
+    auto* tile = static_cast<CLayerTileElement*>(assets->first);
+    EXPECT_EQ(tile->blend, 0x112233);
+    EXPECT_FLOAT_EQ(tile->alpha, 128.0f / 255.0f);
+    EXPECT_EQ(tile->visible, 1);
+    // Element ids are kept by the copy and found through the room's map.
+    EXPECT_EQ(Room_FindLayerElement(CurrentRoom, tile->id, nullptr), tile);
+
+    // Layers come in depth order with their record values.
+    std::vector<int32_t> ids;
+    for (CLayer* l = CurrentRoom->layers.first; l; l = l->next)
+        if (!l->managed) ids.push_back(l->id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{ASSETS_LAYER, KEEP_LAYER, INSTANCES_LAYER, TILEMAP_LAYER, 10,
+                                         BACKGROUND_LAYER}));
+
+    auto* bg =
+        static_cast<CLayerBackgroundElement*>(Room_FindLayerById(CurrentRoom, BACKGROUND_LAYER)->first);
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(bg->settings, nullptr);
+    EXPECT_EQ(bg->settings->spriteIndex, 7);
+    EXPECT_EQ(bg->settings->htiled, 1);
+    EXPECT_EQ(bg->settings->vtiled, 0);
+    EXPECT_EQ(bg->settings->blend, 0x00FF00);
+    EXPECT_FLOAT_EQ(bg->settings->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(bg->settings->xscale, 1.0f);
+    EXPECT_STREQ(bg->name, "Back");
+}
+
+TEST_F(RoomLayersGame, TilemapCellsAreReadableAndTheLiveCopyOwnsItsOwn)
+{
+    auto* stored = static_cast<CLayerTilemapElement*>(Room_FindLayerById(Room_Get(0), TILEMAP_LAYER)->first);
+    ASSERT_NE(stored, nullptr);
+    stored->mask = 0xFF; // a changed mask is not carried into the live copy
+    StartGame();
+    auto* live = static_cast<CLayerTilemapElement*>(Room_FindLayerById(CurrentRoom, TILEMAP_LAYER)->first);
+    ASSERT_NE(live, nullptr);
+    EXPECT_NE(live->cells, stored->cells);
+    EXPECT_EQ(live->mask, 0x7FFFFFFFu);
+    EXPECT_EQ(live->tileSet, 0);
+    TilemapGrid grid = live->Grid();
+    uint32_t cell = 0;
+    ASSERT_TRUE(Tilemap_GetCell(grid, 0, 1, &cell));
+    EXPECT_EQ(cell, 0x10000001u);
+    ASSERT_TRUE(Tilemap_GetCell(grid, 2, 1, &cell));
+    EXPECT_EQ(cell, 2u);
+    // Writes go to the live copy only.
+    ASSERT_TRUE(Tilemap_SetCell(grid, live->mask, nullptr, 0, 0, 0));
+    ASSERT_TRUE(Tilemap_GetCell(stored->Grid(), 0, 0, &cell));
+    EXPECT_EQ(cell, 1u);
+}
+
+TEST_F(RoomLayersGame, InstancesAreBoundAtRoomStartAndUnboundAtRoomEnd)
+{
+    StartGame();
+    CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    ASSERT_NE(listed, nullptr);
+    for (int32_t id : {FIRST_ID, FIRST_ID + 1})
+    {
+        CInstance* i = Instance_FindByID(id);
+        ASSERT_NE(i, nullptr);
+        EXPECT_TRUE(i->instFlags & INSTANCE_FLAG_ON_LAYER) << id;
+        EXPECT_EQ(i->layer, INSTANCES_LAYER) << id;
+        auto* e = CurrentRoom->layers.instanceElements.Find(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->instance, i);
+        EXPECT_EQ(e->ready, 1);
+    }
+    EXPECT_EQ(listed->elementCount, 2);
+    // The instance no layer lists goes to a managed layer at its depth.
+    CInstance* loose = Instance_FindByID(FIRST_ID + 2);
+    ASSERT_NE(loose, nullptr);
+    CLayer* managed = LayerOf(loose);
+    ASSERT_NE(managed, nullptr);
+    EXPECT_TRUE(managed->managed);
+    EXPECT_EQ(managed->depth, 100);
+    EXPECT_GT(managed->id, KEEP_LAYER); // above every game-data layer id
+
+    Room_UnbindLayers(CurrentRoom);
+    for (int32_t id : {FIRST_ID, FIRST_ID + 1, FIRST_ID + 2})
+    {
+        CInstance* i = Instance_FindByID(id);
+        EXPECT_FALSE(i->instFlags & INSTANCE_FLAG_ON_LAYER) << id;
+        EXPECT_EQ(i->layer, -1) << id;
+        EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(id)->instance, nullptr) << id;
+    }
+    // Binding again puts them back.
+    Room_BindLayers(CurrentRoom);
+    EXPECT_EQ(Instance_FindByID(FIRST_ID)->layer, INSTANCES_LAYER);
+    EXPECT_EQ(LayerOf(Instance_FindByID(FIRST_ID + 2)), managed);
+    EndRoom(false);
+    EXPECT_EQ(CurrentRoom, nullptr);
+}
+
+TEST_F(RoomLayersGame, ManagedLayerFollowsSmallDepthChangesAndMergesWhenMovingDeeper)
+{
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID + 2); // alone on a managed layer at 100
+    CInstance* b = Instance_FindByID(FIRST_ID + 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const int32_t first = a->layer;
+
+    // 100 -> 110 with no layer there: the layer moves and keeps its id.
+    ChangeDepth(a, 110.0f);
+    EXPECT_EQ(a->layer, first);
+    EXPECT_EQ(LayerOf(a)->depth, 110);
+    EXPECT_EQ(ManagedAt(100), 0);
+
+    // Back to 100, then meet another managed layer at 110: the two merge.
+    ChangeDepth(a, 100.0f);
+    EXPECT_EQ(a->layer, first);
+    PlaceAt(b, 110.0f);
+    const int32_t other = b->layer;
+    ASSERT_NE(other, first);
+    ChangeDepth(a, 110.0f);
+    EXPECT_EQ(a->layer, other);
+    EXPECT_EQ(Room_FindLayerById(CurrentRoom, first), nullptr);
+    EXPECT_EQ(LayerOf(a)->elementCount, 2);
+    EXPECT_EQ(ManagedAt(110), 1);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(a->id)->layer, LayerOf(a));
+
+    // Moving up onto an existing managed layer does not merge.
+    PlaceAt(b, 100.0f);
+    ChangeDepth(a, 100.0f); // a's layer (110) still holds only a after b left
+    EXPECT_EQ(ManagedAt(100), 2);
+    EXPECT_NE(a->layer, b->layer);
+}
+
+TEST_F(RoomLayersGame, LargeDepthChangeMovesTheInstanceAndDestroysItsEmptyLayer)
+{
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID + 2);
+    ASSERT_NE(a, nullptr);
+    const int32_t first = a->layer;
+    ChangeDepth(a, 130.0f);
+    EXPECT_EQ(Room_FindLayerById(CurrentRoom, first), nullptr);
+    ASSERT_NE(LayerOf(a), nullptr);
+    EXPECT_TRUE(LayerOf(a)->managed);
+    EXPECT_EQ(LayerOf(a)->depth, 130);
+    EXPECT_GT(a->layer, first); // ids are not reused
+
+    // An instance sharing its managed layer leaves it for one at the new depth (or joins it).
+    CInstance* b = Instance_FindByID(FIRST_ID + 1);
+    PlaceAt(b, 130.0f);
+    EXPECT_EQ(b->layer, a->layer);
+    ChangeDepth(b, 140.0f); // within 20, but the layer holds two
+    EXPECT_NE(b->layer, a->layer);
+    EXPECT_EQ(LayerOf(b)->depth, 140);
+    EXPECT_EQ(LayerOf(a)->elementCount, 1);
+
+    // On an unmanaged layer a depth change sends the instance to a managed one.
+    CInstance* c = Instance_FindByID(FIRST_ID);
+    ChangeDepth(c, 205.0f);
+    EXPECT_TRUE(LayerOf(c)->managed);
+    EXPECT_EQ(Room_FindLayerById(CurrentRoom, INSTANCES_LAYER)->elementCount, 0); // kept: not managed
+}
+
+TEST_F(RoomLayersGame, AddingAndRemovingReportMisuseAndChangeNothing)
+{
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    CLayer* assets = Room_FindLayerById(CurrentRoom, ASSETS_LAYER);
+    console.Clear();
+    Layer_AddInstanceToLayer(CurrentRoom, assets, a); // already on a layer: nothing, silently
+    EXPECT_EQ(console.Text(), "");
+    a->instFlags &= ~INSTANCE_FLAG_ON_LAYER; // marked as on no layer while still bound
+    Layer_AddInstanceToLayer(CurrentRoom, assets, a);
+    EXPECT_EQ(console.Text(), "Attempting to add instance 100001 multiple times to a layer\n");
+    a->instFlags |= INSTANCE_FLAG_ON_LAYER;
+    console.Clear();
+    Layer_RemoveInstanceElement(CurrentRoom, assets, a);
+    EXPECT_EQ(console.Text(), "Layer system integrity compromised, instance 100001 not on layer 5\n");
+    EXPECT_EQ(listed->elementCount, 2);
+    EXPECT_EQ(a->layer, INSTANCES_LAYER);
+    Layer_RemoveInstanceById(CurrentRoom, listed, FIRST_ID + 1);
+    EXPECT_EQ(listed->elementCount, 1);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(FIRST_ID + 1), nullptr);
+}
+
+TEST_F(RoomLayersGame, DeactivationMovesTheElementToTheEndAndBack)
+{
+    StartGame();
+    CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    ASSERT_EQ(Order(listed), (std::vector<std::string>{"I100001", "I100002"}));
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100002", "I100001"}));
+    a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100001", "I100002"}));
+}
+
+TEST_F(RoomLayersGame, StepUpdateScrollsLayersAndAnimatesTilemapsWithAFrameLength)
+{
+    Timing_SetFPS(30.0);
+    StartGame();
+    CLayer* still = Room_FindLayerById(CurrentRoom, TILEMAP_LAYER);
+    CLayer* moving = Room_FindLayerById(CurrentRoom, 10);
+    ASSERT_NE(Mainloop.updateLayers, nullptr);
+    for (int k = 0; k < 3; ++k)
+        Mainloop.updateLayers();
+    EXPECT_FLOAT_EQ(still->xoffset, 4.5f);
+    EXPECT_FLOAT_EQ(still->yoffset, -6.0f);
+    // Frame length 0: no animation (and no division by zero).
+    EXPECT_EQ(static_cast<CLayerTilemapElement*>(still->first)->frameTime, 0.0f);
+    // Ten frames a second at 30 steps a second: a third of a frame per step.
+    EXPECT_NEAR(static_cast<CLayerTilemapElement*>(moving->first)->frameTime, 1.0f, 1e-4);
+    for (int k = 0; k < 9; ++k)
+        Mainloop.updateLayers();
+    // Twelve steps make four frames, which wrap to the start (3.99.. or 0.0.. after rounding).
+    float time = static_cast<CLayerTilemapElement*>(moving->first)->frameTime;
+    EXPECT_TRUE(time < 1e-3f || time > 4.0f - 1e-3f) << time;
+    EXPECT_LT(time, 4.0f);
+
+    // Without layer data nothing moves.
+    Runner.version2Data = false;
+    Room_UpdateLayers(CurrentRoom);
+    EXPECT_FLOAT_EQ(still->xoffset, 18.0f);
+}
+
+TEST_F(RoomLayersGame, CarriedPersistentInstancesJoinTheirNamedLayerOrAManagedOne)
+{
+    StartGame();
+    ASSERT_EQ(Instance_FindByID(FIRST_ID + 4)->layer, KEEP_LAYER);
+    SwitchRoom(1);
+    ASSERT_NE(CurrentRoom, nullptr);
+    CInstance* kept = Instance_FindByID(FIRST_ID + 4);
+    CInstance* loose = Instance_FindByID(FIRST_ID + 3);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(loose, nullptr);
+    // The named layer is made again in the new room, at the instance's depth.
+    ASSERT_NE(LayerOf(kept), nullptr);
+    EXPECT_STREQ(LayerOf(kept)->name, "Keep");
+    EXPECT_FALSE(LayerOf(kept)->managed);
+    EXPECT_EQ(LayerOf(kept)->depth, 60);
+    // One that was on a managed layer lands on a managed layer at its depth.
+    ASSERT_NE(LayerOf(loose), nullptr);
+    EXPECT_TRUE(loose->instFlags & INSTANCE_FLAG_ON_LAYER);
+    EXPECT_TRUE(LayerOf(loose)->managed);
+    EXPECT_EQ(LayerOf(loose)->depth, 50);
+}
+
+TEST_F(RoomLayersGame, BindingTakesTheInstanceOffItsOldLayerAndNoLookUpReachesTheOldElement)
+{
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    CLayer* assets = Room_FindLayerById(CurrentRoom, ASSETS_LAYER);
+    CLayerInstanceElement* old = CurrentRoom->layers.instanceElements.Find(FIRST_ID);
+    ASSERT_NE(old, nullptr);
+    const int32_t oldId = old->id;
+    ASSERT_EQ(Room_FindLayerElement(CurrentRoom, oldId, nullptr), old); // now the last hit
+
+    CLayerInstanceElement* fresh = Layer_NewInstanceElement();
+    fresh->instanceId = FIRST_ID;
+    Layer_AddElement(CurrentRoom, assets, fresh, false);
+    Layer_BindInstanceElement(CurrentRoom, assets, fresh);
+
+    EXPECT_EQ(fresh->instance, a);
+    EXPECT_EQ(a->layer, ASSETS_LAYER);
+    EXPECT_EQ(listed->elementCount, 1);
+    EXPECT_EQ(Room_FindLayerElement(CurrentRoom, oldId, nullptr), nullptr);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(FIRST_ID), fresh);
+    EXPECT_EQ(Room_GetInstanceLayerId(CurrentRoom, FIRST_ID), ASSETS_LAYER);
+    // An instance id no live instance has leaves the element unbound.
+    CLayerInstanceElement* stray = Layer_NewInstanceElement();
+    stray->instanceId = 999;
+    Layer_AddElement(CurrentRoom, assets, stray, false);
+    Layer_BindInstanceElement(CurrentRoom, assets, stray);
+    EXPECT_EQ(stray->instance, nullptr);
+    EXPECT_EQ(stray->ready, 0);
+}
+
+TEST_F(RoomLayersGame, AnUnboundElementOnAnotherLayerFollowsTheInstanceToTheLayerAskedFor)
+{
+    StartGame();
+    CInstance* b = Instance_FindByID(FIRST_ID + 2);
+    CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    CLayer* assets = Room_FindLayerById(CurrentRoom, ASSETS_LAYER);
+    Layer_RemoveInstance(CurrentRoom, b);
+    CLayerInstanceElement* e = Layer_NewInstanceElement();
+    e->instanceId = b->id;
+    Layer_AddElement(CurrentRoom, assets, e, false);
+    const int32_t assetsCount = assets->elementCount;
+
+    Layer_AddInstanceToLayer(CurrentRoom, listed, b);
+    EXPECT_EQ(e->layer, listed);
+    EXPECT_EQ(e->instance, b);
+    EXPECT_EQ(b->layer, INSTANCES_LAYER);
+    EXPECT_EQ(b->depth, 200.0f);
+    EXPECT_EQ(assets->elementCount, assetsCount - 1);
+    EXPECT_EQ(listed->elementCount, 3);
+    EXPECT_EQ(listed->first, e); // active instances first
+}

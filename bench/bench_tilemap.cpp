@@ -6,12 +6,24 @@
 //
 // Recorded (release flags, shared build machine, medians of 5):
 //   tilemap/get_at_pixel: ours/array = 1.7 to 1.95 (170 to 300 million look-ups a second)
+//
+// The same look-ups through the built-in entry (argument reading, room and element look-ups,
+// result value), in a live room whose layer holds 64 other elements so that the element-id
+// map is not trivially small:
+//   tilemap_builtin/get_at_pixel: ours/array = about 5.8 (80 million calls a second)
+//   tilemap_builtin/layer_tilemap_get_id: about 8 ns a call
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_ElementFunctions.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Runner/Runner_Reader.h"
 
@@ -114,6 +126,103 @@ void BM_GetAtPixelArray(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * QUERIES);
 }
 BENCHMARK(BM_GetAtPixelArray)->Name("tilemap/get_at_pixel/peer-array");
+BENCHMARK(BM_GetAtPixelArray)->Name("tilemap_builtin/get_at_pixel/peer-array");
+
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// A live room with a layer "Walls" holding a tilemap named like it, over a tile set of 256
+// tiles in the background table.
+struct World
+{
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 + 4 * 256, 0);
+    CRoom room;
+    CLayer* layer = nullptr;
+    int32_t tilemapId = -1;
+
+    World()
+    {
+        auto put = [this](size_t at, uint32_t v)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(20, 2);    // record format
+        put(24, TILE); // tile width
+        put(28, TILE); // tile height
+        put(40, 16);   // columns
+        put(44, 1);    // frames per tile
+        put(48, 256);  // tile count
+        int32_t set = Background_AppendSlot();
+        Background_Data(set)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true);
+
+        CurrentRoom = &room;
+        layer = Layer_Create(&room, 0, "Walls");
+        layer->xoffset = LAYER_X;
+        layer->yoffset = LAYER_Y;
+        for (int i = 0; i < 64; ++i)
+            Layer_AddElement(&room, layer, Layer_NewSpriteElement(), true);
+        ScriptValue args[6] = {Real(layer->id), Real(MAP_X), Real(MAP_Y), Real(set), Real(SIZE), Real(SIZE)};
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        F_layer_tilemap_create(&result, nullptr, nullptr, 6, args);
+        tilemapId = static_cast<int32_t>(result.real);
+        CLayerElementBase* e = Room_FindLayerElement(&room, tilemapId, nullptr);
+        e->name = layer->name;
+        auto* tm = static_cast<CLayerTilemapElement*>(e);
+        std::vector<uint32_t> cells = Cells();
+        for (size_t i = 0; i < cells.size(); ++i)
+            tm->cells[i] = cells[i];
+    }
+    ~World()
+    {
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+        Background_ClearTable();
+    }
+};
+
+void BM_GetAtPixelBuiltin(benchmark::State& state)
+{
+    World world;
+    const std::vector<Query>& queries = Queries();
+    ScriptValue args[3] = {Real(world.tilemapId), Real(0), Real(0)};
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    for (auto _ : state)
+    {
+        double sum = 0;
+        for (const Query& q : queries)
+        {
+            args[1].real = q.x;
+            args[2].real = q.y;
+            F_tilemap_get_at_pixel(&result, nullptr, nullptr, 3, args);
+            if (result.real >= 0) sum += result.real;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * QUERIES);
+}
+BENCHMARK(BM_GetAtPixelBuiltin)->Name("tilemap_builtin/get_at_pixel/ours");
+
+// The layer-name look-up the collision scripts make before their cell reads.
+void BM_LayerTilemapGetId(benchmark::State& state)
+{
+    World world;
+    ScriptValue args[1] = {Real(world.layer->id)};
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    for (auto _ : state)
+    {
+        F_layer_tilemap_get_id(&result, nullptr, nullptr, 1, args);
+        benchmark::DoNotOptimize(result.real);
+    }
+}
+BENCHMARK(BM_LayerTilemapGetId)->Name("tilemap_builtin/layer_tilemap_get_id");
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 // Graphics device layer: helpers shared by the back ends.
+#include <algorithm>
 #include "host/gfx/gfx_device.h"
 
 #include <cstring>
@@ -26,6 +27,28 @@ int32_t FormatBytesPerPixel(GfxFormat format)
 bool RectInsideTexture(const GfxTextureDesc& d, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= d.width && y + h <= d.height;
+}
+
+int32_t LevelSize(int32_t size, int32_t level)
+{
+    return std::max(1, size >> level);
+}
+
+bool LevelRegionValid(const GfxTextureDesc& d, int32_t level, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (level < 0 || level >= d.mipLevels) return false;
+    const int32_t lw = LevelSize(d.width, level), lh = LevelSize(d.height, level);
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= lw && y + h <= lh;
+}
+
+bool BufferDescValid(const GfxBufferDesc& desc, const void* data)
+{
+    return desc.byteWidth != 0 && !(desc.usage == GfxUsage::Immutable && data == nullptr);
+}
+
+bool BufferUpdatable(const GfxBufferDesc& desc)
+{
+    return desc.usage != GfxUsage::Dynamic && desc.usage != GfxUsage::Immutable;
 }
 
 int32_t FormatBlockBytes(GfxFormat format)

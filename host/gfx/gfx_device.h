@@ -410,6 +410,14 @@ bool DecodeBlockImage(GfxFormat format, const uint8_t* blocks, uint32_t rowPitch
                       int32_t height, uint8_t* rgba);
 // Whether the rectangle (x, y, w, h) is non-empty and lies inside the texture's top level.
 bool RectInsideTexture(const GfxTextureDesc& desc, int32_t x, int32_t y, int32_t w, int32_t h);
+// The width or height of a mip level (at least 1).
+int32_t LevelSize(int32_t size, int32_t level);
+// Whether the level exists and the rectangle is non-empty and lies inside it.
+bool LevelRegionValid(const GfxTextureDesc& desc, int32_t level, int32_t x, int32_t y, int32_t w, int32_t h);
+// Whether a buffer of the description can be made from data (immutable buffers need it).
+bool BufferDescValid(const GfxBufferDesc& desc, const void* data);
+// Whether whole-buffer updates are allowed: dynamic buffers are mapped, immutable ones fixed.
+bool BufferUpdatable(const GfxBufferDesc& desc);
 // The description of a swap chain's back buffer of that size (at least 1 x 1).
 GfxTextureDesc BackBufferDesc(int32_t width, int32_t height, uint32_t bindFlags);
 

@@ -168,7 +168,6 @@ GLenum Topology(GfxPrimitive p)
     }
 }
 
-int LevelSize(int size, int level) { return std::max(1, size >> level); }
 
 // The video driver, EGL and Mesa keep allocations for the life of the process and free
 // them nowhere; under the leak checker the calls that make them are marked so that they are
@@ -662,11 +661,9 @@ public:
                             int32_t height, const void* data, uint32_t rowPitch) override
     {
         GLTexture* t = FindTex(texture);
-        if (!t || !data || t->target != GL_TEXTURE_2D || level < 0 || level >= t->desc.mipLevels)
+        if (!t || !data || t->target != GL_TEXTURE_2D || !LevelRegionValid(t->desc, level, x, y, width, height))
             return kErrInvalidArg;
         int lw = LevelSize(t->desc.width, level), lh = LevelSize(t->desc.height, level);
-        if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > lw || y + height > lh)
-            return kErrInvalidArg;
         if (FormatBlockBytes(t->desc.format) > 0)
             return UpdateBlocks(*t, level, x, y, width, height, static_cast<const uint8_t*>(data), rowPitch, lw, lh);
         GLFormat f = ToGL(t->desc.format);
@@ -735,7 +732,7 @@ public:
             *out = {};
         if (!m_context || out == nullptr)
             return kErrInvalidCall;
-        if (desc.byteWidth == 0 || (desc.usage == GfxUsage::Immutable && data == nullptr))
+        if (!BufferDescValid(desc, data))
             return kErrInvalidArg;
         GLBuffer b;
         b.desc = desc;
@@ -796,8 +793,7 @@ public:
     GfxResult UpdateBuffer(GfxBuffer buffer, const void* data, uint32_t bytes) override
     {
         auto it = m_buffers.find(buffer.id);
-        if (it == m_buffers.end() || !data || it->second.desc.usage == GfxUsage::Dynamic ||
-            it->second.desc.usage == GfxUsage::Immutable)
+        if (it == m_buffers.end() || !data || !BufferUpdatable(it->second.desc))
             return kErrInvalidArg;
         GLenum target = BufferTarget(it->second.desc);
         glBindBuffer(target, it->second.name);

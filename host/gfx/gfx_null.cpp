@@ -28,7 +28,6 @@ struct NullBuffer
     bool mapped = false;
 };
 
-int LevelSize(int size, int level) { return std::max(1, size >> level); }
 
 class NullDevice final : public SwapChainDevice
 {
@@ -225,11 +224,9 @@ public:
                             int32_t height, const void* data, uint32_t rowPitch) override
     {
         NullTexture* t = Find(texture);
-        if (!t || data == nullptr || level < 0 || level >= t->desc.mipLevels)
+        if (!t || data == nullptr || !LevelRegionValid(t->desc, level, x, y, width, height))
             return kErrInvalidArg;
-        int lw = LevelSize(t->desc.width, level), lh = LevelSize(t->desc.height, level);
-        if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > lw || y + height > lh)
-            return kErrInvalidArg;
+        int lw = LevelSize(t->desc.width, level);
         int bpp = FormatBytesPerPixel(t->desc.format);
         ++m_stats.textureUploads;
         if (int32_t blockBytes = FormatBlockBytes(t->desc.format))
@@ -303,7 +300,7 @@ public:
             *out = {};
         if (!m_device || out == nullptr)
             return kErrInvalidCall;
-        if (desc.byteWidth == 0 || (desc.usage == GfxUsage::Immutable && data == nullptr))
+        if (!BufferDescValid(desc, data))
             return kErrInvalidArg;
         NullBuffer b;
         b.desc = desc;
@@ -339,8 +336,7 @@ public:
     GfxResult UpdateBuffer(GfxBuffer buffer, const void* data, uint32_t bytes) override
     {
         auto it = m_buffers.find(buffer.id);
-        if (it == m_buffers.end() || data == nullptr || it->second.desc.usage == GfxUsage::Dynamic ||
-            it->second.desc.usage == GfxUsage::Immutable)
+        if (it == m_buffers.end() || data == nullptr || !BufferUpdatable(it->second.desc))
             return kErrInvalidArg;
         std::memcpy(it->second.bytes.data(), data, std::min<size_t>(bytes, it->second.bytes.size()));
         ++m_stats.bufferUploads;

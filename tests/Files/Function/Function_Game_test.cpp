@@ -21,6 +21,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "tests/support/TestRooms.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -369,25 +370,9 @@ TEST_F(GameBuiltins, ChangeActsOnTheCaller)
 class RoomGameBuiltins : public ::testing::Test
 {
   protected:
-    RoomGameBuiltins()
-    {
-        Room_ResetGlobals();
-        for (int i = 0; i < 3; ++i)
-            Room_Add();
-        GameInfoRoomOrder = order;
-        GameInfoRoomOrderCount = 3;
-        Runner.exitCode = 0;
-    }
-    ~RoomGameBuiltins() override
-    {
-        GameInfoRoomOrder = nullptr;
-        GameInfoRoomOrderCount = 0;
-        Room_Release();
-        Room_ResetGlobals();
-        Run_Command_Reset();
-        Runner.exitCode = 0;
-    }
-    int32_t order[3] = {2, 0, 1};
+    RoomGameBuiltins() { Runner.exitCode = 0; }
+    ~RoomGameBuiltins() override { Runner.exitCode = 0; }
+    TestRoomOrder rooms;
     TestWorld world;
     TestCode code;
 };

@@ -20,6 +20,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "tests/support/TestRooms.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -249,25 +250,9 @@ TEST_F(InstanceCommands, ChangeIntoAMissingObjectReportsAndChangesNothing)
 class RoomRequests : public ::testing::Test
 {
   protected:
-    RoomRequests()
-    {
-        Room_ResetGlobals();
-        for (int i = 0; i < 3; ++i)
-            Room_Add();
-        GameInfoRoomOrder = order;
-        GameInfoRoomOrderCount = 3;
-        BuiltinGlobals.transitionKind = 5;
-    }
-    ~RoomRequests() override
-    {
-        GameInfoRoomOrder = nullptr;
-        GameInfoRoomOrderCount = 0;
-        Room_Release();
-        Room_ResetGlobals();
-        Run_Command_Reset();
-        Variable_BuiltIn_ResetGlobals();
-    }
-    int32_t order[3] = {2, 0, 1};
+    RoomRequests() { BuiltinGlobals.transitionKind = 5; }
+    ~RoomRequests() override { Variable_BuiltIn_ResetGlobals(); }
+    TestRoomOrder rooms;
     RuntimeErrorTrap trap;
 };
 

@@ -268,14 +268,19 @@ void CInstance::ApplyObjectChange()
 
 // ---- Copy -------------------------------------------------------------------------------------------
 
-void CInstance::CopyPathState(const InstancePathTimelineState* from)
+InstancePathTimelineState& CInstance::PathTimelineState()
 {
     if (!pathState)
     {
         pathState = new InstancePathTimelineState;
         pathState->Init();
     }
-    InstancePathTimelineState& to = *pathState;
+    return *pathState;
+}
+
+void CInstance::CopyPathState(const InstancePathTimelineState* from)
+{
+    InstancePathTimelineState& to = PathTimelineState();
     to.path_index = from->path_index;
     to.path_position = std::fmin(std::fmax(from->path_position, 0.0f), 1.0f);
     to.path_speed = from->path_speed;

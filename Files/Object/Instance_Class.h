@@ -146,6 +146,8 @@ class CInstance : public TBObjectBase
     void SetPathPosition(float value);         // clamped to 0..1
     void SetPathPositionPrevious(float value); // clamped to 0..1
     void SetTimelineIndex(int32_t index);
+    // The path and timeline state, made (with its start values) on first use.
+    InstancePathTimelineState& PathTimelineState();
     // The timeline position and speed, -1 without a path-and-timeline record; the setters
     // make the record when it is missing.
     float GetTimelinePosition() const;

@@ -29,16 +29,6 @@ float Clamp01(float v)
 {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
-
-InstancePathTimelineState& PathState(CInstance* instance)
-{
-    if (!instance->pathState)
-    {
-        instance->pathState = new InstancePathTimelineState;
-        instance->pathState->Init();
-    }
-    return *instance->pathState;
-}
 } // namespace
 
 void CInstance::MarkMoved()
@@ -180,43 +170,43 @@ void CInstance::SetAlarm(int32_t index, int32_t value)
 
 void CInstance::SetPathIndex(int32_t index)
 {
-    PathState(this).path_index = index;
+    PathTimelineState().path_index = index;
 }
 void CInstance::SetPathSpeed(float value)
 {
-    PathState(this).path_speed = value;
+    PathTimelineState().path_speed = value;
 }
 void CInstance::SetPathScale(float value)
 {
-    PathState(this).path_scale = value;
+    PathTimelineState().path_scale = value;
 }
 void CInstance::SetPathOrientation(float value)
 {
-    PathState(this).path_orientation = value;
+    PathTimelineState().path_orientation = value;
 }
 void CInstance::SetPathEndAction(int32_t value)
 {
-    PathState(this).path_endaction = value;
+    PathTimelineState().path_endaction = value;
 }
 void CInstance::SetPathXStart(float value)
 {
-    PathState(this).pathXStart = value;
+    PathTimelineState().pathXStart = value;
 }
 void CInstance::SetPathYStart(float value)
 {
-    PathState(this).pathYStart = value;
+    PathTimelineState().pathYStart = value;
 }
 void CInstance::SetPathPosition(float value)
 {
-    PathState(this).path_position = Clamp01(value);
+    PathTimelineState().path_position = Clamp01(value);
 }
 void CInstance::SetPathPositionPrevious(float value)
 {
-    PathState(this).path_positionprevious = Clamp01(value);
+    PathTimelineState().path_positionprevious = Clamp01(value);
 }
 void CInstance::SetTimelineIndex(int32_t index)
 {
-    PathState(this).timeline_index = index;
+    PathTimelineState().timeline_index = index;
 }
 float CInstance::GetTimelinePosition() const
 {
@@ -228,11 +218,11 @@ float CInstance::GetTimelineSpeed() const
 }
 void CInstance::SetTimelinePosition(float value)
 {
-    PathState(this).timeline_position = value;
+    PathTimelineState().timeline_position = value;
 }
 void CInstance::SetTimelinePrevPosition(float value)
 {
-    PathState(this).timelinePrevPosition = value;
+    PathTimelineState().timelinePrevPosition = value;
 }
 
 void CInstance::StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction)

@@ -315,8 +315,7 @@ bool CInstance::Load(IBuffer* buffer, bool addToObjectLists)
         alarm[i] = record.alarms[i];
     if (record.hasPath)
     {
-        if (!pathState) pathState = new InstancePathTimelineState;
-        *pathState = record.path;
+        PathTimelineState() = record.path;
     }
     layer = record.layer;
     for (size_t i = 0; i < record.values.size(); ++i)

@@ -368,21 +368,11 @@ bool SV_ImageBlend(CInstance* self, int32_t, const Value* v)
     return true;
 }
 
-InstancePathTimelineState& StateOf(CInstance* self)
-{
-    if (!self->pathState)
-    {
-        self->pathState = new InstancePathTimelineState;
-        self->pathState->Init();
-    }
-    return *self->pathState;
-}
-
 bool SV_TimelinePosition(CInstance* self, int32_t, const Value* v)
 {
     if (!self) return false;
     float value = AsFloat(v);
-    StateOf(self).timeline_position = value;
+    self->PathTimelineState().timeline_position = value;
     return true;
 }
 
@@ -390,7 +380,7 @@ bool SV_TimelineSpeed(CInstance* self, int32_t, const Value* v)
 {
     if (!self) return false;
     float value = AsFloat(v);
-    StateOf(self).timeline_speed = value;
+    self->PathTimelineState().timeline_speed = value;
     return true;
 }
 

@@ -28,12 +28,6 @@ int64_t TruncToInt64(double d)
     return static_cast<int64_t>(d);
 }
 
-// Truncation toward zero to 32 bits; outside the range (NaN included) gives INT32_MIN.
-int32_t TruncToInt32(double d)
-{
-    if (std::isnan(d) || d >= 2147483648.0 || d <= -2147483649.0) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
 
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
@@ -43,6 +37,20 @@ const char* TextOf(const ScriptValue* v)
     return t ? t : "";
 }
 } // namespace
+
+int32_t Real_TruncToInt32(double d)
+{
+    if (std::isnan(d) || d >= 2147483648.0 || d <= -2147483649.0) return INT32_MIN;
+    return static_cast<int32_t>(d);
+}
+
+int32_t Real_SaturateToInt32(double d)
+{
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483647.0) return INT32_MAX;
+    if (d <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(d);
+}
 
 // ---- Text parsing ---------------------------------------------------------------------------
 
@@ -148,7 +156,7 @@ int32_t ScriptValue::ToInt32(const ScriptValue* v)
     switch (v->Kind())
     {
     case ValueKind::Real:
-    case ValueKind::Bool: return TruncToInt32(v->real);
+    case ValueKind::Bool: return Real_TruncToInt32(v->real);
     case ValueKind::String:
     {
         const char* text = ScriptValue_GetStringText(v);
@@ -509,7 +517,7 @@ uint32_t Arg_GetUint32(const ScriptValue* args, int n)
     {
     case ValueKind::Real:
     case ValueKind::Bool:
-        if (a->real < 0) return static_cast<uint32_t>(TruncToInt32(a->real));
+        if (a->real < 0) return static_cast<uint32_t>(Real_TruncToInt32(a->real));
         return static_cast<uint32_t>(Low32(TruncToInt64(a->real)));
     case ValueKind::Int32: return static_cast<uint32_t>(a->i32);
     case ValueKind::Int64: return static_cast<uint32_t>(Low32(a->i64));

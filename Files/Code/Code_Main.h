@@ -205,6 +205,12 @@ inline int32_t ArrayIndex_Row(int32_t packed) { return packed / ARRAY_ROW_STRIDE
 inline int32_t ArrayIndex_Column(int32_t packed) { return packed % ARRAY_ROW_STRIDE; }
 
 // ---- Conversion and text ------------------------------------------------------------------
+// A real truncated toward zero to 32 bits the way the processor converts: NaN and values
+// outside the range give INT32_MIN.
+int32_t Real_TruncToInt32(double d);
+// A real truncated toward zero to 32 bits, saturating: NaN gives 0, values beyond the range
+// the nearest end.
+int32_t Real_SaturateToInt32(double d);
 bool String_ParseReal(const char* text, double* out);
 bool String_ParseInt(const char* text, int32_t* out);
 bool String_ParseInt64(const char* text, int64_t* out);

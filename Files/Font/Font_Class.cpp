@@ -21,12 +21,6 @@ namespace
 {
 const char* const FONT_FILE = "Files\\Font\\Font_Class";
 
-// Truncation toward zero; NaN and values outside int32 give INT32_MIN.
-int32_t Truncate(float v)
-{
-    if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 } // namespace
 
 CFontPN::CFontPN()
@@ -263,14 +257,14 @@ int32_t CFontPN::TextWidth(const int32_t* codes) const
     {
         const FontGlyph* glyph = GetGlyph(*c);
         float shift = glyph ? static_cast<float>(glyph->shift) : 0.0f;
-        width = Truncate(shift * xScale + static_cast<float>(width));
+        width = Real_TruncToInt32(shift * xScale + static_cast<float>(width));
     }
     return width;
 }
 
 int32_t CFontPN::TextHeight(const char*) const
 {
-    return Truncate(static_cast<float>(lineHeight) * yScale);
+    return Real_TruncToInt32(static_cast<float>(lineHeight) * yScale);
 }
 
 TextureHandle CFontPN::GetTexture() const

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_CollisionTree.h"
@@ -17,12 +18,6 @@ namespace
 {
 constexpr float PI_F = 3.1415927f;
 
-// A real to 32 bits the way the processor truncates: NaN and values out of range give INT32_MIN.
-int32_t ToInt(double v)
-{
-    if (std::isnan(v) || v >= 2147483648.0 || v <= -2147483649.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 bool TruncatePositions()
 {
@@ -32,12 +27,12 @@ bool TruncatePositions()
 // Box edges: truncated toward zero with the collision-tree option alone, else rounded.
 int32_t R(double v)
 {
-    return ToInt(TruncatePositions() ? std::trunc(v) : std::nearbyint(v));
+    return Real_TruncToInt32(TruncatePositions() ? std::trunc(v) : std::nearbyint(v));
 }
 
 int32_t Round(double v)
 {
-    return ToInt(std::nearbyint(v));
+    return Real_TruncToInt32(std::nearbyint(v));
 }
 
 bool HasFrames(const CSprite* sprite)
@@ -60,7 +55,7 @@ void BoxOf(const CInstance* instance, int32_t box[4])
 
 int32_t Frame(const CInstance* instance)
 {
-    return ToInt(std::trunc(static_cast<double>(instance->image_index)));
+    return Real_TruncToInt32(std::trunc(static_cast<double>(instance->image_index)));
 }
 
 // The instance's box corners before rotation, relative to its position, in sprite order.
@@ -136,8 +131,8 @@ void Compute_BoundingBox(CInstance* instance, bool notify)
     const float x = instance->x, y = instance->y;
     if (!s)
     {
-        instance->bbox_left = instance->bbox_right = ToInt(std::trunc(static_cast<double>(x)));
-        instance->bbox_top = instance->bbox_bottom = ToInt(std::trunc(static_cast<double>(y)));
+        instance->bbox_left = instance->bbox_right = Real_TruncToInt32(std::trunc(static_cast<double>(x)));
+        instance->bbox_top = instance->bbox_bottom = Real_TruncToInt32(std::trunc(static_cast<double>(y)));
         instance->instFlags &= ~(INSTANCE_FLAG_PRECISE | INSTANCE_FLAG_BBOX_DIRTY);
         return;
     }
@@ -325,7 +320,7 @@ bool Rect_ContainsPointInEllipse(const int32_t rect[4], double x, double y)
 
 int32_t Collision_RoundPosition(float v)
 {
-    return TruncatePositions() ? ToInt(std::trunc(static_cast<double>(v))) : Round(v);
+    return TruncatePositions() ? Real_TruncToInt32(std::trunc(static_cast<double>(v))) : Round(v);
 }
 
 bool Collision_Instance(CInstance* self, CInstance* other, bool precise)

@@ -7,6 +7,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
@@ -49,14 +50,6 @@ void ReplaceText(char** slot, const char* text)
     *slot = copy;
 }
 
-// A float truncated towards zero; NaN gives 0 and values outside the range its nearest end.
-int32_t TruncateToInt(float value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483648.0f) return INT32_MAX;
-    if (value < -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // Reads a {count, count x record offsets} list at `list` whose records have `recordSize`
 // bytes; calls read(record offset, index) for each. False when the list, an offset or a
@@ -363,8 +356,8 @@ bool CRoom::LoadFromGameData(const GameDataReader& image, uint32_t record, uint3
         image.F32(record + 80ull, &gy);
         image.F32(record + 84ull, &pixelsToMetres);
         physics = world != 0;
-        gravityX = TruncateToInt(gx);
-        gravityY = TruncateToInt(gy);
+        gravityX = Real_SaturateToInt32(gx);
+        gravityY = Real_SaturateToInt32(gy);
     }
 
     // Legacy backgrounds, in slot order; a list longer than the slots fills only the slots.
@@ -1064,7 +1057,7 @@ void BringInCarried(CRoom* room)
         CInstance* c = carried[k];
         int32_t layer = -1;
         if (k < layers.size() && !layers[k].empty() && RoomHooks.layerForName)
-            layer = RoomHooks.layerForName(room, layers[k].c_str(), TruncateToInt(c->depth));
+            layer = RoomHooks.layerForName(room, layers[k].c_str(), Real_SaturateToInt32(c->depth));
         CInstance* instance = FindInList(room->ActiveList(), c->id);
         if (instance)
         {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Files/Base/Thread.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Instance_Class.h"
@@ -129,20 +130,13 @@ void RefreshBox(CInstance* instance)
 }
 
 // Conversions to int32 that keep out-of-range values (and NaN) defined.
-int32_t ClampToInt(double v)
-{
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 int32_t Truncate(double v)
 {
-    return ClampToInt(std::trunc(v));
+    return Real_SaturateToInt32(v);
 }
 int32_t RoundEven(double v)
 {
-    return ClampToInt(std::nearbyint(v));
+    return Real_SaturateToInt32(std::nearbyint(v));
 }
 
 struct ViewArea

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -618,15 +619,6 @@ void Layer_SortDeactivated(CLayer* layer)
 
 namespace
 {
-// The instance's depth as a layer depth (truncated; a value out of range or not a number
-// gives the nearest limit, or 0).
-int32_t DepthToInt(double depth)
-{
-    if (!(depth == depth)) return 0;
-    if (depth >= 2147483647.0) return INT32_MAX;
-    if (depth <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(depth);
-}
 
 void SplitColour(uint32_t colour, int32_t* blend, float* alpha)
 {
@@ -1100,7 +1092,7 @@ void Layer_AddInstance(CRoom* room, CInstance* instance)
     CLayer* layer = instance->layer != -1 ? Room_FindLayerById(room, instance->layer) : nullptr;
     if (!layer)
     {
-        int32_t depth = DepthToInt(instance->depth);
+        int32_t depth = Real_SaturateToInt32(instance->depth);
         layer = Room_FindLayerAtDepth(room, depth, true);
         if (!layer) layer = Layer_CreateManaged(room, depth);
     }
@@ -1179,7 +1171,7 @@ void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance)
     if (!room || !instance || !(instance->instFlags & INSTANCE_FLAG_ON_LAYER)) return;
     CLayer* layer = Room_FindLayerById(room, instance->layer);
     if (!layer) return;
-    int32_t d = DepthToInt(instance->depth);
+    int32_t d = Real_SaturateToInt32(instance->depth);
     if (d == layer->depth) return;
     if (std::fabs(static_cast<double>(instance->depth) - static_cast<double>(layer->depth)) < 20.0 &&
         layer->managed && layer->elementCount == 1)

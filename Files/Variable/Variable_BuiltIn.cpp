@@ -61,16 +61,7 @@ double Real(const Value* v)
 // processor's conversion does.
 int32_t NearestInt(double d)
 {
-    double n = std::nearbyint(d);
-    if (std::isnan(n) || n >= 2147483648.0 || n < -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(n);
-}
-
-// Truncation toward zero with the same out-of-range result.
-int32_t TruncInt(double d)
-{
-    if (std::isnan(d) || d >= 2147483648.0 || d <= -2147483649.0) return INT32_MIN;
-    return static_cast<int32_t>(d);
+    return Real_TruncToInt32(std::nearbyint(d));
 }
 
 float AsFloat(const Value* v)
@@ -262,7 +253,7 @@ bool GV_Alarm(CInstance* self, int32_t index, Value* out)
 bool SV_Alarm(CInstance* self, int32_t index, const Value* v)
 {
     if (!self) return false;
-    self->SetAlarm(Slot(index, INSTANCE_ALARM_COUNT), TruncInt(std::floor(AsFloat(v))));
+    self->SetAlarm(Slot(index, INSTANCE_ALARM_COUNT), Real_TruncToInt32(std::floor(AsFloat(v))));
     return true;
 }
 
@@ -444,7 +435,7 @@ bool GV_Layer(CInstance* self, int32_t, Value* out)
 bool SV_Layer(CInstance* self, int32_t, const Value* v)
 {
     if (!self) return false;
-    int32_t layer = TruncInt(Real(v));
+    int32_t layer = Real_TruncToInt32(Real(v));
     Layer_RemoveInstance(CurrentRoom, self);
     self->layer = layer;
     if (Room_FindLayerById(CurrentRoom, layer, nullptr)) Layer_AddInstance(CurrentRoom, layer, self);
@@ -862,7 +853,7 @@ bool SV_RoomSpeed(CInstance*, int32_t, const Value* v)
     if (Runner.version2Data)
         Timing_SetFPS(value);
     else if (CurrentRoom)
-        CurrentRoom->speed = TruncInt(value);
+        CurrentRoom->speed = Real_TruncToInt32(value);
     return true;
 }
 

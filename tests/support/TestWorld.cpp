@@ -9,11 +9,13 @@
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Pondrel.h"
 
 TestWorld::TestWorld(int32_t globalCount, int32_t instanceCount)
 {
     Object_Init();
     Room_ResetGlobals();
+    Runner.version2Data = false; // a test that loads version-2 data must not leak it to the next
     Code_Variable_Init(globalCount, instanceCount);
 }
 
@@ -28,6 +30,7 @@ TestWorld::~TestWorld()
     Code_Variable_Reset();
     Variable_FreeBuiltInTable();
     Room_ResetGlobals();
+    Runner.version2Data = false;
     CollisionTree_Reset();
     Sprite_Release();
     TBObjectBase_FreePool();

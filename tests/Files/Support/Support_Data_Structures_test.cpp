@@ -1,6 +1,7 @@
 // Data-structure core: id tables, the list and map containers, marks and the text form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -176,13 +177,14 @@ TEST(DsTables, SeventeenthListGrowsCapacityTo32)
 
 TEST(DsTables, FreeAllKeepsUsedAndStartsIdsAgainAtZero)
 {
+    const int32_t usedBefore = DsTable_ForKind(DS_TYPE_LIST)->used; // a high-water mark
     for (int i = 0; i < 3; ++i)
         DsList_Create();
     DsMap_Create();
     DS_FreeAll();
     EXPECT_EQ(DsList_CountLive(), 0);
     EXPECT_EQ(DsMap_CountLive(), 0);
-    EXPECT_EQ(DsTable_ForKind(DS_TYPE_LIST)->used, 3);
+    EXPECT_EQ(DsTable_ForKind(DS_TYPE_LIST)->used, std::max(usedBefore, 3));
     EXPECT_EQ(DsList_Create(), 0);
     EXPECT_EQ(AsyncLoadMapId, -1);
     DS_FreeAll();

@@ -1,10 +1,23 @@
 // Sprite batching: textured 32x32 quads per frame through the vertex batch on the GL device,
 // against the same quads drawn with SDL2's renderer (SDL_RenderGeometry), offscreen.
+//
+// Both sides do the same work per frame: clear a 1024x768 RGBA target with alpha (our back
+// buffer; a target texture of SDL's), draw the quads from one 32x32 texture with point
+// sampling and the same alpha blending (source alpha, inverse source alpha, for colour and
+// alpha alike), present nothing (no vertical-blank wait), and read one pixel back, which
+// waits for the frame to be drawn. Each benchmark's label names SDL's render back end.
+//
+// Offscreen, the software rasterizer does all the drawing on the processor. Unless the caller
+// sets LP_NUM_THREADS to another count, it rasterizes in the drawing thread, and the
+// benchmarks compare that thread's processor time: the frame's work, not how a shared
+// machine happens to schedule the rasterizer's threads against other loads. With rasterizer
+// threads they compare real time.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,7 +124,7 @@ void RunPeerSDL(benchmark::State& state, int n)
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     if (renderer == nullptr)
     {
         state.SkipWithError("no SDL renderer");
@@ -122,7 +135,27 @@ void RunPeerSDL(benchmark::State& state, int n)
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
     std::vector<uint32_t> pixels(32 * 32, 0xFF8040C0u);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 32 * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    // Our default blending: source alpha and inverse source alpha for colour and alpha alike.
+    SDL_BlendMode blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
+                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(texture, blend) != 0)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // A target with alpha the size of ours, drawn to and read back like our back buffer.
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    if (target == nullptr || SDL_SetRenderTarget(renderer, target) != 0)
+    {
+        state.SkipWithError("no SDL render target");
+        if (target) SDL_DestroyTexture(target);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
     std::vector<SDL_Vertex> vertices(static_cast<size_t>(n) * 4);
     std::vector<int> indices(static_cast<size_t>(n) * 6);
     uint8_t pixel[4];
@@ -148,6 +181,8 @@ void RunPeerSDL(benchmark::State& state, int n)
         SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
     }
     state.SetItemsProcessed(state.iterations() * n);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(target);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
@@ -157,17 +192,26 @@ void RunPeerSDL(benchmark::State& state, int n)
 
 int main(int argc, char** argv)
 {
+    setenv("LP_NUM_THREADS", "0", 0); // keeps a value the caller set
+    const bool threaded = std::strcmp(getenv("LP_NUM_THREADS"), "0") != 0;
     for (int n : {1000, 5000, 20000})
     {
         std::string base = "batch/quads/" + std::to_string(n);
-        benchmark::RegisterBenchmark((base + "/ours").c_str(), [n](benchmark::State& s) { RunOurs(s, n); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((base + "/peer-sdl").c_str(), [n](benchmark::State& s) { RunPeerSDL(s, n); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        auto* ours = benchmark::RegisterBenchmark((base + "/ours").c_str(), [n](benchmark::State& s) { RunOurs(s, n); });
+        auto* peer = benchmark::RegisterBenchmark((base + "/peer-sdl").c_str(), [n](benchmark::State& s) { RunPeerSDL(s, n); });
+        for (auto* b : {ours, peer})
+        {
+            b->Unit(benchmark::kMicrosecond);
+            if (threaded) b->UseRealTime();
+        }
     }
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of all the benchmarks run in a shuffled order, so that a change in the
+    // machine's load during the run falls on both sides alike. A flag given here wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

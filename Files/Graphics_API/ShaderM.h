@@ -17,10 +17,23 @@ enum GR_DefaultPair : int
 // GLSL 3.30 text of each pair's vertex and pixel programs. They read the state manager's
 // constant buffers: vertex slot 0 matrices, 1 fog and lighting, 2 lights; pixel slot 0 fog
 // colour and alpha test; the texture at stage 0.
+//
+// Each program comes in forms named by variant bits. A pixel program with GR_VARIANT_ALPHATEST
+// does the alpha test and one with GR_VARIANT_FOG the fog (the form with both reads the
+// constants to decide and is the pair's general program); the batch draws with the form its
+// settings ask for. GR_VARIANT_AFFINE (vertex and pixel programs alike, used together)
+// interpolates without perspective, which gives the same pixels while every vertex has w = 1.
+enum GR_ShaderVariant : int
+{
+    GR_VARIANT_ALPHATEST = 1,
+    GR_VARIANT_FOG = 2,
+    GR_VARIANT_AFFINE = 4,
+    GR_VARIANT_COUNT = 8,
+};
 const char* GR_DefaultShader_VertexSource(int pair);
 const char* GR_DefaultShader_PixelSource(int pair);
-// The pair's pixel program without the alpha test (drawn with while the test is off).
-const char* GR_DefaultShader_PixelSourceUntested(int pair);
+const char* GR_DefaultShader_VertexVariantSource(int pair, int variant); // only the affine bit counts
+const char* GR_DefaultShader_PixelVariantSource(int pair, int variant);
 
 // Game shaders. Until the shader table exists no game shader is ever current, and the batch
 // binds its texture at stage 0.

@@ -29,11 +29,15 @@ struct Batch
     int64_t capacityVertices = 0;
 };
 
+// The pixel programs are shared: the colour pair has its own, the three others draw with the
+// textured ones.
+constexpr int kPixelFamilies = 2;
+int PixelFamily(int pair) { return pair == GR_PAIR_COLOUR ? 0 : 1; }
+
 struct DeviceObjects
 {
-    gfx::GfxVertexShader vs[GR_PAIR_COUNT];
-    gfx::GfxPixelShader ps[GR_PAIR_COUNT];
-    gfx::GfxPixelShader psUntested[GR_PAIR_COUNT]; // the same without the alpha test
+    gfx::GfxVertexShader vs[GR_PAIR_COUNT][2]; // perspective, affine
+    gfx::GfxPixelShader ps[kPixelFamilies][GR_VARIANT_COUNT];
     gfx::GfxInputLayout layout[GR_PAIR_COUNT]; // each pair's built-in layout
 };
 
@@ -156,6 +160,14 @@ constexpr gfx::GfxInputElement kLayout36[] = {
     {"COLOR", 0, gfx::GfxVertexFormat::UByte4Norm, 24},
     {"TEXCOORD", 0, gfx::GfxVertexFormat::Float2, 28},
 };
+
+// True when world x view x projection gives every vertex w = 1 (its w column is 0, 0, 0, 1),
+// as orthographic views do; perspective-correct interpolation then equals the linear one.
+bool ClipIsAffine()
+{
+    const float* m = s_matrices[GR_MATRIX_WORLDVIEWPROJ];
+    return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
 
 void ReportFailure(gfx::GfxResult result, const char* call)
 {
@@ -337,9 +349,22 @@ void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_
     bool listed = kind >= GR_PRIM_LINELIST && kind <= GR_PRIM_TRIANGLESTRIP;
     dev->SetPrimitive(listed ? static_cast<gfx::GfxPrimitive>(kind) : gfx::GfxPrimitive::PointList);
     dev->SetInputLayout(layout);
-    dev->SetVertexShader(s_objects.vs[pair]);
-    bool alphaTest = g_StateManager.settings.alphaTestEnable != 0;
-    dev->SetPixelShader(alphaTest || !s_objects.psUntested[pair] ? s_objects.ps[pair] : s_objects.psUntested[pair]);
+    // The programs that do just the alpha test and fog the settings ask for, interpolating
+    // without perspective while the clip-space w is 1 everywhere; the general ones (they read
+    // the test and fog from the constants) when such a form is missing.
+    const StateManagerSettings& settings = g_StateManager.settings;
+    bool affine = ClipIsAffine();
+    int variant = (settings.alphaTestEnable ? GR_VARIANT_ALPHATEST : 0) | (settings.fogEnable ? GR_VARIANT_FOG : 0) |
+                  (affine ? GR_VARIANT_AFFINE : 0);
+    gfx::GfxVertexShader vs = s_objects.vs[pair][affine ? 1 : 0];
+    gfx::GfxPixelShader ps = s_objects.ps[PixelFamily(pair)][variant];
+    if (!vs || !ps)
+    {
+        vs = s_objects.vs[pair][0];
+        ps = s_objects.ps[PixelFamily(pair)][GR_VARIANT_ALPHATEST | GR_VARIANT_FOG];
+    }
+    dev->SetVertexShader(vs);
+    dev->SetPixelShader(ps);
     StateManager_Apply(true);
     dev->Draw(static_cast<uint32_t>(count), 0);
 }
@@ -437,15 +462,18 @@ void GR_VertexBuilder_ReleaseDeviceObjects()
         if (dev != nullptr)
         {
             if (s_objects.layout[p]) dev->ReleaseInputLayout(s_objects.layout[p]);
-            if (s_objects.vs[p]) dev->ReleaseVertexShader(s_objects.vs[p]);
-            if (s_objects.ps[p]) dev->ReleasePixelShader(s_objects.ps[p]);
-            if (s_objects.psUntested[p]) dev->ReleasePixelShader(s_objects.psUntested[p]);
+            for (gfx::GfxVertexShader vs : s_objects.vs[p])
+                if (vs) dev->ReleaseVertexShader(vs);
         }
         s_objects.layout[p] = {};
-        s_objects.vs[p] = {};
-        s_objects.ps[p] = {};
-        s_objects.psUntested[p] = {};
+        for (gfx::GfxVertexShader& vs : s_objects.vs[p]) vs = {};
     }
+    for (auto& family : s_objects.ps)
+        for (gfx::GfxPixelShader& ps : family)
+        {
+            if (dev != nullptr && ps) dev->ReleasePixelShader(ps);
+            ps = {};
+        }
 }
 
 void GR_VertexBuilder_CreateDeviceObjects()
@@ -455,23 +483,27 @@ void GR_VertexBuilder_CreateDeviceObjects()
     if (dev == nullptr) return;
     for (int p = 0; p < GR_PAIR_COUNT; ++p)
     {
-        const char* vs = GR_DefaultShader_VertexSource(p);
-        const char* ps = GR_DefaultShader_PixelSource(p);
-        gfx::GfxResult r = dev->CreateVertexShader(vs, std::strlen(vs), &s_objects.vs[p]);
-        if (gfx::Failed(r)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
-        r = dev->CreatePixelShader(ps, std::strlen(ps), &s_objects.ps[p]);
-        if (gfx::Failed(r)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
-        const char* untested = GR_DefaultShader_PixelSourceUntested(p);
-        r = dev->CreatePixelShader(untested, std::strlen(untested), &s_objects.psUntested[p]);
-        if (gfx::Failed(r)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
+        for (int form = 0; form < 2; ++form)
+        {
+            const char* vs = GR_DefaultShader_VertexVariantSource(p, form ? GR_VARIANT_AFFINE : 0);
+            if (gfx::Failed(dev->CreateVertexShader(vs, std::strlen(vs), &s_objects.vs[p][form])))
+                DebugConsole->Printf("%s\n", dev->LastShaderLog());
+        }
+        if (p == GR_PAIR_COLOUR || p == GR_PAIR_TEXTURED)
+            for (int v = 0; v < GR_VARIANT_COUNT; ++v)
+            {
+                const char* ps = GR_DefaultShader_PixelVariantSource(p, v);
+                if (gfx::Failed(dev->CreatePixelShader(ps, std::strlen(ps), &s_objects.ps[PixelFamily(p)][v])))
+                    DebugConsole->Printf("%s\n", dev->LastShaderLog());
+            }
         const gfx::GfxInputElement* elements = kLayout36;
         int count = 4;
         if (p == GR_PAIR_COLOUR)
             elements = kLayout16, count = 2;
         else if (p == GR_PAIR_TEXTURED)
             elements = kLayout24, count = 3;
-        if (s_objects.vs[p])
-            ReportFailure(dev->CreateInputLayout(elements, count, s_objects.vs[p], &s_objects.layout[p]),
+        if (s_objects.vs[p][0])
+            ReportFailure(dev->CreateInputLayout(elements, count, s_objects.vs[p][0], &s_objects.layout[p]),
                           "GR_D3D_Device->CreateInputLayout");
     }
 }

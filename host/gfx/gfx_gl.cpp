@@ -1027,13 +1027,19 @@ public:
         GLTexture* t = FindTex(target);
         if (!t)
             return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchDraw);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, t->target, t->name, 0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-        glClear(GL_COLOR_BUFFER_BIT);
+        int slot = AttachedColourSlot(target);
+        if (slot >= 0)
+            glClearBufferfv(GL_COLOR, slot, rgba);
+        else
+        {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchDraw);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, t->target, t->name, 0);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         ++m_stats.clears;
         RestoreAfterScratch();
     }
@@ -1042,16 +1048,29 @@ public:
         GLTexture* t = FindTex(depth);
         if (!t || (flags & 3) == 0)
             return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchDraw);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, t->target, t->name, 0);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
-        glClearDepth(z);
-        glClearStencil(stencil);
-        glClear(((flags & 1) ? GL_DEPTH_BUFFER_BIT : 0u) | ((flags & 2) ? GL_STENCIL_BUFFER_BIT : 0u));
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        if (depth == m_depth && DrawTargetsComplete())
+        {
+            const GLint s = stencil;
+            if ((flags & 3) == 3)
+                glClearBufferfi(GL_DEPTH_STENCIL, 0, z, s);
+            else if (flags & 1)
+                glClearBufferfv(GL_DEPTH, 0, &z);
+            else
+                glClearBufferiv(GL_STENCIL, 0, &s);
+        }
+        else
+        {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchDraw);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, t->target, t->name, 0);
+            glClearDepth(z);
+            glClearStencil(stencil);
+            glClear(((flags & 1) ? GL_DEPTH_BUFFER_BIT : 0u) | ((flags & 2) ? GL_STENCIL_BUFFER_BIT : 0u));
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        }
         ++m_stats.clears;
         RestoreAfterScratch();
     }
@@ -1251,6 +1270,22 @@ private:
             GLTexture* t0 = FindTex(m_stageTex[0]);
             glBindTexture(GL_TEXTURE_2D, t0 && t0->target == GL_TEXTURE_2D ? t0->name : 0);
         }
+    }
+    // A target that is attached for drawing is cleared where it is: clearing it through another
+    // framebuffer would make the rasterizer finish what it holds and clear in a pass of its
+    // own. The draw buffer of the target's slot, or -1 when it is not attached (or the
+    // attachments cannot be drawn to).
+    int AttachedColourSlot(GfxTexture target)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (m_targets[i] == target)
+                return DrawTargetsComplete() ? i : -1;
+        return -1;
+    }
+    bool DrawTargetsComplete()
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     bool BindReadScratch(const GLTexture& t)
     {

@@ -195,7 +195,7 @@ TEST_F(DefaultShaders, FogTurnsDrawnPixelsToTheFogColour)
         int r, g, b;
     };
     for (Case c : {Case{false, 0, 1, 255, 255, 255}, Case{true, 0, 1, 0, 0, 255}, Case{true, 0, 32000, 128, 128, 255},
-                   Case{true, 16001, 20000, 255, 255, 255}})
+                   Case{true, 16001, 20000, 255, 255, 255}, Case{false, 0, 1, 255, 255, 255}})
     {
         GR_SetFog(c.enable, 0xFF0000, c.start, c.end); // blue
         Colour(0xFFFFFFFFu);
@@ -249,13 +249,73 @@ TEST_F(DefaultShaders, BlendModesReachThePixels)
     ExpectRGB(Read(), 8, 8, 192, 64, 64);
 }
 
-TEST_F(DefaultShaders, ProgramsAreGiven)
+// Fog and the alpha test at once, then the test alone: each combination draws with its own
+// form of the pixel program.
+TEST_F(DefaultShaders, FogAndAlphaTestTogether)
+{
+    GR_RenderState_Set(GR_RS_BLENDENABLE, 0);
+    GR_SetAlphaTestEnable(true);
+    GR_SetAlphaTestRef(128);
+    GR_SetFog(true, 0xFF0000, 0, 1); // blue, everything fogged
+    struct Case
+    {
+        bool fog;
+        uint32_t alpha;
+        int r, g, b;
+    };
+    for (Case c : {Case{true, 200, 0, 0, 255}, Case{true, 100, 0, 0, 0}, Case{false, 200, 255, 255, 255},
+                   Case{false, 100, 0, 0, 0}})
+    {
+        GR_SetFog(c.fog, 0xFF0000, 0, 1);
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        Colour((c.alpha << 24) | 0xFFFFFFu);
+        ExpectRGB(Read(), 8, 8, c.r, c.g, c.b);
+    }
+}
+
+// A quad turning away from the eye (near on the left, three times as far on the right) fills
+// the target; the middle of its texture lies at three quarters of the width, where
+// perspective-correct interpolation puts it (linear interpolation would put it in the middle).
+TEST_F(DefaultShaders, PerspectiveViewsInterpolateWithPerspective)
+{
+    DeviceTexture* t = FourColourTexture();
+    Matrix4 identity, projection;
+    Matrix_SetIdentity(identity);
+    Matrix_BuildPerspective(projection, 1.0f, 1.0f, 0.5f, 100.0f);
+    GR_SetMatrices(identity.m, identity.m, projection.m);
+    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, t, GR_FORMAT_TEXTURED, 4));
+    v[0] = {0, 0, 0xFFFFFFFFu, -1, 1, 1};
+    v[1] = {1, 0, 0xFFFFFFFFu, 3, 3, 3};
+    v[2] = {0, 1, 0xFFFFFFFFu, -1, -1, 1};
+    v[3] = {1, 1, 0xFFFFFFFFu, 3, -3, 3};
+    GR_Batch_Flush();
+    auto px = Read();
+    // The left texels (red, blue) have no green, the right ones (green, white) full green.
+    for (int y : {3, 12})
+    {
+        EXPECT_NEAR(px[(size_t(y) * kSize + 2) * 4 + 1], 0, 2);
+        EXPECT_NEAR(px[(size_t(y) * kSize + 10) * 4 + 1], 0, 2);
+        EXPECT_NEAR(px[(size_t(y) * kSize + 14) * 4 + 1], 255, 2);
+    }
+}
+
+TEST_F(DefaultShaders, EveryFormOfTheProgramsCompiles)
 {
     for (int p = 0; p < GR_PAIR_COUNT; ++p)
-    {
-        EXPECT_NE(GR_DefaultShader_VertexSource(p), nullptr);
-        EXPECT_NE(GR_DefaultShader_PixelSource(p), nullptr);
-    }
+        for (int v = 0; v < GR_VARIANT_COUNT; ++v)
+        {
+            const char* vs = GR_DefaultShader_VertexVariantSource(p, v);
+            const char* ps = GR_DefaultShader_PixelVariantSource(p, v);
+            ASSERT_NE(vs, nullptr);
+            ASSERT_NE(ps, nullptr);
+            gfx::GfxVertexShader vertex;
+            gfx::GfxPixelShader pixel;
+            EXPECT_EQ(dev->CreateVertexShader(vs, std::strlen(vs), &vertex), gfx::kOk) << dev->LastShaderLog();
+            EXPECT_EQ(dev->CreatePixelShader(ps, std::strlen(ps), &pixel), gfx::kOk) << dev->LastShaderLog();
+            dev->ReleaseVertexShader(vertex);
+            dev->ReleasePixelShader(pixel);
+        }
     EXPECT_EQ(GR_DefaultShader_VertexSource(GR_PAIR_COUNT), nullptr);
+    EXPECT_EQ(GR_DefaultShader_PixelVariantSource(GR_PAIR_TEXTURED, GR_VARIANT_COUNT), nullptr);
 }
 } // namespace

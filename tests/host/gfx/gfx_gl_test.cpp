@@ -223,6 +223,82 @@ TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
     ExpectPixel(px, 63, 0, 128, 0, 255);
 }
 
+// Targets attached for drawing are cleared in place: only the one named, the whole of it
+// whatever the scissor, and drawing afterwards sees the cleared depth.
+TEST_F(GLDeviceTest, ClearsOfAttachedTargetsReachOnlyThatTarget)
+{
+    GfxTexture targets[2] = {Target(4, 4), Target(4, 4)};
+    GfxTextureDesc dd;
+    dd.width = dd.height = 4;
+    dd.format = GfxFormat::D24S8;
+    dd.bindFlags = kBindDepthStencil;
+    GfxTexture depth;
+    ASSERT_EQ(dev->CreateTexture(dd, nullptr, 0, &depth), kOk);
+    dev->SetRenderTargets(targets, 2, depth);
+    GfxRasterizerDesc rd;
+    rd.cullMode = 1;
+    rd.scissorEnable = true;
+    GfxRasterizerState rs;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
+    dev->SetRasterizerState(rs);
+    dev->SetScissorRect({0, 0, 1, 1});
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    dev->ClearRenderTarget(targets[0], red);
+    dev->ClearRenderTarget(targets[1], blue);
+    auto a = Read(targets[0], 0, 0, 4, 4), b = Read(targets[1], 0, 0, 4, 4);
+    for (size_t i : {0u, 15u})
+    {
+        ExpectPixel(a, i, 255, 0, 0, 255);
+        ExpectPixel(b, i, 0, 0, 255, 255);
+    }
+
+    // A white strip at depth 0 over target 0 with the test "less": hidden behind a depth of
+    // 0, drawn over a depth of 1.
+    GfxVertexShader vs;
+    GfxPixelShader ps;
+    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &vs), kOk);
+    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &ps), kOk);
+    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
+                                     {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
+    GfxInputLayout layout;
+    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
+    const Vertex strip[] = {{-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
+    GfxBufferDesc bd;
+    bd.byteWidth = sizeof strip;
+    GfxBuffer vb;
+    ASSERT_EQ(dev->CreateBuffer(bd, strip, &vb), kOk);
+    const float tint[4] = {1, 1, 1, 1};
+    GfxBufferDesc cd;
+    cd.byteWidth = 16;
+    cd.bindFlags = kBindConstantBuffer;
+    GfxBuffer cb;
+    ASSERT_EQ(dev->CreateBuffer(cd, tint, &cb), kOk);
+    GfxDepthStencilDesc dsd;
+    dsd.depthEnable = true;
+    dsd.depthWrite = false;
+    dsd.depthFunc = 2; // less
+    GfxDepthStencilState ds;
+    ASSERT_EQ(dev->CreateDepthStencilState(dsd, &ds), kOk);
+    dev->SetRenderTargets(targets, 1, depth);
+    dev->SetViewport(GfxViewport{0, 0, 4, 4, 0, 1});
+    dev->SetScissorRect({0, 0, 4, 4});
+    dev->SetDepthStencilState(ds, 0);
+    dev->SetVertexShader(vs);
+    dev->SetPixelShader(ps);
+    dev->SetInputLayout(layout);
+    dev->SetPSConstantBuffer(0, cb);
+    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
+    dev->SetPrimitive(GfxPrimitive::TriangleStrip);
+    for (float z : {0.0f, 1.0f})
+    {
+        dev->ClearRenderTarget(targets[0], red);
+        dev->ClearDepthStencil(depth, 3, z, 0);
+        dev->Draw(4, 0);
+        int g = z > 0.5f ? 255 : 0;
+        ExpectPixel(Read(targets[0], 0, 0, 4, 4), 5, 255, g, g, 255);
+    }
+}
+
 TEST_F(GLDeviceTest, ScissorLimitsDrawingToTheRectangleFromTheTop)
 {
     GfxVertexShader vs;

@@ -12,6 +12,11 @@
 // map is not trivially small:
 //   tilemap_builtin/get_at_pixel: ours/array = about 5.8 (80 million calls a second)
 //   tilemap_builtin/layer_tilemap_get_id: about 8 ns a call
+// With the room's last-hit element tried in place and no out-of-line look-up on the found
+// path (a busier machine, CPU time, medians of 5, three runs):
+//   tilemap_builtin/get_at_pixel: ours/array = 5.7 (was 7.2 on the same machine before;
+//   about 97 million calls a second). What is left is the built-in's own entry and result,
+//   the background-table call for the tile set and the caller's handling of the result.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

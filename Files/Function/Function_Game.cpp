@@ -1,20 +1,28 @@
 // Function_Game: the game family of built-ins: instance creation, change, destruction and
-// queries, room switching, ending, restarting and pausing the game, and their registration.
+// queries, collision and position queries, motion and movement, geometric tests, room
+// switching, ending, restarting and pausing the game, and their registration.
 #include "Files/Function/Function_Game.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
 
@@ -119,8 +127,7 @@ int32_t Instance_NumberDirect(CInstance* self, CInstance* other, int32_t target)
 {
     if (target == TARGET_SELF) return IsLive(self) ? 1 : 0;
     if (target == TARGET_OTHER) return IsLive(other) ? 1 : 0;
-    // Counting an object's instances comes with the instance queries; until then none.
-    return 0;
+    return Instance_Number(target);
 }
 
 // ---- Instance built-ins -----------------------------------------------------------------------
@@ -244,19 +251,24 @@ GAME_BUILTIN(instance_find)
     SetInstanceResult(result, found, NOONE);
 }
 
-// The nearest and furthest searches come with the instance queries; until then: noone.
 GAME_BUILTIN(instance_nearest)
 {
-    (void)self, (void)other, (void)args;
+    (void)self, (void)other;
     if (!CountIs("instance_nearest", 3, argc)) return;
-    SetReal(result, NOONE);
+    float x = Arg_GetFloat(args, 0);
+    float y = Arg_GetFloat(args, 1);
+    CInstance* nearest = Instance_Nearest(x, y, Arg_GetInt32(args, 2));
+    SetReal(result, nearest ? static_cast<double>(nearest->id) : NOONE);
 }
 
 GAME_BUILTIN(instance_furthest)
 {
-    (void)self, (void)other, (void)args;
+    (void)self, (void)other;
     if (!CountIs("instance_furthest", 3, argc)) return;
-    SetReal(result, NOONE);
+    float x = Arg_GetFloat(args, 0);
+    float y = Arg_GetFloat(args, 1);
+    CInstance* furthest = Instance_Furthest(x, y, Arg_GetInt32(args, 2));
+    SetReal(result, furthest ? static_cast<double>(furthest->id) : NOONE);
 }
 
 GAME_BUILTIN(instance_id_get)
@@ -277,6 +289,180 @@ GAME_BUILTIN(move_snap)
     float hsnap = Arg_GetFloat(args, 0);
     float vsnap = Arg_GetFloat(args, 1);
     Instance_Snap(self, hsnap, vsnap);
+}
+
+// ---- Motion and movement built-ins --------------------------------------------------------------
+// They act on the calling instance and set no result.
+
+GAME_BUILTIN(motion_add)
+{
+    (void)result, (void)other;
+    if (!CountIs("motion_add", 2, argc)) return;
+    float direction = Arg_GetFloat(args, 0);
+    float speed = Arg_GetFloat(args, 1);
+    if (self) self->AddMotion(direction, speed);
+}
+
+GAME_BUILTIN(motion_set)
+{
+    (void)result, (void)other;
+    if (!CountIs("motion_set", 2, argc)) return;
+    float direction = Arg_GetFloat(args, 0);
+    float speed = Arg_GetFloat(args, 1);
+    if (!self) return;
+    self->SetDirection(direction);
+    self->SetSpeed(speed);
+}
+
+GAME_BUILTIN(move_towards_point)
+{
+    (void)result, (void)other;
+    if (!CountIs("move_towards_point", 3, argc)) return;
+    float x = Arg_GetFloat(args, 0);
+    float y = Arg_GetFloat(args, 1);
+    float speed = Arg_GetFloat(args, 2);
+    Move_TowardsPoint(self, x, y, speed);
+}
+
+// Also registered as move_bounce.
+GAME_BUILTIN(move_bounce_solid)
+{
+    (void)result, (void)other;
+    if (!CountIs("move_bounce_solid", 1, argc)) return;
+    Move_Bounce(self, Arg_GetBool(args, 0), false);
+}
+
+GAME_BUILTIN(move_bounce_all)
+{
+    (void)result, (void)other;
+    if (!CountIs("move_bounce_all", 1, argc)) return;
+    Move_Bounce(self, Arg_GetBool(args, 0), true);
+}
+
+namespace
+{
+// The contact and outside moves: direction and maximum distance.
+template <void (*Move)(CInstance*, float, float, bool)>
+void ContactMove(const char* name, bool all, CInstance* self, int argc, ScriptValue* args)
+{
+    if (!CountIs(name, 2, argc)) return;
+    float direction = Arg_GetFloat(args, 0);
+    float maxDistance = Arg_GetFloat(args, 1);
+    Move(self, direction, maxDistance, all);
+}
+} // namespace
+
+GAME_BUILTIN(move_contact_solid)
+{
+    (void)result, (void)other;
+    ContactMove<Move_Contact>("move_contact_solid", false, self, argc, args);
+}
+
+GAME_BUILTIN(move_contact_all)
+{
+    (void)result, (void)other;
+    ContactMove<Move_Contact>("move_contact_all", true, self, argc, args);
+}
+
+GAME_BUILTIN(move_outside_solid)
+{
+    (void)result, (void)other;
+    ContactMove<Move_Outside>("move_outside_solid", false, self, argc, args);
+}
+
+GAME_BUILTIN(move_outside_all)
+{
+    (void)result, (void)other;
+    ContactMove<Move_Outside>("move_outside_all", true, self, argc, args);
+}
+
+GAME_BUILTIN(move_contact)
+{
+    (void)result, (void)other;
+    if (!CountIs("move_contact", 1, argc)) return;
+    float direction = Arg_GetFloat(args, 0);
+    if (!self) return;
+    if (Place_Free(self, self->x, self->y))
+        Move_Contact(self, direction, -1.0f, false);
+    else
+        Move_Outside(self, direction, -1.0f, false);
+}
+
+GAME_BUILTIN(move_random)
+{
+    (void)result, (void)other;
+    if (!CountIs("move_random", 2, argc)) return;
+    int32_t hsnap = Arg_GetInt32(args, 0);
+    int32_t vsnap = Arg_GetInt32(args, 1);
+    if (!self || !CurrentRoom) return;
+    const double roomWidth = CurrentRoom->width, roomHeight = CurrentRoom->height;
+    double x1 = 0.0, x2 = roomWidth, y1 = 0.0, y2 = roomHeight;
+    if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index))
+    {
+        // The whole box stays inside the room.
+        self->RefreshBoundingBox();
+        const double x = self->x, y = self->y;
+        x1 = std::nearbyint(x - self->bbox_left);
+        x2 = std::nearbyint(roomWidth + x - self->bbox_right);
+        y1 = std::nearbyint(y - self->bbox_top);
+        y2 = std::nearbyint(roomHeight + y - self->bbox_bottom);
+    }
+    auto pick = [](double low, double high, int32_t snap)
+    {
+        double v = low + Random_Int(Real_SaturateToInt32(high - low));
+        if (snap > 0) v = std::floor(v / snap) * snap;
+        return static_cast<float>(v);
+    };
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const float x = pick(x1, x2, hsnap);
+        const float y = pick(y1, y2, vsnap);
+        if (Place_Free(self, x, y))
+        {
+            self->SetPosition(x, y);
+            return;
+        }
+    }
+}
+
+GAME_BUILTIN(move_wrap)
+{
+    (void)result, (void)other;
+    if (!CountIs("move_wrap", 3, argc)) return;
+    bool horizontal = Arg_GetBool(args, 0);
+    bool vertical = Arg_GetBool(args, 1);
+    float margin = Arg_GetFloat(args, 2);
+    if (!self || !CurrentRoom) return;
+    const float width = static_cast<float>(CurrentRoom->width),
+                height = static_cast<float>(CurrentRoom->height);
+    if (horizontal)
+    {
+        if (self->x < -margin) self->SetPosition(width + self->x + 2.0f * margin, self->y);
+        if (self->x > width + margin) self->SetPosition(self->x - width - 2.0f * margin, self->y);
+    }
+    if (vertical)
+    {
+        if (self->y < -margin) self->SetPosition(self->x, height + self->y + 2.0f * margin);
+        if (self->y > height + margin) self->SetPosition(self->x, self->y - height - 2.0f * margin);
+    }
+}
+
+GAME_BUILTIN(path_start)
+{
+    (void)result, (void)other;
+    if (!CountIs("path_start", 4, argc)) return;
+    int32_t path = Arg_GetInt32(args, 0);
+    float speed = Arg_GetFloat(args, 1);
+    int32_t endAction = Arg_GetInt32(args, 2);
+    bool absolute = Arg_GetBool(args, 3);
+    if (self) self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
+}
+
+GAME_BUILTIN(path_end)
+{
+    (void)result, (void)other, (void)args;
+    if (!CountIs("path_end", 0, argc)) return;
+    if (self) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
 // ---- Room and game built-ins ------------------------------------------------------------------
@@ -392,6 +578,535 @@ GAME_BUILTIN(transition_exists)
     SetReal(result, -1.0);
 }
 
+// ---- Collision, position and distance queries, and the geometric tests -------------------------
+// Ids come back as reals, -4 for none; the searches are the instance queries of Run_Command.
+
+namespace
+{
+void SetInstance(ScriptValue* result, const CInstance* instance)
+{
+    SetReal(result, instance ? static_cast<double>(instance->id) : NOONE);
+}
+
+void SetAnswer(ScriptValue* result, bool answer)
+{
+    SetReal(result, answer ? 1.0 : 0.0);
+}
+
+// -1 and -2 name the calling and the other instance (place_meeting, position_meeting).
+int32_t ResolveSelfOther(int32_t target, const CInstance* self, const CInstance* other)
+{
+    if (target == TARGET_SELF) return self ? self->id : target;
+    if (target == TARGET_OTHER) return other ? other->id : target;
+    return target;
+}
+
+// The list forms: the query fills a temporary list; the destination receives the matches'
+// ids, nearest to the reference point first when ordered. The result is the match count; a
+// destination that does not exist leaves everything untouched.
+template <typename Query>
+void ListForm(ScriptValue* result, int32_t listId, bool ordered, float refX, float refY, Query&& query)
+{
+    CDS_List* destination = DsList_Get(listId);
+    if (!destination) return;
+    CDS_List found;
+    query(&found);
+    const int32_t count = found.Size();
+    std::vector<const CInstance*> matches;
+    matches.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        matches.push_back(static_cast<const CInstance*>(found.GetItem(i)->ptr));
+    if (ordered)
+    {
+        auto distance = [&](const CInstance* instance)
+        {
+            const double dx = static_cast<double>(instance->x) - refX,
+                         dy = static_cast<double>(instance->y) - refY;
+            return dx * dx + dy * dy;
+        };
+        std::stable_sort(matches.begin(), matches.end(),
+                         [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+    }
+    for (const CInstance* instance : matches)
+    {
+        ScriptValue id;
+        ScriptValue_SetReal(&id, static_cast<double>(instance->id));
+        destination->Add(&id);
+    }
+    SetReal(result, static_cast<double>(count));
+}
+
+// The shape arguments every collision built-in shares after its coordinates.
+struct ShapeFlags
+{
+    int32_t target;
+    bool precise;
+    bool notme;
+};
+
+ShapeFlags ReadShapeFlags(const ScriptValue* args, int first)
+{
+    return ShapeFlags{Arg_GetInt32(args, first), Arg_GetBool(args, first + 1), Arg_GetBool(args, first + 2)};
+}
+
+// ---- Geometry ----------------------------------------------------------------------------------
+
+bool PointInCircle(float px, float py, float cx, float cy, float r)
+{
+    const float dx = px - cx, dy = py - cy;
+    const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    return r >= distance;
+}
+
+int32_t RectangleInCircle(float x1, float y1, float x2, float y2, float cx, float cy, float r)
+{
+    const float r2 = r * r;
+    auto squared = [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
+    const float nx = std::min(x2, std::max(x1, cx)), ny = std::min(y2, std::max(y1, cy));
+    if (squared(nx, ny) > r2) return 0;
+    const bool inside =
+        squared(x1, y1) <= r2 && squared(x2, y1) <= r2 && squared(x2, y2) <= r2 && squared(x1, y2) <= r2;
+    return inside ? 1 : 2;
+}
+
+int32_t RectangleInRectangle(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
+                             float dy2)
+{
+    if (sx1 > sx2) std::swap(sx1, sx2);
+    if (sy1 > sy2) std::swap(sy1, sy2);
+    if (dx1 > dx2) std::swap(dx1, dx2);
+    if (dy1 > dy2) std::swap(dy1, dy2);
+    if (sx1 >= dx1 && sx2 <= dx2 && sy1 >= dy1 && sy2 <= dy2) return 1;
+    if (sx2 < dx1 || sx1 > dx2 || sy2 < dy1 || sy1 > dy2) return 0;
+    return 2;
+}
+
+int32_t RectangleInTriangle(float x1, float y1, float x2, float y2, const float tx[3], const float ty[3])
+{
+    const float rx[4] = {x1, x2, x2, x1}, ry[4] = {y1, y1, y2, y2};
+    int inside = 0;
+    for (int i = 0; i < 4; ++i)
+        if (PointInTriangle(rx[i], ry[i], tx[0], ty[0], tx[1], ty[1], tx[2], ty[2])) ++inside;
+    if (inside == 4) return 1;
+    if (inside > 0) return 2;
+    // Separating axes: x, y and the normal of each triangle edge.
+    float axisX[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, axisY[5] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    for (int e = 0; e < 3; ++e)
+    {
+        const int n = (e + 1) % 3;
+        axisX[2 + e] = -(ty[n] - ty[e]);
+        axisY[2 + e] = tx[n] - tx[e];
+    }
+    for (int a = 0; a < 5; ++a)
+    {
+        float rMin = rx[0] * axisX[a] + ry[0] * axisY[a], rMax = rMin;
+        for (int i = 1; i < 4; ++i)
+        {
+            const float p = rx[i] * axisX[a] + ry[i] * axisY[a];
+            rMin = std::min(rMin, p);
+            rMax = std::max(rMax, p);
+        }
+        float tMin = tx[0] * axisX[a] + ty[0] * axisY[a], tMax = tMin;
+        for (int i = 1; i < 3; ++i)
+        {
+            const float p = tx[i] * axisX[a] + ty[i] * axisY[a];
+            tMin = std::min(tMin, p);
+            tMax = std::max(tMax, p);
+        }
+        if (rMax <= tMin || rMin >= tMax) return 0;
+    }
+    return 2;
+}
+
+// position_meeting's tree search: the first live game instance of the target whose mask
+// holds the point ends the search.
+struct PositionMeetingQuery
+{
+    int32_t target;
+    float x, y;
+    bool found = false;
+};
+
+bool PositionMeeting_Hit(CInstance* hit, void* user)
+{
+    auto* query = static_cast<PositionMeetingQuery*>(user);
+    if (!hit || !hit->IsLive() || hit->objectKind != OBJECT_KIND_INSTANCE) return true;
+    const int32_t target = query->target;
+    if (target >= INSTANCE_ID_FIRST)
+    {
+        if (hit->id != target) return true;
+    }
+    else if (target != TARGET_ALL && hit->object_index != target)
+    {
+        const CObjectPN* record = hit->ObjectRecord();
+        if (!record || !record->HasAncestor(target)) return true;
+    }
+    if (!hit->CollisionPoint(query->x, query->y, true)) return true;
+    query->found = true;
+    return false;
+}
+
+// The tree is searched with the pixel that holds the point (floored, as the boxes' integer
+// edges need) and the point itself is tested, so the answer is the list scan's.
+bool PositionMeeting(float x, float y, int32_t target)
+{
+    const int32_t mode = CollisionTree_InUse ? CollisionTree_Prepare(target, nullptr) : 2;
+    if (mode == -1) return false;
+    if (mode == 1)
+    {
+        CollisionTree_Flush();
+        if (CollisionRTree* tree = CollisionTree_Get())
+        {
+            const int32_t px = Real_SaturateToInt32(std::floor(static_cast<double>(x)));
+            const int32_t py = Real_SaturateToInt32(std::floor(static_cast<double>(y)));
+            PositionMeetingQuery query{target, x, y};
+            int32_t count = 0;
+            tree->Search(tree->Root(), RTreeRect{px, py, px, py}, count, PositionMeeting_Hit, &query);
+            return query.found;
+        }
+    }
+    return Position_Meeting(x, y, target);
+}
+
+// The gap between two boxes: zero on an axis where they overlap.
+float BoxDistance(const CInstance* a, const CInstance* b)
+{
+    auto gap = [](int32_t aLow, int32_t aHigh, int32_t bLow, int32_t bHigh)
+    {
+        const int64_t after = static_cast<int64_t>(bLow) - aHigh;
+        if (after > 0) return static_cast<float>(after);
+        const int64_t before = static_cast<int64_t>(bHigh) - aLow;
+        return before < 0 ? static_cast<float>(before) : 0.0f;
+    };
+    const float gx = gap(a->bbox_left, a->bbox_right, b->bbox_left, b->bbox_right);
+    const float gy = gap(a->bbox_top, a->bbox_bottom, b->bbox_top, b->bbox_bottom);
+    return std::sqrt(gx * gx + gy * gy);
+}
+} // namespace
+
+bool PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    const float ax = x2 - x1, ay = y2 - y1, bx = x3 - x1, by = y3 - y1, wx = px - x1, wy = py - y1;
+    const float aa = ax * ax + ay * ay, ab = ax * bx + ay * by, bb = bx * bx + by * by;
+    const float wa = wx * ax + wy * ay, wb = wx * bx + wy * by;
+    const float denominator = aa * bb - ab * ab;
+    if (denominator == 0.0f) return false;
+    const float inv = 1.0f / denominator;
+    const float u = (aa * wb - wa * ab) * inv;
+    const float v = (wa * bb - wb * ab) * inv;
+    return u >= 0.0f && v >= 0.0f && u + v < 1.0f;
+}
+
+// ---- Shape queries -------------------------------------------------------------------------------
+
+GAME_BUILTIN(collision_point)
+{
+    (void)other;
+    if (!CountIs("collision_point", 5, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const ShapeFlags f = ReadShapeFlags(args, 2);
+    SetInstance(result, Collision_Point(self, x, y, f.target, f.precise, f.notme, nullptr));
+}
+
+GAME_BUILTIN(collision_point_list)
+{
+    (void)other;
+    if (!CountIs("collision_point_list", 7, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const ShapeFlags f = ReadShapeFlags(args, 2);
+    ListForm(result, Arg_GetInt32(args, 5), Arg_GetBool(args, 6), x, y,
+             [&](CDS_List* list) { Collision_Point(self, x, y, f.target, f.precise, f.notme, list); });
+}
+
+GAME_BUILTIN(collision_rectangle)
+{
+    (void)other;
+    if (!CountIs("collision_rectangle", 7, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    SetInstance(result, Collision_Rectangle(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+}
+
+GAME_BUILTIN(collision_rectangle_list)
+{
+    (void)other;
+    if (!CountIs("collision_rectangle_list", 9, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    ListForm(result, Arg_GetInt32(args, 7), Arg_GetBool(args, 8), (x1 + x2) * 0.5f, (y1 + y2) * 0.5f,
+             [&](CDS_List* list)
+             { Collision_Rectangle(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+}
+
+GAME_BUILTIN(collision_circle)
+{
+    (void)other;
+    if (!CountIs("collision_circle", 6, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    const ShapeFlags f = ReadShapeFlags(args, 3);
+    SetInstance(result,
+                Collision_Ellipse(self, x - r, y - r, x + r, y + r, f.target, f.precise, f.notme, nullptr));
+}
+
+GAME_BUILTIN(collision_circle_list)
+{
+    (void)other;
+    if (!CountIs("collision_circle_list", 8, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    const ShapeFlags f = ReadShapeFlags(args, 3);
+    ListForm(result, Arg_GetInt32(args, 6), Arg_GetBool(args, 7), x, y,
+             [&](CDS_List* list)
+             { Collision_Ellipse(self, x - r, y - r, x + r, y + r, f.target, f.precise, f.notme, list); });
+}
+
+GAME_BUILTIN(collision_ellipse)
+{
+    (void)other;
+    if (!CountIs("collision_ellipse", 7, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    SetInstance(result, Collision_Ellipse(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+}
+
+GAME_BUILTIN(collision_ellipse_list)
+{
+    (void)other;
+    if (!CountIs("collision_ellipse_list", 9, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    ListForm(result, Arg_GetInt32(args, 7), Arg_GetBool(args, 8), (x1 + x2) * 0.5f, (y1 + y2) * 0.5f,
+             [&](CDS_List* list)
+             { Collision_Ellipse(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+}
+
+GAME_BUILTIN(collision_line)
+{
+    (void)other;
+    if (!CountIs("collision_line", 7, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    SetInstance(result, Collision_Line(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+}
+
+GAME_BUILTIN(collision_line_list)
+{
+    (void)other;
+    if (!CountIs("collision_line_list", 9, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    ListForm(result, Arg_GetInt32(args, 7), Arg_GetBool(args, 8), x1, y1,
+             [&](CDS_List* list)
+             { Collision_Line(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+}
+
+// ---- Instance and position queries ---------------------------------------------------------------
+
+GAME_BUILTIN(instance_place)
+{
+    (void)other;
+    if (!CountIs("instance_place", 3, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetInstance(result, Instance_Place(self, x, y, Arg_GetInt32(args, 2), nullptr));
+}
+
+GAME_BUILTIN(instance_place_list)
+{
+    (void)other;
+    if (!CountIs("instance_place_list", 5, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const int32_t target = Arg_GetInt32(args, 2);
+    ListForm(result, Arg_GetInt32(args, 3), Arg_GetBool(args, 4), x, y,
+             [&](CDS_List* list) { Instance_Place(self, x, y, target, list); });
+}
+
+GAME_BUILTIN(instance_position)
+{
+    (void)self, (void)other;
+    if (!CountIs("instance_position", 3, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetInstance(result, Instance_Position(x, y, Arg_GetInt32(args, 2), nullptr));
+}
+
+GAME_BUILTIN(instance_position_list)
+{
+    (void)self, (void)other;
+    if (!CountIs("instance_position_list", 5, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const int32_t target = Arg_GetInt32(args, 2);
+    ListForm(result, Arg_GetInt32(args, 3), Arg_GetBool(args, 4), x, y,
+             [&](CDS_List* list) { Instance_Position(x, y, target, list); });
+}
+
+GAME_BUILTIN(place_meeting)
+{
+    if (!CountIs("place_meeting", 3, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const int32_t target = Arg_GetInt32(args, 2);
+    if (target == TARGET_NOONE)
+    {
+        SetAnswer(result, false);
+        return;
+    }
+    SetAnswer(result, Place_Meeting(self, x, y, ResolveSelfOther(target, self, other)));
+}
+
+GAME_BUILTIN(place_free)
+{
+    (void)other;
+    if (!CountIs("place_free", 2, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetAnswer(result, Place_Free(self, x, y));
+}
+
+GAME_BUILTIN(place_empty)
+{
+    (void)other;
+    if (!CountIs("place_empty", 3, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetAnswer(result, Place_Empty(self, x, y, Arg_GetInt32(args, 2)));
+}
+
+GAME_BUILTIN(position_empty)
+{
+    (void)self, (void)other;
+    if (!CountIs("position_empty", 2, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    SetAnswer(result, !Position_Meeting(x, y, TARGET_ALL));
+}
+
+GAME_BUILTIN(position_meeting)
+{
+    if (!CountIs("position_meeting", 3, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const int32_t target = ResolveSelfOther(Arg_GetInt32(args, 2), self, other);
+    ScriptValue_Release(result);
+    ScriptValue_SetBool(result, PositionMeeting(x, y, target));
+}
+
+GAME_BUILTIN(place_snapped)
+{
+    (void)other;
+    if (!CountIs("place_snapped", 2, argc)) return;
+    const double snaps[2] = {Arg_GetReal(args, 0), Arg_GetReal(args, 1)};
+    if (!self) return;
+    const double coordinates[2] = {self->x, self->y};
+    bool snapped = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!(snaps[i] > 0.0)) continue;
+        const double n = std::nearbyint(coordinates[i] / snaps[i]);
+        if (std::fabs(coordinates[i] - n * snaps[i]) >= 0.001) snapped = false;
+    }
+    SetAnswer(result, snapped);
+}
+
+GAME_BUILTIN(distance_to_point)
+{
+    (void)other;
+    if (!CountIs("distance_to_point", 2, argc)) return;
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    if (!self) return;
+    self->RefreshBoundingBox();
+    auto gap = [](float v, int32_t low, int32_t high)
+    {
+        const double d = v;
+        if (d > high) return d - high;
+        if (d < low) return d - low;
+        return 0.0;
+    };
+    const double dx = gap(x, self->bbox_left, self->bbox_right),
+                 dy = gap(y, self->bbox_top, self->bbox_bottom);
+    SetReal(result, std::sqrt(dx * dx + dy * dy));
+}
+
+GAME_BUILTIN(distance_to_object)
+{
+    if (!CountIs("distance_to_object", 1, argc)) return;
+    const int32_t target = Arg_GetInt32(args, 0);
+    float best = 1000000.0f;
+    if (self)
+    {
+        self->RefreshBoundingBox();
+        WithIterator it;
+        for (it.Begin(target, self, other, false); CInstance* instance = it.Current(); it.Advance())
+        {
+            if (instance == self || !instance->IsLive()) continue;
+            instance->RefreshBoundingBox();
+            best = std::min(best, BoxDistance(self, instance));
+        }
+    }
+    SetReal(result, best);
+}
+
+// ---- Geometric tests -----------------------------------------------------------------------------
+
+GAME_BUILTIN(point_in_rectangle)
+{
+    (void)self, (void)other;
+    if (!CountIs("point_in_rectangle", 6, argc)) return;
+    float v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = Arg_GetFloat(args, i);
+    SetAnswer(result, v[0] >= v[2] && v[4] >= v[0] && v[1] >= v[3] && v[5] >= v[1]);
+}
+
+GAME_BUILTIN(point_in_triangle)
+{
+    (void)self, (void)other;
+    if (!CountIs("point_in_triangle", 8, argc)) return;
+    float v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = Arg_GetFloat(args, i);
+    SetAnswer(result, PointInTriangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+}
+
+GAME_BUILTIN(point_in_circle)
+{
+    (void)self, (void)other;
+    if (!CountIs("point_in_circle", 5, argc)) return;
+    float v[5];
+    for (int i = 0; i < 5; ++i)
+        v[i] = Arg_GetFloat(args, i);
+    SetAnswer(result, PointInCircle(v[0], v[1], v[2], v[3], v[4]));
+}
+
+GAME_BUILTIN(rectangle_in_rectangle)
+{
+    (void)self, (void)other;
+    if (!CountIs("rectangle_in_rectangle", 8, argc)) return;
+    float v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = Arg_GetFloat(args, i);
+    SetReal(result, RectangleInRectangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+}
+
+GAME_BUILTIN(rectangle_in_triangle)
+{
+    (void)self, (void)other;
+    if (!CountIs("rectangle_in_triangle", 10, argc)) return;
+    float v[10];
+    for (int i = 0; i < 10; ++i)
+        v[i] = Arg_GetFloat(args, i);
+    const float tx[3] = {v[4], v[6], v[8]}, ty[3] = {v[5], v[7], v[9]};
+    SetReal(result, RectangleInTriangle(v[0], v[1], v[2], v[3], tx, ty));
+}
+
+GAME_BUILTIN(rectangle_in_circle)
+{
+    (void)self, (void)other;
+    if (!CountIs("rectangle_in_circle", 7, argc)) return;
+    float v[7];
+    for (int i = 0; i < 7; ++i)
+        v[i] = Arg_GetFloat(args, i);
+    SetReal(result, RectangleInCircle(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
+}
+
 // ---- Built-ins whose work comes with later parts of the engine --------------------------------
 // Each checks its argument count and leaves its result as preset.
 
@@ -403,26 +1118,6 @@ namespace
         (void)result, (void)self, (void)other, (void)args;                                                   \
         CountIs(#name, count, argc);                                                                         \
     }
-PENDING_BUILTIN(move_random, 2)
-PENDING_BUILTIN(place_free, 2)
-PENDING_BUILTIN(place_empty, 3)
-PENDING_BUILTIN(place_meeting, 3)
-PENDING_BUILTIN(place_snapped, 2)
-PENDING_BUILTIN(move_towards_point, 3)
-PENDING_BUILTIN(move_contact, 1)
-PENDING_BUILTIN(move_contact_solid, 2)
-PENDING_BUILTIN(move_contact_all, 2)
-PENDING_BUILTIN(move_outside_solid, 2)
-PENDING_BUILTIN(move_outside_all, 2)
-PENDING_BUILTIN(move_bounce_solid, 1)
-PENDING_BUILTIN(move_bounce_all, 1)
-PENDING_BUILTIN(move_wrap, 3)
-PENDING_BUILTIN(motion_set, 2)
-PENDING_BUILTIN(motion_add, 2)
-PENDING_BUILTIN(distance_to_point, 2)
-PENDING_BUILTIN(distance_to_object, 1)
-PENDING_BUILTIN(path_start, 4)
-PENDING_BUILTIN(path_end, 0)
 PENDING_BUILTIN(mp_linear_step, 4)
 PENDING_BUILTIN(mp_linear_path, 5)
 PENDING_BUILTIN(mp_linear_step_object, 4)
@@ -444,35 +1139,6 @@ PENDING_BUILTIN(mp_grid_add_instances, 3)
 PENDING_BUILTIN(mp_grid_path, 7)
 PENDING_BUILTIN(mp_grid_draw, 1)
 PENDING_BUILTIN(mp_grid_to_ds_grid, 2)
-PENDING_BUILTIN(collision_point, 5)
-PENDING_BUILTIN(collision_point_list, 7)
-PENDING_BUILTIN(collision_rectangle, 7)
-PENDING_BUILTIN(collision_rectangle_list, 9)
-PENDING_BUILTIN(collision_circle, 6)
-PENDING_BUILTIN(collision_circle_list, 8)
-PENDING_BUILTIN(collision_ellipse, 7)
-PENDING_BUILTIN(collision_ellipse_list, 9)
-PENDING_BUILTIN(collision_line, 7)
-PENDING_BUILTIN(collision_line_list, 9)
-PENDING_BUILTIN(instance_position, 3)
-PENDING_BUILTIN(instance_position_list, 5)
-PENDING_BUILTIN(instance_place, 3)
-PENDING_BUILTIN(instance_place_list, 5)
-PENDING_BUILTIN(position_empty, 2)
-PENDING_BUILTIN(position_meeting, 3)
-PENDING_BUILTIN(instance_deactivate_all, 1)
-PENDING_BUILTIN(instance_deactivate_object, 1)
-PENDING_BUILTIN(instance_deactivate_region, 6)
-PENDING_BUILTIN(instance_activate_all, 0)
-PENDING_BUILTIN(instance_activate_object, 1)
-PENDING_BUILTIN(instance_activate_region, 5)
-PENDING_BUILTIN(instance_deactivate_region_special, 8)
-PENDING_BUILTIN(point_in_rectangle, 6)
-PENDING_BUILTIN(point_in_triangle, 8)
-PENDING_BUILTIN(point_in_circle, 5)
-PENDING_BUILTIN(rectangle_in_rectangle, 8)
-PENDING_BUILTIN(rectangle_in_triangle, 10)
-PENDING_BUILTIN(rectangle_in_circle, 7)
 #undef PENDING_BUILTIN
 } // namespace
 

@@ -1,5 +1,6 @@
 // Function_Game: the game family of built-ins: instance creation, change, destruction and
-// queries, room switching, ending, restarting and pausing the game, and their registration.
+// queries, collision and position queries, motion and movement, geometric tests, room
+// switching, ending, restarting and pausing the game, and their registration.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ bool Instance_ExistsDirect(CInstance* self, CInstance* other, int32_t target);
 // instance_number for compiled code.
 int32_t Instance_NumberDirect(CInstance* self, CInstance* other, int32_t target);
 
+// The point lies in the triangle: the edges from the first corner count as inside, the edge
+// between the second and third corners does not; a degenerate triangle holds no point.
+bool PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
+
 #define GAME_BUILTIN(name)                                                                                   \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 GAME_BUILTIN(instance_create);
@@ -40,6 +45,20 @@ GAME_BUILTIN(instance_nearest);
 GAME_BUILTIN(instance_furthest);
 GAME_BUILTIN(instance_id_get);
 GAME_BUILTIN(move_snap);
+GAME_BUILTIN(motion_add);
+GAME_BUILTIN(motion_set);
+GAME_BUILTIN(move_towards_point);
+GAME_BUILTIN(move_bounce_solid); // also registered as move_bounce
+GAME_BUILTIN(move_bounce_all);
+GAME_BUILTIN(move_contact_solid);
+GAME_BUILTIN(move_contact_all);
+GAME_BUILTIN(move_outside_solid);
+GAME_BUILTIN(move_outside_all);
+GAME_BUILTIN(move_contact);
+GAME_BUILTIN(move_random);
+GAME_BUILTIN(move_wrap);
+GAME_BUILTIN(path_start);
+GAME_BUILTIN(path_end);
 GAME_BUILTIN(room_goto);
 GAME_BUILTIN(room_goto_next);
 GAME_BUILTIN(room_goto_previous);
@@ -55,4 +74,32 @@ GAME_BUILTIN(game_load_buffer);
 GAME_BUILTIN(sleep);
 GAME_BUILTIN(transition_define);
 GAME_BUILTIN(transition_exists);
+GAME_BUILTIN(collision_point);
+GAME_BUILTIN(collision_point_list);
+GAME_BUILTIN(collision_rectangle);
+GAME_BUILTIN(collision_rectangle_list);
+GAME_BUILTIN(collision_circle);
+GAME_BUILTIN(collision_circle_list);
+GAME_BUILTIN(collision_ellipse);
+GAME_BUILTIN(collision_ellipse_list);
+GAME_BUILTIN(collision_line);
+GAME_BUILTIN(collision_line_list);
+GAME_BUILTIN(instance_place);
+GAME_BUILTIN(instance_place_list);
+GAME_BUILTIN(instance_position);
+GAME_BUILTIN(instance_position_list);
+GAME_BUILTIN(place_meeting);
+GAME_BUILTIN(place_free);
+GAME_BUILTIN(place_empty);
+GAME_BUILTIN(position_empty);
+GAME_BUILTIN(position_meeting);
+GAME_BUILTIN(place_snapped);
+GAME_BUILTIN(distance_to_point);
+GAME_BUILTIN(distance_to_object);
+GAME_BUILTIN(point_in_rectangle);
+GAME_BUILTIN(point_in_triangle);
+GAME_BUILTIN(point_in_circle);
+GAME_BUILTIN(rectangle_in_rectangle);
+GAME_BUILTIN(rectangle_in_triangle);
+GAME_BUILTIN(rectangle_in_circle);
 #undef GAME_BUILTIN

@@ -332,7 +332,8 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists)
     for (int32_t i = 0; i < INSTANCE_ALARM_COUNT; ++i)
         alarm[i] = source->alarm[i];
     if (source->varMap) CopyPropertiesFrom(source);
-    instFlags = source->instFlags;
+    // Whether this record is held in the collision tree is its own, not the source's.
+    instFlags = (source->instFlags & ~INSTANCE_FLAG_IN_TREE) | (instFlags & INSTANCE_FLAG_IN_TREE);
     if (source->pathState) CopyPathState(source->pathState);
     preCreationCode = source->preCreationCode;
     creationCode = source->creationCode;

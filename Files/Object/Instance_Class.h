@@ -53,6 +53,16 @@ struct InstancePathTimelineState
     void Init();
 };
 
+// A link of one of the collision tree's intrusive instance lists {next, previous, owning list,
+// the instance}; unlinked, it points to itself and has no list.
+struct InstanceLink
+{
+    InstanceLink* next;
+    InstanceLink* prev;
+    void* list;
+    CInstance* instance;
+};
+
 // An intrusive list head owned by an instance: empty when first and last point at the head.
 struct InstanceOwnedList
 {
@@ -221,6 +231,9 @@ class CInstance : public TBObjectBase
     float sortedDepth;
     float skeletonFrameCount;
     int32_t collisionMark;
+    // The collision tree's dirty list and moved list (Room_CollisionTree).
+    InstanceLink treeDirtyLink{&treeDirtyLink, &treeDirtyLink, nullptr, this};
+    InstanceLink treeMovedLink{&treeMovedLink, &treeMovedLink, nullptr, this};
     // The list (active or deactivated) that listNext and listPrev thread, or null.
     InstanceList* inList = nullptr;
 

@@ -290,7 +290,9 @@ bool CInstance::Load(IBuffer* buffer, bool addToObjectLists)
     bool inIdTable = Instance_FindByID(id) == this;
     if (inIdTable) Instance_RemoveFromIdTable(this);
     id = record.id;
-    instFlags = (record.flags & ~INSTANCE_FLAG_ON_LAYER) | (instFlags & INSTANCE_FLAG_ON_LAYER);
+    // Layer and collision-tree membership belong to this record, not to the saved state.
+    constexpr uint32_t kept = INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE;
+    instFlags = (record.flags & ~kept) | (instFlags & kept);
     SetObjectIndex(record.objectIndex, addToObjectLists && !(record.flags & INSTANCE_FLAG_DEACTIVATED));
     skeletonFrameCount = -1.0f;
     sprite_index = record.spriteIndex;

@@ -7,6 +7,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sound/Audio_Main.h"
@@ -155,6 +156,7 @@ void ApplySwitches(GameOptionSwitches& o)
     o.errorsAreFatal = (f & OptionBit(21)) != 0;
     o.collisionTree = (f & OptionBit(26)) != 0 || version2;
     o.collisionCompatibility = (f & OptionBit(27)) != 0 || version2;
+    CollisionTree_InUse = o.collisionTree;
     o.unrestrictedFileAccess = (f & OptionBit(28)) != 0;
     NewAudioOption = (f & OptionBit(2)) != 0;
 }
@@ -165,6 +167,7 @@ void Options_Init()
     Options_Release();
     GameOptions = GameOptionSwitches();
     GameOptions.collisionTree = GameOptions.collisionCompatibility = Runner.version2Data;
+    CollisionTree_InUse = GameOptions.collisionTree;
     ErrorDialogEnabled = true;
 }
 

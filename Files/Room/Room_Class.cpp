@@ -14,6 +14,7 @@
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
@@ -257,6 +258,7 @@ void CRoom::Clear()
     Room_DestroyLayers(this);
     DeleteInstances();
     DeleteDeactivatedInstances();
+    CollisionTree_RoomDeleted();
     newInstanceIds.clear();
     tiles.clear();
     tiles.shrink_to_fit();
@@ -578,6 +580,7 @@ void CRoom::CreateFromDefinition(const RoomDefinition& from)
         InstanceList::InsertByDepth(ActiveList(), instance);
         Instance_AddToIdTable(instance);
         instance->MarkMoved();
+        CollisionTree_AddInstance(instance);
         newInstanceIds.push_back(d.id);
     }
 }
@@ -663,7 +666,9 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t o
     instance->CreatePhysicsBody(physicsWorld);
     InstanceList::InsertByDepth(ActiveList(), instance);
     Instance_AddToIdTable(instance);
+    Layer_AddInstance(this, instance); // a managed layer at its depth (camera mode)
     instance->MarkMoved();
+    CollisionTree_AddInstance(instance);
     InstanceListChanged = true;
     InstanceCountChanged = true;
     return instance;
@@ -675,7 +680,25 @@ CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex)
     instance->CreatePhysicsBody(physicsWorld);
     InstanceList::InsertByDepth(ActiveList(), instance);
     Instance_AddToIdTable(instance);
+    Layer_AddInstance(this, instance); // a managed layer at its depth (camera mode)
     instance->MarkMoved();
+    CollisionTree_AddInstance(instance);
+    InstanceListChanged = true;
+    InstanceCountChanged = true;
+    return instance;
+}
+
+CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t objectIndex)
+{
+    if (!layer) return nullptr;
+    auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
+    instance->depth = static_cast<float>(layer->depth);
+    instance->CreatePhysicsBody(physicsWorld);
+    InstanceList::InsertByDepth(ActiveList(), instance);
+    Instance_AddToIdTable(instance);
+    Layer_AddInstanceToLayer(this, layer, instance);
+    instance->MarkMoved();
+    CollisionTree_AddInstance(instance);
     InstanceListChanged = true;
     InstanceCountChanged = true;
     return instance;
@@ -687,6 +710,7 @@ void CRoom::AddInstance(CInstance* instance)
     InstanceList::InsertByDepth(ActiveList(), instance);
     Instance_AddToIdTable(instance);
     instance->MarkMoved();
+    CollisionTree_AddInstance(instance);
     InstanceListChanged = true;
     InstanceCountChanged = true;
 }
@@ -694,6 +718,9 @@ void CRoom::AddInstance(CInstance* instance)
 void CRoom::RemoveDestroyedInstances()
 {
     if (DestroyedCount <= 0) return;
+    // Many removals at once: the tree is dropped and rebuilt instead of shrinking entry by entry.
+    const bool dropTree = CollisionTree_InUse && DestroyedCount > 250;
+    if (dropTree) CollisionTree_Delete();
     InstanceList* lists[] = {ActiveList(), DeactivatedList()};
     for (InstanceList* list : lists)
     {
@@ -709,6 +736,7 @@ void CRoom::RemoveDestroyedInstances()
             delete instance;
         }
     }
+    if (dropTree) CollisionTree_Rebuild(false);
     PendingDestroyList.Clear();
     DestroyedCount = 0;
 }
@@ -1063,6 +1091,7 @@ void BringInCarried(CRoom* room)
         {
             if (Runner.version2Data) instance->depth = c->depth;
             Layer_RemoveInstance(room, instance);
+            CollisionTree_Remove(instance); // entered again below with the carried state
             instance->CopyFrom(c, true);
             instance->RecreatePhysicsBody(room->physicsWorld);
             instance->instFlags &= ~(INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE);
@@ -1070,6 +1099,8 @@ void BringInCarried(CRoom* room)
             instance->layer = layer;
             Layer_AddInstance(room, layer, instance);
             Layer_AddInstance(room, instance); // no named layer: a managed one at its depth
+            instance->MarkMoved();
+            CollisionTree_AddInstance(instance);
         }
         else
         {
@@ -1085,6 +1116,7 @@ void BringInCarried(CRoom* room)
             Layer_AddInstance(room, layer, instance);
             Layer_AddInstance(room, instance); // no named layer: a managed one at its depth
             instance->MarkMoved();
+            CollisionTree_AddInstance(instance);
         }
         delete c;
     }
@@ -1164,9 +1196,11 @@ void StartRoom(int32_t roomIndex, bool gameStart)
             Instance_AddToIdTable(instance);
             instance->instFlags &= ~INSTANCE_FLAG_IN_TREE;
             instance->MarkMoved();
+            CollisionTree_AddInstance(instance);
         }
         for (CInstance* instance = RoomDeactivatedList.first; instance; instance = instance->listNext)
             instance->instFlags &= ~INSTANCE_FLAG_IN_TREE;
+        CollisionTree_Rebuild(true);
     }
     else
     {
@@ -1175,6 +1209,7 @@ void StartRoom(int32_t roomIndex, bool gameStart)
         CurrentRoom = room;
         room->CopyFrom(Room_Get(roomIndex), false, true);
     }
+    if (!CollisionTree_Get()) CollisionTree_Rebuild(true);
     CurrentRoomPhysicsWorld = room->physicsWorld;
     if (Runner.version2Data && RoomHooks.camerasBeginRoom) RoomHooks.camerasBeginRoom(room);
     if (RoomHooks.bindLayers) RoomHooks.bindLayers(room);
@@ -1258,6 +1293,8 @@ void EndRoom(bool gameEnd)
     }
     PendingActivationArrays.deactivations.Clear();
     PendingActivationArrays.activations.Clear();
+    // The carried copies and the kept instances of a persistent room leave the tree's lists.
+    CollisionTree_Reset();
 }
 
 void SwitchRoom(int32_t roomIndex)

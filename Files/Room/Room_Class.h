@@ -142,10 +142,13 @@ class CRoom
     InstanceList* ActiveList();
     InstanceList* DeactivatedList();
     // A new instance (id LastInstanceId + 1) of the object at the position, placed in the
-    // room: object lists, depth list, id table. No events run.
+    // room: object lists, depth list, id table and, in camera mode, a managed layer at its
+    // depth. No events run.
     CInstance* CreateInstance(float x, float y, int32_t objectIndex);
     // The same with the depth set before the instance is placed.
     CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+    // The same at the layer's depth, on that layer; null (nothing made) for a null layer.
+    CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t objectIndex);
     // Places an existing instance (not in any list) in the room by depth and in the id table.
     void AddInstance(CInstance* instance);
     // Deletes every instance marked for destruction (after their events ran); DestroyedCount

@@ -1,16 +1,29 @@
-// Room_CollisionTree: the instance collision tree's upkeep calls (the tree itself comes later).
+// Room_CollisionTree: the R-tree of instance bounding boxes that collision queries and the
+// collision pass search, its upkeep (dirty and moved lists), and the query callbacks.
 #pragma once
 
 #include <cstdint>
 
-class CInstance;
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_RTree.h"
 
-// The collision-tree option, decided when the game data is loaded.
+class CDS_List;
+class CObjectPN;
+
+using CollisionRTree = RTree<CInstance*, int, float, 6, 2>;
+using RTreeNode = CollisionRTree::Node;
+using RTreeBranch = CollisionRTree::Branch;
+constexpr int32_t COLLISION_TREE_NODES_PER_BLOCK = 1024;
+
+// Whether the tree is used at all, decided when the game data is loaded (option bit 26, or
+// game data of the camera-and-layer format). Without it queries scan instance lists and the
+// collision pass walks the object pairs.
 extern bool CollisionTree_InUse;
-// The tree keeps every instance whose object has collisions on, not only tracked ones.
+// The tree holds every tracked instance whatever its object (set by the first query over all
+// instances, cleared when the room's instances are deleted).
 extern bool CollisionTree_KeepAll;
 
-// Object flags that make the tree track an object's instances.
+// Object flags that make the tree hold an object's instances: collision events, held in tree.
 constexpr uint32_t COLLISION_TREE_TRACKING_BITS = 0x28;
 
 struct CollisionBox
@@ -18,11 +31,107 @@ struct CollisionBox
     int32_t left, top, right, bottom;
 };
 
-// Moves a tracked instance to the front of the dirty list when the tree is in use.
+// ---- The tree --------------------------------------------------------------------------------
+
+// The tree, null until something needed it.
+CollisionRTree* CollisionTree_Get();
+// The tree, made (empty) when missing.
+CollisionRTree* CollisionTree_Create();
+// The instance's box with min <= max on each axis.
+RTreeRect CollisionTree_BoxOf(const CInstance* instance);
+
+// Readies the tree for a query over target (-3 every instance, an instance id of 100000 or
+// more, or an object index): 1 search the tree (it exists then), 2 scan instance lists, -1
+// nothing can match. For an object index the object record (or null) goes to *objectOut.
+int32_t CollisionTree_Prepare(int32_t target, CObjectPN** objectOut);
+
+// ---- Queries -----------------------------------------------------------------------------------
+// Before a tree query the caller calls CollisionTree_Flush, sets the target and the result
+// list and clears the first hit; the callbacks read them. With a result list every match is
+// added to it (as a pointer value) and the search goes on; without one the first match is
+// stored and the search stops.
+extern int32_t CollisionQuery_Target;
+extern CDS_List* CollisionQuery_ResultList;
+extern CInstance* CollisionQuery_FirstHit;
+
+// What one query passes to its callback as the user pointer.
+struct CollisionQueryArgs
+{
+    CInstance* self = nullptr; // the calling instance (place queries: the instance tested)
+    bool notMe = false;        // line and rectangle queries: skip the calling instance
+    bool precise = false;      // line and rectangle queries
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f; // line end points, rectangle corners
+    bool free = true;                                 // place_empty / place_free: cleared by a hit
+};
+
+// Callbacks for CollisionRTree::Search / SearchSegment, user = CollisionQueryArgs*.
+// true: go on searching.
+bool CollisionQuery_LineHit(CInstance* hit, void* user);
+bool CollisionQuery_RectangleHit(CInstance* hit, void* user);
+bool CollisionQuery_PlaceHit(CInstance* hit, void* user);
+bool CollisionQuery_PlaceEmptyHit(CInstance* hit, void* user);
+bool CollisionQuery_PlaceFreeHit(CInstance* hit, void* user);
+
+// ---- Upkeep ------------------------------------------------------------------------------------
+// All of these do nothing while the tree is not in use, except Rebuild and Remove's unlinking.
+
+// Something that shapes the instance's box changed: its tree entry is refreshed before the
+// next query, and it looks for collisions in the next pass.
 void CollisionTree_MarkMoved(CInstance* instance);
-void CollisionTree_Update(CInstance* instance, const CollisionBox* previous);
-// Takes the instance out of the tree and the dirty list; clears its in-tree flag.
+// The instance looks for collisions in the next pass (when its object has collision events).
+void CollisionTree_QueueForCollision(CInstance* instance);
+// Moves the instance's entry from the previous box to its current box (Compute_BoundingBox).
+void CollisionTree_UpdateInstance(CInstance* instance, const CollisionBox* previous);
+void CollisionTree_Update(CInstance* instance, const CollisionBox* previous); // the same
+// A new instance of the room: its box is computed into the tree and it is queued.
+void CollisionTree_AddInstance(CInstance* instance);
+// Takes the instance out of the tree, the dirty list and the moved list; clears its in-tree flag.
 void CollisionTree_Remove(CInstance* instance);
+// Refreshes the box and the tree entry of every instance of the dirty list; empties it.
+void CollisionTree_Flush();
+// A new empty tree, then every instance of the running room is given to it again; with
+// resetMarks the objects' held-in-tree flag is cleared first.
+void CollisionTree_Rebuild(bool resetMarks);
+// Room end and game restart: a new empty tree; the dirty and moved lists emptied.
+void CollisionTree_Reset();
+// Deletes the tree (it is made again when needed).
+void CollisionTree_Delete();
+// The room's instances were deleted: new tree, rebuilt with the marks reset, keep-all cleared.
+void CollisionTree_RoomDeleted();
+
+// An intrusive list of instances through one of their InstanceLink members (a circular list
+// around the head; an unlinked link points to itself).
+class InstanceLinkList
+{
+  public:
+    constexpr explicit InstanceLinkList(InstanceLink CInstance::*member) : m_member(member) {}
+    InstanceLinkList(const InstanceLinkList&) = delete;
+    InstanceLinkList& operator=(const InstanceLinkList&) = delete;
+
+    // Links the instance at the front, taking it out of whatever list its link is in.
+    void PushFront(CInstance* instance);
+    // Takes the instance out when this list holds it.
+    void Unlink(CInstance* instance);
+    bool Contains(const CInstance* instance) const;
+    CInstance* First() const;
+    CInstance* Next(const CInstance* instance) const; // null after the last
+    int32_t Count() const { return m_count; }
+    // Unlinks every instance.
+    void Clear();
+
+  private:
+    InstanceLink* LinkOf(const CInstance* instance) const;
+    InstanceLink m_head{&m_head, &m_head, nullptr, nullptr};
+    InstanceLink CInstance::*m_member;
+    int32_t m_count = 0;
+};
+
+// The instances whose tree entry must be refreshed, and those that look for collisions in
+// the next pass.
+InstanceLinkList& CollisionTree_DirtyList();
+InstanceLinkList& CollisionTree_MovedList();
 bool CollisionTree_IsDirty(const CInstance* instance);
 int32_t CollisionTree_DirtyCount();
-void CollisionTree_Reset();
+
+// Back to the state at start: no tree, lists empty, not in use, keep-all off.
+void CollisionTree_Shutdown();

@@ -16,6 +16,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
@@ -669,18 +670,42 @@ ELEMENT_BUILTIN(tilemap_get)
         result->real = static_cast<double>(value);
 }
 
-// On the road of the game's collision scripts: no allocation on the found path.
+// On the road of the game's collision scripts, which ask the same tilemap many times a step:
+// the room's last-hit element is tried in place before the element-id map, the arguments
+// are read in place when they are reals, and nothing is allocated on the found path.
 ELEMENT_BUILTIN(tilemap_get_at_pixel)
 {
     SetReal(result, -1.0);
-    PixelTarget t;
-    if (!FindPixelTarget("tilemap_get_at_pixel", argc, 3, args,
-                         "tilemap_get_at_pixel() - couldn't find specified tilemap\n",
-                         "tilemap_get_at_pixel() - tilemap element corrupted",
-                         "tilemap_get_at_pixel() - could not find tileset for this map", &t))
+    if (argc != 3)
+    {
+        ReportWrongCount("", "tilemap_get_at_pixel", "() - wrong number of arguments");
         return;
+    }
+    CRoom* room = LayerTargetRoom == -1 ? CurrentRoom : TargetRoom();
+    if (!room) return;
+    const int32_t id = IdArg(args, 0);
+    CLayerElementBase* e = room->layers.lastHit;
+    if (!e || e->id != id) e = Room_FindLayerElement(room, id, nullptr);
+    const CLayer* layer = e ? e->layer : nullptr;
+    if (!layer || e->type != LAYER_ELEMENT_TILEMAP)
+    {
+        DebugConsole->Printf("%s", "tilemap_get_at_pixel() - couldn't find specified tilemap\n");
+        return;
+    }
+    const auto* tm = static_cast<const CLayerTilemapElement*>(e);
+    if (!tm->cells)
+    {
+        Error_Report("tilemap_get_at_pixel() - tilemap element corrupted", false);
+        return;
+    }
+    const CBackground* set = Background_Data(tm->tileSet);
+    if (!set)
+    {
+        Error_Report("tilemap_get_at_pixel() - could not find tileset for this map", false);
+        return;
+    }
     uint32_t value;
-    if (Tilemap_GetAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(), RealArg(args, 1),
+    if (Tilemap_GetAtPixel(tm->Grid(), *set, tm->x + layer->xoffset, tm->y + layer->yoffset, RealArg(args, 1),
                            RealArg(args, 2), &value))
         result->real = static_cast<double>(value);
 }
@@ -1010,4 +1035,78 @@ ELEMENT_BUILTIN(layer_tile_get_region)
                        ValueArray_SetElement(result, &v, i);
                    }
                });
+}
+
+// ---- Tile sets ------------------------------------------------------------------------------------
+// A tile set is a background: its texture, its texture coordinates and its name.
+
+namespace
+{
+// The tile set named by argument 0; null after the report when there is none.
+const CBackground* TileSetForTexture(int argc, ScriptValue* args)
+{
+    const CBackground* set = argc >= 1 ? Background_Data(Arg_GetInt32(args, 0)) : nullptr;
+    if (!set) Error_ReportAction("Trying to get texture from non-existing background.", false);
+    return set;
+}
+} // namespace
+
+// A pointer value holding the texture the tile set draws with. No handle table for page
+// entries exists yet, so a tile set drawn through a page entry gives its page's texture id.
+ELEMENT_BUILTIN(tileset_get_texture)
+{
+    const CBackground* set = TileSetForTexture(argc, args);
+    if (!set) return;
+    BackgroundPageEntry entry;
+    int64_t texture = set->GetPageEntry(&entry) ? entry.page : set->GetTextureId();
+    ScriptValue_Release(result);
+    result->i64 = texture;
+    result->flags = 0;
+    result->kind = static_cast<uint32_t>(ValueKind::Pointer);
+}
+
+// [left u, top v, right u, bottom v, target x, target y, source width / untrimmed width,
+// source height / untrimmed height] of the tile set's page entry; [0, 0, 1, 1, 0, 0, 1, 1]
+// without one. A page whose texture is missing or empty, or an entry without an untrimmed
+// size, gives the plain coordinates of those parts rather than divisions by zero.
+ELEMENT_BUILTIN(tileset_get_uvs)
+{
+    const CBackground* set = TileSetForTexture(argc, args);
+    if (!set) return;
+    double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    BackgroundPageEntry e;
+    if (set->GetPageEntry(&e))
+    {
+        const CTexture* page = GR_Texture_GetEntry(e.page);
+        if (page && page->width > 0 && page->height > 0)
+        {
+            float w = static_cast<float>(page->width);
+            float h = static_cast<float>(page->height);
+            uvs[0] = static_cast<float>(e.sourceX) / w;
+            uvs[1] = static_cast<float>(e.sourceY) / h;
+            uvs[2] = static_cast<float>(e.sourceX + e.targetWidth) / w;
+            uvs[3] = static_cast<float>(e.sourceY + e.targetHeight) / h;
+        }
+        uvs[4] = e.targetX;
+        uvs[5] = e.targetY;
+        if (e.untrimmedWidth != 0) uvs[6] = static_cast<double>(e.sourceWidth) / e.untrimmedWidth;
+        if (e.untrimmedHeight != 0) uvs[7] = static_cast<double>(e.sourceHeight) / e.untrimmedHeight;
+    }
+    ScriptValue_Release(result);
+    ScriptValue_SetKind(result, ValueKind::Array);
+    result->arr = ValueArray_Create(result);
+    if (!result->arr) return;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, uvs[i]);
+        ValueArray_SetElement(result, &v, i);
+    }
+}
+
+// The tile set's name, "<undefined>" when there is none.
+ELEMENT_BUILTIN(tileset_get_name)
+{
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, Background_GetName(argc >= 1 ? Arg_GetInt32(args, 0) : -1));
 }

@@ -167,6 +167,12 @@ void F_tilemap_set_mask(ScriptValue* result, CInstance* self, CInstance* other, 
 void F_tilemap_get_mask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_tilemap_get_frame(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
+// Tile sets (backgrounds used as tile sets): their texture, texture coordinates and name.
+void F_tileset_get_texture(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_tileset_get_uvs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_tileset_get_name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
 // Cell values.
 void F_tile_set_empty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_tile_set_index(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -400,21 +400,13 @@ LAYER_GETTER(layer_get_shader, shader, -1.0)
 #undef LAYER_FLOAT_SETTER
 #undef LAYER_GETTER
 
-namespace
-{
 // Begin and end scripts run on an instance of no object, made when a script is first set.
-void EnsureLayerScriptInstance()
-{
-    if (!LayerScriptInstance) LayerScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
-}
-} // namespace
-
 LAYER_BUILTIN(layer_script_begin)
 {
     if (CLayer* layer = CommonLayer(result, "layer_script_begin", -1.0, 2, argc, args))
     {
         layer->beginScript = Arg_GetInt32(args, 1);
-        EnsureLayerScriptInstance();
+        Layer_EnsureScriptInstance();
     }
 }
 
@@ -423,7 +415,7 @@ LAYER_BUILTIN(layer_script_end)
     if (CLayer* layer = CommonLayer(result, "layer_script_end", -1.0, 2, argc, args))
     {
         layer->endScript = Arg_GetInt32(args, 1);
-        EnsureLayerScriptInstance();
+        Layer_EnsureScriptInstance();
     }
 }
 
@@ -669,8 +661,9 @@ void RoomLayers_Register()
         ROW(tilemap_y, 2),
         ROW(tilemap_set, 4),
         ROW(tilemap_set_at_pixel, 4),
-        // tileset_get_texture, tileset_get_uvs and tileset_get_name belong here once the
-        // tile-set services provide them.
+        ROW(tileset_get_texture, 1),
+        ROW(tileset_get_uvs, 1),
+        ROW(tileset_get_name, 1),
         ROW(tilemap_get_tileset, 1),
         ROW(tilemap_get_tile_width, 1),
         ROW(tilemap_get_tile_height, 1),

@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <strings.h>
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -879,6 +882,7 @@ void Room_CopyLayers(CRoom* room, const CRoom* source)
         layer->endScript = from->endScript;
         layer->shader = from->shader;
         layer->managed = 0;
+        if (layer->beginScript != -1 || layer->endScript != -1) Layer_EnsureScriptInstance();
         layer->name = !from->name || Layer_InGameData(from->name) ? from->name : CopyText(from->name);
         for (const CLayerElementBase* e = from->first; e; e = e->next)
         {
@@ -1240,6 +1244,409 @@ void Room_UpdateLayers(CRoom* room)
             }
         }
     }
+}
+
+// --- Saved games -------------------------------------------------------------------------------
+
+namespace
+{
+// Typed writes of the layer record; false once the buffer refused one.
+class LayerRecordWriter
+{
+  public:
+    explicit LayerRecordWriter(IBuffer* buffer) : buffer_(buffer) {}
+    void Put(int32_t type, double value)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, value);
+        if (buffer_->Write(type, &v) != 0) ok_ = false;
+    }
+    void Int(int32_t value) { Put(buffer_s32, value); }
+    void Uint(uint32_t value) { Put(buffer_u32, value); }
+    void Float(float value) { Put(buffer_f32, value); }
+    void Text(const char* text)
+    {
+        if (buffer_->WriteString(text) != 0) ok_ = false;
+    }
+    bool Ok() const { return ok_; }
+
+  private:
+    IBuffer* buffer_;
+    bool ok_ = true;
+};
+
+// Typed reads that stop at the first item the buffer does not hold; later items read as 0.
+class LayerRecordReader
+{
+  public:
+    explicit LayerRecordReader(IBuffer* buffer) : buffer_(buffer) {}
+    int32_t Int()
+    {
+        ScriptValue v = Item(buffer_s32);
+        return Arg_GetInt32(&v, 0);
+    }
+    uint32_t Uint()
+    {
+        ScriptValue v = Item(buffer_u32);
+        return Arg_GetUint32(&v, 0);
+    }
+    float Float()
+    {
+        ScriptValue v = Item(buffer_f32);
+        return Arg_GetFloat(&v, 0);
+    }
+    // A new text of the memory manager (the caller frees it); null, and the reader failed,
+    // when there is none.
+    char* Text()
+    {
+        if (!ok_) return nullptr;
+        char* text = buffer_->BytesLeft() > 0 ? buffer_->ReadString() : nullptr;
+        if (!text) ok_ = false;
+        return text;
+    }
+    // A count of records of at least minBytes each that the rest of the buffer can hold.
+    int32_t Count(int64_t minBytes)
+    {
+        int32_t n = Int();
+        if (n < 0 || static_cast<int64_t>(n) * minBytes > buffer_->BytesLeft()) ok_ = false;
+        return ok_ ? n : 0;
+    }
+    // Whether the rest of the buffer holds count items of size bytes.
+    bool Fits(int64_t count, int64_t size) const { return ok_ && count <= buffer_->BytesLeft() / size; }
+    void Fail() { ok_ = false; }
+    bool Ok() const { return ok_; }
+
+  private:
+    ScriptValue Item(int32_t type)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, 0.0);
+        if (!ok_) return v;
+        if (buffer_->BytesLeft() < Buffer_TypeSize(type) || buffer_->Read(type, &v) != 0)
+        {
+            ok_ = false;
+            ScriptValue_SetReal(&v, 0.0);
+        }
+        return v;
+    }
+    IBuffer* buffer_;
+    bool ok_ = true;
+};
+
+// Element names are not owned by their elements: restored names are kept once each for the
+// rest of the run.
+const char* KeptName(const char* text)
+{
+    static std::set<std::string> names;
+    return names.insert(text).first->c_str();
+}
+
+struct SavedTilemap
+{
+    int32_t tileSet = -1;
+    const char* name = nullptr;
+    float x = 0.0f, y = 0.0f;
+    int32_t width = 0, height = 0;
+    float frameTime = 0.0f;
+    std::vector<uint32_t> cells;
+    uint32_t mask = TILE_DEFAULT_MASK;
+};
+
+// Minimum bytes of each saved element (all of its fixed fields; a tilemap's name is at least
+// its terminator).
+constexpr int64_t SAVED_BACKGROUND_BYTES = 13 * 4;
+constexpr int64_t SAVED_TILEMAP_BYTES = 7 * 4 + 1;
+constexpr int64_t SAVED_SPRITE_BYTES = 10 * 4;
+constexpr int64_t SAVED_TILE_BYTES = 13 * 4;
+} // namespace
+
+void Layer_EnsureScriptInstance()
+{
+    if (!LayerScriptInstance) LayerScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+}
+
+bool Room_WriteLayer(const CLayer* layer, IBuffer* buffer)
+{
+    if (!layer || !buffer) return false;
+    LayerRecordWriter w(buffer);
+    w.Int(layer->id);
+    w.Text(layer->name);
+    w.Int(layer->depth);
+    w.Float(layer->xoffset);
+    w.Float(layer->yoffset);
+    w.Float(layer->hspeed);
+    w.Float(layer->vspeed);
+    w.Int(layer->visible ? 1 : 0);
+    w.Int(layer->managed ? 1 : 0);
+    w.Int(layer->beginScript);
+    w.Int(layer->endScript);
+    w.Int(layer->shader);
+    auto count = [layer](uint32_t kind)
+    {
+        int32_t n = 0;
+        for (const CLayerElementBase* e = layer->first; e; e = e->next)
+            if (e->type == kind &&
+                (kind != LAYER_ELEMENT_BACKGROUND || static_cast<const CLayerBackgroundElement*>(e)->settings))
+                ++n;
+        return n;
+    };
+    w.Int(count(LAYER_ELEMENT_BACKGROUND));
+    for (const CLayerElementBase* e = layer->first; e; e = e->next)
+    {
+        if (e->type != LAYER_ELEMENT_BACKGROUND) continue;
+        const CLayerBackgroundSettings* s = static_cast<const CLayerBackgroundElement*>(e)->settings;
+        if (!s) continue;
+        w.Int(s->visible);
+        w.Int(s->flag2);
+        w.Int(s->spriteIndex);
+        w.Int(s->htiled);
+        w.Int(s->vtiled);
+        w.Float(s->xscale);
+        w.Float(s->yscale);
+        w.Int(s->stretch);
+        w.Int(s->blend);
+        w.Float(s->alpha);
+        w.Float(s->imageIndex);
+        w.Float(s->imageSpeed);
+        w.Int(s->speedType);
+    }
+    w.Int(count(LAYER_ELEMENT_TILEMAP));
+    for (const CLayerElementBase* e = layer->first; e; e = e->next)
+    {
+        if (e->type != LAYER_ELEMENT_TILEMAP) continue;
+        const auto* tm = static_cast<const CLayerTilemapElement*>(e);
+        w.Int(tm->tileSet);
+        w.Text(tm->name);
+        w.Float(tm->x);
+        w.Float(tm->y);
+        w.Int(tm->width);
+        w.Int(tm->height);
+        w.Float(tm->frameTime);
+        // A size that holds no cells writes none; missing cells are written empty.
+        if (tm->width > 0 && tm->height > 0)
+        {
+            size_t n = static_cast<size_t>(tm->width) * static_cast<size_t>(tm->height);
+            for (size_t k = 0; k < n && w.Ok(); ++k)
+                w.Uint(tm->cells ? tm->cells[k] : 0u);
+        }
+        w.Uint(tm->mask);
+    }
+    w.Int(count(LAYER_ELEMENT_SPRITE));
+    for (const CLayerElementBase* e = layer->first; e; e = e->next)
+    {
+        if (e->type != LAYER_ELEMENT_SPRITE) continue;
+        const auto* sp = static_cast<const CLayerSpriteElement*>(e);
+        w.Int(sp->spriteIndex);
+        w.Float(sp->imageSpeed);
+        w.Int(sp->speedType);
+        w.Float(sp->xscale);
+        w.Float(sp->yscale);
+        w.Float(sp->angle);
+        w.Uint(static_cast<uint32_t>(sp->blend));
+        w.Float(sp->alpha);
+        w.Float(sp->x);
+        w.Float(sp->y);
+    }
+    w.Int(count(LAYER_ELEMENT_TILE));
+    for (const CLayerElementBase* e = layer->first; e; e = e->next)
+    {
+        if (e->type != LAYER_ELEMENT_TILE) continue;
+        const auto* t = static_cast<const CLayerTileElement*>(e);
+        w.Int(t->visible);
+        w.Int(t->spriteIndex);
+        w.Float(t->x);
+        w.Float(t->y);
+        w.Int(t->width);
+        w.Int(t->height);
+        w.Float(t->xscale);
+        w.Float(t->yscale);
+        w.Float(t->unused);
+        w.Uint(static_cast<uint32_t>(t->blend));
+        w.Float(t->alpha);
+        w.Int(t->sourceLeft);
+        w.Int(t->sourceTop);
+    }
+    return w.Ok();
+}
+
+bool Room_ReadLayer(CRoom* room, IBuffer* buffer)
+{
+    if (!room || !buffer) return false;
+    // The whole record is read before anything changes.
+    LayerRecordReader r(buffer);
+    CLayer head;
+    head.id = r.Int();
+    char* name = r.Text();
+    head.depth = r.Int();
+    head.xoffset = r.Float();
+    head.yoffset = r.Float();
+    head.hspeed = r.Float();
+    head.vspeed = r.Float();
+    head.visible = r.Int() != 0 ? 1 : 0;
+    head.managed = r.Int() != 0 ? 1 : 0;
+    head.beginScript = r.Int();
+    head.endScript = r.Int();
+    head.shader = r.Int();
+
+    std::vector<CLayerBackgroundSettings> backgrounds(static_cast<size_t>(r.Count(SAVED_BACKGROUND_BYTES)));
+    for (CLayerBackgroundSettings& s : backgrounds)
+    {
+        s.visible = static_cast<uint8_t>(r.Int() != 0);
+        s.flag2 = static_cast<uint8_t>(r.Int() != 0);
+        s.spriteIndex = r.Int();
+        s.htiled = static_cast<uint8_t>(r.Int() != 0);
+        s.vtiled = static_cast<uint8_t>(r.Int() != 0);
+        s.xscale = r.Float();
+        s.yscale = r.Float();
+        s.stretch = static_cast<uint8_t>(r.Int() != 0);
+        s.blend = r.Int();
+        s.alpha = r.Float();
+        s.imageIndex = r.Float();
+        s.imageSpeed = r.Float();
+        s.speedType = r.Int();
+    }
+    std::vector<SavedTilemap> tilemaps(static_cast<size_t>(r.Count(SAVED_TILEMAP_BYTES)));
+    for (SavedTilemap& t : tilemaps)
+    {
+        if (!r.Ok()) break;
+        t.tileSet = r.Int();
+        char* text = r.Text();
+        if (text)
+        {
+            t.name = KeptName(text);
+            MemoryManager::Free(text);
+        }
+        t.x = r.Float();
+        t.y = r.Float();
+        t.width = r.Int();
+        t.height = r.Int();
+        t.frameTime = r.Float();
+        if (t.width > 0 && t.height > 0)
+        {
+            int64_t n = static_cast<int64_t>(t.width) * t.height;
+            // The cells must be there before anything is allocated for them.
+            if (!r.Fits(n, 4)) r.Fail();
+            if (!r.Ok()) break;
+            t.cells.resize(static_cast<size_t>(n));
+            for (uint32_t& c : t.cells)
+                c = r.Uint();
+        }
+        t.mask = r.Uint();
+    }
+    std::vector<CLayerSpriteElement> sprites(static_cast<size_t>(r.Count(SAVED_SPRITE_BYTES)));
+    for (CLayerSpriteElement& sp : sprites)
+    {
+        sp.spriteIndex = r.Int();
+        sp.imageSpeed = r.Float();
+        sp.speedType = r.Int();
+        sp.xscale = r.Float();
+        sp.yscale = r.Float();
+        sp.angle = r.Float();
+        sp.blend = static_cast<int32_t>(r.Uint());
+        sp.alpha = r.Float();
+        sp.x = r.Float();
+        sp.y = r.Float();
+    }
+    std::vector<CLayerTileElement> tiles(static_cast<size_t>(r.Count(SAVED_TILE_BYTES)));
+    for (CLayerTileElement& t : tiles)
+    {
+        t.visible = static_cast<uint8_t>(r.Int() != 0);
+        t.spriteIndex = r.Int();
+        t.x = r.Float();
+        t.y = r.Float();
+        t.width = r.Int();
+        t.height = r.Int();
+        t.xscale = r.Float();
+        t.yscale = r.Float();
+        t.unused = r.Float();
+        t.blend = static_cast<int32_t>(r.Uint());
+        t.alpha = r.Float();
+        t.sourceLeft = r.Int();
+        t.sourceTop = r.Int();
+    }
+    if (!r.Ok())
+    {
+        if (name) MemoryManager::Free(name);
+        return false;
+    }
+
+    CLayer* layer = LayerPool().Take();
+    layer->id = head.id;
+    layer->name = name; // owned
+    layer->depth = head.depth;
+    layer->xoffset = head.xoffset;
+    layer->yoffset = head.yoffset;
+    layer->hspeed = head.hspeed;
+    layer->vspeed = head.vspeed;
+    layer->visible = head.visible;
+    layer->managed = head.managed;
+    layer->beginScript = head.beginScript;
+    layer->endScript = head.endScript;
+    layer->shader = head.shader;
+    if (layer->beginScript != -1 || layer->endScript != -1) Layer_EnsureScriptInstance();
+    // Restored ids are kept; the run-time layer id counter is not advanced by them.
+    Room_InsertLayer(room, layer);
+    const bool live = room == CurrentRoom;
+    for (const CLayerBackgroundSettings& s : backgrounds)
+    {
+        CLayerBackgroundElement* e = Layer_NewBackgroundElement();
+        *e->settings = s;
+        Layer_AddElement(room, layer, e, live);
+    }
+    for (SavedTilemap& t : tilemaps)
+    {
+        CLayerTilemapElement* e = Layer_NewTilemapElement();
+        e->tileSet = t.tileSet;
+        e->name = t.name;
+        e->x = t.x;
+        e->y = t.y;
+        e->width = t.width;
+        e->height = t.height;
+        e->frameTime = t.frameTime;
+        e->mask = t.mask;
+        if (!t.cells.empty())
+        {
+            e->cells = static_cast<uint32_t*>(
+                MemoryManager::Alloc(t.cells.size() * sizeof(uint32_t), __FILE__, __LINE__, false));
+            std::memcpy(e->cells, t.cells.data(), t.cells.size() * sizeof(uint32_t));
+        }
+        Layer_AddElement(room, layer, e, live);
+    }
+    for (const CLayerSpriteElement& sp : sprites)
+    {
+        CLayerSpriteElement* e = Layer_NewSpriteElement();
+        e->spriteIndex = sp.spriteIndex;
+        e->imageIndex = 0.0f; // not saved
+        e->imageSpeed = sp.imageSpeed;
+        e->speedType = sp.speedType;
+        e->xscale = sp.xscale;
+        e->yscale = sp.yscale;
+        e->angle = sp.angle;
+        e->blend = sp.blend;
+        e->alpha = sp.alpha;
+        e->x = sp.x;
+        e->y = sp.y;
+        Layer_AddElement(room, layer, e, live);
+    }
+    for (const CLayerTileElement& t : tiles)
+    {
+        CLayerTileElement* e = Layer_NewTileElement();
+        e->visible = t.visible;
+        e->spriteIndex = t.spriteIndex;
+        e->x = t.x;
+        e->y = t.y;
+        e->width = t.width;
+        e->height = t.height;
+        e->xscale = t.xscale;
+        e->yscale = t.yscale;
+        e->unused = t.unused;
+        e->blend = t.blend;
+        e->alpha = t.alpha;
+        e->sourceLeft = t.sourceLeft;
+        e->sourceTop = t.sourceTop;
+        Layer_AddElement(room, layer, e, false);
+    }
+    return true;
 }
 
 void RoomLayers_InstallHooks()

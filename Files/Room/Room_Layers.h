@@ -15,6 +15,7 @@
 
 class CInstance;
 class CRoom;
+class IBuffer;
 struct CLayer;
 
 // --- Element kinds and records -------------------------------------------------------------
@@ -503,6 +504,19 @@ void Layer_RemoveInstanceById(CRoom* room, CLayer* layer, int32_t instanceId);
 void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance);
 // After (de)activation: the element goes to the end (deactivated) or the front (active).
 void Layer_InstanceActivationChanged(CRoom* room, CInstance* instance);
+
+// Makes the layer-script instance when it does not exist yet (a layer got a begin or end
+// script).
+void Layer_EnsureScriptInstance();
+
+// Saved games. Room_WriteLayer writes the layer's record (its background, tilemap, sprite and
+// tile elements; instance and particle-system elements are not kept); false when the buffer
+// refused a write. Room_ReadLayer reads one record and inserts the layer with its saved id
+// (the run-time id counter is not advanced); its elements take new element ids, are linked
+// front-first and, in the live room, initialised; a sprite starts at image 0. False, with the
+// room unchanged, when the record is cut short or malformed.
+bool Room_WriteLayer(const CLayer* layer, IBuffer* buffer);
+bool Room_ReadLayer(CRoom* room, IBuffer* buffer);
 
 // Installs the functions above into the room, room-layer, depth-change and step services.
 void RoomLayers_InstallHooks();

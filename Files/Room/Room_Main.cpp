@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "Files/Base/Common.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Collision.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
@@ -327,6 +330,10 @@ void Instance_RemoveFromPendingLists(CInstance* instance)
         --DestroyedCount;
     if (PendingDepthChange.count > 0) PendingDepthChange.Remove(instance);
     if (PendingObjectChange.count > 0) PendingObjectChange.Remove(instance);
+    // The activation built-ins' cached lists may hold the instance: both are rebuilt before
+    // their next use.
+    InstanceListChanged = true;
+    InstanceCountChanged = true;
 }
 
 void DirtyLayerList_Add(CInstance* instance)
@@ -380,7 +387,10 @@ void Room_ResetGlobals()
     PendingObjectChange.Free();
     InstanceListChanged = false;
     InstanceCountChanged = false;
+    Activation_Reset();
     LastInstanceId = LAST_INSTANCE_ID_START;
     PassCounter = 0;
     CurrentRoomPhysicsWorld = nullptr;
+    CollisionTree_Shutdown();
+    Collision_Reset();
 }

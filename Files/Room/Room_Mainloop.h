@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Files/Room/Room_Collision.h"
+
 class CInstance;
 class CPhysicsWorld;
 
@@ -35,8 +37,8 @@ extern bool DrawEventsEnabled;
 // Particle systems whose depth changed during a pass.
 extern std::vector<int32_t> PendingParticleDepth;
 
-// What the step calls in modules that come later. Every entry is null at start, which
-// means: nothing to do (no input, no layers, no collision events, no drawing, ...).
+// What the step calls in modules that come later. Every entry but the collision pass is null
+// at start, which means: nothing to do (no input, no layers, no drawing, ...).
 struct MainloopServices
 {
     bool (*gameLoad)() = nullptr;       // carries out a queued game load
@@ -47,7 +49,7 @@ struct MainloopServices
     void (*joystickEvents)() = nullptr;
     void (*mouseEvents)() = nullptr; // mouse and gesture events
     void (*physicsStep)(CPhysicsWorld* world, int32_t frameRate, bool anyPath) = nullptr;
-    void (*collisions)() = nullptr; // the collision event pass
+    void (*collisions)() = HandleCollision; // the collision event pass (Room_Collision)
     void (*particles)() = nullptr;  // every particle system's step
     void (*drawRoom)() = nullptr;   // draws the room and its draw events
     void (*particleDepthChanged)(int32_t system) = nullptr;

@@ -1,25 +1,31 @@
 // Run_Command: the instance and room commands: creating instances, changing their object,
 // destroying them, room switch requests, ending and restarting the game, and a few
-// single-purpose commands (sprite change, snapping, wrapping, snapshot, unzipping).
+// single-purpose commands (sprite change, snapping, wrapping, snapshot, unzipping), the
+// instance queries and contact movement.
 #include "Files/Run/Run_Command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
@@ -124,25 +130,27 @@ CInstance* Instance_CreateDepth(float x, float y, float depth, int32_t object)
 
 CInstance* Instance_CreateLayerId(float x, float y, int32_t layerId, int32_t object)
 {
-    bool marked = false;
-    if (!CurrentRoom || !Room_FindLayerById(CurrentRoom, layerId, &marked))
+    CLayer* layer = Room_FindLayerById(CurrentRoom, layerId);
+    if (!layer)
     {
         DebugConsole->Printf("Specified layer does not exist\n");
         return nullptr;
     }
     if (ObjectMissing(object)) return nullptr;
-    CInstance* instance = PlaceNewInstance(x, y, object, nullptr);
-    if (instance) Layer_AddInstance(CurrentRoom, layerId, instance);
-    return RunCreateEvents(instance);
+    return RunCreateEvents(CurrentRoom->CreateInstanceOnLayer(x, y, layer, object));
 }
 
 CInstance* Instance_CreateLayerName(float x, float y, const char* layerName, int32_t object)
 {
-    (void)x, (void)y, (void)object;
-    // The running room has no named layers until the layer system provides them.
-    VM_RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist",
-                    layerName ? layerName : "");
-    return nullptr;
+    CLayer* layer = Room_FindLayerByName(CurrentRoom, layerName);
+    if (!layer)
+    {
+        VM_RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist",
+                        layerName ? layerName : "");
+        return nullptr;
+    }
+    if (ObjectMissing(object)) return nullptr;
+    return RunCreateEvents(CurrentRoom->CreateInstanceOnLayer(x, y, layer, object));
 }
 
 void Instance_RunCreationSequence(CInstance* instance)
@@ -358,4 +366,493 @@ void Run_Command_Reset()
     DebuggerRestartInProgress = false;
     s_gameEndRunning = false;
     s_gameEndListRun = false;
+}
+
+// ---- Instance queries ---------------------------------------------------------------------------
+
+namespace
+{
+constexpr float DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
+
+// Calls visit on each instance the target names, in walk order, until it returns true. The
+// next instance is read before the visit.
+template <typename Fn> void WalkTarget(int32_t target, Fn&& visit)
+{
+    if (target == TARGET_ALL)
+    {
+        CInstance* next = nullptr;
+        for (CInstance* instance = RoomInstanceList.first; instance; instance = next)
+        {
+            next = instance->listNext;
+            if (visit(instance)) return;
+        }
+        return;
+    }
+    if (target >= INSTANCE_ID_FIRST)
+    {
+        if (CInstance* instance = Instance_FindByID(target)) visit(instance);
+        return;
+    }
+    CObjectPN* object = Object_FindByIndex(target);
+    if (!object) return;
+    SLinkedList<CInstance>::Node* next = nullptr;
+    for (SLinkedList<CInstance>::Node* node = object->instancesWithDescendants.first; node && node->item;
+         node = next)
+    {
+        next = node->next;
+        if (visit(node->item)) return;
+    }
+}
+
+void AddInstanceToList(CDS_List* list, CInstance* instance)
+{
+    ScriptValue value;
+    ScriptValue_SetKind(&value, ValueKind::Pointer);
+    value.ptr = instance;
+    list->Add(&value);
+}
+
+// The answer of a query: every match goes to the list when there is one; otherwise the
+// first match ends the search.
+struct QueryMatches
+{
+    CDS_List* list;
+    CInstance* first = nullptr;
+
+    // True when the search should stop.
+    bool Take(CInstance* instance)
+    {
+        if (list)
+        {
+            AddInstanceToList(list, instance);
+            return false;
+        }
+        first = instance;
+        return true;
+    }
+};
+
+// A list scan over the target with a shape test.
+template <typename Test>
+CInstance* ScanTarget(CInstance* self, int32_t target, bool notme, CDS_List* list, Test&& test)
+{
+    QueryMatches matches{list};
+    WalkTarget(target,
+               [&](CInstance* instance)
+               {
+                   if (!instance->IsLive() || (notme && instance == self)) return false;
+                   return test(instance) && matches.Take(instance);
+               });
+    return matches.first;
+}
+
+// Puts self at a place for a test and back afterwards. The box is brought up to date first
+// (with tree upkeep), so the box put back is the one the collision tree holds; the test box
+// itself never reaches the tree.
+class TemporaryPlace
+{
+  public:
+    TemporaryPlace(CInstance* instance, float x, float y) : m_instance(instance)
+    {
+        instance->RefreshBoundingBox();
+        m_x = instance->x;
+        m_y = instance->y;
+        m_box[0] = instance->bbox_left;
+        m_box[1] = instance->bbox_top;
+        m_box[2] = instance->bbox_right;
+        m_box[3] = instance->bbox_bottom;
+        m_flags = instance->instFlags;
+        instance->x = x;
+        instance->y = y;
+        Compute_BoundingBox(instance, false);
+    }
+    ~TemporaryPlace()
+    {
+        m_instance->x = m_x;
+        m_instance->y = m_y;
+        m_instance->bbox_left = m_box[0];
+        m_instance->bbox_top = m_box[1];
+        m_instance->bbox_right = m_box[2];
+        m_instance->bbox_bottom = m_box[3];
+        constexpr uint32_t boxBits = INSTANCE_FLAG_PRECISE | INSTANCE_FLAG_BBOX_DIRTY;
+        m_instance->instFlags = (m_instance->instFlags & ~boxBits) | (m_flags & boxBits);
+    }
+    TemporaryPlace(const TemporaryPlace&) = delete;
+    TemporaryPlace& operator=(const TemporaryPlace&) = delete;
+
+  private:
+    CInstance* m_instance;
+    float m_x = 0.0f, m_y = 0.0f;
+    int32_t m_box[4] = {};
+    uint32_t m_flags = 0;
+};
+
+// How a query over the target runs: 1 it searches the collision tree (dirty boxes flushed
+// first), 2 it scans the instance lists, -1 nothing can match.
+int32_t QueryMode(int32_t target)
+{
+    if (!CollisionTree_InUse) return 2;
+    const int32_t mode = CollisionTree_Prepare(target, nullptr);
+    if (mode != 1) return mode;
+    CollisionTree_Flush();
+    return CollisionTree_Get() ? 1 : 2;
+}
+
+// Runs one tree search with the query state set, and clears the state afterwards; the first
+// hit, or null when the matches went to the list.
+template <typename Search> CInstance* TreeQuery(int32_t target, CDS_List* list, Search&& search)
+{
+    CollisionQuery_Target = target;
+    CollisionQuery_ResultList = list;
+    CollisionQuery_FirstHit = nullptr;
+    int32_t count = 0;
+    CollisionRTree& tree = *CollisionTree_Get();
+    search(tree, count);
+    CInstance* hit = list ? nullptr : CollisionQuery_FirstHit;
+    CollisionQuery_ResultList = nullptr;
+    CollisionQuery_FirstHit = nullptr;
+    return hit;
+}
+
+// The integer rectangle a shape's bounds touch. Boxes have integer edges, so flooring keeps
+// exactly the boxes the shape tests would not reject (truncation would lose boxes left of or
+// above a negative fractional coordinate).
+int32_t FloorToInt(float v)
+{
+    return Real_SaturateToInt32(std::floor(static_cast<double>(v)));
+}
+
+RTreeRect BoundsRect(float x1, float y1, float x2, float y2)
+{
+    return RTreeRect{FloorToInt(std::min(x1, x2)), FloorToInt(std::min(y1, y2)), FloorToInt(std::max(x1, x2)),
+                     FloorToInt(std::max(y1, y2))};
+}
+
+CollisionQueryArgs ShapeArgs(CInstance* self, float x1, float y1, float x2, float y2, bool precise,
+                             bool notme)
+{
+    CollisionQueryArgs args;
+    args.self = self;
+    args.notMe = notme;
+    args.precise = precise;
+    args.x1 = x1;
+    args.y1 = y1;
+    args.x2 = x2;
+    args.y2 = y2;
+    return args;
+}
+
+bool TouchesSelf(CInstance* candidate, CInstance* self)
+{
+    return candidate != self && Collision_Instance(candidate, self, true);
+}
+
+float SquaredDistance(const CInstance* instance, float x, float y)
+{
+    const float dx = instance->x - x, dy = instance->y - y;
+    return dx * dx + dy * dy;
+}
+
+bool FreeAt(CInstance* self, float x, float y, bool all)
+{
+    return all ? Place_Empty(self, x, y, TARGET_ALL) : Place_Free(self, x, y);
+}
+
+// The step count of the contact moves: the maximum to the nearest integer (ties to even)
+// when above 0, else 1000.
+int32_t ContactSteps(float maxDistance)
+{
+    if (!(maxDistance > 0.0f)) return 1000;
+    return Real_SaturateToInt32(std::nearbyint(static_cast<double>(maxDistance)));
+}
+
+void StepOf(float direction, float* dx, float* dy)
+{
+    const double a = static_cast<double>(direction * DEGREES_TO_RADIANS);
+    *dx = static_cast<float>(std::cos(a));
+    *dy = static_cast<float>(-std::sin(a));
+}
+} // namespace
+
+CInstance* Collision_Point(CInstance* self, float x, float y, int32_t target, bool precise, bool notme,
+                           CDS_List* list)
+{
+    return ScanTarget(self, target, notme, list,
+                      [&](CInstance* instance) { return instance->CollisionPoint(x, y, precise); });
+}
+
+CInstance* Collision_Ellipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                             bool precise, bool notme, CDS_List* list)
+{
+    return ScanTarget(self, target, notme, list,
+                      [&](CInstance* instance)
+                      { return instance->CollisionEllipse(x1, y1, x2, y2, precise); });
+}
+
+CInstance* Collision_Line(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                          bool precise, bool notme, CDS_List* list)
+{
+    const int32_t mode = QueryMode(target);
+    if (mode == -1) return nullptr;
+    if (mode == 1)
+    {
+        CollisionQueryArgs query = ShapeArgs(self, x1, y1, x2, y2, precise, notme);
+        return TreeQuery(
+            target, list,
+            [&](CollisionRTree& tree, int32_t& count)
+            { tree.Search(tree.Root(), BoundsRect(x1, y1, x2, y2), count, CollisionQuery_LineHit, &query); });
+    }
+    return ScanTarget(self, target, notme, list,
+                      [&](CInstance* instance) { return instance->CollisionLine(x1, y1, x2, y2, precise); });
+}
+
+CInstance* Collision_Rectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                               bool precise, bool notme, CDS_List* list)
+{
+    const int32_t mode = QueryMode(target);
+    if (mode == -1) return nullptr;
+    if (mode == 1)
+    {
+        CollisionQueryArgs query = ShapeArgs(self, x1, y1, x2, y2, precise, notme);
+        return TreeQuery(target, list,
+                         [&](CollisionRTree& tree, int32_t& count) {
+                             tree.Search(tree.Root(), BoundsRect(x1, y1, x2, y2), count,
+                                         CollisionQuery_RectangleHit, &query);
+                         });
+    }
+    return ScanTarget(self, target, notme, list,
+                      [&](CInstance* instance)
+                      { return instance->CollisionRectangle(x1, y1, x2, y2, precise); });
+}
+
+CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, CDS_List* list)
+{
+    if (!self) return nullptr;
+    const int32_t mode = QueryMode(target);
+    if (mode == -1) return nullptr;
+    TemporaryPlace place(self, x, y);
+    if (mode == 1)
+    {
+        CollisionQueryArgs query;
+        query.self = self;
+        return TreeQuery(
+            target, list,
+            [&](CollisionRTree& tree, int32_t& count)
+            { tree.Search(tree.Root(), CollisionTree_BoxOf(self), count, CollisionQuery_PlaceHit, &query); });
+    }
+    return ScanTarget(self, target, false, list,
+                      [&](CInstance* instance) { return TouchesSelf(instance, self); });
+}
+
+bool Place_Meeting(CInstance* self, float x, float y, int32_t target)
+{
+    return Instance_Place(self, x, y, target, nullptr) != nullptr;
+}
+
+bool Place_Empty(CInstance* self, float x, float y, int32_t target)
+{
+    if (!self) return true;
+    const int32_t mode = QueryMode(target);
+    if (mode == -1) return true;
+    TemporaryPlace place(self, x, y);
+    if (mode == 1)
+    {
+        CollisionQueryArgs query;
+        query.self = self;
+        TreeQuery(target, nullptr,
+                  [&](CollisionRTree& tree, int32_t& count) {
+                      tree.Search(tree.Root(), CollisionTree_BoxOf(self), count, CollisionQuery_PlaceEmptyHit,
+                                  &query);
+                  });
+        return query.free;
+    }
+    return ScanTarget(self, target, false, nullptr,
+                      [&](CInstance* instance) { return TouchesSelf(instance, self); }) == nullptr;
+}
+
+bool Place_Free(CInstance* self, float x, float y)
+{
+    if (!self) return true;
+    // Solid instances are always held by the tree while it is in use.
+    if (CollisionTree_InUse) CollisionTree_Flush();
+    TemporaryPlace place(self, x, y);
+    if (CollisionTree_InUse && CollisionTree_Get())
+    {
+        CollisionQueryArgs query;
+        query.self = self;
+        TreeQuery(TARGET_ALL, nullptr,
+                  [&](CollisionRTree& tree, int32_t& count) {
+                      tree.Search(tree.Root(), CollisionTree_BoxOf(self), count, CollisionQuery_PlaceFreeHit,
+                                  &query);
+                  });
+        return query.free;
+    }
+    return ScanTarget(self, TARGET_ALL, false, nullptr,
+                      [&](CInstance* instance) {
+                          return (instance->instFlags & INSTANCE_FLAG_SOLID) && TouchesSelf(instance, self);
+                      }) == nullptr;
+}
+
+CInstance* Instance_Position(float x, float y, int32_t target, CDS_List* list)
+{
+    return ScanTarget(nullptr, target, false, list,
+                      [&](CInstance* instance) { return instance->CollisionPoint(x, y, true); });
+}
+
+bool Position_Meeting(float x, float y, int32_t target)
+{
+    return Instance_Position(x, y, target, nullptr) != nullptr;
+}
+
+CInstance* Instance_Nearest(float x, float y, int32_t target)
+{
+    if (target >= INSTANCE_ID_FIRST) return nullptr;
+    CInstance* best = nullptr;
+    float bestDistance = 3.4028235e38f;
+    WalkTarget(target,
+               [&](CInstance* instance)
+               {
+                   if (!instance->IsLive()) return false;
+                   const float d = SquaredDistance(instance, x, y);
+                   if (d < bestDistance)
+                   {
+                       bestDistance = d;
+                       best = instance;
+                   }
+                   return false;
+               });
+    return best;
+}
+
+CInstance* Instance_Furthest(float x, float y, int32_t target)
+{
+    if (target >= INSTANCE_ID_FIRST) return nullptr;
+    CInstance* best = nullptr;
+    float bestDistance = -1.0f;
+    WalkTarget(target,
+               [&](CInstance* instance)
+               {
+                   if (!instance->IsLive()) return false;
+                   const float d = SquaredDistance(instance, x, y);
+                   if (d > bestDistance)
+                   {
+                       bestDistance = d;
+                       best = instance;
+                   }
+                   return false;
+               });
+    return best;
+}
+
+int32_t Instance_Number(int32_t target)
+{
+    int32_t count = 0;
+    WalkTarget(target,
+               [&](CInstance* instance)
+               {
+                   if (instance->IsLive()) ++count;
+                   return false;
+               });
+    if (target == TARGET_ALL || target >= INSTANCE_ID_FIRST || !Object_FindByIndex(target)) return count;
+    // Instances that joined the object during this pass are not in its lists yet.
+    for (const InstanceArray* pending : {&PendingObjectChange, &PendingActivationArrays.activations})
+        for (int32_t i = 0; i < pending->count; ++i)
+        {
+            const CInstance* instance = pending->elements[i];
+            if (instance && instance->IsLive() && instance->object_index == target) ++count;
+        }
+    return count;
+}
+
+// ---- Contact movement ---------------------------------------------------------------------------
+
+void Move_Contact(CInstance* self, float direction, float maxDistance, bool all)
+{
+    if (!self) return;
+    const int32_t steps = ContactSteps(maxDistance);
+    float dx, dy;
+    StepOf(direction, &dx, &dy);
+    if (!FreeAt(self, self->x, self->y, all)) return;
+    for (int32_t i = 1; i <= steps; ++i)
+    {
+        const float nx = self->x + dx, ny = self->y + dy;
+        if (!FreeAt(self, nx, ny, all)) return;
+        self->SetPosition(nx, ny);
+    }
+}
+
+void Move_Outside(CInstance* self, float direction, float maxDistance, bool all)
+{
+    if (!self) return;
+    const int32_t steps = ContactSteps(maxDistance);
+    float dx, dy;
+    StepOf(direction, &dx, &dy);
+    for (int32_t made = 0; made < steps && !FreeAt(self, self->x, self->y, all); ++made)
+        self->SetPosition(self->x + dx, self->y + dy);
+}
+
+void Move_TowardsPoint(CInstance* self, float x, float y, float speed)
+{
+    if (!self) return;
+    self->SetHSpeed(x - self->x);
+    self->SetVSpeed(y - self->y);
+    self->SetSpeed(speed);
+}
+
+void Move_Bounce(CInstance* self, bool precise, bool all)
+{
+    if (!self) return;
+    bool bounced = false;
+    if (!FreeAt(self, self->x, self->y, all))
+    {
+        self->SetPosition(self->xprevious, self->yprevious);
+        bounced = true;
+    }
+    const float x = self->x, y = self->y;
+    if (precise)
+    {
+        const float speed = self->speed;
+        auto freeAlong = [&](float angle)
+        {
+            const double a = static_cast<double>(angle * DEGREES_TO_RADIANS);
+            return FreeAt(self, x + static_cast<float>(std::cos(a)) * speed,
+                          y - static_cast<float>(std::sin(a)) * speed, all);
+        };
+        const float h = std::nearbyint(self->direction / 10.0f) * 10.0f;
+        float e = h;
+        for (int i = 0; i < 35; ++i)
+        {
+            e -= 10.0f;
+            if (freeAlong(e)) break;
+            bounced = true;
+        }
+        float l = h;
+        for (int i = 0; i < 35; ++i)
+        {
+            l += 10.0f;
+            if (freeAlong(l)) break;
+            bounced = true;
+        }
+        if (bounced) self->SetDirection(l + e + 180.0f - h);
+        return;
+    }
+    const float hspeed = self->hspeed, vspeed = self->vspeed;
+    const bool horizontal = FreeAt(self, x + hspeed, y, all);
+    const bool vertical = FreeAt(self, x, y + vspeed, all);
+    const bool diagonal = FreeAt(self, x + hspeed, y + vspeed, all);
+    if (horizontal && vertical && diagonal) return;
+    if (horizontal && vertical)
+    {
+        self->SetHSpeed(-hspeed);
+        self->SetVSpeed(-vspeed);
+    }
+    else if (horizontal)
+        self->SetVSpeed(-vspeed);
+    else if (vertical)
+        self->SetHSpeed(-hspeed);
+    else
+    {
+        self->SetHSpeed(-hspeed);
+        self->SetVSpeed(-vspeed);
+    }
 }

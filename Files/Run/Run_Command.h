@@ -1,10 +1,12 @@
 // Run_Command: the instance and room commands: creating instances, changing their object,
 // destroying them, room switch requests, ending and restarting the game, and a few
-// single-purpose commands (sprite change, snapping, wrapping, snapshot, unzipping).
+// single-purpose commands (sprite change, snapping, wrapping, snapshot, unzipping), the
+// instance queries and contact movement.
 #pragma once
 
 #include <cstdint>
 
+class CDS_List;
 class CInstance;
 
 // Creation: the room makes the instance, then its pre-create event (14, 0) and create
@@ -64,6 +66,57 @@ void Instance_Wrap(CInstance* instance, bool horizontal, bool vertical);
 // Extracts every entry of the archive into the folder in the save area; the entry count,
 // or 0 when the archive cannot be opened.
 int32_t Zip_Unzip(const char* archivePath, const char* targetFolder);
+
+// ---- Instance queries ---------------------------------------------------------------------------
+// Targets: -3 every instance of the room, 100000 and up an instance id, otherwise an object
+// index with its descendants; anything else names nothing. Marked and deactivated instances
+// never match. With a result list every match is appended to it as a pointer value and the
+// query returns null; without one it returns the first match. The collision tree is searched
+// where it is in use and helps; list scans give the same set of answers.
+
+// Instances whose mask holds the point; notme passes over self.
+CInstance* Collision_Point(CInstance* self, float x, float y, int32_t target, bool precise, bool notme,
+                           CDS_List* list);
+// Instances meeting the ellipse inscribed in the rectangle (x1, y1)-(x2, y2).
+CInstance* Collision_Ellipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                             bool precise, bool notme, CDS_List* list);
+CInstance* Collision_Line(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                          bool precise, bool notme, CDS_List* list);
+CInstance* Collision_Rectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
+                               bool precise, bool notme, CDS_List* list);
+
+// Instances of the target that would touch self at (x, y). Self is moved there for the test
+// and always put back, box included.
+CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, CDS_List* list);
+bool Place_Meeting(CInstance* self, float x, float y, int32_t target);
+// No instance of the target would touch self at (x, y).
+bool Place_Empty(CInstance* self, float x, float y, int32_t target);
+// No solid instance would touch self at (x, y).
+bool Place_Free(CInstance* self, float x, float y);
+// Instances whose mask holds the point (precise).
+CInstance* Instance_Position(float x, float y, int32_t target, CDS_List* list);
+bool Position_Meeting(float x, float y, int32_t target);
+// The live instance whose position is nearest to / furthest from the point; ties keep the
+// first in walk order. An instance id as target gives null.
+CInstance* Instance_Nearest(float x, float y, int32_t target);
+CInstance* Instance_Furthest(float x, float y, int32_t target);
+// Live instances of the target; for an object also those that changed into it or were
+// activated during this pass and are not in its lists yet.
+int32_t Instance_Number(int32_t target);
+
+// ---- Contact movement ---------------------------------------------------------------------------
+// "all": the test is against every instance (Place_Empty over -3), else against solid ones.
+// Moves one-pixel steps along the direction (degrees) until the next would meet something;
+// nothing when already in contact. A maximum of 0 or less means 1000 steps.
+void Move_Contact(CInstance* self, float direction, float maxDistance, bool all);
+// Moves one-pixel steps along the direction while in contact, at most the maximum (1000 for 0
+// or less).
+void Move_Outside(CInstance* self, float direction, float maxDistance, bool all);
+// Sets the motion towards the point at the given speed.
+void Move_TowardsPoint(CInstance* self, float x, float y, float speed);
+// Goes back to the previous position when in contact and turns the motion away from what
+// it meets: by trying directions ten degrees apart (precise) or by reversing components.
+void Move_Bounce(CInstance* self, bool precise, bool all);
 
 // Back to the start values (a new game turn).
 void Run_Command_Reset();

@@ -14,6 +14,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -448,3 +449,72 @@ TEST_F(ElementFunctions, ATargetRoomGetsTheElementsNotTheLiveRoom)
     Room_Init();
 }
 } // namespace
+
+namespace
+{
+std::vector<double> Reals(ScriptValue* array)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        ScriptValue v;
+        if (!ScriptValue_GetElement(&v, array, i)) break;
+        out.push_back(v.real);
+        ScriptValue_Release(&v);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ElementFunctions, TileSetsGiveTheirTextureCoordinatesAndName)
+{
+    // Without a page entry: the plain coordinates and the background's own texture (none).
+    ScriptValue uvs = Call(F_tileset_get_uvs, {Real(tileSet)});
+    ASSERT_TRUE(uvs.Is(ValueKind::Array));
+    EXPECT_EQ(Reals(&uvs), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+    ScriptValue_Release(&uvs);
+    ScriptValue texture = Call(F_tileset_get_texture, {Real(tileSet)});
+    EXPECT_TRUE(texture.Is(ValueKind::Pointer));
+    EXPECT_EQ(texture.i64, -1);
+    ScriptValue name = Call(F_tileset_get_name, {Real(tileSet)});
+    EXPECT_STREQ(ScriptValue_GetStringText(&name), Background_GetName(tileSet));
+    ScriptValue_Release(&name);
+
+    // A page entry (source 8, 4; 16 x 16 from an untrimmed 32 x 16; target 2, 1, 12 x 14) on
+    // a page of 64 x 32.
+    static int fakeDeviceTexture;
+    const int32_t page = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(&fakeDeviceTexture), 64, 32);
+    ASSERT_GE(page, 0);
+    std::vector<uint8_t> record(96, 0);
+    record[16] = 64; // page entry offset
+    const int16_t entry[11] = {8, 4, 16, 16, 2, 1, 12, 14, 32, 16, static_cast<int16_t>(page)};
+    for (int i = 0; i < 11; ++i)
+    {
+        record[64 + 2 * i] = static_cast<uint8_t>(entry[i] & 0xFF);
+        record[65 + 2 * i] = static_cast<uint8_t>((entry[i] >> 8) & 0xFF);
+    }
+    const int32_t paged = Background_AppendSlot();
+    ASSERT_TRUE(Background_Data(paged)->LoadFromGameData(GameDataReader(record.data(), record.size()), 0, true));
+    uvs = Call(F_tileset_get_uvs, {Real(paged)});
+    EXPECT_EQ(Reals(&uvs), (std::vector<double>{8.0f / 64, 4.0f / 32, 20.0f / 64, 18.0f / 32, 2, 1, 0.5, 1}));
+    ScriptValue_Release(&uvs);
+    texture = Call(F_tileset_get_texture, {Real(paged)});
+    EXPECT_EQ(texture.i64, page);
+    GR_Texture_ClearTable();
+    // Without the page's texture the coordinates are not divided by a missing size.
+    uvs = Call(F_tileset_get_uvs, {Real(paged)});
+    EXPECT_EQ(Reals(&uvs), (std::vector<double>{0, 0, 1, 1, 2, 1, 0.5, 1}));
+    ScriptValue_Release(&uvs);
+
+    // A missing tile set: the error and no result; its name is "<undefined>".
+    for (BuiltinFunction f : {F_tileset_get_uvs, F_tileset_get_texture})
+    {
+        trap.Next();
+        ScriptValue none = Call(f, {Real(99)});
+        EXPECT_TRUE(none.Is(ValueKind::Undefined));
+        EXPECT_NE(trap.LastReport().find("Trying to get texture from non-existing background."), std::string::npos);
+    }
+    name = Call(F_tileset_get_name, {Real(99)});
+    EXPECT_STREQ(ScriptValue_GetStringText(&name), "<undefined>");
+    ScriptValue_Release(&name);
+}

@@ -521,3 +521,38 @@ TEST_F(RoomLayersGame, AnUnboundElementOnAnotherLayerFollowsTheInstanceToTheLaye
     EXPECT_EQ(listed->elementCount, 3);
     EXPECT_EQ(listed->first, e); // active instances first
 }
+
+TEST_F(RoomLayersGame, InstancesCreatedAtRunTimeJoinALayer)
+{
+    StartGame();
+    LastInstanceId = FIRST_ID + 100; // above the placed instances' ids
+    const int32_t last = LastInstanceId;
+    // By depth: a managed layer at the object's depth, or at the depth asked for.
+    CInstance* plain = CurrentRoom->CreateInstance(1.0f, 2.0f, 0);
+    ASSERT_NE(LayerOf(plain), nullptr);
+    EXPECT_TRUE(LayerOf(plain)->managed);
+    EXPECT_EQ(LayerOf(plain)->depth, 100);
+    CInstance* deep = CurrentRoom->CreateInstanceAtDepth(0.0f, 0.0f, 250.0f, 0);
+    ASSERT_NE(LayerOf(deep), nullptr);
+    EXPECT_TRUE(LayerOf(deep)->managed);
+    EXPECT_EQ(LayerOf(deep)->depth, 250);
+    // On a named layer, by id or by name (any case), at its depth, with the creation events.
+    CInstance* byId = Instance_CreateLayerId(0.0f, 0.0f, INSTANCES_LAYER, 0);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(byId->layer, INSTANCES_LAYER);
+    EXPECT_EQ(byId->depth, 200.0f);
+    EXPECT_TRUE(byId->instFlags & INSTANCE_FLAG_CREATED);
+    CInstance* byName = Instance_CreateLayerName(0.0f, 0.0f, "instances", 0);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->layer, INSTANCES_LAYER);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(byName->id)->layer->id, INSTANCES_LAYER);
+    // No layer: nothing is made.
+    EXPECT_EQ(CurrentRoom->CreateInstanceOnLayer(0.0f, 0.0f, nullptr, 0), nullptr);
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_EQ(Instance_CreateLayerName(0.0f, 0.0f, "Missing", 0), nullptr);
+        EXPECT_NE(trap.LastReport().find("instance_create_layer :: specified layer \"Missing\" does not exist"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(LastInstanceId, last + 4);
+}

@@ -1,0 +1,217 @@
+// Layers in saved games: a layer written with its elements and read back into a room, and
+// records cut short or malformed, which change nothing.
+#include "Files/Room/Room_Layers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+class SavedLayers : public ::testing::Test
+{
+  protected:
+    SavedLayers()
+    {
+        savedHighest = LayerHighestDataLayerId;
+        savedLast = LayerLastRuntimeLayerId;
+        CurrentRoom = &live;
+    }
+    ~SavedLayers() override
+    {
+        Room_DestroyLayers(&stored);
+        Room_DestroyLayers(&live);
+        CurrentRoom = nullptr;
+        delete LayerScriptInstance;
+        LayerScriptInstance = nullptr;
+        LayerHighestDataLayerId = savedHighest;
+        LayerLastRuntimeLayerId = savedLast;
+    }
+
+    // A layer of every saved element kind, in the stored room; its bytes.
+    std::vector<uint8_t> Written()
+    {
+        CLayer* layer = Layer_Create(&stored, 40, "Saved");
+        layer->xoffset = 1.5f;
+        layer->vspeed = -2.0f;
+        layer->visible = 0;
+        layer->managed = 1;
+        layer->endScript = 3;
+        layer->shader = 4;
+        CLayerBackgroundElement* bg = Layer_NewBackgroundElement();
+        bg->settings->spriteIndex = 6;
+        bg->settings->vtiled = 1;
+        bg->settings->blend = 0x123456;
+        bg->settings->imageIndex = 1.25f;
+        Layer_AddElement(&stored, layer, bg, false);
+        CLayerTilemapElement* tm = Layer_NewTilemapElement();
+        tm->name = layer->name;
+        tm->tileSet = 2;
+        tm->width = 3;
+        tm->height = 2;
+        tm->frameTime = 0.5f;
+        tm->mask = 0xFF;
+        tm->cells = static_cast<uint32_t*>(MemoryManager::Alloc(6 * 4, __FILE__, __LINE__, true));
+        for (uint32_t k = 0; k < 6; ++k)
+            tm->cells[k] = 0xF0000000u | k;
+        Layer_AddElement(&stored, layer, tm, false);
+        CLayerSpriteElement* sp = Layer_NewSpriteElement();
+        sp->spriteIndex = 8;
+        sp->imageIndex = 2.5f; // not saved
+        sp->angle = 90.0f;
+        sp->x = 10.0f;
+        Layer_AddElement(&stored, layer, sp, false);
+        CLayerTileElement* t = Layer_NewTileElement();
+        t->visible = 1;
+        t->spriteIndex = 9;
+        t->sourceLeft = 16;
+        t->blend = -1;
+        Layer_AddElement(&stored, layer, t, false);
+        CLayerInstanceElement* ie = Layer_NewInstanceElement(); // not saved
+        ie->instanceId = 100123;
+        Layer_AddElement(&stored, layer, ie, false);
+        layerId = layer->id;
+
+        IBuffer buffer(16, buffer_grow, 1);
+        EXPECT_TRUE(Room_WriteLayer(layer, &buffer));
+        return std::vector<uint8_t>(buffer.data, buffer.data + buffer.position);
+    }
+    // Reads a record from exactly these bytes into the live room.
+    bool Read(std::vector<uint8_t> bytes)
+    {
+        bytes.push_back(0); // a buffer needs a block even for an empty record
+        IBuffer buffer(bytes.data(), static_cast<int32_t>(bytes.size() - 1), buffer_fixed, 1, false);
+        return Room_ReadLayer(&live, &buffer);
+    }
+
+    TestWorld world;
+    CRoom stored, live;
+    int32_t layerId = -1;
+    int32_t savedHighest = 0, savedLast = 0;
+};
+} // namespace
+
+TEST_F(SavedLayers, ALayerComesBackWithItsIdFieldsAndElements)
+{
+    std::vector<uint8_t> bytes = Written();
+    const int32_t lastRuntimeId = LayerLastRuntimeLayerId;
+    delete LayerScriptInstance;
+    LayerScriptInstance = nullptr;
+    ASSERT_TRUE(Read(bytes));
+
+    CLayer* layer = Room_FindLayerById(&live, layerId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->name, "Saved");
+    EXPECT_EQ(layer->depth, 40);
+    EXPECT_EQ(layer->xoffset, 1.5f);
+    EXPECT_EQ(layer->vspeed, -2.0f);
+    EXPECT_EQ(layer->visible, 0);
+    EXPECT_EQ(layer->managed, 1);
+    EXPECT_EQ(layer->endScript, 3);
+    EXPECT_EQ(layer->shader, 4);
+    EXPECT_NE(LayerScriptInstance, nullptr); // a script is set
+    EXPECT_EQ(LayerLastRuntimeLayerId, lastRuntimeId);
+    EXPECT_EQ(layer->elementCount, 4); // the instance element is not kept
+
+    int32_t kinds = 0;
+    for (CLayerElementBase* e = layer->first; e; e = e->next)
+    {
+        EXPECT_EQ(Room_FindLayerElement(&live, e->id, nullptr), e);
+        EXPECT_EQ(e->ready, e->type == LAYER_ELEMENT_TILE ? 0 : 1) << e->type; // live room
+        kinds |= 1 << e->type;
+        if (e->type == LAYER_ELEMENT_BACKGROUND)
+        {
+            const CLayerBackgroundSettings* s = static_cast<CLayerBackgroundElement*>(e)->settings;
+            EXPECT_EQ(s->spriteIndex, 6);
+            EXPECT_EQ(s->vtiled, 1);
+            EXPECT_EQ(s->blend, 0x123456);
+            EXPECT_EQ(s->imageIndex, 1.25f);
+        }
+        else if (e->type == LAYER_ELEMENT_TILEMAP)
+        {
+            auto* tm = static_cast<CLayerTilemapElement*>(e);
+            EXPECT_STREQ(tm->name, "Saved");
+            EXPECT_EQ(tm->tileSet, 2);
+            EXPECT_EQ(tm->width, 3);
+            EXPECT_EQ(tm->mask, 0xFFu);
+            EXPECT_EQ(tm->frameTime, 0.5f);
+            ASSERT_NE(tm->cells, nullptr);
+            for (uint32_t k = 0; k < 6; ++k)
+                EXPECT_EQ(tm->cells[k], 0xF0000000u | k);
+        }
+        else if (e->type == LAYER_ELEMENT_SPRITE)
+        {
+            auto* sp = static_cast<CLayerSpriteElement*>(e);
+            EXPECT_EQ(sp->spriteIndex, 8);
+            EXPECT_EQ(sp->imageIndex, 0.0f);
+            EXPECT_EQ(sp->angle, 90.0f);
+            EXPECT_EQ(sp->x, 10.0f);
+            EXPECT_EQ(sp->blend, -1);
+        }
+        else if (e->type == LAYER_ELEMENT_TILE)
+        {
+            auto* t = static_cast<CLayerTileElement*>(e);
+            EXPECT_EQ(t->visible, 1);
+            EXPECT_EQ(t->spriteIndex, 9);
+            EXPECT_EQ(t->sourceLeft, 16);
+            EXPECT_EQ(t->blend, -1);
+        }
+    }
+    EXPECT_EQ(kinds, (1 << LAYER_ELEMENT_BACKGROUND) | (1 << LAYER_ELEMENT_TILEMAP) | (1 << LAYER_ELEMENT_SPRITE) |
+                         (1 << LAYER_ELEMENT_TILE));
+
+    // The restored id is not taken into account by the run-time counter: a layer made now
+    // may get it, and then the map holds only the newer layer under it.
+    LayerLastRuntimeLayerId = layerId - 1;
+    LayerHighestDataLayerId = 0;
+    CLayer* newer = Layer_Create(&live, 0, nullptr);
+    EXPECT_EQ(newer->id, layerId);
+    EXPECT_EQ(Room_FindLayerById(&live, layerId), newer);
+}
+
+TEST_F(SavedLayers, RecordsCutShortOrMalformedChangeNothing)
+{
+    std::vector<uint8_t> bytes = Written();
+    for (size_t n = 0; n < bytes.size(); ++n)
+    {
+        ASSERT_FALSE(Read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)))) << n;
+        ASSERT_EQ(live.layers.count, 0) << n;
+    }
+    // A tilemap claiming more cells than the record holds is refused before anything is
+    // allocated for them; so is a negative element count.
+    const size_t name = std::strlen("Saved") + 1;
+    const size_t backgrounds = 4 + name + 4 * 10; // the background count
+    const size_t width = backgrounds + 4 + 13 * 4 + 4 + 4 + name + 8;
+    std::vector<uint8_t> huge = bytes;
+    const uint32_t big = 0x7FFFFFFF;
+    std::memcpy(&huge[width], &big, 4);
+    std::memcpy(&huge[width + 4], &big, 4);
+    EXPECT_FALSE(Read(huge));
+    std::vector<uint8_t> negative = bytes;
+    const int32_t minus = -1;
+    std::memcpy(&negative[backgrounds], &minus, 4);
+    EXPECT_FALSE(Read(negative));
+    EXPECT_EQ(live.layers.count, 0);
+    EXPECT_TRUE(Read(bytes));
+    EXPECT_EQ(live.layers.count, 1);
+}
+
+TEST_F(SavedLayers, CopyingALayerWithAScriptMakesTheScriptInstance)
+{
+    CLayer* layer = Layer_Create(&stored, 0, nullptr);
+    layer->beginScript = 2;
+    delete LayerScriptInstance;
+    LayerScriptInstance = nullptr;
+    Room_CopyLayers(&live, &stored);
+    EXPECT_NE(LayerScriptInstance, nullptr);
+    EXPECT_EQ(Room_FindLayerById(&live, layer->id)->beginScript, 2);
+}

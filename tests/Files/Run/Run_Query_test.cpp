@@ -1,0 +1,423 @@
+// Instance queries and contact movement, each run with list scans and with the collision
+// tree; and random rooms on which both ways must give the same answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Instance_Collision.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+enum Objects : int32_t
+{
+    WALL = 0,
+    THING = 1,
+    CHILD = 2, // a child of THING
+};
+
+// A one-frame sprite with a 16 x 16 mask at the origin; precise masks ask the pixel hooks.
+int32_t AddSprite(bool precise = false)
+{
+    int32_t index = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(index);
+    s->numb = 1;
+    s->bboxRight = 15;
+    s->bboxBottom = 15;
+    s->maskKind = precise ? 1 : 0;
+    s->precise = precise;
+    return index;
+}
+
+class QueryRoom
+{
+  public:
+    explicit QueryRoom(bool tree)
+    {
+        world.AddObject(WALL, "wall");
+        world.AddObject(THING, "thing");
+        world.AddObject(CHILD, "child", THING);
+        world.Link();
+        sprite = AddSprite();
+        CurrentRoom = &room;
+        CollisionTree_InUse = tree;
+    }
+    ~QueryRoom()
+    {
+        CollisionTree_Shutdown();
+        CurrentRoom = nullptr;
+        InstancePrecise = InstancePreciseTests{};
+        Sprite_Release();
+    }
+    QueryRoom(const QueryRoom&) = delete;
+    QueryRoom& operator=(const QueryRoom&) = delete;
+
+    // An instance with the 16 x 16 sprite, entered into the room as the room does.
+    CInstance* Make(int32_t object, float x, float y, bool solid = false, int32_t spriteIndex = -1)
+    {
+        CInstance* instance = world.Spawn(object, x, y);
+        if (solid) instance->instFlags |= INSTANCE_FLAG_SOLID;
+        instance->SetSpriteIndex(spriteIndex >= 0 ? spriteIndex : sprite);
+        instance->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        CollisionTree_AddInstance(instance);
+        return instance;
+    }
+
+    TestWorld world;
+    CRoom room;
+    int32_t sprite = -1;
+};
+
+class Queries : public ::testing::TestWithParam<bool>
+{
+  protected:
+    Queries() : r(GetParam()) {}
+    CInstance* Make(int32_t object, float x, float y, bool solid = false, int32_t spriteIndex = -1)
+    {
+        return r.Make(object, x, y, solid, spriteIndex);
+    }
+    QueryRoom r;
+};
+
+std::string ModeName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Tree" : "Lists";
+}
+
+std::vector<const CInstance*> Items(CDS_List& list)
+{
+    std::vector<const CInstance*> items;
+    for (int32_t i = 0; i < list.Size(); ++i)
+    {
+        EXPECT_TRUE(list.GetItem(i)->Is(ValueKind::Pointer));
+        items.push_back(static_cast<const CInstance*>(list.GetItem(i)->ptr));
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+std::vector<const CInstance*> Sorted(std::vector<const CInstance*> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Modes, Queries, ::testing::Values(false, true), ModeName);
+
+// ---- Shape queries ------------------------------------------------------------------------------
+
+TEST_P(Queries, ShapeQueriesFindLiveInstancesOfTheTarget)
+{
+    CInstance* a = Make(THING, 0, 0);  // box 0..15
+    CInstance* b = Make(CHILD, 40, 0); // box 40..55
+    CInstance* w = Make(WALL, 100, 100, true);
+
+    EXPECT_EQ(Collision_Point(nullptr, 5, 5, -3, false, false, nullptr), a);
+    EXPECT_EQ(Collision_Point(nullptr, 45, 5, THING, false, false, nullptr), b); // descendants count
+    EXPECT_EQ(Collision_Point(nullptr, 5, 5, CHILD, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Point(nullptr, 5, 5, a->id, false, false, nullptr), a);
+    EXPECT_EQ(Collision_Point(a, 5, 5, -1, false, false, nullptr), nullptr); // -1 is not resolved here
+    EXPECT_EQ(Collision_Point(nullptr, 5, 5, 77, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Point(a, 5, 5, -3, false, true, nullptr), nullptr); // notme
+    EXPECT_EQ(Collision_Point(nullptr, 16, 5, -3, false, false, nullptr), nullptr);
+
+    EXPECT_EQ(Collision_Rectangle(nullptr, 16, 0, 39, 50, -3, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Rectangle(nullptr, 39, 0, 16, 50, THING, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Rectangle(nullptr, 50, 15, 15, 15, -3, false, false, nullptr) != nullptr, true);
+    EXPECT_EQ(Collision_Rectangle(b, 50, 15, 41, 15, -3, false, true, nullptr), nullptr);
+    EXPECT_EQ(Collision_Rectangle(nullptr, 90, 90, 200, 200, WALL, false, false, nullptr), w);
+
+    EXPECT_EQ(Collision_Ellipse(nullptr, 16, 0, 24, 8, -3, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Ellipse(nullptr, 15, 0, 25, 10, -3, false, false, nullptr), a);
+
+    EXPECT_EQ(Collision_Line(nullptr, -10, 8, 16, 8, -3, false, false, nullptr), a);
+    EXPECT_EQ(Collision_Line(nullptr, 20, -5, 20, 90, -3, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Line(a, -10, 8, 30, 8, -3, false, true, nullptr), nullptr);
+    EXPECT_EQ(Collision_Line(nullptr, 0, 200, 200, 0, WALL, false, false, nullptr), w);
+
+    a->instFlags |= INSTANCE_FLAG_MARKED;
+    EXPECT_EQ(Collision_Point(nullptr, 5, 5, -3, false, false, nullptr), nullptr);
+    a->instFlags &= ~INSTANCE_FLAG_MARKED;
+    b->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    EXPECT_EQ(Collision_Rectangle(nullptr, 0, 0, 60, 10, CHILD, false, false, nullptr), nullptr);
+}
+
+TEST_P(Queries, ListFormsCollectEveryMatchAsAReference)
+{
+    CInstance* a = Make(THING, 0, 0);
+    CInstance* b = Make(CHILD, 40, 0);
+    Make(WALL, 100, 100, true);
+    CDS_List list;
+    EXPECT_EQ(Collision_Line(nullptr, -10, 8, 200, 8, -3, false, false, &list), nullptr);
+    EXPECT_EQ(Items(list), Sorted({a, b}));
+    list.Clear();
+    EXPECT_EQ(Collision_Rectangle(a, -5, -5, 60, 60, THING, false, true, &list), nullptr);
+    EXPECT_EQ(Items(list), Sorted({b}));
+    list.Clear();
+    Collision_Ellipse(nullptr, -20, -20, 200, 200, -3, false, false, &list);
+    EXPECT_EQ(list.Size(), 3);
+    list.Clear();
+    Collision_Point(nullptr, 45, 5, THING, false, false, &list);
+    EXPECT_EQ(Items(list), Sorted({b}));
+}
+
+TEST_P(Queries, PreciseQueriesAskTheMaskOnlyForPreciseSprites)
+{
+    InstancePrecise.spriteShape = [](CSprite*, int32_t, int32_t, const int32_t*, int32_t, int32_t, float,
+                                     float, float, const int32_t*) { return false; };
+    InstancePrecise.spritePoint = [](CSprite*, int32_t, const int32_t*, int32_t, int32_t, float, float, float,
+                                     int32_t, int32_t) { return false; };
+    CInstance* hollow = Make(THING, 0, 0, false, AddSprite(true));
+    CInstance* plain = Make(WALL, 40, 0);
+    for (bool precise : {false, true})
+    {
+        CInstance* expected = precise ? nullptr : hollow;
+        EXPECT_EQ(Collision_Point(nullptr, 5, 5, THING, precise, false, nullptr), expected);
+        EXPECT_EQ(Collision_Rectangle(nullptr, 2, 2, 8, 8, THING, precise, false, nullptr), expected);
+        EXPECT_EQ(Collision_Ellipse(nullptr, 2, 2, 8, 8, THING, precise, false, nullptr), expected);
+        EXPECT_EQ(Collision_Line(nullptr, 2, 2, 8, 8, THING, precise, false, nullptr), expected);
+        EXPECT_EQ(Collision_Point(nullptr, 45, 5, WALL, precise, false, nullptr), plain);
+    }
+    // Positions are always precise.
+    EXPECT_EQ(Instance_Position(5, 5, -3, nullptr), nullptr);
+    EXPECT_EQ(Instance_Position(45, 5, -3, nullptr), plain);
+}
+
+// ---- Place and position queries ------------------------------------------------------------------
+
+TEST_P(Queries, PlaceQueriesTestSelfThereAndPutItBack)
+{
+    CInstance* self = Make(THING, 0, 0);
+    CInstance* wall = Make(WALL, 20, 0, true);
+    CInstance* other = Make(THING, 0, 25);
+
+    EXPECT_TRUE(Place_Meeting(self, 10, 0, WALL));
+    EXPECT_FALSE(Place_Meeting(self, 0, 0, WALL));
+    EXPECT_EQ(Instance_Place(self, 10, 0, -3, nullptr), wall);
+    EXPECT_EQ(Instance_Place(self, 0, 30, -3, nullptr), other);
+    EXPECT_EQ(Instance_Place(self, 0, 0, THING, nullptr), nullptr); // never self
+    EXPECT_EQ(Instance_Place(self, 0, 0, self->id, nullptr), nullptr);
+    EXPECT_EQ(Instance_Place(self, 10, 0, 77, nullptr), nullptr);
+    CDS_List list;
+    Instance_Place(self, 10, 10, -3, &list);
+    EXPECT_EQ(Items(list), Sorted({wall, other}));
+
+    EXPECT_FALSE(Place_Free(self, 10, 0));
+    EXPECT_TRUE(Place_Free(self, 0, 30)); // other is not solid
+    EXPECT_FALSE(Place_Empty(self, 0, 30, -3));
+    EXPECT_TRUE(Place_Empty(self, 0, 30, WALL));
+    EXPECT_TRUE(Place_Empty(self, 10, 0, 77));
+
+    // Self is back where it was, box included, and found there.
+    EXPECT_EQ(self->x, 0.0f);
+    EXPECT_EQ(self->y, 0.0f);
+    EXPECT_EQ(self->bbox_left, 0);
+    EXPECT_EQ(self->bbox_right, 15);
+    EXPECT_EQ(Collision_Point(nullptr, 1, 1, THING, false, false, nullptr), self);
+    // A later move is seen by the next query.
+    self->SetPosition(200, 200);
+    EXPECT_TRUE(Place_Free(other, 0, 0));
+    EXPECT_EQ(Collision_Rectangle(nullptr, 201, 201, 202, 202, THING, false, false, nullptr), self);
+    EXPECT_EQ(Collision_Rectangle(nullptr, 1, 1, 2, 2, THING, false, false, nullptr), nullptr);
+}
+
+TEST_P(Queries, PositionNearestAndFurthest)
+{
+    CInstance* a = Make(THING, 0, 0);
+    CInstance* b = Make(CHILD, 20, 0);
+    CInstance* c = Make(WALL, -20, 0);
+    EXPECT_TRUE(Position_Meeting(5, 5, -3));
+    EXPECT_FALSE(Position_Meeting(17, 5, -3));
+    EXPECT_EQ(Instance_Position(25, 5, THING, nullptr), b);
+
+    // b and c are equally far from (0, 0): the first in walk order wins.
+    EXPECT_EQ(Instance_Nearest(0, 0, -3), a);
+    EXPECT_EQ(Instance_Nearest(0, 0, THING), a);
+    EXPECT_EQ(Instance_Furthest(0, 0, -3), b);
+    EXPECT_EQ(Instance_Furthest(-100, 0, -3), b);
+    EXPECT_EQ(Instance_Nearest(-100, 0, -3), c);
+    EXPECT_EQ(Instance_Nearest(0, 0, a->id), nullptr); // an id names no candidates here
+    EXPECT_EQ(Instance_Nearest(0, 0, 77), nullptr);
+    a->instFlags |= INSTANCE_FLAG_MARKED;
+    EXPECT_EQ(Instance_Nearest(0, 0, THING), b);
+}
+
+TEST(InstanceNumber, CountsLiveInstancesAndThoseThatJustJoinedTheObject)
+{
+    QueryRoom r(false);
+    CInstance* a = r.Make(THING, 0, 0);
+    r.Make(CHILD, 0, 0);
+    CInstance* w = r.Make(WALL, 0, 0);
+    EXPECT_EQ(Instance_Number(THING), 2);
+    EXPECT_EQ(Instance_Number(-3), 3);
+    EXPECT_EQ(Instance_Number(a->id), 1);
+    EXPECT_EQ(Instance_Number(77), 0);
+    w->ChangeObject(THING); // not in THING's lists until the change is applied
+    EXPECT_EQ(Instance_Number(THING), 3);
+    a->instFlags |= INSTANCE_FLAG_MARKED;
+    EXPECT_EQ(Instance_Number(THING), 2);
+    EXPECT_EQ(Instance_Number(a->id), 0);
+}
+
+// ---- Contact movement ---------------------------------------------------------------------------
+
+TEST_P(Queries, ContactMovesStopAtSolidsAndOutsideMovesLeaveThem)
+{
+    CInstance* mover = Make(THING, 0, 0);
+    Make(WALL, 40, 0, true); // solid, box 40..55
+    Make(THING, 0, -40);     // not solid, box -40..-25 vertically
+
+    Move_Contact(mover, 0, 5, false);
+    EXPECT_FLOAT_EQ(mover->x, 5.0f);
+    Move_Contact(mover, 0, 0, false);
+    EXPECT_FLOAT_EQ(mover->x, 24.0f); // one more step would touch the wall
+    Move_Contact(mover, 0, 0, false);
+    EXPECT_FLOAT_EQ(mover->x, 24.0f);
+    // A maximum of 0 means up to 1000 steps; so does one that is not a number.
+    Move_Contact(mover, 180, 0, false);
+    EXPECT_NEAR(mover->x, -976.0f, 0.01f);
+    Move_Contact(mover, 0, std::nanf(""), false);
+    EXPECT_NEAR(mover->x, 24.0f, 0.01f);
+    mover->SetPosition(0, 0);
+    // Upwards the non-solid instance stops only the "all" form.
+    Move_Contact(mover, 90, 100, false);
+    EXPECT_NEAR(mover->y, -100.0f, 0.01f);
+    mover->SetPosition(0, 0);
+    Move_Contact(mover, 90, 100, true);
+    EXPECT_NEAR(mover->y, -24.0f, 0.01f);
+
+    mover->SetPosition(30, 0);
+    Move_Outside(mover, 180, 3, false);
+    EXPECT_FLOAT_EQ(mover->x, 27.0f); // at most the maximum
+    Move_Outside(mover, 180, 0, false);
+    EXPECT_FLOAT_EQ(mover->x, 24.0f);
+    Move_Outside(mover, 180, 0, false);
+    EXPECT_FLOAT_EQ(mover->x, 24.0f); // already free
+}
+
+TEST_P(Queries, BouncesTurnAwayFromWhatIsMet)
+{
+    CInstance* wall = Make(WALL, 40, -100, true);
+    wall->SetImageYScale(20.0f); // a tall wall: box 40..55 x -100..219
+    CInstance* mover = Make(THING, 20, 50);
+
+    // Imprecise, diagonally against a vertical wall: only hspeed turns.
+    mover->SetHSpeed(8.0f);
+    mover->SetVSpeed(4.0f);
+    Move_Bounce(mover, false, false);
+    EXPECT_FLOAT_EQ(mover->hspeed, -8.0f);
+    EXPECT_FLOAT_EQ(mover->vspeed, 4.0f);
+
+    // Precise, straight at the wall: the free directions either side give the way back.
+    mover->SetHSpeed(8.0f);
+    mover->SetVSpeed(0.0f);
+    Move_Bounce(mover, true, false);
+    EXPECT_FLOAT_EQ(mover->direction, 180.0f);
+
+    // Inside the wall: back to the previous position first.
+    mover->xprevious = 20.0f;
+    mover->yprevious = 50.0f;
+    mover->SetPosition(30, 50);
+    mover->SetHSpeed(8.0f);
+    Move_Bounce(mover, false, false);
+    EXPECT_FLOAT_EQ(mover->x, 20.0f);
+    EXPECT_FLOAT_EQ(mover->hspeed, -8.0f);
+
+    // Nothing near: nothing changes.
+    mover->SetPosition(-200, 50);
+    mover->SetHSpeed(3.0f);
+    mover->SetVSpeed(1.0f);
+    Move_Bounce(mover, false, false);
+    Move_Bounce(mover, true, false);
+    EXPECT_FLOAT_EQ(mover->hspeed, 3.0f);
+    EXPECT_FLOAT_EQ(mover->vspeed, 1.0f);
+}
+
+TEST(MoveTowardsPoint, SetsTheMotionTowardsThePoint)
+{
+    QueryRoom r(false);
+    CInstance* mover = r.Make(THING, 10, 10);
+    Move_TowardsPoint(mover, 10, 20, 3);
+    EXPECT_FLOAT_EQ(mover->direction, 270.0f);
+    EXPECT_FLOAT_EQ(mover->vspeed, 3.0f);
+    EXPECT_NEAR(mover->hspeed, 0.0f, 1e-6f);
+    // Its own position: no direction to keep but 0, and the speed goes along it.
+    Move_TowardsPoint(mover, 10, 10, 4);
+    EXPECT_FLOAT_EQ(mover->direction, 0.0f);
+    EXPECT_FLOAT_EQ(mover->hspeed, 4.0f);
+    EXPECT_FLOAT_EQ(mover->vspeed, 0.0f);
+}
+
+// ---- Lists and tree agree -----------------------------------------------------------------------
+
+TEST(QueryModes, TreeAndListScansGiveTheSameAnswers)
+{
+    QueryRoom r(true);
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> coordinate(-120.0f, 300.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::vector<CInstance*> instances;
+    for (int i = 0; i < 60; ++i)
+    {
+        CInstance* instance = r.Make(pick(rng) % 3, coordinate(rng), coordinate(rng), pick(rng) < 30);
+        if (pick(rng) < 20) instance->SetImageXScale(2.5f);
+        instances.push_back(instance);
+    }
+    auto both = [&](auto query)
+    {
+        CollisionTree_Flush();
+        CollisionTree_InUse = false;
+        auto lists = query();
+        CollisionTree_InUse = true;
+        auto tree = query();
+        return std::make_pair(lists, tree);
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const int32_t targets[] = {-3, WALL, THING, CHILD,
+                                   instances[static_cast<size_t>(pick(rng) % 60)]->id};
+        const int32_t target = targets[pick(rng) % 5];
+        float x1 = coordinate(rng), y1 = coordinate(rng);
+        float x2 = x1 + coordinate(rng) * 0.2f, y2 = y1 + coordinate(rng) * 0.2f;
+        if (pick(rng) < 30) x1 = std::floor(x1) - 0.5f;
+        CInstance* self = instances[static_cast<size_t>(pick(rng) % 60)];
+        auto listed = [&](auto run)
+        {
+            return [&, run]()
+            {
+                CDS_List list;
+                run(&list);
+                return Items(list);
+            };
+        };
+        auto rect = both(
+            listed([&](CDS_List* l) { Collision_Rectangle(self, x1, y1, x2, y2, target, false, true, l); }));
+        EXPECT_EQ(rect.first, rect.second) << "rectangle, round " << round;
+        auto line =
+            both(listed([&](CDS_List* l) { Collision_Line(self, x1, y1, x2, y2, target, false, false, l); }));
+        EXPECT_EQ(line.first, line.second) << "line, round " << round;
+        auto place = both(listed([&](CDS_List* l) { Instance_Place(self, x1, y1, target, l); }));
+        EXPECT_EQ(place.first, place.second) << "place, round " << round;
+        auto empty = both([&] { return Place_Empty(self, x1, y1, target); });
+        EXPECT_EQ(empty.first, empty.second) << "empty, round " << round;
+        auto free = both([&] { return Place_Free(self, x1, y1); });
+        EXPECT_EQ(free.first, free.second) << "free, round " << round;
+        // Some instances move between rounds.
+        instances[static_cast<size_t>(pick(rng) % 60)]->SetPosition(coordinate(rng), coordinate(rng));
+    }
+}

@@ -1,11 +1,19 @@
 // The error dialog's record and answer, and the names of events, keys and sub-events.
 #include "Files/Support/Support_ErrorDialog.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Main.h"
+#include "host/window/window.h"
 
 ErrorFormRecord ErrorForm = {nullptr, false};
+bool ErrorDialogBreakOnError = false;
 
 namespace
 {
@@ -17,10 +25,76 @@ char s_subName[64];
 
 void ErrorDialog_SetHook(ErrorDialogHook hook) { s_dialogHook = hook; }
 
+namespace
+{
+// A debugger is attached when the process has a tracer.
+bool DebuggerAttached()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return false;
+    char line[256];
+    bool traced = false;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "TracerPid:", 10) == 0)
+        {
+            traced = std::atoi(line + 10) != 0;
+            break;
+        }
+    std::fclose(f);
+    return traced;
+}
+} // namespace
+
+int ErrorDialog_Run(ErrorFormRecord* form, ErrorDialogBox box, ErrorDialogClipboard clipboard)
+{
+    enum Action
+    {
+        ABORT,
+        IGNORE,
+        COPY,
+        CLEAR
+    };
+    for (;;)
+    {
+        const char* labels[4];
+        Action actions[4];
+        int n = 0;
+        labels[n] = "Abort", actions[n++] = ABORT;
+        if (form->canIgnore) labels[n] = "Ignore", actions[n++] = IGNORE;
+        labels[n] = "Copy", actions[n++] = COPY;
+        labels[n] = "Clear", actions[n++] = CLEAR;
+        int pressed = box("Code Error", form->text ? form->text : " ", labels, n);
+        if (pressed < 0) return -1;
+        if (pressed >= n) return form->canIgnore ? 0 : 1;
+        switch (actions[pressed])
+        {
+        case ABORT: return 1;
+        case IGNORE: return 0;
+        case COPY:
+            if (form->text) clipboard(form->text);
+            break;
+        case CLEAR: form->text = nullptr; break;
+        }
+    }
+}
+
 int ErrorDialog_Show(ErrorFormRecord* form)
 {
-    // Without a window layer no dialog can be created.
-    return s_dialogHook ? s_dialogHook(form) : -1;
+    if (ErrorDialogBreakOnError && DebuggerAttached()) std::raise(SIGTRAP);
+    if (s_dialogHook) return s_dialogHook(form);
+    if (!hostwin::HasDisplay())
+    {
+        std::fprintf(stderr, "Code Error\n%s\n", form->text ? form->text : "");
+        std::fflush(stderr);
+        return -1;
+    }
+    // Let the window settle (a display change may be under way) before the modal box.
+    for (int i = 0; i < 2; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ProcessMessages();
+    }
+    return ErrorDialog_Run(form, hostwin::ShowMessageBox, hostwin::ClipboardSetText);
 }
 
 const char* Key_GetName(int code)

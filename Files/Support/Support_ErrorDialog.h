@@ -10,11 +10,23 @@ struct ErrorFormRecord
 extern ErrorFormRecord ErrorForm;
 
 // Shows the dialog for the form: 1 Abort, 0 Ignore, -1 when no dialog can be created
-// (treated like Ignore). The window layer installs the real dialog; tests install
-// their own answer.
+// (treated like Ignore). Without a display the report is printed to the standard error
+// stream instead and the result is -1. An installed hook (tests) answers in its place.
 int ErrorDialog_Show(ErrorFormRecord* form);
 using ErrorDialogHook = int (*)(ErrorFormRecord* form);
+// The break-on-error debug option: with a debugger attached, showing the dialog first stops
+// in the debugger (off at start).
+extern bool ErrorDialogBreakOnError;
 void ErrorDialog_SetHook(ErrorDialogHook hook);
+
+// The dialog's turns: the box shows the text (a single space once cleared) with the buttons
+// Abort, Ignore (only when the form allows it), Copy and Clear, and returns the index of the
+// button pressed, the button count when closed without one, or -1 when it cannot be shown.
+// Copy puts the text on the clipboard and Clear drops it; both show the box again. A box
+// closed without a button counts as Ignore, or as Abort when Ignore is not offered.
+using ErrorDialogBox = int (*)(const char* title, const char* text, const char* const* buttons, int count);
+using ErrorDialogClipboard = bool (*)(const char* text);
+int ErrorDialog_Run(ErrorFormRecord* form, ErrorDialogBox box, ErrorDialogClipboard clipboard);
 
 // Shader errors name the stage and the shader.
 extern bool ShaderErrorIsVertex;

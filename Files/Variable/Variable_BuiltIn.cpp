@@ -983,7 +983,7 @@ bool SV_KeyboardKey(CInstance*, int32_t, const Value* v)
 }
 bool SV_KeyboardLastKey(CInstance*, int32_t, const Value* v)
 {
-    InputState.keyboardLastKey = AsInt(v);
+    IO_SetLastKey(AsInt(v));
     InputState.inputLastKey = 0;
     return true;
 }
@@ -1032,7 +1032,7 @@ bool SV_KeyboardLastChar(CInstance*, int32_t, const Value* v)
 {
     if (!v->Is(ValueKind::String)) return true;
     const char* text = ScriptValue_GetStringText(v);
-    InputState.keyboardLastChar = text ? static_cast<uint8_t>(text[0]) : 0;
+    IO_SetLastChar(text ? static_cast<uint8_t>(text[0]) : 0);
     return true;
 }
 
@@ -1044,17 +1044,7 @@ bool GV_KeyboardString(CInstance*, int32_t, Value* out)
 
 bool SV_KeyboardString(CInstance*, int32_t, const Value* v)
 {
-    const char* text = v->Is(ValueKind::String) ? ScriptValue_GetStringText(v) : nullptr;
-    size_t length = text ? std::strlen(text) : 0;
-    if (length > static_cast<size_t>(IO_KEYBOARD_STRING_MAX))
-    {
-        // Cut before a character, never inside its UTF-8 sequence.
-        length = IO_KEYBOARD_STRING_MAX;
-        while (length > 0 && (static_cast<uint8_t>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    if (length) std::memcpy(InputState.keyboardString, text, length);
-    InputState.keyboardString[length] = 0;
+    IO_SetKeyboardString(v->Is(ValueKind::String) ? ScriptValue_GetStringText(v) : nullptr);
     return true;
 }
 

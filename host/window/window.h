@@ -2,7 +2,14 @@
 // placement and styles, the screen and display mode, the cursor and the message pump.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/window/window_messages.h"
+
 struct SDL_Window;
+union SDL_Event;
 
 namespace hostwin
 {
@@ -32,7 +39,67 @@ bool DisplayGetMode(int display, int* bits, int* hz);
 bool CursorGetPosition(int* x, int* y); // global position
 void CursorSetPosition(SDL_Window* window, int x, int y);
 
-// Handles every pending event; returns true when a quit was asked for.
-bool PumpEvents();
+
+// ---- Styled windows, placement and limits -----------------------------------------------
+
+// A hidden window whose client area has the size, at (x, y) of the screen (client corner);
+// borderless and sizeable choose the windowed style; null when no window can be made.
+SDL_Window* WindowCreateStyled(const char* title, int x, int y, int width, int height, bool borderless,
+                               bool sizeable);
+void WindowSetTitle(SDL_Window* window, const char* utf8);
+bool WindowGetClientSize(SDL_Window* window, int* width, int* height);
+bool WindowGetClientPosition(SDL_Window* window, int* x, int* y);
+void WindowSetPosition(SDL_Window* window, int x, int y);
+// Client size limits for resizing by the user; 0 or less is no limit.
+void WindowSetSizeLimits(SDL_Window* window, int minWidth, int minHeight, int maxWidth, int maxHeight);
+void WindowMinimize(SDL_Window* window);
+void WindowRestore(SDL_Window* window);
+// Keeps the mouse reported to the window while a button is held outside it.
+void MouseCapture(bool on);
+// Moves the pointer to a client position of the window.
+void MouseWarp(SDL_Window* window, int x, int y);
+
+// The system cursors in the window's slot order: 0 arrow, 1 none, 2 cross, 3 I-beam,
+// 4 size NE-SW, 5 size N-S, 6 size NW-SE, 7 size W-E, 8 up arrow, 9 wait, 10 hand, 11 no,
+// 12 app starting, 13 help, 14 size all. Slot 1 or an out-of-range slot hides the cursor.
+void CursorShowSlot(int slot);
+// Frees the system cursors (at window destruction).
+void CursorRelease();
+
+// Displays: their count and desktop rectangles (false for an index without one).
+int DisplayCount();
+bool DisplayBounds(int display, int* x, int* y, int* width, int* height);
+
+// ---- Messages ---------------------------------------------------------------------------
+
+struct HostMessage
+{
+    uint32_t message;
+    WindowWParam wparam;
+    WindowLParam lparam;
+};
+constexpr int HOST_MESSAGES_PER_EVENT = 32;
+
+// The messages one SDL event becomes (at most HOST_MESSAGES_PER_EVENT; fewer when out is
+// smaller): keys as virtual-key messages with their key data, typed text as one WM_CHAR per
+// UTF-16 unit, mouse moves and buttons with signed 16-bit client positions, the wheel,
+// focus, size, close and device changes. Returns the count written.
+int TranslateEvent(const SDL_Event& event, HostMessage* out, int max);
+// The virtual-key code and extended-key flag of an SDL key (0 when it has none).
+int KeyToVirtualKey(int scancode, int keycode, bool numLock, bool* extended);
+// Takes every pending SDL event and hands its messages to the sink in order; a size change
+// that the program itself made (WindowSetRect) is not reported back. Nothing without video.
+void PollMessages(void (*sink)(const HostMessage& message, void* context), void* context);
+
+// ---- Dialogs and clipboard ---------------------------------------------------------------
+
+// Whether dialogs can be shown: the video subsystem is running on a real display (not the
+// offscreen or dummy driver).
+bool HasDisplay();
+// A modal message box with up to 8 buttons; returns the index of the button pressed, count
+// when the box was closed without one, or -1 when no box can be shown.
+int ShowMessageBox(const char* title, const char* text, const char* const* buttons, int count);
+// Text on the clipboard; false when there is no clipboard (no display).
+bool ClipboardSetText(const char* utf8);
 
 } // namespace hostwin

@@ -70,3 +70,112 @@ TEST(Consoles, Version2DataNormalisesLineBreaks)
     ReleaseConsole->Printf(nullptr);
     EXPECT_EQ(capture.Text(), "a\r\n");
 }
+
+// ---- Runner state and the debug overlay ---------------------------------------------------------
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "tests/support/TestClock.h"
+
+TEST(RunnerState, ResetGivesTheHealthCaption)
+{
+    Runner_ResetState();
+    ASSERT_NE(BuiltinGlobals.captionHealth, nullptr);
+    EXPECT_STREQ(BuiltinGlobals.captionHealth->text, "Health: ");
+    EXPECT_EQ(BuiltinGlobals.captionScore, nullptr);
+    Variable_BuiltIn_ResetGlobals();
+}
+
+TEST(DebugOverlay, TimingBars)
+{
+    TestClock clock;
+    clock.SetStep(0);
+    DebugOverlay_Reset();
+    CommandLine.debugOverlayFlags = 0;
+    DebugOverlay_StartFrame();
+    for (int i = 0; i < DEBUG_OVERLAY_MAX_BARS + 5; ++i) DebugOverlay_BeginTiming(0xFF00FF00u, "bar");
+    EXPECT_EQ(DebugOverlay.count, DEBUG_OVERLAY_MAX_BARS) << "bars past 1024 are ignored";
+    for (int i = 0; i < DEBUG_OVERLAY_MAX_BARS + 5; ++i) DebugOverlay_EndTiming();
+    EXPECT_EQ(DebugOverlay.depth, 0);
+
+    // The fps shown is the previous frame's; a frame that took no time keeps the figures.
+    DebugOverlay_StartFrame();
+    clock.Advance(20000);
+    DebugOverlay_EndFrame();
+    EXPECT_EQ(DebugOverlay.fps, 50);
+    EXPECT_EQ(DebugOverlay.fpsShown, 0);
+    DebugOverlay_StartFrame();
+    clock.Advance(10000);
+    DebugOverlay_EndFrame();
+    EXPECT_EQ(DebugOverlay.fps, 100);
+    EXPECT_EQ(DebugOverlay.fpsShown, 50);
+    DebugOverlay.frames = 200;
+    DebugOverlay_StartFrame();
+    DebugOverlay_EndFrame();
+    EXPECT_EQ(DebugOverlay.fps, 100);
+    EXPECT_FALSE(DebugOverlay.started);
+}
+
+TEST(DebugOverlay, HeaderPanelClicks)
+{
+    Window_Reset(); // base size 640 x 480
+    DebugOverlay_Reset();
+    CommandLine.debugOverlayFlags = 0;
+    // The opening sequence: cells (0,0) (9,0) (0,0) (9,0) (9,9) (0,9) (5,5).
+    const int open[][2] = {{10, 10}, {630, 10}, {10, 10}, {630, 10}, {630, 470}, {10, 470}, {330, 250}};
+    for (auto& c : open) DebugOverlay_HandleClick(c[0], c[1]);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 1);
+
+    const int expand[][2] = {{10, 470}, {630, 470}, {10, 470}, {630, 470}, {10, 10}, {630, 10}, {330, 250}, {330, 250}};
+    for (auto& c : expand) DebugOverlay_HandleClick(c[0], c[1]);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 8, 8);
+    DebugOverlay_HandleClick(20, 15); // FPS switch
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 2, 2);
+    DebugOverlay_HandleClick(20, 35); // AUDIO switch
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 0x10, 0x10);
+    // CLOSE hides the panel and collapses it.
+    DebugOverlay_HandleClick(600, 90);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & (1 | 8), 0);
+
+    // A wrong cell restarts a sequence; clicks outside the grid are ignored.
+    for (int i = 0; i < 6; ++i) DebugOverlay_HandleClick(open[i][0], open[i][1]);
+    DebugOverlay_HandleClick(-5, 900);
+    DebugOverlay_HandleClick(330, 250);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 1);
+    DebugOverlay_HandleClick(600, 90);
+    for (int i = 0; i < 6; ++i) DebugOverlay_HandleClick(open[i][0], open[i][1]);
+    DebugOverlay_HandleClick(330, 10);
+    DebugOverlay_HandleClick(330, 250);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 0);
+    CommandLine.debugOverlayFlags = 0;
+}
+
+TEST(DebugOverlay, TextWidth)
+{
+    EXPECT_EQ(DebugOverlay_TextWidth("abc", 2), 16);
+    EXPECT_EQ(DebugOverlay_TextWidth("abc", 100), 24);
+    // Without the font texture text is measured, not drawn; a tab goes to the next 64.
+    EXPECT_EQ(DebugOverlay_DrawText(3.7f, 0, 1, 1, 0xFFFFFFFFu, "a\tb", 100), 64 + 8 - 3);
+}
+
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "tests/support/TestDisplay.h"
+
+TEST(DebugOverlay, BarsAndHeaderGoIntoTheBatch)
+{
+    TestDisplay_Reset();
+    DebugOverlay_Reset();
+    CommandLine.debugOverlayFlags = 1 | 2 | 8;
+    int64_t before = GR_Batch_Counters().reservations;
+    DebugOverlay_StartFrame();
+    DebugOverlay_BeginTiming(0xFFFF0000u, "step");
+    DebugOverlay_EndTiming();
+    DebugOverlay_EndFrame();
+    // Bars: the frame, "Total", "step" and five ticks; the header: its panel. Text without the
+    // font texture reserves nothing.
+    EXPECT_EQ(GR_Batch_Counters().reservations - before, 3 + 5 + 1);
+    CommandLine.debugOverlayFlags = 0;
+    TestDisplay_Reset();
+}

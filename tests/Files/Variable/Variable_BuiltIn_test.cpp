@@ -607,11 +607,11 @@ TEST_F(BuiltinVariableRows, InputRowsKeepTheirLimits)
     EXPECT_STREQ(ScriptValue_GetStringText(&c), "\xC3\xA9");
     ScriptValue_Release(&c);
 
-    // At most 1024 bytes, cut before a two-byte character that would straddle the limit.
+    // At most 1024 characters (not bytes): the two-byte character is the 1024th.
     std::string typed(1023, 'a');
     typed += "\xC3\xA9zz";
     EXPECT_TRUE(Set("keyboard_string", Str(typed.c_str())));
-    EXPECT_EQ(std::string(InputState.keyboardString), std::string(1023, 'a'));
+    EXPECT_EQ(std::string(InputState.keyboardString), std::string(1023, 'a') + "\xC3\xA9");
     EXPECT_TRUE(Set("keyboard_string", Real(1)));
     EXPECT_STREQ(InputState.keyboardString, "");
     InputState = InputStateRecord{};

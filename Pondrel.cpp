@@ -1,26 +1,478 @@
-// Pondrel: the process entry of the runner and its process-wide state.
+// Pondrel: the process entry of the runner, the restart loop, start-up, set-up, preparation,
+// shutdown and relaunch, and the '@' file mover.
 #include "Pondrel.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "Files/Background/Background_Main.h"
+#include "Files/Base/Checksum.h"
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_LayerFunctions.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
+#include "PondrelM.h"
+#include "host/os/os_files.h"
 
 RunnerGlobals Runner;
+RunnerServices RunnerHooks;
 
 namespace
 {
-const char* const BANNER = "Pondrel runner 1.0";
+constexpr int RUNNER_MAJOR = 1, RUNNER_MINOR = 0, RUNNER_BUILD = 999, RUNNER_REVISION = 0;
+constexpr size_t AT_SIGN_NAME_MAX = 2047;
+
+thread_local bool t_isMainThread = false; // the set-up marks the thread that runs the game
+int64_t s_startTime = 0;                  // seconds, when the game was set up
+
+// Placeholders of the set-up steps "Create Error Form" and "Create Score Form".
+struct RunnerForm
+{
+};
+RunnerForm* s_errorForm = nullptr;
+RunnerForm* s_scoreForm = nullptr;
+
+void Call(void (*service)())
+{
+    if (service) service();
+}
+
+bool NeedsQuotes(const char* text)
+{
+    if (!*text) return true;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (*p < 33 || *p == 127 || *p == '"') return true;
+    return false;
+}
+
+// The built-in families in their groups (the order fixes their function indices).
+void RegisterBuiltinGroups()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
+    InitPSLFunctions_Add(10, Function_Misc_RegisterEvents);       // "Misc.."
+    InitPSLFunctions_Add(10, Function_Misc_RegisterVariables);
+    InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
+    InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
+}
+
+bool CreateDevice(uint32_t width, uint32_t height, uint32_t flags)
+{
+    return GR_D3D_Init(g_WindowHandle, static_cast<int32_t>(width), static_cast<int32_t>(height), flags);
+}
+
+// A whole number above 0, or 0 (with a line on the debug console) for anything else.
+int64_t PositiveNumber(const char* name, const char* text)
+{
+    if (!text || !*text) return 0;
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n <= 0)
+    {
+        DebugConsole->Printf("%s: \"%.64s\" is not a whole number above 0; ignored\n", name, text);
+        return 0;
+    }
+    return n;
+}
+
+// The game-end work after the main loop: the last room ends with its game-end events and
+// every live room and instance is deleted.
+void EndTheGame()
+{
+    if (CurrentRoom)
+        EndGame();
+    else
+        Room_ReleaseLive();
+}
+
+// One turn of the restart loop; false when the subsystems could not start.
+bool RunOneTurn()
+{
+    Runner.relaunchFlag = false;
+    Window_ResetQuit();
+
+    // "data.win" beside the executable; a game file on the command line replaces it.
+    std::string exe = GetExecutablePath();
+    size_t cut = exe.find_last_of('/');
+    if (cut != std::string::npos)
+    {
+        std::string beside = exe.substr(0, cut + 1) + "data.win";
+        if (FILE* f = OS_OpenFile(beside.c_str(), "rb"))
+        {
+            std::fclose(f);
+            Runner.gameFilePath = beside;
+        }
+    }
+    ParseCommandLine(Runner.commandLine.c_str());
+    if (CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
+    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_FullPath(Runner.gameFilePath.c_str());
+
+    if (!Runner_InitSubsystems()) return false;
+    Runner_Setup();
+
+    RunnerAutomation automation = Runner_ReadAutomation();
+    int64_t frames = 0;
+    while (Runner.runningFlag)
+    {
+        IO_CopyPointerTable();
+        Mainloop_Process();
+        ProcessMessages();
+        ++frames;
+        if (automation.exitAfterFrames > 0 && frames >= automation.exitAfterFrames && Runner.runningFlag)
+        {
+            Game_EndDirect(0, nullptr);
+            Runner.runningFlag = false;
+        }
+    }
+    if (!automation.screenshotPath.empty())
+    {
+        if (Runner_SaveScreenshot(automation.screenshotPath.c_str()))
+            DebugConsole->Printf("Saved the last frame to %s\n", automation.screenshotPath.c_str());
+        else
+            DebugConsole->Printf("Could not save the last frame to %s\n", automation.screenshotPath.c_str());
+    }
+
+    EndTheGame();
+    Runner_EndRun();
+    Window_PostQuit();
+    Runner_Shutdown();
+    Runner_PrepareRelaunch();
+    Runner_ResetGameGlobals();
+    return true;
+}
+} // namespace
+
+std::string Runner_BuildCommandLine(int argc, const char* const* argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i)
+    {
+        const char* arg = argv[i] ? argv[i] : "";
+        if (i > 0) line += ' ';
+        bool quote = NeedsQuotes(arg);
+        if (quote) line += '"';
+        for (const char* p = arg; *p; ++p)
+            if (*p != '"') line += *p;
+        if (quote) line += '"';
+    }
+    return line;
+}
+
+bool Runner_IsMainThread()
+{
+    return t_isMainThread;
+}
+
+RunnerAutomation Runner_ReadAutomation()
+{
+    RunnerAutomation a;
+    a.exitAfterFrames = PositiveNumber("PONDREL_EXIT_AFTER_FRAMES", std::getenv("PONDREL_EXIT_AFTER_FRAMES"));
+    if (const char* path = std::getenv("PONDREL_SCREENSHOT")) a.screenshotPath = path;
+    return a;
 }
 
 int Pondrel_Main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    // The engine's globals exist before the entry runs; the memory manager comes first.
     MemoryManager::Init();
-    MemoryManager::SetAllocationFailureCallback(VM_AllocationFailed);
-    ReleaseConsole->Printf("%s\n", BANNER);
-    // Game data loading arrives with the loader; until then there is nothing to run.
-    DebugConsole->Printf("No game data is loaded yet: this build of the runner cannot load game data.\n");
-    Runner.exitCode = 1;
+    Runner.exitCode = 0;
+    Runner.commandLine = Runner_BuildCommandLine(argc, argv);
+    Runner.commandLineCopy = Runner.commandLine;
+    MoveAtSignFiles();
+    do
+    {
+        if (!RunOneTurn()) return 0;
+    } while (Runner.relaunchFlag);
     return Runner.exitCode;
+}
+
+bool Runner_InitSubsystems()
+{
+    MemoryManager::SetAllocationFailureCallback(VM_AllocationFailed);
+    EmbeddedTextures_Register(EmbeddedTextures_Table());
+    Timing_Init();
+    CRC32_InitTable();
+    IO_Clear();
+    LoadSave_Startup();
+    Constant_RegisterBuiltIns();
+    Runner_ResetState(); // the runner's flags and the caption texts
+    Variable_BuiltIn_Init();
+    Path_Init();
+    Mainloop_Reset();
+    Run_Command_Reset();
+
+    // The services the engine's modules offer each other.
+    GR_Display_InstallHooks();
+    RoomLayers_InstallHooks();
+    GameDataServices.createDevice = CreateDevice;
+    Mainloop.inputUpdate = IO_Update;
+    Input_InstallHooks();
+    RegisterBuiltinGroups();
+
+    ProcessMessages();
+    return true;
+}
+
+void Runner_Setup()
+{
+    StartupConsole->Printf("Create Error Form\n");
+    s_errorForm = new RunnerForm();
+    StartupConsole->Printf("\n***************************************\n*     Tobrin Games Runner v%d.%d(%d)[r%d]    *\n"
+                           "***************************************\t \n",
+                           RUNNER_MAJOR, RUNNER_MINOR, RUNNER_BUILD, RUNNER_REVISION);
+    MemoryManager::InitMutex();
+    t_isMainThread = true;
+    RunnerLoadGame();
+    // Without game data (a file that could not be read) there is nothing to set up.
+    if (!GameDataImage) return;
+    s_startTime = static_cast<int64_t>(std::time(nullptr));
+
+    StartupConsole->Printf("Get Resolution\n");
+    if (!Code_Load(GameDataImage, GameDataSize)) return;
+    StartupConsole->Printf("Create Window\n");
+    Window_Create(static_cast<int32_t>(GameInfo.width), static_cast<int32_t>(GameInfo.height));
+    StartupConsole->Printf("Init Graphics\n");
+    if (!Graphics_Start()) return;
+    StartupConsole->Printf("IO Init\n");
+    IO_Init();
+    StartupConsole->Printf("Process Messages\n");
+    ProcessMessages();
+    StartupConsole->Printf("Splash!\n");
+    RunnerSplash_Show();
+    StartupConsole->Printf("Start Frame\n");
+    Start_Frame();
+    StartupConsole->Printf("Part Create Textures\n");
+    Call(RunnerHooks.particleCreateTextures);
+    StartupConsole->Printf("Debug Init Remote Interface\n");
+    StartupConsole->Printf("VM Init\n");
+    Call(RunnerHooks.vmInit);
+    StartupConsole->Printf("Create Score Form\n");
+    s_scoreForm = new RunnerForm();
+    StartupConsole->Printf("Create Load Form\n");
+    StartupConsole->Printf("Do The Work\n");
+    PrepareGame();
+}
+
+bool PrepareGame()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CRC32_InitTable();
+    if (!LoadGameData())
+    {
+        DebugConsole->Printf("Failed to load the game\n");
+        return false;
+    }
+    Variable_Global_InitFlags();
+    StartupConsole->Printf("PrepareGame()\n");
+    if (!PrepareResources()) return false;
+    StartupConsole->Printf("Run_Start\n");
+    Mainloop_Prepare();
+    Call(RunnerHooks.audioGameStart);
+    return true;
+}
+
+void Runner_EndRun()
+{
+    IO_End(); // gamepads and the input recording or playback file
+    Call(RunnerHooks.endRun);
+}
+
+void Runner_Shutdown()
+{
+    Call(RunnerHooks.releaseServices);
+    GC_FreeAllObjects();
+    GC_Reset();
+    DS_FreeAll();
+    Constant_Release();
+    Function_Clear();
+    Room_ReleaseLive();
+    Room_Release();
+    PendingLists_Clear();
+    ObjectLists_Free();
+    Object_Release();
+    Sprite_Release();
+    GR_D3D_End();
+    Background_FreeAll();
+    GR_Texture_FreeAll();
+    Script_Release();
+    Variable_FreeBuiltInTable();
+    Font_Release();
+    TimeLine_Release();
+    GameData_Release();
+    Code_Variable_Reset();
+    Window_Destroy(g_WindowHandle);
+    delete s_errorForm;
+    delete s_scoreForm;
+    s_errorForm = s_scoreForm = nullptr;
+}
+
+void Runner_PrepareRelaunch()
+{
+    if (!Runner.nextGamePath.empty())
+    {
+        char line[4096];
+        if (!Runner.nextExitPath.empty())
+        {
+            std::snprintf(line, sizeof line, "-game \"%s\" -exit \"%s\"", Runner.nextGamePath.c_str(),
+                          Runner.nextExitPath.c_str());
+            std::printf("%s\n", line);
+        }
+        else
+        {
+            std::snprintf(line, sizeof line, "-game \"%s\"", Runner.nextGamePath.c_str());
+        }
+        Runner.commandLine = line;
+        Runner.childGameFlag = true;
+        Runner.relaunchFlag = true;
+        Runner.nextGamePath.clear();
+        Runner.nextExitPath.clear();
+        SaveArea_SetPrePend(Runner.nextSavePrePend.c_str());
+        Runner.nextSavePrePend.clear();
+    }
+    else if (!Runner.exitGamePath.empty())
+    {
+        char line[4096];
+        std::snprintf(line, sizeof line, "-game \"%s\"", Runner.exitGamePath.c_str());
+        Runner.commandLine = line;
+        Runner.childGameFlag = false;
+        Runner.relaunchFlag = true;
+        Runner.exitGamePath.clear();
+        Runner.launchedToReturn = false;
+        SaveArea_Reset();
+    }
+}
+
+void Runner_ResetGameGlobals()
+{
+    Variable_BuiltIn_ResetGlobals();
+    Variable_ResetWorkingDirectory();
+    Run_ResetState();
+    Variable_Global_DeleteObject();
+    Window_Reset();
+    Runner.gameFilePath.clear();
+    Runner.runningFlag = false;
+    Runner.quitReceived = false;
+}
+
+// ---- The '@' file mover ------------------------------------------------------------------------
+
+namespace
+{
+// A plain file that is neither read-only nor hidden (no link, folder or device).
+bool MovableFile(const char* name)
+{
+    struct stat st;
+    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & S_IWUSR) != 0 && name[0] != '.';
+}
+
+bool UsablePart(const std::string& part)
+{
+    return !part.empty() && part != "." && part != ".." && part.find('\\') == std::string::npos;
+}
+
+// The folder exists as a real folder (not a link), or is made.
+bool EnsureFolder(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+bool CollectName(void* context, const char* name, bool isDirectory)
+{
+    if (!isDirectory && std::strchr(name, '@')) static_cast<std::vector<std::string>*>(context)->push_back(name);
+    return true;
+}
+} // namespace
+
+bool MoveAtSignFile(const char* name)
+{
+    if (!name) return false;
+    size_t length = strnlen(name, AT_SIGN_NAME_MAX + 1);
+    if (length == 0 || length > AT_SIGN_NAME_MAX || !std::strchr(name, '@') || std::strchr(name, '/')) return false;
+    if (!MovableFile(name)) return false;
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* p = name; *p; ++p)
+    {
+        if (*p == '@')
+        {
+            parts.push_back(part);
+            part.clear();
+        }
+        else
+        {
+            part += *p;
+        }
+    }
+    parts.push_back(part);
+    for (const std::string& each : parts)
+        if (!UsablePart(each)) return false;
+    std::string target;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+    {
+        target += parts[i];
+        if (!EnsureFolder(target)) return false;
+        target += '/';
+    }
+    target += parts.back();
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) return false; // never replaces a file
+    return std::rename(name, target.c_str()) == 0;
+}
+
+int MoveAtSignFiles()
+{
+    std::vector<std::string> names;
+    OS_ListDirectory(".", CollectName, &names);
+    int moved = 0;
+    for (const std::string& name : names)
+        if (MoveAtSignFile(name.c_str())) ++moved;
+    return moved;
 }

@@ -14,6 +14,7 @@
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "PondrelM.h"
 
 using namespace gfx;
 
@@ -90,10 +91,15 @@ bool IsPng(const uint8_t* block, int32_t size)
 uint32_t ReadLE32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint32_t ReadBE32(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
+// The diagnostic lines belong to the runner (texture_debug_messages sets their level).
 void LogTexture(const DeviceTexture* t, const char* what)
 {
-    if (s_debugMessages)
-        DebugConsole->Printf("Texture %s - Group: %d\n", what, t->textureId);
+    if (!s_debugMessages && TextureDebugMessages == 0)
+        return;
+    if (std::strcmp(what, "unpacked") == 0)
+        Texture_LogUnpacked(t);
+    else
+        Texture_LogFlushed(t);
 }
 
 // Two adjacent pixels or a 2x2 block, averaged per channel and rounded down.

@@ -14,6 +14,9 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Base/IniFile.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -60,8 +63,7 @@ const uint8_t* DebugInfoScripts = nullptr;
 const uint8_t* DebugInfoInstances = nullptr;
 uint32_t DebugInfoInstanceCount = 0;
 
-char* GameFilePath = nullptr;
-char* FirstGameFilePath = nullptr;
+IniFile* RunnerOptionsIni = nullptr;
 
 GameDataHooks GameDataServices;
 
@@ -83,14 +85,6 @@ void TagText(uint32_t tag, char out[5])
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<char>(tag >> (8 * i));
     out[4] = 0;
-}
-
-char* Duplicate(const char* text)
-{
-    size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MemoryManager::Alloc(n + 1, FORM_FILE, __LINE__, false));
-    if (copy) std::memcpy(copy, text, n + 1);
-    return copy;
 }
 
 // Reads a whole file into a memory-manager block (with 128 bytes to spare); null when it
@@ -194,8 +188,7 @@ bool GameData_ListEntry(const uint8_t* list, int32_t count, int32_t i, int32_t* 
 
 void GameData_SetFilePath(const char* path)
 {
-    MemoryManager::Free(GameFilePath);
-    GameFilePath = path ? Duplicate(path) : nullptr;
+    Runner.gameFilePath = path ? path : "";
 }
 
 bool GameData_ContainerValid(const uint8_t* data, size_t size)
@@ -241,62 +234,86 @@ bool GameData_SetImage(const uint8_t* data, size_t size, bool copy)
     return true;
 }
 
+namespace
+{
+// No file to run: the message, then the process ends (a child game ends the game instead).
+void GameFileMissing(const char* path)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, "Unable to find game!!: %s", path);
+    DebugConsole->Printf("%s\n", text);
+    ShowMessageBox(text);
+    if (Runner.childGameFlag)
+        Game_EndDirect(0, nullptr);
+    else
+        OS_ExitProcess(1);
+}
+
+// Reads "options.ini" as the runner's options file and applies its settings. A child game
+// keeps its parent's options file.
+void ReadOptionsFile(const char* path)
+{
+    if (RunnerOptionsIni && Runner.childGameFlag) return;
+    size_t size = 0;
+    uint8_t* text = ReadWholeFile(path, &size);
+    if (!text) return;
+    text[size] = 0; // the block has room to spare
+    auto* ini = new IniFile();
+    ini->OpenFromString(reinterpret_cast<const char*>(text));
+    MemoryManager::Free(text);
+    delete RunnerOptionsIni;
+    RunnerOptionsIni = ini;
+    Options_ReadDefaults(RunnerOptionsIni);
+}
+} // namespace
+
 bool RunnerLoadGame()
 {
-    StartupConsole->Printf("RunnerLoadGame: %s\n", GameFilePath ? GameFilePath : "");
+    StartupConsole->Printf("RunnerLoadGame: %s\n", Runner.gameFilePath.c_str());
     CompiledCodeDescriptor* descriptor = CompiledCode_MakeDescriptor();
     const bool embedded = descriptor->image != nullptr;
-    if (!embedded)
+    if (embedded)
     {
-        if (!GameFilePath || !*GameFilePath)
+        Runner.gameFilePath = GetExecutablePath();
+    }
+    else
+    {
+        if (Runner.gameFilePath.empty())
         {
             // No open-file dialog on this platform: without a game file there is nothing to run.
-            char text[1024];
-            std::snprintf(text, sizeof text, "Unable to find game!!: %s", "");
-            ShowMessageBox(text);
-            OS_ExitProcess(1);
+            GameFileMissing("");
             return false;
         }
-        StartupConsole->Printf("RunnerLoadGame() - %s\n", GameFilePath);
+        StartupConsole->Printf("RunnerLoadGame() - %s\n", Runner.gameFilePath.c_str());
+        Variable_SetWorkingDirectory();
     }
-    const char* path = GameFilePath ? GameFilePath : "";
-    StartupConsole->Printf("TBG Game launching. Game file: %s\n", path);
-    const char* slash = std::strrchr(path, '/');
-    const char* back = std::strrchr(path, '\\');
-    if (back && (!slash || back > slash)) slash = back;
-    if (slash)
+    const std::string path = Runner.gameFilePath;
+    StartupConsole->Printf("TBG Game launching. Game file: %s\n", path.c_str());
+    size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos)
     {
-        size_t folder = static_cast<size_t>(slash - path) + 1;
-        char options[4096];
-        if (folder + sizeof "options.ini" <= sizeof options)
+        std::string options = path.substr(0, slash + 1) + "options.ini";
+        StartupConsole->Printf("Checking if INIFile exists at %s\n", options.c_str());
+        if (PathIsFile(options.c_str()))
         {
-            std::memcpy(options, path, folder);
-            std::memcpy(options + folder, "options.ini", sizeof "options.ini");
-            StartupConsole->Printf("Checking if INIFile exists at %s\n", options);
-            // Reading the options file belongs to the ini-file module; it is only found here.
-            if (PathIsFile(options)) StartupConsole->Printf("INIFile %s Exists, loading....\n", options);
+            StartupConsole->Printf("INIFile %s Exists, loading....\n", options.c_str());
+            ReadOptionsFile(options.c_str());
         }
     }
-    const char* dot = std::strrchr(path, '.');
-    if (dot && (!slash || dot > slash))
+    size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
     {
-        char side[4096];
-        size_t stem = static_cast<size_t>(dot - path);
-        if (stem + sizeof ".tbdebug" <= sizeof side)
+        std::string side = path.substr(0, dot) + ".tbdebug";
+        size_t sideSize = 0;
+        if (uint8_t* sideImage = PathIsFile(side.c_str()) ? ReadWholeFile(side.c_str(), &sideSize) : nullptr)
         {
-            std::memcpy(side, path, stem);
-            std::memcpy(side + stem, ".tbdebug", sizeof ".tbdebug");
-            size_t sideSize = 0;
-            if (uint8_t* sideImage = PathIsFile(side) ? ReadWholeFile(side, &sideSize) : nullptr)
-            {
-                MemoryManager::Free(DebugInfoImage);
-                DebugInfoImage = sideImage;
-                DebugInfoSize = sideSize;
-                DebugInfo_Load(DebugInfoImage, DebugInfoSize);
-            }
+            MemoryManager::Free(DebugInfoImage);
+            DebugInfoImage = sideImage;
+            DebugInfoSize = sideSize;
+            DebugInfo_Load(DebugInfoImage, DebugInfoSize);
         }
     }
-    StartupConsole->Printf("Reading File %s\n", path);
+    StartupConsole->Printf("Reading File %s\n", path.c_str());
     if (embedded)
     {
         GameData_SetImage(descriptor->image, descriptor->imageSize, true);
@@ -304,16 +321,16 @@ bool RunnerLoadGame()
     else
     {
         size_t size = 0;
-        uint8_t* image = ReadWholeFile(path, &size);
+        uint8_t* image = PathIsFile(path.c_str()) ? ReadWholeFile(path.c_str(), &size) : nullptr;
         if (image)
         {
             GameData_SetImage(image, size, false);
-            StartupConsole->Printf("Loaded File %s(%d)\n", path, static_cast<int>(size));
+            StartupConsole->Printf("Loaded File %s(%d)\n", path.c_str(), static_cast<int>(size));
         }
         else
         {
             GameData_SetImage(nullptr, 0, false);
-            ReleaseConsole->Printf("FAILED to load File %s\n", path);
+            ReleaseConsole->Printf("FAILED to load File %s\n", path.c_str());
         }
     }
     uint32_t tag;
@@ -321,13 +338,10 @@ bool RunnerLoadGame()
         StartupConsole->Printf("IFF wad found\n");
     if (!GameDataImage)
     {
-        char text[1024];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path);
-        ShowMessageBox(text);
-        OS_ExitProcess(1);
+        GameFileMissing(path.c_str());
         return false;
     }
-    if (!FirstGameFilePath && GameFilePath) FirstGameFilePath = Duplicate(GameFilePath);
+    if (Runner.firstGameFilePath.empty()) Runner.firstGameFilePath = path;
     return false;
 }
 
@@ -742,6 +756,11 @@ void GameData_Release()
     s_textureStandIn = 0;
     GameInfo = GameInfoRecord();
     GameInfoOptionMask = ~0ull;
+    if (!Runner.childGameFlag)
+    {
+        delete RunnerOptionsIni;
+        RunnerOptionsIni = nullptr;
+    }
     Code_Load_Reset();
     CompiledCode_FreeDescriptor();
 }

@@ -81,10 +81,11 @@ extern const uint8_t* DebugInfoScripts;
 extern const uint8_t* DebugInfoInstances;
 extern uint32_t DebugInfoInstanceCount;
 
-// The path of the game file (owned), and the first one of the process.
-extern char* GameFilePath;
-extern char* FirstGameFilePath;
+// Sets the game file's path (Runner.gameFilePath; "" for null).
 void GameData_SetFilePath(const char* path);
+// The runner's options file ("options.ini" beside the game file; null when there is none).
+class IniFile;
+extern IniFile* RunnerOptionsIni;
 
 // Whether the image is a container whose size word is its size - 8 ("FORM" either way round).
 bool GameData_ContainerValid(const uint8_t* data, size_t size);
@@ -92,7 +93,9 @@ bool GameData_ContainerValid(const uint8_t* data, size_t size);
 // Why an image is not a valid container ("Error on load\n..." text for the report).
 void GameData_ContainerProblem(const uint8_t* data, size_t size, char* text, size_t capacity);
 
-// Reads the game file whole; false (after the message) when there is none.
+// Reads the game file (Runner.gameFilePath) whole, with "options.ini" and the debug side
+// file beside it. Without a readable file: "Unable to find game!!: %s" and exit code 1 (a
+// child game ends instead). Returns false (the caller does not use the result).
 bool RunnerLoadGame();
 // Takes an image (memory-manager block, or copied when copy is set) as the loaded game data.
 bool GameData_SetImage(const uint8_t* data, size_t size, bool copy);
@@ -122,8 +125,7 @@ struct GameDataHooks
     void (*setTextureExtra)(int32_t id, uint32_t extra) = nullptr;
     // Creates the graphics device for the main window (stand-in: succeeds).
     bool (*createDevice)(uint32_t width, uint32_t height, uint32_t flags) = nullptr;
-    // Sprite textures and the texture groups' set-up.
-    void (*spriteInitTextures)() = nullptr;
+    // The texture groups' set-up.
     void (*textureGroupsFinish)() = nullptr;
 };
 extern GameDataHooks GameDataServices;

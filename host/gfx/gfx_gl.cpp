@@ -8,6 +8,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "host/gfx/gfx_device.h"
 #include "host/gfx/gfx_common.h"
+#include "host/window/window.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
@@ -260,11 +261,7 @@ public:
             m_videoInit = true;
         }
         SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        hostwin::SetGLPixelFormat();
         if (driver == GfxDriver::Hardware)
             SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
         m_hidden = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -41,8 +41,18 @@ namespace hostwin
 bool VideoInit() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 void VideoQuit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
+void SetGLPixelFormat()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
 SDL_Window* WindowCreate(const char* title, int width, int height)
 {
+    SetGLPixelFormat();
     return SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width > 0 ? width : 1,
                             height > 0 ? height : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
@@ -143,6 +153,7 @@ SDL_Window* WindowCreateStyled(const char* title, int x, int y, int width, int h
     if (sizeable)
         flags |= SDL_WINDOW_RESIZABLE;
     LibraryAllocations library;
+    SetGLPixelFormat();
     SDL_Window* window =
         SDL_CreateWindow(title ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);
     return window;

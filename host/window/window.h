@@ -18,6 +18,11 @@ namespace hostwin
 bool VideoInit();
 void VideoQuit();
 
+// The pixel format and context settings every window with a GL surface is made with. A
+// window takes its format when it is created and the graphics context can only draw into a
+// window of its own format, so the window layer and the device both set these first.
+void SetGLPixelFormat();
+
 // A hidden window with the client size; null when no window can be made.
 SDL_Window* WindowCreate(const char* title, int width, int height);
 void WindowDestroy(SDL_Window* window);

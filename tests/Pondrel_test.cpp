@@ -1,0 +1,321 @@
+// The process entry run in this process on a written game: the set-up's step log, game_end's
+// exit code, a missing game file, the '@' file mover, the command line and automated runs.
+#include "Pondrel.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Files/Function/Function_Game.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Variable.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+
+namespace
+{
+constexpr int32_t ROOM_CREATION = 3;
+
+gfx::GfxDevice* MakeNull()
+{
+    gfx::NullDeviceOptions options;
+    options.containingOutputResult = gfx::kOk;
+    options.refreshRate = 60.0f;
+    return gfx::CreateNullDevice(options);
+}
+
+int NoBox(const char*)
+{
+    return 0;
+}
+
+// Runs the runner in this process on a game written into a temporary game folder.
+class RunnerProcess : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("PONDREL_EXIT_AFTER_FRAMES", "3", 1);
+        unsetenv("PONDREL_SCREENSHOT");
+        TestDisplay_Reset();
+        GR_Display_SetDeviceFactory(MakeNull);
+        ShowMessageBox_SetHook(NoBox);
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+    }
+    void TearDown() override
+    {
+        unsetenv("PONDREL_EXIT_AFTER_FRAMES");
+        ShowMessageBox_SetHook(nullptr);
+        TestDisplay_Reset();
+        Console_Reset();
+        CommandLine_Reset();
+        Runner = RunnerGlobals{};
+    }
+
+    // One room with a creation code and one instance-less object.
+    std::string WriteGame()
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.general.width = 64;
+        d.general.height = 48;
+        d.general.roomOrder = {0};
+        GDRoom room;
+        room.name = "rm_only";
+        room.speed = 60;
+        room.recordFormat = 0;
+        room.creationCode = ROOM_CREATION;
+        d.rooms = {room};
+        std::vector<uint8_t> image = GameData_Write(d);
+        std::string path = folder.Game() + "/data.win";
+        TempFolder::Write(path, std::string(image.begin(), image.end()));
+        return path;
+    }
+
+    int Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "pondrel");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        return Pondrel_Main(static_cast<int>(argv.size()), argv.data());
+    }
+
+    TempFolder folder;
+    TestCode code;
+    CapturedConsole console;
+    ExitRecorder exits;
+    TestGameData game;
+};
+} // namespace
+
+TEST_F(RunnerProcess, DebugOutputLogsEveryStepInOrderAndTheGameRuns)
+{
+    std::string path = WriteGame();
+    EXPECT_EQ(Run({"-game", path, "-debugoutput", folder.Root() + "/debug.txt"}), 0);
+    EXPECT_FALSE(exits.Exited());
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+
+    const char* steps[] = {"Create Error Form\n",
+                           "*     Tobrin Games Runner v1.0(999)[r0]    *\n",
+                           "RunnerLoadGame: " /* the path follows */,
+                           "TBG Game launching. Game file: ",
+                           "Get Resolution\n",
+                           "InitPSLFunctions\n",
+                           "Game..\n",
+                           "Tobrin..\n",
+                           "Fini\n",
+                           "Create Window\n",
+                           "Init Graphics\n",
+                           "GR_D3D_Init()\n",
+                           "IO Init\n",
+                           "Process Messages\n",
+                           "Splash!\n",
+                           "Start Frame\n",
+                           "Part Create Textures\n",
+                           "Debug Init Remote Interface\n",
+                           "VM Init\n",
+                           "Create Score Form\n",
+                           "Create Load Form\n",
+                           "Do The Work\n",
+                           "LoadGameData()\n",
+                           "initialise everything!\n",
+                           "PrepareGame()\n",
+                           "Finished PrepareGame() \n",
+                           "Run_Start\n",
+                           "Entering main loop.\n"};
+    const std::string& text = console.Text();
+    size_t at = 0;
+    for (const char* step : steps)
+    {
+        size_t found = text.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << text;
+        at = found + 1;
+    }
+    // The game file was made absolute and kept as the first game file of the process.
+    EXPECT_TRUE(console.Contains("RunnerLoadGame() - " + path + "\n"));
+    EXPECT_EQ(Runner.firstGameFilePath, path);
+    // The set-up marked this thread, and only this one, as the main thread.
+    EXPECT_TRUE(Runner_IsMainThread());
+    bool other = true;
+    std::thread([&] { other = Runner_IsMainThread(); }).join();
+    EXPECT_FALSE(other);
+}
+
+TEST_F(RunnerProcess, StepLinesAppearOnlyWithDebugOutput)
+{
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    EXPECT_FALSE(console.Contains("Create Error Form"));
+    EXPECT_TRUE(console.Contains("Entering main loop.\n")); // the debug console still writes
+}
+
+TEST_F(RunnerProcess, GameEndInRoomCreationCodeGivesTheExitCode)
+{
+    static ScriptValue seven;
+    ScriptValue_SetReal(&seven, 7.0);
+    code.SetAction(ROOM_CREATION, [](CInstance*, CInstance*) { Game_EndDirect(1, &seven); });
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "1000", 1); // the game ends itself long before
+    EXPECT_EQ(Run({"-game", WriteGame()}), 7);
+    EXPECT_FALSE(exits.Exited());
+}
+
+TEST_F(RunnerProcess, ExitPathRunsTheReturnGameInASecondTurn)
+{
+    std::string first = WriteGame();
+    std::string second = folder.Game() + "/return.win";
+    TempFolder::Write(second, TempFolder::Read(first));
+    EXPECT_EQ(Run({"-game", first, "-exit", second, "-debugoutput", folder.Root() + "/d.txt"}), 0);
+    // Every subsystem was shut down and started again: the second game ran as the first did.
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{ROOM_CREATION, ROOM_CREATION}));
+    EXPECT_TRUE(console.Contains("RunnerLoadGame() - " + second + "\n"));
+    EXPECT_FALSE(Runner.relaunchFlag);
+    EXPECT_EQ(Runner.firstGameFilePath, first);
+    EXPECT_EQ(GlobalObject, nullptr); // deleted at the end of each turn, made again by the load
+}
+
+TEST_F(RunnerProcess, MissingGameFileEndsWithCode1AfterTheMessage)
+{
+    std::string path = folder.Game() + "/absent.win";
+    Run({"-game", path});
+    EXPECT_EQ(exits.LastCode(), 1);
+    EXPECT_TRUE(console.Contains("Unable to find game!!: " + path)) << console.Text();
+    EXPECT_TRUE(code.Calls().empty());
+}
+
+TEST_F(RunnerProcess, MalformedOptionsFileIsReadWithoutHarm)
+{
+    std::string path = WriteGame();
+    std::string options = "[Windows]\nSleepMargin=" + std::string(5000, '9') + "\n[DEFAULT\nDebug=" +
+                          std::string(10000, 'x') + "\n\x01\xff[[]]==\n[DEFAULT]\nTrace=1\n=\n";
+    options.push_back('\0');
+    options += "ignored after the NUL";
+    TempFolder::Write(folder.Game() + "/options.ini", options);
+    EXPECT_EQ(Run({"-game", path}), 0);
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+}
+
+TEST(RunnerCommandLine, ArgumentsRoundTripThroughTheReaderWithoutOverflow)
+{
+    CommandLine_Reset();
+    Runner = RunnerGlobals{};
+    std::string longValue(10000, 'v');
+    std::vector<std::string> args = {"/opt/my runner/pondrel", "-game", "/games/a b/da\"ta.win", "", "-exit",
+                                     longValue};
+    for (int i = 0; i < 200; ++i)
+        args.push_back("p" + std::to_string(i));
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::string line = Runner_BuildCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.substr(0, 56), "\"/opt/my runner/pondrel\" -game \"/games/a b/data.win\" \"\" ");
+    ParseCommandLine(line.c_str());
+    EXPECT_EQ(Runner.gameFilePath, "/games/a b/data.win");
+    // The over-long value is cut to the reader's token size; only the first 100 parameters are kept.
+    EXPECT_EQ(Runner.exitGamePath, std::string(COMMANDLINE_TOKEN_SIZE - 1, 'v'));
+    EXPECT_EQ(CommandLine_ParameterCount(), COMMANDLINE_MAX_PARAMETERS);
+    CommandLine_Reset();
+    Runner = RunnerGlobals{};
+}
+
+TEST(RunnerRelaunch, ExitPathBecomesTheNextCommandLine)
+{
+    Runner = RunnerGlobals{};
+    Runner_PrepareRelaunch();
+    EXPECT_FALSE(Runner.relaunchFlag); // nothing asked: the process ends
+
+    Runner.exitGamePath = "/games/parent.win";
+    Runner.childGameFlag = true;
+    Runner_PrepareRelaunch();
+    EXPECT_TRUE(Runner.relaunchFlag);
+    EXPECT_FALSE(Runner.childGameFlag);
+    EXPECT_EQ(Runner.commandLine, "-game \"/games/parent.win\"");
+    EXPECT_TRUE(Runner.exitGamePath.empty());
+
+    Runner = RunnerGlobals{};
+    Runner.nextGamePath = "/games/child.win";
+    Runner.nextExitPath = "/games/parent.win";
+    Runner_PrepareRelaunch();
+    EXPECT_TRUE(Runner.relaunchFlag && Runner.childGameFlag);
+    EXPECT_EQ(Runner.commandLine, "-game \"/games/child.win\" -exit \"/games/parent.win\"");
+    Runner = RunnerGlobals{};
+}
+
+TEST(RunnerAutomation, OnlyWholeNumbersAboveZeroEndTheGame)
+{
+    CapturedConsole console;
+    struct Case
+    {
+        const char* text;
+        int64_t frames;
+    } cases[] = {{"30", 30}, {"0", 0}, {"-4", 0}, {"12abc", 0}, {"", 0}, {"99999999999999999999999", 0}};
+    for (const Case& c : cases)
+    {
+        setenv("PONDREL_EXIT_AFTER_FRAMES", c.text, 1);
+        EXPECT_EQ(Runner_ReadAutomation().exitAfterFrames, c.frames) << c.text;
+    }
+    EXPECT_TRUE(console.Contains("PONDREL_EXIT_AFTER_FRAMES: \"12abc\" is not a whole number above 0; ignored\n"));
+    unsetenv("PONDREL_EXIT_AFTER_FRAMES");
+    setenv("PONDREL_SCREENSHOT", "/tmp/x.png", 1);
+    EXPECT_EQ(Runner_ReadAutomation().screenshotPath, "/tmp/x.png");
+    unsetenv("PONDREL_SCREENSHOT");
+}
+
+TEST(AtSignFiles, NamesAreMovedIntoTheirFoldersAndNeverOutOfTheGameFolder)
+{
+    TempFolder folder; // the current folder is its game folder
+    struct Case
+    {
+        std::string name;
+        std::string target; // "" when the file must stay
+    } cases[] = {
+        {"a@b.txt", "a/b.txt"},
+        {"x@y@z.txt", "x/y/z.txt"},
+        {"..@escape.txt", ""},
+        {"a@..@..@escape.txt", ""},
+        {"@root.txt", ""},
+        {"trailing@", ""},
+        {"a@@b.txt", ""},
+        {"a@.@b.txt", ""},
+        {"back\\slash@b.txt", ""},
+        {".hidden@b.txt", ""},
+    };
+    for (const Case& c : cases)
+        TempFolder::Write(folder.Game() + "/" + c.name, "x");
+    // A read-only file stays; an existing target is never replaced.
+    TempFolder::Write(folder.Game() + "/ro@b.txt", "x");
+    chmod((folder.Game() + "/ro@b.txt").c_str(), 0444);
+    TempFolder::Write(folder.Game() + "/k/kept.txt", "old");
+    TempFolder::Write(folder.Game() + "/k@kept.txt", "new");
+
+    EXPECT_EQ(MoveAtSignFiles(), 2);
+    for (const Case& c : cases)
+    {
+        bool moved = !c.target.empty();
+        EXPECT_EQ(TempFolder::Exists(folder.Game() + "/" + c.name), !moved) << c.name;
+        if (moved)
+        {
+            EXPECT_TRUE(TempFolder::Exists(folder.Game() + "/" + c.target)) << c.name;
+        }
+    }
+    EXPECT_TRUE(TempFolder::Exists(folder.Game() + "/ro@b.txt"));
+    EXPECT_EQ(TempFolder::Read(folder.Game() + "/k/kept.txt"), "old");
+    EXPECT_FALSE(TempFolder::Exists(folder.Root() + "/escape.txt"));
+    chmod((folder.Game() + "/ro@b.txt").c_str(), 0644);
+
+    // Names given directly: absolute, over-long, null.
+    EXPECT_FALSE(MoveAtSignFile("/tmp/a@b"));
+    EXPECT_FALSE(MoveAtSignFile(std::string(3000, 'n').append("@x").c_str()));
+    EXPECT_FALSE(MoveAtSignFile(nullptr));
+}

@@ -2,11 +2,13 @@
 #include "Files/Code/Code_Function.h"
 
 #include <cstring>
+#include <string>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 
 BuiltinFunctionEntry* BuiltinFunctions = nullptr;
@@ -191,4 +193,14 @@ void BuiltinCallSlot_BindAll(BuiltinCallSlot* const* slots)
         Function_Find((*slots)->name, &id);
         (*slots)->index = id;
     }
+}
+
+bool Function_ArgCountIs(const char* name, int expected, int argc)
+{
+    if (argc == expected) return true;
+    // The text is built only on the error path, so a correct call costs a comparison.
+    std::string text = name;
+    text += "() - wrong number of arguments";
+    Error_Report(text.c_str(), false);
+    return false;
 }

@@ -86,3 +86,7 @@ struct BuiltinCallSlot
 };
 // Binds every slot of a null-terminated list: index = the function id of its name, -1 when none.
 void BuiltinCallSlot_BindAll(BuiltinCallSlot* const* slots);
+
+// The wrong-argument-count check of the built-ins: reports "NAME() - wrong number of
+// arguments" (not fatal) unless argc is the expected count; true when it is.
+bool Function_ArgCountIs(const char* name, int expected, int argc);

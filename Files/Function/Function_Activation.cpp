@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Object/Instance_Class.h"
@@ -43,15 +44,6 @@ Region s_region;
 // The lists of instance_deactivate_region_special while it runs (null: no list).
 const ValueArray* s_keepList = nullptr;
 const ValueArray* s_alwaysList = nullptr;
-
-bool CountIs(const char* name, int expected, int argc)
-{
-    if (argc == expected) return true;
-    std::string text = name;
-    text += "() - wrong number of arguments";
-    Error_Report(text.c_str(), false);
-    return false;
-}
 
 bool Marked(const CInstance* instance)
 {
@@ -222,7 +214,7 @@ void Activation_Reset()
 
 ACTIVATION_BUILTIN_DEF(instance_deactivate_all)
 {
-    if (!CountIs("instance_deactivate_all", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_deactivate_all", 1, argc)) return;
     bool notMe = Arg_GetBool(args, 0);
     const InstanceArray& active = Instances_ForEachActive(nullptr);
     // Deactivating raises the active-list flag but does not touch this array.
@@ -236,7 +228,7 @@ ACTIVATION_BUILTIN_DEF(instance_deactivate_all)
 
 ACTIVATION_BUILTIN_DEF(instance_deactivate_object)
 {
-    if (!CountIs("instance_deactivate_object", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_deactivate_object", 1, argc)) return;
     int32_t target = Arg_GetInt32(args, 0);
     // Collected first and queued after the walk, which itself visits the queued arrays.
     InstanceArray collected;
@@ -255,7 +247,7 @@ ACTIVATION_BUILTIN_DEF(instance_deactivate_object)
 
 ACTIVATION_BUILTIN_DEF(instance_deactivate_region)
 {
-    if (!CountIs("instance_deactivate_region", 6, argc)) return;
+    if (!Function_ArgCountIs("instance_deactivate_region", 6, argc)) return;
     StoreRegion(args);
     bool notMe = Arg_GetBool(args, 5);
     Instances_ForEachActive(Region_Deactivate);
@@ -264,7 +256,7 @@ ACTIVATION_BUILTIN_DEF(instance_deactivate_region)
 
 ACTIVATION_BUILTIN_DEF(instance_deactivate_region_special)
 {
-    if (!CountIs("instance_deactivate_region_special", 8, argc)) return;
+    if (!Function_ArgCountIs("instance_deactivate_region_special", 8, argc)) return;
     StoreRegion(args);
     bool notMe = Arg_GetBool(args, 5);
     // The lists stay as given for the walk: nothing in it runs game code.
@@ -279,7 +271,7 @@ ACTIVATION_BUILTIN_DEF(instance_deactivate_region_special)
 
 ACTIVATION_BUILTIN_DEF(instance_activate_all)
 {
-    if (!CountIs("instance_activate_all", 0, argc)) return;
+    if (!Function_ArgCountIs("instance_activate_all", 0, argc)) return;
     const InstanceArray& deactivated = Instances_ForEachDeactivated(nullptr);
     for (int32_t i = 0; i < deactivated.count; ++i)
     {
@@ -290,7 +282,7 @@ ACTIVATION_BUILTIN_DEF(instance_activate_all)
 
 ACTIVATION_BUILTIN_DEF(instance_activate_object)
 {
-    if (!CountIs("instance_activate_object", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_activate_object", 1, argc)) return;
     int32_t target = Arg_GetInt32(args, 0);
     if (target == TARGET_SELF || target == TARGET_OTHER)
     {
@@ -321,7 +313,7 @@ ACTIVATION_BUILTIN_DEF(instance_activate_object)
 
 ACTIVATION_BUILTIN_DEF(instance_activate_region)
 {
-    if (!CountIs("instance_activate_region", 5, argc)) return;
+    if (!Function_ArgCountIs("instance_activate_region", 5, argc)) return;
     StoreRegion(args);
     Instances_ForEachDeactivated(Region_Activate);
 }

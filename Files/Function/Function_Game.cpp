@@ -33,17 +33,6 @@ namespace
 {
 constexpr double NOONE = -4.0;
 
-// A wrong argument count is reported (not fatal) naming the built-in; the built-in then
-// returns with its preset result.
-bool CountIs(const char* name, int expected, int argc)
-{
-    if (argc == expected) return true;
-    std::string text = name;
-    text += "() - wrong number of arguments";
-    Error_Report(text.c_str(), false);
-    return false;
-}
-
 void SetReal(ScriptValue* result, double d)
 {
     ScriptValue_Release(result);
@@ -135,7 +124,7 @@ int32_t Instance_NumberDirect(CInstance* self, CInstance* other, int32_t target)
 GAME_BUILTIN(instance_create)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_create", 3, argc)) return;
+    if (!Function_ArgCountIs("instance_create", 3, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     int32_t object = Arg_GetInt32(args, 2);
@@ -145,7 +134,7 @@ GAME_BUILTIN(instance_create)
 GAME_BUILTIN(instance_create_depth)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_create_depth", 4, argc)) return;
+    if (!Function_ArgCountIs("instance_create_depth", 4, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     int32_t depth = Arg_GetInt32(args, 2);
@@ -156,7 +145,7 @@ GAME_BUILTIN(instance_create_depth)
 GAME_BUILTIN(instance_create_layer)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_create_layer", 4, argc)) return;
+    if (!Function_ArgCountIs("instance_create_layer", 4, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     int32_t object = Arg_GetInt32(args, 3);
@@ -169,7 +158,7 @@ GAME_BUILTIN(instance_create_layer)
 GAME_BUILTIN(instance_copy)
 {
     (void)other;
-    if (!CountIs("instance_copy", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_copy", 1, argc)) return;
     bool events = Arg_GetBool(args, 0);
     if (!self || !CurrentRoom) return;
     auto* copy = new CInstance(self->x, self->y, Instance_NextId(), self->object_index, true);
@@ -190,7 +179,7 @@ GAME_BUILTIN(instance_copy)
 GAME_BUILTIN(instance_change)
 {
     (void)result, (void)other;
-    if (!CountIs("instance_change", 2, argc)) return;
+    if (!Function_ArgCountIs("instance_change", 2, argc)) return;
     int32_t object = Arg_GetInt32(args, 0);
     bool events = Arg_GetBool(args, 1);
     Instance_Change(self, object, events);
@@ -205,7 +194,7 @@ GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(position_change)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("position_change", 4, argc)) return;
+    if (!Function_ArgCountIs("position_change", 4, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     int32_t object = Arg_GetInt32(args, 2);
@@ -216,7 +205,7 @@ GAME_BUILTIN(position_change)
 GAME_BUILTIN(position_destroy)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("position_destroy", 2, argc)) return;
+    if (!Function_ArgCountIs("position_destroy", 2, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     Position_Destroy(x, y);
@@ -224,19 +213,19 @@ GAME_BUILTIN(position_destroy)
 
 GAME_BUILTIN(instance_exists)
 {
-    if (!CountIs("instance_exists", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_exists", 1, argc)) return;
     SetReal(result, Instance_ExistsDirect(self, other, Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 
 GAME_BUILTIN(instance_number)
 {
-    if (!CountIs("instance_number", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_number", 1, argc)) return;
     SetReal(result, Instance_NumberDirect(self, other, Arg_GetInt32(args, 0)));
 }
 
 GAME_BUILTIN(instance_find)
 {
-    if (!CountIs("instance_find", 2, argc)) return;
+    if (!Function_ArgCountIs("instance_find", 2, argc)) return;
     int32_t target = Arg_GetInt32(args, 0);
     int32_t n = Arg_GetInt32(args, 1);
     int32_t counter = -1;
@@ -254,7 +243,7 @@ GAME_BUILTIN(instance_find)
 GAME_BUILTIN(instance_nearest)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_nearest", 3, argc)) return;
+    if (!Function_ArgCountIs("instance_nearest", 3, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     CInstance* nearest = Instance_Nearest(x, y, Arg_GetInt32(args, 2));
@@ -264,7 +253,7 @@ GAME_BUILTIN(instance_nearest)
 GAME_BUILTIN(instance_furthest)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_furthest", 3, argc)) return;
+    if (!Function_ArgCountIs("instance_furthest", 3, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     CInstance* furthest = Instance_Furthest(x, y, Arg_GetInt32(args, 2));
@@ -274,7 +263,7 @@ GAME_BUILTIN(instance_furthest)
 GAME_BUILTIN(instance_id_get)
 {
     (void)other;
-    if (!CountIs("instance_id_get", 1, argc)) return;
+    if (!Function_ArgCountIs("instance_id_get", 1, argc)) return;
     int32_t n = Arg_GetInt32(args, 0);
     int32_t slot = Variable_BuiltIn_Find("instance_id");
     ScriptValue_Release(result);
@@ -285,7 +274,7 @@ GAME_BUILTIN(instance_id_get)
 GAME_BUILTIN(move_snap)
 {
     (void)result, (void)other;
-    if (!CountIs("move_snap", 2, argc)) return;
+    if (!Function_ArgCountIs("move_snap", 2, argc)) return;
     float hsnap = Arg_GetFloat(args, 0);
     float vsnap = Arg_GetFloat(args, 1);
     Instance_Snap(self, hsnap, vsnap);
@@ -297,7 +286,7 @@ GAME_BUILTIN(move_snap)
 GAME_BUILTIN(motion_add)
 {
     (void)result, (void)other;
-    if (!CountIs("motion_add", 2, argc)) return;
+    if (!Function_ArgCountIs("motion_add", 2, argc)) return;
     float direction = Arg_GetFloat(args, 0);
     float speed = Arg_GetFloat(args, 1);
     if (self) self->AddMotion(direction, speed);
@@ -306,7 +295,7 @@ GAME_BUILTIN(motion_add)
 GAME_BUILTIN(motion_set)
 {
     (void)result, (void)other;
-    if (!CountIs("motion_set", 2, argc)) return;
+    if (!Function_ArgCountIs("motion_set", 2, argc)) return;
     float direction = Arg_GetFloat(args, 0);
     float speed = Arg_GetFloat(args, 1);
     if (!self) return;
@@ -317,7 +306,7 @@ GAME_BUILTIN(motion_set)
 GAME_BUILTIN(move_towards_point)
 {
     (void)result, (void)other;
-    if (!CountIs("move_towards_point", 3, argc)) return;
+    if (!Function_ArgCountIs("move_towards_point", 3, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
     float speed = Arg_GetFloat(args, 2);
@@ -328,14 +317,14 @@ GAME_BUILTIN(move_towards_point)
 GAME_BUILTIN(move_bounce_solid)
 {
     (void)result, (void)other;
-    if (!CountIs("move_bounce_solid", 1, argc)) return;
+    if (!Function_ArgCountIs("move_bounce_solid", 1, argc)) return;
     Move_Bounce(self, Arg_GetBool(args, 0), false);
 }
 
 GAME_BUILTIN(move_bounce_all)
 {
     (void)result, (void)other;
-    if (!CountIs("move_bounce_all", 1, argc)) return;
+    if (!Function_ArgCountIs("move_bounce_all", 1, argc)) return;
     Move_Bounce(self, Arg_GetBool(args, 0), true);
 }
 
@@ -345,7 +334,7 @@ namespace
 template <void (*Move)(CInstance*, float, float, bool)>
 void ContactMove(const char* name, bool all, CInstance* self, int argc, ScriptValue* args)
 {
-    if (!CountIs(name, 2, argc)) return;
+    if (!Function_ArgCountIs(name, 2, argc)) return;
     float direction = Arg_GetFloat(args, 0);
     float maxDistance = Arg_GetFloat(args, 1);
     Move(self, direction, maxDistance, all);
@@ -379,7 +368,7 @@ GAME_BUILTIN(move_outside_all)
 GAME_BUILTIN(move_contact)
 {
     (void)result, (void)other;
-    if (!CountIs("move_contact", 1, argc)) return;
+    if (!Function_ArgCountIs("move_contact", 1, argc)) return;
     float direction = Arg_GetFloat(args, 0);
     if (!self) return;
     if (Place_Free(self, self->x, self->y))
@@ -391,7 +380,7 @@ GAME_BUILTIN(move_contact)
 GAME_BUILTIN(move_random)
 {
     (void)result, (void)other;
-    if (!CountIs("move_random", 2, argc)) return;
+    if (!Function_ArgCountIs("move_random", 2, argc)) return;
     int32_t hsnap = Arg_GetInt32(args, 0);
     int32_t vsnap = Arg_GetInt32(args, 1);
     if (!self || !CurrentRoom) return;
@@ -428,7 +417,7 @@ GAME_BUILTIN(move_random)
 GAME_BUILTIN(move_wrap)
 {
     (void)result, (void)other;
-    if (!CountIs("move_wrap", 3, argc)) return;
+    if (!Function_ArgCountIs("move_wrap", 3, argc)) return;
     bool horizontal = Arg_GetBool(args, 0);
     bool vertical = Arg_GetBool(args, 1);
     float margin = Arg_GetFloat(args, 2);
@@ -450,7 +439,7 @@ GAME_BUILTIN(move_wrap)
 GAME_BUILTIN(path_start)
 {
     (void)result, (void)other;
-    if (!CountIs("path_start", 4, argc)) return;
+    if (!Function_ArgCountIs("path_start", 4, argc)) return;
     int32_t path = Arg_GetInt32(args, 0);
     float speed = Arg_GetFloat(args, 1);
     int32_t endAction = Arg_GetInt32(args, 2);
@@ -461,7 +450,7 @@ GAME_BUILTIN(path_start)
 GAME_BUILTIN(path_end)
 {
     (void)result, (void)other, (void)args;
-    if (!CountIs("path_end", 0, argc)) return;
+    if (!Function_ArgCountIs("path_end", 0, argc)) return;
     if (self) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
@@ -470,35 +459,35 @@ GAME_BUILTIN(path_end)
 GAME_BUILTIN(room_goto)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("room_goto", 1, argc)) return;
+    if (!Function_ArgCountIs("room_goto", 1, argc)) return;
     Room_Goto(Arg_GetInt32(args, 0));
 }
 
 GAME_BUILTIN(room_goto_next)
 {
     (void)result, (void)self, (void)other, (void)args;
-    if (!CountIs("room_goto_next", 0, argc)) return;
+    if (!Function_ArgCountIs("room_goto_next", 0, argc)) return;
     Room_GotoNext();
 }
 
 GAME_BUILTIN(room_goto_previous)
 {
     (void)result, (void)self, (void)other, (void)args;
-    if (!CountIs("room_goto_previous", 0, argc)) return;
+    if (!Function_ArgCountIs("room_goto_previous", 0, argc)) return;
     Room_GotoPrevious();
 }
 
 GAME_BUILTIN(room_restart)
 {
     (void)result, (void)self, (void)other, (void)args;
-    if (!CountIs("room_restart", 0, argc)) return;
+    if (!Function_ArgCountIs("room_restart", 0, argc)) return;
     Room_Restart();
 }
 
 GAME_BUILTIN(room_next)
 {
     (void)self, (void)other;
-    if (!CountIs("room_next", 1, argc)) return;
+    if (!Function_ArgCountIs("room_next", 1, argc)) return;
     int32_t room = Arg_GetInt32(args, 0);
     double next = Room_Exists(room) && room != Room_Last() ? Room_Next(room) : -1;
     SetReal(result, next);
@@ -507,7 +496,7 @@ GAME_BUILTIN(room_next)
 GAME_BUILTIN(room_previous)
 {
     (void)self, (void)other;
-    if (!CountIs("room_previous", 1, argc)) return;
+    if (!Function_ArgCountIs("room_previous", 1, argc)) return;
     int32_t room = Arg_GetInt32(args, 0);
     double previous = Room_Exists(room) && room != Room_First() ? Room_Previous(room) : -1;
     SetReal(result, previous);
@@ -522,7 +511,7 @@ GAME_BUILTIN(game_end)
 GAME_BUILTIN(game_restart)
 {
     (void)result, (void)self, (void)other, (void)args;
-    if (!CountIs("game_restart", 0, argc)) return;
+    if (!Function_ArgCountIs("game_restart", 0, argc)) return;
     Game_Restart();
 }
 
@@ -531,35 +520,35 @@ GAME_BUILTIN(game_restart)
 GAME_BUILTIN(game_save)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("game_save", 1, argc)) return;
+    if (!Function_ArgCountIs("game_save", 1, argc)) return;
     (void)Arg_GetString(args, 0);
 }
 
 GAME_BUILTIN(game_load)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("game_load", 1, argc)) return;
+    if (!Function_ArgCountIs("game_load", 1, argc)) return;
     (void)Arg_GetString(args, 0);
 }
 
 GAME_BUILTIN(game_save_buffer)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("game_save_buffer", 1, argc)) return;
+    if (!Function_ArgCountIs("game_save_buffer", 1, argc)) return;
     (void)Arg_GetInt32(args, 0);
 }
 
 GAME_BUILTIN(game_load_buffer)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("game_load_buffer", 1, argc)) return;
+    if (!Function_ArgCountIs("game_load_buffer", 1, argc)) return;
     (void)Arg_GetInt32(args, 0);
 }
 
 GAME_BUILTIN(sleep)
 {
     (void)result, (void)self, (void)other;
-    if (!CountIs("sleep", 1, argc)) return;
+    if (!Function_ArgCountIs("sleep", 1, argc)) return;
     int64_t milliseconds = Arg_GetInt32(args, 0);
     if (milliseconds > 0) Timing_SleepPrecise(milliseconds * 1000);
 }
@@ -567,14 +556,14 @@ GAME_BUILTIN(sleep)
 GAME_BUILTIN(transition_define)
 {
     (void)self, (void)other, (void)args;
-    if (!CountIs("transition_define", 2, argc)) return;
+    if (!Function_ArgCountIs("transition_define", 2, argc)) return;
     SetReal(result, -1.0);
 }
 
 GAME_BUILTIN(transition_exists)
 {
     (void)self, (void)other, (void)args;
-    if (!CountIs("transition_exists", 1, argc)) return;
+    if (!Function_ArgCountIs("transition_exists", 1, argc)) return;
     SetReal(result, -1.0);
 }
 
@@ -802,7 +791,7 @@ bool PointInTriangle(float px, float py, float x1, float y1, float x2, float y2,
 GAME_BUILTIN(collision_point)
 {
     (void)other;
-    if (!CountIs("collision_point", 5, argc)) return;
+    if (!Function_ArgCountIs("collision_point", 5, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const ShapeFlags f = ReadShapeFlags(args, 2);
     SetInstance(result, Collision_Point(self, x, y, f.target, f.precise, f.notme, nullptr));
@@ -811,7 +800,7 @@ GAME_BUILTIN(collision_point)
 GAME_BUILTIN(collision_point_list)
 {
     (void)other;
-    if (!CountIs("collision_point_list", 7, argc)) return;
+    if (!Function_ArgCountIs("collision_point_list", 7, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const ShapeFlags f = ReadShapeFlags(args, 2);
     ListForm(result, Arg_GetInt32(args, 5), Arg_GetBool(args, 6), x, y,
@@ -821,7 +810,7 @@ GAME_BUILTIN(collision_point_list)
 GAME_BUILTIN(collision_rectangle)
 {
     (void)other;
-    if (!CountIs("collision_rectangle", 7, argc)) return;
+    if (!Function_ArgCountIs("collision_rectangle", 7, argc)) return;
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
@@ -831,7 +820,7 @@ GAME_BUILTIN(collision_rectangle)
 GAME_BUILTIN(collision_rectangle_list)
 {
     (void)other;
-    if (!CountIs("collision_rectangle_list", 9, argc)) return;
+    if (!Function_ArgCountIs("collision_rectangle_list", 9, argc)) return;
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
@@ -843,7 +832,7 @@ GAME_BUILTIN(collision_rectangle_list)
 GAME_BUILTIN(collision_circle)
 {
     (void)other;
-    if (!CountIs("collision_circle", 6, argc)) return;
+    if (!Function_ArgCountIs("collision_circle", 6, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     const ShapeFlags f = ReadShapeFlags(args, 3);
     SetInstance(result,
@@ -853,7 +842,7 @@ GAME_BUILTIN(collision_circle)
 GAME_BUILTIN(collision_circle_list)
 {
     (void)other;
-    if (!CountIs("collision_circle_list", 8, argc)) return;
+    if (!Function_ArgCountIs("collision_circle_list", 8, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     const ShapeFlags f = ReadShapeFlags(args, 3);
     ListForm(result, Arg_GetInt32(args, 6), Arg_GetBool(args, 7), x, y,
@@ -864,7 +853,7 @@ GAME_BUILTIN(collision_circle_list)
 GAME_BUILTIN(collision_ellipse)
 {
     (void)other;
-    if (!CountIs("collision_ellipse", 7, argc)) return;
+    if (!Function_ArgCountIs("collision_ellipse", 7, argc)) return;
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
@@ -874,7 +863,7 @@ GAME_BUILTIN(collision_ellipse)
 GAME_BUILTIN(collision_ellipse_list)
 {
     (void)other;
-    if (!CountIs("collision_ellipse_list", 9, argc)) return;
+    if (!Function_ArgCountIs("collision_ellipse_list", 9, argc)) return;
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
@@ -886,7 +875,7 @@ GAME_BUILTIN(collision_ellipse_list)
 GAME_BUILTIN(collision_line)
 {
     (void)other;
-    if (!CountIs("collision_line", 7, argc)) return;
+    if (!Function_ArgCountIs("collision_line", 7, argc)) return;
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
@@ -896,7 +885,7 @@ GAME_BUILTIN(collision_line)
 GAME_BUILTIN(collision_line_list)
 {
     (void)other;
-    if (!CountIs("collision_line_list", 9, argc)) return;
+    if (!Function_ArgCountIs("collision_line_list", 9, argc)) return;
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
@@ -910,7 +899,7 @@ GAME_BUILTIN(collision_line_list)
 GAME_BUILTIN(instance_place)
 {
     (void)other;
-    if (!CountIs("instance_place", 3, argc)) return;
+    if (!Function_ArgCountIs("instance_place", 3, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     SetInstance(result, Instance_Place(self, x, y, Arg_GetInt32(args, 2), nullptr));
 }
@@ -918,7 +907,7 @@ GAME_BUILTIN(instance_place)
 GAME_BUILTIN(instance_place_list)
 {
     (void)other;
-    if (!CountIs("instance_place_list", 5, argc)) return;
+    if (!Function_ArgCountIs("instance_place_list", 5, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const int32_t target = Arg_GetInt32(args, 2);
     ListForm(result, Arg_GetInt32(args, 3), Arg_GetBool(args, 4), x, y,
@@ -928,7 +917,7 @@ GAME_BUILTIN(instance_place_list)
 GAME_BUILTIN(instance_position)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_position", 3, argc)) return;
+    if (!Function_ArgCountIs("instance_position", 3, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     SetInstance(result, Instance_Position(x, y, Arg_GetInt32(args, 2), nullptr));
 }
@@ -936,7 +925,7 @@ GAME_BUILTIN(instance_position)
 GAME_BUILTIN(instance_position_list)
 {
     (void)self, (void)other;
-    if (!CountIs("instance_position_list", 5, argc)) return;
+    if (!Function_ArgCountIs("instance_position_list", 5, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const int32_t target = Arg_GetInt32(args, 2);
     ListForm(result, Arg_GetInt32(args, 3), Arg_GetBool(args, 4), x, y,
@@ -945,7 +934,7 @@ GAME_BUILTIN(instance_position_list)
 
 GAME_BUILTIN(place_meeting)
 {
-    if (!CountIs("place_meeting", 3, argc)) return;
+    if (!Function_ArgCountIs("place_meeting", 3, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const int32_t target = Arg_GetInt32(args, 2);
     if (target == TARGET_NOONE)
@@ -959,7 +948,7 @@ GAME_BUILTIN(place_meeting)
 GAME_BUILTIN(place_free)
 {
     (void)other;
-    if (!CountIs("place_free", 2, argc)) return;
+    if (!Function_ArgCountIs("place_free", 2, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     SetAnswer(result, Place_Free(self, x, y));
 }
@@ -967,7 +956,7 @@ GAME_BUILTIN(place_free)
 GAME_BUILTIN(place_empty)
 {
     (void)other;
-    if (!CountIs("place_empty", 3, argc)) return;
+    if (!Function_ArgCountIs("place_empty", 3, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     SetAnswer(result, Place_Empty(self, x, y, Arg_GetInt32(args, 2)));
 }
@@ -975,14 +964,14 @@ GAME_BUILTIN(place_empty)
 GAME_BUILTIN(position_empty)
 {
     (void)self, (void)other;
-    if (!CountIs("position_empty", 2, argc)) return;
+    if (!Function_ArgCountIs("position_empty", 2, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     SetAnswer(result, !Position_Meeting(x, y, TARGET_ALL));
 }
 
 GAME_BUILTIN(position_meeting)
 {
-    if (!CountIs("position_meeting", 3, argc)) return;
+    if (!Function_ArgCountIs("position_meeting", 3, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const int32_t target = ResolveSelfOther(Arg_GetInt32(args, 2), self, other);
     ScriptValue_Release(result);
@@ -992,7 +981,7 @@ GAME_BUILTIN(position_meeting)
 GAME_BUILTIN(place_snapped)
 {
     (void)other;
-    if (!CountIs("place_snapped", 2, argc)) return;
+    if (!Function_ArgCountIs("place_snapped", 2, argc)) return;
     const double snaps[2] = {Arg_GetReal(args, 0), Arg_GetReal(args, 1)};
     if (!self) return;
     const double coordinates[2] = {self->x, self->y};
@@ -1009,7 +998,7 @@ GAME_BUILTIN(place_snapped)
 GAME_BUILTIN(distance_to_point)
 {
     (void)other;
-    if (!CountIs("distance_to_point", 2, argc)) return;
+    if (!Function_ArgCountIs("distance_to_point", 2, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     if (!self) return;
     self->RefreshBoundingBox();
@@ -1027,7 +1016,7 @@ GAME_BUILTIN(distance_to_point)
 
 GAME_BUILTIN(distance_to_object)
 {
-    if (!CountIs("distance_to_object", 1, argc)) return;
+    if (!Function_ArgCountIs("distance_to_object", 1, argc)) return;
     const int32_t target = Arg_GetInt32(args, 0);
     float best = 1000000.0f;
     if (self)
@@ -1049,7 +1038,7 @@ GAME_BUILTIN(distance_to_object)
 GAME_BUILTIN(point_in_rectangle)
 {
     (void)self, (void)other;
-    if (!CountIs("point_in_rectangle", 6, argc)) return;
+    if (!Function_ArgCountIs("point_in_rectangle", 6, argc)) return;
     float v[6];
     for (int i = 0; i < 6; ++i)
         v[i] = Arg_GetFloat(args, i);
@@ -1059,7 +1048,7 @@ GAME_BUILTIN(point_in_rectangle)
 GAME_BUILTIN(point_in_triangle)
 {
     (void)self, (void)other;
-    if (!CountIs("point_in_triangle", 8, argc)) return;
+    if (!Function_ArgCountIs("point_in_triangle", 8, argc)) return;
     float v[8];
     for (int i = 0; i < 8; ++i)
         v[i] = Arg_GetFloat(args, i);
@@ -1069,7 +1058,7 @@ GAME_BUILTIN(point_in_triangle)
 GAME_BUILTIN(point_in_circle)
 {
     (void)self, (void)other;
-    if (!CountIs("point_in_circle", 5, argc)) return;
+    if (!Function_ArgCountIs("point_in_circle", 5, argc)) return;
     float v[5];
     for (int i = 0; i < 5; ++i)
         v[i] = Arg_GetFloat(args, i);
@@ -1079,7 +1068,7 @@ GAME_BUILTIN(point_in_circle)
 GAME_BUILTIN(rectangle_in_rectangle)
 {
     (void)self, (void)other;
-    if (!CountIs("rectangle_in_rectangle", 8, argc)) return;
+    if (!Function_ArgCountIs("rectangle_in_rectangle", 8, argc)) return;
     float v[8];
     for (int i = 0; i < 8; ++i)
         v[i] = Arg_GetFloat(args, i);
@@ -1089,7 +1078,7 @@ GAME_BUILTIN(rectangle_in_rectangle)
 GAME_BUILTIN(rectangle_in_triangle)
 {
     (void)self, (void)other;
-    if (!CountIs("rectangle_in_triangle", 10, argc)) return;
+    if (!Function_ArgCountIs("rectangle_in_triangle", 10, argc)) return;
     float v[10];
     for (int i = 0; i < 10; ++i)
         v[i] = Arg_GetFloat(args, i);
@@ -1100,7 +1089,7 @@ GAME_BUILTIN(rectangle_in_triangle)
 GAME_BUILTIN(rectangle_in_circle)
 {
     (void)self, (void)other;
-    if (!CountIs("rectangle_in_circle", 7, argc)) return;
+    if (!Function_ArgCountIs("rectangle_in_circle", 7, argc)) return;
     float v[7];
     for (int i = 0; i < 7; ++i)
         v[i] = Arg_GetFloat(args, i);
@@ -1116,7 +1105,7 @@ namespace
     GAME_BUILTIN(name)                                                                                       \
     {                                                                                                        \
         (void)result, (void)self, (void)other, (void)args;                                                   \
-        CountIs(#name, count, argc);                                                                         \
+        Function_ArgCountIs(#name, count, argc);                                                                         \
     }
 PENDING_BUILTIN(mp_linear_step, 4)
 PENDING_BUILTIN(mp_linear_path, 5)

@@ -9,6 +9,7 @@
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 
@@ -24,35 +25,19 @@ uint64_t TakeStamp()
     return PassCounter++;
 }
 
-// Every instance of every object listed for (type, subtype), live and not newer than the
-// stamp. The next node is read before the instance is handed on, so an instance destroyed by
-// its own event does not break the walk.
+// Every live instance of every object listed for (type, subtype).
 template <typename Visit> void WalkListed(int32_t type, int32_t subtype, Visit&& visit)
 {
-    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
-    {
-        CObjectPN* object = Object_FindByIndex(ObjectLists_Indices(type, subtype)[i]);
-        if (!object) continue;
-        SLinkedList<CInstance>::Node* next = nullptr;
-        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
-        {
-            next = node->next;
-            CInstance* instance = node->item;
-            if (!instance) break;
-            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-            visit(instance);
-        }
-    }
+    Events_WalkObjects(type, subtype, UINT64_MAX, visit);
 }
 
 void Dispatch(int32_t type, int32_t subtype, bool underMouse)
 {
     const uint64_t stamp = TakeStamp();
     const float mx = static_cast<float>(InputMouseRoomX), my = static_cast<float>(InputMouseRoomY);
-    WalkListed(type, subtype,
+    Events_WalkObjects(type, subtype, stamp,
                [&](CInstance* instance)
                {
-                   if (instance->passStamp > stamp) return;
                    if (underMouse && !instance->CollisionPoint(mx, my, true)) return;
                    PerformEventInst(instance, instance, type, subtype);
                });

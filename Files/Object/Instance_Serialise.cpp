@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Buffer/Buffer_Record.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
@@ -37,78 +38,6 @@ int32_t CInstance::*const BOX_FIELDS[] = {&CInstance::bbox_left, &CInstance::bbo
 
 // Every saved value carries at least its 4-byte kind word.
 constexpr int32_t SAVED_VALUE_MIN_BYTES = 4;
-
-class RecordWriter
-{
-  public:
-    explicit RecordWriter(IBuffer* buffer) : buffer_(buffer) {}
-
-    void Put(int32_t type, double value)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, value);
-        if (buffer_->Write(type, &v) != 0) ok_ = false;
-    }
-    void PutInt(int32_t value) { Put(buffer_s32, value); }
-    void PutFloat(float value) { Put(buffer_f32, value); }
-    void PutUint(uint32_t value) { Put(buffer_u32, value); }
-
-    bool Ok() const { return ok_; }
-
-  private:
-    IBuffer* buffer_;
-    bool ok_ = true;
-};
-
-// Typed reads that stop at the first item the buffer does not hold; later items read as 0.
-class RecordReader
-{
-  public:
-    explicit RecordReader(IBuffer* buffer) : buffer_(buffer) {}
-
-    int32_t Int()
-    {
-        ScriptValue v = Item(buffer_s32);
-        return Arg_GetInt32(&v, 0);
-    }
-    uint32_t Uint()
-    {
-        ScriptValue v = Item(buffer_u32);
-        return Arg_GetUint32(&v, 0);
-    }
-    float Float()
-    {
-        ScriptValue v = Item(buffer_f32);
-        return Arg_GetFloat(&v, 0);
-    }
-    bool Bool()
-    {
-        ScriptValue v = Item(buffer_s32);
-        return Arg_GetBool(&v, 0);
-    }
-
-    bool Ok() const { return ok_; }
-    void Fail() { ok_ = false; }
-    IBuffer* Buffer() const { return buffer_; }
-
-  private:
-    ScriptValue Item(int32_t type)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, 0.0);
-        if (!ok_) return v;
-        // An item that would run past the end is refused before the buffer is asked.
-        if (buffer_->BytesLeft() < Buffer_TypeSize(type) || buffer_->Read(type, &v) != 0)
-        {
-            ok_ = false;
-            ScriptValue_SetReal(&v, 0.0);
-        }
-        return v;
-    }
-
-    IBuffer* buffer_;
-    bool ok_ = true;
-};
 
 // A whole record as read, before any of it is applied.
 struct StagedRecord
@@ -146,24 +75,24 @@ float Clamp01(float value)
     return std::fmin(std::fmax(value, 0.0f), 1.0f);
 }
 
-void WritePathState(RecordWriter& w, const InstancePathTimelineState& p)
+void WritePathState(BufferRecordWriter& w, const InstancePathTimelineState& p)
 {
-    w.PutInt(p.path_index);
-    w.PutFloat(p.path_position);
-    w.PutFloat(p.path_positionprevious);
-    w.PutFloat(p.path_speed);
-    w.PutFloat(p.path_scale);
-    w.PutFloat(p.path_orientation);
-    w.PutInt(p.path_endaction);
-    w.PutFloat(p.pathXStart);
-    w.PutFloat(p.pathYStart);
-    w.PutInt(p.timeline_index);
-    w.PutFloat(p.timelinePrevPosition);
-    w.PutFloat(p.timeline_position);
-    w.PutFloat(p.timeline_speed);
+    w.Int(p.path_index);
+    w.Float(p.path_position);
+    w.Float(p.path_positionprevious);
+    w.Float(p.path_speed);
+    w.Float(p.path_scale);
+    w.Float(p.path_orientation);
+    w.Int(p.path_endaction);
+    w.Float(p.pathXStart);
+    w.Float(p.pathYStart);
+    w.Int(p.timeline_index);
+    w.Float(p.timelinePrevPosition);
+    w.Float(p.timeline_position);
+    w.Float(p.timeline_speed);
 }
 
-void ReadPathState(RecordReader& r, InstancePathTimelineState* p)
+void ReadPathState(BufferRecordReader& r, InstancePathTimelineState* p)
 {
     p->path_index = r.Int();
     p->path_position = Clamp01(r.Float());
@@ -181,7 +110,7 @@ void ReadPathState(RecordReader& r, InstancePathTimelineState* p)
 }
 
 // The saved variables: the count, a warning when it is not the game's, then each value.
-void ReadVariables(RecordReader& r, StagedRecord* record)
+void ReadVariables(BufferRecordReader& r, StagedRecord* record)
 {
     int32_t count = r.Int();
     if (!r.Ok()) return;
@@ -206,7 +135,7 @@ void ReadVariables(RecordReader& r, StagedRecord* record)
     }
 }
 
-bool ReadRecord(RecordReader& r, StagedRecord* record, bool withVariables)
+bool ReadRecord(BufferRecordReader& r, StagedRecord* record, bool withVariables)
 {
     record->id = r.Int();
     record->flags = r.Uint();
@@ -245,34 +174,34 @@ bool CInstance::Save(IBuffer* buffer)
 {
     if (!buffer) return false;
     if (instFlags & INSTANCE_FLAG_BBOX_DIRTY) Compute_BoundingBox(this, true);
-    RecordWriter w(buffer);
-    w.PutInt(id);
-    w.PutUint(instFlags);
-    w.PutInt(object_index);
-    w.PutInt(sprite_index);
-    w.PutFloat(image_index);
-    w.PutFloat(image_speed);
-    w.PutFloat(image_xscale);
-    w.PutFloat(image_yscale);
-    w.PutFloat(image_angle);
-    w.PutFloat(image_alpha);
-    w.PutUint(image_blend);
-    w.PutInt(mask_index);
-    w.PutFloat(depth);
+    BufferRecordWriter w(buffer);
+    w.Int(id);
+    w.Uint(instFlags);
+    w.Int(object_index);
+    w.Int(sprite_index);
+    w.Float(image_index);
+    w.Float(image_speed);
+    w.Float(image_xscale);
+    w.Float(image_yscale);
+    w.Float(image_angle);
+    w.Float(image_alpha);
+    w.Uint(image_blend);
+    w.Int(mask_index);
+    w.Float(depth);
     for (float CInstance::*field : MOTION_FIELDS)
-        w.PutFloat(this->*field);
+        w.Float(this->*field);
     for (int32_t CInstance::*edge : BOX_FIELDS)
-        w.PutInt(this->*edge);
-    w.PutInt((instFlags & INSTANCE_FLAG_PERSISTENT) ? 1 : 0);
+        w.Int(this->*edge);
+    w.Int((instFlags & INSTANCE_FLAG_PERSISTENT) ? 1 : 0);
     for (int32_t alarmValue : alarm)
-        w.PutInt(alarmValue);
-    w.PutInt(pathState ? 1 : 0);
+        w.Int(alarmValue);
+    w.Int(pathState ? 1 : 0);
     if (pathState) WritePathState(w, *pathState);
-    w.PutInt(layer);
+    w.Int(layer);
     if (slotCount != 0)
     {
         int32_t count = Code_Variable_InstanceCount();
-        w.PutInt(count);
+        w.Int(count);
         for (int32_t i = 0; i < count && w.Ok(); ++i)
             ScriptValue_Serialise(GetVarRef(i), buffer);
     }
@@ -282,7 +211,7 @@ bool CInstance::Save(IBuffer* buffer)
 bool CInstance::Load(IBuffer* buffer, bool addToObjectLists)
 {
     if (!buffer) return false;
-    RecordReader r(buffer);
+    BufferRecordReader r(buffer);
     StagedRecord record;
     if (!ReadRecord(r, &record, slotCount != 0)) return false;
 

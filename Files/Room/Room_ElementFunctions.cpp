@@ -15,6 +15,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
@@ -49,25 +50,14 @@ void SetBool(ScriptValue* result, bool b)
     ScriptValue_SetBool(result, b);
 }
 
-// The report text is built only on the error path, so a correct call costs a comparison.
-void ReportWrongCount(const char* prefix, const char* name, const char* suffix)
-{
-    std::string text = prefix;
-    text += name;
-    text += suffix;
-    Error_Report(text.c_str(), false);
-}
-bool CountIs(const char* name, int expected, int argc)
-{
-    if (argc == expected) return true;
-    ReportWrongCount("", name, "() - wrong number of arguments");
-    return false;
-}
 // The tile element members whose message quotes their name.
 bool QuotedCountIs(const char* name, int expected, int argc)
 {
     if (argc == expected) return true;
-    ReportWrongCount("\"", name, "\"() - wrong number of arguments");
+    std::string text = "\"";
+    text += name;
+    text += "\"() - wrong number of arguments";
+    Error_Report(text.c_str(), false);
     return false;
 }
 
@@ -117,7 +107,7 @@ template <typename E> E* FindElement(CRoom* room, const ScriptValue* args, int n
 void DestroyElement(ScriptValue* result, const char* name, int argc, ScriptValue* args)
 {
     SetReal(result, -1.0);
-    if (!CountIs(name, 1, argc)) return;
+    if (!Function_ArgCountIs(name, 1, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     int32_t id = Arg_GetInt32(args, 0);
@@ -148,7 +138,7 @@ void BackgroundMember(ScriptValue* result, const char* name, int count, double p
                       ScriptValue* args, Fn fn)
 {
     SetReal(result, preset);
-    if (!CountIs(name, count, argc)) return;
+    if (!Function_ArgCountIs(name, count, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     auto* e = FindElement<CLayerBackgroundElement>(room, args, 0, LAYER_ELEMENT_BACKGROUND);
@@ -161,7 +151,7 @@ void SpriteMember(ScriptValue* result, const char* name, int count, double prese
                   ScriptValue* args, Fn fn)
 {
     SetReal(result, preset);
-    if (!CountIs(name, count, argc)) return;
+    if (!Function_ArgCountIs(name, count, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     auto* e = FindElement<CLayerSpriteElement>(room, args, 0, LAYER_ELEMENT_SPRITE);
@@ -185,7 +175,7 @@ template <typename Fn>
 void TilemapMember(ScriptValue* result, const char* name, int count, int argc, ScriptValue* args, Fn fn)
 {
     SetReal(result, -1.0);
-    if (!CountIs(name, count, argc)) return;
+    if (!Function_ArgCountIs(name, count, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     if (auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP)) fn(*tm);
@@ -234,7 +224,7 @@ struct PixelTarget
                                                    const char* notFound, const char* corrupted,
                                                    const char* noTileSet, PixelTarget* out)
 {
-    if (!CountIs(name, count, argc)) return false;
+    if (!Function_ArgCountIs(name, count, argc)) return false;
     CRoom* room = TargetRoom();
     if (!room) return false;
     out->tilemap = FindTilemapWithLayer(room, args, &out->layer);
@@ -264,7 +254,7 @@ void TileMember(ScriptValue* result, const char* name, bool quoted, int count, d
                 ScriptValue* args, Fn fn)
 {
     SetReal(result, preset);
-    if (!(quoted ? QuotedCountIs(name, count, argc) : CountIs(name, count, argc))) return;
+    if (!(quoted ? QuotedCountIs(name, count, argc) : Function_ArgCountIs(name, count, argc))) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     if (auto* e = FindElement<CLayerTileElement>(room, args, 0, LAYER_ELEMENT_TILE)) fn(*e);
@@ -292,7 +282,7 @@ double Unsigned(int32_t v)
 ELEMENT_BUILTIN(layer_background_get_id)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_background_get_id", 1, argc)) return;
+    if (!Function_ArgCountIs("layer_background_get_id", 1, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     if (CLayer* layer = FindLayerArg(room, args, 0))
@@ -302,7 +292,7 @@ ELEMENT_BUILTIN(layer_background_get_id)
 ELEMENT_BUILTIN(layer_background_exists)
 {
     SetReal(result, 0.0);
-    if (!CountIs("layer_background_exists", 2, argc)) return;
+    if (!Function_ArgCountIs("layer_background_exists", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     if (CLayer* layer = FindLayerArg(room, args, 0))
@@ -312,7 +302,7 @@ ELEMENT_BUILTIN(layer_background_exists)
 ELEMENT_BUILTIN(layer_background_create)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_background_create", 2, argc)) return;
+    if (!Function_ArgCountIs("layer_background_create", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
@@ -384,7 +374,7 @@ BACKGROUND_GET(get_speed, 0.0, s.imageSpeed)
 ELEMENT_BUILTIN(layer_sprite_get_id)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_sprite_get_id", 2, argc)) return;
+    if (!Function_ArgCountIs("layer_sprite_get_id", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
@@ -396,7 +386,7 @@ ELEMENT_BUILTIN(layer_sprite_get_id)
 ELEMENT_BUILTIN(layer_sprite_exists)
 {
     SetReal(result, 0.0);
-    if (!CountIs("layer_sprite_exists", 2, argc)) return;
+    if (!Function_ArgCountIs("layer_sprite_exists", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     if (CLayer* layer = FindLayerArg(room, args, 0))
@@ -406,7 +396,7 @@ ELEMENT_BUILTIN(layer_sprite_exists)
 ELEMENT_BUILTIN(layer_sprite_create)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_sprite_create", 4, argc)) return;
+    if (!Function_ArgCountIs("layer_sprite_create", 4, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
@@ -470,7 +460,7 @@ SPRITE_GET(get_y, 0.0, e.y)
 ELEMENT_BUILTIN(layer_tilemap_get_id)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_tilemap_get_id", 1, argc)) return;
+    if (!Function_ArgCountIs("layer_tilemap_get_id", 1, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
@@ -485,7 +475,7 @@ ELEMENT_BUILTIN(layer_tilemap_get_id)
 ELEMENT_BUILTIN(layer_tilemap_exists)
 {
     SetReal(result, 0.0);
-    if (!CountIs("layer_tilemap_exists", 2, argc)) return;
+    if (!Function_ArgCountIs("layer_tilemap_exists", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
@@ -500,7 +490,7 @@ ELEMENT_BUILTIN(layer_tilemap_exists)
 ELEMENT_BUILTIN(layer_tilemap_create)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_tilemap_create", 6, argc)) return;
+    if (!Function_ArgCountIs("layer_tilemap_create", 6, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
@@ -651,7 +641,7 @@ ELEMENT_BUILTIN(tilemap_get_y)
 ELEMENT_BUILTIN(tilemap_get)
 {
     SetReal(result, -1.0);
-    if (!CountIs("tilemap_get", 3, argc)) return;
+    if (!Function_ArgCountIs("tilemap_get", 3, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
@@ -676,11 +666,7 @@ ELEMENT_BUILTIN(tilemap_get)
 ELEMENT_BUILTIN(tilemap_get_at_pixel)
 {
     SetReal(result, -1.0);
-    if (argc != 3)
-    {
-        ReportWrongCount("", "tilemap_get_at_pixel", "() - wrong number of arguments");
-        return;
-    }
+    if (!Function_ArgCountIs("tilemap_get_at_pixel", 3, argc)) return;
     CRoom* room = LayerTargetRoom == -1 ? CurrentRoom : TargetRoom();
     if (!room) return;
     const int32_t id = IdArg(args, 0);
@@ -739,7 +725,7 @@ ELEMENT_BUILTIN(tilemap_get_cell_y_at_pixel)
 ELEMENT_BUILTIN(tilemap_clear)
 {
     SetReal(result, -1.0);
-    if (!CountIs("tilemap_clear", 2, argc)) return;
+    if (!Function_ArgCountIs("tilemap_clear", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer;
@@ -758,7 +744,7 @@ ELEMENT_BUILTIN(tilemap_clear)
 ELEMENT_BUILTIN(draw_tilemap)
 {
     SetReal(result, -1.0);
-    if (!CountIs("draw_tilemap", 3, argc)) return;
+    if (!Function_ArgCountIs("draw_tilemap", 3, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
@@ -780,7 +766,7 @@ ELEMENT_BUILTIN(draw_tilemap)
 ELEMENT_BUILTIN(draw_tile)
 {
     SetReal(result, -1.0);
-    if (!CountIs("draw_tile", 5, argc)) return;
+    if (!Function_ArgCountIs("draw_tile", 5, argc)) return;
     const CBackground* set = Background_Data(Arg_GetInt32(args, 0));
     if (!set)
     {
@@ -802,7 +788,7 @@ ELEMENT_BUILTIN(draw_tile)
 ELEMENT_BUILTIN(tilemap_set_global_mask)
 {
     SetReal(result, -1.0);
-    if (!CountIs("tilemap_set_global_mask", 1, argc)) return;
+    if (!Function_ArgCountIs("tilemap_set_global_mask", 1, argc)) return;
     Tilemap_GlobalMask = Arg_GetUint32(args, 0);
 }
 
@@ -815,7 +801,7 @@ ELEMENT_BUILTIN(tilemap_get_global_mask)
 ELEMENT_BUILTIN(tilemap_set_mask)
 {
     SetReal(result, -1.0);
-    if (!CountIs("tilemap_set_mask", 2, argc)) return;
+    if (!Function_ArgCountIs("tilemap_set_mask", 2, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
@@ -836,7 +822,7 @@ ELEMENT_BUILTIN(tilemap_get_mask)
 ELEMENT_BUILTIN(tilemap_get_frame)
 {
     SetReal(result, -1.0);
-    if (!CountIs("tilemap_get_frame", 1, argc)) return;
+    if (!Function_ArgCountIs("tilemap_get_frame", 1, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     auto* tm = FindElement<CLayerTilemapElement>(room, args, 0, LAYER_ELEMENT_TILEMAP);
@@ -857,7 +843,7 @@ template <typename Fn>
 void CellValue(ScriptValue* result, const char* reportedName, int count, int argc, Fn fn)
 {
     SetReal(result, -1.0);
-    if (!CountIs(reportedName, count, argc)) return;
+    if (!Function_ArgCountIs(reportedName, count, argc)) return;
     result->real = fn();
 }
 uint32_t ArgCell(const ScriptValue* args, int n)
@@ -945,7 +931,7 @@ ELEMENT_BUILTIN(layer_tile_exists)
 ELEMENT_BUILTIN(layer_tile_create)
 {
     SetReal(result, -1.0);
-    if (!CountIs("layer_tile_create", 8, argc)) return;
+    if (!Function_ArgCountIs("layer_tile_create", 8, argc)) return;
     CRoom* room = TargetRoom();
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);

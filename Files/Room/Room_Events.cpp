@@ -35,31 +35,9 @@ uint64_t TakeSerial()
     return PassCounter++;
 }
 
-// The common walk: every live instance of every object of the (type, subtype) list that
-// existed when the pass began. The next node is read before the instance is handed on, so
-// an instance destroyed by its own event does not break the walk.
-template <typename Visit> void WalkObjects(int32_t type, int32_t subtype, uint64_t serial, Visit&& visit)
-{
-    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
-    {
-        CObjectPN* object = Object_FindByIndex(ObjectLists_Indices(type, subtype)[i]);
-        if (!object) continue;
-        SLinkedList<CInstance>::Node* next = nullptr;
-        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
-        {
-            next = node->next;
-            CInstance* instance = node->item;
-            if (!instance) break;
-            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-            if (instance->passStamp > serial) continue;
-            visit(instance);
-        }
-    }
-}
-
 void FireOn(int32_t type, int32_t subtype)
 {
-    WalkObjects(type, subtype, TakeSerial(),
+    Events_WalkObjects(type, subtype, TakeSerial(),
                 [&](CInstance* instance) { PerformEventInst(instance, instance, type, subtype); });
 }
 
@@ -301,7 +279,7 @@ void HandleAlarm()
 {
     for (int32_t k = 0; k < INSTANCE_ALARM_COUNT; ++k)
     {
-        WalkObjects(EVENT_ALARM, k, TakeSerial(),
+        Events_WalkObjects(EVENT_ALARM, k, TakeSerial(),
                     [k](CInstance* instance)
                     {
                         if (instance->GetAlarm(k) >= 0) instance->SetAlarm(k, instance->GetAlarm(k) - 1);
@@ -331,7 +309,7 @@ void HandleOther()
     if (!room) return;
     const double width = room->width, height = room->height;
 
-    WalkObjects(EVENT_OTHER, OTHER_OUTSIDE_ROOM, TakeSerial(),
+    Events_WalkObjects(EVENT_OTHER, OTHER_OUTSIDE_ROOM, TakeSerial(),
                 [&](CInstance* instance)
                 {
                     bool outside;
@@ -356,7 +334,7 @@ void HandleOther()
                     instance->instFlags |= INSTANCE_FLAG_OUTSIDE_ROOM;
                 });
 
-    WalkObjects(EVENT_OTHER, OTHER_INTERSECT_BOUNDARY, TakeSerial(),
+    Events_WalkObjects(EVENT_OTHER, OTHER_INTERSECT_BOUNDARY, TakeSerial(),
                 [&](CInstance* instance)
                 {
                     bool crosses;
@@ -384,7 +362,7 @@ void HandleOther()
     {
         if (!areas[i].active || ObjectLists_Count(EVENT_OTHER, OTHER_OUTSIDE_VIEW_0 + i) == 0) continue;
         const ViewArea& area = areas[i];
-        WalkObjects(EVENT_OTHER, OTHER_OUTSIDE_VIEW_0 + i, serial,
+        Events_WalkObjects(EVENT_OTHER, OTHER_OUTSIDE_VIEW_0 + i, serial,
                     [&](CInstance* instance)
                     {
                         if (OutsideView(instance, area))
@@ -396,7 +374,7 @@ void HandleOther()
     {
         if (!areas[i].active || ObjectLists_Count(EVENT_OTHER, OTHER_BOUNDARY_VIEW_0 + i) == 0) continue;
         const ViewArea& area = areas[i];
-        WalkObjects(EVENT_OTHER, OTHER_BOUNDARY_VIEW_0 + i, serial,
+        Events_WalkObjects(EVENT_OTHER, OTHER_BOUNDARY_VIEW_0 + i, serial,
                     [&](CInstance* instance)
                     {
                         if (OnViewBoundary(instance, area))
@@ -486,7 +464,7 @@ void HandleAsyncCompletions()
 void AsyncEvent_Fire(int32_t subtype)
 {
     if (subtype < 60 || subtype > 75 || subtype == 65) return;
-    WalkObjects(EVENT_OTHER, subtype, TakeSerial(),
+    Events_WalkObjects(EVENT_OTHER, subtype, TakeSerial(),
                 [subtype](CInstance* instance)
                 { PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, subtype); });
 }

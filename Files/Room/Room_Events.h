@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+
 // Step kinds of HandleStep (the subtype of event type 3).
 constexpr int32_t STEP_NORMAL = 0;
 constexpr int32_t STEP_BEGIN = 1;
@@ -18,6 +23,29 @@ constexpr int32_t OTHER_BOUNDARY_VIEW_0 = 50;
 
 // Instance flag bit 13: the instance was outside the room at its last test.
 constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
+
+// The walk of the event passes: every live instance of every object of the (type, subtype)
+// list whose creation serial is not above `serial` (instances made during the pass wait for
+// the next one). The next node is read before the instance is handed on, so an instance
+// destroyed by its own event does not break the walk.
+template <typename Visit> void Events_WalkObjects(int32_t type, int32_t subtype, uint64_t serial, Visit&& visit)
+{
+    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
+    {
+        CObjectPN* object = Object_FindByIndex(ObjectLists_Indices(type, subtype)[i]);
+        if (!object) continue;
+        SLinkedList<CInstance>::Node* next = nullptr;
+        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
+        {
+            next = node->next;
+            CInstance* instance = node->item;
+            if (!instance) break;
+            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+            if (instance->passStamp > serial) continue;
+            visit(instance);
+        }
+    }
+}
 
 // Fires (3, kind) on every live instance of every object that has it.
 void HandleStep(int32_t kind);

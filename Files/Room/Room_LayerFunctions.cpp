@@ -44,11 +44,7 @@ void ReportError(const char* text)
 // "NAME() - wrong number of arguments" unless the count is the expected one.
 bool CountIs(const char* name, int expected, int argc)
 {
-    if (argc == expected) return true;
-    std::string text = name;
-    text += "() - wrong number of arguments";
-    ReportError(text.c_str());
-    return false;
+    return Function_ArgCountIs(name, expected, argc);
 }
 
 // The same check with the member's own error text.

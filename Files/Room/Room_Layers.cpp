@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Buffer/Buffer_Record.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Class.h"
@@ -1250,89 +1251,6 @@ void Room_UpdateLayers(CRoom* room)
 
 namespace
 {
-// Typed writes of the layer record; false once the buffer refused one.
-class LayerRecordWriter
-{
-  public:
-    explicit LayerRecordWriter(IBuffer* buffer) : buffer_(buffer) {}
-    void Put(int32_t type, double value)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, value);
-        if (buffer_->Write(type, &v) != 0) ok_ = false;
-    }
-    void Int(int32_t value) { Put(buffer_s32, value); }
-    void Uint(uint32_t value) { Put(buffer_u32, value); }
-    void Float(float value) { Put(buffer_f32, value); }
-    void Text(const char* text)
-    {
-        if (buffer_->WriteString(text) != 0) ok_ = false;
-    }
-    bool Ok() const { return ok_; }
-
-  private:
-    IBuffer* buffer_;
-    bool ok_ = true;
-};
-
-// Typed reads that stop at the first item the buffer does not hold; later items read as 0.
-class LayerRecordReader
-{
-  public:
-    explicit LayerRecordReader(IBuffer* buffer) : buffer_(buffer) {}
-    int32_t Int()
-    {
-        ScriptValue v = Item(buffer_s32);
-        return Arg_GetInt32(&v, 0);
-    }
-    uint32_t Uint()
-    {
-        ScriptValue v = Item(buffer_u32);
-        return Arg_GetUint32(&v, 0);
-    }
-    float Float()
-    {
-        ScriptValue v = Item(buffer_f32);
-        return Arg_GetFloat(&v, 0);
-    }
-    // A new text of the memory manager (the caller frees it); null, and the reader failed,
-    // when there is none.
-    char* Text()
-    {
-        if (!ok_) return nullptr;
-        char* text = buffer_->BytesLeft() > 0 ? buffer_->ReadString() : nullptr;
-        if (!text) ok_ = false;
-        return text;
-    }
-    // A count of records of at least minBytes each that the rest of the buffer can hold.
-    int32_t Count(int64_t minBytes)
-    {
-        int32_t n = Int();
-        if (n < 0 || static_cast<int64_t>(n) * minBytes > buffer_->BytesLeft()) ok_ = false;
-        return ok_ ? n : 0;
-    }
-    // Whether the rest of the buffer holds count items of size bytes.
-    bool Fits(int64_t count, int64_t size) const { return ok_ && count <= buffer_->BytesLeft() / size; }
-    void Fail() { ok_ = false; }
-    bool Ok() const { return ok_; }
-
-  private:
-    ScriptValue Item(int32_t type)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, 0.0);
-        if (!ok_) return v;
-        if (buffer_->BytesLeft() < Buffer_TypeSize(type) || buffer_->Read(type, &v) != 0)
-        {
-            ok_ = false;
-            ScriptValue_SetReal(&v, 0.0);
-        }
-        return v;
-    }
-    IBuffer* buffer_;
-    bool ok_ = true;
-};
-
 // Element names are not owned by their elements: restored names are kept once each for the
 // rest of the run.
 const char* KeptName(const char* text)
@@ -1368,7 +1286,7 @@ void Layer_EnsureScriptInstance()
 bool Room_WriteLayer(const CLayer* layer, IBuffer* buffer)
 {
     if (!layer || !buffer) return false;
-    LayerRecordWriter w(buffer);
+    BufferRecordWriter w(buffer);
     w.Int(layer->id);
     w.Text(layer->name);
     w.Int(layer->depth);
@@ -1473,7 +1391,7 @@ bool Room_ReadLayer(CRoom* room, IBuffer* buffer)
 {
     if (!room || !buffer) return false;
     // The whole record is read before anything changes.
-    LayerRecordReader r(buffer);
+    BufferRecordReader r(buffer);
     CLayer head;
     head.id = r.Int();
     char* name = r.Text();

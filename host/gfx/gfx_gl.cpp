@@ -8,6 +8,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "host/gfx/gfx_device.h"
 #include "host/gfx/gfx_common.h"
+#include "host/os/os_library.h"
 #include "host/window/window.h"
 
 #include <SDL2/SDL.h>
@@ -170,22 +171,6 @@ GLenum Topology(GfxPrimitive p)
 }
 
 
-// The video driver, EGL and Mesa keep allocations for the life of the process and free
-// them nowhere; under the leak checker the calls that make them are marked so that they are
-// not reported. Allocations of this layer itself stay checked.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" void __lsan_disable();
-extern "C" void __lsan_enable();
-struct LibraryAllocations
-{
-    LibraryAllocations() { __lsan_disable(); }
-    ~LibraryAllocations() { __lsan_enable(); }
-};
-#else
-struct LibraryAllocations
-{
-};
-#endif
 
 // The names of the program's inputs: words `in_...` declared as `in [qualifiers] type name`.
 std::vector<std::string> DeclaredInputs(const std::string& src)

@@ -3,27 +3,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "host/os/os_library.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
-// Making a GL-capable window loads the GL driver, which keeps allocations for the life of the
-// process; under the leak checker that call is marked so that they are not reported.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" void __lsan_disable();
-extern "C" void __lsan_enable();
-struct LibraryAllocations
-{
-    LibraryAllocations() { __lsan_disable(); }
-    ~LibraryAllocations() { __lsan_enable(); }
-};
-#else
-struct LibraryAllocations
-{
-};
-#endif
-
 // A client size that the program itself set and whose size-change event is still due.
 int s_ownWidth = -1, s_ownHeight = -1;
 SDL_Cursor* s_cursors[15] = {};
@@ -152,7 +138,7 @@ SDL_Window* WindowCreateStyled(const char* title, int x, int y, int width, int h
         flags |= SDL_WINDOW_BORDERLESS;
     if (sizeable)
         flags |= SDL_WINDOW_RESIZABLE;
-    LibraryAllocations library;
+    [[maybe_unused]] LibraryAllocations library;
     SetGLPixelFormat();
     SDL_Window* window =
         SDL_CreateWindow(title ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);

@@ -248,6 +248,13 @@ bool Runner_InitSubsystems()
 
     // The services the engine's modules offer each other.
     GR_Display_InstallHooks();
+    GR_DisplayServices display = GR_Display_Services();
+    display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
+    display.overlayFrameEnd = DebugOverlay_EndFrame;
+    GR_Display_SetServices(display);
+    GR_SetupServices setup{};
+    setup.initDebugOverlay = DebugOverlay_Init;
+    GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;

@@ -95,6 +95,7 @@ void CentreWindow()
 void GR_Display_SetDeviceFactory(GR_DeviceFactory factory) { s_factory = factory ? factory : CreateGLDevice; }
 GfxDevice* GR_Display_Device() { return s_device; }
 void GR_Display_SetServices(const GR_DisplayServices& services) { s_services = services; }
+const GR_DisplayServices& GR_Display_Services() { return s_services; }
 
 // ---------------------------------------------------------------------------------------------
 // Failed-call report

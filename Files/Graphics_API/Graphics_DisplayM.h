@@ -78,6 +78,7 @@ struct GR_DisplayServices
     void (*overlayFrameEnd)();
 };
 void GR_Display_SetServices(const GR_DisplayServices& services);
+const GR_DisplayServices& GR_Display_Services();
 
 // Device, swap chain, window mode.
 bool GR_Display_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t flags);

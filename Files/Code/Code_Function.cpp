@@ -195,10 +195,8 @@ void BuiltinCallSlot_BindAll(BuiltinCallSlot* const* slots)
     }
 }
 
-bool Function_ArgCountIs(const char* name, int expected, int argc)
+bool Function_ReportArgCount(const char* name)
 {
-    if (argc == expected) return true;
-    // The text is built only on the error path, so a correct call costs a comparison.
     std::string text = name;
     text += "() - wrong number of arguments";
     Error_Report(text.c_str(), false);

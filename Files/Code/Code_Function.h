@@ -88,5 +88,10 @@ struct BuiltinCallSlot
 void BuiltinCallSlot_BindAll(BuiltinCallSlot* const* slots);
 
 // The wrong-argument-count check of the built-ins: reports "NAME() - wrong number of
-// arguments" (not fatal) unless argc is the expected count; true when it is.
-bool Function_ArgCountIs(const char* name, int expected, int argc);
+// arguments" (not fatal) unless argc is the expected count; true when it is. The check is
+// inline so that a correct call costs one comparison; the report is out of line.
+bool Function_ReportArgCount(const char* name);
+inline bool Function_ArgCountIs(const char* name, int expected, int argc)
+{
+    return argc == expected || Function_ReportArgCount(name);
+}

@@ -481,7 +481,6 @@ CInstance::~CInstance()
     delete skeleton;
     skeleton = nullptr;
     GC_UnregisterObject(this);
-    CollisionTree_Remove(this);
 }
 
 // ---- Ids and the instance-id table ------------------------------------------------------------------

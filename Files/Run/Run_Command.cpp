@@ -179,6 +179,8 @@ void Instance_Change(CInstance* instance, int32_t object, bool performEvents)
         PerformEventInst(instance, instance, EVENT_DESTROY, 0);
         PerformEventInst(instance, instance, EVENT_CLEANUP, 0);
     }
+    // The entry is made again for the new object when its box is next brought up to date.
+    CollisionTree_Remove(instance);
     instance->ChangeObject(object);
     if (performEvents)
     {

@@ -15,6 +15,7 @@
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Pondrel.h"
@@ -495,6 +496,25 @@ TEST_F(CollisionTreeTest, MovesAreEnteredAtTheNextFlushAndDestructionLeavesNothi
     EXPECT_TRUE(InTree(RTreeRect{-10000, -10000, 10000, 10000}).empty());
     EXPECT_EQ(CollisionTree_DirtyCount(), 0);
     EXPECT_EQ(CollisionTree_MovedList().Count(), 0);
+}
+
+TEST_F(CollisionTreeTest, ChangingObjectTakesTheInstanceOutUntilItsBoxIsNextUpdated)
+{
+    CObjectPN* tracked = world.AddObject(0, "tracked");
+    CObjectPN* other = world.AddObject(1, "other");
+    world.Link();
+    tracked->flags |= OBJECT_FLAG_COLLISION_EVENTS;
+    other->flags |= OBJECT_FLAG_COLLISION_EVENTS;
+    CInstance* i = Make(0, 0, 0);
+    CollisionTree_AddInstance(i);
+    ASSERT_EQ(InTree(RTreeRect{5, 5, 5, 5}), std::vector<CInstance*>{i});
+    Instance_Change(i, 1, false);
+    EXPECT_TRUE(InTree(RTreeRect{5, 5, 5, 5}).empty());
+    EXPECT_FALSE(i->instFlags & INSTANCE_FLAG_IN_TREE);
+    i->ApplyObjectChange();
+    i->SetSpriteIndex(sprite); // the new object's sprite marks the box as moved
+    CollisionTree_Flush();
+    EXPECT_EQ(InTree(RTreeRect{5, 5, 5, 5}), std::vector<CInstance*>{i});
 }
 
 TEST_F(CollisionTreeTest, ABoxChangedDuringASearchIsMovedAfterIt)

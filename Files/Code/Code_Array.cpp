@@ -126,7 +126,7 @@ ScriptValue* ScriptValue::ElementRef(ScriptValue* value, int32_t index)
     }
     ValueArray* array = value->arr;
     int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
-    if (!array->owner) array->owner = value;
+    array->owner.SetIfNone(value);
     if (row < 0 || row >= array->rowCount)
     {
         VM_RuntimeError("first index out of bounds request %d maximum size is %d", row, array->rowCount);
@@ -171,7 +171,7 @@ bool ScriptValue_GetElement(ScriptValue* out, ScriptValue* source, int32_t index
         return true;
     }
     ValueArray* array = source->arr;
-    if (array && !array->owner) array->owner = source;
+    if (array) array->owner.SetIfNone(source);
     if (index == ARRAY_INDEX_NONE)
     {
         ScriptValue::Assign(out, source);
@@ -193,13 +193,13 @@ void ScriptValue_SetElement(ScriptValue* destination, const ScriptValue* newValu
 {
     if (index == ARRAY_INDEX_NONE)
     {
-        if (newValue->Is(ValueKind::Array) && newValue->arr && !newValue->arr->owner)
-            newValue->arr->owner = const_cast<ScriptValue*>(newValue);
+        if (newValue->Is(ValueKind::Array) && newValue->arr)
+            newValue->arr->owner.SetIfNone(const_cast<ScriptValue*>(newValue));
         ScriptValue::Assign(destination, newValue);
         return;
     }
     PrepareForWrite(destination);
-    if (destination->arr && !destination->arr->owner) destination->arr->owner = destination;
+    if (destination->arr) destination->arr->owner.SetIfNone(destination);
     ValueArray_SetElement(destination, newValue, index);
 }
 

@@ -296,7 +296,7 @@ void Constant_Add(const char* name, const ScriptValue* value)
         {
             ScriptValue& v = s_values[i];
             if (v.Is(ValueKind::Array) && v.arr &&
-                reinterpret_cast<uintptr_t>(v.arr->owner) ==
+                reinterpret_cast<uintptr_t>(static_cast<ScriptValue*>(v.arr->owner)) ==
                     oldValues + sizeof(ScriptValue) * static_cast<size_t>(i))
                 v.arr->owner = &v;
         }

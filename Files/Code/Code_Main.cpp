@@ -28,7 +28,7 @@ void CopyPayload(ScriptValue* dst, const ScriptValue* src, ScriptValue* ownerCan
         if (dst->arr)
         {
             dst->arr->refCount.fetch_add(1, std::memory_order_relaxed);
-            if (!dst->arr->owner) dst->arr->owner = ownerCandidate;
+            dst->arr->owner.SetIfNone(ownerCandidate);
         }
         break;
     case ValueKind::Object:
@@ -56,7 +56,7 @@ void FreeArray(ScriptValue* value)
     bool last = false;
     {
         RefCountLock lock;
-        if (array->owner == value) array->owner = nullptr;
+        array->owner.Replace(value, nullptr);
         last = array->refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1;
         if (last)
         {
@@ -112,7 +112,7 @@ ScriptValue* ScriptValue::Assign(ScriptValue* dst, const ScriptValue* src)
         // own element): store the new value first, then release the old contents, so the
         // source is read before it goes and no owner ever points at released storage.
         ScriptValue old = *dst;
-        if (old.Is(ValueKind::Array) && old.arr->owner == dst) old.arr->owner = &old;
+        if (old.Is(ValueKind::Array)) old.arr->owner.Replace(dst, &old);
         dst->kind = copy.kind;
         dst->flags = copy.flags;
         dst->i64 = 0;

@@ -109,11 +109,37 @@ struct ArrayRow
     ScriptValue* values;
 };
 
+// The value an array belongs to (null: none; writes through any other value copy first).
+// The collector's thread may clear it while releasing a value it frees, so every access is
+// atomic; no ordering beyond the reference count's is needed.
+class ArrayOwner
+{
+  public:
+    operator ScriptValue*() const { return m_value.load(std::memory_order_relaxed); }
+    ArrayOwner& operator=(ScriptValue* value)
+    {
+        m_value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    // Becomes the value when the array has no owner.
+    void SetIfNone(ScriptValue* value) { Replace(nullptr, value); }
+    // Becomes `to` when `from` is the owner (null: the owner is cleared).
+    void Replace(ScriptValue* from, ScriptValue* to)
+    {
+        // A plain load first: the common case (another owner) then costs no locked instruction.
+        if (m_value.load(std::memory_order_relaxed) == from)
+            m_value.compare_exchange_strong(from, to, std::memory_order_relaxed);
+    }
+
+  private:
+    std::atomic<ScriptValue*> m_value;
+};
+
 struct ValueArray
 {
     RefCount refCount;
     ArrayRow* rows;
-    ScriptValue* owner;
+    ArrayOwner owner;
     uint32_t printMark;
     int32_t rowCount;
 };

@@ -5,28 +5,9 @@
 #include <cmath>
 
 #include "Files/Graphics_API/TexturesM.h"
-#include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Reader.h"
 
 BackgroundBitmapHooks BackgroundBitmapServices;
-
-namespace
-{
-constexpr uint64_t PAGE_ENTRY_SIZE = 22; // eleven 16-bit fields
-}
-
-bool BackgroundPageEntry_Read(const GameDataReader& image, uint64_t offset, BackgroundPageEntry* out)
-{
-    if (offset == 0 || !image.Has(offset, PAGE_ENTRY_SIZE)) return false;
-    BackgroundPageEntry e;
-    int16_t* fields[11] = {&e.sourceX, &e.sourceY, &e.sourceWidth, &e.sourceHeight, &e.targetX, &e.targetY,
-                           &e.targetWidth, &e.targetHeight, &e.untrimmedWidth, &e.untrimmedHeight, &e.page};
-    for (int i = 0; i < 11; ++i)
-        if (!image.I16(offset + 2ull * i, fields[i])) return false;
-    e.offset = static_cast<uint32_t>(offset);
-    *out = e;
-    return true;
-}
 
 CBackground::CBackground()
 {
@@ -44,10 +25,9 @@ void CBackground::Clear()
     bitmap = nullptr;
     width = height = 0;
     transparent = smooth = preload = 0;
-    pageEntry = BackgroundPageEntry();
-    hasPageEntry = false;
+    pageEntry = nullptr;
+    ownEntry = TexturePageEntry{};
     pageEntryOwned = false;
-    entryImage = nullptr;
     FreeTexture();
     tileWidth = tileHeight = 0;
     tileBorderX = tileBorderY = 0;
@@ -71,15 +51,14 @@ bool CBackground::LoadFromGameData(const GameDataReader& image, uint64_t record,
     preload = flagPreload != 0;
     if (entryOffset != 0)
     {
-        if (!BackgroundPageEntry_Read(image, entryOffset, &pageEntry))
+        pageEntry = TexturePage_GameDataEntry(image, entryOffset);
+        if (!pageEntry)
         {
             Clear();
             return false;
         }
-        hasPageEntry = true;
-        entryImage = image.base;
-        width = pageEntry.untrimmedWidth;
-        height = pageEntry.untrimmedHeight;
+        width = pageEntry->ow;
+        height = pageEntry->oh;
     }
     if (format >= 2 && version2)
     {
@@ -119,12 +98,10 @@ bool CBackground::LoadFromGameData(const GameDataReader& image, uint64_t record,
     return true;
 }
 
-bool CBackground::GetPageEntry(BackgroundPageEntry* out) const
+bool CBackground::GetPageEntry(TexturePageEntry* out) const
 {
-    if (!hasPageEntry) return false;
-    *out = pageEntry;
-    if (!pageEntryOwned && entryImage && GameDataView.base == entryImage)
-        BackgroundPageEntry_Read(GameDataView, pageEntry.offset, out);
+    if (!pageEntry) return false;
+    *out = *pageEntry;
     return true;
 }
 
@@ -162,12 +139,10 @@ void CBackground::Assign(const CBackground* source)
     smooth = source->smooth;
     preload = source->preload;
     bool shared = false;
-    if (source->hasPageEntry && !source->pageEntryOwned)
+    if (source->pageEntry && !source->pageEntryOwned)
     {
-        // The game data's entry is shared (a decoded copy of the same record).
+        // The game data's decoded entry is shared.
         pageEntry = source->pageEntry;
-        hasPageEntry = true;
-        entryImage = source->entryImage;
         shared = true;
     }
     if (source->bitmap && BackgroundBitmapServices.copy) bitmap = BackgroundBitmapServices.copy(source->bitmap);
@@ -178,30 +153,26 @@ void CBackground::Assign(const CBackground* source)
 bool CBackground::MakeOwnPixels()
 {
     if (bitmap) return false;
-    if (!hasPageEntry || !BackgroundBitmapServices.readPageEntry) return false;
+    if (!pageEntry || !BackgroundBitmapServices.readPageEntry) return false;
     // scale = target width / source width, truncated. An entry whose target is narrower than
     // its source (or whose source width is 0) would give 0 and divide by it: scale 1 then.
-    int32_t scale = pageEntry.sourceWidth > 0 ? pageEntry.targetWidth / pageEntry.sourceWidth : 1;
+    int32_t scale = pageEntry->w > 0 ? pageEntry->cropWidth / pageEntry->w : 1;
     if (scale < 1) scale = 1;
     int32_t w = 0, h = 0;
-    CBitmap32* pixels = BackgroundBitmapServices.readPageEntry(&pageEntry, scale, &w, &h);
+    CBitmap32* pixels = BackgroundBitmapServices.readPageEntry(pageEntry, scale, &w, &h);
     if (!pixels) return false;
     bitmap = pixels;
     width = w;
     height = h;
-    if (!pageEntryOwned)
-    {
-        pageEntry = BackgroundPageEntry();
-        hasPageEntry = false;
-    }
+    if (!pageEntryOwned) pageEntry = nullptr; // the shared entry gives way to an own one
     RecreateTexture();
     MakePageEntry();
     // The page entry existed before (a copy always has one here): the rebuilt entry covers
     // the scaled size.
-    pageEntry.targetWidth = static_cast<int16_t>(pageEntry.targetWidth * scale);
-    pageEntry.targetHeight = static_cast<int16_t>(pageEntry.targetHeight * scale);
-    pageEntry.untrimmedWidth = pageEntry.targetWidth;
-    pageEntry.untrimmedHeight = pageEntry.targetHeight;
+    ownEntry.cropWidth = static_cast<int16_t>(ownEntry.cropWidth * scale);
+    ownEntry.cropHeight = static_cast<int16_t>(ownEntry.cropHeight * scale);
+    ownEntry.ow = ownEntry.cropWidth;
+    ownEntry.oh = ownEntry.cropHeight;
     return true;
 }
 
@@ -220,12 +191,9 @@ void CBackground::RecreateTexture()
 
 void CBackground::MakePageEntry()
 {
-    if (hasPageEntry && !pageEntryOwned) return; // the game data's entry stays
-    BackgroundPageEntry entry;
-    entry.sourceWidth = entry.targetWidth = entry.untrimmedWidth = static_cast<int16_t>(width);
-    entry.sourceHeight = entry.targetHeight = entry.untrimmedHeight = static_cast<int16_t>(height);
-    entry.page = static_cast<int16_t>(texture);
-    pageEntry = entry;
-    hasPageEntry = true;
+    if (pageEntry && !pageEntryOwned) return; // the game data's entry stays
+    const int16_t w = static_cast<int16_t>(width), h = static_cast<int16_t>(height);
+    ownEntry = TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, static_cast<int16_t>(texture)};
+    pageEntry = &ownEntry;
     pageEntryOwned = true;
 }

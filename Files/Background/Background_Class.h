@@ -4,22 +4,10 @@
 
 #include <cstdint>
 
+#include "Files/Graphics/Graphics_TexturePage.h"
+
 struct GameDataReader;
 class CBitmap32;
-
-// A rectangle of a texture page as a background draws through it: the eleven 16-bit fields
-// of a "TPAG" record in record order, decoded from the image.
-struct BackgroundPageEntry
-{
-    int16_t sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
-    int16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
-    int16_t untrimmedWidth = 0, untrimmedHeight = 0;
-    int16_t page = 0; // texture page of the game data, or the texture id of an own entry
-    uint32_t offset = 0; // where the record lies in the game data; 0 for an entry made here
-};
-
-// Reads the page-entry record at offset of the image; false when it lies outside.
-bool BackgroundPageEntry_Read(const GameDataReader& image, uint64_t offset, BackgroundPageEntry* out);
 
 class CBackground
 {
@@ -56,9 +44,9 @@ class CBackground
     bool GetPreload() const { return preload != 0; }
     int32_t GetTextureId() const { return texture; }
     // Copies the page entry used for drawing into *out; false when there is none. An entry of
-    // the game data (shared, not owned) is read from the loaded image each time: its page
-    // field becomes a texture id when the texture pages load, after the backgrounds.
-    bool GetPageEntry(BackgroundPageEntry* out) const;
+    // the game data is the decoded entry the texture-page step refreshes, so its page field
+    // is the page's texture id once the texture pages have loaded.
+    bool GetPageEntry(TexturePageEntry* out) const;
     bool OwnsPageEntry() const { return pageEntryOwned; }
     CBitmap32* GetBitmap() const { return bitmap; }
 
@@ -89,10 +77,11 @@ class CBackground
     uint8_t preload = 0;
     int32_t texture = -1;
     CBitmap32* bitmap = nullptr;
-    BackgroundPageEntry pageEntry; // decoded; valid when hasPageEntry
-    bool hasPageEntry = false;
-    bool pageEntryOwned = false; // made by this background rather than taken from the game data
-    const uint8_t* entryImage = nullptr; // the image a game-data entry was read from
+    // The entry drawn through: a decoded game-data entry (shared, not owned) or ownEntry;
+    // null when there is none.
+    const TexturePageEntry* pageEntry = nullptr;
+    TexturePageEntry ownEntry{}; // the entry made by this background
+    bool pageEntryOwned = false; // pageEntry is ownEntry
     int32_t tileWidth = 0, tileHeight = 0;
     int32_t tileBorderX = 0, tileBorderY = 0;
     int32_t tileColumns = 0;
@@ -113,6 +102,6 @@ struct BackgroundBitmapHooks
     // Reads the page entry's source pixels back from its page into a new bitmap of the
     // untrimmed size divided by scale, placed at the target offset divided by scale (own
     // pixels of a copy); null when they cannot be read.
-    CBitmap32* (*readPageEntry)(const BackgroundPageEntry* entry, int32_t scale, int32_t* width, int32_t* height) = nullptr;
+    CBitmap32* (*readPageEntry)(const TexturePageEntry* entry, int32_t scale, int32_t* width, int32_t* height) = nullptr;
 };
 extern BackgroundBitmapHooks BackgroundBitmapServices;

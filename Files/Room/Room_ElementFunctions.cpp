@@ -1043,8 +1043,8 @@ ELEMENT_BUILTIN(tileset_get_texture)
 {
     const CBackground* set = TileSetForTexture(argc, args);
     if (!set) return;
-    BackgroundPageEntry entry;
-    int64_t texture = set->GetPageEntry(&entry) ? entry.page : set->GetTextureId();
+    TexturePageEntry entry;
+    int64_t texture = set->GetPageEntry(&entry) ? entry.tp : set->GetTextureId();
     ScriptValue_Release(result);
     result->i64 = texture;
     result->flags = 0;
@@ -1060,23 +1060,23 @@ ELEMENT_BUILTIN(tileset_get_uvs)
     const CBackground* set = TileSetForTexture(argc, args);
     if (!set) return;
     double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    BackgroundPageEntry e;
+    TexturePageEntry e;
     if (set->GetPageEntry(&e))
     {
-        const CTexture* page = GR_Texture_GetEntry(e.page);
+        const CTexture* page = GR_Texture_GetEntry(e.tp);
         if (page && page->width > 0 && page->height > 0)
         {
             float w = static_cast<float>(page->width);
             float h = static_cast<float>(page->height);
-            uvs[0] = static_cast<float>(e.sourceX) / w;
-            uvs[1] = static_cast<float>(e.sourceY) / h;
-            uvs[2] = static_cast<float>(e.sourceX + e.targetWidth) / w;
-            uvs[3] = static_cast<float>(e.sourceY + e.targetHeight) / h;
+            uvs[0] = static_cast<float>(e.x) / w;
+            uvs[1] = static_cast<float>(e.y) / h;
+            uvs[2] = static_cast<float>(e.x + e.cropWidth) / w;
+            uvs[3] = static_cast<float>(e.y + e.cropHeight) / h;
         }
-        uvs[4] = e.targetX;
-        uvs[5] = e.targetY;
-        if (e.untrimmedWidth != 0) uvs[6] = static_cast<double>(e.sourceWidth) / e.untrimmedWidth;
-        if (e.untrimmedHeight != 0) uvs[7] = static_cast<double>(e.sourceHeight) / e.untrimmedHeight;
+        uvs[4] = e.xOffset;
+        uvs[5] = e.yOffset;
+        if (e.ow != 0) uvs[6] = static_cast<double>(e.w) / e.ow;
+        if (e.oh != 0) uvs[7] = static_cast<double>(e.h) / e.oh;
     }
     ScriptValue_Release(result);
     ScriptValue_SetKind(result, ValueKind::Array);

@@ -16,11 +16,11 @@ struct FakeBitmap
 int s_live = 0;
 int32_t s_lastScale = 0;
 
-CBitmap32* ReadBack(const BackgroundPageEntry* e, int32_t scale, int32_t* w, int32_t* h)
+CBitmap32* ReadBack(const TexturePageEntry* e, int32_t scale, int32_t* w, int32_t* h)
 {
     s_lastScale = scale;
-    *w = e->untrimmedWidth / scale;
-    *h = e->untrimmedHeight / scale;
+    *w = e->ow / scale;
+    *h = e->oh / scale;
     ++s_live;
     return reinterpret_cast<CBitmap32*>(new FakeBitmap{*w, *h});
 }
@@ -41,6 +41,7 @@ class BackgroundPixels : public ::testing::Test
     void SetUp() override
     {
         s_live = 0;
+        TexturePage_ResetGameDataEntries(); // entries are decoded once per offset
         BackgroundBitmapServices.readPageEntry = ReadBack;
         BackgroundBitmapServices.destroy = Destroy;
         BackgroundBitmapServices.copy = Copy;
@@ -48,6 +49,7 @@ class BackgroundPixels : public ::testing::Test
     void TearDown() override
     {
         BackgroundBitmapServices = BackgroundBitmapHooks();
+        TexturePage_ResetGameDataEntries();
         EXPECT_EQ(s_live, 0);
     }
 
@@ -76,6 +78,7 @@ TEST_F(BackgroundPixels, CopyGetsPixelsAndAnEntryScaledByTheEntrysScale)
     } cases[] = {{16, 32, 2}, {16, 16, 1}, {16, 8, 1} /* narrower target: 1, not 0 */, {0, 8, 1}};
     for (const Case& c : cases)
     {
+        TexturePage_ResetGameDataEntries(); // each case's image has its entry at the same offset
         std::vector<uint8_t> im = Image(c.sourceWidth, c.targetWidth);
         GameDataReader r(im.data(), im.size());
         CBackground source, copy;
@@ -85,12 +88,12 @@ TEST_F(BackgroundPixels, CopyGetsPixelsAndAnEntryScaledByTheEntrysScale)
         EXPECT_EQ(s_lastScale, c.scale);
         EXPECT_NE(copy.GetBitmap(), nullptr);
         EXPECT_EQ(copy.GetWidth(), 64 / c.scale);
-        BackgroundPageEntry e;
+        TexturePageEntry e;
         ASSERT_TRUE(copy.GetPageEntry(&e));
         EXPECT_TRUE(copy.OwnsPageEntry());
-        EXPECT_EQ(e.targetWidth, 64 / c.scale * c.scale);
-        EXPECT_EQ(e.untrimmedWidth, e.targetWidth);
-        EXPECT_EQ(e.untrimmedHeight, 32 / c.scale * c.scale);
+        EXPECT_EQ(e.cropWidth, 64 / c.scale * c.scale);
+        EXPECT_EQ(e.ow, e.cropWidth);
+        EXPECT_EQ(e.oh, 32 / c.scale * c.scale);
         EXPECT_FALSE(copy.MakeOwnPixels()); // it has a bitmap now
 
         CBackground second; // a copy of a background with pixels copies the bitmap
@@ -123,7 +126,7 @@ TEST_F(BackgroundPixels, TruncatedRecordsLeaveTheBackgroundCleared)
         CBackground b;
         EXPECT_FALSE(b.LoadFromGameData(r, 0, true)) << size;
         EXPECT_EQ(b.GetWidth(), 0);
-        BackgroundPageEntry e;
+        TexturePageEntry e;
         EXPECT_FALSE(b.GetPageEntry(&e));
     }
 }

@@ -90,14 +90,14 @@ TEST(BackgroundMain, VersionTwoRecordsReadBackWithTheirTileSets)
     EXPECT_EQ(b->GetWidth(), 20); // the entry's untrimmed size
     EXPECT_EQ(b->GetHeight(), 12);
     EXPECT_EQ(b->GetTextureId(), -1);
-    BackgroundPageEntry e;
+    TexturePageEntry e;
     ASSERT_TRUE(b->GetPageEntry(&e));
     EXPECT_FALSE(b->OwnsPageEntry());
-    EXPECT_EQ(e.sourceX, 1);
-    EXPECT_EQ(e.sourceY, 2);
-    EXPECT_EQ(e.targetX, 3);
-    EXPECT_EQ(e.targetY, 4);
-    EXPECT_EQ(e.targetWidth, 16);
+    EXPECT_EQ(e.x, 1);
+    EXPECT_EQ(e.y, 2);
+    EXPECT_EQ(e.xOffset, 3);
+    EXPECT_EQ(e.yOffset, 4);
+    EXPECT_EQ(e.cropWidth, 16);
     EXPECT_EQ(b->GetTileWidth(), 8);
     EXPECT_EQ(b->GetTileHeight(), 4);
     EXPECT_EQ(b->GetTileBorderX(), 1);
@@ -150,10 +150,10 @@ TEST(BackgroundMain, PageEntryNamesTheTextureOfItsPage)
     GameDataDescription d = Backgrounds(2);
     d.textures = {{0, 0, {1, 2, 3}}};
     ASSERT_TRUE(data.Load(GameData_Write(d)));
-    BackgroundPageEntry e;
+    TexturePageEntry e;
     ASSERT_TRUE(Background_Data(0)->GetPageEntry(&e));
     ASSERT_EQ(TextureIdCount, 1);
-    EXPECT_EQ(e.page, TextureIds[0]);
+    EXPECT_EQ(e.tp, TextureIds[0]);
 }
 
 TEST(BackgroundMain, TileAnimationAdvancesAndNeverDividesByZero)
@@ -192,9 +192,9 @@ TEST(BackgroundMain, TableOperationsKeepIndicesAndNames)
     EXPECT_EQ(copy, 6);
     EXPECT_STREQ(Background_GetName(copy), "__newbackground6");
     const CBackground* c = Background_Data(copy);
-    BackgroundPageEntry e;
+    TexturePageEntry e;
     ASSERT_TRUE(c->GetPageEntry(&e));
-    EXPECT_EQ(e.sourceX, 1);
+    EXPECT_EQ(e.x, 1);
     EXPECT_EQ(c->GetWidth(), 20);
     EXPECT_TRUE(c->GetTransparent());
     EXPECT_EQ(Background_Duplicate(1), -1);
@@ -218,7 +218,7 @@ TEST(BackgroundMain, TableOperationsKeepIndicesAndNames)
     Background_InitTextures();
     ASSERT_TRUE(Background_Data(5)->GetPageEntry(&e));
     EXPECT_TRUE(Background_Data(5)->OwnsPageEntry());
-    EXPECT_EQ(e.page, -1);
+    EXPECT_EQ(e.tp, -1);
     EXPECT_FALSE(Background_Data(3)->OwnsPageEntry());
 
     Background_ClearTable();

@@ -175,6 +175,8 @@ const InstanceArray& Instances_ForEachActive(void (*callback)(CInstance* instanc
     walk(RoomInstanceList);
     // The deactivated list holds the instances activated earlier in this pass.
     if (ActivationsPending()) walk(RoomDeactivatedList);
+    // A walk with a callback leaves the cache empty: it is rebuilt at its next use.
+    if (callback) InstanceListChanged = true;
     return s_active;
 }
 

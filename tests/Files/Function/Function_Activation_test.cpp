@@ -304,6 +304,17 @@ TEST_F(Activation, SpecialRegionListsOverrideTheRegion)
     EXPECT_FALSE(Off(farParent));
 }
 
+TEST_F(Activation, ARegionCallThatDeactivatesNothingLeavesTheActiveCacheWhole)
+{
+    CInstance* a = At(PARENT, 0, 0, 1, 1);
+    CInstance* b = At(OTHER, 5, 5, 6, 6);
+    Instances_ForEachActive(nullptr);
+    Call(F_instance_deactivate_region, nullptr, {100, 100, 10, 10, 1, 0}); // meets nobody
+    EXPECT_FALSE(Off(a) || Off(b));
+    Call(F_instance_deactivate_all, nullptr, {0});
+    EXPECT_TRUE(Off(a) && Off(b));
+}
+
 TEST_F(Activation, CachesFollowChangesOfThePassAndForgetDeletedInstances)
 {
     CInstance* a = At(PARENT, 0, 0, 1, 1);

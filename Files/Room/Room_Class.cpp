@@ -659,14 +659,17 @@ void CRoom::DeleteDeactivatedInstances()
     DeleteAll(DeactivatedList());
 }
 
-CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex)
+// A new instance joins the running room: its physics body, the active list by depth, the id
+// table, a layer (the given one, else a managed layer at its depth), the collision tree.
+CInstance* CRoom::AdmitNewInstance(CInstance* instance, CLayer* layer)
 {
-    auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
-    instance->depth = depth;
     instance->CreatePhysicsBody(physicsWorld);
     InstanceList::InsertByDepth(ActiveList(), instance);
     Instance_AddToIdTable(instance);
-    Layer_AddInstance(this, instance); // a managed layer at its depth (camera mode)
+    if (layer)
+        Layer_AddInstanceToLayer(this, layer, instance);
+    else
+        Layer_AddInstance(this, instance); // a managed layer at its depth (camera mode)
     instance->MarkMoved();
     CollisionTree_AddInstance(instance);
     InstanceListChanged = true;
@@ -674,18 +677,16 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t o
     return instance;
 }
 
-CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex)
+CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex)
 {
     auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
-    instance->CreatePhysicsBody(physicsWorld);
-    InstanceList::InsertByDepth(ActiveList(), instance);
-    Instance_AddToIdTable(instance);
-    Layer_AddInstance(this, instance); // a managed layer at its depth (camera mode)
-    instance->MarkMoved();
-    CollisionTree_AddInstance(instance);
-    InstanceListChanged = true;
-    InstanceCountChanged = true;
-    return instance;
+    instance->depth = depth;
+    return AdmitNewInstance(instance, nullptr);
+}
+
+CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex)
+{
+    return AdmitNewInstance(new CInstance(x, y, Instance_NextId(), objectIndex, true), nullptr);
 }
 
 CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t objectIndex)
@@ -693,15 +694,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
     if (!layer) return nullptr;
     auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
     instance->depth = static_cast<float>(layer->depth);
-    instance->CreatePhysicsBody(physicsWorld);
-    InstanceList::InsertByDepth(ActiveList(), instance);
-    Instance_AddToIdTable(instance);
-    Layer_AddInstanceToLayer(this, layer, instance);
-    instance->MarkMoved();
-    CollisionTree_AddInstance(instance);
-    InstanceListChanged = true;
-    InstanceCountChanged = true;
-    return instance;
+    return AdmitNewInstance(instance, layer);
 }
 
 void CRoom::AddInstance(CInstance* instance)

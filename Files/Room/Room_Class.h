@@ -239,6 +239,7 @@ class CRoom
     std::vector<RoomTile> tiles;
     int32_t tileCache = -1;
     void CreateFromDefinition(const RoomDefinition& from);
+    CInstance* AdmitNewInstance(CInstance* instance, CLayer* layer);
     // The lists the room keeps while it is not the running room (a persistent room between
     // visits); the running room's lists are RoomInstanceList and RoomDeactivatedList.
     InstanceList keptActive;

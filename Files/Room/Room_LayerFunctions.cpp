@@ -268,6 +268,13 @@ LAYER_BUILTIN(layer_add_instance)
             ReportError("layer_add_instance() - could not find specified instance");
             return;
         }
+        // Already on this layer: leaving it first would empty and destroy a managed layer of
+        // its own, so the instance stays where it is.
+        if ((instance->instFlags & INSTANCE_FLAG_ON_LAYER) && instance->layer == layer->id)
+        {
+            instance->depth = static_cast<float>(layer->depth);
+            return;
+        }
         Layer_RemoveInstance(room, instance);
         Layer_AddInstanceToLayer(room, layer, instance);
         instance->depth = static_cast<float>(layer->depth);

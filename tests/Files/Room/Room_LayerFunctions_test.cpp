@@ -17,6 +17,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -497,6 +498,36 @@ TEST_F(LayerBuiltins, PlacesActivatesAndDestroysTheInstancesOfALayer)
     CallReal(F_layer_add_instance, {"nowhere", 199999});
     EXPECT_NE(trap.LastReport().find("layer_add_instance() - could not find specified layer in current room"),
               std::string::npos);
+}
+
+// An instance added to the managed layer it already holds alone stays on it: the layer is not
+// emptied, destroyed and pooled while the instance still names it.
+TEST_F(LayerBuiltins, AddingAnInstanceToItsOwnManagedLayerKeepsIt)
+{
+    Runner.version2Data = true;
+    CInstance* instance = room.CreateInstanceAtDepth(0.0f, 0.0f, 15.0f, 0);
+    ASSERT_NE(instance, nullptr);
+    CLayer* own = Room_FindLayerById(&room, instance->layer);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->managed);
+    const int32_t ownId = own->id;
+
+    CallReal(F_layer_add_instance, {ownId, instance->id});
+    EXPECT_TRUE(instance->instFlags & INSTANCE_FLAG_ON_LAYER);
+    EXPECT_EQ(instance->layer, ownId);
+    ASSERT_EQ(Room_FindLayerById(&room, ownId), own);
+    EXPECT_EQ(own->elementCount, 1);
+    EXPECT_EQ(Room_GetInstanceLayerId(&room, instance->id), ownId);
+    EXPECT_EQ(CallReal(F_layer_has_instance, {ownId, instance->id}), 1);
+
+    // The next layer made is a clean one.
+    CLayer* fresh = Layer_Create(&room, 3, "Fresh");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, own);
+    EXPECT_EQ(fresh->first, nullptr);
+    EXPECT_EQ(fresh->elementCount, 0);
+    Room_DestroyLayers(&room);
+    Runner.version2Data = false;
 }
 
 TEST_F(LayerBuiltins, AddingAnInstanceInAStoredRoomLeavesAnUnboundElement)

@@ -702,6 +702,7 @@ void CRoom::AddInstance(CInstance* instance)
     if (!instance) return;
     InstanceList::InsertByDepth(ActiveList(), instance);
     Instance_AddToIdTable(instance);
+    Layer_AddInstance(this, instance); // its layer id's layer, else a managed one at its depth
     instance->MarkMoved();
     CollisionTree_AddInstance(instance);
     InstanceListChanged = true;

@@ -16,6 +16,7 @@
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
@@ -355,6 +356,34 @@ TEST_F(GameBuiltins, CopyTakesTheNextIdAndRunsCreateWhenAsked)
     double quiet = CallReal(F_instance_copy, self, {0});
     EXPECT_EQ(quiet, lastId + 2);
     EXPECT_TRUE(code.Calls().empty());
+}
+
+// A copy joins a layer like any instance entering the room: its original's layer when that
+// exists, else a managed layer at its depth; layer queries then find it.
+TEST_F(GameBuiltins, CopyJoinsItsOriginalsLayerOrAManagedOne)
+{
+    Runner.version2Data = true;
+    CLayer* layer = Layer_Create(&room, 40, "Units");
+    CInstance* placed = world.Spawn(0);
+    Layer_AddInstanceToLayer(&room, layer, placed);
+    CInstance* loose = world.Spawn(0);
+    loose->depth = 7.0f;
+
+    auto copyId = static_cast<int32_t>(CallReal(F_instance_copy, placed, {0}));
+    CInstance* copy = Instance_FindByID(copyId);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->instFlags & INSTANCE_FLAG_ON_LAYER);
+    EXPECT_EQ(copy->layer, layer->id);
+    EXPECT_EQ(Room_GetInstanceLayerId(&room, copyId), layer->id);
+    EXPECT_EQ(layer->elementCount, 2);
+
+    auto looseCopyId = static_cast<int32_t>(CallReal(F_instance_copy, loose, {0}));
+    CLayer* managed = Room_FindLayerAtDepth(&room, 7, true);
+    ASSERT_NE(managed, nullptr);
+    EXPECT_EQ(Room_GetInstanceLayerId(&room, looseCopyId), managed->id);
+
+    Room_DestroyLayers(&room);
+    Runner.version2Data = false;
 }
 
 TEST_F(GameBuiltins, ChangeActsOnTheCaller)

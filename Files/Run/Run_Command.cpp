@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Main.h"
@@ -561,11 +562,14 @@ bool FreeAt(CInstance* self, float x, float y, bool all)
 }
 
 // The step count of the contact moves: the maximum to the nearest integer (ties to even)
-// when above 0, else 1000.
+// when above 0, else 1000. A maximum that is not a number, infinite or beyond the 32-bit
+// range also means 1000, rather than a walk of billions of steps.
 int32_t ContactSteps(float maxDistance)
 {
     if (!(maxDistance > 0.0f)) return 1000;
-    return Real_SaturateToInt32(std::nearbyint(static_cast<double>(maxDistance)));
+    const double rounded = std::nearbyint(static_cast<double>(maxDistance));
+    if (!(rounded <= static_cast<double>(INT32_MAX))) return 1000;
+    return static_cast<int32_t>(rounded);
 }
 
 void StepOf(float direction, float* dx, float* dy)
@@ -756,13 +760,25 @@ int32_t Instance_Number(int32_t target)
                    return false;
                });
     if (target == TARGET_ALL || target >= INSTANCE_ID_FIRST || !Object_FindByIndex(target)) return count;
-    // Instances that joined the object during this pass are not in its lists yet.
-    for (const InstanceArray* pending : {&PendingObjectChange, &PendingActivationArrays.activations})
-        for (int32_t i = 0; i < pending->count; ++i)
-        {
-            const CInstance* instance = pending->elements[i];
-            if (instance && instance->IsLive() && instance->object_index == target) ++count;
-        }
+    // Instances that joined the object during this pass are not in its lists yet: those that
+    // changed object, and those activated again while they still sit in the deactivated list
+    // (one activated while in the active list is in the object's lists already). Each counts
+    // once, however many entries it has.
+    std::unordered_set<const CInstance*> counted;
+    for (int32_t i = 0; i < PendingObjectChange.count; ++i)
+    {
+        const CInstance* instance = PendingObjectChange.elements[i];
+        if (instance && instance->IsLive() && instance->object_index == target && counted.insert(instance).second)
+            ++count;
+    }
+    const InstanceArray& activated = PendingActivationArrays.activations;
+    for (int32_t i = 0; i < activated.count; ++i)
+    {
+        const CInstance* instance = activated.elements[i];
+        if (instance && instance->IsLive() && instance->object_index == target &&
+            RoomDeactivatedList.Contains(instance) && counted.insert(instance).second)
+            ++count;
+    }
     return count;
 }
 

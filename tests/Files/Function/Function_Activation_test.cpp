@@ -335,3 +335,37 @@ TEST_F(Activation, CachesFollowChangesOfThePassAndForgetDeletedInstances)
     EXPECT_EQ(Array(Instances_ForEachActive(nullptr)), (std::vector<CInstance*>{a}));
     EXPECT_TRUE(Array(Instances_ForEachDeactivated(nullptr)).empty());
 }
+
+// instance_number counts an instance once whatever the pending arrays hold: activating an
+// active caller, or flipping a sleeping instance on, off and on again in one pass.
+TEST_F(Activation, NumberCountsAnInstanceOnceWhateverItsPendingEntries)
+{
+    auto number = [](int32_t target)
+    {
+        ScriptValue args[1];
+        ScriptValue_SetReal(&args[0], target);
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        F_instance_number(&result, nullptr, nullptr, 1, args);
+        return result.real;
+    };
+    CInstance* me = At(PARENT, 0, 0, 1, 1);
+    CInstance* sleeper = At(PARENT, 0, 0, 1, 1);
+    Call(F_instance_deactivate_object, nullptr, {static_cast<double>(sleeper->id)});
+    UpdateActiveLists();
+    ASSERT_EQ(number(PARENT), 1);
+
+    Call(F_instance_activate_object, me, {-1.0});
+    Call(F_instance_activate_object, me, {-1.0});
+    EXPECT_EQ(number(PARENT), 1);
+
+    const double id = sleeper->id;
+    Call(F_instance_activate_object, nullptr, {id});
+    EXPECT_EQ(number(PARENT), 2);
+    Call(F_instance_deactivate_object, nullptr, {id});
+    EXPECT_EQ(number(PARENT), 1);
+    Call(F_instance_activate_object, nullptr, {id});
+    EXPECT_EQ(number(PARENT), 2);
+    UpdateActiveLists();
+    EXPECT_EQ(number(PARENT), 2);
+}

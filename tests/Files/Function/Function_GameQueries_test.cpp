@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,37 @@ TEST_F(QueryBuiltins, MotionBuiltinsMoveTheCallingInstance)
     EXPECT_FLOAT_EQ(self->hspeed, -5.0f);
     Call(F_move_bounce_all, self, {0});
     EXPECT_FLOAT_EQ(self->hspeed, -5.0f); // nothing in the way going left
+}
+
+// The maximum of the contact moves: rounded to the nearest integer (ties to even) when above
+// 0; 0, negative, not a number, infinite or beyond the 32-bit range mean 1000 steps.
+TEST_F(QueryBuiltins, ContactMaximaOutsideTheIntegerRangeMeanAThousandSteps)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double maximum;
+        float steps;
+    };
+    const Case cases[] = {{12.5, 12},   {13.5, 14},   {0, 1000},    {-7, 1000},  {nan, 1000},
+                          {inf, 1000},  {-inf, 1000}, {3e9, 1000},  {1e30, 1000}, {2147483520.0 * 2, 1000}};
+    CInstance* self = Make(THING, 0, 100);
+    for (const Case& c : cases)
+    {
+        self->SetPosition(0, 100);
+        Call(F_move_contact_solid, self, {0, c.maximum});
+        EXPECT_FLOAT_EQ(self->x, c.steps) << "contact " << c.maximum;
+    }
+    // Out of a wall wider than 1000 steps: the move gives up after 1000.
+    CInstance* wall = Make(WALL, 0, 100, true);
+    wall->SetImageXScale(200.0f); // 3,200 pixels wide
+    for (double maximum : {1e30, inf, nan, 5e9})
+    {
+        self->SetPosition(0, 100);
+        Call(F_move_outside_solid, self, {0, maximum});
+        EXPECT_FLOAT_EQ(self->x, 1000.0f) << "outside " << maximum;
+    }
 }
 
 TEST_F(QueryBuiltins, WrapRandomAndPaths)

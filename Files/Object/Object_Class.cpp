@@ -324,6 +324,7 @@ void WithIterator::Begin(int32_t target, CInstance* self, CInstance* other, bool
     m_position = 0;
     m_current = nullptr;
     m_source = SOURCE_DONE;
+    m_pendingVisited.clear();
     if (target == -1 || target == -2)
     {
         m_source = SOURCE_SINGLE;
@@ -392,16 +393,26 @@ void WithIterator::Settle()
     case SOURCE_DEACTIVATIONS:
     case SOURCE_ACTIVATIONS:
     {
+        // A pending entry is returned only while its instance still sits in the deactivated
+        // list (one flipped back and forth from the active list is in the object's lists
+        // already), and only once however many entries it has.
         const InstanceArray& array = m_source == SOURCE_DEACTIVATIONS ? PendingActivationArrays.deactivations
                                                                       : PendingActivationArrays.activations;
-        while (ArrayAt(array, m_position) && ArrayAt(array, m_position)->object_index != m_target)
+        CInstance* at = nullptr;
+        while ((at = ArrayAt(array, m_position)) != nullptr)
+        {
+            if (at->object_index == m_target && RoomDeactivatedList.Contains(at) &&
+                m_pendingVisited.insert(at).second)
+                break;
             ++m_position;
-        m_current = ArrayAt(array, m_position);
+        }
+        m_current = at;
         if (!m_current) NextSource();
         return;
     }
     case SOURCE_SECOND_LIST:
-        while (m_current && m_current->object_index != m_target)
+        while (m_current && (m_current->object_index != m_target ||
+                             (!m_pendingVisited.empty() && m_pendingVisited.count(m_current) != 0)))
             m_current = m_current->listNext;
         if (!m_current) m_source = SOURCE_DONE;
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "Files/Object/Object_EventMap.h"
 #include "Platform/SLinkedList.h"
@@ -183,4 +184,7 @@ class WithIterator
     int32_t m_position = 0;
     CObjectPN* m_object = nullptr;
     bool m_secondList = false;
+    // Pending entries already returned: an instance flipped more than once in a pass has
+    // several entries, and it also sits in the second list.
+    std::unordered_set<const CInstance*> m_pendingVisited;
 };

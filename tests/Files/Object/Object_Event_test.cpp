@@ -8,12 +8,14 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Action.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Timeline/Timeline_Class.h"
@@ -346,31 +348,48 @@ TEST_F(Dispatch, WithVisitsSelfOtherAllAndIds)
     EXPECT_TRUE(Visit(-4, a, b, false).empty());
 }
 
+// The object's list first, then the pending entries of instances that still sit in the
+// deactivated list (each once: one flipped back and forth from the active list is in the
+// object's list already), then the rest of the deactivated list.
 TEST_F(Dispatch, WithOverAnObjectVisitsDescendantsThenPendingThenTheSecondList)
 {
     world.AddObject(0, "parent");
     world.AddObject(1, "child", 0);
     world.AddObject(2, "other");
     world.Link();
+    CRoom room;
+    CurrentRoom = &room;
+    auto flip = [](BuiltinFunction f, const CInstance* instance)
+    {
+        ScriptValue arg, result;
+        ScriptValue_SetReal(&arg, instance->id);
+        ScriptValue_SetUndefined(&result);
+        f(&result, nullptr, nullptr, 1, &arg);
+    };
     CInstance* p = world.Spawn(0);
     CInstance* c = world.Spawn(1);
     world.Spawn(2);
-    CInstance* pendingOff = world.SpawnDetached(0);
-    CInstance* pendingChild = world.SpawnDetached(1); // only the exact object is taken from the arrays
-    CInstance* pendingOn = world.SpawnDetached(0);
-    CInstance* asleep = world.SpawnDetached(0);
-    PendingActivationArrays.deactivations.Add(pendingChild);
-    PendingActivationArrays.deactivations.Add(pendingOff);
-    PendingActivationArrays.activations.Add(pendingOn);
-    InstanceList::InsertByDepth(&RoomDeactivatedList, asleep);
+    CInstance* asleep = world.Spawn(0);
+    CInstance* back = world.Spawn(0);
+    CInstance* backChild = world.Spawn(1); // only the exact object is taken from the arrays
+    CInstance* flicker = world.Spawn(0);
+    for (CInstance* i : {asleep, back, backChild, flicker})
+        flip(F_instance_deactivate_object, i);
+    UpdateActiveLists();
+    CInstance* goingOff = world.Spawn(0);
+    flip(F_instance_deactivate_object, goingOff); // still in the object's list
+    flip(F_instance_activate_object, back);
+    flip(F_instance_activate_object, backChild);
+    flip(F_instance_activate_object, flicker);
+    flip(F_instance_deactivate_object, flicker);
+    flip(F_instance_activate_object, flicker); // three entries over both arrays
+    flip(F_instance_activate_object, p);       // active already: no entry
 
-    EXPECT_EQ(
-        Visit(0, nullptr, nullptr, false),
-        (std::vector<CInstance*>{p, c, pendingOff, pendingChild, pendingOn, asleep, pendingOff, pendingOn}));
+    EXPECT_EQ(Visit(0, nullptr, nullptr, false), (std::vector<CInstance*>{p, c, goingOff, flicker, back}));
     EXPECT_EQ(Visit(0, nullptr, nullptr, true),
-              (std::vector<CInstance*>{p, c, pendingOff, pendingChild, pendingOn, asleep, pendingOff,
-                                       pendingOn, asleep}));
-    EXPECT_EQ(Visit(1, nullptr, nullptr, false), (std::vector<CInstance*>{c, pendingChild, pendingChild}));
+              (std::vector<CInstance*>{p, c, goingOff, flicker, back, asleep}));
+    EXPECT_EQ(Visit(1, nullptr, nullptr, false), (std::vector<CInstance*>{c, backChild}));
     EXPECT_EQ(Visit(9, nullptr, nullptr, true), std::vector<CInstance*>{});
-    InstanceList::Remove(&RoomDeactivatedList, asleep);
+    UpdateActiveLists();
+    CurrentRoom = nullptr;
 }

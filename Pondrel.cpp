@@ -259,6 +259,7 @@ bool Runner_InitSubsystems()
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();
+    InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     RegisterBuiltinGroups();
 
     ProcessMessages();

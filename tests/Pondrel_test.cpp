@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Files/Function/Function_Game.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Events.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
@@ -169,6 +171,31 @@ TEST_F(RunnerProcess, GameEndInRoomCreationCodeGivesTheExitCode)
     setenv("PONDREL_EXIT_AFTER_FRAMES", "1000", 1); // the game ends itself long before
     EXPECT_EQ(Run({"-game", WriteGame()}), 7);
     EXPECT_FALSE(exits.Exited());
+}
+
+// The start-up gates the mouse pass on the window-visible flag: installed by the time the
+// game's first room starts, and following the flag.
+TEST_F(RunnerProcess, StartUpGatesTheMousePassOnTheWindowVisibleFlag)
+{
+    Input_EventsReset();
+    static bool installed, shownVisible, hiddenVisible;
+    installed = shownVisible = false;
+    hiddenVisible = true;
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       installed = InputEvents.windowVisible != nullptr;
+                       if (!installed) return;
+                       shownVisible = InputEvents.windowVisible();
+                       Window_Visible = false;
+                       hiddenVisible = InputEvents.windowVisible();
+                       Window_Visible = true;
+                   });
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    EXPECT_TRUE(installed);
+    EXPECT_TRUE(shownVisible);
+    EXPECT_FALSE(hiddenVisible);
+    Input_EventsReset();
 }
 
 TEST_F(RunnerProcess, ExitPathRunsTheReturnGameInASecondTurn)

@@ -23,6 +23,7 @@ int32_t (*Window_GetMouseRoomY)(int32_t device) = nullptr;
 bool g_WindowActive = true;
 int32_t g_WindowRequestWidth = -1;
 int32_t g_WindowRequestHeight = -1;
+bool Window_Visible = true;
 bool g_CameraMode = false;
 bool g_TextureInterpolation = false;
 

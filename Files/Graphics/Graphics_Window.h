@@ -44,6 +44,9 @@ extern bool g_WindowActive;
 // Pending client-size request of the display change: -1 / -1 when none.
 extern int32_t g_WindowRequestWidth;
 extern int32_t g_WindowRequestHeight;
+// Whether the window counts as visible: true from the start and never cleared; the mouse
+// pass runs only while it is set.
+extern bool Window_Visible;
 // Camera mode: the game data declares the camera-and-layer format (header version >= 2).
 extern bool g_CameraMode;
 // The game option "interpolate colours between pixels".

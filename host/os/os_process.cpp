@@ -9,13 +9,37 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
 namespace
 {
 ExitHook s_exitHook = nullptr;
+
+// A program not waited for runs on; a detached thread collects it when it ends, so that no
+// ended child is left behind as a zombie.
+void ReapWhenDone(pid_t pid)
+{
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    try
+    {
+        std::thread(
+            [pid]
+            {
+                while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+                {
+                }
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread could be made: the child is left uncollected.
+    }
 }
+} // namespace
 
 void OS_SetExitHook(ExitHook hook)
 {
@@ -51,8 +75,7 @@ bool OS_SpawnProcess(const char* const* argv, const char* folder, bool wait, voi
 
     if (!wait)
     {
-        // Not waited for: collected now if it has already ended, else left to run on.
-        waitpid(pid, nullptr, WNOHANG);
+        ReapWhenDone(pid);
         return true;
     }
     for (;;)

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Files/IO/Win32/FileSystem.h"
@@ -115,4 +118,44 @@ TEST(FileSystemPrograms, ArgumentsReachTheProgramAsGivenWithoutAShell)
     EXPECT_FALSE(TempFolder::Exists(work + "/injected"));
     EXPECT_FALSE(TempFolder::Exists(work + "/sub"));
     EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/plain.txt"));
+}
+
+namespace
+{
+// The children of this process that still exist, ended ones (zombies) included.
+int ChildCount()
+{
+    int count = 0;
+    const std::string me = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...: the name may hold spaces and parentheses.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == me) ++count;
+    }
+    return count;
+}
+} // namespace
+
+TEST(FileSystemPrograms, ProgramsNotWaitedForAreCollectedWhenTheyEnd)
+{
+    ASSERT_EQ(ChildCount(), 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(ExecuteProgram("true", nullptr, nullptr, false));
+    int left = ChildCount();
+    for (int tries = 0; left > 0 && tries < 200; ++tries)
+    {
+        usleep(25 * 1000);
+        left = ChildCount();
+    }
+    EXPECT_EQ(left, 0);
 }

@@ -26,6 +26,7 @@ int32_t s_codeTableCapacity = 0;
 void ClearFields(CCode* code)
 {
     code->next = nullptr;
+    code->prev = nullptr;
     code->kind = 0;
     code->status = 0;
     code->sourceText = "";
@@ -46,16 +47,16 @@ void ClearFields(CCode* code)
 
 void Unlink(CCode* code)
 {
-    for (CCode** link = &CodeListHead; *link; link = &(*link)->next)
-    {
-        if (*link == code)
-        {
-            *link = code->next;
-            code->next = nullptr;
-            --CodeListCount;
-            return;
-        }
-    }
+    // A body without a link back is in the list only as its head.
+    if (code->prev)
+        code->prev->next = code->next;
+    else if (CodeListHead == code)
+        CodeListHead = code->next;
+    else
+        return;
+    if (code->next) code->next->prev = code->prev;
+    code->next = code->prev = nullptr;
+    --CodeListCount;
 }
 
 // Whether a code index names a body this program can run.
@@ -125,6 +126,7 @@ CCode::CCode(int32_t codeIndex, int flag)
     if (codeIndex >= 0)
     {
         next = CodeListHead;
+        if (next) next->prev = this;
         CodeListHead = this;
         ++CodeListCount;
     }

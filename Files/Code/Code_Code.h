@@ -53,6 +53,7 @@ class CCode
     CCode& operator=(const CCode&) = delete;
 
     CCode* next;
+    CCode* prev; // the link back: a body leaves the list without a walk from its head
     int32_t kind;
     uint8_t status;
     const char* sourceText;

@@ -1,6 +1,7 @@
 // Code bodies: binding to compiled functions, the code table, running a body and the constant kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,60 @@ TEST_F(CodeBodies, TheListHoldsIndexedBodiesUntilTheyGo)
     EXPECT_EQ(CodeListHead, head);
     CodeListHead = nullptr; // the stale entry must not be walked by later deletes
     CodeListCount = before;
+}
+
+// Walks the list from its head: every link back names the body before it, and the count
+// matches. Returns the bodies in list order.
+static std::vector<CCode*> WalkCodeList()
+{
+    std::vector<CCode*> seen;
+    CCode* previous = nullptr;
+    for (CCode* body = CodeListHead; body; body = body->next)
+    {
+        EXPECT_EQ(body->prev, previous);
+        seen.push_back(body);
+        previous = body;
+        if (seen.size() > 1000) break; // a cycle
+    }
+    EXPECT_EQ(static_cast<int32_t>(seen.size()), CodeListCount);
+    return seen;
+}
+
+TEST_F(CodeBodies, ReleasingBodiesInAnyOrderKeepsTheListWhole)
+{
+    constexpr int N = 12;
+    // Orders of release by creation number: oldest first (as the game's release runs),
+    // newest first, alternating ends, and a scrambled one.
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+        {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+        {0, 11, 1, 10, 2, 9, 3, 8, 4, 7, 5, 6},
+        {5, 2, 9, 0, 11, 7, 3, 8, 1, 10, 6, 4},
+    };
+    const int32_t before = CodeListCount;
+    for (const auto& order : orders)
+    {
+        std::vector<CCode*> bodies;
+        for (int i = 0; i < N; ++i)
+            bodies.push_back(new CCode(i % TestCode::EVENTS, 0));
+        std::vector<CCode*> listed = WalkCodeList();
+        ASSERT_EQ(static_cast<int32_t>(listed.size()), before + N);
+        for (int i = 0; i < N; ++i)
+            EXPECT_EQ(listed[i], bodies[N - 1 - i]); // newest at the head
+        std::vector<bool> gone(N, false);
+        for (int k : order)
+        {
+            delete bodies[k];
+            gone[k] = true;
+            listed = WalkCodeList();
+            std::vector<CCode*> expected;
+            for (int i = N - 1; i >= 0; --i)
+                if (!gone[i]) expected.push_back(bodies[i]);
+            listed.resize(std::min(listed.size(), expected.size()));
+            EXPECT_EQ(listed, expected);
+        }
+        EXPECT_EQ(CodeListCount, before);
+    }
 }
 
 TEST_F(CodeBodies, TheCodeTableGivesIdsInOrderAndNullForMissingCode)

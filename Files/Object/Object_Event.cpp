@@ -10,6 +10,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Timeline/Timeline_Class.h"
@@ -126,6 +127,82 @@ void PerformEventAll(int32_t type, int32_t subtype)
             continue;
         }
         PerformEvent(instance, instance, instance->object_index, type, subtype);
+    }
+}
+
+EventRun::EventRun(int32_t objectIndex, int32_t type, int32_t subtype)
+    : m_objectIndex(objectIndex), m_type(type), m_subtype(subtype)
+{
+    if (CObjectPN* object = Object_FindByIndex(objectIndex)) m_event = object->FindEvent(type, subtype);
+    // The bodies Code_Execute calls straight: compiled events of kind 1 or 2.
+    const CCode* code = m_event ? m_event->code : nullptr;
+    if (code && code->compiled && code->compiled->event &&
+        (code->kind == CODE_KIND_CODE || code->kind == CODE_KIND_SCRIPT) && !CommandLine.oldExec &&
+        type != EVENT_CLEANUP)
+        m_body = code->compiled->event;
+}
+
+bool EventRun::Enter()
+{
+    if (m_entered) return true;
+    if (++EventDepth > EVENT_DEPTH_LIMIT)
+    {
+        Error_ReportAction(
+            "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+            true);
+        --EventDepth;
+        return false;
+    }
+    m_savedType = CurrentEventType;
+    m_savedSubtype = CurrentEventSubtype;
+    m_savedObject = CurrentEventObject;
+    m_savedRelative = ArgumentRelative;
+    CurrentEventType = m_type;
+    CurrentEventSubtype = m_subtype;
+    CurrentEventObject = m_event->owner;
+    m_entered = true;
+    return true;
+}
+
+void EventRun::Leave()
+{
+    if (!m_entered) return;
+    CurrentEventType = m_savedType;
+    CurrentEventSubtype = m_savedSubtype;
+    CurrentEventObject = m_savedObject;
+    ArgumentRelative = m_savedRelative;
+    --EventDepth;
+    m_entered = false;
+}
+
+void EventRun::PerformOther(CInstance* instance)
+{
+    if (!instance) return;
+    if (instance->object_index != m_objectIndex)
+    {
+        // Not of this object (any more): its own object's handler, outside this run.
+        Leave();
+        PerformEventInst(instance, instance, m_type, m_subtype);
+        return;
+    }
+    if (m_type == EVENT_CLEANUP)
+    {
+        if (RuntimeErrorPending) return;
+    }
+    else if (RoomSwitchCode != ROOM_SWITCH_NONE && !Event_RunsDuringRoomSwitch(instance, m_type))
+    {
+        return;
+    }
+    if (!m_event || !Enter()) return;
+    if (m_body)
+    {
+        ArgumentRelative = 0;
+        RuntimeErrorPending = false;
+        m_body(instance, instance);
+    }
+    else
+    {
+        m_event->Execute(instance, instance);
     }
 }
 

@@ -35,10 +35,27 @@ uint64_t TakeSerial()
     return PassCounter++;
 }
 
+// The walk of Events_WalkObjects with each object's handler run on its instances as one run.
 void FireOn(int32_t type, int32_t subtype)
 {
-    Events_WalkObjects(type, subtype, TakeSerial(),
-                [&](CInstance* instance) { PerformEventInst(instance, instance, type, subtype); });
+    const uint64_t serial = TakeSerial();
+    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
+    {
+        const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
+        CObjectPN* object = Object_FindByIndex(objectIndex);
+        if (!object) continue;
+        EventRun run(objectIndex, type, subtype);
+        SLinkedList<CInstance>::Node* next = nullptr;
+        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
+        {
+            next = node->next;
+            CInstance* instance = node->item;
+            if (!instance) break;
+            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+            if (instance->passStamp > serial) continue;
+            run.Perform(instance);
+        }
+    }
 }
 
 // ---- Timelines -------------------------------------------------------------------------

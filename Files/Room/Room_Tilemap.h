@@ -1,6 +1,6 @@
 // Room_Tilemap: tilemap cells and tile values. A cell is a 32-bit value: a tile index into a
 // tile set (a background with tile information) and three orientation flags. A tilemap is a
-// grid of such cells placed in the room; the layer element of a tilemap owns one.
+// grid of such cells placed in the room; the tilemap layer element holds the grid.
 //
 // Pixel look-ups lie on the road of the game's collision scripts (many calls per step), so
 // the pixel-to-cell arithmetic is inline here.
@@ -157,90 +157,3 @@ inline int32_t Tilemap_FrameOf(float time)
 {
     return std::isfinite(time) && time >= 0.0f && time < 2147483520.0f ? static_cast<int32_t>(time) : 0;
 }
-
-// ---------------------------------------------------------------------------------------
-// Tilemap
-
-class CTilemap
-{
-  public:
-    int32_t tileSet = -1; // index of the background used as tile set
-    float x = 0, y = 0;
-    float frameTime = 0; // animation frame time, kept below the tile set's frames per tile
-    uint32_t mask = TILE_DEFAULT_MASK;
-
-    CTilemap() = default;
-
-    int32_t Width() const { return width; }
-    int32_t Height() const { return height; }
-    // A tilemap of 0 cells has no cell array (the built-ins report it as corrupted).
-    bool HasCells() const { return !cells.empty(); }
-    const uint32_t* Cells() const { return cells.data(); }
-    // The cells as a grid; const members only read through it.
-    TilemapGrid Grid() const
-    {
-        TilemapGrid g;
-        g.cells = cells.empty() ? nullptr : const_cast<uint32_t*>(cells.data());
-        g.width = width;
-        g.height = height;
-        return g;
-    }
-    uint32_t EffectiveMask() const { return mask & Tilemap_GlobalMask; }
-    // The animation frame the cells are drawn with.
-    int32_t Frame() const { return Tilemap_FrameOf(frameTime); }
-
-    // A new grid of width x height empty cells (none when either is 0 or less).
-    void Create(int32_t newWidth, int32_t newHeight);
-    // The grid with the given cells (row by row, exactly width x height of them, as stored
-    // in the game data); false, with the tilemap left as it was, when the count differs.
-    bool Assign(int32_t newWidth, int32_t newHeight, const std::vector<uint32_t>& values);
-    // Back to a new element's state: no tile set, no cells, default mask.
-    void Reset();
-
-    bool Get(int32_t cx, int32_t cy, uint32_t* out) const { return Tilemap_GetCell(Grid(), cx, cy, out); }
-    bool Set(uint32_t value, int32_t cx, int32_t cy, const CBackground* set)
-    {
-        return Tilemap_SetCell(Grid(), EffectiveMask(), set, value, cx, cy);
-    }
-    void Clear(uint32_t value) { Tilemap_ClearCells(Grid(), value); }
-    // New size; values below 1 become 1. Cells keep their places: growing adds empty cells
-    // on the right and at the bottom, shrinking drops cells there.
-    void Resize(int32_t newWidth, int32_t newHeight);
-
-    // Pixel look-ups for a tilemap on a layer with offsets (layerX, layerY), with cells and
-    // an existing tile set (the callers check those first).
-    bool CellAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, int32_t* cx,
-                     int32_t* cy) const
-    {
-        return Tilemap_CellAtPixel(Grid(), set, x + layerX, y + layerY, px, py, cx, cy);
-    }
-    bool GetAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, uint32_t* out) const
-    {
-        return Tilemap_GetAtPixel(Grid(), set, x + layerX, y + layerY, px, py, out);
-    }
-    bool SetAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, uint32_t value)
-    {
-        return Tilemap_SetAtPixel(Grid(), EffectiveMask(), set, x + layerX, y + layerY, px, py, value);
-    }
-    int32_t CellXAtPixel(const CBackground& set, float layerX, float layerY, double px, double py) const
-    {
-        return Tilemap_CellXAtPixel(Grid(), set, x + layerX, y + layerY, px, py);
-    }
-    int32_t CellYAtPixel(const CBackground& set, float layerX, float layerY, double px, double py) const
-    {
-        return Tilemap_CellYAtPixel(Grid(), set, x + layerX, y + layerY, px, py);
-    }
-
-    // One step of animation at stepsPerSecond steps per second.
-    void Animate(const CBackground* set, double stepsPerSecond)
-    {
-        frameTime = Tilemap_AdvanceFrame(set, frameTime, stepsPerSecond);
-    }
-    // The frame-table entry drawn for cell (cx, cy): 0 outside, for an empty cell, and for a
-    // cell whose index (after the effective mask) lies outside the tile set.
-    uint32_t TileIdAt(const CBackground* set, int32_t cx, int32_t cy) const;
-
-  private:
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> cells; // width x height, row by row; empty when either is 0
-};

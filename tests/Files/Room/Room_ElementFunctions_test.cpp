@@ -342,6 +342,35 @@ TEST_F(ElementFunctions, PixelLookUpsAddTheLayerOffsets)
     EXPECT_EQ(trap.LastReport(), "tilemap_get_at_pixel() - could not find tileset for this map");
 }
 
+TEST_F(ElementFunctions, ResizingATilemapKeepsCellsInPlace)
+{
+    // A 4 x 4 map whose cell (cx, cy) holds tile 1 + cx with the row in the bits above the
+    // index (the tile set has 8 tiles).
+    double id = NewTilemap(0, 0);
+    auto value = [](int32_t cx, int32_t cy) { return static_cast<double>(1 + cx + (cy << 19)); };
+    auto cells = [&](int32_t width, int32_t height)
+    {
+        EXPECT_EQ(CallReal(F_tilemap_get_width, {Real(id)}), width);
+        EXPECT_EQ(CallReal(F_tilemap_get_height, {Real(id)}), height);
+        std::vector<double> all;
+        for (int32_t cy = 0; cy < height; ++cy)
+            for (int32_t cx = 0; cx < width; ++cx)
+                all.push_back(CallReal(F_tilemap_get, {Real(id), Real(cx), Real(cy)}));
+        return all;
+    };
+    for (int32_t cy = 0; cy < 4; ++cy)
+        for (int32_t cx = 0; cx < 4; ++cx)
+            CallReal(F_tilemap_set, {Real(id), Real(value(cx, cy)), Real(cx), Real(cy)});
+    CallReal(F_tilemap_set_width, {Real(id), Real(2)});
+    CallReal(F_tilemap_set_height, {Real(id), Real(5)});
+    EXPECT_EQ(cells(2, 5), (std::vector<double>{value(0, 0), value(1, 0), value(0, 1), value(1, 1), value(0, 2),
+                                                value(1, 2), value(0, 3), value(1, 3), 0, 0}));
+    CallReal(F_tilemap_set_width, {Real(id), Real(-3)}); // below 1 becomes 1
+    CallReal(F_tilemap_set_width, {Real(id), Real(3)});
+    EXPECT_EQ(cells(3, 5), (std::vector<double>{value(0, 0), 0, 0, value(0, 1), 0, 0, value(0, 2), 0, 0, value(0, 3),
+                                                0, 0, 0, 0, 0}));
+}
+
 TEST_F(ElementFunctions, TilemapsAreFoundByTheLayerNameResizedAndCleared)
 {
     double id = NewTilemap(0, 0);

@@ -1,5 +1,6 @@
 // Tilemaps: the cell-value helpers, setting cells through the two masks, pixel-to-cell with
-// layer offsets and edges, resizing, clearing, and animation with the tile set's frames.
+// layer offsets and edges, clearing, and animation with the tile set's frames, on the cells
+// of a tilemap element as the built-ins and the drawing reach them.
 #include "Files/Room/Room_Tilemap.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "Files/Room/Room_Layers.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "tests/support/TestConsole.h"
 
@@ -46,17 +48,62 @@ struct TileSet
     }
 };
 
-// A tilemap whose cell (cx, cy) holds 1 + cx + 100 * cy.
-CTilemap Numbered(int32_t width, int32_t height, float x = 0, float y = 0)
+// A tilemap element whose cells live in the test, reached through its grid and effective
+// mask as the built-ins reach them.
+struct Map
 {
-    CTilemap map;
-    map.Create(width, height);
-    map.x = x;
-    map.y = y;
-    for (int32_t cy = 0; cy < height; ++cy)
-        for (int32_t cx = 0; cx < width; ++cx)
+    std::vector<uint32_t> storage;
+    CLayerTilemapElement e;
+
+    Map(int32_t width, int32_t height, float x = 0, float y = 0)
+    {
+        if (width > 0 && height > 0) storage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        e.cells = storage.empty() ? nullptr : storage.data();
+        e.width = width;
+        e.height = height;
+        e.x = x;
+        e.y = y;
+    }
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+
+    bool Set(uint32_t value, int32_t cx, int32_t cy, const CBackground* set)
+    {
+        return Tilemap_SetCell(e.Grid(), e.EffectiveMask(), set, value, cx, cy);
+    }
+    bool Get(int32_t cx, int32_t cy, uint32_t* out) const { return Tilemap_GetCell(e.Grid(), cx, cy, out); }
+    // Pixel look-ups with the tilemap on a layer with offsets (layerX, layerY).
+    bool GetAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, uint32_t* out) const
+    {
+        return Tilemap_GetAtPixel(e.Grid(), set, e.x + layerX, e.y + layerY, px, py, out);
+    }
+    bool SetAtPixel(const CBackground& set, float layerX, float layerY, double px, double py, uint32_t value)
+    {
+        return Tilemap_SetAtPixel(e.Grid(), e.EffectiveMask(), set, e.x + layerX, e.y + layerY, px, py, value);
+    }
+    int32_t CellXAtPixel(const CBackground& set, float layerX, float layerY, double px, double py) const
+    {
+        return Tilemap_CellXAtPixel(e.Grid(), set, e.x + layerX, e.y + layerY, px, py);
+    }
+    int32_t CellYAtPixel(const CBackground& set, float layerX, float layerY, double px, double py) const
+    {
+        return Tilemap_CellYAtPixel(e.Grid(), set, e.x + layerX, e.y + layerY, px, py);
+    }
+    // What the drawing takes for cell (cx, cy) (0 outside the grid).
+    uint32_t TileIdAt(const CBackground* set, int32_t cx, int32_t cy) const
+    {
+        uint32_t cell = 0;
+        if (!Get(cx, cy, &cell)) return 0;
+        return Tilemap_CellTileId(set, cell, e.EffectiveMask(), e.Frame());
+    }
+};
+
+// A tilemap element whose cell (cx, cy) holds 1 + cx + 100 * cy.
+void Number(Map& map)
+{
+    for (int32_t cy = 0; cy < map.e.height; ++cy)
+        for (int32_t cx = 0; cx < map.e.width; ++cx)
             EXPECT_TRUE(map.Set(static_cast<uint32_t>(1 + cx + 100 * cy), cx, cy, nullptr));
-    return map;
 }
 
 struct GlobalMaskGuard
@@ -103,10 +150,9 @@ TEST(Tilemap, SetChecksTheMaskedIndexAndStoresTheValueAsGiven)
     CapturedConsole console;
     GlobalMaskGuard guard;
     TileSet tiles(16, 16, 8);
-    CTilemap map;
-    map.Create(4, 3);
+    Map map(4, 3);
 
-    map.mask = 0x7FFFFFF8;
+    map.e.mask = 0x7FFFFFF8;
     EXPECT_FALSE(map.Set(9, 1, 1, &tiles.set)); // masked index 8 is not below 8
     EXPECT_EQ(console.Text(), "tilemap_set() - tile index outside tile set size\n");
     uint32_t got = 1;
@@ -117,9 +163,9 @@ TEST(Tilemap, SetChecksTheMaskedIndexAndStoresTheValueAsGiven)
     EXPECT_EQ(got, 7u);
 
     // The global mask takes part as well.
-    map.mask = TILE_DEFAULT_MASK;
+    map.e.mask = TILE_DEFAULT_MASK;
     Tilemap_GlobalMask = 0x7FFFFFF8;
-    EXPECT_EQ(map.EffectiveMask(), 0x7FFFFFF8u);
+    EXPECT_EQ(map.e.EffectiveMask(), 0x7FFFFFF8u);
     console.Clear();
     EXPECT_FALSE(map.Set(9, 0, 0, &tiles.set));
     EXPECT_TRUE(console.Contains("tile index outside tile set size"));
@@ -129,7 +175,7 @@ TEST(Tilemap, SetChecksTheMaskedIndexAndStoresTheValueAsGiven)
     EXPECT_TRUE(map.Set(0x80000003u, 2, 0, &tiles.set));
     ASSERT_TRUE(map.Get(2, 0, &got));
     EXPECT_EQ(got, 0x80000003u);
-    EXPECT_EQ(Tilemap_CellTileId(&tiles.set, got, map.EffectiveMask(), 0), 103u);
+    EXPECT_EQ(Tilemap_CellTileId(&tiles.set, got, map.e.EffectiveMask(), 0), 103u);
 
     // Without a tile set nothing is checked.
     EXPECT_TRUE(map.Set(100000, 3, 2, nullptr));
@@ -146,9 +192,8 @@ TEST(Tilemap, SetChecksTheMaskedIndexAndStoresTheValueAsGiven)
     }
     EXPECT_EQ(console.Text(), "");
 
-    CTilemap none;
-    none.Create(0, 5);
-    EXPECT_FALSE(none.HasCells());
+    Map none(0, 5);
+    EXPECT_FALSE(none.e.Grid().HasCells());
     EXPECT_FALSE(none.Set(1, 0, 0, nullptr));
     EXPECT_EQ(console.Text(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
 }
@@ -156,7 +201,8 @@ TEST(Tilemap, SetChecksTheMaskedIndexAndStoresTheValueAsGiven)
 TEST(Tilemap, PixelToCellFollowsPositionLayerOffsetAndEdges)
 {
     TileSet tiles(16, 8, 1000);
-    CTilemap map = Numbered(4, 3, 100, 20); // 64 x 24 pixels
+    Map map(4, 3, 100, 20); // 64 x 24 pixels
+    Number(map);
     const float layerX = 50, layerY = -10;  // so the map covers x 150..214, y 10..34
 
     struct Case
@@ -190,7 +236,8 @@ TEST(Tilemap, PixelJustInsideTheRightEdgeReadsTheLastColumn)
     // With 3-pixel tiles the single-precision reciprocal is a little above 1/3: the pixel
     // just below 30 computes column 10 of a 10-column map, which the look-up clamps.
     TileSet tiles(3, 3, 1000);
-    CTilemap map = Numbered(10, 2);
+    Map map(10, 2);
+    Number(map);
     double px = std::nextafter(30.0f, 0.0f);
     EXPECT_EQ(map.CellXAtPixel(tiles.set, 0, 0, px, 4), 10);
     uint32_t got = 0;
@@ -232,8 +279,7 @@ TEST(Tilemap, SetAtPixelChecksTheIndex)
 {
     CapturedConsole console;
     TileSet tiles(16, 16, 8);
-    CTilemap map;
-    map.Create(2, 2);
+    Map map(2, 2);
     EXPECT_FALSE(map.SetAtPixel(tiles.set, 0, 0, 32, 0, 1)); // outside
     EXPECT_FALSE(map.SetAtPixel(tiles.set, 0, 0, 20, 20, 8 | TILE_FLIP_BIT));
     EXPECT_EQ(console.Text(), "tilemap_set_at_pixel() - tile index outside tile set count\n");
@@ -243,48 +289,13 @@ TEST(Tilemap, SetAtPixelChecksTheIndex)
     EXPECT_EQ(got, 7u | TILE_FLIP_BIT);
 }
 
-TEST(Tilemap, ResizeKeepsCellsInPlace)
-{
-    CTilemap map = Numbered(3, 2);
-    map.Resize(2, 3);
-    ASSERT_EQ(map.Width(), 2);
-    ASSERT_EQ(map.Height(), 3);
-    std::vector<uint32_t> cells(map.Cells(), map.Cells() + 6);
-    EXPECT_EQ(cells, (std::vector<uint32_t>{1, 2, 101, 102, 0, 0}));
-
-    map.Resize(0, 5);
-    EXPECT_EQ(map.Width(), 1);
-    EXPECT_EQ(map.Height(), 5);
-    cells.assign(map.Cells(), map.Cells() + 5);
-    EXPECT_EQ(cells, (std::vector<uint32_t>{1, 101, 0, 0, 0}));
-
-    // A tilemap without cells grows into an empty grid.
-    CTilemap none;
-    none.Resize(2, -4);
-    EXPECT_EQ(none.Width(), 2);
-    EXPECT_EQ(none.Height(), 1);
-    cells.assign(none.Cells(), none.Cells() + 2);
-    EXPECT_EQ(cells, (std::vector<uint32_t>{0, 0}));
-
-    map.Clear(0x80000001u);
-    cells.assign(map.Cells(), map.Cells() + 5);
-    EXPECT_EQ(cells, std::vector<uint32_t>(5, 0x80000001u));
-
-    EXPECT_FALSE(map.Assign(2, 2, {1, 2, 3}));
-    EXPECT_EQ(map.Width(), 1);
-    EXPECT_TRUE(map.Assign(2, 2, {1, 2, 3, 4}));
-    uint32_t got = 0;
-    ASSERT_TRUE(map.Get(1, 1, &got));
-    EXPECT_EQ(got, 4u);
-}
-
 TEST(Tilemap, AnimationPicksFramesAndSkipsTilesOutsideTheSet)
 {
     // Three tiles of two frames, 0.1 s a frame; at 10 steps a second one frame a step.
     TileSet tiles(8, 8, 3, 2, 100000, {0, 0, 11, 12, 21, 22});
-    CTilemap map;
-    map.Create(4, 1);
-    map.Assign(4, 1, {1, 2 | TILE_MIRROR_BIT, 3, 0});
+    Map map(4, 1);
+    map.storage = {1, 2 | TILE_MIRROR_BIT, 3, 0};
+    map.e.cells = map.storage.data();
 
     EXPECT_EQ(map.TileIdAt(&tiles.set, 0, 0), 11u);
     EXPECT_EQ(map.TileIdAt(&tiles.set, 1, 0), 21u);
@@ -293,24 +304,20 @@ TEST(Tilemap, AnimationPicksFramesAndSkipsTilesOutsideTheSet)
     EXPECT_EQ(map.TileIdAt(&tiles.set, 4, 0), 0u); // outside the grid
     EXPECT_EQ(map.TileIdAt(nullptr, 0, 0), 0u);
 
-    map.Animate(&tiles.set, 10);
-    EXPECT_EQ(map.Frame(), 1);
+    map.e.frameTime = Tilemap_AdvanceFrame(&tiles.set, map.e.frameTime, 10);
+    EXPECT_EQ(map.e.Frame(), 1);
     EXPECT_EQ(map.TileIdAt(&tiles.set, 0, 0), 12u);
-    map.Animate(&tiles.set, 10); // wraps at the frame count
-    EXPECT_EQ(map.Frame(), 0);
+    map.e.frameTime = Tilemap_AdvanceFrame(&tiles.set, map.e.frameTime, 10); // wraps at the frame count
+    EXPECT_EQ(map.e.Frame(), 0);
 
     // The tilemap mask applies to what is drawn: index 2 masked to 0 draws nothing.
-    map.mask = 0x7FFFFFFD;
+    map.e.mask = 0x7FFFFFFD;
     EXPECT_EQ(map.TileIdAt(&tiles.set, 1, 0), 0u);
 
     // A frame length of 0 does not animate (and divides by nothing).
     TileSet still(8, 8, 3, 2, 0);
-    map.frameTime = 1.5f;
-    map.Animate(&still.set, 60);
-    EXPECT_EQ(map.frameTime, 0.0f);
-    map.frameTime = 1.5f;
-    map.Animate(nullptr, 60);
-    EXPECT_EQ(map.frameTime, 0.0f);
+    EXPECT_EQ(Tilemap_AdvanceFrame(&still.set, 1.5f, 60), 0.0f);
+    EXPECT_EQ(Tilemap_AdvanceFrame(nullptr, 1.5f, 60), 0.0f);
 }
 
 TEST(Tilemap, GridOperationsWorkOnCellsHeldElsewhere)
@@ -350,20 +357,9 @@ TEST(Tilemap, GridOperationsWorkOnCellsHeldElsewhere)
     EXPECT_EQ(Tilemap_AdvanceFrame(nullptr, 3.0f, 60), 0.0f);
 }
 
-TEST(Tilemap, ResetGivesANewElementsState)
+TEST(Tilemap, TheGlobalMaskResetsToItsStartValue)
 {
     GlobalMaskGuard guard;
-    CTilemap map = Numbered(2, 2, 5, 6);
-    map.tileSet = 3;
-    map.mask = 1;
-    map.frameTime = 2;
-    map.Reset();
-    EXPECT_EQ(map.tileSet, -1);
-    EXPECT_FALSE(map.HasCells());
-    EXPECT_EQ(map.Width(), 0);
-    EXPECT_EQ(map.mask, TILE_DEFAULT_MASK);
-    EXPECT_EQ(map.x, 0.0f);
-    EXPECT_EQ(map.frameTime, 0.0f);
     Tilemap_GlobalMask = 5;
     Tilemap_ResetGlobalMask();
     EXPECT_EQ(Tilemap_GlobalMask, 0x7FFFFFFFu);

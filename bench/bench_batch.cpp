@@ -1,5 +1,5 @@
-// Sprite batching: textured 32x32 quads per frame through the vertex batch on the GL device,
-// against the same quads drawn with SDL2's renderer (SDL_RenderGeometry), offscreen.
+// Sprite batching: textured 32x32 (and 2x2) quads per frame through the vertex batch on the
+// GL device, against the same quads drawn with SDL2's renderer (SDL_RenderGeometry), offscreen.
 //
 // Both sides do the same work per frame: clear a 1024x768 RGBA target with alpha (our back
 // buffer; a target texture of SDL's), draw the quads from one 32x32 texture with point
@@ -13,6 +13,8 @@
 // machine happens to schedule the rasterizer's threads against other loads. With rasterizer
 // threads they compare real time.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
 
 #include <SDL2/SDL.h>
 
@@ -41,7 +43,7 @@ gfx::GfxTexture s_texture;
 float QuadX(int i) { return float((i * 37) % (kWidth - 32)); }
 float QuadY(int i) { return float((i * 53) % (kHeight - 32)); }
 
-void RunOurs(benchmark::State& state, int n)
+void RunOurs(benchmark::State& state, int n, float size)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::unique_ptr<gfx::GfxDevice> dev(gfx::CreateGLDevice());
@@ -93,11 +95,11 @@ void RunOurs(benchmark::State& state, int n)
             auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, 6));
             float x = QuadX(i), y = QuadY(i);
             v[0] = {0, 0, 0xFFFFFFFFu, x, y, 0};
-            v[1] = {1, 0, 0xFFFFFFFFu, x + 32, y, 0};
-            v[2] = {0, 1, 0xFFFFFFFFu, x, y + 32, 0};
-            v[3] = {1, 0, 0xFFFFFFFFu, x + 32, y, 0};
-            v[4] = {1, 1, 0xFFFFFFFFu, x + 32, y + 32, 0};
-            v[5] = {0, 1, 0xFFFFFFFFu, x, y + 32, 0};
+            v[1] = {1, 0, 0xFFFFFFFFu, x + size, y, 0};
+            v[2] = {0, 1, 0xFFFFFFFFu, x, y + size, 0};
+            v[3] = {1, 0, 0xFFFFFFFFu, x + size, y, 0};
+            v[4] = {1, 1, 0xFFFFFFFFu, x + size, y + size, 0};
+            v[5] = {0, 1, 0xFFFFFFFFu, x, y + size, 0};
         }
         GR_Batch_Flush();
         GR_Batch_EndFrame();
@@ -113,7 +115,7 @@ void RunOurs(benchmark::State& state, int n)
     s_dev = nullptr;
 }
 
-void RunPeerSDL(benchmark::State& state, int n)
+void RunPeerSDL(benchmark::State& state, int n, float size)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -170,9 +172,9 @@ void RunPeerSDL(benchmark::State& state, int n)
             SDL_Vertex* v = &vertices[size_t(i) * 4];
             const SDL_Color white{255, 255, 255, 255};
             v[0] = {{x, y}, white, {0, 0}};
-            v[1] = {{x + 32, y}, white, {1, 0}};
-            v[2] = {{x, y + 32}, white, {0, 1}};
-            v[3] = {{x + 32, y + 32}, white, {1, 1}};
+            v[1] = {{x + size, y}, white, {1, 0}};
+            v[2] = {{x, y + size}, white, {0, 1}};
+            v[3] = {{x + size, y + size}, white, {1, 1}};
             int* ix = &indices[size_t(i) * 6];
             int b = i * 4;
             ix[0] = b, ix[1] = b + 1, ix[2] = b + 2, ix[3] = b + 1, ix[4] = b + 3, ix[5] = b + 2;
@@ -194,25 +196,30 @@ int main(int argc, char** argv)
 {
     setenv("LP_NUM_THREADS", "0", 0); // keeps a value the caller set
     const bool threaded = std::strcmp(getenv("LP_NUM_THREADS"), "0") != 0;
-    for (int n : {1000, 5000, 20000})
+    // 32 x 32 quads, and 2 x 2 quads whose fill costs the rasterizer next to nothing: the
+    // second measures the batching itself (vertices written, buffers and draw calls).
+    struct Case
     {
-        std::string base = "batch/quads/" + std::to_string(n);
-        auto* ours = benchmark::RegisterBenchmark((base + "/ours").c_str(), [n](benchmark::State& s) { RunOurs(s, n); });
-        auto* peer = benchmark::RegisterBenchmark((base + "/peer-sdl").c_str(), [n](benchmark::State& s) { RunPeerSDL(s, n); });
+        const char* name;
+        float size;
+        int n;
+    };
+    const Case cases[] = {{"quads", 32, 1000}, {"quads", 32, 5000}, {"quads", 32, 20000},
+                          {"small_quads", 2, 5000}, {"small_quads", 2, 20000}};
+    for (const Case& c : cases)
+    {
+        const int n = c.n;
+        const float size = c.size;
+        std::string base = std::string("batch/") + c.name + "/" + std::to_string(n);
+        auto* ours = benchmark::RegisterBenchmark((base + "/ours").c_str(),
+                                                  [n, size](benchmark::State& s) { RunOurs(s, n, size); });
+        auto* peer = benchmark::RegisterBenchmark((base + "/peer-sdl").c_str(),
+                                                  [n, size](benchmark::State& s) { RunPeerSDL(s, n, size); });
         for (auto* b : {ours, peer})
         {
             b->Unit(benchmark::kMicrosecond);
             if (threaded) b->UseRealTime();
         }
     }
-    // Repetitions of all the benchmarks run in a shuffled order, so that a change in the
-    // machine's load during the run falls on both sides alike. A flag given here wins.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Main(argc, argv);
 }

@@ -5,7 +5,7 @@
 // n boxes of 8 to 39 pixels on a side lie in a square room sized for about 10 boxes per
 // 256 x 256 pixels. A step moves n / 10 of them by -4..4 pixels on each axis (ours: removal
 // under the old box and insertion under the new one, as the tree upkeep does; Box2D:
-// MoveProxy with the displacement, on the same pixel coordinates). Point queries ask for the
+// MoveProxy with the displacement, in its units of 32 pixels). Point queries ask for the
 // boxes holding a pixel, rectangle queries for those overlapping a 64 x 64 rectangle; every
 // side counts the exact matches (Box2D's fattened boxes are tested against the real box).
 //
@@ -17,6 +17,8 @@
 // Against the scan of every box the queries take 0.04 (1,000) down to under 0.005 of its time;
 // its "move" only writes the box, so that ratio says nothing.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
 
 #include <box2d/box2d.h>
 
@@ -81,11 +83,16 @@ World& WorldOf(int n)
     return n <= 1000 ? small : n <= 5000 ? medium : large;
 }
 
+// Box2D works in its own length units, with a fattening margin and a displacement
+// prediction sized for them: at the scale it is meant for, one unit is 32 pixels (a margin
+// of 3.2 pixels). Its boxes and moves are given in those units.
+constexpr float PIXELS_PER_UNIT = 32.0f;
+
 b2AABB ToAABB(const Rect& r)
 {
     b2AABB box;
-    box.lowerBound.Set(static_cast<float>(r.minX), static_cast<float>(r.minY));
-    box.upperBound.Set(static_cast<float>(r.maxX), static_cast<float>(r.maxY));
+    box.lowerBound.Set(static_cast<float>(r.minX) / PIXELS_PER_UNIT, static_cast<float>(r.minY) / PIXELS_PER_UNIT);
+    box.upperBound.Set(static_cast<float>(r.maxX) / PIXELS_PER_UNIT, static_cast<float>(r.maxY) / PIXELS_PER_UNIT);
     return box;
 }
 
@@ -145,7 +152,8 @@ struct Box2D
             Rect& r = boxes[i];
             r = Rect{r.minX + w.dx[k], r.minY + w.dy[k], r.maxX + w.dx[k], r.maxY + w.dy[k]};
             tree.MoveProxy(proxies[i], ToAABB(r),
-                           b2Vec2(static_cast<float>(w.dx[k]), static_cast<float>(w.dy[k])));
+                           b2Vec2(static_cast<float>(w.dx[k]) / PIXELS_PER_UNIT,
+                                  static_cast<float>(w.dy[k]) / PIXELS_PER_UNIT));
         }
     }
     bool QueryCallback(int32 proxy)
@@ -242,9 +250,5 @@ int main(int argc, char** argv)
         Register<Box2D>("peer-box2d", n);
         Register<Brute>("peer-brute", n);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Main(argc, argv);
 }

@@ -7,6 +7,8 @@
 //   ds_list/text_read_100000:  400 to 720 MB/s of text
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstring>
 #include <random>
 #include <unordered_map>
@@ -160,4 +162,4 @@ void BM_ListTextRead(benchmark::State& state)
 BENCHMARK(BM_ListTextRead)->Name("ds_list/text_read_100000")->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

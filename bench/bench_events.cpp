@@ -1,6 +1,8 @@
 // Event dispatch against direct calls: the Step event over 5,000 instances of 10 objects.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
@@ -89,17 +92,7 @@ void BuildWorld(int32_t base)
 // The step pass as the frame loop runs it: the objects listed for Step, each object's instances.
 void StepPassOurs()
 {
-    const int32_t* objects = ObjectLists_Indices(EVENT_STEP, 0);
-    for (int32_t k = 0; k < ObjectLists_Count(EVENT_STEP, 0); ++k)
-    {
-        CObjectPN* object = Object_FindByIndex(objects[k]);
-        for (auto* node = object->instances.first; node; node = node->next)
-        {
-            CInstance* instance = node->item;
-            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-            PerformEvent(instance, instance, instance->object_index, EVENT_STEP, 0);
-        }
-    }
+    HandleStep(STEP_NORMAL);
 }
 
 // The same walk calling each object's function directly.
@@ -155,4 +148,4 @@ void BM_StepEmptyPeer(benchmark::State& state)
 }
 BENCHMARK(BM_StepEmptyPeer)->Name("events/step_empty_body/peer-direct");
 } // namespace
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

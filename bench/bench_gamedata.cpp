@@ -1,11 +1,15 @@
-// Loading a 50 MB game-data file (thousands of objects, scripts and code bodies) against
-// only reading the same file into memory.
+// Loading a 50 MB game-data file (thousands of objects, scripts and about 23,000 code
+// bodies) and releasing it again, as every game end and restart does, against only reading
+// the same file into memory and freeing it.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,13 +93,12 @@ void Load_Ours(benchmark::State& state)
         bool ok = Code_Load(GameDataImage, GameDataSize) && LoadGameData();
         if (!ok) state.SkipWithError("the synthetic file did not load");
         benchmark::DoNotOptimize(Object_Count());
-        state.PauseTiming();
+        // The release is timed too: it runs at every game end and restart.
         Script_Release();
         Object_Release();
         TimeLine_Release();
         GameData_Release();
         Code_Variable_Reset();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
 }
@@ -105,12 +108,14 @@ void Load_PeerRead(benchmark::State& state)
     Fixture& f = Data();
     for (auto _ : state)
     {
+        // Read into memory that is not filled first, and freed inside the timing like ours.
         FILE* file = std::fopen(f.path.c_str(), "rb");
-        std::vector<uint8_t> bytes(f.size);
-        size_t got = file ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[f.size]);
+        size_t got = file ? std::fread(bytes.get(), 1, f.size, file) : 0;
         if (file) std::fclose(file);
         benchmark::DoNotOptimize(got);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
+        bytes.reset();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
 }
@@ -119,4 +124,4 @@ void Load_PeerRead(benchmark::State& state)
 BENCHMARK(Load_Ours)->Name("gamedata/load_50mb/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Load_PeerRead)->Name("gamedata/load_50mb/peer-read")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

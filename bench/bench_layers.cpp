@@ -8,6 +8,8 @@
 //   idmap/find_random:      ours/stl = 0.69
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -91,4 +93,4 @@ BENCHMARK_CAPTURE(FindOurs, random, false)->Name("idmap/find_random/ours");
 BENCHMARK_CAPTURE(FindPeer, random, false)->Name("idmap/find_random/peer-stl");
 } // namespace
 
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

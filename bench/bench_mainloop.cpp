@@ -1,9 +1,12 @@
-// One whole step against direct calls: 5,000 instances of 10 objects with Begin Step, Step
+// One whole step against direct calls: 5,000 and 100,000 instances of 10 objects with Begin Step, Step
 // and End Step events, stepped on the null graphics device. The step also runs the passes
 // that have no events here (update, alarms, motion, draw), which the direct calls do not.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "Files/Code/Code_Code.h"
@@ -23,7 +26,6 @@
 namespace
 {
 constexpr int32_t OBJECTS = 10;
-constexpr int32_t INSTANCES = 5000;
 constexpr int32_t KINDS = 3; // begin step, step, end step
 
 // A typical enemy step (the same body as the event-dispatch benchmark's): turn towards a
@@ -47,15 +49,27 @@ template <int... N> void FillTable(std::integer_sequence<int, N...>)
     ((s_table[N] = CompiledCodeEntry{"body", &Body<N>, nullptr}), ...);
 }
 
+void AddInstances(int32_t instances);
+
 gfx::GfxDevice* MakeNull()
 {
     return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
 }
 
-void BuildWorld()
+// The world with `instances` instances (the objects and the device are made once).
+void BuildWorld(int32_t instances)
 {
     static bool built = false;
-    if (built) return;
+    static int32_t count = 0;
+    if (built && count == instances) return;
+    while (CInstance* instance = RoomInstanceList.first)
+        delete instance;
+    count = instances;
+    if (built)
+    {
+        AddInstances(instances);
+        return;
+    }
     built = true;
     MemoryManager::Init();
     Console_SetStdoutWriter([](const char*, size_t) {});
@@ -76,7 +90,12 @@ void BuildWorld()
     }
     Object_LinkAndExpand();
     ObjectLists_Rebuild();
-    for (int32_t n = 0; n < INSTANCES; ++n)
+    AddInstances(instances);
+}
+
+void AddInstances(int32_t instances)
+{
+    for (int32_t n = 0; n < instances; ++n)
     {
         auto* instance = new CInstance(static_cast<float>(n % 640), static_cast<float>(n % 360), 100001 + n,
                                        n % OBJECTS, true);
@@ -86,19 +105,18 @@ void BuildWorld()
     }
 }
 
-void BM_StepOurs(benchmark::State& state)
+void StepOurs(benchmark::State& state, int32_t instances)
 {
-    BuildWorld();
+    BuildWorld(instances);
     for (auto _ : state)
         DoAStep();
-    state.SetItemsProcessed(state.iterations() * INSTANCES);
+    state.SetItemsProcessed(state.iterations() * instances);
 }
-BENCHMARK(BM_StepOurs)->Name("mainloop/step/ours");
 
 // The same three bodies called directly on every instance, object by object.
-void BM_StepPeer(benchmark::State& state)
+void StepPeer(benchmark::State& state, int32_t instances)
 {
-    BuildWorld();
+    BuildWorld(instances);
     for (auto _ : state)
     {
         for (int32_t k = 0; k < KINDS; ++k)
@@ -109,8 +127,19 @@ void BM_StepPeer(benchmark::State& state)
                     body(node->item, node->item);
             }
     }
-    state.SetItemsProcessed(state.iterations() * INSTANCES);
+    state.SetItemsProcessed(state.iterations() * instances);
 }
-BENCHMARK(BM_StepPeer)->Name("mainloop/step/peer-direct");
+
+// mainloop/step/<instances>/<role>, paired by bench/compare.
+const bool s_registered = []
+{
+    for (int32_t n : {5000, 100000})
+    {
+        const std::string base = "mainloop/step/" + std::to_string(n);
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), [n](benchmark::State& s) { StepOurs(s, n); });
+        benchmark::RegisterBenchmark((base + "/peer-direct").c_str(), [n](benchmark::State& s) { StepPeer(s, n); });
+    }
+    return true;
+}();
 } // namespace
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

@@ -19,6 +19,8 @@
 //   the background-table call for the tile set and the caller's handling of the result.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -38,29 +40,6 @@ constexpr int32_t SIZE = 200;
 constexpr int32_t TILE = 16;
 constexpr float MAP_X = 40, MAP_Y = 24, LAYER_X = -8, LAYER_Y = 8;
 constexpr int QUERIES = 4096;
-
-// A tile set of 16 x 16 tiles read from a background record of its own.
-struct TileSet
-{
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 + 4 * 256, 0);
-    CBackground set;
-    TileSet()
-    {
-        auto put = [this](size_t at, uint32_t v)
-        {
-            for (int i = 0; i < 4; ++i)
-                bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        };
-        put(20, 2);        // record format
-        put(24, TILE);     // tile width
-        put(28, TILE);     // tile height
-        put(40, 16);       // columns
-        put(44, 1);        // frames per tile
-        put(48, 256);      // tile count
-        const uint8_t* data = bytes.data();
-        set.LoadFromGameData(GameDataReader(data, bytes.size()), 0, true);
-    }
-};
 
 struct Query
 {
@@ -89,28 +68,6 @@ std::vector<uint32_t> Cells()
         c = rng() % 256;
     return cells;
 }
-
-void BM_GetAtPixelOurs(benchmark::State& state)
-{
-    TileSet tiles;
-    CTilemap map;
-    map.Assign(SIZE, SIZE, Cells());
-    map.x = MAP_X;
-    map.y = MAP_Y;
-    const std::vector<Query>& queries = Queries();
-    for (auto _ : state)
-    {
-        uint64_t sum = 0;
-        for (const Query& q : queries)
-        {
-            uint32_t value = 0;
-            if (map.GetAtPixel(tiles.set, LAYER_X, LAYER_Y, q.x, q.y, &value)) sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * QUERIES);
-}
-BENCHMARK(BM_GetAtPixelOurs)->Name("tilemap/get_at_pixel/ours");
 
 void BM_GetAtPixelArray(benchmark::State& state)
 {
@@ -191,6 +148,30 @@ struct World
     }
 };
 
+// The look-up the built-in makes once it has the element, its layer and the tile set: the
+// element's cells at the pixel, with the element's position and the layer's offsets.
+void BM_GetAtPixelOurs(benchmark::State& state)
+{
+    World world;
+    const auto* tm = static_cast<const CLayerTilemapElement*>(Room_FindLayerElement(&world.room, world.tilemapId, nullptr));
+    const CBackground* set = Background_Data(tm->tileSet);
+    const std::vector<Query>& queries = Queries();
+    for (auto _ : state)
+    {
+        uint64_t sum = 0;
+        for (const Query& q : queries)
+        {
+            uint32_t value = 0;
+            if (Tilemap_GetAtPixel(tm->Grid(), *set, tm->x + world.layer->xoffset, tm->y + world.layer->yoffset, q.x,
+                                   q.y, &value))
+                sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * QUERIES);
+}
+BENCHMARK(BM_GetAtPixelOurs)->Name("tilemap/get_at_pixel/ours");
+
 void BM_GetAtPixelBuiltin(benchmark::State& state)
 {
     World world;
@@ -230,4 +211,4 @@ void BM_LayerTilemapGetId(benchmark::State& state)
 BENCHMARK(BM_LayerTilemapGetId)->Name("tilemap_builtin/layer_tilemap_get_id");
 } // namespace
 
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

@@ -1,6 +1,8 @@
 // Cost per operation of copying, assigning and freeing values, and of string concatenation.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "Files/Code/Code_Main.h"
 #include "Platform/MemoryManager.h"
 
@@ -100,4 +102,4 @@ void BM_ArrayElementWrite(benchmark::State& state)
 BENCHMARK(BM_ArrayElementWrite);
 } // namespace
 
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

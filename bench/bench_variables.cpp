@@ -2,6 +2,8 @@
 // hash map from slot to value, on the same keys and the same read-modify-write work.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -115,4 +117,4 @@ struct Register
     }
 } s_register;
 } // namespace
-BENCHMARK_MAIN();
+PONDREL_BENCHMARK_MAIN()

@@ -9,11 +9,17 @@
 // boxes holding a pixel, rectangle queries for those overlapping a 64 x 64 rectangle; every
 // side counts the exact matches (Box2D's fattened boxes are tested against the real box).
 //
-// Recorded (release flags, shared build machine, medians of 5, two runs), ours/peer-box2d for
-// 1,000 / 5,000 / 20,000 boxes:
+// Recorded with Box2D in pixel units, where its fattening margin is a tenth of a pixel and
+// so effectively off (release flags, shared build machine, medians of 5, two runs),
+// ours/peer-box2d for 1,000 / 5,000 / 20,000 boxes:
 //   collision/move:      0.65-0.67 / 0.73-0.78 / 0.82-0.83  (about 0.3 to 0.5 us per moved box)
 //   collision/point:     0.25-0.30 / 0.13-0.18 / 0.14-0.19  (about 35 to 55 ns per query)
 //   collision/rectangle: 0.24-0.38 / 0.14-0.20 / 0.15-0.20  (about 45 to 80 ns per query)
+// With Box2D at its intended scale (32 pixels a unit; a heavily loaded machine, interleaved
+// repetitions, medians of 5):
+//   collision/move:      1.32 / 1.34 / 1.83
+//   collision/point:     0.24 / 0.13 / 0.14
+//   collision/rectangle: 0.22 / 0.15 / 0.14
 // Against the scan of every box the queries take 0.04 (1,000) down to under 0.005 of its time;
 // its "move" only writes the box, so that ratio says nothing.
 #include <benchmark/benchmark.h>

@@ -4,8 +4,13 @@
 // Both sides get the same 4,096 pixels (a few outside the map) on a 200 x 200 map of
 // 16 x 16 tiles placed at (40, 24) on a layer offset by (-8, 8), and sum the cells found.
 //
-// Recorded (release flags, shared build machine, medians of 5):
-//   tilemap/get_at_pixel: ours/array = 1.7 to 1.95 (170 to 300 million look-ups a second)
+// "ours" is the look-up the built-ins make once they hold the element: the tilemap element's
+// cells at the pixel, with the element's position, its layer's offsets and the tile set's
+// tile size read for every call.
+//
+// Recorded (release flags, a heavily loaded shared machine, interleaved repetitions, medians
+// of 5):
+//   tilemap/get_at_pixel: ours/array = 2.4
 //
 // The same look-ups through the built-in entry (argument reading, room and element look-ups,
 // result value), in a live room whose layer holds 64 other elements so that the element-id

@@ -141,7 +141,7 @@ bool Room_Load(const uint8_t* chunk, uint32_t size)
         }
         if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
         {
-            GameData_Damaged("room %u: its record or name lies outside the game data", i);
+            GameData_Damaged("room %u: its record lies outside the game data", i);
             return false;
         }
         auto* room = new CRoom();

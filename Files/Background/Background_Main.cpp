@@ -16,7 +16,7 @@ cNAMED_TABLE<CBackground> s_backgrounds;
 
 bool LoadFailed(uint32_t index, const char* what)
 {
-    DebugConsole->Printf("Background %u of the game data: %s\n", index, what);
+    GameData_Damaged("background %u: %s", index, what);
     return false;
 }
 } // namespace
@@ -24,12 +24,12 @@ bool LoadFailed(uint32_t index, const char* what)
 bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base || size < 4) return false;
+    if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count = 0;
-    if (!image.U32(at, &count) || count > (size - 4) / 4)
+    if (!image.CountedList(at, size, &count))
     {
-        DebugConsole->Printf("The background chunk's count of %u runs past its end\n", count);
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
     }
     // The tile sets are read from version-2 game data only.

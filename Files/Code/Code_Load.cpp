@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Files/Code/Code_Code.h"
@@ -67,8 +68,43 @@ uint64_t OffsetOf(const GameDataReader& r, const uint8_t* p)
 void Fail(const char* format, const char* name)
 {
     char text[1024];
-    std::snprintf(text, sizeof text, format, name ? name : "<none>");
+    std::snprintf(text, sizeof text, format, GameData_Printable(name).c_str());
     Code_LoadFailure(text);
+}
+
+void FailAt(const char* format, uint32_t index)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, format, index);
+    Code_LoadFailure(text);
+}
+
+// The string table: a count, then the offsets of the records {length, bytes, 0}. Every
+// record is checked before anything reads the code that names it.
+bool ReadStringChunk(const GameDataReader& r, uint64_t data, uint32_t size)
+{
+    uint32_t count;
+    if (!r.CountedList(data, size, &count))
+    {
+        Code_LoadFailure("Error on load\nChunk STRG of the game data is damaged: its count does not fit its size\n");
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t record = 0, length;
+        const char* text;
+        r.U32(data + 4 + 4ull * i, &record);
+        if (record == 0) continue;
+        if (!r.LengthText(record, &text, &length))
+        {
+            FailAt("Error on load\nChunk STRG of the game data is damaged: string %u lies outside the game data\n",
+                   i);
+            return false;
+        }
+    }
+    StringChunkCount = count;
+    StringChunkList = At(r, data + 4);
+    return true;
 }
 
 // Reads the "CODE" entries and decides how this file's code runs.
@@ -76,9 +112,9 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
 {
     CodePresent = true;
     uint32_t count;
-    if (!r.U32(data, &count) || count > (size - 4) / 4)
+    if (!r.CountedList(data, size, &count))
     {
-        Code_LoadFailure("Error on load\nThe code chunk is damaged\n");
+        Code_LoadFailure("Error on load\nChunk CODE of the game data is damaged: its count does not fit its size\n");
         return false;
     }
     CodeChunkCount = count;
@@ -94,7 +130,7 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
         if (!r.U32(data + 4 + 4ull * i, &entry) || !r.U32(entry, &nameOffset) || !r.Name(nameOffset, &name) ||
             !r.U32(entry + 4ull, &length))
         {
-            Code_LoadFailure("Error on load\nThe code chunk is damaged\n");
+            FailAt("Error on load\nChunk CODE of the game data is damaged: code %u lies outside the game data\n", i);
             return false;
         }
         uint64_t codeAt;
@@ -105,7 +141,8 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
             if (!r.U16(entry + 8ull, &locals) || !r.U16(entry + 10ull, &arguments) ||
                 !r.I32(entry + 12ull, &relative) || !r.U32(entry + 16ull, &shared))
             {
-                Code_LoadFailure("Error on load\nThe code chunk is damaged\n");
+                FailAt("Error on load\nChunk CODE of the game data is damaged: code %u lies outside the game data\n",
+                       i);
                 return false;
             }
             codeAt = static_cast<uint64_t>(static_cast<int64_t>(entry) + 12 + relative);
@@ -212,7 +249,13 @@ bool BindVariable(const char* name, int32_t scope, int32_t id, bool lookupOnly, 
 
 void Code_LoadFailure(const char* text)
 {
-    Error_Report(text, true);
+    // The first line names the game file.
+    static const char FIRST_LINE[] = "Error on load\n";
+    std::string report = text ? text : "";
+    if (!Runner.gameFilePath.empty() && report.compare(0, sizeof FIRST_LINE - 1, FIRST_LINE) == 0)
+        report = "Error on load of " + GameData_Printable(Runner.gameFilePath.c_str()) + "\n" +
+                 report.substr(sizeof FIRST_LINE - 1);
+    Error_Report(report.c_str(), true);
     if (Runner.childGameFlag)
         Game_EndDirect(0, nullptr);
     else
@@ -268,13 +311,30 @@ bool Code_Load(uint8_t* image, size_t size)
         Code_LoadFailure(text);
         return false;
     }
+    // The string table first: a damaged one is blamed on itself, not on a chunk that names
+    // its texts.
+    for (uint64_t at = 8; at < size;)
+    {
+        uint32_t tag, chunkSize;
+        if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize)) break;
+        if (chunkSize != 0 && std::memcmp(r.base + at, "STRG", 4) == 0 && !ReadStringChunk(r, at + 8, chunkSize))
+            return false;
+        at += 8ull + chunkSize;
+    }
+    bool general = false;
     uint64_t at = 8;
     while (at < size)
     {
         uint32_t tag, chunkSize;
         if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize))
         {
-            Code_LoadFailure("Error on load\nThe game data is damaged: a chunk runs past the end of the file\n");
+            char text[256];
+            std::snprintf(text, sizeof text,
+                          "Error on load\nChunk %s of the game data is damaged: it runs past the end of the file\n",
+                          GameData_Printable(reinterpret_cast<const char*>(r.base + at),
+                                             r.Has(at, 4) ? 4 : size - at, true)
+                              .c_str());
+            Code_LoadFailure(text);
             return false;
         }
         uint64_t data = at + 8;
@@ -291,6 +351,7 @@ bool Code_Load(uint8_t* image, size_t size)
                 Code_LoadFailure("Error on load\nThe general information is damaged\n");
                 return false;
             }
+            general = true;
             FormatGeneration = 800;
             BytecodeFormatNew = GameInfo.version >= 15;
             StartupConsole->Printf("InitPSLFunctions\n");
@@ -305,15 +366,7 @@ bool Code_Load(uint8_t* image, size_t size)
         }
         else if (!std::strcmp(name, "STRG"))
         {
-            StartupConsole->Printf("ID_STRG\n");
-            uint32_t count;
-            if (!r.U32(data, &count) || count > (chunkSize - 4) / 4)
-            {
-                Code_LoadFailure("Error on load\nThe string chunk is damaged\n");
-                return false;
-            }
-            StringChunkCount = count;
-            StringChunkList = At(r, data + 4);
+            StartupConsole->Printf("ID_STRG\n"); // read and checked above
         }
         else if (!std::strcmp(name, "VARI"))
         {
@@ -322,6 +375,13 @@ bool Code_Load(uint8_t* image, size_t size)
             VariableChunk = At(r, data);
             VariableChunkWords = chunkSize / 4;
         }
+    }
+    // Without its general information there is no game to run (no window size, no room
+    // order): an empty container is not an empty game.
+    if (!general)
+    {
+        Code_LoadFailure("Error on load\nThe game data holds no general information\n");
+        return false;
     }
     return true;
 }
@@ -336,9 +396,9 @@ bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
     if (BytecodeFormatNew)
     {
         uint32_t stored;
-        if (!r.U32(data, &stored) || stored > (size - 4) / 12)
+        if (!r.CountedList(data, size, &stored, 12))
         {
-            Code_LoadFailure("Error on load\nThe function chunk is damaged\n");
+            Code_LoadFailure("Error on load\nChunk FUNC of the game data is damaged: its count does not fit its size\n");
             return false;
         }
         count = stored;
@@ -351,7 +411,8 @@ bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
         if (at + 12 > end || !r.U32(at, &nameOffset) || !r.U32(at + 4, &occurrences) || !r.U32(at + 8, &first) ||
             !r.Name(nameOffset, &name))
         {
-            Code_LoadFailure("Error on load\nThe function chunk is damaged\n");
+            FailAt("Error on load\nChunk FUNC of the game data is damaged: function %u lies outside the game data\n",
+                   static_cast<uint32_t>(i));
             return false;
         }
         int32_t id;
@@ -370,7 +431,7 @@ bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
     {
         if (!Code_Variable_LoadLocalNames(r.base, r.size, static_cast<uint32_t>(at)))
         {
-            Code_LoadFailure("Error on load\nThe local-name table is damaged\n");
+            Code_LoadFailure("Error on load\nChunk FUNC of the game data is damaged: its local-name table lies outside the game data\n");
             return false;
         }
     }
@@ -399,7 +460,8 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
             if (!r.U32(at, &nameOffset) || !r.U32(at + 4, &occurrences) || !r.U32(at + 8, &first) ||
                 !r.Name(nameOffset, &name))
             {
-                Code_LoadFailure("Error on load\nThe variable chunk is damaged\n");
+                FailAt("Error on load\nChunk VARI of the game data is damaged: variable %u lies outside the game data\n",
+                       static_cast<uint32_t>((at - OffsetOf(r, chunk)) / 12));
                 return false;
             }
             int32_t slot = Code_Variable_FindOrAddName(name);
@@ -421,7 +483,7 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
     if (instances == 0) instances = 2;
     if (globals > 10000000u || instances > 10000000u)
     {
-        Code_LoadFailure("Error on load\nThe variable chunk is damaged\n");
+        Code_LoadFailure("Error on load\nChunk VARI of the game data is damaged: its variable counts are too large\n");
         return false;
     }
     Code_Variable_Init(static_cast<int32_t>(globals), static_cast<int32_t>(instances));
@@ -438,7 +500,8 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
         if (!r.I32(at + 4, &scope) || !r.I32(at + 8, &id) || !r.U32(at + 12, &occurrences) ||
             !r.U32(at + 16, &first) || !r.Name(nameOffset, &name))
         {
-            Code_LoadFailure("Error on load\nThe variable chunk is damaged\n");
+            FailAt("Error on load\nChunk VARI of the game data is damaged: variable %u lies outside the game data\n",
+                   static_cast<uint32_t>((at - OffsetOf(r, chunk) - 12) / 20));
             return false;
         }
         bool lookupOnly = id == -6;

@@ -109,12 +109,12 @@ void Font_Release()
 bool Font_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base || size < 4) return false;
+    if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.U32(at, &count) || count > (size - 4) / 4 || count > 0x7FFFFFFEu)
+    if (!image.CountedList(at, size, &count) || count > 0x7FFFFFFEu)
     {
-        DebugConsole->Printf("The font chunk's count runs past its end\n");
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
     }
     s_fonts.FreeAll();
@@ -129,15 +129,14 @@ bool Font_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         if (record == 0) continue;
         if (!image.U32(record, &nameOffset) || !image.Name(nameOffset, &name))
         {
-            DebugConsole->Printf("Font %u of the game data is damaged: its name lies outside the game data\n",
-                                 i);
+            GameData_Damaged("font %u: its name lies outside the game data", i);
             return false;
         }
         auto* font = new CFontPN();
         const char* problem = "";
         if (!font->LoadFromData(image, record, GameInfo.version, &problem))
         {
-            DebugConsole->Printf("Font %u (%s) of the game data is damaged: %s\n", i, name, problem);
+            GameData_Damaged("font %u (%s): %s", i, GameData_Printable(name).c_str(), problem);
             delete font;
             return false;
         }

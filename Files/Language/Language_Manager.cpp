@@ -24,7 +24,7 @@ LanguageRecord* s_languages = nullptr;
 
 bool Damaged(const char* why)
 {
-    DebugConsole->Printf("Language chunk: %s\n", why);
+    GameData_Damaged("%s", why);
     Language_Release();
     return false;
 }

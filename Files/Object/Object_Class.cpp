@@ -153,6 +153,7 @@ bool CObjectPN::Load(const GameDataReader& image, uint64_t offset, uint32_t form
     {
         uint32_t list, count;
         image.U32(at + 4 + 4ull * t, &list);
+        if (list == 0) continue; // no events of this type
         if (!image.U32(list, &count) || !image.Table(list + 4ull, count)) return false;
         for (uint32_t e = 0; e < count; ++e)
         {

@@ -130,8 +130,16 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
     if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.U32(at, &count) || size < 4 || count > (size - 4) / 4 || count > OBJECT_INDEX_LIMIT + 1u)
+    if (!image.CountedList(at, size, &count))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
+    }
+    if (count > OBJECT_INDEX_LIMIT + 1u)
+    {
+        GameData_Damaged("its count of %u objects is above the object index limit", count);
+        return false;
+    }
     if (count > static_cast<uint32_t>(ObjectTableSlots) && !GrowTable(static_cast<int32_t>(count))) return false;
     s_count = static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -140,11 +148,17 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         const char* name;
         if (!image.U32(at + 4 + 4ull * i, &record)) return false;
         if (record == 0) continue;
-        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name)) return false;
+        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
+        {
+            GameData_Damaged("object %u: its record or name lies outside the game data", i);
+            return false;
+        }
         auto* object = new CObjectPN(static_cast<int32_t>(i));
         if (!object->Load(image, record, GameInfo.version) || !Object_Insert(static_cast<int32_t>(i), object))
         {
             delete object;
+            GameData_Damaged("object %u (%s): its fields or events lie outside the game data", i,
+                             GameData_Printable(name).c_str());
             return false;
         }
         object->SetName(name);

@@ -71,7 +71,7 @@ struct ReadOptions
 
 bool Damaged(const char* why)
 {
-    DebugConsole->Printf("Options chunk: %s\n", why);
+    GameData_Damaged("%s", why);
     return false;
 }
 

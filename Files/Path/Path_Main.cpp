@@ -16,7 +16,7 @@ cNAMED_TABLE<CPath> s_paths;
 
 bool LoadFailed(uint32_t index, const char* what)
 {
-    DebugConsole->Printf("Path %u of the game data: %s\n", index, what);
+    GameData_Damaged("path %u: %s", index, what);
     return false;
 }
 } // namespace
@@ -34,12 +34,12 @@ void Path_Release()
 bool Path_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base || size < 4) return false;
+    if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count = 0;
-    if (!image.U32(at, &count) || count > (size - 4) / 4)
+    if (!image.CountedList(at, size, &count))
     {
-        DebugConsole->Printf("The path chunk's count of %u runs past its end\n", count);
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
     }
     // Shrinking the arrays does not delete what lies past the new length.

@@ -94,7 +94,8 @@ struct WordCursor
 
 bool Fail(const char* name, const char* what)
 {
-    DebugConsole->Printf("Room %s: %s lies outside the game data\n", name ? name : "<unnamed>", what);
+    GameData_Damaged("room %s: %s lies outside the game data", name ? GameData_Printable(name).c_str() : "<unnamed>",
+                     what);
     return false;
 }
 

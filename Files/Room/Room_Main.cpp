@@ -117,12 +117,14 @@ void Room_Init()
 bool Room_Load(const uint8_t* chunk, uint32_t size)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || !image.base || chunk < image.base || size < 4) return false;
+    if (!chunk || !image.base || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.Has(at, size) || !image.U32(at, &count) || count > (size - 4) / 4 ||
-        count > static_cast<uint32_t>(INT32_MAX))
+    if (!image.CountedList(at, size, &count) || count > static_cast<uint32_t>(INT32_MAX))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
+    }
     if (!Reserve(static_cast<int32_t>(count))) return false;
     for (int32_t i = static_cast<int32_t>(count); i < s_count; ++i)
         Store(i, nullptr, nullptr);
@@ -139,7 +141,7 @@ bool Room_Load(const uint8_t* chunk, uint32_t size)
         }
         if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
         {
-            DebugConsole->Printf("Room %u: its record lies outside the game data\n", i);
+            GameData_Damaged("room %u: its record lies outside the game data", i);
             return false;
         }
         auto* room = new CRoom();

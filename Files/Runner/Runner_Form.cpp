@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
@@ -80,12 +82,17 @@ constexpr uint32_t Tag(const char (&t)[5])
            (static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24);
 }
 
-void TagText(uint32_t tag, char out[5])
+// The tag's four bytes for messages (bytes that do not print escaped).
+std::string TagText(uint32_t tag)
 {
+    char bytes[4];
     for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<char>(tag >> (8 * i));
-    out[4] = 0;
+        bytes[i] = static_cast<char>(tag >> (8 * i));
+    return GameData_Printable(bytes, 4, true);
 }
+
+// What a reader said about the damaged record (the first detail of the walk).
+char s_damageDetail[512];
 
 // Reads a whole file into a memory-manager block (with 128 bytes to spare); null when it
 // cannot be read.
@@ -170,12 +177,205 @@ void ReadRoomOrder(const GameDataReader& r, uint64_t countAt)
 bool ReadIndexList(const GameDataReader& r, uint64_t data, uint32_t size, int32_t* count, const uint8_t** list)
 {
     uint32_t n;
-    if (!r.U32(data, &n) || n > (size - 4) / 4) return false;
+    if (!r.CountedList(data, size, &n))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
+        return false;
+    }
     *count = static_cast<int32_t>(n);
     *list = r.base + data + 4;
     return true;
 }
+
+// The texture-page entries are kept for the texture pages and the records that name them:
+// the count and every entry are checked here, so that a damaged entry is blamed on them.
+bool KeepPageEntries(const GameDataReader& r, uint64_t data, uint32_t size)
+{
+    uint32_t count;
+    if (!r.CountedList(data, size, &count))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t entry = 0;
+        r.U32(data + 4 + 4ull * i, &entry);
+        if (!r.Has(entry, 22))
+        {
+            GameData_Damaged("entry %u lies outside the game data", i);
+            return false;
+        }
+    }
+    TexturePageEntriesChunk = r.base + data;
+    TexturePageEntriesSize = size;
+    return true;
+}
+
+// How the walk hands on a chunk of each tag. Chunks whose services come in later steps are
+// kept (bounds checked by the walk) for them.
+enum class ChunkHandling
+{
+    GeneralInfo,
+    Options,
+    Language,
+    Keep,
+    Sprites,
+    Backgrounds,
+    Paths,
+    Scripts,
+    Fonts,
+    Timelines,
+    Objects,
+    Rooms,
+    PageEntries,
+    Textures,
+    EmbeddedImages,
+    TextureGroups,
+    Code,
+    Functions,
+    GlobalInit,
+    GameEnd,
+    Skip,
+};
+struct ChunkRoute
+{
+    const char* tag;
+    ChunkHandling handling;
+};
+constexpr ChunkRoute CHUNK_ROUTES[] = {
+    {"GEN8", ChunkHandling::GeneralInfo}, {"GEN7", ChunkHandling::GeneralInfo},
+    {"GENL", ChunkHandling::GeneralInfo}, {"OPTN", ChunkHandling::Options},
+    {"LANG", ChunkHandling::Language},    {"EXTN", ChunkHandling::Keep},
+    {"SOND", ChunkHandling::Keep},        {"AUDO", ChunkHandling::Keep},
+    {"AGRP", ChunkHandling::Keep},        {"SPRT", ChunkHandling::Sprites},
+    {"BGND", ChunkHandling::Backgrounds}, {"PATH", ChunkHandling::Paths},
+    {"SCPT", ChunkHandling::Scripts},     {"SHDR", ChunkHandling::Keep},
+    {"FONT", ChunkHandling::Fonts},       {"TMLN", ChunkHandling::Timelines},
+    {"OBJT", ChunkHandling::Objects},     {"ROOM", ChunkHandling::Rooms},
+    {"TPAG", ChunkHandling::PageEntries}, {"TXTR", ChunkHandling::Textures},
+    {"EMBI", ChunkHandling::EmbeddedImages}, {"TGIN", ChunkHandling::TextureGroups},
+    {"CODE", ChunkHandling::Code},        {"FUNC", ChunkHandling::Functions},
+    {"GLOB", ChunkHandling::GlobalInit},  {"GMEN", ChunkHandling::GameEnd},
+    {"STRG", ChunkHandling::Skip},        {"VARI", ChunkHandling::Skip},
+    {"DAFL", ChunkHandling::Skip},        {"HELP", ChunkHandling::Skip},
+    {"RASP", ChunkHandling::Skip},        {"PSPS", ChunkHandling::Skip},
+    {"STAT", ChunkHandling::Skip},
+};
+
+const ChunkRoute* FindRoute(uint32_t tag)
+{
+    const uint8_t tagBytes[4] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
+                                 static_cast<uint8_t>(tag >> 16), static_cast<uint8_t>(tag >> 24)};
+    for (const ChunkRoute& route : CHUNK_ROUTES)
+        if (std::memcmp(route.tag, tagBytes, 4) == 0) return &route;
+    return nullptr;
+}
+
+// Hands one chunk to its reader.
+bool ReadChunk(ChunkHandling handling, uint32_t tag, uint8_t* data, uint64_t dataAt, uint32_t chunkSize)
+{
+    const GameDataReader& r = GameDataView;
+    uint8_t* chunk = data + dataAt;
+    switch (handling)
+    {
+    case ChunkHandling::GeneralInfo: return GeneralInfo_Load(chunk, chunkSize);
+    case ChunkHandling::Options: return Options_Load(chunk, chunkSize);
+    case ChunkHandling::Language: return Language_Load(chunk, chunkSize);
+    case ChunkHandling::Keep: Keep(tag, chunk, chunkSize); return true;
+    case ChunkHandling::Sprites: return Sprite_Load(chunk, chunkSize, data);
+    case ChunkHandling::Backgrounds: return Background_LoadChunk(chunk, chunkSize, data);
+    case ChunkHandling::Paths: return Path_Load(chunk, chunkSize, data);
+    case ChunkHandling::Scripts: return Script_Load(chunk, chunkSize, data);
+    case ChunkHandling::Fonts: return Font_Load(chunk, chunkSize, data);
+    case ChunkHandling::Timelines: return TimeLine_Load(chunk, chunkSize, data);
+    case ChunkHandling::Objects: return Object_Load(chunk, chunkSize, data);
+    case ChunkHandling::Rooms: return Room_Load(chunk, chunkSize);
+    case ChunkHandling::PageEntries: return KeepPageEntries(r, dataAt, chunkSize);
+    case ChunkHandling::Textures: return Textures_LoadChunk(chunk, chunkSize);
+    case ChunkHandling::EmbeddedImages: return EmbeddedImage_LoadChunk(chunk, chunkSize);
+    case ChunkHandling::TextureGroups:
+    {
+        bool ok = TextureGroup_LoadChunk(chunk, chunkSize);
+        // Groups name texture pages by index; once the pages exist they name texture ids.
+        if (ok && s_texturePagesRead) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
+        return ok;
+    }
+    case ChunkHandling::Code: return CODE_Load(chunk, chunkSize, data);
+    case ChunkHandling::Functions: return FUNC_Load(chunk, chunkSize, data);
+    case ChunkHandling::GlobalInit: return ReadIndexList(r, dataAt, chunkSize, &GlobalInitCount, &GlobalInitList);
+    case ChunkHandling::GameEnd: return ReadIndexList(r, dataAt, chunkSize, &GameEndCount, &GameEndList);
+    case ChunkHandling::Skip: return true;
+    }
+    return true;
+}
+
+// The first line of a failed load names the game file.
+void ReportLoadFailure()
+{
+    if (Runner.gameFilePath.empty())
+        DebugConsole->Printf("Error on load\n");
+    else
+        DebugConsole->Printf("Error on load of %s\n", GameData_Printable(Runner.gameFilePath.c_str(),
+                                                                       Runner.gameFilePath.size(), false)
+                                                              .c_str());
+}
 } // namespace
+
+void GameData_Damaged(const char* format, ...)
+{
+    if (s_damageDetail[0]) return; // the innermost reader's detail is kept
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(s_damageDetail, sizeof s_damageDetail, format, args);
+    va_end(args);
+}
+
+std::string GameData_Printable(const char* text, size_t length, bool tag)
+{
+    std::string out;
+    if (!text) return out;
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    size_t i = 0;
+    while (i < length)
+    {
+        uint8_t c = p[i];
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+        {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // In names a whole, valid UTF-8 sequence prints as it is.
+        size_t n = tag ? 0 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        bool valid = n > 0 && i + n <= length;
+        for (size_t k = 1; valid && k < n; ++k)
+            valid = (p[i + k] & 0xC0) == 0x80;
+        if (valid && n >= 3)
+        {
+            uint32_t cp = n == 3 ? ((c & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu)
+                                 : ((c & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
+                                       (p[i + 3] & 0x3Fu);
+            valid = n == 3 ? cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) : cp >= 0x10000 && cp <= 0x10FFFF;
+        }
+        if (valid)
+        {
+            out.append(text + i, n);
+            i += n;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        out += escaped;
+        ++i;
+    }
+    return out;
+}
+
+std::string GameData_Printable(const char* text)
+{
+    return text ? GameData_Printable(text, std::strlen(text), false) : std::string("<none>");
+}
 
 bool GameData_ListEntry(const uint8_t* list, int32_t count, int32_t i, int32_t* out)
 {
@@ -392,110 +592,36 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         uint32_t tag, chunkSize;
         if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize))
         {
+            ReportLoadFailure();
             DebugConsole->Printf("The game data ends inside a chunk header\n");
             return false;
         }
-        char name[5];
-        TagText(tag, name);
-        StartupConsole->Printf("Process Chunk: %s   %d\n", name, static_cast<int>(chunkSize));
+        const std::string name = TagText(tag);
+        StartupConsole->Printf("Process Chunk: %s   %d\n", name.c_str(), static_cast<int>(chunkSize));
         uint64_t dataAt = at + 8;
         if (!r.Has(dataAt, chunkSize))
         {
-            DebugConsole->Printf("Chunk %s runs past the end of the game data\n", name);
+            ReportLoadFailure();
+            DebugConsole->Printf("Chunk %s runs past the end of the game data\n", name.c_str());
             return false;
         }
         at = dataAt + chunkSize;
         if (chunkSize == 0) continue;
-        uint8_t* chunk = data + dataAt;
-        bool ok = true;
-        switch (tag)
+        const ChunkRoute* route = FindRoute(tag);
+        if (!route)
         {
-        case Tag("GEN8"):
-        case Tag("GEN7"):
-        case Tag("GENL"):
-            ok = GeneralInfo_Load(chunk, chunkSize);
-            break;
-        case Tag("SCPT"):
-            ok = Script_Load(chunk, chunkSize, data);
-            break;
-        case Tag("SPRT"):
-            ok = Sprite_Load(chunk, chunkSize, data);
-            break;
-        case Tag("FONT"):
-            ok = Font_Load(chunk, chunkSize, data);
-            break;
-        case Tag("TMLN"):
-            ok = TimeLine_Load(chunk, chunkSize, data);
-            break;
-        case Tag("OBJT"):
-            ok = Object_Load(chunk, chunkSize, data);
-            break;
-        case Tag("ROOM"):
-            ok = Room_Load(chunk, chunkSize);
-            break;
-        case Tag("TPAG"):
-            TexturePageEntriesChunk = chunk;
-            TexturePageEntriesSize = chunkSize;
-            break;
-        case Tag("TXTR"):
-            ok = Textures_LoadChunk(chunk, chunkSize);
-            break;
-        case Tag("CODE"):
-            ok = CODE_Load(chunk, chunkSize, data);
-            break;
-        case Tag("FUNC"):
-            ok = FUNC_Load(chunk, chunkSize, data);
-            break;
-        case Tag("PATH"):
-            ok = Path_Load(chunk, chunkSize, data);
-            break;
-        case Tag("BGND"):
-            ok = Background_LoadChunk(chunk, chunkSize, data);
-            break;
-        case Tag("GLOB"):
-            ok = ReadIndexList(r, dataAt, chunkSize, &GlobalInitCount, &GlobalInitList);
-            break;
-        case Tag("GMEN"):
-            ok = ReadIndexList(r, dataAt, chunkSize, &GameEndCount, &GameEndList);
-            break;
-        case Tag("OPTN"):
-            ok = Options_Load(chunk, chunkSize);
-            break;
-        case Tag("LANG"):
-            ok = Language_Load(chunk, chunkSize);
-            break;
-        case Tag("EXTN"):
-        case Tag("SOND"):
-        case Tag("AUDO"):
-        case Tag("AGRP"):
-        case Tag("EMBI"):
-            ok = EmbeddedImage_LoadChunk(chunk, chunkSize);
-            break;
-        case Tag("TGIN"):
-            ok = TextureGroup_LoadChunk(chunk, chunkSize);
-            // Groups name texture pages by index; once the pages exist they name texture ids.
-            if (ok && s_texturePagesRead) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
-            break;
-        case Tag("SHDR"):
-            // Read by their own modules; kept for them.
-            Keep(tag, chunk, chunkSize);
-            break;
-        case Tag("STRG"):
-        case Tag("VARI"):
-        case Tag("DAFL"):
-        case Tag("HELP"):
-        case Tag("RASP"):
-        case Tag("PSPS"):
-        case Tag("STAT"):
-            break;
-        default:
-            DebugConsole->Printf("unknown Chunk %s:%d\n", name, static_cast<int>(tag));
+            DebugConsole->Printf("unknown Chunk %s:%d\n", name.c_str(), static_cast<int>(tag));
             result = false;
-            break;
+            continue;
         }
-        if (!ok)
+        s_damageDetail[0] = 0;
+        if (!ReadChunk(route->handling, tag, data, dataAt, chunkSize))
         {
-            DebugConsole->Printf("Chunk %s of the game data is damaged\n", name);
+            ReportLoadFailure();
+            if (s_damageDetail[0])
+                DebugConsole->Printf("Chunk %s of the game data is damaged: %s\n", name.c_str(), s_damageDetail);
+            else
+                DebugConsole->Printf("Chunk %s of the game data is damaged\n", name.c_str());
             return false;
         }
     }
@@ -578,7 +704,11 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
     const GameDataReader& image = GameDataView;
     GameDataReader r(chunk, size);
     uint32_t count;
-    if (!r.U32(0, &count) || count > (size - 4) / 4) return false;
+    if (!r.CountedList(0, size, &count))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
+        return false;
+    }
     MemoryManager::Free(TextureIds);
     TextureIds = nullptr;
     TextureIdCount = 0;
@@ -592,11 +722,14 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
     {
         uint32_t record = 0, flags = 0, extra = 0, dataOffset = 0;
         r.U32(4 + 4ull * i, &record);
-        if (!image.U32(record, &flags)) return false;
-        if (threeWords ? (!image.U32(record + 4ull, &extra) || !image.U32(record + 8ull, &dataOffset))
-                       : !image.U32(record + 4ull, &dataOffset))
+        if (!image.U32(record, &flags) ||
+            (threeWords ? (!image.U32(record + 4ull, &extra) || !image.U32(record + 8ull, &dataOffset))
+                        : !image.U32(record + 4ull, &dataOffset)) ||
+            !image.Has(dataOffset, 1))
+        {
+            GameData_Damaged("texture page %u lies outside the game data", i);
             return false;
-        if (!image.Has(dataOffset, 1)) return false;
+        }
         int32_t id = GameDataServices.createTexturePage
                          ? GameDataServices.createTexturePage(image.base + dataOffset, size, (flags & 1) != 0)
                          : s_textureStandIn++;
@@ -608,14 +741,22 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
     {
         uint64_t tpag = static_cast<uint64_t>(TexturePageEntriesChunk - image.base);
         uint32_t entries;
-        if (!image.U32(tpag, &entries) || entries > (TexturePageEntriesSize - 4) / 4) return false;
+        if (!image.CountedList(tpag, TexturePageEntriesSize, &entries))
+        {
+            GameData_Damaged("the texture-page entries' count does not fit their chunk");
+            return false;
+        }
         for (uint32_t i = 0; i < entries; ++i)
         {
             uint32_t entry = 0;
             int16_t page;
             image.U32(tpag + 4 + 4ull * i, &entry);
             // The page field is the 11th 16-bit field of the entry.
-            if (!image.I16(entry + 20ull, &page)) return false;
+            if (!image.I16(entry + 20ull, &page))
+            {
+                GameData_Damaged("texture-page entry %u lies outside the game data", i);
+                return false;
+            }
             if (page >= 0 && static_cast<uint32_t>(page) < count)
             {
                 int32_t id = TextureIds[page];
@@ -648,9 +789,7 @@ bool DebugInfo_Load(uint8_t* data, size_t size)
     {
         uint32_t tag, chunkSize;
         if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize)) break;
-        char name[5];
-        TagText(tag, name);
-        StartupConsole->Printf("Process Chunk: %s   %d\n", name, static_cast<int>(chunkSize));
+        StartupConsole->Printf("Process Chunk: %s   %d\n", TagText(tag).c_str(), static_cast<int>(chunkSize));
         uint64_t dataAt = at + 8;
         at = dataAt + chunkSize;
         if (tag == Tag("DBGI"))

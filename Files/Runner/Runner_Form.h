@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Files/Runner/Runner_Reader.h"
 
@@ -72,6 +73,14 @@ extern const uint8_t* GameEndList;
 bool GameData_FindChunk(const char* tag, const uint8_t** data, uint32_t* size);
 // Code index i of a kept index list (false outside it).
 bool GameData_ListEntry(const uint8_t* list, int32_t count, int32_t i, int32_t* out);
+
+// A chunk reader's word on the record it refuses ("sprite 3 (spr_x): ..."): the walk prints
+// it after the damaged chunk's tag. The first detail of a chunk is kept.
+void GameData_Damaged(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Text for messages: bytes that do not print are written as \xNN (in names a valid UTF-8
+// sequence prints as it is; tags are plain ASCII).
+std::string GameData_Printable(const char* text, size_t length, bool tag);
+std::string GameData_Printable(const char* text);
 
 // The debug side file's kept chunks (null when none).
 extern uint8_t* DebugInfoImage;

@@ -84,8 +84,8 @@ struct GameDataReader
         p[3] = static_cast<uint8_t>(value >> 24);
         return true;
     }
-    // A stored text: the offset names its first byte, a u32 length stands right before it
-    // and a NUL right after its length bytes. Offset 0 means "none" and gives null (true).
+    // A stored text: the offset names its first byte and the text runs to a NUL inside the
+    // image. Offset 0 means "none" and gives null (true).
     bool String(uint32_t offset, const char** out) const
     {
         if (offset == 0)
@@ -93,16 +93,36 @@ struct GameDataReader
             *out = nullptr;
             return true;
         }
-        uint32_t length;
-        if (offset < 4 || !U32(offset - 4u, &length)) return false;
-        if (!Has(offset, static_cast<uint64_t>(length) + 1) || base[offset + length] != 0) return false;
+        if (!Has(offset, 1) || !std::memchr(base + offset, 0, size - offset)) return false;
         *out = reinterpret_cast<const char*>(base + offset);
+        return true;
+    }
+    // A string-table record at offset: a u32 length, that many bytes, then a NUL. Gives the
+    // text (4 bytes in) and its length.
+    bool LengthText(uint64_t offset, const char** out, uint32_t* length) const
+    {
+        uint32_t n;
+        if (!U32(offset, &n) || !Has(offset + 4, static_cast<uint64_t>(n) + 1) || base[offset + 4 + n] != 0)
+            return false;
+        *out = reinterpret_cast<const char*>(base + offset + 4);
+        *length = n;
         return true;
     }
     // A text that must be present.
     bool Name(uint32_t offset, const char** out) const
     {
         return offset != 0 && String(offset, out) && *out;
+    }
+    // A block of blockSize bytes at offset that opens with a count word followed by count
+    // entries of entrySize bytes: the count must fit the block. A block too small to hold its
+    // count word is refused.
+    bool CountedList(uint64_t offset, uint64_t blockSize, uint32_t* count, uint64_t entrySize = 4) const
+    {
+        uint32_t n;
+        if (blockSize < 4 || entrySize == 0 || !Has(offset, blockSize) || !U32(offset, &n)) return false;
+        if (n > (blockSize - 4) / entrySize) return false;
+        *count = n;
+        return true;
     }
     // A table of count u32 words at offset (count bounded by the image).
     bool Table(uint64_t offset, uint32_t count, uint64_t entrySize = 4) const

@@ -71,11 +71,15 @@ void Script_Release()
 bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base || size < 4) return false;
+    if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.U32(at, &count) || count > (size - 4) / 4 || !Script_SetCount(static_cast<int32_t>(count)))
+    if (!image.CountedList(at, size, &count))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
+    }
+    if (!Script_SetCount(static_cast<int32_t>(count))) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t record = 0;
@@ -87,6 +91,7 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
             if (!script->Load(image, record))
             {
                 CScript_Delete(script);
+                GameData_Damaged("script %u: its record or name lies outside the game data", i);
                 return false;
             }
         }

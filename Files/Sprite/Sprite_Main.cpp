@@ -166,12 +166,12 @@ void Sprite_Release()
 bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base || size < 4) return false;
+    if (!chunk || chunk < image.base) return false;
     const uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.U32(at, &count) || count > (size - 4) / 4)
+    if (!image.CountedList(at, size, &count))
     {
-        DebugConsole->Printf("The sprite chunk's count runs past its end\n");
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
         return false;
     }
     Sprite_Init();
@@ -184,15 +184,14 @@ bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         if (record == 0) continue;
         if (!image.U32(record, &nameOffset) || !image.Name(nameOffset, &name))
         {
-            DebugConsole->Printf(
-                "Sprite %u of the game data is damaged: its name lies outside the game data\n", i);
+            GameData_Damaged("sprite %u: its name lies outside the game data", i);
             return false;
         }
         auto* sprite = new CSprite();
         const char* problem = "";
         if (!sprite->LoadFromGameData(image, record, Runner.version2Data, &problem, name))
         {
-            DebugConsole->Printf("Sprite %u (%s) of the game data is damaged: %s\n", i, name, problem);
+            GameData_Damaged("sprite %u (%s): %s", i, GameData_Printable(name).c_str(), problem);
             delete sprite;
             return false;
         }

@@ -21,8 +21,12 @@ bool CTimeLine::Load(const GameDataReader& image, uint64_t offset)
         image.U32(offset + 12 + 8ull * i, &record);
         CEvent* event = CEvent::Load(image, record, -1, &subtype);
         if (!event) return false;
-        // The data keeps moments sorted; a moment out of order is dropped.
-        if (!AppendEventMoment(time, event)) delete event;
+        // Moments are kept in record order (the data keeps them sorted).
+        if (!AppendEventMoment(time, event))
+        {
+            delete event;
+            return false;
+        }
     }
     return true;
 }
@@ -84,9 +88,7 @@ void CTimeLine::RemoveAt(int32_t index)
 
 bool CTimeLine::AppendEventMoment(int32_t time, CEvent* event)
 {
-    int32_t count = times.length;
-    if (count > 0 && times[count - 1] >= time) return false;
-    return InsertAt(count, time, reinterpret_cast<TimeLineEntry>(event));
+    return InsertAt(times.length, time, reinterpret_cast<TimeLineEntry>(event));
 }
 
 void CTimeLine::AddMoment(int32_t time, int32_t script)

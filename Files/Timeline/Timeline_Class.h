@@ -41,8 +41,8 @@ class CTimeLine
 
     // Drops script references, deletes the handlers, empties both arrays.
     void Clear();
-    // Appends a moment whose handler the timeline owns from now on (the loader's entry);
-    // false when the time is not after the last moment's.
+    // Appends a moment whose handler the timeline owns from now on (the loader's entry: in
+    // record order); false when there is no memory for it.
     bool AppendEventMoment(int32_t time, CEvent* event);
     // Inserts a script moment at time unless a moment already has that time.
     void AddMoment(int32_t time, int32_t script);

@@ -42,10 +42,14 @@ void TimeLine_Release()
 bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base || size < 4) return false;
+    if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.U32(at, &count) || count > (size - 4) / 4) return false;
+    if (!image.CountedList(at, size, &count))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
+        return false;
+    }
     // Shrinking the arrays does not delete what lies past the new length.
     for (int32_t i = static_cast<int32_t>(count); i < s_timelines.length; ++i)
     {
@@ -65,11 +69,17 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
         MemoryManager::Free(s_names[static_cast<int32_t>(i)]);
         s_names[static_cast<int32_t>(i)] = nullptr;
         if (record == 0) continue;
-        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name)) return false;
+        if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
+        {
+            GameData_Damaged("timeline %u: its record or name lies outside the game data", i);
+            return false;
+        }
         auto* timeline = new CTimeLine();
         if (!timeline->Load(image, record))
         {
             delete timeline;
+            GameData_Damaged("timeline %u (%s): its moments lie outside the game data", i,
+                             GameData_Printable(name).c_str());
             return false;
         }
         if (!TimeLine_Set(static_cast<int32_t>(i), timeline, name ? name : "")) return false;

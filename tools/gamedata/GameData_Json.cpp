@@ -492,10 +492,23 @@ bool GameData_ReadDescription(const JsonValue& root, GameDataDescription* d, std
             std::string at = "chunks[" + std::to_string(i) + "]";
             const JsonValue& c = cs->items[i];
             GDChunk chunk;
-            if (c.kind != JsonValue::OBJECT || !r.Text(c, "tag", at, &chunk.tag) || !c.Find("hex"))
-                return done(r.Fail(at, "expected {\"tag\", \"hex\"}"));
+            if (c.kind != JsonValue::OBJECT || !r.Text(c, "tag", at, &chunk.tag) ||
+                (!c.Find("hex") && !c.Find("records")))
+                return done(r.Fail(at, "expected {\"tag\", \"hex\"} or {\"tag\", \"records\"}"));
             if (chunk.tag.size() != 4) return done(r.Fail(at + ".tag", "expected 4 letters"));
-            if (!r.Hex(c, "hex", at, &chunk.data)) return done(false);
+            if (const JsonValue* records = r.List(c, "records"))
+            {
+                chunk.recordList = true;
+                for (size_t k = 0; k < records->items.size(); ++k)
+                {
+                    std::string where = at + ".records[" + std::to_string(k) + "]";
+                    std::vector<uint8_t> bytes;
+                    if (!r.HexText(records->items[k], where, &bytes)) return done(false);
+                    chunk.records.push_back(bytes);
+                }
+            }
+            else if (!r.Hex(c, "hex", at, &chunk.data))
+                return done(false);
             d->chunks.push_back(chunk);
         }
     return done(r.error.empty());

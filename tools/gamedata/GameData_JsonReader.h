@@ -131,7 +131,16 @@ class Reader
     {
         std::string hex;
         if (!Text(obj, key, path, &hex)) return false;
-        const std::string at = path + "." + key;
+        return HexDigits(hex, path + "." + key, out);
+    }
+    // A value that is itself such a text.
+    bool HexText(const JsonValue& value, const std::string& at, std::vector<uint8_t>* out)
+    {
+        if (value.kind != JsonValue::STRING) return Fail(at, "expected a text of hex digits");
+        return HexDigits(value.text, at, out);
+    }
+    bool HexDigits(const std::string& hex, const std::string& at, std::vector<uint8_t>* out)
+    {
         if (hex.size() % 2) return Fail(at, "expected pairs of hex digits");
         out->clear();
         for (size_t k = 0; k < hex.size(); k += 2)

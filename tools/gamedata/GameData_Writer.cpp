@@ -12,7 +12,17 @@ using gdw::WriteList;
 
 namespace
 {
-void WriteGeneral(Image& img, const GDGeneralInfo& g)
+// The last instance id the file uses: the given counter or a room instance's id above it.
+uint32_t LastInstanceId(const GameDataDescription& d)
+{
+    uint32_t last = d.general.instanceIdCounter;
+    for (const GDRoom& room : d.rooms)
+        for (const GDRoomInstance& instance : room.instances)
+            if (instance.id > 0 && static_cast<uint32_t>(instance.id) > last) last = static_cast<uint32_t>(instance.id);
+    return last;
+}
+
+void WriteGeneral(Image& img, const GDGeneralInfo& g, uint32_t instanceIdCounter)
 {
     size_t chunk = img.BeginChunk(g.tag);
     size_t start = img.Size();
@@ -22,7 +32,7 @@ void WriteGeneral(Image& img, const GDGeneralInfo& g)
     img.U16(0);
     img.Text(g.fileName);
     img.Text(g.configName);
-    img.U32(g.instanceIdCounter);
+    img.U32(instanceIdCounter);
     img.U32(g.tileIdCounter);
     img.U32(g.gameId);
     for (uint8_t b : g.identifier)
@@ -290,6 +300,7 @@ void WriteObject(Image& img, const GDObject& o, uint32_t version)
         std::vector<const GDEvent*> ofType;
         for (const GDEvent& e : o.events)
             if (e.type == t) ofType.push_back(&e);
+        if (ofType.empty()) continue; // offset 0: no events of this type
         img.Set32(table + 4 * static_cast<size_t>(t), static_cast<uint32_t>(img.Size()));
         img.U32(static_cast<uint32_t>(ofType.size()));
         size_t list = img.Size();
@@ -312,6 +323,33 @@ void WriteTimeline(Image& img, const GDTimeline& t)
     }
     for (size_t i = 0; i < t.moments.size(); ++i)
         img.Set32(pairs + 8 * i + 4, WriteEventRecord(img, t.moments[i].time, t.moments[i].actions));
+}
+
+// A given chunk: its bytes, or a count, the record offsets and the records (each from a
+// word boundary).
+void WriteRawChunk(Image& img, const GDChunk& c)
+{
+    size_t chunk = img.BeginChunk(c.tag);
+    if (c.recordList)
+    {
+        img.U32(static_cast<uint32_t>(c.records.size()));
+        size_t table = img.Size();
+        for (size_t i = 0; i < c.records.size(); ++i)
+            img.U32(0);
+        for (size_t i = 0; i < c.records.size(); ++i)
+        {
+            img.Pad();
+            img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
+            for (uint8_t b : c.records[i])
+                img.U8(b);
+        }
+    }
+    else
+    {
+        for (uint8_t b : c.data)
+            img.U8(b);
+    }
+    img.EndChunk(chunk);
 }
 
 void WriteIndexList(Image& img, const char* tag, const std::vector<int32_t>& list)
@@ -340,10 +378,10 @@ void WriteStrings(Image& img, const std::vector<std::string>& extra)
     for (size_t i = 0; i < order.size(); ++i)
     {
         img.Pad();
+        // The table names the record (its length word); texts elsewhere name the text.
+        img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
         img.U32(static_cast<uint32_t>(order[i].size()));
-        uint32_t at = static_cast<uint32_t>(img.Size());
-        placed[order[i]] = at;
-        img.Set32(table + 4 * i, at);
+        placed[order[i]] = static_cast<uint32_t>(img.Size());
         for (char c : order[i])
             img.U8(static_cast<uint8_t>(c));
         img.U8(0);
@@ -364,7 +402,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     img.U8('M');
     img.U32(0);
     const uint32_t version = d.general.version;
-    WriteGeneral(img, d.general);
+    WriteGeneral(img, d.general, LastInstanceId(d));
     gdw::WriteOptions(img, d);
     gdw::WriteLanguages(img, d);
     gdw::WriteSprites(img, d);
@@ -387,12 +425,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     if (!d.globalInit.empty()) WriteIndexList(img, "GLOB", d.globalInit);
     if (!d.gameEnd.empty()) WriteIndexList(img, "GMEN", d.gameEnd);
     for (const GDChunk& c : d.chunks)
-    {
-        size_t chunk = img.BeginChunk(c.tag);
-        for (uint8_t b : c.data)
-            img.U8(b);
-        img.EndChunk(chunk);
-    }
+        WriteRawChunk(img, c);
     gdw::WriteTexturePages(img, d);
     WriteStrings(img, d.strings);
     img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
@@ -406,12 +439,7 @@ std::vector<uint8_t> GameData_Container(const std::vector<GDChunk>& chunks)
         img.U8(static_cast<uint8_t>(c));
     img.U32(0);
     for (const GDChunk& c : chunks)
-    {
-        size_t chunk = img.BeginChunk(c.tag);
-        for (uint8_t b : c.data)
-            img.U8(b);
-        img.EndChunk(chunk);
-    }
+        WriteRawChunk(img, c);
     img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
     return std::move(img.bytes);
 }

@@ -21,6 +21,8 @@ struct GDGeneralInfo
     uint8_t version = 15; // selects the fields written and the code formats
     std::string fileName = "game";
     std::string configName = "Default";
+    // Written raised to the highest instance id of the rooms, so that instances made at run
+    // time (ids after it) never take a room instance's id.
     uint32_t instanceIdCounter = 100000;
     uint32_t tileIdCounter = 10000000;
     uint32_t gameId = 0;
@@ -120,11 +122,15 @@ struct GDLocals
     std::vector<std::pair<int32_t, std::string>> locals;
 };
 
-// A chunk written as given, before the string chunk.
+// A chunk written as given, before the string chunk. With `recordList` set it is a list of
+// records instead: a count, the offsets of the records, then each record's bytes (for
+// chunks whose own writer comes in a later step).
 struct GDChunk
 {
     std::string tag;
     std::vector<uint8_t> data;
+    bool recordList = false;
+    std::vector<std::vector<uint8_t>> records{};
 };
 
 struct GameDataDescription

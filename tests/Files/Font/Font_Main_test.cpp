@@ -168,7 +168,7 @@ TEST(FontLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         int bytes;
         const char* message;
     } cases[] = {
-        {"chunk count", COUNT, 0, 0x40000000, 4, "The font chunk's count runs past its end"},
+        {"chunk count", COUNT, 0, 0x40000000, 4, "its count does not fit its size"},
         {"name offset", RECORD, 0, 0x7FFFFFF0, 4, "its name lies outside"},
         {"font name", RECORD, 4, 0x7FFFFFF0, 4, "its font name lies outside"},
         {"page entry", RECORD, 28, -10, 4, "its page entry lies outside"},

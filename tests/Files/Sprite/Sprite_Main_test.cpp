@@ -269,7 +269,7 @@ TEST(SpriteLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
     // Record 0 is the plain sprite (frame table at 60), record 2 the extended one (kind at
     // 64, frame count at 76 in version-2 data).
     const Damage cases[] = {
-        {"chunk count", -1, 0, 0x40000000u, "The sprite chunk's count runs past its end"},
+        {"chunk count", -1, 0, 0x40000000u, "its count does not fit its size"},
         {"record offset", 0, ~0u, END - 2, "its name lies outside"},
         {"name offset", 0, 0, END + 100, "its name lies outside"},
         {"frame count", 0, 56, 0x10000000u, "its frame table runs past the end"},

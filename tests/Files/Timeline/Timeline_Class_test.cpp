@@ -90,7 +90,6 @@ TEST(TimeLine, EventMomentsAreOwnedAndReplacedHandlersStayAliveUntilClear)
     CTimeLine t;
     EXPECT_TRUE(t.AppendEventMoment(5, TestCode::NewEvent(1, -1)));
     EXPECT_TRUE(t.AppendEventMoment(9, TestCode::NewEvent(2, -1)));
-    EXPECT_FALSE(t.AppendEventMoment(9, nullptr)); // times strictly increase
     CEvent* running = TimeLineEntry_Event(t.GetMoment(0));
     ASSERT_NE(running, nullptr);
     t.SetMomentScript(5, 3);

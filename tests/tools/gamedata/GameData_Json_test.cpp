@@ -25,7 +25,7 @@ TEST(GameDataJson, DescriptionWritesTheSameImageAsInCode)
                    "physics": {"enabled": true, "vertices": [0, 0, 1.5, 2]},
                    "events": [{"type": 3, "subtype": 0, "actions": [0]}]}, null],
       "globalInit": [0], "gameEnd": [1],
-      "chunks": [{"tag": "HELP", "hex": "00ff10"}]
+      "chunks": [{"tag": "HELP", "hex": "00ff10"}, {"tag": "SOND", "records": ["0102", "03"]}]
     })";
     JsonValue root;
     std::string error;
@@ -62,7 +62,7 @@ TEST(GameDataJson, DescriptionWritesTheSameImageAsInCode)
     d.objects[1].present = false;
     d.globalInit = {0};
     d.gameEnd = {1};
-    d.chunks = {{"HELP", {0x00, 0xFF, 0x10}}};
+    d.chunks = {{"HELP", {0x00, 0xFF, 0x10}}, {"SOND", {}, true, {{0x01, 0x02}, {0x03}}}};
     EXPECT_EQ(GameData_Write(fromJson), GameData_Write(d));
 }
 
@@ -77,6 +77,8 @@ TEST(GameDataJson, MalformedTextAndDescriptionsAreRefusedWithAPlace)
         {"{\"scripts\": [{\"name\": 5}]}", "scripts[0].name"},
         {"{\"objects\": [{\"events\": [{\"type\": 1.5}]}]}", "objects[0].events[0].type"},
         {"{\"chunks\": [{\"tag\": \"AB\", \"hex\": \"\"}]}", "chunks[0].tag"},
+        {"{\"chunks\": [{\"tag\": \"SOND\", \"records\": [\"0\"]}]}", "chunks[0].records[0]"},
+        {"{\"chunks\": [{\"tag\": \"SOND\", \"records\": [1]}]}", "chunks[0].records[0]"},
         {"{\"codes\": [", "line 1"},
         {"{\"a\": \"\\ud800\"}", "surrogate"},
         {"[1, 2] 3", "text after"},

@@ -1,0 +1,363 @@
+// Loading writer-made files: chunks kept for later services, the string table, names,
+// event lists, timeline moments, the instance id counter, and damaged files refused with a
+// message that names the chunk and the record.
+#include "Files/Runner/Runner_Form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Timeline/Timeline_Class.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Pondrel.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+namespace
+{
+uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return v;
+}
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Where the chunk with this tag starts (its header), or 0.
+size_t FindChunk(const std::vector<uint8_t>& image, const char* tag)
+{
+    for (size_t at = 8; at + 8 <= image.size(); at += 8 + Get32(image, at + 4))
+        if (std::memcmp(&image[at], tag, 4) == 0) return at;
+    return 0;
+}
+
+// Where a zero-terminated text starts in the image (0 when absent).
+size_t FindText(const std::vector<uint8_t>& image, const std::string& text)
+{
+    auto found = std::search(image.begin(), image.end(), text.c_str(), text.c_str() + text.size() + 1);
+    return found == image.end() ? 0 : static_cast<size_t>(found - image.begin());
+}
+
+// Every place of the image that holds the word.
+std::vector<size_t> FindWord(const std::vector<uint8_t>& image, uint32_t word)
+{
+    std::vector<size_t> out;
+    for (size_t at = 0; at + 4 <= image.size(); at += 4)
+        if (Get32(image, at) == word) out.push_back(at);
+    return out;
+}
+
+GDChunk Records(const char* tag, std::vector<std::vector<uint8_t>> records)
+{
+    GDChunk chunk;
+    chunk.tag = tag;
+    chunk.recordList = true;
+    chunk.records = std::move(records);
+    return chunk;
+}
+} // namespace
+
+TEST(RunnerFormLoad, SoundAudioGroupAndExtensionChunksAreKeptForTheirReaders)
+{
+    const char* tags[] = {"EXTN", "SOND", "AUDO", "AGRP"};
+    for (size_t records : {0u, 1u})
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        for (const char* tag : tags)
+            d.chunks.push_back(Records(tag, std::vector<std::vector<uint8_t>>(records, {1, 2, 3, 4, 5, 6, 7, 8})));
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << records << trap.console.Text();
+        for (const char* tag : tags)
+        {
+            const uint8_t* data = nullptr;
+            uint32_t size = 0;
+            ASSERT_TRUE(GameData_FindChunk(tag, &data, &size)) << tag;
+            EXPECT_EQ(size, records ? 16u : 4u) << tag;
+            EXPECT_EQ(data[0], records) << tag; // the count word
+        }
+        EXPECT_FALSE(trap.console.Contains("damaged"));
+    }
+}
+
+TEST(RunnerFormLoad, StringTableEntriesNameTheLengthWordOfTheirRecord)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.strings = {"alpha", "b\xc3\xa9ta"};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_GE(StringChunkCount, 2u);
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < StringChunkCount; ++i)
+    {
+        uint32_t record = 0, length = 0;
+        const char* text = nullptr;
+        ASSERT_TRUE(GameDataView.U32(static_cast<uint64_t>(StringChunkList - GameDataView.base) + 4ull * i, &record));
+        ASSERT_TRUE(GameDataView.LengthText(record, &text, &length)) << i;
+        EXPECT_EQ(std::strlen(text), length);
+        texts.emplace_back(text, length);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "alpha"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "b\xc3\xa9ta"), texts.end());
+}
+
+TEST(RunnerFormLoad, ANameIsAnyZeroTerminatedTextInsideTheFile)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.objects.push_back(GDObject{});
+    d.objects[0].name = "obj_named";
+    std::vector<uint8_t> image = GameData_Write(d);
+    size_t text = FindText(image, "obj_named");
+    ASSERT_NE(text, 0u);
+    // The object's name field is the only word naming the text; point it 4 bytes in, where
+    // no length word stands before the text.
+    std::vector<size_t> uses = FindWord(image, static_cast<uint32_t>(text));
+    ASSERT_EQ(uses.size(), 1u);
+    Put32(image, uses[0], static_cast<uint32_t>(text + 4));
+    ASSERT_TRUE(game.Load(image)) << trap.console.Text();
+    EXPECT_STREQ(Object_GetName(0), "named");
+}
+
+TEST(RunnerFormLoad, EventTypesWithoutEventsHaveListOffsetZero)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    GDObject object;
+    object.name = "obj_late";
+    object.events.push_back(GDEvent{3, 0, {2}});
+    d.objects.push_back(object);
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.console.Text();
+    CObjectPN* loaded = Object_FindByIndex(0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->HasEvent(3, 0));
+    EXPECT_FALSE(loaded->HasEvent(0, 0));
+}
+
+TEST(RunnerFormLoad, TimelineMomentsAreKeptInRecordOrder)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    GDTimeline timeline;
+    timeline.name = "tl_unsorted";
+    timeline.moments = {GDMoment{5, {1}}, GDMoment{3, {2}}, GDMoment{3, {4}}, GDMoment{9, {5}}};
+    d.timelines.push_back(timeline);
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.console.Text();
+    CTimeLine* loaded = TimeLine_Get(0);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetMomentCount(), 4);
+    const int32_t times[] = {5, 3, 3, 9};
+    const int32_t codes[] = {1, 2, 4, 5};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(loaded->GetMomentTime(i), times[i]) << i;
+        CEvent* event = TimeLineEntry_Event(loaded->GetMoment(i));
+        ASSERT_NE(event, nullptr);
+        ASSERT_NE(event->code, nullptr);
+        EXPECT_EQ(event->code->index, codes[i]) << i;
+    }
+}
+
+TEST(RunnerFormLoad, InstanceIdCounterIsAtLeastEveryRoomInstanceId)
+{
+    struct Case
+    {
+        uint32_t counter;
+        std::vector<int32_t> ids;
+        uint32_t written;
+    } cases[] = {{100000, {100001, 100002}, 100002}, {100000, {}, 100000}, {200000, {100001}, 200000}};
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.instanceIdCounter = c.counter;
+        d.objects.push_back(GDObject{});
+        d.objects[0].name = "obj";
+        GDRoom room;
+        room.name = "rm";
+        room.recordFormat = 0;
+        for (int32_t id : c.ids)
+        {
+            GDRoomInstance instance;
+            instance.object = 0;
+            instance.id = id;
+            room.instances.push_back(instance);
+        }
+        d.rooms.push_back(room);
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        EXPECT_EQ(GameInfo.instanceIdCounter, c.written);
+        EXPECT_EQ(LastInstanceId, static_cast<int32_t>(c.written));
+    }
+}
+
+// A chunk whose size is below its count word once let any count through; each reader now
+// refuses it and says which chunk it is.
+TEST(RunnerFormDamaged, ChunksTooSmallForTheirCountAreRefusedByName)
+{
+    const char* tags[] = {"GMEN", "GLOB", "CODE", "STRG", "FUNC", "SCPT", "OBJT", "TMLN", "SPRT",
+                          "BGND", "PATH", "FONT", "ROOM", "TXTR", "TPAG"};
+    for (const char* tag : tags)
+        for (uint32_t size : {1u, 2u, 3u})
+        {
+            SCOPED_TRACE(std::string(tag) + " of size " + std::to_string(size));
+            TestCode code;
+            RuntimeErrorTrap trap;
+            TestGameData game;
+            GameDataDescription d = TestGameData::Describe();
+            // A zero header after the chunk: its count word reads 0x00FFFFFF or less.
+            d.chunks.push_back(GDChunk{tag, std::vector<uint8_t>(size, 0xFF)});
+            d.chunks.push_back(GDChunk{std::string(4, '\0'), {}});
+            EXPECT_FALSE(game.Load(GameData_Write(d)));
+            std::string said = trap.LastReport() + trap.console.Text();
+            EXPECT_NE(said.find(std::string("Chunk ") + tag + " of the game data is damaged"), std::string::npos)
+                << said;
+        }
+}
+
+TEST(RunnerFormDamaged, ACutStringTableIsBlamedOnItself)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.objects.push_back(GDObject{});
+    d.objects[0].name = "obj_last_text_of_the_file";
+    std::vector<uint8_t> image = GameData_Write(d);
+    size_t strg = FindChunk(image, "STRG");
+    ASSERT_NE(strg, 0u);
+    ASSERT_EQ(strg + 8 + Get32(image, strg + 4), image.size()); // the last chunk
+    // Cut the last text off: the chunk and the container agree on the shorter size.
+    size_t text = FindText(image, "obj_last_text_of_the_file");
+    ASSERT_GT(text, strg);
+    image.resize(text);
+    Put32(image, strg + 4, static_cast<uint32_t>(image.size() - strg - 8));
+    Put32(image, 4, static_cast<uint32_t>(image.size() - 8));
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_EQ(trap.exits.LastCode(), 1);
+    EXPECT_NE(trap.LastReport().find("Chunk STRG of the game data is damaged: string "), std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(trap.LastReport().find("OBJT"), std::string::npos);
+}
+
+TEST(RunnerFormDamaged, ABadPageEntryCountIsBlamedOnThePageEntries)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.pageEntries.push_back(GDPageEntry{});
+    d.textures.push_back(GDTexture{});
+    std::vector<uint8_t> image = GameData_Write(d);
+    size_t tpag = FindChunk(image, "TPAG");
+    ASSERT_NE(tpag, 0u);
+    Put32(image, tpag + 8, 1000); // far more entries than the chunk holds
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_TRUE(trap.console.Contains("Chunk TPAG of the game data is damaged: its count")) << trap.console.Text();
+    EXPECT_FALSE(trap.console.Contains("Chunk TXTR"));
+}
+
+TEST(RunnerFormDamaged, AFileWithoutGeneralInformationIsRefused)
+{
+    std::vector<std::vector<GDChunk>> files = {{}, {{"HELP", {1, 2, 3, 4}}}, {{"GEN8", {}}}};
+    for (const auto& chunks : files)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        EXPECT_FALSE(game.Load(GameData_Container(chunks)));
+        EXPECT_EQ(trap.exits.LastCode(), 1);
+        EXPECT_NE(trap.LastReport().find("no general information"), std::string::npos) << trap.LastReport();
+    }
+}
+
+TEST(RunnerFormDamaged, TagsAndNamesThatDoNotPrintAreEscaped)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.chunks.push_back(GDChunk{"CO\xfe" "E", {1, 2, 3, 4}});
+    EXPECT_FALSE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(trap.console.Contains("unknown Chunk CO\\xfeE:")) << trap.console.Text();
+    EXPECT_FALSE(trap.console.Contains("CO\xfe"));
+    {
+        // A record's name in a load message.
+        TestGameData other;
+        GameDataDescription named = TestGameData::Describe();
+        named.functions.push_back(GDFunction{"no\x01" "fn", {}});
+        EXPECT_FALSE(other.Load(GameData_Write(named)));
+        EXPECT_NE(trap.LastReport().find("Unable to find function no\\x01fn\n"), std::string::npos)
+            << trap.LastReport();
+    }
+
+    struct Case
+    {
+        const char* text;
+        const char* printed;
+    } cases[] = {{"plain", "plain"},
+                 {"caf\xc3\xa9", "caf\xc3\xa9"},        // whole UTF-8 sequences print
+                 {"a\x01" "b\x7f", "a\\x01b\\x7f"},      // control bytes do not
+                 {"bad\xc3", "bad\\xc3"},                // nor a cut sequence
+                 {"\xed\xa0\x80", "\\xed\\xa0\\x80"},    // nor a surrogate
+                 {"back\\slash", "back\\x5cslash"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameData_Printable(c.text), c.printed) << c.text;
+}
+
+TEST(RunnerFormDamaged, TheFirstLoadMessageNamesTheGameFile)
+{
+    TempFolder folder;
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    const std::string path = folder.Game() + "/\xc3\xa9t\xc3\xa9/jeu.win";
+    GameDataDescription d = TestGameData::Describe();
+    d.chunks.push_back(GDChunk{"GMEN", {0xFF, 0xFF, 0xFF}});
+    d.chunks.push_back(GDChunk{std::string(4, '\0'), {}});
+    std::vector<uint8_t> image = GameData_Write(d);
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+    GameData_SetFilePath(path.c_str());
+    RunnerLoadGame();
+    ASSERT_TRUE(Code_Load(GameDataImage, GameDataSize));
+    trap.console.Clear();
+    EXPECT_FALSE(LoadGameData());
+    std::string text = trap.console.Text();
+    size_t first = text.find("Error on load of " + path + "\nChunk GMEN of the game data is damaged: its count");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("damaged"), text.find("damaged", first)) << text; // nothing about it before
+
+    // The first pass's refusal names it too.
+    image = GameData_Container({});
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+    RunnerLoadGame();
+    EXPECT_FALSE(Code_Load(GameDataImage, GameDataSize));
+    EXPECT_EQ(trap.LastReport().rfind("Error on load of " + path + "\n", 0), 0u) << trap.LastReport();
+    Runner = RunnerGlobals{};
+}

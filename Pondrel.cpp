@@ -2,6 +2,7 @@
 // shutdown and relaunch, and the '@' file mover.
 #include "Pondrel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,12 +80,27 @@ void Call(void (*service)())
     if (service) service();
 }
 
+// Outside quotes the command-line reader ends a token at every byte outside 33..127, which
+// includes each byte of a UTF-8 character beyond ASCII; inside quotes it keeps them all.
 bool NeedsQuotes(const char* text)
 {
     if (!*text) return true;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if (*p < 33 || *p == 127 || *p == '"') return true;
+        if (*p < 33 || *p >= 127 || *p == '"') return true;
     return false;
+}
+
+// The argument in quotes, each '"' in it doubled (the reader gives a doubled quote inside
+// quotes back as one '"').
+void AppendQuoted(std::string& line, const char* text)
+{
+    line += '"';
+    for (const char* p = text; *p; ++p)
+    {
+        if (*p == '"') line += '"';
+        line += *p;
+    }
+    line += '"';
 }
 
 // The built-in families in their groups (the order fixes their function indices).
@@ -130,8 +146,16 @@ void EndTheGame()
         Room_ReleaseLive();
 }
 
+// The game could not be set up and never starts: the process ends with exit code 1 so that
+// the failure does not read as a game that ended well. A game started by another game ends
+// quietly instead, and the game that started it goes on (as when its file cannot be read).
+void SetupFailed()
+{
+    if (!Runner.childGameFlag) Runner.exitCode = 1;
+}
+
 // One turn of the restart loop; false when the subsystems could not start.
-bool RunOneTurn()
+bool RunOneTurn(bool firstTurn)
 {
     Runner.relaunchFlag = false;
     Window_ResetQuit();
@@ -151,6 +175,9 @@ bool RunOneTurn()
     ParseCommandLine(Runner.commandLine.c_str());
     if (CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
     if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_FullPath(Runner.gameFilePath.c_str());
+    // The '@' files of the game's folder, once per process (the game's folder is the working
+    // folder of the game, wherever the runner was started from).
+    if (firstTurn) MoveAtSignFiles(GetGameFileDirectory().c_str());
 
     if (!Runner_InitSubsystems()) return false;
     Runner_Setup();
@@ -194,11 +221,10 @@ std::string Runner_BuildCommandLine(int argc, const char* const* argv)
     {
         const char* arg = argv[i] ? argv[i] : "";
         if (i > 0) line += ' ';
-        bool quote = NeedsQuotes(arg);
-        if (quote) line += '"';
-        for (const char* p = arg; *p; ++p)
-            if (*p != '"') line += *p;
-        if (quote) line += '"';
+        if (NeedsQuotes(arg))
+            AppendQuoted(line, arg);
+        else
+            line += arg;
     }
     return line;
 }
@@ -223,10 +249,11 @@ int Pondrel_Main(int argc, char** argv)
     Runner.exitCode = 0;
     Runner.commandLine = Runner_BuildCommandLine(argc, argv);
     Runner.commandLineCopy = Runner.commandLine;
-    MoveAtSignFiles();
+    bool firstTurn = true;
     do
     {
-        if (!RunOneTurn()) return 0;
+        if (!RunOneTurn(firstTurn)) return 0;
+        firstTurn = false;
     } while (Runner.relaunchFlag);
     return Runner.exitCode;
 }
@@ -285,7 +312,11 @@ void Runner_Setup()
     StartupConsole->Printf("Create Window\n");
     Window_Create(static_cast<int32_t>(GameInfo.width), static_cast<int32_t>(GameInfo.height));
     StartupConsole->Printf("Init Graphics\n");
-    if (!Graphics_Start()) return;
+    if (!Graphics_Start())
+    {
+        SetupFailed();
+        return;
+    }
     StartupConsole->Printf("IO Init\n");
     IO_Init();
     StartupConsole->Printf("Process Messages\n");
@@ -303,7 +334,7 @@ void Runner_Setup()
     s_scoreForm = new RunnerForm();
     StartupConsole->Printf("Create Load Form\n");
     StartupConsole->Printf("Do The Work\n");
-    PrepareGame();
+    if (!PrepareGame()) SetupFailed();
 }
 
 bool PrepareGame()
@@ -363,16 +394,13 @@ void Runner_PrepareRelaunch()
 {
     if (!Runner.nextGamePath.empty())
     {
-        char line[4096];
+        std::string line = "-game ";
+        AppendQuoted(line, Runner.nextGamePath.c_str());
         if (!Runner.nextExitPath.empty())
         {
-            std::snprintf(line, sizeof line, "-game \"%s\" -exit \"%s\"", Runner.nextGamePath.c_str(),
-                          Runner.nextExitPath.c_str());
-            std::printf("%s\n", line);
-        }
-        else
-        {
-            std::snprintf(line, sizeof line, "-game \"%s\"", Runner.nextGamePath.c_str());
+            line += " -exit ";
+            AppendQuoted(line, Runner.nextExitPath.c_str());
+            std::printf("%s\n", line.c_str());
         }
         Runner.commandLine = line;
         Runner.childGameFlag = true;
@@ -384,8 +412,8 @@ void Runner_PrepareRelaunch()
     }
     else if (!Runner.exitGamePath.empty())
     {
-        char line[4096];
-        std::snprintf(line, sizeof line, "-game \"%s\"", Runner.exitGamePath.c_str());
+        std::string line = "-game ";
+        AppendQuoted(line, Runner.exitGamePath.c_str());
         Runner.commandLine = line;
         Runner.childGameFlag = false;
         Runner.relaunchFlag = true;
@@ -411,25 +439,17 @@ void Runner_ResetGameGlobals()
 
 namespace
 {
-// A plain file that is neither read-only nor hidden (no link, folder or device).
-bool MovableFile(const char* name)
-{
-    struct stat st;
-    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & S_IWUSR) != 0 && name[0] != '.';
-}
-
 bool UsablePart(const std::string& part)
 {
     return !part.empty() && part != "." && part != ".." && part.find('\\') == std::string::npos;
 }
 
-// The folder exists as a real folder (not a link), or is made.
-bool EnsureFolder(const std::string& path)
+// The folder entry of the given folder (never a link), made when missing; -1 when it is
+// not a real folder or cannot be made.
+int OpenOrMakeFolder(int parent, const std::string& name)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+    if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+    return ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool CollectName(void* context, const char* name, bool isDirectory)
@@ -439,12 +459,11 @@ bool CollectName(void* context, const char* name, bool isDirectory)
 }
 } // namespace
 
-bool MoveAtSignFile(const char* name)
+bool MoveAtSignFile(const char* folder, const char* name)
 {
-    if (!name) return false;
+    if (!folder || !*folder || !name) return false;
     size_t length = strnlen(name, AT_SIGN_NAME_MAX + 1);
     if (length == 0 || length > AT_SIGN_NAME_MAX || !std::strchr(name, '@') || std::strchr(name, '/')) return false;
-    if (!MovableFile(name)) return false;
     std::vector<std::string> parts;
     std::string part;
     for (const char* p = name; *p; ++p)
@@ -462,25 +481,47 @@ bool MoveAtSignFile(const char* name)
     parts.push_back(part);
     for (const std::string& each : parts)
         if (!UsablePart(each)) return false;
-    std::string target;
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-    {
-        target += parts[i];
-        if (!EnsureFolder(target)) return false;
-        target += '/';
-    }
-    target += parts.back();
+
+    int base = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) return false;
+    // A plain file that is neither read-only nor hidden (no link, folder or device).
     struct stat st;
-    if (::lstat(target.c_str(), &st) == 0) return false; // never replaces a file
-    return std::rename(name, target.c_str()) == 0;
+    bool moved = false;
+    if (::fstatat(base, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) &&
+        name[0] != '.')
+    {
+        // Each folder is entered without following links, so the file stays inside the folder.
+        int at = base;
+        for (size_t i = 0; i + 1 < parts.size() && at >= 0; ++i)
+        {
+            int next = OpenOrMakeFolder(at, parts[i]);
+            if (at != base) ::close(at);
+            at = next;
+        }
+        if (at >= 0)
+        {
+            const char* target = parts.back().c_str();
+            // Never replaces a file.
+            if (::fstatat(at, target, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+                moved = ::renameat(base, name, at, target) == 0;
+            if (at != base) ::close(at);
+        }
+    }
+    ::close(base);
+    return moved;
 }
 
-int MoveAtSignFiles()
+int MoveAtSignFiles(const char* folder)
 {
+    if (!folder || !*folder) return 0;
     std::vector<std::string> names;
-    OS_ListDirectory(".", CollectName, &names);
+    OS_ListDirectory(folder, CollectName, &names);
+    // The game-data file itself stays where the game was told to find it.
+    std::string gameFile = Runner.gameFilePath;
+    size_t cut = gameFile.find_last_of('/');
+    if (cut != std::string::npos) gameFile.erase(0, cut + 1);
     int moved = 0;
     for (const std::string& name : names)
-        if (MoveAtSignFile(name.c_str())) ++moved;
+        if (name != gameFile && MoveAtSignFile(folder, name.c_str())) ++moved;
     return moved;
 }

@@ -31,8 +31,8 @@ extern RunnerGlobals Runner;
 int Pondrel_Main(int argc, char** argv);
 
 // The command line of the arguments as one text: each argument that is empty or holds a
-// blank, a control byte or a '"' is put in quotes (a '"' inside an argument is dropped, as
-// the command-line reader has no escape for it).
+// blank, a control byte, a byte of 127 or above (UTF-8 beyond ASCII) or a '"' is put in
+// quotes, with each '"' in it doubled, so that the command-line reader gives it back whole.
 std::string Runner_BuildCommandLine(int argc, const char* const* argv);
 
 // Whether the calling thread is the one that set the game up (the main thread).
@@ -57,13 +57,15 @@ void Runner_PrepareRelaunch();
 // Per-game globals back to their start values between turns.
 void Runner_ResetGameGlobals();
 
-// Moves every plain file of the working folder whose name holds '@' into the folders the
-// '@'s name ("a@b@c" goes to "a/b/c"). Returns how many files were moved.
-int MoveAtSignFiles();
-// Moves one such file (a name relative to the working folder). Names that would leave the
-// folder (an empty, "." or ".." part, which an absolute name also gives) or that exceed 2047
-// bytes are refused and stay where they are. True when the file was moved.
-bool MoveAtSignFile(const char* name);
+// Moves every plain file of the folder (the game's folder) whose name holds '@' into the
+// folders the '@'s name there ("a@b@c" goes to "a/b/c"); the game-data file itself stays.
+// Returns how many files were moved.
+int MoveAtSignFiles(const char* folder);
+// Moves one such file of the folder. Names that would leave the folder (an empty, "." or
+// ".." part, a '/'), that exceed 2047 bytes, whose file is read-only, hidden or no plain
+// file, or whose target exists stay where they are; folders on the way are entered without
+// following links. True when the file was moved.
+bool MoveAtSignFile(const char* folder, const char* name);
 
 // Services of later steps that the start-up calls; null until their modules exist.
 struct RunnerServices

@@ -432,9 +432,14 @@ bool Runner_SaveScreenshot(const char* path)
 {
     DeviceTexture* screen = GR_D3D_GetScreenTexture();
     if (!screen || screen->width <= 0 || screen->height <= 0) return false;
-    std::unique_ptr<uint8_t[]> pixels(GR_D3D_ReadTextureRect(screen, 0, 0, screen->width, screen->height));
+    int32_t width = screen->width, height = screen->height;
+    std::unique_ptr<uint8_t[]> pixels(GR_ReadScreenPixels(width, height, 0, 0, width, height));
     if (!pixels) return false;
-    return Png_WriteRGBA(path, pixels.get(), screen->width, screen->height);
+    // The window shows the frame opaque, whatever alpha the drawing left in it.
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i * 4 + 3] = 255;
+    return Png_WriteRGBA(path, pixels.get(), width, height);
 }
 
 // ---- Crash handlers ---------------------------------------------------------------------------

@@ -68,8 +68,8 @@ void Texture_LogFlushed(const DeviceTexture* texture);
 void Texture_LogUnpacked(const DeviceTexture* texture);
 
 // ---- Automated runs ---------------------------------------------------------------------------
-// Writes the screen texture (the last frame drawn) as an 8-bit RGBA PNG; false when there is
-// no frame to read or the file cannot be written.
+// Writes the screen texture (the last frame drawn) as an 8-bit RGBA PNG, opaque as the
+// window shows it; false when there is no frame to read or the file cannot be written.
 bool Runner_SaveScreenshot(const char* path);
 // Writes width x height RGBA pixels (top row first) as a PNG file.
 bool Png_WriteRGBA(const char* path, const uint8_t* pixels, int32_t width, int32_t height);

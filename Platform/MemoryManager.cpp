@@ -4,6 +4,7 @@
 #include "Files/Base/Thread.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_ErrorDialog.h"
 #include "Platform/CBucket.h"
 #include "host/os/os_process.h"
 
@@ -342,9 +343,11 @@ bool UsableSize(State& state, void* block, size_t& usable)
     std::abort();
 }
 
-// The topmost "Out of Memory!" box titled "Fatal Memory Error". The engine has no window
-// layer that can show message boxes yet, so nothing is shown.
-void ShowFatalMemoryBox() {}
+// The "Out of Memory!" box titled "Fatal Memory Error" (printed without a display).
+void ShowFatalMemoryBox()
+{
+    ErrorDialog_ShowMessage("Fatal Memory Error", "Out of Memory!");
+}
 
 // ---- process start ----
 

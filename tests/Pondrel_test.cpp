@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Code/Code_Main.h"
@@ -29,12 +31,23 @@ namespace
 {
 constexpr int32_t ROOM_CREATION = 3;
 
+// Whether the device's output can wait for vertical blanks.
+bool g_verticalBlanks = true;
+
 gfx::GfxDevice* MakeNull()
 {
     gfx::NullDeviceOptions options;
-    options.containingOutputResult = gfx::kOk;
+    options.containingOutputResult = g_verticalBlanks ? gfx::kOk : gfx::kErrUnsupported;
     options.refreshRate = 60.0f;
     return gfx::CreateNullDevice(options);
+}
+
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
 }
 
 int NoBox(const char*)
@@ -52,6 +65,7 @@ class RunnerProcess : public ::testing::Test
         setenv("PONDREL_EXIT_AFTER_FRAMES", "3", 1);
         unsetenv("PONDREL_SCREENSHOT");
         TestDisplay_Reset();
+        g_verticalBlanks = true;
         GR_Display_SetDeviceFactory(MakeNull);
         ShowMessageBox_SetHook(NoBox);
         Runner = RunnerGlobals{};
@@ -67,8 +81,8 @@ class RunnerProcess : public ::testing::Test
         Runner = RunnerGlobals{};
     }
 
-    // One room with a creation code and one instance-less object.
-    std::string WriteGame()
+    // One room with a creation code and one instance-less object; change may alter it.
+    std::string WriteGame(void (*change)(GameDataDescription&) = nullptr)
     {
         GameDataDescription d = TestGameData::Describe();
         d.general.width = 64;
@@ -80,6 +94,7 @@ class RunnerProcess : public ::testing::Test
         room.recordFormat = 0;
         room.creationCode = ROOM_CREATION;
         d.rooms = {room};
+        if (change) change(d);
         std::vector<uint8_t> image = GameData_Write(d);
         std::string path = folder.Game() + "/data.win";
         TempFolder::Write(path, std::string(image.begin(), image.end()));
@@ -221,6 +236,64 @@ TEST_F(RunnerProcess, MissingGameFileEndsWithCode1AfterTheMessage)
     EXPECT_TRUE(code.Calls().empty());
 }
 
+TEST_F(RunnerProcess, GameDataThatFailsToLoadEndsWithCode1)
+{
+    // The first pass accepts the file; the chunk walk refuses the unknown chunk.
+    std::string path = WriteGame([](GameDataDescription& d) { d.chunks.push_back(GDChunk{"ABCD", {1, 2, 3, 4}}); });
+    EXPECT_EQ(Run({"-game", path}), 1);
+    EXPECT_TRUE(console.Contains("Failed to load the game\n")) << console.Text();
+    EXPECT_TRUE(code.Functions().empty());
+    EXPECT_FALSE(exits.Exited());
+}
+
+TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirstFrame)
+{
+    g_verticalBlanks = false;
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "5", 1);
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    EXPECT_EQ(Occurrences(console.Text(), "Vsync timing not supported in this output configuration - reverting to "
+                                          "sleep-based timing\n"),
+              1u)
+        << console.Text();
+    EXPECT_TRUE(g_Display.vsyncFallback);
+}
+
+TEST_F(RunnerProcess, AWindowLargerThanTheDeviceCanMakeIsHeldToItsLimitAndSaidOnce)
+{
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "4", 1);
+    std::string path = WriteGame(
+        [](GameDataDescription& d)
+        {
+            d.general.width = 70000;
+            d.general.height = 48;
+        });
+    EXPECT_EQ(Run({"-game", path}), 0);
+    EXPECT_EQ(Occurrences(console.Text(), "The window size 70000x48 is larger than the graphics device can make; "
+                                          "using 16384x48\n"),
+              1u)
+        << console.Text();
+    EXPECT_FALSE(console.Contains("Cannot free this surface"));
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+}
+
+TEST_F(RunnerProcess, MessageBoxesArePrintedWithoutADisplayOrWhenHeadless)
+{
+    ShowMessageBox_SetHook(nullptr); // the runner's own box
+    std::string path = folder.Game() + "/absent.win";
+    for (bool headless : {false, true})
+    {
+        CommandLine_Reset();
+        Runner = RunnerGlobals{};
+        std::vector<std::string> args = {"-game", path};
+        if (headless) args.push_back("-headless");
+        testing::internal::CaptureStderr();
+        Run(args);
+        std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("Unable to find game!!: " + path + "\n"), std::string::npos) << printed;
+    }
+    EXPECT_EQ(exits.Codes(), (std::vector<int>{1, 1}));
+}
+
 TEST_F(RunnerProcess, MalformedOptionsFileIsReadWithoutHarm)
 {
     std::string path = WriteGame();
@@ -246,14 +319,50 @@ TEST(RunnerCommandLine, ArgumentsRoundTripThroughTheReaderWithoutOverflow)
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     std::string line = Runner_BuildCommandLine(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(line.substr(0, 56), "\"/opt/my runner/pondrel\" -game \"/games/a b/data.win\" \"\" ");
+    EXPECT_EQ(line.substr(0, 58), "\"/opt/my runner/pondrel\" -game \"/games/a b/da\"\"ta.win\" \"\" ");
     ParseCommandLine(line.c_str());
-    EXPECT_EQ(Runner.gameFilePath, "/games/a b/data.win");
+    EXPECT_EQ(Runner.gameFilePath, "/games/a b/da\"ta.win");
     // The over-long value is cut to the reader's token size; only the first 100 parameters are kept.
     EXPECT_EQ(Runner.exitGamePath, std::string(COMMANDLINE_TOKEN_SIZE - 1, 'v'));
     EXPECT_EQ(CommandLine_ParameterCount(), COMMANDLINE_MAX_PARAMETERS);
     CommandLine_Reset();
     Runner = RunnerGlobals{};
+}
+
+TEST(RunnerCommandLine, NamesWithBytesAbove127OrQuotesComeBackWhole)
+{
+    const std::string names[] = {"/jeux/été/jeu.win", "/g/\"quoted\" name/d.win", "/g/\"\"/x\"", "\"", "plain"};
+    for (const std::string& name : names)
+    {
+        CommandLine_Reset();
+        Runner = RunnerGlobals{};
+        const char* argv[] = {"pondrel", "-game", name.c_str(), "-exit", name.c_str()};
+        ParseCommandLine(Runner_BuildCommandLine(5, argv).c_str());
+        EXPECT_EQ(Runner.gameFilePath, name);
+        EXPECT_EQ(Runner.exitGamePath, name);
+        EXPECT_EQ(CommandLine_ParameterCount(), 5) << name;
+
+        // The relaunch line carries the name the same way.
+        Runner_PrepareRelaunch();
+        ParseCommandLine(Runner.commandLine.c_str());
+        EXPECT_EQ(Runner.gameFilePath, name);
+    }
+    CommandLine_Reset();
+    Runner = RunnerGlobals{};
+}
+
+TEST_F(RunnerProcess, GamesInFoldersWithUtf8OrQuotedNamesRunAndRelaunch)
+{
+    std::string image = TempFolder::Read(WriteGame());
+    std::string first = folder.Game() + "/été/jeu.win";
+    std::string second = folder.Game() + "/\"retour\" à/data.win";
+    TempFolder::Write(first, image);
+    TempFolder::Write(second, image);
+    EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
+    // Both games ran: the first from the command line, the second from the relaunch line.
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{ROOM_CREATION, ROOM_CREATION}));
+    EXPECT_EQ(Runner.firstGameFilePath, first);
+    EXPECT_FALSE(exits.Exited());
 }
 
 TEST(RunnerRelaunch, ExitPathBecomesTheNextCommandLine)
@@ -301,7 +410,7 @@ TEST(RunnerAutomation, OnlyWholeNumbersAboveZeroEndTheGame)
 
 TEST(AtSignFiles, NamesAreMovedIntoTheirFoldersAndNeverOutOfTheGameFolder)
 {
-    TempFolder folder; // the current folder is its game folder
+    TempFolder folder;
     struct Case
     {
         std::string name;
@@ -326,7 +435,12 @@ TEST(AtSignFiles, NamesAreMovedIntoTheirFoldersAndNeverOutOfTheGameFolder)
     TempFolder::Write(folder.Game() + "/k/kept.txt", "old");
     TempFolder::Write(folder.Game() + "/k@kept.txt", "new");
 
-    EXPECT_EQ(MoveAtSignFiles(), 2);
+    // A folder on the way that is a link to another folder is not entered.
+    TempFolder::Write(folder.Root() + "/elsewhere/keep.txt", "x");
+    ASSERT_EQ(symlink((folder.Root() + "/elsewhere").c_str(), (folder.Game() + "/link").c_str()), 0);
+    TempFolder::Write(folder.Game() + "/link@out.txt", "x");
+
+    EXPECT_EQ(MoveAtSignFiles(folder.Game().c_str()), 2);
     for (const Case& c : cases)
     {
         bool moved = !c.target.empty();
@@ -339,10 +453,33 @@ TEST(AtSignFiles, NamesAreMovedIntoTheirFoldersAndNeverOutOfTheGameFolder)
     EXPECT_TRUE(TempFolder::Exists(folder.Game() + "/ro@b.txt"));
     EXPECT_EQ(TempFolder::Read(folder.Game() + "/k/kept.txt"), "old");
     EXPECT_FALSE(TempFolder::Exists(folder.Root() + "/escape.txt"));
+    EXPECT_TRUE(TempFolder::Exists(folder.Game() + "/link@out.txt"));
+    EXPECT_FALSE(TempFolder::Exists(folder.Root() + "/elsewhere/out.txt"));
     chmod((folder.Game() + "/ro@b.txt").c_str(), 0644);
 
-    // Names given directly: absolute, over-long, null.
-    EXPECT_FALSE(MoveAtSignFile("/tmp/a@b"));
-    EXPECT_FALSE(MoveAtSignFile(std::string(3000, 'n').append("@x").c_str()));
-    EXPECT_FALSE(MoveAtSignFile(nullptr));
+    // Names given directly: absolute, over-long, null; no folder.
+    const std::string gameFolder = folder.Game();
+    const char* game = gameFolder.c_str();
+    EXPECT_FALSE(MoveAtSignFile(game, "/tmp/a@b"));
+    EXPECT_FALSE(MoveAtSignFile(game, std::string(3000, 'n').append("@x").c_str()));
+    EXPECT_FALSE(MoveAtSignFile(game, nullptr));
+    EXPECT_FALSE(MoveAtSignFile(nullptr, "a@b.txt"));
+    EXPECT_EQ(MoveAtSignFiles(""), 0);
+}
+
+TEST_F(RunnerProcess, AtSignFilesAreMovedInTheGamesFolderNotTheWorkingFolder)
+{
+    // The runner starts in the working folder; the game lies in a folder below it.
+    std::string path = WriteGame();
+    std::string gameFolder = folder.Game() + "/game one";
+    std::string game = gameFolder + "/my@game.win";
+    TempFolder::Write(game, TempFolder::Read(path));
+    TempFolder::Write(gameFolder + "/a@b.txt", "moved");
+    TempFolder::Write(folder.Game() + "/w@x.txt", "stays");
+
+    EXPECT_EQ(Run({"-game", game}), 0);
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION}); // the game file itself stayed
+    EXPECT_EQ(TempFolder::Read(gameFolder + "/a/b.txt"), "moved");
+    EXPECT_TRUE(TempFolder::Exists(folder.Game() + "/w@x.txt"));
+    EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/w/x.txt"));
 }

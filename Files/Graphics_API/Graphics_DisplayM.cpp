@@ -265,6 +265,23 @@ bool GR_Display_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t
     g_Display.aaLevel = 0;
     g_Display.vsync = (flags & GR_DISPLAY_VSYNC) != 0;
     GR_D3D_CreateDevice();
+    // A size the device cannot make would fail every present: it is held to the device's
+    // largest texture side, and said once.
+    const int32_t most = HasDevice() ? s_device->MaxTextureSize() : 0;
+    if (most > 0 && (width > most || height > most))
+    {
+        DebugConsole->Printf("The window size %dx%d is larger than the graphics device can make; using %dx%d\n",
+                             width, height, std::min(width, most), std::min(height, most));
+        width = std::min(width, most);
+        height = std::min(height, most);
+        g_Display.reportedWidth = width;
+        g_Display.reportedHeight = height;
+        if (g_Display.fullscreenWindow)
+        {
+            g_Display.windowWidth = width;
+            g_Display.windowHeight = height;
+        }
+    }
     if (s_device)
         s_device->SetVSync(g_Display.vsync);
     GR_D3D_CreateOrResizeSwapChain(window, width, height, flags);
@@ -733,11 +750,17 @@ void GR_Display_DetectRefreshRate()
     GfxOutputInfo out;
     if (s_device && !Failed(s_device->GetOutputInfo(display < 0 ? 0 : display, &out)) && out.refreshRate > 0)
         d.refreshRate = d.compositorRate = out.refreshRate;
+    // Only a move to another monitor tries vertical-blank waits again: the first sighting of
+    // the window's monitor is no move (it would undo a fallback the first frame just chose).
     if (display != d.monitor)
     {
+        bool moved = d.monitor != -1;
         d.monitor = display;
-        d.vsyncFallback = false;
-        ClearRing();
+        if (moved)
+        {
+            d.vsyncFallback = false;
+            ClearRing();
+        }
     }
     int hz = 0;
     if (display >= 0 && hostwin::DisplayGetMode(display, nullptr, &hz) && hz != 0)

@@ -25,9 +25,23 @@ bool TruncatePositions()
 }
 
 // Box edges: truncated toward zero with the collision-tree option alone, else rounded.
+// Edges beyond the integer range stay at its ends, NaN gives 0 (positions, scales and
+// angles come from game code and may be anything).
 int32_t R(double v)
 {
-    return Real_TruncToInt32(TruncatePositions() ? std::trunc(v) : std::nearbyint(v));
+    return Real_SaturateToInt32(TruncatePositions() ? std::trunc(v) : std::nearbyint(v));
+}
+
+// One less, held at the bottom of the range.
+int32_t OneLess(int32_t v)
+{
+    return v == INT32_MIN ? v : v - 1;
+}
+
+// The difference of two sprite words (which may lie anywhere in the range) as a float.
+float Difference(int32_t a, int32_t b)
+{
+    return static_cast<float>(static_cast<int64_t>(a) - static_cast<int64_t>(b));
 }
 
 int32_t Round(double v)
@@ -131,8 +145,8 @@ void Compute_BoundingBox(CInstance* instance, bool notify)
     const float x = instance->x, y = instance->y;
     if (!s)
     {
-        instance->bbox_left = instance->bbox_right = Real_TruncToInt32(std::trunc(static_cast<double>(x)));
-        instance->bbox_top = instance->bbox_bottom = Real_TruncToInt32(std::trunc(static_cast<double>(y)));
+        instance->bbox_left = instance->bbox_right = Real_SaturateToInt32(std::trunc(static_cast<double>(x)));
+        instance->bbox_top = instance->bbox_bottom = Real_SaturateToInt32(std::trunc(static_cast<double>(y)));
         instance->instFlags &= ~(INSTANCE_FLAG_PRECISE | INSTANCE_FLAG_BBOX_DIRTY);
         return;
     }
@@ -142,16 +156,16 @@ void Compute_BoundingBox(CInstance* instance, bool notify)
     int32_t& bottom = instance->bbox_bottom;
     if (instance->image_angle == 0.0f)
     {
-        const float w = static_cast<float>(s->bboxRight - s->bboxLeft + 1);
-        const float h = static_cast<float>(s->bboxBottom - s->bboxTop + 1);
-        left = R(static_cast<float>(s->bboxLeft - s->xOrigin) * instance->image_xscale + x);
+        const float w = Difference(s->bboxRight, s->bboxLeft) + 1.0f;
+        const float h = Difference(s->bboxBottom, s->bboxTop) + 1.0f;
+        left = R(Difference(s->bboxLeft, s->xOrigin) * instance->image_xscale + x);
         right = R(w * instance->image_xscale + static_cast<float>(left));
         if (right < left) std::swap(left, right);
-        top = R(static_cast<float>(s->bboxTop - s->yOrigin) * instance->image_yscale + y);
+        top = R(Difference(s->bboxTop, s->yOrigin) * instance->image_yscale + y);
         bottom = R(h * instance->image_yscale + static_cast<float>(top));
         if (bottom < top) std::swap(top, bottom);
-        --right;
-        --bottom;
+        right = OneLess(right);
+        bottom = OneLess(bottom);
     }
     else
     {
@@ -160,9 +174,9 @@ void Compute_BoundingBox(CInstance* instance, bool notify)
         const double a = static_cast<double>(instance->image_angle * PI_F / 180.0f);
         const float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
         left = R(x + std::min(c * x0, c * x1) + std::min(sn * y0, sn * y1));
-        right = R(x + std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1)) - 1;
+        right = OneLess(R(x + std::max(c * x0, c * x1) + std::max(sn * y0, sn * y1)));
         top = R(y + std::min(c * y0, c * y1) - std::max(sn * x0, sn * x1));
-        bottom = R(y + std::max(c * y0, c * y1) - std::min(sn * x0, sn * x1)) - 1;
+        bottom = OneLess(R(y + std::max(c * y0, c * y1) - std::min(sn * x0, sn * x1)));
     }
     if (s->precise)
         instance->instFlags |= INSTANCE_FLAG_PRECISE;

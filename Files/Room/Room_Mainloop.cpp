@@ -5,6 +5,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -18,6 +19,7 @@
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 
 bool DebuggerPaused = false;
@@ -151,6 +153,9 @@ void Mainloop_Start()
 
 int64_t Mainloop_Process()
 {
+    // Texts the argument getters made during the last frame are no longer referenced.
+    ScratchBuffer_Reset();
+    MemoryManager::CountFrame();
     FrameStart = Timing_Time();
     if (FrameStart < LastFrameEnd) LastFrameEnd = FrameStart;
 

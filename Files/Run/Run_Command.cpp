@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
@@ -29,6 +30,7 @@
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "PondrelM.h"
 
 bool DebuggerRestartInProgress = false;
 
@@ -302,14 +304,23 @@ void Game_Restart()
 
 // ---- Single-purpose commands --------------------------------------------------------------------
 
-void Screen_SaveToFile(const char* fileName)
+bool Screen_SaveToFile(const char* fileName)
 {
     if (!fileName || !*fileName)
     {
         Error_ReportAction("Trying to save screen to empty image file name.", false);
-        return;
+        return false;
     }
-    // Reading the window's pixels comes with surfaces; until then nothing is written.
+    char path[LOADSAVE_PATH_SIZE];
+    LoadSave_MapToSave(path, sizeof path, fileName);
+    bool saved = false;
+    if (path[0])
+    {
+        File_CreateParentDirectory(path);
+        saved = Runner_SaveScreenshot(path);
+    }
+    if (!saved) DebugConsole->Printf("Could not save the screen to %s\n", fileName);
+    return saved;
 }
 
 void Instance_SetSprite(CInstance* instance, int32_t sprite)

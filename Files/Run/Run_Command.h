@@ -55,8 +55,10 @@ void Game_Restart();
 // nothing then.
 extern bool DebuggerRestartInProgress;
 
-// Snapshot of the window into a PNG file. An empty name is reported (not fatal).
-void Screen_SaveToFile(const char* fileName);
+// Snapshot of the window into a PNG file in the save area, opaque as the window shows it.
+// An empty name is reported (not fatal); a file that cannot be written gives a line on the
+// debug console. True when the file was written.
+bool Screen_SaveToFile(const char* fileName);
 // A missing sprite: "Setting instance to non-existing sprite: N" (not fatal).
 void Instance_SetSprite(CInstance* instance, int32_t sprite);
 // Each coordinate to the nearest multiple of its snap (ties to even) when the snap is above 0.

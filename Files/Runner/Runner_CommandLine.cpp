@@ -147,6 +147,13 @@ int CommandLine_NextToken(int position, const char* text)
     bool quoted = false;
     while (*p && (quoted || !IsSeparator(*p)))
     {
+        if (*p == '"' && quoted && p[1] == '"')
+        {
+            // A doubled quote inside quotes is one '"' of the token (names may hold one).
+            if (length < sizeof s_token - 1) s_token[length++] = '"';
+            p += 2;
+            continue;
+        }
         if (*p == '"')
             quoted = !quoted;
         else if (length < sizeof s_token - 1)

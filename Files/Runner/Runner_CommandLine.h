@@ -50,6 +50,8 @@ constexpr int COMMANDLINE_TOKEN_SIZE = 4096;
 void ParseCommandLine(const char* text);
 // Reads one token of text from the byte offset position into the token buffer and appends
 // it to the parameter list; returns the offset after it (unchanged at the end of the text).
+// Bytes outside 33..127 separate tokens outside quotes; a '"' opens or closes quotes and is
+// not kept, except that two of them inside quotes give one '"' of the token.
 // A token longer than the buffer is cut to 4095 bytes (the rest of it is passed over);
 // tokens past the 100th are read but not kept.
 int CommandLine_NextToken(int position, const char* text);

@@ -10,6 +10,7 @@
 
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "host/window/window.h"
 
 ErrorFormRecord ErrorForm = {nullptr, false};
@@ -95,6 +96,31 @@ int ErrorDialog_Show(ErrorFormRecord* form)
         ProcessMessages();
     }
     return ErrorDialog_Run(form, hostwin::ShowMessageBox, hostwin::ClipboardSetText);
+}
+
+int ErrorDialog_ShowMessage(const char* title, const char* text)
+{
+    if (!title) title = "";
+    if (!text) text = "";
+    if (!CommandLine.headless)
+    {
+        // Messages may come before the window exists: the video layer is started for the box.
+        bool started = !hostwin::HasDisplay() && hostwin::VideoInit();
+        int pressed = -1;
+        if (hostwin::HasDisplay())
+        {
+            const char* const ok[] = {"OK"};
+            pressed = hostwin::ShowMessageBox(title, text, ok, 1);
+        }
+        if (started) hostwin::VideoQuit();
+        if (pressed >= 0) return 1;
+    }
+    if (*title)
+        std::fprintf(stderr, "%s\n%s\n", title, text);
+    else
+        std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+    return 0;
 }
 
 const char* Key_GetName(int code)

@@ -19,6 +19,11 @@ using ErrorDialogHook = int (*)(ErrorFormRecord* form);
 extern bool ErrorDialogBreakOnError;
 void ErrorDialog_SetHook(ErrorDialogHook hook);
 
+// A box with the title, the text and one "OK" button, for messages that need no answer.
+// Headless ("-headless") or without a display the title and text are printed to the
+// standard error stream instead. Returns 1 when the box was shown, 0 when it was printed.
+int ErrorDialog_ShowMessage(const char* title, const char* text);
+
 // The dialog's turns: the box shows the text (a single space once cleared) with the buttons
 // Abort, Ignore (only when the form allows it), Copy and Clear, and returns the index of the
 // button pressed, the button count when closed without one, or -1 when it cannot be shown.

@@ -2,6 +2,7 @@
 #include "Platform/MemoryManager.h"
 
 #include "Platform/CBucket.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "tests/support/TestConsole.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,28 @@ TEST(MemoryManagerFailure, OutOfMemoryPrintsAndExitsWithMinusOne)
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Out of Memory allocating 123456 bytes\n");
     EXPECT_EQ(exits.Codes(), std::vector<int>{-1});
+}
+
+TEST(MemoryManagerFailure, TheFatalBoxIsPrintedWithoutADisplayAndSkippedWhenHeadless)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    ExitRecorder exits;
+    for (bool headless : {false, true})
+    {
+        CommandLine.headless = headless;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(handler(), std::bad_alloc);
+        std::fflush(stdout);
+        std::string box = testing::internal::GetCapturedStderr();
+        std::string line = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(box, headless ? "" : "Fatal Memory Error\nOut of Memory!\n");
+        EXPECT_NE(line.find("Out of Memory allocating"), std::string::npos);
+    }
+    CommandLine.headless = false;
+    EXPECT_EQ(exits.Codes(), (std::vector<int>{-1, -1}));
 }
 
 TEST(MemoryManagerFailure, NewHandlerIsTheOutOfMemoryHandler)

@@ -3,9 +3,10 @@
 
 Usage: run_game.py PONDREL PONDREL_PACK DESCRIPTION.json
 
-Checks: 30 frames end with exit code 0 and a screenshot of the window's size; the start-up
-log lines come in order with -debugoutput; a missing game file ends with exit code 1 after
-its message.
+Checks: 30 frames end with exit code 0 and a screenshot of the window's size whose pixels at
+known points hold the colour the frame is cleared with, opaque as the window shows it; the
+start-up log lines come in order with -debugoutput; a missing game file ends with exit code 1
+after its message.
 """
 import json
 import os
@@ -13,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 STEPS = ["Create Error Form", "Get Resolution", "Create Window", "Init Graphics", "IO Init",
          "Process Messages", "Splash!", "Start Frame", "Part Create Textures",
@@ -25,12 +27,48 @@ def fail(message, output=""):
     sys.exit(1)
 
 
-def png_size(path):
+# Nothing draws the room yet: every frame is cleared to black, which the window shows opaque.
+CLEAR = (0, 0, 0, 255)
+
+
+def png_pixels(path):
+    """Width, height and rows of 8-bit RGBA bytes of a non-interlaced 8-bit RGBA PNG file."""
     with open(path, "rb") as f:
-        head = f.read(24)
-    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
         fail("not a PNG file: " + path)
-    return struct.unpack(">II", head[16:24])
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", data[16:29])
+    if depth != 8 or colour != 6 or interlace != 0:
+        fail("screenshot is not 8-bit RGBA: depth %d, colour type %d" % (depth, colour))
+    at, idat = 8, b""
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            idat += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 4
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = previous[i]
+            c = previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
 
 
 def main():
@@ -54,9 +92,13 @@ def main():
             if found < 0:
                 fail("start-up line missing or out of order: " + step, output)
             at = found + 1
-        size = png_size(env["PONDREL_SCREENSHOT"])
-        if size != (general["width"], general["height"]):
-            fail("screenshot is %dx%d, expected %dx%d" % (size + (general["width"], general["height"])))
+        width, height, rows = png_pixels(env["PONDREL_SCREENSHOT"])
+        if (width, height) != (general["width"], general["height"]):
+            fail("screenshot is %dx%d, expected %dx%d" % (width, height, general["width"], general["height"]))
+        for x, y in [(0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (width // 2, height // 2)]:
+            pixel = tuple(rows[y][x * 4:x * 4 + 4])
+            if any(abs(p - e) > 2 for p, e in zip(pixel, CLEAR)):
+                fail("screenshot pixel (%d, %d) is %s, expected %s" % (x, y, pixel, CLEAR))
 
         missing = os.path.join(work, "absent.win")
         run = subprocess.run([runner, "-game", missing], cwd=work, env=env, capture_output=True,

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "Files/Base/Utf8.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_ErrorDialog.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
@@ -341,7 +343,8 @@ void LoadSave_Shutdown() {}
 
 int ShowMessageBox(const char* text)
 {
-    return s_hook ? s_hook(text ? text : "") : 0;
+    if (s_hook) return s_hook(text ? text : "");
+    return ErrorDialog_ShowMessage(Window_GetCaption(), text);
 }
 
 void ShowMessageBox_SetHook(MessageBoxHook hook)

@@ -55,9 +55,10 @@ void LoadSave_Startup();
 void LoadSave_Shutdown();
 
 // ---------------------------------------------------------------------------------------------
-// Shows the text in a topmost message box titled with the window caption; returns the
-// button pressed. The window layer installs the box; until then, or with no window,
-// nothing is shown and 0 is returned. Tests install their own hook to see the text.
+// Shows the text in a message box with an "OK" button, titled with the window caption;
+// returns 1 once it was closed. Headless or without a display the text is printed to the
+// standard error stream instead and 0 is returned. Tests install their own hook to see the
+// text (and no box is shown then).
 int ShowMessageBox(const char* text);
 using MessageBoxHook = int (*)(const char* text);
 void ShowMessageBox_SetHook(MessageBoxHook hook);

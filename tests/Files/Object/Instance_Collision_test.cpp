@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "Files/Object/Instance_Class.h"
 #include "Files/Option/Option_Main.h"
@@ -110,6 +112,52 @@ TEST_F(Boxes, RotatedBoxCoversTheTurnedMask)
     a->SetImageAngle(90.0f);
     // Turned a quarter counter-clockwise on screen the mask runs up from the origin.
     EXPECT_EQ(Box(a), (Box4{100, 84, 115, 99}));
+}
+
+TEST_F(Boxes, BoxesOfExtremePositionsScalesAnglesAndSpriteWordsStayInTheIntegerRange)
+{
+    constexpr int32_t MIN = INT32_MIN, MAX = INT32_MAX;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const int32_t extremeMask = AddSprite(MIN, MIN, MAX, MAX, 0, 0);
+    const int32_t extremeOrigin = AddSprite(0, 0, 15, 15, MAX, MIN);
+    struct Case
+    {
+        const char* what;
+        float x, y, xscale, angle;
+        int32_t sprite; // -1: the 16 x 16 sprite with its origin at 0, 0
+        Box4 expected;
+    } cases[] = {
+        {"far right", 3e9f, 0, 1, 0, -1, {MAX, 0, MAX - 1, 15}},
+        {"far left, mirrored", -3e9f, 0, -1, 0, -1, {MIN, 0, MIN, 15}},
+        {"scale NaN", 10, 20, nan, 0, -1, {0, 20, -1, 35}},
+        {"scale infinite", 10, 20, inf, 0, -1, {0, 20, MAX - 1, 35}},
+        {"scale 1e30", 10, 20, 1e30f, 0, -1, {10, 20, MAX - 1, 35}},
+        {"scale -1e30", 10, 20, -1e30f, 0, -1, {MIN, 20, 9, 35}},
+        {"angle NaN", 10, 20, 1, nan, -1, {0, 0, -1, -1}},
+        {"angle infinite", 10, 20, 1, inf, -1, {0, 0, -1, -1}},
+        {"mask words at the range ends", 10, 20, 1, 0, extremeMask, {MIN, MIN, MAX - 1, MAX - 1}},
+        {"origin words at the range ends", 10, 20, 1, 0, extremeOrigin, {MIN, MAX, MIN, MAX - 1}},
+        {"mask words at the range ends, turned", 10, 20, 1, 45, extremeMask, {MIN, MIN, MAX - 1, MAX - 1}},
+    };
+    for (const Case& c : cases)
+    {
+        CInstance* i = Make(c.x, c.y, c.sprite < 0 ? sprite : c.sprite);
+        i->SetImageXScale(c.xscale);
+        i->SetImageAngle(c.angle);
+        EXPECT_EQ(Box(i), c.expected) << c.what;
+        // The box takes part in the instance tests like any other.
+        CInstance* other = Make(c.x, c.y, c.sprite < 0 ? sprite : c.sprite);
+        Collision_Instance(i, other, false);
+    }
+
+    // A huge angle turns the box somewhere around the position.
+    CInstance* turned = Make(10, 20, sprite);
+    turned->SetImageAngle(1e30f);
+    Box4 box = Box(turned);
+    EXPECT_GE(box[0], 10 - 23);
+    EXPECT_LE(box[2], 10 + 23);
+    EXPECT_GE(box[1], 20 - 23);
+    EXPECT_LE(box[3], 20 + 23);
 }
 
 TEST_F(Boxes, InstancesOverlapByTheirBoxEdgeRules)

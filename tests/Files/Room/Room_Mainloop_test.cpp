@@ -28,6 +28,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/support/TestDisplay.h"
@@ -536,4 +537,27 @@ TEST_F(MainLoop, DepthChangesReorderTheRoomBeforeTheNextPass)
     EXPECT_EQ(firstAtStep, second);
     EXPECT_EQ(RoomInstanceList.last, first);
     EXPECT_EQ(PendingDepthChange.count, 0);
+}
+
+TEST_F(MainLoop, TextsThatBuiltinsReadAsArgumentsAreFreedEveryFrame)
+{
+    InitDisplay();
+    StartWithStepObject();
+    // Each step reads a number as text a thousand times, as a built-in taking a text would.
+    code.SetAction(STEP,
+                   [](CInstance*, CInstance*)
+                   {
+                       ScriptValue number;
+                       ScriptValue_SetReal(&number, 12345.0);
+                       for (int i = 0; i < 1000; ++i)
+                           ASSERT_STREQ(Arg_GetString(&number, 0), "12345");
+                   });
+    RunLoop();
+    for (int frame = 0; frame < 5; ++frame)
+        Mainloop_Process();
+    const uint64_t settled = MemoryManager::TotalBytes();
+    for (int frame = 0; frame < 200; ++frame)
+        Mainloop_Process();
+    EXPECT_EQ(StepCount, 205);
+    EXPECT_EQ(MemoryManager::TotalBytes(), settled);
 }

@@ -3,6 +3,7 @@
 #include "Files/Run/Run_Command.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,10 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestRooms.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -474,4 +479,66 @@ TEST_F(InstanceCommands, PositionCommandsActOnLiveInstancesHoldingThePoint)
     EXPECT_FALSE(away->IsLive());
     EXPECT_TRUE(here->IsLive());
     EXPECT_EQ(DestroyedCount, 1);
+}
+
+namespace
+{
+gfx::GfxDevice* MakeNullScreen()
+{
+    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+
+// The pixels of a PNG file as 8-bit RGBA, top row first (empty when it cannot be read).
+std::vector<uint8_t> ReadPng(const std::string& path, uint32_t* width, uint32_t* height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        pixels.clear();
+        return pixels;
+    }
+    *width = image.width;
+    *height = image.height;
+    return pixels;
+}
+} // namespace
+
+TEST(ScreenSave, TheWindowIsWrittenOpaqueIntoTheSaveAreaAndAFailedWriteIsReported)
+{
+    GameFolder game("ShotGame");
+    CapturedConsole console;
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory(MakeNullScreen);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 6, 4, 0));
+    Start_Frame();
+    GR_D3D_SetViewportScissor(0, 0, 6, 4);
+    GR_D3D_Clear(0x00996633u, 1.0f, 0, 1); // red 0x33, green 0x66, blue 0x99, alpha 0
+
+    EXPECT_TRUE(Screen_SaveToFile("shots/screen.png"));
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels = ReadPng(game.prefix + "shots/screen.png", &width, &height);
+    ASSERT_EQ(pixels.size(), 6u * 4u * 4u);
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 4u);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i], 0x33) << i;
+        ASSERT_EQ(pixels[i + 1], 0x66) << i;
+        ASSERT_EQ(pixels[i + 2], 0x99) << i;
+        ASSERT_EQ(pixels[i + 3], 0xFF) << i; // opaque, as the window shows it
+    }
+
+    // A folder where the file should go: nothing is written and the failure is reported.
+    TempFolder::Write(game.prefix + "blocked.png/inside.txt", "x");
+    EXPECT_FALSE(Screen_SaveToFile("blocked.png"));
+    EXPECT_TRUE(console.Contains("Could not save the screen to blocked.png\n")) << console.Text();
+    End_Frame(false);
+    TestDisplay_Reset();
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,10 +18,17 @@
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
@@ -70,6 +78,7 @@ class RunnerProcess : public ::testing::Test
         ShowMessageBox_SetHook(NoBox);
         Runner = RunnerGlobals{};
         CommandLine_Reset();
+        SteamSwitch = false; // once on it stays on for the process
     }
     void TearDown() override
     {
@@ -81,8 +90,9 @@ class RunnerProcess : public ::testing::Test
         Runner = RunnerGlobals{};
     }
 
-    // One room with a creation code and one instance-less object; change may alter it.
-    std::string WriteGame(void (*change)(GameDataDescription&) = nullptr)
+    // One room with a creation code and one instance-less object; change edits the
+    // description before it is written.
+    std::string WriteGame(const std::function<void(GameDataDescription&)>& change = nullptr)
     {
         GameDataDescription d = TestGameData::Describe();
         d.general.width = 64;
@@ -304,6 +314,158 @@ TEST_F(RunnerProcess, MalformedOptionsFileIsReadWithoutHarm)
     TempFolder::Write(folder.Game() + "/options.ini", options);
     EXPECT_EQ(Run({"-game", path}), 0);
     EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+}
+
+namespace
+{
+// Calls a built-in by name as compiled game code does, with real or text arguments.
+void CallBuiltin(const char* name, CInstance* self, ScriptValue* result, std::vector<ScriptValue> args)
+{
+    int32_t id;
+    ASSERT_TRUE(Function_Find(name, &id)) << name;
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& a : args)
+        pointers.push_back(&a);
+    VM_CallBuiltin(self, self, result, static_cast<int>(args.size()), id, pointers.data());
+    for (ScriptValue& a : args)
+        ScriptValue_Release(&a);
+}
+ScriptValue Text(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+} // namespace
+
+TEST_F(RunnerProcess, GlobalInitialisationCodesRunBeforeTheFirstRoomAndSetItsGlobals)
+{
+    constexpr int32_t FIRST_INIT = 5, SECOND_INIT = 6;
+    static double seen;
+    seen = -1.0;
+    code.SetAction(FIRST_INIT,
+                   [](CInstance* self, CInstance*)
+                   {
+                       ScriptValue ignored;
+                       ScriptValue_SetUndefined(&ignored);
+                       CallBuiltin("variable_global_set", self, &ignored, {Text("gate"), Real(40.0)});
+                   });
+    code.SetAction(SECOND_INIT,
+                   [](CInstance* self, CInstance*)
+                   {
+                       ScriptValue value, ignored;
+                       ScriptValue_SetUndefined(&value);
+                       ScriptValue_SetUndefined(&ignored);
+                       CallBuiltin("variable_global_get", self, &value, {Text("gate")});
+                       CallBuiltin("variable_global_set", self, &ignored,
+                                   {Text("gate"), Real(ScriptValue::ToReal(&value) + 1.0)});
+                       ScriptValue_Release(&value);
+                   });
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance* self, CInstance*)
+                   {
+                       ScriptValue value;
+                       ScriptValue_SetUndefined(&value);
+                       CallBuiltin("variable_global_get", self, &value, {Text("gate")});
+                       seen = ScriptValue::ToReal(&value);
+                       ScriptValue_Release(&value);
+                   });
+    std::string path = WriteGame([](GameDataDescription& d) { d.globalInit = {FIRST_INIT, SECOND_INIT}; });
+    EXPECT_EQ(Run({"-game", path}), 0);
+    // Each code ran once, in list order, before the room's creation code read their result.
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{FIRST_INIT, SECOND_INIT, ROOM_CREATION}));
+    EXPECT_EQ(seen, 41.0);
+}
+
+TEST_F(RunnerProcess, VersionTwoDataIsPacedByTheGameSpeedNotTheRoomSpeed)
+{
+    TestClock clock; // the frame waits are recorded, not slept
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "30", 1);
+    std::string path = WriteGame(
+        [](GameDataDescription& d)
+        {
+            d.general.major = 2;
+            d.general.gameSpeed = 60.0f;
+            d.rooms[0].speed = 10;
+        });
+    EXPECT_EQ(Run({"-game", path}), 0);
+    // 30 frames at 60 a second take half a second of the game's time, not three seconds.
+    EXPECT_EQ(g_TargetFrameRate, 60);
+    EXPECT_LT(clock.Now(), 1000000) << "the loop waited as if each frame lasted a tenth of a second";
+}
+
+TEST_F(RunnerProcess, SteamOnTheCommandLineLeavesOutTheCallingConventionConstants)
+{
+    static bool cdecl = true, stdcall = true;
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       cdecl = Constant_FindValue("dll_cdecl") != nullptr;
+                       stdcall = Constant_FindValue("dll_stdcall") != nullptr;
+                   });
+    EXPECT_EQ(Run({"-game", WriteGame(), "-steam"}), 0);
+    EXPECT_FALSE(cdecl);
+    EXPECT_FALSE(stdcall);
+}
+
+TEST_F(RunnerProcess, WithoutSteamTheCallingConventionConstantsAreThere)
+{
+    static bool cdecl = false;
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*) { cdecl = Constant_FindValue("dll_cdecl") != nullptr; });
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    EXPECT_TRUE(cdecl);
+}
+
+TEST_F(RunnerProcess, GameRestartPutsTheRenderStatesBackToTheirDefaults)
+{
+    struct Seen
+    {
+        int32_t srcBlend, destBlend, alphaTest, fog, depth;
+        bool fogSetting, interpolation;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance* self, CInstance*)
+                   {
+                       seen.push_back(Seen{GR_RenderState_Get(GR_RS_SRCBLEND), GR_RenderState_Get(GR_RS_DESTBLEND),
+                                           GR_RenderState_Get(GR_RS_ALPHATESTENABLE),
+                                           GR_RenderState_Get(GR_RS_FOGENABLE), g_RenderStates.depth,
+                                           GR_GetFogSettings().enable, GR_GetTextureInterpolation()});
+                       if (seen.size() > 1) return;
+                       // The first run changes the states and restarts the game.
+                       GR_StatePush();
+                       GR_SetBlendModePreset(1); // additive
+                       GR_SetAlphaTestEnable(true);
+                       GR_SetFog(true, 0x00FF00, 10, 100);
+                       GR_SetTextureInterpolation(true);
+                       GR_StatePush();
+                       ScriptValue ignored;
+                       ScriptValue_SetUndefined(&ignored);
+                       CallBuiltin("game_restart", self, &ignored, {});
+                   });
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    const Seen& fresh = seen[0];
+    const Seen& restarted = seen[1];
+    EXPECT_EQ(restarted.srcBlend, fresh.srcBlend);
+    EXPECT_EQ(restarted.destBlend, fresh.destBlend);
+    EXPECT_EQ(restarted.alphaTest, fresh.alphaTest);
+    EXPECT_EQ(restarted.fog, fresh.fog);
+    EXPECT_FALSE(restarted.fogSetting);
+    EXPECT_EQ(restarted.depth, 0);
+    // Texture interpolation follows the game's option (off here) at every start.
+    EXPECT_FALSE(fresh.interpolation);
+    EXPECT_FALSE(restarted.interpolation);
+    EXPECT_EQ(fresh.srcBlend, GR_RenderState_Default(GR_RS_SRCBLEND));
+    EXPECT_EQ(fresh.alphaTest, GR_RenderState_Default(GR_RS_ALPHATESTENABLE));
 }
 
 TEST(RunnerCommandLine, ArgumentsRoundTripThroughTheReaderWithoutOverflow)

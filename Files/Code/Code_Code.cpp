@@ -43,6 +43,7 @@ void ClearFields(CCode* code)
     code->localsCount = 0;
     code->argumentCount = 0;
     code->codeFlags = 0;
+    code->sharesCode = false;
 }
 
 void Unlink(CCode* code)

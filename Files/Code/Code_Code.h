@@ -70,6 +70,7 @@ class CCode
     uint16_t localsCount;
     uint16_t argumentCount : 13;
     uint16_t codeFlags : 3;
+    bool sharesCode; // a bytecode body that runs inside another body's code (a declared function)
 };
 
 // The list of every code body with an index of 0 or more.

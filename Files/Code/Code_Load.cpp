@@ -15,6 +15,7 @@
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -52,6 +53,7 @@ struct BytecodeEntry
     uint32_t length;
     uint16_t locals;
     uint16_t arguments;
+    bool shared; // runs inside another entry's code
 };
 std::vector<BytecodeEntry> s_bytecode;
 int32_t s_largestLocals = 0;
@@ -134,10 +136,10 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
             return false;
         }
         uint64_t codeAt;
+        uint32_t shared = 0;
         if (BytecodeFormatNew)
         {
             int32_t relative;
-            uint32_t shared;
             if (!r.U16(entry + 8ull, &locals) || !r.U16(entry + 10ull, &arguments) ||
                 !r.I32(entry + 12ull, &relative) || !r.U32(entry + 16ull, &shared))
             {
@@ -161,7 +163,7 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
             anyBytecode = true;
         }
         if (locals > s_largestLocals) s_largestLocals = locals;
-        s_bytecode.push_back(BytecodeEntry{name, codeAt, length, locals, arguments});
+        s_bytecode.push_back(BytecodeEntry{name, codeAt, length, locals, arguments, shared != 0});
     }
 
     // Names that match the compiled table bind compiled code; else bytecode runs on the
@@ -356,6 +358,9 @@ bool Code_Load(uint8_t* image, size_t size)
             BytecodeFormatNew = GameInfo.version >= 15;
             StartupConsole->Printf("InitPSLFunctions\n");
             Runner.version2Data = GameInfo.major >= 2;
+            // Data of the camera-and-layer format runs in camera mode: frames paced by the
+            // game speed, cameras and layers, and the newer input order.
+            g_CameraMode = GameInfo.major >= 2;
             Console_SetVersion2(Runner.version2Data);
             InitPSLFunctions();
         }
@@ -611,4 +616,5 @@ void VMBuffer_LoadCodeEntry(CCode* code, int32_t index)
     code->localsCount = e.locals;
     code->argumentCount = e.arguments & 0x1FFF;
     code->codeFlags = static_cast<uint16_t>(e.arguments >> 13);
+    code->sharesCode = e.shared;
 }

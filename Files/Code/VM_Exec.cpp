@@ -15,19 +15,25 @@ bool ErrorCaptureFlag = false;
 int32_t VM_ArgumentCount = 0;
 ScriptValue* VM_Arguments = nullptr;
 
+namespace
+{
+char s_pendingErrorText[1024] = "";
+}
+
 void VM_RuntimeError(const char* format, ...)
 {
-    if (ErrorCaptureFlag)
-    {
-        RuntimeErrorPending = true;
-        return;
-    }
     char message[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    if (ErrorCaptureFlag) return;
+    if (ErrorCaptureFlag)
+    {
+        // Kept for the caller that runs the code to report or wrap.
+        VM_SetPendingErrorText(message);
+        RuntimeErrorPending = true;
+        return;
+    }
     Error_ReportAction(message, true);
     if (Runner.launchedToReturn)
     {
@@ -78,4 +84,14 @@ void VM_ExecCode(CCode*, CInstance*, CInstance*, ScriptValue*, TBObjectBase*, in
     // The interpreter loop comes with the instruction set; no bytecode runs before it.
 }
 
-const char* VM_GetPendingErrorText() { return ""; }
+const char* VM_GetPendingErrorText()
+{
+    return s_pendingErrorText;
+}
+
+void VM_SetPendingErrorText(const char* text)
+{
+    if (!text) text = "";
+    if (text == s_pendingErrorText) return;
+    std::snprintf(s_pendingErrorText, sizeof s_pendingErrorText, "%s", text);
+}

@@ -49,5 +49,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
                  int argc, ScriptValue* args);
 
 // The text of the runtime error that is pending, for the code-body runners' reports
-// ("" when none was kept).
+// ("" when none was kept). A runtime error raised while errors are captured keeps its text
+// here; a script run that fails replaces it with the text naming the script.
 const char* VM_GetPendingErrorText();
+void VM_SetPendingErrorText(const char* text); // copied, cut at 1023 bytes; null gives ""

@@ -7,6 +7,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
@@ -211,6 +212,7 @@ bool Options_Load(const uint8_t* chunk, uint32_t size)
 
     GameOptions = read.values;
     ApplySwitches(GameOptions);
+    Window_SetColour(GameOptions.windowColour);
     // First the two settings, which are taken out of the list; then every other pair.
     for (uint32_t i = 0; i < read.constantCount; ++i)
     {

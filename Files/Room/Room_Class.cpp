@@ -7,12 +7,17 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Option/Option_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Layers.h"
@@ -28,6 +33,7 @@
 
 CRoom* CurrentRoom = nullptr;
 RoomSystemHooks RoomHooks;
+GameSystemHooks GameHooks;
 int32_t LastTileId = 10000000;
 bool (*RoomBackgroundSizeHook)(int32_t index, int32_t* width, int32_t* height) = nullptr;
 
@@ -1300,7 +1306,11 @@ void SwitchRoom(int32_t roomIndex)
 
 void StartGame()
 {
-    if (Runner.version2Data) Timing_SetFPS(GameInfo.gameSpeed);
+    if (g_CameraMode)
+    {
+        if (GameHooks.setDrawColour) GameHooks.setDrawColour(GameOptions.drawColour);
+        Timing_SetFPS(GameInfo.gameSpeed);
+    }
     Random_SetSeed(0);
     ObjectLists_Rebuild();
     BuiltinGlobals.score = 0;
@@ -1308,12 +1318,20 @@ void StartGame()
     BuiltinGlobals.cursorSprite = -1;
     BuiltinGlobals.transitionKind = 0;
     StepCount = 0;
+    // A game whose extensions cannot start is left without a room.
+    if (GameHooks.extensionsInitialise && !GameHooks.extensionsInitialise()) return;
+    Window_SetCursor(GameOptions.showCursor ? 0 : -1);
+    GR_SetTextureInterpolation((GameInfo.flags & GR_DISPLAY_INTERPOLATE) != 0);
     DeleteLiveRooms();
     s_live.assign(static_cast<size_t>(Room_Count() > 0 ? Room_Count() : 0), nullptr);
     DeleteCarried();
-    RoomSwitchCode = Room_First();
-    StartRoom(RoomSwitchCode, true);
-    if (RoomSwitchCode >= 0) SwitchRoom(RoomSwitchCode);
+    if (!WaitingForDebugger)
+    {
+        RoomSwitchCode = Room_First();
+        StartRoom(RoomSwitchCode, true);
+        if (RoomSwitchCode >= 0) SwitchRoom(RoomSwitchCode);
+    }
+    MemoryManager::DumpTotal();
 }
 
 void EndGame()
@@ -1322,6 +1340,14 @@ void EndGame()
     DeleteLiveRooms();
     CurrentRoom = nullptr;
     CurrentRoomPhysicsWorld = nullptr;
+    // When the extensions cannot finish, the rest of the game's state is left as it is.
+    if (GameHooks.extensionsFinalise && !GameHooks.extensionsFinalise()) return;
+    Window_SetCursor(0);
+    if (GameHooks.stopAllSounds) GameHooks.stopAllSounds();
+    if (GameHooks.resetDrawState) GameHooks.resetDrawState();
+    GR_RenderState_SetDefaults();
+    CollisionTree_Reset();
+    GC_CollectUnreachable(nullptr);
 }
 
 void Room_ReleaseLive()

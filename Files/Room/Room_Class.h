@@ -266,6 +266,19 @@ struct RoomSystemHooks
 };
 extern RoomSystemHooks RoomHooks;
 
+// Services of later systems that the start and end of a game call. The start values stand
+// in until those systems exist: extensions start and finish successfully, and there is no
+// sound to stop and no drawing state to set.
+struct GameSystemHooks
+{
+    bool (*extensionsInitialise)() = [] { return true; }; // false: the game gets no room
+    bool (*extensionsFinalise)() = [] { return true; };   // false: the rest of the game end is skipped
+    void (*stopAllSounds)() = nullptr;
+    void (*setDrawColour)(uint32_t colour) = nullptr; // camera mode: the game's default draw colour
+    void (*resetDrawState)() = nullptr;               // font, alignment, colour and alpha of drawing
+};
+extern GameSystemHooks GameHooks;
+
 // --- Room start, end and switching ---------------------------------------------------------
 
 // Makes the room the running room: a persistent room kept from an earlier visit is reused,
@@ -278,9 +291,14 @@ void StartRoom(int32_t roomIndex, bool gameStart);
 void EndRoom(bool gameEnd);
 // EndRoom(false), then StartRoom(roomIndex, false).
 void SwitchRoom(int32_t roomIndex);
-// Starts the game in the first room of the room order (also after a restart).
+// Starts the game (also after a restart): in camera mode the default draw colour and the
+// game speed; the random seed, object lists and game globals; the extensions; the cursor and
+// texture interpolation from the game's options; then the first room of the room order
+// (unless the game waits for a debugger).
 void StartGame();
-// Ends the running room with game end and deletes every live room.
+// Ends the running room with game end and deletes every live room; then, when the extensions
+// finish, the cursor, sounds, drawing and render states go back to their defaults, the
+// collision tree is reset and the collector frees what is unreachable.
 void EndGame();
 // The live room kept for the index (a persistent room between visits, or the running room).
 CRoom* Room_GetLive(int32_t roomIndex);

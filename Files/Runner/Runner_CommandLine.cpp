@@ -7,6 +7,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Base/IniFile.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
@@ -94,7 +95,13 @@ const Option kOptions[] = {
          CommandLine.record = true;
          CommandLine.recordFile = file;
      }},
-    {"-steam", Arg::None, [](const char*, const char*) { CommandLine.steam = true; }},
+    {"-steam", Arg::None,
+     [](const char*, const char*)
+     {
+         // On at once, so that the constants registered before the game loads see it.
+         CommandLine.steam = true;
+         SteamSwitch = true;
+     }},
     {"-software", Arg::None, [](const char*, const char*) {}},
     {"-intel", Arg::None, [](const char*, const char*) {}},
     {"-vanillaGFX", Arg::None, [](const char*, const char*) {}},

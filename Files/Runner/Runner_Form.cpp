@@ -695,7 +695,8 @@ bool GeneralInfo_Load(const uint8_t* chunk, uint32_t size)
     GameInfo = info;
     SaveArea_SetProjectName(info.projectName ? info.projectName : "");
     GameInfoOptionMask = static_cast<uint64_t>(mask);
-    SteamSwitch = CommandLine.steam || (info.flags & GAMEINFO_FLAG_STEAM) || Runner.childGameFlag;
+    // Once on, the switch stays on for the rest of the process.
+    SteamSwitch = SteamSwitch || CommandLine.steam || (info.flags & GAMEINFO_FLAG_STEAM) || Runner.childGameFlag;
     return true;
 }
 

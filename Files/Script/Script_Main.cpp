@@ -8,6 +8,10 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Support/Support_Error.h"
@@ -179,6 +183,7 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, 
 {
     CScript* script = Script_Get(index);
     bool ran = false;
+    RuntimeErrorPending = false;
     if (script && script->compiled && script->compiled->script)
         ran = CallCompiled(script->compiled->script, self, other, result, argc, args);
     else if (script && script->GetCode())
@@ -188,8 +193,89 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, 
     }
     for (int i = 0; i < argc; ++i)
         ScriptValue_Release(&args[i]);
+    if (ran && RuntimeErrorPending)
+    {
+        // The run failed: the pending error names the script.
+        char text[1024];
+        std::snprintf(text, sizeof text, "In script %s:\n%s", Script_GetName(index), VM_GetPendingErrorText());
+        VM_SetPendingErrorText(text);
+        return false;
+    }
     return ran;
 }
+
+CScript* Script_FindShared(const char* name)
+{
+    CScript* found = Script_Get(Script_Find(name));
+    if (!found) return nullptr;
+    const CCode* code = found->GetCode();
+    for (int32_t i = s_count - 1; i >= 0; --i)
+    {
+        CScript* script = s_scripts[i];
+        if (!script) continue;
+        if (found->compiled)
+        {
+            // Compiled bodies share no code: the same function is the same script.
+            if (script->compiled && script->compiled->script == found->compiled->script) return script;
+            continue;
+        }
+        const CCode* other = script->GetCode();
+        if (code && other && !other->sharesCode && other->bytecode && code->bytecode &&
+            other->entryPosition == code->entryPosition)
+            return script;
+    }
+    return nullptr;
+}
+
+namespace
+{
+// Game code that runs on the global object is handed a stand-in instance: the global object
+// is a script object, not an instance, and the globals are reached through it either way.
+CInstance* NewGlobalStandIn()
+{
+    return new CInstance(0.0f, 0.0f, 0, 0, false);
+}
+
+// Runs every code of the global-initialisation list once, in list order.
+void RunGlobalInitCodes()
+{
+    for (int32_t i = 0; i < GlobalInitCount; ++i)
+    {
+        int32_t codeIndex;
+        if (!GameData_ListEntry(GlobalInitList, GlobalInitCount, i, &codeIndex)) break;
+        CCode* code = new CCode(codeIndex, 0);
+        CInstance* self = NewGlobalStandIn();
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        // Compiled bodies run here; bytecode bodies go to the interpreter through the same call.
+        Code_Execute(self, self, code, &result, 0);
+        ScriptValue_Release(&result);
+        delete self;
+        delete code;
+    }
+}
+
+// With the collector on, every script that is a body of its own (not a function declared
+// inside another script's code) runs once, which defines the functions it declares.
+void RunScriptBodiesOnce()
+{
+    while (Debug_IsConnected() && WaitingForDebugger)
+        Debug_WaitWhilePaused();
+    for (int32_t i = 0; i < s_count; ++i)
+    {
+        CScript* script = s_scripts[i];
+        if (!script) continue;
+        const CCode* code = script->GetCode();
+        if (code && code->sharesCode) continue;
+        CInstance* self = NewGlobalStandIn();
+        ScriptValue result;
+        ScriptValue_SetKind(&result, ValueKind::Unset);
+        Script_Perform(i, self, self, 0, &result, nullptr);
+        ScriptValue_Release(&result);
+        delete self;
+    }
+}
+} // namespace
 
 bool Script_Prepare()
 {
@@ -203,5 +289,7 @@ bool Script_Prepare()
         Error_Report(text, true);
         return false;
     }
+    RunGlobalInitCodes();
+    if (GC_Enabled) RunScriptBodiesOnce();
     return true;
 }

@@ -31,9 +31,17 @@ int32_t Script_Find(const char* name);
 bool Script_CallDirect(int32_t index, CInstance* self, CInstance* other, ScriptValue* result, int argc,
                        ScriptValue** args);
 // Runs script index with argc contiguous argument values, which it releases afterwards.
+// False when there is no such script or code, or when the run left a runtime error pending;
+// the pending error text then reads "In script <name>:\n<error>".
 bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
                     ScriptValue* args);
 
+// The script that runs the code of the script named name: of the scripts whose body is a
+// body of its own and runs the same code, the one with the highest index (for compiled code,
+// the highest index with the same function). Null when there is no script of that name.
+CScript* Script_FindShared(const char* name);
+
 // Binds every script's code; reports "COMPILATION ERROR in Script: %s\n%s" and fails on
-// a script without code.
+// a script without code. Then runs every global-initialisation code on the global object
+// and, with the collector on, every script that is a body of its own once.
 bool Script_Prepare();

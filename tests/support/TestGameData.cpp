@@ -68,3 +68,20 @@ GameDataDescription TestGameData::Describe()
         d.codes.push_back(GDCode{CompiledCodeTable[i].name ? CompiledCodeTable[i].name : "", {}, 0, 0});
     return d;
 }
+
+TestGameHeader::TestGameHeader(uint32_t major, float gameSpeed)
+{
+    GameDataDescription d;
+    d.general.major = major;
+    d.general.gameSpeed = gameSpeed;
+    std::vector<uint8_t> image = GameData_Write(d);
+    GameData_SetImage(image.data(), image.size(), true);
+    loaded = Code_Load(GameDataImage, GameDataSize);
+}
+
+TestGameHeader::~TestGameHeader()
+{
+    GameData_SetImage(nullptr, 0, false);
+    GameDataView = GameDataReader();
+    Code_Load_Reset();
+}

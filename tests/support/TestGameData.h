@@ -29,3 +29,16 @@ class TestGameData
     // A description whose code chunk names every entry of the bound compiled table in order.
     static GameDataDescription Describe();
 };
+
+// While alive: the loader's first pass (Code_Load) has read a writer-made file with the given
+// major version and game speed and nothing else, so the version switches and camera mode are
+// what a file of that version sets. The destructor frees the image (the switches stay).
+class TestGameHeader
+{
+  public:
+    explicit TestGameHeader(uint32_t major, float gameSpeed = 30.0f);
+    ~TestGameHeader();
+    TestGameHeader(const TestGameHeader&) = delete;
+    TestGameHeader& operator=(const TestGameHeader&) = delete;
+    bool loaded = false;
+};

@@ -103,6 +103,15 @@ struct CodeLayout
     std::vector<size_t> wordsAt;
 };
 
+// The entry whose words code c runs: another entry when c shares its code, else c itself.
+const GDCode& SharedOwner(const GameDataDescription& d, const GDCode& c)
+{
+    if (c.sharesCodeOf < 0 || static_cast<size_t>(c.sharesCodeOf) >= d.codes.size() || c.sharedOffset == 0)
+        return c;
+    const GDCode& owner = d.codes[static_cast<size_t>(c.sharesCodeOf)];
+    return owner.sharesCodeOf >= 0 ? c : owner; // one level of sharing only
+}
+
 void WriteCode(Image& img, const GameDataDescription& d, CodeLayout& layout)
 {
     const bool newer = d.general.version >= 15;
@@ -120,19 +129,30 @@ void WriteCode(Image& img, const GameDataDescription& d, CodeLayout& layout)
             const GDCode& c = d.codes[i];
             img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
             entries.push_back(img.Size());
+            const GDCode& owner = SharedOwner(d, c);
             img.Text(c.name);
-            img.U32(static_cast<uint32_t>(c.words.size() * 4));
+            img.U32(static_cast<uint32_t>(owner.words.size() * 4));
             img.U16(c.locals);
             img.U16(c.arguments);
             img.U32(0); // self-relative offset of the code, patched below
-            img.U32(0); // not shared
+            img.U32(&owner != &c ? c.sharedOffset : 0);
         }
         for (size_t i = 0; i < d.codes.size(); ++i)
         {
+            if (&SharedOwner(d, d.codes[i]) != &d.codes[i]) continue;
             layout.wordsAt[i] = img.Size();
             img.Set32(entries[i] + 12, static_cast<uint32_t>(img.Size() - (entries[i] + 12)));
             for (uint32_t w : d.codes[i].words)
                 img.U32(w);
+        }
+        // Entries that share another entry's code point at its words.
+        for (size_t i = 0; i < d.codes.size(); ++i)
+        {
+            const GDCode& owner = SharedOwner(d, d.codes[i]);
+            if (&owner == &d.codes[i]) continue;
+            size_t at = layout.wordsAt[static_cast<size_t>(&owner - d.codes.data())];
+            layout.wordsAt[i] = at;
+            img.Set32(entries[i] + 12, static_cast<uint32_t>(at - (entries[i] + 12)));
         }
     }
     else

@@ -92,6 +92,10 @@ struct GDCode
     std::string name;
     std::vector<uint32_t> words;
     uint16_t locals = 0, arguments = 0;
+    // Version 15 and later: an entry that runs inside the code of entry sharesCodeOf (its own
+    // words are not written), starting sharedOffset bytes in (not 0).
+    int32_t sharesCodeOf = -1;
+    uint32_t sharedOffset = 0;
 };
 
 // A patched place in the bytecode: instruction word `word` of code `code`; the word after

@@ -18,6 +18,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestGameData.h"
 
 namespace
 {
@@ -151,7 +152,9 @@ TEST_F(InputEventsTest, PressedButtonEventsComeAfterTheHeldOnesExceptInTheCamera
     IO_OnMouseUp(1, 15, 15);
     EXPECT_EQ(MouseStep(), (Calls{5, 6, 7}));
 
-    g_CameraMode = true;
+    // Version-2 data, as the loader reads it, takes the held buttons last.
+    TestGameHeader version2(2);
+    ASSERT_TRUE(version2.loaded && g_CameraMode);
     IO_OnMouseDown(1, 15, 15);
     EXPECT_EQ(MouseStep(), (Calls{2, 3, 4, 0, 1}));
 }

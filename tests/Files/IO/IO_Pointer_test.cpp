@@ -11,6 +11,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/Runner_Form.h"
+#include "tests/support/TestGameData.h"
 
 namespace
 {
@@ -189,7 +190,8 @@ TEST_F(Coordinates, TheHighestViewUnderThePointerWins)
 
 TEST_F(Coordinates, CameraFormatGoesThroughTheCameraMatrices)
 {
-    g_CameraMode = true;
+    TestGameHeader version2(2); // version-2 data, as the loader reads it
+    ASSERT_TRUE(version2.loaded && g_CameraMode);
     PointerCameras.inverseViewProjection = [](int32_t camera, float m[16])
     {
         if (camera != 3) return false;

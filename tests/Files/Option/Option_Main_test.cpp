@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Files/Base/Common.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Error.h"
@@ -142,10 +143,12 @@ TEST(OptionsLoad, ValuesReadBackInBothLayouts)
         o.storedWord2 = -3;
         o.storedOffset = 1234;
         o.storedFlag = 0;
+        Window_Reset(); // the window's colour is black until the options give theirs
         ASSERT_TRUE(game.Load(GameData_Write(WithOptions(o))));
         EXPECT_EQ(GameOptions.flags, o.flags) << older;
         EXPECT_EQ(GameOptions.storedValue, 77) << older;
         EXPECT_EQ(GameOptions.windowColour, 0xABCDEFu) << older;
+        EXPECT_EQ(Window_GetColour(), 0xABCDEFu) << older;
         EXPECT_EQ(GameOptions.colourDepthCode, 2) << older;
         EXPECT_EQ(GameOptions.resolutionCode, 4) << older;
         EXPECT_EQ(GameOptions.frequencyCode, 1) << older;

@@ -36,6 +36,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestGameData.h"
 
 namespace
 {
@@ -468,8 +469,8 @@ TEST_F(MainLoop, InCameraModeTheGameSpeedSetsTheFrameRate)
 {
     InitDisplay();
     StartWithStepObject();
-    g_CameraMode = true;
-    Timing_SetFPS(30.0);
+    TestGameHeader version2(2, 30.0f); // version-2 data with a game speed of 30, as loaded
+    ASSERT_TRUE(version2.loaded && g_CameraMode);
     RunLoop();
     EXPECT_EQ(Mainloop_Process(), 30);
     EXPECT_EQ(g_TargetFrameRate, 30);
@@ -495,8 +496,8 @@ TEST_F(MainLoop, InCameraModeImagesFollowTheSpritePlaybackSpeed)
     sprite->numb = 4;
     CInstance* instance = world.Spawn(0);
     instance->SetSpriteIndex(index);
-    g_CameraMode = true;
-    Timing_SetFPS(60.0);
+    TestGameHeader version2(2, 60.0f);
+    ASSERT_TRUE(version2.loaded && g_CameraMode);
     struct Case
     {
         int32_t speedType;

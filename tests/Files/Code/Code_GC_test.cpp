@@ -13,6 +13,8 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
@@ -174,6 +176,24 @@ TEST_F(GCTest, YoungCollectionFreesWhatNoRootReaches)
     EXPECT_FALSE(Alive(held));
     EXPECT_FALSE(Alive(nested));
     EXPECT_TRUE(Alive(instance));
+}
+
+TEST_F(GCTest, TheLayerScriptInstanceIsARootWhileItExists)
+{
+    Layer_EnsureScriptInstance(); // a layer got a begin or end script
+    ASSERT_NE(LayerScriptInstance, nullptr);
+    TBObjectBase* held = NewObject();
+    LayerScriptInstance->AddObject("held", held, 0);
+    Collect(0);
+    EXPECT_TRUE(Alive(held));
+    Collect(0);
+    EXPECT_TRUE(Alive(held));
+
+    CRoom room;
+    Room_UnbindLayers(&room); // the room ends: the instance is deleted, its root cleared
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+    Collect(0);
+    EXPECT_FALSE(Alive(held));
 }
 
 TEST_F(GCTest, DataStructureValuesAreRoots)

@@ -78,10 +78,14 @@ void PrepareForWrite(ScriptValue* value)
         return;
     }
     ValueArray* array = value->arr;
-    if (array->owner != value && array->refCount.load() != 1)
+    // A count of 1 is this value's own reference, which no other thread can take away; a
+    // larger count may fall at any moment (the collector's thread releasing a dead object's
+    // values), so the shared array is copied and this value's reference released as any
+    // other: the last one frees it.
+    if (array->owner != value && array->refCount.load(std::memory_order_acquire) != 1)
     {
         value->arr = ValueArray_Copy(array, value);
-        array->refCount.fetch_sub(1, std::memory_order_acq_rel);
+        ValueArray_Release(array, value);
     }
 }
 } // namespace

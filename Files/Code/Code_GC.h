@@ -128,6 +128,8 @@ void GC_UntrackObject(TBObjectBase* object);
 // The two engine-held instances (the layer-script and camera-script instances) that the
 // frame loop keeps; null when absent. Both are roots.
 extern CInstance* ScriptHostInstances[2];
+constexpr int32_t SCRIPT_HOST_LAYER = 0;  // set and cleared by the layers with their instance
+constexpr int32_t SCRIPT_HOST_CAMERA = 1; // the camera-script instance's place
 // Further roots: modules that hold objects outside instances and data structures (the
 // interpreter's stack, for one) register a scanner that queues them on the work list.
 using GCRootScanner = void (*)(GCObjectList* work);

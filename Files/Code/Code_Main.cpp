@@ -53,31 +53,34 @@ void FreeArray(ScriptValue* value)
 {
     ValueArray* array = value->arr;
     if (!array) return;
-    bool last = false;
-    {
-        RefCountLock lock;
-        array->owner.Replace(value, nullptr);
-        last = array->refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1;
-        if (last)
-        {
-            for (int32_t r = 0; r < array->rowCount; ++r)
-            {
-                ArrayRow& row = array->rows[r];
-                for (int32_t c = 0; c < row.length; ++c)
-                {
-                    ScriptValue* element = &row.values[c];
-                    if (element->IsOwningKind()) ScriptValue::Free(element);
-                    ScriptValue_SetUndefined(element);
-                }
-                MemoryManager::Free(row.values);
-            }
-            MemoryManager::Free(array->rows);
-            MemoryManager::Free(array);
-        }
-    }
+    ValueArray_Release(array, value);
     value->arr = nullptr;
 }
 } // namespace
+
+bool ValueArray_Release(ValueArray* array, const ScriptValue* holder)
+{
+    if (!array) return false;
+    RefCountLock lock;
+    array->owner.Replace(const_cast<ScriptValue*>(holder), nullptr);
+    // Only the decrement itself says whether this was the last reference: the collector's
+    // thread may release others at any moment.
+    if (array->refCount.fetch_sub(1, std::memory_order_acq_rel) > 1) return false;
+    for (int32_t r = 0; r < array->rowCount; ++r)
+    {
+        ArrayRow& row = array->rows[r];
+        for (int32_t c = 0; c < row.length; ++c)
+        {
+            ScriptValue* element = &row.values[c];
+            if (element->IsOwningKind()) ScriptValue::Free(element);
+            ScriptValue_SetUndefined(element);
+        }
+        MemoryManager::Free(row.values);
+    }
+    MemoryManager::Free(array->rows);
+    MemoryManager::Free(array);
+    return true;
+}
 
 // ---- Copy, assign, free -------------------------------------------------------------------
 
@@ -89,46 +92,36 @@ void ScriptValue::CopyConstruct(ScriptValue* dst, const ScriptValue* src)
     CopyPayload(dst, src, const_cast<ScriptValue*>(src));
 }
 
-namespace
-{
-// Whether releasing the value destroys storage that other values may live in: the last
-// reference to an array, or an owned object.
-bool ReleaseDestroysContainer(const ScriptValue* value)
-{
-    if (value->Is(ValueKind::Array)) return value->arr && value->arr->refCount.load() == 1;
-    if (value->Is(ValueKind::Pointer)) return (value->flags & VALUE_FLAG_OWNED) && value->ptr;
-    return false;
-}
-} // namespace
-
 ScriptValue* ScriptValue::Assign(ScriptValue* dst, const ScriptValue* src)
 {
     if (dst == src) return dst;
     ScriptValue copy = *src;
     auto* ownerCandidate = const_cast<ScriptValue*>(src);
-    if (ReleaseDestroysContainer(dst))
+    if (copy.Is(ValueKind::Array) && dst->Is(ValueKind::Array) && dst->arr == copy.arr)
     {
-        // The source may live inside what the destination holds (a value assigned from its
-        // own element): store the new value first, then release the old contents, so the
-        // source is read before it goes and no owner ever points at released storage.
-        ScriptValue old = *dst;
-        if (old.Is(ValueKind::Array)) old.arr->owner.Replace(dst, &old);
+        // Both already hold the one array: its count stays, and the source becomes its owner
+        // when the destination was or when it has none.
         dst->kind = copy.kind;
         dst->flags = copy.flags;
-        dst->i64 = 0;
-        CopyPayload(dst, &copy, ownerCandidate);
-        ScriptValue::Free(&old);
+        if (ValueArray* array = dst->arr)
+        {
+            array->owner.Replace(dst, nullptr);
+            array->owner.SetIfNone(ownerCandidate);
+        }
         return dst;
     }
-    // Hold the source's array while the destination is released.
-    ValueArray* held = copy.Is(ValueKind::Array) ? copy.arr : nullptr;
-    if (held) held->refCount.fetch_add(1, std::memory_order_relaxed);
-    if (dst->IsOwningKind()) ScriptValue::Free(dst);
-    if (held) held->refCount.fetch_sub(1, std::memory_order_acq_rel);
+    // The source may live inside what the destination holds (a value assigned from its own
+    // element), and whether releasing the destination frees that storage is known only from
+    // the release itself (the collector's thread may drop other references at any moment).
+    // So the new value is stored first and the old contents released afterwards: the source
+    // is read before anything goes, and no owner ever points at released storage.
+    ScriptValue old = *dst;
+    if (old.Is(ValueKind::Array) && old.arr) old.arr->owner.Replace(dst, &old);
     dst->kind = copy.kind;
     dst->flags = copy.flags;
     dst->i64 = 0;
     CopyPayload(dst, &copy, ownerCandidate);
+    if (old.IsOwningKind()) ScriptValue::Free(&old);
     return dst;
 }
 

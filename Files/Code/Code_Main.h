@@ -223,6 +223,9 @@ void Buffer_WriteInt(IBuffer* buffer, int32_t value);
 // ---- Arrays -------------------------------------------------------------------------------
 ValueArray* ValueArray_Create(ScriptValue* owner);
 ValueArray* ValueArray_Copy(const ValueArray* array, ScriptValue* newOwner);
+// Drops the holder's reference (and ownership) under the reference-count lock; the last
+// reference frees the elements and the array. True when the array was freed.
+bool ValueArray_Release(ValueArray* array, const ScriptValue* holder);
 bool ScriptValue_GetElement(ScriptValue* out, ScriptValue* source, int32_t index);
 void ScriptValue_SetElement(ScriptValue* destination, const ScriptValue* newValue, int32_t index);
 void ValueArray_SetElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t index);

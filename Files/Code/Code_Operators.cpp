@@ -65,7 +65,8 @@ void SetInt64KeepFlags(ScriptValue* a, int64_t i)
     a->kind = K(ValueKind::Int64);
 }
 
-// A string left operand becomes the real of its text.
+// A string left operand becomes the real of its text. Callers read the right operand
+// first: it may be the very value freed here (`s -= s`).
 double ReleaseStringAsReal(ScriptValue* a)
 {
     double number = ScriptValue::ToReal(a);
@@ -168,8 +169,9 @@ void ScriptValue::SubAssign(ScriptValue* a, const ScriptValue* b)
     case ValueKind::Bool: a->real = a->real - AsReal(b); break;
     case ValueKind::String:
     {
+        double right = AsReal(b);
         double left = ReleaseStringAsReal(a);
-        SetRealKeepFlags(a, left - AsReal(b));
+        SetRealKeepFlags(a, left - right);
         break;
     }
     case ValueKind::Int32:
@@ -234,8 +236,9 @@ void ScriptValue::DivAssign(ScriptValue* a, const ScriptValue* b)
         break;
     case ValueKind::String:
     {
+        double right = AsReal(b);
         double left = ReleaseStringAsReal(a);
-        SetRealKeepFlags(a, left / AsReal(b));
+        SetRealKeepFlags(a, left / right);
         break;
     }
     case ValueKind::Int32:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
@@ -572,21 +573,23 @@ void GR_SetViewProjection(float x, float y, float w, float h, float angle)
 
 void GR_SetViewArea(float x, float y, float w, float h, float angle)
 {
+    // NaN and values beyond the 32-bit range saturate instead of overflowing the conversion.
+    auto toInt = [](float f) { return Real_SaturateToInt32(f); };
     if (std::fabs(angle) < 0.001f)
     {
-        s_view.left = static_cast<int32_t>(x - 0.999f);
-        s_view.top = static_cast<int32_t>(y - 0.999f);
-        s_view.right = static_cast<int32_t>(x + w + 0.999f);
-        s_view.bottom = static_cast<int32_t>(y + h + 0.999f);
+        s_view.left = toInt(x - 0.999f);
+        s_view.top = toInt(y - 0.999f);
+        s_view.right = toInt(x + w + 0.999f);
+        s_view.bottom = toInt(y + h + 0.999f);
         return;
     }
     float a = angle * 0.017453292f;
     float sn = std::fabs(Matrix_Sin(a)), cs = std::fabs(Matrix_Cos(a));
     float bw = cs * w + sn * h, bh = sn * w + cs * h;
-    s_view.left = static_cast<int32_t>((w - bw) * 0.5f + x);
-    s_view.right = static_cast<int32_t>((bw + w) * 0.5f + x);
-    s_view.top = static_cast<int32_t>((h - bh) * 0.5f + y);
-    s_view.bottom = static_cast<int32_t>((bh + h) * 0.5f + y);
+    s_view.left = toInt((w - bw) * 0.5f + x);
+    s_view.right = toInt((bw + w) * 0.5f + x);
+    s_view.top = toInt((h - bh) * 0.5f + y);
+    s_view.bottom = toInt((bh + h) * 0.5f + y);
 }
 
 const GR_ViewArea& GR_GetViewArea() { return s_view; }
@@ -609,13 +612,7 @@ void GR_UpdateCullRect()
         float fx = c[0] * inverse(0, 0) + c[1] * inverse(1, 0) + inverse(3, 0);
         float fy = c[0] * inverse(0, 1) + c[1] * inverse(1, 1) + inverse(3, 1);
         // Out-of-range values saturate instead of overflowing the conversion.
-        auto toInt = [](float f) -> int32_t {
-            if (!(f == f)) return 0;
-            if (f >= 2147483520.0f) return 2147483647;
-            if (f <= -2147483648.0f) return -2147483647 - 1;
-            return static_cast<int32_t>(f);
-        };
-        int32_t ix = toInt(fx), iy = toInt(fy);
+        int32_t ix = Real_SaturateToInt32(fx), iy = Real_SaturateToInt32(fy);
         if (ix < r.minX) r.minX = ix;
         if (iy < r.minY) r.minY = iy;
         if (ix > r.maxX) r.maxX = ix;

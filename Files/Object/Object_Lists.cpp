@@ -121,10 +121,18 @@ void ObjectLists_BuildCollisionPairs()
         [build](CObjectPN* object, int32_t j)
         {
             CObjectPN* other = Object_FindByIndex(j);
-            if (!other || (build && PairStored(object->objectIndex, j))) return;
+            if (!build)
+            {
+                // Flags only: the object with the event takes part even when its target
+                // names no object.
+                object->flags |= OBJECT_FLAG_COLLISION_EVENTS;
+                if (other) other->flags |= OBJECT_FLAG_COLLISION_EVENTS;
+                return;
+            }
+            if (!other || PairStored(object->objectIndex, j)) return;
             object->flags |= OBJECT_FLAG_COLLISION_EVENTS;
             other->flags |= OBJECT_FLAG_COLLISION_EVENTS;
-            if (build) AppendPair(object, other);
+            AppendPair(object, other);
         });
 }
 

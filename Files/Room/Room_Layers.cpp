@@ -11,6 +11,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Buffer/Buffer_Record.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -246,8 +247,7 @@ void Layer_InitPools()
 {
     if (PoolsReady) return;
     PoolsReady = true;
-    delete LayerScriptInstance;
-    LayerScriptInstance = nullptr;
+    Layer_DeleteScriptInstance();
     Tilemap_ResetGlobalMask();
 }
 
@@ -1026,8 +1026,7 @@ void Room_UnbindLayers(CRoom* room)
     for (CLayer* layer = room->layers.first; layer; layer = layer->next)
         for (CLayerElementBase* e = layer->first; e; e = e->next)
             Layer_ResetElement(e);
-    delete LayerScriptInstance;
-    LayerScriptInstance = nullptr;
+    Layer_DeleteScriptInstance();
 }
 
 int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
@@ -1280,7 +1279,17 @@ constexpr int64_t SAVED_TILE_BYTES = 13 * 4;
 
 void Layer_EnsureScriptInstance()
 {
-    if (!LayerScriptInstance) LayerScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+    if (LayerScriptInstance) return;
+    LayerScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+    // Objects held only in its variables live as long as it does: the collector roots it.
+    ScriptHostInstances[SCRIPT_HOST_LAYER] = LayerScriptInstance;
+}
+
+void Layer_DeleteScriptInstance()
+{
+    ScriptHostInstances[SCRIPT_HOST_LAYER] = nullptr;
+    delete LayerScriptInstance;
+    LayerScriptInstance = nullptr;
 }
 
 bool Room_WriteLayer(const CLayer* layer, IBuffer* buffer)

@@ -508,6 +508,8 @@ void Layer_InstanceActivationChanged(CRoom* room, CInstance* instance);
 // Makes the layer-script instance when it does not exist yet (a layer got a begin or end
 // script).
 void Layer_EnsureScriptInstance();
+// Deletes the layer-script instance, if any, and its place among the collector's roots.
+void Layer_DeleteScriptInstance();
 
 // Saved games. Room_WriteLayer writes the layer's record (its background, tilemap, sprite and
 // tile elements; instance and particle-system elements are not kept); false when the buffer

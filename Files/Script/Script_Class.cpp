@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Runner/Runner_Reader.h"
+#include "Files/Support/Support_Stream.h"
 #include "Platform/MemoryManager.h"
 
 CScript::CScript(const char* scriptName)
@@ -19,6 +20,7 @@ CScript::~CScript()
 {
     delete code;
     MemoryManager::Free(sourceText);
+    CStream::Delete(textStream);
 }
 
 bool CScript::Load(const GameDataReader& image, uint64_t offset)
@@ -28,6 +30,7 @@ bool CScript::Load(const GameDataReader& image, uint64_t offset)
     if (!image.U32(offset, &nameOffset) || !image.U32(offset + 4, &second) || !image.String(nameOffset, &text))
         return false;
     name = text;
+    CStream::Delete(textStream);
     textStream = nullptr;
     delete code;
     code = nullptr;
@@ -58,9 +61,11 @@ bool CScript::BindCode()
     return true;
 }
 
-const char* CScript::GetText() const
+char* CScript::GetText() const
 {
-    return sourceText ? sourceText : "";
+    if (sourceText) return Text_Duplicate(sourceText);
+    if (textStream) return CStream_ReadScrambledText(textStream);
+    return Text_Duplicate("");
 }
 
 void CScript_Delete(CScript* script)

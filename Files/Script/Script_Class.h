@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CCode;
+class CStream;
 struct GameDataReader;
 struct CompiledCodeEntry;
 
@@ -25,10 +26,11 @@ class CScript
     // body for the index. False when the index names neither.
     bool BindCode();
     CCode* GetCode() const { return code; }
-    // The stored source text, or "" when the script keeps none.
-    const char* GetText() const;
+    // A new memory-manager text that the caller frees: a copy of the stored source text; else,
+    // with a text stream, the text it holds unscrambled; else an empty text.
+    char* GetText() const;
 
-    void* textStream;                  // scrambled source text of old data (not read here)
+    CStream* textStream;               // the scrambled source text (owned), or null
     CCode* code;                       // the bytecode body
     const CompiledCodeEntry* compiled; // the compiled function
     int32_t codeIndex;                 // -1 before the script is loaded

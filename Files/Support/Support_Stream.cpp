@@ -289,6 +289,21 @@ void CStream::Unscramble(uint32_t seed, int64_t start, int64_t count)
         m_data[i] = table[m_data[i]];
 }
 
+char* CStream_ReadScrambledText(const CStream* stream)
+{
+    char* text = nullptr;
+    if (stream && stream->GetBuffer() && stream->GetSize() > 0)
+    {
+        CStream copy;
+        copy.WriteBytes(stream->GetBuffer(), stream->GetSize());
+        copy.Unscramble(STREAM_TEXT_SEED, 0, 0);
+        copy.SetPosition(0);
+        copy.ReadString(&text);
+    }
+    if (!text) text = static_cast<char*>(MemoryManager::Alloc(1, STREAM_FILE, 296, true));
+    return text;
+}
+
 // ---- Compressed blocks and files ----------------------------------------------------------------
 
 namespace

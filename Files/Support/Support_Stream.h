@@ -77,3 +77,11 @@ int Stream_Inflate(CStream* source, CStream* destination);
 
 // The 256-byte permutation that the seed alone determines.
 void CStream_BuildSubstitution(uint32_t seed, uint8_t table[256]);
+
+// The fixed seed of the program's own scramble of stored texts.
+constexpr uint32_t STREAM_TEXT_SEED = 0x6d2b79f5u;
+// The text a scrambled text stream holds: a copy of the whole stream is unscrambled with
+// STREAM_TEXT_SEED and its length-prefixed string (as WriteString stores it) is read from the
+// start. The stream itself is not changed. A new memory-manager text, empty when the stream
+// holds no text; null only when memory cannot be had.
+char* CStream_ReadScrambledText(const CStream* stream);

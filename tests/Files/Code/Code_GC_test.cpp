@@ -13,6 +13,8 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
@@ -174,6 +176,24 @@ TEST_F(GCTest, YoungCollectionFreesWhatNoRootReaches)
     EXPECT_FALSE(Alive(held));
     EXPECT_FALSE(Alive(nested));
     EXPECT_TRUE(Alive(instance));
+}
+
+TEST_F(GCTest, TheLayerScriptInstanceIsARootWhileItExists)
+{
+    Layer_EnsureScriptInstance(); // a layer got a begin or end script
+    ASSERT_NE(LayerScriptInstance, nullptr);
+    TBObjectBase* held = NewObject();
+    LayerScriptInstance->AddObject("held", held, 0);
+    Collect(0);
+    EXPECT_TRUE(Alive(held));
+    Collect(0);
+    EXPECT_TRUE(Alive(held));
+
+    CRoom room;
+    Room_UnbindLayers(&room); // the room ends: the instance is deleted, its root cleared
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+    Collect(0);
+    EXPECT_FALSE(Alive(held));
 }
 
 TEST_F(GCTest, DataStructureValuesAreRoots)
@@ -449,6 +469,75 @@ TEST_F(GCTest, CountersOfTheThreadAreLockFreeAtomics)
     EXPECT_EQ(GC_WorkDoneCount.load(), GC_WorkPostedCount.load());
     EXPECT_EQ(GC_WorkPostedCount.load(), 200u);
     EXPECT_EQ(GC_SlotTable.count, 200 * 4);
+}
+
+// The collector's thread releases the values of dead objects while the main thread rewrites
+// values that share their arrays and texts: a write through a shared array (copy first), an
+// array value assigned its own element (`a = a[0]`) and a text replaced. Whatever the
+// interleaving, nothing is used after it is freed, nothing leaks (the leak checker of the
+// sanitizer build) and every value ends as written. The main thread walks the values in the
+// opposite order to the thread's, so the two meet on the same records every round.
+TEST_F(GCTest, MainThreadRewritesValuesThatTheThreadReleases)
+{
+    GC_MultithreadOn = true;
+    ASSERT_TRUE(GC_StartThread());
+    constexpr int kValues = 96, kRounds = 120;
+    std::vector<ScriptValue> arrays(kValues), texts(kValues);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (int k = 0; k < kValues; ++k)
+        {
+            std::string text = "element " + std::to_string(round) + "/" + std::to_string(k);
+            ScriptValue element, made;
+            ScriptValue_MakeString(&element, text.c_str());
+            ScriptValue_SetUndefined(&made);
+            ScriptValue_SetElement(&made, &element, 0);
+            ScriptValue_Release(&element);
+            ScriptValue_MakeString(&texts[k], text.c_str());
+            // The dead object and arrays[k] share the array, which neither owns, and the text.
+            ScriptValue::Assign(&arrays[k], &made);
+            TBObjectBase* dead = NewObject();
+            dead->AddValue("a", &made, 0);
+            dead->AddValue("s", &texts[k], 0);
+            ScriptValue_Release(&made);
+        }
+        Collect(0); // queues the dead objects: the thread frees them from now on
+        for (int k = kValues - 1; k >= 0; --k)
+        {
+            if (k % 2)
+                ScriptValue_SetReal(ScriptValue::ArrayElementForWrite(&arrays[k], 1), k);
+            else
+                ScriptValue::Assign(&arrays[k], ScriptValue::ElementRef(&arrays[k], 0));
+            ScriptValue replaced;
+            ScriptValue_MakeString(&replaced, "replaced");
+            ScriptValue::Assign(&texts[k], &replaced);
+            ScriptValue_Release(&replaced);
+        }
+        GC_RecycleFreed(); // waits for the thread
+        for (int k = 0; k < kValues; ++k)
+        {
+            std::string text = "element " + std::to_string(round) + "/" + std::to_string(k);
+            if (k % 2)
+            {
+                ASSERT_TRUE(arrays[k].Is(ValueKind::Array)) << k;
+                ASSERT_EQ(arrays[k].arr->rowCount, 1);
+                ASSERT_EQ(arrays[k].arr->rows[0].length, 2);
+                EXPECT_EQ(arrays[k].arr->refCount.load(), 1);
+                EXPECT_STREQ(ScriptValue_GetStringText(&arrays[k].arr->rows[0].values[0]), text.c_str());
+                EXPECT_EQ(arrays[k].arr->rows[0].values[1].real, k);
+            }
+            else
+            {
+                ASSERT_TRUE(arrays[k].Is(ValueKind::String)) << k;
+                EXPECT_STREQ(ScriptValue_GetStringText(&arrays[k]), text.c_str());
+            }
+            EXPECT_STREQ(ScriptValue_GetStringText(&texts[k]), "replaced");
+            ScriptValue_Release(&arrays[k]);
+            ScriptValue_Release(&texts[k]);
+        }
+    }
+    GC_RecycleFreed();
+    EXPECT_EQ(GC_WorkDoneCount.load(), GC_WorkPostedCount.load());
 }
 
 TEST_F(GCTest, TheThreadStartsOnceAndStopsCleanlyAtShutdown)

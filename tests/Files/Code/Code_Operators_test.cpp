@@ -66,6 +66,26 @@ TEST(Operators, StringsConcatenateRepeatAndSubtract)
     for (ScriptValue* v : {&a, &b, &three}) ScriptValue_Release(v);
 }
 
+TEST(Operators, NumericStringOperatedWithItselfReadsBothSides)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* text;
+        void (*op)(ScriptValue*, const ScriptValue*);
+        double expected;
+    } cases[] = {{"3", ScriptValue::SubAssign, 0.0}, {"4", ScriptValue::DivAssign, 1.0}};
+    for (const Case& c : cases)
+    {
+        ScriptValue s = Str(c.text);
+        c.op(&s, &s);
+        EXPECT_TRUE(s.Is(ValueKind::Real)) << c.text;
+        EXPECT_EQ(s.real, c.expected) << c.text;
+        ScriptValue_Release(&s);
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST(Operators, BadOperandsAreReported)
 {
     RuntimeErrorTrap trap;

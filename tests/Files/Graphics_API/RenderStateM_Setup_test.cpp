@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -133,6 +135,11 @@ TEST_F(GraphicsSetup, ViewAreaRectangles)
         {10, 20, 100, 50, 0.0009f, 9, 19, 110, 70}, // below 0.001 degrees counts as unrotated
         {0, 0, 100, 50, 90.0f, 24, -25, 75, 75},    // a quarter turn swaps the extents (cos 90 is not 0)
         {-10.5f, 0, 20, 20, 0.0f, -11, 0, 10, 20},
+        // NaN and values beyond the 32-bit range saturate, rotated or not.
+        {NAN, 1e30f, 10, -1e31f, 0.0f, 0, INT32_MAX, 0, INT32_MIN},
+        {-1e30f, 0, 3e30f, 10, 0.0f, INT32_MIN, 0, INT32_MAX, 10},
+        {0, 0, 1e30f, 1e30f, 45.0f, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {NAN, 0, 10, 10, 30.0f, 0, -1, 0, 11},
     };
     for (const Case& c : cases)
     {

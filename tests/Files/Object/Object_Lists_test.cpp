@@ -146,9 +146,23 @@ TEST_F(ObjectLists, WithoutThePairListOnlyTheFlagsAreSet)
     Define(Object_FindByIndex(0), EVENT_COLLISION, 1);
     ObjectLists_Rebuild();
     EXPECT_EQ(CollisionPairs.count, 0);
+    EXPECT_TRUE(Object_FindByIndex(0)->flags & OBJECT_FLAG_COLLISION_EVENTS);
     EXPECT_TRUE(Object_FindByIndex(1)->flags & OBJECT_FLAG_COLLISION_EVENTS);
 
     Object_FindByIndex(1)->physicsEnabled = 1; // a physics object brings the list back
     ObjectLists_Rebuild();
     EXPECT_EQ(Pairs(), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+}
+
+TEST_F(ObjectLists, FlagsOnlyMarksAnObjectWhoseCollisionTargetNamesNoObject)
+{
+    GameInfoOptionMask = 0;
+    GameOptions.collisionTree = true;
+    Make(0);
+    Make(2); // index 1 names no object
+    Define(Object_FindByIndex(0), EVENT_COLLISION, 1);
+    ObjectLists_Rebuild();
+    EXPECT_EQ(CollisionPairs.count, 0);
+    EXPECT_TRUE(Object_FindByIndex(0)->flags & OBJECT_FLAG_COLLISION_EVENTS);
+    EXPECT_FALSE(Object_FindByIndex(2)->flags & OBJECT_FLAG_COLLISION_EVENTS);
 }

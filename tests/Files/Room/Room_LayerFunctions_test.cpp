@@ -213,8 +213,7 @@ class LayerBuiltins : public ::testing::Test
             Room_DestroyLayers(Room_Get(i));
         Room_DestroyLayers(&room);
         CurrentRoom = nullptr;
-        delete LayerScriptInstance;
-        LayerScriptInstance = nullptr;
+        Layer_DeleteScriptInstance();
         Run_Command_Reset();
         LayerHighestDataLayerId = savedHighest;
         LayerLastRuntimeLayerId = savedLast;

@@ -31,8 +31,7 @@ class SavedLayers : public ::testing::Test
         Room_DestroyLayers(&stored);
         Room_DestroyLayers(&live);
         CurrentRoom = nullptr;
-        delete LayerScriptInstance;
-        LayerScriptInstance = nullptr;
+        Layer_DeleteScriptInstance();
         LayerHighestDataLayerId = savedHighest;
         LayerLastRuntimeLayerId = savedLast;
     }
@@ -104,8 +103,7 @@ TEST_F(SavedLayers, ALayerComesBackWithItsIdFieldsAndElements)
 {
     std::vector<uint8_t> bytes = Written();
     const int32_t lastRuntimeId = LayerLastRuntimeLayerId;
-    delete LayerScriptInstance;
-    LayerScriptInstance = nullptr;
+    Layer_DeleteScriptInstance();
     ASSERT_TRUE(Read(bytes));
 
     CLayer* layer = Room_FindLayerById(&live, layerId);
@@ -209,8 +207,7 @@ TEST_F(SavedLayers, CopyingALayerWithAScriptMakesTheScriptInstance)
 {
     CLayer* layer = Layer_Create(&stored, 0, nullptr);
     layer->beginScript = 2;
-    delete LayerScriptInstance;
-    LayerScriptInstance = nullptr;
+    Layer_DeleteScriptInstance();
     Room_CopyLayers(&live, &stored);
     EXPECT_NE(LayerScriptInstance, nullptr);
     EXPECT_EQ(Room_FindLayerById(&live, layer->id)->beginScript, 2);

@@ -151,7 +151,7 @@ bool CObjectPN::Load(const GameDataReader& image, uint64_t offset, uint32_t form
     if (!image.U32(at, &types) || !image.Table(at + 4, types)) return false;
     for (uint32_t t = 0; t < types; ++t)
     {
-        uint32_t list, count;
+        uint32_t list = 0, count = 0;
         image.U32(at + 4 + 4ull * t, &list);
         if (list == 0) continue; // no events of this type
         if (!image.U32(list, &count) || !image.Table(list + 4ull, count)) return false;

@@ -157,7 +157,7 @@ bool CObjectPN::Load(const GameDataReader& image, uint64_t offset, uint32_t form
         if (!image.U32(list, &count) || !image.Table(list + 4ull, count)) return false;
         for (uint32_t e = 0; e < count; ++e)
         {
-            uint32_t record;
+            uint32_t record = 0;
             int32_t subtype;
             image.U32(list + 4ull + 4ull * e, &record);
             CEvent* event = CEvent::Load(image, record, objectIndex, &subtype);

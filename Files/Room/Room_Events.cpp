@@ -2,6 +2,7 @@
 #include "Files/Room/Room_Events.h"
 
 #include <cmath>
+#include <optional>
 
 #include "Files/Base/Thread.h"
 #include "Files/Code/Code_Main.h"
@@ -35,27 +36,14 @@ uint64_t TakeSerial()
     return PassCounter++;
 }
 
-// The walk of Events_WalkObjects with each object's handler run on its instances as one run.
+// The walk of Events_WalkObjects with each object's handler run on its instances as one run
+// (the previous object's run is left before the next one is entered).
 void FireOn(int32_t type, int32_t subtype)
 {
-    const uint64_t serial = TakeSerial();
-    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
-    {
-        const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
-        CObjectPN* object = Object_FindByIndex(objectIndex);
-        if (!object) continue;
-        EventRun run(objectIndex, type, subtype);
-        SLinkedList<CInstance>::Node* next = nullptr;
-        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
-        {
-            next = node->next;
-            CInstance* instance = node->item;
-            if (!instance) break;
-            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-            if (instance->passStamp > serial) continue;
-            run.Perform(instance);
-        }
-    }
+    std::optional<EventRun> run;
+    Events_WalkObjectsBy(
+        type, subtype, TakeSerial(), [&](int32_t objectIndex) { run.emplace(objectIndex, type, subtype); },
+        [&](CInstance* instance) { run->Perform(instance); });
 }
 
 // ---- Timelines -------------------------------------------------------------------------

@@ -26,14 +26,18 @@ constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
 
 // The walk of the event passes: every live instance of every object of the (type, subtype)
 // list whose creation serial is not above `serial` (instances made during the pass wait for
-// the next one). The next node is read before the instance is handed on, so an instance
-// destroyed by its own event does not break the walk.
-template <typename Visit> void Events_WalkObjects(int32_t type, int32_t subtype, uint64_t serial, Visit&& visit)
+// the next one). `begin` is told each object before its instances are visited. The next node
+// is read before the instance is handed on, so an instance destroyed by its own event does
+// not break the walk.
+template <typename Begin, typename Visit>
+void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&& begin, Visit&& visit)
 {
     for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
     {
-        CObjectPN* object = Object_FindByIndex(ObjectLists_Indices(type, subtype)[i]);
+        const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
+        CObjectPN* object = Object_FindByIndex(objectIndex);
         if (!object) continue;
+        begin(objectIndex);
         SLinkedList<CInstance>::Node* next = nullptr;
         for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
         {
@@ -45,6 +49,11 @@ template <typename Visit> void Events_WalkObjects(int32_t type, int32_t subtype,
             visit(instance);
         }
     }
+}
+
+template <typename Visit> void Events_WalkObjects(int32_t type, int32_t subtype, uint64_t serial, Visit&& visit)
+{
+    Events_WalkObjectsBy(type, subtype, serial, [](int32_t) {}, visit);
 }
 
 // Fires (3, kind) on every live instance of every object that has it.

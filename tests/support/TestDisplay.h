@@ -1,5 +1,5 @@
-// TestDisplay: puts the display, its device textures, the batch, the state manager, the
-// render state and the window back to their start state (before and after a test).
+// TestDisplay: puts the display, its device textures, the texture table, the batch, the state
+// manager, the render state and the window back to their start state (before and after a test).
 #pragma once
 
 #include "Files/Graphics/Graphics_Window.h"
@@ -7,11 +7,16 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 
 inline void TestDisplay_Reset()
 {
     GR_Display_Reset_State();
+    // The table's entries name device textures the reset below deletes, and its hooks would
+    // hand later tests' stand-in textures to the device module: both go with it.
+    GR_Texture_ClearTable();
+    GR_Texture_SetDeviceHooks({});
     GR_D3D_TexturesReset();
     GR_VertexBuilder_Reset();
     StateManager_Reset();

@@ -14,6 +14,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
@@ -511,8 +512,9 @@ TEST_F(ElementFunctions, TileSetsGiveTheirTextureCoordinatesAndName)
 
     // A page entry (source 8, 4; 16 x 16 from an untrimmed 32 x 16; target 2, 1, 12 x 14) on
     // a page of 64 x 32.
-    static int fakeDeviceTexture;
-    const int32_t page = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(&fakeDeviceTexture), 64, 32);
+    // The table may hand the entry's id to the device texture, so the stand-in is a whole one.
+    static DeviceTexture standIn{};
+    const int32_t page = GR_Texture_Register(&standIn, 64, 32);
     ASSERT_GE(page, 0);
     std::vector<uint8_t> record(96, 0);
     record[16] = 64; // page entry offset

@@ -4,7 +4,8 @@
 //
 // n boxes of 8 to 39 pixels on a side lie in a square room sized for about 10 boxes per
 // 256 x 256 pixels. A step moves n / 10 of them by -4..4 pixels on each axis (ours: removal
-// under the old box and insertion under the new one, as the tree upkeep does; Box2D:
+// under the held box and insertion under the new one enlarged, only when the box has left
+// the enlarged one, as the tree upkeep does; Box2D:
 // MoveProxy with the displacement, in its units of 32 pixels). Point queries ask for the
 // boxes holding a pixel, rectangle queries for those overlapping a 64 x 64 rectangle; every
 // side counts the exact matches (Box2D's fattened boxes are tested against the real box).
@@ -20,6 +21,14 @@
 //   collision/move:      1.32 / 1.34 / 1.83
 //   collision/point:     0.24 / 0.13 / 0.14
 //   collision/rectangle: 0.22 / 0.15 / 0.14
+// Since the tree holds boxes enlarged by 4 pixels and moves an entry only when its box leaves
+// the enlarged one (same run, interleaved, medians of 5; old upkeep / enlarged boxes, for
+// 1,000, 5,000 and 20,000 boxes):
+//   collision/move:      1.31 / 0.42,  1.53 / 0.50,  1.97 / 0.54
+//   collision/point:     0.24 / 0.24,  0.14 / 0.12,  0.13 / 0.13
+//   collision/rectangle: 0.25 / 0.24,  0.15 / 0.14,  0.15 / 0.14
+// (a 2-pixel margin gave moves of 0.99 / 1.16 / 1.15, an 8-pixel one 0.19 / 0.24 / 0.24
+// with queries up to 0.02 slower).
 // Against the scan of every box the queries take 0.04 (1,000) down to under 0.005 of its time;
 // its "move" only writes the box, so that ratio says nothing.
 #include <benchmark/benchmark.h>
@@ -34,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_RTree.h"
 
 namespace
@@ -103,15 +113,26 @@ b2AABB ToAABB(const Rect& r)
 }
 
 // ---- Ours ---------------------------------------------------------------------------------------
+// As the tree upkeep does: boxes held enlarged by the margin, an entry moved only when its
+// box leaves the enlarged one, and every entry met by a query tested against its exact box.
 struct Ours
 {
     Tree tree{1024};
     std::vector<Rect> boxes;
+    std::vector<Rect> held;
     World& w;
-    explicit Ours(World& world) : boxes(world.boxes), w(world)
+    static Rect Enlarged(const Rect& r)
+    {
+        constexpr int m = COLLISION_TREE_MARGIN;
+        return Rect{r.minX - m, r.minY - m, r.maxX + m, r.maxY + m};
+    }
+    explicit Ours(World& world) : boxes(world.boxes), held(world.n), w(world)
     {
         for (int i = 0; i < w.n; ++i)
-            tree.Insert(boxes[i], &w.payload[i]);
+        {
+            held[i] = Enlarged(boxes[i]);
+            tree.Insert(held[i], &w.payload[i]);
+        }
     }
     void Step(int step)
     {
@@ -120,16 +141,25 @@ struct Ours
         {
             const int i = w.movers[k];
             Rect& r = boxes[i];
-            tree.Remove(r, &w.payload[i]);
             r = Rect{r.minX + w.dx[k], r.minY + w.dy[k], r.maxX + w.dx[k], r.maxY + w.dy[k]};
-            tree.Insert(r, &w.payload[i]);
+            Rect& h = held[i];
+            if (r.minX >= h.minX && r.minY >= h.minY && r.maxX <= h.maxX && r.maxY <= h.maxY)
+                continue;
+            tree.Remove(h, &w.payload[i]);
+            h = Enlarged(r);
+            tree.Insert(h, &w.payload[i]);
         }
     }
     int Query(const Rect& q)
     {
-        int count = 0;
-        tree.SearchWith(tree.Root(), q, count, [](int32_t*) { return true; });
-        return count;
+        int count = 0, exact = 0;
+        tree.SearchWith(tree.Root(), q, count,
+                        [&](int32_t* i)
+                        {
+                            exact += Tree::Overlap(boxes[*i], q) ? 1 : 0;
+                            return true;
+                        });
+        return exact;
     }
 };
 

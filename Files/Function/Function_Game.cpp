@@ -744,13 +744,12 @@ bool PositionMeeting(float x, float y, int32_t target)
     if (mode == 1)
     {
         CollisionTree_Flush();
-        if (CollisionRTree* tree = CollisionTree_Get())
+        if (CollisionTree_Get())
         {
             const int32_t px = Real_SaturateToInt32(std::floor(static_cast<double>(x)));
             const int32_t py = Real_SaturateToInt32(std::floor(static_cast<double>(y)));
             PositionMeetingQuery query{target, x, y};
-            int32_t count = 0;
-            tree->Search(tree->Root(), RTreeRect{px, py, px, py}, count, PositionMeeting_Hit, &query);
+            CollisionTree_Search(RTreeRect{px, py, px, py}, PositionMeeting_Hit, &query);
             return query.found;
         }
     }

@@ -234,6 +234,9 @@ class CInstance : public TBObjectBase
     // The collision tree's dirty list and moved list (Room_CollisionTree).
     InstanceLink treeDirtyLink{&treeDirtyLink, &treeDirtyLink, nullptr, this};
     InstanceLink treeMovedLink{&treeMovedLink, &treeMovedLink, nullptr, this};
+    // The enlarged box the collision tree holds the instance under (left, top, right,
+    // bottom), valid while the in-tree flag is set; never copied or saved.
+    int32_t treeBox[4] = {0, 0, 0, 0};
     // The list (active or deactivated) that listNext and listPrev thread, or null.
     InstanceList* inList = nullptr;
 

@@ -67,7 +67,7 @@ void TreePass()
     s_pairs.clear();
     InstanceLinkList& moved = CollisionTree_MovedList();
     InstanceLinkList keep(&CInstance::treeMovedLink);
-    if (CollisionRTree* tree = CollisionTree_Get())
+    if (CollisionTree_Get())
     {
         CollisionTree_Flush();
         while (CInstance* instance = moved.First())
@@ -77,9 +77,8 @@ void TreePass()
                 moved.Unlink(instance);
                 continue;
             }
-            int count = 0;
-            tree->SearchWith(tree->Root(), CollisionTree_BoxOf(instance), count,
-                             [instance](CInstance* hit) { return CollisionPairCallback(hit, instance); });
+            CollisionTree_Search(CollisionTree_BoxOf(instance),
+                                 [instance](CInstance* hit) { return CollisionPairCallback(hit, instance); });
             moved.Unlink(instance);
             if (KeepsSearching(instance)) keep.PushFront(instance);
             instance->collisionMark = s_passCount;

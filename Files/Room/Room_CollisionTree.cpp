@@ -33,9 +33,15 @@ RTreeRect Normalised(int32_t left, int32_t top, int32_t right, int32_t bottom)
                      top < bottom ? bottom : top};
 }
 
-bool SameRect(const RTreeRect& a, const RTreeRect& b)
+int32_t Widen(int32_t v, int32_t by)
 {
-    return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+    const int64_t w = static_cast<int64_t>(v) + by;
+    return w > INT32_MAX ? INT32_MAX : w < INT32_MIN ? INT32_MIN : static_cast<int32_t>(w);
+}
+
+RTreeRect HeldBox(const CInstance* instance)
+{
+    return RTreeRect{instance->treeBox[0], instance->treeBox[1], instance->treeBox[2], instance->treeBox[3]};
 }
 
 // Removes the entry under rect, and when it is not found there under the cover of the whole
@@ -45,9 +51,15 @@ void RemoveEntry(CInstance* instance, const RTreeRect& rect)
     if (s_tree->Remove(rect, instance)) s_tree->Remove(CollisionRTree::Cover(s_tree->Root()), instance);
 }
 
+// Enters the instance under its box enlarged, and remembers where it is held.
 void InsertEntry(CInstance* instance)
 {
-    s_tree->Insert(CollisionTree_BoxOf(instance), instance);
+    const RTreeRect held = CollisionTree_Enlarged(CollisionTree_BoxOf(instance));
+    s_tree->Insert(held, instance);
+    instance->treeBox[0] = held.minX;
+    instance->treeBox[1] = held.minY;
+    instance->treeBox[2] = held.maxX;
+    instance->treeBox[3] = held.maxY;
     instance->instFlags |= INSTANCE_FLAG_IN_TREE;
 }
 
@@ -198,6 +210,17 @@ RTreeRect CollisionTree_BoxOf(const CInstance* instance)
     return Normalised(instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom);
 }
 
+RTreeRect CollisionTree_Enlarged(const RTreeRect& box)
+{
+    return RTreeRect{Widen(box.minX, -COLLISION_TREE_MARGIN), Widen(box.minY, -COLLISION_TREE_MARGIN),
+                     Widen(box.maxX, COLLISION_TREE_MARGIN), Widen(box.maxY, COLLISION_TREE_MARGIN)};
+}
+
+bool CollisionTree_Search(const RTreeRect& rect, CollisionRTree::Callback callback, void* user)
+{
+    return CollisionTree_Search(rect, [callback, user](CInstance* hit) { return callback ? callback(hit, user) : true; });
+}
+
 int32_t CollisionTree_Prepare(int32_t target, CObjectPN** objectOut)
 {
     if (objectOut) *objectOut = nullptr;
@@ -323,17 +346,13 @@ void CollisionTree_UpdateInstance(CInstance* instance, const CollisionBox* previ
     }
     // An entry left behind by a change during a search is found through the whole tree.
     const bool stale = s_deferred.count > 0 && s_deferred.Remove(instance);
-    const RTreeRect now = CollisionTree_BoxOf(instance);
     if (held)
     {
-        const RTreeRect before =
-            previous ? Normalised(previous->left, previous->top, previous->right, previous->bottom)
-                     : CollisionRTree::Cover(s_tree->Root());
-        if (!stale && previous && SameRect(before, now)) return;
-        RemoveEntry(instance, stale ? CollisionRTree::Cover(s_tree->Root()) : before);
+        // Searches test the exact box, so an entry whose enlarged box still covers it stays.
+        if (!stale && previous && CollisionTree_Inside(CollisionTree_BoxOf(instance), HeldBox(instance))) return;
+        RemoveEntry(instance, HeldBox(instance));
     }
-    s_tree->Insert(now, instance);
-    instance->instFlags |= INSTANCE_FLAG_IN_TREE;
+    InsertEntry(instance);
 }
 
 void CollisionTree_Update(CInstance* instance, const CollisionBox* previous)
@@ -355,7 +374,7 @@ void CollisionTree_Remove(CInstance* instance)
     if (s_deferred.count > 0) s_deferred.Remove(instance);
     // Even under a search: the tree must never keep a pointer to an instance that goes away.
     if (s_tree && (instance->instFlags & INSTANCE_FLAG_IN_TREE))
-        RemoveEntry(instance, CollisionTree_BoxOf(instance));
+        RemoveEntry(instance, HeldBox(instance));
     instance->instFlags &= ~INSTANCE_FLAG_IN_TREE;
     s_dirty.Unlink(instance);
     s_moved.Unlink(instance);

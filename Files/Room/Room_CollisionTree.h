@@ -40,6 +40,36 @@ CollisionRTree* CollisionTree_Create();
 // The instance's box with min <= max on each axis.
 RTreeRect CollisionTree_BoxOf(const CInstance* instance);
 
+// The tree holds every instance under its box enlarged by this many pixels on each side, and
+// leaves the entry where it is while the exact box stays inside it: an instance moving a few
+// pixels a step is re-entered every few steps instead of every step. Sprites typically move
+// 1 to 4 pixels a step (walkers, scrolling, most shots); 4 pixels keeps a walker's entry for a
+// few steps, while a wider margin makes every search meet more boxes that are not there (the
+// typical box is 16 to 32 pixels wide, so each margin pixel adds several percent of area).
+constexpr int32_t COLLISION_TREE_MARGIN = 4;
+// The box enlarged by the margin (clamped to the 32-bit range).
+RTreeRect CollisionTree_Enlarged(const RTreeRect& box);
+// Whether inner lies wholly inside outer (ends inclusive).
+inline bool CollisionTree_Inside(const RTreeRect& inner, const RTreeRect& outer)
+{
+    return inner.minX >= outer.minX && inner.minY >= outer.minY && inner.maxX <= outer.maxX &&
+           inner.maxY <= outer.maxY;
+}
+
+// Searches the tree for the instances whose exact box overlaps rect (ends inclusive), in tree
+// order; the entries are enlarged, so each one met is tested against its exact box first.
+// Every search of the instance tree goes through here. False when visit said stop.
+template <typename V> bool CollisionTree_Search(const RTreeRect& rect, V&& visit)
+{
+    CollisionRTree* tree = CollisionTree_Get();
+    if (!tree) return true;
+    int count = 0;
+    return tree->SearchWith(tree->Root(), rect, count,
+                            [&](CInstance* hit)
+                            { return !CollisionRTree::Overlap(CollisionTree_BoxOf(hit), rect) || visit(hit); });
+}
+bool CollisionTree_Search(const RTreeRect& rect, CollisionRTree::Callback callback, void* user);
+
 // Readies the tree for a query over target (-3 every instance, an instance id of 100000 or
 // more, or an object index): 1 search the tree (it exists then), 2 scan instance lists, -1
 // nothing can match. For an object index the object record (or null) goes to *objectOut.
@@ -64,7 +94,7 @@ struct CollisionQueryArgs
     bool free = true;                                 // place_empty / place_free: cleared by a hit
 };
 
-// Callbacks for CollisionRTree::Search / SearchSegment, user = CollisionQueryArgs*.
+// Callbacks for CollisionTree_Search, user = CollisionQueryArgs*.
 // true: go on searching.
 bool CollisionQuery_LineHit(CInstance* hit, void* user);
 bool CollisionQuery_RectangleHit(CInstance* hit, void* user);
@@ -80,7 +110,8 @@ bool CollisionQuery_PlaceFreeHit(CInstance* hit, void* user);
 void CollisionTree_MarkMoved(CInstance* instance);
 // The instance looks for collisions in the next pass (when its object has collision events).
 void CollisionTree_QueueForCollision(CInstance* instance);
-// Moves the instance's entry from the previous box to its current box (Compute_BoundingBox).
+// Brings the instance's entry up to its current box (Compute_BoundingBox): the entry stays while
+// the box is inside the enlarged one it is held under, else it is entered again, enlarged.
 void CollisionTree_UpdateInstance(CInstance* instance, const CollisionBox* previous);
 void CollisionTree_Update(CInstance* instance, const CollisionBox* previous); // the same
 // A new instance of the room: its box is computed into the tree and it is queued.

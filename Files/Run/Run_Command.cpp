@@ -519,9 +519,7 @@ template <typename Search> CInstance* TreeQuery(int32_t target, CDS_List* list, 
     CollisionQuery_Target = target;
     CollisionQuery_ResultList = list;
     CollisionQuery_FirstHit = nullptr;
-    int32_t count = 0;
-    CollisionRTree& tree = *CollisionTree_Get();
-    search(tree, count);
+    search();
     CInstance* hit = list ? nullptr : CollisionQuery_FirstHit;
     CollisionQuery_ResultList = nullptr;
     CollisionQuery_FirstHit = nullptr;
@@ -614,10 +612,8 @@ CInstance* Collision_Line(CInstance* self, float x1, float y1, float x2, float y
     if (mode == 1)
     {
         CollisionQueryArgs query = ShapeArgs(self, x1, y1, x2, y2, precise, notme);
-        return TreeQuery(
-            target, list,
-            [&](CollisionRTree& tree, int32_t& count)
-            { tree.Search(tree.Root(), BoundsRect(x1, y1, x2, y2), count, CollisionQuery_LineHit, &query); });
+        return TreeQuery(target, list,
+                         [&] { CollisionTree_Search(BoundsRect(x1, y1, x2, y2), CollisionQuery_LineHit, &query); });
     }
     return ScanTarget(self, target, notme, list,
                       [&](CInstance* instance) { return instance->CollisionLine(x1, y1, x2, y2, precise); });
@@ -631,11 +627,9 @@ CInstance* Collision_Rectangle(CInstance* self, float x1, float y1, float x2, fl
     if (mode == 1)
     {
         CollisionQueryArgs query = ShapeArgs(self, x1, y1, x2, y2, precise, notme);
-        return TreeQuery(target, list,
-                         [&](CollisionRTree& tree, int32_t& count) {
-                             tree.Search(tree.Root(), BoundsRect(x1, y1, x2, y2), count,
-                                         CollisionQuery_RectangleHit, &query);
-                         });
+        return TreeQuery(
+            target, list,
+            [&] { CollisionTree_Search(BoundsRect(x1, y1, x2, y2), CollisionQuery_RectangleHit, &query); });
     }
     return ScanTarget(self, target, notme, list,
                       [&](CInstance* instance)
@@ -652,10 +646,8 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, CDS
     {
         CollisionQueryArgs query;
         query.self = self;
-        return TreeQuery(
-            target, list,
-            [&](CollisionRTree& tree, int32_t& count)
-            { tree.Search(tree.Root(), CollisionTree_BoxOf(self), count, CollisionQuery_PlaceHit, &query); });
+        return TreeQuery(target, list,
+                         [&] { CollisionTree_Search(CollisionTree_BoxOf(self), CollisionQuery_PlaceHit, &query); });
     }
     return ScanTarget(self, target, false, list,
                       [&](CInstance* instance) { return TouchesSelf(instance, self); });
@@ -677,10 +669,7 @@ bool Place_Empty(CInstance* self, float x, float y, int32_t target)
         CollisionQueryArgs query;
         query.self = self;
         TreeQuery(target, nullptr,
-                  [&](CollisionRTree& tree, int32_t& count) {
-                      tree.Search(tree.Root(), CollisionTree_BoxOf(self), count, CollisionQuery_PlaceEmptyHit,
-                                  &query);
-                  });
+                  [&] { CollisionTree_Search(CollisionTree_BoxOf(self), CollisionQuery_PlaceEmptyHit, &query); });
         return query.free;
     }
     return ScanTarget(self, target, false, nullptr,
@@ -698,10 +687,7 @@ bool Place_Free(CInstance* self, float x, float y)
         CollisionQueryArgs query;
         query.self = self;
         TreeQuery(TARGET_ALL, nullptr,
-                  [&](CollisionRTree& tree, int32_t& count) {
-                      tree.Search(tree.Root(), CollisionTree_BoxOf(self), count, CollisionQuery_PlaceFreeHit,
-                                  &query);
-                  });
+                  [&] { CollisionTree_Search(CollisionTree_BoxOf(self), CollisionQuery_PlaceFreeHit, &query); });
         return query.free;
     }
     return ScanTarget(self, TARGET_ALL, false, nullptr,

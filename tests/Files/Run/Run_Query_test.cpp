@@ -236,6 +236,51 @@ TEST_P(Queries, PlaceQueriesTestSelfThereAndPutItBack)
     EXPECT_EQ(Collision_Rectangle(nullptr, 1, 1, 2, 2, THING, false, false, nullptr), nullptr);
 }
 
+// The tree keeps an entry where it is while the box stays inside its enlarged box: every
+// query must still see the box where it is now, not where it was entered.
+TEST_P(Queries, ASmallMoveIsFoundAtItsNewPlaceAndNotItsOld)
+{
+    CInstance* a = Make(THING, 0, 0); // box 0..15
+    CInstance* probe = Make(WALL, 100, 100);
+    // The first tree query enters it at 0..15.
+    ASSERT_EQ(Collision_Rectangle(nullptr, 1, 5, 1, 5, THING, false, false, nullptr), a);
+    const int32_t held[4] = {a->treeBox[0], a->treeBox[1], a->treeBox[2], a->treeBox[3]};
+
+    for (int32_t dx : {2, -2})
+    {
+        SCOPED_TRACE(dx);
+        a->SetPosition(static_cast<float>(dx), 0); // box dx..dx+15, inside the enlarged box
+        const float oldOnly = dx > 0 ? 0.5f : 15.5f, newOnly = dx > 0 ? 16.5f : -1.5f;
+        EXPECT_EQ(Collision_Point(nullptr, oldOnly, 5, THING, false, false, nullptr), nullptr);
+        EXPECT_EQ(Collision_Point(nullptr, newOnly, 5, THING, false, false, nullptr), a);
+        EXPECT_EQ(Collision_Rectangle(nullptr, oldOnly, 0, oldOnly, 30, -3, false, false, nullptr), nullptr);
+        EXPECT_EQ(Collision_Rectangle(nullptr, newOnly, 0, newOnly, 30, -3, false, false, nullptr), a);
+        EXPECT_EQ(Collision_Line(nullptr, oldOnly, -10, oldOnly, 30, THING, false, false, nullptr), nullptr);
+        EXPECT_EQ(Collision_Line(nullptr, newOnly, -10, newOnly, 30, THING, false, false, nullptr), a);
+        // The probe's 16-pixel box placed to touch only the old box, then only the new one.
+        const float probeOld = dx > 0 ? -15.0f : 15.0f, probeNew = dx > 0 ? 17.0f : -17.0f;
+        EXPECT_FALSE(Place_Meeting(probe, probeOld, 0, THING));
+        EXPECT_TRUE(Place_Meeting(probe, probeNew, 0, THING));
+        EXPECT_EQ(Instance_Place(probe, probeNew, 0, -3, nullptr), a);
+        EXPECT_TRUE(Place_Empty(probe, probeOld, 0, -3));
+        EXPECT_FALSE(Place_Empty(probe, probeNew, 0, -3));
+        if (GetParam())
+        {
+            // The entry was not moved: the small move was answered through the enlarged box.
+            EXPECT_EQ(a->treeBox[0], held[0]);
+            EXPECT_EQ(a->treeBox[2], held[2]);
+        }
+    }
+    // A move beyond the enlarged box re-enters the instance where it now is.
+    a->SetPosition(40, 0);
+    EXPECT_EQ(Collision_Point(nullptr, 1, 5, THING, false, false, nullptr), nullptr);
+    EXPECT_EQ(Collision_Point(nullptr, 54, 5, THING, false, false, nullptr), a);
+    if (GetParam())
+    {
+        EXPECT_NE(a->treeBox[0], held[0]);
+    }
+}
+
 TEST_P(Queries, PositionNearestAndFurthest)
 {
     CInstance* a = Make(THING, 0, 0);

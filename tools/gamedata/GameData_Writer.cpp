@@ -22,7 +22,24 @@ uint32_t LastInstanceId(const GameDataDescription& d)
     return last;
 }
 
-void WriteGeneral(Image& img, const GDGeneralInfo& g, uint32_t instanceIdCounter)
+// The last tile id the file uses: the given counter or a room or layer tile's id above it.
+uint32_t LastTileId(const GameDataDescription& d)
+{
+    uint32_t last = d.general.tileIdCounter;
+    auto take = [&last](const std::vector<GDRoomTile>& tiles) {
+        for (const GDRoomTile& tile : tiles)
+            if (tile.id > 0 && static_cast<uint32_t>(tile.id) > last) last = static_cast<uint32_t>(tile.id);
+    };
+    for (const GDRoom& room : d.rooms)
+    {
+        take(room.tiles);
+        for (const GDLayer& layer : room.layers)
+            take(layer.tiles);
+    }
+    return last;
+}
+
+void WriteGeneral(Image& img, const GDGeneralInfo& g, uint32_t instanceIdCounter, uint32_t tileIdCounter)
 {
     size_t chunk = img.BeginChunk(g.tag);
     size_t start = img.Size();
@@ -33,7 +50,7 @@ void WriteGeneral(Image& img, const GDGeneralInfo& g, uint32_t instanceIdCounter
     img.Text(g.fileName);
     img.Text(g.configName);
     img.U32(instanceIdCounter);
-    img.U32(g.tileIdCounter);
+    img.U32(tileIdCounter);
     img.U32(g.gameId);
     for (uint8_t b : g.identifier)
         img.U8(b);
@@ -422,7 +439,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     img.U8('M');
     img.U32(0);
     const uint32_t version = d.general.version;
-    WriteGeneral(img, d.general, LastInstanceId(d));
+    WriteGeneral(img, d.general, LastInstanceId(d), LastTileId(d));
     gdw::WriteOptions(img, d);
     gdw::WriteLanguages(img, d);
     gdw::WriteSprites(img, d);

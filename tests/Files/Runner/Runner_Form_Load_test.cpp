@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -214,6 +215,49 @@ TEST(RunnerFormLoad, InstanceIdCounterIsAtLeastEveryRoomInstanceId)
         ASSERT_TRUE(game.Load(GameData_Write(d)));
         EXPECT_EQ(GameInfo.instanceIdCounter, c.written);
         EXPECT_EQ(LastInstanceId, static_cast<int32_t>(c.written));
+    }
+}
+
+TEST(RunnerFormLoad, TileIdCounterIsAtLeastEveryRoomAndLayerTileId)
+{
+    struct Case
+    {
+        uint32_t counter;
+        std::vector<int32_t> roomTiles, layerTiles;
+        uint32_t written;
+    } cases[] = {{10000000, {10000001}, {10000007}, 10000007},
+                 {10000000, {10000009}, {10000002}, 10000009},
+                 {10000000, {}, {}, 10000000},
+                 {20000000, {10000001}, {}, 20000000}};
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.tileIdCounter = c.counter;
+        GDRoom room;
+        room.name = "rm";
+        for (int32_t id : c.roomTiles)
+        {
+            GDRoomTile tile;
+            tile.id = id;
+            room.tiles.push_back(tile);
+        }
+        GDLayer layer;
+        layer.name = "Tiles";
+        layer.kind = 3;
+        for (int32_t id : c.layerTiles)
+        {
+            GDRoomTile tile;
+            tile.id = id;
+            layer.tiles.push_back(tile);
+        }
+        room.layers.push_back(layer);
+        d.rooms.push_back(room);
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.console.Text();
+        EXPECT_EQ(GameInfo.tileIdCounter, c.written);
+        EXPECT_EQ(LastTileId, static_cast<int32_t>(c.written));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -212,55 +213,72 @@ bool KeepPageEntries(const GameDataReader& r, uint64_t data, uint32_t size)
     return true;
 }
 
-// How the walk hands on a chunk of each tag. Chunks whose services come in later steps are
-// kept (bounds checked by the walk) for them.
-enum class ChunkHandling
+// One chunk as the walk hands it on: the tag, the whole image and where the chunk's data starts.
+struct ChunkArgs
 {
-    GeneralInfo,
-    Options,
-    Language,
-    Keep,
-    Sprites,
-    Backgrounds,
-    Paths,
-    Scripts,
-    Fonts,
-    Timelines,
-    Objects,
-    Rooms,
-    PageEntries,
-    Textures,
-    EmbeddedImages,
-    TextureGroups,
-    Code,
-    Functions,
-    GlobalInit,
-    GameEnd,
-    Skip,
+    uint32_t tag;
+    uint8_t* data;
+    uint64_t dataAt;
+    uint32_t size;
+    uint8_t* Chunk() const { return data + dataAt; }
 };
+using ChunkReader = bool (*)(const ChunkArgs&);
+
+bool ReadGeneralInfo(const ChunkArgs& c) { return GeneralInfo_Load(c.Chunk(), c.size); }
+bool ReadOptions(const ChunkArgs& c) { return Options_Load(c.Chunk(), c.size); }
+bool ReadLanguage(const ChunkArgs& c) { return Language_Load(c.Chunk(), c.size); }
+// Chunks whose services come in later steps are kept (bounds checked by the walk) for them.
+bool KeepChunk(const ChunkArgs& c)
+{
+    Keep(c.tag, c.Chunk(), c.size);
+    return true;
+}
+bool ReadSprites(const ChunkArgs& c) { return Sprite_Load(c.Chunk(), c.size, c.data); }
+bool ReadBackgrounds(const ChunkArgs& c) { return Background_LoadChunk(c.Chunk(), c.size, c.data); }
+bool ReadPaths(const ChunkArgs& c) { return Path_Load(c.Chunk(), c.size, c.data); }
+bool ReadScripts(const ChunkArgs& c) { return Script_Load(c.Chunk(), c.size, c.data); }
+bool ReadFonts(const ChunkArgs& c) { return Font_Load(c.Chunk(), c.size, c.data); }
+bool ReadTimelines(const ChunkArgs& c) { return TimeLine_Load(c.Chunk(), c.size, c.data); }
+bool ReadObjects(const ChunkArgs& c) { return Object_Load(c.Chunk(), c.size, c.data); }
+bool ReadRooms(const ChunkArgs& c) { return Room_Load(c.Chunk(), c.size); }
+bool ReadPageEntries(const ChunkArgs& c) { return KeepPageEntries(GameDataView, c.dataAt, c.size); }
+bool ReadTextures(const ChunkArgs& c) { return Textures_LoadChunk(c.Chunk(), c.size); }
+bool ReadEmbeddedImages(const ChunkArgs& c) { return EmbeddedImage_LoadChunk(c.Chunk(), c.size); }
+bool ReadTextureGroups(const ChunkArgs& c)
+{
+    bool ok = TextureGroup_LoadChunk(c.Chunk(), c.size);
+    // Groups name texture pages by index; once the pages exist they name texture ids.
+    if (ok && s_texturePagesRead) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
+    return ok;
+}
+bool ReadCode(const ChunkArgs& c) { return CODE_Load(c.Chunk(), c.size, c.data); }
+bool ReadFunctions(const ChunkArgs& c) { return FUNC_Load(c.Chunk(), c.size, c.data); }
+bool ReadGlobalInit(const ChunkArgs& c)
+{
+    return ReadIndexList(GameDataView, c.dataAt, c.size, &GlobalInitCount, &GlobalInitList);
+}
+bool ReadGameEnd(const ChunkArgs& c) { return ReadIndexList(GameDataView, c.dataAt, c.size, &GameEndCount, &GameEndList); }
+// Chunks read by the first pass or not used by the runner.
+bool SkipChunk(const ChunkArgs&) { return true; }
+
+// Every tag the walk knows and its reader.
 struct ChunkRoute
 {
     const char* tag;
-    ChunkHandling handling;
+    ChunkReader read;
 };
 constexpr ChunkRoute CHUNK_ROUTES[] = {
-    {"GEN8", ChunkHandling::GeneralInfo}, {"GEN7", ChunkHandling::GeneralInfo},
-    {"GENL", ChunkHandling::GeneralInfo}, {"OPTN", ChunkHandling::Options},
-    {"LANG", ChunkHandling::Language},    {"EXTN", ChunkHandling::Keep},
-    {"SOND", ChunkHandling::Keep},        {"AUDO", ChunkHandling::Keep},
-    {"AGRP", ChunkHandling::Keep},        {"SPRT", ChunkHandling::Sprites},
-    {"BGND", ChunkHandling::Backgrounds}, {"PATH", ChunkHandling::Paths},
-    {"SCPT", ChunkHandling::Scripts},     {"SHDR", ChunkHandling::Keep},
-    {"FONT", ChunkHandling::Fonts},       {"TMLN", ChunkHandling::Timelines},
-    {"OBJT", ChunkHandling::Objects},     {"ROOM", ChunkHandling::Rooms},
-    {"TPAG", ChunkHandling::PageEntries}, {"TXTR", ChunkHandling::Textures},
-    {"EMBI", ChunkHandling::EmbeddedImages}, {"TGIN", ChunkHandling::TextureGroups},
-    {"CODE", ChunkHandling::Code},        {"FUNC", ChunkHandling::Functions},
-    {"GLOB", ChunkHandling::GlobalInit},  {"GMEN", ChunkHandling::GameEnd},
-    {"STRG", ChunkHandling::Skip},        {"VARI", ChunkHandling::Skip},
-    {"DAFL", ChunkHandling::Skip},        {"HELP", ChunkHandling::Skip},
-    {"RASP", ChunkHandling::Skip},        {"PSPS", ChunkHandling::Skip},
-    {"STAT", ChunkHandling::Skip},
+    {"GEN8", ReadGeneralInfo}, {"GEN7", ReadGeneralInfo},       {"GENL", ReadGeneralInfo},
+    {"OPTN", ReadOptions},     {"LANG", ReadLanguage},          {"EXTN", KeepChunk},
+    {"SOND", KeepChunk},       {"AUDO", KeepChunk},             {"AGRP", KeepChunk},
+    {"SPRT", ReadSprites},     {"BGND", ReadBackgrounds},       {"PATH", ReadPaths},
+    {"SCPT", ReadScripts},     {"SHDR", KeepChunk},             {"FONT", ReadFonts},
+    {"TMLN", ReadTimelines},   {"OBJT", ReadObjects},           {"ROOM", ReadRooms},
+    {"TPAG", ReadPageEntries}, {"TXTR", ReadTextures},          {"EMBI", ReadEmbeddedImages},
+    {"TGIN", ReadTextureGroups}, {"CODE", ReadCode},            {"FUNC", ReadFunctions},
+    {"GLOB", ReadGlobalInit},  {"GMEN", ReadGameEnd},           {"STRG", SkipChunk},
+    {"VARI", SkipChunk},       {"DAFL", SkipChunk},             {"HELP", SkipChunk},
+    {"RASP", SkipChunk},       {"PSPS", SkipChunk},             {"STAT", SkipChunk},
 };
 
 const ChunkRoute* FindRoute(uint32_t tag)
@@ -270,44 +288,6 @@ const ChunkRoute* FindRoute(uint32_t tag)
     for (const ChunkRoute& route : CHUNK_ROUTES)
         if (std::memcmp(route.tag, tagBytes, 4) == 0) return &route;
     return nullptr;
-}
-
-// Hands one chunk to its reader.
-bool ReadChunk(ChunkHandling handling, uint32_t tag, uint8_t* data, uint64_t dataAt, uint32_t chunkSize)
-{
-    const GameDataReader& r = GameDataView;
-    uint8_t* chunk = data + dataAt;
-    switch (handling)
-    {
-    case ChunkHandling::GeneralInfo: return GeneralInfo_Load(chunk, chunkSize);
-    case ChunkHandling::Options: return Options_Load(chunk, chunkSize);
-    case ChunkHandling::Language: return Language_Load(chunk, chunkSize);
-    case ChunkHandling::Keep: Keep(tag, chunk, chunkSize); return true;
-    case ChunkHandling::Sprites: return Sprite_Load(chunk, chunkSize, data);
-    case ChunkHandling::Backgrounds: return Background_LoadChunk(chunk, chunkSize, data);
-    case ChunkHandling::Paths: return Path_Load(chunk, chunkSize, data);
-    case ChunkHandling::Scripts: return Script_Load(chunk, chunkSize, data);
-    case ChunkHandling::Fonts: return Font_Load(chunk, chunkSize, data);
-    case ChunkHandling::Timelines: return TimeLine_Load(chunk, chunkSize, data);
-    case ChunkHandling::Objects: return Object_Load(chunk, chunkSize, data);
-    case ChunkHandling::Rooms: return Room_Load(chunk, chunkSize);
-    case ChunkHandling::PageEntries: return KeepPageEntries(r, dataAt, chunkSize);
-    case ChunkHandling::Textures: return Textures_LoadChunk(chunk, chunkSize);
-    case ChunkHandling::EmbeddedImages: return EmbeddedImage_LoadChunk(chunk, chunkSize);
-    case ChunkHandling::TextureGroups:
-    {
-        bool ok = TextureGroup_LoadChunk(chunk, chunkSize);
-        // Groups name texture pages by index; once the pages exist they name texture ids.
-        if (ok && s_texturePagesRead) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
-        return ok;
-    }
-    case ChunkHandling::Code: return CODE_Load(chunk, chunkSize, data);
-    case ChunkHandling::Functions: return FUNC_Load(chunk, chunkSize, data);
-    case ChunkHandling::GlobalInit: return ReadIndexList(r, dataAt, chunkSize, &GlobalInitCount, &GlobalInitList);
-    case ChunkHandling::GameEnd: return ReadIndexList(r, dataAt, chunkSize, &GameEndCount, &GameEndList);
-    case ChunkHandling::Skip: return true;
-    }
-    return true;
 }
 
 // The first line of a failed load names the game file.
@@ -347,21 +327,13 @@ std::string GameData_Printable(const char* text, size_t length, bool tag)
             continue;
         }
         // In names a whole, valid UTF-8 sequence prints as it is.
-        size_t n = tag ? 0 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        bool valid = n > 0 && i + n <= length;
-        for (size_t k = 1; valid && k < n; ++k)
-            valid = (p[i + k] & 0xC0) == 0x80;
-        if (valid && n >= 3)
+        utf8proc_int32_t codePoint;
+        const utf8proc_ssize_t n =
+            tag ? -1 : utf8proc_iterate(p + i, static_cast<utf8proc_ssize_t>(length - i), &codePoint);
+        if (n > 1)
         {
-            uint32_t cp = n == 3 ? ((c & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu)
-                                 : ((c & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
-                                       (p[i + 3] & 0x3Fu);
-            valid = n == 3 ? cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) : cp >= 0x10000 && cp <= 0x10FFFF;
-        }
-        if (valid)
-        {
-            out.append(text + i, n);
-            i += n;
+            out.append(text + i, static_cast<size_t>(n));
+            i += static_cast<size_t>(n);
             continue;
         }
         char escaped[8];
@@ -615,7 +587,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
             continue;
         }
         s_damageDetail[0] = 0;
-        if (!ReadChunk(route->handling, tag, data, dataAt, chunkSize))
+        if (!route->read(ChunkArgs{tag, data, dataAt, chunkSize}))
         {
             ReportLoadFailure();
             if (s_damageDetail[0])

@@ -28,6 +28,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -110,6 +111,7 @@ void RegisterBuiltinGroups()
     if (registered) return;
     registered = true;
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
+    InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterEvents);       // "Misc.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterVariables);
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."

@@ -1,0 +1,423 @@
+// The GPU state built-ins: blend modes, fog, sampler ranges and stages, the whole block through a
+// ds_map, the colour write mask, argument reports; and the registration of the 3D family by the
+// version of the game data the runner loads.
+#include "Files/Graphics_3D/Function_D3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Error.h"
+#include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+// Calls a built-in as the built-in call does: the result starts undefined.
+ScriptValue Call(BuiltinFunction f, std::vector<ScriptValue> args = {})
+{
+    ScriptValue result = Undefined();
+    f(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    for (ScriptValue& a : args)
+        ScriptValue_Release(&a);
+    return result;
+}
+
+double CallReal(BuiltinFunction f, std::vector<ScriptValue> args = {})
+{
+    ScriptValue result = Call(f, std::move(args));
+    EXPECT_TRUE(result.Is(ValueKind::Real));
+    return result.Is(ValueKind::Real) ? result.real : -99999.0;
+}
+
+// The reals of an array result's first row (the result is released).
+std::vector<double> CallArray(BuiltinFunction f, std::vector<ScriptValue> args = {})
+{
+    ScriptValue result = Call(f, std::move(args));
+    std::vector<double> out;
+    if (result.Is(ValueKind::Array) && result.arr && result.arr->rowCount > 0)
+        for (int32_t i = 0; i < result.arr->rows[0].length; ++i)
+            out.push_back(result.arr->rows[0].values[i].real);
+    ScriptValue_Release(&result);
+    return out;
+}
+
+// An array value of one row of reals.
+ScriptValue Array(std::vector<double> values)
+{
+    ScriptValue a = Kind(ValueKind::Array);
+    a.arr = ValueArray_Create(&a);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        ScriptValue v = Real(values[i]);
+        ValueArray_SetElement(&a, &v, static_cast<int32_t>(i));
+    }
+    return a;
+}
+
+// Every requested value of the block.
+struct Block
+{
+    int32_t render[GR_RENDER_STATE_COUNT];
+    int32_t sampler[GR_SAMPLER_STATE_COUNT];
+    bool operator==(const Block& o) const
+    {
+        return std::memcmp(render, o.render, sizeof render) == 0 && std::memcmp(sampler, o.sampler, sizeof sampler) == 0;
+    }
+};
+Block Snapshot()
+{
+    Block b;
+    std::memcpy(b.render, g_RenderStates.requestedRender, sizeof b.render);
+    std::memcpy(b.sampler, g_RenderStates.requestedSampler, sizeof b.sampler);
+    return b;
+}
+
+class GpuBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override { TestDisplay_Reset(); }
+    void TearDown() override { TestDisplay_Reset(); }
+    RuntimeErrorTrap trap;
+};
+} // namespace
+
+TEST_F(GpuBuiltins, BlendModeReadsBackOnlyForMatchingColourAndAlphaFactors)
+{
+    Call(F_gpu_set_blendmode_ext, {Real(5), Real(6)});
+    EXPECT_EQ(CallReal(F_gpu_get_blendmode), 0.0);
+    Call(F_gpu_set_blendmode_ext_sepalpha, {Real(5), Real(6), Real(1), Real(1)});
+    EXPECT_EQ(CallReal(F_gpu_get_blendmode), -1.0);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_SEPARATEALPHABLEND), 1);
+    EXPECT_EQ(CallArray(F_gpu_get_blendmode_ext_sepalpha), (std::vector<double>{5, 6, 1, 1}));
+
+    // Each preset reads back as itself, and turns separate alpha off again.
+    struct Case
+    {
+        double mode, expected;
+    };
+    for (Case c : {Case{1, 1}, {2, 2}, {3, 3}, {0, 0}, {7, 0}})
+    {
+        Call(F_gpu_set_blendmode_ext_sepalpha, {Array({2, 2, 2, 2})});
+        EXPECT_EQ(CallReal(F_gpu_set_blendmode, {Real(c.mode)}), -1.0);
+        EXPECT_EQ(CallReal(F_gpu_get_blendmode), c.expected) << c.mode;
+        EXPECT_EQ(GR_RenderState_Get(GR_RS_SEPARATEALPHABLEND), 0);
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(GpuBuiltins, FogOffChangesOnlyTheEnableState)
+{
+    Call(F_gpu_set_fog, {Real(1), Real(0x123456), Real(10), Real(200.5)});
+    std::vector<double> fog = CallArray(F_gpu_get_fog);
+    ASSERT_EQ(fog.size(), 4u);
+    EXPECT_EQ(fog[0], 1.0);
+    EXPECT_EQ(fog[1], static_cast<double>(0xFF123456u)); // alpha byte 255
+    EXPECT_EQ(fog[2], 10.0);
+    EXPECT_EQ(fog[3], 200.5);
+
+    Block before = Snapshot();
+    Call(F_gpu_set_fog, {Array({0, 0x654321, 1, 2})});
+    Block after = Snapshot();
+    EXPECT_EQ(after.render[GR_RS_FOGENABLE], 0);
+    after.render[GR_RS_FOGENABLE] = before.render[GR_RS_FOGENABLE];
+    EXPECT_TRUE(after == before);
+
+    // A short array or a wrong count changes nothing.
+    Call(F_gpu_set_fog, {Array({1, 2, 3})});
+    EXPECT_EQ(trap.LastReport(), "gpu_set_fog() - invalid array (must be 4 values)");
+    Call(F_gpu_set_fog, {Real(1), Real(2)});
+    EXPECT_EQ(trap.LastReport(), "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))");
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_FOGENABLE), 0);
+}
+
+TEST_F(GpuBuiltins, MaxAnisotropyOutsideOneToSixteenIsRefusedWithALine)
+{
+    const char* line = "gpu_set_tex_max_aniso() - value must be between 1 and 16";
+    Block start = Snapshot();
+    Call(F_gpu_set_tex_max_aniso, {Real(0)});
+    EXPECT_TRUE(trap.console.Contains(line));
+    Call(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(17)});
+    EXPECT_TRUE(Snapshot() == start);
+
+    trap.console.Clear();
+    Call(F_gpu_set_tex_max_aniso_ext, {Real(9), Real(4)}); // a stage that does not exist
+    EXPECT_TRUE(Snapshot() == start);
+    EXPECT_FALSE(trap.console.Contains(line));
+
+    Call(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(4)});
+    for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAXANISO), stage == 2 ? 4 : 16) << stage;
+    EXPECT_EQ(CallReal(F_gpu_get_tex_max_aniso_ext, {Real(2)}), 4.0);
+    EXPECT_EQ(CallReal(F_gpu_get_tex_max_aniso), 16.0);
+    Call(F_gpu_set_tex_max_aniso, {Real(8)});
+    for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAXANISO), 8) << stage;
+    EXPECT_FALSE(trap.console.Contains(line));
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(GpuBuiltins, SamplerGettersOfAStageOutsideZeroToSevenGiveThePreset)
+{
+    Call(F_gpu_set_tex_mip_bias_ext, {Real(7), Real(0.25)});
+    EXPECT_EQ(CallReal(F_gpu_get_tex_mip_bias_ext, {Real(7)}), 0.25);
+    EXPECT_EQ(CallReal(F_gpu_get_tex_mip_bias_ext, {Real(8)}), -1.0);
+    EXPECT_EQ(CallReal(F_gpu_get_tex_mip_bias_ext, {Real(-1)}), -1.0);
+    EXPECT_EQ(CallReal(F_gpu_get_texfilter_ext, {Real(8)}), 0.0);
+
+    // Filter and repeat read as yes-or-no of the stage's first state.
+    Call(F_gpu_set_texfilter_ext, {Real(3), Real(0)});
+    Call(F_gpu_set_texrepeat, {Bool(true)});
+    EXPECT_EQ(GR_SamplerState_Get(3, GR_SS_MINFILTER), 0);
+    EXPECT_EQ(CallReal(F_gpu_get_texfilter_ext, {Real(3)}), 0.0);
+    EXPECT_EQ(CallReal(F_gpu_get_texfilter), 1.0);
+    EXPECT_EQ(GR_SamplerState_Get(6, GR_SS_ADDRESSV), 0);
+    EXPECT_EQ(CallReal(F_gpu_get_texrepeat_ext, {Real(6)}), 1.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
+{
+    Call(F_gpu_set_fog, {Real(1), Real(0xABCDEF), Real(-3.5), Real(99)});
+    Call(F_gpu_set_tex_mip_bias_ext, {Real(5), Real(-0.75)});
+    Call(F_gpu_set_blendmode_ext_sepalpha, {Real(2), Real(3), Real(4), Real(5)});
+    Block saved = Snapshot();
+
+    int32_t map = static_cast<int32_t>(CallReal(F_gpu_get_state));
+    ASSERT_NE(DsMap_Get(map), nullptr);
+    EXPECT_EQ(DsMap_Get(map)->Size(), 18 + 10 * GR_SAMPLER_STAGES);
+    EXPECT_EQ(CallReal(F_gpu_set_state, {Real(map)}), -1.0);
+    EXPECT_TRUE(Snapshot() == saved);
+
+    // After other changes the map brings every state back.
+    Call(F_gpu_set_blendmode, {Real(0)});
+    Call(F_gpu_set_tex_max_aniso, {Real(3)});
+    Call(F_gpu_set_fog, {Real(0), Real(0), Real(0), Real(0)});
+    Call(F_gpu_set_state, {Real(map)});
+    EXPECT_TRUE(Snapshot() == saved);
+
+    // A stage suffix names one stage; none is stage 0; other keys are passed over.
+    int32_t partial = DsMap_Create();
+    DsMap_AddKeyNumber(partial, "maxaniso3", 4);
+    DsMap_AddKeyNumber(partial, "magfilter", 0);
+    DsMap_AddKeyNumber(partial, "mipbias9", 2);
+    DsMap_AddKeyNumber(partial, "nothing", 1);
+    ScriptValue numberKey = Real(12), value = Real(0);
+    DsMap_Get(partial)->Add(&numberKey, &value);
+    Call(F_gpu_set_state, {Real(partial)});
+    Block changed = Snapshot();
+    EXPECT_EQ(changed.sampler[3 * GR_SAMPLER_STATES_PER_STAGE + GR_SS_MAXANISO], 4);
+    EXPECT_EQ(changed.sampler[0 * GR_SAMPLER_STATES_PER_STAGE + GR_SS_MAGFILTER], 0);
+    changed.sampler[3 * GR_SAMPLER_STATES_PER_STAGE + GR_SS_MAXANISO] =
+        saved.sampler[3 * GR_SAMPLER_STATES_PER_STAGE + GR_SS_MAXANISO];
+    changed.sampler[GR_SS_MAGFILTER] = saved.sampler[GR_SS_MAGFILTER];
+    EXPECT_TRUE(changed == saved);
+    EXPECT_FALSE(trap.Reported());
+
+    Call(F_gpu_set_state, {Real(map + 100)});
+    EXPECT_EQ(trap.LastReport(), "gpu_set_state() - ds_map index is invalid");
+}
+
+TEST_F(GpuBuiltins, ColourWriteMaskFromFourValuesOrAnArray)
+{
+    Call(F_gpu_set_colourwriteenable, {Array({1, 0, 1, 0})});
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 5);
+    EXPECT_EQ(CallArray(F_gpu_get_colorwriteenable), (std::vector<double>{1, 0, 1, 0}));
+    Call(F_gpu_set_colourwriteenable, {Real(0), Real(1), Real(0), Real(1)});
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 10);
+    EXPECT_FALSE(trap.Reported());
+
+    Call(F_gpu_set_colourwriteenable, {Array({1, 1})});
+    EXPECT_EQ(trap.LastReport(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
+    Call(F_gpu_set_colourwriteenable, {Real(1)});
+    EXPECT_EQ(trap.LastReport(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 10);
+}
+
+TEST_F(GpuBuiltins, AWrongArgumentCountReportsAndLeavesThePreset)
+{
+    struct Case
+    {
+        BuiltinFunction f;
+        int argc;
+        double preset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {F_gpu_get_blendmode, 1, -1, "gpu_get_blendmode() - shouldn't take any arguments"},
+        {F_gpu_get_zfunc, 2, 0, "gpu_get_zfunc() - shouldn't take any arguments"},
+        {F_gpu_get_colorwriteenable, 1, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments"},
+        {F_gpu_get_tex_mip_bias_ext, 0, -1,
+         "gpu_get_texmipbias_ext() - incorrect number of parameters, should take stage index"},
+        {F_gpu_set_zwriteenable, 0, -1,
+         "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\ffalse parameter)"},
+        {F_gpu_set_texfilter_ext, 1, -1,
+         "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)"},
+        {F_gpu_set_blendmode_ext, 3, -1, "gpu_set_blendmode_ext() - should be passed two parameters"},
+        {F_gpu_set_state, 0, -1, "gpu_set_state() - wrong number of arguments - should take ds_map"},
+    };
+    Block start = Snapshot();
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (int i = 0; i < c.argc; ++i)
+            args.push_back(Real(1));
+        EXPECT_EQ(CallReal(c.f, args), c.preset) << c.message;
+        EXPECT_EQ(trap.LastReport(), c.message);
+    }
+    EXPECT_TRUE(Snapshot() == start);
+}
+
+TEST_F(GpuBuiltins, AlphaBlendSwitchAndTheStateStack)
+{
+    Call(F_gpu_push_state);
+    Call(F_draw_enable_alphablend, {Real(0)});
+    Call(F_gpu_set_zfunc, {Real(7)});
+    EXPECT_EQ(CallReal(F_gpu_get_blendenable), 0.0);
+    EXPECT_EQ(CallReal(F_gpu_get_zfunc), 7.0);
+    Call(F_gpu_pop_state);
+    EXPECT_EQ(CallReal(F_gpu_get_blendenable), 1.0);
+    EXPECT_EQ(CallReal(F_gpu_get_zfunc), 4.0);
+    EXPECT_EQ(CallReal(F_draw_texture_flush), 0.0);
+}
+
+// ---- Registration by the version of the loaded game data ------------------------------------
+
+namespace
+{
+constexpr int32_t ROOM_CREATION = 3;
+
+gfx::GfxDevice* MakeNull()
+{
+    gfx::NullDeviceOptions options;
+    options.refreshRate = 60.0f;
+    return gfx::CreateNullDevice(options);
+}
+
+int NoBox(const char*) { return 0; }
+
+// What the game's first room saw of a legacy name and of a name every version has.
+struct Seen
+{
+    bool legacyFound = false;
+    bool matrixFound = false;
+    bool gpuFound = false;
+    std::string report;
+};
+Seen g_seen;
+
+void LookAtTheNames(CInstance* self, CInstance*)
+{
+    int32_t id = -1;
+    g_seen.gpuFound = Function_Find("gpu_set_blendmode", &id);
+    g_seen.matrixFound = Function_Find("matrix_build_identity", &id);
+    g_seen.legacyFound = Function_Find("d3d_draw_block", &id);
+    if (!g_seen.legacyFound) return;
+    ScriptValue result, args[9];
+    ScriptValue* pointers[9];
+    for (int i = 0; i < 9; ++i)
+    {
+        ScriptValue_SetReal(&args[i], 0.0);
+        pointers[i] = &args[i];
+    }
+    ScriptValue_SetUndefined(&result);
+    VM_CallBuiltin(self, self, &result, 9, id, pointers);
+    g_seen.report = (error_last && error_last->text) ? error_last->text : "";
+}
+
+// Runs the runner in this process on a written game of the given major version.
+class D3DRegistration : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("PONDREL_EXIT_AFTER_FRAMES", "2", 1);
+        TestDisplay_Reset();
+        GR_Display_SetDeviceFactory(MakeNull);
+        ShowMessageBox_SetHook(NoBox);
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        g_seen = Seen{};
+        code.SetAction(ROOM_CREATION, LookAtTheNames);
+    }
+    void TearDown() override
+    {
+        unsetenv("PONDREL_EXIT_AFTER_FRAMES");
+        ShowMessageBox_SetHook(nullptr);
+        TestDisplay_Reset();
+        Console_Reset();
+        CommandLine_Reset();
+        Runner = RunnerGlobals{};
+    }
+
+    void RunGame(uint32_t major)
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = major;
+        d.general.width = 64;
+        d.general.height = 48;
+        d.general.roomOrder = {0};
+        GDRoom room;
+        room.name = "rm_only";
+        room.speed = 60;
+        room.recordFormat = 0;
+        room.creationCode = ROOM_CREATION;
+        d.rooms = {room};
+        std::vector<uint8_t> image = GameData_Write(d);
+        std::string path = folder.Game() + "/data.win";
+        TempFolder::Write(path, std::string(image.begin(), image.end()));
+        std::string program = "pondrel", flag = "-game";
+        char* argv[] = {program.data(), flag.data(), path.data()};
+        EXPECT_EQ(Pondrel_Main(3, argv), 0);
+    }
+
+    TempFolder folder;
+    TestCode code;
+    CapturedConsole console;
+    ExitRecorder exits;
+    TestGameData game;
+};
+} // namespace
+
+TEST_F(D3DRegistration, LegacyNamesExistOnlyBelowVersionTwoAndSayTheyAreNotAvailable)
+{
+    RunGame(1);
+    EXPECT_TRUE(g_seen.gpuFound);
+    EXPECT_TRUE(g_seen.matrixFound);
+    ASSERT_TRUE(g_seen.legacyFound);
+    EXPECT_EQ(g_seen.report, "d3d_draw_block() - not available: this runner does not have it yet");
+    EXPECT_FALSE(exits.Exited());
+}
+
+TEST_F(D3DRegistration, VersionTwoDataHasNoLegacyNames)
+{
+    RunGame(2);
+    EXPECT_TRUE(g_seen.gpuFound);
+    EXPECT_TRUE(g_seen.matrixFound);
+    EXPECT_FALSE(g_seen.legacyFound);
+    EXPECT_FALSE(exits.Exited());
+}

@@ -2,7 +2,9 @@
 // batch; cameras and their manager (the matrices the room's views draw through).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Files/Graphics_API/Graphics_Matrix.h"
 
@@ -95,6 +97,7 @@ class CCamera
   private:
     void RunScript(int32_t script);
     void Follow();
+    void Recompute();
 };
 
 // Bytes of one stored camera record (after its slot word).
@@ -108,7 +111,7 @@ constexpr int32_t CAMERA_VIEW_TABLE_SLOTS = 9;
 class CCameraManager
 {
   public:
-    CCameraManager();
+    CCameraManager() : cameras(1, nullptr) {}
     ~CCameraManager();
     CCameraManager(const CCameraManager&) = delete;
     CCameraManager& operator=(const CCameraManager&) = delete;
@@ -136,9 +139,17 @@ class CCameraManager
     // form is sound; otherwise nothing changes and it returns false.
     bool Write(IBuffer* buffer) const;
     bool Read(IBuffer* buffer);
+    // Game end: every room copy freed, the camera-script instance deleted, no active camera
+    // and an empty view table; cameras the game made itself live on.
+    void EndGame();
+    // Back to the start state: no cameras, one slot, search from slot 0.
+    void Reset();
 
-    int32_t GetCapacity() const { return capacity; }
-    CCamera* GetSlot(int32_t index) const { return index >= 0 && index < capacity ? cameras[index] : nullptr; }
+    int32_t GetCapacity() const { return static_cast<int32_t>(cameras.size()); }
+    CCamera* GetSlot(int32_t index) const
+    {
+        return index >= 0 && index < GetCapacity() ? cameras[static_cast<size_t>(index)] : nullptr;
+    }
     CCamera* GetViewTableCamera(int32_t slot) const
     {
         return slot >= 0 && slot < CAMERA_VIEW_TABLE_SLOTS ? viewCameras[slot] : nullptr;
@@ -152,14 +163,12 @@ class CCameraManager
   private:
     void FreeAll();
     int32_t FindFreeSlot();
-    void Grow(int32_t newCapacity);
-    CCamera* ScanFor(int32_t cameraId);
+    CCamera* ScanFor(int32_t cameraId) const;
     void DropReferences(const CCamera* camera);
 
     CCamera* active = nullptr;
     CInstance* scriptInstance = nullptr;
-    CCamera** cameras = nullptr;
-    int32_t capacity = 0;
+    std::vector<CCamera*> cameras; // indexed by id; null slots are free
     CCamera* viewCameras[CAMERA_VIEW_TABLE_SLOTS] = {};
 };
 
@@ -174,7 +183,7 @@ void Camera_CreateDefault();
 void Cameras_FinishLoad();
 // Installs the camera services that rooms, view events and the pointer use.
 void Cameras_InstallHooks();
-// Game end and restart: no active camera, no view table, no camera-script instance.
+// Game end and restart: CCameraManager::EndGame.
 void Cameras_EndGame();
 // Back to the start state of the process (no cameras, default id -1, one slot).
 void Cameras_Reset();

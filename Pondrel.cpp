@@ -29,6 +29,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -285,6 +286,7 @@ bool Runner_InitSubsystems()
     setup.initDebugOverlay = DebugOverlay_Init;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
+    Cameras_InstallHooks();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -420,6 +421,7 @@ bool CRoom::LoadFromGameData(const GameDataReader& image, uint32_t record, uint3
                             v.hspeed = r.I();
                             v.vspeed = r.I();
                             v.object = r.I();
+                            if (g_CameraMode) v.cameraId = g_CameraManager.CreateFromViewDef(v)->GetID();
                             return true;
                         }))
         return Fail(roomName, "the view list");
@@ -516,7 +518,15 @@ void CRoom::CopyFrom(const CRoom* source, bool clearFirst, bool createFromDefini
     clearDisplay = source->clearDisplay;
     clearWindow = source->clearWindow;
     for (int32_t i = 0; i < ROOM_VIEW_SLOTS; ++i)
+    {
         views[i] = source->views[i];
+        // Each view looks through a copy of the source view's camera.
+        if (g_CameraMode)
+        {
+            const CCamera* copy = g_CameraManager.CopyCamera(source->views[i].cameraId);
+            views[i].cameraId = copy ? copy->GetID() : -1;
+        }
+    }
     recordFormat = source->recordFormat;
     layerTable = source->layerTable;
     layerCount = source->layerCount;
@@ -1345,6 +1355,7 @@ void EndGame()
     Window_SetCursor(0);
     if (GameHooks.stopAllSounds) GameHooks.stopAllSounds();
     if (GameHooks.resetDrawState) GameHooks.resetDrawState();
+    Cameras_EndGame();
     GR_RenderState_SetDefaults();
     CollisionTree_Reset();
     GC_CollectUnreachable(nullptr);

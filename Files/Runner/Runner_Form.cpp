@@ -21,6 +21,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -534,6 +535,8 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
     Object_Init();
     Font_Init();
     TexturePage_ResetGameDataEntries();
+    // Cameras are numbered afresh for the rooms of this game data.
+    Cameras_Reset();
     Room_Init();
     Options_Init();
     TextureGroup_Free();
@@ -598,6 +601,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         }
     }
     Code_BindAfterWalk();
+    Cameras_FinishLoad();
     return result;
 }
 

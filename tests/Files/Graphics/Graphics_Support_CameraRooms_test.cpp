@@ -3,12 +3,15 @@
 // events through a rotated camera, and game end.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Files/Code/Code_GC.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
@@ -198,4 +201,41 @@ TEST_F(CameraRooms, CameraScriptsRunOnTheCameraInstanceWithTheCameraAsEventObjec
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->updateScript, -1);
     EXPECT_EQ(g_CameraManager.GetSlot(oldId + 1), nullptr);
+}
+
+TEST_F(CameraRooms, ApplyingACameraSetsTheDeviceMatricesAndTheViewAreaFromItsInverse)
+{
+    ASSERT_TRUE(game.Load(GameData_Write(Game())));
+    Mainloop_Prepare();
+    CCamera* camera = g_CameraManager.GetCamera(CurrentRoom->views[0].cameraId);
+    ASSERT_NE(camera, nullptr);
+    camera->SetAngle(30.0f);
+    camera->rebuild = true;
+    camera->Apply();
+    EXPECT_FALSE(camera->GetRebuild());
+
+    float view[16], projection[16];
+    GR_GetMatrix(GR_MATRIX_VIEW, view);
+    GR_GetMatrix(GR_MATRIX_PROJECTION, projection);
+    EXPECT_EQ(std::memcmp(view, camera->viewMat.m, sizeof view), 0);
+    for (int i = 0; i < 16; ++i)
+    {
+        // Room y grows downwards: the projection's second column is negated.
+        const float want = (i % 4 == 1) ? -camera->projMat.m[i] : camera->projMat.m[i];
+        EXPECT_EQ(projection[i], want) << i;
+    }
+    // The 100 x 100 view at (0, 0) turned by 30 degrees: its bounding rectangle reaches
+    // 18.3 beyond each edge.
+    const GR_ViewArea& area = GR_GetViewArea();
+    EXPECT_EQ(area.left, -18);
+    EXPECT_EQ(area.top, -18);
+    EXPECT_EQ(area.right, 118);
+    EXPECT_EQ(area.bottom, 118);
+
+    // A perspective camera culls against the whole room.
+    camera->BuildPerspective(50.0f, 50.0f);
+    camera->Apply();
+    EXPECT_EQ(GR_GetViewArea().left, 0);
+    EXPECT_EQ(GR_GetViewArea().right, 200);
+    EXPECT_EQ(GR_GetViewArea().bottom, 200);
 }

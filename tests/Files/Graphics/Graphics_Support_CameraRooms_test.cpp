@@ -239,3 +239,26 @@ TEST_F(CameraRooms, ApplyingACameraSetsTheDeviceMatricesAndTheViewAreaFromItsInv
     EXPECT_EQ(GR_GetViewArea().right, 200);
     EXPECT_EQ(GR_GetViewArea().bottom, 200);
 }
+
+TEST_F(CameraRooms, APersistentRoomKeepsItsCameraCopyUntilTheGameEnds)
+{
+    GameDataDescription d = Game();
+    d.rooms[0].persistent = true;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    Mainloop_Prepare();
+    const int32_t id = CurrentRoom->views[0].cameraId;
+    CCamera* camera = g_CameraManager.GetCamera(id);
+    ASSERT_NE(camera, nullptr);
+    camera->SetX(42.0f);
+
+    // Leaving and re-entering the kept room: the same camera, still where the game left it.
+    SwitchRoom(0);
+    EXPECT_EQ(CurrentRoom->views[0].cameraId, id);
+    ASSERT_EQ(g_CameraManager.GetCamera(id), camera);
+    EXPECT_EQ(camera->GetX(), 42.0f);
+    EXPECT_EQ(g_CameraManager.GetViewTableCamera(1), camera);
+
+    // The game's end deletes the kept room, and its camera goes with it.
+    EndGame();
+    EXPECT_EQ(g_CameraManager.GetSlot(id), nullptr);
+}

@@ -1,5 +1,5 @@
 // Cameras: following a target inside the room, the 2D flag, the stored form of saved games and
-// its refusal of impossible records, and the cameras of a written game's rooms in the frame loop.
+// its refusal of impossible records, and mouse room positions through a view's camera.
 #include "Files/Graphics/Graphics_Support.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,15 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_GC.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Pointer.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
+#include "Files/Runner/Runner_Form.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -312,3 +318,49 @@ TEST_F(CameraStore, InsertRefusesIndicesBelowMinusOneAndBeyondTheBound)
     EXPECT_EQ(g_CameraManager.GetCamera(40)->GetID(), 40);
 }
 } // namespace
+
+// --- The pointer through a camera ----------------------------------------------------------------
+
+TEST(CameraPointer, MouseRoomPositionsGoThroughTheViewsCamera)
+{
+    TestGameHeader version2(2);
+    ASSERT_TRUE(version2.loaded && g_CameraMode);
+    IO_Reset();
+    IO_PointerReset();
+    Cameras_InstallHooks();
+    g_Display.backWidth = MainWindow.requestedWidth = PointerDisplay.appSurfaceWidth = 320;
+    g_Display.backHeight = MainWindow.requestedHeight = PointerDisplay.appSurfaceHeight = 240;
+
+    CCamera* camera = g_CameraManager.CreateCamera();
+    camera->viewX = 100.0f;
+    camera->viewY = 50.0f;
+    camera->viewWidth = 320.0f;
+    camera->viewHeight = 240.0f;
+    camera->BuildOrtho(260.0f, 170.0f);
+    View_RegisterSnapshot(0, 0, 0, 320, 240, 0, 0, 320, 240, 0.0f, -1, camera->GetID());
+    int32_t x = 0, y = 0;
+    View_WindowToRoom(0, 0, 0, &x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    View_WindowToRoom(0, 160, 120, &x, &y);
+    EXPECT_EQ(x, 260);
+    EXPECT_EQ(y, 170);
+    View_RoomToWindow(0, 260.0f, 170.0f, &x, &y);
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 120);
+
+    // A camera moved by the game and flagged is rebuilt before it maps the pointer.
+    camera->SetX(0.0f);
+    camera->rebuild = true;
+    View_WindowToRoom(0, 0, 0, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_FALSE(camera->GetRebuild());
+
+    IO_PointerReset();
+    IO_Reset();
+    Cameras_Reset();
+    GameInfo = GameInfoRecord{};
+    g_Display.backWidth = g_Display.backHeight = 0;
+    g_CameraMode = false;
+    Window_Reset();
+}

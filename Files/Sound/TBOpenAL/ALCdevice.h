@@ -99,7 +99,6 @@ struct ALCdevice_wasapi final : ALCdevice_struct
 private:
     static void Render(void* user, void* output, int32_t frames);
     audio::Output* m_output = nullptr;
-    bool m_running = false;
 };
 
 // A named capture device: packets are converted to 16000 Hz 16-bit mono into the ring.

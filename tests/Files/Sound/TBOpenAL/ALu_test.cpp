@@ -325,3 +325,44 @@ TEST(ALu, MaskedAndUnplayableSourcesStaySilent)
     alGetSourcei(empty, AL_SOURCE_STATE, &state);
     EXPECT_EQ(state, AL_STOPPED); // a looping source over no data ends instead of spinning
 }
+
+TEST(ALu, StereoWeightsPerOutputLayout)
+{
+    // Per output channel count, the weight of the left and the right source channel in each slot.
+    struct Case
+    {
+        int32_t channels;
+        float left[8];
+        float right[8];
+    };
+    const Case cases[] = {
+        {1, {0.5f}, {0.5f}},
+        {2, {1, 0}, {0, 1}},
+        {4, {1, 0, 1, 0}, {0, 1, 0, 1}},
+        {6, {1, 0, 0.5f, 0.5f, 1, 0}, {0, 1, 0.5f, 0.5f, 0, 1}},
+        // 6.1: front and side speakers of each side, half to the centre, LFE and back centre.
+        {7, {1, 0, 0.5f, 0.5f, 1, 0, 0.5f}, {0, 1, 0.5f, 0.5f, 0, 1, 0.5f}},
+        {8, {1, 0, 0.5f, 0.5f, 1, 0, 1, 0}, {0, 1, 0.5f, 0.5f, 0, 1, 0, 1}},
+        {3, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        for (int32_t slot = 0; slot < c.channels; ++slot)
+        {
+            EXPECT_EQ(ALu_StereoWeight(c.channels, 0, slot), c.left[slot]) << c.channels << " slot " << slot;
+            EXPECT_EQ(ALu_StereoWeight(c.channels, 1, slot), c.right[slot]) << c.channels << " slot " << slot;
+        }
+
+    // Through the mixer: a stereo source on a 6.1 output is heard.
+    LoopbackAudio audio(audio::MixFormat{48000, 7, 32, true});
+    const std::vector<int16_t> frames = {16384, 16384, 16384, 16384};
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_STEREO16, frames.data(), 8, 48000);
+    const ALuint source = MakeSource(buffer);
+    alSourcei(source, AL_NO_SPATIALISATION, 1);
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(1);
+    const float expected[7] = {kHalf, kHalf, kHalf, kHalf, kHalf, kHalf, kHalf};
+    for (int32_t slot = 0; slot < 7; ++slot)
+        EXPECT_NEAR(out[slot], expected[slot], 1e-6) << slot;
+}

@@ -351,7 +351,11 @@ int ALCdevice_capture_wasapi::RecordThread(Thread* thread)
         // Waits for the next packet rather than spinning; the stop flag is seen within the wait.
         if (!device->m_capture->NextPacket(&packet, kPacketWaitMs))
             continue;
-        device->ConvertPacket(packet.bytes.data(), packet.frames, packet.silent);
+        // A packet never counts more frames than its bytes hold (a silent one needs no bytes).
+        const int32_t frameBytes = device->channels * (device->bitsPerSample / 8);
+        const int32_t held = frameBytes > 0 ? static_cast<int32_t>(packet.bytes.size() / static_cast<size_t>(frameBytes)) : 0;
+        device->ConvertPacket(packet.bytes.data(), packet.silent ? packet.frames : std::min(packet.frames, held),
+                              packet.silent);
     }
     return 0;
 }

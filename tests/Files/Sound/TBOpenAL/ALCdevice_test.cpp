@@ -293,3 +293,36 @@ TEST(ALCdevice, SdlOutputThatCannotOpenFallsBackToTheNullDevice)
     EXPECT_TRUE(TBOpenAL_Close());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
+
+TEST(ALCdevice, CapturePacketsAreTakenNoFurtherThanTheirBytes)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Mic"};
+    audio::LoopbackBackend backend(options); // grants 16 kHz float mono
+    alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    ALCdevice_struct* device = alcCaptureOpenDevice("Mic");
+    ASSERT_NE(device, nullptr);
+    alcCaptureStart(device);
+
+    audio::CapturePacket shortPacket;
+    const float samples[10] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    shortPacket.bytes.assign(reinterpret_cast<const uint8_t*>(samples), reinterpret_cast<const uint8_t*>(samples + 10));
+    shortPacket.frames = 1000; // claims more than it holds
+    ASSERT_TRUE(backend.PushCapture(shortPacket));
+    audio::CapturePacket silent;
+    silent.frames = 20;
+    silent.silent = true;
+    ASSERT_TRUE(backend.PushCapture(silent));
+
+    int32_t available = 0;
+    ASSERT_TRUE(Eventually([&] {
+        alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+        return available == 30;
+    })) << available;
+    int16_t out[30] = {};
+    alcCaptureSamples(device, out, 30);
+    EXPECT_EQ(out[9], static_cast<int16_t>(0.5f * 32767.0f));
+    EXPECT_EQ(out[10], 0);
+    alcCaptureCloseDevice(device);
+    delete device;
+}

@@ -78,8 +78,11 @@ LoadSaveFile* LoadSave_OpenFile(const char* name, const char* mode)
         if (!bytes) bytes = LoadSave_ReadSaveFile(name, &size);
         if (bytes)
         {
-            file = HandleOver(bytes, size);
-            MemoryManager::Free(bytes);
+            // The buffer takes the block as it was read (it ends with a zero byte past the
+            // file's last byte), so a large file is not copied again.
+            auto* buffer = new IBuffer(bytes, size, buffer_grow, 1, true);
+            buffer->usedSize = size;
+            file = NewHandle(buffer);
             // A UTF-8 byte-order mark is passed over in text mode.
             const uint8_t* d = file->buffer->data;
             if (text && size >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) file->buffer->position = 3;

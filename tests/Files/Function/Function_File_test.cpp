@@ -224,6 +224,14 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
     EXPECT_TRUE(trap.console.Contains("ERROR!!! :: wrong type for filename"));
     EXPECT_EQ(Number("file_text_open_read", {Str("missing.txt")}), -1.0);
     EXPECT_TRUE(trap.console.Contains("ERROR!!! :: Failed to open file: missing.txt"));
+    // Names outside the save area are refused for writing.
+    std::string outside = game.folder.Root() + "/outside.txt";
+    EXPECT_EQ(Number("file_text_open_write", {Str(outside.c_str())}), -1.0);
+    EXPECT_EQ(Number("file_bin_open", {Str(outside.c_str()), Real(1)}), -1.0);
+    Call("file_open_write", {Str(outside.c_str())});
+    Call("file_write_string", {Str("x")});
+    File_CloseAll();
+    EXPECT_FALSE(TempFolder::Exists(outside));
 }
 
 // ---- Binary files ------------------------------------------------------------------------------

@@ -155,6 +155,15 @@ TEST_F(MiscDebug, DebugCommandsMatchTheirLeadingCharacters)
     EXPECT_TRUE(writes.Mentions("Particle Emitters: 0\n"));
 }
 
+TEST_F(MiscDebug, DebugOverlaySwitchesOnlyItsBarsBit)
+{
+    CommandLine.debugOverlayFlags = 0x11;
+    Call("show_debug_overlay", {Bool(true)});
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 0x13);
+    Call("show_debug_overlay", {Real(0)});
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 0x11);
+}
+
 TEST_F(MiscDebug, GameSpeedInFramesOrMicroseconds)
 {
     RuntimeErrorTrap trap;

@@ -140,6 +140,12 @@ TEST_F(ExternalCalls, DefinitionsThatAreRefused)
         {{Str(LIBRARY), Str("ext_missing"), Real(0), Real(0), Real(0)}, "Error defining an external function."},
         {{Str("/nowhere/libnone.so"), Str("f"), Real(0), Real(0), Real(0)}, "Error defining an external function."},
     };
+    std::vector<ScriptValue> seventeen = {Str(LIBRARY), Str("ext_weigh16"), Real(0), Real(0), Real(17)};
+    for (int i = 0; i < 17; ++i)
+        seventeen.push_back(Real(0));
+    trap.Next();
+    EXPECT_EQ(Number("external_define", std::move(seventeen)), -1);
+    EXPECT_EQ(trap.LastReport(), "DLL functions can have at most 16 arguments");
     for (auto& c : cases)
     {
         trap.Next();

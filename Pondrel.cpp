@@ -117,8 +117,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
     InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
-    InitPSLFunctions_Add(10, Function_Misc_RegisterEvents);       // "Misc.."
-    InitPSLFunctions_Add(10, Function_Misc_RegisterVariables);
+    InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }

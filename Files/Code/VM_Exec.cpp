@@ -12,6 +12,8 @@
 
 bool RuntimeErrorPending = false;
 bool ErrorCaptureFlag = false;
+bool VM_TraceOn = false;
+bool VM_IgnoreBadRefs = false;
 int32_t VM_ArgumentCount = 0;
 ScriptValue* VM_Arguments = nullptr;
 

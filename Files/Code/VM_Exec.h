@@ -10,6 +10,10 @@ struct ScriptValue;
 
 extern bool RuntimeErrorPending;
 extern bool ErrorCaptureFlag; // set while code runs that must not end the game
+// The debug commands' interpreter switches: the instruction trace ("VMTraceOn") and ignoring
+// bad variable references ("VMBadRefsIgnore"; crashing is the default).
+extern bool VM_TraceOn;
+extern bool VM_IgnoreBadRefs;
 
 // The arguments of the innermost running script call (count 0 and null outside any call);
 // `argument`, `argument0` .. `argument15` and `argument_count` read and write them.

@@ -10,3 +10,6 @@ bool Debug_IsConnected()
 void Debug_WaitWhilePaused() {}
 
 void Debug_SetErrorText(const char*) {}
+
+// Nothing is queued while no debugger can be connected.
+void Debug_QueueOutput(int, const char*) {}

@@ -7,3 +7,5 @@ bool Debug_IsConnected();
 void Debug_WaitWhilePaused();
 // The report text the debugger shows while it holds the game after an error.
 void Debug_SetErrorText(const char* text);
+// Queues a text for the debugger as an output message of the given kind (1: debug output).
+void Debug_QueueOutput(int kind, const char* text);

@@ -1,16 +1,37 @@
 // Function_Misc: event, alarm, date, variable and debug built-ins.
 #include "Files/Function/Function_Misc.h"
 
+#include <cstring>
 #include <ctime>
+#include <string>
 
+#include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/IO/IO_Platform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_ErrorDialog.h"
+#include "Files/Support/Support_Error.h"
+#include "Files/Support/Win32/Support_DLLM.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
 
 #define MISC_BUILTIN(name)                                                                                   \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
@@ -240,6 +261,396 @@ MISC_BUILTIN(variable_instance_names_count)
     SetResultReal(result, object && object->varMap ? object->MapCount() : -1);
 }
 
+// ---- Alarms ------------------------------------------------------------------------------------
+
+MISC_BUILTIN(alarm_get)
+{
+    (void)other, (void)argc;
+    int32_t index = Arg_GetInt32(args, 0);
+    bool inside = self && index >= 0 && index < INSTANCE_ALARM_COUNT;
+    SetResultReal(result, inside ? self->alarm[index] : -1);
+}
+
+MISC_BUILTIN(alarm_set)
+{
+    (void)result, (void)other, (void)argc;
+    int32_t index = Arg_GetInt32(args, 0);
+    int32_t value = Arg_GetInt32(args, 1);
+    if (self && index >= 0 && index < INSTANCE_ALARM_COUNT) self->alarm[index] = value;
+}
+
+// ---- Debug output and commands -----------------------------------------------------------------
+
+namespace
+{
+constexpr size_t DEBUG_PIECE = 1023;
+
+// The remote debugger receives output only with version-2 data that allows a debugger.
+bool DebuggerTakesOutput()
+{
+    return Runner.version2Data && GameInfo.noDebugger == 0;
+}
+
+void PrintResourceCounts()
+{
+    // Containers whose subsystems do not exist yet count 0.
+    const struct
+    {
+        const char* format;
+        int32_t count;
+    } lines[] = {
+        {"DS Lists: %d\n", DsList_CountLive()},
+        {"DS Maps: %d\n", DsMap_CountLive()},
+        {"DS Queues: %d\n", DsQueue_CountLive()},
+        {"DS Grids: %d\n", DsGrid_CountLive()},
+        {"DS Priority: %d\n", DsPriority_CountLive()},
+        {"DS Stacks: %d\n", DsStack_CountLive()},
+        {"MP Grids: %d\n", 0},
+        {"Instances: %d\n", Instance_IdTableCount()},
+        {"Sprites: %d\n", Sprite_Count()},
+        {"Surfaces: %d\n", 0},
+        {"Paths: %d\n", Path_Count()},
+        {"Buffers: %d\n", 0},
+        {"Fonts: %d\n", Font_Count()},
+        {"Rooms: %d\n", Room_Count()},
+        {"Timelines: %d\n", TimeLine_Count()},
+        {"Audio Emitters: %d\n", 0},
+        {"Particle Systems: %d\n", 0},
+        {"Particle Types: %d\n", 0},
+        {"Particle Emitters: %d\n", 0},
+    };
+    DebugConsole->Printf("Resource Counts\n");
+    for (const auto& line : lines)
+        DebugConsole->Printf(line.format, line.count);
+}
+
+// The debug commands in the order they are tried; a command matches when the first
+// `length` characters of the text equal its first `length` characters.
+struct DebugCommand
+{
+    const char* name;
+    size_t length;
+    void (*apply)();
+};
+const DebugCommand DEBUG_COMMANDS[] = {
+    {"DumpMemory", 6, [] { MemoryManager::DumpTotal(); }},
+    {"VMTraceOn", 9, [] { VM_TraceOn = true; }},
+    {"VMTraceOff", 10, [] { VM_TraceOn = false; }},
+    {"VMBadRefsIgnore", 15, [] { VM_IgnoreBadRefs = true; }},
+    {"VMBadRefsCrash", 14, [] { VM_IgnoreBadRefs = false; }},
+    {"MultithreadGCOn", 15, [] { GC_MultithreadOn = true; }},
+    {"MultithreadGCOff", 15, [] { GC_MultithreadOn = false; }},
+    {"OutputDebugOn", 13, [] { Console_SetDebuggerOutput(true); }},
+    {"OutputDebugOff", 14, [] { Console_SetDebuggerOutput(false); }},
+    {"BreakOnError", 12, [] { ErrorDialogBreakOnError = true; }},
+    {"ResourceCounts", 14, PrintResourceCounts},
+};
+} // namespace
+
+void ShowDebugMessage(const ScriptValue* value)
+{
+    const char* text = "";
+    char* block = nullptr;
+    if (value->kind == static_cast<uint32_t>(ValueKind::String))
+    {
+        if (value->str && value->str->text) text = value->str->text;
+    }
+    else
+    {
+        block = ScriptValue_ToText(value);
+        if (block) text = block;
+    }
+    size_t length = std::strlen(text);
+    const char* rest = text;
+    if (length > 1024)
+    {
+        size_t pieces = (length - 1) / DEBUG_PIECE;
+        for (size_t i = 0; i < pieces; ++i, rest += DEBUG_PIECE)
+            ReleaseConsole->Printf("%.*s", static_cast<int>(DEBUG_PIECE), rest);
+    }
+    ReleaseConsole->Printf("%s\n", rest);
+    if (DebuggerTakesOutput()) Debug_QueueOutput(1, text);
+    MemoryManager::Free(block);
+}
+
+MISC_BUILTIN(show_debug_message)
+{
+    (void)result, (void)self, (void)other, (void)argc;
+    ShowDebugMessage(&args[0]);
+}
+
+MISC_BUILTIN(show_debug_overlay)
+{
+    (void)result, (void)self, (void)other, (void)argc;
+    if (Arg_GetBool(args, 0))
+        CommandLine.debugOverlayFlags |= 2;
+    else
+        CommandLine.debugOverlayFlags &= ~2;
+}
+
+MISC_BUILTIN(debug_event)
+{
+    (void)result, (void)self, (void)other, (void)argc;
+    const char* command = Arg_GetString(args, 0);
+    if (!command) command = "";
+    MemoryManager::LogEvent("%s", command);
+    for (const DebugCommand& c : DEBUG_COMMANDS)
+        if (std::strncmp(command, c.name, c.length) == 0)
+        {
+            c.apply();
+            break;
+        }
+    if (DebuggerTakesOutput()) Debug_QueueOutput(1, command);
+}
+
+// The script stack as an array: the innermost frame first, "name:line" for frames with a
+// line (counted from 1), the bare name for a built-in's frame, then a real 0.
+MISC_BUILTIN(debug_get_callstack)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    ScriptValue_Release(result);
+    result->i64 = 0;
+    result->flags = 0;
+    result->kind = static_cast<uint32_t>(ValueKind::Array);
+    result->arr = ValueArray_Create(result);
+    if (!result->arr) return;
+    int32_t n = 0;
+    for (ScriptStackFrame* f = *ScriptStackHead; f; f = f->previous, ++n)
+    {
+        std::string entry = f->name ? f->name : "";
+        if (f->line >= 0) entry += ":" + std::to_string(static_cast<int64_t>(f->line) + 1);
+        ScriptValue text;
+        ScriptValue_MakeString(&text, entry.c_str());
+        ValueArray_SetElement(result, &text, n);
+        ScriptValue_Release(&text);
+    }
+    ScriptValue zero;
+    ScriptValue_SetReal(&zero, 0.0);
+    ValueArray_SetElement(result, &zero, n);
+}
+
+// ---- Game speed ----------------------------------------------------------------------------------
+
+MISC_BUILTIN(game_set_speed)
+{
+    (void)result, (void)self, (void)other, (void)argc;
+    double value = Arg_GetReal(args, 0);
+    int32_t type = Arg_GetInt32(args, 1);
+    if (value < 0)
+    {
+        Error_Report("game_set_speed() - game time can't run backwards", false);
+        return;
+    }
+    if (value == 0)
+        Timing_SetFPS(0.0);
+    else if (type == 0)
+        Timing_SetFPS(value);
+    else if (type == 1)
+        Timing_SetFPS(1000000.0 / value);
+}
+
+MISC_BUILTIN(game_get_speed)
+{
+    (void)self, (void)other, (void)argc;
+    int32_t type = Arg_GetInt32(args, 0);
+    double speed = 0.0;
+    if (GameSpeed.framesPerSecond > 0) speed = type == 0 ? Timing_GetFPS() : 1000000.0 / Timing_GetFPS();
+    SetResultReal(result, speed);
+}
+
+// ---- Extension options ----------------------------------------------------------------------------
+
+MISC_BUILTIN(extension_get_string)
+{
+    (void)self, (void)other;
+    ScriptValue_Release(result);
+    ScriptValue_SetKind(result, ValueKind::String);
+    result->str = nullptr;
+    if (argc != 2)
+    {
+        Error_Report("extension_get_string() - should be passed two parameters", false);
+        return;
+    }
+    const char* extension = Arg_GetString(args, 0);
+    const char* option = Arg_GetString(args, 1);
+    if (!extension || !RunnerOptionsIni || !RunnerOptionsIni->FindSection(extension))
+    {
+        Error_Report("extension_get_string() - Extension not found, extension name not listed with options", false);
+        return;
+    }
+    if (!option || !RunnerOptionsIni->FindKey(extension, option))
+    {
+        Error_Report("extension_get_string() - Option name not found, option name not listed with options", false);
+        return;
+    }
+    ScriptValue_MakeString(result, RunnerOptionsIni->ReadString(extension, option, "<none>"));
+}
+
+// ---- External library calls -----------------------------------------------------------------------
+
+namespace
+{
+constexpr int32_t EXTERNAL_CALL_BLOCK = DLL_MAX_ARGUMENTS + 1;
+
+void DefineResult(ScriptValue* result, int32_t id)
+{
+    if (id == -1) Error_Report("Error defining an external function.", false);
+    SetResultReal(result, id);
+}
+
+// external_define0 .. external_define4: the N argument types follow the name, then the
+// result type; each type 1 is a text.
+void DefineMixed(ScriptValue* result, const ScriptValue* args, int32_t n)
+{
+    int32_t kinds[DLL_MAX_ARGUMENTS] = {};
+    for (int32_t i = 0; i < n; ++i)
+        kinds[i] = Arg_GetInt32(args, 2 + i) == 1 ? DLL_KIND_TEXT : DLL_KIND_REAL;
+    int32_t text = Arg_GetInt32(args, 2 + n) == 1;
+    DefineResult(result, DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), 0, n, kinds, text));
+}
+
+// external_define5 .. external_define8: N reals, the result type after the name.
+void DefineReals(ScriptValue* result, const ScriptValue* args, int32_t n)
+{
+    int32_t kinds[DLL_MAX_ARGUMENTS] = {};
+    int32_t text = Arg_GetInt32(args, 2) == 1;
+    DefineResult(result, DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), 0, n, kinds, text));
+}
+} // namespace
+
+MISC_BUILTIN(external_define)
+{
+    (void)self, (void)other;
+    SetResultReal(result, -1);
+    if (argc < 5 || argc != Arg_GetInt32(args, 4) + 5)
+    {
+        Error_Report("Wrong number of arguments to external_define()", false);
+        return;
+    }
+    int32_t n = argc - 5;
+    if (n > DLL_MAX_ARGUMENTS)
+    {
+        Error_Report("DLL functions can have at most 16 arguments", false);
+        return;
+    }
+    int32_t kinds[DLL_MAX_ARGUMENTS] = {};
+    for (int32_t i = 0; i < n; ++i)
+    {
+        int32_t type = Arg_GetInt32(args, 5 + i);
+        if (n > DLL_MAX_MIXED_ARGUMENTS && type != 0)
+        {
+            Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
+            return;
+        }
+        kinds[i] = type == 1 ? DLL_KIND_TEXT : DLL_KIND_REAL;
+    }
+    int32_t text = Arg_GetInt32(args, 3) == 1;
+    DefineResult(result, DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), n, kinds,
+                                    text));
+}
+
+#define EXTERNAL_DEFINE(n, how)                                                                             \
+    MISC_BUILTIN(external_define##n)                                                                        \
+    {                                                                                                       \
+        (void)self, (void)other, (void)argc;                                                                \
+        how(result, args, n);                                                                               \
+    }
+EXTERNAL_DEFINE(0, DefineMixed)
+EXTERNAL_DEFINE(1, DefineMixed)
+EXTERNAL_DEFINE(2, DefineMixed)
+EXTERNAL_DEFINE(3, DefineMixed)
+EXTERNAL_DEFINE(4, DefineMixed)
+EXTERNAL_DEFINE(5, DefineReals)
+EXTERNAL_DEFINE(6, DefineReals)
+EXTERNAL_DEFINE(7, DefineReals)
+EXTERNAL_DEFINE(8, DefineReals)
+#undef EXTERNAL_DEFINE
+
+MISC_BUILTIN(external_call)
+{
+    (void)self, (void)other;
+    int32_t id = argc > 0 ? Arg_GetInt32(args, 0) : -1;
+    if (id < 0)
+    {
+        SetResultReal(result, -1);
+        return;
+    }
+    // The block holds 17 values; a longer call is refused before anything is copied.
+    if (argc - 1 > EXTERNAL_CALL_BLOCK)
+    {
+        Error_Report("external_call() - too many arguments", false);
+        SetResultReal(result, 0);
+        return;
+    }
+    ScriptValue block[EXTERNAL_CALL_BLOCK] = {};
+    for (int32_t i = 1; i < argc; ++i)
+        block[i - 1] = args[i];
+    ScriptValue called;
+    ScriptValue_SetReal(&called, 0.0);
+    DLL_Call(id, argc - 1, block, &called);
+    ScriptValue_Release(result);
+    *result = called; // the new string, if any, moves into the result
+}
+
+#define EXTERNAL_CALL(n)                                                                                    \
+    MISC_BUILTIN(external_call##n)                                                                          \
+    {                                                                                                       \
+        (void)self, (void)other;                                                                            \
+        DLL_Call(Arg_GetInt32(args, 0), argc - 1, args + 1, result);                                       \
+    }
+EXTERNAL_CALL(0)
+EXTERNAL_CALL(1)
+EXTERNAL_CALL(2)
+EXTERNAL_CALL(3)
+EXTERNAL_CALL(4)
+EXTERNAL_CALL(5)
+EXTERNAL_CALL(6)
+EXTERNAL_CALL(7)
+EXTERNAL_CALL(8)
+#undef EXTERNAL_CALL
+
+MISC_BUILTIN(external_free)
+{
+    (void)result, (void)self, (void)other, (void)argc;
+    const char* library = Arg_GetString(args, 0);
+    if (library) DLL_Free(library);
+}
+
+// ---- GIF recording --------------------------------------------------------------------------------
+
+// Registered with version-2 data so that games find them; recording is not available.
+MISC_BUILTIN(gif_unavailable)
+{
+    (void)self, (void)other, (void)argc, (void)args;
+    Error_Report((std::string(CurrentBuiltin_Name()) + "() - GIF recording is not available").c_str(), false);
+    SetResultReal(result, -1);
+}
+
+// ---- File-search name lists ----------------------------------------------------------------------
+
+void FileFind_AddName(FileFindList* list, const char* name)
+{
+    if (!list || !name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
+    for (int32_t i = 0; i < list->count; ++i)
+        if (std::strcmp(list->names[i], name) == 0) return;
+    void* grown = MemoryManager::Realloc(list->names, sizeof(char*) * static_cast<size_t>(list->count + 1), MM_HERE);
+    if (!grown) return;
+    list->names = static_cast<char**>(grown);
+    size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(MemoryManager::Alloc(length + 1, MM_HERE, false));
+    std::memcpy(copy, name, length + 1);
+    list->names[list->count++] = copy;
+}
+
+void FileFind_Clear(FileFindList* list)
+{
+    for (int32_t i = 0; i < list->count; ++i)
+        MemoryManager::Free(list->names[i]);
+    MemoryManager::Free(list->names);
+    list->names = nullptr;
+    list->count = 0;
+}
+
 // ---- Registration -----------------------------------------------------------------------------
 
 void Function_Misc_RegisterEvents()
@@ -268,12 +679,53 @@ void Function_Misc_RegisterVariables()
     Function_AddRows(rows);
 }
 
-// ---- Dates ----------------------------------------------------------------------------------
-
-bool DateTimezoneLocal = true;
-
-bool Date_CurrentTime(struct tm* out)
+void Function_Misc_Register()
 {
-    time_t now = time(nullptr);
-    return DateTimezoneLocal ? localtime_r(&now, out) != nullptr : gmtime_r(&now, out) != nullptr;
+    Function_Misc_RegisterEvents();
+    if (!CommandLine.noExternalCalls)
+    {
+        static const BuiltinRow external[] = {
+            BUILTIN_ROW(external_define, -1), BUILTIN_ROW(external_call, -1),   BUILTIN_ROW(external_free, 1),
+            BUILTIN_ROW(external_define0, 3), BUILTIN_ROW(external_call0, 1),   BUILTIN_ROW(external_define1, 4),
+            BUILTIN_ROW(external_call1, 2),   BUILTIN_ROW(external_define2, 5), BUILTIN_ROW(external_call2, 3),
+            BUILTIN_ROW(external_define3, 6), BUILTIN_ROW(external_call3, 4),   BUILTIN_ROW(external_define4, 7),
+            BUILTIN_ROW(external_call4, 5),   BUILTIN_ROW(external_define5, 3), BUILTIN_ROW(external_call5, 6),
+            BUILTIN_ROW(external_define6, 3), BUILTIN_ROW(external_call6, 7),   BUILTIN_ROW(external_define7, 3),
+            BUILTIN_ROW(external_call7, 8),   BUILTIN_ROW(external_define8, 3), BUILTIN_ROW(external_call8, 9),
+        };
+        Function_AddRows(external);
+    }
+    static const BuiltinRow debug[] = {
+        BUILTIN_ROW(window_handle, 0),       BUILTIN_ROW(window_device, 0),
+        BUILTIN_ROW(show_debug_message, 1),  BUILTIN_ROW(show_debug_overlay, 1),
+        BUILTIN_ROW(debug_event, 1),         BUILTIN_ROW(debug_get_callstack, 0),
+        BUILTIN_ROW(set_program_priority, 1), BUILTIN_ROW(set_application_title, 1),
+    };
+    Function_AddRows(debug);
+    if (Runner.version2Data)
+    {
+        static const BuiltinRow gif[] = {
+            {"gif_add_surface", F_gif_unavailable, 3},
+            {"gif_save", F_gif_unavailable, 2},
+            {"gif_save_buffer", F_gif_unavailable, 1},
+            {"gif_open", F_gif_unavailable, -1},
+        };
+        Function_AddRows(gif);
+    }
+    static const BuiltinRow alarms[] = {BUILTIN_ROW(alarm_set, 2), BUILTIN_ROW(alarm_get, 1)};
+    Function_AddRows(alarms);
+    Function_Misc_RegisterVariables();
+    static const BuiltinRow clipboard[] = {
+        BUILTIN_ROW(clipboard_has_text, 0),
+        BUILTIN_ROW(clipboard_set_text, 1),
+        BUILTIN_ROW(clipboard_get_text, 0),
+    };
+    Function_AddRows(clipboard);
+    Function_Misc_RegisterDates();
+    static const BuiltinRow speed[] = {
+        BUILTIN_ROW(game_set_speed, 2),
+        BUILTIN_ROW(game_get_speed, 1),
+        BUILTIN_ROW(extension_get_string, 2),
+    };
+    Function_AddRows(speed);
 }

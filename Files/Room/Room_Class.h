@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Layers.h"
 
@@ -266,13 +267,13 @@ struct RoomSystemHooks
 };
 extern RoomSystemHooks RoomHooks;
 
-// Services of later systems that the start and end of a game call. The start values stand
-// in until those systems exist: extensions start and finish successfully, and there is no
-// sound to stop and no drawing state to set.
+// Services of other systems that the start and end of a game call: the extensions'
+// initialisation and finalisation; until the sound and drawing systems install theirs, there
+// is no sound to stop and no drawing state to set.
 struct GameSystemHooks
 {
-    bool (*extensionsInitialise)() = [] { return true; }; // false: the game gets no room
-    bool (*extensionsFinalise)() = [] { return true; };   // false: the rest of the game end is skipped
+    bool (*extensionsInitialise)() = Extension_Initialise; // false: the game gets no room
+    bool (*extensionsFinalise)() = Extension_Finalise;     // false: the rest of the game end is skipped
     void (*stopAllSounds)() = nullptr;
     void (*setDrawColour)(uint32_t colour) = nullptr; // camera mode: the game's default draw colour
     void (*resetDrawState)() = nullptr;               // font, alignment, colour and alpha of drawing

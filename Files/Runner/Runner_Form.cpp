@@ -15,6 +15,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Base/IniFile.h"
@@ -234,6 +235,7 @@ bool KeepChunk(const ChunkArgs& c)
     Keep(c.tag, c.Chunk(), c.size);
     return true;
 }
+bool ReadExtensions(const ChunkArgs& c) { return Extension_Load(c.Chunk(), c.size); }
 bool ReadSprites(const ChunkArgs& c) { return Sprite_Load(c.Chunk(), c.size, c.data); }
 bool ReadBackgrounds(const ChunkArgs& c) { return Background_LoadChunk(c.Chunk(), c.size, c.data); }
 bool ReadPaths(const ChunkArgs& c) { return Path_Load(c.Chunk(), c.size, c.data); }
@@ -270,7 +272,7 @@ struct ChunkRoute
 };
 constexpr ChunkRoute CHUNK_ROUTES[] = {
     {"GEN8", ReadGeneralInfo}, {"GEN7", ReadGeneralInfo},       {"GENL", ReadGeneralInfo},
-    {"OPTN", ReadOptions},     {"LANG", ReadLanguage},          {"EXTN", KeepChunk},
+    {"OPTN", ReadOptions},     {"LANG", ReadLanguage},          {"EXTN", ReadExtensions},
     {"SOND", KeepChunk},       {"AUDO", KeepChunk},             {"AGRP", KeepChunk},
     {"SPRT", ReadSprites},     {"BGND", ReadBackgrounds},       {"PATH", ReadPaths},
     {"SCPT", ReadScripts},     {"SHDR", KeepChunk},             {"FONT", ReadFonts},
@@ -531,6 +533,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
     Path_Init();
     Background_ClearTable();
     Script_Init();
+    Extension_Release();
     TimeLine_Init();
     Object_Init();
     Font_Init();
@@ -809,6 +812,7 @@ bool GameData_PrepareGame()
 bool PrepareResources()
 {
     StartupConsole->Printf("Extension_Prepare() \n");
+    Extension_Prepare();
     StartupConsole->Printf("Code_Constant_Prepare() \n");
     if (!Code_Constant_Prepare())
     {
@@ -842,6 +846,7 @@ bool PrepareResources()
 
 void GameData_Release()
 {
+    Extension_Release();
     TimeLine_Release();
     Room_Release(); // stored rooms read their layer records from the image
     Options_Release();

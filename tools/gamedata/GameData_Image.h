@@ -112,6 +112,7 @@ void WriteList(Image& img, const char* tag, const std::vector<T>& items, Fn fn)
 // only when the description has something for it.
 void WriteOptions(Image& img, const GameDataDescription& d);     // "OPTN"
 void WriteLanguages(Image& img, const GameDataDescription& d);   // "LANG"
+void WriteExtensions(Image& img, const GameDataDescription& d);  // "EXTN"
 void WriteSprites(Image& img, const GameDataDescription& d);     // "SPRT"
 void WriteBackgrounds(Image& img, const GameDataDescription& d); // "BGND"
 void WritePaths(Image& img, const GameDataDescription& d);       // "PATH"

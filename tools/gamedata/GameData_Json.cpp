@@ -377,6 +377,73 @@ bool ReadCodes(Reader& r, const JsonValue& root, GameDataDescription* d)
 }
 } // namespace
 
+namespace
+{
+// "extensions": packages (or null), each with "files", each file with "functions".
+bool ReadExtensionFunction(Reader& r, const JsonValue& f, const std::string& at, GDExtensionFunction* out)
+{
+    if (f.kind != JsonValue::OBJECT) return r.Fail(at, "expected an object");
+    return r.Text(f, "name", at, &out->name) && r.Field(f, "id", at, &out->id) &&
+           r.Field(f, "convention", at, &out->callConvention) && r.Field(f, "result", at, &out->resultType) &&
+           r.Text(f, "external", at, &out->externalName) && r.Ints(f, "arguments", at, &out->argumentTypes);
+}
+
+bool ReadExtensionFile(Reader& r, const JsonValue& f, const std::string& at, GDExtensionFile* out)
+{
+    if (f.kind != JsonValue::OBJECT) return r.Fail(at, "expected an object");
+    if (!r.Text(f, "file", at, &out->fileName) || !r.Text(f, "finalise", at, &out->finaliseName) ||
+        !r.Text(f, "initialise", at, &out->initialiseName) || !r.Field(f, "kind", at, &out->kind))
+        return false;
+    if (const JsonValue* fs = f.Find("functions"))
+    {
+        if (fs->kind != JsonValue::ARRAY) return r.Fail(at + ".functions", "expected an array");
+        for (size_t i = 0; i < fs->items.size(); ++i)
+        {
+            GDExtensionFunction function;
+            if (!ReadExtensionFunction(r, fs->items[i], at + ".functions[" + std::to_string(i) + "]", &function))
+                return false;
+            out->functions.push_back(function);
+        }
+    }
+    return true;
+}
+
+bool ReadExtensions(Reader& r, const JsonValue& root, GameDataDescription* d)
+{
+    const JsonValue* es = r.List(root, "extensions");
+    if (!es) return r.error.empty();
+    for (size_t i = 0; i < es->items.size(); ++i)
+    {
+        std::string at = "extensions[" + std::to_string(i) + "]";
+        const JsonValue& e = es->items[i];
+        GDExtension package;
+        if (e.kind == JsonValue::NUL)
+            package.present = false;
+        else if (e.kind != JsonValue::OBJECT)
+            return r.Fail(at, "expected an object or null");
+        else
+        {
+            if (!r.Text(e, "name", at, &package.name) || !r.Text(e, "second", at, &package.secondText) ||
+                !r.Text(e, "third", at, &package.thirdText))
+                return false;
+            if (const JsonValue* fs = e.Find("files"))
+            {
+                if (fs->kind != JsonValue::ARRAY) return r.Fail(at + ".files", "expected an array");
+                for (size_t k = 0; k < fs->items.size(); ++k)
+                {
+                    GDExtensionFile file;
+                    if (!ReadExtensionFile(r, fs->items[k], at + ".files[" + std::to_string(k) + "]", &file))
+                        return false;
+                    package.files.push_back(file);
+                }
+            }
+        }
+        d->extensions.push_back(package);
+    }
+    return true;
+}
+} // namespace
+
 bool Json_Parse(const std::string& text, JsonValue* out, std::string* error)
 {
     *out = JsonValue();
@@ -482,6 +549,7 @@ bool GameData_ReadDescription(const JsonValue& root, GameDataDescription* d, std
         }
     if (!r.Ints(root, "globalInit", "", &d->globalInit) || !r.Ints(root, "gameEnd", "", &d->gameEnd))
         return done(false);
+    if (!ReadExtensions(r, root, d)) return done(false);
     if (!gdj::ReadOptions(r, root, d) || !gdj::ReadSprites(r, root, d) || !gdj::ReadBackgrounds(r, root, d) ||
         !gdj::ReadPaths(r, root, d) || !gdj::ReadFonts(r, root, d) || !gdj::ReadRooms(r, root, d) ||
         !gdj::ReadTextures(r, root, d))

@@ -442,6 +442,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     WriteGeneral(img, d.general, LastInstanceId(d), LastTileId(d));
     gdw::WriteOptions(img, d);
     gdw::WriteLanguages(img, d);
+    gdw::WriteExtensions(img, d);
     gdw::WriteSprites(img, d);
     gdw::WriteBackgrounds(img, d);
     gdw::WritePaths(img, d);

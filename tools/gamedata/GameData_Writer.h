@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/gamedata/GameData_Backgrounds.h"
+#include "tools/gamedata/GameData_Extensions.h"
 #include "tools/gamedata/GameData_Options.h"
 #include "tools/gamedata/GameData_Paths.h"
 #include "tools/gamedata/GameData_Rooms.h"
@@ -165,11 +166,12 @@ struct GameDataDescription
     std::vector<GDPageEntry> pageEntries;
     std::vector<GDTexture> textures;
     std::vector<int32_t> globalInit, gameEnd; // GLOB and GMEN when not empty
+    std::vector<GDExtension> extensions;      // EXTN when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
 };
 
-// The whole file image. Chunks: general information, OPTN, LANG, SPRT, BGND, PATH, CODE,
+// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SPRT, BGND, PATH, CODE,
 // FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, TPAG, TXTR, STRG
 // (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);

@@ -74,9 +74,10 @@ GDChunk Records(const char* tag, std::vector<std::vector<uint8_t>> records)
 }
 } // namespace
 
-TEST(RunnerFormLoad, SoundAudioGroupAndExtensionChunksAreKeptForTheirReaders)
+// The extension chunk has its own reader (its tests are with the extensions).
+TEST(RunnerFormLoad, SoundAndAudioGroupChunksAreKeptForTheirReaders)
 {
-    const char* tags[] = {"EXTN", "SOND", "AUDO", "AGRP"};
+    const char* tags[] = {"SOND", "AUDO", "AGRP"};
     for (size_t records : {0u, 1u})
     {
         TestCode code;

@@ -111,3 +111,46 @@ TEST(GameDataWriter, OutputIsTheSameFromRunToRun)
     d.strings = {"zeta", "alpha"};
     EXPECT_EQ(GameData_Write(d), GameData_Write(d));
 }
+
+TEST(GameDataJson, ExtensionsWriteTheSameChunkAsInCode)
+{
+    const char* text = R"({"extensions": [
+      {"name": "Shop", "third": "t",
+       "files": [{"file": "libshop.so", "initialise": "shop_init", "kind": 2,
+                  "functions": [{"name": "shop_buy", "id": 4, "convention": 11, "result": 1,
+                                 "external": "buy", "arguments": [1, 2]}]}]},
+      null]})";
+    JsonValue root;
+    std::string error;
+    ASSERT_TRUE(Json_Parse(text, &root, &error)) << error;
+    GameDataDescription fromJson;
+    ASSERT_TRUE(GameData_ReadDescription(root, &fromJson, &error)) << error;
+
+    GameDataDescription d;
+    GDExtension shop;
+    shop.name = "Shop";
+    shop.thirdText = "t";
+    GDExtensionFile file;
+    file.fileName = "libshop.so";
+    file.initialiseName = "shop_init";
+    file.kind = 2;
+    GDExtensionFunction f;
+    f.name = "shop_buy";
+    f.id = 4;
+    f.callConvention = 11;
+    f.resultType = 1;
+    f.externalName = "buy";
+    f.argumentTypes = {1, 2};
+    file.functions = {f};
+    shop.files = {file};
+    GDExtension absent;
+    absent.present = false;
+    d.extensions = {shop, absent};
+    EXPECT_EQ(GameData_Write(fromJson), GameData_Write(d));
+
+    const char* bad = R"({"extensions": [{"files": [{"functions": [{"arguments": "x"}]}]}]})";
+    ASSERT_TRUE(Json_Parse(bad, &root, &error)) << error;
+    GameDataDescription refused;
+    EXPECT_FALSE(GameData_ReadDescription(root, &refused, &error));
+    EXPECT_NE(error.find("extensions[0].files[0].functions[0].arguments"), std::string::npos) << error;
+}

@@ -1,0 +1,197 @@
+// Extension packages written into game data, read by the loader, prepared with the game, called
+// by name through the function table, and their initialisation and finalisation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Extension/Extension_Class.h"
+#include "Files/Extension/Extension_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Win32/Support_DLLM.h"
+#include "Pondrel.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+const std::string LIBRARY = PONDREL_TEST_EXTLIB;
+
+GDExtensionFunction Function(const char* name, int32_t id, const char* external, std::vector<int32_t> types = {})
+{
+    GDExtensionFunction f;
+    f.name = name;
+    f.id = id;
+    f.externalName = external;
+    f.argumentTypes = std::move(types);
+    return f;
+}
+
+class Extensions : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        // The game sits beside the test library, which is then the package's file.
+        Runner.gameFilePath = LIBRARY.substr(0, LIBRARY.find_last_of('/')) + "/data.win";
+    }
+    void TearDown() override
+    {
+        DLL_Reset();
+        Runner.gameFilePath.clear();
+    }
+
+    // A package "Shop" in the library file, the maker's own package, and anything added.
+    GameDataDescription Describe(const std::string& initialise = "", const std::string& finalise = "")
+    {
+        GameDataDescription d = TestGameData::Describe();
+        GDExtension shop;
+        shop.name = "Shop";
+        GDExtensionFile file;
+        file.fileName = LIBRARY.substr(LIBRARY.find_last_of('/') + 1);
+        file.initialiseName = initialise;
+        file.finaliseName = finalise;
+        file.functions = {Function("shop_sub", 3, "ext_sub", {2, 2}), Function("shop_calls", 1, "ext_calls_so_far"),
+                          Function("shop_init", 2, "ext_init"), Function("shop_count", 7, "ext_count_calls")};
+        shop.files.push_back(file);
+        GDExtension maker;
+        maker.name = EXTENSION_MAKER_PACKAGE;
+        GDExtensionFile makerFile = file;
+        makerFile.functions = {Function("maker_count", 9, "ext_count_calls")};
+        maker.files.push_back(makerFile);
+        d.extensions = {shop, GDExtension{false, "", "", "", {}}, maker};
+        return d;
+    }
+
+    ScriptValue CallId(int32_t id, std::vector<ScriptValue> args)
+    {
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result;
+    }
+    double Calls()
+    {
+        int32_t id;
+        EXPECT_TRUE(Function_Find("shop_calls", &id));
+        return CallId(id, {}).real;
+    }
+
+    TestCode code;
+    TestGameData game;
+};
+} // namespace
+
+TEST_F(Extensions, FunctionsAreCalledByNameFromTheirIdsOn)
+{
+    ASSERT_TRUE(game.Load(GameData_Write(Describe())));
+    ASSERT_TRUE(PrepareResources());
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("shop_sub", &id));
+    EXPECT_EQ(id, FUNCTION_ID_EXTENSION_BASE + 3);
+    EXPECT_EQ(CallId(id, {Real(10), Real(4)}).real, 6);
+
+    // The maker's package takes no part: its names are not found and its id is not the largest.
+    EXPECT_FALSE(Function_Find("maker_count", &id));
+    EXPECT_EQ(Extension_Package(2), nullptr);
+    EXPECT_EQ(ExtensionFunctionMaxId, 7);
+
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 5);
+    EXPECT_TRUE(Extension_Call(7, 0, nullptr, &result));
+    EXPECT_EQ(result.real, 2); // the second counted call
+    EXPECT_FALSE(Extension_Call(8, 0, nullptr, &result));
+    EXPECT_FALSE(Extension_Call(-1, 0, nullptr, &result));
+    EXPECT_FALSE(Extension_Call(5, 0, nullptr, &result)); // no function has id 5
+}
+
+TEST_F(Extensions, ArgumentTypesBeyondSixteenAreDroppedAndFilesStayInTheGameFolder)
+{
+    GameDataDescription d = Describe();
+    std::vector<int32_t> twenty(16, 2);
+    twenty.insert(twenty.end(), 4, 1);
+    d.extensions[0].files[0].functions.push_back(Function("shop_wide", 4, "ext_sub", twenty));
+    GDExtensionFile outside;
+    outside.fileName = "../" + LIBRARY.substr(LIBRARY.find_last_of('/') + 1);
+    outside.functions = {Function("outside_sub", 5, "ext_sub", {2, 2})};
+    d.extensions[0].files.push_back(outside);
+    CapturedConsole console;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(PrepareResources());
+
+    const CExtensionFunction* wide = Extension_Package(0)->FindFunction("shop_wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->argumentCount, 20);
+    for (int32_t type : wide->argumentTypes)
+        EXPECT_EQ(type, 2);
+    EXPECT_EQ(Extension_Package(0)->files.size(), 2u);
+
+    EXPECT_TRUE(console.Contains("lies outside the game folder"));
+    int32_t id;
+    ASSERT_TRUE(Function_Find("outside_sub", &id));
+    ScriptValue r = CallId(id, {Real(10), Real(4)});
+    EXPECT_EQ(r.real, 0); // never loaded: the call gives 0
+}
+
+TEST_F(Extensions, InitialisationRunsTheFunctionOrAScriptOfThatName)
+{
+    ASSERT_TRUE(game.Load(GameData_Write(Describe("shop_init", "shop_count"))));
+    ASSERT_TRUE(PrepareResources());
+    EXPECT_TRUE(GameHooks.extensionsInitialise());
+    EXPECT_EQ(Calls(), 100);
+    EXPECT_TRUE(GameHooks.extensionsFinalise());
+    EXPECT_EQ(Calls(), 101);
+}
+
+TEST_F(Extensions, AScriptOfTheSameNameRunsInstead)
+{
+    GameDataDescription d = Describe("shop_init");
+    d.scripts.push_back(GDScript{true, "shop_init", TestCode::Script(0)});
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(PrepareResources());
+    EXPECT_TRUE(Extension_Initialise());
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{TestCode::Script(0)});
+    EXPECT_EQ(Calls(), 0);
+}
+
+TEST_F(Extensions, AMissingFunctionIsReportedAndStopsThePhase)
+{
+    RuntimeErrorTrap trap;
+    ASSERT_TRUE(game.Load(GameData_Write(Describe("no_such_init", "no_such_final"))));
+    ASSERT_TRUE(PrepareResources());
+    EXPECT_FALSE(Extension_Initialise());
+    EXPECT_EQ(trap.LastReport(), "Could not locate initialization function no_such_init");
+    trap.Next();
+    EXPECT_FALSE(Extension_Finalise());
+    EXPECT_EQ(trap.LastReport(), "Could not locate finalization function no_such_final");
+}
+
+TEST_F(Extensions, DamagedChunksAreRefusedByName)
+{
+    struct
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+    } const cases[] = {
+        {"count beyond the chunk", {5, 0, 0, 0}},
+        {"package outside the data", {1, 0, 0, 0, 0, 0, 0, 0x7f}},
+    };
+    for (const auto& c : cases)
+    {
+        CapturedConsole console;
+        GameDataDescription d = TestGameData::Describe();
+        d.chunks.push_back(GDChunk{"EXTN", c.data});
+        EXPECT_FALSE(game.Load(GameData_Write(d))) << c.what;
+        EXPECT_TRUE(console.Contains("Chunk EXTN of the game data is damaged")) << c.what;
+        EXPECT_EQ(Extension_PackageCount(), 0) << c.what;
+    }
+}

@@ -1,0 +1,300 @@
+// The debug, game-speed and extension-option built-ins and the miscellaneous registration,
+// called by name through the built-in table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Files/Base/IniFile.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_ErrorDialog.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+std::vector<std::string> s_writes;
+void RecordWrite(const char* text, size_t length)
+{
+    s_writes.emplace_back(text, length);
+}
+
+// Each console write, one entry per printed piece.
+struct ConsoleWrites
+{
+    ConsoleWrites()
+    {
+        s_writes.clear();
+        Console_SetStdoutWriter(RecordWrite);
+    }
+    ~ConsoleWrites() { Console_SetStdoutWriter(nullptr); }
+    bool Mentions(const std::string& piece) const
+    {
+        for (const std::string& w : s_writes)
+            if (w.find(piece) != std::string::npos) return true;
+        return false;
+    }
+};
+
+class MiscDebug : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Function_Misc_Register(); }
+    void TearDown() override
+    {
+        Function_Clear();
+        CommandLine_Reset();
+        Runner.version2Data = false;
+    }
+
+    ScriptValue Call(const char* name, std::vector<ScriptValue> args)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        for (ScriptValue& a : args)
+            ScriptValue_Release(&a);
+        return result;
+    }
+};
+} // namespace
+
+TEST_F(MiscDebug, LongDebugMessagesPrintInPiecesOf1023Bytes)
+{
+    struct
+    {
+        size_t length;
+        std::vector<size_t> pieces; // bytes of each write, the last one with its line break
+    } const cases[] = {
+        {1025, {1023, 3}},
+        {1024, {1025}},
+        {2047, {1023, 1023, 2}},
+        {0, {1}},
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleWrites writes;
+        std::string text(c.length, 'x');
+        Call("show_debug_message", {Str(text.c_str())});
+        ASSERT_EQ(s_writes.size(), c.pieces.size()) << c.length;
+        std::string joined;
+        for (size_t i = 0; i < c.pieces.size(); ++i)
+        {
+            EXPECT_EQ(s_writes[i].size(), c.pieces[i]) << c.length << " piece " << i;
+            joined += s_writes[i];
+        }
+        EXPECT_EQ(joined, text + "\n");
+        for (size_t i = 0; i + 1 < s_writes.size(); ++i)
+            EXPECT_EQ(s_writes[i].find('\n'), std::string::npos);
+    }
+    ConsoleWrites writes;
+    Call("show_debug_message", {Real(3)});
+    Call("show_debug_message", {Real(3.5)});
+    ASSERT_EQ(s_writes.size(), 2u);
+    EXPECT_EQ(s_writes[0], "3\n");
+    EXPECT_EQ(s_writes[1], "3.50\n");
+}
+
+TEST_F(MiscDebug, DebugCommandsMatchTheirLeadingCharacters)
+{
+    {
+        ConsoleWrites writes;
+        Call("debug_event", {Str("DumpMe")});
+        EXPECT_TRUE(writes.Mentions("Total memory used = "));
+    }
+    {
+        ConsoleWrites writes;
+        Call("debug_event", {Str("dumpmemory")});
+        Call("debug_event", {Str("Dump")});
+        EXPECT_TRUE(s_writes.empty());
+    }
+    struct
+    {
+        const char* command;
+        bool* flag;
+        bool expected;
+    } const cases[] = {
+        {"VMTraceOn", &VM_TraceOn, true},
+        {"VMTraceOff", &VM_TraceOn, false},
+        {"VMBadRefsIgnore", &VM_IgnoreBadRefs, true},
+        {"VMBadRefsCrash", &VM_IgnoreBadRefs, false},
+        {"MultithreadGCOff and more", &GC_MultithreadOn, false},
+        {"MultithreadGCOn", &GC_MultithreadOn, true},
+        {"BreakOnError", &ErrorDialogBreakOnError, true},
+    };
+    for (const auto& c : cases)
+    {
+        *c.flag = !c.expected;
+        Call("debug_event", {Str(c.command)});
+        EXPECT_EQ(*c.flag, c.expected) << c.command;
+    }
+    ErrorDialogBreakOnError = false;
+
+    ConsoleWrites writes;
+    Call("debug_event", {Str("ResourceCounts")});
+    ASSERT_FALSE(s_writes.empty());
+    EXPECT_EQ(s_writes[0], "Resource Counts\n");
+    EXPECT_TRUE(writes.Mentions("DS Lists: 0\n"));
+    EXPECT_TRUE(writes.Mentions("Particle Emitters: 0\n"));
+}
+
+TEST_F(MiscDebug, DebugOverlaySwitchesOnlyItsBarsBit)
+{
+    CommandLine.debugOverlayFlags = 0x11;
+    Call("show_debug_overlay", {Bool(true)});
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 0x13);
+    Call("show_debug_overlay", {Real(0)});
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 0x11);
+}
+
+TEST_F(MiscDebug, GameSpeedInFramesOrMicroseconds)
+{
+    RuntimeErrorTrap trap;
+    Call("game_set_speed", {Real(60), Real(0)});
+    EXPECT_EQ(GameSpeed.framesPerSecond, 60);
+    Call("game_set_speed", {Real(-1), Real(0)});
+    EXPECT_EQ(trap.LastReport(), "game_set_speed() - game time can't run backwards");
+    EXPECT_EQ(GameSpeed.framesPerSecond, 60);
+    Call("game_set_speed", {Real(16666), Real(1)});
+    EXPECT_DOUBLE_EQ(GameSpeed.framesPerSecond, 1000000.0 / 16666.0);
+    Call("game_set_speed", {Real(50), Real(7)}); // an unknown type changes nothing
+    EXPECT_DOUBLE_EQ(GameSpeed.framesPerSecond, 1000000.0 / 16666.0);
+
+    Call("game_set_speed", {Real(50), Real(0)});
+    EXPECT_EQ(Call("game_get_speed", {Real(0)}).real, 50);
+    EXPECT_EQ(Call("game_get_speed", {Real(1)}).real, 20000);
+    Call("game_set_speed", {Real(0), Real(1)});
+    EXPECT_EQ(GameSpeed.framesPerSecond, 0);
+    EXPECT_EQ(Call("game_get_speed", {Real(0)}).real, 0);
+}
+
+TEST_F(MiscDebug, CallstackListsTheScriptFramesInnermostFirst)
+{
+    ScriptStackScope event("psl_Object_player_Step_0", 4);
+    ScriptStackScope script("psl_Script_move", 9);
+    ScriptStackScope builtin("instance_create");
+    ScriptValue stack = Call("debug_get_callstack", {});
+    ASSERT_TRUE(stack.Is(ValueKind::Array));
+    ASSERT_EQ(stack.arr->rowCount, 1);
+    ASSERT_EQ(stack.arr->rows[0].length, 4);
+    const ScriptValue* e = stack.arr->rows[0].values;
+    EXPECT_STREQ(ScriptValue_GetStringText(&e[0]), "instance_create");
+    EXPECT_STREQ(ScriptValue_GetStringText(&e[1]), "psl_Script_move:10");
+    EXPECT_STREQ(ScriptValue_GetStringText(&e[2]), "psl_Object_player_Step_0:5");
+    EXPECT_TRUE(e[3].Is(ValueKind::Real));
+    EXPECT_EQ(e[3].real, 0);
+    ScriptValue_Release(&stack);
+}
+
+TEST_F(MiscDebug, ExtensionOptionsComeFromTheOptionsFile)
+{
+    RuntimeErrorTrap trap;
+    RunnerOptionsIni = new IniFile();
+    ASSERT_TRUE(RunnerOptionsIni->OpenFromString("[Shop]\r\nkey=abc123\r\n"));
+    RunnerOptionsIni->ParseAll();
+    ScriptValue found = Call("extension_get_string", {Str("Shop"), Str("key")});
+    EXPECT_STREQ(ScriptValue_GetStringText(&found), "abc123");
+    ScriptValue_Release(&found);
+    struct
+    {
+        std::vector<const char*> args;
+        const char* message;
+    } const cases[] = {
+        {{"Shop"}, "extension_get_string() - should be passed two parameters"},
+        {{"Bank", "key"}, "extension_get_string() - Extension not found, extension name not listed with options"},
+        {{"Shop", "code"}, "extension_get_string() - Option name not found, option name not listed with options"},
+    };
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (const char* a : c.args)
+            args.push_back(Str(a));
+        ScriptValue r = Call("extension_get_string", std::move(args));
+        EXPECT_EQ(trap.LastReport(), c.message);
+        EXPECT_TRUE(r.Is(ValueKind::String));
+        EXPECT_EQ(ScriptValue_GetStringText(&r), nullptr);
+    }
+    delete RunnerOptionsIni;
+    RunnerOptionsIni = nullptr;
+}
+
+TEST(MiscRegister, TheWholeListInOrderAndItsConditionalRows)
+{
+    struct
+    {
+        bool version2;
+        bool noExternal;
+        int32_t rows;
+    } const cases[] = {{true, false, 102}, {false, false, 98}, {true, true, 81}};
+    for (const auto& c : cases)
+    {
+        Runner.version2Data = c.version2;
+        CommandLine.noExternalCalls = c.noExternal;
+        Function_Misc_Register();
+        EXPECT_EQ(BuiltinFunctionCount, c.rows);
+        int32_t id;
+        EXPECT_EQ(Function_Find("external_call", &id), !c.noExternal);
+        EXPECT_EQ(Function_Find("gif_open", &id), c.version2);
+        Function_Clear();
+    }
+    Runner.version2Data = true;
+    CommandLine.noExternalCalls = false;
+    Function_Misc_Register();
+    struct
+    {
+        int32_t index;
+        const char* name;
+        int32_t count;
+    } const rows[] = {
+        {0, "event_inherited", 0},      {4, "external_define", -1},     {24, "external_call8", 9},
+        {25, "window_handle", 0},       {27, "show_debug_message", 1},  {30, "debug_get_callstack", 0},
+        {33, "gif_add_surface", 3},     {36, "gif_open", -1},           {37, "alarm_set", 2},
+        {39, "variable_global_exists", 1}, {47, "clipboard_has_text", 0}, {50, "date_current_datetime", 0},
+        {98, "date_get_timezone", 0},   {99, "game_set_speed", 2},      {101, "extension_get_string", 2},
+    };
+    for (const auto& r : rows)
+    {
+        ASSERT_LT(r.index, BuiltinFunctionCount);
+        EXPECT_STREQ(BuiltinFunctions[r.index].name, r.name) << r.index;
+        EXPECT_EQ(BuiltinFunctions[r.index].argumentCount, r.count) << r.name;
+    }
+    // The GIF rows say they are not available.
+    RuntimeErrorTrap trap;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    BuiltinFunctions[36].function(&result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, -1);
+    EXPECT_NE(trap.LastReport().find("not available"), std::string::npos);
+    Function_Clear();
+    Runner.version2Data = false;
+}
+
+TEST(FileFindNames, DotsAndRepeatsAreNotAdded)
+{
+    FileFindList list;
+    for (const char* name : {"a.txt", ".", "..", "b.txt", "a.txt", "A.txt"})
+        FileFind_AddName(&list, name);
+    ASSERT_EQ(list.count, 3);
+    EXPECT_STREQ(list.names[0], "a.txt");
+    EXPECT_STREQ(list.names[1], "b.txt");
+    EXPECT_STREQ(list.names[2], "A.txt");
+    FileFind_Clear(&list);
+}

@@ -1,0 +1,236 @@
+// Functions of a native library built beside the tests: defined once, called with script values
+// through the external-call built-ins, and unloaded.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Win32/Support_DLLM.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+const char* const LIBRARY = PONDREL_TEST_EXTLIB;
+
+class ExternalCalls : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Function_Misc_Register(); }
+    void TearDown() override
+    {
+        Function_Clear();
+        DLL_Reset();
+        CommandLine_Reset();
+    }
+
+    ScriptValue Call(const char* name, std::vector<ScriptValue> args)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        for (ScriptValue& a : args)
+            ScriptValue_Release(&a);
+        return result;
+    }
+    double Number(const char* name, std::vector<ScriptValue> args)
+    {
+        ScriptValue r = Call(name, std::move(args));
+        EXPECT_TRUE(r.Is(ValueKind::Real)) << name;
+        return r.real;
+    }
+    std::string Text(ScriptValue r)
+    {
+        EXPECT_TRUE(r.Is(ValueKind::String));
+        std::string text = ScriptValue_GetStringText(&r) ? ScriptValue_GetStringText(&r) : "<no text>";
+        ScriptValue_Release(&r);
+        return text;
+    }
+    // external_define of the library with all-real arguments (type 0) unless given.
+    double Define(const char* function, int n, int resultType = 0, std::vector<int> types = {})
+    {
+        std::vector<ScriptValue> args = {Str(LIBRARY), Str(function), Real(0), Real(resultType), Real(n)};
+        for (int i = 0; i < n; ++i)
+            args.push_back(Real(i < static_cast<int>(types.size()) ? types[i] : 0));
+        return Number("external_define", std::move(args));
+    }
+    double Calls()
+    {
+        static double id = -1;
+        id = DLL_Define(LIBRARY, "ext_calls_so_far", 0, 0, nullptr, 0);
+        ScriptValue r;
+        ScriptValue_SetReal(&r, 0);
+        DLL_Call(static_cast<int32_t>(id), 0, nullptr, &r);
+        return r.real;
+    }
+};
+} // namespace
+
+TEST_F(ExternalCalls, RealsAndTextsReachTheFunctionInOrder)
+{
+    const double sub = Define("ext_sub", 2);
+    ASSERT_GE(sub, 0);
+    EXPECT_EQ(Number("external_call", {Real(sub), Real(10), Int32(3)}), 7);
+    EXPECT_EQ(Number("external_call2", {Real(sub), Bool(true), Real(0.5)}), 0.5);
+
+    const double five = Define("ext_weigh5", 5);
+    ASSERT_GE(five, 0);
+    EXPECT_EQ(Number("external_call", {Real(five), Real(1), Real(1), Real(1), Real(1), Real(2)}), 20);
+
+    std::vector<ScriptValue> args = {Str(LIBRARY), Str("ext_weigh16"), Real(0), Real(0), Real(16)};
+    for (int i = 0; i < 16; ++i)
+        args.push_back(Real(0));
+    const double sixteen = Number("external_define", std::move(args));
+    ASSERT_GE(sixteen, 0);
+    std::vector<ScriptValue> values = {Real(sixteen)};
+    for (int i = 0; i < 16; ++i)
+        values.push_back(Real(i == 15 ? 1 : 0));
+    EXPECT_EQ(Number("external_call", std::move(values)), 16);
+
+    // Texts and reals interleaved, a text result; a number where a text is expected is null.
+    const double join = Number("external_define4", {Str(LIBRARY), Str("ext_join"), Real(1), Real(0), Real(1), Real(0), Real(1)});
+    ASSERT_GE(join, 0);
+    EXPECT_EQ(Text(Call("external_call4", {Real(join), Str("a"), Real(2), Str("c"), Real(4.5)})), "a|2|c|4.5");
+    EXPECT_EQ(Text(Call("external_call4", {Real(join), Real(7), Str("x"), Str("c"), Real(1)})), "(null)|0|c|1");
+
+    const double length = Number("external_define1", {Str(LIBRARY), Str("ext_length"), Real(1), Real(0)});
+    EXPECT_EQ(Number("external_call1", {Real(length), Str("héllo")}), 6);
+    const double none = Number("external_define0", {Str(LIBRARY), Str("ext_no_text"), Real(1)});
+    ScriptValue empty = Call("external_call0", {Real(none)});
+    EXPECT_TRUE(empty.Is(ValueKind::String));
+    EXPECT_EQ(empty.str, nullptr);
+}
+
+TEST_F(ExternalCalls, DefinitionsThatAreRefused)
+{
+    RuntimeErrorTrap trap;
+    CapturedConsole& console = trap.console;
+    EXPECT_EQ(Define("ext_weigh5", 5, 0, {0, 0, 1, 0, 0}), -1);
+    EXPECT_EQ(trap.LastReport(), "DLL functions with more than 4 arguments cannot have string arguments");
+
+    // Straight to the library layer: the definition itself refuses and prints why.
+    const int32_t kinds[17] = {0, 0, 1, 0, 0};
+    EXPECT_EQ(DLL_Define(LIBRARY, "ext_weigh5", 0, 5, kinds, 0), -1);
+    EXPECT_TRUE(console.Contains(
+        "ERROR :: DLL_Define :: function ext_weigh5 has more than 4 parameters and they are not all numbers\n"));
+    EXPECT_EQ(DLL_Define(LIBRARY, "ext_weigh5", 0, 17, kinds, 0), -1);
+    EXPECT_TRUE(console.Contains("ERROR :: DLL_Define :: function ext_weigh5 has too many parameters (limit 16) - has 17\n"));
+
+    struct
+    {
+        std::vector<ScriptValue> args;
+        const char* message;
+    } cases[] = {
+        {{Str(LIBRARY), Str("ext_sub"), Real(0), Real(0), Real(3), Real(0), Real(0)},
+         "Wrong number of arguments to external_define()"},
+        {{Str(LIBRARY), Str("ext_missing"), Real(0), Real(0), Real(0)}, "Error defining an external function."},
+        {{Str("/nowhere/libnone.so"), Str("f"), Real(0), Real(0), Real(0)}, "Error defining an external function."},
+    };
+    std::vector<ScriptValue> seventeen = {Str(LIBRARY), Str("ext_weigh16"), Real(0), Real(0), Real(17)};
+    for (int i = 0; i < 17; ++i)
+        seventeen.push_back(Real(0));
+    trap.Next();
+    EXPECT_EQ(Number("external_define", std::move(seventeen)), -1);
+    EXPECT_EQ(trap.LastReport(), "DLL functions can have at most 16 arguments");
+    for (auto& c : cases)
+    {
+        trap.Next();
+        EXPECT_EQ(Number("external_define", std::move(c.args)), -1);
+        EXPECT_EQ(trap.LastReport(), c.message);
+    }
+    EXPECT_TRUE(console.Contains("LoadLibraryA failed with error code"));
+    EXPECT_EQ(DLL_Count(), 0);
+}
+
+TEST_F(ExternalCalls, WrongCountsAndIdsCallNothing)
+{
+    RuntimeErrorTrap trap;
+    const double counter = Number("external_define0", {Str(LIBRARY), Str("ext_count_calls"), Real(0)});
+    ASSERT_GE(counter, 0);
+    EXPECT_EQ(Number("external_call", {Real(counter)}), 1);
+    EXPECT_EQ(Number("external_call", {Real(counter), Real(5)}), 0); // wrong count: no call
+    EXPECT_EQ(Number("external_call", {Real(-1)}), -1);              // no id: no call
+    EXPECT_EQ(Number("external_call", {Real(99)}), 0);               // unknown id
+    std::vector<ScriptValue> many = {Real(counter)};
+    for (int i = 0; i < 18; ++i)
+        many.push_back(Real(i));
+    EXPECT_EQ(Number("external_call", std::move(many)), 0); // refused before copying
+    EXPECT_NE(trap.LastReport().find("too many arguments"), std::string::npos);
+    EXPECT_EQ(Calls(), 1);
+}
+
+TEST_F(ExternalCalls, DefinitionsShareOneModuleThatIsFreedOnce)
+{
+    const int32_t a = DLL_Define(LIBRARY, "ext_sub", 0, 2, (const int32_t[2]){0, 0}, 0);
+    const int32_t b = DLL_Define(LIBRARY, "ext_count_calls", 0, 0, nullptr, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_NE(DLL_Record(a)->module, nullptr);
+    EXPECT_EQ(DLL_Record(a)->module, DLL_Record(b)->module);
+    void* probe = dlopen(LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(probe, nullptr);
+    dlclose(probe);
+
+    // The library is freed under the path it was loaded from (the mapped name).
+    const std::string loadedFrom = DLL_Record(a)->libraryPath;
+    Call("external_free", {Str((loadedFrom + "x").c_str())}); // not exactly that path: nothing
+    EXPECT_EQ(DLL_Record(a)->module, DLL_Record(b)->module);
+    ASSERT_NE(DLL_Record(a)->module, nullptr);
+    Call("external_free", {Str(loadedFrom.c_str())});
+    EXPECT_EQ(DLL_Record(a)->module, nullptr);
+    EXPECT_EQ(DLL_Record(b)->module, nullptr);
+    EXPECT_EQ(dlopen(LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    ScriptValue r;
+    ScriptValue_SetReal(&r, 9);
+    DLL_Call(b, 0, nullptr, &r); // a freed library is not called
+    EXPECT_EQ(r.real, 0);
+
+    // Defining again loads the library again.
+    const int32_t c = DLL_Define(LIBRARY, "ext_count_calls", 0, 0, nullptr, 0);
+    DLL_Call(c, 0, nullptr, &r);
+    EXPECT_EQ(r.real, 1);
+}
+
+TEST_F(ExternalCalls, WithExtOnTheCommandLineCallsGiveZero)
+{
+    Function_Clear();
+    ParseCommandLine("pondrel -ext");
+    Function_Misc_Register();
+    int32_t id;
+    EXPECT_FALSE(Function_Find("external_call", &id));
+    const int32_t counter = DLL_Define(LIBRARY, "ext_count_calls", 0, 0, nullptr, 0);
+    ASSERT_GE(counter, 0); // still loaded and defined
+    ScriptValue r;
+    ScriptValue_SetReal(&r, 9);
+    DLL_Call(counter, 0, nullptr, &r);
+    EXPECT_EQ(r.real, 0);
+    CommandLine_Reset();
+    EXPECT_EQ(Calls(), 0);
+}
+
+TEST_F(ExternalCalls, RegisteredCallbacksBuildMapsForTheLibrary)
+{
+    ASSERT_GE(DLL_Define(LIBRARY, "ext_RegisterCallbacks", 0, 4, (const int32_t[4]){0, 0, 0, 0}, 0), 0);
+    const int32_t make = DLL_Define(LIBRARY, "ext_make_map", 0, 0, nullptr, 0);
+    ScriptValue r;
+    ScriptValue_SetReal(&r, 0);
+    DLL_Call(make, 0, nullptr, &r);
+    ASSERT_GE(r.real, 0);
+    CDS_Map* map = DsMap_Get(static_cast<int32_t>(r.real));
+    ASSERT_NE(map, nullptr);
+    DS_FreeAll();
+}

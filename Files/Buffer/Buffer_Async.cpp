@@ -107,6 +107,10 @@ AsyncSaveLoadRequest::AsyncSaveLoadRequest(AsyncBufferEntry* entries_, const cha
 
 AsyncSaveLoadRequest::~AsyncSaveLoadRequest()
 {
+    // A request dropped before its completion (the end of a run) still gives its buffers back.
+    if (!save && !released)
+        for (AsyncBufferEntry* e = entries; e; e = e->next)
+            if (IBuffer* buffer = Buffer_Get(e->buffer)) --buffer->refCount;
     FreeEntries(entries);
     entries = nullptr;
     MemoryManager::Free(groupName);
@@ -175,6 +179,7 @@ int32_t AsyncBuffer_Complete(HttpRequestContext* base, void*, int32_t* asyncLoad
     if (!request->save)
         for (AsyncBufferEntry* e = request->entries; e; e = e->next)
             ReleaseLoadReference(e->buffer);
+    request->released = true;
     const char* const none = nullptr;
     *asyncLoad = DsMap_CreateFromPairs(3, "id", static_cast<double>(request->id), none, "status",
                                        static_cast<double>(request->success), none, "error",

@@ -32,6 +32,7 @@ struct AsyncSaveLoadRequest : HttpRequestContext
     int32_t success = 1;
     int32_t error = 0;
     uint8_t grouped = 0;
+    bool released = false; // the loads' buffer references were given back
 };
 
 // Starts a group from its entries (which it takes over); the request id, or -1 when a load

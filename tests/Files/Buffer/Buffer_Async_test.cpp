@@ -250,3 +250,13 @@ TEST_F(BufferGroups, OptionsAnswerForTheFirstThreeAndTempLocationWhitelists)
     EXPECT_EQ(Buffer_Get(b)->Save((outside + "/f.txt").c_str(), 0, -1), true);
     EXPECT_EQ(TempFolder::Read(outside + "/f.txt"), "ok");
 }
+
+TEST_F(BufferGroups, DroppedLoadsGiveTheirBuffersBack)
+{
+    int32_t b = Holding("");
+    Load(b, "never.bin", 0, -1);
+    EXPECT_EQ(Buffer_Get(b)->refCount, 1);
+    HttpRequests_DropAll(); // the end of a run: no event
+    EXPECT_EQ(Buffer_Get(b)->refCount, 0);
+    EXPECT_TRUE(watcher.seen.empty());
+}

@@ -16,6 +16,8 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Checksum.h"
+#include "Files/Buffer/Buffer_Async.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
@@ -119,6 +121,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
+    InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -398,6 +401,9 @@ void Runner_Shutdown()
     delete s_errorForm;
     delete s_scoreForm;
     s_errorForm = s_scoreForm = nullptr;
+    // Byte buffers still allocated go last: everything before may still hold their indices.
+    AsyncBuffer_Reset();
+    Buffer_FreeAll();
 }
 
 void Runner_PrepareRelaunch()

@@ -4,8 +4,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include <zlib.h>
+
+#include "Files/Base/Checksum.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 
 namespace
@@ -790,36 +797,258 @@ void IBuffer::Fill(int32_t offset, int32_t count, int32_t type, const ScriptValu
     element.Release();
 }
 
-// Exchanges with files, encodings, hashes, compression and surfaces come with their own
-// module; until then they report the neutral failure.
-bool IBuffer::Save(const char*, int32_t, int32_t)
-{
-    return false;
-}
-int32_t IBuffer::Load(const char*, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-void IBuffer::Base64Encode(ScriptValue*, int32_t, int32_t) {}
-int32_t IBuffer::Base64Decode(const char*, int32_t, int32_t)
-{
-    return 0;
-}
-void IBuffer::Md5(ScriptValue*, int32_t, int32_t) {}
-void IBuffer::Sha1(ScriptValue*, int32_t, int32_t) {}
-void IBuffer::GetSurface(int32_t, int32_t, int32_t, int32_t) {}
-void IBuffer::SetSurface(int32_t, int32_t, int32_t) {}
+// ---- Files, encodings, hashes, compression and surfaces ------------------------------------------------
 
-void* IBuffer::Compress(int32_t, int32_t, int32_t* outSize)
+bool IBuffer::Save(const char* name, int32_t offset, int32_t count)
+{
+    uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    GetBytes(&bytes, &length, offset, count);
+    bool written = LoadSave_WriteSaveFile(name, bytes, length);
+    MemoryManager::Free(bytes);
+    return written;
+}
+
+int32_t IBuffer::Load(const char* name, int32_t fileOffset, int32_t count, int32_t destOffset)
+{
+    if (!name || std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0) return 0;
+    int length = 0;
+    char* bytes = nullptr;
+    if (LoadSave_SaveFileExists(name))
+        bytes = LoadSave_ReadSaveFile(name, &length);
+    else if (LoadSave_BundleFileExists(name))
+        bytes = LoadSave_ReadBundleFile(name, &length);
+    if (!bytes) return 0;
+    if (length > 0) WriteBytesAt(bytes, length, fileOffset, count, destOffset);
+    MemoryManager::Free(bytes);
+    return 1;
+}
+
+void IBuffer::Base64Encode(ScriptValue* out, int32_t offset, int32_t count)
+{
+    uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    GetBytes(&bytes, &length, offset, count);
+    // Four characters per three bytes, the padding and the terminator.
+    size_t reserve = 4 * (static_cast<size_t>(length) / 3) + 4 + 1;
+    auto* text = static_cast<char*>(MemoryManager::Alloc(reserve, IBUFFER_FILE, __LINE__, false));
+    Base64_Encode(text, bytes, static_cast<size_t>(length));
+    ScriptValue_Release(out);
+    ScriptValue_MakeString(out, text);
+    MemoryManager::Free(text);
+    MemoryManager::Free(bytes);
+}
+
+int32_t IBuffer::Base64Decode(const char* text, int32_t destOffset, int32_t count)
+{
+    if (!text) return 0;
+    size_t expected = Base64_DecodedSize(text);
+    if (expected == 0 || expected > INT32_MAX) return 0;
+    auto* decoded = static_cast<uint8_t*>(MemoryManager::Alloc(expected + 1, IBUFFER_FILE, __LINE__, false));
+    size_t n = Base64_Decode(text, expected, decoded, false);
+    int32_t result = 0;
+    if (n > 0)
+    {
+        WriteBytesAt(decoded, static_cast<int32_t>(n), 0, count, destOffset);
+        result = 1;
+    }
+    MemoryManager::Free(decoded);
+    return result;
+}
+
+namespace
+{
+// Feeds the hash the block's bytes from offset on: a wrap buffer folds the offset into the
+// block and goes round its end for count bytes; others clamp the offset and clip the count.
+// A negative count means the whole block; a block of size 0 gives no bytes.
+template <typename Feed> void HashRange(const IBuffer* b, int32_t offset, int32_t count, Feed&& feed)
+{
+    if (b->size <= 0 || !b->data) return;
+    int64_t left = count < 0 ? b->size : count;
+    int32_t at = 0;
+    if (b->kind == buffer_wrap)
+        at = PositiveMod(offset, b->size);
+    else
+    {
+        at = std::min(std::max(offset, 0), b->size - 1);
+        left = std::min<int64_t>(left, b->size - at);
+    }
+    while (left > 0)
+    {
+        int32_t piece = static_cast<int32_t>(std::min<int64_t>(left, b->size - at));
+        feed(b->data + at, static_cast<size_t>(piece));
+        left -= piece;
+        at = 0;
+    }
+}
+} // namespace
+
+void IBuffer::Md5(ScriptValue* out, int32_t offset, int32_t count)
+{
+    MD5Context context;
+    MD5Init(&context);
+    HashRange(this, offset, count, [&](const uint8_t* bytes, size_t n) { MD5Update(&context, bytes, n); });
+    MD5Final(&context);
+    char text[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(text + 2 * i, 3, "%02x", context.digest[i]);
+    ScriptValue_Release(out);
+    ScriptValue_MakeString(out, text);
+}
+
+void IBuffer::Sha1(ScriptValue* out, int32_t offset, int32_t count)
+{
+    SHA1Context context;
+    SHA1Reset(&context);
+    HashRange(this, offset, count, [&](const uint8_t* bytes, size_t n) { SHA1Input(&context, bytes, n); });
+    if (!SHA1Result(&context)) return;
+    char text[41];
+    for (int i = 0; i < 5; ++i)
+        std::snprintf(text + 8 * i, 9, "%08x", context.intermediateHash[i]);
+    ScriptValue_Release(out);
+    ScriptValue_MakeString(out, text);
+}
+
+void* IBuffer::Compress(int32_t offset, int32_t count, int32_t* outSize)
 {
     if (outSize) *outSize = 0;
-    return nullptr;
+    // The range GetBytes would copy, read in place: a large buffer is not copied first.
+    if (usedSize <= 0 || !data) return nullptr;
+    offset = std::min(std::max(offset, 0), usedSize - 1);
+    int32_t length = usedSize - offset;
+    if (count >= 0) length = std::min(length, count);
+    if (length <= 0) return nullptr;
+    // Room for the worst case of the one-call compression, never less than zlib's own bound.
+    uLong n = static_cast<uLong>(length);
+    uLongf reserve = std::max<uLong>(n / 100 + n + 12, compressBound(n));
+    void* block = MemoryManager::Alloc(reserve, IBUFFER_FILE, __LINE__, false);
+    int status = compress2(static_cast<Bytef*>(block), &reserve, data + offset, n, Z_DEFAULT_COMPRESSION);
+    if (status != Z_OK || reserve > INT32_MAX)
+    {
+        MemoryManager::Free(block);
+        return nullptr;
+    }
+    if (outSize) *outSize = static_cast<int32_t>(reserve);
+    return block;
 }
 
 void* IBuffer::Decompress(int32_t* outSize)
 {
     if (outSize) *outSize = 0;
-    return nullptr;
+    if (!data || usedSize <= 0) return nullptr;
+    z_stream stream{};
+    stream.next_in = data;
+    stream.avail_in = static_cast<uInt>(usedSize);
+    int status = inflateInit_(&stream, "1.2.3", static_cast<int>(sizeof(z_stream)));
+    if (status != Z_OK)
+    {
+        DebugConsole->Printf("inflateInit failed with error:%d\n", status);
+        return nullptr;
+    }
+    const size_t step = std::max<size_t>(8192, 2 * static_cast<size_t>(usedSize));
+    size_t capacity = step;
+    auto* out = static_cast<uint8_t*>(MemoryManager::Alloc(capacity, IBUFFER_FILE, __LINE__, false));
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(capacity);
+    for (;;)
+    {
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK)
+        {
+            DebugConsole->Printf("inflate failed with error:%d %s\n", status, stream.msg ? stream.msg : "");
+            break;
+        }
+        if (stream.avail_out == 0)
+        {
+            // The result must stay a buffer's size: a stream that inflates past that fails.
+            if (capacity + step > INT32_MAX)
+            {
+                DebugConsole->Printf("inflate failed with error:%d %s\n", Z_MEM_ERROR, "output too large");
+                status = Z_MEM_ERROR;
+                break;
+            }
+            out = static_cast<uint8_t*>(MemoryManager::Realloc(out, capacity + step, IBUFFER_FILE, __LINE__));
+            stream.next_out = out + capacity;
+            stream.avail_out = static_cast<uInt>(step);
+            capacity += step;
+        }
+    }
+    size_t total = stream.total_out;
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+    {
+        MemoryManager::Free(out);
+        return nullptr;
+    }
+    if (outSize) *outSize = static_cast<int32_t>(total);
+    return out;
+}
+
+void IBuffer::GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t rowGap)
+{
+    (void)mode; // every mode copies
+    int32_t w = 0, h = 0;
+    if (!BufferSurfaces.size || !BufferSurfaces.read || !BufferSurfaces.size(surface, &w, &h)) return;
+    if (w <= 0 || h <= 0 || offset < 0 || rowGap < 0) return;
+    const int64_t row = 4 * static_cast<int64_t>(w);
+    const int64_t span = offset + h * (row + rowGap) - rowGap;
+    if (span > size) return;
+    auto* pixels =
+        static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(row * h), IBUFFER_FILE, __LINE__, true));
+    if (BufferSurfaces.read(surface, pixels))
+    {
+        int64_t at = offset;
+        for (int32_t y = 0; y < h; ++y, at += row + rowGap)
+            std::memcpy(data + at, pixels + y * row, static_cast<size_t>(row));
+        usedSize = std::max<int32_t>(usedSize, static_cast<int32_t>(span));
+    }
+    MemoryManager::Free(pixels);
+}
+
+void IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t rowGap)
+{
+    (void)rowGap; // the pixels are read as one block
+    int32_t w = 0, h = 0;
+    if (!BufferSurfaces.size || !BufferSurfaces.write || !BufferSurfaces.size(surface, &w, &h)) return;
+    if (w <= 0 || h <= 0 || offset < 0) return;
+    if (offset + 4 * static_cast<int64_t>(w) * h > size) return;
+    BufferSurfaces.write(surface, data + offset, w, h);
+}
+
+// ---- The single-byte buffer -------------------------------------------------------------------------------
+
+int32_t Buffer_Fast::Write(int32_t type, const ScriptValue* value)
+{
+    if (type != buffer_u8) return -4;
+    if (position < 0 || position >= size) return -2;
+    data[position] = static_cast<uint8_t>(ScriptValue::ToInt32(value));
+    ++position;
+    // The byte just written counts as used, so saves and copies keep it.
+    usedSize = std::max(usedSize, position);
+    return 0;
+}
+
+int32_t Buffer_Fast::Read(int32_t type, ScriptValue* out)
+{
+    ScriptValue_SetReal(out, 0.0);
+    if (type != buffer_u8) return -4;
+    if (position < 0 || position >= size) return -2;
+    out->real = data[position++];
+    return 0;
+}
+
+void Buffer_Fast::Peek(int32_t offset, int32_t type, ScriptValue* out)
+{
+    ScriptValue_SetReal(out, 0.0);
+    if (type == buffer_u8 && offset >= 0 && offset < size) out->real = data[offset];
+}
+
+void Buffer_Fast::Poke(int32_t offset, int32_t type, const ScriptValue* value)
+{
+    if (type != buffer_u8 || offset < 0 || offset >= size) return;
+    data[offset] = static_cast<uint8_t>(ScriptValue::ToInt32(value));
+    usedSize = std::max(usedSize, offset + 1);
 }
 
 // ---- Byte operations

@@ -133,11 +133,17 @@ class Buffer_Standard : public IBuffer
     using IBuffer::IBuffer;
 };
 
-// The class of kind 3.
+// The class of kind 3: single bytes (buffer_u8) only, no alignment. Write and Read give -4
+// for any other type and -2 at or past the end; Read and Peek leave real 0 when they read
+// nothing.
 class Buffer_Fast : public IBuffer
 {
   public:
     using IBuffer::IBuffer;
+    int32_t Write(int32_t type, const ScriptValue* value) override;
+    int32_t Read(int32_t type, ScriptValue* out) override;
+    void Peek(int32_t offset, int32_t type, ScriptValue* out) override;
+    void Poke(int32_t offset, int32_t type, const ScriptValue* value) override;
 };
 
 // Byte count of the fixed-size types; 0 for string, text and anything else.

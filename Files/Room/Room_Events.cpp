@@ -22,14 +22,11 @@
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
 
-HttpRequestContext* HttpRequests = nullptr;
 void (*AsyncPendingCallbacksHook)() = nullptr;
 RoomEventServices RoomEvents;
 
 namespace
 {
-Mutex s_httpMutex; // "HttpMutex", created on first use
-
 // Takes the pass's serial and advances the counter: instances made from now on are newer.
 uint64_t TakeSerial()
 {
@@ -388,24 +385,13 @@ void HandleOther()
     }
 }
 
-void HttpRequests_Lock()
-{
-    s_httpMutex.Init("HttpMutex");
-    s_httpMutex.Lock();
-}
-
-void HttpRequests_Unlock()
-{
-    s_httpMutex.Unlock();
-}
-
 int32_t HttpProgress_BuildMap(HttpRequestContext* request, void*, int32_t* asyncLoad)
 {
     const char* const none = nullptr; // a number entry
     *asyncLoad = DsMap_CreateFromPairs(5, "id", static_cast<double>(request->id), none, "status", 1.0, none,
                                        "url", 0.0, request->url ? request->url : "", "contentLength",
                                        static_cast<double>(request->contentLength), none, "sizeDownloaded",
-                                       static_cast<double>(request->downloaded), none);
+                                       static_cast<double>(request->received), none);
     return 62;
 }
 
@@ -418,19 +404,19 @@ void HandleAsyncCompletions()
     HttpRequestContext* request = HttpRequests;
     while (request)
     {
-        if (!request->started)
+        if (!request->active)
         {
             previous = request;
             request = request->next;
             continue;
         }
-        if (request->perPass) request->perPass(request);
+        if (request->preCallback) request->preCallback(request);
         if (request->status == HTTP_STATUS_IN_PROGRESS)
         {
             AsyncEventMaps.asyncLoad = -1;
             if (request->process)
             {
-                int32_t subtype = HttpProgress_BuildMap(request, request->user, &AsyncEventMaps.asyncLoad);
+                int32_t subtype = HttpProgress_BuildMap(request, request->userData, &AsyncEventMaps.asyncLoad);
                 if (subtype >= 60) AsyncEvent_Fire(subtype);
             }
             DestroyAsyncMap();
@@ -446,11 +432,11 @@ void HandleAsyncCompletions()
             AsyncEventMaps.asyncLoad = -1;
             if (request->process)
             {
-                int32_t subtype = request->process(request, request->user, &AsyncEventMaps.asyncLoad);
+                int32_t subtype = request->process(request, request->userData, &AsyncEventMaps.asyncLoad);
                 if (subtype >= 60) AsyncEvent_Fire(subtype);
             }
             DestroyAsyncMap();
-            if (request->cleanUp) request->cleanUp(request);
+            if (request->cleanup) request->cleanup(request);
             delete request;
             // The walk goes on after the previous request: the ones before it were served in
             // this pass already and must not report their progress twice in one step.
@@ -476,11 +462,7 @@ void AsyncEvent_Fire(int32_t subtype)
 
 void RoomEvents_Reset()
 {
-    while (HttpRequestContext* request = HttpRequests)
-    {
-        HttpRequests = request->next;
-        delete request;
-    }
+    HttpRequests_DropAll();
     AsyncPendingCallbacksHook = nullptr;
     RoomEvents = RoomEventServices{};
 }

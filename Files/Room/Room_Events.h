@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Files/IO/Async_Requests.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Lists.h"
@@ -64,35 +65,11 @@ void HandleAlarm();
 void HandleTimelines();
 // Outside room, intersect boundary, outside view and boundary view events.
 void HandleOther();
-// Pending callbacks of other threads, then the started background requests.
+// Pending callbacks of other threads, then the active records of the pending-request list.
 void HandleAsyncCompletions();
 // Fires (7, subtype) for subtypes 60 to 64 and 66 to 75; any other subtype does nothing.
 void AsyncEvent_Fire(int32_t subtype);
 
-// A background request as the asynchronous pass sees it. Requests are queued by the
-// networking code under "HttpMutex" (HttpRequests_Lock) and leave the list only here.
-struct HttpRequestContext
-{
-    HttpRequestContext* next = nullptr;
-    bool started = false;
-    int32_t status = 0; // 3 in progress, 7 complete
-    // Builds the event's map (its index into *asyncLoad) and returns the event subtype.
-    int32_t (*process)(HttpRequestContext* request, void* user, int32_t* asyncLoad) = nullptr;
-    void (*cleanUp)(HttpRequestContext* request) = nullptr;
-    void (*perPass)(HttpRequestContext* request) = nullptr;
-    void* user = nullptr;
-    const char* url = nullptr; // owned by the request kind
-    int32_t id = 0;
-    int64_t downloaded = 0;
-    int64_t contentLength = 0;
-};
-constexpr int32_t HTTP_STATUS_IN_PROGRESS = 3;
-constexpr int32_t HTTP_STATUS_COMPLETE = 7;
-
-// The pending-request list (head). Requests are made with new; the pass deletes them.
-extern HttpRequestContext* HttpRequests;
-void HttpRequests_Lock();
-void HttpRequests_Unlock();
 // Runs the callbacks other threads queued for the main thread and reaps finished request
 // threads; null until the networking code installs it.
 extern void (*AsyncPendingCallbacksHook)();

@@ -12,6 +12,7 @@
 #include "Files/Base/Thread.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Support/Support_Stream.h"
@@ -20,7 +21,6 @@
 #define DS_FILE "Files\\Support\\Support_Data_Structures"
 
 double DsPrecision = 0.00000001;
-int32_t AsyncLoadMapId = -1;
 int32_t NetworkEventMapId = -1;
 void (*DsOtherKinds_FreeAll)() = nullptr;
 
@@ -201,7 +201,7 @@ void DS_FreeAll()
     for (int32_t id = 0; id < Tables[DS_TYPE_LIST].used; ++id)
         DsList_DestroySlot(id);
     if (DsOtherKinds_FreeAll) DsOtherKinds_FreeAll();
-    AsyncLoadMapId = -1;
+    AsyncEventMaps.asyncLoad = -1;
     NetworkEventMapId = -1;
 }
 

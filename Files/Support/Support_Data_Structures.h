@@ -59,9 +59,8 @@ struct DsMutexGuard
 // Reports "Data structure with index does not exist." (non-fatal runtime error).
 void Ds_ReportMissing();
 
-// The ids of the current asynchronous event map and of the networking layer's event map;
-// -1 when none. Their owners set them; DS_FreeAll resets them.
-extern int32_t AsyncLoadMapId;
+// The id of the networking layer's event map; -1 when none. Its owner sets it; DS_FreeAll
+// resets it, and the current asynchronous event map (AsyncEventMaps.asyncLoad) with it.
 extern int32_t NetworkEventMapId;
 
 // Destruction of the containers of the kinds other than lists and maps, installed by the

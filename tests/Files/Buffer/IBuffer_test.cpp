@@ -10,6 +10,7 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -999,18 +1000,21 @@ TEST(BufferCopy, CopyMemoryBetweenPlainBlocks)
 
 // ---- Whole-buffer operations not built yet ----------------------------------------------------
 
-TEST(BufferWhole, ReportTheNeutralFailure)
+TEST(BufferWhole, ABufferWithNothingUsedGivesTheNeutralResults)
 {
+    GameFolder game("WholeGame");
     Buffer_Standard b(4, buffer_fixed, 1);
-    EXPECT_FALSE(b.Save("x.bin", 0, -1));
-    EXPECT_EQ(b.Load("x.bin", 0, -1, 0), 0);
-    EXPECT_EQ(b.Base64Decode("AAAA", 0, -1), 0);
+    EXPECT_TRUE(b.Save("x.bin", 0, -1)); // an empty file
+    EXPECT_EQ(TempFolder::Read(game.prefix + "x.bin"), "");
+    EXPECT_EQ(b.Load("missing.bin", 0, -1, 0), 0);
     int32_t n = 5;
     EXPECT_EQ(b.Compress(0, -1, &n), nullptr);
     EXPECT_EQ(n, 0);
     n = 5;
     EXPECT_EQ(b.Decompress(&n), nullptr);
     EXPECT_EQ(n, 0);
+    EXPECT_EQ(b.Base64Decode("AAAA", 0, -1), 1);
+    EXPECT_EQ(b.usedSize, 3);
 }
 
 TEST(BufferClasses, FastBufferHasTheInheritedBehaviour)

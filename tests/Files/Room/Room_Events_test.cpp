@@ -355,10 +355,11 @@ TEST_F(EventPasses, BoxesMeetTheViewEdgesAndTheRoomEdges)
 namespace
 {
 int g_cleanUps = 0;
+int g_wantsEvent = 0; // the user data of a request whose completion asks for an event
 int32_t CompleteWithMap(HttpRequestContext* request, void*, int32_t* asyncLoad)
 {
     *asyncLoad = DsMap_Create();
-    return request->id == 1 ? 62 : 59;
+    return request->userData == &g_wantsEvent ? 62 : 59;
 }
 void CountCleanUp(HttpRequestContext*)
 {
@@ -388,28 +389,15 @@ TEST_F(EventPasses, CompletedRequestsFireOnceAndLeaveTheList)
     code.SetAction(0, [&](CInstance*, CInstance*) { seenMaps.push_back(AsyncEventMaps.asyncLoad); });
     g_cleanUps = 0;
 
-    auto* waiting = new HttpRequestContext; // not started: left alone
-    auto* progress = new HttpRequestContext;
-    progress->started = true;
+    auto* waiting = new HttpRequestContext(nullptr, 0, CompleteWithMap, nullptr, nullptr, true);
+    waiting->active = 0; // not started: left alone
+    auto* progress = new HttpRequestContext("http://localhost/x", 0, CompleteWithMap, nullptr, nullptr, true);
     progress->status = HTTP_STATUS_IN_PROGRESS;
-    progress->process = CompleteWithMap;
-    progress->url = "http://localhost/x";
-    progress->id = 9;
-    auto* done = new HttpRequestContext;
-    done->started = true;
+    auto* done = new HttpRequestContext(nullptr, 0, CompleteWithMap, CountCleanUp, &g_wantsEvent, true);
     done->status = HTTP_STATUS_COMPLETE;
-    done->process = CompleteWithMap;
-    done->cleanUp = CountCleanUp;
-    done->id = 1;
-    auto* refused = new HttpRequestContext; // its callback asks for no event
-    refused->started = true;
-    refused->status = HTTP_STATUS_COMPLETE;
-    refused->process = CompleteWithMap;
-    refused->id = 2;
-    waiting->next = progress;
-    progress->next = done;
-    done->next = refused;
-    HttpRequests = waiting;
+    auto* refused = new HttpRequestContext(nullptr, 0, CompleteWithMap, nullptr, nullptr, true);
+    refused->status = HTTP_STATUS_COMPLETE; // its callback asks for no event
+    ASSERT_EQ(HttpRequests, waiting);
 
     HandleAsyncCompletions();
     // One progress event and one completion event, each with its own map.

@@ -12,6 +12,7 @@
 
 #include "Files/Base/Checksum.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Stream.h"
 #include "Platform/MemoryManager.h"
@@ -180,13 +181,13 @@ TEST(DsTables, FreeAllKeepsUsedAndStartsIdsAgainAtZero)
     const int32_t usedBefore = DsTable_ForKind(DS_TYPE_LIST)->used; // a high-water mark
     for (int i = 0; i < 3; ++i)
         DsList_Create();
-    DsMap_Create();
+    AsyncEventMaps.asyncLoad = DsMap_Create();
     DS_FreeAll();
     EXPECT_EQ(DsList_CountLive(), 0);
     EXPECT_EQ(DsMap_CountLive(), 0);
     EXPECT_EQ(DsTable_ForKind(DS_TYPE_LIST)->used, std::max(usedBefore, 3));
     EXPECT_EQ(DsList_Create(), 0);
-    EXPECT_EQ(AsyncLoadMapId, -1);
+    EXPECT_EQ(AsyncEventMaps.asyncLoad, -1);
     DS_FreeAll();
 }
 

@@ -1,0 +1,352 @@
+// Buffer_Async: asynchronous buffer save and load groups and their built-ins.
+#include "Files/Buffer/Buffer_Async.h"
+
+#include <cstring>
+#include <string>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+const char* const ASYNC_FILE = "Files\\Buffer\\Buffer_Async.cpp";
+
+// The group state: the open group's name, the files queued since, and the stored options.
+struct GroupState
+{
+    bool open = false;
+    std::string name;
+    AsyncBufferEntry* saves = nullptr; // newest first; at most one list is non-empty
+    AsyncBufferEntry* loads = nullptr;
+    std::string subtitle;
+    std::string slotTitle;
+    bool showDialog = true;
+    int32_t savePadIndex = -1;
+    int32_t saveSlotSize = -1;
+    int32_t outOfSpaceMessage = 0;
+    int32_t accountIndex = -1;
+};
+GroupState s_group;
+
+char* CopyText(const char* text)
+{
+    size_t n = std::strlen(text ? text : "") + 1;
+    auto* copy = static_cast<char*>(MemoryManager::Alloc(n, ASYNC_FILE, __LINE__, false));
+    std::memcpy(copy, text ? text : "", n);
+    return copy;
+}
+
+void FreeEntries(AsyncBufferEntry* entry)
+{
+    while (entry)
+    {
+        AsyncBufferEntry* next = entry->next;
+        MemoryManager::Free(entry->fileName);
+        MemoryManager::Free(entry->data);
+        delete entry;
+        entry = next;
+    }
+}
+
+// Releases the reference a queued load took on its buffer, with the messages for a buffer
+// that is gone.
+void ReleaseLoadReference(int32_t index)
+{
+    if (index < 0 || index >= BufferTableCapacity)
+    {
+        DebugConsole->Printf("Attempting to dec buffer ref count on buffer with invalid index %d\n", index);
+        return;
+    }
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        DebugConsole->Printf("Attempting to dec buffer ref count on buffer that doesn't exist index: %d\n",
+                             index);
+        return;
+    }
+    if (--buffer->refCount < 0) DebugConsole->Printf("Decrementing buffer ref count to less than zero\n");
+}
+
+std::string GroupPath(const char* group, const char* file)
+{
+    return std::string(group ? group : "") + "/" + (file ? file : "");
+}
+
+// The whole file from the save area when it is there, else from the game's folder; null
+// when neither has it.
+char* ReadEither(const std::string& name, int* length)
+{
+    char* bytes = LoadSave_ReadSaveFile(name.c_str(), length);
+    if (!bytes) bytes = LoadSave_ReadBundleFile(name.c_str(), length);
+    return bytes;
+}
+
+bool InBundle(const char* group, const char* file)
+{
+    return LoadSave_BundleFileExists(GroupPath(group, file).c_str()) || LoadSave_BundleFileExists(file);
+}
+
+void SetReal(ScriptValue* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+} // namespace
+
+AsyncSaveLoadRequest::AsyncSaveLoadRequest(AsyncBufferEntry* entries_, const char* groupName_, bool save_,
+                                           bool grouped_)
+    : HttpRequestContext(nullptr, 0, AsyncBuffer_Complete, nullptr, nullptr, false), entries(entries_),
+      groupName(CopyText(groupName_)), save(save_ ? 1 : 0), grouped(grouped_ ? 1 : 0)
+{
+    preCallback = AsyncBuffer_Work;
+}
+
+AsyncSaveLoadRequest::~AsyncSaveLoadRequest()
+{
+    // A request dropped before its completion (the end of a run) still gives its buffers back.
+    if (!save && !released)
+        for (AsyncBufferEntry* e = entries; e; e = e->next)
+            if (IBuffer* buffer = Buffer_Get(e->buffer)) --buffer->refCount;
+    FreeEntries(entries);
+    entries = nullptr;
+    MemoryManager::Free(groupName);
+    groupName = nullptr;
+}
+
+int32_t AsyncBuffer_StartGroup(bool save, AsyncBufferEntry* entries, const char* groupName, bool grouped)
+{
+    s_group.saves = nullptr;
+    s_group.loads = nullptr;
+    if (!save && entries && entries->next)
+    {
+        int32_t files = 0, bundleFiles = 0;
+        for (AsyncBufferEntry* e = entries; e; e = e->next)
+        {
+            DebugConsole->Printf("LOAD: checking file %s\n", e->fileName);
+            ++files;
+            if (InBundle(groupName, e->fileName)) ++bundleFiles;
+        }
+        DebugConsole->Printf("LOAD: numFiles %d, numBundleFiles %d\n", files, bundleFiles);
+        if (bundleFiles != 0 && bundleFiles != files)
+        {
+            for (AsyncBufferEntry* e = entries; e; e = e->next)
+                ReleaseLoadReference(e->buffer);
+            FreeEntries(entries);
+            VM_RuntimeError("Do not mix buffer loads from bundle and savedata in one group.");
+            return -1;
+        }
+    }
+    auto* request = new AsyncSaveLoadRequest(entries, groupName, save, grouped);
+    return request->id;
+}
+
+void AsyncBuffer_Work(HttpRequestContext* base)
+{
+    if (base->status == HTTP_STATUS_COMPLETE) return;
+    auto* request = static_cast<AsyncSaveLoadRequest*>(base);
+    for (AsyncBufferEntry* e = request->entries; e; e = e->next)
+    {
+        if (request->save)
+        {
+            // The whole path goes through the save-area mapping, so a file name cannot
+            // lead out of the group's folder into places the sandbox refuses.
+            if (!LoadSave_WriteSaveFile(GroupPath(request->groupName, e->fileName).c_str(), e->data, e->size))
+                request->success = 0;
+            continue;
+        }
+        int length = 0;
+        char* bytes = ReadEither(GroupPath(request->groupName, e->fileName), &length);
+        if (!bytes) bytes = ReadEither(e->fileName, &length);
+        if (!bytes)
+        {
+            request->success = 0;
+            continue;
+        }
+        if (IBuffer* buffer = Buffer_Get(e->buffer))
+            Buffer_CopyInto(buffer, bytes, length, 0, e->size, e->offset, true, false, false);
+        MemoryManager::Free(bytes);
+    }
+    request->status = HTTP_STATUS_COMPLETE;
+}
+
+int32_t AsyncBuffer_Complete(HttpRequestContext* base, void*, int32_t* asyncLoad)
+{
+    auto* request = static_cast<AsyncSaveLoadRequest*>(base);
+    if (!request->save)
+        for (AsyncBufferEntry* e = request->entries; e; e = e->next)
+            ReleaseLoadReference(e->buffer);
+    request->released = true;
+    const char* const none = nullptr;
+    *asyncLoad = DsMap_CreateFromPairs(3, "id", static_cast<double>(request->id), none, "status",
+                                       static_cast<double>(request->success), none, "error",
+                                       static_cast<double>(request->error), none);
+    return ASYNC_EVENT_SAVE_LOAD;
+}
+
+void AsyncBuffer_Reset()
+{
+    for (AsyncBufferEntry* e = s_group.loads; e; e = e->next)
+        if (IBuffer* buffer = Buffer_Get(e->buffer)) --buffer->refCount;
+    FreeEntries(s_group.saves);
+    FreeEntries(s_group.loads);
+    s_group = GroupState{};
+}
+
+// ---- Built-ins ------------------------------------------------------------------------------
+
+#define ASYNC_UNUSED (void)self, (void)other, (void)argc, (void)args
+
+BUFFER_BUILTIN(buffer_async_group_begin)
+{
+    ASYNC_UNUSED;
+    (void)result;
+    if (s_group.open)
+    {
+        VM_RuntimeError("only one buffer group at a time");
+        return;
+    }
+    const char* name = Arg_GetString(args, 0);
+    if (!name || std::strpbrk(name, " \t\r\n\\/"))
+    {
+        VM_RuntimeError("Group name should not contain whitespace or slash characters.");
+        return;
+    }
+    s_group.open = true;
+    s_group.name = name;
+}
+
+BUFFER_BUILTIN(buffer_save_async)
+{
+    ASYNC_UNUSED;
+    SetReal(result, -1.0);
+    if (s_group.loads)
+    {
+        VM_RuntimeError("mixing async save and loads in the same group");
+        return;
+    }
+    int32_t index = Arg_GetInt32(args, 0);
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        VM_RuntimeError("Illegal Buffer Index %d", index);
+        return;
+    }
+    const char* name = Arg_GetString(args, 1);
+    int32_t offset = Arg_GetInt32(args, 2);
+    int32_t size = Arg_GetInt32(args, 3);
+    // Only bytes inside the buffer are ever copied: other ranges are refused.
+    if (offset < 0 || size < 0 || static_cast<int64_t>(offset) + size > buffer->size)
+    {
+        VM_RuntimeError("buffer_save_async: offset %d and size %d are outside the buffer (size %d)", offset,
+                        size, buffer->size);
+        return;
+    }
+    auto* entry = new AsyncBufferEntry;
+    entry->fileName = CopyText(name);
+    entry->size = size;
+    entry->offset = offset;
+    if (size > 0)
+    {
+        entry->data = static_cast<uint8_t*>(
+            MemoryManager::Alloc(static_cast<size_t>(size), ASYNC_FILE, __LINE__, false));
+        std::memcpy(entry->data, buffer->data + offset, static_cast<size_t>(size));
+    }
+    entry->next = s_group.saves;
+    s_group.saves = entry;
+    if (!s_group.open) result->real = AsyncBuffer_StartGroup(true, s_group.saves, "default", false);
+}
+
+BUFFER_BUILTIN(buffer_load_async)
+{
+    ASYNC_UNUSED;
+    SetReal(result, -1.0);
+    if (s_group.saves)
+    {
+        VM_RuntimeError("mixing async save and loads in the same group");
+        return;
+    }
+    int32_t index = Arg_GetInt32(args, 0);
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        VM_RuntimeError("Illegal Buffer Index %d", index);
+        return;
+    }
+    const char* name = Arg_GetString(args, 1);
+    int32_t offset = Arg_GetInt32(args, 2);
+    int32_t size = Arg_GetInt32(args, 3);
+    // The bytes go in at the offset: one before the buffer, or past the end of a buffer that
+    // cannot grow, is refused.
+    if (offset < 0 || (offset > buffer->size && buffer->kind != buffer_grow))
+    {
+        VM_RuntimeError("buffer_load_async: offset %d is outside the buffer (size %d)", offset, buffer->size);
+        return;
+    }
+    ++buffer->refCount;
+    auto* entry = new AsyncBufferEntry;
+    entry->buffer = index;
+    entry->fileName = CopyText(name);
+    entry->size = size;
+    entry->offset = offset;
+    entry->next = s_group.loads;
+    s_group.loads = entry;
+    if (!s_group.open) result->real = AsyncBuffer_StartGroup(false, s_group.loads, "default", false);
+}
+
+BUFFER_BUILTIN(buffer_async_group_end)
+{
+    ASYNC_UNUSED;
+    SetReal(result, -1.0);
+    if (!s_group.open)
+    {
+        VM_RuntimeError("no matching buffer_group_begin");
+        return;
+    }
+    if (s_group.loads)
+        result->real = AsyncBuffer_StartGroup(false, s_group.loads, s_group.name.c_str(), true);
+    else if (s_group.saves)
+        result->real = AsyncBuffer_StartGroup(true, s_group.saves, s_group.name.c_str(), true);
+    else
+        VM_RuntimeError("no content in group to save");
+    s_group.accountIndex = -1;
+    s_group.open = false;
+    s_group.name.clear();
+}
+
+BUFFER_BUILTIN(buffer_async_group_option)
+{
+    ASYNC_UNUSED;
+    SetReal(result, 0.0);
+    const char* option = Arg_GetString(args, 0);
+    std::string key = option ? option : "";
+    if (key == "subtitle" || key == "slottitle")
+    {
+        const char* text = Arg_GetString(args, 1);
+        (key == "subtitle" ? s_group.subtitle : s_group.slotTitle) = text ? text : "";
+        result->real = 1.0;
+    }
+    else if (key == "showdialog")
+    {
+        s_group.showDialog = Arg_GetBool(args, 1);
+        result->real = 1.0;
+    }
+    else if (key == "temprloc")
+    {
+        const char* text = Arg_GetString(args, 1);
+        LoadSave_AddSaveWhitelist(text ? text : "", true);
+    }
+    else if (key == "savepadindex")
+        s_group.savePadIndex = Arg_GetInt32(args, 1);
+    else if (key == "saveslotsize")
+        s_group.saveSlotSize = Arg_GetInt32(args, 1);
+    else if (key == "vita_outofspace_msg")
+        s_group.outOfSpaceMessage = Arg_GetInt32(args, 1);
+    else if (key == "accountindex")
+        s_group.accountIndex = Arg_GetInt32(args, 1);
+    else
+        DebugConsole->Printf("unknown option %s passed to F_BUFFER_Async_Group_Option\n", key.c_str());
+}

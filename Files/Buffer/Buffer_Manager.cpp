@@ -1,0 +1,706 @@
+// Buffer_Manager: the buffer table, its engine functions and the buffer_* built-ins.
+#include "Files/Buffer/Buffer_Manager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Base/Thread.h"
+#include "Files/Buffer/Buffer_Async.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+
+IBuffer** BufferTable = nullptr;
+int32_t BufferTableCapacity = 0;
+BufferSurfaceServices BufferSurfaces;
+BufferVertexServices BufferVertices;
+
+namespace
+{
+const char* const MANAGER_FILE = "Files\\Buffer\\Buffer_Manager.cpp";
+Mutex s_allocLock; // "Buffer_Alloc": held only while a slot is found and reserved
+
+// Marks a slot reserved while its buffer is being built; never handed out.
+IBuffer* const RESERVED = reinterpret_cast<IBuffer*>(static_cast<uintptr_t>(1));
+
+// The lowest empty slot, reserved; the table grows (0 -> 32 -> doubled) when none is free.
+int32_t ReserveSlot()
+{
+    s_allocLock.Init("Buffer_Alloc");
+    s_allocLock.Lock();
+    int32_t index = 0;
+    while (index < BufferTableCapacity && BufferTable[index])
+        ++index;
+    if (index == BufferTableCapacity)
+    {
+        int32_t grown = BufferTableCapacity == 0 ? 32 : BufferTableCapacity * 2;
+        auto** table = static_cast<IBuffer**>(MemoryManager::Alloc(
+            sizeof(IBuffer*) * static_cast<size_t>(grown), MANAGER_FILE, __LINE__, true));
+        if (BufferTableCapacity > 0)
+            std::memcpy(table, BufferTable, sizeof(IBuffer*) * static_cast<size_t>(BufferTableCapacity));
+        MemoryManager::Free(BufferTable);
+        BufferTable = table;
+        BufferTableCapacity = grown;
+    }
+    BufferTable[index] = RESERVED;
+    s_allocLock.Unlock();
+    return index;
+}
+} // namespace
+
+int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment)
+{
+    int32_t index = ReserveSlot();
+    IBuffer* buffer = nullptr;
+    if (kind == buffer_fast)
+        buffer = new Buffer_Fast(size, kind, alignment);
+    else if (kind == buffer_fixed || kind == buffer_grow || kind == buffer_wrap || kind == buffer_vbuffer)
+        buffer = new Buffer_Standard(size, kind, alignment);
+    else
+        VM_RuntimeError("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, "
+                        "buffer_fast, buffer_vbuffer");
+    BufferTable[index] = buffer;
+    return index;
+}
+
+int32_t Buffer_CreateFromMemory(void* block, int32_t size, bool owns)
+{
+    int32_t index = ReserveSlot();
+    auto* buffer = new Buffer_Standard(block, size, buffer_fixed, 1, owns);
+    buffer->usedSize = buffer->size;
+    BufferTable[index] = buffer;
+    return index;
+}
+
+int32_t Buffer_Add(IBuffer* buffer)
+{
+    int32_t index = ReserveSlot();
+    BufferTable[index] = buffer;
+    return index;
+}
+
+IBuffer* Buffer_Get(int32_t index)
+{
+    if (index < 0 || index >= BufferTableCapacity) return nullptr;
+    IBuffer* buffer = BufferTable[index];
+    return buffer == RESERVED ? nullptr : buffer;
+}
+
+void Buffer_Delete(int32_t index)
+{
+    if (index < 0 || index >= BufferTableCapacity) return;
+    IBuffer* buffer = BufferTable[index];
+    if (buffer == RESERVED) return;
+    BufferTable[index] = nullptr;
+    delete buffer;
+}
+
+int32_t Buffer_WriteByIndex(int32_t index, int32_t type, const ScriptValue* value)
+{
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        VM_RuntimeError("Illegal Buffer Index %d", index);
+        return -1;
+    }
+    return buffer->Write(type, value);
+}
+
+int32_t Buffer_WriteRawByIndex(int32_t index, const void* bytes, int32_t n)
+{
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        VM_RuntimeError("Illegal Buffer Index %d", index);
+        return -1;
+    }
+    return buffer->WriteRaw(1, bytes, n);
+}
+
+int32_t Buffer_CountLive()
+{
+    int32_t live = 0;
+    for (int32_t i = 0; i < BufferTableCapacity; ++i)
+        if (BufferTable[i]) ++live;
+    return live;
+}
+
+void Buffer_FreeAll()
+{
+    for (int32_t i = 0; i < BufferTableCapacity; ++i)
+        Buffer_Delete(i);
+    MemoryManager::Free(BufferTable);
+    BufferTable = nullptr;
+    BufferTableCapacity = 0;
+}
+
+bool Buffer_SurfaceExists(int32_t surface)
+{
+    int32_t w = 0, h = 0;
+    return BufferSurfaces.size && BufferSurfaces.size(surface, &w, &h);
+}
+
+// ---- Built-ins ------------------------------------------------------------------------------
+
+#define BUFFER_UNUSED (void)self, (void)other, (void)argc, (void)args
+
+namespace
+{
+void SetReal(ScriptValue* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+
+// The buffer an argument names; an invalid index raises "Illegal Buffer Index %d".
+IBuffer* BufferArg(const ScriptValue* args, int n)
+{
+    int32_t index = Arg_GetInt32(args, n);
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer) VM_RuntimeError("Illegal Buffer Index %d", index);
+    return buffer;
+}
+
+// The buffer a value names without any message: numbers, bools and texts that read as
+// numbers; anything else names none.
+IBuffer* QuietBufferArg(const ScriptValue* value)
+{
+    double number = 0.0;
+    switch (value->Kind())
+    {
+    case ValueKind::Real:
+        number = value->real;
+        break;
+    case ValueKind::Int32:
+        number = value->i32;
+        break;
+    case ValueKind::Int64:
+        number = static_cast<double>(value->i64);
+        break;
+    case ValueKind::Bool:
+        number = value->real;
+        break;
+    case ValueKind::String:
+        if (!String_ParseReal(ScriptValue_GetStringText(value), &number)) return nullptr;
+        break;
+    default:
+        return nullptr;
+    }
+    return Buffer_Get(Real_TruncToInt32(number));
+}
+
+bool ValidAlignment(int32_t alignment)
+{
+    return alignment >= 1 && alignment <= BUFFER_MAX_ALIGNMENT;
+}
+
+// Stores a block made by compression as a new table buffer; -1 for none.
+int32_t BlockToBuffer(void* block, int32_t length)
+{
+    if (!block || length <= 0)
+    {
+        MemoryManager::Free(block);
+        return -1;
+    }
+    return Buffer_CreateFromMemory(block, length, true);
+}
+} // namespace
+
+BUFFER_BUILTIN(buffer_create)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    int32_t size = Arg_GetInt32(args, 0);
+    int32_t kind = Arg_GetInt32(args, 1);
+    int32_t alignment = Arg_GetInt32(args, 2);
+    if (size < 0)
+    {
+        VM_RuntimeError("buffer_create: Illegal size %d", size);
+        return;
+    }
+    if (!ValidAlignment(alignment))
+    {
+        VM_RuntimeError("buffer_create: Illegal alignment size %d", alignment);
+        return;
+    }
+    result->real = Buffer_Create(size, kind, alignment);
+}
+
+BUFFER_BUILTIN(buffer_delete)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    int32_t index = Arg_GetInt32(args, 0);
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer) return;
+    if (buffer->refCount > 0)
+    {
+        VM_RuntimeError("Cannot delete buffer, it's in use by %d others", buffer->refCount);
+        return;
+    }
+    Buffer_Delete(index);
+}
+
+BUFFER_BUILTIN(buffer_write)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(Arg_GetInt32(args, 1), &args[2]);
+}
+
+BUFFER_BUILTIN(buffer_read)
+{
+    BUFFER_UNUSED;
+    SetReal(result, 0.0);
+    IBuffer* buffer = BufferArg(args, 0);
+    if (!buffer) return;
+    ScriptValue_Release(result);
+    int32_t status = buffer->Read(Arg_GetInt32(args, 1), result);
+    if (status == -1 && result->Is(ValueKind::Real) && result->real == -3.0)
+    {
+        VM_RuntimeError("Attempting to read from outside the buffer, returning 0");
+        SetReal(result, 0.0);
+    }
+}
+
+BUFFER_BUILTIN(buffer_poke)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Poke(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+}
+
+BUFFER_BUILTIN(buffer_peek)
+{
+    BUFFER_UNUSED;
+    IBuffer* buffer = BufferArg(args, 0);
+    if (!buffer) return;
+    ScriptValue_Release(result);
+    buffer->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), result);
+}
+
+BUFFER_BUILTIN(buffer_seek)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    if (IBuffer* buffer = BufferArg(args, 0))
+        result->real = buffer->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+BUFFER_BUILTIN(buffer_save)
+{
+    BUFFER_UNUSED;
+    SetReal(result, 0.0);
+    if (IBuffer* buffer = BufferArg(args, 0)) buffer->Save(Arg_GetString(args, 1), 0, -1);
+}
+
+BUFFER_BUILTIN(buffer_save_ext)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Save(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+
+BUFFER_BUILTIN(buffer_load)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    const char* name = Arg_GetString(args, 0);
+    auto* buffer = new Buffer_Standard();
+    if (!buffer->Load(name, 0, -1, 0))
+    {
+        delete buffer;
+        DebugConsole->Printf("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name ? name : "");
+        return;
+    }
+    buffer->size = buffer->usedSize;
+    buffer->alignment = 1;
+    buffer->position = 0;
+    result->real = Buffer_Add(buffer);
+}
+
+BUFFER_BUILTIN(buffer_load_ext)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Load(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
+}
+
+BUFFER_BUILTIN(buffer_load_partial)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                     Arg_GetInt32(args, 4));
+}
+
+BUFFER_BUILTIN(buffer_copy)
+{
+    BUFFER_UNUSED;
+    SetReal(result, 0.0);
+    int32_t sourceIndex = Arg_GetInt32(args, 0);
+    int32_t destIndex = Arg_GetInt32(args, 3);
+    IBuffer* source = Buffer_Get(sourceIndex);
+    if (!source)
+    {
+        VM_RuntimeError("Illegal Source Buffer Index %d", sourceIndex);
+        return;
+    }
+    IBuffer* dest = Buffer_Get(destIndex);
+    if (!dest)
+    {
+        VM_RuntimeError("Illegal Destination Buffer Index %d", destIndex);
+        return;
+    }
+    if (source == dest)
+    {
+        VM_RuntimeError("Source and Destination buffers can't be the same");
+        return;
+    }
+    source->Copy(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dest, Arg_GetInt32(args, 4));
+}
+
+BUFFER_BUILTIN(buffer_exists)
+{
+    BUFFER_UNUSED;
+    ScriptValue_Release(result);
+    ScriptValue_SetBool(result, QuietBufferArg(&args[0]) != nullptr);
+}
+
+BUFFER_BUILTIN(buffer_get_type)
+{
+    BUFFER_UNUSED;
+    IBuffer* buffer = QuietBufferArg(&args[0]);
+    SetReal(result, buffer ? buffer->kind : -1);
+}
+
+BUFFER_BUILTIN(buffer_get_alignment)
+{
+    BUFFER_UNUSED;
+    IBuffer* buffer = QuietBufferArg(&args[0]);
+    SetReal(result, buffer ? buffer->alignment : -1);
+}
+
+BUFFER_BUILTIN(buffer_fill)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Fill(Arg_GetInt32(args, 1), Arg_GetInt32(args, 4), Arg_GetInt32(args, 2), &args[3], -1, true);
+}
+
+BUFFER_BUILTIN(buffer_get_size)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->size;
+}
+
+BUFFER_BUILTIN(buffer_tell)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->position;
+}
+
+BUFFER_BUILTIN(buffer_resize)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    IBuffer* buffer = BufferArg(args, 0);
+    if (!buffer) return;
+    int32_t newSize = Arg_GetInt32(args, 1);
+    // A negative size has no meaning for a buffer: refused, the buffer stays as it is.
+    if (newSize < 0)
+    {
+        VM_RuntimeError("buffer_resize: Illegal size %d", newSize);
+        return;
+    }
+    buffer->Resize(newSize);
+}
+
+BUFFER_BUILTIN(buffer_md5)
+{
+    BUFFER_UNUSED;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Md5(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+BUFFER_BUILTIN(buffer_sha1)
+{
+    BUFFER_UNUSED;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Sha1(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+BUFFER_BUILTIN(buffer_base64_encode)
+{
+    BUFFER_UNUSED;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Base64Encode(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+BUFFER_BUILTIN(buffer_base64_decode)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    const char* text = Arg_GetString(args, 0);
+    auto* buffer = new Buffer_Standard();
+    if (!buffer->Base64Decode(text, 0, -1))
+    {
+        delete buffer;
+        return;
+    }
+    result->real = Buffer_Add(buffer);
+}
+
+BUFFER_BUILTIN(buffer_base64_decode_ext)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    if (IBuffer* buffer = BufferArg(args, 0))
+        buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
+}
+
+BUFFER_BUILTIN(buffer_sizeof)
+{
+    BUFFER_UNUSED;
+    SetReal(result, Buffer_TypeSize(Arg_GetInt32(args, 0)));
+}
+
+BUFFER_BUILTIN(buffer_get_address)
+{
+    BUFFER_UNUSED;
+    IBuffer* buffer = BufferArg(args, 0);
+    if (!buffer) return;
+    ScriptValue_Release(result);
+    ScriptValue_SetKind(result, ValueKind::Pointer);
+    result->ptr = buffer->data;
+}
+
+BUFFER_BUILTIN(buffer_get_surface)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    IBuffer* buffer = BufferArg(args, 0);
+    if (!buffer) return;
+    int32_t surface = Arg_GetInt32(args, 1);
+    if (!Buffer_SurfaceExists(surface))
+    {
+        VM_RuntimeError("surface does not exist %d", surface);
+        return;
+    }
+    buffer->GetSurface(surface, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+}
+
+BUFFER_BUILTIN(buffer_set_surface)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    IBuffer* buffer = BufferArg(args, 0);
+    if (!buffer) return;
+    int32_t surface = Arg_GetInt32(args, 1);
+    if (!Buffer_SurfaceExists(surface))
+    {
+        VM_RuntimeError("surface does not exist %d", surface);
+        return;
+    }
+    buffer->SetSurface(surface, Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+}
+
+namespace
+{
+// The checks shared by the vertex-buffer built-ins; false (after the report) when one fails.
+// The prefix starts every message; `ranged` adds the vertex range checks and clips the count.
+struct VertexRange
+{
+    BufferVertexView view;
+    int32_t start = 0;
+    int32_t count = 0;
+};
+
+bool CheckVertexRange(const char* prefix, int32_t vbuff, bool ranged, int32_t start, int32_t count,
+                      const char* missingText, const char* frozenText, const char* emptyText,
+                      VertexRange* out)
+{
+    char text[160];
+    auto report = [&](const char* what)
+    {
+        std::snprintf(text, sizeof text, "%s%s", prefix, what);
+        Error_ReportAction(text, false);
+        return false;
+    };
+    if (!BufferVertices.get || !BufferVertices.get(vbuff, &out->view)) return report(missingText);
+    if (out->view.frozen) return report(frozenText);
+    bool noFormat = out->view.format < 0 || out->view.bytesPerVertex <= 0;
+    if (out->view.vertexCount <= 0 || (noFormat && !ranged)) return report(emptyText);
+    out->start = 0;
+    out->count = out->view.vertexCount;
+    if (ranged)
+    {
+        if (count <= 0) return report("Specified number of verts invalid.");
+        if (start < 0 || start >= out->view.vertexCount)
+            return report("Specified start vertex out of range.");
+        out->start = start;
+        out->count = std::min(count, out->view.vertexCount - start);
+        if (noFormat) return report("vertex format is invalid.");
+    }
+    return true;
+}
+
+void CreateFromVertexBuffer(ScriptValue* result, const char* prefix, const ScriptValue* args, bool ranged)
+{
+    SetReal(result, -1.0);
+    VertexRange range;
+    if (!CheckVertexRange(prefix, Arg_GetInt32(args, 0), ranged, ranged ? Arg_GetInt32(args, 3) : 0,
+                          ranged ? Arg_GetInt32(args, 4) : 0, "Specified vertex buffer doesn't exist.",
+                          "Can't create buffer from frozen vertex buffer.",
+                          "Can't create buffer from empty vertex buffer.", &range))
+        return;
+    int32_t alignment = Arg_GetInt32(args, 2);
+    if (!ValidAlignment(alignment))
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%sIllegal alignment size", prefix);
+        Error_ReportAction(text, false);
+        return;
+    }
+    int64_t bytes = static_cast<int64_t>(range.count) * range.view.bytesPerVertex;
+    int64_t from = static_cast<int64_t>(range.start) * range.view.bytesPerVertex;
+    int32_t index = bytes <= INT32_MAX
+                        ? Buffer_Create(static_cast<int32_t>(bytes), Arg_GetInt32(args, 1), alignment)
+                        : -1;
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        Error_ReportAction("buffer_create_from_vertex_buffer: Error occurred created buffer", false);
+        return;
+    }
+    result->real = index;
+    Buffer_CopyInto(buffer, range.view.data, range.view.dataSize, static_cast<int32_t>(from),
+                    static_cast<int32_t>(bytes), 0, false, false, false);
+}
+} // namespace
+
+BUFFER_BUILTIN(buffer_create_from_vertex_buffer)
+{
+    BUFFER_UNUSED;
+    CreateFromVertexBuffer(result, "buffer_create_from_vertex_buffer: ", args, false);
+}
+
+BUFFER_BUILTIN(buffer_create_from_vertex_buffer_ext)
+{
+    BUFFER_UNUSED;
+    CreateFromVertexBuffer(result, "buffer_create_from_vertex_buffer_ext: ", args, true);
+}
+
+BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
+{
+    BUFFER_UNUSED;
+    (void)result;
+    VertexRange range;
+    if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", Arg_GetInt32(args, 0), true,
+                          Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), "Illegal Vertex Buffer Index",
+                          "Can't copy from frozen vertex buffer.", "Can't copy from empty vertex buffer.",
+                          &range))
+        return;
+    IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
+    if (!dest)
+    {
+        Error_ReportAction("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
+        return;
+    }
+    int64_t bytes = static_cast<int64_t>(range.count) * range.view.bytesPerVertex;
+    int64_t from = static_cast<int64_t>(range.start) * range.view.bytesPerVertex;
+    if (bytes > INT32_MAX) return;
+    Buffer_CopyInto(dest, range.view.data, range.view.dataSize, static_cast<int32_t>(from),
+                    static_cast<int32_t>(bytes), Arg_GetInt32(args, 4),
+                    dest->kind == buffer_grow || dest->size == 0, dest->kind == buffer_wrap, false);
+}
+
+BUFFER_BUILTIN(buffer_compress)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
+    if (!buffer)
+    {
+        Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
+        return;
+    }
+    int32_t length = 0;
+    void* block = buffer->Compress(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &length);
+    result->real = BlockToBuffer(block, length);
+}
+
+BUFFER_BUILTIN(buffer_decompress)
+{
+    BUFFER_UNUSED;
+    SetReal(result, -1.0);
+    IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
+    if (!buffer)
+    {
+        Error_ReportAction("Error in buffer_decompress(): Illegal Buffer Index", false);
+        return;
+    }
+    int32_t length = 0;
+    void* block = buffer->Decompress(&length);
+    result->real = BlockToBuffer(block, length);
+}
+
+void Buffer_RegisterBuiltins()
+{
+    s_allocLock.Init("Buffer_Alloc");
+#define ROW BUILTIN_ROW
+    static const BuiltinRow rows[] = {
+        ROW(buffer_create, 3),
+        ROW(buffer_delete, 1),
+        ROW(buffer_write, 3),
+        ROW(buffer_read, 2),
+        ROW(buffer_poke, 4),
+        ROW(buffer_peek, 3),
+        ROW(buffer_seek, 3),
+        ROW(buffer_save, 2),
+        ROW(buffer_save_ext, 4),
+        ROW(buffer_load, 1),
+        ROW(buffer_load_ext, 3),
+        ROW(buffer_load_partial, 5),
+        ROW(buffer_save_async, 4),
+        ROW(buffer_load_async, 4),
+        ROW(buffer_async_group_begin, 1),
+        ROW(buffer_async_group_end, 0),
+        ROW(buffer_async_group_option, 2),
+        ROW(buffer_copy, 5),
+        ROW(buffer_exists, 1),
+        ROW(buffer_get_type, 1),
+        ROW(buffer_get_alignment, 1),
+        ROW(buffer_fill, 5),
+        ROW(buffer_get_size, 1),
+        ROW(buffer_tell, 1),
+        ROW(buffer_resize, 2),
+        ROW(buffer_md5, 3),
+        ROW(buffer_sha1, 3),
+        ROW(buffer_base64_encode, 3),
+        ROW(buffer_base64_decode, 1),
+        ROW(buffer_base64_decode_ext, 3),
+        ROW(buffer_sizeof, 1),
+        ROW(buffer_get_address, 1),
+        ROW(buffer_get_surface, 5),
+        ROW(buffer_set_surface, 5),
+        ROW(buffer_create_from_vertex_buffer, 3),
+        ROW(buffer_create_from_vertex_buffer_ext, 5),
+        ROW(buffer_copy_from_vertex_buffer, 5),
+        ROW(buffer_compress, 3),
+        ROW(buffer_decompress, 1),
+    };
+#undef ROW
+    Function_AddRows(rows);
+}

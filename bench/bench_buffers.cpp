@@ -1,0 +1,204 @@
+// buffer_write and buffer_read of u8, u32 and f64 called through the built-in table, one call
+// per value, against the same values copied into a std::vector<uint8_t> with memcpy; and
+// buffer_compress against zlib's compress2 on the same bytes.
+//
+// Recorded (release flags, 8-core machine under heavy load, medians of 3):
+//   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
+//   buffer_write u8/u32/f64: ours/memcpy = 140 to 350; buffer_read: 29 to 63. One built-in
+//   call per value costs about 30 ns (argument copies and conversions of the call path, the
+//   table look-up, the typed write); the peer's loop is a few vectorised stores.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <cstring>
+#include <vector>
+
+#include <zlib.h>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+constexpr int VALUES = 4096;
+
+struct Init
+{
+    Init()
+    {
+        MemoryManager::Init();
+        Buffer_RegisterBuiltins();
+    }
+} s_init;
+
+int32_t Builtin(const char* name)
+{
+    int32_t id = -1;
+    Function_Find(name, &id);
+    return id;
+}
+
+// One call of a built-in by index with real arguments, as compiled game code makes it.
+struct BuiltinCall
+{
+    int32_t index;
+    ScriptValue args[3];
+    ScriptValue* pointers[3] = {&args[0], &args[1], &args[2]};
+    ScriptValue result;
+    int argc;
+
+    BuiltinCall(const char* name, int count) : index(Builtin(name)), argc(count)
+    {
+        for (ScriptValue& a : args)
+            ScriptValue_SetReal(&a, 0.0);
+        ScriptValue_SetUndefined(&result);
+    }
+    void Run() { VM_CallBuiltin(nullptr, nullptr, &result, argc, index, pointers); }
+};
+
+void WriteOurs(benchmark::State& state, int32_t type)
+{
+    int32_t buffer = Buffer_Create(VALUES * 8, buffer_fixed, 1);
+    BuiltinCall write("buffer_write", 3);
+    BuiltinCall seek("buffer_seek", 3);
+    write.args[0].real = buffer;
+    write.args[1].real = type;
+    seek.args[0].real = buffer;
+    for (auto _ : state)
+    {
+        seek.Run();
+        for (int i = 0; i < VALUES; ++i)
+        {
+            write.args[2].real = i & 0x7F;
+            write.Run();
+        }
+        benchmark::DoNotOptimize(Buffer_Get(buffer)->data);
+    }
+    Buffer_Delete(buffer);
+    state.SetItemsProcessed(state.iterations() * VALUES);
+}
+
+void ReadOurs(benchmark::State& state, int32_t type)
+{
+    int32_t buffer = Buffer_Create(VALUES * 8, buffer_fixed, 1);
+    BuiltinCall read("buffer_read", 2);
+    BuiltinCall seek("buffer_seek", 3);
+    read.args[0].real = buffer;
+    read.args[1].real = type;
+    seek.args[0].real = buffer;
+    for (auto _ : state)
+    {
+        seek.Run();
+        double sum = 0;
+        for (int i = 0; i < VALUES; ++i)
+        {
+            read.Run();
+            sum += read.result.real;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    Buffer_Delete(buffer);
+    state.SetItemsProcessed(state.iterations() * VALUES);
+}
+
+template <typename T> void WritePeer(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(VALUES * 8);
+    for (auto _ : state)
+    {
+        size_t at = 0;
+        for (int i = 0; i < VALUES; ++i)
+        {
+            T value = static_cast<T>(i & 0x7F);
+            std::memcpy(bytes.data() + at, &value, sizeof value);
+            at += sizeof value;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * VALUES);
+}
+
+template <typename T> void ReadPeer(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(VALUES * 8, 1);
+    benchmark::DoNotOptimize(bytes.data());
+    for (auto _ : state)
+    {
+        size_t at = 0;
+        double sum = 0;
+        for (int i = 0; i < VALUES; ++i)
+        {
+            T value;
+            std::memcpy(&value, bytes.data() + at, sizeof value);
+            at += sizeof value;
+            sum += static_cast<double>(value);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * VALUES);
+}
+
+BENCHMARK_CAPTURE(WriteOurs, u8, buffer_u8)->Name("buffer_write/u8/ours");
+BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/u8/peer-memcpy");
+BENCHMARK_CAPTURE(WriteOurs, u32, buffer_u32)->Name("buffer_write/u32/ours");
+BENCHMARK_TEMPLATE(WritePeer, uint32_t)->Name("buffer_write/u32/peer-memcpy");
+BENCHMARK_CAPTURE(WriteOurs, f64, buffer_f64)->Name("buffer_write/f64/ours");
+BENCHMARK_TEMPLATE(WritePeer, double)->Name("buffer_write/f64/peer-memcpy");
+BENCHMARK_CAPTURE(ReadOurs, u8, buffer_u8)->Name("buffer_read/u8/ours");
+BENCHMARK_TEMPLATE(ReadPeer, uint8_t)->Name("buffer_read/u8/peer-memcpy");
+BENCHMARK_CAPTURE(ReadOurs, u32, buffer_u32)->Name("buffer_read/u32/ours");
+BENCHMARK_TEMPLATE(ReadPeer, uint32_t)->Name("buffer_read/u32/peer-memcpy");
+BENCHMARK_CAPTURE(ReadOurs, f64, buffer_f64)->Name("buffer_read/f64/ours");
+BENCHMARK_TEMPLATE(ReadPeer, double)->Name("buffer_read/f64/peer-memcpy");
+
+// Save-game-like bytes: runs of repeated values among varied ones.
+std::vector<uint8_t> CompressInput()
+{
+    std::vector<uint8_t> bytes(1 << 20);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = (i / 64) % 3 == 0 ? static_cast<uint8_t>(i / 64) : static_cast<uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
+void CompressOurs(benchmark::State& state)
+{
+    std::vector<uint8_t> input = CompressInput();
+    int32_t buffer = Buffer_Create(static_cast<int32_t>(input.size()), buffer_fixed, 1);
+    Buffer_Get(buffer)->WriteBytes(input.data(), 1, static_cast<int32_t>(input.size()));
+    BuiltinCall compress("buffer_compress", 3);
+    compress.args[0].real = buffer;
+    compress.args[2].real = -1;
+    for (auto _ : state)
+    {
+        compress.Run();
+        Buffer_Delete(static_cast<int32_t>(compress.result.real));
+    }
+    Buffer_Delete(buffer);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.size()));
+}
+BENCHMARK(CompressOurs)->Name("buffer_compress/ours")->Unit(benchmark::kMillisecond);
+
+void CompressPeer(benchmark::State& state)
+{
+    std::vector<uint8_t> input = CompressInput();
+    for (auto _ : state)
+    {
+        uLongf length = compressBound(input.size());
+        std::vector<uint8_t> out(length);
+        compress2(out.data(), &length, input.data(), input.size(), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.size()));
+}
+BENCHMARK(CompressPeer)->Name("buffer_compress/peer-zlib")->Unit(benchmark::kMillisecond);
+} // namespace
+
+PONDREL_BENCHMARK_MAIN();

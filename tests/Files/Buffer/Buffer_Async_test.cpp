@@ -1,0 +1,262 @@
+// Asynchronous buffer saves and loads, alone and in groups, answered by the save-load event.
+#include "Files/Buffer/Buffer_Async.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Support/Support_Console.h"
+#include "tests/support/TestAsync.h"
+#include "tests/support/TestBuffers.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuffers::CallReal;
+
+namespace
+{
+class BufferGroups : public ::testing::Test
+{
+  protected:
+    void TearDown() override { testbuffers::ResetAll(); }
+
+    int32_t Holding(const std::string& bytes, int32_t kind = buffer_grow)
+    {
+        int32_t b = static_cast<int32_t>(
+            CallReal("buffer_create", {Real(static_cast<double>(bytes.size())), Real(kind), Real(1)}));
+        Buffer_Get(b)->WriteBytes(bytes.data(), 1, static_cast<int32_t>(bytes.size()));
+        return b;
+    }
+    std::string Contents(int32_t b)
+    {
+        IBuffer* buffer = Buffer_Get(b);
+        return buffer
+                   ? std::string(reinterpret_cast<char*>(buffer->data), static_cast<size_t>(buffer->usedSize))
+                   : "<no buffer>";
+    }
+    double Save(int32_t b, const char* name, int32_t offset, int32_t size)
+    {
+        return CallReal("buffer_save_async", {Real(b), Str(name), Real(offset), Real(size)});
+    }
+    double Load(int32_t b, const char* name, int32_t offset, int32_t size)
+    {
+        return CallReal("buffer_load_async", {Real(b), Str(name), Real(offset), Real(size)});
+    }
+
+    GameFolder game{"GroupGame"};
+    AsyncEventWatcher watcher;
+};
+} // namespace
+
+TEST_F(BufferGroups, ASaveOutsideAGroupGoesIntoDefaultAndReportsItsId)
+{
+    int32_t b = Holding("hello world");
+    double id = Save(b, "greeting.txt", 6, 5);
+    ASSERT_GE(id, 0);
+    EXPECT_FALSE(TempFolder::Exists(game.prefix + "default/greeting.txt")); // not before the pass
+    watcher.Pass();
+    EXPECT_EQ(TempFolder::Read(game.prefix + "default/greeting.txt"), "world");
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].subtype, ASYNC_EVENT_SAVE_LOAD);
+    EXPECT_EQ(watcher.seen[0].reals["id"], id);
+    EXPECT_EQ(watcher.seen[0].reals["status"], 1.0);
+    EXPECT_EQ(watcher.seen[0].reals["error"], 0.0);
+}
+
+TEST_F(BufferGroups, LoadsLookInTheGroupFolderThenTheBareNameInBothPlaces)
+{
+    TempFolder::Write(game.prefix + "default/a.bin", "save-area");
+    TempFolder::Write(game.Root() + "/game/b.bin", "bare-bundle");
+    struct Case
+    {
+        const char* name;
+        int32_t offset, size;
+        const char* expected;
+        double status;
+    };
+    const Case cases[] = {
+        {"a.bin", 0, -1, "save-area", 1},
+        {"b.bin", 2, 4, "..bare", 1},
+        {"missing.bin", 0, -1, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        watcher.seen.clear();
+        int32_t b = Holding(std::string(static_cast<size_t>(c.offset), '.'));
+        double id = Load(b, c.name, c.offset, c.size);
+        watcher.Pass();
+        ASSERT_EQ(watcher.seen.size(), 1u) << c.name;
+        EXPECT_EQ(watcher.seen[0].reals["id"], id);
+        EXPECT_EQ(watcher.seen[0].reals["status"], c.status) << c.name;
+        EXPECT_EQ(Contents(b), std::string(c.expected)) << c.name;
+    }
+}
+
+TEST_F(BufferGroups, GroupsCollectFilesAndAnswerOnce)
+{
+    int32_t one = Holding("first");
+    int32_t two = Holding("second");
+    CallReal("buffer_async_group_begin", {Str("slot1")});
+    EXPECT_EQ(Save(one, "one.dat", 0, 5), -1);
+    EXPECT_EQ(Save(two, "two.dat", 0, 6), -1);
+    double id = CallReal("buffer_async_group_end", {});
+    ASSERT_GE(id, 0);
+    watcher.Pass();
+    EXPECT_EQ(TempFolder::Read(game.prefix + "slot1/one.dat"), "first");
+    EXPECT_EQ(TempFolder::Read(game.prefix + "slot1/two.dat"), "second");
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].reals["id"], id);
+    EXPECT_EQ(watcher.seen[0].reals["status"], 1.0);
+
+    // Loaded back as a group.
+    watcher.seen.clear();
+    int32_t back = Holding("");
+    CallReal("buffer_async_group_begin", {Str("slot1")});
+    EXPECT_EQ(Load(back, "one.dat", 0, -1), -1);
+    EXPECT_EQ(Load(back, "two.dat", 5, -1), -1);
+    id = CallReal("buffer_async_group_end", {});
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].reals["id"], id);
+    EXPECT_EQ(Contents(back), "firstsecond");
+}
+
+TEST_F(BufferGroups, RefusedCallsReportAndQueueNothing)
+{
+    RuntimeErrorTrap trap;
+    int32_t b = Holding("0123456789", buffer_fixed);
+    struct Step
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        const char* error; // null: none
+        double result;     // -2: not checked
+    };
+    const std::vector<Step> steps = {
+        {"buffer_async_group_end", {}, "no matching buffer_group_begin", -1},
+        {"buffer_async_group_begin",
+         {Str("two words")},
+         "Group name should not contain whitespace or slash",
+         -2},
+        {"buffer_async_group_begin", {Str("a/b")}, "Group name should not contain whitespace or slash", -2},
+        {"buffer_async_group_begin", {Str("g")}, nullptr, -2},
+        {"buffer_async_group_begin", {Str("h")}, "only one buffer group at a time", -2},
+        {"buffer_save_async", {Real(b), Str("x"), Real(8), Real(3)}, "outside the buffer", -1},
+        {"buffer_save_async", {Real(b), Str("x"), Real(-1), Real(3)}, "outside the buffer", -1},
+        {"buffer_save_async", {Real(b), Str("x"), Real(0), Real(-1)}, "outside the buffer", -1},
+        {"buffer_save_async", {Real(9), Str("x"), Real(0), Real(1)}, "Illegal Buffer Index 9", -1},
+        {"buffer_load_async", {Real(b), Str("x"), Real(-4), Real(1)}, "outside the buffer", -1},
+        {"buffer_save_async", {Real(b), Str("x"), Real(0), Real(10)}, nullptr, -1},
+        {"buffer_load_async",
+         {Real(b), Str("y"), Real(0), Real(-1)},
+         "mixing async save and loads in the same group",
+         -1},
+        {"buffer_async_group_end", {}, nullptr, 0},
+        {"buffer_async_group_begin", {Str("empty")}, nullptr, -2},
+        {"buffer_async_group_end", {}, "no content in group to save", -1},
+        {"buffer_async_group_end", {}, "no matching buffer_group_begin", -1},
+    };
+    for (const Step& s : steps)
+    {
+        trap.Next();
+        double result = CallReal(s.name, s.args);
+        if (s.error)
+            EXPECT_NE(trap.LastReport().find(s.error), std::string::npos)
+                << s.name << ": " << trap.LastReport();
+        else
+            EXPECT_FALSE(trap.Reported()) << s.name << ": " << trap.LastReport();
+        if (s.result != -2 && s.result != 0)
+        {
+            EXPECT_EQ(result, s.result) << s.name;
+        }
+    }
+    EXPECT_EQ(Buffer_Get(b)->refCount, 0); // the refused load took no reference
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u); // only group "g" ran
+    EXPECT_EQ(TempFolder::Read(game.prefix + "g/x"), "0123456789");
+}
+
+TEST_F(BufferGroups, LoadsFromBothPlacesInOneGroupAreRefused)
+{
+    RuntimeErrorTrap trap;
+    TempFolder::Write(game.Root() + "/game/mixed/in_bundle.bin", "b");
+    TempFolder::Write(game.prefix + "mixed/in_save.bin", "s");
+    int32_t b = Holding("");
+    CallReal("buffer_async_group_begin", {Str("mixed")});
+    Load(b, "in_bundle.bin", 0, -1);
+    Load(b, "in_save.bin", 0, -1);
+    EXPECT_EQ(Buffer_Get(b)->refCount, 2);
+    EXPECT_EQ(CallReal("buffer_async_group_end", {}), -1);
+    EXPECT_NE(trap.LastReport().find("Do not mix buffer loads from bundle and savedata in one group."),
+              std::string::npos);
+    EXPECT_EQ(Buffer_Get(b)->refCount, 0);
+    watcher.Pass();
+    EXPECT_TRUE(watcher.seen.empty());
+
+    // Both in the game's folder: the group starts.
+    TempFolder::Write(game.Root() + "/game/mixed/second.bin", "c");
+    CallReal("buffer_async_group_begin", {Str("mixed")});
+    Load(b, "in_bundle.bin", 0, -1);
+    Load(b, "second.bin", 1, -1);
+    EXPECT_GE(CallReal("buffer_async_group_end", {}), 0);
+    watcher.Pass();
+    EXPECT_EQ(Contents(b), "bc");
+}
+
+TEST_F(BufferGroups, ABufferWithAPendingLoadCannotBeDeleted)
+{
+    RuntimeErrorTrap trap;
+    TempFolder::Write(game.prefix + "default/f.bin", "xyz");
+    int32_t b = Holding("");
+    Load(b, "f.bin", 0, -1);
+    CallReal("buffer_delete", {Real(b)});
+    EXPECT_NE(trap.LastReport().find("Cannot delete buffer, it's in use by 1 others"), std::string::npos);
+    ASSERT_NE(Buffer_Get(b), nullptr);
+    watcher.Pass();
+    EXPECT_EQ(Contents(b), "xyz");
+    trap.Next();
+    CallReal("buffer_delete", {Real(b)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(Buffer_Get(b), nullptr);
+}
+
+TEST_F(BufferGroups, ABufferDeletedByTheEngineBeforeItsLoadIsSkipped)
+{
+    CapturedConsole console;
+    TempFolder::Write(game.prefix + "default/f.bin", "xyz");
+    int32_t b = Holding("");
+    Load(b, "f.bin", 0, -1);
+    Buffer_Delete(b);
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_TRUE(console.Contains("Attempting to dec buffer ref count on buffer that doesn't exist index: 0"));
+}
+
+TEST_F(BufferGroups, OptionsAnswerForTheFirstThreeAndTempLocationWhitelists)
+{
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("buffer_async_group_option", {Str("subtitle"), Str("Slot")}), 1);
+    EXPECT_EQ(CallReal("buffer_async_group_option", {Str("showdialog"), Real(0)}), 1);
+    EXPECT_EQ(CallReal("buffer_async_group_option", {Str("accountindex"), Real(2)}), 0);
+    EXPECT_EQ(CallReal("buffer_async_group_option", {Str("nonsense"), Real(2)}), 0);
+    EXPECT_TRUE(console.Contains("unknown option nonsense passed to F_BUFFER_Async_Group_Option"));
+    // A folder outside the save area becomes writable through "temprloc".
+    std::string outside = game.Root() + "/elsewhere";
+    CallReal("buffer_async_group_option", {Str("temprloc"), Str(outside.c_str())});
+    int32_t b = Holding("ok");
+    EXPECT_EQ(Buffer_Get(b)->Save((outside + "/f.txt").c_str(), 0, -1), true);
+    EXPECT_EQ(TempFolder::Read(outside + "/f.txt"), "ok");
+}
+
+TEST_F(BufferGroups, DroppedLoadsGiveTheirBuffersBack)
+{
+    int32_t b = Holding("");
+    Load(b, "never.bin", 0, -1);
+    EXPECT_EQ(Buffer_Get(b)->refCount, 1);
+    HttpRequests_DropAll(); // the end of a run: no event
+    EXPECT_EQ(Buffer_Get(b)->refCount, 0);
+    EXPECT_TRUE(watcher.seen.empty());
+}

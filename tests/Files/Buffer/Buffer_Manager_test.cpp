@@ -1,0 +1,339 @@
+// The buffer table and the buffer built-ins, called by name through the built-in table.
+#include "Files/Buffer/Buffer_Manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Support/Support_Console.h"
+#include "tests/support/TestBuffers.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuffers::Call;
+using testbuffers::CallReal;
+using testbuffers::CallText;
+
+namespace
+{
+class BufferBuiltins : public ::testing::Test
+{
+  protected:
+    void TearDown() override { testbuffers::ResetAll(); }
+
+    int32_t Create(int32_t size, int32_t kind, int32_t alignment = 1)
+    {
+        return static_cast<int32_t>(CallReal("buffer_create", {Real(size), Real(kind), Real(alignment)}));
+    }
+    // Writes bytes one by one as u8.
+    void WriteBytes(int32_t b, const std::string& bytes)
+    {
+        for (unsigned char c : bytes)
+            CallReal("buffer_write", {Real(b), Real(buffer_u8), Real(c)});
+    }
+    std::string Contents(int32_t b)
+    {
+        IBuffer* buffer = Buffer_Get(b);
+        return buffer ? std::string(reinterpret_cast<char*>(buffer->data), static_cast<size_t>(buffer->size))
+                      : "<no buffer>";
+    }
+};
+} // namespace
+
+TEST_F(BufferBuiltins, IndicesStartAtZeroAreReusedAndTheTableDoubles)
+{
+    EXPECT_EQ(Create(8, buffer_grow), 0);
+    CallReal("buffer_delete", {Real(0)});
+    EXPECT_EQ(Buffer_Get(0), nullptr);
+    EXPECT_EQ(Create(8, buffer_grow), 0);
+    EXPECT_EQ(BufferTableCapacity, 32);
+    for (int32_t i = 1; i < 32; ++i)
+        ASSERT_EQ(Create(1, buffer_fixed), i);
+    EXPECT_EQ(BufferTableCapacity, 32);
+    EXPECT_EQ(Create(1, buffer_fixed), 32); // the 33rd live buffer
+    EXPECT_EQ(BufferTableCapacity, 64);
+    EXPECT_EQ(Buffer_CountLive(), 33);
+    CallReal("buffer_delete", {Real(5)});
+    EXPECT_EQ(Create(1, buffer_fixed), 5);
+}
+
+TEST_F(BufferBuiltins, CreateChecksSizeAlignmentAndKind)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        int32_t size, kind, alignment;
+        const char* error;    // null: none
+        int32_t alignmentGot; // of the new buffer; 0: no buffer
+    };
+    const Case cases[] = {
+        {16, buffer_grow, 0, "buffer_create: Illegal alignment size 0", 0},
+        {16, buffer_grow, 1025, "buffer_create: Illegal alignment size 1025", 0},
+        {-1, buffer_grow, 1, "buffer_create: Illegal size -1", 0},
+        {16, 7, 1, "Unknown buffer type, should be one of buffer_fixed, buffer_grow", 0},
+        {16, buffer_grow, 3, nullptr, 4},
+        {16, buffer_wrap, 1024, nullptr, 1024},
+        {0, buffer_fixed, 1, nullptr, 1},
+        {4, buffer_fast, 1, nullptr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        double index = CallReal("buffer_create", {Real(c.size), Real(c.kind), Real(c.alignment)});
+        if (c.error)
+            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos) << trap.LastReport();
+        else
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        if (c.alignmentGot == 0)
+        {
+            EXPECT_FALSE(Buffer_Get(static_cast<int32_t>(index)));
+            ScriptValue exists = Call("buffer_exists", {Real(index)});
+            EXPECT_TRUE(exists.Is(ValueKind::Bool) && exists.real == 0.0) << c.size << " " << c.kind;
+        }
+        else
+        {
+            EXPECT_EQ(CallReal("buffer_get_alignment", {Real(index)}), c.alignmentGot);
+            EXPECT_EQ(CallReal("buffer_get_type", {Real(index)}), c.kind);
+            EXPECT_EQ(CallReal("buffer_get_size", {Real(index)}), c.size);
+        }
+    }
+}
+
+TEST_F(BufferBuiltins, ReadsPastTheEndReportAndGiveZero)
+{
+    RuntimeErrorTrap trap;
+    int32_t empty = Create(0, buffer_fixed);
+    EXPECT_EQ(CallReal("buffer_write", {Real(empty), Real(buffer_u8), Real(1)}), -2);
+    EXPECT_EQ(CallReal("buffer_read", {Real(empty), Real(buffer_u8)}), 0.0);
+    EXPECT_EQ(trap.LastReport().find("Attempting to read from outside the buffer, returning 0") !=
+                  std::string::npos,
+              true)
+        << trap.LastReport();
+
+    // A single-byte buffer reads past its end as 0 without a message.
+    trap.Next();
+    int32_t fast = Create(2, buffer_fast);
+    EXPECT_EQ(CallReal("buffer_write", {Real(fast), Real(buffer_u8), Real(300)}), 0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(fast), Real(buffer_u16), Real(1)}), -4);
+    EXPECT_EQ(CallReal("buffer_write", {Real(fast), Real(buffer_u8), Real(7)}), 0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(fast), Real(buffer_u8), Real(9)}), -2);
+    EXPECT_EQ(Buffer_Get(fast)->usedSize, 2); // both bytes count as used
+    CallReal("buffer_seek", {Real(fast), Real(buffer_seek_start), Real(0)});
+    EXPECT_EQ(CallReal("buffer_read", {Real(fast), Real(buffer_u8)}), 300 % 256);
+    EXPECT_EQ(CallReal("buffer_read", {Real(fast), Real(buffer_u8)}), 7);
+    EXPECT_EQ(CallReal("buffer_read", {Real(fast), Real(buffer_u8)}), 0);
+    EXPECT_FALSE(trap.Reported());
+
+    // Peek past the end leaves the result undefined.
+    int32_t fixed = Create(4, buffer_fixed);
+    ScriptValue peek = Call("buffer_peek", {Real(fixed), Real(8), Real(buffer_u8)});
+    EXPECT_TRUE(peek.Is(ValueKind::Undefined));
+}
+
+TEST_F(BufferBuiltins, BadIndicesAndCopiesOntoThemselves)
+{
+    RuntimeErrorTrap trap;
+    int32_t a = Create(8, buffer_fixed);
+    WriteBytes(a, "abcdefgh");
+    struct Case
+    {
+        const char* name;
+        std::vector<double> args;
+        const char* error; // null: silent
+    };
+    const std::vector<Case> cases = {
+        {"buffer_get_size", {9}, "Illegal Buffer Index 9"},
+        {"buffer_tell", {-1}, "Illegal Buffer Index -1"},
+        {"buffer_copy", {3, 0, 4, 0, 0}, "Illegal Source Buffer Index 3"},
+        {"buffer_copy", {0, 0, 4, 3, 0}, "Illegal Destination Buffer Index 3"},
+        {"buffer_copy", {0, 0, 4, 0, 2}, "Source and Destination buffers can't be the same"},
+        {"buffer_delete", {12}, nullptr},
+        {"buffer_get_type", {12}, nullptr},
+        {"buffer_get_alignment", {12}, nullptr},
+        {"buffer_exists", {12}, nullptr},
+        {"buffer_resize", {0, -1}, "buffer_resize: Illegal size -1"},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (double d : c.args)
+            args.push_back(Real(d));
+        ScriptValue result = Call(c.name, args);
+        ScriptValue_Release(&result);
+        if (c.error)
+            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos)
+                << c.name << ": " << trap.LastReport();
+        else
+            EXPECT_FALSE(trap.Reported()) << c.name << ": " << trap.LastReport();
+    }
+    EXPECT_EQ(Contents(a), "abcdefgh"); // the refused copy and resize changed nothing
+    // Other value kinds name no buffer and give -1 quietly; a number in text does.
+    trap.Next();
+    EXPECT_EQ(CallReal("buffer_get_type", {Kind(ValueKind::Undefined)}), -1);
+    EXPECT_EQ(CallReal("buffer_get_type", {Str("0")}), buffer_fixed);
+    EXPECT_EQ(CallReal("buffer_get_type", {Str("zero")}), -1);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(BufferBuiltins, CopyBetweenBuffersAndAddress)
+{
+    int32_t a = Create(4, buffer_fixed);
+    int32_t b = Create(0, buffer_grow);
+    WriteBytes(a, "wxyz");
+    CallReal("buffer_copy", {Real(a), Real(1), Real(2), Real(b), Real(3)});
+    EXPECT_EQ(Contents(b).substr(3), "xy");
+    ScriptValue address = Call("buffer_get_address", {Real(a)});
+    EXPECT_TRUE(address.Is(ValueKind::Pointer));
+    EXPECT_EQ(address.ptr, Buffer_Get(a)->data);
+    EXPECT_EQ(CallReal("buffer_sizeof", {Real(buffer_f64)}), 8);
+    EXPECT_EQ(CallReal("buffer_sizeof", {Real(buffer_string)}), 0);
+}
+
+TEST_F(BufferBuiltins, SaveWritesUsedBytesAndLoadReadsTheWholeFile)
+{
+    GameFolder game("BufferGame");
+    int32_t b = Create(100, buffer_fixed);
+    WriteBytes(b, "0123456789");
+    EXPECT_EQ(CallReal("buffer_save", {Real(b), Str("ten.bin")}), 0.0);
+    EXPECT_EQ(TempFolder::Read(game.prefix + "ten.bin"), "0123456789");
+    CallReal("buffer_save_ext", {Real(b), Str("tail.bin"), Real(4), Real(-1)});
+    EXPECT_EQ(TempFolder::Read(game.prefix + "tail.bin"), "456789");
+
+    // From the save area, and from the game's folder when the save area has no such file.
+    TempFolder::Write(game.Root() + "/game/bundled.bin", std::string("b\0c", 3));
+    for (const char* name : {"ten.bin", "bundled.bin"})
+    {
+        int32_t loaded = static_cast<int32_t>(CallReal("buffer_load", {Str(name)}));
+        ASSERT_GE(loaded, 0) << name;
+        IBuffer* buffer = Buffer_Get(loaded);
+        std::string expected = name[0] == 't' ? "0123456789" : std::string("b\0c", 3);
+        EXPECT_EQ(buffer->size, static_cast<int32_t>(expected.size()));
+        EXPECT_EQ(buffer->usedSize, buffer->size);
+        EXPECT_EQ(buffer->position, 0);
+        EXPECT_EQ(CallReal("buffer_get_alignment", {Real(loaded)}), 1);
+        EXPECT_EQ(Contents(loaded), expected);
+    }
+
+    // A load into a fixed 4-byte buffer takes what fits; a partial load picks its range.
+    int32_t small = Create(4, buffer_fixed);
+    CallReal("buffer_load_ext", {Real(small), Str("ten.bin"), Real(0)});
+    EXPECT_EQ(Contents(small), "0123");
+    CallReal("buffer_load_partial", {Real(small), Str("ten.bin"), Real(7), Real(2), Real(1)});
+    EXPECT_EQ(Contents(small), "0783");
+}
+
+TEST_F(BufferBuiltins, MissingFilesAndUrlsLoadNothing)
+{
+    GameFolder game("BufferGame");
+    CapturedConsole console;
+    int32_t before = Buffer_CountLive();
+    EXPECT_EQ(CallReal("buffer_load", {Str("nothing.bin")}), -1);
+    EXPECT_EQ(Buffer_CountLive(), before);
+    EXPECT_TRUE(console.Contains("ERROR!!! :: Failed to open file: nothing.bin for buffer_load()"));
+
+    Buffer_Standard buffer;
+    EXPECT_EQ(buffer.Load("https://x", 0, -1, 0), 0);
+    EXPECT_EQ(buffer.Load("http://x", 0, -1, 0), 0);
+    EXPECT_EQ(buffer.size, 0);
+}
+
+namespace
+{
+// Vertex buffer 3 of the test's vertex services: 4 vertices of 6 bytes ("aaaaaa", "bbbbbb",
+// ...); buffer 4 is frozen, 5 has no vertices and 6 no format.
+const std::string g_vertexBytes = "aaaaaabbbbbbccccccdddddd";
+bool TestVertexBuffer(int32_t index, BufferVertexView* out)
+{
+    if (index < 3 || index > 6) return false;
+    out->data = reinterpret_cast<const uint8_t*>(g_vertexBytes.data());
+    out->dataSize = static_cast<int32_t>(g_vertexBytes.size());
+    out->vertexCount = index == 5 ? 0 : 4;
+    out->frozen = index == 4;
+    out->format = index == 6 ? -1 : 0;
+    out->bytesPerVertex = index == 6 ? 0 : 6;
+    return true;
+}
+} // namespace
+
+TEST_F(BufferBuiltins, VertexBytesBecomeBuffersAfterTheirChecks)
+{
+    RuntimeErrorTrap trap;
+    BufferVertices.get = TestVertexBuffer;
+    struct Case
+    {
+        const char* name;
+        std::vector<double> args;
+        const char* error;    // null: none
+        const char* contents; // of the new buffer (index in the result), null: none made
+    };
+    const std::vector<Case> cases = {
+        {"buffer_create_from_vertex_buffer",
+         {9, 1, 1},
+         "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer",
+         {4, 1, 1},
+         "Can't create buffer from frozen vertex buffer.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer",
+         {5, 1, 1},
+         "Can't create buffer from empty vertex buffer.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer",
+         {6, 1, 1},
+         "Can't create buffer from empty vertex buffer.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer",
+         {3, 1, 0},
+         "buffer_create_from_vertex_buffer: Illegal alignment size",
+         nullptr},
+        {"buffer_create_from_vertex_buffer", {3, 0, 1}, nullptr, "aaaaaabbbbbbccccccdddddd"},
+        {"buffer_create_from_vertex_buffer_ext", {3, 0, 1, 1, 2}, nullptr, "bbbbbbcccccc"},
+        {"buffer_create_from_vertex_buffer_ext", {3, 0, 1, 2, 99}, nullptr, "ccccccdddddd"},
+        {"buffer_create_from_vertex_buffer_ext",
+         {3, 0, 1, 0, 0},
+         "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer_ext",
+         {3, 0, 1, 4, 1},
+         "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer_ext",
+         {6, 0, 1, 0, 1},
+         "buffer_create_from_vertex_buffer_ext: vertex format is invalid.",
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (double d : c.args)
+            args.push_back(Real(d));
+        double index = CallReal(c.name, args);
+        if (c.error)
+        {
+            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos) << trap.LastReport();
+            EXPECT_EQ(index, -1);
+        }
+        else
+        {
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            EXPECT_EQ(Contents(static_cast<int32_t>(index)), c.contents);
+        }
+    }
+
+    // Copies into a buffer: a grow buffer takes the bytes at the offset.
+    trap.Next();
+    int32_t dest = Create(2, buffer_grow);
+    CallReal("buffer_copy_from_vertex_buffer", {Real(3), Real(3), Real(5), Real(dest), Real(2)});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Contents(dest).substr(2, 6), "dddddd");
+    CallReal("buffer_copy_from_vertex_buffer", {Real(3), Real(0), Real(1), Real(40), Real(0)});
+    EXPECT_NE(trap.LastReport().find("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"),
+              std::string::npos);
+    BufferVertices = BufferVertexServices{};
+}

@@ -30,6 +30,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -287,6 +288,7 @@ bool Runner_InitSubsystems()
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     Cameras_InstallHooks();
+    GR_Texture_InstallHooks();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();

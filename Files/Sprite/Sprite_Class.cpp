@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Files/Animation/Animation_Skeleton.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -61,7 +62,11 @@ void CSprite::FreePageEntries()
 {
     if (pageEntriesOwned && pageEntries)
         for (int32_t i = 0; i < ownedPageEntryCount; ++i)
+        {
+            // A handle number a script holds must not outlive the entry.
+            GR_PageEntry_ReleaseHandle(pageEntries[i]);
             delete pageEntries[i];
+        }
     MemoryManager::Free(pageEntries);
     pageEntries = nullptr;
     pageEntriesOwned = false;

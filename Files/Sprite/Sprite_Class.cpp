@@ -60,10 +60,10 @@ CSprite::~CSprite()
 
 void CSprite::FreePageEntries()
 {
+    // An owned entry's handle number (held by scripts) names nothing once the entry is gone.
     if (pageEntriesOwned && pageEntries)
         for (int32_t i = 0; i < ownedPageEntryCount; ++i)
         {
-            // A handle number a script holds must not outlive the entry.
             GR_PageEntry_ReleaseHandle(pageEntries[i]);
             delete pageEntries[i];
         }

@@ -37,6 +37,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -285,6 +286,7 @@ bool Runner_InitSubsystems()
 
     // The services the engine's modules offer each other.
     GR_Display_InstallHooks();
+    GR_Texture_InstallHooks(); // texture pages of the game data and their PNG decoding
     GR_DisplayServices display = GR_Display_Services();
     display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
     display.overlayFrameEnd = DebugOverlay_EndFrame;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Runner/Runner_Reader.h"
 
@@ -26,6 +27,8 @@ void CBackground::Clear()
     width = height = 0;
     transparent = smooth = preload = 0;
     pageEntry = nullptr;
+    // A handle number a script holds must not outlive the entry it names.
+    GR_PageEntry_ReleaseHandle(&ownEntry);
     ownEntry = TexturePageEntry{};
     pageEntryOwned = false;
     FreeTexture();

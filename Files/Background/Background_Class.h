@@ -47,6 +47,8 @@ class CBackground
     // the game data is the decoded entry the texture-page step refreshes, so its page field
     // is the page's texture id once the texture pages have loaded.
     bool GetPageEntry(TexturePageEntry* out) const;
+    // The page entry drawn through itself (null when there is none).
+    const TexturePageEntry* PageEntry() const { return pageEntry; }
     bool OwnsPageEntry() const { return pageEntryOwned; }
     CBitmap32* GetBitmap() const { return bitmap; }
 

@@ -17,6 +17,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -1037,14 +1038,13 @@ const CBackground* TileSetForTexture(int argc, ScriptValue* args)
 }
 } // namespace
 
-// A pointer value holding the texture the tile set draws with. No handle table for page
-// entries exists yet, so a tile set drawn through a page entry gives its page's texture id.
+// A pointer value holding the texture the tile set draws with: the handle number of its page
+// entry, else its texture id (never an address).
 ELEMENT_BUILTIN(tileset_get_texture)
 {
     const CBackground* set = TileSetForTexture(argc, args);
     if (!set) return;
-    TexturePageEntry entry;
-    int64_t texture = set->GetPageEntry(&entry) ? entry.tp : set->GetTextureId();
+    int64_t texture = GR_Texture_ValueOf(TextureHandle{set->PageEntry(), set->GetTextureId()});
     ScriptValue_Release(result);
     result->i64 = texture;
     result->flags = 0;

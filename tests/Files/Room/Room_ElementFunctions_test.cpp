@@ -14,6 +14,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Room/Room_Class.h"
@@ -529,8 +530,13 @@ TEST_F(ElementFunctions, TileSetsGiveTheirTextureCoordinatesAndName)
     uvs = Call(F_tileset_get_uvs, {Real(paged)});
     EXPECT_EQ(Reals(&uvs), (std::vector<double>{8.0f / 64, 4.0f / 32, 20.0f / 64, 18.0f / 32, 2, 1, 0.5, 1}));
     ScriptValue_Release(&uvs);
+    // The texture value is a checked handle number naming the tile set's entry, not its page.
     texture = Call(F_tileset_get_texture, {Real(paged)});
-    EXPECT_EQ(texture.i64, page);
+    GR_TextureValue named = GR_Texture_ResolveValue(texture.i64);
+    EXPECT_EQ(named.kind, GR_TextureValueKind::Entry);
+    EXPECT_EQ(named.id, page);
+    ASSERT_NE(named.entry, nullptr);
+    EXPECT_EQ(named.entry->x, 8);
     GR_Texture_ClearTable();
     // Without the page's texture the coordinates are not divided by a missing size.
     uvs = Call(F_tileset_get_uvs, {Real(paged)});

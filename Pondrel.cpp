@@ -27,8 +27,10 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
+#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -112,6 +114,7 @@ void RegisterBuiltinGroups()
     if (registered) return;
     registered = true;
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
+    InitPSLFunctions_Add(3, Function_Graphics_Register);          // "Graphic.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterEvents);       // "Misc.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterVariables);
@@ -287,6 +290,8 @@ bool Runner_InitSubsystems()
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     Cameras_InstallHooks();
+    GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
+    Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();

@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
@@ -19,7 +20,6 @@
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 #define GRAPHICS_UNUSED (void)self, (void)other, (void)argc
 
-bool CornerIdSwitch = false;
 bool SwfAntiAliasSwitch = false;
 float SwfAntiAliasLevel = 1.0f;
 bool SkeletonBlendModesSwitch = false;
@@ -52,7 +52,7 @@ uint32_t PixelAt(float x, float y)
 
 void Function_Graphics_ResetSwitches()
 {
-    CornerIdSwitch = false;
+    GR_Quad_SetCornerIds(false);
     SwfAntiAliasSwitch = false;
     SwfAntiAliasLevel = 1.0f;
     SkeletonBlendModesSwitch = false;
@@ -160,7 +160,7 @@ GRAPHICS_BUILTIN(draw_set_circle_precision)
 GRAPHICS_BUILTIN(shader_enable_corner_id)
 {
     GRAPHICS_UNUSED, (void)result;
-    CornerIdSwitch = B(args, 0);
+    GR_Quad_SetCornerIds(B(args, 0));
 }
 
 GRAPHICS_BUILTIN(draw_enable_skeleton_blendmodes)

@@ -11,16 +11,15 @@ class CInstance;
 // ---- Switches (plain globals, read by other modules) -----------------------------------------
 // The draw-event switch is DrawEventsEnabled (Room_Mainloop): draw_enable_drawevent sets it.
 
-// When on, the four corner colours of every textured quad carry a corner id in bit 0 of red
-// and bit 0 of blue (corner 0 both clear, 1 red set, 2 blue set, 3 both set). Off at start.
-extern bool CornerIdSwitch;
+// The corner-id switch is the quad writers' (GR_Quad_SetCornerIds): shader_enable_corner_id
+// sets it.
 // Vector-sprite anti-aliasing: off, level 1.0 at start (the level is kept within 0..1).
 extern bool SwfAntiAliasSwitch;
 extern float SwfAntiAliasLevel;
 // Skeleton drawing uses its own blend modes: off at start.
 extern bool SkeletonBlendModesSwitch;
 
-// Game end and relaunch: every switch above back to its start value.
+// Relaunch: every switch above, and the corner ids, back to their start values.
 void Function_Graphics_ResetSwitches();
 
 // ---- Colour functions called by compiled game code -------------------------------------------

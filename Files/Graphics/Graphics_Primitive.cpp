@@ -7,6 +7,8 @@
 
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -262,19 +264,14 @@ uint32_t VertexColour(int32_t colour, float alpha)
     return Colour_WithAlpha(colour, Colour_AlphaToByte(alpha));
 }
 
-// The page area of a script's page-entry value; false when the value names no live entry.
-// The checked handle table of page entries is not wired in yet: no value names one.
-bool FindPageArea(int64_t value, int32_t* texture, PageArea* area)
-{
-    (void)value;
-    (void)texture;
-    (void)area;
-    return false;
-}
-
 uint32_t PathColour()
 {
     return GR_GetDrawColour();
+}
+
+float DrawAlpha()
+{
+    return static_cast<float>(GR_GetDrawAlpha());
 }
 } // namespace
 
@@ -525,26 +522,25 @@ void GR_Primitive_Begin(int32_t kind, int64_t texture)
     s_list.kind = kind;
     s_list.texture = -1;
     s_list.hasArea = false;
-    if (texture == -1) return;
-    if (texture >= 0 && texture < 16385)
+    const GR_TextureValue value = GR_Texture_ResolveValue(texture);
+    switch (value.kind)
     {
-        if (GR_Texture_Exists(static_cast<int32_t>(texture)))
-        {
-            s_list.texture = static_cast<int32_t>(texture);
-            return;
-        }
+    case GR_TextureValueKind::None: return;
+    case GR_TextureValueKind::Id: s_list.texture = value.id; return;
+    case GR_TextureValueKind::Entry:
+    {
+        // The entry's page becomes the texture and later texture coordinates map into the
+        // entry's area of it (by the page's stored size).
+        s_list.texture = value.id;
+        const CTexture* page = GR_Texture_GetEntry(value.id);
+        if (!page) return;
+        const TexturePageEntry& e = *value.entry;
+        s_list.area = PageArea{static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.cropWidth),
+                               static_cast<float>(e.cropHeight), page->reciprocalWidth, page->reciprocalHeight};
+        s_list.hasArea = true;
+        return;
     }
-    else if (texture >= 16385)
-    {
-        int32_t page = -1;
-        PageArea area{};
-        if (FindPageArea(texture, &page, &area))
-        {
-            s_list.texture = page;
-            s_list.area = area;
-            s_list.hasArea = true;
-            return;
-        }
+    case GR_TextureValueKind::Illegal: break;
     }
     Error_ReportAction("Illegal texture supplied.", true);
 }
@@ -609,6 +605,7 @@ void GR_Primitives_InstallHooks()
     GameHooks.setDrawColour = GR_SetDrawColourWord;
     GameHooks.resetDrawState = GR_ResetDrawState;
     Path_DrawColourSource = PathColour;
+    GR_Quad_SetDrawAlphaSource(DrawAlpha);
 }
 
 void GR_Primitives_Reset()

@@ -30,8 +30,10 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
+#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -118,6 +120,7 @@ void RegisterBuiltinGroups()
     registered = true;
     InitPSLFunctions_Add(0, HighScore_Register);                  // "HighScore.."
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
+    InitPSLFunctions_Add(3, Function_Graphics_Register);          // "Graphic.."
     InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
@@ -296,6 +299,8 @@ bool Runner_InitSubsystems()
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     Cameras_InstallHooks();
+    GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
+    Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();

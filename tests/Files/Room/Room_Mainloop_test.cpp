@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -285,6 +287,42 @@ TEST_F(MainLoop, WithoutDrawEventsNothingIsShownButTheStepEnds)
     EXPECT_EQ(Presents(), 0u);
     EXPECT_FALSE(Logged(kDraw));
     EXPECT_EQ(StepCount, 1);
+}
+
+TEST_F(MainLoop, DrawEventBuiltinStopsTheDrawPassUntilSwitchedBackOn)
+{
+    InitDisplay();
+    StartWithStepObject();
+    Function_Graphics_Register();
+    Mainloop.drawRoom = Log<kDraw>;
+    double enable = 0.0;
+    code.SetAction(STEP,
+                   [&enable](CInstance* self, CInstance* other)
+                   {
+                       int32_t id = -1;
+                       ASSERT_TRUE(Function_Find("draw_enable_drawevent", &id));
+                       ScriptValue arg;
+                       ScriptValue_SetReal(&arg, enable);
+                       ScriptValue* args[] = {&arg};
+                       ScriptValue result;
+                       ScriptValue_SetReal(&result, 0.0);
+                       VM_CallBuiltin(self, other, &result, 1, id, args);
+                   });
+    RunLoop();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        g_log.clear();
+        Mainloop_Process();
+        EXPECT_FALSE(Logged(kDraw)) << frame;
+    }
+    EXPECT_EQ(StepCount, 2);
+    EXPECT_EQ(Presents(), 0u);
+
+    enable = 1.0;
+    g_log.clear();
+    Mainloop_Process();
+    EXPECT_TRUE(Logged(kDraw));
+    Function_Clear();
 }
 
 TEST_F(MainLoop, QuitFromTheWindowEndsTheLoop)

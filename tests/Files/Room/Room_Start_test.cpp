@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -354,6 +355,31 @@ TEST_F(LiveRoom, EndGameRunsRoomEndCleanUpOfPersistentAndGameEndThenRestartRunsG
     EXPECT_EQ(std::count(trace.begin(), trace.end(), Seen{GAME_START, FIRST_ID, 7}), 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), Seen{ROOM_CREATION_CODE, -1, -2}), 1);
     EXPECT_EQ(CurrentRoomIndex, 0);
+}
+
+TEST_F(LiveRoom, CameraModeStartTakesTheGamesDrawColourAndGameEndResetsColourAndAlpha)
+{
+    GR_Primitives_InstallHooks();
+    for (uint32_t major : {1u, 2u})
+    {
+        SCOPED_TRACE(major);
+        GameDataDescription d = Game(major);
+        d.writeOptions = true;
+        d.options.constants = {{"@@DrawColour", "0x80FF0000"}};
+        TestGameData again;
+        ASSERT_TRUE(again.Load(GameData_Write(d)));
+        GR_SetDrawColour(0x00FF00);
+        StartGame();
+        // Only camera-mode data sets the word, all 32 bits as stored.
+        EXPECT_EQ(GR_GetDrawColour(), major == 2 ? 0x80FF0000u : 0xFF00FF00u);
+        EXPECT_DOUBLE_EQ(GR_GetDrawAlpha(), major == 2 ? 128.0 / 255.0 : 1.0);
+        GR_SetDrawAlpha(0.25f);
+        EndGame();
+        EXPECT_EQ(GR_GetDrawColour(), 0xFF000000u);
+        EXPECT_EQ(GR_GetDrawAlpha(), 1.0);
+    }
+    GameHooks = GameSystemHooks{};
+    GR_Primitives_Reset();
 }
 
 TEST_F(LiveRoom, RestartIntoAPersistentFirstRoomRunsItsCreationAgain)

@@ -1,0 +1,615 @@
+// Function_Graphics: the draw-state, colour, shape, user-primitive and pixel built-ins, the
+// drawing switches, the colour functions of compiled code and the drawing family's registration.
+#include "Files/Function/Function_Graphics.h"
+
+#include <cmath>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Colour.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Support/Support_Error.h"
+
+#define GRAPHICS_BUILTIN(name)                                                                               \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define GRAPHICS_UNUSED (void)self, (void)other, (void)argc
+
+bool SwfAntiAliasSwitch = false;
+float SwfAntiAliasLevel = 1.0f;
+bool SkeletonBlendModesSwitch = false;
+bool (*Draw_RoomToPixel)(int32_t view, float x, float y, int32_t* px, int32_t* py) = nullptr;
+
+namespace
+{
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+float F(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
+int32_t I(const ScriptValue* args, int n) { return Arg_GetInt32(args, n); }
+bool B(const ScriptValue* args, int n) { return Arg_GetBool(args, n); }
+
+// A pixel of the current target, 0xAABBGGRR.
+uint32_t PixelAt(float x, float y)
+{
+    int32_t px = 0, py = 0;
+    if (!Draw_RoomToPixel || !Draw_RoomToPixel(ViewCurrent, x, y, &px, &py))
+    {
+        px = static_cast<int32_t>(std::lrintf(std::isfinite(x) ? x : 0.0f));
+        py = static_cast<int32_t>(std::lrintf(std::isfinite(y) ? y : 0.0f));
+    }
+    return GR_ReadPixel(px, py);
+}
+} // namespace
+
+void Function_Graphics_ResetSwitches()
+{
+    GR_Quad_SetCornerIds(false);
+    SwfAntiAliasSwitch = false;
+    SwfAntiAliasLevel = 1.0f;
+    SkeletonBlendModesSwitch = false;
+}
+
+// ---- Colour functions of compiled code -------------------------------------------------------
+
+int32_t Colour_MakeFromRGB(int32_t r, int32_t g, int32_t b)
+{
+    // Unsigned arithmetic wraps as the 32-bit original does, without overflow.
+    const uint32_t word = ((static_cast<uint32_t>(b) << 8) + static_cast<uint32_t>(g)) * 256u + static_cast<uint32_t>(r);
+    return static_cast<int32_t>(word);
+}
+
+int32_t Colour_GetRed(int32_t colour) { return colour & 0xFF; }
+int32_t Colour_GetGreen(int32_t colour) { return (colour >> 8) & 0xFF; }
+int32_t Colour_GetBlue(int32_t colour) { return (colour >> 16) & 0xFF; }
+
+// ---- Draw state ------------------------------------------------------------------------------
+
+GRAPHICS_BUILTIN(draw_enable_drawevent)
+{
+    GRAPHICS_UNUSED, (void)result;
+    DrawEventsEnabled = B(args, 0);
+}
+
+GRAPHICS_BUILTIN(draw_set_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetDrawColour(I(args, 0));
+}
+
+GRAPHICS_BUILTIN(draw_set_alpha)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetDrawAlpha(F(args, 0));
+}
+
+GRAPHICS_BUILTIN(draw_get_colour)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, static_cast<double>(GR_GetDrawColour() & 0xFFFFFFu));
+}
+
+GRAPHICS_BUILTIN(draw_get_alpha)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, GR_GetDrawAlpha());
+}
+
+GRAPHICS_BUILTIN(draw_set_blend_mode)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetBlendModePreset(I(args, 0));
+}
+
+GRAPHICS_BUILTIN(draw_set_blend_mode_ext)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetBlendModeExt(I(args, 0), I(args, 1));
+}
+
+GRAPHICS_BUILTIN(draw_set_colour_write_enable)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetColourWriteEnable(B(args, 0), B(args, 1), B(args, 2), B(args, 3));
+}
+
+GRAPHICS_BUILTIN(draw_set_alpha_test)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetAlphaTestEnable(B(args, 0));
+}
+
+GRAPHICS_BUILTIN(draw_set_alpha_test_ref_value)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetAlphaTestRef(I(args, 0));
+}
+
+GRAPHICS_BUILTIN(draw_get_alpha_test)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, GR_GetAlphaTestEnable() ? 1.0 : 0.0);
+}
+
+GRAPHICS_BUILTIN(draw_get_alpha_test_ref_value)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, static_cast<double>(static_cast<uint32_t>(GR_GetAlphaTestRef())));
+}
+
+GRAPHICS_BUILTIN(draw_get_circle_precision)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, GR_GetCirclePrecision());
+}
+
+GRAPHICS_BUILTIN(draw_set_circle_precision)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_SetCirclePrecision(I(args, 0));
+}
+
+GRAPHICS_BUILTIN(shader_enable_corner_id)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Quad_SetCornerIds(B(args, 0));
+}
+
+GRAPHICS_BUILTIN(draw_enable_skeleton_blendmodes)
+{
+    GRAPHICS_UNUSED;
+    SkeletonBlendModesSwitch = B(args, 0);
+    SetReal(result, -1.0);
+}
+
+GRAPHICS_BUILTIN(draw_get_enable_skeleton_blendmodes)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, SkeletonBlendModesSwitch ? 1.0 : 0.0);
+}
+
+GRAPHICS_BUILTIN(draw_enable_swf_aa)
+{
+    GRAPHICS_UNUSED, (void)result;
+    SwfAntiAliasSwitch = B(args, 0);
+}
+
+GRAPHICS_BUILTIN(draw_set_swf_aa_level)
+{
+    GRAPHICS_UNUSED, (void)result;
+    const float level = F(args, 0);
+    // Not-a-number keeps the level it had rather than poisoning the switch.
+    if (level != level) return;
+    SwfAntiAliasLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+}
+
+GRAPHICS_BUILTIN(draw_get_swf_aa_level)
+{
+    GRAPHICS_UNUSED, (void)args;
+    SetReal(result, SwfAntiAliasLevel);
+}
+
+// ---- Colours ---------------------------------------------------------------------------------
+
+GRAPHICS_BUILTIN(make_colour_rgb)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_MakeFromRGB(I(args, 0), I(args, 1), I(args, 2)));
+}
+
+GRAPHICS_BUILTIN(make_colour_hsv)
+{
+    GRAPHICS_UNUSED;
+    const ColourHSV hsv = Colour_HSVClamped(F(args, 0), F(args, 1), F(args, 2));
+    SetReal(result, Colour_HSVToRGB(hsv));
+}
+
+GRAPHICS_BUILTIN(colour_get_red)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_GetRed(I(args, 0)));
+}
+
+GRAPHICS_BUILTIN(colour_get_green)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_GetGreen(I(args, 0)));
+}
+
+GRAPHICS_BUILTIN(colour_get_blue)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_GetBlue(I(args, 0)));
+}
+
+GRAPHICS_BUILTIN(colour_get_hue)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_ToHSV(I(args, 0)).hue);
+}
+
+GRAPHICS_BUILTIN(colour_get_saturation)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_ToHSV(I(args, 0)).saturation);
+}
+
+GRAPHICS_BUILTIN(colour_get_value)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, Colour_ToHSV(I(args, 0)).value);
+}
+
+GRAPHICS_BUILTIN(merge_colour)
+{
+    GRAPHICS_UNUSED;
+    const int32_t merged = Colour_Merge(I(args, 0), I(args, 1), F(args, 2));
+    SetReal(result, static_cast<double>(static_cast<uint32_t>(merged)));
+}
+
+// ---- Clearing and pixels ---------------------------------------------------------------------
+
+GRAPHICS_BUILTIN(draw_clear)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Clear(static_cast<uint32_t>(I(args, 0)) | 0xFF000000u);
+}
+
+GRAPHICS_BUILTIN(draw_clear_alpha)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_ClearAlpha(I(args, 0), F(args, 1));
+}
+
+GRAPHICS_BUILTIN(draw_getpixel_ext)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, static_cast<double>(PixelAt(F(args, 0), F(args, 1))));
+}
+
+GRAPHICS_BUILTIN(draw_getpixel)
+{
+    GRAPHICS_UNUSED;
+    SetReal(result, static_cast<double>(PixelAt(F(args, 0), F(args, 1)) & 0xFFFFFFu));
+}
+
+// ---- Shapes ----------------------------------------------------------------------------------
+
+GRAPHICS_BUILTIN(draw_point)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Point(F(args, 0), F(args, 1));
+}
+
+GRAPHICS_BUILTIN(draw_point_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_PointColour(F(args, 0), F(args, 1), I(args, 2));
+}
+
+GRAPHICS_BUILTIN(draw_line)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+}
+
+GRAPHICS_BUILTIN(draw_line_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5));
+}
+
+GRAPHICS_BUILTIN(draw_line_width)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
+
+GRAPHICS_BUILTIN(draw_line_width_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), I(args, 6));
+}
+
+GRAPHICS_BUILTIN(draw_rectangle)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
+}
+
+GRAPHICS_BUILTIN(draw_rectangle_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5), I(args, 6),
+                            I(args, 7), B(args, 8));
+}
+
+GRAPHICS_BUILTIN(draw_roundrect)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10.0f, 10.0f, B(args, 4));
+}
+
+GRAPHICS_BUILTIN(draw_roundrect_ext)
+{
+    GRAPHICS_UNUSED, (void)result;
+    // The outline argument is a real compared with 0, not a boolean.
+    GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Arg_GetReal(args, 6) > 0.0);
+}
+
+GRAPHICS_BUILTIN(draw_roundrect_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10.0f, 10.0f, I(args, 4), I(args, 5),
+                            B(args, 6));
+}
+
+GRAPHICS_BUILTIN(draw_roundrect_colour_ext)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
+                            I(args, 7), B(args, 8));
+}
+
+GRAPHICS_BUILTIN(draw_triangle)
+{
+    GRAPHICS_UNUSED, (void)result;
+    // The outline argument is a real compared with 0, not a boolean.
+    GR_Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Arg_GetReal(args, 6) > 0.0);
+}
+
+GRAPHICS_BUILTIN(draw_triangle_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
+                           I(args, 7), I(args, 8), B(args, 9));
+}
+
+GRAPHICS_BUILTIN(draw_circle)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), B(args, 3));
+}
+
+GRAPHICS_BUILTIN(draw_circle_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), B(args, 5));
+}
+
+GRAPHICS_BUILTIN(draw_ellipse)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
+}
+
+GRAPHICS_BUILTIN(draw_ellipse_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5), B(args, 6));
+}
+
+GRAPHICS_BUILTIN(draw_arrow)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
+
+GRAPHICS_BUILTIN(draw_button)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
+}
+
+GRAPHICS_BUILTIN(draw_healthbar)
+{
+    GRAPHICS_UNUSED, (void)result;
+    const int32_t minColour = I(args, 6), maxColour = I(args, 7);
+    const int32_t midColour = Colour_Merge(minColour, maxColour, 0.5f);
+    GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), minColour, midColour,
+                      maxColour, I(args, 8), B(args, 9), B(args, 10));
+}
+
+GRAPHICS_BUILTIN(draw_path)
+{
+    GRAPHICS_UNUSED, (void)result;
+    CPath* path = Path_Get(I(args, 0));
+    if (!path)
+    {
+        Error_ReportAction("Trying to drawn non-existing path.", false);
+        return;
+    }
+    const bool absolute = B(args, 3);
+    // Absolute paths draw at their own coordinates; others start at (x, y).
+    if (absolute)
+        path->Draw(0.0f, 0.0f, true);
+    else
+        path->Draw(F(args, 1), F(args, 2), false);
+}
+
+// ---- User primitives -------------------------------------------------------------------------
+
+GRAPHICS_BUILTIN(draw_primitive_begin)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Primitive_Begin(I(args, 0), -1);
+}
+
+GRAPHICS_BUILTIN(draw_primitive_begin_texture)
+{
+    GRAPHICS_UNUSED, (void)result;
+    // Texture values are texture ids or page-entry handle numbers, both 32-bit: -1 (however it
+    // arrives) stays -1.
+    const int32_t texture = static_cast<int32_t>(static_cast<uint32_t>(Arg_GetPointer(args, 1)));
+    GR_Primitive_Begin(I(args, 0), texture);
+}
+
+GRAPHICS_BUILTIN(draw_primitive_end)
+{
+    GRAPHICS_UNUSED, (void)result, (void)args;
+    GR_Primitive_End();
+}
+
+GRAPHICS_BUILTIN(draw_vertex)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Primitive_AddVertex(F(args, 0), F(args, 1));
+}
+
+GRAPHICS_BUILTIN(draw_vertex_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Primitive_AddVertexColour(F(args, 0), F(args, 1), I(args, 2), F(args, 3));
+}
+
+GRAPHICS_BUILTIN(draw_vertex_texture)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Primitive_AddVertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+}
+
+GRAPHICS_BUILTIN(draw_vertex_texture_colour)
+{
+    GRAPHICS_UNUSED, (void)result;
+    GR_Primitive_AddVertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), F(args, 5));
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+// The family is registered in one fixed order. Runs of names that other modules own are marked
+// where they belong; each module adds its run at its mark.
+
+void Function_Graphics_Register()
+{
+#define ROW BUILTIN_ROW
+    // [display: display_get_width/0 ... display_mouse_set/2]
+    static const BuiltinRow drawEvent[] = {
+        ROW(draw_enable_drawevent, 1),
+    };
+    Function_AddRows(drawEvent);
+    // [display and window: display_get_windows_vertex_buffer_method/0 ... window_views_mouse_set/2]
+    // [screen_save/1, screen_save_part/5]
+    static const BuiltinRow state[] = {
+        ROW(draw_getpixel, 2),
+        ROW(draw_getpixel_ext, 2),
+        {"draw_set_color", F_draw_set_colour, 1},
+        ROW(draw_set_colour, 1),
+        ROW(draw_set_alpha, 1),
+        {"draw_get_color", F_draw_get_colour, 0},
+        ROW(draw_get_colour, 0),
+        ROW(draw_get_alpha, 0),
+        {"make_color", F_make_colour_rgb, 3},
+        {"make_colour", F_make_colour_rgb, 3},
+        {"make_color_rgb", F_make_colour_rgb, 3},
+        ROW(make_colour_rgb, 3),
+        {"make_color_hsv", F_make_colour_hsv, 3},
+        ROW(make_colour_hsv, 3),
+        {"color_get_red", F_colour_get_red, 1},
+        ROW(colour_get_red, 1),
+        {"color_get_green", F_colour_get_green, 1},
+        ROW(colour_get_green, 1),
+        {"color_get_blue", F_colour_get_blue, 1},
+        ROW(colour_get_blue, 1),
+        {"color_get_hue", F_colour_get_hue, 1},
+        ROW(colour_get_hue, 1),
+        {"color_get_saturation", F_colour_get_saturation, 1},
+        ROW(colour_get_saturation, 1),
+        {"color_get_value", F_colour_get_value, 1},
+        ROW(colour_get_value, 1),
+        {"merge_color", F_merge_colour, 3},
+        ROW(merge_colour, 3),
+        ROW(draw_set_blend_mode, 1),
+        ROW(draw_set_blend_mode_ext, 2),
+        {"draw_set_color_write_enable", F_draw_set_colour_write_enable, 4},
+        ROW(draw_set_colour_write_enable, 4),
+        ROW(draw_set_alpha_test, 1),
+        ROW(draw_set_alpha_test_ref_value, 1),
+        ROW(draw_get_alpha_test, 0),
+        ROW(draw_get_alpha_test_ref_value, 0),
+        ROW(draw_clear, 1),
+        ROW(draw_clear_alpha, 2),
+        ROW(draw_point, 2),
+        ROW(draw_line, 4),
+        ROW(draw_line_width, 5),
+        ROW(draw_rectangle, 5),
+        ROW(draw_roundrect, 5),
+        ROW(draw_roundrect_ext, 5),
+        ROW(draw_triangle, 7),
+        ROW(draw_circle, 4),
+        ROW(draw_ellipse, 5),
+        ROW(draw_arrow, 5),
+        ROW(draw_button, 5),
+        ROW(draw_healthbar, 11),
+        ROW(draw_path, 4),
+        {"draw_point_color", F_draw_point_colour, 3},
+        ROW(draw_point_colour, 3),
+        {"draw_line_color", F_draw_line_colour, 6},
+        ROW(draw_line_colour, 6),
+        {"draw_line_width_color", F_draw_line_width_colour, 7},
+        ROW(draw_line_width_colour, 7),
+        {"draw_rectangle_color", F_draw_rectangle_colour, 9},
+        ROW(draw_rectangle_colour, 9),
+        {"draw_roundrect_color", F_draw_roundrect_colour, 7},
+        ROW(draw_roundrect_colour, 7),
+        {"draw_roundrect_color_ext", F_draw_roundrect_colour_ext, 7},
+        ROW(draw_roundrect_colour_ext, 7),
+        {"draw_triangle_color", F_draw_triangle_colour, 10},
+        ROW(draw_triangle_colour, 10),
+        {"draw_circle_color", F_draw_circle_colour, 6},
+        ROW(draw_circle_colour, 6),
+        {"draw_ellipse_color", F_draw_ellipse_colour, 7},
+        ROW(draw_ellipse_colour, 7),
+        ROW(draw_get_circle_precision, 0),
+        ROW(draw_set_circle_precision, 1),
+        ROW(draw_primitive_begin, 1),
+        ROW(draw_primitive_begin_texture, 2),
+        ROW(draw_primitive_end, 0),
+        ROW(draw_vertex, 2),
+        {"draw_vertex_color", F_draw_vertex_colour, 4},
+        ROW(draw_vertex_colour, 4),
+        ROW(draw_vertex_texture, 4),
+        {"draw_vertex_texture_color", F_draw_vertex_texture_colour, 6},
+        ROW(draw_vertex_texture_colour, 6),
+    };
+    Function_AddRows(state);
+    // [sprites: sprite_get_uvs/2]
+    // [backgrounds: background_get_uvs/2]
+    // [fonts: font_get_uvs/2]
+    // [sprites: sprite_get_texture/2]
+    // [backgrounds: background_get_texture/1]
+    // [fonts: font_get_texture/1]
+    // [textures: texture_exists/1 ... texture_get_uvs/1]
+    // [text: draw_get_font/0 ... draw_text_ext_transformed_colour/13]
+    // [vector shapes: collision_shape/9]
+    // [sprites: draw_self/0, draw_sprite/4]
+    // [vector shapes: draw_shape/11, draw_shape_string/10]
+    // [sprites: draw_sprite_ext/9 ... draw_sprite_tiled_ext/8]
+    // [backgrounds: draw_background/3 ... draw_background_tiled_ext/7]
+    static const BuiltinRow cornerIds[] = {
+        ROW(shader_enable_corner_id, 1),
+    };
+    Function_AddRows(cornerIds);
+    // [tiles: tile_get_x/1 ... tile_layer_depth/2]
+    // [surfaces: surface_create/2 ... surface_copy_part/8]
+    // [skeletons: skeleton_animation_set/1 ... draw_skeleton_collision/9]
+    static const BuiltinRow skeletonBlend[] = {
+        ROW(draw_enable_skeleton_blendmodes, 1),
+        ROW(draw_get_enable_skeleton_blendmodes, 0),
+    };
+    Function_AddRows(skeletonBlend);
+    // [skeletons: skeleton_animation_list/2 ... skeleton_find_slot/3]
+    static const BuiltinRow swf[] = {
+        ROW(draw_enable_swf_aa, 1),
+        ROW(draw_set_swf_aa_level, 1),
+        ROW(draw_get_swf_aa_level, 0),
+    };
+    Function_AddRows(swf);
+#undef ROW
+}

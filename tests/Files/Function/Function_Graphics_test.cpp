@@ -1,0 +1,219 @@
+// The draw-state and colour built-ins through the built-in table: alpha quantisation, boolean
+// against real outline arguments, colour arithmetic, the switches and the two spellings.
+#include "Files/Function/Function_Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+class GraphicsBuiltins : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GR_Primitives_Reset();
+        GR_InitPrimitives();
+        Function_Graphics_ResetSwitches();
+        Function_Graphics_Register();
+    }
+    void TearDown() override
+    {
+        Function_Clear();
+        GR_Primitives_Reset();
+        Function_Graphics_ResetSwitches();
+        RendererTest::TearDown();
+    }
+
+    ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args) pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result;
+    }
+    double CallReal(const char* name, std::vector<ScriptValue> args = {})
+    {
+        ScriptValue r = Call(name, std::move(args));
+        EXPECT_TRUE(r.Is(ValueKind::Real)) << name;
+        return r.real;
+    }
+    std::vector<gfx::GfxPrimitive> DrawnKinds()
+    {
+        GR_Batch_Flush();
+        std::vector<gfx::GfxPrimitive> kinds;
+        for (const RecordedDraw& d : device.draws) kinds.push_back(d.primitive);
+        device.draws.clear();
+        return kinds;
+    }
+};
+
+TEST_F(GraphicsBuiltins, AlphaReadsBackQuantisedAndClamped)
+{
+    struct Case
+    {
+        double set, read;
+        uint32_t topByte;
+    };
+    const Case cases[] = {{0.5, 127.0 / 255.0, 0x7F}, {2, 1, 0xFF}, {-1, 0, 0}, {1.5, 1, 0xFF}, {0.25, 63.0 / 255.0, 0x3F}};
+    Call("draw_set_colour", {Real(0x123456)});
+    for (const Case& c : cases)
+    {
+        Call("draw_set_alpha", {Real(c.set)});
+        EXPECT_DOUBLE_EQ(CallReal("draw_get_alpha"), c.read) << c.set;
+        EXPECT_EQ(GR_GetDrawColour(), (c.topByte << 24) | 0x123456u) << c.set;
+        EXPECT_EQ(CallReal("draw_get_colour"), 0x123456) << c.set;
+    }
+    // The colour keeps the alpha, and the alpha reaches the shapes' vertices.
+    Call("draw_set_alpha", {Real(0.5)});
+    Call("draw_set_color", {Real(0xFF0000FF)});
+    EXPECT_EQ(GR_GetDrawColour(), 0x7F0000FFu);
+    Call("draw_point", {Real(0), Real(0)});
+    GR_Batch_Flush();
+    ASSERT_EQ(device.draws.size(), 1u);
+    GR_VertexColour v;
+    std::memcpy(&v, device.draws[0].vertices.data(), sizeof v);
+    EXPECT_EQ(v.colour, 0x7F0000FFu);
+}
+
+TEST_F(GraphicsBuiltins, OutlineIsABooleanForRectanglesButARealForTrianglesAndRoundRects)
+{
+    Call("draw_rectangle", {Real(0), Real(0), Real(10), Real(10), Real(0.3)});
+    EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::TriangleList});
+    Call("draw_triangle", {Real(0), Real(0), Real(10), Real(0), Real(0), Real(10), Real(0.3)});
+    EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::LineStrip});
+    Call("draw_roundrect_ext", {Real(0), Real(0), Real(10), Real(10), Real(4), Real(4), Real(0.3)});
+    EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::LineStrip});
+    Call("draw_triangle", {Real(0), Real(0), Real(10), Real(0), Real(0), Real(10), Real(0)});
+    EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::TriangleList});
+}
+
+TEST_F(GraphicsBuiltins, ColourArithmetic)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> args;
+        double result;
+    };
+    const Case cases[] = {
+        {"make_colour_rgb", {255, 0, 0}, 255},
+        {"make_colour_rgb", {0, 0, 255}, 16711680},
+        {"make_colour_rgb", {256, 0, 0}, 256}, // no masking
+        {"make_color", {0, 1, 0}, 256},
+        {"make_colour_rgb", {0, 0, 256}, 16777216},
+        {"make_colour_hsv", {0, 0, 255}, 16777215},
+        {"make_colour_hsv", {255, 255, 255}, 255}, // hue 255 is 360, read as 0
+        {"make_color_hsv", {-40, 999, 300}, 255},  // parts clamped to 0..255
+        {"merge_colour", {0, 255, 0.5}, 128},      // 127.5 rounds to the even 128
+        {"merge_color", {0x0000FF, 0xFF0000, 0}, 0x0000FF},
+        {"colour_get_hue", {0x00FF00}, 85},
+        {"colour_get_hue", {0x0000FF}, 0},
+        {"colour_get_saturation", {0x808080}, 0},
+        {"color_get_value", {0x00FF00}, 255},
+        {"colour_get_red", {0x123456}, 0x56},
+        {"colour_get_green", {0x123456}, 0x34},
+        {"colour_get_blue", {0x123456}, 0x12},
+        {"color_get_blue", {-1}, 255},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args) args.push_back(Real(a));
+        EXPECT_DOUBLE_EQ(CallReal(c.name, args), c.result) << c.name << " " << c.args[0];
+    }
+    // The same functions as compiled code calls them.
+    EXPECT_EQ(Colour_MakeFromRGB(256, 0, 0), 256);
+    EXPECT_EQ(Colour_MakeFromRGB(0x56, 0x34, 0x12), 0x123456);
+    EXPECT_EQ(Colour_GetRed(0x123456), 0x56);
+    EXPECT_EQ(Colour_GetGreen(0x123456), 0x34);
+    EXPECT_EQ(Colour_GetBlue(static_cast<int32_t>(0xFF123456u)), 0x12);
+}
+
+TEST_F(GraphicsBuiltins, BlendAlphaTestAndWriteMaskReachTheRenderStates)
+{
+    Call("draw_set_blend_mode", {Real(1)});
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_DESTBLEND), 2);
+    Call("draw_set_blend_mode_ext", {Real(3), Real(9)});
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_SRCBLEND), 3);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_DESTBLEND), 9);
+    Call("draw_set_alpha_test", {Real(1)});
+    EXPECT_EQ(CallReal("draw_get_alpha_test"), 1.0);
+    Call("draw_set_alpha_test_ref_value", {Real(-1)});
+    EXPECT_EQ(CallReal("draw_get_alpha_test_ref_value"), 4294967295.0); // read as unsigned
+    Call("draw_set_colour_write_enable", {Real(1), Real(0), Real(1), Real(0)});
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 5);
+}
+
+TEST_F(GraphicsBuiltins, SwitchesAndTheirResults)
+{
+    Call("shader_enable_corner_id", {Real(1)});
+    EXPECT_TRUE(GR_Quad_GetCornerIds());
+    EXPECT_EQ(CallReal("draw_enable_skeleton_blendmodes", {Real(1)}), -1.0);
+    EXPECT_EQ(CallReal("draw_get_enable_skeleton_blendmodes"), 1.0);
+    Call("draw_enable_swf_aa", {Real(1)});
+    EXPECT_TRUE(SwfAntiAliasSwitch);
+    const double levels[][2] = {{0.25, 0.25}, {3, 1}, {-2, 0}};
+    for (const auto& l : levels)
+    {
+        Call("draw_set_swf_aa_level", {Real(l[0])});
+        EXPECT_EQ(CallReal("draw_get_swf_aa_level"), l[1]);
+    }
+    Function_Graphics_ResetSwitches();
+    EXPECT_FALSE(GR_Quad_GetCornerIds());
+    EXPECT_EQ(CallReal("draw_get_swf_aa_level"), 1.0);
+}
+
+TEST_F(GraphicsBuiltins, EveryColourNameHasItsColorSpellingOnTheSameFunction)
+{
+    const char* const pairs[][2] = {
+        {"draw_set_colour", "draw_set_color"},
+        {"draw_get_colour", "draw_get_color"},
+        {"make_colour_rgb", "make_color_rgb"},
+        {"make_colour_rgb", "make_colour"},
+        {"make_colour_hsv", "make_color_hsv"},
+        {"colour_get_saturation", "color_get_saturation"},
+        {"merge_colour", "merge_color"},
+        {"draw_set_colour_write_enable", "draw_set_color_write_enable"},
+        {"draw_point_colour", "draw_point_color"},
+        {"draw_line_width_colour", "draw_line_width_color"},
+        {"draw_rectangle_colour", "draw_rectangle_color"},
+        {"draw_roundrect_colour_ext", "draw_roundrect_color_ext"},
+        {"draw_triangle_colour", "draw_triangle_color"},
+        {"draw_circle_colour", "draw_circle_color"},
+        {"draw_ellipse_colour", "draw_ellipse_color"},
+        {"draw_vertex_texture_colour", "draw_vertex_texture_color"},
+    };
+    for (const auto& p : pairs)
+    {
+        int32_t a = -1, b = -1;
+        ASSERT_TRUE(Function_Find(p[0], &a)) << p[0];
+        ASSERT_TRUE(Function_Find(p[1], &b)) << p[1];
+        BuiltinFunctionEntry *ea = nullptr, *eb = nullptr;
+        BuiltinFunction fa = nullptr, fb = nullptr;
+        int32_t na = 0, nb = 0;
+        Function_GetEntry(a, &ea, &fa, &na);
+        Function_GetEntry(b, &eb, &fb, &nb);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(fa, fb) << p[1];
+        EXPECT_EQ(na, nb) << p[1];
+    }
+}
+} // namespace

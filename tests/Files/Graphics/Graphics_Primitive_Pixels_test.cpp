@@ -1,0 +1,111 @@
+// Shapes drawn offscreen on the OpenGL device and read back with the pixel built-ins: the
+// edges a filled and an outlined rectangle cover, the draw alpha, and the alpha byte the
+// extended read keeps.
+#include "Files/Graphics/Graphics_Primitive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "host/gfx/gfx_device.h"
+#include "host/window/window.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+gfx::GfxDevice* MakeGL() { return gfx::CreateGLDevice(); }
+
+class PrimitivePixels : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TestDisplay_Reset();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+        video = true;
+        GR_Display_SetDeviceFactory(MakeGL);
+        GR_Display_InstallHooks();
+        GR_D3D_InstallTextureHooks();
+        if (!GR_D3D_Init(nullptr, 32, 32, 0)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+        ASSERT_TRUE(Start_Frame());
+        GR_Primitives_Reset();
+        GR_InitPrimitives();
+        Function_Graphics_Register();
+    }
+    void TearDown() override
+    {
+        Function_Clear();
+        GR_Primitives_Reset();
+        GR_D3D_End();
+        TestDisplay_Reset();
+        if (video) hostwin::VideoQuit();
+    }
+
+    double Call(const char* name, std::vector<ScriptValue> args = {})
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args) pointers.push_back(&a);
+        ScriptValue result;
+        ScriptValue_SetReal(&result, -1.0);
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result.real;
+    }
+    double Pixel(int x, int y) { return Call("draw_getpixel", {Real(x), Real(y)}); }
+
+    bool video = false;
+};
+
+TEST_F(PrimitivePixels, FilledRectangleCoversBothEdgePixelsAndOutlineOnlyItsBorder)
+{
+    Call("draw_clear", {Real(0x000000)});
+    Call("draw_set_colour", {Real(0x0000FF)});
+    Call("draw_rectangle", {Real(2), Real(2), Real(6), Real(6), Real(0)});
+    Call("draw_set_colour", {Real(0x00FF00)});
+    Call("draw_rectangle", {Real(10), Real(10), Real(20), Real(20), Real(1)});
+
+    struct Case
+    {
+        int x, y;
+        double colour;
+    };
+    const Case cases[] = {
+        {2, 2, 0x0000FF},   {6, 6, 0x0000FF},   {4, 4, 0x0000FF}, {1, 2, 0}, {7, 6, 0}, {6, 7, 0},
+        {10, 10, 0x00FF00}, {20, 20, 0x00FF00}, {15, 10, 0x00FF00}, {20, 15, 0x00FF00},
+        {15, 15, 0},        {21, 15, 0},        {9, 15, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+TEST_F(PrimitivePixels, DrawAlphaBlendsAndTheExtendedReadKeepsTheAlphaByte)
+{
+    Call("draw_clear_alpha", {Real(0xFF0000), Real(0.5)});
+    EXPECT_EQ(Pixel(1, 1), 0xFF0000);
+    EXPECT_EQ(Call("draw_getpixel_ext", {Real(1), Real(1)}), 0x7FFF0000);
+
+    Call("draw_clear", {Real(0x000000)});
+    EXPECT_EQ(Call("draw_getpixel_ext", {Real(1), Real(1)}), 4278190080.0); // 0xFF000000, unsigned
+    Call("draw_set_colour", {Real(0xFFFFFF)});
+    Call("draw_set_alpha", {Real(0.5)});
+    Call("draw_point", {Real(3), Real(3)});
+    const double blended = Pixel(3, 3);
+    // Half of white over black: each channel 127 or 128.
+    for (int shift : {0, 8, 16})
+    {
+        const int channel = (static_cast<int>(blended) >> shift) & 0xFF;
+        EXPECT_NEAR(channel, 127.5, 1.0) << shift;
+    }
+}
+} // namespace

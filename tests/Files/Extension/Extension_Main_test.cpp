@@ -195,3 +195,29 @@ TEST_F(Extensions, DamagedChunksAreRefusedByName)
         EXPECT_EQ(Extension_PackageCount(), 0) << c.what;
     }
 }
+
+// Game start runs the initialisation before the first room; a game whose extensions cannot
+// start gets no room.
+TEST_F(Extensions, GameStartRunsTheInitialisationBeforeTheFirstRoom)
+{
+    for (const char* initialise : {"shop_init", "no_such_init"})
+    {
+        RuntimeErrorTrap trap;
+        GameDataDescription d = Describe(initialise);
+        d.general.roomOrder = {0};
+        GDRoom room;
+        room.name = "r0";
+        d.rooms = {room};
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        ASSERT_TRUE(PrepareResources());
+        StartGame();
+        const bool started = std::string(initialise) == "shop_init";
+        EXPECT_EQ(CurrentRoom != nullptr, started) << initialise;
+        if (started)
+            EXPECT_EQ(Calls(), 100);
+        else
+            EXPECT_EQ(trap.LastReport(), "Could not locate initialization function no_such_init");
+        EndGame();
+        DLL_Reset();
+    }
+}

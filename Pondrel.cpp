@@ -30,11 +30,11 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Support.h"
-#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -279,6 +279,7 @@ bool Runner_InitSubsystems()
 
     // The services the engine's modules offer each other.
     GR_Display_InstallHooks();
+    GR_Texture_InstallHooks(); // texture pages of the game data and their PNG decoding
     GR_DisplayServices display = GR_Display_Services();
     display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
     display.overlayFrameEnd = DebugOverlay_EndFrame;
@@ -288,7 +289,6 @@ bool Runner_InitSubsystems()
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     Cameras_InstallHooks();
-    GR_Texture_InstallHooks();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();

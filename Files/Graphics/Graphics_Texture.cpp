@@ -44,9 +44,9 @@ int64_t s_nextHandle = GR_PAGE_ENTRY_HANDLE_BASE;
 // The extra word of each texture page, by texture id.
 std::unordered_map<int32_t, uint32_t> s_extra;
 
-// Tiles of one direction of a tiled page entry are capped (a tiny scale over a large view
-// would otherwise write without end).
-constexpr int64_t kMaxTilesPerDirection = 1 << 16;
+// Tiles per direction of both tilers are capped: a tiny scale over a large view or region
+// would otherwise write without end.
+constexpr int64_t kMaxTilesPerDirection = 4096;
 
 // The largest page side the PNG decoder decodes (the device's largest texture side).
 constexpr png_uint_32 kLargestPngDimension = 16384;
@@ -404,13 +404,16 @@ bool GR_Texture_DrawTiled(int32_t texture, float xorig, float yorig, float x, fl
     int64_t tw = NearestInt(Trunc(w * xscale)), th = NearestInt(Trunc(h * yscale));
     if (tw <= 0 || th <= 0) return false;
 
-    // The first column and row: the tiling phase of x (y), one tile left of (above) the region.
+    // The first column and row: the tiling phase of x (y), advanced by whole tiles while the
+    // region starts beyond the tile's end.
     auto start = [](float at, int64_t step, bool tiled, float regionStart) {
         int64_t s = NearestInt(at);
         if (!tiled) return s;
         s %= step;
         if (s >= 1) s -= step;
-        while (static_cast<double>(regionStart) > static_cast<double>(s + step)) s += step;
+        double behind = static_cast<double>(regionStart) - static_cast<double>(s + step);
+        if (behind > 0.0)
+            s += static_cast<int64_t>(std::min(std::ceil(behind / static_cast<double>(step)), 4294967296.0)) * step;
         return s;
     };
     int64_t sx0 = start(x, tw, htiled, regionX), sy0 = start(y, th, vtiled, regionY);
@@ -419,9 +422,12 @@ bool GR_Texture_DrawTiled(int32_t texture, float xorig, float yorig, float x, fl
     const uint32_t c = Word(colour, AlphaRounded(alpha));
     const float z = GR_GetDrawDepth();
     const double right = static_cast<double>(regionX) + regionWidth, bottom = static_cast<double>(regionY) + regionHeight;
-    for (int64_t sx = sx0; static_cast<double>(sx) < right; sx += tw)
+    // Columns and rows are capped like the page-entry tiler's.
+    int64_t columns = 0;
+    for (int64_t sx = sx0; static_cast<double>(sx) < right && columns < kMaxTilesPerDirection; sx += tw, ++columns)
     {
-        for (int64_t sy = sy0; static_cast<double>(sy) < bottom; sy += th)
+        int64_t rows = 0;
+        for (int64_t sy = sy0; static_cast<double>(sy) < bottom && rows < kMaxTilesPerDirection; sy += th, ++rows)
         {
             auto* v = static_cast<GR_VertexTextured*>(
                 GR_Batch_Reserve(GR_PRIM_TRIANGLEFAN, t->texture, GR_FORMAT_TEXTURED, 4));

@@ -295,6 +295,18 @@ TEST_F(Quads, TiledTextureCoversTheRegionTileByTile)
 
     EXPECT_FALSE(GR_Texture_DrawTiled(id, 0, 0, 0, 0, 0.05f, 1, true, true, 0, 0, 25, 25, 0xFFFFFF, 1));
     EXPECT_EQ(GR_Batch_Info().count, 0);
+
+    // A region far from x starts at the tile that reaches into it, in the same phase.
+    ASSERT_TRUE(GR_Texture_DrawTiled(id, 0, 0, 3, 0, 1, 1, true, false, 1e6f + 5, 0, 10, 10, 0xFFFFFF, 1));
+    v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[0].x, 1e6f + 3);
+    EXPECT_FLOAT_EQ(v[6].x, 1e6f + 13);
+
+    // One-pixel tiles over a huge region stop at 4096 per direction.
+    int32_t pixel = Texture(1, 1, 2);
+    ASSERT_TRUE(GR_Texture_DrawTiled(pixel, 0, 0, 0, 0, 1, 1, true, false, 0, 0, 1e9f, 1, 0xFFFFFF, 1));
+    EXPECT_EQ(Drawn().size(), 4096u * 6u);
 }
 
 // A tiled page entry fills the view area (plus a tile each side) in one batch; under a camera

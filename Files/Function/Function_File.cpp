@@ -17,6 +17,7 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
+#include "PondrelM.h"
 #include "host/os/os_files.h"
 
 #define FILE_BUILTIN(name)                                                                                   \
@@ -205,8 +206,17 @@ FILE_BUILTIN(directory_destroy)
 {
     UNUSED_CALL_ARGS;
     (void)result;
+    // A name that maps onto the save area itself ("", ".") is refused: every save would go
+    // with it.
     std::string path = Mapped(LoadSave_MapToSave, Arg_GetString(args, 0), SHORT_PATH_SIZE);
-    if (!path.empty()) DeleteDirectoryTree(path.c_str());
+    auto folder = [](const std::string& p)
+    {
+        std::string full = OS_FullPath(p.c_str());
+        while (full.size() > 1 && full.back() == '/')
+            full.pop_back();
+        return full;
+    };
+    if (!path.empty() && folder(path) != folder(GetSavePrePend())) DeleteDirectoryTree(path.c_str());
 }
 
 FILE_BUILTIN(file_attributes)

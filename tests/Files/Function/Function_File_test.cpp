@@ -372,6 +372,9 @@ TEST_F(FileBuiltins, GameFolderFilesAreReadButNeverChanged)
     EXPECT_EQ(Number("directory_create", {Str("deep/er")}), 1.0);
     EXPECT_EQ(Number("directory_exists", {Str("deep/er")}), 1.0);
     TempFolder::Write(Save("deep/er/f.txt"), "f");
+    Call("directory_destroy", {Str("")}); // never the whole save area
+    Call("directory_destroy", {Str("./")});
+    EXPECT_TRUE(TempFolder::Exists(Save("deep/er/f.txt")));
     Call("directory_destroy", {Str("deep")});
     EXPECT_EQ(Number("directory_exists", {Str("deep")}), 0.0);
     EXPECT_FALSE(trap.Reported());

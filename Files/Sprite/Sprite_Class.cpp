@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Files/Animation/Animation_Skeleton.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -59,9 +60,13 @@ CSprite::~CSprite()
 
 void CSprite::FreePageEntries()
 {
+    // An owned entry's handle number (held by scripts) names nothing once the entry is gone.
     if (pageEntriesOwned && pageEntries)
         for (int32_t i = 0; i < ownedPageEntryCount; ++i)
+        {
+            GR_PageEntry_ReleaseHandle(pageEntries[i]);
             delete pageEntries[i];
+        }
     MemoryManager::Free(pageEntries);
     pageEntries = nullptr;
     pageEntriesOwned = false;

@@ -32,6 +32,7 @@
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -292,6 +293,7 @@ bool Runner_InitSubsystems()
     Cameras_InstallHooks();
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     Function_Graphics_ResetSwitches();
+    GR_Texture_InstallHooks();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();

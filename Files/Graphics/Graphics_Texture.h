@@ -79,7 +79,7 @@ int64_t GR_PageEntry_GetHandle(TexturePageEntry* entry);
 TexturePageEntry* GR_PageEntry_FromHandle(int64_t handle);
 // The owner of an entry calls this before freeing it: its number then names nothing.
 void GR_PageEntry_ReleaseHandle(const TexturePageEntry* entry);
-// Every handle forgotten.
+// Every handle forgotten (numbers already given out stay unused).
 void GR_PageEntry_ResetHandles();
 
 // The script value of what a sprite frame, font or background draws with: the entry's

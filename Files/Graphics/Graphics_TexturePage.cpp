@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Runner_Reader.h"
 
 namespace
@@ -42,5 +43,7 @@ void TexturePage_RefreshGameDataEntries(const GameDataReader& image)
 
 void TexturePage_ResetGameDataEntries()
 {
+    for (auto& [offset, entry] : s_entries)
+        GR_PageEntry_ReleaseHandle(entry.get());
     s_entries.clear();
 }

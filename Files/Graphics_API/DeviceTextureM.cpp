@@ -356,6 +356,11 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
         delete[] decoded;
         return;
     }
+    // A "RAW " block whose pixels do not all lie inside it is not read.
+    if (t->source && IsRaw(t->source, t->sourceSize) &&
+        static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * static_cast<uint64_t>(t->format == 11 ? 2 : 4) >
+            static_cast<uint64_t>(t->sourceSize) - 16)
+        return;
 
     // 3. Format and resources record.
     GfxFormat format = FormatOf(t->format);

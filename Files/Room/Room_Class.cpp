@@ -10,6 +10,7 @@
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -1356,6 +1357,7 @@ void EndGame()
     if (GameHooks.stopAllSounds) GameHooks.stopAllSounds();
     if (GameHooks.resetDrawState) GameHooks.resetDrawState();
     Cameras_EndGame();
+    GR_Quad_Reset();
     GR_RenderState_SetDefaults();
     CollisionTree_Reset();
     GC_CollectUnreachable(nullptr);

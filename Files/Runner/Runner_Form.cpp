@@ -707,8 +707,11 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
             GameData_Damaged("texture page %u lies outside the game data", i);
             return false;
         }
+        // The page's image may run to the end of the game data, never beyond it.
+        uint64_t left = image.size - dataOffset;
+        uint32_t blockSize = left > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
         int32_t id = GameDataServices.createTexturePage
-                         ? GameDataServices.createTexturePage(image.base + dataOffset, size, (flags & 1) != 0)
+                         ? GameDataServices.createTexturePage(image.base + dataOffset, blockSize, (flags & 1) != 0)
                          : s_textureStandIn++;
         TextureIds[i] = id;
         if (threeWords && extra != 0 && GameDataServices.setTextureExtra) GameDataServices.setTextureExtra(id, extra);
@@ -751,7 +754,6 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
     TexturePage_RefreshGameDataEntries(image);
     s_texturePagesRead = true;
     if (TextureGroup_Count() > 0) TextureGroup_RemapTextures(TextureIds, TextureIdCount);
-    if (GameDataServices.textureGroupsFinish) GameDataServices.textureGroupsFinish();
     return true;
 }
 

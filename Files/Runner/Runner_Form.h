@@ -127,14 +127,12 @@ void GameData_Release();
 // module installs it.
 struct GameDataHooks
 {
-    // Creates a texture page from a "TXTR" record's data; returns its id (stand-in: a
-    // count from 0).
+    // Creates a texture page from a "TXTR" record's data, bounded by the game data left after
+    // its start; returns its id (stand-in: a count from 0).
     int32_t (*createTexturePage)(const uint8_t* data, uint32_t size, bool flag) = nullptr;
     // Records a version-2 record's extra word on a created texture.
     void (*setTextureExtra)(int32_t id, uint32_t extra) = nullptr;
     // Creates the graphics device for the main window (stand-in: succeeds).
     bool (*createDevice)(uint32_t width, uint32_t height, uint32_t flags) = nullptr;
-    // The texture groups' set-up.
-    void (*textureGroupsFinish)() = nullptr;
 };
 extern GameDataHooks GameDataServices;

@@ -8,6 +8,9 @@
 // inverse source alpha), present nothing and read one pixel back, which waits for the frame.
 // As in the batch benchmark, the software rasterizer runs in the drawing thread unless the
 // caller sets LP_NUM_THREADS, and the drawing thread's processor time is compared.
+//
+// Recorded (bench/compare --filter sprites, 3 repetitions, shared machine): ours/sdl = 1.03.
+// Filling the rotated quads takes nearly all of either side's frame; writing them is a small part.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Sprite.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -579,18 +580,33 @@ void Function_Graphics_Register()
         ROW(draw_vertex_texture_colour, 6),
     };
     Function_AddRows(state);
-    // [sprites: sprite_get_uvs/2]
+    static const BuiltinRow spriteUvs[] = {
+        ROW(sprite_get_uvs, 2),
+    };
+    Function_AddRows(spriteUvs);
     // [backgrounds: background_get_uvs/2]
     // [fonts: font_get_uvs/2]
-    // [sprites: sprite_get_texture/2]
+    static const BuiltinRow spriteTexture[] = {
+        ROW(sprite_get_texture, 2),
+    };
+    Function_AddRows(spriteTexture);
     // [backgrounds: background_get_texture/1]
     // [fonts: font_get_texture/1]
     // [textures: texture_exists/1 ... texture_get_uvs/1]
     // [text: draw_get_font/0 ... draw_text_ext_transformed_colour/13]
     // [vector shapes: collision_shape/9]
-    // [sprites: draw_self/0, draw_sprite/4]
+    static const BuiltinRow spriteSimple[] = {
+        ROW(draw_self, 0),
+        ROW(draw_sprite, 4),
+    };
+    Function_AddRows(spriteSimple);
     // [vector shapes: draw_shape/11, draw_shape_string/10]
-    // [sprites: draw_sprite_ext/9 ... draw_sprite_tiled_ext/8]
+    static const BuiltinRow spriteDraws[] = {
+        ROW(draw_sprite_ext, 9),           ROW(draw_sprite_pos, 11),       ROW(draw_sprite_stretched, 6),
+        ROW(draw_sprite_stretched_ext, 8), ROW(draw_sprite_part, 8),       ROW(draw_sprite_part_ext, 12),
+        ROW(draw_sprite_general, 16),      ROW(draw_sprite_tiled, 4),      ROW(draw_sprite_tiled_ext, 8),
+    };
+    Function_AddRows(spriteDraws);
     // [backgrounds: draw_background/3 ... draw_background_tiled_ext/7]
     static const BuiltinRow cornerIds[] = {
         ROW(shader_enable_corner_id, 1),

@@ -13,6 +13,7 @@
 #include "Platform/MemoryManager.h"
 
 int32_t CurrentEventType = 0;
+CInstance* Instance_DrawingSelf = nullptr;
 int32_t CurrentEventSubtype = 0;
 int32_t CurrentEventObject = -1;
 int32_t CurrentEventAction = 0;
@@ -280,4 +281,5 @@ void Object_ResetEventGlobals()
     CurrentEventSubtype = 0;
     CurrentEventObject = -1;
     CurrentEventAction = 0;
+    Instance_DrawingSelf = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CObjectPN;
+class CInstance;
 
 // The running event: type (-2 room creation code, -1 shader compilation, 100000 a
 // timeline moment, else an event type), number (subtype or moment), owner object
@@ -12,6 +13,8 @@ extern int32_t CurrentEventType;
 extern int32_t CurrentEventSubtype;
 extern int32_t CurrentEventObject;
 extern int32_t CurrentEventAction;
+// The instance whose drawing is running (its draw event, or a sprite drawn for it), else null.
+extern CInstance* Instance_DrawingSelf;
 
 constexpr int32_t EVENT_TYPE_ROOM_CREATION = -2;
 constexpr int32_t EVENT_TYPE_SHADER = -1;

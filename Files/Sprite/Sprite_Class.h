@@ -10,6 +10,7 @@ struct GameDataReader;
 class CSkeletonSprite;
 class CBitmap32;
 class CSprite;
+class CInstance;
 
 enum SpriteKind : int32_t
 {
@@ -48,6 +49,17 @@ struct SpriteServices
     bool (*vectorBounds)(const CSprite* sprite, int32_t frame, int32_t box[4]) = nullptr; // frame -1: all
     // Builds the skeleton data from the block at `at`; *valid false when it is not usable.
     CSkeletonSprite* (*loadSkeleton)(const GameDataReader& image, uint64_t at, bool* valid) = nullptr;
+    // Drawing of vector and skeleton sprites (angle in degrees, colour r + g*256 + b*65536);
+    // null draws nothing.
+    void (*drawVector)(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale,
+                       float yscale, float angle, int32_t colour, float alpha) = nullptr;
+    void (*drawVectorTiled)(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                            bool htiled, bool vtiled, float areaLeft, float areaTop, float areaWidth,
+                            float areaHeight, int32_t colour, float alpha) = nullptr;
+    void (*drawSkeleton)(CSprite* sprite, float position, float x, float y, float xscale, float yscale, float angle,
+                         int32_t colour, float alpha) = nullptr;
+    // The animation length in frames of track 0 of the instance's skeleton; 0 when unknown.
+    float (*skeletonAnimationFrames)(CInstance* instance) = nullptr;
 };
 extern SpriteServices SpriteHooks;
 
@@ -91,6 +103,27 @@ class CSprite
     void SetBoundingBox(const int32_t box[4]); // only in manual mode (2)
     void SetBoundingBoxMode(int32_t mode);     // modes above 2 and the current mode are ignored
     void SetPrecise(bool on);
+
+    // Drawing (Sprite_Draw.cpp). Angles in degrees, colours r + g*256 + b*65536, alpha 0..1.
+    // A frame wholly outside the cull rectangle is not drawn by Draw, DrawForInstance, the
+    // simple forms and DrawGeneral; the others never cull.
+    void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, int32_t colour, float alpha);
+    void DrawForInstance(CInstance* instance);
+    // Unscaled, unrotated, white with the current draw alpha.
+    void DrawSimple(int32_t frame, float x, float y);
+    void DrawForInstanceSimple(CInstance* instance);
+    // A part of a frame with corner colours top-left, top-right, bottom-right, bottom-left.
+    void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y,
+                     float xscale, float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                     float alpha);
+    void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, int32_t colour, float alpha);
+    void DrawStretched(int32_t frame, float x, float y, float w, float h, int32_t colour, float alpha);
+    void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                   float areaLeft, float areaTop, float areaWidth, float areaHeight, int32_t colour, float alpha);
+    // Corners top-left, top-right, bottom-right, bottom-left; only sprites with page entries.
+    void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 int32_t colour, float alpha);
 
     int32_t maskCount = 0;
     SpriteMask* masks = nullptr;
@@ -136,3 +169,5 @@ class CSprite
 
 // Called by the shutdown; nothing to do.
 void Sprite_ShutdownHook();
+// A position wrapped into [0, length): p when length <= 0.
+float Sprite_WrapAnimationPosition(float position, float length);

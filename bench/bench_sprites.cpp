@@ -1,0 +1,243 @@
+// Sprite drawing: 10,000 rotated and scaled 32x32 frames of one texture page per frame, drawn
+// by compiled code's Draw_SpriteExt (frame choice, culling, the page-entry quad writer and the
+// vertex batch on the GL device), against the same sprites drawn with SDL2's renderer
+// (SDL_RenderCopyEx), offscreen.
+//
+// Both sides do the same work per frame: clear a 1024x768 RGBA target, draw every sprite from
+// one 64x64 page holding four 32x32 frames (point sampling, blending with source alpha and
+// inverse source alpha), present nothing and read one pixel back, which waits for the frame.
+// As in the batch benchmark, the software rasterizer runs in the drawing thread unless the
+// caller sets LP_NUM_THREADS, and the drawing thread's processor time is compared.
+//
+// Recorded (bench/compare --filter sprites, 3 repetitions, shared machine): ours/sdl = 1.03.
+// Filling the rotated quads takes nearly all of either side's frame; writing them is a small part.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Draw.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Platform/MemoryManager.h"
+#include "host/gfx/gfx_device.h"
+
+namespace
+{
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kSprites = 10000;
+constexpr int kPage = 64; // four 32 x 32 frames
+
+gfx::GfxDevice* s_dev = nullptr;
+gfx::GfxTexture s_texture;
+
+// Where, how large and how turned sprite i is, the same on both sides.
+struct Placement
+{
+    float x, y, scale, angle;
+    int frame;
+};
+Placement Place(int i)
+{
+    return {float(32 + (i * 37) % (kWidth - 64)), float(32 + (i * 53) % (kHeight - 64)),
+            0.5f + float(i % 7) * 0.25f, float((i * 29) % 360), i % 4};
+}
+
+std::vector<uint32_t> PagePixels()
+{
+    std::vector<uint32_t> pixels(kPage * kPage);
+    for (int y = 0; y < kPage; ++y)
+        for (int x = 0; x < kPage; ++x)
+            pixels[size_t(y * kPage + x)] = ((x / 32 + 2 * (y / 32)) & 1) ? 0xFF8040C0u : 0xC040C080u;
+    return pixels;
+}
+
+// A sprite of four 32 x 32 frames on the page, with its origin at its centre: what a sprite
+// made at run time holds (its own page entries).
+int32_t MakeSprite(int32_t page)
+{
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    sprite->width = sprite->height = 32;
+    sprite->xOrigin = sprite->yOrigin = 16;
+    sprite->numb = 4;
+    sprite->pageEntries =
+        static_cast<TexturePageEntry**>(MemoryManager::Alloc(4 * sizeof(TexturePageEntry*), __FILE__, __LINE__, true));
+    for (int16_t f = 0; f < 4; ++f)
+        sprite->pageEntries[f] = new TexturePageEntry{
+            static_cast<int16_t>(32 * (f % 2)), static_cast<int16_t>(32 * (f / 2)), 32, 32, 0, 0, 32, 32, 32, 32,
+            static_cast<int16_t>(page)};
+    sprite->pageEntriesOwned = true;
+    sprite->ownedPageEntryCount = 4;
+    sprite->ComputeCullRadius();
+    return index;
+}
+
+void RunOurs(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<gfx::GfxDevice> dev(gfx::CreateGLDevice());
+    const int32_t levels[] = {gfx::kFeatureLevel_11_0};
+    if (gfx::Failed(dev->CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr)) ||
+        gfx::Failed(dev->CreateSwapChain(nullptr, kWidth, kHeight, false)))
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    s_dev = dev.get();
+    gfx::GfxTexture bb = dev->BackBuffer();
+    dev->SetRenderTargets(&bb, 1, gfx::GfxTexture{});
+    gfx::GfxViewport vp;
+    vp.width = kWidth;
+    vp.height = kHeight;
+    dev->SetViewport(vp);
+    dev->SetScissorRect({0, 0, kWidth, kHeight});
+    std::vector<uint32_t> pixels = PagePixels();
+    gfx::GfxTextureDesc td;
+    td.width = td.height = kPage;
+    dev->CreateTexture(td, pixels.data(), kPage * 4, &s_texture);
+
+    GR_Render_SetDevice(dev.get());
+    g_Display.windowWidth = kWidth;
+    g_Display.windowHeight = kHeight;
+    GR_D3D_SetViewportScissor(0, 0, kWidth, kHeight);
+    GR_Batch_SetTextureBinder([](int stage, DeviceTexture* t) { s_dev->SetTexture(stage, t ? s_texture : gfx::GfxTexture{}); });
+    GR_VertexBuilder_CreateDeviceObjects();
+    GR_RenderState_SetDefaults();
+    GR_SetTextureInterpolation(false);
+    GR_RenderState_ApplyAll();
+    Matrix4 identity, view, projection;
+    Matrix_SetIdentity(identity);
+    Matrix_BuildLookAt(view, {kWidth * 0.5f, kHeight * 0.5f, -16000.0f}, {kWidth * 0.5f, kHeight * 0.5f, 0.0f}, {0, 1, 0});
+    Matrix_BuildOrtho(projection, float(kWidth), -float(kHeight), 1.0f, 32000.0f);
+    GR_SetMatrices(identity.m, view.m, projection.m);
+    // The view the sprites are culled against: the whole target.
+    GR_SetViewArea(0, 0, kWidth, kHeight, 0);
+    GR_InvalidateCullRect();
+
+    const int32_t page = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(&s_texture), kPage, kPage);
+    const int32_t sprite = MakeSprite(page);
+    std::vector<Placement> placements;
+    for (int i = 0; i < kSprites; ++i) placements.push_back(Place(i));
+    uint8_t pixel[4];
+    for (auto _ : state)
+    {
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        for (const Placement& p : placements)
+            Draw_SpriteExt(nullptr, sprite, p.frame, p.x, p.y, p.scale, p.scale, p.angle, 0xFFFFFF, 1.0f);
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
+        dev->ReadTexture(bb, 0, 0, 1, 1, pixel, 4); // waits for the frame
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    Sprite_Release();
+    GR_Texture_ClearTable();
+    GR_Quad_Reset();
+    GR_VertexBuilder_ReleaseDeviceObjects();
+    StateManager_Release();
+    GR_Render_SetDevice(nullptr);
+    GR_VertexBuilder_Reset();
+    dev->ReleaseTexture(s_texture);
+    dev->ReleaseDevice();
+    s_dev = nullptr;
+}
+
+void RunPeerSDL(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    if (renderer == nullptr)
+    {
+        state.SkipWithError("no SDL renderer");
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage);
+    std::vector<uint32_t> pixels = PagePixels();
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kPage * 4);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_BlendMode blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
+                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(texture, blend) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    if (target == nullptr || SDL_SetRenderTarget(renderer, target) != 0)
+    {
+        state.SkipWithError("no SDL render target");
+        if (target) SDL_DestroyTexture(target);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
+    std::vector<Placement> placements;
+    for (int i = 0; i < kSprites; ++i) placements.push_back(Place(i));
+    uint8_t pixel[4];
+    SDL_Rect one{0, 0, 1, 1};
+    for (auto _ : state)
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const Placement& p : placements)
+        {
+            const SDL_Rect source{32 * (p.frame % 2), 32 * (p.frame / 2), 32, 32};
+            const float size = 32.0f * p.scale, half = 16.0f * p.scale;
+            const SDL_FRect destination{p.x - half, p.y - half, size, size};
+            const SDL_FPoint centre{half, half};
+            SDL_RenderCopyExF(renderer, texture, &source, &destination, -p.angle, &centre, SDL_FLIP_NONE);
+        }
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(target);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("LP_NUM_THREADS", "0", 0); // keeps a value the caller set
+    const bool threaded = std::strcmp(getenv("LP_NUM_THREADS"), "0") != 0;
+    const std::string base = "sprites/draw_sprite_ext/" + std::to_string(kSprites);
+    auto* ours = benchmark::RegisterBenchmark((base + "/ours").c_str(), RunOurs);
+    auto* peer = benchmark::RegisterBenchmark((base + "/peer-sdl").c_str(), RunPeerSDL);
+    for (auto* b : {ours, peer})
+    {
+        b->Unit(benchmark::kMicrosecond);
+        if (threaded) b->UseRealTime();
+    }
+    return Bench_Main(argc, argv);
+}

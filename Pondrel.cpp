@@ -27,6 +27,7 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Support.h"
@@ -112,6 +113,7 @@ void RegisterBuiltinGroups()
     if (registered) return;
     registered = true;
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
+    InitPSLFunctions_Add(2, Function_Math_Register);              // "Math.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterEvents);       // "Misc.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterVariables);

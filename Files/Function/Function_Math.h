@@ -9,6 +9,8 @@ class CInstance;
 
 // Adds every built-in of this module to the built-in table, in its fixed order (119 rows).
 void Function_Math_Register();
+// Puts the comparison epsilon back to its start value (0.00001).
+void Function_Math_Reset();
 
 // ---- Direct entry points (plain numbers, no argument values) -------------------------------
 double Math_Abs(double x);

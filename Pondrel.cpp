@@ -26,6 +26,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
@@ -42,6 +43,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Run/Run_Score.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -112,8 +114,10 @@ void RegisterBuiltinGroups()
     static bool registered = false;
     if (registered) return;
     registered = true;
+    InitPSLFunctions_Add(0, HighScore_Register);                  // "HighScore.."
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
     InitPSLFunctions_Add(2, Function_Math_Register);              // "Math.."
+    InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterEvents);       // "Misc.."
     InitPSLFunctions_Add(10, Function_Misc_RegisterVariables);
@@ -275,6 +279,7 @@ bool Runner_InitSubsystems()
     Runner_ResetState(); // the runner's flags and the caption texts
     Variable_BuiltIn_Init();
     Path_Init();
+    HighScore_Reset();
     Mainloop_Reset();
     Run_Command_Reset();
 
@@ -373,6 +378,7 @@ void Runner_Shutdown()
     GC_FreeAllObjects();
     GC_Reset();
     DS_FreeAll();
+    HighScore_Save();
     Constant_Release();
     Function_Clear();
     Room_ReleaseLive();
@@ -387,6 +393,7 @@ void Runner_Shutdown()
     Script_Release();
     Variable_FreeBuiltInTable();
     Font_Release();
+    File_CloseAll();
     TimeLine_Release();
     GameData_Release();
     Code_Variable_Reset();

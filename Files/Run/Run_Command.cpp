@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -13,6 +15,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Instance_Collision.h"
@@ -31,6 +34,9 @@
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "PondrelM.h"
+#include "host/os/os_files.h"
+
+#include <zip.h>
 
 bool DebuggerRestartInProgress = false;
 
@@ -367,12 +373,81 @@ void Instance_Wrap(CInstance* instance, bool horizontal, bool vertical)
     }
 }
 
+namespace
+{
+// Where an entry of an archive goes inside the folder, or "" for a name that would leave it
+// (an absolute name, a drive, a ".." component).
+std::string UnzipTarget(const std::string& folder, const char* entryName)
+{
+    std::string name(entryName ? entryName : "");
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return std::string();
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return std::string();
+        start = end + 1;
+    }
+    std::string target = OS_FullPath((folder + "/" + name).c_str());
+    return OS_PathWithin(target, folder) && target != folder ? target : std::string();
+}
+
+bool UnzipEntry(zip_t* zip, zip_uint64_t index, const std::string& target)
+{
+    zip_file_t* in = zip_fopen_index(zip, index, 0);
+    if (!in) return false;
+    File_CreateParentDirectory(target.c_str());
+    FILE* out = OS_OpenFile(target.c_str(), "wb");
+    bool ok = out != nullptr;
+    char block[16384];
+    while (ok)
+    {
+        zip_int64_t got = zip_fread(in, block, sizeof block);
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        ok = std::fwrite(block, 1, static_cast<size_t>(got), out) == static_cast<size_t>(got);
+    }
+    if (out && std::fclose(out) != 0) ok = false;
+    zip_fclose(in);
+    return ok;
+}
+} // namespace
+
 int32_t Zip_Unzip(const char* archivePath, const char* targetFolder)
 {
-    (void)targetFolder;
-    // The archive reader is not linked yet: every archive reads as one that cannot be opened.
-    DebugConsole->Printf("Unable to open %s for decompression\n", archivePath ? archivePath : "");
-    return 0;
+    int error = 0;
+    zip_t* zip = archivePath && *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
+    if (!zip)
+    {
+        ReleaseConsole->Printf("Unable to open %s for decompression\n", archivePath ? archivePath : "");
+        return 0;
+    }
+    int32_t count = 0;
+    if (targetFolder && *targetFolder)
+    {
+        std::string folder = OS_FullPath(targetFolder);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        zip_int64_t entries = zip_get_num_entries(zip, 0);
+        for (zip_int64_t i = 0; i < entries; ++i)
+        {
+            auto index = static_cast<zip_uint64_t>(i);
+            const char* name = zip_get_name(zip, index, 0);
+            std::string target = UnzipTarget(folder, name);
+            if (target.empty())
+            {
+                DebugConsole->Printf("Unzip: skipping %s, it would leave the folder\n", name ? name : "");
+                continue;
+            }
+            size_t length = std::strlen(name);
+            bool isFolder = length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
+            if (isFolder ? CreateDirectoryTree(target.c_str()) : UnzipEntry(zip, index, target)) ++count;
+        }
+    }
+    zip_discard(zip);
+    return count;
 }
 
 void Run_Command_Reset()

@@ -2,6 +2,7 @@
 #include "host/os/os_files.h"
 
 #include <dirent.h>
+#include <fnmatch.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +137,26 @@ bool OS_ListDirectory(const char* path, OS_DirectoryVisitor visit, void* context
     }
     closedir(dir);
     return complete;
+}
+
+int OS_FileAttributes(const char* path)
+{
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0) return -1;
+    int bits = 0;
+    if (!(st.st_mode & S_IWUSR)) bits |= 1;
+    const char* slash = std::strrchr(path, '/');
+    const char* base = slash ? slash + 1 : path;
+    if (base[0] == '.' && std::strcmp(base, ".") != 0 && std::strcmp(base, "..") != 0) bits |= 2;
+    if (S_ISDIR(st.st_mode)) bits |= 16;
+    return bits;
+}
+
+bool OS_NameMatches(const char* pattern, const char* name)
+{
+    if (!pattern || !name) return false;
+    if (std::strcmp(pattern, "*.*") == 0) pattern = "*";
+    return fnmatch(pattern, name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 FILE* OS_OpenFile(const char* path, const char* mode)

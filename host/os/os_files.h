@@ -31,6 +31,13 @@ bool OS_MakeWritable(const char* path); // adds the owner's write permission
 using OS_DirectoryVisitor = bool (*)(void* context, const char* name, bool isDirectory);
 bool OS_ListDirectory(const char* path, OS_DirectoryVisitor visit, void* context);
 
+// The attribute bits of an entry as the engine counts them: read-only 1 (no write permission
+// for the owner), hidden 2 (the name starts with '.'), folder 16; -1 when it does not exist.
+int OS_FileAttributes(const char* path);
+// Whether a name matches a wildcard pattern ('*', '?'), ignoring ASCII case; "*.*" matches
+// every name, with or without a dot.
+bool OS_NameMatches(const char* pattern, const char* name);
+
 // fopen with the C library's modes; close-on-exec, so no spawned program inherits it.
 // Null for an empty path and for a folder.
 FILE* OS_OpenFile(const char* path, const char* mode);

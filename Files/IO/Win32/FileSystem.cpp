@@ -2,6 +2,7 @@
 // folders over the platform's file layer.
 #include "Files/IO/Win32/FileSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -198,4 +199,68 @@ bool ExecuteShell(const char* file, const char* parameters, const char* folder)
     // A name that begins with '-' would be taken for an option of the opener.
     std::string target = file[0] == '-' ? std::string("./") + file : std::string(file);
     return Spawn({"xdg-open", target}, folder, false);
+}
+
+// ---- File search ---------------------------------------------------------------------------------
+
+void FileFind_AddName(std::vector<std::string>* list, const char* name)
+{
+    if (!list || !name || IsDotEntry(name)) return;
+    for (const std::string& known : *list)
+        if (known == name) return;
+    list->emplace_back(name);
+}
+
+namespace
+{
+struct FindContext
+{
+    std::vector<std::string>* list;
+    std::string folder;
+    const char* pattern;
+    int32_t attributes;
+};
+
+bool FindVisit(void* context, const char* name, bool isDirectory)
+{
+    auto* find = static_cast<FindContext*>(context);
+    if (!OS_NameMatches(find->pattern, name)) return true;
+    int32_t bits = File_GetAttributes((find->folder + "/" + name).c_str());
+    if (isDirectory) bits |= FILE_ATTRIBUTE_FOLDER;
+    bool take;
+    if (bits & FILE_ATTRIBUTE_FOLDER)
+        take = (find->attributes & FILE_ATTRIBUTE_FOLDER) != 0;
+    else
+        take = (find->attributes & ~FILE_ATTRIBUTE_FOLDER) == 0 || (find->attributes & bits) != 0;
+    if (take) FileFind_AddName(find->list, name);
+    return true;
+}
+
+void FindInMask(std::vector<std::string>* list, const char* mask, int32_t attributes)
+{
+    if (!mask || !*mask) return;
+    const char* sep = LastSeparator(mask);
+    if (!sep) return;
+    // Each folder's names are taken in sorted order, whatever order the folder lists them in.
+    std::vector<std::string> found;
+    FindContext context{&found, std::string(mask, static_cast<size_t>(sep - mask)), sep + 1, attributes};
+    if (context.folder.empty()) context.folder = "/";
+    OS_ListDirectory(context.folder.c_str(), FindVisit, &context);
+    std::sort(found.begin(), found.end());
+    for (const std::string& name : found)
+        FileFind_AddName(list, name.c_str());
+}
+} // namespace
+
+void File_FindFiles(std::vector<std::string>* list, const char* saveMask, const char* bundleMask, int32_t attributes)
+{
+    if (!list) return;
+    FindInMask(list, saveMask, attributes);
+    FindInMask(list, bundleMask, attributes);
+}
+
+int32_t File_GetAttributes(const char* path)
+{
+    int bits = OS_FileAttributes(path);
+    return bits < 0 ? 0 : (bits & FILE_ATTRIBUTE_MASK);
 }

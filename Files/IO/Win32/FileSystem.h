@@ -2,6 +2,10 @@
 // tests, folder trees, path splitting, the current and temporary folders.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 // Paths and folders. Texts that a function returns as "new" come from the memory manager.
 
 bool FileExists(const char* path);
@@ -19,6 +23,20 @@ char* GetWorkingDirectory();
 void InitTempDirectory();
 char* GetTempDirectory();
 bool IsDotEntry(const char* name);
+
+// File search. Attribute bits: read-only 1, hidden 2, system 4, folder 16, archive 32.
+constexpr int32_t FILE_ATTRIBUTE_MASK = 55;
+constexpr int32_t FILE_ATTRIBUTE_FOLDER = 16;
+// Appends a copy of the name unless it is "." or ".." or already in the list.
+void FileFind_AddName(std::vector<std::string>* list, const char* name);
+// Fills the list with the names (without their folders) of the entries matching the save-area
+// mask, then the game-folder mask (each mask is a folder and a wildcard name). A folder is
+// taken only when the attributes ask for 16; any other entry when they ask for no bit but
+// 16, or share a bit with the entry's.
+void File_FindFiles(std::vector<std::string>* list, const char* saveMask, const char* bundleMask,
+                    int32_t attributes);
+// The attribute bits of the path (masked with 55), or 0 when it does not exist.
+int32_t File_GetAttributes(const char* path);
 
 // Runs a program with its arguments (split at blanks outside double quotes, never given to
 // a shell) in the folder (null: the current one); with wait set the window stays

@@ -1,0 +1,687 @@
+// Function_File: the text-file, binary-file and legacy-file built-ins and their tables.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_File.h"
+#include "Files/IO/LoadSaveFOpen.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+#include "host/os/os_files.h"
+
+#define FILE_BUILTIN(name)                                                                                   \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define UNUSED_CALL_ARGS (void)self, (void)other, (void)argc
+
+namespace
+{
+constexpr int32_t FILE_SLOTS = 32; // slot 0 is never given out by the openers
+
+// A text file: free (0), open for reading (1) or for writing (2).
+struct TextSlot
+{
+    char* name = nullptr;
+    LoadSaveFile* handle = nullptr;
+    int32_t state = 0;
+};
+TextSlot s_text[FILE_SLOTS];
+
+// A binary file: mode 0 read, 1 write, 2 read and write.
+struct BinarySlot
+{
+    char* name = nullptr; // the resolved path
+    int32_t mode = 0;
+    LoadSaveFile* handle = nullptr;
+    bool inUse = false;
+};
+BinarySlot s_binary[FILE_SLOTS];
+
+// The single legacy file: closed (0), reading (1) or writing (2).
+struct LegacyFile
+{
+    char* name = nullptr;
+    FILE* stream = nullptr;
+    int32_t state = 0;
+};
+LegacyFile s_legacy;
+
+constexpr int32_t LEGACY_LINE = 1024; // 1023 characters and the terminator
+
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+void SetText(ScriptValue* result, const char* text, size_t length)
+{
+    ScriptValue_Release(result);
+    ScriptValue_MakeStringLen(result, text, length);
+}
+
+void Report(const char* text)
+{
+    Error_ReportAction(text, false);
+}
+
+void FreeName(char** name)
+{
+    MemoryManager::Free(*name);
+    *name = nullptr;
+}
+
+std::string Mapped(int (*map)(char*, size_t, const char*), const char* name)
+{
+    char path[LOADSAVE_PATH_SIZE];
+    map(path, sizeof path, name);
+    return path;
+}
+
+// ---- Text files ---------------------------------------------------------------------------------
+
+// The first free text slot, or 0 after the report.
+int32_t FreeTextSlot()
+{
+    for (int32_t i = 1; i < FILE_SLOTS; ++i)
+        if (s_text[i].state == 0) return i;
+    Report("Cannot open another file (maximum exceeded).");
+    return 0;
+}
+
+bool ValidText(int32_t id)
+{
+    return id >= 1 && id < FILE_SLOTS;
+}
+
+// The handle of a text file open for reading, or null after the report.
+LoadSaveFile* TextForReading(const ScriptValue* args)
+{
+    int32_t id = Arg_GetInt32(args, 0);
+    if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return s_text[id].handle;
+    Report("File is not opened for reading.");
+    return nullptr;
+}
+
+LoadSaveFile* TextForWriting(const ScriptValue* args)
+{
+    int32_t id = Arg_GetInt32(args, 0);
+    if (ValidText(id) && s_text[id].state == 2 && s_text[id].handle) return s_text[id].handle;
+    Report("File not opened for writing.");
+    return nullptr;
+}
+
+void CloseTextSlot(TextSlot& slot)
+{
+    FreeName(&slot.name);
+    LoadSave_CloseFile(slot.handle);
+    slot.handle = nullptr;
+    slot.state = 0;
+}
+
+// Opens the path into the slot with the mode; -1 with the line on the release console when
+// the path is empty or does not open.
+int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, int32_t state, const char* shown)
+{
+    LoadSaveFile* handle = path.empty() ? nullptr : LoadSave_OpenFile(path.c_str(), mode);
+    if (!handle)
+    {
+        ReleaseConsole->Printf("ERROR!!! :: Failed to open file: %s\n", path.empty() ? shown : path.c_str());
+        return -1;
+    }
+    s_text[slot].name = Text_Duplicate(path.c_str());
+    s_text[slot].handle = handle;
+    s_text[slot].state = state;
+    return slot;
+}
+
+// A slot is claimed: its old name goes; a slot left with a handle (never the case after a
+// close) is closed first.
+int32_t ClaimTextSlot()
+{
+    int32_t slot = FreeTextSlot();
+    if (slot == 0) return 0;
+    FreeName(&s_text[slot].name);
+    if (s_text[slot].handle) CloseTextSlot(s_text[slot]);
+    return slot;
+}
+
+// The file's bytes from the position to the end (none when the position is past it).
+std::string_view Remaining(const LoadSaveFile* file)
+{
+    int32_t position = LoadSave_Tell(file);
+    int32_t size = LoadSave_Size(file);
+    if (position >= size) return {};
+    return {reinterpret_cast<const char*>(file->buffer->data) + position, static_cast<size_t>(size - position)};
+}
+
+// Reads bytes from the position up to a CR or LF (not taken; the position stays on it) or
+// the end; 255 bytes are passed over.
+std::string ReadTextUpToLineEnd(LoadSaveFile* file)
+{
+    std::string_view rest = Remaining(file);
+    size_t end = rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) end = rest.size();
+    std::string text;
+    text.reserve(end);
+    for (char c : rest.substr(0, end))
+        if (static_cast<unsigned char>(c) != 255) text += c;
+    LoadSave_Seek(file, static_cast<int32_t>(end), 1);
+    return text;
+}
+
+// The bytes up to and including the next LF, or up to the end.
+std::string_view ReadLineWithEnd(LoadSaveFile* file)
+{
+    std::string_view rest = Remaining(file);
+    size_t end = rest.find('\n');
+    end = end == std::string_view::npos ? rest.size() : end + 1;
+    LoadSave_Seek(file, static_cast<int32_t>(end), 1);
+    return rest.substr(0, end);
+}
+
+// ---- Binary files -------------------------------------------------------------------------------
+
+BinarySlot* OpenBinary(int32_t id)
+{
+    if (id < 1 || id >= FILE_SLOTS || !s_binary[id].inUse || !s_binary[id].handle) return nullptr;
+    return &s_binary[id];
+}
+
+BinarySlot* OpenBinaryOrReport(const ScriptValue* args)
+{
+    BinarySlot* slot = OpenBinary(Arg_GetInt32(args, 0));
+    if (!slot) Report("File is not opened.");
+    return slot;
+}
+
+void CloseBinarySlot(BinarySlot& slot)
+{
+    LoadSave_CloseFile(slot.handle);
+    slot.handle = nullptr;
+    FreeName(&slot.name);
+    slot.inUse = false;
+}
+
+// ---- The legacy file ----------------------------------------------------------------------------
+
+void CloseLegacy()
+{
+    if (s_legacy.stream) std::fclose(s_legacy.stream);
+    s_legacy.stream = nullptr;
+    FreeName(&s_legacy.name);
+    s_legacy.state = 0;
+}
+
+// Opens the legacy file on a mapped path; it stays closed when that fails.
+void OpenLegacy(const std::string& path, const char* mode, int32_t state)
+{
+    CloseLegacy();
+    if (path.empty()) return;
+    FILE* f = LoadSave_fopen(path.c_str(), mode);
+    if (!f) return;
+    s_legacy.stream = f;
+    s_legacy.name = Text_Duplicate(path.c_str());
+    s_legacy.state = state;
+}
+
+bool LegacyReading(const char* message)
+{
+    if (s_legacy.state == 1 && s_legacy.stream) return true;
+    Report(message);
+    return false;
+}
+
+bool LegacyWriting()
+{
+    if (s_legacy.state == 2 && s_legacy.stream) return true;
+    Report("File not opened for writing.");
+    return false;
+}
+
+// The legacy file is written into the save area: the name is mapped there (and its folders
+// made); a name the mapping refuses opens nothing.
+std::string LegacyWritePath(const char* name)
+{
+    std::string path = Mapped(LoadSave_MapToSave, name);
+    if (!path.empty()) File_CreateParentDirectory(path.c_str());
+    return path;
+}
+} // namespace
+
+// ---- Text files ---------------------------------------------------------------------------------
+
+FILE_BUILTIN(file_text_open_read)
+{
+    UNUSED_CALL_ARGS;
+    SetReal(result, -1.0);
+    int32_t slot = ClaimTextSlot();
+    if (slot == 0) return;
+    const char* name = Arg_GetString(args, 0);
+    std::string path;
+    if (LoadSave_SaveFileExists(name))
+        path = Mapped(LoadSave_MapToSave, name);
+    else if (LoadSave_BundleFileExists(name))
+        path = Mapped(LoadSave_MapToBundle, name);
+    if (path.empty())
+    {
+        ReleaseConsole->Printf("ERROR!!! :: Failed to open file: %s\n", name);
+        return;
+    }
+    SetReal(result, OpenTextSlot(slot, path, "rt", 1, name));
+}
+
+FILE_BUILTIN(file_text_open_write)
+{
+    UNUSED_CALL_ARGS;
+    SetReal(result, -1.0);
+    int32_t slot = ClaimTextSlot();
+    if (slot == 0) return;
+    const char* name = Arg_GetString(args, 0);
+    std::string path = Mapped(LoadSave_MapToSave, name);
+    if (!path.empty()) File_CreateParentDirectory(path.c_str());
+    SetReal(result, OpenTextSlot(slot, path, "w", 2, name));
+}
+
+FILE_BUILTIN(file_text_open_append)
+{
+    UNUSED_CALL_ARGS;
+    SetReal(result, -1.0);
+    int32_t slot = ClaimTextSlot();
+    if (slot == 0) return;
+    const char* name = Arg_GetString(args, 0);
+    std::string path = Mapped(LoadSave_MapToSave, name);
+    if (!path.empty())
+    {
+        File_CreateParentDirectory(path.c_str());
+        // A file shipped with the game is copied into the save area first; the game's own
+        // copy is never changed.
+        if (!LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name))
+        {
+            int size = 0;
+            if (char* bytes = LoadSave_ReadBundleFile(name, &size))
+            {
+                LoadSave_WriteSaveFile(name, bytes, size);
+                MemoryManager::Free(bytes);
+            }
+        }
+    }
+    SetReal(result, OpenTextSlot(slot, path, "a+", 2, name));
+}
+
+FILE_BUILTIN(file_text_open_from_string)
+{
+    UNUSED_CALL_ARGS;
+    SetReal(result, -1.0);
+    if (!args[0].Is(ValueKind::String))
+    {
+        ReleaseConsole->Printf("ERROR!!! :: wrong type for filename\n");
+        return;
+    }
+    int32_t slot = ClaimTextSlot();
+    if (slot == 0) return;
+    const char* text = ScriptValue_GetStringText(&args[0]);
+    size_t length = text ? std::strlen(text) : 0;
+    if (length > static_cast<size_t>(INT32_MAX - 1)) return;
+    s_text[slot].handle = LoadSave_OpenFromBytes(text, static_cast<int32_t>(length));
+    s_text[slot].name = Text_Duplicate("FileFromString");
+    s_text[slot].state = 1;
+    SetReal(result, slot);
+}
+
+FILE_BUILTIN(file_text_close)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    int32_t id = Arg_GetInt32(args, 0);
+    if (!ValidText(id))
+    {
+        Report("Trying to close text file that has not been opened.");
+        return;
+    }
+    if (s_text[id].state != 0) CloseTextSlot(s_text[id]);
+}
+
+FILE_BUILTIN(file_text_read_string)
+{
+    UNUSED_CALL_ARGS;
+    if (LoadSaveFile* file = TextForReading(args))
+    {
+        std::string text = ReadTextUpToLineEnd(file);
+        SetText(result, text.data(), text.size());
+    }
+}
+
+FILE_BUILTIN(file_text_readln)
+{
+    UNUSED_CALL_ARGS;
+    if (LoadSaveFile* file = TextForReading(args))
+    {
+        std::string_view line = ReadLineWithEnd(file);
+        SetText(result, line.data(), line.size());
+    }
+}
+
+FILE_BUILTIN(file_text_read_real)
+{
+    UNUSED_CALL_ARGS;
+    if (LoadSaveFile* file = TextForReading(args))
+    {
+        double value = 0.0;
+        LoadSave_ReadReal(file, &value);
+        SetReal(result, value);
+    }
+}
+
+FILE_BUILTIN(file_text_eof)
+{
+    UNUSED_CALL_ARGS;
+    if (LoadSaveFile* file = TextForReading(args)) SetReal(result, LoadSave_Eof(file) ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(file_text_eoln)
+{
+    UNUSED_CALL_ARGS;
+    if (LoadSaveFile* file = TextForReading(args)) SetReal(result, LoadSave_Eoln(file) ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(file_text_write_string)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    if (LoadSaveFile* file = TextForWriting(args)) LoadSave_WriteText(file, Arg_GetString(args, 1));
+}
+
+FILE_BUILTIN(file_text_write_real)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    if (LoadSaveFile* file = TextForWriting(args))
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g ", Arg_GetReal(args, 1));
+        LoadSave_WriteText(file, text);
+    }
+}
+
+FILE_BUILTIN(file_text_writeln)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    if (LoadSaveFile* file = TextForWriting(args)) LoadSave_WriteText(file, "\n");
+}
+
+// ---- Binary files -------------------------------------------------------------------------------
+
+FILE_BUILTIN(file_bin_open)
+{
+    UNUSED_CALL_ARGS;
+    SetReal(result, -1.0);
+    int32_t slot = 0;
+    for (int32_t i = 1; i < FILE_SLOTS && slot == 0; ++i)
+        if (!s_binary[i].inUse) slot = i;
+    if (slot == 0)
+    {
+        Report("Cannot open another file (maximum exceeded).");
+        return;
+    }
+    BinarySlot& b = s_binary[slot];
+    if (b.handle) LoadSave_CloseFile(b.handle);
+    b.handle = nullptr;
+    FreeName(&b.name);
+
+    const char* name = Arg_GetString(args, 0);
+    int32_t mode = Arg_GetInt32(args, 1);
+    std::string path;
+    if (LoadSave_SaveFileExists(name))
+        path = Mapped(LoadSave_MapToSave, name);
+    else if (LoadSave_BundleFileExists(name))
+        path = Mapped(LoadSave_MapToBundle, name);
+    else
+        path = Mapped(LoadSave_MapToSave, name);
+
+    LoadSaveFile* handle = nullptr;
+    if (!path.empty())
+    {
+        if (mode != 0) File_CreateParentDirectory(path.c_str());
+        handle = LoadSave_OpenFile(path.c_str(), mode == 0 ? "rb" : mode == 1 ? "wb" : "rw");
+    }
+    if (!handle)
+    {
+        ReleaseConsole->Printf("Error opening binary file %s\n", name);
+        return;
+    }
+    b.handle = handle;
+    b.name = Text_Duplicate(path.c_str());
+    b.mode = (mode == 0 || mode == 1) ? mode : 2;
+    b.inUse = true;
+    SetReal(result, slot);
+}
+
+FILE_BUILTIN(file_bin_rewrite)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
+    if (!b)
+    {
+        Report("Trying to rewrite unopened file.");
+        return;
+    }
+    LoadSave_CloseFile(b->handle);
+    b->handle = LoadSave_OpenFile(b->name, "wb+");
+    LoadSave_Seek(b->handle, 0, 0);
+    b->mode = 1;
+}
+
+FILE_BUILTIN(file_bin_close)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
+    if (!b)
+    {
+        Report("Trying to close unopened file.");
+        return;
+    }
+    CloseBinarySlot(*b);
+}
+
+FILE_BUILTIN(file_bin_position)
+{
+    UNUSED_CALL_ARGS;
+    if (BinarySlot* b = OpenBinaryOrReport(args)) SetReal(result, LoadSave_Tell(b->handle));
+}
+
+FILE_BUILTIN(file_bin_seek)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    if (BinarySlot* b = OpenBinaryOrReport(args)) LoadSave_Seek(b->handle, Arg_GetInt32(args, 1), 0);
+}
+
+FILE_BUILTIN(file_bin_size)
+{
+    UNUSED_CALL_ARGS;
+    if (BinarySlot* b = OpenBinaryOrReport(args))
+    {
+        int32_t position = LoadSave_Tell(b->handle);
+        int32_t size = LoadSave_Seek(b->handle, 0, 2);
+        LoadSave_Seek(b->handle, position, 0);
+        SetReal(result, size);
+    }
+}
+
+FILE_BUILTIN(file_bin_read_byte)
+{
+    UNUSED_CALL_ARGS;
+    BinarySlot* b = OpenBinaryOrReport(args);
+    if (!b) return;
+    if (b->mode == 1 || LoadSave_Eof(b->handle))
+    {
+        Report("Error reading byte.");
+        SetReal(result, 0.0);
+        return;
+    }
+    SetReal(result, LoadSave_ReadByte(b->handle));
+}
+
+FILE_BUILTIN(file_bin_write_byte)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    BinarySlot* b = OpenBinaryOrReport(args);
+    if (!b || b->mode == 0) return;
+    uint8_t byte = static_cast<uint8_t>(Arg_GetInt32(args, 1) & 0xFF);
+    LoadSave_Write(&byte, 1, 1, b->handle);
+}
+
+// ---- The legacy file ----------------------------------------------------------------------------
+
+FILE_BUILTIN(file_open_read)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    CloseLegacy();
+    const char* name = Arg_GetString(args, 0);
+    std::string path;
+    if (LoadSave_SaveFileExists(name))
+        path = Mapped(LoadSave_MapToSave, name);
+    else if (LoadSave_BundleFileExists(name))
+        path = Mapped(LoadSave_MapToBundle, name);
+    if (!path.empty() && OS_IsFile(path.c_str())) OpenLegacy(path, "r", 1);
+}
+
+FILE_BUILTIN(file_open_write)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    const char* name = Arg_GetString(args, 0);
+    if (!*name)
+    {
+        Report("Error opening file for writing.");
+        return;
+    }
+    OpenLegacy(LegacyWritePath(name), "w+", 2);
+}
+
+FILE_BUILTIN(file_open_append)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    const char* name = Arg_GetString(args, 0);
+    if (!*name)
+    {
+        Report("Error opening file for appending.");
+        return;
+    }
+    OpenLegacy(LegacyWritePath(name), "a+", 2);
+}
+
+FILE_BUILTIN(file_close)
+{
+    UNUSED_CALL_ARGS;
+    (void)result, (void)args;
+    CloseLegacy();
+}
+
+FILE_BUILTIN(file_eof)
+{
+    UNUSED_CALL_ARGS;
+    (void)args;
+    if (!LegacyReading("File is not opened for reading.")) return;
+    SetReal(result, std::feof(s_legacy.stream) ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(file_readln)
+{
+    UNUSED_CALL_ARGS;
+    (void)args;
+    if (!LegacyReading("File not opened for reading.")) return;
+    char line[LEGACY_LINE];
+    if (!std::fgets(line, sizeof line, s_legacy.stream)) line[0] = '\0';
+    SetText(result, line, std::strlen(line));
+}
+
+FILE_BUILTIN(file_read_string)
+{
+    UNUSED_CALL_ARGS;
+    (void)args;
+    if (!LegacyReading("File not opened for reading.")) return;
+    std::string text;
+    while (text.size() < LEGACY_LINE - 1)
+    {
+        int c = std::fgetc(s_legacy.stream);
+        if (c == EOF || c == '\r' || c == '\n') break;
+        text += static_cast<char>(c);
+    }
+    SetText(result, text.data(), text.size());
+}
+
+FILE_BUILTIN(file_read_real)
+{
+    UNUSED_CALL_ARGS;
+    (void)args;
+    if (!LegacyReading("File not opened for reading.")) return;
+    double value = 0.0;
+    if (std::fscanf(s_legacy.stream, "%lf", &value) != 1) value = 0.0;
+    SetReal(result, value);
+}
+
+FILE_BUILTIN(file_writeln)
+{
+    UNUSED_CALL_ARGS;
+    (void)result, (void)args;
+    if (LegacyWriting()) std::fputs("\n", s_legacy.stream);
+}
+
+FILE_BUILTIN(file_write_string)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    if (LegacyWriting()) std::fputs(Arg_GetString(args, 0), s_legacy.stream);
+}
+
+FILE_BUILTIN(file_write_real)
+{
+    UNUSED_CALL_ARGS;
+    (void)result;
+    if (LegacyWriting()) std::fprintf(s_legacy.stream, "%10.4f", Arg_GetReal(args, 0));
+}
+
+// ---- Tables -------------------------------------------------------------------------------------
+
+void FileHandles_ClearTables()
+{
+    // Whatever a table still holds is let go without being written.
+    for (int32_t i = 0; i < FILE_SLOTS; ++i)
+    {
+        for (LoadSaveFile* handle : {s_text[i].handle, s_binary[i].handle})
+            if (handle)
+            {
+                handle->write = false;
+                LoadSave_CloseFile(handle);
+            }
+        FreeName(&s_text[i].name);
+        FreeName(&s_binary[i].name);
+        s_text[i] = TextSlot{};
+        s_binary[i] = BinarySlot{};
+    }
+    CloseLegacy();
+}
+
+void FileHandles_CloseAll()
+{
+    for (int32_t i = 1; i < FILE_SLOTS; ++i)
+    {
+        if (s_binary[i].inUse || s_binary[i].handle) CloseBinarySlot(s_binary[i]);
+        FreeName(&s_binary[i].name);
+        if (s_text[i].state != 0 || s_text[i].handle) CloseTextSlot(s_text[i]);
+        FreeName(&s_text[i].name);
+    }
+    CloseLegacy();
+}

@@ -1,0 +1,142 @@
+// file_text_readln through the built-in table over a 10 MB text file, against std::getline on
+// an std::ifstream of the same file. Both sides open the file and read every line.
+//
+// Recorded (release flags, 8-core build machine shared with other builds, medians of 3):
+//   file_text_readln/10MB: ours/getline = 2.7 on CPU time (27 ms against 10 ms; 2.0 on wall
+//   time). Opening costs about 1 ms (the file is read whole into the handle's buffer without
+//   a second copy); most of the rest is the string value each line becomes (about 30% in the
+//   memory manager's allocation and release of the shared strings) and the two built-in
+//   calls per line (file_text_eof and file_text_readln), against getline's reused string.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_File.h"
+#include "Platform/MemoryManager.h"
+#include "PondrelM.h"
+#include "host/os/os_files.h"
+
+namespace
+{
+constexpr size_t FILE_BYTES = 10u << 20;
+const char* const FILE_NAME = "readln.txt";
+
+// A save area in a temporary folder holding a 10 MB file of lines of 20 to 100 characters.
+struct Fixture
+{
+    std::string root;
+    std::string path;
+    int32_t open = -1, readln = -1, eof = -1, close = -1;
+
+    Fixture()
+    {
+        MemoryManager::Init();
+        char pattern[] = "/tmp/pondrel-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", root.c_str(), 1);
+        SaveArea_SetProjectName("BenchFiles");
+        std::string folder = root + "/BenchFiles";
+        OS_CreateDirectory(folder.c_str());
+        path = folder + "/" + FILE_NAME;
+        std::string text;
+        text.reserve(FILE_BYTES + 128);
+        unsigned seed = 12345;
+        while (text.size() < FILE_BYTES)
+        {
+            seed = seed * 1103515245u + 12345u;
+            size_t length = 20 + (seed >> 16) % 81;
+            for (size_t i = 0; i < length; ++i)
+                text += static_cast<char>('a' + (i * 7 + seed) % 26);
+            text += '\n';
+        }
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        Function_File_Register();
+        Function_Find("file_text_open_read", &open);
+        Function_Find("file_text_readln", &readln);
+        Function_Find("file_text_eof", &eof);
+        Function_Find("file_text_close", &close);
+    }
+    ~Fixture()
+    {
+        std::remove(path.c_str());
+        std::remove((root + "/BenchFiles").c_str());
+        std::remove(root.c_str());
+    }
+};
+
+Fixture& Files()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+double CallReal(int32_t id, ScriptValue* arg)
+{
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    ScriptValue* args[] = {arg};
+    VM_CallBuiltin(nullptr, nullptr, &result, 1, id, args);
+    double d = result.Is(ValueKind::Real) ? result.real : -1.0;
+    ScriptValue_Release(&result);
+    return d;
+}
+
+void BM_ReadlnOurs(benchmark::State& state)
+{
+    Fixture& f = Files();
+    for (auto _ : state)
+    {
+        ScriptValue name;
+        ScriptValue_MakeString(&name, FILE_NAME);
+        ScriptValue file;
+        ScriptValue_SetReal(&file, CallReal(f.open, &name));
+        ScriptValue_Release(&name);
+        size_t bytes = 0;
+        while (CallReal(f.eof, &file) == 0.0)
+        {
+            ScriptValue line;
+            ScriptValue_SetUndefined(&line);
+            ScriptValue* args[] = {&file};
+            VM_CallBuiltin(nullptr, nullptr, &line, 1, f.readln, args);
+            bytes += std::strlen(ScriptValue_GetStringText(&line));
+            ScriptValue_Release(&line);
+        }
+        CallReal(f.close, &file);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(FILE_BYTES));
+}
+
+void BM_ReadlnGetline(benchmark::State& state)
+{
+    Fixture& f = Files();
+    for (auto _ : state)
+    {
+        std::ifstream in(f.path, std::ios::binary);
+        std::string line;
+        size_t bytes = 0;
+        while (std::getline(in, line))
+            bytes += line.size() + 1;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(FILE_BYTES));
+}
+} // namespace
+
+BENCHMARK(BM_ReadlnOurs)->Name("file_text_readln/10MB/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadlnGetline)->Name("file_text_readln/10MB/peer-getline")->Unit(benchmark::kMillisecond);
+
+PONDREL_BENCHMARK_MAIN();

@@ -1,0 +1,632 @@
+// The file family of built-ins called through the built-in table: text, binary and legacy
+// files, the file system, file names, programs, the command line, ini files and unzipping.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_File.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+class FileBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Function_File_Register(); }
+    void TearDown() override
+    {
+        Function_File_Reset();
+        Function_Clear();
+        CommandLine_Reset();
+    }
+
+    // Calls a built-in by name as the call by index does; the caller releases the result.
+    static ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        for (ScriptValue& a : args)
+            ScriptValue_Release(&a);
+        return result;
+    }
+    static double Number(const char* name, std::vector<ScriptValue> args = {})
+    {
+        ScriptValue r = Call(name, std::move(args));
+        EXPECT_TRUE(r.Is(ValueKind::Real)) << name << " gave " << ScriptValue_KindName(&r);
+        double d = r.Is(ValueKind::Real) ? r.real : -12345.0;
+        ScriptValue_Release(&r);
+        return d;
+    }
+    static std::string Text(const char* name, std::vector<ScriptValue> args = {})
+    {
+        ScriptValue r = Call(name, std::move(args));
+        EXPECT_TRUE(r.Is(ValueKind::String)) << name << " gave " << ScriptValue_KindName(&r);
+        const char* t = r.Is(ValueKind::String) ? ScriptValue_GetStringText(&r) : nullptr;
+        std::string s = t ? t : "";
+        ScriptValue_Release(&r);
+        return s;
+    }
+    static bool IsUndefined(const char* name, std::vector<ScriptValue> args = {})
+    {
+        ScriptValue r = Call(name, std::move(args));
+        bool undefined = r.Is(ValueKind::Undefined);
+        ScriptValue_Release(&r);
+        return undefined;
+    }
+
+    std::string Save(const std::string& name) const { return game.prefix + name; }
+    std::string Bundle(const std::string& name) const { return game.folder.Game() + "/" + name; }
+    bool Reported(const char* text) const { return trap.LastReport().find(text) != std::string::npos; }
+
+    GameFolder game{"FileGame"};
+    RuntimeErrorTrap trap;
+};
+
+// ---- Text files ------------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, TextReadingSplitsLinesAndSkipsTheByteOrderMarkWhileBinaryReadsEveryByte)
+{
+    TempFolder::Write(Bundle("bom.txt"), "\xEF\xBB\xBF" "first\r\nsecond");
+    double text = Number("file_text_open_read", {Str("bom.txt")});
+    ASSERT_EQ(text, 1.0);
+    EXPECT_EQ(Text("file_text_read_string", {Real(text)}), "first");
+    EXPECT_EQ(Number("file_text_eoln", {Real(text)}), 1.0);
+    EXPECT_EQ(Text("file_text_readln", {Real(text)}), "\r\n");
+    EXPECT_EQ(Text("file_text_read_string", {Real(text)}), "second");
+    EXPECT_EQ(Number("file_text_eof", {Real(text)}), 1.0);
+
+    double bin = Number("file_bin_open", {Str("bom.txt"), Real(0)});
+    ASSERT_EQ(bin, 1.0);
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(bin)}), 239.0);
+    EXPECT_EQ(Number("file_bin_size", {Real(bin)}), 16.0);
+    EXPECT_EQ(Number("file_bin_position", {Real(bin)}), 1.0); // the size left the position alone
+    EXPECT_FALSE(trap.Reported());
+
+    // a, LF, b: the line end stays for readln; then the end, where readln gives "".
+    double s = Number("file_text_open_from_string", {Str("a\nb")});
+    EXPECT_EQ(Text("file_text_read_string", {Real(s)}), "a");
+    EXPECT_EQ(Text("file_text_readln", {Real(s)}), "\n");
+    EXPECT_EQ(Text("file_text_read_string", {Real(s)}), "b");
+    EXPECT_EQ(Number("file_text_eof", {Real(s)}), 1.0);
+    EXPECT_EQ(Text("file_text_readln", {Real(s)}), "");
+}
+
+TEST_F(FileBuiltins, TextReadRealTakesTheLongestNumberAndNeverReadsPastTheText)
+{
+    struct Case
+    {
+        const char* text;
+        double first;
+        double second; // the value of a second read
+    };
+    const Case cases[] = {
+        {"  12.5abc", 12.5, 0.0},   // the letters stop the number and the next read
+        {"abc", 0.0, 0.0},          // nothing parses: 0, position unchanged
+        {"1e3 -2", 1000.0, -2.0},   // blanks are skipped before each number
+        {"\n\t7\n8", 7.0, 8.0},     // line ends are blanks too
+        {"", 0.0, 0.0},             // at the end
+        {"123", 123.0, 0.0},        // a number that reaches the last byte
+        {"-", 0.0, 0.0},            // a sign alone
+    };
+    for (const Case& c : cases)
+    {
+        double f = Number("file_text_open_from_string", {Str(c.text)});
+        EXPECT_EQ(Number("file_text_read_real", {Real(f)}), c.first) << c.text;
+        EXPECT_EQ(Number("file_text_read_real", {Real(f)}), c.second) << c.text;
+        Call("file_text_close", {Real(f)});
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(FileBuiltins, TextWritingTurnsLineFeedsIntoCrLfAndReachesTheDiskOnClose)
+{
+    double f = Number("file_text_open_write", {Str("out/notes.txt")});
+    ASSERT_EQ(f, 1.0);
+    Call("file_text_write_string", {Real(f), Str("x\ny")});
+    Call("file_text_write_real", {Real(f), Real(1.5)});
+    Call("file_text_writeln", {Real(f)});
+    Call("file_text_write_string", {Real(f), Str("already\r\n")});
+    EXPECT_FALSE(TempFolder::Exists(Save("out/notes.txt"))); // nothing before the close
+    Call("file_text_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("out/notes.txt")), "x\r\ny1.5 \r\nalready\r\n");
+    EXPECT_FALSE(TempFolder::Exists(Bundle("out/notes.txt")));
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(FileBuiltins, AppendingToAShippedFileWritesASaveAreaCopy)
+{
+    TempFolder::Write(Bundle("log.txt"), "shipped");
+    double f = Number("file_text_open_append", {Str("log.txt")});
+    Call("file_text_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("log.txt")), "shipped"); // an append and a close change nothing
+
+    f = Number("file_text_open_append", {Str("log.txt")});
+    Call("file_text_write_string", {Real(f), Str("+more")});
+    Call("file_text_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("log.txt")), "shipped+more");
+    EXPECT_EQ(TempFolder::Read(Bundle("log.txt")), "shipped");
+}
+
+TEST_F(FileBuiltins, TextAndBinaryTablesHoldThirtyOneFilesEach)
+{
+    for (const char* opener : {"file_text_open_from_string", "file_bin_open"})
+    {
+        std::vector<ScriptValue> args;
+        TempFolder::Write(Bundle("one.bin"), "1");
+        for (int i = 1; i <= 31; ++i)
+        {
+            double id = std::string(opener) == "file_bin_open" ? Number(opener, {Str("one.bin"), Real(0)})
+                                                               : Number(opener, {Str("text")});
+            ASSERT_EQ(id, i) << opener;
+        }
+        double extra = std::string(opener) == "file_bin_open" ? Number(opener, {Str("one.bin"), Real(0)})
+                                                              : Number(opener, {Str("text")});
+        EXPECT_EQ(extra, -1.0) << opener;
+        EXPECT_TRUE(Reported("Cannot open another file (maximum exceeded).")) << opener;
+        trap.Next();
+    }
+    // A closed slot is given out again.
+    Call("file_text_close", {Real(7)});
+    EXPECT_EQ(Number("file_text_open_from_string", {Str("again")}), 7.0);
+}
+
+TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
+{
+    double reading = Number("file_text_open_from_string", {Str("r")});
+    double writing = Number("file_text_open_write", {Str("w.txt")});
+    struct Case
+    {
+        const char* builtin;
+        std::vector<double> args;
+        const char* message; // null: nothing reported
+    };
+    const std::vector<Case> cases = {
+        {"file_text_read_string", {writing}, "File is not opened for reading."},
+        {"file_text_readln", {0}, "File is not opened for reading."},
+        {"file_text_eof", {32}, "File is not opened for reading."},
+        {"file_text_write_string", {reading, 1}, "File not opened for writing."},
+        {"file_text_writeln", {-1}, "File not opened for writing."},
+        {"file_text_close", {0}, "Trying to close text file that has not been opened."},
+        {"file_text_close", {32}, "Trying to close text file that has not been opened."},
+        {"file_text_close", {9}, nullptr}, // a free slot closes silently
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        EXPECT_TRUE(IsUndefined(c.builtin, std::move(args))) << c.builtin;
+        if (c.message)
+            EXPECT_TRUE(Reported(c.message)) << c.builtin << ": " << trap.LastReport();
+        else
+            EXPECT_FALSE(trap.Reported()) << c.builtin;
+        trap.Next();
+    }
+    // A name that is no string, and a missing file, open nothing.
+    EXPECT_EQ(Number("file_text_open_from_string", {Real(3)}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("ERROR!!! :: wrong type for filename"));
+    EXPECT_EQ(Number("file_text_open_read", {Str("missing.txt")}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("ERROR!!! :: Failed to open file: missing.txt"));
+    // Names outside the save area are refused for writing.
+    std::string outside = game.folder.Root() + "/outside.txt";
+    EXPECT_EQ(Number("file_text_open_write", {Str(outside.c_str())}), -1.0);
+    EXPECT_EQ(Number("file_bin_open", {Str(outside.c_str()), Real(1)}), -1.0);
+    Call("file_open_write", {Str(outside.c_str())});
+    Call("file_write_string", {Str("x")});
+    File_CloseAll();
+    EXPECT_FALSE(TempFolder::Exists(outside));
+}
+
+// ---- Binary files ------------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, BinaryModesReadRewriteAndUpdateInPlace)
+{
+    TempFolder::Write(Save("data.bin"), "ABCD");
+    double f = Number("file_bin_open", {Str("data.bin"), Real(2)});
+    Call("file_bin_write_byte", {Real(f), Real(0x17A)}); // the low 8 bits
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 'B');
+    Call("file_bin_seek", {Real(f), Real(4)});
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 0.0);
+    EXPECT_TRUE(Reported("Error reading byte."));
+    trap.Next();
+    Call("file_bin_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("data.bin")), "zBCD");
+
+    // Mode 1 starts empty; reading from it is an error; mode 0 writes nothing.
+    f = Number("file_bin_open", {Str("data.bin"), Real(1)});
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 0.0);
+    EXPECT_TRUE(Reported("Error reading byte."));
+    trap.Next();
+    Call("file_bin_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("data.bin")), "");
+
+    TempFolder::Write(Save("data.bin"), "xy");
+    f = Number("file_bin_open", {Str("data.bin"), Real(0)});
+    Call("file_bin_write_byte", {Real(f), Real(1)});
+    Call("file_bin_rewrite", {Real(f)}); // now written from empty
+    Call("file_bin_write_byte", {Real(f), Real('q')});
+    EXPECT_EQ(Number("file_bin_size", {Real(f)}), 1.0);
+    Call("file_bin_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("data.bin")), "q");
+    EXPECT_FALSE(trap.Reported());
+
+    struct Case
+    {
+        const char* builtin;
+        const char* message;
+    };
+    for (const Case& c : {Case{"file_bin_position", "File is not opened."}, Case{"file_bin_size", "File is not opened."},
+                          Case{"file_bin_read_byte", "File is not opened."},
+                          Case{"file_bin_close", "Trying to close unopened file."},
+                          Case{"file_bin_rewrite", "Trying to rewrite unopened file."}})
+    {
+        EXPECT_TRUE(IsUndefined(c.builtin, {Real(f)})) << c.builtin;
+        EXPECT_TRUE(Reported(c.message)) << c.builtin;
+        trap.Next();
+    }
+    EXPECT_EQ(Number("file_bin_open", {Str("nowhere.bin"), Real(0)}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("Error opening binary file nowhere.bin"));
+}
+
+// ---- The legacy file ---------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, LegacyFileWritesIntoTheSaveAreaAndReadsBack)
+{
+    Call("file_open_write", {Str("old/legacy.txt")});
+    Call("file_write_real", {Real(1.5)});
+    Call("file_writeln");
+    Call("file_write_string", {Str("two words\r")});
+    Call("file_writeln");
+    Call("file_close");
+    EXPECT_EQ(TempFolder::Read(Save("old/legacy.txt")), "    1.5000\ntwo words\r\n");
+    EXPECT_FALSE(TempFolder::Exists(Bundle("old/legacy.txt")));
+
+    Call("file_open_read", {Str("old/legacy.txt")});
+    EXPECT_EQ(Number("file_read_real"), 1.5);
+    EXPECT_EQ(Text("file_readln"), "\n");
+    EXPECT_EQ(Text("file_read_string"), "two words");
+    EXPECT_EQ(Text("file_read_string"), ""); // the LF after the CR
+    EXPECT_EQ(Text("file_readln"), "");
+    EXPECT_EQ(Number("file_eof"), 1.0);
+    EXPECT_FALSE(trap.Reported());
+
+    // A missing file opens nothing and says nothing; reading then reports.
+    Call("file_open_read", {Str("missing.txt")});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_TRUE(IsUndefined("file_read_string"));
+    EXPECT_TRUE(Reported("File not opened for reading."));
+    trap.Next();
+    Call("file_eof");
+    EXPECT_TRUE(Reported("File is not opened for reading."));
+    trap.Next();
+    Call("file_writeln");
+    EXPECT_TRUE(Reported("File not opened for writing."));
+    trap.Next();
+    Call("file_open_write", {Str("")});
+    EXPECT_TRUE(Reported("Error opening file for writing."));
+}
+
+TEST_F(FileBuiltins, CloseAllSavesEveryFileWrittenButNotClosed)
+{
+    double text = Number("file_text_open_write", {Str("t.txt")});
+    Call("file_text_write_string", {Real(text), Str("text")});
+    double bin = Number("file_bin_open", {Str("b.bin"), Real(1)});
+    Call("file_bin_write_byte", {Real(bin), Real('b')});
+    Call("file_open_write", {Str("l.txt")});
+    Call("file_write_string", {Str("legacy")});
+    Call("ini_open", {Str("s.ini")});
+    Call("ini_write_string", {Str("s"), Str("k"), Str("v")});
+
+    File_CloseAll();
+    EXPECT_EQ(TempFolder::Read(Save("t.txt")), "text");
+    EXPECT_EQ(TempFolder::Read(Save("b.bin")), "b");
+    EXPECT_EQ(TempFolder::Read(Save("l.txt")), "legacy");
+    EXPECT_EQ(TempFolder::Read(Save("s.ini")), "[s]\r\nk=\"v\"\r\n");
+    // Everything is closed: the ids are free again.
+    EXPECT_EQ(Number("file_text_open_from_string", {Str("")}), 1.0);
+}
+
+// ---- Files and folders -------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, GameFolderFilesAreReadButNeverChanged)
+{
+    TempFolder::Write(Bundle("shipped.txt"), "game");
+    TempFolder::Write(Save("mine.txt"), "mine");
+    EXPECT_EQ(Number("file_exists", {Str("shipped.txt")}), 1.0);
+    EXPECT_EQ(Number("file_exists", {Str("mine.txt")}), 1.0);
+    EXPECT_EQ(Number("file_exists", {Str("none.txt")}), 0.0);
+    EXPECT_EQ(Number("file_delete", {Str("shipped.txt")}), 0.0);
+    EXPECT_TRUE(TempFolder::Exists(Bundle("shipped.txt")));
+    EXPECT_EQ(Number("file_delete", {Str("mine.txt")}), 1.0);
+    EXPECT_FALSE(TempFolder::Exists(Save("mine.txt")));
+
+    // A copy of a shipped file goes into the save area and replaces what was there.
+    TempFolder::Write(Save("copies/c.txt"), "old and longer");
+    EXPECT_EQ(Number("file_copy", {Str("shipped.txt"), Str("copies/c.txt")}), 0.0);
+    EXPECT_EQ(TempFolder::Read(Save("copies/c.txt")), "game");
+    EXPECT_EQ(Number("file_copy", {Str("none.txt"), Str("x.txt")}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("Unable to open source file none.txt"));
+
+    EXPECT_EQ(Number("file_rename", {Str("copies/c.txt"), Str("copies/d.txt")}), 1.0);
+    EXPECT_EQ(TempFolder::Read(Save("copies/d.txt")), "game");
+    EXPECT_TRUE(IsUndefined("file_rename", {Str("shipped.txt"), Str("moved.txt")}));
+    EXPECT_TRUE(TempFolder::Exists(Bundle("shipped.txt")));
+
+    EXPECT_EQ(Number("directory_create", {Str("deep/er")}), 1.0);
+    EXPECT_EQ(Number("directory_exists", {Str("deep/er")}), 1.0);
+    TempFolder::Write(Save("deep/er/f.txt"), "f");
+    Call("directory_destroy", {Str("deep")});
+    EXPECT_EQ(Number("directory_exists", {Str("deep")}), 0.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(FileBuiltins, FileSearchListsBothPlacesOnceAndFoldersOnlyWhenAsked)
+{
+    TempFolder::Write(Save("a.txt"), "");
+    TempFolder::Write(Save("both.txt"), "");
+    TempFolder::Write(Save("other.dat"), "");
+    TempFolder::Write(Bundle("both.txt"), "");
+    TempFolder::Write(Bundle("c.txt"), "");
+    TempFolder::Write(Save("dir.txt/inner"), "");
+    auto search = [&](const char* mask, double attributes)
+    {
+        std::vector<std::string> names;
+        for (std::string n = Text("file_find_first", {Str(mask), Real(attributes)}); !n.empty();
+             n = Text("file_find_next"))
+            names.push_back(n);
+        Call("file_find_close");
+        return names;
+    };
+    EXPECT_EQ(search("*.txt", 0), (std::vector<std::string>{"a.txt", "both.txt", "c.txt"}));
+    EXPECT_EQ(search("*.txt", 16), (std::vector<std::string>{"a.txt", "both.txt", "dir.txt", "c.txt"}));
+    EXPECT_EQ(search("*.none", 0), std::vector<std::string>{});
+    EXPECT_EQ(Text("file_find_next"), "");
+    EXPECT_EQ(Number("file_attributes", {Str("dir.txt"), Real(0)}), 0.0); // no file of that name
+    EXPECT_EQ(Number("file_attributes", {Str("c.txt"), Real(0)}), 0.0);
+    ASSERT_EQ(chmod(Save("a.txt").c_str(), 0444), 0);
+    EXPECT_EQ(Number("file_attributes", {Str("a.txt"), Real(0)}), 1.0);
+    EXPECT_EQ(search("*.txt", 1), (std::vector<std::string>{"a.txt"})); // read-only files only
+    EXPECT_EQ(Number("file_attributes", {Str("none"), Real(0)}), 0.0);
+}
+
+// ---- File names --------------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, FileNamePiecesAndExtensionChanges)
+{
+    struct Case
+    {
+        const char* builtin;
+        std::vector<const char*> args;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"filename_name", {"a/b\\c.txt"}, "c.txt"},
+        {"filename_name", {"plain"}, "plain"},
+        {"filename_ext", {"a/b.tar.gz"}, ".gz"},
+        {"filename_ext", {"noext"}, ""},
+        {"filename_ext", {"saves.old/file"}, ""}, // a dot in a folder name is no extension
+        {"filename_drive", {"C:\\games\\x"}, "C:"},
+        {"filename_drive", {"/home/x"}, ""},
+        {"filename_dir", {"a/b/c.txt"}, "a/b"},
+        {"filename_dir", {"/c.txt"}, ""},
+        {"filename_path", {"a/b/c.txt"}, "a/b\\"},
+        {"filename_path", {"nothing-here.txt"}, ""},
+        {"filename_change_ext", {"a/b.txt", ".png"}, "a/b.png"},
+        {"filename_change_ext", {"a/b.txt", "png"}, "a/b.png"},
+        {"filename_change_ext", {"a/b", "png"}, "a/b.png"},
+        {"filename_change_ext", {"a/b", ""}, "a/b"},
+        {"filename_change_ext", {"saves.old/file", ".txt"}, "saves.old/file.txt"},
+        {"filename_change_ext", {"x.y.z", ".w"}, "x.y.w"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (const char* a : c.args)
+            args.push_back(Str(a));
+        EXPECT_EQ(Text(c.builtin, std::move(args)), c.expected) << c.builtin << "(" << c.args[0] << ")";
+    }
+    // A bare name of a file in the save area lies in the save area's folder.
+    TempFolder::Write(Save("here.txt"), "");
+    std::string folder = game.prefix.substr(0, game.prefix.size() - 1);
+    EXPECT_EQ(Text("filename_dir", {Str("here.txt")}), folder);
+    EXPECT_EQ(Text("filename_path", {Str("here.txt")}), folder + "\\");
+    EXPECT_FALSE(trap.Reported());
+
+    EXPECT_TRUE(IsUndefined("filename_dir", {Undefined()}));
+    EXPECT_TRUE(Reported("null string passed to filename_dir"));
+}
+
+// ---- Programs, command line and environment -----------------------------------------------------
+
+TEST_F(FileBuiltins, ProgramsRunWithTheirArgumentsAndTheCommandLineIsKept)
+{
+    std::string marker = game.folder.Root() + "/made by touch";
+    EXPECT_EQ(Number("execute_program", {Str("touch"), Str(("\"" + marker + "\"").c_str()), Real(1)}), 0.0);
+    EXPECT_TRUE(TempFolder::Exists(marker));
+    EXPECT_EQ(Number("execute_program", {Str("no-such-program-here"), Str(""), Real(1)}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("Cannot execute no-such-program-here"));
+    EXPECT_EQ(Number("execute_shell", {Str(""), Str("")}), 0.0);
+
+    ParseCommandLine("pondrel -game \"my game.win\"");
+    EXPECT_EQ(Number("parameter_count"), 3.0);
+    EXPECT_EQ(Text("parameter_string", {Real(2)}), "my game.win");
+    EXPECT_EQ(Text("parameter_string", {Real(-1)}), "");
+    EXPECT_EQ(Text("parameter_string", {Real(3)}), "");
+
+    setenv("PONDREL_FILE_TEST", "value 1", 1);
+    EXPECT_EQ(Text("environment_get_variable", {Str("PONDREL_FILE_TEST")}), "value 1");
+    unsetenv("PONDREL_FILE_TEST");
+    EXPECT_EQ(Text("environment_get_variable", {Str("PONDREL_FILE_TEST")}), "");
+}
+
+// ---- Ini files ---------------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, IniReadsConvertNumbersAndDefaults)
+{
+    Call("ini_open_from_string", {Str("[n]\nnum=12abc\nword=abc\nhalf=0.5\n")});
+    struct Case
+    {
+        const char* key;
+        double expected;
+    };
+    for (const Case& c : {Case{"num", 12}, Case{"word", 0}, Case{"half", 0.5}, Case{"missing", 7}})
+        EXPECT_EQ(Number("ini_read_real", {Str("n"), Str(c.key), Real(7)}), c.expected) << c.key;
+    EXPECT_EQ(Text("ini_read_string", {Str("n"), Str("word"), Str("d")}), "abc");
+    EXPECT_EQ(Text("ini_read_string", {Str("n"), Str("missing"), Real(3)}), "3");
+    EXPECT_EQ(Number("ini_key_exists", {Str("n"), Str("num")}), 1.0);
+    EXPECT_EQ(Number("ini_section_exists", {Str("x")}), 0.0);
+    Call("ini_write_real", {Str("n"), Str("w"), Real(0.5)});
+    Call("ini_key_delete", {Str("n"), Str("num")});
+    EXPECT_EQ(Ini_ReadReal("n", "w", -1), 0.5);
+    // The text comes back from the close; an ini made from text is never written.
+    // (the ini keeps its keys newest first)
+    EXPECT_EQ(Text("ini_close"), "[n]\r\nw=\"0.500000\"\r\nhalf=\"0.5\"\r\nword=\"abc\"\r\n");
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_FALSE(TempFolder::Exists(game.prefix)); // nothing was written anywhere
+    EXPECT_EQ(Text("ini_close"), ""); // none open: no message
+    EXPECT_FALSE(trap.Reported());
+
+    struct Missing
+    {
+        const char* builtin;
+        std::vector<const char*> args;
+        const char* message;
+    };
+    const std::vector<Missing> missing = {
+        {"ini_read_string", {"s", "k", "d"}, "Trying to read from undefined INI file"},
+        {"ini_key_exists", {"s", "k"}, "Trying to read from undefined INI file"},
+        {"ini_write_string", {"s", "k", "v"}, "Trying to write to undefined INI file"},
+        {"ini_write_real", {"s", "k", "1"}, "Trying to write to undefined INI file"},
+        {"ini_section_delete", {"s"}, "Trying to change undefined INI file"},
+    };
+    for (const Missing& m : missing)
+    {
+        std::vector<ScriptValue> args;
+        for (const char* a : m.args)
+            args.push_back(Str(a));
+        Call(m.builtin, std::move(args));
+        EXPECT_TRUE(Reported(m.message)) << m.builtin;
+        trap.Next();
+    }
+    EXPECT_EQ(Number("ini_read_real", {Str("s"), Str("k"), Real(4)}), 4.0);
+    EXPECT_TRUE(Reported("Trying to read from undefined INI file"));
+}
+
+TEST_F(FileBuiltins, IniFilesAreWrittenOnlyWhenClosedAfterAChange)
+{
+    TempFolder::Write(Bundle("config.ini"), "[a]\nk=1\n");
+    Ini_Open("config.ini");
+    Ini_Open(""); // an empty name keeps the open ini
+    EXPECT_EQ(Ini_ReadReal("a", "k", 0), 1.0);
+    Ini_WriteReal("a", "k", 2);
+    EXPECT_FALSE(TempFolder::Exists(Save("config.ini")));
+    Call("ini_open", {Str("other.ini")}); // closing by opening another writes the change
+    EXPECT_EQ(TempFolder::Read(Save("config.ini")), "[a]\r\nk=\"2.000000\"\r\n");
+    EXPECT_EQ(TempFolder::Read(Bundle("config.ini")), "[a]\nk=1\n");
+    Call("ini_close");
+    EXPECT_FALSE(TempFolder::Exists(Save("other.ini"))); // unchanged: not written
+    EXPECT_FALSE(trap.Reported());
+}
+
+// ---- Data files --------------------------------------------------------------------------------
+
+TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames)
+{
+    std::string archive = Save("pack.zip");
+    TempFolder::Write(archive, "");
+    std::string script = "import zipfile\n"
+                         "with zipfile.ZipFile('" + archive + "', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                         "    z.writestr('a.txt', 'alpha' * 100)\n"
+                         "    z.writestr('sub/', '')\n"
+                         "    z.writestr('sub/b.txt', 'beta')\n"
+                         "    z.writestr(zipfile.ZipInfo('../evil.txt'), 'no')\n"
+                         "    z.writestr(zipfile.ZipInfo('sub/../../evil2.txt'), 'no')\n"
+                         "    z.writestr(zipfile.ZipInfo('/abs.txt'), 'no')\n";
+    std::string scriptPath = game.folder.Root() + "/make_zip.py";
+    TempFolder::Write(scriptPath, script);
+    ASSERT_EQ(std::system(("python3 '" + scriptPath + "'").c_str()), 0);
+
+    EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 3.0);
+    std::string alpha;
+    for (int i = 0; i < 100; ++i)
+        alpha += "alpha";
+    EXPECT_EQ(TempFolder::Read(Save("out/a.txt")), alpha);
+    EXPECT_EQ(TempFolder::Read(Save("out/sub/b.txt")), "beta");
+    EXPECT_FALSE(TempFolder::Exists(Save("evil.txt")));
+    EXPECT_FALSE(TempFolder::Exists(Save("evil2.txt")));
+    EXPECT_FALSE(TempFolder::Exists(game.prefix + "../evil.txt"));
+    EXPECT_FALSE(TempFolder::Exists("/abs.txt"));
+    EXPECT_TRUE(trap.console.Contains("skipping ../evil.txt"));
+
+    EXPECT_EQ(Number("zip_unzip", {Str("missing.zip"), Str("out")}), 0.0);
+    EXPECT_TRUE(trap.console.Contains("Unable to open"));
+}
+
+TEST_F(FileBuiltins, BuiltinsWithoutTheirServicesAnswerAsFailures)
+{
+    EXPECT_EQ(Number("http_get", {Str("https://example.invalid/")}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("http_get is not available"));
+    EXPECT_EQ(Text("json_encode", {Real(0)}), "");
+    EXPECT_EQ(Number("json_decode", {Str("{}")}), -1.0);
+    EXPECT_EQ(Number("load_csv", {Str("table.csv")}), -1.0);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(Number("load_csv", {Real(1)}), -1.0);
+    EXPECT_TRUE(Reported("load_csv - parameter should be a filename"));
+}
+
+// A game that ends with its files still open keeps what it wrote: the runner's shutdown
+// closes them.
+TEST(FileBuiltinsInARun, FilesLeftOpenWhenTheGameEndsAreSaved)
+{
+    TempFolder folder;
+    CapturedConsole console;
+    ExitRecorder exits;
+    auto call = [](const char* name, std::vector<ScriptValue> args)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        for (ScriptValue& a : args)
+            ScriptValue_Release(&a);
+        double d = result.Is(ValueKind::Real) ? result.real : -1.0;
+        ScriptValue_Release(&result);
+        return d;
+    };
+    int rc = TestRunner_RunGame(folder, "OpenFiles",
+                                [&]
+                                {
+                                    double text = call("file_text_open_write", {Str("left/open.txt")});
+                                    call("file_text_write_string", {Real(text), Str("kept\n")});
+                                    double bin = call("file_bin_open", {Str("left/open.bin"), Real(1)});
+                                    call("file_bin_write_byte", {Real(bin), Real(42)});
+                                    call("ini_open", {Str("left/open.ini")});
+                                    call("ini_write_real", {Str("s"), Str("k"), Real(1)});
+                                });
+    EXPECT_EQ(rc, 0);
+    std::string save = folder.Data() + "/OpenFiles/left/";
+    EXPECT_EQ(TempFolder::Read(save + "open.txt"), "kept\r\n");
+    EXPECT_EQ(TempFolder::Read(save + "open.bin"), "*");
+    EXPECT_EQ(TempFolder::Read(save + "open.ini"), "[s]\r\nk=\"1.000000\"\r\n");
+}
+} // namespace

@@ -1,0 +1,368 @@
+// The mixer, rendered sample by sample through the loopback output.
+#include "Files/Sound/TBOpenAL/ALCdevice.h"
+#include "Files/Sound/TBOpenAL/ALu.h"
+#include "tests/support/TestAudio.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float kHalf = 16384.0f / 32768.0f; // a 16-bit sample of 16384
+
+SALSource* Record(ALuint source) { return TBOpenAL_FindSource(alcGetCurrentContext(), source); }
+
+ALCdevice_struct* Device() { return alcGetCurrentContext()->device; }
+} // namespace
+
+TEST(ALu, SourceAtTheListenerReachesBothStereoSlotsEqually)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(1000, 16384);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcef(source, AL_GAIN, 0.8f);
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(64);
+    ASSERT_EQ(out.size(), 128u);
+    for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_NEAR(out[i], kHalf * 0.8f / std::sqrt(2.0f), 1e-6) << i;
+}
+
+TEST(ALu, DirectionsReachTheirSpeakers)
+{
+    // On a 6.1 output the right, back and left directions sit exactly on SR, BC and SL.
+    LoopbackAudio audio(audio::MixFormat{48000, 7, 32, true});
+    const std::vector<int16_t> pcm(1000, 16384);
+    const struct
+    {
+        float x, z;
+        int32_t pos;
+        int32_t slot;
+    } cases[] = {{10, 0, 128, 5}, {0, 10, 256, 6}, {-10, 0, 384, 4}};
+    for (const auto& c : cases)
+    {
+        const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+        alSourcei(source, AL_DISTANCE_MODEL, AL_NONE);
+        alSource3f(source, AL_POSITION, c.x, 0, c.z);
+        float params[10];
+        ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+        for (int32_t slot = 0; slot < 7; ++slot)
+            EXPECT_NEAR(params[slot], Device()->panning[c.pos][Device()->speakerMap[slot]] + (slot == 3 ? 1.0f : 0.0f),
+                        1e-6)
+                << c.pos << " slot " << slot;
+
+        alSourcePlay(source);
+        const std::vector<float> out = audio.backend.RenderFloats(4);
+        for (int32_t slot = 0; slot < 7; ++slot)
+        {
+            // The LFE always takes the full source gain.
+            const float expected = slot == c.slot || slot == 3 ? kHalf : 0.0f;
+            EXPECT_NEAR(out[slot], expected, 1e-6) << c.pos << " slot " << slot;
+        }
+        alSourceStop(source);
+    }
+}
+
+TEST(ALu, GainFromDistanceModelsConeAndLimits)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(10, 0);
+    struct Case
+    {
+        const char* what;
+        ALenum model;
+        float reference, maximum, distance;
+        float gain;
+    };
+    const float maxFloat = 3.4028235e38f;
+    const Case cases[] = {
+        {"inverse", AL_INVERSE_DISTANCE, 1, maxFloat, 4, 0.25f},
+        {"inverse clamped", AL_INVERSE_DISTANCE_CLAMPED, 1, 2, 4, 0.5f},
+        {"inverse inside the reference", AL_INVERSE_DISTANCE_CLAMPED, 2, 10, 1, 1.0f},
+        {"linear", AL_LINEAR_DISTANCE, 0, 8, 4, 0.5f},
+        {"linear past the maximum", AL_LINEAR_DISTANCE, 0, 8, 20, 0.0f},
+        {"linear clamped, reference above maximum", AL_LINEAR_DISTANCE_CLAMPED, 100, 50, 1000, 1.0f},
+        {"linear clamped", AL_LINEAR_DISTANCE_CLAMPED, 1, 50, 1000, 0.0f},
+        {"exponent", AL_EXPONENT_DISTANCE, 1, maxFloat, 4, 0.25f},
+        {"exponent clamped", AL_EXPONENT_DISTANCE_CLAMPED, 1, 2, 4, 0.5f},
+        {"none", AL_NONE, 1, 2, 400, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+        alSourcei(source, AL_NO_SPATIALISATION, 1); // every slot then carries the gain itself
+        alSourcei(source, AL_DISTANCE_MODEL, c.model);
+        alSourcef(source, AL_REFERENCE_DISTANCE, c.reference);
+        alSourcef(source, AL_MAX_DISTANCE, c.maximum);
+        alSource3f(source, AL_POSITION, 0, 0, -c.distance);
+        float params[10];
+        ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+        EXPECT_NEAR(params[0], c.gain, 1e-6) << c.what;
+        EXPECT_NEAR(params[1], c.gain, 1e-6) << c.what;
+        EXPECT_EQ(params[9], 1.0f) << c.what;
+    }
+
+    // Facing away with a narrow cone gives the outer gain, which the minimum gain then lifts.
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcei(source, AL_NO_SPATIALISATION, 1);
+    alSource3f(source, AL_POSITION, 0, 0, -1);
+    alSource3f(source, AL_DIRECTION, 0, 0, -1);
+    alSourcef(source, AL_CONE_INNER_ANGLE, 30);
+    alSourcef(source, AL_CONE_OUTER_ANGLE, 90);
+    alSourcef(source, AL_CONE_OUTER_GAIN, 0.25f);
+    float params[10];
+    ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+    EXPECT_NEAR(params[0], 0.25f, 1e-6);
+    alSourcef(source, AL_MIN_GAIN, 0.5f);
+    alListenerf(AL_GAIN, 0.5f);
+    ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+    EXPECT_NEAR(params[0], 0.25f, 1e-6);
+}
+
+TEST(ALu, DopplerRaisesThePitchOfAnApproachingSource)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(10, 0);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSource3f(source, AL_POSITION, 0, 0, -10);
+    alSource3f(source, AL_VELOCITY, 0, 0, 34.33f);
+    float params[10];
+    ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+    EXPECT_NEAR(params[9], 343.3f / (343.3f - 34.33f), 1e-5);
+    alSourcef(source, AL_DOPPLER_FACTOR, 0.0f);
+    ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+    EXPECT_EQ(params[9], 1.0f);
+}
+
+TEST(ALu, StereoSourceOnAMonoOutputTakesHalfOfEachChannel)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> frames = {16384, 8192, 16384, 8192, 16384, 8192};
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_STEREO16, frames.data(), 12, 48000);
+    const ALuint source = MakeSource(buffer);
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(3);
+    ASSERT_EQ(out.size(), 3u);
+    for (float v : out)
+        EXPECT_NEAR(v, 0.5f * 0.5f + 0.5f * 0.25f, 1e-6);
+}
+
+TEST(ALu, StepIsFourteenBitFixedPoint)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(44100, 0);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 44100));
+    alSourcePlay(source);
+    EXPECT_EQ(ALu_Step(Record(source), Device()), 15052u);
+    audio.backend.Render(16384);
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_EQ(offset, 15052);
+    EXPECT_EQ(Record(source)->fraction, 0u);
+}
+
+TEST(ALu, ResamplingInterpolatesBetweenFrames)
+{
+    // Half speed: every other output frame lies halfway between two input frames.
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm = {0, 8192, 16384, 0};
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 24000));
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(8);
+    const float expected[8] = {0, 0.125f, 0.25f, 0.375f, 0.5f, 0.25f, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-6) << i;
+}
+
+TEST(ALu, SourceEndingMidPeriodMixesWhatItHadAndStops)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm(100, 16384);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(160);
+    for (int i = 0; i < 160; ++i)
+        EXPECT_EQ(out[i], i < 100 ? kHalf : 0.0f) << i;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);
+    EXPECT_EQ(Record(source)->samplePosition, 0u);
+    ALint hasBuffer = 0;
+    alGetSourcei(source, AL_BUFFER, &hasBuffer);
+    EXPECT_EQ(hasBuffer, 1); // kept, so that playing again replays it
+}
+
+TEST(ALu, QueuedBuffersFollowEachOtherAndLoopingWraps)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> first(3, 8192), second(3, 16384);
+    const ALuint buffers[2] = {MakeMono16Buffer(first, 48000), MakeMono16Buffer(second, 48000)};
+    ALuint queued = 0;
+    alGenSources(1, &queued);
+    alSourceQueueBuffers(queued, 2, buffers);
+    alSourcePlay(queued);
+    std::vector<float> out = audio.backend.RenderFloats(8);
+    const float expected[8] = {0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-6) << i;
+    ALint value = 0;
+    alGetSourcei(queued, AL_BUFFERS_PROCESSED, &value);
+    EXPECT_EQ(value, 2);
+    alGetSourcei(queued, AL_BUFFER, &value);
+    EXPECT_EQ(value, 0); // the last queued buffer ended
+
+    const std::vector<int16_t> ramp = {0, 8192, 16384};
+    const ALuint looping = MakeSource(MakeMono16Buffer(ramp, 48000));
+    alSourcei(looping, AL_LOOPING, 1);
+    alSourcePlay(looping);
+    out = audio.backend.RenderFloats(7);
+    const float wrapped[7] = {0, 0.25f, 0.5f, 0, 0.25f, 0.5f, 0};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(out[i], wrapped[i], 1e-6) << i;
+    alGetSourcei(looping, AL_SOURCE_STATE, &value);
+    EXPECT_EQ(value, AL_PLAYING);
+    EXPECT_EQ(Record(looping)->samplePosition, 1u);
+}
+
+TEST(ALu, GainChangesRampOverOnePeriod)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm(1000, 16384);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    audio.backend.RenderFloats(10);
+    alSourcef(source, AL_GAIN, 0.0f);
+    std::vector<float> out = audio.backend.RenderFloats(100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NEAR(out[i], kHalf * (1.0f - i / 100.0f), 1e-5) << i;
+    out = audio.backend.RenderFloats(10);
+    for (float v : out)
+        EXPECT_EQ(v, 0.0f);
+}
+
+TEST(ALu, StartDelayPlacesANewSourceInsideThePeriod)
+{
+    TestClock clock;
+    clock.SetStep(0);
+    clock.Set(1000000);
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    audio.backend.Render(1600); // the previous mix, at 1 s
+    std::vector<int16_t> pcm(4800);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(i + 1);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    g_AudioTickTime = 1005000; // started 5 ms after the previous mix
+    alSourcePlay(source);
+    clock.Set(1033333);
+    const std::vector<float> out = audio.backend.RenderFloats(1600);
+    for (int i = 0; i < 240; ++i)
+        ASSERT_EQ(out[i], 0.0f) << i;
+    for (int i = 240; i < 1600; ++i)
+        ASSERT_NEAR(out[i] * 32768.0f, static_cast<float>(i - 240 + 1), 1e-3) << i;
+    EXPECT_EQ(Record(source)->samplePosition, 1360u);
+}
+
+TEST(ALu, SixteenBitOutputIsScaledAndClamped)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 16, false});
+    ASSERT_EQ(Device()->format, AL_FORMAT_MONO16);
+    const std::vector<int16_t> pcm = {16384, -32768, 32767};
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcef(source, AL_GAIN, 2.0f);
+    alSourcef(source, AL_MAX_GAIN, 1.0f);
+    alSourcePlay(source);
+    std::vector<int16_t> out = audio.backend.RenderShorts(3);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], 16384);
+    EXPECT_EQ(out[1], -32768);
+    EXPECT_EQ(out[2], 32767);
+
+    // Two loud sources sum past full scale and are clamped.
+    const ALuint other = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    alSourcePlay(other);
+    out = audio.backend.RenderShorts(3);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[1], -32768);
+}
+
+TEST(ALu, MaskedAndUnplayableSourcesStaySilent)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    CapturedConsole console;
+    const std::vector<int16_t> pcm(100, 16384);
+    const ALuint masked = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSetListenerMask(2);
+    alSourcePlay(masked); // takes the context's mask, which the device does not share
+    alSetListenerMask(1);
+
+    const double doubles[4] = {0.5, 0.5, 0.5, 0.5};
+    ALuint doubleBuffer = 0;
+    alGenBuffers(1, &doubleBuffer);
+    alBufferData(doubleBuffer, AL_FORMAT_MONO_DOUBLE_EXT, doubles, sizeof doubles, 48000);
+    const ALuint unmixable = MakeSource(doubleBuffer);
+    alSourcePlay(unmixable);
+
+    ALuint emptyBuffer = 0;
+    alGenBuffers(1, &emptyBuffer);
+    const ALuint empty = MakeSource(emptyBuffer);
+    alSourcei(empty, AL_LOOPING, 1);
+    alSourcePlay(empty);
+
+    const std::vector<float> out = audio.backend.RenderFloats(2);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_TRUE(console.Contains("no mixing function for 1 source channels 8 source bytes\n"));
+    ALint offset = 0;
+    alGetSourcei(masked, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_EQ(offset, 2); // muted sources keep time
+    ALint state = 0;
+    alGetSourcei(empty, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED); // a looping source over no data ends instead of spinning
+}
+
+TEST(ALu, StereoWeightsPerOutputLayout)
+{
+    // Per output channel count, the weight of the left and the right source channel in each slot.
+    struct Case
+    {
+        int32_t channels;
+        float left[8];
+        float right[8];
+    };
+    const Case cases[] = {
+        {1, {0.5f}, {0.5f}},
+        {2, {1, 0}, {0, 1}},
+        {4, {1, 0, 1, 0}, {0, 1, 0, 1}},
+        {6, {1, 0, 0.5f, 0.5f, 1, 0}, {0, 1, 0.5f, 0.5f, 0, 1}},
+        // 6.1: front and side speakers of each side, half to the centre, LFE and back centre.
+        {7, {1, 0, 0.5f, 0.5f, 1, 0, 0.5f}, {0, 1, 0.5f, 0.5f, 0, 1, 0.5f}},
+        {8, {1, 0, 0.5f, 0.5f, 1, 0, 1, 0}, {0, 1, 0.5f, 0.5f, 0, 1, 0, 1}},
+        {3, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        for (int32_t slot = 0; slot < c.channels; ++slot)
+        {
+            EXPECT_EQ(ALu_StereoWeight(c.channels, 0, slot), c.left[slot]) << c.channels << " slot " << slot;
+            EXPECT_EQ(ALu_StereoWeight(c.channels, 1, slot), c.right[slot]) << c.channels << " slot " << slot;
+        }
+
+    // Through the mixer: a stereo source on a 6.1 output is heard.
+    LoopbackAudio audio(audio::MixFormat{48000, 7, 32, true});
+    const std::vector<int16_t> frames = {16384, 16384, 16384, 16384};
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_STEREO16, frames.data(), 8, 48000);
+    const ALuint source = MakeSource(buffer);
+    alSourcei(source, AL_NO_SPATIALISATION, 1);
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(1);
+    const float expected[7] = {kHalf, kHalf, kHalf, kHalf, kHalf, kHalf, kHalf};
+    for (int32_t slot = 0; slot < 7; ++slot)
+        EXPECT_NEAR(out[slot], expected[slot], 1e-6) << slot;
+}

@@ -1,0 +1,372 @@
+// The mixer layer's sources, buffers, errors and WAV images, through the public calls.
+#include "Files/Sound/TBOpenAL/TBOpenAL.h"
+#include "tests/support/TestAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+ALuint NewSource()
+{
+    ALuint name = 0;
+    alGenSources(1, &name);
+    return name;
+}
+
+float SourceFloat(ALuint source, ALenum param)
+{
+    float value = -1;
+    alGetSourcef(source, param, &value);
+    return value;
+}
+
+ALint SourceInt(ALuint source, ALenum param)
+{
+    ALint value = -1;
+    alGetSourcei(source, param, &value);
+    return value;
+}
+
+// A RIFF/WAVE image from its chunks, each {id, body}; odd bodies get their pad byte.
+struct Chunk
+{
+    std::string id;
+    std::string body;
+    bool pad = true;
+};
+
+void PutU32(std::string* out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string FmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
+{
+    std::string body;
+    auto u16 = [&](uint16_t v) {
+        body.push_back(static_cast<char>(v & 0xFF));
+        body.push_back(static_cast<char>(v >> 8));
+    };
+    u16(tag);
+    u16(channels);
+    PutU32(&body, rate);
+    PutU32(&body, rate * channels * bits / 8);
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(bits);
+    return body;
+}
+
+std::string Wav(const std::vector<Chunk>& chunks)
+{
+    std::string image = "RIFF";
+    PutU32(&image, 0);
+    image += "WAVE";
+    for (const Chunk& chunk : chunks)
+    {
+        image += chunk.id;
+        PutU32(&image, static_cast<uint32_t>(chunk.body.size()));
+        image += chunk.body;
+        if (chunk.pad && (chunk.body.size() & 1))
+            image.push_back('\0');
+    }
+    return image;
+}
+} // namespace
+
+TEST(TBOpenAL, SourcePropertiesCheckTheirValuesAndKeepThemOnError)
+{
+    LoopbackAudio audio;
+    const ALuint source = NewSource();
+    alSourcef(source, AL_PITCH, 0.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_FLOAT_EQ(SourceFloat(source, AL_PITCH), 0.001f);
+    alSourcef(source, AL_PITCH, 2.0f);
+    alSourcef(source, AL_PITCH, -1.0f);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    EXPECT_FLOAT_EQ(SourceFloat(source, AL_PITCH), 2.0f);
+
+    struct Case
+    {
+        ALenum param;
+        float bad;
+    };
+    const Case refused[] = {{AL_CONE_INNER_ANGLE, 361}, {AL_CONE_OUTER_ANGLE, -1}, {AL_MIN_GAIN, 1.5f},
+                            {AL_MAX_GAIN, -0.1f},       {AL_CONE_OUTER_GAIN, 2}, {AL_REFERENCE_DISTANCE, -1},
+                            {AL_DOPPLER_FACTOR, 1.5f},  {AL_GAIN, -0.5f}};
+    for (const Case& c : refused)
+    {
+        const float before = SourceFloat(source, c.param);
+        alSourcef(source, c.param, c.bad);
+        EXPECT_EQ(alGetError(), AL_INVALID_VALUE) << std::hex << c.param;
+        EXPECT_EQ(SourceFloat(source, c.param), before) << std::hex << c.param;
+    }
+    alSourcef(source, 0x1234, 1.0f);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    alSourcei(source, AL_LOOPING, 2);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+
+    // Getters name an unknown source and a missing out value; setters ignore unknown names.
+    float out = 0;
+    alGetSourcef(999, AL_PITCH, &out);
+    EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+    alGetSourcef(source, AL_PITCH, nullptr);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alSourcef(999, AL_PITCH, -1.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST(TBOpenAL, ErrorIsReportedOnceAndOverwrittenByTheLastFailure)
+{
+    LoopbackAudio audio;
+    const ALuint source = NewSource();
+    alSourcef(source, AL_PITCH, -1.0f);
+    alSourcef(source, 0x1234, 1.0f);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    alDistanceModel(0xD007);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alDistanceModel(AL_NONE);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST(TBOpenAL, GainReadsTheAppliedGainUntilAPeriodIsMixed)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(48000, 1000);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    audio.backend.Render(100);
+    alSourcef(source, AL_GAIN, 0.5f);
+    EXPECT_FLOAT_EQ(SourceFloat(source, AL_GAIN), 1.0f);
+    audio.backend.Render(100);
+    EXPECT_FLOAT_EQ(SourceFloat(source, AL_GAIN), 0.5f);
+}
+
+TEST(TBOpenAL, BufferCannotChangeWhilePlayingAndReportsOnlyWhetherOneIsSet)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(4800, 1000);
+    const ALuint buffer = MakeMono16Buffer(pcm, 48000);
+    const ALuint source = MakeSource(buffer);
+    EXPECT_EQ(SourceInt(source, AL_BUFFER), 1);
+    alSourcePlay(source);
+    alSourcei(source, AL_BUFFER, 0);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    EXPECT_EQ(SourceInt(source, AL_BUFFER), 1);
+    alSourcePause(source);
+    alSourcei(source, AL_BUFFER, 0);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(SourceInt(source, AL_BUFFER), 0);
+}
+
+TEST(TBOpenAL, DeletedSourceComesBackWithItsNameAndProperties)
+{
+    LoopbackAudio audio;
+    ALuint names[3] = {};
+    alGenSources(3, names);
+    EXPECT_EQ(names[0], 1u);
+    EXPECT_EQ(names[2], 3u);
+    alSourcef(names[1], AL_PITCH, 1.5f);
+    alSourcei(names[1], AL_LOOPING, 1);
+    alDeleteSources(1, &names[1]);
+    EXPECT_EQ(SourceInt(names[1], AL_LOOPING), -1);
+    EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+
+    const ALuint again = NewSource();
+    EXPECT_EQ(again, names[1]);
+    EXPECT_FLOAT_EQ(SourceFloat(again, AL_PITCH), 1.5f);
+    EXPECT_EQ(SourceInt(again, AL_LOOPING), 1);
+    EXPECT_EQ(NewSource(), 4u); // the free list is empty again
+}
+
+TEST(TBOpenAL, UnqueueNeedsEnoughProcessedBuffers)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(100, 1000);
+    const ALuint buffers[2] = {MakeMono16Buffer(pcm, 48000), MakeMono16Buffer(pcm, 48000)};
+    const ALuint source = NewSource();
+    alSourceQueueBuffers(source, 2, buffers);
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(SourceInt(source, AL_BUFFER), 1);
+    alSourcePlay(source);
+    audio.backend.Render(150); // the first buffer ends inside this block
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_PROCESSED), 1);
+
+    ALuint out[2] = {};
+    alSourceUnqueueBuffers(source, 2, out);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(out[0], 0u);
+
+    alSourceUnqueueBuffers(source, 1, out);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(out[0], buffers[0]);
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 1);
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_PROCESSED), 0);
+
+    // Stopping counts every queued buffer as processed.
+    alSourceStop(source);
+    EXPECT_EQ(SourceInt(source, AL_BUFFERS_PROCESSED), 1);
+}
+
+TEST(TBOpenAL, BufferDataChecksSizeNameAndFormat)
+{
+    LoopbackAudio audio;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    const uint8_t bytes[8] = {};
+    struct Case
+    {
+        ALuint name;
+        ALenum format;
+        ALsizei size;
+        ALenum error;
+    };
+    const Case cases[] = {
+        {buffer, AL_FORMAT_MONO16, 3, AL_INVALID_VALUE},
+        {buffer, AL_FORMAT_QUAD16, 8, AL_INVALID_ENUM},
+        {buffer, AL_FORMAT_STEREO16, 6, AL_INVALID_VALUE},
+        {buffer, AL_FORMAT_MONO16, 0, AL_INVALID_VALUE},
+        {0, AL_FORMAT_MONO16, 2, AL_INVALID_NAME},
+        {buffer + 7, AL_FORMAT_MONO16, 2, AL_INVALID_NAME},
+        {buffer, AL_FORMAT_STEREO_FLOAT32, 8, AL_NO_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        alBufferData(c.name, c.format, bytes, c.size, 22050);
+        EXPECT_EQ(alGetError(), c.error) << std::hex << c.format << " " << std::dec << c.size;
+    }
+    ALint value = 0;
+    alGetBufferi(buffer, AL_CHANNELS, &value);
+    EXPECT_EQ(value, 2);
+    alGetBufferi(buffer, AL_BITS, &value);
+    EXPECT_EQ(value, 32);
+    alGetBufferi(buffer, AL_FREQUENCY, &value);
+    EXPECT_EQ(value, 22050);
+    alGetBufferi(buffer, AL_SIZE, &value);
+    EXPECT_EQ(value, 8);
+    alGetBufferi(buffer, 0x1234, &value);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_TRUE(alIsBuffer(buffer));
+    alDeleteBuffers(1, &buffer);
+    EXPECT_FALSE(alIsBuffer(buffer));
+}
+
+TEST(TBOpenAL, SecondOffsetWithoutABufferDoesNothing)
+{
+    LoopbackAudio audio;
+    const ALuint source = NewSource();
+    alSourcef(source, AL_SEC_OFFSET, 2.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    alSourcePause(source); // offsets are reported only while playing or paused
+    EXPECT_EQ(SourceInt(source, AL_SAMPLE_OFFSET), 0);
+
+    const std::vector<int16_t> pcm(48000, 0);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(MakeMono16Buffer(pcm, 22050)));
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE); // paused: the buffer cannot change
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(MakeMono16Buffer(pcm, 22050)));
+    alSourcePause(source);
+    alSourcef(source, AL_SEC_OFFSET, 0.5f);
+    EXPECT_EQ(SourceInt(source, AL_SAMPLE_OFFSET), 11025);
+    EXPECT_FLOAT_EQ(SourceFloat(source, AL_SEC_OFFSET), 0.5f);
+}
+
+TEST(TBOpenAL, ListenerCallsCheckTheirParams)
+{
+    LoopbackAudio audio;
+    const float orientation[6] = {1, 0, 0, 0, 0, 1};
+    alListenerfv(AL_ORIENTATION, orientation);
+    const float gain = 0.25f;
+    alListenerfv(AL_GAIN, &gain);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    const ALCcontext_struct* context = alcGetCurrentContext();
+    EXPECT_EQ(context->listenerAt[0], 1.0f);
+    EXPECT_EQ(context->listenerUp[2], 1.0f);
+    EXPECT_EQ(context->listenerGain, 0.25f);
+    alListenerf(AL_GAIN, -1.0f);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alListener3f(AL_DIRECTION, 0, 0, 0);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+}
+
+TEST(TBOpenAL, WavImagesNeedTheFormatBeforeTheData)
+{
+    LoopbackAudio audio;
+    const std::string pcm("\x01\x00\x02\x00", 4);
+    struct Case
+    {
+        const char* what;
+        std::string image;
+        int32_t frames; // 0: refused
+    };
+    const Case cases[] = {
+        {"plain", Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}, {"data", pcm}}), 2},
+        {"data first", Wav({{"data", pcm}, {"fmt ", FmtBody(1, 1, 22050, 16)}}), 0},
+        {"float tag", Wav({{"fmt ", FmtBody(3, 1, 22050, 32)}, {"data", pcm}}), 0},
+        {"odd chunk skipped with its pad", Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}, {"LIST", "abc"}, {"data", pcm}}), 2},
+        {"long fmt", Wav({{"fmt ", FmtBody(1, 2, 22050, 8) + "xy"}, {"data", pcm}}), 2},
+        {"short fmt", Wav({{"fmt ", FmtBody(1, 1, 22050, 16).substr(0, 14)}, {"data", pcm}}), 0},
+        {"24-bit", Wav({{"fmt ", FmtBody(1, 1, 22050, 24)}, {"data", std::string(6, '\0')}}), 0},
+        {"no data", Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}}), 0},
+        {"not WAVE", "RIFF\0\0\0\0WAVX", 0},
+        {"truncated", Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}}).substr(0, 20), 0},
+    };
+    for (const Case& c : cases)
+    {
+        const ALuint buffer = WAV_LoadBuffer(c.image.data(), static_cast<int64_t>(c.image.size()));
+        if (c.frames == 0)
+        {
+            EXPECT_EQ(buffer, 0u) << c.what;
+            continue;
+        }
+        ASSERT_NE(buffer, 0u) << c.what;
+        ALint size = 0, frequency = 0;
+        alGetBufferi(buffer, AL_SIZE, &size);
+        alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+        EXPECT_EQ(size, 4) << c.what;
+        EXPECT_EQ(frequency, 22050) << c.what;
+    }
+}
+
+TEST(TBOpenAL, WavChunksThatOverrunTheImageAreRefused)
+{
+    LoopbackAudio audio;
+    std::string bigData = Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}, {"data", "\x01\x00", false}});
+    // Claim more data than the image holds.
+    const size_t sizeAt = bigData.size() - 6;
+    bigData[sizeAt] = 0x00;
+    bigData[sizeAt + 1] = 0x10;
+    EXPECT_EQ(WAV_LoadBuffer(bigData.data(), static_cast<int64_t>(bigData.size())), 0u);
+
+    std::string bigSkip = Wav({{"LIST", "ab"}, {"fmt ", FmtBody(1, 1, 22050, 16)}, {"data", "\x01\x00"}});
+    bigSkip[16] = '\xFF';
+    bigSkip[17] = '\xFF';
+    bigSkip[18] = '\xFF';
+    bigSkip[19] = '\xFF';
+    EXPECT_EQ(WAV_LoadBuffer(bigSkip.data(), static_cast<int64_t>(bigSkip.size())), 0u);
+    EXPECT_EQ(WAV_LoadBuffer(nullptr, 10), 0u);
+}
+
+TEST(TBOpenAL, CallsWithoutAnOpenLayerDoNothing)
+{
+    ALuint name = 77;
+    alGenSources(1, &name);
+    EXPECT_EQ(name, 77u);
+    alSourcePlay(1);
+    alSetListenerMask(3);
+    EXPECT_EQ(WAV_LoadBuffer("RIFF", 4), 0u);
+    EXPECT_FALSE(TBOpenAL_Close());
+    {
+        LoopbackAudio audio;
+        EXPECT_FALSE(TBOpenAL_Open()); // already open
+    }
+    EXPECT_FALSE(TBOpenAL_IsOpen());
+}

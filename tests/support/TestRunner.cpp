@@ -1,0 +1,77 @@
+// TestRunner: one in-process runner turn over a written one-room game.
+#include "tests/support/TestRunner.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Support/Support_Console.h"
+#include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+
+namespace
+{
+constexpr int32_t ROOM_CREATION = 3;
+std::function<void()> s_action;
+
+gfx::GfxDevice* MakeNull()
+{
+    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+int NoBox(const char*)
+{
+    return 0;
+}
+} // namespace
+
+int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action)
+{
+    s_action = action;
+    TestCode code;
+    TestGameData data;
+    code.SetAction(ROOM_CREATION, [](CInstance*, CInstance*) {
+        if (s_action) s_action();
+    });
+    GameDataDescription d = TestGameData::Describe();
+    d.general.projectName = projectName;
+    d.general.width = 32;
+    d.general.height = 32;
+    d.general.roomOrder = {0};
+    GDRoom room;
+    room.name = "rm_test";
+    room.speed = 60;
+    room.recordFormat = 0;
+    room.creationCode = ROOM_CREATION;
+    d.rooms = {room};
+    std::vector<uint8_t> image = GameData_Write(d);
+    std::string path = folder.Game() + "/data.win";
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "2", 1);
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory(MakeNull);
+    ShowMessageBox_SetHook(NoBox);
+    Runner = RunnerGlobals{};
+    CommandLine_Reset();
+    std::vector<std::string> args = {"pondrel", "-game", path};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    int rc = Pondrel_Main(static_cast<int>(argv.size()), argv.data());
+    unsetenv("PONDREL_EXIT_AFTER_FRAMES");
+    ShowMessageBox_SetHook(nullptr);
+    TestDisplay_Reset();
+    Console_Reset();
+    CommandLine_Reset();
+    Runner = RunnerGlobals{};
+    s_action = nullptr;
+    return rc;
+}

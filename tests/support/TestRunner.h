@@ -1,0 +1,12 @@
+// TestRunner: runs the runner in this process on a one-room game written into a temporary
+// game folder, with a test action as the room's creation code.
+#pragma once
+
+#include <functional>
+
+class TempFolder;
+
+// Writes "data.win" (project name as given, so the save area is <data>/<projectName>/) into
+// the folder's game folder and runs it offscreen for two frames on the null device; action
+// runs as the room's creation code. Returns the runner's exit code.
+int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action);

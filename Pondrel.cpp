@@ -31,6 +31,7 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
@@ -120,6 +121,7 @@ void RegisterBuiltinGroups()
     registered = true;
     InitPSLFunctions_Add(0, HighScore_Register);                  // "HighScore.."
     InitPSLFunctions_Add(1, Function_Game_Register);              // "Game.."
+    InitPSLFunctions_Add(2, Function_Math_Register);              // "Math.."
     InitPSLFunctions_Add(3, Function_Graphics_Register);          // "Graphic.."
     InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."

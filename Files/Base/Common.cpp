@@ -182,6 +182,8 @@ int64_t Timing_Time()
     return TickCount() * 1000 - s_startCount;
 }
 
+int64_t Timing_StartCount() { return s_startCount; }
+
 int64_t Timing_SleepPrecise(int64_t microseconds)
 {
     if (microseconds <= 0) return 0;

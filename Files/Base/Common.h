@@ -31,6 +31,8 @@ using Timing_MessagePumpFunction = void (*)();
 
 void Timing_Init();
 int64_t Timing_Time();
+// The raw count the clock was started from (0 before Timing_Init).
+int64_t Timing_StartCount();
 int64_t Timing_SleepPrecise(int64_t microseconds); // the clock at return, 0 when it did not wait
 int64_t Timing_Sleep(int64_t microseconds);
 void Timing_Reset(); // frequency and start count 0, sleep margin 10; the hooks stay

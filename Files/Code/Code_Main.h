@@ -240,6 +240,10 @@ int32_t Real_TruncToInt32(double d);
 // A real truncated toward zero to 32 bits, saturating: NaN gives 0, values beyond the range
 // the nearest end.
 int32_t Real_SaturateToInt32(double d);
+// The text form of a real: a whole number within the 64-bit range as that integer, NaN as
+// "NaN", anything else with two decimals. Writes at most size bytes (NUL included) and
+// returns the length the whole text has (512 bytes always hold it).
+int Real_FormatText(double d, char* out, size_t size);
 bool String_ParseReal(const char* text, double* out);
 bool String_ParseInt(const char* text, int32_t* out);
 bool String_ParseInt64(const char* text, int64_t* out);

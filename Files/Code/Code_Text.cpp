@@ -36,12 +36,7 @@ using Buf = char**;
 void AppendReal(Buf cursor, Buf start, size_t* capacity, double d)
 {
     char text[512];
-    if (std::isnan(d))
-        std::snprintf(text, sizeof text, "NaN");
-    else if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(d));
-    else
-        std::snprintf(text, sizeof text, "%.2f", d);
+    Real_FormatText(d, text, sizeof text);
     TextBuffer_Append(cursor, start, capacity, text);
 }
 
@@ -89,6 +84,14 @@ void AppendObject(Buf cursor, Buf start, size_t* capacity, TBObjectBase* object)
     ScriptValue_Release(&method);
 }
 } // namespace
+
+int Real_FormatText(double d, char* out, size_t size)
+{
+    if (std::isnan(d)) return std::snprintf(out, size, "NaN");
+    if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
+        return std::snprintf(out, size, "%lld", static_cast<long long>(d));
+    return std::snprintf(out, size, "%.2f", d);
+}
 
 void TextBuffer_Append(char** cursor, char** start, size_t* capacity, const char* text)
 {

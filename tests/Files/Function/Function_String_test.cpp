@@ -1,0 +1,225 @@
+// The text built-ins and the `string` and `real` conversions called through the built-in
+// table: code-point indexing, bytes, cutting, searching, replacing, case and formatting.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Math.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using namespace testbuiltins;
+
+namespace
+{
+class StringBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Function_Math_Register(); }
+    void TearDown() override { Function_Clear(); }
+};
+
+// An argument written as text: "s:..." a string, anything else a real.
+ScriptValue Arg(const std::string& spec)
+{
+    if (spec.rfind("s:", 0) == 0) return Str(spec.c_str() + 2);
+    return Real(std::stod(spec));
+}
+
+std::vector<ScriptValue> Args(const std::vector<std::string>& specs)
+{
+    std::vector<ScriptValue> out;
+    for (const std::string& s : specs)
+        out.push_back(Arg(s));
+    return out;
+}
+
+std::string Describe(const char* name, const std::vector<std::string>& args)
+{
+    std::string text = name;
+    for (const std::string& a : args)
+        text += " [" + a + "]";
+    return text;
+}
+} // namespace
+
+TEST_F(StringBuiltins, TextResultsByCodePoint)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"string_char_at", {"s:héllo", "2"}, "é"},
+        {"string_char_at", {"s:héllo", "0"}, "h"},
+        {"string_char_at", {"s:héllo", "-5"}, "h"},
+        {"string_char_at", {"s:héllo", "6"}, ""},
+        {"string_char_at", {"s:", "1"}, ""},
+        {"string_copy", {"s:hello", "0", "2"}, "he"},
+        {"string_copy", {"s:hello", "2", "100"}, "ello"},
+        {"string_copy", {"s:hello", "9", "2"}, ""},
+        {"string_copy", {"s:h€llo", "2", "2"}, "€l"},
+        {"string_copy", {"s:hello", "2", "-1"}, ""},
+        {"string_delete", {"s:hello", "2", "2"}, "hlo"},
+        {"string_delete", {"s:hello", "0", "2"}, "hello"},
+        {"string_delete", {"s:hello", "6", "1"}, "hello"},
+        {"string_delete", {"s:hello", "4", "100"}, "hel"},
+        {"string_delete", {"s:héllo", "2", "1"}, "hllo"},
+        {"string_insert", {"s:X", "s:abc", "0"}, "Xabc"},
+        {"string_insert", {"s:X", "s:abc", "10"}, "abcX"},
+        {"string_insert", {"s:X", "s:aéc", "3"}, "aéXc"},
+        {"string_repeat", {"s:ab", "3"}, "ababab"},
+        {"string_repeat", {"s:ab", "0"}, ""},
+        {"string_letters", {"s:a-1_Bé"}, "aB"},
+        {"string_digits", {"s:a-1_B2"}, "12"},
+        {"string_lettersdigits", {"s:a-1_B"}, "a1B"},
+        {"string_replace", {"s:abab", "s:b", "s:xb"}, "axbab"},
+        {"string_replace_all", {"s:abab", "s:b", "s:xb"}, "axbaxb"},
+        {"string_replace_all", {"s:abc", "s:", "s:x"}, "abc"},
+        {"string_replace_all", {"s:aéaé", "s:é", "s:e"}, "aeae"},
+        {"string_replace", {"s:abc", "s:z", "s:y"}, "abc"},
+        {"string_replace_all", {"s:aaa", "s:a", "s:"}, ""},
+        {"chr", {"65"}, "A"},
+        {"chr", {"0"}, ""},
+        {"chr", {"233"}, "é"},
+        {"chr", {"8364"}, "€"},
+        {"chr", {"128512"}, "😀"},
+        {"chr", {"-191"}, "A"},
+        {"ansi_char", {"321"}, "A"},
+        {"ansi_char", {"0"}, ""},
+        {"string_hash_to_newline", {"s:a#b"}, "a\r\nb"},
+        {"string_hash_to_newline", {"s:a\\#b#"}, "a\\#b\r\n"},
+        {"string_hash_to_newline", {"s:"}, ""},
+        {"string_hash_to_newline", {"25"}, "25"},
+        {"string_lower", {"s:ÀB-cÉ"}, "àb-cé"},
+        {"string_upper", {"s:àb-cé€"}, "ÀB-CÉ€"},
+        {"string_set_byte_at", {"s:abc", "2", "90"}, "aZc"},
+        {"string_set_byte_at", {"s:abc", "3", "0"}, "ab"},
+        {"string_format", {"3.14159", "5", "2"}, "    3.14"},
+        {"string_format", {"s:x", "20", "2"}, "x"},
+        {"string_format", {"2.5", "-3", "-1"}, "2"},
+        {"string_format", {"-7", "3", "0"}, " -7"},
+        {"string_format", {"1.005", "1", "3"}, "1.005"},
+        {"string", {"2.5"}, "2.50"},
+        {"string", {"2"}, "2"},
+        {"string", {"-0"}, "0"},
+        {"string", {"1e15"}, "1000000000000000"},
+        {"string", {"nan"}, "NaN"},
+        {"string", {"s:text"}, "text"},
+        {"typeof", {"1"}, "number"},
+        {"typeof", {"s:1"}, "string"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallText(c.name, Args(c.args)), c.expected) << Describe(c.name, c.args);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST_F(StringBuiltins, NumberResultsByCodePointAndByte)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        double expected;
+    };
+    const Case cases[] = {
+        {"ord", {"s:€"}, 8364},
+        {"ord", {"s:"}, 0},
+        {"ord", {"s:A€"}, 65},
+        {"string_ord_at", {"s:abc", "4"}, -1},
+        {"string_ord_at", {"s:a€c", "2"}, 8364},
+        {"string_ord_at", {"s:abc", "-3"}, 97},
+        {"string_length", {"s:héllo"}, 5},
+        {"string_length", {"s:"}, 0},
+        {"string_byte_length", {"s:héllo"}, 6},
+        {"string_byte_at", {"s:é", "1"}, 195},
+        {"string_byte_at", {"s:é", "2"}, 169},
+        {"string_byte_at", {"s:é", "5"}, 169},
+        {"string_byte_at", {"s:é", "-1"}, 195},
+        {"string_byte_at", {"s:", "1"}, 0},
+        {"string_pos", {"s:", "s:abc"}, 0},
+        {"string_pos", {"s:c", "s:abc"}, 3},
+        {"string_pos", {"s:é", "s:aé"}, 2},
+        {"string_pos", {"s:x", "s:abc"}, 0},
+        {"string_pos", {"s:bc", "s:"}, 0},
+        {"string_count", {"s:aa", "s:aaa"}, 2},
+        {"string_count", {"s:", "s:abc"}, 3},
+        {"string_count", {"s:é", "s:éaé"}, 2},
+        {"string_count", {"s:x", "s:abc"}, 0},
+        {"real", {"s:12.5"}, 12.5},
+        {"real", {"7"}, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallReal(c.name, Args(c.args)), c.expected) << Describe(c.name, c.args);
+}
+
+TEST_F(StringBuiltins, SetByteAtOutsideTheTextReportsAndReturnsACopy)
+{
+    RuntimeErrorTrap trap;
+    for (const char* index : {"0", "4", "-2"})
+    {
+        trap.Next();
+        EXPECT_EQ(CallText("string_set_byte_at", Args({"s:abc", index, "90"})), "abc") << index;
+        EXPECT_NE(trap.LastReport().find("string_set_byte_at : index beyond end of string"), std::string::npos);
+        EXPECT_FALSE(trap.exits.Exited());
+    }
+}
+
+TEST_F(StringBuiltins, FormatIsCutAt255CharactersWhateverTheWidth)
+{
+    const struct
+    {
+        double total, decimals;
+        size_t length;
+        char last;
+    } cases[] = {
+        {300, 0, 255, ' '},           // padding alone fills the limit
+        {2000000000, 2000000000, 255, ' '},
+        {252, 2, 255, '0'},          // exactly the limit: 251 spaces and "1.50"
+        {253, 2, 255, '5'},          // one more: the last digit is cut
+        {0, 400, 255, '0'},          // digits cut
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = CallText("string_format", {Real(1.5), Real(c.total), Real(c.decimals)});
+        EXPECT_EQ(text.size(), c.length) << c.total << " " << c.decimals;
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), c.last) << c.total << " " << c.decimals;
+    }
+}
+
+TEST_F(StringBuiltins, CaseMappingLeavesTheProcessLocaleAlone)
+{
+    std::string before = std::setlocale(LC_ALL, nullptr);
+    EXPECT_EQ(CallText("string_upper", {Str("strae ǆ ω")}), "STRAE Ǆ Ω");
+    EXPECT_EQ(CallText("string_lower", {Str("ΣΑ 😀 Ǆ")}), "σα 😀 ǆ");
+    EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), before);
+}
+
+TEST_F(StringBuiltins, NonTextArgumentsUseTheirTextForm)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallText("string_char_at", {Real(123), Real(2)}), "2");
+    EXPECT_EQ(CallText("string_upper", {Bool(true)}), "1");
+    EXPECT_EQ(CallReal("string_length", {Int64(-12345)}), 6.0);
+    EXPECT_FALSE(trap.Reported());
+    // An undefined argument is the getter's error and the empty text.
+    EXPECT_EQ(CallText("string_length", {Undefined()}), "<kind 0>");
+    EXPECT_NE(trap.LastReport().find("expecting a String"), std::string::npos);
+}
+
+TEST_F(StringBuiltins, RealOfTextThatIsNotANumberReports)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("real", {Str("abc")}), 0.0);
+    EXPECT_NE(trap.LastReport().find("unable to convert string \"abc\" to number"), std::string::npos);
+}

@@ -1,0 +1,50 @@
+// Test fixture: calls built-ins by name through the built-in table, as compiled code does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+
+namespace testbuiltins
+{
+// Calls the named built-in by its index with the arguments, as the call by index does (the
+// built-in gets copies without a reference). String arguments are released afterwards;
+// arrays and objects stay the test's. The result starts undefined.
+inline ScriptValue CallBuiltin(const char* name, std::vector<ScriptValue> args)
+{
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& a : args)
+        pointers.push_back(&a);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+    for (ScriptValue& a : args)
+        if (a.Is(ValueKind::String)) ScriptValue_Release(&a);
+    return result;
+}
+
+// The result's real (released); NaN when the result is not a number kind.
+inline double CallReal(const char* name, std::vector<ScriptValue> args)
+{
+    ScriptValue r = CallBuiltin(name, std::move(args));
+    double d = (r.Is(ValueKind::Real) || r.Is(ValueKind::Bool)) ? r.real : std::nan("");
+    ScriptValue_Release(&r);
+    return d;
+}
+
+// The result's text (released); "<kind N>" when the result is not a string.
+inline std::string CallText(const char* name, std::vector<ScriptValue> args)
+{
+    ScriptValue r = CallBuiltin(name, std::move(args));
+    std::string text = r.Is(ValueKind::String) ? std::string(ScriptValue_GetStringText(&r) ? ScriptValue_GetStringText(&r) : "")
+                                               : "<kind " + std::to_string(r.kind) + ">";
+    ScriptValue_Release(&r);
+    return text;
+}
+} // namespace testbuiltins

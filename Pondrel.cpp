@@ -27,6 +27,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
@@ -307,6 +308,7 @@ bool Runner_InitSubsystems()
     Mainloop.inputUpdate = IO_Update;
     Input_InstallHooks();
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
+    Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
     RegisterBuiltinGroups();
 
     ProcessMessages();

@@ -1,0 +1,374 @@
+// The camera and view built-ins, called by name through the built-in table, and their place at
+// the start of the table in a real run.
+#include "Files/Function/Function_Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Room/Room_Class.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+class CameraBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Function_Camera_Register();
+        CurrentRoom = &room;
+    }
+    void TearDown() override
+    {
+        CurrentRoom = nullptr;
+        Cameras_Reset();
+        Function_Clear();
+    }
+
+    // Calls the named built-in with the arguments (released afterwards); the caller releases
+    // the result.
+    ScriptValue Call(const char* name, std::vector<ScriptValue> args)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result = Undefined();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        for (ScriptValue& a : args)
+            ScriptValue_Release(&a);
+        return result;
+    }
+    // The result as a real; NaN when it is not one.
+    double CallReal(const char* name, std::vector<double> args)
+    {
+        std::vector<ScriptValue> values;
+        for (double d : args)
+            values.push_back(Real(d));
+        ScriptValue result = Call(name, std::move(values));
+        const double d = result.Is(ValueKind::Real) ? result.real : std::nan("");
+        ScriptValue_Release(&result);
+        return d;
+    }
+    // The 16 reals of a matrix getter's one-row array (empty when the result is no such array).
+    std::vector<double> CallMatrix(const char* name, double camera)
+    {
+        ScriptValue result = Call(name, {Real(camera)});
+        std::vector<double> out;
+        if (result.Is(ValueKind::Array) && result.arr && result.arr->rowCount == 1)
+            for (int32_t i = 0; i < result.arr->rows[0].length; ++i)
+                out.push_back(ScriptValue::ToReal(&result.arr->rows[0].values[i]));
+        ScriptValue_Release(&result);
+        return out;
+    }
+    // An array value of one row holding the reals.
+    static ScriptValue RowArray(const std::vector<double>& reals)
+    {
+        ScriptValue array = Undefined();
+        array.kind = static_cast<uint32_t>(ValueKind::Array);
+        array.arr = ValueArray_Create(&array);
+        for (size_t i = 0; i < reals.size(); ++i)
+        {
+            ScriptValue v = Real(reals[i]);
+            ValueArray_SetElement(&array, &v, static_cast<int32_t>(i));
+        }
+        return array;
+    }
+
+    CRoom room;
+};
+
+std::vector<double> Identity(double yy)
+{
+    return {1, 0, 0, 0, 0, yy, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+TEST_F(CameraBuiltins, CreateAndCreateViewGiveCamerasWithTheirDefaultsAndMatrices)
+{
+    const double plain = CallReal("camera_create", {});
+    ASSERT_GE(plain, 0.0);
+    EXPECT_EQ(CallMatrix("camera_get_proj_mat", plain), Identity(-1.0));
+    EXPECT_EQ(CallMatrix("camera_get_view_mat", plain), Identity(1.0));
+
+    const double view = CallReal("camera_create_view", {0, 0, 320, 240});
+    ASSERT_GE(view, 0.0);
+    EXPECT_NE(view, plain);
+    EXPECT_EQ(CallReal("camera_get_view_target", {view}), -1.0);
+    EXPECT_EQ(CallReal("camera_get_view_speed_x", {view}), -1.0);
+    EXPECT_EQ(CallReal("camera_get_view_speed_y", {view}), -1.0);
+    EXPECT_EQ(CallReal("camera_get_view_border_x", {view}), 0.0);
+    EXPECT_EQ(CallReal("camera_get_view_angle", {view}), 0.0);
+    std::vector<double> projection = CallMatrix("camera_get_proj_mat", view);
+    ASSERT_EQ(projection.size(), 16u);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / 320.0f);
+    EXPECT_FLOAT_EQ(projection[5], -2.0f / 240.0f);
+    // The view matrix looks at the centre: (160, 120) lands on the origin.
+    std::vector<double> viewMat = CallMatrix("camera_get_view_mat", view);
+    ASSERT_EQ(viewMat.size(), 16u);
+    EXPECT_FLOAT_EQ(160 * viewMat[0] + 120 * viewMat[4] + viewMat[12], 0.0f);
+    EXPECT_FLOAT_EQ(160 * viewMat[1] + 120 * viewMat[5] + viewMat[13], 0.0f);
+
+    // Every optional argument given.
+    const double full = CallReal("camera_create_view", {10, 20, 300, 200, 45, 7, 4, 5, 16, 24});
+    const struct
+    {
+        const char* getter;
+        double expected;
+    } fields[] = {
+        {"camera_get_view_x", 10},        {"camera_get_view_y", 20},        {"camera_get_view_width", 300},
+        {"camera_get_view_height", 200},  {"camera_get_view_angle", 45},    {"camera_get_view_target", 7},
+        {"camera_get_view_speed_x", 4},   {"camera_get_view_speed_y", 5},   {"camera_get_view_border_x", 16},
+        {"camera_get_view_border_y", 24}, {"camera_get_update_script", -1}, {"camera_get_begin_script", -1},
+        {"camera_get_end_script", -1},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(CallReal(f.getter, {full}), f.expected) << f.getter;
+}
+
+TEST_F(CameraBuiltins, SettersStoreWhatGettersReadBack)
+{
+    const double id = CallReal("camera_create_view", {0, 0, 320, 240});
+    const struct
+    {
+        const char* setter;
+        std::vector<double> values;
+        const char* getters[2];
+    } cases[] = {
+        {"camera_set_view_pos", {12.5, -4}, {"camera_get_view_x", "camera_get_view_y"}},
+        {"camera_set_view_size", {640, 480}, {"camera_get_view_width", "camera_get_view_height"}},
+        {"camera_set_view_speed", {3, 6}, {"camera_get_view_speed_x", "camera_get_view_speed_y"}},
+        {"camera_set_view_border", {8, 9}, {"camera_get_view_border_x", "camera_get_view_border_y"}},
+        {"camera_set_view_angle", {30}, {"camera_get_view_angle", nullptr}},
+        {"camera_set_view_target", {100001}, {"camera_get_view_target", nullptr}},
+        {"camera_set_update_script", {3}, {"camera_get_update_script", nullptr}},
+        {"camera_set_begin_script", {4}, {"camera_get_begin_script", nullptr}},
+        {"camera_set_end_script", {5}, {"camera_get_end_script", nullptr}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> args{id};
+        args.insert(args.end(), c.values.begin(), c.values.end());
+        EXPECT_EQ(CallReal(c.setter, args), -1.0) << c.setter;
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(CallReal(c.getters[i], {id}), c.values[i]) << c.getters[i];
+    }
+    // Position, size and angle changes wait for a rebuild, which the matrix getters do first.
+    EXPECT_TRUE(g_CameraManager.GetCamera(static_cast<int32_t>(id))->GetRebuild());
+    std::vector<double> projection = CallMatrix("camera_get_proj_mat", id);
+    ASSERT_EQ(projection.size(), 16u);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / 640.0f);
+    EXPECT_FALSE(g_CameraManager.GetCamera(static_cast<int32_t>(id))->GetRebuild());
+}
+
+TEST_F(CameraBuiltins, UnknownCamerasAndWrongCountsLeaveEverythingAlone)
+{
+    RuntimeErrorTrap trap;
+    const double id = CallReal("camera_create_view", {0, 0, 320, 240});
+    for (double unknown : {-1.0, 999.0, 1e12})
+    {
+        EXPECT_EQ(CallReal("camera_get_view_width", {unknown}), -1.0);
+        EXPECT_EQ(CallReal("camera_set_view_size", {unknown, 1, 1}), -1.0);
+        EXPECT_EQ(CallReal("camera_destroy", {unknown}), -1.0);
+        EXPECT_EQ(CallReal("camera_apply", {unknown}), -1.0);
+        ScriptValue matrix = Call("camera_get_view_mat", {Real(unknown)});
+        EXPECT_EQ(matrix.real, -1.0);
+        ScriptValue_Release(&matrix);
+    }
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("camera_get_view_width", {id}), 320.0);
+
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        const char* message;
+    } cases[] = {
+        {"camera_apply", {}, "camera_apply() - wrong number of arguments"},
+        {"camera_set_view_size", {id, 1}, "camera_set_view_size() - wrong number of arguments"},
+        {"camera_get_view_x", {id, 1}, "camera_get_view_x() - wrong number of arguments"},
+        {"camera_get_active", {1}, "camera_get_active() - wrong number of arguments"},
+        {"camera_create", {1}, "camera_create() - doesn't take any arguments"},
+        {"camera_create_view", {0, 0, 320}, "camera_create_view() - must have at least 4 arguments"},
+        {"view_set_xport", {0}, "view_set_xport() - wrong number of arguments"},
+    };
+    const int32_t capacity = g_CameraManager.GetCapacity();
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        const double result = CallReal(c.name, c.args);
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos)
+            << c.name << ": " << trap.LastReport();
+        if (std::string(c.name).rfind("camera_", 0) == 0)
+        {
+            EXPECT_EQ(result, -1.0) << c.name;
+        }
+    }
+    EXPECT_EQ(CallReal("camera_get_view_width", {id}), 320.0);
+    EXPECT_EQ(g_CameraManager.GetCapacity(), capacity);
+    EXPECT_EQ(room.views[0].xport, 0);
+}
+
+TEST_F(CameraBuiltins, DefaultActiveApplyAndDestroy)
+{
+    Camera_CreateDefault();
+    const double first = g_DefaultCameraID;
+    EXPECT_EQ(CallReal("camera_get_default", {}), first);
+    const double other = CallReal("camera_create_view", {100, 50, 200, 100});
+
+    // An unknown id keeps the default; set_default writes no result.
+    ScriptValue none = Call("camera_set_default", {Real(4242)});
+    EXPECT_TRUE(none.Is(ValueKind::Undefined));
+    EXPECT_EQ(CallReal("camera_get_default", {}), first);
+    Call("camera_set_default", {Real(other)});
+    EXPECT_EQ(CallReal("camera_get_default", {}), other);
+
+    // Applying hands the camera's area to the device without making it active.
+    EXPECT_EQ(CallReal("camera_get_active", {}), -1.0);
+    EXPECT_EQ(CallReal("camera_apply", {other}), -1.0);
+    EXPECT_NEAR(GR_GetViewArea().left, 99, 1);
+    EXPECT_NEAR(GR_GetViewArea().top, 49, 1);
+    EXPECT_NEAR(GR_GetViewArea().right, 300, 1);
+    EXPECT_NEAR(GR_GetViewArea().bottom, 150, 1);
+    EXPECT_EQ(CallReal("camera_get_active", {}), -1.0);
+
+    // Destroying the active camera leaves none active; the id is gone.
+    g_CameraManager.SetActive(static_cast<int32_t>(other));
+    EXPECT_EQ(CallReal("camera_get_active", {}), other);
+    EXPECT_EQ(CallReal("camera_destroy", {other}), -1.0);
+    EXPECT_EQ(CallReal("camera_get_active", {}), -1.0);
+    EXPECT_EQ(g_CameraManager.GetCamera(static_cast<int32_t>(other)), nullptr);
+    EXPECT_EQ(CallReal("camera_get_default", {}), -1.0);
+    EXPECT_EQ(CallReal("camera_get_view_x", {first}), 0.0);
+}
+
+TEST_F(CameraBuiltins, MatrixSettersTakeOneRowOf16AndReportAnythingElse)
+{
+    RuntimeErrorTrap trap;
+    const double id = CallReal("camera_create", {});
+    std::vector<double> m(16);
+    for (int i = 0; i < 16; ++i)
+        m[static_cast<size_t>(i)] = i + 0.5;
+
+    for (const char* name : {"camera_set_view_mat", "camera_set_proj_mat"})
+    {
+        const std::string n(name);
+        const struct
+        {
+            ScriptValue value;
+            std::string message;
+        } bad[] = {
+            {Real(3), n + "() - array invalid (has it been created properly?)"},
+            {RowArray(std::vector<double>(15, 1.0)), n + "() - must be 16 entries in array"},
+            {RowArray(std::vector<double>(17, 1.0)), n + "() - must be 16 entries in array"},
+        };
+        for (const auto& b : bad)
+        {
+            trap.Next();
+            EXPECT_EQ(Call(name, {Real(id), b.value}).real, -1.0);
+            EXPECT_NE(trap.LastReport().find(b.message), std::string::npos) << trap.LastReport();
+        }
+    }
+    EXPECT_EQ(CallMatrix("camera_get_view_mat", id), Identity(1.0));
+    EXPECT_EQ(CallMatrix("camera_get_proj_mat", id), Identity(-1.0));
+
+    trap.Next();
+    Call("camera_set_view_mat", {Real(id), RowArray(m)});
+    EXPECT_EQ(CallMatrix("camera_get_view_mat", id), m);
+    Call("camera_set_proj_mat", {Real(id), RowArray(Identity(2.0))});
+    EXPECT_EQ(CallMatrix("camera_get_proj_mat", id), Identity(-2.0));
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(CameraBuiltins, ViewFunctionsReadAndWriteTheRoomsViews)
+{
+    room.views[3].cameraId = 12;
+    room.views[3].surfaceId = 4;
+    room.views[3].wport = 800;
+    EXPECT_EQ(CallReal("view_get_camera", {3}), 12.0);
+    EXPECT_EQ(CallReal("view_get_surface_id", {3}), 4.0);
+    EXPECT_EQ(CallReal("view_get_wport", {3}), 800.0);
+    EXPECT_EQ(CallReal("view_get_visible", {3}), 0.0);
+
+    // Indices outside 0..7 mean view 0.
+    for (double index : {9.0, -1.0, 8.0})
+    {
+        room.views[0].visible = false;
+        CallReal("view_set_visible", {index, 1});
+        EXPECT_TRUE(room.views[0].visible) << index;
+    }
+    EXPECT_EQ(CallReal("view_get_visible", {100}), 1.0);
+    CallReal("view_set_visible", {0, 0.5}); // 0.5 rounds to 0
+    EXPECT_FALSE(room.views[0].visible);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double in;
+        int32_t stored;
+    } rounding[] = {{10.5, 10}, {11.5, 12}, {-2.5, -2}, {7.4, 7}, {nan, 0}, {1e10, 0}, {-1e10, 0}};
+    for (const auto& r : rounding)
+    {
+        ScriptValue none = Call("view_set_xport", {Real(5), Real(r.in)});
+        EXPECT_TRUE(none.Is(ValueKind::Undefined));
+        EXPECT_EQ(room.views[5].xport, r.stored) << r.in;
+    }
+    const struct
+    {
+        const char* setter;
+        int32_t CView::*field;
+    } fields[] = {
+        {"view_set_yport", &CView::yport},          {"view_set_wport", &CView::wport},
+        {"view_set_hport", &CView::hport},          {"view_set_camera", &CView::cameraId},
+        {"view_set_surface_id", &CView::surfaceId},
+    };
+    for (const auto& f : fields)
+    {
+        CallReal(f.setter, {7, 33.5});
+        EXPECT_EQ(room.views[7].*f.field, 34) << f.setter;
+    }
+    EXPECT_EQ(CallReal("view_get_yport", {7}), 34.0);
+    EXPECT_EQ(CallReal("view_get_hport", {7}), 34.0);
+    EXPECT_EQ(CallReal("view_get_xport", {5}), 0.0);
+
+    // Without a room there is nothing to read or write.
+    CurrentRoom = nullptr;
+    ScriptValue none = Call("view_get_camera", {Real(0)});
+    EXPECT_TRUE(none.Is(ValueKind::Undefined));
+    CallReal("view_set_camera", {0, 5});
+}
+
+TEST(CameraBuiltinsInARun, TheCameraAndViewNamesComeFirstInTheTable)
+{
+    TempFolder folder;
+    CapturedConsole console;
+    std::vector<std::string> names;
+    EXPECT_EQ(TestRunner_RunGame(folder, "CameraNames",
+                                 [&]
+                                 {
+                                     for (int32_t i = 0; i < 48 && i < BuiltinFunctionCount; ++i)
+                                         names.emplace_back(BuiltinFunctions[i].name);
+                                 }),
+              0);
+    ASSERT_EQ(names.size(), 48u);
+    EXPECT_EQ(names[0], "camera_create");
+    EXPECT_EQ(names[1], "camera_create_view");
+    EXPECT_EQ(names[32], "camera_get_view_target");
+    EXPECT_EQ(names[33], "view_get_camera");
+    EXPECT_EQ(names[46], "view_set_surface_id");
+    EXPECT_EQ(names[47], "move_random"); // the first name of the first group
+}
+} // namespace

@@ -85,6 +85,20 @@ struct DrawingSelfScope
     DrawingSelfScope& operator=(const DrawingSelfScope&) = delete;
 };
 
+// One bitmap frame around the sprite's origin, through its page entry when it has one.
+void DrawBitmapFrame(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                     int32_t colour, float alpha)
+{
+    const auto xo = static_cast<float>(sprite->xOrigin), yo = static_cast<float>(sprite->yOrigin);
+    const bool drawn =
+        sprite->pageEntries
+            ? GR_PageEntry_DrawExt(sprite->pageEntries[frame], xo, yo, x, y, xscale, yscale, ToRadians(angle),
+                                   colour, alpha)
+            : GR_Texture_DrawExt(FrameTextureId(sprite, frame), xo, yo, x, y, xscale, yscale, ToRadians(angle),
+                                 colour, alpha);
+    if (!drawn) ReportDrawFailure(sprite);
+}
+
 void DrawSkeleton(CSprite* sprite, float position, float x, float y, float xscale, float yscale, float angle,
                   int32_t colour, float alpha)
 {
@@ -126,17 +140,8 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
     switch (kind)
     {
     case SPRITE_KIND_BITMAP:
-    {
-        const bool drawn =
-            pageEntries ? GR_PageEntry_DrawExt(pageEntries[frame], static_cast<float>(xOrigin),
-                                               static_cast<float>(yOrigin), x, y, xscale, yscale, ToRadians(angle),
-                                               colour, alpha)
-                        : GR_Texture_DrawExt(FrameTextureId(this, frame), static_cast<float>(xOrigin),
-                                             static_cast<float>(yOrigin), x, y, xscale, yscale, ToRadians(angle),
-                                             colour, alpha);
-        if (!drawn) ReportDrawFailure(this);
+        DrawBitmapFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
         break;
-    }
     case SPRITE_KIND_VECTOR:
         DrawVector(this, frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, xscale, yscale, angle,
                    colour, alpha);
@@ -175,17 +180,8 @@ void CSprite::DrawForInstance(CInstance* instance)
     switch (kind)
     {
     case SPRITE_KIND_BITMAP:
-    {
-        const bool drawn =
-            pageEntries ? GR_PageEntry_DrawExt(pageEntries[frame], static_cast<float>(xOrigin),
-                                               static_cast<float>(yOrigin), x, y, xscale, yscale, ToRadians(angle),
-                                               colour, alpha)
-                        : GR_Texture_DrawExt(FrameTextureId(this, frame), static_cast<float>(xOrigin),
-                                             static_cast<float>(yOrigin), x, y, xscale, yscale, ToRadians(angle),
-                                             colour, alpha);
-        if (!drawn) ReportDrawFailure(this);
+        DrawBitmapFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
         break;
-    }
     case SPRITE_KIND_VECTOR:
         DrawVector(this, frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, xscale, yscale, angle,
                    colour, alpha);

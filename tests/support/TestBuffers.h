@@ -11,11 +11,9 @@ namespace testbuffers
 {
 // Registers the buffer built-ins once per process.
 void RegisterOnce();
-// Calls the built-in of that name through the table; the result starts undefined and the
-// arguments are released afterwards.
+// The shared built-in calls (TestBuiltins.h), with the buffer built-ins registered first.
 ScriptValue Call(const char* name, std::vector<ScriptValue> args);
 double CallReal(const char* name, std::vector<ScriptValue> args);
-// The text of a string result ("<not a string>" otherwise); the result is released.
 std::string CallText(const char* name, std::vector<ScriptValue> args);
 // Empties the buffer table, the groups, the pending requests and the data structures.
 void ResetAll();

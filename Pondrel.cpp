@@ -50,6 +50,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Score.h"
+#include "Files/Room/Room_DrawTilemap.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -301,6 +302,7 @@ bool Runner_InitSubsystems()
     setup.initDebugOverlay = DebugOverlay_Init;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
+    RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     Function_Graphics_ResetSwitches();

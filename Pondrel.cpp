@@ -61,6 +61,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -312,6 +313,9 @@ bool Runner_InitSubsystems()
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
+    Mainloop.soundTick = SoundTick;
+    RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
+    GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
@@ -413,6 +417,7 @@ void Runner_Shutdown()
     File_CloseAll();
     TimeLine_Release();
     GameData_Release();
+    Sound_FreeAll(); // legacy sounds
     Code_Variable_Reset();
     Window_Destroy(g_WindowHandle);
     delete s_errorForm;

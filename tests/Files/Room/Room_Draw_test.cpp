@@ -480,6 +480,32 @@ TEST_F(RoomDraw, LegacyRoomsDrawInstancesBeforeTilesOfTheSameDepth)
     EXPECT_EQ(xs, (std::vector<float>{90, 30, 10, 70, 50}));
 }
 
+TEST_F(RoomDraw, LegacyBackgroundsDrawBehindAndForegroundsInFront)
+{
+    GDRoom r = Room();
+    r.recordFormat = 0;
+    r.instances = {Placed(100001, PLAIN, 40, 40)};
+    GDRoomBackground back;
+    back.visible = true;
+    back.index = TILES;
+    back.x = 5;
+    back.htiled = back.vtiled = false;
+    GDRoomBackground front = back;
+    front.foreground = true;
+    front.x = 7;
+    GDRoomBackground hidden = back;
+    hidden.visible = false;
+    GDRoomBackground missing = back;
+    missing.index = 9;
+    r.backgrounds = {front, hidden, back, missing};
+    Start(Base(1), r);
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<float> xs;
+    std::vector<GR_VertexTextured> v = Drawn();
+    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    EXPECT_EQ(xs, (std::vector<float>{5, 40, 7}));
+}
+
 // ---- Tilemaps -------------------------------------------------------------------------------
 
 namespace
@@ -547,8 +573,11 @@ TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
     CallReal("layer_x", {Real(1), Real(0)});
     DrawTheRoom(Cull(0, 0, 100, 100));
     EXPECT_EQ(Drawn().size(), 48u);
-    // Out of view: nothing written.
+    // Out of view, or at a place that is not a number: nothing written.
     CallReal("layer_y", {Real(1), Real(200)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 0u);
+    CallReal("layer_y", {Real(1), Real(std::nan(""))});
     DrawTheRoom(Cull(0, 0, 100, 100));
     EXPECT_EQ(Drawn().size(), 0u);
 }

@@ -325,13 +325,14 @@ bool Audio_StartVoice(CSound* sound, CAudioVoice* voice)
         alBufferName(static_cast<ALuint>(sound->mixerBuffer), sound->fileName.c_str());
         if (alGetError() != AL_NO_ERROR) DebugConsole->Printf("Error setting sample buffer\n");
         alSourcei(source, AL_LOOPING, voice->looping);
+        alSetListenerMask(voice->listenerMask);
+        alSourcePlay(source);
+        // The offset goes in after the play: starting a source puts it back at its beginning.
         if (sound->startOffset > 0)
         {
             alSourcef(source, AL_SEC_OFFSET, sound->startOffset);
             Audio_CheckError("set track position offset failed");
         }
-        alSetListenerMask(voice->listenerMask);
-        alSourcePlay(source);
         started = true;
     }
     if (started)

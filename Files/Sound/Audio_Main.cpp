@@ -230,6 +230,7 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
 {
+    if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
     if (!sound)
     {
@@ -266,6 +267,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffReference,
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority)
 {
+    if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
     if (!sound)
     {

@@ -212,6 +212,7 @@ TEST(AudioLoad, WithAudioOffStartUpClearsTheNewSystem)
     Audio_Tick();
     EXPECT_FALSE(g.console.Contains("OpenAL error"));
     EXPECT_FALSE(Audio_IsPlaying(s));
+    EXPECT_EQ(Audio_PlaySound(s, 1, 0), -1);
     EXPECT_STREQ(Audio_GetName(s), "<undefined>");
 }
 

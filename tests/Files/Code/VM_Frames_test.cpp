@@ -1,0 +1,159 @@
+// The interpreter's frames: built-in and script calls, arguments, returns, stack growth and
+// the limits that keep a malformed body inside its stack.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/VM_Exec.h"
+#include "tests/support/TestBytecode.h"
+#include "tests/support/TestConsole.h"
+
+namespace
+{
+constexpr int32_t SCRIPT = VM_CALL_SCRIPT_BASE;
+
+double RunForReal(BytecodeGame& g, int32_t body)
+{
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    g.Run(body, &result);
+    EXPECT_EQ(result.Kind(), ValueKind::Real);
+    return result.real;
+}
+} // namespace
+
+TEST(VMFrames, BuiltinResultTakesTheSlotOfItsFirstPushedArgument)
+{
+    BytecodeGame g;
+    // Arguments are pushed last first: argument 0 ends on top.
+    CodeWords c;
+    c.Call(g.three, 0).Call(g.two, 0).Call(g.one, 0).Call(g.digits, 3).Call(g.probe, 0);
+    int32_t body = g.AddCode("main", c);
+    ASSERT_TRUE(g.Load());
+    EXPECT_EQ(RunForReal(g, body), 7.0); // the probe's value is the body's
+    EXPECT_EQ(Probe.depth, 16);          // one 16-byte result left of the three arguments
+    ASSERT_TRUE(Probe.topIsValue);
+    EXPECT_EQ(Probe.top.real, 123.0);
+}
+
+TEST(VMFrames, ScriptCallsSeeTheirArgumentsAndReturnToTheCaller)
+{
+    BytecodeGame g;
+    // Script 0 looks at its arguments and ends without "ret": the caller gets real 0.
+    int32_t callee = g.AddCode("callee", CodeWords().Call(g.probe, 0));
+    // Script 1 returns a variable with "ret.v"; script 2 returns "ret.e", which is undefined.
+    int32_t returnsThree = g.AddCode("returns_three", CodeWords().Call(g.three, 0).Op(VM_MakeWord(VMOP_RET, VMT_VARIABLE)));
+    int32_t returnsInt16 = g.AddCode("returns_int16", CodeWords().Op(VM_MakeWord(VMOP_RET, VMT_INT16)));
+    g.AddScript("callee", callee);
+    g.AddScript("returns_three", returnsThree);
+    g.AddScript("returns_int16", returnsInt16);
+    CodeWords c;
+    c.Call(g.five, 0).Call(g.two, 0).Call(SCRIPT + 0, 2).Call(SCRIPT + 1, 0).Call(SCRIPT + 2, 0).Call(g.sum, 3);
+    int32_t body = g.AddCode("main", c);
+    ASSERT_TRUE(g.Load());
+    Probe = ProbeRecord{};
+    EXPECT_EQ(RunForReal(g, body), 3.0); // 0 + 3 + undefined (read as 0 by t_sum)
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.codeName, "callee");
+    EXPECT_EQ(Probe.argumentCount, 2);
+    EXPECT_EQ(Probe.arguments, (std::vector<double>{2.0, 5.0}));
+    EXPECT_EQ(VM_ArgumentCount, 0); // restored after the outermost run
+}
+
+TEST(VMFrames, ReturnOfInt16AndExitGiveTheCallerOneValue)
+{
+    BytecodeGame g;
+    int32_t undefinedBack = g.AddCode("undefined_back", CodeWords().Op(VM_MakeWord(VMOP_RET, VMT_INT16)));
+    // "exit" drops what the script pushed and gives the caller real 0.
+    int32_t exits = g.AddCode("exits", CodeWords().Call(g.one, 0).Call(g.two, 0).Op(VM_MakeWord(VMOP_EXIT)));
+    g.AddScript("undefined_back", undefinedBack);
+    g.AddScript("exits", exits);
+    int32_t first = g.AddCode("first", CodeWords().Call(SCRIPT + 0, 0).Call(g.probe, 0));
+    int32_t second = g.AddCode("second", CodeWords().Call(SCRIPT + 1, 0).Call(g.probe, 0));
+    ASSERT_TRUE(g.Load());
+    RunForReal(g, first);
+    EXPECT_EQ(Probe.depth, 16);
+    EXPECT_EQ(Probe.top.Kind(), ValueKind::Undefined);
+    RunForReal(g, second);
+    EXPECT_EQ(Probe.depth, 16);
+    EXPECT_EQ(Probe.top.Kind(), ValueKind::Real);
+    EXPECT_EQ(Probe.top.real, 0.0);
+}
+
+TEST(VMFrames, ScriptExecuteCallsTheScriptItsFirstArgumentNames)
+{
+    BytecodeGame g;
+    for (int i = 0; i < 6; ++i)
+        g.AddScript("s" + std::to_string(i), g.AddCode("s" + std::to_string(i), CodeWords().Call(g.probe, 0)));
+    // script_execute(5, 2): script 5 with the single argument 2.
+    int32_t body = g.AddCode("main", CodeWords().Call(g.two, 0).Call(g.five, 0).Call(VM_CALL_SCRIPT_EXECUTE, 2));
+    ASSERT_TRUE(g.Load());
+    EXPECT_EQ(RunForReal(g, body), 0.0);
+    EXPECT_EQ(Probe.codeName, "s5");
+    EXPECT_EQ(Probe.arguments, (std::vector<double>{2.0}));
+}
+
+TEST(VMFrames, ACallWithLittleStackLeftMovesTheStackAndKeepsTheCallersValues)
+{
+    BytecodeGame g;
+    int32_t callee = g.AddCode("callee", CodeWords().Call(g.probe, 0).Op(VM_MakeWord(VMOP_RET, VMT_VARIABLE)));
+    g.AddScript("callee", callee);
+    // 2000 values (32000 bytes) leave under 1024 bytes of the first 32 KB block.
+    constexpr int N = 2000;
+    CodeWords c;
+    for (int i = 0; i < N; ++i)
+        c.Call(g.one, 0);
+    c.Call(SCRIPT + 0, 0).Call(g.sum, N + 1);
+    int32_t body = g.AddCode("main", c);
+    ASSERT_TRUE(g.Load());
+    EXPECT_EQ(RunForReal(g, body), N + 7.0);
+    EXPECT_EQ(Probe.stackSize, 32768 + 16384);
+}
+
+TEST(VMFrames, PushingPastTheStackLimitIsAStackOverflow)
+{
+    BytecodeGame g;
+    CodeWords c;
+    for (int i = 0; i < 2100; ++i) // 33600 bytes: more than the block holds
+        c.Call(g.one, 0);
+    int32_t body = g.AddCode("pusher", c);
+    ASSERT_TRUE(g.Load());
+    RuntimeErrorTrap trap;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    g.Run(body, &result);
+    EXPECT_NE(trap.LastReport().find("stack overflow in pusher"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(trap.exits.LastCode(), -1);
+}
+
+TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
+{
+    BytecodeGame g;
+    // The body calls a built-in that runs the body again, without end.
+    int32_t body = g.AddCode("again", CodeWords().Call(g.run, 0));
+    BytecodeGame::NestedBody = body;
+    ASSERT_TRUE(g.Load());
+    RuntimeErrorTrap trap;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    g.Run(body, &result);
+    EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(VM_FrameDepth(), 0);
+    EXPECT_EQ(VM_CurrentFrame, nullptr);
+}
+
+TEST(VMFrames, ReadingAValueAsAnotherTypeIsRefused)
+{
+    BytecodeGame g;
+    // "ret.d" of a 16-byte value inside a script call: the bytes are not a double.
+    int32_t callee = g.AddCode("bad_ret", CodeWords().Call(g.one, 0).Op(VM_MakeWord(VMOP_RET, VMT_STRING)));
+    g.AddScript("bad_ret", callee);
+    int32_t body = g.AddCode("main", CodeWords().Call(SCRIPT + 0, 0));
+    ASSERT_TRUE(g.Load());
+    RuntimeErrorTrap trap;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    g.Run(body, &result);
+    EXPECT_NE(trap.LastReport().find("bad stack value in bad_ret"), std::string::npos) << trap.LastReport();
+}

@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Strings.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Script/Script_Class.h"
@@ -209,8 +210,9 @@ uint8_t* StackValueToScriptValue(ScriptValue* out, int type, uint8_t* slot)
     case VMT_BOOL: ScriptValue_SetBool(out, VM_Load<int32_t>(slot) != 0); return slot + 4;
     case VMT_VARIABLE: std::memcpy(out, slot, sizeof(ScriptValue)); return slot + 16;
     case VMT_STRING:
-        // A 4-byte handle of the string table; until that table is linked in, nothing is read.
-        ScriptValue_SetUndefined(out);
+        // A 4-byte handle of the stack's string table; the reference moves to the value.
+        ScriptValue_SetKind(out, ValueKind::String);
+        out->str = VMString_Take(VM_Load<uint32_t>(slot));
         return slot + 4;
     case VMT_UNDEFINED: ScriptValue_SetUndefined(out); return slot;
     default: return slot;
@@ -757,6 +759,7 @@ void VM_Reset()
     VM_CurrentFrame = nullptr;
     VM_BranchCount = 0;
     VM_ReturnCount = 0;
+    VMString_Reset();
     if (s_rootScannerAdded) GC_RemoveRootScanner(ScanStacks);
     s_rootScannerAdded = false;
 }

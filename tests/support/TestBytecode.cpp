@@ -48,7 +48,12 @@ void F_t_probe(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptVal
     if (p.topIsValue) p.top = VM_Load<ScriptValue>(f->sp);
     p.stackSize = f ? f->stackSize : 0;
     p.codeName = f && f->name ? f->name : "";
+    p.selves.push_back(self);
     Real(r, 7);
+}
+void F_t_countdown(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    Real(r, Probe.countdown-- > 0 ? 1 : 0);
 }
 void F_t_run(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptValue*)
 {
@@ -75,6 +80,7 @@ BytecodeGame::BytecodeGame()
     sum = Register("t_sum", F_t_sum);
     probe = Register("t_probe", F_t_probe);
     run = Register("t_run", F_t_run);
+    countdown = Register("t_countdown", F_t_countdown);
     Probe = ProbeRecord{};
     d.writeCode = true;
 }

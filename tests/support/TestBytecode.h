@@ -48,6 +48,8 @@ struct ProbeRecord
     CInstance* self = nullptr;
     CInstance* other = nullptr;
     std::string codeName;
+    std::vector<CInstance*> selves; // self at every call
+    int32_t countdown = 0;          // t_countdown gives 1 while this, counted down, stays above 0
 };
 extern ProbeRecord Probe;
 
@@ -63,8 +65,8 @@ class BytecodeGame
 
     // Built-ins: t_one, t_two, t_three, t_five give reals; t_digits (a, b, c) gives
     // a x 100 + b x 10 + c; t_sum gives the sum of its arguments; t_probe records Probe and
-    // gives 7; t_run runs body Nested (a code index) again from inside the call.
-    int32_t one, two, three, five, digits, sum, probe, run;
+    // gives 7; t_countdown gives 1 or 0 (Probe.countdown); t_run runs body Nested (a code index) again from inside the call.
+    int32_t one, two, three, five, digits, sum, probe, run, countdown;
     static int32_t NestedBody;
 
     GameDataDescription d;

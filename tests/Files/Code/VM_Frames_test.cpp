@@ -5,9 +5,15 @@
 #include <string>
 
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Code/VM_Exec.h"
 #include "tests/support/TestBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
 
 namespace
 {
@@ -156,4 +162,72 @@ TEST(VMFrames, ReadingAValueAsAnotherTypeIsRefused)
     ScriptValue_SetUndefined(&result);
     g.Run(body, &result);
     EXPECT_NE(trap.LastReport().find("bad stack value in bad_ret"), std::string::npos) << trap.LastReport();
+}
+
+namespace
+{
+TBObjectBase* s_held = nullptr;
+bool s_reachable = false;
+void F_t_object(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    s_held = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    r->obj = s_held;
+    r->flags = 0;
+    r->kind = static_cast<uint32_t>(ValueKind::Object);
+}
+void F_t_reachable(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    s_reachable = !GC_CollectUnreachable(s_held);
+    ScriptValue_SetReal(r, 0);
+}
+} // namespace
+
+TEST(VMFrames, ValuesOnTheOperandStackAreRootsOfTheCollector)
+{
+    BytecodeGame g;
+    ASSERT_TRUE(Function_Add("t_object", F_t_object, 0, false));
+    ASSERT_TRUE(Function_Add("t_reachable", F_t_reachable, 0, false));
+    int32_t object = -1, reachable = -1;
+    ASSERT_TRUE(Function_Find("t_object", &object));
+    ASSERT_TRUE(Function_Find("t_reachable", &reachable));
+    int32_t body = g.AddCode("holder", CodeWords().Call(object, 0).Call(reachable, 0));
+    ASSERT_TRUE(g.Load());
+    TestWorld world;
+    GC_Enabled = true;
+    GC_MultithreadOn = false;
+    Variable_Global_CreateObject();
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    g.Run(body, &result);
+    EXPECT_TRUE(s_reachable);
+    // Once the run is over nothing holds it.
+    EXPECT_TRUE(GC_CollectUnreachable(s_held));
+    GC_FreeAllObjects();
+    GC_Enabled = false;
+}
+
+TEST(VMFrames, TraceNamesEveryRunAndScriptCall)
+{
+    BytecodeGame g;
+    g.AddScript("traced_script", g.AddCode("traced_script", CodeWords().Call(g.one, 0)));
+    int32_t body = g.AddCode("traced_body", CodeWords().Call(SCRIPT + 0, 0));
+    ASSERT_TRUE(g.Load());
+    CapturedConsole console;
+    CommandLine.trace = true;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    g.Run(body, &result);
+    CommandLine.trace = false;
+    EXPECT_TRUE(console.Contains("script = traced_body\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("script call = traced_script\n")) << console.Text();
+}
+
+TEST(VMFrames, GlobalInitialisationBodiesRunWhenTheGameIsPrepared)
+{
+    BytecodeGame g;
+    int32_t init = g.AddCode("glob_init", CodeWords().Call(g.probe, 0));
+    g.d.globalInit = {init};
+    ASSERT_TRUE(g.Load());
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.codeName, "glob_init");
 }

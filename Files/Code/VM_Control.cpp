@@ -120,18 +120,13 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     return result;
 }
 
-// The instances a `with` over target visits, in the order collected (visited from the last).
 void CollectWithInstances(int32_t target, VMFrame* f, std::vector<CInstance*>* out)
 {
-    WithIterator it;
-    it.Begin(target, f->self, f->other, false);
-    std::unordered_set<CInstance*> seen;
-    for (; it.Current(); it.Advance())
-    {
-        CInstance* instance = it.Current();
-        if (!instance->IsLive() || !seen.insert(instance).second) continue;
-        out->push_back(instance);
-    }
+    CInstance** list = nullptr;
+    int32_t count = 0;
+    VM_CollectWithInstances(target, f->self, f->other, &list, &count);
+    if (list) out->assign(list, list + count);
+    std::free(list);
 }
 
 uint8_t* PushWithRecord(uint8_t* sp, VMFrame* f, const VMWithRecord& record)
@@ -371,4 +366,74 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool)
     }
     // A debugger break: with no debugger connected there is nothing to stop for.
     return sp;
+}
+
+void VM_CollectWithInstances(int32_t target, CInstance* self, CInstance* other, CInstance*** out, int32_t* count)
+{
+    *out = nullptr;
+    *count = 0;
+    std::vector<CInstance*> found;
+    WithIterator it;
+    it.Begin(target, self, other, false);
+    std::unordered_set<CInstance*> seen;
+    for (; it.Current(); it.Advance())
+    {
+        CInstance* instance = it.Current();
+        if (!instance->IsLive() || !seen.insert(instance).second) continue;
+        found.push_back(instance);
+    }
+    if (found.empty()) return;
+    *out = static_cast<CInstance**>(std::malloc(sizeof(CInstance*) * found.size()));
+    if (!*out) return;
+    std::memcpy(*out, found.data(), sizeof(CInstance*) * found.size());
+    *count = static_cast<int32_t>(found.size());
+}
+
+int32_t VM_WithBegin(VMWithState* record, CInstance** self, CInstance** other, int32_t target)
+{
+    *record = VMWithState{*self, *other, nullptr, 0};
+    switch (target)
+    {
+    case VM_TARGET_SELF:
+    case VM_TARGET_BUILTIN:
+        *other = record->savedSelf;
+        return 1;
+    case VM_TARGET_OTHER:
+        *self = record->savedOther;
+        *other = record->savedSelf;
+        return 1;
+    case VM_TARGET_NOONE:
+    case VM_TARGET_GLOBAL:
+    case VM_TARGET_LOCAL:
+        return -1;
+    default:
+        break;
+    }
+    if (target < 0 && target != VM_TARGET_ALL) return 0;
+    CInstance** list = nullptr;
+    int32_t count = 0;
+    VM_CollectWithInstances(target, record->savedSelf, record->savedOther, &list, &count);
+    if (count <= 0) return 0;
+    // Visited from the last collected back to the first.
+    *other = record->savedSelf;
+    *self = list[count - 1];
+    record->instances = list;
+    record->cursor = count - 1;
+    return count;
+}
+
+bool VM_WithNext(VMWithState* record, CInstance** self)
+{
+    if (!record->instances || record->cursor <= 0) return false;
+    *self = record->instances[--record->cursor];
+    return true;
+}
+
+void VM_WithEnd(VMWithState* record, CInstance** self, CInstance** other)
+{
+    std::free(record->instances);
+    record->instances = nullptr;
+    record->cursor = 0;
+    *self = record->savedSelf;
+    *other = record->savedOther;
 }

@@ -105,6 +105,24 @@ inline void VM_Jump(VMFrame* frame, uint32_t word)
 {
     frame->position = frame->mark + 4 * VM_BranchOffset(word);
 }
+// The `with` iteration of compiled code. VM_WithBegin saves self and other in the record and
+// makes the first instance to visit self (other the saved self); it returns how many
+// instances are visited (-1 for -4, -5 and -7, which run nothing). VM_WithNext makes the
+// next one self (false when none is left); VM_WithEnd frees the array and restores both.
+struct VMWithState
+{
+    CInstance* savedSelf;
+    CInstance* savedOther;
+    CInstance** instances; // the rest, visited from the end back (null when none)
+    int32_t cursor;        // entries of instances still to visit
+};
+int32_t VM_WithBegin(VMWithState* record, CInstance** self, CInstance** other, int32_t target);
+bool VM_WithNext(VMWithState* record, CInstance** self);
+void VM_WithEnd(VMWithState* record, CInstance** self, CInstance** other);
+// The instances a `with` over target (-3, an object index or an instance id) visits, in
+// the order collected (they are visited from the last): live ones only, each once.
+void VM_CollectWithInstances(int32_t target, CInstance* self, CInstance* other, CInstance*** out, int32_t* count);
+
 // The guarded variable read of compiled code: reads through the target and raises the
 // runtime error that names what failed.
 void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, ScriptValue* out);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
@@ -11,6 +12,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Object/Instance_Class.h"
 #include "tests/support/TestBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -230,4 +232,43 @@ TEST(VMFrames, GlobalInitialisationBodiesRunWhenTheGameIsPrepared)
     ASSERT_TRUE(g.Load());
     EXPECT_EQ(Probe.calls, 1);
     EXPECT_EQ(Probe.codeName, "glob_init");
+}
+
+TEST(VMFrames, CompiledWithVisitsTheRoomBackwardsAndSkipsDestroyedInstances)
+{
+    TestWorld world;
+    world.AddObject(0, "thing");
+    world.AddObject(1, "runner");
+    world.AddObject(2, "nothing_here");
+    CInstance* a = world.Spawn(0);
+    CInstance* b = world.Spawn(0);
+    CInstance* c = world.Spawn(0);
+    CInstance* gone = world.Spawn(0);
+    gone->instFlags |= INSTANCE_FLAG_MARKED;
+    CInstance* runner = world.SpawnDetached(1);
+    CInstance* self = runner;
+    CInstance* other = nullptr;
+    VMWithState record;
+    ASSERT_EQ(VM_WithBegin(&record, &self, &other, VM_TARGET_ALL), 3);
+    std::vector<CInstance*> visited{self};
+    EXPECT_EQ(other, runner);
+    while (VM_WithNext(&record, &self))
+        visited.push_back(self);
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(visited, (std::vector<CInstance*>{c, b, a}));
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, nullptr);
+
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, VM_TARGET_NOONE), -1);
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, 2), 0); // an object without instances
+    EXPECT_EQ(self, runner);
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, gone->id), 0); // a destroyed instance
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, b->id), 1);
+    EXPECT_EQ(self, b);
+    EXPECT_FALSE(VM_WithNext(&record, &self));
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(self, runner);
 }

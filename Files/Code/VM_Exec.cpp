@@ -690,6 +690,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     VM_StackRetag(f, record, VM_CALL_RECORD_SIZE, VM_TAG_RECORD);
     f->callRecord = record;
     uint8_t* sp = record;
+    f->sp = sp;
 
     f->outer = VM_CurrentFrame;
     if (VM_CurrentFrame) VM_CurrentFrame->inner = f;
@@ -711,19 +712,19 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 
     sp = RunLoop(f, sp, VM_TraceOn || CommandLine.vmTrace);
 
-    // The body's value is what lies on top of its stack, when anything does.
-    if (result && !f->aborted && sp < f->callRecord && VM_StackTag(f, sp) != VM_TAG_NONE)
+    // The body's value is what lies on top of its stack, when anything does; it moves to
+    // result and everything else left there is released.
+    uint8_t* releaseFrom = sp;
+    if (result && !f->aborted && sp < f->callRecord)
     {
-        ScriptValue_Release(result);
-        uint8_t tag = VM_StackTag(f, sp);
-        if (tag == VMT_VARIABLE)
-            std::memcpy(result, sp, sizeof *result);
-        else if (tag <= 15)
-            StackValueToScriptValue(result, tag, sp);
+        const uint8_t tag = VM_StackTag(f, sp);
+        if (tag == VMT_VARIABLE || (tag <= 15 && VM_StackValueSize(tag) > 0))
+        {
+            ScriptValue_Release(result);
+            releaseFrom = StackValueToScriptValue(result, tag, sp);
+        }
     }
-    // Whatever else is left on the stack is released (the result was moved out).
-    VM_ReleaseStackRange(f, (result && !f->aborted && sp < f->callRecord) ? sp + VM_StackValueSize(VM_StackTag(f, sp)) : sp,
-                         f->callRecord);
+    VM_ReleaseStackRange(f, releaseFrom, f->callRecord);
     // The arguments stay the caller's: their copies here are not released.
     if (!f->localsBorrowed) FreeLocals(f->locals);
     f->locals = nullptr;

@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Strings.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Script/Script_Class.h"
@@ -710,7 +711,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
         f->localsBorrowed = 0;
     }
 
-    sp = RunLoop(f, sp, VM_TraceOn || CommandLine.vmTrace);
+    // The plain loop serves the connected debugger and the instruction trace.
+    sp = RunLoop(f, sp, VM_TraceOn || Debug_IsConnected());
 
     // The body's value is what lies on top of its stack, when anything does; it moves to
     // result and everything else left there is released.
@@ -740,6 +742,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 
 void VM_Init()
 {
+    // "-vmtrace" starts the instruction trace; the debug commands switch it later.
+    if (CommandLine.vmTrace) VM_TraceOn = true;
     if (!s_rootScannerAdded)
     {
         GC_AddRootScanner(ScanStacks);

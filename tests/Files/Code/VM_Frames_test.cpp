@@ -222,6 +222,16 @@ TEST(VMFrames, TraceNamesEveryRunAndScriptCall)
     CommandLine.trace = false;
     EXPECT_TRUE(console.Contains("script = traced_body\n")) << console.Text();
     EXPECT_TRUE(console.Contains("script call = traced_script\n")) << console.Text();
+
+    // "-vmtrace" prints every instruction: the body's name, its position and its word.
+    console.Clear();
+    CommandLine.vmTrace = true;
+    VM_Init();
+    g.Run(body, &result);
+    CommandLine.vmTrace = false;
+    VM_TraceOn = false;
+    EXPECT_TRUE(console.Contains("traced_body [0] d9020000\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("traced_script [0] d9020000\n")) << console.Text();
 }
 
 TEST(VMFrames, GlobalInitialisationBodiesRunWhenTheGameIsPrepared)

@@ -225,15 +225,16 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
             VM_FrameError(f, "FOo");
             return sp;
         }
+        if (!instance)
+        {
+            // Acting as a plain script object needs the object runtime.
+            VM_FrameError(f, "DoPushEnv :: the script-object runtime is not available");
+            return sp;
+        }
         uint8_t* at = PushWithRecord(sp, f, record);
         if (at == sp) return sp;
-        if (instance)
-        {
-            f->other = f->self;
-            f->self = instance;
-        }
-        else
-            VM_Jump(f, word); // a plain script object has no instance to act as
+        f->other = f->self;
+        f->self = instance;
         return at;
     }
     if (!VM_StackCheck(f, sp, VMT_INT)) return sp;

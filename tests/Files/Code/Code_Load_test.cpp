@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Instr.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
@@ -161,7 +162,8 @@ TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
     TestCode code;
     TestGameData game;
     GameDataDescription d;
-    d.codes = {{"code_a", {1, 0xA0000000u, 2, 0x50000000u}, 0, 0}};
+    // Two "push.l" instructions whose operands are the variable uses.
+    d.codes = {{"code_a", {0xC1050000u, 0xA0000000u, 0xC1050000u, 0x50000000u}, 0, 0}};
     d.globalCount = 4;
     d.instanceCount = 4;
     d.variables = {{"speedy", -1, 2, {{0, 0}, {0, 2}}}};
@@ -214,4 +216,76 @@ TEST(CodeLoadDescriptor, GameVariablesGetTheirSlotsAndSlotsBindAfterTheWalk)
     ASSERT_TRUE(Function_Find("plain_builtin", &plain));
     EXPECT_EQ(slotPlain.index, plain);
     EXPECT_EQ(slotNone.index, -1);
+}
+
+TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
+{
+    const uint32_t b = VMOP_B, call = VMOP_CALL;
+    const uint32_t pushString = VM_MakeWord(VMOP_PUSH, VMT_STRING);
+    const uint32_t pushBuiltin = VM_MakeWord(VMOP_PUSHB, VMT_VARIABLE, 0, 0, 0xfffb);
+    const uint32_t callWord = VM_MakeWord(static_cast<uint8_t>(call), VMT_INT);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint32_t> words;
+        const char* message; // null: accepted
+        uint32_t sharedOffset = 0;
+    } cases[] = {
+        {"operand past the end", {VM_MakeWord(VMOP_PUSH, VMT_DOUBLE), 0}, "the instruction at 0 runs past the end"},
+        {"branch into an operand", {VM_MakeBranch(b, 2), callWord, 0}, "the branch at 0 goes to 8, which is no"},
+        {"branch before the start", {VM_MakeBranch(b, -1)}, "the branch at 0 goes to -4"},
+        {"branch past the end", {VM_MakeBranch(b, 2)}, "the branch at 0 goes to 8"},
+        {"branch to the end", {VM_MakeBranch(b, 1)}, nullptr},
+        {"branch to itself", {VM_MakeBranch(b, 0)}, nullptr},
+        {"string past the table", {pushString, 500}, "names string 500 of"},
+        {"no such built-in variable", {pushBuiltin, VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE | 9999},
+         "names variable 9999, which does not exist"},
+        {"no such built-in", {callWord, 99999}, "calls function 99999, which does not exist"},
+        {"no such script", {callWord, 100050}, "calls function 100050, which does not exist"},
+        {"negative id", {callWord, 0xffffffffu}, "calls function -1"},
+        {"shared start inside an operand", {callWord, 100000, VM_MakeWord(VMOP_EXIT)}, "it starts at 4", 4},
+        {"shared start on an instruction", {callWord, 100000, VM_MakeWord(VMOP_EXIT)}, nullptr, 8},
+    };
+    for (const Case& c : cases)
+    {
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d;
+        d.codes = {{"body", c.words, 0, 0}};
+        if (c.sharedOffset)
+        {
+            d.codes.push_back(GDCode{"inner", {}, 0, 0});
+            d.codes[1].sharesCodeOf = 0;
+            d.codes[1].sharedOffset = c.sharedOffset;
+        }
+        d.scripts = {{true, "s", 0}};
+        bool loaded = game.Load(GameData_Write(d));
+        if (!c.message)
+        {
+            EXPECT_TRUE(loaded) << c.what << ": " << trap.LastReport();
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_EQ(trap.exits.LastCode(), 1) << c.what;
+        EXPECT_NE(trap.LastReport().find(c.sharedOffset ? "The code of inner is damaged" : "The code of body is damaged"),
+                  std::string::npos)
+            << c.what << ": " << trap.LastReport();
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.what << ": " << trap.LastReport();
+    }
+}
+
+TEST(CodeLoadBytecode, BytecodeBelowFormat15IsRefused)
+{
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d;
+    d.general.version = 14;
+    d.codes = {{"old_body", {VM_MakeWord(VMOP_EXIT)}, 0, 0}};
+    EXPECT_FALSE(game.Load(GameData_Write(d)));
+    EXPECT_FALSE(game.codeLoaded);
+    EXPECT_EQ(trap.exits.LastCode(), 1);
+    EXPECT_NE(trap.LastReport().find("bytecode is of format version 14; this runner runs bytecode of format version 15 "
+                                     "and later only"),
+              std::string::npos)
+        << trap.LastReport();
 }

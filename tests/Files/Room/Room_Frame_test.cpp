@@ -504,3 +504,53 @@ TEST_F(RoomFrameTest, InCameraModeEachViewDrawsThroughItsCameraAndAViewWithoutOn
     EXPECT_NEAR(areas[0].bottom, 271, 1);
     EXPECT_EQ(g_CameraManager.GetActiveCamera(), nullptr) << "no active camera after the view";
 }
+
+TEST_F(RoomFrameTest, ADisabledApplicationSurfaceIsFreedAndTheRoomDrawsStraightIntoTheWindow)
+{
+    Handlers({-1, 72});
+    world.Spawn(0);
+    Application_SurfaceRequestResize(320, 240);
+    Frame();
+    const int32_t first = ApplicationSurfaceId;
+    ASSERT_GE(first, 0);
+
+    Application_SurfaceEnable(false);
+    std::vector<int32_t> targets;
+    std::vector<Viewport> viewports;
+    code.SetAction(1, [&](CInstance*, CInstance*) {
+        targets.push_back(Surface_GetTarget());
+        viewports.push_back(CurrentViewport());
+    });
+    Frame();
+    EXPECT_FALSE(Surface_Exists(first));
+    EXPECT_EQ(ApplicationSurfaceId, SURFACE_NO_APPLICATION_SURFACE);
+    EXPECT_EQ(targets, (std::vector<int32_t>{-1}));
+    EXPECT_EQ(viewports, (std::vector<Viewport>{{0, 0, 640, 480}}));
+    EXPECT_FALSE(PointerDisplay.appSurfaceInUse);
+
+    // Enabled again: a new surface of the size it had before.
+    Application_SurfaceEnable(true);
+    Frame();
+    ASSERT_GE(ApplicationSurfaceId, 0);
+    EXPECT_NE(ApplicationSurfaceId, first);
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 320);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), 240);
+    EXPECT_EQ(targets.back(), ApplicationSurfaceId);
+}
+
+TEST_F(RoomFrameTest, InCameraModeAViewsCameraFollowsItsTargetBeforeTheViewsDraw)
+{
+    g_CameraMode = true;
+    Camera_CreateDefault();
+    CCamera* camera = g_CameraManager.CreateCamera();
+    camera->SetWidth(200), camera->SetHeight(100);
+    camera->borderX = camera->borderY = 20;
+    camera->speedX = camera->speedY = -1; // unlimited
+    camera->target = 0;
+    camera->rebuild = true;
+    View(0, 0, 0, 640, 480).cameraId = camera->GetID();
+    world.Spawn(0, 500, 300);
+    Frame();
+    EXPECT_FLOAT_EQ(camera->GetX(), 500.0f + 20.0f - 200.0f);
+    EXPECT_FLOAT_EQ(camera->GetY(), 300.0f + 20.0f - 100.0f);
+}

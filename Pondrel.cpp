@@ -41,6 +41,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/IO_Events.h"
@@ -56,6 +57,7 @@
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
@@ -318,6 +320,7 @@ bool Runner_InitSubsystems()
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
     GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
+    RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
     RegisterBuiltinGroups();
@@ -470,6 +473,8 @@ void Runner_ResetGameGlobals()
     Surface_Reset();
     Variable_Global_DeleteObject();
     Window_Reset();
+    RoomFrame_Reset();
+    Shader_ResetSelection();
     Runner.gameFilePath.clear();
     Runner.runningFlag = false;
     Runner.quitReceived = false;

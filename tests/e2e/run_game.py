@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Runs the real runner offscreen on a game-data file made by pondrel-pack.
 
-Usage: run_game.py PONDREL PONDREL_PACK DESCRIPTION.json
+Usage: run_game.py PONDREL PONDREL_PACK DESCRIPTION.json EXPECTED.png
 
-Checks: 30 frames end with exit code 0 and a screenshot of the window's size whose pixels at
-known points hold the colour the frame is cleared with, opaque as the window shows it; the
+Checks: 10 frames end with exit code 0 and a screenshot that matches the expected picture
+within 2 per channel (the sample's layers, tiles, sprites and instances seen through its view); the
 start-up log lines come in order with -debugoutput; a missing game file ends with exit code 1
 after its message.
 """
@@ -27,8 +27,22 @@ def fail(message, output=""):
     sys.exit(1)
 
 
-# Nothing draws the room yet: every frame is cleared to black, which the window shows opaque.
-CLEAR = (0, 0, 0, 255)
+def compare(shot, expected):
+    """Fails unless both pictures have one size and every channel lies within 2."""
+    width, height, rows = png_pixels(shot)
+    ew, eh, erows = png_pixels(expected)
+    if (width, height) != (ew, eh):
+        fail("screenshot is %dx%d, expected %dx%d" % (width, height, ew, eh))
+    bad = 0
+    for y in range(height):
+        for x in range(width):
+            got, want = rows[y][x * 4:x * 4 + 4], erows[y][x * 4:x * 4 + 4]
+            if any(abs(p - e) > 2 for p, e in zip(got, want)):
+                if bad < 5:
+                    sys.stderr.write("pixel (%d, %d) is %s, expected %s\n" % (x, y, tuple(got), tuple(want)))
+                bad += 1
+    if bad:
+        fail("%d pixels differ from %s by more than 2" % (bad, expected))
 
 
 def png_pixels(path):
@@ -72,14 +86,14 @@ def png_pixels(path):
 
 
 def main():
-    runner, pack, description = (os.path.abspath(a) for a in sys.argv[1:4])
+    runner, pack, description, expected = (os.path.abspath(a) for a in sys.argv[1:5])
     with open(description) as f:
         general = json.load(f)["general"]
     with tempfile.TemporaryDirectory() as work:
         game = os.path.join(work, "data.win")
         subprocess.run([pack, description, game], check=True)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
-                   PONDREL_EXIT_AFTER_FRAMES="30", XDG_DATA_HOME=os.path.join(work, "data"),
+                   PONDREL_EXIT_AFTER_FRAMES="10", XDG_DATA_HOME=os.path.join(work, "data"),
                    PONDREL_SCREENSHOT=os.path.join(work, "shot.png"))
         run = subprocess.run([runner, "-game", game, "-debugoutput", os.path.join(work, "log.txt")],
                              cwd=work, env=env, capture_output=True, text=True, timeout=300)
@@ -92,13 +106,10 @@ def main():
             if found < 0:
                 fail("start-up line missing or out of order: " + step, output)
             at = found + 1
-        width, height, rows = png_pixels(env["PONDREL_SCREENSHOT"])
+        width, height, _ = png_pixels(env["PONDREL_SCREENSHOT"])
         if (width, height) != (general["width"], general["height"]):
             fail("screenshot is %dx%d, expected %dx%d" % (width, height, general["width"], general["height"]))
-        for x, y in [(0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (width // 2, height // 2)]:
-            pixel = tuple(rows[y][x * 4:x * 4 + 4])
-            if any(abs(p - e) > 2 for p, e in zip(pixel, CLEAR)):
-                fail("screenshot pixel (%d, %d) is %s, expected %s" % (x, y, pixel, CLEAR))
+        compare(env["PONDREL_SCREENSHOT"], expected)
 
         missing = os.path.join(work, "absent.win")
         run = subprocess.run([runner, "-game", missing], cwd=work, env=env, capture_output=True,

@@ -1,0 +1,556 @@
+// One drawn frame on a recording null device: the order of the draw events, views and their
+// ports scaled into the application surface, view surfaces, the default camera of rooms
+// without views, the application surface in the window with its aspect kept, the owed clear
+// of pre-draw, the unbalanced surface stack, the camera cache and the pointer's view mapping.
+#include "Files/Room/Room_Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Pointer.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+constexpr int32_t EVENT_DRAW = 8;
+
+// The handlers' entries: one per draw subtype.
+enum Entry : int32_t
+{
+    PRE = 0,   // 76
+    BEGIN = 1, // 72
+    DRAW = 2,  // 0
+    END = 3,   // 73
+    POST = 4,  // 77
+    GUI_BEGIN = 5,
+    GUI = 6,
+    GUI_END = 7,
+};
+
+struct Viewport
+{
+    int32_t x, y, w, h;
+    bool operator==(const Viewport& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+Viewport CurrentViewport()
+{
+    Viewport v{};
+    GR_GetViewport(&v.x, &v.y, &v.w, &v.h);
+    return v;
+}
+
+class RoomFrameTest : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GR_D3D_InstallTextureHooks();
+        Surface_Reset();
+        ApplicationSurfaceId = -1;
+        RoomFrame_Reset();
+        RoomFrame_InstallHooks();
+        IO_Reset();
+        IO_PointerReset();
+        Window(640, 480);
+        room.width = 800;
+        room.height = 600;
+        room.showColour = false;
+        room.clearWindow = false;
+        CurrentRoom = &room;
+        object = world.AddObject(0, "drawer");
+    }
+    void TearDown() override
+    {
+        CurrentRoom = nullptr;
+        ObjectLists_Free();
+        Object_ResetEventGlobals();
+        Surface_Reset();
+        RoomFrame_Reset();
+        Run_ResetState();
+        IO_Reset();
+        IO_PointerReset();
+        GameInfo = GameInfoRecord{};
+        GR_Texture_ClearTable();
+        GR_Texture_SetDeviceHooks({});
+        GR_D3D_TexturesReset();
+        GR_Transform_Reset();
+        GR_Quad_Reset();
+        Cameras_Reset();
+        Mainloop_Reset();
+        g_CameraMode = false;
+        g_Display.windowWidth = g_Display.windowHeight = 0;
+        g_Display.backWidth = g_Display.backHeight = 0;
+        RendererTest::TearDown();
+        Window_Reset();
+    }
+
+    // The window (and the back buffer) of that size.
+    void Window(int32_t w, int32_t h)
+    {
+        g_Display.windowWidth = g_Display.backWidth = w;
+        g_Display.windowHeight = g_Display.backHeight = h;
+        MainWindow.requestedWidth = w;
+        MainWindow.requestedHeight = h;
+        device.ReleaseSwapChain();
+        ASSERT_EQ(device.CreateSwapChain(nullptr, w, h, false), gfx::kOk);
+    }
+    // Handlers of the object for the subtypes, entry i for subtypes[i].
+    void Handlers(std::vector<int32_t> subtypes)
+    {
+        for (size_t i = 0; i < subtypes.size(); ++i)
+        {
+            if (subtypes[i] < 0) continue;
+            ASSERT_TRUE(object->AddEvent(EVENT_DRAW, subtypes[i],
+                                         TestCode::NewEvent(static_cast<int32_t>(i), object->objectIndex)));
+        }
+        world.Link();
+        ObjectLists_Rebuild();
+    }
+    void AllHandlers() { Handlers({76, 72, 0, 73, 77, 74, 64, 75}); }
+    CView& View(int32_t slot, int32_t xport, int32_t yport, int32_t wport, int32_t hport)
+    {
+        room.viewsEnabled = true;
+        CView& v = room.views[slot];
+        v.visible = true;
+        v.xport = xport, v.yport = yport, v.wport = wport, v.hport = hport;
+        return v;
+    }
+    // One frame as the main loop draws it.
+    void Frame()
+    {
+        ASSERT_NE(Mainloop.drawRoom, nullptr);
+        Mainloop.drawRoom();
+    }
+    std::vector<int32_t> Take()
+    {
+        std::vector<int32_t> f = code.Functions();
+        code.ClearCalls();
+        return f;
+    }
+    // Every textured vertex drawn since the last call.
+    std::vector<GR_VertexTextured> Drawn()
+    {
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> out;
+        for (const RecordedDraw& d : device.draws)
+        {
+            if (d.stride != sizeof(GR_VertexTextured)) continue;
+            const size_t n = d.vertices.size() / sizeof(GR_VertexTextured);
+            const size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+        device.draws.clear();
+        return out;
+    }
+
+    TestWorld world;
+    TestCode code;
+    CRoom room;
+    CObjectPN* object = nullptr;
+};
+} // namespace
+
+TEST_F(RoomFrameTest, DrawSubtypesRunInTheFrameOrderOncePerVisibleView)
+{
+    AllHandlers();
+    world.Spawn(0, 10, 10);
+    View(0, 0, 0, 320, 480);
+    View(2, 320, 0, 320, 480);
+    room.views[1].visible = false;
+    std::vector<int32_t> viewsSeen;
+    code.SetAction(BEGIN, [&](CInstance*, CInstance*) { viewsSeen.push_back(ViewCurrent); });
+    bool guiFlag = false;
+    code.SetAction(GUI, [&](CInstance*, CInstance*) { guiFlag = RoomFrame.guiPass; });
+
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{PRE, BEGIN, DRAW, END, BEGIN, DRAW, END, POST, GUI_BEGIN, GUI, GUI_END}));
+    EXPECT_EQ(viewsSeen, (std::vector<int32_t>{0, 2}));
+    EXPECT_TRUE(guiFlag);
+    // Back at their outside values once the frame is over.
+    EXPECT_EQ(ViewCurrent, 0);
+    EXPECT_FALSE(RoomFrame.guiPass);
+    EXPECT_EQ(RoomFrame.portScaleX, 1.0f);
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
+
+    // Views enabled with none visible: nothing is drawn for views, the rest of the frame runs.
+    for (CView& v : room.views)
+        v.visible = false;
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{PRE, POST, GUI_BEGIN, GUI, GUI_END}));
+}
+
+TEST_F(RoomFrameTest, ARoomWithoutViewsIsDrawnOnceThroughTheDefaultCameraIntoTheApplicationSurface)
+{
+    g_CameraMode = true;
+    Camera_CreateDefault();
+    AllHandlers();
+    world.Spawn(0);
+    struct Seen
+    {
+        int32_t camera = -2;
+        float x = -1, y = -1, w = -1, h = -1;
+        Viewport viewport{};
+        int32_t target = -2;
+    } seen;
+    code.SetAction(BEGIN, [&](CInstance*, CInstance*) {
+        CCamera* camera = g_CameraManager.GetActiveCamera();
+        seen.camera = camera ? camera->GetID() : -1;
+        if (camera) seen.x = camera->GetX(), seen.y = camera->GetY(), seen.w = camera->GetWidth(), seen.h = camera->GetHeight();
+        seen.viewport = CurrentViewport();
+        seen.target = Surface_GetTarget();
+    });
+
+    Frame();
+    const std::vector<int32_t> calls = code.Functions();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), BEGIN), 1);
+    EXPECT_EQ(seen.camera, g_DefaultCameraID);
+    EXPECT_EQ(seen.x, 0.0f);
+    EXPECT_EQ(seen.y, 0.0f);
+    EXPECT_EQ(seen.w, 800.0f);
+    EXPECT_EQ(seen.h, 600.0f);
+    ASSERT_GE(ApplicationSurfaceId, 0);
+    EXPECT_EQ(seen.target, ApplicationSurfaceId);
+    EXPECT_EQ(seen.viewport, (Viewport{0, 0, 640, 480}));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 640);
+}
+
+TEST_F(RoomFrameTest, PortsAreScaledIntoTheApplicationSurface)
+{
+    Window(1280, 960);
+    AllHandlers();
+    world.Spawn(0);
+    View(0, 0, 0, 320, 480);
+    View(1, 320, 0, 320, 480);
+    std::vector<Viewport> viewports;
+    std::vector<float> scales;
+    code.SetAction(BEGIN, [&](CInstance*, CInstance*) {
+        viewports.push_back(CurrentViewport());
+        scales.push_back(RoomFrame.portScaleX);
+    });
+
+    Frame();
+    EXPECT_EQ(viewports, (std::vector<Viewport>{{0, 0, 640, 960}, {640, 0, 640, 960}}));
+    EXPECT_EQ(scales, (std::vector<float>{2.0f, 2.0f}));
+}
+
+TEST_F(RoomFrameTest, AViewWithASurfaceDrawsIntoItAndAMissingSurfaceFallsBackToThePort)
+{
+    Handlers({-1, 72});
+    world.Spawn(0);
+    const int32_t surface = Surface_Create(100, 50, -1);
+    ASSERT_GE(surface, 0);
+    View(0, 0, 0, 640, 480).surfaceId = surface;
+    View(1, 0, 0, 320, 240).surfaceId = surface + 40; // no such surface
+    std::vector<int32_t> targets;
+    std::vector<Viewport> viewports;
+    code.SetAction(1, [&](CInstance*, CInstance*) {
+        targets.push_back(Surface_GetTarget());
+        viewports.push_back(CurrentViewport());
+    });
+
+    Frame();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], surface);
+    EXPECT_EQ(viewports[0], (Viewport{0, 0, 100, 50}));
+    EXPECT_EQ(targets[1], ApplicationSurfaceId);
+    EXPECT_EQ(viewports[1], (Viewport{0, 0, 320, 240}));
+    EXPECT_EQ(Surface_GetStackDepth(), 0);
+}
+
+TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
+{
+    Window(1000, 600);
+    GameInfo.flags |= GAMEINFO_FLAG_KEEP_ASPECT;
+    Application_SurfaceRequestResize(320, 240);
+    Frame();
+    ASSERT_GE(ApplicationSurfaceId, 0);
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 320);
+    EXPECT_EQ(RoomFrame.appSurfaceLeft, 100);
+    EXPECT_EQ(RoomFrame.appSurfaceRight, 900);
+
+    // The copy itself: the application surface's texture stretched over 800 x 600 at x = 100.
+    device.draws.clear();
+    Room_DrawApplicationSurface(ApplicationSurfaceId, 0, 0, 1000, 600, true, false);
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const GR_VertexTextured& p : v)
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    EXPECT_FLOAT_EQ(minX, 100.0f);
+    EXPECT_FLOAT_EQ(maxX, 900.0f);
+    EXPECT_FLOAT_EQ(minY, 0.0f);
+    EXPECT_FLOAT_EQ(maxY, 600.0f);
+
+    // Taller than the window's shape: centred vertically.
+    Room_DrawApplicationSurface(ApplicationSurfaceId, 0, 0, 320, 600, true, false);
+    v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    minY = 1e9f, maxY = -1e9f;
+    for (const GR_VertexTextured& p : v)
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    EXPECT_FLOAT_EQ(minY, 180.0f);
+    EXPECT_FLOAT_EQ(maxY, 420.0f);
+}
+
+TEST_F(RoomFrameTest, TheCopyIntoTheWindowLeavesTheGamesRenderStates)
+{
+    GR_RenderState_Set(GR_RS_BLENDENABLE, 1);
+    GR_RenderState_Set(GR_RS_ALPHATESTENABLE, 1);
+    Frame();
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_BLENDENABLE), 1);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_ALPHATESTENABLE), 1);
+}
+
+TEST_F(RoomFrameTest, PreDrawClearsOnceWithHandlersAndOtherwiseBeforePostDraw)
+{
+    room.clearWindow = true;
+    Window_SetColour(0xFF0000FFu); // red
+    Handlers({76, -1, -1, -1, 77});
+    std::vector<size_t> clearsSeen;
+    auto look = [&](CInstance*, CInstance*) { clearsSeen.push_back(device.colourClears.size()); };
+    code.SetAction(PRE, look);
+    code.SetAction(POST, look);
+
+    room.clearWindow = false;
+    Frame(); // makes the application surface
+    device.colourClears.clear();
+
+    // No instance: no pre-draw handler runs, and the clear owed is made before post-draw.
+    room.clearWindow = true;
+    Frame();
+    EXPECT_TRUE(clearsSeen.empty());
+    EXPECT_EQ(device.colourClears.size(), 1u);
+
+    // Two handlers each: one clear before the first, none owed afterwards.
+    world.Spawn(0);
+    world.Spawn(0);
+    device.colourClears.clear();
+    Frame();
+    EXPECT_EQ(clearsSeen, (std::vector<size_t>{1, 1, 1, 1})); // both pre-draws, then both post-draws
+    ASSERT_EQ(device.colourClears.size(), 1u);
+    EXPECT_FLOAT_EQ(device.colourClears[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(device.colourClears[0][1], 0.0f);
+}
+
+TEST_F(RoomFrameTest, ATargetLeftSetEndsTheFrameAfterPostDraw)
+{
+    AllHandlers();
+    world.Spawn(0);
+    View(0, 0, 0, 640, 480);
+    const int32_t surface = Surface_Create(16, 16, -1);
+    code.SetAction(DRAW, [&](CInstance*, CInstance*) { Surface_SetTarget(0, surface); });
+    RuntimeErrorTrap trap;
+
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<int32_t>{PRE, BEGIN, DRAW, END, POST}));
+    EXPECT_NE(trap.LastReport().find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
+              std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(ViewCurrent, 0);
+}
+
+TEST_F(RoomFrameTest, AFlatCameraPointedTwiceAtOneRectangleBuildsItsMatricesOnce)
+{
+    CCamera* camera = g_CameraManager.CreateCamera();
+    const int64_t builds = RoomFrame.cameraBuilds;
+    View_SetupCamera(10, 20, 320, 240, 0, camera);
+    float first[16];
+    GR_GetMatrix(GR_MATRIX_VIEW, first);
+    View_SetupCamera(10, 20, 320, 240, 0, camera);
+    EXPECT_EQ(RoomFrame.cameraBuilds, builds + 1);
+    float second[16];
+    GR_GetMatrix(GR_MATRIX_VIEW, second);
+    EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
+
+    // Another camera at the rectangle takes the cached matrices too; a new rectangle builds.
+    CCamera* other = g_CameraManager.CreateCamera();
+    View_SetupCamera(10, 20, 320, 240, 0, other);
+    EXPECT_EQ(RoomFrame.cameraBuilds, builds + 1);
+    EXPECT_EQ(other->GetX(), 10.0f);
+    EXPECT_EQ(std::memcmp(other->GetViewMat().m, camera->GetViewMat().m, sizeof(Matrix4)), 0);
+    View_SetupCamera(10, 20, 320, 240.5f, 0, other);
+    EXPECT_EQ(RoomFrame.cameraBuilds, builds + 2);
+
+    // Full, the cache gives the entry used longest ago to a new rectangle.
+    for (int32_t i = 0; i < CAMERA_CACHE_SLOTS; ++i)
+    {
+        FrameTiming.frameCounter = 100 + i;
+        View_SetupCamera(static_cast<float>(i), 0, 64, 64, 0, camera);
+    }
+    ASSERT_NE(CameraCache_Find(0, 0, 64, 64, 0), nullptr);
+    FrameTiming.frameCounter = 200;
+    View_SetupCamera(1000, 0, 64, 64, 0, camera);
+    EXPECT_EQ(CameraCache_Find(0, 0, 64, 64, 0), nullptr);
+    EXPECT_NE(CameraCache_Find(1, 0, 64, 64, 0), nullptr);
+    EXPECT_NE(CameraCache_Find(1000, 0, 64, 64, 0), nullptr);
+}
+
+TEST_F(RoomFrameTest, AfterAFrameTheMouseMapsThroughTheViewItFallsIn)
+{
+    CView& view = View(0, 0, 0, 640, 480);
+    view.xview = 100, view.yview = 50, view.wview = 320, view.hview = 240;
+    IO_OnMouseMove(64, 48);
+    IO_UpdateKeyboardMouse();
+
+    Frame();
+    EXPECT_EQ(Window_MouseRoomX(0), 132);
+    EXPECT_EQ(Window_MouseRoomY(0), 74);
+}
+
+TEST_F(RoomFrameTest, ViewsFollowTheirObjectInsideTheRoom)
+{
+    CView& view = View(0, 0, 0, 640, 480);
+    view.wview = 200, view.hview = 100, view.hborder = 20, view.vborder = 20;
+    view.object = 0;
+    CInstance* followed = world.Spawn(0, 790, 300.5f);
+    Frame();
+    EXPECT_EQ(view.xview, 600.0f); // kept inside the 800-wide room
+    EXPECT_EQ(view.yview, 300.0f + 20.0f - 100.0f);
+
+    view.hspeed = 5; // limited to 5 a frame
+    room.width = 2000;
+    followed->x = 1500;
+    Frame();
+    EXPECT_EQ(view.xview, 605.0f);
+}
+
+TEST_F(RoomFrameTest, TheScreenSizeARoomNeedsComesFromItsVisiblePorts)
+{
+    View(0, 0, 0, 300, 200);
+    View(3, 100, 100, 300, 250);
+    Room_UpdateScreenSize();
+    int32_t w, h;
+    GR_GetScreenArea(&w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 350);
+
+    room.viewsEnabled = false; // the room's size, at most the window's
+    Room_UpdateScreenSize();
+    GR_GetScreenArea(&w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+}
+
+TEST_F(RoomFrameTest, DrawGetPixelMapsARoomPositionThroughTheViewBeingDrawn)
+{
+    Handlers({-1, -1, 0});
+    world.Spawn(0);
+    CView& view = View(1, 0, 0, 320, 240);
+    view.xview = 100, view.yview = 50, view.wview = 160, view.hview = 120;
+    int32_t px = -1, py = -1;
+    bool mapped = false;
+    code.SetAction(DRAW, [&](CInstance*, CInstance*) { mapped = View_RoomToPixel(ViewCurrent, 110.0f, 60.0f, &px, &py); });
+    Frame();
+    ASSERT_TRUE(mapped);
+    // Port scale 2 (640 / 320): the port is 640 x 480 pixels; 10 room units are 40.
+    EXPECT_EQ(px, 40);
+    EXPECT_EQ(py, 40);
+
+    room.viewsEnabled = false;
+    EXPECT_FALSE(View_RoomToPixel(0, 1, 1, &px, &py));
+}
+
+TEST_F(RoomFrameTest, InCameraModeEachViewDrawsThroughItsCameraAndAViewWithoutOneIsSkipped)
+{
+    g_CameraMode = true;
+    Camera_CreateDefault();
+    Handlers({-1, 72});
+    world.Spawn(0);
+    CCamera* camera = g_CameraManager.CreateCamera();
+    camera->SetX(40), camera->SetY(30), camera->SetWidth(320), camera->SetHeight(240);
+    camera->rebuild = true;
+    View(0, 0, 0, 640, 480).cameraId = camera->GetID();
+    View(1, 0, 0, 320, 240).cameraId = camera->GetID() + 50; // no such camera
+    std::vector<int32_t> seen;
+    std::vector<GR_ViewArea> areas;
+    code.SetAction(1, [&](CInstance*, CInstance*) {
+        CCamera* active = g_CameraManager.GetActiveCamera();
+        seen.push_back(active ? active->GetID() : -1);
+        areas.push_back(GR_GetViewArea());
+    });
+
+    Frame();
+    ASSERT_EQ(seen, (std::vector<int32_t>{camera->GetID()}));
+    // The camera's rectangle (40, 30) to (360, 270), widened to whole pixels.
+    EXPECT_NEAR(areas[0].left, 39, 1);
+    EXPECT_NEAR(areas[0].right, 361, 1);
+    EXPECT_NEAR(areas[0].top, 29, 1);
+    EXPECT_NEAR(areas[0].bottom, 271, 1);
+    EXPECT_EQ(g_CameraManager.GetActiveCamera(), nullptr) << "no active camera after the view";
+}
+
+TEST_F(RoomFrameTest, ADisabledApplicationSurfaceIsFreedAndTheRoomDrawsStraightIntoTheWindow)
+{
+    Handlers({-1, 72});
+    world.Spawn(0);
+    Application_SurfaceRequestResize(320, 240);
+    Frame();
+    const int32_t first = ApplicationSurfaceId;
+    ASSERT_GE(first, 0);
+
+    Application_SurfaceEnable(false);
+    std::vector<int32_t> targets;
+    std::vector<Viewport> viewports;
+    code.SetAction(1, [&](CInstance*, CInstance*) {
+        targets.push_back(Surface_GetTarget());
+        viewports.push_back(CurrentViewport());
+    });
+    Frame();
+    EXPECT_FALSE(Surface_Exists(first));
+    EXPECT_EQ(ApplicationSurfaceId, SURFACE_NO_APPLICATION_SURFACE);
+    EXPECT_EQ(targets, (std::vector<int32_t>{-1}));
+    EXPECT_EQ(viewports, (std::vector<Viewport>{{0, 0, 640, 480}}));
+    EXPECT_FALSE(PointerDisplay.appSurfaceInUse);
+
+    // Enabled again: a new surface of the size it had before.
+    Application_SurfaceEnable(true);
+    Frame();
+    ASSERT_GE(ApplicationSurfaceId, 0);
+    EXPECT_NE(ApplicationSurfaceId, first);
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 320);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), 240);
+    EXPECT_EQ(targets.back(), ApplicationSurfaceId);
+}
+
+TEST_F(RoomFrameTest, InCameraModeAViewsCameraFollowsItsTargetBeforeTheViewsDraw)
+{
+    g_CameraMode = true;
+    Camera_CreateDefault();
+    CCamera* camera = g_CameraManager.CreateCamera();
+    camera->SetWidth(200), camera->SetHeight(100);
+    camera->borderX = camera->borderY = 20;
+    camera->speedX = camera->speedY = -1; // unlimited
+    camera->target = 0;
+    camera->rebuild = true;
+    View(0, 0, 0, 640, 480).cameraId = camera->GetID();
+    world.Spawn(0, 500, 300);
+    Frame();
+    EXPECT_FLOAT_EQ(camera->GetX(), 500.0f + 20.0f - 200.0f);
+    EXPECT_FLOAT_EQ(camera->GetY(), 300.0f + 20.0f - 100.0f);
+}

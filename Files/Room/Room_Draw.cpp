@@ -12,6 +12,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -48,15 +49,19 @@ constexpr int32_t DRAW_NORMAL = 0;
 constexpr int32_t DRAW_BEGIN = 72;
 constexpr int32_t DRAW_END = 73;
 
-// A layer's shader around its drawing. No game shader can be selected yet, so a layer's
-// shader changes nothing.
+// A layer's shader around its drawing. A layer naming a shader that does not exist draws
+// without one (and without an error every frame).
+bool LayerHasShader(const CLayer* layer)
+{
+    return layer->shader >= 0 && layer->shader < Shader_Count();
+}
 void LayerShaderSet(const CLayer* layer)
 {
-    (void)layer;
+    if (LayerHasShader(layer)) Shader_Set(layer->shader);
 }
 void LayerShaderReset(const CLayer* layer)
 {
-    (void)layer;
+    if (LayerHasShader(layer)) Shader_Reset();
 }
 
 void SetLayerDrawDepth(const CLayer* layer)

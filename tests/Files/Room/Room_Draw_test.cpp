@@ -19,6 +19,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -762,4 +763,18 @@ TEST_F(RoomDraw, TheRoomClearsToItsColourWhenItShowsIt)
     GR_Batch_ResetCounters();
     DrawTheRoom(Cull(0, 0, 10, 10));
     EXPECT_EQ(GR_Batch_Counters().clears, 1);
+}
+
+TEST_F(RoomDraw, ALayerNamingAMissingShaderDrawsWithoutOne)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, PLAIN, 10, 10)};
+    r.layers = {InstanceLayer(1, 0, {100001})};
+    Start(Base(2), r);
+    RuntimeErrorTrap trap;
+    CallReal("layer_shader", {Real(1), Real(2)}); // no shader has that index
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Shader_GetApplied(), -1);
 }

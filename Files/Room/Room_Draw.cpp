@@ -10,6 +10,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/ShaderM.h"
@@ -359,8 +360,23 @@ void FillTarget(int32_t colour, float alpha)
     GR_StatePush();
     GR_RenderState_Set(GR_RS_CULLMODE, 0);
     const uint32_t word = GR_ColourWithAlpha(colour, alpha);
-    auto* v = static_cast<GR_VertexColour*>(GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4));
-    if (v)
+    // With a game shader and a texture at stage 0, the shader gets that texture over the
+    // whole target.
+    DeviceTexture* stage0 = GR_Shader_UserCurrent() ? GR_D3D_GetStageTexture(0) : nullptr;
+    if (stage0)
+    {
+        auto* v = static_cast<GR_VertexTextured*>(
+            GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, stage0, GR_FORMAT_TEXTURED, 4));
+        if (v)
+        {
+            v[0] = {0.0f, 0.0f, word, -1.0f, 1.0f, 1.0f};
+            v[1] = {1.0f, 0.0f, word, 1.0f, 1.0f, 1.0f};
+            v[2] = {0.0f, 1.0f, word, -1.0f, -1.0f, 1.0f};
+            v[3] = {1.0f, 1.0f, word, 1.0f, -1.0f, 1.0f};
+        }
+    }
+    else if (auto* v = static_cast<GR_VertexColour*>(
+                 GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4)))
     {
         v[0] = {-1.0f, 1.0f, 1.0f, word};
         v[1] = {1.0f, 1.0f, 1.0f, word};

@@ -649,6 +649,29 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     EXPECT_FLOAT_EQ(v[0].u, 0.0f); // tile 4: column 0, row 1
     EXPECT_FLOAT_EQ(v[0].v, 32.0f / PAGE);
 
+    // A tile set on a trimmed entry draws the one cell through the general quad, in its cell
+    // whatever its bits.
+    for (uint32_t bits : {0u, TILE_MIRROR_BIT, TILE_FLIP_BIT, TILE_ROTATE_BIT, TILE_ROTATE_BIT | TILE_FLIP_BIT,
+                          TILE_MIRROR_BIT | TILE_FLIP_BIT | TILE_ROTATE_BIT})
+    {
+        SCOPED_TRACE(bits);
+        CallReal("draw_tile", {Real(TRIMMED), Real(1 | bits), Real(0), Real(30), Real(40)});
+        v = Drawn();
+        ASSERT_EQ(v.size(), 6u);
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const GR_VertexTextured& p : v)
+        {
+            box[0] = std::min(box[0], p.x);
+            box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x);
+            box[3] = std::max(box[3], p.y);
+        }
+        EXPECT_NEAR(box[0], 30.0f, 1e-3);
+        EXPECT_NEAR(box[1], 40.0f, 1e-3);
+        EXPECT_NEAR(box[2], 46.0f, 1e-3);
+        EXPECT_NEAR(box[3], 56.0f, 1e-3);
+    }
+
     console.Clear();
     CallReal("draw_tile", {Real(TILES), Real(8), Real(0), Real(0), Real(0)});
     EXPECT_EQ(console.Text(), "draw_tile() - tile index outside tile set count\n");

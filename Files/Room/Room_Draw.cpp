@@ -75,7 +75,8 @@ void SetLayerDrawDepth(const CLayer* layer)
 
 bool Drawable(const CInstance* instance)
 {
-    return (instance->instFlags & INSTANCE_FLAG_VISIBLE) != 0 && (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) == 0;
+    return (instance->instFlags & INSTANCE_FLAG_VISIBLE) != 0 &&
+           (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) == 0;
 }
 
 bool HasEvent(const CInstance* instance, int32_t type, int32_t subtype)
@@ -87,30 +88,30 @@ bool HasEvent(const CInstance* instance, int32_t type, int32_t subtype)
 // ---- Legacy backgrounds and tiles ------------------------------------------------------------
 
 // A background drawn through its page entry, or its own texture when it has none.
-void DrawBackgroundTiled(const CBackground* background, float x, float y, float xscale, float yscale, bool htiled,
-                         bool vtiled, const RoomCullRect& cull, int32_t colour, float alpha)
+void DrawBackgroundTiled(const CBackground* background, float x, float y, float xscale, float yscale,
+                         bool htiled, bool vtiled, const RoomCullRect& cull, int32_t colour, float alpha)
 {
     TexturePageEntry entry;
     const float left = static_cast<float>(cull.left), top = static_cast<float>(cull.top);
     const float width = static_cast<float>(cull.right - cull.left);
     const float height = static_cast<float>(cull.bottom - cull.top);
     if (background->GetPageEntry(&entry))
-        GR_PageEntry_DrawTiled(&entry, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top, width, height,
-                               colour, alpha);
+        GR_PageEntry_DrawTiled(&entry, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top, width,
+                               height, colour, alpha);
     else if (background->GetTextureId() >= 0)
-        GR_Texture_DrawTiled(background->GetTextureId(), 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top,
-                             width, height, colour, alpha);
+        GR_Texture_DrawTiled(background->GetTextureId(), 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled,
+                             left, top, width, height, colour, alpha);
 }
 
-void DrawBackgroundPart(const CBackground* background, float left, float top, float width, float height, float x,
-                        float y, float xscale, float yscale, int32_t colour, float alpha)
+void DrawBackgroundPart(const CBackground* background, float left, float top, float width, float height,
+                        float x, float y, float xscale, float yscale, int32_t colour, float alpha)
 {
     TexturePageEntry entry;
     if (background->GetPageEntry(&entry))
         GR_PageEntry_DrawPart(&entry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
     else if (background->GetTextureId() >= 0)
-        GR_Texture_DrawPart(background->GetTextureId(), left, top, width, height, x, y, xscale, yscale, 0.0f, colour,
-                            alpha);
+        GR_Texture_DrawPart(background->GetTextureId(), left, top, width, height, x, y, xscale, yscale, 0.0f,
+                            colour, alpha);
 }
 
 // Whether the rectangle from (x, y) over w x h (either way round) meets the cull rectangle,
@@ -130,8 +131,8 @@ void DrawLegacyBackgrounds(const CRoom* room, const RoomCullRect& cull, bool for
         if (!slot.visible || slot.foreground != foreground) continue;
         const CBackground* background = Background_Data(slot.index);
         if (!background) continue;
-        DrawBackgroundTiled(background, slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled, cull,
-                            slot.blend, slot.alpha);
+        DrawBackgroundTiled(background, slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled,
+                            cull, slot.blend, slot.alpha);
     }
 }
 
@@ -143,8 +144,8 @@ void DrawLegacyTile(const RoomTile& tile, const RoomCullRect& cull)
     const float h = static_cast<float>(tile.height) * tile.yscale;
     if (!MeetsCull(cull, tile.x, tile.y, w, h)) return;
     DrawBackgroundPart(background, static_cast<float>(tile.left), static_cast<float>(tile.top),
-                       static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y, tile.xscale,
-                       tile.yscale, tile.blend, tile.alpha);
+                       static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y,
+                       tile.xscale, tile.yscale, tile.blend, tile.alpha);
 }
 
 // ---- Legacy depth walks ----------------------------------------------------------------------
@@ -153,13 +154,15 @@ void DrawLegacyTile(const RoomTile& tile, const RoomCullRect& cull)
 
 CInstance* NextDrawable(CInstance* from)
 {
-    while (from && !Drawable(from)) from = from->listPrev;
+    while (from && !Drawable(from))
+        from = from->listPrev;
     return from;
 }
 
 int32_t NextVisibleTile(CRoom* room, int32_t from)
 {
-    while (from < room->TileCount() && !room->Tile(from)->visible) ++from;
+    while (from < room->TileCount() && !room->Tile(from)->visible)
+        ++from;
     return from;
 }
 
@@ -180,7 +183,8 @@ void Room_DrawDepthMerged(CRoom* room, const RoomCullRect& cull)
         const bool haveParticles = particles > -1e8f;
         if (!haveInstance && !haveTile && !haveParticles) break;
         const float tileDepth = haveTile ? room->Tile(tile)->depth : 0.0f;
-        if (haveParticles && (!haveInstance || particles > instance->depth) && (!haveTile || particles >= tileDepth))
+        if (haveParticles && (!haveInstance || particles > instance->depth) &&
+            (!haveTile || particles >= tileDepth))
         {
             SetWalkDepth(particles);
             ParticleSystem_DrawAtDepth(particles);
@@ -273,7 +277,8 @@ void RunLayerInstances(CLayer* layer, int32_t type, int32_t subtype, PassState& 
         CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
         if (!instance) continue;
         if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED) break;
-        if (!(instance->instFlags & INSTANCE_FLAG_VISIBLE) || (instance->instFlags & INSTANCE_FLAG_MARKED)) continue;
+        if (!(instance->instFlags & INSTANCE_FLAG_VISIBLE) || (instance->instFlags & INSTANCE_FLAG_MARKED))
+            continue;
         if (HasEvent(instance, type, subtype)) RunHandler(instance, type, subtype, pass);
     }
 }
@@ -309,7 +314,8 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
         for (CInstance* instance = RoomInstanceList.last; instance; instance = next)
         {
             next = instance->listPrev;
-            if (Drawable(instance) && HasEvent(instance, type, subtype)) RunHandler(instance, type, subtype, pass);
+            if (Drawable(instance) && HasEvent(instance, type, subtype))
+                RunHandler(instance, type, subtype, pass);
         }
         return pass.cleared;
     }
@@ -392,8 +398,8 @@ void DrawSpriteElement(CLayer* layer, CLayerSpriteElement* element)
 {
     CSprite* sprite = Sprite_Get(element->spriteIndex);
     if (!sprite) return;
-    sprite->Draw(element->imageIndex, element->x + layer->xoffset, element->y + layer->yoffset, element->xscale,
-                 element->yscale, element->angle, element->blend, element->alpha);
+    sprite->Draw(element->imageIndex, element->x + layer->xoffset, element->y + layer->yoffset,
+                 element->xscale, element->yscale, element->angle, element->blend, element->alpha);
 }
 
 void DrawLayerElements(const RoomCullRect& cull, CLayer* layer)
@@ -539,8 +545,9 @@ void LayerElement_DrawBackground(const RoomCullRect& cull, CLayer* layer, CLayer
         sprite->yOrigin = 0;
         const float frame = std::isfinite(s->imageIndex) ? std::trunc(s->imageIndex) : 0.0f;
         const int32_t f = std::fabs(frame) < 2147483520.0f ? static_cast<int32_t>(frame) : 0;
-        sprite->DrawTiled(f, lx, ly, xscale, yscale, s->htiled != 0, s->vtiled != 0, static_cast<float>(cull.left),
-                          static_cast<float>(cull.top), static_cast<float>(cull.right - cull.left),
+        sprite->DrawTiled(f, lx, ly, xscale, yscale, s->htiled != 0, s->vtiled != 0,
+                          static_cast<float>(cull.left), static_cast<float>(cull.top),
+                          static_cast<float>(cull.right - cull.left),
                           static_cast<float>(cull.bottom - cull.top), s->blend, s->alpha);
         sprite->xOrigin = xo;
         sprite->yOrigin = yo;
@@ -570,6 +577,6 @@ void LayerElement_DrawTile(const RoomCullRect& cull, CLayer* layer, CLayerTileEl
     const float h = static_cast<float>(element->height) * element->yscale;
     if (!MeetsCull(cull, x, y, w, h)) return;
     sprite->DrawPart(0, static_cast<float>(element->sourceLeft), static_cast<float>(element->sourceTop),
-                     static_cast<float>(element->width), static_cast<float>(element->height), x, y, element->xscale,
-                     element->yscale, element->blend, element->alpha);
+                     static_cast<float>(element->width), static_cast<float>(element->height), x, y,
+                     element->xscale, element->yscale, element->blend, element->alpha);
 }

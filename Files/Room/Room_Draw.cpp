@@ -324,9 +324,7 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
         if (ObjectLists_Count(type, subtype) == 0) return false;
         if (CInstance* only = SoleHandler(type, subtype))
         {
-            bool marked = false;
             CLayer* layer = Room_FindLayerById(room, only->layer);
-            (void)marked;
             if (layer && layer->visible)
             {
                 LayerShaderSet(layer);

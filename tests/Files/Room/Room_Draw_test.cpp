@@ -813,3 +813,21 @@ TEST_F(RoomDraw, ALayerNamingAMissingShaderDrawsWithoutOne)
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(Shader_GetApplied(), -1);
 }
+
+TEST_F(RoomDraw, LegacyRoomsRunDrawEventsFromTheDeepestInstance)
+{
+    GDRoom r = Room();
+    r.recordFormat = 0;
+    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, PLAIN)};
+    Start(Base(1), r);
+    Instance_FindByID(100002)->depth = 5; // as a depth change during the step
+    DirtyLayerList_Add(Instance_FindByID(100002));
+    Instances_ApplyDepthChanges();
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(trace, (std::vector<std::string>{"begin:100002", "begin:100001", "draw:100002", "draw:100001",
+                                               "end:100002", "end:100001"}));
+    // Pre-draw clears before its first handler in rooms without layers too.
+    GR_Batch_ResetCounters();
+    EXPECT_TRUE(Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, true));
+    EXPECT_EQ(GR_Batch_Counters().clears, 1);
+}

@@ -43,7 +43,8 @@ constexpr int32_t VIEW_X = 1000, VIEW_Y = 1000, VIEW_W = 640, VIEW_H = 360;
 
 void Put(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 void Put16(std::vector<uint8_t>& bytes, size_t at, int32_t v)
 {
@@ -83,9 +84,11 @@ struct Scene
         Put(bytes, 40, COLUMNS);
         Put(bytes, 44, 1);
         Put(bytes, 48, TILES);
-        for (uint32_t t = 0; t < TILES; ++t) Put(bytes, 64 + 4 * t, t);
+        for (uint32_t t = 0; t < TILES; ++t)
+            Put(bytes, 64 + 4 * t, t);
         const int32_t entry[11] = {0, 0, PAGE, PAGE, 0, 0, PAGE, PAGE, PAGE, PAGE, id};
-        for (int i = 0; i < 11; ++i) Put16(bytes, 1024 + 2 * i, entry[i]);
+        for (int i = 0; i < 11; ++i)
+            Put16(bytes, 1024 + 2 * i, entry[i]);
         const int32_t set = Background_AppendSlot();
         Background_Data(set)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true);
 
@@ -94,7 +97,8 @@ struct Scene
         tilemap->width = tilemap->height = SIZE;
         tilemap->cells = new uint32_t[SIZE * SIZE];
         std::mt19937 rng(5);
-        for (int32_t i = 0; i < SIZE * SIZE; ++i) tilemap->cells[i] = 1 + rng() % (TILES - 1);
+        for (int32_t i = 0; i < SIZE * SIZE; ++i)
+            tilemap->cells[i] = 1 + rng() % (TILES - 1);
         cull.left = VIEW_X;
         cull.top = VIEW_Y;
         cull.right = VIEW_X + VIEW_W;
@@ -158,7 +162,8 @@ void BM_TilemapDrawLoop(benchmark::State& state)
                         GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, room * 6));
                 }
                 const uint32_t tile = cells[r * SIZE + c];
-                const float u = static_cast<float>(tile % COLUMNS) * uSize, t = static_cast<float>(tile / COLUMNS) * vSize;
+                const float u = static_cast<float>(tile % COLUMNS) * uSize,
+                            t = static_cast<float>(tile / COLUMNS) * vSize;
                 const float x0 = static_cast<float>(c * TILE), y0 = static_cast<float>(r * TILE);
                 const float x1 = x0 + TILE, y1 = y0 + TILE;
                 v[0] = {u, t, 0xFFFFFFFFu, x0, y0, 0.0f};

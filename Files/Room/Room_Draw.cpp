@@ -10,8 +10,10 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -48,15 +50,19 @@ constexpr int32_t DRAW_NORMAL = 0;
 constexpr int32_t DRAW_BEGIN = 72;
 constexpr int32_t DRAW_END = 73;
 
-// A layer's shader around its drawing. No game shader can be selected yet, so a layer's
-// shader changes nothing.
+// A layer's shader around its drawing. A layer naming a shader that does not exist draws
+// without one (and without an error every frame).
+bool LayerHasShader(const CLayer* layer)
+{
+    return layer->shader >= 0 && layer->shader < Shader_Count();
+}
 void LayerShaderSet(const CLayer* layer)
 {
-    (void)layer;
+    if (LayerHasShader(layer)) Shader_Set(layer->shader);
 }
 void LayerShaderReset(const CLayer* layer)
 {
-    (void)layer;
+    if (LayerHasShader(layer)) Shader_Reset();
 }
 
 void SetLayerDrawDepth(const CLayer* layer)
@@ -69,7 +75,8 @@ void SetLayerDrawDepth(const CLayer* layer)
 
 bool Drawable(const CInstance* instance)
 {
-    return (instance->instFlags & INSTANCE_FLAG_VISIBLE) != 0 && (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) == 0;
+    return (instance->instFlags & INSTANCE_FLAG_VISIBLE) != 0 &&
+           (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) == 0;
 }
 
 bool HasEvent(const CInstance* instance, int32_t type, int32_t subtype)
@@ -81,30 +88,30 @@ bool HasEvent(const CInstance* instance, int32_t type, int32_t subtype)
 // ---- Legacy backgrounds and tiles ------------------------------------------------------------
 
 // A background drawn through its page entry, or its own texture when it has none.
-void DrawBackgroundTiled(const CBackground* background, float x, float y, float xscale, float yscale, bool htiled,
-                         bool vtiled, const RoomCullRect& cull, int32_t colour, float alpha)
+void DrawBackgroundTiled(const CBackground* background, float x, float y, float xscale, float yscale,
+                         bool htiled, bool vtiled, const RoomCullRect& cull, int32_t colour, float alpha)
 {
     TexturePageEntry entry;
     const float left = static_cast<float>(cull.left), top = static_cast<float>(cull.top);
     const float width = static_cast<float>(cull.right - cull.left);
     const float height = static_cast<float>(cull.bottom - cull.top);
     if (background->GetPageEntry(&entry))
-        GR_PageEntry_DrawTiled(&entry, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top, width, height,
-                               colour, alpha);
+        GR_PageEntry_DrawTiled(&entry, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top, width,
+                               height, colour, alpha);
     else if (background->GetTextureId() >= 0)
-        GR_Texture_DrawTiled(background->GetTextureId(), 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top,
-                             width, height, colour, alpha);
+        GR_Texture_DrawTiled(background->GetTextureId(), 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled,
+                             left, top, width, height, colour, alpha);
 }
 
-void DrawBackgroundPart(const CBackground* background, float left, float top, float width, float height, float x,
-                        float y, float xscale, float yscale, int32_t colour, float alpha)
+void DrawBackgroundPart(const CBackground* background, float left, float top, float width, float height,
+                        float x, float y, float xscale, float yscale, int32_t colour, float alpha)
 {
     TexturePageEntry entry;
     if (background->GetPageEntry(&entry))
         GR_PageEntry_DrawPart(&entry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
     else if (background->GetTextureId() >= 0)
-        GR_Texture_DrawPart(background->GetTextureId(), left, top, width, height, x, y, xscale, yscale, 0.0f, colour,
-                            alpha);
+        GR_Texture_DrawPart(background->GetTextureId(), left, top, width, height, x, y, xscale, yscale, 0.0f,
+                            colour, alpha);
 }
 
 // Whether the rectangle from (x, y) over w x h (either way round) meets the cull rectangle,
@@ -124,8 +131,8 @@ void DrawLegacyBackgrounds(const CRoom* room, const RoomCullRect& cull, bool for
         if (!slot.visible || slot.foreground != foreground) continue;
         const CBackground* background = Background_Data(slot.index);
         if (!background) continue;
-        DrawBackgroundTiled(background, slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled, cull,
-                            slot.blend, slot.alpha);
+        DrawBackgroundTiled(background, slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled,
+                            cull, slot.blend, slot.alpha);
     }
 }
 
@@ -137,8 +144,8 @@ void DrawLegacyTile(const RoomTile& tile, const RoomCullRect& cull)
     const float h = static_cast<float>(tile.height) * tile.yscale;
     if (!MeetsCull(cull, tile.x, tile.y, w, h)) return;
     DrawBackgroundPart(background, static_cast<float>(tile.left), static_cast<float>(tile.top),
-                       static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y, tile.xscale,
-                       tile.yscale, tile.blend, tile.alpha);
+                       static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y,
+                       tile.xscale, tile.yscale, tile.blend, tile.alpha);
 }
 
 // ---- Legacy depth walks ----------------------------------------------------------------------
@@ -147,13 +154,15 @@ void DrawLegacyTile(const RoomTile& tile, const RoomCullRect& cull)
 
 CInstance* NextDrawable(CInstance* from)
 {
-    while (from && !Drawable(from)) from = from->listPrev;
+    while (from && !Drawable(from))
+        from = from->listPrev;
     return from;
 }
 
 int32_t NextVisibleTile(CRoom* room, int32_t from)
 {
-    while (from < room->TileCount() && !room->Tile(from)->visible) ++from;
+    while (from < room->TileCount() && !room->Tile(from)->visible)
+        ++from;
     return from;
 }
 
@@ -174,7 +183,8 @@ void Room_DrawDepthMerged(CRoom* room, const RoomCullRect& cull)
         const bool haveParticles = particles > -1e8f;
         if (!haveInstance && !haveTile && !haveParticles) break;
         const float tileDepth = haveTile ? room->Tile(tile)->depth : 0.0f;
-        if (haveParticles && (!haveInstance || particles > instance->depth) && (!haveTile || particles >= tileDepth))
+        if (haveParticles && (!haveInstance || particles > instance->depth) &&
+            (!haveTile || particles >= tileDepth))
         {
             SetWalkDepth(particles);
             ParticleSystem_DrawAtDepth(particles);
@@ -267,7 +277,8 @@ void RunLayerInstances(CLayer* layer, int32_t type, int32_t subtype, PassState& 
         CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
         if (!instance) continue;
         if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED) break;
-        if (!(instance->instFlags & INSTANCE_FLAG_VISIBLE) || (instance->instFlags & INSTANCE_FLAG_MARKED)) continue;
+        if (!(instance->instFlags & INSTANCE_FLAG_VISIBLE) || (instance->instFlags & INSTANCE_FLAG_MARKED))
+            continue;
         if (HasEvent(instance, type, subtype)) RunHandler(instance, type, subtype, pass);
     }
 }
@@ -303,7 +314,8 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
         for (CInstance* instance = RoomInstanceList.last; instance; instance = next)
         {
             next = instance->listPrev;
-            if (Drawable(instance) && HasEvent(instance, type, subtype)) RunHandler(instance, type, subtype, pass);
+            if (Drawable(instance) && HasEvent(instance, type, subtype))
+                RunHandler(instance, type, subtype, pass);
         }
         return pass.cleared;
     }
@@ -312,9 +324,7 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
         if (ObjectLists_Count(type, subtype) == 0) return false;
         if (CInstance* only = SoleHandler(type, subtype))
         {
-            bool marked = false;
             CLayer* layer = Room_FindLayerById(room, only->layer);
-            (void)marked;
             if (layer && layer->visible)
             {
                 LayerShaderSet(layer);
@@ -354,8 +364,23 @@ void FillTarget(int32_t colour, float alpha)
     GR_StatePush();
     GR_RenderState_Set(GR_RS_CULLMODE, 0);
     const uint32_t word = GR_ColourWithAlpha(colour, alpha);
-    auto* v = static_cast<GR_VertexColour*>(GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4));
-    if (v)
+    // With a game shader and a texture at stage 0, the shader gets that texture over the
+    // whole target.
+    DeviceTexture* stage0 = GR_Shader_UserCurrent() ? GR_D3D_GetStageTexture(0) : nullptr;
+    if (stage0)
+    {
+        auto* v = static_cast<GR_VertexTextured*>(
+            GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, stage0, GR_FORMAT_TEXTURED, 4));
+        if (v)
+        {
+            v[0] = {0.0f, 0.0f, word, -1.0f, 1.0f, 1.0f};
+            v[1] = {1.0f, 0.0f, word, 1.0f, 1.0f, 1.0f};
+            v[2] = {0.0f, 1.0f, word, -1.0f, -1.0f, 1.0f};
+            v[3] = {1.0f, 1.0f, word, 1.0f, -1.0f, 1.0f};
+        }
+    }
+    else if (auto* v = static_cast<GR_VertexColour*>(
+                 GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4)))
     {
         v[0] = {-1.0f, 1.0f, 1.0f, word};
         v[1] = {1.0f, 1.0f, 1.0f, word};
@@ -371,8 +396,8 @@ void DrawSpriteElement(CLayer* layer, CLayerSpriteElement* element)
 {
     CSprite* sprite = Sprite_Get(element->spriteIndex);
     if (!sprite) return;
-    sprite->Draw(element->imageIndex, element->x + layer->xoffset, element->y + layer->yoffset, element->xscale,
-                 element->yscale, element->angle, element->blend, element->alpha);
+    sprite->Draw(element->imageIndex, element->x + layer->xoffset, element->y + layer->yoffset,
+                 element->xscale, element->yscale, element->angle, element->blend, element->alpha);
 }
 
 void DrawLayerElements(const RoomCullRect& cull, CLayer* layer)
@@ -518,8 +543,9 @@ void LayerElement_DrawBackground(const RoomCullRect& cull, CLayer* layer, CLayer
         sprite->yOrigin = 0;
         const float frame = std::isfinite(s->imageIndex) ? std::trunc(s->imageIndex) : 0.0f;
         const int32_t f = std::fabs(frame) < 2147483520.0f ? static_cast<int32_t>(frame) : 0;
-        sprite->DrawTiled(f, lx, ly, xscale, yscale, s->htiled != 0, s->vtiled != 0, static_cast<float>(cull.left),
-                          static_cast<float>(cull.top), static_cast<float>(cull.right - cull.left),
+        sprite->DrawTiled(f, lx, ly, xscale, yscale, s->htiled != 0, s->vtiled != 0,
+                          static_cast<float>(cull.left), static_cast<float>(cull.top),
+                          static_cast<float>(cull.right - cull.left),
                           static_cast<float>(cull.bottom - cull.top), s->blend, s->alpha);
         sprite->xOrigin = xo;
         sprite->yOrigin = yo;
@@ -549,6 +575,6 @@ void LayerElement_DrawTile(const RoomCullRect& cull, CLayer* layer, CLayerTileEl
     const float h = static_cast<float>(element->height) * element->yscale;
     if (!MeetsCull(cull, x, y, w, h)) return;
     sprite->DrawPart(0, static_cast<float>(element->sourceLeft), static_cast<float>(element->sourceTop),
-                     static_cast<float>(element->width), static_cast<float>(element->height), x, y, element->xscale,
-                     element->yscale, element->blend, element->alpha);
+                     static_cast<float>(element->width), static_cast<float>(element->height), x, y,
+                     element->xscale, element->yscale, element->blend, element->alpha);
 }

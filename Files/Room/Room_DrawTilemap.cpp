@@ -43,8 +43,8 @@ bool Tileset_GetDrawInfo(const CBackground* set, TilesetDrawInfo* info)
     info->texture = page->texture;
     info->rx = static_cast<float>(entry.w) / static_cast<float>(entry.ow);
     info->ry = static_cast<float>(entry.h) / static_cast<float>(entry.oh);
-    const bool trimmed =
-        entry.xOffset != 0 || entry.yOffset != 0 || entry.cropWidth != entry.ow || entry.cropHeight != entry.oh;
+    const bool trimmed = entry.xOffset != 0 || entry.yOffset != 0 || entry.cropWidth != entry.ow ||
+                         entry.cropHeight != entry.oh;
     if (trimmed) return true;
     const float tu = page->reciprocalWidth, tv = page->reciprocalHeight;
     info->uSize = tw * tu * info->rx;
@@ -121,8 +121,8 @@ bool PrepareDraw(const CBackground* set, float z, TileDraw* d)
 
 // Six vertices (top-left, top-right, bottom-left, bottom-left, top-right, bottom-right) of
 // tile `tile` over (x0, y0)-(x1, y1).
-inline void WriteCell(const TileDraw& d, GR_VertexTextured* v, uint32_t tile, uint32_t cell, float x0, float y0,
-                      float x1, float y1)
+inline void WriteCell(const TileDraw& d, GR_VertexTextured* v, uint32_t tile, uint32_t cell, float x0,
+                      float y0, float x1, float y1)
 {
     const uint32_t column = tile % static_cast<uint32_t>(d.columns);
     const uint32_t row = tile / static_cast<uint32_t>(d.columns);
@@ -158,7 +158,8 @@ void DrawCellGeneral(const TileDraw& d, uint32_t tile, uint32_t cell, float x, f
     const uint32_t column = tile % static_cast<uint32_t>(d.columns);
     const uint32_t row = tile / static_cast<uint32_t>(d.columns);
     const auto tw = static_cast<float>(d.tileWidth), th = static_cast<float>(d.tileHeight);
-    const auto bx = static_cast<float>(d.set->GetTileBorderX()), by = static_cast<float>(d.set->GetTileBorderY());
+    const auto bx = static_cast<float>(d.set->GetTileBorderX()),
+               by = static_cast<float>(d.set->GetTileBorderY());
     const float rx = d.info.rx, ry = d.info.ry;
     const float left = (2.0f * bx + tw) * rx * static_cast<float>(column) + bx * rx;
     const float top = (2.0f * by + th) * ry * static_cast<float>(row) + by * ry;
@@ -179,8 +180,8 @@ void DrawCellGeneral(const TileDraw& d, uint32_t tile, uint32_t cell, float x, f
     const float angle = rotate ? static_cast<float>(-90.0 * M_PI / 180.0) : 0.0f;
     const float savedDepth = GR_GetDrawDepth();
     GR_SetCurrentDrawDepth(d.z);
-    GR_PageEntry_DrawGeneral(&entry, left, top, tw * rx, th * ry, x + dx, y + dy, xscale, yscale, angle, -1, -1, -1,
-                             -1, 1.0f);
+    GR_PageEntry_DrawGeneral(&entry, left, top, tw * rx, th * ry, x + dx, y + dy, xscale, yscale, angle, -1,
+                             -1, -1, -1, 1.0f);
     GR_SetCurrentDrawDepth(savedDepth);
 }
 
@@ -192,8 +193,8 @@ inline uint32_t CellTile(const CBackground* set, uint32_t masked, int32_t frame)
     return set->GetTileId(static_cast<int32_t>(index), frame);
 }
 
-void DrawBatched(const TileDraw& d, const RoomCullRect& cull, const CLayerTilemapElement* tm, float x, float y,
-                 uint32_t mask, int32_t frame)
+void DrawBatched(const TileDraw& d, const RoomCullRect& cull, const CLayerTilemapElement* tm, float x,
+                 float y, uint32_t mask, int32_t frame)
 {
     const int32_t tw = d.tileWidth, th = d.tileHeight;
     // A position that is not a number, or so far off that no cell can be in view, draws
@@ -221,8 +222,8 @@ void DrawBatched(const TileDraw& d, const RoomCullRect& cull, const CLayerTilema
             if (room == 0)
             {
                 const int64_t n = std::min(remaining, perReservation);
-                v = static_cast<GR_VertexTextured*>(
-                    GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, d.info.texture, GR_FORMAT_TEXTURED, static_cast<int32_t>(n * 6)));
+                v = static_cast<GR_VertexTextured*>(GR_Batch_Reserve(
+                    GR_PRIM_TRIANGLELIST, d.info.texture, GR_FORMAT_TEXTURED, static_cast<int32_t>(n * 6)));
                 if (!v) return;
                 room = n;
             }
@@ -235,7 +236,8 @@ void DrawBatched(const TileDraw& d, const RoomCullRect& cull, const CLayerTilema
     if (room > 0) GR_Batch_Unreserve(static_cast<int32_t>(room * 6));
 }
 
-void DrawUnbatched(const TileDraw& d, const CLayerTilemapElement* tm, float x, float y, uint32_t mask, int32_t frame)
+void DrawUnbatched(const TileDraw& d, const CLayerTilemapElement* tm, float x, float y, uint32_t mask,
+                   int32_t frame)
 {
     for (int64_t r = 0; r < tm->height; ++r)
         for (int64_t c = 0; c < tm->width; ++c)
@@ -259,8 +261,8 @@ void DrawTilemapHook(const CLayerTilemapElement* tilemap, float x, float y, floa
 }
 } // namespace
 
-void Tilemap_Draw(const RoomCullRect* cull, const CLayer* layer, const CLayerTilemapElement* tm, float x, float y,
-                  float depth)
+void Tilemap_Draw(const RoomCullRect* cull, const CLayer* layer, const CLayerTilemapElement* tm, float x,
+                  float y, float depth)
 {
     if (!cull || !tm || !tm->cells || tm->width <= 0 || tm->height <= 0) return;
     if (layer)
@@ -279,8 +281,8 @@ void Tilemap_Draw(const RoomCullRect* cull, const CLayer* layer, const CLayerTil
         DrawUnbatched(d, tm, x, y, mask, frame);
 }
 
-void Tile_DrawSingle(const RoomCullRect* cull, const CBackground* set, uint32_t value, int32_t frame, float x, float y,
-                     float depth)
+void Tile_DrawSingle(const RoomCullRect* cull, const CBackground* set, uint32_t value, int32_t frame, float x,
+                     float y, float depth)
 {
     if (!cull) return;
     TileDraw d;
@@ -296,7 +298,8 @@ void Tile_DrawSingle(const RoomCullRect* cull, const CBackground* set, uint32_t 
     auto* v = static_cast<GR_VertexTextured*>(
         GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, d.info.texture, GR_FORMAT_TEXTURED, 6));
     if (!v) return;
-    WriteCell(d, v, tile, cell, x, y, x + static_cast<float>(d.tileWidth), y + static_cast<float>(d.tileHeight));
+    WriteCell(d, v, tile, cell, x, y, x + static_cast<float>(d.tileWidth),
+              y + static_cast<float>(d.tileHeight));
 }
 
 void RoomDrawTilemap_InstallHooks()

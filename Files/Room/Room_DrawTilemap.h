@@ -40,12 +40,12 @@ TileCorners Tile_TextureCorners(float uLeft, float vTop, float uSize, float vSiz
 // Draws a tilemap element. With a layer the position is the element's plus the layer's offset
 // and the depth the current draw depth; without one (x, y) and depth are used. A null cull
 // rectangle draws nothing.
-void Tilemap_Draw(const RoomCullRect* cull, const CLayer* layer, const CLayerTilemapElement* tilemap, float x, float y,
-                  float depth);
+void Tilemap_Draw(const RoomCullRect* cull, const CLayer* layer, const CLayerTilemapElement* tilemap, float x,
+                  float y, float depth);
 // Draws one cell value of the tile set at (x, y) with the global tile mask, at animation frame
 // `frame` (taken modulo the frames per tile). Not culled; nothing without a cull rectangle.
-void Tile_DrawSingle(const RoomCullRect* cull, const CBackground* tileSet, uint32_t value, int32_t frame, float x,
-                     float y, float depth);
+void Tile_DrawSingle(const RoomCullRect* cull, const CBackground* tileSet, uint32_t value, int32_t frame,
+                     float x, float y, float depth);
 
 // Lets the tile and tilemap drawing built-ins draw (at the room's current cull rectangle).
 void RoomDrawTilemap_InstallHooks();

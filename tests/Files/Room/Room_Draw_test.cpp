@@ -19,6 +19,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -88,7 +89,8 @@ GDLayer InstanceLayer(int32_t id, int32_t depth, std::vector<int32_t> instances)
     return l;
 }
 
-GDLayer TilemapLayer(int32_t id, int32_t depth, int32_t tileSet, int32_t w, int32_t h, std::vector<uint32_t> cells)
+GDLayer TilemapLayer(int32_t id, int32_t depth, int32_t tileSet, int32_t w, int32_t h,
+                     std::vector<uint32_t> cells)
 {
     GDLayer l;
     l.name = "T" + std::to_string(id);
@@ -126,15 +128,19 @@ class RoomDraw : public RendererTest
         LayerHighestDataLayerId = 0;
         LayerLastRuntimeLayerId = 0;
         for (int32_t entry : {DRAW, BEGIN, END, PRE})
-            code.SetAction(entry, [this, entry](CInstance* self, CInstance*) {
-                static const char* names[] = {"draw", "begin", "end", "pre"};
-                trace.push_back(std::string(names[entry]) + ":" + std::to_string(self->id));
-            });
+            code.SetAction(entry,
+                           [this, entry](CInstance* self, CInstance*)
+                           {
+                               static const char* names[] = {"draw", "begin", "end", "pre"};
+                               trace.push_back(std::string(names[entry]) + ":" + std::to_string(self->id));
+                           });
         for (int32_t script : {BEGIN_SCRIPT, END_SCRIPT})
-            code.SetAction(TestCode::Script(script), [this, script](CInstance*, CInstance*) {
-                trace.push_back(std::string(script == BEGIN_SCRIPT ? "lb:" : "le:") +
-                                std::to_string(CurrentEventObject));
-            });
+            code.SetAction(TestCode::Script(script),
+                           [this, script](CInstance*, CInstance*)
+                           {
+                               trace.push_back(std::string(script == BEGIN_SCRIPT ? "lb:" : "le:") +
+                                               std::to_string(CurrentEventObject));
+                           });
     }
     void TearDown() override
     {
@@ -264,7 +270,8 @@ TEST_F(RoomDraw, LayersDrawFromTheDeepestAndEqualDepthsDrawTheLaterLayerFirst)
 {
     GDRoom r = Room();
     r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, DRAWER)};
-    r.layers = {InstanceLayer(1, 0, {100002}), InstanceLayer(2, -100, {100003}), InstanceLayer(3, 100, {100001})};
+    r.layers = {InstanceLayer(1, 0, {100002}), InstanceLayer(2, -100, {100003}),
+                InstanceLayer(3, 100, {100001})};
     Start(Base(2), r);
     for (CLayer* l = CurrentRoom->layers.first; l; l = l->next)
         CallReal("layer_script_begin", {Real(l->id), Real(BEGIN_SCRIPT)});
@@ -274,8 +281,8 @@ TEST_F(RoomDraw, LayersDrawFromTheDeepestAndEqualDepthsDrawTheLaterLayerFirst)
     // walk with the draw events, draw end; each layer's begin script before its instances.
     EXPECT_EQ(trace, (std::vector<std::string>{"lb:3", "begin:100001", "lb:1", "begin:100002", "lb:2",
                                                "begin:100003", "lb:3", "draw:100001", "lb:1", "draw:100002",
-                                               "lb:2", "draw:100003", "lb:3", "end:100001", "lb:1", "end:100002",
-                                               "lb:2", "end:100003"}));
+                                               "lb:2", "draw:100003", "lb:3", "end:100001", "lb:1",
+                                               "end:100002", "lb:2", "end:100003"}));
 
     // Two layers made at one depth: the one made later is drawn first, beneath the other.
     const double first = CallReal("layer_create", {Real(50), testvalues::Str("first")});
@@ -285,8 +292,8 @@ TEST_F(RoomDraw, LayersDrawFromTheDeepestAndEqualDepthsDrawTheLaterLayerFirst)
     trace.clear();
     Room_DrawLayers(Cull(0, 0, 100, 100));
     EXPECT_EQ(trace, (std::vector<std::string>{"lb:3", "draw:100001", "lb:" + std::to_string(int(second)),
-                                               "lb:" + std::to_string(int(first)), "lb:1", "draw:100002", "lb:2",
-                                               "draw:100003"}));
+                                               "lb:" + std::to_string(int(first)), "lb:1", "draw:100002",
+                                               "lb:2", "draw:100003"}));
 }
 
 TEST_F(RoomDraw, EachLayerDrawsAtItsDepthOrTheForcedDepth)
@@ -475,7 +482,8 @@ TEST_F(RoomDraw, LegacyRoomsDrawInstancesBeforeTilesOfTheSameDepth)
     DrawTheRoom(Cull(0, 0, 200, 100));
     std::vector<float> xs;
     std::vector<GR_VertexTextured> v = Drawn();
-    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    for (size_t i = 0; i < v.size(); i += 6)
+        xs.push_back(v[i].x);
     // Tile depth 10, instance 5, instance 0, then the tile at 0, then the tile at -10.
     EXPECT_EQ(xs, (std::vector<float>{90, 30, 10, 70, 50}));
 }
@@ -502,7 +510,8 @@ TEST_F(RoomDraw, LegacyBackgroundsDrawBehindAndForegroundsInFront)
     DrawTheRoom(Cull(0, 0, 100, 100));
     std::vector<float> xs;
     std::vector<GR_VertexTextured> v = Drawn();
-    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    for (size_t i = 0; i < v.size(); i += 6)
+        xs.push_back(v[i].x);
     EXPECT_EQ(xs, (std::vector<float>{5, 40, 7}));
 }
 
@@ -567,7 +576,8 @@ TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
     DrawTheRoom(Cull(0, 0, 100, 100));
     std::vector<GR_VertexTextured> v = Drawn();
     ASSERT_EQ(v.size(), 12u);
-    for (const GR_VertexTextured& p : v) EXPECT_TRUE(p.x == 0.0f || p.x == 16.0f) << p.x;
+    for (const GR_VertexTextured& p : v)
+        EXPECT_TRUE(p.x == 0.0f || p.x == 16.0f) << p.x;
 
     // The whole map in view: eight cells in one draw.
     CallReal("layer_x", {Real(1), Real(0)});
@@ -592,7 +602,8 @@ TEST_F(RoomDraw, TilemapCellsOutsideTheTileSetOrMaskedAwayDrawNothing)
     DrawTheRoom(Cull(0, 0, 200, 100));
     std::vector<GR_VertexTextured> v = Drawn();
     std::vector<float> xs;
-    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    for (size_t i = 0; i < v.size(); i += 6)
+        xs.push_back(v[i].x);
     EXPECT_EQ(xs, (std::vector<float>{16, 64, 80}));
 
     // The animation frame picks the next tile; the tilemap mask can hide the index bits.
@@ -647,6 +658,29 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].u, 0.0f); // tile 4: column 0, row 1
     EXPECT_FLOAT_EQ(v[0].v, 32.0f / PAGE);
+
+    // A tile set on a trimmed entry draws the one cell through the general quad, in its cell
+    // whatever its bits.
+    for (uint32_t bits : {0u, TILE_MIRROR_BIT, TILE_FLIP_BIT, TILE_ROTATE_BIT,
+                          TILE_ROTATE_BIT | TILE_FLIP_BIT, TILE_MIRROR_BIT | TILE_FLIP_BIT | TILE_ROTATE_BIT})
+    {
+        SCOPED_TRACE(bits);
+        CallReal("draw_tile", {Real(TRIMMED), Real(1 | bits), Real(0), Real(30), Real(40)});
+        v = Drawn();
+        ASSERT_EQ(v.size(), 6u);
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const GR_VertexTextured& p : v)
+        {
+            box[0] = std::min(box[0], p.x);
+            box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x);
+            box[3] = std::max(box[3], p.y);
+        }
+        EXPECT_NEAR(box[0], 30.0f, 1e-3);
+        EXPECT_NEAR(box[1], 40.0f, 1e-3);
+        EXPECT_NEAR(box[2], 46.0f, 1e-3);
+        EXPECT_NEAR(box[3], 56.0f, 1e-3);
+    }
 
     console.Clear();
     CallReal("draw_tile", {Real(TILES), Real(8), Real(0), Real(0), Real(0)});
@@ -716,9 +750,11 @@ TEST_F(RoomDraw, PreDrawClearsOnceBeforeTheFirstHandler)
     Start(Base(2), r);
     GR_Batch_ResetCounters();
     int64_t clearsAtFirst = -1;
-    code.SetAction(PRE, [&](CInstance*, CInstance*) {
-        if (clearsAtFirst < 0) clearsAtFirst = GR_Batch_Counters().clears;
-    });
+    code.SetAction(PRE,
+                   [&](CInstance*, CInstance*)
+                   {
+                       if (clearsAtFirst < 0) clearsAtFirst = GR_Batch_Counters().clears;
+                   });
     EXPECT_TRUE(Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, true));
     EXPECT_EQ(clearsAtFirst, 1);
     EXPECT_EQ(GR_Batch_Counters().clears, 1);
@@ -761,5 +797,37 @@ TEST_F(RoomDraw, TheRoomClearsToItsColourWhenItShowsIt)
     Start(Base(2), r);
     GR_Batch_ResetCounters();
     DrawTheRoom(Cull(0, 0, 10, 10));
+    EXPECT_EQ(GR_Batch_Counters().clears, 1);
+}
+
+TEST_F(RoomDraw, ALayerNamingAMissingShaderDrawsWithoutOne)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, PLAIN, 10, 10)};
+    r.layers = {InstanceLayer(1, 0, {100001})};
+    Start(Base(2), r);
+    RuntimeErrorTrap trap;
+    CallReal("layer_shader", {Real(1), Real(2)}); // no shader has that index
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Shader_GetApplied(), -1);
+}
+
+TEST_F(RoomDraw, LegacyRoomsRunDrawEventsFromTheDeepestInstance)
+{
+    GDRoom r = Room();
+    r.recordFormat = 0;
+    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, PLAIN)};
+    Start(Base(1), r);
+    Instance_FindByID(100002)->depth = 5; // as a depth change during the step
+    DirtyLayerList_Add(Instance_FindByID(100002));
+    Instances_ApplyDepthChanges();
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(trace, (std::vector<std::string>{"begin:100002", "begin:100001", "draw:100002", "draw:100001",
+                                               "end:100002", "end:100001"}));
+    // Pre-draw clears before its first handler in rooms without layers too.
+    GR_Batch_ResetCounters();
+    EXPECT_TRUE(Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, true));
     EXPECT_EQ(GR_Batch_Counters().clears, 1);
 }

@@ -22,6 +22,8 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
 namespace
@@ -526,5 +528,26 @@ TEST_F(Surfaces, ASurfaceCopiedIntoABufferAndBackIsUnchanged)
     EXPECT_NE(trap.LastReport().find("surface does not exist 1"), std::string::npos);
     BufferSurfaces = BufferSurfaceServices{};
     testbuffers::ResetAll();
+}
+// The runner's display reset frees every surface, and the application surface id with them.
+TEST(SurfacesInTheRunner, ADisplayResetFreesEverySurface)
+{
+    TempFolder folder;
+    int32_t made = -1;
+    bool existedAfter = true;
+    int32_t applicationAfter = 0;
+    EXPECT_EQ(TestRunner_RunGame(folder, "SurfaceReset",
+                                 [&]
+                                 {
+                                     made = Surface_Create(8, 8, -1);
+                                     ApplicationSurfaceId = made;
+                                     GR_ResetDisplay();
+                                     existedAfter = Surface_Exists(made);
+                                     applicationAfter = ApplicationSurfaceId;
+                                 }),
+              0);
+    EXPECT_GE(made, 0);
+    EXPECT_FALSE(existedAfter);
+    EXPECT_EQ(applicationAfter, SURFACE_NO_APPLICATION_SURFACE);
 }
 } // namespace

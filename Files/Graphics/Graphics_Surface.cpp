@@ -308,11 +308,19 @@ void Surface_FreeAllTextures()
     std::vector<CSurface*> all;
     all.reserve(static_cast<size_t>(table.Count()));
     table.ForEach([&](int32_t, CSurface* s) { all.push_back(s); });
-    for (CSurface* s : all)
+    // Every target set is undone first, whatever order the table gives: a texture still
+    // bound on a level of the stack cannot be freed, and no saved entry may name a surface
+    // that is gone.
+    while (s_depth > 0 && Surface_ResetTarget())
     {
-        if (IsCurrentTarget(s->id)) Surface_ResetTarget();
-        GR_Texture_Free(s->texture);
     }
+    for (int32_t slot = 1; slot < SURFACE_TARGET_SLOTS; ++slot)
+        if (s_targets[slot] != -1 && s_depth == 0)
+        {
+            GR_D3D_SetRenderTarget(slot, nullptr);
+            s_targets[slot] = -1;
+        }
+    for (CSurface* s : all) GR_Texture_Free(s->texture);
     table.Clear(1);
     ApplicationSurfaceId = SURFACE_NO_APPLICATION_SURFACE;
 }

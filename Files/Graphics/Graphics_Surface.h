@@ -52,8 +52,9 @@ CSurface* Surface_FreeTexture(int32_t id);
 bool Surface_DropTexture(int32_t id);
 // Refused (runtime error, false) while the surface is on the target stack.
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
-// Every surface's texture and entry (a display reset); the application surface id becomes
-// SURFACE_NO_APPLICATION_SURFACE.
+// Every surface's texture and entry (a display reset, shutdown): the target stack is popped
+// to the bottom and every slot goes back to the screen first; the application surface id
+// becomes SURFACE_NO_APPLICATION_SURFACE.
 void Surface_FreeAllTextures();
 int32_t Surface_Count();
 

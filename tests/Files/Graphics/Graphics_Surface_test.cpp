@@ -299,15 +299,24 @@ TEST_F(Surfaces, TheApplicationSurfaceKeepsItsSizeAndIsFreedOnlyWhenForced)
 TEST_F(Surfaces, FreeingAllTexturesEmptiesTheTableAndTheTargets)
 {
     ApplicationSurfaceId = Surface_Create(8, 8, -1);
-    int32_t other = Surface_Create(8, 8, -1);
-    ASSERT_TRUE(Surface_SetTarget(0, other));
+    int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1), c = Surface_Create(8, 8, -1);
+    const int32_t textures[] = {Surface_GetTexture(a), Surface_GetTexture(b), Surface_GetTexture(c)};
+    // Nested targets, whatever order the table is walked in, and another slot.
+    ASSERT_TRUE(Surface_SetTarget(0, a));
+    ASSERT_TRUE(Surface_SetTarget(0, b));
+    ASSERT_TRUE(Surface_SetTarget(0, ApplicationSurfaceId));
+    ASSERT_TRUE(Surface_SetTarget(1, c));
+    RuntimeErrorTrap trap;
     Surface_FreeAllTextures();
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    for (int32_t t : textures) EXPECT_FALSE(GR_Texture_Exists(t)) << t;
+    EXPECT_EQ(Surface_GetTargetExt(1), -1);
     EXPECT_EQ(Surface_Count(), 0);
     EXPECT_EQ(Surface_GetStackDepth(), 0);
     EXPECT_EQ(Surface_GetTarget(), -1);
     EXPECT_EQ(GR_D3D_GetRenderTargetLevel(), 0);
     EXPECT_EQ(ApplicationSurfaceId, SURFACE_NO_APPLICATION_SURFACE);
-    EXPECT_EQ(Surface_Create(8, 8, -1), 2); // ids still count on
+    EXPECT_EQ(Surface_Create(8, 8, -1), 4); // ids still count on
 }
 
 TEST_F(Surfaces, ATargetInCameraModePointsTheDefaultCameraAtItAndTheResetPutsTheCameraBack)

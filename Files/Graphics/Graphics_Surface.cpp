@@ -68,6 +68,13 @@ bool IsCurrentTarget(int32_t id)
     return false;
 }
 
+// Puts a slot other than 0 back to the screen (nothing was pushed when it was set).
+void ClearOtherSlot(int32_t slot)
+{
+    GR_D3D_SetRenderTarget(slot, nullptr);
+    s_targets[slot] = -1;
+}
+
 DeviceTexture* DeviceTextureOf(const CSurface* s) { return s ? GR_Texture_Get(s->texture) : nullptr; }
 
 int32_t CreateWith(int32_t width, int32_t height, int32_t id, bool extra, int32_t kind)
@@ -265,7 +272,16 @@ CSurface* Surface_FreeTexture(int32_t id)
 {
     CSurface* s = Table().Find(id);
     if (!s) return nullptr;
-    if (IsCurrentTarget(id)) Surface_ResetTarget();
+    if (IsCurrentTarget(id))
+    {
+        if (s_depth > 0)
+            Surface_ResetTarget();
+        else
+            // Set on another slot with nothing pushed: there is no entry to pop, so the slot
+            // goes back to the screen instead of raising an unbalanced-stack error.
+            for (int32_t slot = 1; slot < SURFACE_TARGET_SLOTS; ++slot)
+                if (s_targets[slot] == id) ClearOtherSlot(slot);
+    }
     // Its texture is still bound on a level further down the stack: the device would keep
     // drawing into it, so it stays until the game resets that level.
     if (s->texture >= 0 && Surface_IsOnTargetStack(id))
@@ -315,11 +331,7 @@ void Surface_FreeAllTextures()
     {
     }
     for (int32_t slot = 1; slot < SURFACE_TARGET_SLOTS; ++slot)
-        if (s_targets[slot] != -1 && s_depth == 0)
-        {
-            GR_D3D_SetRenderTarget(slot, nullptr);
-            s_targets[slot] = -1;
-        }
+        if (s_targets[slot] != -1 && s_depth == 0) ClearOtherSlot(slot);
     for (CSurface* s : all) GR_Texture_Free(s->texture);
     table.Clear(1);
     ApplicationSurfaceId = SURFACE_NO_APPLICATION_SURFACE;

@@ -270,6 +270,15 @@ TEST_F(Surfaces, FreeingTheCurrentTargetPopsItAndADeeperTargetIsKept)
     ASSERT_TRUE(Surface_ResetTarget());
     Surface_Free(a, false);
     EXPECT_FALSE(Surface_Exists(a));
+
+    // Set on another slot with nothing pushed: the slot goes back to the screen.
+    trap.Next();
+    ASSERT_TRUE(Surface_SetTarget(2, b));
+    Surface_Free(b, false);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_FALSE(Surface_Exists(b));
+    EXPECT_EQ(Surface_GetTargetExt(2), -1);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(2), nullptr);
 }
 
 TEST_F(Surfaces, TheApplicationSurfaceKeepsItsSizeAndIsFreedOnlyWhenForced)

@@ -51,6 +51,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Score.h"
+#include "Files/Room/Room_DrawTilemap.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -60,6 +61,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -304,6 +306,7 @@ bool Runner_InitSubsystems()
     setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
+    RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
     Surface_InstallHooks(); // the buffers' surface copies
     Background_InstallHooks(); // stretched backgrounds of stored rooms
@@ -311,6 +314,9 @@ bool Runner_InitSubsystems()
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
+    Mainloop.soundTick = SoundTick;
+    RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
+    GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
@@ -412,6 +418,7 @@ void Runner_Shutdown()
     File_CloseAll();
     TimeLine_Release();
     GameData_Release();
+    Sound_FreeAll(); // legacy sounds
     Code_Variable_Reset();
     Window_Destroy(g_WindowHandle);
     delete s_errorForm;

@@ -92,6 +92,9 @@ int32_t CreateWith(int32_t width, int32_t height, int32_t id, bool extra, int32_
     {
         s = table.Find(id);
         if (!s) return -1;
+        // A texture it still has goes first (Surface_Resize has dropped it already); one still
+        // set further down the target stack cannot go, and the surface stays as it is.
+        if (s->texture >= 0 && !Surface_DropTexture(id)) return -1;
     }
     int32_t texture = -1;
     if (width > 0 && height > 0)

@@ -108,9 +108,11 @@ TEST_F(Surfaces, IdsCountUpAndAreNeverGivenOutAgain)
     EXPECT_FALSE(Surface_Exists(1));
     EXPECT_EQ(Surface_Create(8, 8, -1), 3);
     EXPECT_EQ(Surface_Count(), 3);
-    // Re-creating names an existing surface; an id without one gives -1.
+    // Re-creating names an existing surface, whose old texture goes; an id without one gives -1.
+    const int32_t textures = GR_Texture_Count();
     EXPECT_EQ(Surface_Create(16, 4, 2), 2);
     EXPECT_EQ(Surface_GetWidth(2), 16);
+    EXPECT_EQ(GR_Texture_Count(), textures);
     EXPECT_EQ(Surface_Create(16, 4, 1), -1);
     // A size that is not above 0 makes no surface, and its entry goes again.
     EXPECT_EQ(Surface_Create(0, 8, -1), -1);

@@ -68,6 +68,13 @@ bool IsCurrentTarget(int32_t id)
     return false;
 }
 
+// Puts a slot other than 0 back to the screen (nothing was pushed when it was set).
+void ClearOtherSlot(int32_t slot)
+{
+    GR_D3D_SetRenderTarget(slot, nullptr);
+    s_targets[slot] = -1;
+}
+
 DeviceTexture* DeviceTextureOf(const CSurface* s) { return s ? GR_Texture_Get(s->texture) : nullptr; }
 
 int32_t CreateWith(int32_t width, int32_t height, int32_t id, bool extra, int32_t kind)
@@ -85,6 +92,9 @@ int32_t CreateWith(int32_t width, int32_t height, int32_t id, bool extra, int32_
     {
         s = table.Find(id);
         if (!s) return -1;
+        // A texture it still has goes first (Surface_Resize has dropped it already); one still
+        // set further down the target stack cannot go, and the surface stays as it is.
+        if (s->texture >= 0 && !Surface_DropTexture(id)) return -1;
     }
     int32_t texture = -1;
     if (width > 0 && height > 0)
@@ -265,7 +275,16 @@ CSurface* Surface_FreeTexture(int32_t id)
 {
     CSurface* s = Table().Find(id);
     if (!s) return nullptr;
-    if (IsCurrentTarget(id)) Surface_ResetTarget();
+    if (IsCurrentTarget(id))
+    {
+        if (s_depth > 0)
+            Surface_ResetTarget();
+        else
+            // Set on another slot with nothing pushed: there is no entry to pop, so the slot
+            // goes back to the screen instead of raising an unbalanced-stack error.
+            for (int32_t slot = 1; slot < SURFACE_TARGET_SLOTS; ++slot)
+                if (s_targets[slot] == id) ClearOtherSlot(slot);
+    }
     // Its texture is still bound on a level further down the stack: the device would keep
     // drawing into it, so it stays until the game resets that level.
     if (s->texture >= 0 && Surface_IsOnTargetStack(id))
@@ -308,11 +327,15 @@ void Surface_FreeAllTextures()
     std::vector<CSurface*> all;
     all.reserve(static_cast<size_t>(table.Count()));
     table.ForEach([&](int32_t, CSurface* s) { all.push_back(s); });
-    for (CSurface* s : all)
+    // Every target set is undone first, whatever order the table gives: a texture still
+    // bound on a level of the stack cannot be freed, and no saved entry may name a surface
+    // that is gone.
+    while (s_depth > 0 && Surface_ResetTarget())
     {
-        if (IsCurrentTarget(s->id)) Surface_ResetTarget();
-        GR_Texture_Free(s->texture);
     }
+    for (int32_t slot = 1; slot < SURFACE_TARGET_SLOTS; ++slot)
+        if (s_targets[slot] != -1 && s_depth == 0) ClearOtherSlot(slot);
+    for (CSurface* s : all) GR_Texture_Free(s->texture);
     table.Clear(1);
     ApplicationSurfaceId = SURFACE_NO_APPLICATION_SURFACE;
 }

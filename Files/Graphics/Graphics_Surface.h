@@ -31,7 +31,8 @@ extern int32_t ApplicationSurfaceHeight;
 // ---- The table ---------------------------------------------------------------------------------
 
 // id < 0: a new surface with the next id no surface holds (ids are never given out twice).
-// id >= 0: a new texture for that existing surface (resize); -1 when it has no record. -1
+// id >= 0: a new texture for that existing surface (resize; a texture it still has is
+// dropped first); -1 when it has no record. -1
 // (and the entry deleted) when the render target cannot be made or the size is not above 0.
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
 // The same with a special texture kind (1 and 2 are special formats, others 32-bit).
@@ -52,8 +53,9 @@ CSurface* Surface_FreeTexture(int32_t id);
 bool Surface_DropTexture(int32_t id);
 // Refused (runtime error, false) while the surface is on the target stack.
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
-// Every surface's texture and entry (a display reset); the application surface id becomes
-// SURFACE_NO_APPLICATION_SURFACE.
+// Every surface's texture and entry (a display reset, shutdown): the target stack is popped
+// to the bottom and every slot goes back to the screen first; the application surface id
+// becomes SURFACE_NO_APPLICATION_SURFACE.
 void Surface_FreeAllTextures();
 int32_t Surface_Count();
 

@@ -753,15 +753,26 @@ void GR_D3D_CreateBlankStageTexture()
 
 void GR_D3D_RecreateScreenTexture()
 {
-    if (s_screen)
-    {
-        DeviceTexture* old = s_screen;
-        s_screen = nullptr;
-        GR_D3D_DestroyTexture(old);
-    }
+    DeviceTexture* old = s_screen;
     int32_t w = std::max(1, GR_Display_GetWindowWidth()), h = std::max(1, GR_Display_GetWindowHeight());
     s_screen = GR_D3D_CreateTexture(w, h, 0, DT_CREATE_TARGET | DT_CREATE_KEEP, 6);
     GR_D3D_EnsureTexture(s_screen, true, 0);
+    if (!old) return;
+    // Frames draw into the screen texture, so it stays the target of the levels that had it
+    // (a display reset comes between frames, when level 0 still names it): they take the new
+    // one, and the old one is no target any more when it is destroyed.
+    bool current = false;
+    for (int l = 0; l <= s_level; ++l)
+        for (DeviceTexture*& c : s_levels[l].colour)
+            if (c == old)
+            {
+                c = s_screen;
+                current = current || l == s_level;
+            }
+    for (int l = 0; l <= s_level; ++l)
+        if (s_levels[l].depth == old) s_levels[l].depth = s_screen;
+    if (current) GR_D3D_ApplyRenderTargets();
+    GR_D3D_DestroyTexture(old);
 }
 
 void GR_D3D_CreateScreenTexture()

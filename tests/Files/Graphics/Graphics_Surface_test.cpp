@@ -22,6 +22,8 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
 namespace
@@ -106,9 +108,11 @@ TEST_F(Surfaces, IdsCountUpAndAreNeverGivenOutAgain)
     EXPECT_FALSE(Surface_Exists(1));
     EXPECT_EQ(Surface_Create(8, 8, -1), 3);
     EXPECT_EQ(Surface_Count(), 3);
-    // Re-creating names an existing surface; an id without one gives -1.
+    // Re-creating names an existing surface, whose old texture goes; an id without one gives -1.
+    const int32_t textures = GR_Texture_Count();
     EXPECT_EQ(Surface_Create(16, 4, 2), 2);
     EXPECT_EQ(Surface_GetWidth(2), 16);
+    EXPECT_EQ(GR_Texture_Count(), textures);
     EXPECT_EQ(Surface_Create(16, 4, 1), -1);
     // A size that is not above 0 makes no surface, and its entry goes again.
     EXPECT_EQ(Surface_Create(0, 8, -1), -1);
@@ -268,6 +272,15 @@ TEST_F(Surfaces, FreeingTheCurrentTargetPopsItAndADeeperTargetIsKept)
     ASSERT_TRUE(Surface_ResetTarget());
     Surface_Free(a, false);
     EXPECT_FALSE(Surface_Exists(a));
+
+    // Set on another slot with nothing pushed: the slot goes back to the screen.
+    trap.Next();
+    ASSERT_TRUE(Surface_SetTarget(2, b));
+    Surface_Free(b, false);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_FALSE(Surface_Exists(b));
+    EXPECT_EQ(Surface_GetTargetExt(2), -1);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(2), nullptr);
 }
 
 TEST_F(Surfaces, TheApplicationSurfaceKeepsItsSizeAndIsFreedOnlyWhenForced)
@@ -297,15 +310,24 @@ TEST_F(Surfaces, TheApplicationSurfaceKeepsItsSizeAndIsFreedOnlyWhenForced)
 TEST_F(Surfaces, FreeingAllTexturesEmptiesTheTableAndTheTargets)
 {
     ApplicationSurfaceId = Surface_Create(8, 8, -1);
-    int32_t other = Surface_Create(8, 8, -1);
-    ASSERT_TRUE(Surface_SetTarget(0, other));
+    int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1), c = Surface_Create(8, 8, -1);
+    const int32_t textures[] = {Surface_GetTexture(a), Surface_GetTexture(b), Surface_GetTexture(c)};
+    // Nested targets, whatever order the table is walked in, and another slot.
+    ASSERT_TRUE(Surface_SetTarget(0, a));
+    ASSERT_TRUE(Surface_SetTarget(0, b));
+    ASSERT_TRUE(Surface_SetTarget(0, ApplicationSurfaceId));
+    ASSERT_TRUE(Surface_SetTarget(1, c));
+    RuntimeErrorTrap trap;
     Surface_FreeAllTextures();
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    for (int32_t t : textures) EXPECT_FALSE(GR_Texture_Exists(t)) << t;
+    EXPECT_EQ(Surface_GetTargetExt(1), -1);
     EXPECT_EQ(Surface_Count(), 0);
     EXPECT_EQ(Surface_GetStackDepth(), 0);
     EXPECT_EQ(Surface_GetTarget(), -1);
     EXPECT_EQ(GR_D3D_GetRenderTargetLevel(), 0);
     EXPECT_EQ(ApplicationSurfaceId, SURFACE_NO_APPLICATION_SURFACE);
-    EXPECT_EQ(Surface_Create(8, 8, -1), 2); // ids still count on
+    EXPECT_EQ(Surface_Create(8, 8, -1), 4); // ids still count on
 }
 
 TEST_F(Surfaces, ATargetInCameraModePointsTheDefaultCameraAtItAndTheResetPutsTheCameraBack)
@@ -526,5 +548,26 @@ TEST_F(Surfaces, ASurfaceCopiedIntoABufferAndBackIsUnchanged)
     EXPECT_NE(trap.LastReport().find("surface does not exist 1"), std::string::npos);
     BufferSurfaces = BufferSurfaceServices{};
     testbuffers::ResetAll();
+}
+// The runner's display reset frees every surface, and the application surface id with them.
+TEST(SurfacesInTheRunner, ADisplayResetFreesEverySurface)
+{
+    TempFolder folder;
+    int32_t made = -1;
+    bool existedAfter = true;
+    int32_t applicationAfter = 0;
+    EXPECT_EQ(TestRunner_RunGame(folder, "SurfaceReset",
+                                 [&]
+                                 {
+                                     made = Surface_Create(8, 8, -1);
+                                     ApplicationSurfaceId = made;
+                                     GR_ResetDisplay();
+                                     existedAfter = Surface_Exists(made);
+                                     applicationAfter = ApplicationSurfaceId;
+                                 }),
+              0);
+    EXPECT_GE(made, 0);
+    EXPECT_FALSE(existedAfter);
+    EXPECT_EQ(applicationAfter, SURFACE_NO_APPLICATION_SURFACE);
 }
 } // namespace

@@ -63,6 +63,31 @@ TEST(AudioOgg, DecodingAWholeSoundAgreesWithOggdec)
     EXPECT_LE(worst, 2);
 }
 
+TEST(AudioOgg, DecodingInPartsJoinsWithoutASeam)
+{
+    LoopbackAudio audio;
+    CapturedConsole console;
+    const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
+    CSound sound;
+    sound.fileName = "tone_stereo.ogg";
+    sound.compressedData = ogg.data();
+    sound.compressedLength = static_cast<int32_t>(ogg.size());
+    const ALuint wholeName = DecompressOggInParts(&sound, 1);
+    alBufferOwnsData(wholeName);
+    const SALBuffer* whole = TBOpenAL_FindBuffer(alcGetCurrentContext(), wholeName);
+    ASSERT_NE(whole, nullptr);
+    for (int32_t parts : {2, 3, 4})
+    {
+        const ALuint name = DecompressOggInParts(&sound, parts);
+        const SALBuffer* split = TBOpenAL_FindBuffer(alcGetCurrentContext(), name);
+        ASSERT_NE(split, nullptr) << parts;
+        ASSERT_EQ(split->size, whole->size) << parts;
+        EXPECT_EQ(std::memcmp(split->data, whole->data, static_cast<size_t>(whole->size)), 0) << parts;
+        alBufferOwnsData(name);
+    }
+    EXPECT_FALSE(console.Contains("unexpected decompressed size"));
+}
+
 TEST(AudioOgg, AStereoStreamFillsA16KBufferWith4096Frames)
 {
     LoopbackAudio audio;

@@ -529,7 +529,10 @@ int32_t COggAudio::PlaySound(int32_t voice, CSound* sound, bool loop, float seek
         return -1;
     }
     if (group != -1) return 0; // sync groups are not built; a missing group answers 0
-    if (!EnsureWorker(voice)) return 0;
+    // A voice without a streaming channel (its worker could not start, or the source count
+    // is not a multiple of the workers) does not start: it would otherwise count as playing
+    // for ever, since only a channel's end frees a streamed voice.
+    if (!EnsureWorker(voice)) return -1;
     m_workers[voice % m_workerCount]->PlayChannel(voice / m_workerCount, sound, loop, seekSeconds, mask);
     return voice / m_workerCount;
 }

@@ -194,3 +194,22 @@ TEST(AudioOgg, AStreamWhoseFileWentAwayIsReportedByTheNextTickWhichFreesItsVoice
     EXPECT_TRUE(g.console.Contains("(0): Could not open Ogg file " + path + "\n")) << g.console.Text();
     EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
 }
+
+TEST(AudioOgg, AVoiceWithoutAStreamingChannelDoesNotStart)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    // Six sources over four workers: one channel each, so voices 4 and 5 have none.
+    Audio_SetChannelCount(5);
+    ASSERT_EQ(g_AudioSourceCount, 6);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 6; ++i)
+        ids.push_back(Audio_PlaySound(s, 10, 1));
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(Audio_IsPlaying(ids[static_cast<size_t>(i)])) << i;
+    EXPECT_FALSE(Audio_IsPlaying(ids[4]));
+    EXPECT_FALSE(Audio_IsPlaying(ids[5]));
+    EXPECT_EQ(g_AudioVoices.elements[4]->active, 0);
+}

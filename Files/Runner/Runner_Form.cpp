@@ -36,6 +36,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -548,6 +549,7 @@ bool LoadGameData()
 bool GameData_WalkChunks(uint8_t* data, size_t size)
 {
     StartupConsole->Printf("initialise everything!\n");
+    Sound_Clear();
     Sprite_Init();
     Path_Init();
     Background_ClearTable();
@@ -860,6 +862,11 @@ bool PrepareResources()
     }
     StartupConsole->Printf("Room_Prepare() \n");
     StartupConsole->Printf("Sound_Prepare() \n");
+    if (!Sound_Prepare())
+    {
+        ShowMessageBox("Failed to prepare the sounds.");
+        return false;
+    }
     Audio_PrepareSounds();
     StartupConsole->Printf("InitGraphics() \n");
     StartupConsole->Printf("Finished PrepareGame() \n");

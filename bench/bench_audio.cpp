@@ -1,13 +1,17 @@
 // The sound system: decoding a 3-minute stereo Ogg whole (DecompressOgg) against oggdec
 // decoding the same file to raw PCM, and the per-frame audio service with 128 playing voices.
 //
+// Long sounds decode in up to four parts at once (the decoder's seeks are exact), so the
+// real time depends on the free cores; the set-up checks that the parts join exactly.
 // The Ogg file is made once per run with sox and oggenc (scripts/bootstrap installs both, with
 // vorbis-tools' oggdec) in the temporary folder. The peer runs oggdec as a process writing
 // raw PCM to /dev/null; both sides are timed in real time.
 //
-// Recorded (release flags, shared and loaded build machine, medians of 5):
-//   decode/3min: ours/oggdec = see the lead's run of bench/compare (target: at most 1.2).
-//   tick/128 voices: recorded by the run as µs per tick.
+// Recorded (release flags, 8 shared cores at a load average of 22, medians of 3):
+//   decode/3min: ours/oggdec = 342 ms / 273 ms = 1.25 (target: at most 1.2). In one piece the
+//   integer decoder needs about 2.5 times oggdec's CPU time (445 ms against 180 ms), so the
+//   target is met only with free cores for the parts.
+//   tick/128: 20 us per tick (12 us of CPU) with 128 looping voices.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -25,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -89,6 +94,23 @@ void Decode_Ours(benchmark::State& state)
     sound.fileName = "bench";
     sound.compressedData = bytes.data();
     sound.compressedLength = static_cast<int32_t>(bytes.size());
+    {
+        // Decoding in parts must give the same samples as in one piece.
+        ALuint names[2] = {DecompressOggInParts(&sound, 1), DecompressOgg(&sound)};
+        ALCcontext_struct* context = alcGetCurrentContext();
+        const SALBuffer* one = TBOpenAL_FindBuffer(context, names[0]);
+        const SALBuffer* parts = TBOpenAL_FindBuffer(context, names[1]);
+        const bool same = one && parts && one->size == parts->size &&
+                          std::memcmp(one->data, parts->data, static_cast<size_t>(one->size)) == 0;
+        alBufferOwnsData(names[0]);
+        alBufferOwnsData(names[1]);
+        alDeleteBuffers(2, names);
+        if (!same)
+        {
+            state.SkipWithError("decoding in parts differs from one piece");
+            return;
+        }
+    }
     for (auto _ : state)
     {
         ALuint buffer = DecompressOgg(&sound);

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 COggAudio g_OggAudio;
 
@@ -527,7 +529,10 @@ int32_t COggAudio::PlaySound(int32_t voice, CSound* sound, bool loop, float seek
         return -1;
     }
     if (group != -1) return 0; // sync groups are not built; a missing group answers 0
-    if (!EnsureWorker(voice)) return 0;
+    // A voice without a streaming channel (its worker could not start, or the source count
+    // is not a multiple of the workers) does not start: it would otherwise count as playing
+    // for ever, since only a channel's end frees a streamed voice.
+    if (!EnsureWorker(voice)) return -1;
     m_workers[voice % m_workerCount]->PlayChannel(voice / m_workerCount, sound, loop, seekSeconds, mask);
     return voice / m_workerCount;
 }
@@ -663,7 +668,93 @@ void COggAudio::DrawSyncDebug() {}
 
 // ---- Whole-sound decoding and probing ------------------------------------------------------
 
-ALuint DecompressOgg(CSound* sound)
+namespace
+{
+// Long sounds are decoded in up to four parts at once, each from its own position (the
+// decoder's seeks are exact to the frame, so the parts join without a seam).
+constexpr int64_t SEGMENT_MIN_FRAMES = 44100 * 10;
+
+int32_t OggDecodeSegments(int64_t frames)
+{
+    if (frames < SEGMENT_MIN_FRAMES) return 1;
+    const int64_t cores = std::max<unsigned>(std::thread::hardware_concurrency(), 1u);
+    return static_cast<int32_t>(std::min<int64_t>({4, cores, frames / (SEGMENT_MIN_FRAMES / 2)}));
+}
+
+// Decodes up to `size` bytes from the channel's position; the bytes decoded.
+int64_t ReadInto(SOggChannel* channel, uint8_t* out, int64_t size, bool report)
+{
+    int64_t decoded = 0;
+    while (decoded < size)
+    {
+        int bitstream = 0;
+        const int chunk = static_cast<int>(std::min<int64_t>(size - decoded, 65536));
+        const long n = ov_read(&channel->decoder, reinterpret_cast<char*>(out + decoded), chunk, &bitstream);
+        if (n < 1)
+        {
+            if (n < 0 && report) DebugConsole->Printf("ov_read error: %ld\n", n);
+            break;
+        }
+        decoded += n;
+    }
+    return decoded;
+}
+
+struct OggSegment
+{
+    CSound* sound;
+    uint8_t* out;
+    int64_t startFrame;
+    int64_t bytes;
+    bool ok = false;
+};
+
+// One part on its own decoder over the same data.
+int OggSegmentThread(Thread* thread)
+{
+    auto* part = static_cast<OggSegment*>(thread->data);
+    SOggChannel channel;
+    channel.current = part->sound;
+    if (ov_open_callbacks(&channel, &channel.decoder, nullptr, 0, MEMORY_CALLBACKS) == 0)
+    {
+        channel.decoderOpen = true;
+        part->ok = ov_pcm_seek(&channel.decoder, part->startFrame) == 0 &&
+                   ReadInto(&channel, part->out, part->bytes, false) == part->bytes;
+    }
+    channel.current = nullptr;
+    return 0;
+}
+
+// The whole sound in parts: the first on the calling thread over the open channel, the rest
+// on threads of their own. False when a part came short (the caller decodes in one piece).
+bool DecodeInSegments(SOggChannel* channel, uint8_t* block, int64_t frames, int64_t frameBytes, int32_t count)
+{
+    std::vector<OggSegment> parts;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int64_t first = frames * i / count, next = frames * (i + 1) / count;
+        parts.push_back(OggSegment{channel->current, block + first * frameBytes, first, (next - first) * frameBytes});
+    }
+    std::vector<Thread> threads(static_cast<size_t>(count));
+    std::vector<bool> started(static_cast<size_t>(count), false);
+    for (int32_t i = 1; i < count; ++i)
+        started[static_cast<size_t>(i)] =
+            threads[static_cast<size_t>(i)].Start(OggSegmentThread, &parts[static_cast<size_t>(i)], "OggDecode",
+                                                  ThreadPriority_Normal);
+    parts[0].ok = ReadInto(channel, parts[0].out, parts[0].bytes, true) == parts[0].bytes;
+    bool ok = parts[0].ok;
+    for (int32_t i = 1; i < count; ++i)
+    {
+        if (started[static_cast<size_t>(i)]) threads[static_cast<size_t>(i)].WaitForExit();
+        ok = ok && started[static_cast<size_t>(i)] && parts[static_cast<size_t>(i)].ok;
+    }
+    return ok;
+}
+} // namespace
+
+ALuint DecompressOgg(CSound* sound) { return DecompressOggInParts(sound, 0); }
+
+ALuint DecompressOggInParts(CSound* sound, int32_t parts)
 {
     if (!sound || !sound->compressedData || sound->compressedLength <= 0) return 0;
     DebugConsole->Printf("Decoding ogg %s ...\n", sound->fileName.c_str());
@@ -696,17 +787,14 @@ ALuint DecompressOgg(CSound* sound)
         return 0;
     }
     int64_t decoded = 0;
-    while (decoded < size)
+    const int32_t segments =
+        parts > 0 ? static_cast<int32_t>(std::min<int64_t>(parts, std::max<int64_t>(total, 1))) : OggDecodeSegments(total);
+    if (segments > 1 && DecodeInSegments(&channel, block, total, frameBytes, segments))
+        decoded = size;
+    else
     {
-        int bitstream = 0;
-        const int chunk = static_cast<int>(std::min<int64_t>(size - decoded, 65536));
-        const long n = ov_read(&channel.decoder, reinterpret_cast<char*>(block + decoded), chunk, &bitstream);
-        if (n < 1)
-        {
-            if (n < 0) DebugConsole->Printf("ov_read error: %ld\n", n);
-            break;
-        }
-        decoded += n;
+        if (segments > 1) ov_pcm_seek(&channel.decoder, 0);
+        decoded = ReadInto(&channel, block, size, true);
     }
     if (decoded != size)
         DebugConsole->Printf("Ogg unexpected decompressed size: %d (expected: %d)\n", static_cast<int32_t>(decoded),

@@ -145,6 +145,9 @@ extern COggAudio g_OggAudio;
 // Decodes a compressed sound whole into a new mixer buffer (the caller marks it as owning
 // its block); 0 on failure.
 ALuint DecompressOgg(CSound* sound);
+// The same in the given number of parts decoded at once (0: by the sound's length; long
+// sounds use up to four).
+ALuint DecompressOggInParts(CSound* sound, int32_t parts);
 // Fills the sound's length, rate, channels and total frames from its Ogg data or file.
 void OggStream_ProbeSound(CSound* sound);
 

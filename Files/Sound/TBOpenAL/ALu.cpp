@@ -495,7 +495,11 @@ void ALu_Mix(ALCdevice_struct* device, void* output, int32_t frames)
         source->startDelayFrames = 0;
         if (source->samplePosition == 0 && previousMix > 0)
         {
-            const int64_t delay = (source->startTime - previousMix) * static_cast<int64_t>(buffer->frequency) / 1000000;
+            // Only a start after the previous mix delays the source; the product is taken in
+            // double so that a far-off start time or an absurd rate cannot overflow.
+            const double span = static_cast<double>(source->startTime - previousMix);
+            const double frames64 = span > 0 ? span * static_cast<double>(buffer->frequency) / 1000000.0 : 0.0;
+            const int64_t delay = frames64 < static_cast<double>(frames) ? static_cast<int64_t>(frames64) : frames;
             if (delay > 0 && delay < frames)
             {
                 offset = static_cast<int32_t>(delay);

@@ -63,6 +63,31 @@ TEST(AudioOgg, DecodingAWholeSoundAgreesWithOggdec)
     EXPECT_LE(worst, 2);
 }
 
+TEST(AudioOgg, DecodingInPartsJoinsWithoutASeam)
+{
+    LoopbackAudio audio;
+    CapturedConsole console;
+    const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
+    CSound sound;
+    sound.fileName = "tone_stereo.ogg";
+    sound.compressedData = ogg.data();
+    sound.compressedLength = static_cast<int32_t>(ogg.size());
+    const ALuint wholeName = DecompressOggInParts(&sound, 1);
+    alBufferOwnsData(wholeName);
+    const SALBuffer* whole = TBOpenAL_FindBuffer(alcGetCurrentContext(), wholeName);
+    ASSERT_NE(whole, nullptr);
+    for (int32_t parts : {2, 3, 4})
+    {
+        const ALuint name = DecompressOggInParts(&sound, parts);
+        const SALBuffer* split = TBOpenAL_FindBuffer(alcGetCurrentContext(), name);
+        ASSERT_NE(split, nullptr) << parts;
+        ASSERT_EQ(split->size, whole->size) << parts;
+        EXPECT_EQ(std::memcmp(split->data, whole->data, static_cast<size_t>(whole->size)), 0) << parts;
+        alBufferOwnsData(name);
+    }
+    EXPECT_FALSE(console.Contains("unexpected decompressed size"));
+}
+
 TEST(AudioOgg, AStereoStreamFillsA16KBufferWith4096Frames)
 {
     LoopbackAudio audio;
@@ -168,4 +193,23 @@ TEST(AudioOgg, AStreamWhoseFileWentAwayIsReportedByTheNextTickWhichFreesItsVoice
     g.Tick();
     EXPECT_TRUE(g.console.Contains("(0): Could not open Ogg file " + path + "\n")) << g.console.Text();
     EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+}
+
+TEST(AudioOgg, AVoiceWithoutAStreamingChannelDoesNotStart)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    // Six sources over four workers: one channel each, so voices 4 and 5 have none.
+    Audio_SetChannelCount(5);
+    ASSERT_EQ(g_AudioSourceCount, 6);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 6; ++i)
+        ids.push_back(Audio_PlaySound(s, 10, 1));
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(Audio_IsPlaying(ids[static_cast<size_t>(i)])) << i;
+    EXPECT_FALSE(Audio_IsPlaying(ids[4]));
+    EXPECT_FALSE(Audio_IsPlaying(ids[5]));
+    EXPECT_EQ(g_AudioVoices.elements[4]->active, 0);
 }

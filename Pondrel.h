@@ -67,11 +67,13 @@ int MoveAtSignFiles(const char* folder);
 // following links. True when the file was moved.
 bool MoveAtSignFile(const char* folder, const char* name);
 
+void VM_Init(); // Files/Code/VM_Exec
+
 // Services of later steps that the start-up calls; null until their modules exist.
 struct RunnerServices
 {
     void (*particleCreateTextures)() = nullptr; // the particle shapes' textures ("Part Create Textures")
-    void (*vmInit)() = nullptr;                 // the interpreter's start ("VM Init")
+    void (*vmInit)() = VM_Init;                 // the interpreter's start ("VM Init")
     void (*audioGameStart)() = nullptr;         // the audio layer's game start, after the game starts
     void (*endRun)() = nullptr;                 // legacy sound and profiler at the end
     void (*releaseServices)() = nullptr;        // gestures, platform services, networking, audio, ...

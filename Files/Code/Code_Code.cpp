@@ -41,6 +41,7 @@ void ClearFields(CCode* code)
     code->compiled = nullptr;
     code->unlisted = false;
     code->entryPosition = 0;
+    code->startPosition = 0;
     code->localsCount = 0;
     code->argumentCount = 0;
     code->codeFlags = 0;

@@ -67,6 +67,7 @@ class CCode
     const CompiledCodeEntry* compiled;
     bool unlisted;
     int32_t entryPosition;
+    int32_t startPosition; // byte offset of the first instruction in the bytecode (a shared body's own)
     uint16_t localsCount;
     uint16_t argumentCount : 13;
     uint16_t codeFlags : 3;

@@ -14,6 +14,8 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Instr.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/Runner_CommandLine.h"
@@ -54,6 +56,7 @@ struct BytecodeEntry
     uint16_t locals;
     uint16_t arguments;
     bool shared; // runs inside another entry's code
+    uint32_t sharedOffset; // where in that code it starts
 };
 std::vector<BytecodeEntry> s_bytecode;
 int32_t s_largestLocals = 0;
@@ -163,7 +166,7 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
             anyBytecode = true;
         }
         if (locals > s_largestLocals) s_largestLocals = locals;
-        s_bytecode.push_back(BytecodeEntry{name, codeAt, length, locals, arguments, shared != 0});
+        s_bytecode.push_back(BytecodeEntry{name, codeAt, length, locals, arguments, shared != 0, shared});
     }
 
     // Names that match the compiled table bind compiled code; else bytecode runs on the
@@ -181,6 +184,19 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
         CompiledCode_SetTable(d->functions, d->functionCount);
         BytecodeEntryCount = 0;
         s_bytecode.clear();
+    }
+    else if (anyBytecode && !BytecodeFormatNew)
+    {
+        // Older bytecode numbers its opcodes differently, and that numbering is not known
+        // here: such code cannot run correctly, so it is refused.
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "Error on load\nThe game data's bytecode is of format version %d; this runner runs bytecode "
+                      "of format version 15 and later only\n",
+                      static_cast<int>(GameInfo.version));
+        s_bytecode.clear();
+        Code_LoadFailure(text);
+        return false;
     }
     else if (anyBytecode)
     {
@@ -578,6 +594,128 @@ void Code_BindAfterWalk()
     if (d->slots) BuiltinCallSlot_BindAll(const_cast<BuiltinCallSlot* const*>(d->slots));
 }
 
+namespace
+{
+// Checks one body's code, read from the loaded image: every instruction and operand lies
+// inside it, every branch lands on an instruction word inside it (or at its end), strings,
+// built-in variables, built-ins and scripts named exist. On failure the message names the
+// body and the position.
+bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
+{
+    const GameDataReader& r = GameDataView;
+    const uint32_t length = e.length;
+    std::vector<uint8_t> starts(length / 4 + 1, 0);
+    auto word = [&](uint32_t at) {
+        uint32_t w = 0;
+        r.U32(e.codeAt + at, &w);
+        return w;
+    };
+    for (uint32_t at = 0; at < length;)
+    {
+        const uint32_t w = word(at);
+        const uint32_t size = static_cast<uint32_t>(VM_InstructionSize(w));
+        if (at + size > length)
+        {
+            std::snprintf(problem, problemSize, "the instruction at %u runs past the end of the code", at);
+            return false;
+        }
+        starts[at / 4] = 1;
+        at += size;
+    }
+    starts[length / 4] = 1; // the end of the code is a valid place to go
+    if (e.shared && (e.sharedOffset >= length || e.sharedOffset % 4 != 0 || !starts[e.sharedOffset / 4]))
+    {
+        std::snprintf(problem, problemSize, "it starts at %u, which is no instruction of its code", e.sharedOffset);
+        return false;
+    }
+    for (uint32_t at = 0; at < length;)
+    {
+        const uint32_t w = word(at);
+        const int handler = VM_HandlerIndexOf(w);
+        const bool hasOperand = VM_HasOperand(w) && VM_OperandSizeTable[VM_Type1(w)] > 0;
+        const uint32_t operand = hasOperand ? word(at + 4) : 0;
+        const bool branches = handler == VMH_BRANCH || handler == VMH_BRANCHTRUE || handler == VMH_BRANCHFALSE ||
+                              handler == VMH_PUSHENV || (handler == VMH_POPENV && ((w >> 16) & 0xffu) != 0xf0u);
+        if (branches)
+        {
+            const int64_t target = static_cast<int64_t>(at) + 4 * static_cast<int64_t>(VM_BranchOffset(w));
+            if (target < 0 || target > static_cast<int64_t>(length) || !starts[static_cast<size_t>(target / 4)])
+            {
+                std::snprintf(problem, problemSize, "the branch at %u goes to %lld, which is no instruction of the code",
+                              at, static_cast<long long>(target));
+                return false;
+            }
+        }
+        if (hasOperand && VM_Type1(w) == VMT_STRING && handler == VMH_PUSH && operand >= StringChunkCount)
+        {
+            std::snprintf(problem, problemSize, "the instruction at %u names string %u of %u", at, operand,
+                          StringChunkCount);
+            return false;
+        }
+        const bool variableOperand = hasOperand && ((handler == VMH_PUSH && VM_Type1(w) == VMT_VARIABLE) ||
+                                                    handler == VMH_PUSHLOCAL || handler == VMH_PUSHGLOBAL ||
+                                                    handler == VMH_PUSHBUILTIN || handler == VMH_POP);
+        if (variableOperand)
+        {
+            const int32_t slot = VM_RefSlot(operand);
+            const bool argumentScope = VM_Immediate(w) == VM_TARGET_ARGUMENTS;
+            if (!argumentScope && slot < VM_VARIABLE_GAME_BASE && slot >= BuiltinVariableCount)
+            {
+                std::snprintf(problem, problemSize, "the instruction at %u names variable %d, which does not exist", at,
+                              slot);
+                return false;
+            }
+        }
+        if (hasOperand && handler == VMH_CALL && VM_Type1(w) == VMT_INT)
+        {
+            const int32_t id = static_cast<int32_t>(operand);
+            const bool known = (id >= 0 && id < VM_CALL_SCRIPT_BASE && id < BuiltinFunctionCount) ||
+                               (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE &&
+                                Script_Get(id - VM_CALL_SCRIPT_BASE)) ||
+                               id >= VM_CALL_SCRIPT_EXECUTE;
+            if (!known)
+            {
+                std::snprintf(problem, problemSize, "the instruction at %u calls function %d, which does not exist",
+                              at, id);
+                return false;
+            }
+        }
+        at += static_cast<uint32_t>(VM_InstructionSize(w));
+    }
+    return true;
+}
+} // namespace
+
+bool Code_CheckBytecode()
+{
+    if (BytecodeEntryCount <= 0) return true;
+    for (const BytecodeEntry& e : s_bytecode)
+    {
+        if (e.length == 0) continue;
+        char problem[256];
+        if (!CheckCode(e, problem, sizeof problem))
+        {
+            char text[1024];
+            std::snprintf(text, sizeof text, "Error on load\nThe code of %s is damaged: %s\n",
+                          GameData_Printable(e.name).c_str(), problem);
+            Code_LoadFailure(text);
+            return false;
+        }
+    }
+    // Bodies made during the walk copied their code before the later chunks patched it.
+    const GameDataReader& r = GameDataView;
+    for (CCode* code = CodeListHead; code; code = code->next)
+    {
+        if (!code->bytecode || code->index < 0 || static_cast<size_t>(code->index) >= s_bytecode.size()) continue;
+        const BytecodeEntry& e = s_bytecode[static_cast<size_t>(code->index)];
+        VMBuffer* b = code->bytecode;
+        if (!b->ownsWords || !b->words || static_cast<uint32_t>(b->size) != e.length) continue;
+        for (uint32_t w = 0; w < e.length / 4; ++w)
+            if (!r.U32(e.codeAt + 4ull * w, &b->words[w])) b->words[w] = 0;
+    }
+    return true;
+}
+
 void Code_Load_Reset()
 {
     CodePresent = false;
@@ -613,6 +751,7 @@ void VMBuffer_LoadCodeEntry(CCode* code, int32_t index)
                                   static_cast<uint16_t>(e.arguments & 0x1FFF), copy, true);
     code->name = e.name;
     code->entryPosition = static_cast<int32_t>(e.codeAt);
+    code->startPosition = e.shared ? static_cast<int32_t>(e.sharedOffset) : 0;
     code->localsCount = e.locals;
     code->argumentCount = e.arguments & 0x1FFF;
     code->codeFlags = static_cast<uint16_t>(e.arguments >> 13);

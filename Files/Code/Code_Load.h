@@ -68,6 +68,11 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t* image);
 void Code_Variable_SetUp();
 void Code_BindAfterWalk();
 
+// After the walk: checks every bytecode body (refusing the load with a message when one is
+// damaged) and refreshes the code of bodies made before the walk patched it. False when
+// the load is refused.
+bool Code_CheckBytecode();
+
 // Back to the start (a relaunch loads again).
 void Code_Load_Reset();
 

@@ -1,6 +1,8 @@
 // VMBuffer: the instructions of one bytecode code body, with the index the interpreter builds on first use.
 #include "Files/Code/VMBuffer.h"
 
+#include <cstring>
+
 #include "Platform/MemoryManager.h"
 
 int32_t BytecodeEntryCount = 0;
@@ -16,6 +18,68 @@ VMBuffer::~VMBuffer()
     MemoryManager::Free(handlers);
     MemoryManager::Free(positionMap);
     if (ownsWords) MemoryManager::Free(words);
+}
+
+namespace
+{
+// The faster handler of one of the four common shapes, or null.
+VMHandler FastHandler(uint32_t word, const uint8_t* operand, const uint8_t* end)
+{
+    const uint8_t op = VM_Opcode(word);
+    if (op == VMOP_POP && VM_Type1(word) == VMT_VARIABLE && VM_Type2(word) == VMT_VARIABLE &&
+        VM_Immediate(word) == VM_TARGET_LOCAL)
+        return VM_PopLocalDirect;
+    if (op == VMOP_CONV && VM_Mode(word) == 0 && VM_Type1(word) == VMT_INT && VM_Type2(word) == VMT_VARIABLE)
+        return VM_ConvIntToVariable;
+    if (op == VMOP_CALL && VM_Type1(word) == VMT_INT && operand + 4 <= end)
+    {
+        int32_t id;
+        std::memcpy(&id, operand, 4);
+        if (id >= 0 && id < VM_CALL_SCRIPT_BASE) return VM_CallBuiltinDirect;
+        if (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE) return VM_CallScriptDirect;
+    }
+    return nullptr;
+}
+} // namespace
+
+void VMBuffer::BuildIndex()
+{
+    if (handlers && positionMap) return;
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(words);
+    const int32_t bytes = words && size > 0 ? (size & ~3) : 0;
+    int32_t count = 0;
+    for (int32_t at = 0; at < bytes; ++count)
+    {
+        uint32_t word;
+        std::memcpy(&word, code + at, 4);
+        at += VM_InstructionSize(word);
+    }
+    handlers = static_cast<VMHandler*>(
+        MemoryManager::Alloc(sizeof(VMHandler) * static_cast<size_t>(count + 1), "Files\\Code\\VMBuffer", 126, false));
+    positionMap = static_cast<int32_t*>(
+        MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(bytes / 4 + 1), "Files\\Code\\VMBuffer", 127, false));
+    for (int32_t i = 0; i <= bytes / 4; ++i)
+        positionMap[i] = -1;
+    int32_t number = 0;
+    for (int32_t at = 0; at < bytes; ++number)
+    {
+        uint32_t word;
+        std::memcpy(&word, code + at, 4);
+        const int32_t length = VM_InstructionSize(word);
+        positionMap[at / 4] = number;
+        VMHandler handler;
+        if (at + length > bytes)
+            handler = VM_NoHandler;
+        else if (VMHandler fast = FastHandler(word, code + at + 4, code + bytes))
+            handler = fast;
+        else
+            handler = VM_HandlerTable[VM_HandlerIndexOf(word)];
+        handlers[number] = handler;
+        at += length;
+    }
+    // The end of the code maps to the entry past the last instruction.
+    positionMap[bytes / 4] = number;
+    handlers[number] = VM_NoHandler;
 }
 
 // The bodies of the code chunk are made by its reader (Files/Code/Code_Load).

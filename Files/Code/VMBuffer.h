@@ -15,6 +15,11 @@ class VMBuffer
     VMBuffer(int32_t size, uint16_t localsCount, uint16_t argumentCount, uint32_t* words, bool ownsWords);
     virtual ~VMBuffer();
     VMBuffer(const VMBuffer&) = delete;
+    // On the first run: the handler of every instruction (the table's, or a faster one for
+    // the four common shapes) and the instruction number of every word position (-1 for
+    // a word inside an instruction). An instruction that runs past the end gets the
+    // handler that stops the body.
+    void BuildIndex();
     VMBuffer& operator=(const VMBuffer&) = delete;
 
     int32_t size; // bytes of code

@@ -3,8 +3,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
@@ -72,9 +85,11 @@ bool VM_StringToBool(const char* text, int report, bool* failed)
 
 bool VM_GetErrorLocation(VMErrorLocation* out)
 {
-    // No bytecode is being interpreted until the interpreter runs code bodies.
     *out = VMErrorLocation{false, false, nullptr, nullptr, -1, nullptr};
-    return false;
+    if (!VM_CurrentFrame) return false;
+    out->running = true;
+    out->codeName = VM_CurrentFrame->name;
+    return true;
 }
 
 void VM_AllocationFailed(const char* text, int)
@@ -82,10 +97,6 @@ void VM_AllocationFailed(const char* text, int)
     VM_RuntimeError("%s", text);
 }
 
-void VM_ExecCode(CCode*, CInstance*, CInstance*, ScriptValue*, TBObjectBase*, int, ScriptValue*)
-{
-    // The interpreter loop comes with the instruction set; no bytecode runs before it.
-}
 
 const char* VM_GetPendingErrorText()
 {
@@ -210,4 +221,669 @@ uint8_t* VM_NoHandler(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame
 {
     VM_FrameError(frame, "instruction 0x%08x in %s is not available", word, frame->name ? frame->name : "<unknown>");
     return sp;
+}
+
+// ---- Operand stacks ------------------------------------------------------------------------
+uint32_t VM_BranchCount = 0;
+uint32_t VM_ReturnCount = 0;
+
+namespace
+{
+constexpr int32_t STACK_BLOCK_SIZE = 32768;
+constexpr int32_t STACK_GROWTH = 16384;
+constexpr int32_t STACK_MIN_FREE = 1024;
+constexpr const char* SOURCE_FILE = "Files\\Code\\VM_Exec";
+
+// A stack block with its tags (one per 4-byte unit), 16-byte aligned.
+struct StackBlock
+{
+    uint8_t* bytes;
+    uint8_t* tags;
+    int32_t size;
+};
+
+// Free 32 KB stacks. Blocks of other sizes (grown stacks) are freed when given back.
+std::vector<StackBlock> s_pool;
+std::vector<uint8_t*> s_poolOwned; // every pooled allocation, for the reset
+int32_t s_depth = 0;               // nested VM_ExecCode runs
+bool s_rootScannerAdded = false;
+
+StackBlock NewBlock(int32_t size)
+{
+    StackBlock b;
+    b.size = size;
+    b.bytes = static_cast<uint8_t*>(std::aligned_alloc(16, static_cast<size_t>(size)));
+    b.tags = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size / 4)));
+    if (!b.bytes || !b.tags)
+    {
+        std::free(b.bytes);
+        std::free(b.tags);
+        return StackBlock{nullptr, nullptr, 0};
+    }
+    std::memset(b.bytes, 0x78, static_cast<size_t>(size));
+    std::memset(b.tags, VM_TAG_NONE, static_cast<size_t>(size / 4));
+    return b;
+}
+
+StackBlock TakeStack()
+{
+    if (s_pool.empty())
+    {
+        StackBlock b = NewBlock(STACK_BLOCK_SIZE);
+        if (b.bytes) s_poolOwned.push_back(b.bytes);
+        return b;
+    }
+    StackBlock b = s_pool.back();
+    s_pool.pop_back();
+    return b;
+}
+
+bool IsPooled(const uint8_t* bytes)
+{
+    for (uint8_t* p : s_poolOwned)
+        if (p == bytes) return true;
+    return false;
+}
+
+void GiveBackStack(uint8_t* bytes, uint8_t* tags, int32_t size)
+{
+    if (!bytes) return;
+    if (size == STACK_BLOCK_SIZE && IsPooled(bytes))
+    {
+        std::memset(tags, VM_TAG_NONE, static_cast<size_t>(size / 4));
+        s_pool.push_back(StackBlock{bytes, tags, size});
+        return;
+    }
+    std::free(bytes);
+    std::free(tags);
+}
+
+uint8_t* Top(const VMFrame* f)
+{
+    return f->stackBlock + f->stackSize;
+}
+int32_t OffsetFromTop(const VMFrame* f, const void* p)
+{
+    return p ? static_cast<int32_t>(Top(f) - static_cast<const uint8_t*>(p)) : -1;
+}
+uint8_t* FromTop(const VMFrame* f, int32_t offset)
+{
+    return offset < 0 ? nullptr : Top(f) - offset;
+}
+
+VMCallRecord ReadRecord(const uint8_t* at)
+{
+    VMCallRecord r;
+    std::memcpy(&r, at, sizeof r);
+    return r;
+}
+void WriteRecord(uint8_t* at, const VMCallRecord& r)
+{
+    std::memcpy(at, &r, sizeof r);
+}
+
+// The body's code, handlers and position map become the frame's.
+void EnterBody(VMFrame* f, CCode* body)
+{
+    VMBuffer* b = body->bytecode;
+    b->BuildIndex();
+    f->body = body;
+    f->buffer = b;
+    f->code = reinterpret_cast<const uint8_t*>(b->words);
+    f->codeSize = b->words ? (b->size & ~3) : 0;
+    f->handlers = b->handlers;
+    f->positionMap = b->positionMap;
+    f->name = body->name;
+    f->positionTable = body->positionTable;
+    f->sourceText = body->sourceText;
+}
+
+void FreeLocals(TBObjectBase* locals)
+{
+    if (!locals) return;
+    if (GC_Enabled) GC_UntrackObject(locals);
+    TBObjectBase_Free(locals, false);
+}
+
+// The collector's roots in the interpreter: every 16-byte value between each frame's stack
+// pointer and the top of its block, and the locals objects of frames and call records.
+void ScanStacks(GCObjectList* work)
+{
+    for (VMFrame* f = VM_CurrentFrame; f; f = f->outer)
+    {
+        if (f->locals) work->PushObject(f->locals, true);
+        uint8_t* from = f->sp ? f->sp : f->stackBlock;
+        if (from < f->stackBlock) from = f->stackBlock;
+        for (uint8_t* p = from; p < Top(f); p += 4)
+        {
+            uint8_t tag = f->tags[(p - f->stackBlock) >> 2];
+            if (tag == VMT_VARIABLE)
+            {
+                ScriptValue v;
+                std::memcpy(&v, p, sizeof v);
+                GC_PushValueObject(&v, work);
+            }
+            else if (tag == VM_TAG_RECORD && p + sizeof(VMCallRecord) <= Top(f))
+            {
+                VMCallRecord r = ReadRecord(p);
+                if (r.callerLocals) work->PushObject(r.callerLocals, true);
+            }
+        }
+    }
+}
+} // namespace
+
+int32_t VM_FrameDepth()
+{
+    return s_depth;
+}
+
+TBObjectBase* VM_NewLocalsObject(int32_t count)
+{
+    return TBObjectBase_Alloc(count < 0 ? 0 : count, VALUE_KIND_UNSET, true);
+}
+
+uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value)
+{
+    uint8_t* at = VM_StackPush(frame, sp, 16, VMT_VARIABLE);
+    if (!at) return sp;
+    std::memcpy(at, value, sizeof *value);
+    return at;
+}
+
+uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
+{
+    if (sp - f->stackBlock >= STACK_MIN_FREE) return sp;
+    int32_t newSize = f->stackSize + STACK_GROWTH;
+    if (newSize > VM_MAX_STACK_SIZE)
+    {
+        VM_FrameError(f, "Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+        return nullptr;
+    }
+    StackBlock b = NewBlock(newSize);
+    if (!b.bytes)
+    {
+        VM_FrameError(f, "Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+        return nullptr;
+    }
+    // The old contents go to the top of the new block: every offset from the top stays.
+    std::memcpy(b.bytes + STACK_GROWTH, f->stackBlock, static_cast<size_t>(f->stackSize));
+    std::memcpy(b.tags + STACK_GROWTH / 4, f->tags, static_cast<size_t>(f->stackSize / 4));
+    const ptrdiff_t shift = (b.bytes + STACK_GROWTH) - f->stackBlock;
+    auto moved = [&](auto* p) { return p ? reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) + shift) : p; };
+    auto inside = [&](const void* p) {
+        return p >= static_cast<const void*>(f->stackBlock) && p < static_cast<const void*>(Top(f));
+    };
+    if (inside(f->callRecord)) f->callRecord = moved(f->callRecord);
+    if (inside(f->arguments)) f->arguments = moved(f->arguments);
+    if (inside(VM_Arguments)) VM_Arguments = moved(VM_Arguments);
+    sp = moved(sp);
+    GiveBackStack(f->stackBlock, f->tags, f->stackSize);
+    f->stackBlock = b.bytes;
+    f->tags = b.tags;
+    f->stackSize = newSize;
+    return sp;
+}
+
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObjectBase* locals, TBObjectBase* bound)
+{
+    if (!script)
+    {
+        VM_FrameError(f, "call to non-existent script\n");
+        return sp;
+    }
+    // The arguments must be argc whole values of the running call.
+    for (int i = 0; i < argc; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+    CCode* body = script->GetCode();
+    if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words)
+    {
+        // Nothing to run: the arguments give way to a real 0.
+        for (int i = 0; i < argc; ++i)
+        {
+            ScriptValue v = VM_Load<ScriptValue>(sp + 16 * i);
+            ScriptValue_Release(&v);
+        }
+        uint8_t* result = sp + 16 * argc;
+        ScriptValue zero;
+        ScriptValue_SetReal(&zero, 0.0);
+        return VM_PushValue(f, result, &zero);
+    }
+    if (CommandLine.trace) DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
+    const int32_t argumentsEnd = OffsetFromTop(f, sp + 16 * argc);
+    uint8_t* grown = VM_GrowStack(sp, f);
+    if (!grown) return sp;
+    sp = grown;
+    // Values are read in place by the callee: keep them 8-byte aligned.
+    if (reinterpret_cast<uintptr_t>(sp) & 7)
+    {
+        std::memmove(sp - 4, sp, static_cast<size_t>(argc) * 16);
+        sp -= 4;
+        for (int i = 0; i < argc; ++i)
+            VM_StackRetag(f, sp + 16 * i, 16, VMT_VARIABLE);
+        f->tags[(sp + 16 * argc - f->stackBlock) >> 2] = VM_TAG_NONE;
+    }
+    uint8_t* record = sp - VM_CALL_RECORD_SIZE;
+    VMCallRecord r{};
+    r.callerPosition = f->position;
+    r.previousArgumentCount = VM_ArgumentCount;
+    r.callerRecordOffset = OffsetFromTop(f, f->callRecord);
+    r.previousArgumentsOffset =
+        (VM_Arguments && reinterpret_cast<uint8_t*>(VM_Arguments) >= f->stackBlock &&
+         reinterpret_cast<uint8_t*>(VM_Arguments) < Top(f))
+            ? OffsetFromTop(f, VM_Arguments)
+            : -1;
+    r.argumentsEndOffset = argumentsEnd;
+    r.callerLocalsBorrowed = f->localsBorrowed;
+    r.callerReserved = f->reserved;
+    r.callerSelf = f->self;
+    r.callerOther = f->other;
+    r.callerBuffer = f->buffer;
+    r.callerPositionTable = f->positionTable;
+    r.callerSourceText = f->sourceText;
+    r.callerName = f->name;
+    r.freeOnReturn = nullptr;
+    r.callerLocals = f->locals;
+    r.callerBody = f->body;
+    VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
+    VM_ArgumentCount = argc;
+
+    EnterBody(f, body);
+    f->position = body->startPosition;
+    f->reserved = 0;
+    f->callRecord = record;
+    if (body->codeFlags & CODE_FLAG_NO_LOCALS)
+    {
+        f->locals = nullptr;
+        f->localsBorrowed = 1;
+    }
+    else if (locals)
+    {
+        f->locals = locals;
+        f->localsBorrowed = 1;
+    }
+    else
+    {
+        f->locals = VM_NewLocalsObject(body->localsCount);
+        f->localsBorrowed = 0;
+    }
+    r.calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
+    WriteRecord(record, r);
+    VM_StackRetag(f, record, VM_CALL_RECORD_SIZE, VM_TAG_RECORD);
+    if (GC_Enabled && locals && bound)
+    {
+        GC_PushContext(locals);
+        ScriptValue* first = locals->GetVarRef(0);
+        if (first)
+        {
+            ScriptValue_Release(first);
+            first->obj = bound;
+            first->flags = 5;
+            first->kind = static_cast<uint32_t>(ValueKind::Object);
+            GC_WriteBarrier(locals, bound);
+        }
+        GC_PopContext();
+    }
+    f->callDepth += 1;
+    return record;
+}
+
+void VM_ReleaseStackRange(VMFrame* f, uint8_t* from, uint8_t* to)
+{
+    if (from < f->stackBlock) from = f->stackBlock;
+    for (uint8_t* p = from; p < to; p += 4)
+    {
+        const uint8_t tag = VM_StackTag(f, p);
+        if (tag == VMT_VARIABLE)
+        {
+            ScriptValue v = VM_Load<ScriptValue>(p);
+            ScriptValue_Release(&v);
+        }
+        else if (tag == VMT_STRING)
+        {
+            ScriptValue v;
+            StackValueToScriptValue(&v, VMT_STRING, p);
+            ScriptValue_Release(&v);
+        }
+        else if (tag == VM_TAG_WITH)
+        {
+            VMWithRecord w = VM_Load<VMWithRecord>(p);
+            std::free(w.instances);
+        }
+        if (tag != VM_TAG_NONE) f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
+    }
+}
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
+{
+    uint8_t* record = f->callRecord;
+    if (!record) return sp;
+    // What the callee left on its stack goes with it.
+    if (sp < record) VM_ReleaseStackRange(f, sp, record);
+    VMCallRecord r = ReadRecord(record);
+    f->callDepth -= 1;
+    if (!r.callerBuffer) return record + VM_CALL_RECORD_SIZE; // the base record
+    if (r.calleeOwnsLocals) FreeLocals(f->locals);
+    f->self = r.callerSelf;
+    f->other = r.callerOther;
+    f->position = r.callerPosition;
+    f->reserved = r.callerReserved;
+    f->callRecord = FromTop(f, r.callerRecordOffset);
+    f->locals = r.callerLocals;
+    f->localsBorrowed = r.callerLocalsBorrowed;
+    if (r.callerBody)
+        EnterBody(f, r.callerBody);
+    f->name = r.callerName;
+    f->positionTable = r.callerPositionTable;
+    f->sourceText = r.callerSourceText;
+    std::free(r.freeOnReturn);
+    // The callee's arguments are released.
+    for (int i = 0; i < VM_ArgumentCount; ++i)
+    {
+        ScriptValue v = VM_Load<ScriptValue>(reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i);
+        ScriptValue_Release(&v);
+        VM_Store(reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i, v);
+    }
+    VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, r.previousArgumentsOffset));
+    if (!VM_Arguments) VM_Arguments = f->arguments;
+    VM_ArgumentCount = r.previousArgumentCount;
+    uint8_t* end = FromTop(f, r.argumentsEndOffset);
+    std::memset(f->tags + ((record - f->stackBlock) >> 2), VM_TAG_NONE, static_cast<size_t>((end - record) >> 2));
+    return end;
+}
+
+namespace
+{
+// The loop: fetches, skips the operand and dispatches until the code of the outermost call
+// ends. A called script whose code ends returns real 0.
+uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
+{
+    for (;;)
+    {
+        while (f->position < f->codeSize)
+        {
+            const int32_t at = f->position;
+            const int32_t number = f->positionMap[at >> 2];
+            if ((at & 3) || number < 0)
+            {
+                VM_FrameError(f, "bad code position %d in %s", at, f->name ? f->name : "<unknown>");
+                break;
+            }
+            f->mark = at;
+            const uint32_t word = VM_Load<uint32_t>(f->code + at);
+            f->position = at + VM_InstructionSize(word);
+            VMHandler handler = slow ? VM_HandlerTable[VM_HandlerIndexOf(word)] : f->handlers[number];
+            if (slow && VM_TraceOn)
+                DebugConsole->Printf("%s [%d] %08x\n", f->name ? f->name : "", at, word);
+            sp = handler(word, sp, f->code + at + 4, f);
+        }
+        if (f->callDepth <= 0) break;
+        if (f->aborted)
+        {
+            while (f->callDepth > 0)
+                sp = VM_PopFrame(sp, f);
+            break;
+        }
+        sp = VM_PopFrame(sp, f);
+        ScriptValue zero;
+        ScriptValue_SetReal(&zero, 0.0);
+        sp = VM_PushValue(f, sp, &zero);
+    }
+    return sp;
+}
+} // namespace
+
+void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, TBObjectBase* locals, int argc,
+                 ScriptValue* args)
+{
+    if (!code || !code->bytecode || !code->bytecode->words || code->bytecode->size <= 0) return;
+    if (s_depth >= VM_MAX_NESTED_FRAMES)
+    {
+        // Bounded here rather than by the machine stack.
+        VM_RuntimeError("Stack overflow detected - %s", code->name ? code->name : "<unknown>");
+        return;
+    }
+    if (CommandLine.trace) DebugConsole->Printf("script = %s\n", code->name ? code->name : "");
+    if (!s_rootScannerAdded)
+    {
+        GC_AddRootScanner(ScanStacks);
+        s_rootScannerAdded = true;
+    }
+    if (argc < 0 || !args) argc = 0;
+    StackBlock block = TakeStack();
+    if (!block.bytes || 16 * argc + 16 + VM_CALL_RECORD_SIZE + STACK_MIN_FREE > block.size)
+    {
+        GiveBackStack(block.bytes, block.tags, block.size);
+        VM_RuntimeError("Stack overflow detected - %s", code->name ? code->name : "<unknown>");
+        return;
+    }
+    VMFrame frame{};
+    VMFrame* f = &frame;
+    f->stackBlock = block.bytes;
+    f->tags = block.tags;
+    f->stackSize = block.size;
+    f->self = self;
+    f->other = other;
+
+    // The arguments sit at the top of the block (its last 16 bytes stay free), the zeroed
+    // base record right below them.
+    uint8_t* argumentsAt = Top(f) - 16 - 16 * argc;
+    for (int i = 0; i < argc; ++i)
+    {
+        std::memcpy(argumentsAt + 16 * i, &args[i], sizeof(ScriptValue));
+        VM_StackRetag(f, argumentsAt + 16 * i, 16, VMT_VARIABLE);
+    }
+    f->arguments = reinterpret_cast<ScriptValue*>(argumentsAt);
+    f->argumentCount = argc;
+    const int32_t savedCount = VM_ArgumentCount;
+    ScriptValue* const savedArguments = VM_Arguments;
+    VM_ArgumentCount = argc;
+    VM_Arguments = f->arguments;
+    uint8_t* record = argumentsAt - VM_CALL_RECORD_SIZE;
+    VMCallRecord base{};
+    base.callerRecordOffset = -1;
+    base.previousArgumentsOffset = -1;
+    base.argumentsEndOffset = OffsetFromTop(f, argumentsAt + 16 * argc);
+    WriteRecord(record, base);
+    VM_StackRetag(f, record, VM_CALL_RECORD_SIZE, VM_TAG_RECORD);
+    f->callRecord = record;
+    uint8_t* sp = record;
+
+    f->outer = VM_CurrentFrame;
+    if (VM_CurrentFrame) VM_CurrentFrame->inner = f;
+    VM_CurrentFrame = f;
+    ++s_depth;
+
+    EnterBody(f, code);
+    f->position = code->startPosition;
+    if (locals)
+    {
+        f->locals = locals;
+        f->localsBorrowed = 1;
+    }
+    else
+    {
+        f->locals = VM_NewLocalsObject(code->localsCount);
+        f->localsBorrowed = 0;
+    }
+
+    sp = RunLoop(f, sp, VM_TraceOn || CommandLine.vmTrace);
+
+    // The body's value is what lies on top of its stack, when anything does.
+    if (result && !f->aborted && sp < f->callRecord && VM_StackTag(f, sp) != VM_TAG_NONE)
+    {
+        ScriptValue_Release(result);
+        uint8_t tag = VM_StackTag(f, sp);
+        if (tag == VMT_VARIABLE)
+            std::memcpy(result, sp, sizeof *result);
+        else if (tag <= 15)
+            StackValueToScriptValue(result, tag, sp);
+    }
+    // Whatever else is left on the stack is released (the result was moved out).
+    VM_ReleaseStackRange(f, (result && !f->aborted && sp < f->callRecord) ? sp + VM_StackValueSize(VM_StackTag(f, sp)) : sp,
+                         f->callRecord);
+    // The arguments stay the caller's: their copies here are not released.
+    if (!f->localsBorrowed) FreeLocals(f->locals);
+    f->locals = nullptr;
+
+    --s_depth;
+    VM_CurrentFrame = f->outer;
+    if (VM_CurrentFrame) VM_CurrentFrame->inner = nullptr;
+    VM_ArgumentCount = savedCount;
+    VM_Arguments = savedArguments;
+    ScratchBuffer_Reset();
+    GiveBackStack(f->stackBlock, f->tags, f->stackSize);
+}
+
+void VM_Init()
+{
+    if (!s_rootScannerAdded)
+    {
+        GC_AddRootScanner(ScanStacks);
+        s_rootScannerAdded = true;
+    }
+}
+
+void VM_Reset()
+{
+    for (StackBlock& b : s_pool)
+    {
+        std::free(b.bytes);
+        std::free(b.tags);
+    }
+    s_pool.clear();
+    s_poolOwned.clear();
+    s_depth = 0;
+    VM_CurrentFrame = nullptr;
+    VM_BranchCount = 0;
+    VM_ReturnCount = 0;
+    if (s_rootScannerAdded) GC_RemoveRootScanner(ScanStacks);
+    s_rootScannerAdded = false;
+}
+
+// ---- The pre-decoded handlers ----------------------------------------------------------------
+uint8_t* VM_ConvIntToVariable(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
+    ScriptValue v;
+    ScriptValue_SetReal(&v, static_cast<double>(VM_Load<int32_t>(sp)));
+    return VM_PushValue(f, sp + 4, &v);
+}
+
+uint8_t* VM_PopLocalDirect(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const uint32_t ref = VM_Load<uint32_t>(operand);
+    int32_t index = VM_NO_ARRAY_INDEX;
+    if (!(ref & VM_REF_NO_INDEX))
+    {
+        if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
+        index = VM_Load<int32_t>(sp);
+        sp += 4;
+    }
+    if (!(ref & VM_REF_TARGET_IMMEDIATE))
+    {
+        if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
+        sp += 4;
+    }
+    if (!VM_StackCheck(f, sp, VMT_VARIABLE)) return sp;
+    ScriptValue value = VM_Load<ScriptValue>(sp);
+    TBObjectBase* locals = f->locals;
+    if (locals && (locals->slotCount > 0 || locals->varMap))
+    {
+        GC_PushContext(locals);
+        ScriptValue* target = locals->GetVarRef(VM_RefSlot(ref) - VM_VARIABLE_GAME_BASE);
+        if (target) ScriptValue_SetElement(target, &value, index);
+        GC_PopContext();
+    }
+    ScriptValue_Release(&value);
+    return sp + 16;
+}
+
+namespace
+{
+// Calls a built-in with the n values on top of the stack as its arguments (copied to an
+// aligned array for the call) and leaves its result in the highest argument's slot.
+uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
+{
+    if (id < 0 || id >= BuiltinFunctionCount || !BuiltinFunctions[id].function)
+    {
+        VM_FrameError(f, "call to non-existent function %d", id);
+        return sp;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+    BuiltinFunctionEntry* entry = &BuiltinFunctions[id];
+    ScriptValue small[8];
+    std::vector<ScriptValue> large;
+    ScriptValue* args = small;
+    if (n > 8)
+    {
+        large.resize(static_cast<size_t>(n));
+        args = large.data();
+    }
+    if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 0.0);
+    BuiltinFunctionEntry* savedBuiltin = CurrentBuiltin;
+    CurrentBuiltin = entry;
+    f->sp = sp;
+    {
+        ScriptStackScope scope(entry->name, -1);
+        GC_PushContext(nullptr);
+        entry->function(&result, f->self, f->other, n, args);
+        GC_PopContext();
+    }
+    CurrentBuiltin = savedBuiltin;
+    VM_CurrentFrame = f;
+    ScratchBuffer_Reset();
+    // The built-in may have changed its argument values in place.
+    for (int i = 0; i < n; ++i)
+        ScriptValue_Release(&args[i]);
+    if (n == 0) return VM_PushValue(f, sp, &result);
+    uint8_t* slot = sp + 16 * (n - 1);
+    for (uint8_t* p = sp; p < slot; p += 4) // the values were released above
+        f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
+    VM_Store(slot, result);
+    VM_StackRetag(f, slot, 16, VMT_VARIABLE);
+    return slot;
+}
+} // namespace
+
+uint8_t* VM_CallBuiltinDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    return CallBuiltin(VM_Load<int32_t>(operand), static_cast<int>(VM_ImmediateU(word)), sp, f);
+}
+
+uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int32_t id = VM_Load<int32_t>(operand);
+    return VM_CallScript(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f, nullptr,
+                         nullptr);
+}
+
+uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)
+{
+    return CallBuiltin(id, n, sp, f);
+}
+
+// ---- The guarded variable read ----------------------------------------------------------------
+void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, ScriptValue* out)
+{
+    ArrayIndexErrorState.pending = false;
+    if (Variable_GetFromTarget(target, slot, arrayIndex, out)) return;
+    if (ArrayIndexErrorState.pending)
+    {
+        const ArrayIndexError& e = ArrayIndexErrorState;
+        VM_RuntimeError("Variable Index [%d,%d] out of range [%d,%d] - %d.%d(%d,%d)", e.row, e.column, e.rowCount,
+                        e.rowLength, target, slot, slot, arrayIndex);
+        return;
+    }
+    if (target >= 0 && target < VM_CALL_SCRIPT_BASE && Object_Exists(target))
+    {
+        VM_RuntimeError("Unable to find any instance for object index '%d' name '%s'", target, Object_GetName(target));
+        return;
+    }
+    int32_t shown = target;
+    if (target == VM_TARGET_SELF && VM_CurrentFrame && VM_CurrentFrame->self) shown = VM_CurrentFrame->self->id;
+    VM_RuntimeError("Variable Get %d (%d, %d)", shown, slot, arrayIndex);
 }

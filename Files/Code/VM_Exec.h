@@ -20,7 +20,8 @@ using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operan
 // The handler table, indexed by bits 24-28 of the word (VMHandlerIndex).
 extern const VMHandler VM_HandlerTable[VMH_COUNT];
 
-// One running VM_ExecCode. The operand stack grows toward lower addresses inside
+// One running VM_ExecCode. The operand stack is 4-byte aligned only: handlers read and
+// write its values through VM_Load and VM_Store. It grows toward lower addresses inside
 // [stackBlock, stackBlock + stackSize); every 4-byte unit of it carries a tag in tags (the
 // type of the value that starts there, VM_TAG_NONE inside a value) so that a value is read
 // only as what was pushed.
@@ -53,14 +54,95 @@ struct VMFrame
     CCode* body;               // the running code body
     uint8_t* tags;             // one tag per 4-byte unit of the block
     int32_t aborted;           // a fatal error: every call of the frame ends
+    uint8_t* sp;               // the stack pointer, saved while code outside the loop runs
 };
+
+// A script call's record on the operand stack, directly below the callee's arguments.
+// Offsets, not addresses, locate the caller's record and argument pointer so that the
+// stack can move.
+struct VMCallRecord
+{
+    int32_t callerPosition;
+    int32_t previousArgumentCount;
+    int32_t callerRecordOffset;   // from the top of the block; -1 for none
+    int32_t previousArgumentsOffset; // from the top of the block; -1 for none
+    int32_t argumentsEndOffset;   // the caller's stack pointer before it pushed the arguments
+    int32_t callerLocalsBorrowed;
+    intptr_t callerReserved;
+    CInstance* callerSelf;
+    CInstance* callerOther;
+    VMBuffer* callerBuffer;       // null in the base record
+    VMBuffer* callerPositionTable;
+    const char* callerSourceText;
+    const char* callerName;
+    void* freeOnReturn;
+    TBObjectBase* callerLocals;
+    CCode* callerBody;
+    int32_t calleeOwnsLocals;
+    int32_t spare;
+};
+constexpr int VM_CALL_RECORD_SIZE = static_cast<int>((sizeof(VMCallRecord) + 15) & ~size_t{15});
+
+// Nested VM_ExecCode runs allowed before the run is refused as a stack overflow.
+constexpr int VM_MAX_NESTED_FRAMES = 128;
+// The largest an operand stack may grow to (script calls deeper than this overflow).
+constexpr int32_t VM_MAX_STACK_SIZE = 16 * 1024 * 1024;
+
+// Script calls inside the loop and their return.
+class CScript;
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* frame, TBObjectBase* locals,
+                       TBObjectBase* bound);
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
+// Makes sure at least 1024 bytes are free below sp, moving the stack into a block 16 KB
+// larger when not; returns the moved stack pointer (null when the stack may not grow).
+uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame);
+// The break instruction's service (array-index check, debugger break).
+uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame, bool rewind);
+// Pushes a 16-byte value (a copy of value; ownership moves to the stack); null on overflow.
+uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value);
+// Jumps: the position becomes the branch word's position plus 4 x offset.
+inline void VM_Jump(VMFrame* frame, uint32_t word)
+{
+    frame->position = frame->mark + 4 * VM_BranchOffset(word);
+}
+// The guarded variable read of compiled code: reads through the target and raises the
+// runtime error that names what failed.
+void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, ScriptValue* out);
+// Calls built-in id with the n values on top of the stack; its result takes their place.
+uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* frame);
+// A new locals object with count unset slots.
+TBObjectBase* VM_NewLocalsObject(int32_t count);
+// Counters: branches executed (the window is pumped every 4096th) and returns.
+extern uint32_t VM_BranchCount;
+extern uint32_t VM_ReturnCount;
+// The interpreter's start ("VM Init") and its reset for a relaunch or a test.
+void VM_Init();
+void VM_Reset();
+// Nested VM_ExecCode runs under way.
+int32_t VM_FrameDepth();
 
 // The innermost running frame (null outside the interpreter).
 extern VMFrame* VM_CurrentFrame;
 
 // Stack tags: the data type codes 0-15 (VMType) for typed values, and these.
 constexpr uint8_t VM_TAG_NONE = 0xff;   // inside a value, or free
-constexpr uint8_t VM_TAG_RECORD = 0x80; // a call record or a `with` record
+constexpr uint8_t VM_TAG_RECORD = 0x80; // a call record
+constexpr uint8_t VM_TAG_WITH = 0x81;   // a `with` record (VMWithRecord)
+
+// The record `pushenv` leaves for `popenv`: the saved self and other and the instances
+// still to visit (array, visited from its end back; null when none remain).
+struct VMWithRecord
+{
+    CInstance* savedSelf;
+    CInstance* savedOther;
+    CInstance** instances;
+    int32_t remaining;
+    int32_t spare;
+};
+constexpr int VM_WITH_RECORD_SIZE = static_cast<int>((sizeof(VMWithRecord) + 3) & ~size_t{3});
+
+// Releases every value (and frees every `with` record's array) in [from, to) of the stack.
+void VM_ReleaseStackRange(VMFrame* frame, uint8_t* from, uint8_t* to);
 
 // Interpreter runtime error: sets RuntimeErrorPending; while errors are captured the body
 // stops (its position moves to the end of the code), otherwise the report is fatal and

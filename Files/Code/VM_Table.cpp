@@ -24,14 +24,14 @@ const VMHandler VM_HandlerTable[VMH_COUNT] = {
     VM_NoHandler, // VMH_SHL: shl
     VM_NoHandler, // VMH_SHR: shr
     VM_NoHandler, // VMH_SET: set
-    VM_NoHandler, // VMH_BRANCH: b
-    VM_NoHandler, // VMH_BRANCHTRUE: bt
-    VM_NoHandler, // VMH_BRANCHFALSE: bf
-    VM_NoHandler, // VMH_CALL: call
-    VM_NoHandler, // VMH_PUSHENV: pushenv
-    VM_NoHandler, // VMH_POPENV: popenv
-    VM_NoHandler, // VMH_RET: ret
-    VM_NoHandler, // VMH_EXIT: exit
+    DoBranch, // VMH_BRANCH: b
+    DoBranchTrue, // VMH_BRANCHTRUE: bt
+    DoBranchFalse, // VMH_BRANCHFALSE: bf
+    DoCall, // VMH_CALL: call
+    DoPushEnv, // VMH_PUSHENV: pushenv
+    DoPopEnv, // VMH_POPENV: popenv
+    DoRet, // VMH_RET: ret
+    DoExit, // VMH_EXIT: exit
     VM_NoHandler, // VMH_POPZ: popz
     VM_NoHandler, // VMH_BREAK: break (the popz handler, told apart by the opcode byte)
 };

@@ -604,6 +604,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         }
     }
     Code_BindAfterWalk();
+    if (!Code_CheckBytecode()) return false;
     Cameras_FinishLoad();
     return result;
 }

@@ -161,7 +161,8 @@ TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
     TestCode code;
     TestGameData game;
     GameDataDescription d;
-    d.codes = {{"code_a", {1, 0xA0000000u, 2, 0x50000000u}, 0, 0}};
+    // Two "push.l" instructions whose operands are the variable uses.
+    d.codes = {{"code_a", {0xC1050000u, 0xA0000000u, 0xC1050000u, 0x50000000u}, 0, 0}};
     d.globalCount = 4;
     d.instanceCount = 4;
     d.variables = {{"speedy", -1, 2, {{0, 0}, {0, 2}}}};

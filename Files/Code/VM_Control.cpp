@@ -1,0 +1,374 @@
+// VM_Control: the interpreter's branch, call, with, return, exit and break instructions.
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Extension/Extension_Main.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+
+namespace
+{
+// Every branch counts; every 4096th pumps the window messages so that a long loop keeps
+// the window alive.
+void CountBranch()
+{
+    if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
+}
+
+uint8_t* PopCondition(uint8_t* sp, VMFrame* f, bool* value)
+{
+    if (!VM_StackCheck(f, sp, VMT_BOOL)) return nullptr;
+    *value = VM_Load<int32_t>(sp) != 0;
+    return sp + 4;
+}
+
+// Calls extension function id - 500000 with the n values on top of the stack; its result
+// takes their place.
+uint8_t* CallExtension(int32_t id, int n, uint8_t* sp, VMFrame* f)
+{
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+    std::vector<ScriptValue> args(static_cast<size_t>(n > 0 ? n : 1));
+    if (n > 0) std::memcpy(args.data(), sp, sizeof(ScriptValue) * static_cast<size_t>(n));
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 0.0);
+    f->sp = sp;
+    if (!Extension_Call(id - VM_CALL_EXTENSION_BASE, n, args.data(), &result))
+    {
+        VM_FrameError(f, "call to non-existent function %d", id);
+        return sp;
+    }
+    VM_CurrentFrame = f;
+    VM_ReleaseStackRange(f, sp, sp + 16 * n);
+    return VM_PushValue(f, sp + 16 * n, &result);
+}
+
+// A call through a method value: the function value on top, the self value beneath it,
+// then the arguments.
+uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
+{
+    const int n = static_cast<int>(VM_ImmediateU(word));
+    if (!VM_StackCheck(f, sp, VMT_VARIABLE) || !VM_StackCheck(f, sp + 16, VMT_VARIABLE)) return sp;
+    ScriptValue function = VM_Load<ScriptValue>(sp);
+    if (function.Kind() == ValueKind::Unset)
+    {
+        VM_FrameError(f, "Invalid callv target");
+        return sp;
+    }
+    CScriptRef* method = function.Kind() == ValueKind::Object ? dynamic_cast<CScriptRef*>(function.obj) : nullptr;
+    if (!method)
+    {
+        if (VM_IgnoreBadRefs)
+        {
+            VM_ReleaseStackRange(f, sp, sp + 16);
+            return sp + 16;
+        }
+        VM_FrameError(f, "Invalid callv target #2");
+        return sp;
+    }
+    const int32_t id = method->functionId;
+    const bool isScript = id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE;
+    if (!isScript && !method->nativeFunction)
+    {
+        VM_FrameError(f, "Invalid callv target #1");
+        return sp;
+    }
+    // The self value: an instance becomes self for the call.
+    ScriptValue selfValue = VM_Load<ScriptValue>(sp + 16);
+    CInstance* self = f->self;
+    if (selfValue.Kind() == ValueKind::Object && selfValue.obj)
+        if (CInstance* instance = dynamic_cast<CInstance*>(static_cast<CInstanceBase*>(selfValue.obj)))
+            self = instance;
+    // The function and self values leave the stack; the arguments stay for the call.
+    VM_ReleaseStackRange(f, sp, sp + 32);
+    sp += 32;
+    if (isScript)
+    {
+        uint8_t* entered = VM_CallScript(Script_Get(id - VM_CALL_SCRIPT_BASE), n, sp, f, nullptr, nullptr);
+        if (f->callRecord == entered) f->self = self; // the call was entered
+        return entered;
+    }
+    CInstance* savedSelf = f->self;
+    f->self = self;
+    int32_t row = -1;
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+        if (BuiltinFunctions[i].function == method->nativeFunction)
+        {
+            row = i;
+            break;
+        }
+    uint8_t* result;
+    if (row >= 0)
+        result = VM_CallBuiltinById(row, n, sp, f);
+    else
+    {
+        VM_FrameError(f, "Invalid callv target #1");
+        result = sp;
+    }
+    f->self = savedSelf;
+    return result;
+}
+
+// The instances a `with` over target visits, in the order collected (visited from the last).
+void CollectWithInstances(int32_t target, VMFrame* f, std::vector<CInstance*>* out)
+{
+    WithIterator it;
+    it.Begin(target, f->self, f->other, false);
+    std::unordered_set<CInstance*> seen;
+    for (; it.Current(); it.Advance())
+    {
+        CInstance* instance = it.Current();
+        if (!instance->IsLive() || !seen.insert(instance).second) continue;
+        out->push_back(instance);
+    }
+}
+
+uint8_t* PushWithRecord(uint8_t* sp, VMFrame* f, const VMWithRecord& record)
+{
+    uint8_t* at = VM_StackPush(f, sp, VM_WITH_RECORD_SIZE, VM_TAG_WITH);
+    if (!at) return sp;
+    VM_Store(at, record);
+    return at;
+}
+} // namespace
+
+uint8_t* DoBranch(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    CountBranch();
+    VM_Jump(f, word);
+    return sp;
+}
+
+uint8_t* DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    CountBranch();
+    bool value;
+    uint8_t* next = PopCondition(sp, f, &value);
+    if (!next) return sp;
+    if (value) VM_Jump(f, word);
+    return next;
+}
+
+uint8_t* DoBranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    CountBranch();
+    bool value;
+    uint8_t* next = PopCondition(sp, f, &value);
+    if (!next) return sp;
+    if (!value) VM_Jump(f, word);
+    return next;
+}
+
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int type = VM_Type1(word);
+    if (type == VMT_VARIABLE) return CallFunctionValue(word, sp, f);
+    if (type != VMT_INT)
+    {
+        VM_FrameError(f, "DoCall :: Execution Engine type error");
+        return sp;
+    }
+    int32_t id = VM_Load<int32_t>(operand);
+    int n = static_cast<int>(VM_ImmediateU(word));
+    if (id >= 0 && id < VM_CALL_SCRIPT_BASE) return VM_CallBuiltinById(id, n, sp, f);
+    if (id >= VM_CALL_EXTENSION_BASE) return CallExtension(id, n, sp, f);
+    if (id == VM_CALL_SCRIPT_EXECUTE)
+    {
+        // The first argument names the script; the rest are its arguments.
+        if (n < 1)
+        {
+            VM_FrameError(f, "call to non-existent script\n");
+            return sp;
+        }
+        if (!VM_StackCheck(f, sp, VMT_VARIABLE)) return sp;
+        ScriptValue first = VM_Load<ScriptValue>(sp);
+        int32_t index = ScriptValue::ToInt32(&first);
+        VM_ReleaseStackRange(f, sp, sp + 16);
+        sp += 16;
+        --n;
+        id = index + VM_CALL_SCRIPT_BASE;
+        if (index < 0 || !Script_Get(index))
+        {
+            VM_FrameError(f, "call to non-existent script\n");
+            return sp;
+        }
+    }
+    if (id < VM_CALL_SCRIPT_BASE)
+    {
+        VM_FrameError(f, "call to non-existent script\n");
+        return sp;
+    }
+    return VM_CallScript(Script_Get(id - VM_CALL_SCRIPT_BASE), n, sp, f, nullptr, nullptr);
+}
+
+uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    VMWithRecord record{f->self, f->other, nullptr, 0, 0};
+    if (word & 0x00800000u)
+    {
+        // An object value: one visit with it as self.
+        if (!VM_StackCheck(f, sp, VMT_VARIABLE)) return sp;
+        ScriptValue value = VM_Load<ScriptValue>(sp);
+        VM_ReleaseStackRange(f, sp, sp + 16);
+        sp += 16;
+        CInstance* instance = nullptr;
+        if (value.Kind() == ValueKind::Object && value.obj)
+            instance = dynamic_cast<CInstance*>(static_cast<CInstanceBase*>(value.obj));
+        if (value.Kind() != ValueKind::Object)
+        {
+            VM_FrameError(f, "FOo");
+            return sp;
+        }
+        uint8_t* at = PushWithRecord(sp, f, record);
+        if (at == sp) return sp;
+        if (instance)
+        {
+            f->other = f->self;
+            f->self = instance;
+        }
+        else
+            VM_Jump(f, word); // a plain script object has no instance to act as
+        return at;
+    }
+    if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
+    const int32_t target = VM_Load<int32_t>(sp);
+    sp += 4;
+    if (target == VM_TARGET_GLOBAL)
+    {
+        VM_FrameError(f, "Cannot use global in with statement");
+        return sp;
+    }
+    if (target == VM_TARGET_LOCAL)
+    {
+        VM_FrameError(f, "Cannot use local in with statement");
+        return sp;
+    }
+    uint8_t* at = PushWithRecord(sp, f, record);
+    if (at == sp) return sp;
+    if (target == VM_TARGET_SELF || target == VM_TARGET_BUILTIN)
+    {
+        f->other = f->self;
+        return at;
+    }
+    if (target == VM_TARGET_OTHER)
+    {
+        f->self = record.savedOther;
+        f->other = record.savedSelf;
+        return at;
+    }
+    std::vector<CInstance*> found;
+    if (target == VM_TARGET_ALL || (target >= 0 && target < VM_CALL_SCRIPT_BASE) || target >= VM_CALL_SCRIPT_BASE)
+        CollectWithInstances(target, f, &found);
+    if (found.empty())
+    {
+        VM_Jump(f, word);
+        return at;
+    }
+    // Visited from the last collected back to the first.
+    f->other = f->self;
+    f->self = found.back();
+    found.pop_back();
+    if (!found.empty())
+    {
+        record.instances = static_cast<CInstance**>(std::malloc(sizeof(CInstance*) * found.size()));
+        if (record.instances)
+        {
+            std::memcpy(record.instances, found.data(), sizeof(CInstance*) * found.size());
+            record.remaining = static_cast<int32_t>(found.size());
+        }
+        VM_Store(at, record);
+    }
+    return at;
+}
+
+uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    if (VM_StackTag(f, sp) != VM_TAG_WITH || sp + VM_WITH_RECORD_SIZE > VM_StackLimit(f))
+    {
+        VM_FrameError(f, "popenv without a with block in %s", f->name ? f->name : "<unknown>");
+        return sp;
+    }
+    VMWithRecord record = VM_Load<VMWithRecord>(sp);
+    const bool leaving = ((word >> 16) & 0xffu) == 0xf0u;
+    if (!leaving && record.instances && record.remaining > 0)
+    {
+        f->self = record.instances[--record.remaining];
+        VM_Store(sp, record);
+        VM_Jump(f, word);
+        return sp;
+    }
+    f->self = record.savedSelf;
+    f->other = record.savedOther;
+    VM_ReleaseStackRange(f, sp, sp + VM_WITH_RECORD_SIZE); // frees the array
+    return sp + VM_WITH_RECORD_SIZE;
+}
+
+uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    ++VM_ReturnCount;
+    if (f->callDepth <= 0)
+    {
+        f->position = f->codeSize;
+        return sp;
+    }
+    // The return value becomes a whole value: a typed one is converted rather than left
+    // as a few bytes in a 16-byte slot.
+    const int type = VM_Type1(word);
+    ScriptValue value;
+    ScriptValue_SetUndefined(&value);
+    if (type != VMT_INT16)
+    {
+        const int size = VM_StackValueSize(type);
+        if (size > 0)
+        {
+            if (!VM_StackCheck(f, sp, static_cast<uint8_t>(type))) return sp;
+            StackValueToScriptValue(&value, type, sp);
+            for (uint8_t* p = sp; p < sp + size; p += 4) // the value moved out
+                f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
+            sp += size;
+        }
+    }
+    uint8_t* end = VM_PopFrame(sp, f);
+    return VM_PushValue(f, end, &value);
+}
+
+uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f)
+{
+    if (f->callDepth <= 0)
+    {
+        f->position = f->codeSize;
+        return sp;
+    }
+    uint8_t* end = VM_PopFrame(sp, f);
+    ScriptValue zero;
+    ScriptValue_SetReal(&zero, 0.0);
+    return VM_PushValue(f, end, &zero);
+}
+
+uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool)
+{
+    const uint32_t immediate = VM_ImmediateU(word);
+    if (immediate == 0xffffu)
+    {
+        if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
+        const int32_t index = VM_Load<int32_t>(sp);
+        if (index < 0)
+            VM_FrameError(f, "Array index must be positive");
+        else if (index >= ARRAY_ROW_STRIDE)
+            VM_FrameError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);
+        return sp;
+    }
+    // A debugger break: with no debugger connected there is nothing to stop for.
+    return sp;
+}

@@ -37,6 +37,7 @@
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -50,6 +51,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Score.h"
+#include "Files/Room/Room_DrawTilemap.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -59,6 +61,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -296,16 +299,23 @@ bool Runner_InitSubsystems()
     GR_DisplayServices display = GR_Display_Services();
     display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
     display.overlayFrameEnd = DebugOverlay_EndFrame;
+    display.surfaceFreeAllTextures = Surface_FreeAllTextures;
     GR_Display_SetServices(display);
     GR_SetupServices setup{};
     setup.initDebugOverlay = DebugOverlay_Init;
+    setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
+    RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
+    Surface_InstallHooks(); // the buffers' surface copies
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
+    Mainloop.soundTick = SoundTick;
+    RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
+    GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
@@ -407,6 +417,7 @@ void Runner_Shutdown()
     File_CloseAll();
     TimeLine_Release();
     GameData_Release();
+    Sound_FreeAll(); // legacy sounds
     Code_Variable_Reset();
     Window_Destroy(g_WindowHandle);
     delete s_errorForm;
@@ -455,6 +466,7 @@ void Runner_ResetGameGlobals()
     Variable_BuiltIn_ResetGlobals();
     Variable_ResetWorkingDirectory();
     Run_ResetState();
+    Surface_Reset();
     Variable_Global_DeleteObject();
     Window_Reset();
     Runner.gameFilePath.clear();

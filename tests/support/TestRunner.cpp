@@ -31,7 +31,8 @@ int NoBox(const char*)
 }
 } // namespace
 
-int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action)
+int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action,
+                       const std::function<void(GameDataDescription&)>& describe)
 {
     s_action = action;
     TestCode code;
@@ -50,6 +51,7 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
     room.recordFormat = 0;
     room.creationCode = ROOM_CREATION;
     d.rooms = {room};
+    if (describe) describe(d);
     std::vector<uint8_t> image = GameData_Write(d);
     std::string path = folder.Game() + "/data.win";
     TempFolder::Write(path, std::string(image.begin(), image.end()));

@@ -5,8 +5,11 @@
 #include <functional>
 
 class TempFolder;
+struct GameDataDescription;
 
 // Writes "data.win" (project name as given, so the save area is <data>/<projectName>/) into
 // the folder's game folder and runs it offscreen for two frames on the null device; action
-// runs as the room's creation code. Returns the runner's exit code.
-int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action);
+// runs as the room's creation code. Returns the runner's exit code. describe, when given,
+// may change the description before it is written.
+int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action,
+                       const std::function<void(GameDataDescription&)>& describe = nullptr);

@@ -137,7 +137,7 @@ TEST(Asm, NamesResolveThroughTheLoader)
     push.v $hp$ 100005          ; an instance id
     push.v $hp$ stack
     call.i asm_test_fn 2
-    call.i 100001 1
+    call.i 100000 1
 .code second
 .script scr_second
     push.v $mana$
@@ -177,7 +177,7 @@ TEST(Asm, NamesResolveThroughTheLoader)
     EXPECT_EQ(w[17], VM_REF_NO_INDEX | static_cast<uint32_t>(100000 + hp));
     EXPECT_EQ(w[18], 0xd9020002u);
     EXPECT_EQ(w[19], static_cast<uint32_t>(fn));
-    EXPECT_EQ(w[21], 100001u);
+    EXPECT_EQ(w[21], 100000u); // script 0, written as its id
     const uint32_t* s = second.bytecode->words;
     EXPECT_EQ(s[3] & VM_REF_SLOT_MASK, static_cast<uint32_t>(100000 + hp)); // shared with the first code
     EXPECT_EQ(s[1] & VM_REF_SLOT_MASK, static_cast<uint32_t>(100000 + Code_Variable_FindInstanceSlot("mana")));

@@ -83,15 +83,6 @@ bool VM_StringToBool(const char* text, int report, bool* failed)
     return b;
 }
 
-bool VM_GetErrorLocation(VMErrorLocation* out)
-{
-    *out = VMErrorLocation{false, false, nullptr, nullptr, -1, nullptr};
-    if (!VM_CurrentFrame) return false;
-    out->running = true;
-    out->codeName = VM_CurrentFrame->name;
-    return true;
-}
-
 void VM_AllocationFailed(const char* text, int)
 {
     VM_RuntimeError("%s", text);

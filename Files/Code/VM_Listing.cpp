@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Instr.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -288,6 +289,25 @@ const char* Code_GetSourceLineText(const CodeLineEntry* entry, const char* text)
     std::memcpy(s_lineText, lineStart, length);
     s_lineText[length] = '\0';
     return s_lineText;
+}
+
+bool VM_GetErrorLocation(VMErrorLocation* out)
+{
+    static char* s_sourceName = nullptr; // from the last "#line " directive met
+    *out = VMErrorLocation{false, false, nullptr, nullptr, -1, nullptr};
+    const VMFrame* f = VM_CurrentFrame;
+    if (!f) return false;
+    out->running = true;
+    out->codeName = f->name;
+    if (!f->positionTable) return true;
+    out->hasLineTable = true;
+    MemoryManager::Free(s_sourceName);
+    s_sourceName = nullptr;
+    const CodeLineEntry* entry = Code_FindLineEntry(f->positionTable, f->mark);
+    out->line = Code_GetSourceLine(entry, f->sourceText, &s_sourceName);
+    out->lineText = Code_GetSourceLineText(entry, f->sourceText);
+    out->sourceName = s_sourceName;
+    return true;
 }
 
 void Code_LoadDebugTables(CCode* code, int32_t codeIndex)

@@ -12,16 +12,22 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
 #include "tools/asm/Asm.h"
 
 namespace
 {
 void Nothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void Fail(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    VM_RuntimeError("listing failure");
+}
 
 std::string Collapse(const std::string& s)
 {
@@ -276,4 +282,39 @@ TEST(VMListing, DamagedSideFileRecordsGiveNoTables)
     CCode body(0, 0);
     EXPECT_EQ(body.positionTable, nullptr);
     EXPECT_STREQ(body.sourceText, ".code a\n push.e 1\n");
+}
+
+TEST(VMListing, RuntimeErrorsNameTheSourceLineOfTheRunningInstruction)
+{
+    TestCode code;
+    TestGameData game;
+    RuntimeErrorTrap trap;
+    ASSERT_TRUE(Function_Add("listing_fail", Fail, 0, false));
+    const std::string source = ".code erring\n"
+                               "    b next\n"
+                               "next:\n"
+                               "    call.i listing_fail 0   ; fails\n";
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+    std::memcpy(DebugInfoImage, side.data(), side.size());
+    DebugInfoSize = side.size();
+    ASSERT_TRUE(DebugInfo_Load(DebugInfoImage, DebugInfoSize));
+    ASSERT_TRUE(Script_Prepare());
+    CCode body(0, 0);
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 0);
+    VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    ScriptValue_Release(&result);
+    ASSERT_TRUE(trap.Reported());
+    EXPECT_NE(trap.LastReport().find("listing failure"), std::string::npos) << trap.LastReport();
+    EXPECT_NE(trap.LastReport().find(" at erring (line 4) -     call.i listing_fail 0   ; fails\n"), std::string::npos)
+        << trap.LastReport();
+    VMErrorLocation outside;
+    EXPECT_FALSE(VM_GetErrorLocation(&outside)); // no frame runs any more
+    EXPECT_FALSE(outside.running);
+    VM_Reset();
 }

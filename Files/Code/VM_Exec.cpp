@@ -655,6 +655,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     f->stackSize = block.size;
     f->self = self;
     f->other = other;
+    f->scriptStack = *ScriptStackHead;
 
     // The arguments sit at the top of the block (its last 16 bytes stay free), the zeroed
     // base record right below them.

@@ -13,6 +13,8 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Listing.h"
+#include "Files/Debug/Debug_GameData.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Script/Script_Class.h"
@@ -688,6 +690,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 
     EnterBody(f, code);
     f->position = code->startPosition;
+    if (VM_CodeDumpFlag) Code_Dump(code->bytecode, DebugConsole, code->name);
     if (locals)
     {
         f->locals = locals;
@@ -729,6 +732,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 
 void VM_Init()
 {
+    Debug_ClearAllBreakpoints();
     if (!s_rootScannerAdded)
     {
         GC_AddRootScanner(ScanStacks);

@@ -318,3 +318,25 @@ TEST(VMListing, RuntimeErrorsNameTheSourceLineOfTheRunningInstruction)
     EXPECT_FALSE(outside.running);
     VM_Reset();
 }
+
+TEST(VMListing, TheCodeDumpFlagListsEveryBodyTheInterpreterStarts)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code dumped\n b 0x00000004\n exit.i\n", &d, &error)) << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode body(0, 0);
+    CapturedConsole console;
+    VM_ExecCode(&body, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    EXPECT_FALSE(console.Contains("exit.i")); // off by default
+    VM_CodeDumpFlag = true;
+    VM_ExecCode(&body, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    VM_CodeDumpFlag = false;
+    EXPECT_TRUE(console.Contains("[00000000] b6000001 : 010000b6")) << console.Text();
+    EXPECT_TRUE(console.Contains("0x00000004\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("exit.i")) << console.Text();
+    VM_Reset();
+}

@@ -240,3 +240,13 @@ TEST(DebugBreakpoints, SlotsSaveAndRestoreTheWordsTheyCover)
     EXPECT_EQ(Debug_FindBreakpoint(&many[DEBUG_BREAKPOINT_SLOTS]), nullptr);
     Debug_ClearAllBreakpoints();
 }
+
+TEST(DebugBreakpoints, TheInterpretersStartFreesEverySlot)
+{
+    uint32_t word = 0x12345678u;
+    Debug_SetBreakpoint(&word, 0, nullptr);
+    ASSERT_NE(Debug_FindBreakpoint(&word), nullptr);
+    VM_Init();
+    EXPECT_EQ(Debug_FindBreakpoint(&word), nullptr);
+    VM_Reset();
+}

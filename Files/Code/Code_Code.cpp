@@ -5,6 +5,7 @@
 
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Listing.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Error.h"
@@ -123,6 +124,7 @@ CCode::CCode(int32_t codeIndex, int flag)
     else if (codeIndex >= 0 && codeIndex < BytecodeEntryCount)
     {
         VMBuffer_LoadCodeEntry(this, codeIndex);
+        Code_LoadDebugTables(this, codeIndex);
     }
     textCopy = sourceText;
     if (codeIndex >= 0)

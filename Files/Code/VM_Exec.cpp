@@ -15,6 +15,8 @@
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Code/VM_Listing.h"
+#include "Files/Debug/Debug_GameData.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Script/Script_Class.h"
@@ -83,15 +85,6 @@ bool VM_StringToBool(const char* text, int report, bool* failed)
     *failed = !text || !String_ParseBool(text, &b);
     if (*failed && report) VM_RuntimeError("unable to convert string \"%s\" to bool", text ? text : "");
     return b;
-}
-
-bool VM_GetErrorLocation(VMErrorLocation* out)
-{
-    *out = VMErrorLocation{false, false, nullptr, nullptr, -1, nullptr};
-    if (!VM_CurrentFrame) return false;
-    out->running = true;
-    out->codeName = VM_CurrentFrame->name;
-    return true;
 }
 
 void VM_AllocationFailed(const char* text, int)
@@ -667,6 +660,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     f->stackSize = block.size;
     f->self = self;
     f->other = other;
+    f->scriptStack = *ScriptStackHead;
 
     // The arguments sit at the top of the block (its last 16 bytes stay free), the zeroed
     // base record right below them.
@@ -700,6 +694,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 
     EnterBody(f, code);
     f->position = code->startPosition;
+    if (VM_CodeDumpFlag) Code_Dump(code->bytecode, DebugConsole, code->name);
     if (locals)
     {
         f->locals = locals;
@@ -744,6 +739,7 @@ void VM_Init()
 {
     // "-vmtrace" starts the instruction trace; the debug commands switch it later.
     if (CommandLine.vmTrace) VM_TraceOn = true;
+    Debug_ClearAllBreakpoints();
     if (!s_rootScannerAdded)
     {
         GC_AddRootScanner(ScanStacks);

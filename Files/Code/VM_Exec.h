@@ -10,6 +10,7 @@ class CCode;
 class CInstance;
 class TBObjectBase;
 class VMBuffer;
+struct ScriptStackFrame;
 struct ScriptValue;
 struct VMFrame;
 
@@ -52,6 +53,7 @@ struct VMFrame
     int32_t* positionMap;
     VMFrame* outer;
     CCode* body;               // the running code body
+    ScriptStackFrame* scriptStack; // the script stack when the frame started (the call stack's order)
     uint8_t* tags;             // one tag per 4-byte unit of the block
     int32_t aborted;           // a fatal error: every call of the frame ends
     uint8_t* sp;               // the stack pointer, saved while code outside the loop runs

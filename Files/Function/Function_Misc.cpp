@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Function.h"
@@ -12,6 +13,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -404,8 +406,9 @@ MISC_BUILTIN(debug_event)
     if (DebuggerTakesOutput()) Debug_QueueOutput(1, command);
 }
 
-// The script stack as an array: the innermost frame first, "name:line" for frames with a
-// line (counted from 1), the bare name for a built-in's frame, then a real 0.
+// The running code as an array: the innermost frame first, "name:line" for frames with a
+// line (counted from 1), the bare name for a built-in's frame, then a real 0. Compiled and
+// interpreted frames alike.
 MISC_BUILTIN(debug_get_callstack)
 {
     (void)self, (void)other, (void)argc, (void)args;
@@ -415,14 +418,13 @@ MISC_BUILTIN(debug_get_callstack)
     result->kind = static_cast<uint32_t>(ValueKind::Array);
     result->arr = ValueArray_Create(result);
     if (!result->arr) return;
+    std::vector<std::string> entries = Debug_CallStackEntries();
     int32_t n = 0;
-    for (ScriptStackFrame* f = *ScriptStackHead; f; f = f->previous, ++n)
+    for (const std::string& entry : entries)
     {
-        std::string entry = f->name ? f->name : "";
-        if (f->line >= 0) entry += ":" + std::to_string(static_cast<int64_t>(f->line) + 1);
         ScriptValue text;
         ScriptValue_MakeString(&text, entry.c_str());
-        ValueArray_SetElement(result, &text, n);
+        ValueArray_SetElement(result, &text, n++);
         ScriptValue_Release(&text);
     }
     ScriptValue zero;

@@ -399,10 +399,12 @@ void WriteIndexList(Image& img, const char* tag, const std::vector<int32_t>& lis
 }
 
 // The string chunk: every text once, {length, bytes, 0}, and the deferred offsets patched.
-void WriteStrings(Image& img, const std::vector<std::string>& extra)
+void WriteStrings(Image& img, const std::vector<std::string>& leading, const std::vector<std::string>& extra)
 {
     std::map<std::string, uint32_t> placed;
     std::vector<std::string> order;
+    for (const std::string& text : leading)
+        if (placed.emplace(text, 0).second) order.push_back(text);
     for (const auto& [at, text] : img.texts)
         if (placed.emplace(text, 0).second) order.push_back(text);
     for (const std::string& text : extra)
@@ -468,7 +470,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
         WriteRawChunk(img, c);
     gdw::WriteAudio(img, d);
     gdw::WriteTexturePages(img, d);
-    WriteStrings(img, d.strings);
+    WriteStrings(img, d.codeStrings, d.strings);
     img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
     return std::move(img.bytes);
 }
@@ -485,9 +487,49 @@ std::vector<uint8_t> GameData_Container(const std::vector<GDChunk>& chunks)
     return std::move(img.bytes);
 }
 
-bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error)
+std::vector<uint8_t> GameData_WriteDebugInfo(const std::vector<GDDebugCode>& codes)
 {
-    std::vector<uint8_t> bytes = GameData_Write(description);
+    Image img;
+    for (char c : std::string("FORM"))
+        img.U8(static_cast<uint8_t>(c));
+    img.U32(0);
+    size_t chunk = img.BeginChunk("DBGI");
+    img.U32(static_cast<uint32_t>(codes.size()));
+    size_t table = img.Size();
+    for (size_t i = 0; i < codes.size(); ++i)
+        img.U32(0);
+    std::vector<size_t> textAt(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i)
+    {
+        img.Pad();
+        img.Set32(table + 4 * i, static_cast<uint32_t>(img.Size()));
+        textAt[i] = img.Size();
+        img.U32(0);
+        img.U32(static_cast<uint32_t>(codes[i].positions.size() * 2));
+        for (const auto& [code, text] : codes[i].positions)
+        {
+            img.I32(code);
+            img.I32(text);
+        }
+    }
+    for (size_t i = 0; i < codes.size(); ++i)
+    {
+        if (codes[i].sourceText.empty()) continue;
+        img.Set32(textAt[i], static_cast<uint32_t>(img.Size()));
+        for (char c : codes[i].sourceText)
+            img.U8(static_cast<uint8_t>(c));
+        img.U8(0);
+    }
+    img.Pad();
+    img.EndChunk(chunk);
+    img.Set32(4, static_cast<uint32_t>(img.Size() - 8));
+    return std::move(img.bytes);
+}
+
+namespace
+{
+bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path, std::string* error)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
     {
@@ -498,4 +540,18 @@ bool GameData_WriteFile(const GameDataDescription& description, const std::strin
     ok = (std::fclose(file) == 0) && ok;
     if (!ok && error) *error = "cannot write " + path;
     return ok;
+}
+} // namespace
+
+bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error)
+{
+    if (!WriteBytes(GameData_Write(description), path, error)) return false;
+    if (description.debugCodes.empty()) return true;
+    // The side file replaces the game file's extension.
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    std::string side = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
+                                                                                                : path) +
+                       ".tbdebug";
+    return WriteBytes(GameData_WriteDebugInfo(description.debugCodes), side, error);
 }

@@ -139,6 +139,14 @@ struct GDChunk
     std::vector<std::vector<uint8_t>> records{};
 };
 
+// A code body's debug data for the side file: its source text and its position table, pairs
+// of {code position, text position in characters} sorted by code position.
+struct GDDebugCode
+{
+    std::string sourceText;
+    std::vector<std::pair<int32_t, int32_t>> positions;
+};
+
 struct GameDataDescription
 {
     GDGeneralInfo general;
@@ -173,13 +181,22 @@ struct GameDataDescription
     std::vector<GDAudio> audio;               // AUDO when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
+    // Texts placed first in the string table, in this order: bytecode names them by index.
+    std::vector<std::string> codeStrings;
+    // The debug side file (".tbdebug" beside the game file), by code index; written when not empty.
+    std::vector<GDDebugCode> debugCodes;
 };
 
 // The whole file image. Chunks: general information, OPTN, LANG, EXTN, SOND, AGRP, SPRT, BGND, PATH, CODE,
 // FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
 // (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
-// Writes the image to path; false with a message when the file cannot be written.
+// The debug side file: a container with a "DBGI" chunk {u32 count, count u32 offsets (0:
+// none) of records {u32 offset of the source text (0: none), u32 word count, the position
+// table's words}}; the texts follow, zero-terminated.
+std::vector<uint8_t> GameData_WriteDebugInfo(const std::vector<GDDebugCode>& codes);
+// Writes the image to path, and the debug side file beside it when the description has debug
+// data; false with a message when a file cannot be written.
 bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error);
 // A container around given chunks (tests of the walker).
 std::vector<uint8_t> GameData_Container(const std::vector<GDChunk>& chunks);

@@ -1,0 +1,331 @@
+// Debug_GameData: the call stack as text, the debug-buffer writers of values, data
+// structures and instances, the data-structure setters and the breakpoint table.
+#include "Files/Debug/Debug_GameData.h"
+
+#include <cstring>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Listing.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Error.h"
+
+BreakpointSlot DebugBreakpoints[DEBUG_BREAKPOINT_SLOTS];
+
+namespace
+{
+// ---- Call stack ------------------------------------------------------------------------------
+
+std::string FrameText(const char* name, int32_t line)
+{
+    std::string text = name ? name : "";
+    if (line >= 0) text += ":" + std::to_string(line);
+    return text;
+}
+
+// The source line of a position in a body (-1 without debug data).
+int32_t LineAt(const VMBuffer* table, const char* text, int32_t position)
+{
+    return Code_GetSourceLine(Code_FindLineEntry(table, position), text, nullptr);
+}
+
+// The bodies running in one interpreter frame, innermost first: the running body, then
+// the caller of each script call back to the frame's first body.
+void AppendFrameBodies(const VMFrame* f, std::vector<std::string>* out)
+{
+    out->push_back(FrameText(f->name, LineAt(f->positionTable, f->sourceText, f->mark)));
+    const uint8_t* top = f->stackBlock + f->stackSize;
+    const uint8_t* record = f->callRecord;
+    for (int32_t guard = 0; record && guard <= f->callDepth; ++guard)
+    {
+        if (record < f->stackBlock || record + sizeof(VMCallRecord) > top) break;
+        VMCallRecord r;
+        std::memcpy(&r, record, sizeof r);
+        if (!r.callerBuffer) break; // the frame's base record
+        // The caller's position is past its call: its line is the call's.
+        out->push_back(FrameText(r.callerName, LineAt(r.callerPositionTable, r.callerSourceText, r.callerPosition - 1)));
+        record = r.callerRecordOffset < 0 ? nullptr : top - r.callerRecordOffset;
+    }
+}
+
+// ---- Buffer writes ---------------------------------------------------------------------------
+
+void Raw(IBuffer* b, const void* bytes, int32_t n)
+{
+    b->WriteBytes(bytes, n, 1);
+}
+void U32(IBuffer* b, uint32_t v)
+{
+    uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                        static_cast<uint8_t>(v >> 24)};
+    Raw(b, bytes, 4);
+}
+void S32(IBuffer* b, int32_t v)
+{
+    U32(b, static_cast<uint32_t>(v));
+}
+void U64(IBuffer* b, uint64_t v)
+{
+    U32(b, static_cast<uint32_t>(v));
+    U32(b, static_cast<uint32_t>(v >> 32));
+}
+void F64(IBuffer* b, double d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    U64(b, bits);
+}
+void Text(IBuffer* b, const char* text)
+{
+    Raw(b, text ? text : "", static_cast<int32_t>(std::strlen(text ? text : "")) + 1);
+}
+constexpr uint32_t INVALID_INDEX = 0xffffffffu;
+
+// The value at a position of a list that the debugger asks for, or null.
+ScriptValue* ListEntry(int32_t list, int32_t position)
+{
+    CDS_List* l = DsList_Get(list);
+    if (!l || position < 0 || position >= l->Size()) return nullptr;
+    return l->GetItem(position);
+}
+
+// Releases the entry's old value and stores a copy of the new one.
+void Store(ScriptValue* slot, const ScriptValue* value)
+{
+    ScriptValue copy;
+    ScriptValue::CopyConstruct(&copy, value);
+    ScriptValue_Release(slot);
+    *slot = copy;
+}
+} // namespace
+
+std::vector<std::string> Debug_CallStackEntries()
+{
+    std::vector<std::string> entries;
+    const ScriptStackFrame* s = *ScriptStackHead;
+    for (const VMFrame* f = VM_CurrentFrame; f; f = f->outer)
+    {
+        // Script-stack frames pushed after this interpreter frame began run inside it (all
+        // of them when the script stack was empty then).
+        bool began = !f->scriptStack;
+        for (const ScriptStackFrame* t = s; t; t = t->previous)
+            if (t == f->scriptStack) began = true;
+        while (began && s && s != f->scriptStack)
+        {
+            entries.push_back(FrameText(s->name, s->line >= 0 ? s->line + 1 : -1));
+            s = s->previous;
+        }
+        AppendFrameBodies(f, &entries);
+    }
+    for (; s; s = s->previous)
+        entries.push_back(FrameText(s->name, s->line >= 0 ? s->line + 1 : -1));
+    return entries;
+}
+
+// ---- Writers ---------------------------------------------------------------------------------
+
+void Debug_WriteValue(const ScriptValue* value, IBuffer* buffer)
+{
+    U32(buffer, value->kind);
+    switch (static_cast<ValueKind>(value->kind & 0x0fffffffu))
+    {
+    case ValueKind::Real:
+    case ValueKind::Bool: F64(buffer, value->real); break;
+    case ValueKind::String: Text(buffer, ScriptValue_GetStringText(value)); break;
+    case ValueKind::Array:
+    case ValueKind::Pointer:
+    case ValueKind::Object: U64(buffer, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value->ptr))); break;
+    case ValueKind::Int32: S32(buffer, value->i32); break;
+    case ValueKind::Int64: U64(buffer, static_cast<uint64_t>(value->i64)); break;
+    default: break;
+    }
+}
+
+int32_t Debug_WriteRange(IBuffer* buffer, int32_t total, int32_t start)
+{
+    constexpr int32_t MOST = 50;
+    int32_t count;
+    if (start < 0)
+        count = total <= MOST ? total : 0;
+    else
+        count = total - start < MOST ? total - start : MOST;
+    if (count < 0) count = 0;
+    U32(buffer, static_cast<uint32_t>(total));
+    U32(buffer, static_cast<uint32_t>(count));
+    return count;
+}
+
+void Debug_WriteDSList(IBuffer* buffer, int32_t index, int32_t start)
+{
+    CDS_List* list = DsList_Get(index);
+    if (!list)
+    {
+        U32(buffer, INVALID_INDEX);
+        return;
+    }
+    int32_t count = Debug_WriteRange(buffer, list->Size(), start);
+    int32_t from = start < 0 ? 0 : start;
+    for (int32_t i = 0; i < count; ++i)
+        Debug_WriteValue(list->GetItem(from + i), buffer);
+}
+
+void Debug_WriteDSMap(IBuffer* buffer, int32_t index, int32_t start)
+{
+    DsMutexGuard lock;
+    CDS_Map* map = DsMap_Get(index);
+    if (!map)
+    {
+        U32(buffer, INVALID_INDEX);
+        return;
+    }
+    int32_t count = Debug_WriteRange(buffer, map->Size(), start);
+    int32_t skip = start < 0 ? 0 : start;
+    int32_t written = 0, seen = 0;
+    map->ForEach([&](const CDS_MapEntry* e) {
+        if (seen++ < skip || written >= count) return;
+        Debug_WriteValue(&e->key, buffer);
+        Debug_WriteValue(&e->value, buffer);
+        ++written;
+    });
+    for (; written < count; ++written)
+        DebugConsole->Printf("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->Size(), start, count);
+}
+
+// Grids, priority queues, queues and stacks come with their own step; until then no index
+// names one.
+void Debug_WriteDSGrid(IBuffer* buffer, int32_t, int32_t)
+{
+    U32(buffer, INVALID_INDEX);
+}
+void Debug_WriteDSPriority(IBuffer* buffer, int32_t, int32_t)
+{
+    U32(buffer, INVALID_INDEX);
+}
+void Debug_WriteDSQueue(IBuffer* buffer, int32_t, int32_t)
+{
+    U32(buffer, INVALID_INDEX);
+}
+void Debug_WriteDSStack(IBuffer* buffer, int32_t, int32_t)
+{
+    U32(buffer, INVALID_INDEX);
+}
+
+void Debug_WriteDSCounts(IBuffer* buffer)
+{
+    U32(buffer, static_cast<uint32_t>(DsList_CountLive()));
+    U32(buffer, static_cast<uint32_t>(DsStack_CountLive()));
+    U32(buffer, static_cast<uint32_t>(DsMap_CountLive()));
+    U32(buffer, static_cast<uint32_t>(DsQueue_CountLive()));
+    U32(buffer, static_cast<uint32_t>(DsPriority_CountLive()));
+    U32(buffer, static_cast<uint32_t>(DsGrid_CountLive()));
+}
+
+void Debug_WriteInstanceList(IBuffer* buffer, bool flag)
+{
+    int32_t countAt = buffer->position;
+    U32(buffer, 0);
+    uint32_t count = 0;
+    if (flag)
+        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+        {
+            U32(buffer, static_cast<uint32_t>(i->id));
+            U32(buffer, static_cast<uint32_t>(i->object_index));
+            ++count;
+        }
+    int32_t end = buffer->position;
+    buffer->Seek(buffer_seek_start, countAt);
+    U32(buffer, count);
+    buffer->Seek(buffer_seek_start, end);
+}
+
+// ---- Setters ---------------------------------------------------------------------------------
+
+bool Debug_SetDSListValue(int32_t list, int32_t position, const ScriptValue* value)
+{
+    ScriptValue* slot = ListEntry(list, position);
+    if (!slot) return false;
+    Store(slot, value);
+    return true;
+}
+
+bool Debug_SetDSMapValue(int32_t map, int32_t n, const ScriptValue* value)
+{
+    DsMutexGuard lock;
+    CDS_Map* m = DsMap_Get(map);
+    if (!m || n < 0 || n >= m->Size()) return false;
+    int32_t seen = 0;
+    ScriptValue* slot = nullptr;
+    m->ForEach([&](const CDS_MapEntry* e) {
+        if (seen++ == n) slot = const_cast<ScriptValue*>(&e->value);
+    });
+    if (!slot) return false;
+    Store(slot, value);
+    return true;
+}
+
+bool Debug_SetDSGridValue(int32_t, int32_t, int32_t, const ScriptValue*)
+{
+    return false;
+}
+bool Debug_SetDSPriorityValue(int32_t, int32_t, const ScriptValue*)
+{
+    return false;
+}
+bool Debug_SetDSQueueValue(int32_t, int32_t, const ScriptValue*)
+{
+    return false;
+}
+bool Debug_SetDSStackValue(int32_t, int32_t, const ScriptValue*)
+{
+    return false;
+}
+
+// ---- Breakpoints -----------------------------------------------------------------------------
+
+void Debug_SetBreakpoint(uint32_t* address, int32_t conditionSize, const uint8_t* condition)
+{
+    if (!address || Debug_FindBreakpoint(address)) return;
+    for (BreakpointSlot& slot : DebugBreakpoints)
+        if (!slot.address)
+        {
+            slot = BreakpointSlot{*address, address, conditionSize, condition};
+            return;
+        }
+}
+
+void Debug_ClearBreakpoint(uint32_t* address)
+{
+    if (BreakpointSlot* slot = Debug_FindBreakpoint(address)) *slot = BreakpointSlot{};
+}
+
+void Debug_ClearAllBreakpoints()
+{
+    for (BreakpointSlot& slot : DebugBreakpoints)
+        slot = BreakpointSlot{};
+}
+
+BreakpointSlot* Debug_FindBreakpoint(const uint32_t* address)
+{
+    if (!address) return nullptr;
+    for (BreakpointSlot& slot : DebugBreakpoints)
+        if (slot.address == address) return &slot;
+    return nullptr;
+}
+
+void Debug_ApplyBreakpoints()
+{
+    if (!Debug_IsConnected()) return;
+    for (BreakpointSlot& slot : DebugBreakpoints)
+        if (slot.address) *slot.address = DEBUG_BREAK_WORD;
+}
+
+void Debug_RestoreBreakpointWords()
+{
+    for (BreakpointSlot& slot : DebugBreakpoints)
+        if (slot.address) *slot.address = slot.savedWord;
+}

@@ -1,0 +1,75 @@
+// Debug_GameData: what the remote debugger is told about running code: the call stack as
+// text, the writers of values, data structures and instances into a debug buffer, the
+// setters of data-structure entries, and the breakpoint table the interpreter consults.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CInstance;
+class IBuffer;
+struct ScriptValue;
+
+// ---- The call stack -------------------------------------------------------------------------
+
+// The running code, innermost first: "name:line" for a frame with a line (counted from 1),
+// the bare name for a frame without one (a built-in's). Compiled frames come from the script
+// stack; interpreted bodies and the script calls inside them from the interpreter's frames,
+// each placed where it began among the script stack's frames.
+std::vector<std::string> Debug_CallStackEntries();
+
+// ---- Writers --------------------------------------------------------------------------------
+
+// The value's whole kind word, then by kind: real and bool f64, string its text, array,
+// pointer and object the payload as u64, int32 s32, int64 u64, others nothing more.
+void Debug_WriteValue(const ScriptValue* value, IBuffer* buffer);
+// u32 total, u32 the number of entries the reply holds (returned): from start, at most 50;
+// a negative start means all entries from 0 when there are at most 50, else none.
+int32_t Debug_WriteRange(IBuffer* buffer, int32_t total, int32_t start);
+// Data structures by index; an index that names none writes u32 0xFFFFFFFF.
+void Debug_WriteDSList(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSMap(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSGrid(IBuffer* buffer, int32_t index, int32_t startColumn);
+void Debug_WriteDSPriority(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSQueue(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSStack(IBuffer* buffer, int32_t index, int32_t start);
+// u32 the numbers of lists, stacks, maps, queues, priority queues and grids.
+void Debug_WriteDSCounts(IBuffer* buffer);
+// A count, then with the flag u32 id and u32 object index of each instance of the room.
+void Debug_WriteInstanceList(IBuffer* buffer, bool flag);
+
+// Each releases the entry's old value and stores a copy of the new one; false, changing
+// nothing, when the container or the position does not exist.
+bool Debug_SetDSListValue(int32_t list, int32_t position, const ScriptValue* value);
+bool Debug_SetDSMapValue(int32_t map, int32_t n, const ScriptValue* value);
+bool Debug_SetDSGridValue(int32_t grid, int32_t column, int32_t row, const ScriptValue* value);
+bool Debug_SetDSPriorityValue(int32_t index, int32_t n, const ScriptValue* value);
+bool Debug_SetDSQueueValue(int32_t index, int32_t n, const ScriptValue* value);
+bool Debug_SetDSStackValue(int32_t index, int32_t n, const ScriptValue* value);
+
+// ---- Breakpoints ----------------------------------------------------------------------------
+
+constexpr int DEBUG_BREAKPOINT_SLOTS = 256;
+// The word planted at a breakpoint: "break" with immediate 0.
+constexpr uint32_t DEBUG_BREAK_WORD = 0xffff0000u;
+
+struct BreakpointSlot
+{
+    uint32_t savedWord;
+    uint32_t* address; // null when the slot is free
+    int32_t conditionSize;
+    const uint8_t* condition; // bytecode, or null for an unconditional breakpoint
+};
+extern BreakpointSlot DebugBreakpoints[DEBUG_BREAKPOINT_SLOTS];
+
+// Unless a slot already has the address, takes the first free slot and saves the word found
+// there; a full table ignores the breakpoint.
+void Debug_SetBreakpoint(uint32_t* address, int32_t conditionSize, const uint8_t* condition);
+void Debug_ClearBreakpoint(uint32_t* address);
+void Debug_ClearAllBreakpoints();
+BreakpointSlot* Debug_FindBreakpoint(const uint32_t* address);
+// Plants the break word at every set address (nothing while no debugger is connected).
+void Debug_ApplyBreakpoints();
+// Writes every saved word back.
+void Debug_RestoreBreakpointWords();

@@ -1,0 +1,252 @@
+// What the debugger is told about running code: the call stack of interpreted and compiled
+// frames, the debug-buffer writers, the data-structure setters and the breakpoint table.
+#include "Files/Debug/Debug_GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestGameData.h"
+#include "tools/asm/Asm.h"
+
+namespace
+{
+// Loads the description's debug side file as the runner does with one beside the game.
+void LoadSideFile(const GameDataDescription& d)
+{
+    std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+    std::memcpy(DebugInfoImage, side.data(), side.size());
+    DebugInfoSize = side.size();
+    DebugInfo_Load(DebugInfoImage, DebugInfoSize);
+}
+
+std::vector<std::string> Texts(const ScriptValue& array, double* last)
+{
+    std::vector<std::string> texts;
+    if (!array.Is(ValueKind::Array) || array.arr->rowCount < 1) return texts;
+    const auto& row = array.arr->rows[0];
+    for (int32_t i = 0; i + 1 < row.length; ++i)
+    {
+        const char* t = ScriptValue_GetStringText(&row.values[i]);
+        texts.push_back(t ? t : "<not a string>");
+    }
+    if (row.length > 0 && last) *last = row.values[row.length - 1].Is(ValueKind::Real) ? row.values[row.length - 1].real : -1;
+    return texts;
+}
+
+// Bytes of a buffer from its start to its position.
+std::vector<uint8_t> Written(const IBuffer& b)
+{
+    return std::vector<uint8_t>(b.data, b.data + b.position);
+}
+std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> out;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    return out;
+}
+} // namespace
+
+TEST(DebugCallStack, AScriptCalledFromAStepEventListsBothWithTheirLines)
+{
+    TestCode code;
+    TestGameData game;
+    Function_Misc_Register();
+    const std::string source = ".code obj_player_Step_0\n"
+                               "    call.i 100000 0          ; the script\n"
+                               ".code scr_inner\n"
+                               ".script scr_inner\n"
+                               "    call.i debug_get_callstack 0\n"
+                               "    ret.v\n";
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    LoadSideFile(d);
+    ASSERT_TRUE(Script_Prepare());
+    CCode step(0, 0);
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 0);
+    {
+        // Compiled code that started the event sits outside the interpreted frames.
+        ScriptStackScope compiled("psl_Object_runner_Step_0", 6);
+        VM_ExecCode(&step, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    }
+    double last = -1;
+    std::vector<std::string> texts = Texts(result, &last);
+    // The built-in's own frame comes first: the interpreter names every built-in it calls.
+    std::vector<std::string> expected = {"debug_get_callstack", "scr_inner:5", "obj_player_Step_0:2",
+                                         "psl_Object_runner_Step_0:7"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(last, 0.0);
+    ScriptValue_Release(&result);
+    VM_Reset();
+}
+
+TEST(DebugCallStack, InterpretedFramesWithoutDebugDataGiveTheirNames)
+{
+    TestCode code;
+    TestGameData game;
+    Function_Misc_Register();
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code body\n call.i debug_get_callstack 0\n", &d, &error)) << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode body(0, 0);
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 0);
+    VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(Texts(result, nullptr), (std::vector<std::string>{"debug_get_callstack", "body"}));
+    ScriptValue_Release(&result);
+    VM_Reset();
+}
+
+TEST(DebugWriters, ValuesWriteTheirKindWordAndPayload)
+{
+    IBuffer b(64, buffer_grow, 1);
+    ScriptValue s;
+    ScriptValue_MakeString(&s, "hi");
+    Debug_WriteValue(&s, &b);
+    ScriptValue_Release(&s);
+    ScriptValue i;
+    i.i64 = 0;
+    i.flags = 0;
+    i.kind = static_cast<uint32_t>(ValueKind::Int32);
+    i.i32 = -2;
+    Debug_WriteValue(&i, &b);
+    ScriptValue u;
+    ScriptValue_SetUndefined(&u);
+    Debug_WriteValue(&u, &b);
+    ScriptValue r;
+    ScriptValue_SetReal(&r, 1.0);
+    Debug_WriteValue(&r, &b);
+    std::vector<uint8_t> expected = Bytes({1});
+    for (char c : std::string("hi"))
+        expected.push_back(static_cast<uint8_t>(c));
+    expected.push_back(0);
+    for (uint8_t x : Bytes({7, 0xfffffffeu, 5, 0, 0, 0x3ff00000u}))
+        expected.push_back(x);
+    EXPECT_EQ(Written(b), expected);
+}
+
+TEST(DebugWriters, RangesHoldAtMostFiftyEntries)
+{
+    struct Case
+    {
+        int32_t total, start, count;
+    } const cases[] = {{120, 100, 20}, {120, 10, 50}, {50, -1, 50}, {51, -1, 0}, {10, 20, 0}};
+    for (const Case& c : cases)
+    {
+        IBuffer b(16, buffer_grow, 1);
+        EXPECT_EQ(Debug_WriteRange(&b, c.total, c.start), c.count) << c.total << " from " << c.start;
+        EXPECT_EQ(Written(b), Bytes({static_cast<uint32_t>(c.total), static_cast<uint32_t>(c.count)}));
+    }
+}
+
+TEST(DebugWriters, ListsAndMapsByIndexAndTheirSetters)
+{
+    int32_t id = DsList_NewIndex();
+    DsTable_ForKind(DS_TYPE_LIST)->slots[id] = new CDS_List();
+    CDS_List* list = DsList_Get(id);
+    ASSERT_NE(list, nullptr);
+    for (int n = 0; n < 120; ++n)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, n);
+        list->Add(&v);
+    }
+    IBuffer b(16, buffer_grow, 1);
+    Debug_WriteDSList(&b, id, 100);
+    ASSERT_EQ(b.position, 8 + 20 * 12); // range, then 20 reals
+    double first;
+    std::memcpy(&first, b.data + 12, 8);
+    EXPECT_EQ(first, 100.0);
+
+    IBuffer missing(16, buffer_grow, 1);
+    Debug_WriteDSList(&missing, id + 7, 0);
+    Debug_WriteDSMap(&missing, 12345, 0);
+    Debug_WriteDSGrid(&missing, 0, -1);
+    EXPECT_EQ(Written(missing), Bytes({0xffffffffu, 0xffffffffu, 0xffffffffu}));
+
+    ScriptValue text;
+    ScriptValue_MakeString(&text, "set");
+    EXPECT_TRUE(Debug_SetDSListValue(id, 3, &text));
+    EXPECT_STREQ(ScriptValue_GetStringText(list->GetItem(3)), "set");
+    EXPECT_FALSE(Debug_SetDSListValue(id, 120, &text));
+    EXPECT_FALSE(Debug_SetDSListValue(id + 7, 0, &text));
+
+    int32_t mapId = DsMap_NewIndex();
+    DsTable_ForKind(DS_TYPE_MAP)->slots[mapId] = new CDS_Map();
+    CDS_Map* map = DsMap_Get(mapId);
+    ASSERT_NE(map, nullptr);
+    ScriptValue key, value;
+    ScriptValue_MakeString(&key, "k");
+    ScriptValue_SetReal(&value, 2);
+    map->Add(&key, &value);
+    IBuffer m(16, buffer_grow, 1);
+    Debug_WriteDSMap(&m, mapId, -1);
+    EXPECT_EQ(m.position, 8 + (4 + 2) + (4 + 8));
+    EXPECT_TRUE(Debug_SetDSMapValue(mapId, 0, &text));
+    EXPECT_STREQ(ScriptValue_GetStringText(&map->Find(&key)->value), "set");
+    EXPECT_FALSE(Debug_SetDSMapValue(mapId, 1, &text));
+    ScriptValue_Release(&key);
+    ScriptValue_Release(&text);
+    DS_FreeAll();
+}
+
+TEST(DebugBreakpoints, SlotsSaveAndRestoreTheWordsTheyCover)
+{
+    uint32_t code[3] = {0x11111111u, 0x22222222u, 0x33333333u};
+    Debug_ClearAllBreakpoints();
+    Debug_SetBreakpoint(&code[1], 0, nullptr);
+    Debug_SetBreakpoint(&code[1], 0, nullptr); // the same address takes no second slot
+    ASSERT_NE(Debug_FindBreakpoint(&code[1]), nullptr);
+    EXPECT_EQ(Debug_FindBreakpoint(&code[1])->savedWord, 0x22222222u);
+    EXPECT_EQ(Debug_FindBreakpoint(&code[0]), nullptr);
+    int used = 0;
+    for (const BreakpointSlot& s : DebugBreakpoints)
+        used += s.address != nullptr;
+    EXPECT_EQ(used, 1);
+    // Planted only while a debugger is connected; restoring puts the saved words back.
+    Debug_ApplyBreakpoints();
+    EXPECT_EQ(code[1], 0x22222222u);
+    code[1] = DEBUG_BREAK_WORD;
+    Debug_RestoreBreakpointWords();
+    EXPECT_EQ(code[1], 0x22222222u);
+    Debug_ClearBreakpoint(&code[1]);
+    EXPECT_EQ(Debug_FindBreakpoint(&code[1]), nullptr);
+    // A full table ignores further breakpoints.
+    std::vector<uint32_t> many(DEBUG_BREAKPOINT_SLOTS + 1, 0);
+    for (uint32_t& w : many)
+        Debug_SetBreakpoint(&w, 0, nullptr);
+    EXPECT_NE(Debug_FindBreakpoint(&many[DEBUG_BREAKPOINT_SLOTS - 1]), nullptr);
+    EXPECT_EQ(Debug_FindBreakpoint(&many[DEBUG_BREAKPOINT_SLOTS]), nullptr);
+    Debug_ClearAllBreakpoints();
+}
+
+TEST(DebugBreakpoints, TheInterpretersStartFreesEverySlot)
+{
+    uint32_t word = 0x12345678u;
+    Debug_SetBreakpoint(&word, 0, nullptr);
+    ASSERT_NE(Debug_FindBreakpoint(&word), nullptr);
+    VM_Init();
+    EXPECT_EQ(Debug_FindBreakpoint(&word), nullptr);
+    VM_Reset();
+}

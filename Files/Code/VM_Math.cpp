@@ -630,14 +630,14 @@ uint8_t* ObjectRuntimeMode(uint32_t word, uint8_t* sp, VMFrame* frame, const cha
         if (size && !VM_StackCheck(frame, at, static_cast<uint8_t>(type))) return sp;
         at += size;
     }
+    // The values are given up: strings and whatever variables hold are released.
     at = sp;
     for (int k = 0; k < count; ++k)
     {
-        int type = types[k];
-        ScriptValue value;
-        ScriptValue_SetKind(&value, ValueKind::Unset);
-        at = StackValueToScriptValue(&value, type, at);
-        if (value.IsOwningKind()) ScriptValue::Free(&value);
+        Operand operand;
+        ReadOperand(frame, at, types[k], &operand);
+        ReleaseOperand(&operand);
+        at += operand.size;
     }
     VMOps_ObjectRuntimeUnavailable(frame, handler);
     Result res;

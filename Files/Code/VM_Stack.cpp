@@ -93,7 +93,8 @@ bool PopReference(uint32_t word, const uint8_t* operand, VMFrame* frame, uint8_t
     if (!(ref->bits & VM_REF_NO_INDEX) && !PopInt(frame, sp, &ref->index)) return false;
     if (!(ref->bits & VM_REF_TARGET_IMMEDIATE) && !PopInt(frame, sp, &ref->target)) return false;
     ref->slot = VM_RefSlot(ref->bits);
-    if (ref->bits & VM_REF_TARGET_ID) ref->target += VM_VARIABLE_GAME_BASE;
+    if (ref->bits & VM_REF_TARGET_ID) // wraps like the 32-bit addition it is
+        ref->target = static_cast<int32_t>(static_cast<uint32_t>(ref->target) + static_cast<uint32_t>(VM_VARIABLE_GAME_BASE));
     return true;
 }
 

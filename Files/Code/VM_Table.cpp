@@ -2,28 +2,28 @@
 #include "Files/Code/VM_Exec.h"
 
 const VMHandler VM_HandlerTable[VMH_COUNT] = {
-    VM_NoHandler, // VMH_PUSH: push, pushv
-    VM_NoHandler, // VMH_PUSHLOCAL: push.l
-    VM_NoHandler, // VMH_PUSHGLOBAL: push.g
-    VM_NoHandler, // VMH_PUSHBUILTIN: push.b
-    VM_NoHandler, // VMH_PUSHI: push.i
-    VM_NoHandler, // VMH_POP: pop, popv
-    VM_NoHandler, // VMH_DUP: dup
-    VM_NoHandler, // VMH_CONV: conv
-    VM_NoHandler, // VMH_MUL: mul
-    VM_NoHandler, // VMH_DIV: div
-    VM_NoHandler, // VMH_REM: rem
-    VM_NoHandler, // VMH_MOD: mod
-    VM_NoHandler, // VMH_ADD: add
-    VM_NoHandler, // VMH_SUB: sub
-    VM_NoHandler, // VMH_AND: and
-    VM_NoHandler, // VMH_OR: or
-    VM_NoHandler, // VMH_XOR: xor
-    VM_NoHandler, // VMH_NEG: neg
-    VM_NoHandler, // VMH_NOT: not
-    VM_NoHandler, // VMH_SHL: shl
-    VM_NoHandler, // VMH_SHR: shr
-    VM_NoHandler, // VMH_SET: set
+    DoPush, // VMH_PUSH: push, pushv
+    DoPushLocal, // VMH_PUSHLOCAL: push.l
+    DoPushGlobal, // VMH_PUSHGLOBAL: push.g
+    DoPushBuiltin, // VMH_PUSHBUILTIN: push.b
+    DoPushI, // VMH_PUSHI: push.i
+    DoPop, // VMH_POP: pop, popv
+    DoDup, // VMH_DUP: dup
+    DoConv, // VMH_CONV: conv
+    DoMul, // VMH_MUL: mul
+    DoDiv, // VMH_DIV: div
+    DoRem, // VMH_REM: rem
+    DoMod, // VMH_MOD: mod
+    DoAdd, // VMH_ADD: add
+    DoSub, // VMH_SUB: sub
+    DoAnd, // VMH_AND: and
+    DoOr, // VMH_OR: or
+    DoXor, // VMH_XOR: xor
+    DoNeg, // VMH_NEG: neg
+    DoNot, // VMH_NOT: not
+    DoShl, // VMH_SHL: shl
+    DoShr, // VMH_SHR: shr
+    DoSet, // VMH_SET: set
     DoBranch, // VMH_BRANCH: b
     DoBranchTrue, // VMH_BRANCHTRUE: bt
     DoBranchFalse, // VMH_BRANCHFALSE: bf
@@ -32,6 +32,6 @@ const VMHandler VM_HandlerTable[VMH_COUNT] = {
     DoPopEnv, // VMH_POPENV: popenv
     DoRet, // VMH_RET: ret
     DoExit, // VMH_EXIT: exit
-    VM_NoHandler, // VMH_POPZ: popz
+    DoPopNull, // VMH_POPZ: popz
     VM_NoHandler, // VMH_BREAK: break (the popz handler, told apart by the opcode byte)
 };

@@ -1,0 +1,538 @@
+// The interpreter's arithmetic, logic, comparison and conversion instructions, run one word
+// at a time through the handler table on typed operand-stack values.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Strings.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestVMStack.h"
+
+namespace
+{
+using namespace testvalues;
+
+// Pushes a number in the stack form of the type.
+void PushAs(TestVMStack& s, int type, double v)
+{
+    switch (type)
+    {
+    case VMT_DOUBLE: s.Double(v); break;
+    case VMT_FLOAT: s.Float(static_cast<float>(v)); break;
+    case VMT_INT: s.Int(static_cast<int32_t>(static_cast<int64_t>(v))); break;
+    case VMT_INT64: s.Int64(static_cast<int64_t>(v)); break;
+    case VMT_BOOL: s.Bool(v != 0); break;
+    default: FAIL() << "no number form for type " << type;
+    }
+}
+
+// The top value as a double, read in the form its tag says.
+double TopNumber(const TestVMStack& s)
+{
+    switch (s.TopTag())
+    {
+    case VMT_DOUBLE: return s.TopDouble();
+    case VMT_FLOAT: return s.TopFloat();
+    case VMT_INT:
+    case VMT_BOOL: return s.TopInt();
+    case VMT_INT64: return static_cast<double>(s.TopInt64());
+    default: return NAN;
+    }
+}
+
+bool Reported(const RuntimeErrorTrap& trap, const std::string& text)
+{
+    return trap.LastReport().find(text) != std::string::npos;
+}
+
+struct NumberCase
+{
+    uint8_t op;
+    int left, right;
+    double a, b;
+    uint32_t immediate;
+    int resultType;
+    double expected;
+};
+} // namespace
+
+TEST(VMArithmetic, TypedPairsComputeInTheirResultTypes)
+{
+    const double I32MIN = INT32_MIN;
+    const NumberCase cases[] = {
+        {VMOP_ADD, VMT_DOUBLE, VMT_DOUBLE, 1.5, 2, 0, VMT_DOUBLE, 3.5},
+        {VMOP_ADD, VMT_INT, VMT_INT, INT32_MAX, 1, 0, VMT_INT, I32MIN}, // wraps
+        {VMOP_ADD, VMT_INT, VMT_INT64, 1, 1099511627776.0, 0, VMT_INT64, 1099511627777.0},
+        {VMOP_ADD, VMT_INT64, VMT_DOUBLE, 2, 0.5, 0, VMT_DOUBLE, 2.5},
+        {VMOP_SUB, VMT_INT, VMT_DOUBLE, 5, 0.5, 0, VMT_DOUBLE, 4.5},
+        {VMOP_MUL, VMT_INT, VMT_INT, 65536, 65536, 0, VMT_INT, 0},
+        {VMOP_DIV, VMT_INT, VMT_INT, 7, 2, 0, VMT_INT, 3},
+        {VMOP_DIV, VMT_INT, VMT_INT, I32MIN, -1, 0, VMT_INT, I32MIN}, // no fault
+        {VMOP_DIV, VMT_DOUBLE, VMT_DOUBLE, 1, 0, 0, VMT_DOUBLE, INFINITY},
+        {VMOP_REM, VMT_DOUBLE, VMT_DOUBLE, 7.9, 2.5, 0, VMT_DOUBLE, 3},
+        {VMOP_REM, VMT_INT, VMT_DOUBLE, 7, 2.5, 0, VMT_DOUBLE, 3},
+        {VMOP_REM, VMT_DOUBLE, VMT_INT64, 7.5, 2, 0, VMT_INT64, 3},
+        {VMOP_REM, VMT_INT, VMT_INT, I32MIN, -1, 0, VMT_INT, I32MIN},
+        {VMOP_MOD, VMT_DOUBLE, VMT_DOUBLE, -7, 3, 0, VMT_DOUBLE, -1},
+        {VMOP_MOD, VMT_INT, VMT_INT, -7, 3, 0, VMT_INT, -1},
+        {VMOP_MOD, VMT_INT, VMT_INT, I32MIN, -1, 0, VMT_INT, 0},
+        {VMOP_AND, VMT_DOUBLE, VMT_DOUBLE, 6.9, 3, 0, VMT_DOUBLE, 2},
+        {VMOP_OR, VMT_INT, VMT_INT64, -1, 4294967296.0, 0, VMT_INT64, -1}, // the int32 sign-extends
+        {VMOP_XOR, VMT_INT, VMT_INT, 5, 3, 0, VMT_INT, 6},
+        {VMOP_AND, VMT_BOOL, VMT_BOOL, 1, 0, 0, VMT_BOOL, 0},
+        {VMOP_OR, VMT_BOOL, VMT_BOOL, 0, 1, 0, VMT_BOOL, 1},
+        {VMOP_AND, VMT_DOUBLE, VMT_BOOL, 3, 1, 0, VMT_DOUBLE, 1},
+        {VMOP_SHL, VMT_INT, VMT_INT, 1, 33, 0, VMT_INT, 2},             // count modulo 32
+        {VMOP_SHL, VMT_INT64, VMT_INT, 1, 64, 0, VMT_INT64, 0},         // 64 or more gives 0
+        {VMOP_SHL, VMT_DOUBLE, VMT_INT, 1.9, 3, 0, VMT_DOUBLE, 8},      // truncated first
+        {VMOP_SHR, VMT_INT, VMT_INT, -8, 1, 0, VMT_INT, -4},
+        {VMOP_SHR, VMT_INT, VMT_INT, -8, 1, 0x8000, VMT_INT, 2147483644.0}, // 2^31 - 4
+        {VMOP_SHR, VMT_INT, VMT_DOUBLE, -8, 1, 0, VMT_DOUBLE, 4294967292.0}, // unsigned 32-bit pattern
+        {VMOP_SHR, VMT_INT64, VMT_INT, -8, 1, 0x8000, VMT_INT64, 9223372036854775804.0}, // 2^63 - 4
+    };
+    for (const NumberCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " (" << c.left << ", " << c.right << ") " << c.a << ", " << c.b);
+        TestVMStack s;
+        PushAs(s, c.left, c.a);
+        PushAs(s, c.right, c.b);
+        s.Run(MathWord(c.op, c.left, c.right, 0, c.immediate));
+        ASSERT_EQ(s.TopTag(), c.resultType);
+        EXPECT_EQ(TopNumber(s), c.expected);
+        EXPECT_EQ(s.Used(), VM_StackSizeTable[c.resultType]); // both operands gone
+    }
+}
+
+TEST(VMArithmetic, StringsAddRepeatAndReadAsNumbers)
+{
+    RuntimeErrorTrap trap;
+    {
+        TestVMStack s; // int32 5 + "7" is int32 12
+        s.Int(5);
+        s.String("7");
+        s.Run(MathWord(VMOP_ADD, VMT_INT, VMT_STRING));
+        EXPECT_EQ(s.TopTag(), VMT_INT);
+        EXPECT_EQ(s.TopInt(), 12);
+        EXPECT_EQ(VMString_Count(), 0); // the text was released
+    }
+    {
+        TestVMStack s; // the text is truncated before it is added to a double
+        s.Double(1.5);
+        s.String("2.9");
+        s.Run(MathWord(VMOP_ADD, VMT_DOUBLE, VMT_STRING));
+        EXPECT_EQ(s.TopDouble(), 3.5);
+    }
+    {
+        TestVMStack s;
+        s.String("ab");
+        s.String("cd");
+        s.Run(MathWord(VMOP_ADD, VMT_STRING, VMT_STRING));
+        EXPECT_EQ(s.TopString(), "abcd");
+        EXPECT_EQ(VMString_Count(), 1);
+    }
+    for (int count : {3, 0, -1})
+    {
+        TestVMStack s;
+        s.Int(count);
+        s.String("ab");
+        s.Run(MathWord(VMOP_MUL, VMT_INT, VMT_STRING));
+        EXPECT_EQ(s.TopString(), count == 3 ? "ababab" : "");
+    }
+    {
+        TestVMStack s; // a text read as a number by sub
+        s.Double(5);
+        s.String("2");
+        s.Run(MathWord(VMOP_SUB, VMT_DOUBLE, VMT_STRING));
+        EXPECT_EQ(s.TopDouble(), 3.0);
+    }
+    EXPECT_FALSE(trap.Reported());
+
+    struct Bad
+    {
+        uint8_t op;
+        bool stringLeft;
+        const char* text;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {VMOP_ADD, true, "7", "DoAdd :: Execution Error"},
+        {VMOP_MUL, true, "ab", "DoMul :: Execution Error"},
+        {VMOP_SUB, false, "x", "unable to convert string \"x\" to float"}, // then the handler's own message
+        {VMOP_SHL, false, "x", "unable to convert string \"x\" to float"},
+    };
+    for (const Bad& b : bad)
+    {
+        trap.Next();
+        TestVMStack s;
+        if (b.stringLeft)
+        {
+            s.String(b.text);
+            s.Int(5);
+        }
+        else
+        {
+            s.Int(5);
+            s.String(b.text);
+        }
+        s.Run(MathWord(b.op, b.stringLeft ? VMT_STRING : VMT_INT, b.stringLeft ? VMT_INT : VMT_STRING));
+        EXPECT_TRUE(Reported(trap, b.message)) << b.message << " / " << trap.LastReport();
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+}
+
+TEST(VMArithmetic, DivideByZeroIsReportedForIntegersAndRemainders)
+{
+    RuntimeErrorTrap trap;
+    struct Zero
+    {
+        uint8_t op;
+        int left, right;
+        double a, b;
+        const char* message;
+    };
+    const Zero cases[] = {
+        {VMOP_DIV, VMT_INT, VMT_INT, 1, 0, "DoDiv :: Divide by zero"},
+        {VMOP_DIV, VMT_INT64, VMT_INT, 1, 0, "DoDiv :: Divide by zero"},
+        {VMOP_REM, VMT_DOUBLE, VMT_DOUBLE, 7.9, 0.5, "DoRem :: Divide by zero"},
+        {VMOP_REM, VMT_INT, VMT_INT, 7, 0, "DoRem :: Divide by zero"},
+        {VMOP_MOD, VMT_DOUBLE, VMT_DOUBLE, 1, 1e-11, "DoMod :: Divide by zero"},
+        {VMOP_MOD, VMT_DOUBLE, VMT_INT, 1, 0, "DoMod :: Divide by zero"},
+        {VMOP_MOD, VMT_INT64, VMT_INT64, 1, 0, "DoMod :: Divide by zero"},
+    };
+    for (const Zero& c : cases)
+    {
+        trap.Next();
+        TestVMStack s;
+        PushAs(s, c.left, c.a);
+        PushAs(s, c.right, c.b);
+        s.Run(MathWord(c.op, c.left, c.right));
+        EXPECT_TRUE(Reported(trap, c.message)) << c.message << " / " << trap.LastReport();
+    }
+
+    // A 16-byte result keeps the integer kind of the operation.
+    trap.Next();
+    TestVMStack s;
+    s.Value(Int32(1));
+    s.Int(0);
+    s.Run(MathWord(VMOP_DIV, VMT_VARIABLE, VMT_INT));
+    EXPECT_TRUE(Reported(trap, "DoDiv :: Divide by zero"));
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Int32));
+}
+
+TEST(VMArithmetic, VariableOperandsResolveByKind)
+{
+    RuntimeErrorTrap trap;
+    {
+        TestVMStack s; // real + int32 gives a real value
+        s.Value(Real(2));
+        s.Value(Int32(3));
+        s.Run(MathWord(VMOP_ADD, VMT_VARIABLE, VMT_VARIABLE));
+        ScriptValue r = s.TopValue();
+        EXPECT_EQ(r.kind, static_cast<uint32_t>(ValueKind::Real));
+        EXPECT_EQ(r.real, 5.0);
+        EXPECT_EQ(s.Used(), 16);
+    }
+    {
+        TestVMStack s; // int32 value with an int32 constant stays int32
+        s.Value(Int32(2));
+        s.Int(3);
+        s.Run(MathWord(VMOP_MUL, VMT_VARIABLE, VMT_INT));
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Int32));
+        EXPECT_EQ(s.TopValue().i32, 6);
+    }
+    {
+        TestVMStack s; // a held string concatenates
+        s.Value(Str("a"));
+        s.Value(Str("b"));
+        s.Run(MathWord(VMOP_ADD, VMT_VARIABLE, VMT_VARIABLE));
+        ScriptValue r = s.TopValue();
+        EXPECT_STREQ(ScriptValue_GetStringText(&r), "ab");
+        ScriptValue_Release(&r);
+    }
+    EXPECT_FALSE(trap.Reported());
+
+    struct Bad
+    {
+        uint8_t op;
+        ScriptValue left, right;
+        const char* message;
+    };
+    ScriptValue array = Kind(ValueKind::Array); // the messages never look inside
+    ScriptValue pointer = Kind(ValueKind::Pointer);
+    const Bad bad[] = {
+        {VMOP_ADD, Real(1), array, "DoAdd :1: illegal array use"},
+        {VMOP_ADD, Undefined(), Real(1), "DoAdd :2: undefined value"},
+        {VMOP_SUB, pointer, Real(1), "DoSub :2: illegal pointer use"},
+        {VMOP_SHL, Real(1), Kind(ValueKind::Null), "DoShl :: Malformed variable"},
+        {VMOP_MUL, array, Real(1), "Variable is malformed"},
+        {VMOP_MUL, Real(1), Undefined(), "undefined value"},
+    };
+    for (const Bad& b : bad)
+    {
+        trap.Next();
+        TestVMStack s;
+        s.Value(b.left);
+        s.Value(b.right);
+        s.Run(MathWord(b.op, VMT_VARIABLE, VMT_VARIABLE));
+        EXPECT_TRUE(Reported(trap, b.message)) << b.message << " / " << trap.LastReport();
+        EXPECT_EQ(s.Used(), 16);
+    }
+}
+
+TEST(VMArithmetic, NegAndNotWorkInPlace)
+{
+    {
+        TestVMStack s;
+        s.Double(2);
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_DOUBLE));
+        EXPECT_EQ(s.TopDouble(), -2.0);
+    }
+    {
+        TestVMStack s;
+        s.Int(INT32_MIN);
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_INT));
+        EXPECT_EQ(s.TopInt(), INT32_MIN);
+    }
+    {
+        TestVMStack s; // a declared string grows into a 16-byte real
+        s.String("3");
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_STRING));
+        EXPECT_EQ(s.Used(), 16);
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+        EXPECT_EQ(s.TopValue().real, -3.0);
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+    {
+        TestVMStack s; // a bool value keeps its kind
+        s.Value(Bool(true));
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_VARIABLE));
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Bool));
+        EXPECT_EQ(s.TopValue().real, -1.0);
+    }
+    {
+        TestVMStack s;
+        s.Bool(false);
+        s.Run(VM_MakeWord(VMOP_NOT, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 1);
+    }
+    {
+        TestVMStack s;
+        s.Double(5.7);
+        s.Run(VM_MakeWord(VMOP_NOT, VMT_DOUBLE));
+        EXPECT_EQ(s.TopDouble(), -6.0);
+    }
+    RuntimeErrorTrap trap;
+    {
+        TestVMStack s;
+        s.Value(Kind(ValueKind::Array));
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_VARIABLE));
+        EXPECT_TRUE(Reported(trap, "DoNeg :1: illegal array use"));
+    }
+    trap.Next();
+    {
+        TestVMStack s;
+        s.Value(Kind(ValueKind::Array));
+        s.Run(VM_MakeWord(VMOP_NOT, VMT_VARIABLE));
+        EXPECT_TRUE(Reported(trap, "DoNot :: illegal array use"));
+    }
+}
+
+TEST(VMComparison, NumbersCompareWithTheEpsilon)
+{
+    {
+        TestVMStack s; // 0.1 + 0.2 == 0.3
+        s.Double(0.1);
+        s.Double(0.2);
+        s.Run(MathWord(VMOP_ADD, VMT_DOUBLE, VMT_DOUBLE));
+        s.Double(0.3);
+        s.Run(MathWord(VMOP_SET, VMT_DOUBLE, VMT_DOUBLE, VMCMP_EQ));
+        EXPECT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), 1);
+        EXPECT_EQ(s.Used(), 4);
+    }
+    struct Case
+    {
+        int kind;
+        int left, right;
+        double a, b;
+        int expected;
+    };
+    const Case cases[] = {
+        {VMCMP_LT, VMT_INT, VMT_INT, 1, 2, 1},
+        {VMCMP_GE, VMT_INT, VMT_INT, 1, 2, 0},
+        {VMCMP_EQ, VMT_DOUBLE, VMT_INT, 2.000001, 2, 1},
+        {VMCMP_GT, VMT_DOUBLE, VMT_DOUBLE, INFINITY, INFINITY, 0}, // equal infinities
+        {VMCMP_LE, VMT_INT64, VMT_INT, -9e18, 1, 1},
+        {VMCMP_EQ, VMT_BOOL, VMT_DOUBLE, 1, 1.5, 1}, // difference truncated
+        {VMCMP_NE, VMT_BOOL, VMT_INT64, 1, 1, 1},    // no rule: unequal
+        {VMCMP_EQ, VMT_FLOAT, VMT_FLOAT, 1, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.a << " vs " << c.b);
+        TestVMStack s;
+        PushAs(s, c.left, c.a);
+        PushAs(s, c.right, c.b);
+        s.Run(MathWord(VMOP_SET, c.left, c.right, c.kind));
+        EXPECT_EQ(s.TopInt(), c.expected);
+    }
+
+    // The epsilon is the one math_set_epsilon sets.
+    double saved = MathEpsilon;
+    MathEpsilon = 0.5;
+    TestVMStack s;
+    s.Double(1.0);
+    s.Double(1.4);
+    s.Run(MathWord(VMOP_SET, VMT_DOUBLE, VMT_DOUBLE, VMCMP_EQ));
+    EXPECT_EQ(s.TopInt(), 1);
+    MathEpsilon = saved;
+}
+
+TEST(VMComparison, StringsUndefinedAndMixedPairs)
+{
+    RuntimeErrorTrap trap;
+    auto compare = [](int kind, auto pushLeft, auto pushRight) {
+        TestVMStack s;
+        int left = pushLeft(s), right = pushRight(s);
+        s.Run(MathWord(VMOP_SET, left, right, kind));
+        EXPECT_EQ(s.Used(), 4);
+        EXPECT_EQ(VMString_Count(), 0);
+        return s.TopInt();
+    };
+    auto text = [](const char* t) { return [t](TestVMStack& s) { s.String(t); return int(VMT_STRING); }; };
+    auto value = [](ScriptValue v) { return [v](TestVMStack& s) { s.Value(v); return int(VMT_VARIABLE); }; };
+    auto real = [](double d) { return [d](TestVMStack& s) { s.Double(d); return int(VMT_DOUBLE); }; };
+
+    EXPECT_EQ(compare(VMCMP_LT, text("abc"), text("abd")), 1);
+    EXPECT_EQ(compare(VMCMP_EQ, text(nullptr), text("")), 1);
+    EXPECT_EQ(compare(VMCMP_GT, text(nullptr), text("a")), 1); // the null side...
+    EXPECT_EQ(compare(VMCMP_GT, text("a"), text(nullptr)), 1); // ...counts as greater either way
+    EXPECT_EQ(compare(VMCMP_EQ, real(12), text("12")), 1);
+
+    // Undefined against 0: only "not equal" holds.
+    EXPECT_EQ(compare(VMCMP_NE, value(Undefined()), real(0)), 1);
+    for (int kind : {VMCMP_EQ, VMCMP_LT, VMCMP_GT}) EXPECT_EQ(compare(kind, value(Undefined()), real(0)), 0);
+    EXPECT_EQ(compare(VMCMP_EQ, value(Undefined()), value(Undefined())), 1);
+
+    // A text that does not read: unequal without a message for equal, reported otherwise.
+    EXPECT_EQ(compare(VMCMP_EQ, real(1), text("abc")), 0);
+    EXPECT_FALSE(trap.Reported());
+    compare(VMCMP_LT, real(1), text("abc"));
+    EXPECT_TRUE(Reported(trap, "unable to convert string \"abc\" to float"));
+
+    trap.Next();
+    compare(VMCMP_EQ, real(1), value(Kind(ValueKind::Vec3)));
+    EXPECT_TRUE(Reported(trap, "DoSet :1: Malformed variable"));
+}
+
+TEST(VMConversion, EveryTypedPair)
+{
+    {
+        TestVMStack s;
+        s.Double(0.5);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_DOUBLE, VMT_BOOL));
+        EXPECT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), 0);
+        s.Double(0.51);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_DOUBLE, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 1);
+    }
+    {
+        TestVMStack s; // int32 to variable gives a real, int64 an int64
+        s.Int(7);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_INT, VMT_VARIABLE));
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+        EXPECT_EQ(s.TopValue().real, 7.0);
+        s.Int64(1LL << 40);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_INT64, VMT_VARIABLE));
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Int64));
+        EXPECT_EQ(s.Used(), 32);
+    }
+    struct Text
+    {
+        int from;
+        double v;
+        const char* expected;
+    };
+    const Text texts[] = {
+        {VMT_DOUBLE, 0.1, "0.1"}, {VMT_INT, -12, "-12"}, {VMT_INT64, 1e12, "1000000000000"}, {VMT_BOOL, 1, "true"}};
+    for (const Text& t : texts)
+    {
+        TestVMStack s;
+        PushAs(s, t.from, t.v);
+        s.Run(VM_MakeWord(VMOP_CONV, t.from, VMT_STRING));
+        EXPECT_EQ(s.TopString(), t.expected);
+    }
+    {
+        TestVMStack s;
+        s.String("12abc");
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_STRING, VMT_INT));
+        EXPECT_EQ(s.TopTag(), VMT_INT);
+        EXPECT_EQ(s.TopInt(), 12);
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+    {
+        TestVMStack s; // a held string is true only when it reads exactly "true"
+        s.Value(Str("true"));
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 1);
+        s.Value(Str("1"));
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 0);
+        s.Value(Undefined());
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 0);
+    }
+    {
+        TestVMStack s;
+        s.Value(Int32(7));
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_STRING));
+        EXPECT_EQ(s.TopString(), "7");
+    }
+    RuntimeErrorTrap trap;
+    const std::pair<ScriptValue, const char*> bad[] = {
+        {Undefined(), "DoConv :1: illegal undefined/null use"},
+        {Kind(ValueKind::Pointer), "DoConv :1: illegal pointer use"},
+        {Kind(ValueKind::Unset), "DoConv :1: Could not find variable"},
+    };
+    for (const auto& [v, message] : bad)
+    {
+        trap.Next();
+        TestVMStack s;
+        s.Value(v);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_DOUBLE));
+        EXPECT_TRUE(Reported(trap, message)) << message << " / " << trap.LastReport();
+        EXPECT_EQ(s.Used(), 8);
+    }
+    trap.Next();
+    TestVMStack s;
+    s.Value(Real(1));
+    s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_VARIABLE));
+    EXPECT_TRUE(Reported(trap, "DoConv :: Execution Error"));
+    trap.Next();
+    s.String("x");
+    s.Run(VM_MakeWord(VMOP_CONV, VMT_STRING, VMT_INT));
+    EXPECT_TRUE(Reported(trap, "unable to convert string \"x\" to int64"));
+}
+
+TEST(VMArithmetic, ObjectRuntimeModesReportAndKeepTheStackShape)
+{
+    RuntimeErrorTrap trap;
+    TestVMStack s;
+    s.Value(Real(1));
+    s.Value(Str("a"));
+    s.Run(MathWord(VMOP_ADD, VMT_VARIABLE, VMT_VARIABLE, 1));
+    EXPECT_TRUE(Reported(trap, "not available"));
+    EXPECT_EQ(s.Used(), 16);
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Undefined));
+
+    trap.Next();
+    s.Run(VM_MakeWord(VMOP_NOT, VMT_VARIABLE, 0, 1)); // logical not pushes a 4-byte bool
+    EXPECT_EQ(s.Used(), 4);
+    EXPECT_EQ(s.TopTag(), VMT_BOOL);
+}

@@ -1,0 +1,267 @@
+// The interpreter's push, pop and dup instructions on variables of every target, run one
+// word at a time through the handler table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Strings.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestVMStack.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+using namespace testvalues;
+
+constexpr int32_t G = VM_VARIABLE_GAME_BASE;
+
+uint32_t Ref(int32_t slot, uint32_t flags = VM_REF_TARGET_IMMEDIATE | VM_REF_NO_INDEX)
+{
+    return static_cast<uint32_t>(slot) | flags;
+}
+uint32_t PushV(int32_t target) { return VM_MakeWord(VMOP_PUSH, VMT_VARIABLE, 0, 0, static_cast<uint16_t>(target)); }
+uint32_t PopV(int32_t target, int valueType)
+{
+    return VM_MakeWord(VMOP_POP, VMT_VARIABLE, valueType, 0, static_cast<uint16_t>(target));
+}
+bool Reported(const RuntimeErrorTrap& trap, const std::string& text)
+{
+    return trap.LastReport().find(text) != std::string::npos;
+}
+
+class VMStackOps : public ::testing::Test
+{
+  protected:
+    TestWorld world;
+};
+} // namespace
+
+TEST_F(VMStackOps, ConstantsPushInTheirStackForms)
+{
+    TestVMStack s;
+    s.Run(VM_MakeWord(VMOP_PUSHI, VMT_INT16, 0, 0, 0xffff));
+    EXPECT_EQ(s.TopTag(), VMT_INT);
+    EXPECT_EQ(s.TopInt(), -1);
+    s.Run(VM_MakeWord(VMOP_PUSH, VMT_INT16, 0, 0, 0xffff) | VM_WORD_OPERAND); // no operand bytes
+    EXPECT_EQ(s.TopInt(), -1);
+    EXPECT_EQ(s.Used(), 8);
+
+    double d = 2.5;
+    s.Run(VM_MakeWord(VMOP_PUSH, VMT_DOUBLE) | VM_WORD_OPERAND, &d);
+    EXPECT_EQ(s.TopTag(), VMT_DOUBLE);
+    EXPECT_EQ(s.TopDouble(), 2.5);
+    s.Run(VM_MakeWord(VMOP_PUSH, VMT_UNDEFINED));
+    EXPECT_EQ(s.Used(), 16); // types without a value push nothing
+}
+
+TEST_F(VMStackOps, StoresAndReadsOnSelfOtherAndGlobal)
+{
+    world.AddObject(0, "obj_a");
+    CInstance* self = world.Spawn(0);
+    CInstance* other = world.Spawn(0);
+    Variable_Global_CreateObject();
+    TestVMStack s;
+    s.frame.self = self;
+    s.frame.other = other;
+
+    s.Double(4.5);
+    s.Run(PopV(-1, VMT_DOUBLE), Ref(G + 2));
+    s.Int(7);
+    s.Run(PopV(-2, VMT_INT), Ref(G + 2));
+    s.String("text");
+    s.Run(PopV(-5, VMT_STRING), Ref(G + 3));
+    EXPECT_EQ(s.Used(), 0);
+    EXPECT_EQ(VMString_Count(), 0); // the reference moved into the global
+
+    s.Run(PushV(-1), Ref(G + 2));
+    EXPECT_EQ(s.TopValue().real, 4.5);
+    s.Run(PushV(-2), Ref(G + 2));
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real)); // an int32 is stored as a real
+    EXPECT_EQ(s.TopValue().real, 7.0);
+    s.Run(VM_MakeWord(VMOP_PUSHG, VMT_VARIABLE), Ref(G + 3));
+    ScriptValue text = s.TopValue();
+    EXPECT_STREQ(ScriptValue_GetStringText(&text), "text");
+    EXPECT_EQ(s.Used(), 48);
+
+    // The int32 form pops the value first, then its index: element 3 of self's variable 4.
+    s.Bool(false); // filler under the operands
+    s.Int(3);
+    s.Int(5);
+    s.Run(VM_MakeWord(VMOP_POP, VMT_INT, VMT_BOOL, 0, 0xffff), Ref(G + 4, VM_REF_TARGET_IMMEDIATE));
+    s.Int(3);
+    s.Run(PushV(-1), Ref(G + 4, VM_REF_TARGET_IMMEDIATE));
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Bool)); // any non-zero is true
+    EXPECT_EQ(s.TopValue().real, 1.0);
+}
+
+TEST_F(VMStackOps, TargetsFromTheStackAndInstanceIds)
+{
+    world.AddObject(0, "obj_a");
+    CInstance* a = world.Spawn(0);
+    TestVMStack s;
+    s.Double(9);
+    s.Int(0); // object 0 as the popped target
+    s.Run(PopV(0, VMT_DOUBLE), Ref(G + 1, VM_REF_NO_INDEX));
+    s.Run(PushV(static_cast<int32_t>(a->id - 100000)), Ref(G + 1, VM_REF_TARGET_IMMEDIATE | VM_REF_NO_INDEX | VM_REF_TARGET_ID));
+    EXPECT_EQ(s.TopValue().real, 9.0);
+}
+
+TEST_F(VMStackOps, ReadsThatFindNothingReportInOrder)
+{
+    RuntimeErrorTrap trap;
+    {
+        // Nobody: with the runtime flag clear the not-set message comes first.
+        TestVMStack s;
+        s.Run(PushV(-4), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "not set before reading it.")) << trap.LastReport();
+        EXPECT_EQ(s.Used(), 16);
+    }
+    trap.Next();
+    {
+        world.AddObject(1, "obj_empty");
+        TestVMStack s;
+        s.Run(PushV(1), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "Unable to find any instance for object index '1' name 'obj_empty'"))
+            << trap.LastReport();
+    }
+    trap.Next();
+    {
+        TestVMStack s;
+        s.frame.self = world.Spawn(1);
+        s.Run(PushV(-1), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "Variable obj_empty.")) << trap.LastReport();
+        EXPECT_TRUE(Reported(trap, "not set before reading it.")) << trap.LastReport();
+    }
+    trap.Next();
+    {
+        TestVMStack s;
+        s.Run(VM_MakeWord(VMOP_PUSHB, VMT_VARIABLE), Ref(BuiltinVariableCount + 5));
+        EXPECT_TRUE(Reported(trap, "DoPushBuiltin :: variable index is out of range")) << trap.LastReport();
+        EXPECT_EQ(s.Used(), 16);
+    }
+}
+
+TEST_F(VMStackOps, StoresThatCannotHappenReport)
+{
+    RuntimeErrorTrap trap;
+    world.AddObject(0, "obj_a");
+    world.Spawn(0);
+    {
+        // -3 is never a store to all instances.
+        TestVMStack s;
+        s.Double(1);
+        s.Run(PopV(-3, VMT_DOUBLE), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
+        EXPECT_EQ(s.Used(), 0);
+    }
+    trap.Next();
+    {
+        TestVMStack s;
+        s.Double(1);
+        s.Run(VM_MakeWord(VMOP_POP, VMT_DOUBLE, VMT_DOUBLE, 0, 0xffff), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Instruction malformed"));
+    }
+    trap.Next();
+    {
+        TestVMStack s;
+        s.Float(1);
+        s.Run(PopV(-1, VMT_FLOAT), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "Pop :: Execution Engine"));
+    }
+    trap.Next();
+    {
+        TestVMStack s;
+        s.Value(Kind(ValueKind::Unset));
+        s.Run(PopV(-5, VMT_VARIABLE), Ref(G + 1));
+        EXPECT_TRUE(Reported(trap, "to an invalid value")) << trap.LastReport();
+    }
+}
+
+TEST_F(VMStackOps, LocalsAndTheLocalDeclaration)
+{
+    RuntimeErrorTrap trap;
+    TBObjectBase* locals = TBObjectBase_Alloc(4, VALUE_KIND_UNSET, true);
+    TestVMStack s;
+    s.frame.locals = locals;
+    s.Double(3);
+    s.Run(PopV(-7, VMT_DOUBLE), Ref(G + 1));
+    s.Run(VM_MakeWord(VMOP_PUSHL, VMT_VARIABLE), Ref(G + 1));
+    EXPECT_EQ(s.TopValue().real, 3.0);
+    EXPECT_FALSE(trap.Reported());
+    s.Run(VM_MakeWord(VMOP_PUSHL, VMT_VARIABLE), Ref(G + 2));
+    EXPECT_TRUE(Reported(trap, "local variable")) << trap.LastReport();
+    EXPECT_TRUE(Reported(trap, "not set before reading it."));
+    s.Run(VM_MakeWord(VMOP_POPZ, VMT_VARIABLE)); // drops the unset value read
+    trap.Next();
+    s.Run(VM_MakeWord(VMOP_POP, VMT_VARIABLE, VMT_UNDEFINED, 0, static_cast<uint16_t>(-12)), Ref(G + 2));
+    EXPECT_EQ(locals->slots[2].kind, static_cast<uint32_t>(ValueKind::Undefined));
+    TBObjectBase_Free(locals, false);
+}
+
+TEST_F(VMStackOps, DupCopiesAndSwaps)
+{
+    TestVMStack s;
+    for (double d : {1.0, 2.0, 3.0}) s.Value(Real(d)); // 3 on top
+    s.Run(VM_MakeWord(VMOP_DUP, VMT_VARIABLE, 0, 0, 0x8002)); // the third from the top
+    EXPECT_EQ(s.TopValue().real, 1.0);
+    EXPECT_EQ(s.Used(), 64);
+    s.Run(VM_MakeWord(VMOP_DUP, VMT_VARIABLE, 0, 0, 2)); // the top three, in order
+    EXPECT_EQ(s.Used(), 112);
+    EXPECT_EQ(s.TopValue(0).real, 1.0);
+    EXPECT_EQ(s.TopValue(1).real, 3.0);
+    EXPECT_EQ(s.TopValue(2).real, 2.0);
+    s.Run(VM_MakeWord(VMOP_DUP, VMT_VARIABLE, 0, 0, 0x0111)); // swaps the top two
+    EXPECT_EQ(s.Used(), 112);
+    EXPECT_EQ(s.TopValue(0).real, 3.0);
+    EXPECT_EQ(s.TopValue(1).real, 1.0);
+
+    TestVMStack t; // strings are copied into records of their own
+    t.String("ab");
+    t.Run(VM_MakeWord(VMOP_DUP, VMT_STRING));
+    EXPECT_EQ(t.TopString(), "ab");
+    EXPECT_EQ(VMString_Count(), 2);
+    t.Run(VM_MakeWord(VMOP_POPZ, VMT_STRING));
+    t.Run(VM_MakeWord(VMOP_POPZ, VMT_STRING));
+    EXPECT_EQ(VMString_Count(), 0);
+    EXPECT_EQ(t.Used(), 0);
+
+    RuntimeErrorTrap trap;
+    t.Int(1);
+    t.Int(2);
+    t.Run(VM_MakeWord(VMOP_DUP, VMT_INT, 0, 0, 0x0111));
+    EXPECT_TRUE(Reported(trap, "Argument type 2 currently unhandled by DoDup swap mode"));
+}
+
+TEST_F(VMStackOps, TheShuffleFormMovesTheTopValueUnderABlock)
+{
+    TestVMStack s;
+    s.Int(1);
+    s.Int(2);
+    s.Double(9); // top, 8 bytes
+    // Beneath the two int32s (2 x 4 bytes), then nothing more popped.
+    s.Run(VM_MakeWord(VMOP_POP, VMT_INT16, VMT_DOUBLE, 0, 0x0002));
+    EXPECT_EQ(s.TopTag(), VMT_INT);
+    EXPECT_EQ(s.TopInt(), 2);
+    s.Run(VM_MakeWord(VMOP_POPZ, VMT_INT));
+    s.Run(VM_MakeWord(VMOP_POPZ, VMT_INT));
+    EXPECT_EQ(s.TopTag(), VMT_DOUBLE);
+    EXPECT_EQ(s.TopDouble(), 9.0);
+}
+
+TEST_F(VMStackOps, ReadingPastTheValuesPushedIsRefused)
+{
+    RuntimeErrorTrap trap;
+    TestVMStack s;
+    s.Int(1);
+    s.Run(VM_MakeWord(VMOP_POPZ, VMT_VARIABLE)); // 16 bytes asked, 4 pushed
+    EXPECT_TRUE(trap.Reported());
+    EXPECT_EQ(s.Used(), 4);
+    trap.Next();
+    s.Run(VM_MakeWord(VMOP_POPZ, VMT_STRING)); // an int32 is never read as a string reference
+    EXPECT_TRUE(trap.Reported());
+}

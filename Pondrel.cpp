@@ -34,6 +34,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
@@ -129,6 +130,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
+    InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }

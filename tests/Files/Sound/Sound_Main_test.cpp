@@ -17,6 +17,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestSound.h"
 #include "tools/gamedata/GameData_Writer.h"
 
 namespace
@@ -297,4 +298,21 @@ TEST(LegacySound, DeletingOrReplacingAPlayingSoundStopsItBeforeItsBytesGo)
     EXPECT_EQ(Sound_Count(), index + 2);
     EXPECT_FALSE(Sound_Exists(index + 1));
     EXPECT_EQ(Sound_Find("missing.wav"), index + 1);
+}
+
+TEST(LegacySound, PreparingTheGameStartsTheSoundLayersAndTheEndOfTheRunStopsThem)
+{
+    {
+        SoundGame game(false);
+        ASSERT_TRUE(game.prepared);
+        EXPECT_NE(g_SoundHardware, nullptr);
+        EXPECT_TRUE(TBOpenAL_IsOpen());
+        EXPECT_TRUE(game.backend.OutputStarted());
+        // A second preparation keeps the running layers.
+        SoundHardware* hardware = g_SoundHardware;
+        EXPECT_TRUE(Sound_Prepare());
+        EXPECT_EQ(g_SoundHardware, hardware);
+    }
+    EXPECT_EQ(g_SoundHardware, nullptr);
+    EXPECT_FALSE(TBOpenAL_IsOpen());
 }

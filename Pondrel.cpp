@@ -38,6 +38,7 @@
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -51,6 +52,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Score.h"
+#include "Files/Room/Room_DrawTilemap.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -299,12 +301,16 @@ bool Runner_InitSubsystems()
     GR_DisplayServices display = GR_Display_Services();
     display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
     display.overlayFrameEnd = DebugOverlay_EndFrame;
+    display.surfaceFreeAllTextures = Surface_FreeAllTextures;
     GR_Display_SetServices(display);
     GR_SetupServices setup{};
     setup.initDebugOverlay = DebugOverlay_Init;
+    setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
+    RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
+    Surface_InstallHooks(); // the buffers' surface copies
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
@@ -462,6 +468,7 @@ void Runner_ResetGameGlobals()
     Variable_BuiltIn_ResetGlobals();
     Variable_ResetWorkingDirectory();
     Run_ResetState();
+    Surface_Reset();
     Variable_Global_DeleteObject();
     Window_Reset();
     Runner.gameFilePath.clear();

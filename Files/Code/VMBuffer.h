@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "Files/Code/VM_Exec.h"
+
 class CCode;
 
 class VMBuffer
@@ -19,7 +21,7 @@ class VMBuffer
     uint16_t localsCount;
     uint16_t argumentCount;
     uint32_t* words;
-    void** handlers;      // one per instruction plus one, built on first run (null until then)
+    VMHandler* handlers;  // one per instruction plus one, built on first run (null until then)
     int32_t* positionMap; // instruction number per 4-byte word position (null until then)
     bool ownsWords;
 };

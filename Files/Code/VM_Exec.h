@@ -2,11 +2,104 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "Files/Code/VM_Instr.h"
 
 class CCode;
 class CInstance;
 class TBObjectBase;
+class VMBuffer;
 struct ScriptValue;
+struct VMFrame;
+
+// An instruction handler: receives the word, the stack pointer, the operand (the word after
+// the instruction word) and the frame; returns the new stack pointer.
+using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// The handler table, indexed by bits 24-28 of the word (VMHandlerIndex).
+extern const VMHandler VM_HandlerTable[VMH_COUNT];
+
+// One running VM_ExecCode. The operand stack grows toward lower addresses inside
+// [stackBlock, stackBlock + stackSize); every 4-byte unit of it carries a tag in tags (the
+// type of the value that starts there, VM_TAG_NONE inside a value) so that a value is read
+// only as what was pushed.
+struct VMFrame
+{
+    VMFrame* inner;            // frame of a nested VM_ExecCode started from this one
+    uint8_t* stackBlock;
+    int32_t localsBorrowed;    // 1: the locals object belongs to the caller
+    TBObjectBase* locals;      // "Locals", or null
+    CInstance* self;
+    CInstance* other;
+    ScriptValue* arguments;    // the outermost call's arguments, copied to the block's top
+    int32_t argumentCount;
+    const uint8_t* code;       // the running body's code
+    uint8_t* callRecord;       // the running call's record on the operand stack
+    VMBuffer* buffer;
+    intptr_t reserved;         // saved and restored with each call; 0 when a call starts
+    const char* name;
+    VMBuffer* positionTable;
+    const char* sourceText;
+    int32_t stackSize;         // bytes of the block (32768 at first)
+    int32_t position;          // byte offset of the next instruction word
+    int32_t instructionNumber; // index of the next instruction in handlers
+    int32_t callDepth;         // script calls running inside this frame
+    int32_t codeSize;
+    int32_t mark;              // byte offset of the instruction being executed
+    VMHandler* handlers;
+    int32_t* positionMap;
+    VMFrame* outer;
+    CCode* body;               // the running code body
+    uint8_t* tags;             // one tag per 4-byte unit of the block
+    int32_t aborted;           // a fatal error: every call of the frame ends
+};
+
+// The innermost running frame (null outside the interpreter).
+extern VMFrame* VM_CurrentFrame;
+
+// Stack tags: the data type codes 0-15 (VMType) for typed values, and these.
+constexpr uint8_t VM_TAG_NONE = 0xff;   // inside a value, or free
+constexpr uint8_t VM_TAG_RECORD = 0x80; // a call record or a `with` record
+
+// Interpreter runtime error: sets RuntimeErrorPending; while errors are captured the body
+// stops (its position moves to the end of the code), otherwise the report is fatal and
+// the process exits with code -1.
+void VM_FrameError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Checked operand-stack access for handlers. VM_StackPush makes room for bytes below sp
+// (reporting "stack overflow" and returning null when the block has no room), tags the
+// new value with type and returns the new stack pointer. VM_StackCheck tells whether the
+// value at sp was pushed as type (reporting the mismatch when not).
+uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type);
+bool VM_StackCheck(VMFrame* frame, const uint8_t* sp, uint8_t type);
+// The tag of the value at sp (VM_TAG_NONE at or above the top of the block).
+uint8_t VM_StackTag(const VMFrame* frame, const uint8_t* sp);
+// Re-tags bytes bytes from at as one value of type (a value written in place).
+void VM_StackRetag(VMFrame* frame, uint8_t* at, int bytes, uint8_t type);
+// The highest address a value may occupy (the top of the running call's values).
+const uint8_t* VM_StackLimit(const VMFrame* frame);
+// Bytes of the stack as a value of the type takes them (0 for the types without bytes).
+inline int VM_StackValueSize(int type)
+{
+    return VM_ReadSizeTable[type & 15];
+}
+// Unaligned reads and writes of stack slots.
+template <typename T> inline T VM_Load(const uint8_t* at)
+{
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+template <typename T> inline void VM_Store(uint8_t* at, const T& v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+// Reads the typed value at slot as a value (the slot's type decides; the secondary string,
+// delete and the empty types take no bytes and leave out unchanged) and returns the next
+// slot. A string's reference moves to out.
+uint8_t* StackValueToScriptValue(ScriptValue* out, int type, uint8_t* slot);
 
 extern bool RuntimeErrorPending;
 extern bool ErrorCaptureFlag; // set while code runs that must not end the game
@@ -57,3 +150,43 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 // here; a script run that fails replaces it with the text naming the script.
 const char* VM_GetPendingErrorText();
 void VM_SetPendingErrorText(const char* text); // copied, cut at 1023 bytes; null gives ""
+
+// The instruction handlers (VM_HandlerTable lists them by index).
+uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPushBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPushI(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoMul(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoDiv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoRem(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoMod(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoSub(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoAnd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoOr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoXor(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoNot(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoShl(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoShr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoBranchFalse(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoExit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// The handler of an instruction whose handler is not built: reports it and stops the body.
+uint8_t* VM_NoHandler(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// The pre-decoded handlers of the four common shapes.
+uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_ConvIntToVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_CallBuiltinDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);

@@ -14,6 +14,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/IO/IO_Platform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -308,7 +309,7 @@ void PrintResourceCounts()
         {"MP Grids: %d\n", 0},
         {"Instances: %d\n", Instance_IdTableCount()},
         {"Sprites: %d\n", Sprite_Count()},
-        {"Surfaces: %d\n", 0},
+        {"Surfaces: %d\n", Surface_Count()},
         {"Paths: %d\n", Path_Count()},
         {"Buffers: %d\n", 0},
         {"Fonts: %d\n", Font_Count()},

@@ -14,6 +14,10 @@ void GR_D3D_GetViewportScissor(int32_t* x, int32_t* y, int32_t* width, int32_t* 
 // A new zeroed block of width x height x 4 bytes (R, G, B, A; top row first; delete[]) with
 // the part of the rectangle inside the texture filled in; null when nothing is inside.
 uint8_t* GR_D3D_ReadTextureRect(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+// Writes a width x height block of RGBA pixels (rows of width x 4 bytes, top row first) into
+// the texture at (x, y), clipped to the texture: pixels outside it are skipped.
+void GR_D3D_WriteTextureRect(const uint8_t* pixels, DeviceTexture* texture, int32_t x, int32_t y, int32_t width,
+                             int32_t height);
 uint8_t* GR_Texture_GetPixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 // Reads the screen texture after flushing the batch (the area size is not used).
 uint8_t* GR_ReadScreenPixels(int32_t areaWidth, int32_t areaHeight, int32_t x, int32_t y, int32_t& width,

@@ -1,6 +1,9 @@
 // ShaderM: GLSL text of the default shader pairs; the game-shader selection seen by the batch.
 #include "Files/Graphics_API/ShaderM.h"
 
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Support/Support_Error.h"
+
 namespace
 {
 // Every program starts with one of two heads. GR_INTERP qualifies what the vertex program
@@ -192,3 +195,43 @@ bool GR_Shader_UserCurrent() { return false; }
 int32_t GR_Shader_BaseTextureStage() { return 0; }
 
 int32_t Shader_FindByName(const char*) { return -1; }
+
+namespace
+{
+int32_t s_shaderRequested = -1;
+int32_t s_shaderApplied = -1;
+} // namespace
+
+int32_t Shader_Count() { return 0; }
+int32_t Shader_GetRequested() { return s_shaderRequested; }
+int32_t Shader_GetApplied() { return s_shaderApplied; }
+
+void Shader_Apply()
+{
+    if (s_shaderRequested == s_shaderApplied) return;
+    GR_Batch_Flush();
+    s_shaderApplied = s_shaderRequested;
+}
+
+void Shader_Set(int32_t index)
+{
+    if (index != -1 && (index < 0 || index >= Shader_Count()))
+    {
+        Error_Report("Illegal shader handle", false);
+        return;
+    }
+    s_shaderRequested = index;
+    if (s_shaderRequested != s_shaderApplied) Shader_Apply();
+}
+
+void Shader_Reset()
+{
+    GR_Batch_Flush();
+    Shader_Set(-1);
+}
+
+void Shader_ResetSelection()
+{
+    s_shaderRequested = -1;
+    s_shaderApplied = -1;
+}

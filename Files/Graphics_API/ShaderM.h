@@ -43,3 +43,20 @@ int32_t GR_Shader_BaseTextureStage();
 // The index of the game shader with that name, or -1. Until the shader table exists every
 // name is unknown.
 int32_t Shader_FindByName(const char* name);
+
+// The game-shader selection: the shader requested for following draws (-1 none) and the one
+// applied to the batch. Until the shader table is loaded it holds no shader, so only -1 is a
+// valid index.
+int32_t Shader_Count();
+int32_t Shader_GetRequested();
+int32_t Shader_GetApplied();
+// Requests shader index (-1: no shader) and applies it when it differs from the applied one.
+// Any other index outside 0..count-1 reports "Illegal shader handle" (not fatal) and changes
+// nothing. Does not flush the batch itself; applying a change does.
+void Shader_Set(int32_t index);
+// Flushes the batch, requests no shader and applies that when pending.
+void Shader_Reset();
+// Makes the requested shader the applied one (flushing the batch first when they differ).
+void Shader_Apply();
+// No shader requested or applied (a new game turn).
+void Shader_ResetSelection();

@@ -32,6 +32,8 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Sound/Sound_Main.h"
@@ -236,6 +238,23 @@ bool KeepChunk(const ChunkArgs& c)
     Keep(c.tag, c.Chunk(), c.size);
     return true;
 }
+// The sound chunks are kept for the legacy layer and read by the newer audio layer when the
+// game options chose it (the options chunk comes first).
+bool ReadSounds(const ChunkArgs& c)
+{
+    KeepChunk(c);
+    return !NewAudioOption || Audio_Load(c.Chunk(), c.size);
+}
+bool ReadAudioData(const ChunkArgs& c)
+{
+    KeepChunk(c);
+    return !NewAudioOption || Audio_WAVs(c.Chunk(), c.size, c.data, GameDataView.size, 0);
+}
+bool ReadAudioGroups(const ChunkArgs& c)
+{
+    KeepChunk(c);
+    return !NewAudioOption || AudioGroup_Load(c.Chunk(), c.size, c.data, GameDataView.size);
+}
 bool ReadExtensions(const ChunkArgs& c) { return Extension_Load(c.Chunk(), c.size); }
 bool ReadSprites(const ChunkArgs& c) { return Sprite_Load(c.Chunk(), c.size, c.data); }
 bool ReadBackgrounds(const ChunkArgs& c) { return Background_LoadChunk(c.Chunk(), c.size, c.data); }
@@ -274,7 +293,7 @@ struct ChunkRoute
 constexpr ChunkRoute CHUNK_ROUTES[] = {
     {"GEN8", ReadGeneralInfo}, {"GEN7", ReadGeneralInfo},       {"GENL", ReadGeneralInfo},
     {"OPTN", ReadOptions},     {"LANG", ReadLanguage},          {"EXTN", ReadExtensions},
-    {"SOND", KeepChunk},       {"AUDO", KeepChunk},             {"AGRP", KeepChunk},
+    {"SOND", ReadSounds},      {"AUDO", ReadAudioData},         {"AGRP", ReadAudioGroups},
     {"SPRT", ReadSprites},     {"BGND", ReadBackgrounds},       {"PATH", ReadPaths},
     {"SCPT", ReadScripts},     {"SHDR", KeepChunk},             {"FONT", ReadFonts},
     {"TMLN", ReadTimelines},   {"OBJT", ReadObjects},           {"ROOM", ReadRooms},
@@ -848,6 +867,7 @@ bool PrepareResources()
         ShowMessageBox("Failed to prepare the sounds.");
         return false;
     }
+    Audio_PrepareSounds();
     StartupConsole->Printf("InitGraphics() \n");
     StartupConsole->Printf("Finished PrepareGame() \n");
     return true;

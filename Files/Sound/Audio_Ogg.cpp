@@ -1,0 +1,751 @@
+// Audio_Ogg: Ogg Vorbis decoding (whole sounds and streams) and the streaming workers.
+#include "Files/Sound/Audio_Ogg.h"
+
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Files/Support/Support_Console.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+
+COggAudio g_OggAudio;
+
+namespace
+{
+// Decoded sounds larger than this are refused rather than allocated (a damaged header can
+// claim any length).
+constexpr int64_t MAX_DECODED_BYTES = 256ll * 1024 * 1024;
+
+// ---- Decoder callbacks over a memory sound (the channel's current sound holds the data) ----
+
+size_t OggMem_Read(void* buffer, size_t size, size_t count, void* source)
+{
+    auto* channel = static_cast<SOggChannel*>(source);
+    const CSound* sound = channel->current;
+    if (!sound || !sound->compressedData || size == 0) return 0;
+    const uint64_t length = static_cast<uint64_t>(std::max(sound->compressedLength, 0));
+    const uint64_t left = channel->readPosition < length ? length - channel->readPosition : 0;
+    const uint64_t wanted = count > SIZE_MAX / size ? SIZE_MAX : size * count;
+    const uint64_t n = std::min<uint64_t>(wanted, left);
+    std::memcpy(buffer, sound->compressedData + channel->readPosition, n);
+    channel->readPosition += n;
+    return static_cast<size_t>(n / size);
+}
+
+int OggMem_Seek(void* source, ogg_int64_t offset, int whence)
+{
+    auto* channel = static_cast<SOggChannel*>(source);
+    const CSound* sound = channel->current;
+    const int64_t length = sound ? std::max(sound->compressedLength, 0) : 0;
+    int64_t position;
+    switch (whence)
+    {
+    case SEEK_SET: position = offset; break;
+    case SEEK_CUR: position = static_cast<int64_t>(channel->readPosition) + offset; break;
+    case SEEK_END: position = length + offset; break;
+    default: return -1;
+    }
+    if (position < 0) return -1;
+    if (position > length)
+    {
+        channel->readPosition = static_cast<uint64_t>(length);
+        return -1;
+    }
+    channel->readPosition = static_cast<uint64_t>(position);
+    return 0;
+}
+
+int OggMem_Close(void*) { return 0; }
+
+long OggMem_Tell(void* source) { return static_cast<long>(static_cast<SOggChannel*>(source)->readPosition); }
+
+constexpr ov_callbacks MEMORY_CALLBACKS = {OggMem_Read, OggMem_Seek, OggMem_Close, OggMem_Tell};
+
+// ---- Decoder callbacks over an open file, bounded by the size it had when opened ----------
+
+size_t OggFile_Read(void* buffer, size_t size, size_t count, void* source)
+{
+    auto* channel = static_cast<SOggChannel*>(source);
+    return channel->file ? std::fread(buffer, size, count, channel->file) : 0;
+}
+
+int OggFile_Seek(void* source, ogg_int64_t offset, int whence)
+{
+    auto* channel = static_cast<SOggChannel*>(source);
+    if (!channel->file) return -1;
+    int64_t position;
+    switch (whence)
+    {
+    case SEEK_SET: position = offset; break;
+    case SEEK_CUR: position = static_cast<int64_t>(ftello(channel->file)) + offset; break;
+    case SEEK_END: position = channel->fileSize + offset; break;
+    default: return -1;
+    }
+    if (position < 0 || position > channel->fileSize) return -1;
+    return fseeko(channel->file, static_cast<off_t>(position), SEEK_SET) == 0 ? 0 : -1;
+}
+
+int OggFile_Close(void*) { return 0; } // the channel closes its file itself
+
+long OggFile_Tell(void* source)
+{
+    auto* channel = static_cast<SOggChannel*>(source);
+    return channel->file ? static_cast<long>(ftello(channel->file)) : -1;
+}
+
+constexpr ov_callbacks FILE_CALLBACKS = {OggFile_Read, OggFile_Seek, OggFile_Close, OggFile_Tell};
+
+// Error text either into the worker's text or, without a worker, to the debug console.
+void Report(SOggThread* owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Report(SOggThread* owner, const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (owner)
+        owner->AddError("%s", text);
+    else
+        DebugConsole->Printf("%s", text);
+}
+
+ALenum FormatFor(const SOggChannel* channel)
+{
+    return channel->streamChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+void UnqueueAll(ALuint source)
+{
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i)
+    {
+        ALuint name = 0;
+        alSourceUnqueueBuffers(source, 1, &name);
+    }
+}
+
+void SetActive(SOggChannel* channel, SOggThread* owner, uint8_t value)
+{
+    if (owner) owner->lock.Lock();
+    channel->active = value;
+    if (owner) owner->lock.Unlock();
+}
+
+void OggChannel_Finish(SOggChannel* channel)
+{
+    if (channel->state == 0) return;
+    alSourceStop(channel->source);
+    UnqueueAll(channel->source);
+    OggChannel_Close(channel);
+    channel->state = 0;
+    channel->refillCount = 0;
+}
+
+// Queues the first buffers after an open or a seek; false when the data gave nothing.
+bool QueueFirstBuffers(SOggChannel* channel, SOggThread* owner, bool loop)
+{
+    const int32_t first = OggChannel_FillBuffer(channel, channel->buffers[0], loop, owner);
+    if (first <= 0)
+    {
+        OggChannel_Finish(channel);
+        SetActive(channel, owner, 0);
+        return false;
+    }
+    const int32_t second = OggChannel_FillBuffer(channel, channel->buffers[1], loop, owner);
+    alSourceQueueBuffers(channel->source, second > 0 ? 2 : 1, channel->buffers);
+    return true;
+}
+
+void OggChannel_Start(SOggChannel* channel, SOggThread* owner, bool loop, int32_t seekMs)
+{
+    if (!OggChannel_Open(channel, owner))
+    {
+        SetActive(channel, owner, 0);
+        return;
+    }
+    channel->state = loop ? 2 : 1;
+    channel->refillCount = 0;
+    alSourcei(channel->source, AL_BUFFER, 0);
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) Report(owner, "AL Error %x detaching buffer", error);
+    alSourcei(channel->source, AL_LOOPING, 0);
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR)
+        Report(owner, "AL Error %x set looping to false", error);
+    if (seekMs > 0) ov_time_seek(&channel->decoder, seekMs);
+    if (!QueueFirstBuffers(channel, owner, loop)) return;
+    alSetListenerMask(channel->listenerMask);
+    alSourcePlay(channel->source);
+}
+
+void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
+{
+    ALint processed = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i)
+    {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(channel->source, 1, &buffer);
+        if (buffer == 0) break;
+        ++channel->refillCount;
+        if (channel->state != 3 && OggChannel_FillBuffer(channel, buffer, loop, owner) > 0)
+            alSourceQueueBuffers(channel->source, 1, &buffer);
+        else
+            channel->state = 3;
+    }
+    ALint state = AL_INITIAL;
+    alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+    if (state != AL_STOPPED) return;
+    if (channel->state == 3)
+    {
+        OggChannel_Finish(channel);
+        SetActive(channel, owner, 0);
+    }
+    else
+        alSourcePlay(channel->source);
+}
+
+void OggChannel_Seek(SOggChannel* channel, SOggThread* owner, int32_t ms)
+{
+    if (channel->state == 0) return;
+    ALint before = AL_INITIAL;
+    alGetSourcei(channel->source, AL_SOURCE_STATE, &before);
+    alSourceStop(channel->source);
+    UnqueueAll(channel->source);
+    channel->refillCount = 0;
+    ov_time_seek(&channel->decoder, ms);
+    if (!QueueFirstBuffers(channel, owner, channel->state == 2)) return;
+    alSourcePlay(channel->source);
+    alSourcei(channel->source, AL_SAMPLE_OFFSET, 0);
+    if (before == AL_PAUSED) alSourcePause(channel->source);
+}
+
+void OggThread_StopAll(SOggThread* worker)
+{
+    worker->lock.Lock();
+    for (int32_t i = 0; i < worker->channelCount; ++i)
+    {
+        SOggChannel* channel = &worker->channels[i];
+        if (channel->state != 0)
+        {
+            alSourceStop(channel->source);
+            UnqueueAll(channel->source);
+            OggChannel_Close(channel);
+        }
+        channel->state = 0;
+        channel->active = 0;
+    }
+    worker->lock.Unlock();
+}
+
+int OggThread(Thread* thread)
+{
+    auto* worker = static_cast<SOggThread*>(thread->data);
+    for (;;)
+    {
+        const auto passStart = std::chrono::steady_clock::now();
+        worker->lock.Lock();
+        const bool stop = worker->stopRequest != 0;
+        for (int32_t i = 0; i < worker->channelCount; ++i)
+        {
+            SOggChannel* channel = &worker->channels[i];
+            worker->snapshot[i] = channel->command;
+            channel->command = 0;
+            if (channel->pending)
+            {
+                channel->current = channel->pending;
+                channel->pending = nullptr;
+            }
+            channel->seekMs = static_cast<int32_t>(channel->seekSeconds.load() * 1000.0f);
+        }
+        worker->lock.Unlock();
+        if (stop) break;
+
+        for (int32_t i = 0; i < worker->channelCount; ++i)
+        {
+            SOggChannel* channel = &worker->channels[i];
+            const uint8_t command = worker->snapshot[i];
+            if (command == 0 && channel->state == 0) continue;
+            if (command & (OGG_CMD_PLAY | OGG_CMD_STOP))
+            {
+                OggChannel_Finish(channel);
+                if (command & OGG_CMD_STOP) SetActive(channel, worker, 0);
+            }
+            if (command & OGG_CMD_PLAY)
+                OggChannel_Start(channel, worker, (command & OGG_CMD_LOOP) != 0,
+                                 (command & OGG_CMD_SEEK) ? channel->seekMs : 0);
+            else if (command & OGG_CMD_SEEK)
+                OggChannel_Seek(channel, worker, channel->seekMs);
+            if (channel->state != 0) OggChannel_Refill(channel, worker, channel->state == 2);
+        }
+
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                 passStart)
+                               .count();
+        if (spent < 16) Thread_Sleep(static_cast<int>(16 - spent));
+    }
+    OggThread_StopAll(worker);
+    worker->running = 0;
+    return 0;
+}
+} // namespace
+
+// ---- Channels --------------------------------------------------------------------------------
+
+SOggChannel::~SOggChannel()
+{
+    OggChannel_Close(this);
+    if (buffersMade) alDeleteBuffers(2, buffers);
+    MemoryManager::Free(pcm);
+}
+
+bool SOggChannel::Init(ALuint sourceName, int32_t voice)
+{
+    Audio_CheckError("SOggChannel before alGenBuffers");
+    alGenBuffers(2, buffers);
+    buffersMade = Audio_CheckError("SOggChannel alGenBuffers") == AL_NO_ERROR;
+    pcm = static_cast<uint8_t*>(MemoryManager::Alloc(2 * OGG_BUFFER_BYTES, MM_HERE, true));
+    source = sourceName;
+    voiceIndex = voice;
+    return buffersMade && pcm;
+}
+
+bool OggChannel_Open(SOggChannel* channel, SOggThread* owner)
+{
+    OggChannel_Close(channel);
+    CSound* sound = channel->current;
+    if (!sound) return false;
+    int result;
+    if (sound->streamed)
+    {
+        channel->file = std::fopen(sound->streamPath.c_str(), "rb");
+        if (!channel->file || sound->streamPath.empty())
+        {
+            if (channel->file) std::fclose(channel->file);
+            channel->file = nullptr;
+            Report(owner, "Could not open Ogg file %s\n", sound->streamPath.c_str());
+            return false;
+        }
+        std::fseek(channel->file, 0, SEEK_END);
+        channel->fileSize = ftello(channel->file);
+        std::fseek(channel->file, 0, SEEK_SET);
+        result = ov_open_callbacks(channel, &channel->decoder, nullptr, 0, FILE_CALLBACKS);
+        if (result != 0) Report(owner, "ov_open error %d\n", result);
+    }
+    else
+    {
+        channel->readPosition = 0;
+        result = ov_open_callbacks(channel, &channel->decoder, nullptr, 0, MEMORY_CALLBACKS);
+        if (result != 0) Report(owner, "ov_open_callbacks error %d\n", result);
+    }
+    if (result != 0)
+    {
+        if (channel->file) std::fclose(channel->file);
+        channel->file = nullptr;
+        return false;
+    }
+    channel->decoderOpen = true;
+    const vorbis_info* info = ov_info(&channel->decoder, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > 384000)
+    {
+        Report(owner, "Ogg stream of %s has %d channels at %ld Hz; only mono and stereo play\n",
+               sound->fileName.c_str(), info ? info->channels : 0, info ? info->rate : 0L);
+        OggChannel_Close(channel);
+        return false;
+    }
+    channel->streamChannels = info->channels;
+    channel->streamRate = static_cast<int32_t>(info->rate);
+    channel->half = 0;
+    return true;
+}
+
+void OggChannel_Close(SOggChannel* channel)
+{
+    if (channel->decoderOpen) ov_clear(&channel->decoder);
+    channel->decoderOpen = false;
+    if (channel->file) std::fclose(channel->file);
+    channel->file = nullptr;
+}
+
+int32_t OggChannel_FillBuffer(SOggChannel* channel, ALuint buffer, bool loop, SOggThread* owner)
+{
+    if (!channel->decoderOpen || !channel->pcm) return 0;
+    char* half = reinterpret_cast<char*>(channel->pcm + channel->half * OGG_BUFFER_BYTES);
+    int32_t got = 0;
+    bool rewoundEmpty = false; // a looped stream that gives nothing after a rewind has no data
+    while (got < OGG_BUFFER_BYTES)
+    {
+        int bitstream = 0;
+        const long n = ov_read(&channel->decoder, half + got, OGG_BUFFER_BYTES - got, &bitstream);
+        if (n < 0)
+        {
+            Report(owner, "ov_read error: %ld\n", n);
+            return 0;
+        }
+        if (n == 0)
+        {
+            if (!loop || rewoundEmpty) break;
+            if (const int r = ov_raw_seek(&channel->decoder, 0); r != 0)
+            {
+                Report(owner, "ov_raw_seek error %d\n", r);
+                break;
+            }
+            rewoundEmpty = true;
+            continue;
+        }
+        rewoundEmpty = false;
+        got += static_cast<int32_t>(n);
+    }
+    // Whole frames only: a damaged stream must not hand the mixer a partial frame.
+    got -= got % (2 * std::max(channel->streamChannels, 1));
+    if (got > 0) alBufferData(buffer, FormatFor(channel), half, got, channel->streamRate);
+    channel->half ^= 1;
+    return got;
+}
+
+// ---- Workers ---------------------------------------------------------------------------------
+
+SOggThread::~SOggThread()
+{
+    delete[] channels;
+    delete[] snapshot;
+}
+
+bool SOggThread::Create(int32_t k, int32_t T, int32_t n)
+{
+    if (n <= 0 || k + T * (n - 1) >= g_AudioSourceCount || !g_AudioSources) return false;
+    channels = new SOggChannel[static_cast<size_t>(n)];
+    channelCount = n;
+    firstVoice = k;
+    for (int32_t i = 0; i < n; ++i)
+        channels[i].Init(g_AudioSources[k + i * T], k + i * T);
+    snapshot = new uint8_t[static_cast<size_t>(n)]();
+    running = 1;
+    if (!thread.Start(OggThread, this, "OggThread", ThreadPriority_TimeCritical))
+    {
+        running = 0;
+        DebugConsole->Printf("Error %d creating ogg thread\n", thread.lastError);
+        return false;
+    }
+    created = true;
+    return true;
+}
+
+void SOggThread::PlayChannel(int32_t index, CSound* sound, bool loop, float seek, int32_t mask)
+{
+    lock.Lock();
+    SOggChannel* channel = &channels[index];
+    channel->command = loop ? (OGG_CMD_PLAY | OGG_CMD_LOOP) : OGG_CMD_PLAY;
+    if (seek > 0)
+    {
+        channel->command |= OGG_CMD_SEEK;
+        channel->seekSeconds = seek;
+    }
+    else
+        channel->seekSeconds = 0.0f;
+    channel->listenerMask = mask;
+    channel->pending = sound;
+    channel->active = 1;
+    channel->refillCount = 0;
+    alBufferName(channel->buffers[0], sound->fileName.c_str());
+    alBufferName(channel->buffers[1], sound->fileName.c_str());
+    lock.Unlock();
+}
+
+void SOggThread::AddError(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lock.Lock();
+    const size_t used = std::strlen(errorText);
+    if (used < sizeof errorText - 1)
+        std::snprintf(errorText + used, sizeof errorText - used, "%s", text);
+    hasError = true;
+    lock.Unlock();
+}
+
+void SOggThread::Stop()
+{
+    if (created)
+    {
+        lock.Lock();
+        stopRequest = 1;
+        lock.Unlock();
+        thread.WaitForExit();
+        created = false;
+    }
+}
+
+// ---- COggAudio -------------------------------------------------------------------------------
+
+COggAudio::~COggAudio() { Shutdown(); }
+
+void COggAudio::SetThreadCount(int32_t threads, int32_t voices)
+{
+    Shutdown();
+    if (threads <= 0) return;
+    m_workerCount = threads;
+    m_voices = voices;
+    m_voicesPerWorker = (voices - voices % threads) / threads;
+    m_workers = new SOggThread*[static_cast<size_t>(threads)]();
+    for (int32_t i = 0; i < threads; ++i)
+        m_workers[i] = new SOggThread();
+}
+
+SOggThread* COggAudio::WorkerFor(int32_t voice)
+{
+    if (!m_workers || voice < 0 || m_workerCount <= 0) return nullptr;
+    return m_workers[voice % m_workerCount];
+}
+
+bool COggAudio::EnsureWorker(int32_t voice)
+{
+    SOggThread* worker = WorkerFor(voice);
+    if (!worker) return false;
+    if (worker->created) return voice / m_workerCount < worker->channelCount;
+    const int32_t k = voice % m_workerCount;
+    if (!worker->Create(k, m_workerCount, m_voicesPerWorker))
+    {
+        delete worker;
+        m_workers[k] = new SOggThread();
+        return false;
+    }
+    return voice / m_workerCount < worker->channelCount;
+}
+
+int32_t COggAudio::PlaySound(int32_t voice, CSound* sound, bool loop, float seekSeconds, int32_t mask, int32_t group)
+{
+    if (sound->streamed && sound->streamPath.empty())
+    {
+        DebugConsole->Printf("COggAudio::PlaySound- could not find audio file for sound %s\n", sound->fileName.c_str());
+        return -1;
+    }
+    if (group != -1) return 0; // sync groups are not built; a missing group answers 0
+    if (!EnsureWorker(voice)) return 0;
+    m_workers[voice % m_workerCount]->PlayChannel(voice / m_workerCount, sound, loop, seekSeconds, mask);
+    return voice / m_workerCount;
+}
+
+void COggAudio::StopVoice(int32_t voice)
+{
+    if (!EnsureWorker(voice)) return;
+    SOggThread* worker = WorkerFor(voice);
+    worker->lock.Lock();
+    worker->channels[voice / m_workerCount].command = OGG_CMD_STOP;
+    worker->lock.Unlock();
+}
+
+void COggAudio::SeekVoice(int32_t voice, float seconds)
+{
+    if (!EnsureWorker(voice)) return;
+    SOggThread* worker = WorkerFor(voice);
+    worker->lock.Lock();
+    SOggChannel* channel = &worker->channels[voice / m_workerCount];
+    channel->command |= OGG_CMD_SEEK;
+    channel->seekSeconds = seconds;
+    worker->lock.Unlock();
+}
+
+void COggAudio::PauseVoice(int32_t voice)
+{
+    if (voice < 0 || voice >= g_AudioSourceCount || !g_AudioSources) return;
+    ALint state = AL_INITIAL;
+    alGetSourcei(g_AudioSources[voice], AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING)
+        alSourcePause(g_AudioSources[voice]);
+    else
+        EnsureWorker(voice);
+}
+
+void COggAudio::ResumeVoice(int32_t voice)
+{
+    if (voice < 0 || voice >= g_AudioSourceCount || !g_AudioSources) return;
+    ALint state = AL_INITIAL;
+    alGetSourcei(g_AudioSources[voice], AL_SOURCE_STATE, &state);
+    if (state == AL_PAUSED)
+        alSourcePlay(g_AudioSources[voice]);
+    else
+        EnsureWorker(voice);
+}
+
+SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t group)
+{
+    if (group != -1) return nullptr;
+    SOggThread* worker = WorkerFor(voice);
+    if (!worker || !worker->created || voice / m_workerCount >= worker->channelCount) return nullptr;
+    return &worker->channels[voice / m_workerCount];
+}
+
+void COggAudio::ResolveStreamFile(CSound* sound)
+{
+    if (!sound) return;
+    if (sound->streamed && sound->streamPath.empty())
+    {
+        char path[LOADSAVE_PATH_SIZE];
+        LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
+        if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
+    }
+    OggStream_ProbeSound(sound);
+}
+
+void COggAudio::Tick(cARRAY_CLASS<CAudioVoice*>& voices)
+{
+    for (int32_t w = 0; w < m_workerCount && m_workers; ++w)
+    {
+        SOggThread* worker = m_workers[w];
+        if (!worker->created) continue;
+        worker->lock.Lock();
+        if (worker->hasError)
+        {
+            DebugConsole->Printf("(%d): %s", worker->firstVoice, worker->errorText);
+            worker->errorText[0] = 0;
+            worker->hasError = false;
+        }
+        worker->lock.Unlock();
+        for (int32_t i = 0; i < worker->channelCount; ++i)
+        {
+            SOggChannel* channel = &worker->channels[i];
+            if (channel->voiceIndex >= voices.length) continue;
+            CAudioVoice* voice = voices.elements[channel->voiceIndex];
+            if (voice && voice->active && voice->streamedVoice && !channel->active) Audio_ReleaseVoice(voice);
+        }
+    }
+    for (int32_t slot = g_AudioStreams.length - 1; slot >= 0; --slot)
+    {
+        CSound* stream = g_AudioStreams.elements[slot];
+        if (!stream || !stream->destroyed) continue;
+        bool inUse = false;
+        for (int32_t w = 0; w < m_workerCount && m_workers && !inUse; ++w)
+        {
+            SOggThread* worker = m_workers[w];
+            if (!worker->created) continue;
+            worker->lock.Lock();
+            for (int32_t i = 0; i < worker->channelCount && !inUse; ++i)
+                inUse = worker->channels[i].active &&
+                        (worker->channels[i].current == stream || worker->channels[i].pending == stream);
+            worker->lock.Unlock();
+        }
+        if (inUse) continue;
+        delete stream;
+        g_AudioStreams.elements[slot] = nullptr;
+    }
+}
+
+void COggAudio::Shutdown()
+{
+    for (int32_t w = 0; w < m_workerCount && m_workers; ++w)
+    {
+        m_workers[w]->Stop();
+        delete m_workers[w];
+    }
+    delete[] m_workers;
+    m_workers = nullptr;
+    m_workerCount = 0;
+    m_voicesPerWorker = 0;
+}
+
+// ---- Whole-sound decoding and probing ------------------------------------------------------
+
+ALuint DecompressOgg(CSound* sound)
+{
+    if (!sound || !sound->compressedData || sound->compressedLength <= 0) return 0;
+    DebugConsole->Printf("Decoding ogg %s ...\n", sound->fileName.c_str());
+    SOggChannel channel;
+    channel.current = sound;
+    const int result = ov_open_callbacks(&channel, &channel.decoder, nullptr, 0, MEMORY_CALLBACKS);
+    if (result != 0)
+    {
+        DebugConsole->Printf("Error %d opening ogg stream for %s\n", result, sound->fileName.c_str());
+        channel.current = nullptr;
+        return 0;
+    }
+    channel.decoderOpen = true;
+    const vorbis_info* info = ov_info(&channel.decoder, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > 384000)
+    {
+        DebugConsole->Printf("Error %d opening ogg stream for %s\n", OV_EBADHEADER, sound->fileName.c_str());
+        return 0;
+    }
+    const int64_t total = ov_pcm_total(&channel.decoder, -1);
+    const int64_t frameBytes = info->channels == 2 ? 4 : 2;
+    const int64_t size = total > 0 ? total * frameBytes : 0;
+    uint8_t* block = nullptr;
+    if (size > 0 && size <= MAX_DECODED_BYTES)
+        block = static_cast<uint8_t*>(MemoryManager::AllocRaw(static_cast<size_t>(size), MM_HERE, false));
+    if (!block)
+    {
+        DebugConsole->Printf("ERROR: failed to allocate buffer of %d bytes for sound %s\n",
+                             static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)), sound->fileName.c_str());
+        return 0;
+    }
+    int64_t decoded = 0;
+    while (decoded < size)
+    {
+        int bitstream = 0;
+        const int chunk = static_cast<int>(std::min<int64_t>(size - decoded, 65536));
+        const long n = ov_read(&channel.decoder, reinterpret_cast<char*>(block + decoded), chunk, &bitstream);
+        if (n < 1)
+        {
+            if (n < 0) DebugConsole->Printf("ov_read error: %ld\n", n);
+            break;
+        }
+        decoded += n;
+    }
+    if (decoded != size)
+        DebugConsole->Printf("Ogg unexpected decompressed size: %d (expected: %d)\n", static_cast<int32_t>(decoded),
+                             static_cast<int32_t>(size));
+    decoded -= decoded % frameBytes;
+    if (decoded <= 0)
+    {
+        MemoryManager::Free(block);
+        return 0;
+    }
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, info->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, block,
+                 static_cast<ALsizei>(decoded), static_cast<ALsizei>(info->rate));
+    if (Audio_CheckError("DecompressOgg: alBufferData") != AL_NO_ERROR || buffer == 0)
+    {
+        if (buffer) alDeleteBuffers(1, &buffer);
+        MemoryManager::Free(block);
+        return 0;
+    }
+    return buffer;
+}
+
+void OggStream_ProbeSound(CSound* sound)
+{
+    if (!sound) return;
+    if (sound->streamed && sound->streamPath.empty())
+    {
+        char path[LOADSAVE_PATH_SIZE];
+        LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
+        if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str()))
+            sound->streamPath = path;
+        else
+        {
+            DebugConsole->Printf("can't find file for %s at %s\n", sound->fileName.c_str(), path);
+            return;
+        }
+    }
+    SOggChannel channel;
+    channel.current = sound;
+    if (!OggChannel_Open(&channel, nullptr))
+    {
+        channel.current = nullptr;
+        return;
+    }
+    const int64_t total = ov_pcm_total(&channel.decoder, -1);
+    sound->sampleRate = channel.streamRate;
+    sound->channels = channel.streamChannels;
+    sound->totalFrames = total;
+    sound->length = total == OV_EINVAL || total < 0 ? 0.0f
+                                                   : static_cast<float>(static_cast<double>(total) / channel.streamRate);
+    OggChannel_Close(&channel);
+}

@@ -1,0 +1,141 @@
+// Audio_Ogg: Ogg Vorbis sounds over the integer Vorbis decoder: whole-sound decoding into a
+// mixer buffer, and streaming of compressed and file sounds on their voices' sources by four
+// "OggThread" workers that keep two 16 KB buffers queued per voice.
+#pragma once
+
+#include "Files/Base/Thread.h"
+#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Sound/TBOpenAL/TBOpenAL.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include <tremor/ivorbisfile.h>
+
+struct CSound;
+struct CAudioVoice;
+
+constexpr int32_t OGG_BUFFER_BYTES = 16384;
+
+// Command byte bits of a channel.
+constexpr uint8_t OGG_CMD_PLAY = 0x01;
+constexpr uint8_t OGG_CMD_LOOP = 0x02;
+constexpr uint8_t OGG_CMD_STOP = 0x08;
+constexpr uint8_t OGG_CMD_SEEK = 0x10;
+
+// One stream: a decoder over a sound's Ogg data and two mixer buffers fed to one source.
+struct SOggChannel
+{
+    SOggChannel() = default;
+    ~SOggChannel();
+    SOggChannel(const SOggChannel&) = delete;
+    SOggChannel& operator=(const SOggChannel&) = delete;
+
+    // Makes the two mixer buffers and the 32 KB PCM block for a voice's source.
+    bool Init(ALuint sourceName, int32_t voice);
+
+    OggVorbis_File decoder{};
+    bool decoderOpen = false;
+    FILE* file = nullptr;     // open file of a streamed sound (closed with the decoder)
+    int64_t fileSize = 0;
+    int32_t streamChannels = 0;
+    int32_t streamRate = 0;
+    uint8_t* pcm = nullptr;   // two 16 KB halves
+    int32_t half = 0;         // the half filled next
+    ALuint buffers[2] = {0, 0};
+    bool buffersMade = false;
+    ALuint source = 0;
+    int32_t voiceIndex = -1;
+    CSound* current = nullptr;
+    CSound* pending = nullptr;
+    uint64_t readPosition = 0; // in the compressed data of a memory sound
+    int32_t state = 0;         // 0 idle, 1 playing once, 2 playing looped, 3 data ended
+    std::atomic<uint8_t> active{0};
+    uint8_t command = 0;
+    int32_t listenerMask = 1;
+    std::atomic<int32_t> refillCount{0};
+    int32_t seekMs = 0;
+    std::atomic<float> seekSeconds{0.0f};
+    float gain = 1.0f;
+    int64_t totalFrames = INT64_MAX;
+};
+
+// One worker: its channels serve voices first, first + T, first + 2T, ...
+struct SOggThread
+{
+    SOggThread() = default;
+    ~SOggThread();
+    SOggThread(const SOggThread&) = delete;
+    SOggThread& operator=(const SOggThread&) = delete;
+
+    // Builds n channels for voices k, k + T, ... and starts the thread; false when the voices
+    // exceed the sources or the thread could not start.
+    bool Create(int32_t k, int32_t T, int32_t n);
+    void PlayChannel(int32_t channel, CSound* sound, bool loop, float seek, int32_t mask);
+    // Appends a message to the error text (thread side).
+    void AddError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Asks the thread to stop, waits for it and frees the channels.
+    void Stop();
+
+    char errorText[2048] = {};
+    bool hasError = false;
+    std::atomic<uint8_t> stopRequest{0};
+    bool created = false;
+    SOggChannel* channels = nullptr;
+    int32_t channelCount = 0;
+    int32_t firstVoice = 0;
+    uint8_t* snapshot = nullptr;
+    Mutex lock{"OggMutex"};
+    Thread thread;
+    std::atomic<uint8_t> running{0};
+};
+
+class COggAudio
+{
+public:
+    COggAudio() = default;
+    ~COggAudio();
+    COggAudio(const COggAudio&) = delete;
+    COggAudio& operator=(const COggAudio&) = delete;
+
+    void SetThreadCount(int32_t threads, int32_t voices);
+    // The channel index, or -1 when a streamed sound's file is not found (0 when its worker
+    // could not start).
+    int32_t PlaySound(int32_t voice, CSound* sound, bool loop, float seekSeconds, int32_t mask, int32_t group);
+    void StopVoice(int32_t voice);
+    void SeekVoice(int32_t voice, float seconds);
+    void PauseVoice(int32_t voice);
+    void ResumeVoice(int32_t voice);
+    // With group -1 the voice's worker channel (null when the worker never started).
+    SOggChannel* FindChannel(int32_t voice, int32_t group);
+    // Resolves a streamed sound's path and probes its length, rate and channels.
+    void ResolveStreamFile(CSound* sound);
+    void Tick(cARRAY_CLASS<CAudioVoice*>& voices);
+    void Shutdown();
+
+    // The worker of a voice (null before SetThreadCount).
+    SOggThread* WorkerFor(int32_t voice);
+
+private:
+    // Starts the worker of a voice when it is not running; false when it cannot be made.
+    bool EnsureWorker(int32_t voice);
+
+    SOggThread** m_workers = nullptr;
+    int32_t m_workerCount = 0;
+    int32_t m_voicesPerWorker = 0;
+    int32_t m_voices = 0;
+};
+
+extern COggAudio g_OggAudio;
+
+// Decodes a compressed sound whole into a new mixer buffer (the caller marks it as owning
+// its block); 0 on failure.
+ALuint DecompressOgg(CSound* sound);
+// Fills the sound's length, rate, channels and total frames from its Ogg data or file.
+void OggStream_ProbeSound(CSound* sound);
+
+// Channel operations (run on the worker; exposed for the checks of their block sizes).
+bool OggChannel_Open(SOggChannel* channel, SOggThread* owner);
+int32_t OggChannel_FillBuffer(SOggChannel* channel, ALuint buffer, bool loop, SOggThread* owner);
+void OggChannel_Close(SOggChannel* channel);

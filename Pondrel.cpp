@@ -62,6 +62,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -317,6 +318,7 @@ bool Runner_InitSubsystems()
     Mainloop.inputUpdate = IO_Update;
     Mainloop.soundTick = SoundTick;
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
+    RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass

@@ -4,6 +4,7 @@
 #include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
@@ -245,6 +246,7 @@ void Audio_SetChannelCount(int32_t count)
 void Audio_Shutdown()
 {
     if (!Audio_IsActive()) return;
+    Audio_StopAllRecorders();
     HardStopAll();
     g_OggAudio.Shutdown();
     AudioGroups_Destroy();

@@ -12,6 +12,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Stream.h"
 #include "PondrelM.h"
@@ -109,6 +110,7 @@ void SoundHardware::Init()
 void SoundHardware::Quit()
 {
     if (AudioOff || !LegacyMusic.initialised) return;
+    Audio_Shutdown();
     TBOpenAL_Close();
     MCI_StopMP3();
     LegacyMusic.initialised = false;
@@ -254,6 +256,7 @@ void SoundHardware::SetVolume(SoundHardwareSample* sample, float volume, int32_t
 void SoundHardware::Tick()
 {
     if (AudioOff) return;
+    Audio_CheckError("SoundHardware::Tick");
     for (LegacySoundSlot& slot : s_slots)
     {
         SoundHardwareSample* sample = slot.sample;

@@ -15,6 +15,7 @@ SoundGame::SoundGame(bool newSystem, const std::function<void(GameDataDescriptio
                      const audio::LoopbackOptions& options)
     : backend(options)
 {
+    HttpRequests_DropAll(); // only the events of this game are listed
     int32_t id;
     if (!Function_Find("audio_play_sound", &id) && !Function_Find("sound_play", &id)) Audio_RegisterBuiltins();
     GameDataDescription d = TestGameData::Describe();
@@ -29,6 +30,7 @@ SoundGame::~SoundGame()
 {
     Sound_StopDevice();
     Sound_FreeAll();
+    HttpRequests_DropAll();
 }
 
 void SoundGame::Frame(int32_t outputFrames)

@@ -19,8 +19,9 @@
 #include "host/mci/mci.h"
 
 #define SOUND_BUILTIN(name)                                                                                  \
-    void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                   \
-                  [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
+    void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                    \
+                  [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                              \
+                  [[maybe_unused]] ScriptValue* args)
 
 namespace
 {
@@ -158,39 +159,126 @@ SOUND_BUILTIN(sound_effect_set)
     if (SoundArg(args, 0, &id)) LegacySound_SetEffects(id, Arg_GetInt32(args, 1));
 }
 
-SOUND_BUILTIN(sound_effect_chorus) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_effect_compressor) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_effect_echo) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_effect_flanger) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_effect_gargle) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_effect_equalizer) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_effect_reverb) { EmptyOnSound(args, false); }
-SOUND_BUILTIN(sound_3d_set_sound_position) { EmptyOnSound(args, false); }
+SOUND_BUILTIN(sound_effect_chorus)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_compressor)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_echo)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_flanger)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_gargle)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_equalizer)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_reverb)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_3d_set_sound_position)
+{
+    EmptyOnSound(args, false);
+}
 // These three check only the audio-off switch.
-SOUND_BUILTIN(sound_3d_set_sound_velocity) { EmptyOnSound(args, true); }
-SOUND_BUILTIN(sound_3d_set_sound_distance) { EmptyOnSound(args, true); }
-SOUND_BUILTIN(sound_3d_set_sound_cone) { EmptyOnSound(args, true); }
+SOUND_BUILTIN(sound_3d_set_sound_velocity)
+{
+    EmptyOnSound(args, true);
+}
+SOUND_BUILTIN(sound_3d_set_sound_distance)
+{
+    EmptyOnSound(args, true);
+}
+SOUND_BUILTIN(sound_3d_set_sound_cone)
+{
+    EmptyOnSound(args, true);
+}
 
 // ---- CD audio ----------------------------------------------------------------------------------
 
-SOUND_BUILTIN(cd_init) { CDAudio_Init(); }
-SOUND_BUILTIN(cd_present) { Real(result, CDAudio_IsPresent() ? 1.0 : 0.0); }
-SOUND_BUILTIN(cd_number) { Real(result, CDAudio_TrackCount()); }
-SOUND_BUILTIN(cd_playing) { Real(result, CDAudio_IsPlaying() ? 1.0 : 0.0); }
-SOUND_BUILTIN(cd_paused) { Real(result, CDAudio_IsPaused() ? 1.0 : 0.0); }
-SOUND_BUILTIN(cd_track) { Real(result, CDAudio_CurrentTrack()); }
-SOUND_BUILTIN(cd_length) { Real(result, CDAudio_Length()); }
-SOUND_BUILTIN(cd_track_length) { Real(result, CDAudio_TrackLength(Arg_GetInt32(args, 0))); }
-SOUND_BUILTIN(cd_position) { Real(result, CDAudio_Position()); }
-SOUND_BUILTIN(cd_track_position) { Real(result, CDAudio_TrackPosition()); }
-SOUND_BUILTIN(cd_play) { CDAudio_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
-SOUND_BUILTIN(cd_stop) { CDAudio_Stop(); }
-SOUND_BUILTIN(cd_pause) { CDAudio_Pause(); }
-SOUND_BUILTIN(cd_resume) { CDAudio_Resume(); }
-SOUND_BUILTIN(cd_set_position) { CDAudio_SetPosition(Arg_GetInt32(args, 0)); }
-SOUND_BUILTIN(cd_set_track_position) { CDAudio_SetTrackPosition(Arg_GetInt32(args, 0)); }
-SOUND_BUILTIN(cd_open_door) { CDAudio_OpenDoor(); }
-SOUND_BUILTIN(cd_close_door) { CDAudio_CloseDoor(); }
+SOUND_BUILTIN(cd_init)
+{
+    CDAudio_Init();
+}
+SOUND_BUILTIN(cd_present)
+{
+    Real(result, CDAudio_IsPresent() ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(cd_number)
+{
+    Real(result, CDAudio_TrackCount());
+}
+SOUND_BUILTIN(cd_playing)
+{
+    Real(result, CDAudio_IsPlaying() ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(cd_paused)
+{
+    Real(result, CDAudio_IsPaused() ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(cd_track)
+{
+    Real(result, CDAudio_CurrentTrack());
+}
+SOUND_BUILTIN(cd_length)
+{
+    Real(result, CDAudio_Length());
+}
+SOUND_BUILTIN(cd_track_length)
+{
+    Real(result, CDAudio_TrackLength(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(cd_position)
+{
+    Real(result, CDAudio_Position());
+}
+SOUND_BUILTIN(cd_track_position)
+{
+    Real(result, CDAudio_TrackPosition());
+}
+SOUND_BUILTIN(cd_play)
+{
+    CDAudio_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+SOUND_BUILTIN(cd_stop)
+{
+    CDAudio_Stop();
+}
+SOUND_BUILTIN(cd_pause)
+{
+    CDAudio_Pause();
+}
+SOUND_BUILTIN(cd_resume)
+{
+    CDAudio_Resume();
+}
+SOUND_BUILTIN(cd_set_position)
+{
+    CDAudio_SetPosition(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(cd_set_track_position)
+{
+    CDAudio_SetTrackPosition(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(cd_open_door)
+{
+    CDAudio_OpenDoor();
+}
+SOUND_BUILTIN(cd_close_door)
+{
+    CDAudio_CloseDoor();
+}
 
 // ---- Media commands ----------------------------------------------------------------------------
 
@@ -427,12 +515,30 @@ void EmitterComponent(ScriptValue* result, const ScriptValue* args, bool velocit
 }
 } // namespace
 
-SOUND_BUILTIN(audio_emitter_get_x) { EmitterComponent(result, args, false, 0); }
-SOUND_BUILTIN(audio_emitter_get_y) { EmitterComponent(result, args, false, 1); }
-SOUND_BUILTIN(audio_emitter_get_z) { EmitterComponent(result, args, false, 2); }
-SOUND_BUILTIN(audio_emitter_get_vx) { EmitterComponent(result, args, true, 0); }
-SOUND_BUILTIN(audio_emitter_get_vy) { EmitterComponent(result, args, true, 1); }
-SOUND_BUILTIN(audio_emitter_get_vz) { EmitterComponent(result, args, true, 2); }
+SOUND_BUILTIN(audio_emitter_get_x)
+{
+    EmitterComponent(result, args, false, 0);
+}
+SOUND_BUILTIN(audio_emitter_get_y)
+{
+    EmitterComponent(result, args, false, 1);
+}
+SOUND_BUILTIN(audio_emitter_get_z)
+{
+    EmitterComponent(result, args, false, 2);
+}
+SOUND_BUILTIN(audio_emitter_get_vx)
+{
+    EmitterComponent(result, args, true, 0);
+}
+SOUND_BUILTIN(audio_emitter_get_vy)
+{
+    EmitterComponent(result, args, true, 1);
+}
+SOUND_BUILTIN(audio_emitter_get_vz)
+{
+    EmitterComponent(result, args, true, 2);
+}
 
 SOUND_BUILTIN(audio_emitter_get_listener_mask)
 {
@@ -473,8 +579,8 @@ SOUND_BUILTIN(audio_listener_set_velocity)
 SOUND_BUILTIN(audio_listener_set_orientation)
 {
     if (Off()) return;
-    Audio_ListenerOrientation(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3), ArgF(args, 4),
-                              ArgF(args, 5), ArgF(args, 6));
+    Audio_ListenerOrientation(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3),
+                              ArgF(args, 4), ArgF(args, 5), ArgF(args, 6));
 }
 SOUND_BUILTIN(audio_listener_get_data)
 {
@@ -560,8 +666,9 @@ SOUND_BUILTIN(audio_group_stop_all)
 SOUND_BUILTIN(audio_create_buffer_sound)
 {
     if (Off()) return;
-    Real(result, Audio_CreateBufferSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                         Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
+    Real(result,
+         Audio_CreateBufferSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                 Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
 }
 SOUND_BUILTIN(audio_free_buffer_sound)
 {
@@ -569,7 +676,9 @@ SOUND_BUILTIN(audio_free_buffer_sound)
 }
 SOUND_BUILTIN(audio_create_play_queue)
 {
-    if (!Off()) Real(result, Audio_CreatePlayQueue(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+    if (!Off())
+        Real(result,
+             Audio_CreatePlayQueue(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 SOUND_BUILTIN(audio_queue_sound)
 {

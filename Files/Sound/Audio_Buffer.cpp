@@ -107,9 +107,9 @@ int32_t UnqueueOne(ALuint source)
 
 void QueuePlaybackEvent(int32_t queueId, int32_t buffer, bool shutdown)
 {
-    const int32_t map = DsMap_CreateFromPairs(3, "queue_id", static_cast<double>(queueId), nullptr, "buffer_id",
-                                              static_cast<double>(buffer), nullptr, "queue_shutdown",
-                                              shutdown ? 1.0 : 0.0, nullptr);
+    const int32_t map = DsMap_CreateFromPairs(3, "queue_id", static_cast<double>(queueId), nullptr,
+                                              "buffer_id", static_cast<double>(buffer), nullptr,
+                                              "queue_shutdown", shutdown ? 1.0 : 0.0, nullptr);
     if (map >= 0) AsyncEvent_Queue(map, AUDIO_EVENT_PLAYBACK);
 }
 
@@ -123,8 +123,8 @@ CAudioVoice* QueueVoice(CSound* queue, int32_t queueId)
 
 // ---- Buffer sounds -----------------------------------------------------------------------------
 
-int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t rate, int32_t offset, int32_t length,
-                                int32_t channelKind)
+int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t rate, int32_t offset,
+                                int32_t length, int32_t channelKind)
 {
     if (!Audio_IsActive()) return -1;
     if (dataType != DATA_U8 && dataType != DATA_S16)
@@ -140,22 +140,23 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
     }
     if (buffer->usedSize == 0)
     {
-        DebugConsole->Printf("audio_create_buffer_sound: not queueing data, buffer %d is empty\n", bufferIndex);
+        DebugConsole->Printf("audio_create_buffer_sound: not queueing data, buffer %d is empty\n",
+                             bufferIndex);
         return -1;
     }
     rate = std::clamp(rate, 1000, 48000);
     if (channelKind < 0 || channelKind > 2)
     {
-        Error_ReportAction("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d",
-                           false);
+        Error_ReportAction(
+            "audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d", false);
         return -1;
     }
     if (offset < 0) offset = 0;
     if (length < 0 || static_cast<int64_t>(offset) + length > buffer->usedSize)
     {
         DebugConsole->Printf(
-            "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d", offset,
-            length);
+            "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
+            offset, length);
         return -1;
     }
     if (length == 0) length = buffer->usedSize - offset;
@@ -172,8 +173,8 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
         return -1;
     }
     // The sound keeps its own copy of the PCM: resizing the byte buffer never moves it.
-    auto* pcm = length > 0 ? static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(length), __FILE__,
-                                                                          __LINE__, false))
+    auto* pcm = length > 0 ? static_cast<uint8_t*>(
+                                 MemoryManager::Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false))
                            : nullptr;
     if (pcm) std::memcpy(pcm, buffer->data + offset, static_cast<size_t>(length));
     const ALenum format = FormatFor(dataType, channelKind);
@@ -218,7 +219,8 @@ int32_t Audio_CreatePlayQueue(int32_t dataType, int32_t rate, int32_t channelKin
     if (!Audio_IsActive()) return -1;
     if (channelKind < 0 || channelKind > 2)
     {
-        Error_ReportAction("audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d", false);
+        Error_ReportAction(
+            "audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d", false);
         return -1;
     }
     if (rate < 1000) rate = 1000;
@@ -246,14 +248,15 @@ int32_t Audio_CreatePlayQueue(int32_t dataType, int32_t rate, int32_t channelKin
 int32_t Audio_QueueSound(int32_t queueId, int32_t bufferIndex, int32_t offset, int32_t length)
 {
     if (!Audio_IsActive()) return -1;
-    CSound* queue = Audio_IsQueueId(queueId) ? TableEntry(g_AudioQueues, queueId - AUDIO_QUEUE_BASE) : nullptr;
+    CSound* queue =
+        Audio_IsQueueId(queueId) ? TableEntry(g_AudioQueues, queueId - AUDIO_QUEUE_BASE) : nullptr;
     if (!queue)
     {
         DebugConsole->Printf("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
         return -1;
     }
-    const int32_t soundId = Audio_CreateBufferSound(bufferIndex, queue->queueDataType, queue->sampleRate, offset,
-                                                    length, queue->queueChannelKind);
+    const int32_t soundId = Audio_CreateBufferSound(bufferIndex, queue->queueDataType, queue->sampleRate,
+                                                    offset, length, queue->queueChannelKind);
     CSound* sound = Audio_GetSound(soundId);
     if (soundId < AUDIO_BUFFER_SOUND_BASE || !sound)
     {
@@ -296,7 +299,8 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferIndex, int32_t offset, i
     {
         const ALuint name = static_cast<ALuint>(sound->mixerBuffer);
         alSourceQueueBuffers(source, 1, &name);
-        if (alGetError() != AL_NO_ERROR) DebugConsole->Printf("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
+        if (alGetError() != AL_NO_ERROR)
+            DebugConsole->Printf("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
         alSourcei(source, AL_LOOPING, 0);
     }
     if (alGetError() != AL_NO_ERROR)
@@ -466,9 +470,10 @@ int32_t Audio_GetRecorderInfo(int32_t device)
         DebugConsole->Printf("audio_get_recorder_info: device %d no longer attached\n", device);
         return -1;
     }
-    return DsMap_CreateFromPairs(5, "name", 0.0, s_recorderNames[static_cast<size_t>(device)].c_str(), "index",
-                                 static_cast<double>(device), nullptr, "data_format", 4.0, nullptr, "sample_rate",
-                                 static_cast<double>(RECORD_RATE), nullptr, "channels", 0.0, nullptr);
+    return DsMap_CreateFromPairs(5, "name", 0.0, s_recorderNames[static_cast<size_t>(device)].c_str(),
+                                 "index", static_cast<double>(device), nullptr, "data_format", 4.0, nullptr,
+                                 "sample_rate", static_cast<double>(RECORD_RATE), nullptr, "channels", 0.0,
+                                 nullptr);
 }
 
 int32_t Audio_StartRecording(int32_t device)
@@ -500,7 +505,8 @@ int32_t Audio_StartRecording(int32_t device)
         if (!capture)
         {
             s_recorders[slot] = nullptr;
-            DebugConsole->Printf("audio_start_recording : Unable to open recording device '%s'\n", name.c_str());
+            DebugConsole->Printf("audio_start_recording : Unable to open recording device '%s'\n",
+                                 name.c_str());
             return -1;
         }
         recorder = new CAudioRecorder();
@@ -527,8 +533,9 @@ int32_t Audio_StartRecording(int32_t device)
 
 int32_t Audio_StopRecording(int32_t index)
 {
-    CAudioRecorder* recorder =
-        index >= 0 && index < static_cast<int32_t>(s_recorders.size()) ? s_recorders[static_cast<size_t>(index)] : nullptr;
+    CAudioRecorder* recorder = index >= 0 && index < static_cast<int32_t>(s_recorders.size())
+                                   ? s_recorders[static_cast<size_t>(index)]
+                                   : nullptr;
     if (!recorder || !recorder->recording)
     {
         DebugConsole->Printf("audio_stop_recording : recorder %d is not currently recording\n", index);
@@ -558,8 +565,8 @@ void Audio_RecordingTick()
         alcCaptureSamples(recorder->device, buffer->data, samples);
         buffer->usedSize = std::min(bytes, buffer->size);
         const int32_t map = DsMap_CreateFromPairs(3, "buffer_id", static_cast<double>(index), nullptr,
-                                                  "channel_index", static_cast<double>(i), nullptr, "data_len",
-                                                  static_cast<double>(bytes), nullptr);
+                                                  "channel_index", static_cast<double>(i), nullptr,
+                                                  "data_len", static_cast<double>(bytes), nullptr);
         if (map >= 0) AsyncEvent_QueueWithBuffer(map, index, AUDIO_EVENT_RECORDING);
     }
 }

@@ -10,8 +10,8 @@ constexpr int32_t AUDIO_EVENT_PLAYBACK = 74;
 
 // Buffer sounds: id 100000 + slot, or -1. The sound owns a copy of the PCM, so the byte buffer
 // may be resized or deleted while it plays.
-int32_t Audio_CreateBufferSound(int32_t buffer, int32_t dataType, int32_t rate, int32_t offset, int32_t length,
-                                int32_t channelKind);
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t dataType, int32_t rate, int32_t offset,
+                                int32_t length, int32_t channelKind);
 // 1, or 0 when the id names no buffer sound.
 int32_t Audio_FreeBufferSound(int32_t id);
 

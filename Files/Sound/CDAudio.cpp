@@ -188,7 +188,8 @@ void CDAudio_SetPosition(int32_t ms)
 {
     if (!CDAudio_IsPresent()) return;
     Send("set cdaudio time format milliseconds wait");
-    std::string command = (CDAudio_IsPlaying() ? "play cdaudio from " : "seek cdaudio to ") + std::to_string(ms);
+    std::string command =
+        (CDAudio_IsPlaying() ? "play cdaudio from " : "seek cdaudio to ") + std::to_string(ms);
     Send(command.c_str());
     Send("set cdaudio time format tmsf");
 }
@@ -201,7 +202,8 @@ void CDAudio_SetTrackPosition(int32_t ms)
     char position[64];
     std::snprintf(position, sizeof position, "%d:%d:%d", track, ms / 60000, ms % 60000 / 1000);
     Send("set cdaudio time format tmsf wait");
-    std::string command = (CDAudio_IsPlaying() ? "play cdaudio from " : "seek cdaudio to ") + std::string(position);
+    std::string command =
+        (CDAudio_IsPlaying() ? "play cdaudio from " : "seek cdaudio to ") + std::string(position);
     Send(command.c_str());
     Send("set cdaudio time format tmsf");
 }

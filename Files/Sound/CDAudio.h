@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-uint32_t CDAudio_Init();            // the reply code of the last command
-bool CDAudio_IsPresent();           // a disc is in the drive
-int32_t CDAudio_TrackCount();       // 0 without a disc
+uint32_t CDAudio_Init();      // the reply code of the last command
+bool CDAudio_IsPresent();     // a disc is in the drive
+int32_t CDAudio_TrackCount(); // 0 without a disc
 bool CDAudio_IsPlaying();
-bool CDAudio_IsPaused();            // paused or stopped
-int32_t CDAudio_CurrentTrack();     // 0 without a disc
-int32_t CDAudio_Length();           // ms
+bool CDAudio_IsPaused();                    // paused or stopped
+int32_t CDAudio_CurrentTrack();             // 0 without a disc
+int32_t CDAudio_Length();                   // ms
 int32_t CDAudio_TrackLength(int32_t track); // ms; 0 outside 1..count
-int32_t CDAudio_Position();         // ms
-int32_t CDAudio_TrackPosition();    // ms within the current track
+int32_t CDAudio_Position();                 // ms
+int32_t CDAudio_TrackPosition();            // ms within the current track
 void CDAudio_Play(int32_t first, int32_t last);
 void CDAudio_Stop();
 void CDAudio_Pause();

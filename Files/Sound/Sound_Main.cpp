@@ -141,7 +141,8 @@ int32_t CSoundLegacy::LoadHardware()
     if (kind >= 0 && kind <= 2)
     {
         if (!waveData && !(stream && stream->GetSize() > 0)) return slot;
-        slot = waveData ? LegacySound_LoadSlotFromMemory(waveData, kind) : LegacySound_LoadSlotFromStream(stream, kind);
+        slot = waveData ? LegacySound_LoadSlotFromMemory(waveData, kind)
+                        : LegacySound_LoadSlotFromStream(stream, kind);
     }
     else if (kind == 3)
     {

@@ -49,11 +49,13 @@ void RegisterOnce()
 // A 16-bit mono WAV image of `frames` frames at 16000 Hz.
 std::string Wav(int32_t frames)
 {
-    auto u32 = [](std::string* s, uint32_t v) {
+    auto u32 = [](std::string* s, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
-    auto u16 = [](std::string* s, uint16_t v) {
+    auto u16 = [](std::string* s, uint16_t v)
+    {
         s->push_back(static_cast<char>(v & 0xFF));
         s->push_back(static_cast<char>(v >> 8));
     };
@@ -120,7 +122,8 @@ struct FakeDriveScope
     ~FakeDriveScope() { mci::SetHandler(nullptr); }
     bool SentStatus() const
     {
-        return std::any_of(g_sent.begin(), g_sent.end(), [](const std::string& c) { return c.rfind("status", 0) == 0; });
+        return std::any_of(g_sent.begin(), g_sent.end(),
+                           [](const std::string& c) { return c.rfind("status", 0) == 0; });
     }
 };
 } // namespace
@@ -174,7 +177,8 @@ TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCalls
     bool resultUndefined = false;
     TestRunner_RunGame(
         folder, "newsystem",
-        [&] {
+        [&]
+        {
             RuntimeErrorTrap trap;
             int32_t index = Sound_Add("s.wav", 0, true);
             CallBuiltin("sound_play", {Num(index)});
@@ -185,9 +189,11 @@ TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCalls
             const LegacySoundSlot* slot = LegacySound_GetSlot(Sound_Data(index)->slot);
             played = slot && LegacySound_IsPlaying("s.wav", Sound_Data(index)->slot);
             CallBuiltin("sound_3d_set_sound_cone", {Num(42), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
-            reportedForCone = trap.Reported() && trap.LastReport().find("Sound does not exist.") != std::string::npos;
+            reportedForCone =
+                trap.Reported() && trap.LastReport().find("Sound does not exist.") != std::string::npos;
         },
-        [](GameDataDescription& d) {
+        [](GameDataDescription& d)
+        {
             d.writeOptions = true;
             d.options.flags |= 1ull << 2; // the new sound system
         });
@@ -231,8 +237,9 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
         int first, last;
         const char* command; // null: nothing is played
     };
-    for (const PlayCase& c : {PlayCase{2, 2, "play cdaudio from 2 to 3"}, PlayCase{3, 10, "play cdaudio from 3"},
-                              PlayCase{0, 4, "play cdaudio from 1 to 5"}, PlayCase{5, 4, nullptr}})
+    for (const PlayCase& c :
+         {PlayCase{2, 2, "play cdaudio from 2 to 3"}, PlayCase{3, 10, "play cdaudio from 3"},
+          PlayCase{0, 4, "play cdaudio from 1 to 5"}, PlayCase{5, 4, nullptr}})
     {
         g_sent.clear();
         CallBuiltin("cd_play", {Num(c.first), Num(c.last)});

@@ -16,7 +16,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestSound.h"
+#include "tests/support/TestPreparedGame.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
@@ -45,7 +45,8 @@ int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
     return index;
 }
 
-double CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length, int32_t channels)
+double CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                         int32_t channels)
 {
     return CallReal("audio_create_buffer_sound",
                     {Num(buffer), Num(type), Num(rate), Num(offset), Num(length), Num(channels)});
@@ -78,7 +79,7 @@ int32_t LiveBufferSounds()
 
 TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
 {
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     const int32_t pcm = FilledBuffer(32000);
     const double mono = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
@@ -108,14 +109,15 @@ TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
 
 TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
 {
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     const int32_t pcm = FilledBuffer(1000);
     const int32_t empty = Buffer_Create(100, buffer_fixed, 1);
     {
         RuntimeErrorTrap trap;
         EXPECT_EQ(CreateBufferSound(pcm, 2, 8000, 0, 0, 0), -1.0);
-        EXPECT_NE(trap.LastReport().find("audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)"),
+        EXPECT_NE(trap.LastReport().find(
+                      "audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)"),
                   std::string::npos);
         trap.Next();
         EXPECT_EQ(CreateBufferSound(pcm, 1, 8000, 0, 0, 3), -1.0);
@@ -137,7 +139,7 @@ TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
 
 TEST(AudioBufferSounds, ASoundKeepsItsOwnPcmWhenTheByteBufferIsResized)
 {
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     const int32_t pcm = FilledBuffer(32000);
     const double sound = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
@@ -153,7 +155,7 @@ TEST(AudioBufferSounds, ASoundKeepsItsOwnPcmWhenTheByteBufferIsResized)
 
 TEST(AudioQueues, EachBufferPlayedToItsEndRaisesOneEventAndFreesItsSound)
 {
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
     const int32_t first = FilledBuffer(320), second = FilledBuffer(320);
@@ -180,7 +182,7 @@ TEST(AudioQueues, EachBufferPlayedToItsEndRaisesOneEventAndFreesItsSound)
 
 TEST(AudioQueues, FreeingAQueueWithBuffersQueuedRaisesShutdownEventsWithItsSlot)
 {
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     CallReal("audio_create_play_queue", {Num(1), Num(8000), Num(0)}); // slot 0 stays
     const double queue = CallReal("audio_create_play_queue", {Num(1), Num(8000), Num(0)});
@@ -206,7 +208,7 @@ TEST(AudioQueues, FreeingAQueueWithBuffersQueuedRaisesShutdownEventsWithItsSlot)
 
 TEST(AudioQueues, QueueingWithNoVoiceToHaveFreesTheBufferSoundItMade)
 {
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     CallBuiltin("audio_channel_num", {Num(1)}); // four sources
     const int32_t pcm = FilledBuffer(32000);
@@ -227,7 +229,7 @@ TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedOnce)
 {
     GameFolder folder("streams");
     TempFolder::Write(folder.folder.Game() + "/music.ogg", "not decoded here");
-    SoundGame game(true);
+    PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
     EXPECT_EQ(CallReal("audio_create_stream", {Str("missing.ogg")}), -1.0);
@@ -249,7 +251,7 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
 {
     audio::LoopbackOptions options;
     options.captureNames = {"Desk microphone"};
-    SoundGame game(true, nullptr, options);
+    PreparedGame game(true, nullptr, options);
     ASSERT_TRUE(game.prepared);
     EXPECT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
     const double info = CallReal("audio_get_recorder_info", {Num(0)});

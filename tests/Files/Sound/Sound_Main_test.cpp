@@ -21,7 +21,7 @@
 #include "tests/support/TestRunner.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestGameData.h"
-#include "tests/support/TestSound.h"
+#include "tests/support/TestPreparedGame.h"
 #include "tools/gamedata/GameData_Writer.h"
 
 namespace
@@ -62,7 +62,8 @@ std::string MonoWav(int32_t frames, int32_t rate, int16_t value = 8000)
 // game's folder; everything is quit at the end.
 struct LegacyFixture
 {
-    explicit LegacyFixture(const std::string& file = "s.wav", const std::string& bytes = MonoWav(16000, 16000))
+    explicit LegacyFixture(const std::string& file = "s.wav",
+                           const std::string& bytes = MonoWav(16000, 16000))
         : backend(audio::LoopbackOptions{})
     {
         TempFolder::Write(game.folder.Game() + "/" + file, bytes);
@@ -176,12 +177,13 @@ TEST(LegacySound, AFadeAtRoomSpeed60TakesSixtyTwoFrames)
     // speed, so the room's speed counts.
     int rc = TestRunner_RunGame(
         folder, "fade",
-        [&] {
-        int32_t index = Sound_Add("s.wav", 0, true);
-        CSoundLegacy* sound = Sound_Data(index);
-        ASSERT_NE(sound, nullptr);
-        LegacySound_SetVolume(sound->GetHardwareId(), 0.5f, 1000);
-        steps = LegacySound_GetSlot(sound->slot)->sample->fadeStepsLeft;
+        [&]
+        {
+            int32_t index = Sound_Add("s.wav", 0, true);
+            CSoundLegacy* sound = Sound_Data(index);
+            ASSERT_NE(sound, nullptr);
+            LegacySound_SetVolume(sound->GetHardwareId(), 0.5f, 1000);
+            steps = LegacySound_GetSlot(sound->slot)->sample->fadeStepsLeft;
         },
         [](GameDataDescription& d) { d.general.major = 1; });
     EXPECT_EQ(rc, 0);
@@ -192,7 +194,8 @@ TEST(LegacySound, AGameRunOpensTheMixerAtPreparationAndClosesItWhenTheRunEnds)
 {
     TempFolder folder;
     bool openDuringGame = false;
-    TestRunner_RunGame(folder, "open", [&] { openDuringGame = TBOpenAL_IsOpen() && g_SoundHardware != nullptr; });
+    TestRunner_RunGame(folder, "open",
+                       [&] { openDuringGame = TBOpenAL_IsOpen() && g_SoundHardware != nullptr; });
     EXPECT_TRUE(openDuringGame);
     EXPECT_FALSE(TBOpenAL_IsOpen());
     EXPECT_EQ(g_SoundHardware, nullptr);
@@ -235,9 +238,9 @@ TEST(LegacySound, MidiNamesPlayTheMp3OfTheSameNameAndASecondFileClosesTheFirst)
     LegacySound_Play("/music/other.midi", -1, false);
     EXPECT_STREQ(LegacyMusic.name, "/music/other.mp3");
     // The first file was playing: it is stopped and closed, and the new one is alias 1 again.
-    const std::vector<std::string> expected = {
-        "status MediaFile1 mode", "seek MediaFile1 to start", "stop MediaFile1", "close MediaFile1",
-        "open \"/music/other.mp3\" type mpegvideo alias MediaFile1"};
+    const std::vector<std::string> expected = {"status MediaFile1 mode", "seek MediaFile1 to start",
+                                               "stop MediaFile1", "close MediaFile1",
+                                               "open \"/music/other.mp3\" type mpegvideo alias MediaFile1"};
     ASSERT_GE(g_commands.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(g_commands.begin(), g_commands.begin() + 5), expected);
     EXPECT_TRUE(LegacySound_IsPlaying("/music/other.midi", -1));
@@ -307,7 +310,7 @@ TEST(LegacySound, DeletingOrReplacingAPlayingSoundStopsItBeforeItsBytesGo)
 TEST(LegacySound, PreparingTheGameStartsTheSoundLayersAndTheEndOfTheRunStopsThem)
 {
     {
-        SoundGame game(false);
+        PreparedGame game(false);
         ASSERT_TRUE(game.prepared);
         EXPECT_NE(g_SoundHardware, nullptr);
         EXPECT_TRUE(TBOpenAL_IsOpen());
@@ -350,7 +353,9 @@ uint32_t TextAt(const std::vector<uint8_t>& image, const std::string& text)
 
 // A game with one legacy sound: "snd_beep", kind 0, ".wav", "beep.wav", volume 0.5, preload,
 // audio entry 0 holding the WAV image; `patch` may damage the image afterwards.
-std::vector<uint8_t> LegacySoundGame(const std::string& wav, const std::function<void(std::vector<uint8_t>&, size_t entry)>& patch = nullptr)
+std::vector<uint8_t>
+LegacySoundGame(const std::string& wav,
+                const std::function<void(std::vector<uint8_t>&, size_t entry)>& patch = nullptr)
 {
     GameDataDescription d = TestGameData::Describe();
     d.writeOptions = true;
@@ -417,14 +422,17 @@ TEST(LegacySound, DamagedSoundChunksFailTheLoadWithAMessage)
         std::function<void(std::vector<uint8_t>&, size_t)> patch;
     };
     const Case cases[] = {
-        {"a name offset of 0", [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0); }},
+        {"a name offset of 0",
+         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0); }},
         {"a name outside the file",
          [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0x7FFFFFF0u); }},
         {"a file name outside the file",
          [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 12, 0x7FFFFFF0u); }},
-        {"an audio index beyond the count", [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 32, 1); }},
+        {"an audio index beyond the count",
+         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 32, 1); }},
         {"an audio entry longer than the file",
-         [](std::vector<uint8_t>& image, size_t) {
+         [](std::vector<uint8_t>& image, size_t)
+         {
              const size_t entry = Word(image, ChunkData(image, "AUDO") + 4);
              PutWord(&image, entry, 0x7FFFFFF0u);
          }},

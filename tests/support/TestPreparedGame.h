@@ -1,5 +1,5 @@
-// TestSound: a game-data file loaded and prepared the way the runner does it, with the sound
-// start-up on the loopback audio back end and the sound built-ins registered; and the
+// TestPreparedGame: a game-data file loaded and prepared the way the runner does it, with the
+// sound start-up on the loopback audio back end and the sound built-ins registered; and the
 // asynchronous events the sound system queued.
 #pragma once
 
@@ -16,14 +16,14 @@
 // While alive: the game data (the options chunk choosing the sound system when newSystem is
 // set; describe may add to it) is loaded and prepared, which starts the sound layers on the
 // loopback output. The destructor stops the sound device and frees the sounds.
-class SoundGame
+class PreparedGame
 {
   public:
-    explicit SoundGame(bool newSystem, const std::function<void(GameDataDescription&)>& describe = nullptr,
-                       const audio::LoopbackOptions& options = {});
-    ~SoundGame();
-    SoundGame(const SoundGame&) = delete;
-    SoundGame& operator=(const SoundGame&) = delete;
+    explicit PreparedGame(bool newSystem, const std::function<void(GameDataDescription&)>& describe = nullptr,
+                          const audio::LoopbackOptions& options = {});
+    ~PreparedGame();
+    PreparedGame(const PreparedGame&) = delete;
+    PreparedGame& operator=(const PreparedGame&) = delete;
 
     // One frame as the main loop runs it for sound: the output renders `outputFrames` frames
     // (the device's share of the frame), then the sound tick.

@@ -1,5 +1,5 @@
-// TestSound: a prepared game on the loopback output, and the queued asynchronous events.
-#include "tests/support/TestSound.h"
+// TestPreparedGame: a prepared game on the loopback output, and the queued asynchronous events.
+#include "tests/support/TestPreparedGame.h"
 
 #include <algorithm>
 
@@ -11,13 +11,14 @@
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 
-SoundGame::SoundGame(bool newSystem, const std::function<void(GameDataDescription&)>& describe,
-                     const audio::LoopbackOptions& options)
+PreparedGame::PreparedGame(bool newSystem, const std::function<void(GameDataDescription&)>& describe,
+                           const audio::LoopbackOptions& options)
     : backend(options)
 {
     HttpRequests_DropAll(); // only the events of this game are listed
     int32_t id;
-    if (!Function_Find("audio_play_sound", &id) && !Function_Find("sound_play", &id)) Audio_RegisterBuiltins();
+    if (!Function_Find("audio_play_sound", &id) && !Function_Find("sound_play", &id))
+        Audio_RegisterBuiltins();
     GameDataDescription d = TestGameData::Describe();
     d.writeOptions = true;
     if (newSystem) d.options.flags |= 1ull << 2;
@@ -26,14 +27,14 @@ SoundGame::SoundGame(bool newSystem, const std::function<void(GameDataDescriptio
     if (loaded) prepared = PrepareResources();
 }
 
-SoundGame::~SoundGame()
+PreparedGame::~PreparedGame()
 {
     Sound_StopDevice();
     Sound_FreeAll();
     HttpRequests_DropAll();
 }
 
-void SoundGame::Frame(int32_t outputFrames)
+void PreparedGame::Frame(int32_t outputFrames)
 {
     backend.Render(outputFrames);
     SoundTick();

@@ -34,6 +34,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
@@ -63,6 +64,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -133,6 +135,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
+    InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
@@ -318,6 +321,7 @@ bool Runner_InitSubsystems()
     Mainloop.inputUpdate = IO_Update;
     Mainloop.soundTick = SoundTick;
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
+    RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache

@@ -238,17 +238,18 @@ bool KeepChunk(const ChunkArgs& c)
     Keep(c.tag, c.Chunk(), c.size);
     return true;
 }
-// The sound chunks are kept for the legacy layer and read by the newer audio layer when the
-// game options chose it (the options chunk comes first).
+// The sound chunks go to the newer audio layer when the game options chose it (the options
+// chunk comes first), else to the legacy sound layer; the audio groups only to the newer one.
 bool ReadSounds(const ChunkArgs& c)
 {
     KeepChunk(c);
-    return !NewAudioOption || Audio_Load(c.Chunk(), c.size);
+    return NewAudioOption ? Audio_Load(c.Chunk(), c.size) : Sound_Init(c.Chunk(), c.size, c.data);
 }
 bool ReadAudioData(const ChunkArgs& c)
 {
     KeepChunk(c);
-    return !NewAudioOption || Audio_WAVs(c.Chunk(), c.size, c.data, GameDataView.size, 0);
+    return NewAudioOption ? Audio_WAVs(c.Chunk(), c.size, c.data, GameDataView.size, 0)
+                          : Wave_Init(c.Chunk(), c.size, c.data);
 }
 bool ReadAudioGroups(const ChunkArgs& c)
 {

@@ -4,6 +4,7 @@
 #include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
@@ -246,6 +247,7 @@ void Audio_Shutdown()
 {
     if (Audio_IsActive())
     {
+        Audio_StopAllRecorders();
         HardStopAll();
         g_OggAudio.Shutdown();
         AudioGroups_Destroy();

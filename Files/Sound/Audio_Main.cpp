@@ -4,6 +4,7 @@
 #include "Files/Base/Common.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Ogg.h"
@@ -384,12 +385,6 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     DetachEmitter(voice);
     Audio_UnqueueProcessed(voice, voice->soundId, true);
     alSourcei(SourceOf(voice), AL_BUFFER, 0);
-}
-
-void Audio_UnqueueProcessed(CAudioVoice*, int32_t, bool)
-{
-    // Play queues are made from byte buffers by the buffer-sound layer; until it exists no
-    // voice holds queued buffers, so there is nothing to unqueue.
 }
 
 void Audio_StopSound(int32_t id)
@@ -801,7 +796,7 @@ void Audio_Tick()
     }
 
     Audio_EmittersTick();
-    // Recorders deliver captured audio here once recording exists.
+    Audio_RecordingTick();
     for (int32_t slot = 0; slot < g_AudioQueues.length; ++slot)
     {
         if (!g_AudioQueues.elements[slot]) continue;

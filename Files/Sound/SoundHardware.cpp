@@ -12,6 +12,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Stream.h"
 #include "PondrelM.h"
@@ -23,8 +24,8 @@ LegacyMusicState LegacyMusic;
 namespace
 {
 std::vector<LegacySoundSlot> s_slots;
-std::string s_currentName;    // the file name of the sound being loaded (buffer names)
-std::string s_slotMusicName;  // the music name the slot functions last played
+std::string s_currentName;   // the file name of the sound being loaded (buffer names)
+std::string s_slotMusicName; // the music name the slot functions last played
 bool s_slotMusicSet = false;
 
 constexpr uint32_t MCI_ANSWER_SIZE = 1024;
@@ -109,6 +110,7 @@ void SoundHardware::Init()
 void SoundHardware::Quit()
 {
     if (AudioOff || !LegacyMusic.initialised) return;
+    Audio_Shutdown();
     TBOpenAL_Close();
     MCI_StopMP3();
     LegacyMusic.initialised = false;
@@ -220,7 +222,8 @@ bool SoundHardware::PlayingMP3()
     char command[64];
     std::snprintf(command, sizeof command, "status MediaFile%d mode", LegacyMusic.alias);
     char answer[MCI_ANSWER_SIZE];
-    if (!SendCommand(command, answer, sizeof answer, "error getting mp3 status - %s\n", nullptr)) return false;
+    if (!SendCommand(command, answer, sizeof answer, "error getting mp3 status - %s\n", nullptr))
+        return false;
     return strcasecmp(answer, "playing") == 0;
 }
 
@@ -254,6 +257,7 @@ void SoundHardware::SetVolume(SoundHardwareSample* sample, float volume, int32_t
 void SoundHardware::Tick()
 {
     if (AudioOff) return;
+    Audio_CheckError("SoundHardware::Tick");
     for (LegacySoundSlot& slot : s_slots)
     {
         SoundHardwareSample* sample = slot.sample;
@@ -312,7 +316,8 @@ int32_t LegacySound_LoadSlotFromStream(CStream* stream, int32_t kind)
     if (AudioOff) return -1;
     int32_t index = AllocSlot(kind);
     if (stream && g_SoundHardware)
-        s_slots[static_cast<size_t>(index)].sample = g_SoundHardware->Load(stream->GetBuffer(), stream->GetSize());
+        s_slots[static_cast<size_t>(index)].sample =
+            g_SoundHardware->Load(stream->GetBuffer(), stream->GetSize());
     return index;
 }
 
@@ -415,7 +420,8 @@ void LegacySound_SetSearchDirectory(const char*) {}
 void MCI_PlayMP3File(const char* name, bool loop)
 {
     if (!name) return;
-    std::string path = (name[0] == '\\' || name[0] == '/') ? std::string(name) : GetGameFileDirectory() + name;
+    std::string path =
+        (name[0] == '\\' || name[0] == '/') ? std::string(name) : GetGameFileDirectory() + name;
     LegacyMusic.alias += 1;
     const int alias = LegacyMusic.alias;
     char answer[MCI_ANSWER_SIZE];
@@ -426,17 +432,19 @@ void MCI_PlayMP3File(const char* name, bool loop)
         return;
     }
     std::string command = "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(alias);
-    if (!SendCommand(command.c_str(), answer, sizeof answer, "error opening mp3 file %s - %s\n", name)) return;
+    if (!SendCommand(command.c_str(), answer, sizeof answer, "error opening mp3 file %s - %s\n", name))
+        return;
     command = "set MediaFile" + std::to_string(alias) + " time format milliseconds";
-    if (!SendCommand(command.c_str(), answer, sizeof answer, "error opening set file time format for %s - %s\n",
-                     name))
+    if (!SendCommand(command.c_str(), answer, sizeof answer,
+                     "error opening set file time format for %s - %s\n", name))
         return;
     command = "set MediaFile" + std::to_string(alias) + " seek exactly on";
-    if (!SendCommand(command.c_str(), answer, sizeof answer, "error opening set file seek exactly for %s - %s\n",
-                     name))
+    if (!SendCommand(command.c_str(), answer, sizeof answer,
+                     "error opening set file seek exactly for %s - %s\n", name))
         return;
     command = "play MediaFile" + std::to_string(alias) + (loop ? " repeat" : "");
-    if (!SendCommand(command.c_str(), answer, sizeof answer, "error playing file for %s - %s\n", name)) return;
+    if (!SendCommand(command.c_str(), answer, sizeof answer, "error playing file for %s - %s\n", name))
+        return;
     MCI_SetMP3Volume(LegacyMusic.volume);
 }
 
@@ -451,7 +459,8 @@ void MCI_SetMP3Volume(float volume)
     if (code == 0) return;
     char text[MCI_ANSWER_SIZE];
     mci::GetErrorString(code, text, sizeof text);
-    DebugConsole->Printf("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), level, text);
+    DebugConsole->Printf("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), level,
+                         text);
 }
 
 bool MCI_MP3IsPlaying()
@@ -459,7 +468,8 @@ bool MCI_MP3IsPlaying()
     char command[64];
     std::snprintf(command, sizeof command, "status MediaFile%d mode", LegacyMusic.alias);
     char answer[MCI_ANSWER_SIZE];
-    if (!SendCommand(command, answer, sizeof answer, "error getting mp3 status - %s\n", nullptr)) return false;
+    if (!SendCommand(command, answer, sizeof answer, "error getting mp3 status - %s\n", nullptr))
+        return false;
     return strcasecmp(answer, "playing") == 0 || strcasecmp(answer, "paused") == 0;
 }
 

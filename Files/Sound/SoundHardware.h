@@ -57,11 +57,11 @@ extern SoundHardware* g_SoundHardware;
 struct LegacyMusicState
 {
     bool initialised = false;
-    char name[261] = {};    // the music file playing ("" none); longer names are cut
+    char name[261] = {}; // the music file playing ("" none); longer names are cut
     float volume = 1.0f;
     int32_t fadeStepsLeft = 0;
     float fadeStep = 0.0f;
-    int32_t alias = 0;      // current media alias number (0 none); also the alias counter
+    int32_t alias = 0; // current media alias number (0 none); also the alias counter
 };
 extern LegacyMusicState LegacyMusic;
 

@@ -10,6 +10,7 @@
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Stream.h"
@@ -140,7 +141,8 @@ int32_t CSoundLegacy::LoadHardware()
     if (kind >= 0 && kind <= 2)
     {
         if (!waveData && !(stream && stream->GetSize() > 0)) return slot;
-        slot = waveData ? LegacySound_LoadSlotFromMemory(waveData, kind) : LegacySound_LoadSlotFromStream(stream, kind);
+        slot = waveData ? LegacySound_LoadSlotFromMemory(waveData, kind)
+                        : LegacySound_LoadSlotFromStream(stream, kind);
     }
     else if (kind == 3)
     {
@@ -351,6 +353,7 @@ void LegacySound_Init()
     g_SoundHardware->masterVolume = 1.0f;
     g_SoundHardware->Init();
     LegacySound_ClearSlots();
+    Audio_Init(g_SoundHardware);
 }
 
 bool LegacySound_Quit()
@@ -381,9 +384,11 @@ void Sound_StopDevice()
 void SoundTick()
 {
     if (g_SoundHardware) g_SoundHardware->Tick();
+    Audio_Tick();
 }
 
 void Sound_StopAll()
 {
     LegacySound_StopAll();
+    if (Audio_IsActive()) Audio_StopAll();
 }

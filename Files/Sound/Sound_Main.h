@@ -27,7 +27,7 @@ class CSoundLegacy
     // Frees the loaded sample; returns the old slot.
     int32_t Discard();
 
-    int32_t kind = -1;  // 0 normal, 1 background music, 2 3D, 3 multimedia; -1 unset
+    int32_t kind = -1;         // 0 normal, 1 background music, 2 3D, 3 multimedia; -1 unset
     char* extension = nullptr; // with the dot
     char* fileName = nullptr;
     CStream* stream = nullptr; // the file's bytes, for a sound added from a file

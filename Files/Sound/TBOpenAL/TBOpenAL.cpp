@@ -111,6 +111,18 @@ void UnlinkSource(ALCcontext_struct* context, SALSource* source)
     source->next = source->prev = nullptr;
 }
 
+// Whether a source plays the buffer or holds it in its queue.
+bool BufferInUse(const ALCcontext_struct* context, const SALBuffer* buffer)
+{
+    for (const SALSource* source = context->sourceHead; source; source = source->next)
+    {
+        if (source->currentBuffer == buffer) return true;
+        for (const SALBuffer* queued = source->queueHead; queued; queued = queued->queueNext)
+            if (queued == buffer) return true;
+    }
+    return false;
+}
+
 void FreeBuffer(SALBuffer* buffer)
 {
     if ((buffer->flags & 1u) && buffer->data)
@@ -634,6 +646,12 @@ void alDeleteBuffers(ALsizei n, const ALuint* names)
         SALBuffer* buffer = TBOpenAL_FindBuffer(context, names[i]);
         if (!buffer)
             continue;
+        // The mixer would go on reading a freed buffer.
+        if (BufferInUse(context, buffer))
+        {
+            SetError(AL_INVALID_OPERATION);
+            continue;
+        }
         if (buffer->prev)
             buffer->prev->next = buffer->next;
         else

@@ -18,6 +18,7 @@ constexpr ALenum AL_NO_ERROR = 0;
 constexpr ALenum AL_INVALID_NAME = 0xA001;
 constexpr ALenum AL_INVALID_ENUM = 0xA002;
 constexpr ALenum AL_INVALID_VALUE = 0xA003;
+constexpr ALenum AL_INVALID_OPERATION = 0xA004;
 
 // Source and listener properties.
 constexpr ALenum AL_SOURCE_RELATIVE = 0x202;
@@ -213,6 +214,7 @@ void alSourceListenerMask(ALuint name, int32_t mask);
 
 // Buffers.
 void alGenBuffers(ALsizei n, ALuint* names);
+// A buffer that a source plays or holds queued is kept (AL_INVALID_OPERATION).
 void alDeleteBuffers(ALsizei n, const ALuint* names);
 bool alIsBuffer(ALuint name);
 void alBufferData(ALuint name, ALenum format, const void* data, ALsizei size, ALsizei frequency);

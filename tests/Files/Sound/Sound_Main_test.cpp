@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestPreparedGame.h"
 #include "tools/gamedata/GameData_Writer.h"
 
 namespace
@@ -57,7 +62,8 @@ std::string MonoWav(int32_t frames, int32_t rate, int16_t value = 8000)
 // game's folder; everything is quit at the end.
 struct LegacyFixture
 {
-    explicit LegacyFixture(const std::string& file = "s.wav", const std::string& bytes = MonoWav(16000, 16000))
+    explicit LegacyFixture(const std::string& file = "s.wav",
+                           const std::string& bytes = MonoWav(16000, 16000))
         : backend(audio::LoopbackOptions{})
     {
         TempFolder::Write(game.folder.Game() + "/" + file, bytes);
@@ -171,12 +177,13 @@ TEST(LegacySound, AFadeAtRoomSpeed60TakesSixtyTwoFrames)
     // speed, so the room's speed counts.
     int rc = TestRunner_RunGame(
         folder, "fade",
-        [&] {
-        int32_t index = Sound_Add("s.wav", 0, true);
-        CSoundLegacy* sound = Sound_Data(index);
-        ASSERT_NE(sound, nullptr);
-        LegacySound_SetVolume(sound->GetHardwareId(), 0.5f, 1000);
-        steps = LegacySound_GetSlot(sound->slot)->sample->fadeStepsLeft;
+        [&]
+        {
+            int32_t index = Sound_Add("s.wav", 0, true);
+            CSoundLegacy* sound = Sound_Data(index);
+            ASSERT_NE(sound, nullptr);
+            LegacySound_SetVolume(sound->GetHardwareId(), 0.5f, 1000);
+            steps = LegacySound_GetSlot(sound->slot)->sample->fadeStepsLeft;
         },
         [](GameDataDescription& d) { d.general.major = 1; });
     EXPECT_EQ(rc, 0);
@@ -187,7 +194,8 @@ TEST(LegacySound, AGameRunOpensTheMixerAtPreparationAndClosesItWhenTheRunEnds)
 {
     TempFolder folder;
     bool openDuringGame = false;
-    TestRunner_RunGame(folder, "open", [&] { openDuringGame = TBOpenAL_IsOpen() && g_SoundHardware != nullptr; });
+    TestRunner_RunGame(folder, "open",
+                       [&] { openDuringGame = TBOpenAL_IsOpen() && g_SoundHardware != nullptr; });
     EXPECT_TRUE(openDuringGame);
     EXPECT_FALSE(TBOpenAL_IsOpen());
     EXPECT_EQ(g_SoundHardware, nullptr);
@@ -230,9 +238,9 @@ TEST(LegacySound, MidiNamesPlayTheMp3OfTheSameNameAndASecondFileClosesTheFirst)
     LegacySound_Play("/music/other.midi", -1, false);
     EXPECT_STREQ(LegacyMusic.name, "/music/other.mp3");
     // The first file was playing: it is stopped and closed, and the new one is alias 1 again.
-    const std::vector<std::string> expected = {
-        "status MediaFile1 mode", "seek MediaFile1 to start", "stop MediaFile1", "close MediaFile1",
-        "open \"/music/other.mp3\" type mpegvideo alias MediaFile1"};
+    const std::vector<std::string> expected = {"status MediaFile1 mode", "seek MediaFile1 to start",
+                                               "stop MediaFile1", "close MediaFile1",
+                                               "open \"/music/other.mp3\" type mpegvideo alias MediaFile1"};
     ASSERT_GE(g_commands.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(g_commands.begin(), g_commands.begin() + 5), expected);
     EXPECT_TRUE(LegacySound_IsPlaying("/music/other.midi", -1));
@@ -297,4 +305,145 @@ TEST(LegacySound, DeletingOrReplacingAPlayingSoundStopsItBeforeItsBytesGo)
     EXPECT_EQ(Sound_Count(), index + 2);
     EXPECT_FALSE(Sound_Exists(index + 1));
     EXPECT_EQ(Sound_Find("missing.wav"), index + 1);
+}
+
+TEST(LegacySound, PreparingTheGameStartsTheSoundLayersAndTheEndOfTheRunStopsThem)
+{
+    {
+        PreparedGame game(false);
+        ASSERT_TRUE(game.prepared);
+        EXPECT_NE(g_SoundHardware, nullptr);
+        EXPECT_TRUE(TBOpenAL_IsOpen());
+        EXPECT_TRUE(game.backend.OutputStarted());
+        // A second preparation keeps the running layers.
+        SoundHardware* hardware = g_SoundHardware;
+        EXPECT_TRUE(Sound_Prepare());
+        EXPECT_EQ(g_SoundHardware, hardware);
+    }
+    EXPECT_EQ(g_SoundHardware, nullptr);
+    EXPECT_FALSE(TBOpenAL_IsOpen());
+}
+
+namespace
+{
+void PutWord(std::vector<uint8_t>* image, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        (*image)[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Word(const std::vector<uint8_t>& image, size_t at)
+{
+    return static_cast<uint32_t>(image[at]) | (static_cast<uint32_t>(image[at + 1]) << 8) |
+           (static_cast<uint32_t>(image[at + 2]) << 16) | (static_cast<uint32_t>(image[at + 3]) << 24);
+}
+// Where the chunk's data starts.
+size_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
+{
+    for (size_t at = 8; at + 8 <= image.size(); at += 8 + Word(image, at + 4))
+        if (std::memcmp(&image[at], tag, 4) == 0) return at + 8;
+    return 0;
+}
+// Where the stored text starts (the writer keeps every text of the string chunk).
+uint32_t TextAt(const std::vector<uint8_t>& image, const std::string& text)
+{
+    const std::string needle = text + '\0';
+    auto it = std::search(image.begin(), image.end(), needle.begin(), needle.end());
+    return it == image.end() ? 0 : static_cast<uint32_t>(it - image.begin());
+}
+
+// A game with one legacy sound: "snd_beep", kind 0, ".wav", "beep.wav", volume 0.5, preload,
+// audio entry 0 holding the WAV image; `patch` may damage the image afterwards.
+std::vector<uint8_t>
+LegacySoundGame(const std::string& wav,
+                const std::function<void(std::vector<uint8_t>&, size_t entry)>& patch = nullptr)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.writeOptions = true;
+    d.strings = {"snd_beep", ".wav", "beep.wav"};
+    GDChunk sound{"SOND", {}, true, {std::vector<uint8_t>(36, 0)}};
+    std::vector<uint8_t> entry(4 + wav.size());
+    for (int i = 0; i < 4; ++i)
+        entry[static_cast<size_t>(i)] = static_cast<uint8_t>(wav.size() >> (8 * i));
+    std::memcpy(entry.data() + 4, wav.data(), wav.size());
+    GDChunk audio{"AUDO", {}, true, {entry}};
+    d.chunks = {sound, audio};
+    std::vector<uint8_t> image = GameData_Write(d);
+    const size_t record = Word(image, ChunkData(image, "SOND") + 4);
+    PutWord(&image, record + 0, TextAt(image, "snd_beep"));
+    PutWord(&image, record + 4, 0);
+    PutWord(&image, record + 8, TextAt(image, ".wav"));
+    PutWord(&image, record + 12, TextAt(image, "beep.wav"));
+    const float half = 0.5f;
+    uint32_t halfBits;
+    std::memcpy(&halfBits, &half, 4);
+    PutWord(&image, record + 20, halfBits);
+    PutWord(&image, record + 28, 1);
+    PutWord(&image, record + 32, 0);
+    if (patch) patch(image, record);
+    return image;
+}
+} // namespace
+
+TEST(LegacySound, TheSoundAndAudioChunksBuildTheLegacySounds)
+{
+    TestCode code;
+    TestGameData game;
+    audio::LoopbackBackend backend{audio::LoopbackOptions{}};
+    ASSERT_TRUE(game.Load(LegacySoundGame(MonoWav(1600, 16000))));
+    EXPECT_EQ(Sound_Count(), 1);
+    EXPECT_EQ(Sound_Find("snd_beep"), 0);
+    EXPECT_STREQ(Sound_GetName(0), "snd_beep");
+    CSoundLegacy* sound = Sound_Data(0);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->kind, 0);
+    EXPECT_STREQ(sound->extension, ".wav");
+    EXPECT_STREQ(sound->fileName, "beep.wav");
+    EXPECT_DOUBLE_EQ(sound->volume, 0.5);
+    EXPECT_TRUE(sound->preload);
+    ASSERT_NE(sound->waveData, nullptr);
+    // Preparing loads the preloaded sample; its volume arrives with the next tick.
+    ASSERT_TRUE(Sound_Prepare());
+    const LegacySoundSlot* slot = LegacySound_GetSlot(sound->slot);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->sample, nullptr);
+    SoundTick();
+    EXPECT_FLOAT_EQ(slot->sample->volume, 0.5f);
+    LegacySound_Play(sound->fileName, sound->slot, false);
+    EXPECT_TRUE(LegacySound_IsPlaying(sound->fileName, sound->slot));
+    LegacySound_Quit();
+    Sound_FreeAll();
+}
+
+TEST(LegacySound, DamagedSoundChunksFailTheLoadWithAMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&, size_t)> patch;
+    };
+    const Case cases[] = {
+        {"a name offset of 0",
+         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0); }},
+        {"a name outside the file",
+         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0x7FFFFFF0u); }},
+        {"a file name outside the file",
+         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 12, 0x7FFFFFF0u); }},
+        {"an audio index beyond the count",
+         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 32, 1); }},
+        {"an audio entry longer than the file",
+         [](std::vector<uint8_t>& image, size_t)
+         {
+             const size_t entry = Word(image, ChunkData(image, "AUDO") + 4);
+             PutWord(&image, entry, 0x7FFFFFF0u);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        EXPECT_FALSE(game.Load(LegacySoundGame(MonoWav(160, 16000), c.patch))) << c.what;
+        EXPECT_TRUE(trap.console.Contains("is damaged")) << c.what << trap.console.Text();
+        Sound_FreeAll();
+    }
 }

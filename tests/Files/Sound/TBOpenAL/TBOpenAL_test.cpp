@@ -216,6 +216,38 @@ TEST(TBOpenAL, UnqueueNeedsEnoughProcessedBuffers)
     EXPECT_EQ(SourceInt(source, AL_BUFFERS_PROCESSED), 1);
 }
 
+TEST(TBOpenAL, ABufferThatASourcePlaysOrHoldsQueuedIsNotDeleted)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(4800, 1000);
+    const ALuint attached = MakeMono16Buffer(pcm, 48000);
+    const ALuint queued[2] = {MakeMono16Buffer(pcm, 48000), MakeMono16Buffer(pcm, 48000)};
+    const ALuint playing = MakeSource(attached);
+    const ALuint queue = NewSource();
+    alSourceQueueBuffers(queue, 2, queued);
+    alSourcePlay(playing);
+    alSourcePlay(queue);
+    audio.backend.Render(480);
+    for (ALuint buffer : {attached, queued[1]})
+    {
+        alDeleteBuffers(1, &buffer);
+        EXPECT_EQ(alGetError(), AL_INVALID_OPERATION);
+        EXPECT_TRUE(alIsBuffer(buffer));
+    }
+    audio.backend.Render(9600); // both sources read their buffers to the end
+    // Once detached and unqueued they can go.
+    alSourceStop(playing);
+    alSourcei(playing, AL_BUFFER, 0);
+    ALuint out[2] = {};
+    alSourceUnqueueBuffers(queue, 2, out);
+    for (ALuint buffer : {attached, queued[0], queued[1]})
+    {
+        alDeleteBuffers(1, &buffer);
+        EXPECT_FALSE(alIsBuffer(buffer));
+    }
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 TEST(TBOpenAL, BufferDataChecksSizeNameAndFormat)
 {
     LoopbackAudio audio;

@@ -1,0 +1,921 @@
+// Function_Sound: the legacy sound, CD and media-command built-ins, the audio built-ins of the
+// sound system, and the family's registration table.
+#include "Files/Function/Function_Sound.h"
+
+#include <cstring>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Buffer.h"
+#include "Files/Sound/Audio_Emitter.h"
+#include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/CDAudio.h"
+#include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "host/mci/mci.h"
+
+#define SOUND_BUILTIN(name)                                                                                  \
+    void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                    \
+                  [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                              \
+                  [[maybe_unused]] ScriptValue* args)
+
+namespace
+{
+// The legacy built-ins act only while the legacy layer is chosen and audio is on.
+bool LegacyOff()
+{
+    return NewAudioOption || AudioOff;
+}
+
+// The sound at the index, its sample loaded; null (with the report) when there is none.
+CSoundLegacy* SoundArg(const ScriptValue* args, int n, int32_t* hardwareId)
+{
+    CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, n));
+    if (!sound)
+    {
+        Error_ReportAction("Sound does not exist.", false);
+        return nullptr;
+    }
+    *hardwareId = sound->GetHardwareId();
+    return sound;
+}
+
+// The built-ins whose legacy operation does nothing here: the flags, the look-up and the load.
+void EmptyOnSound(const ScriptValue* args, bool newSystemToo)
+{
+    if (AudioOff || (NewAudioOption && !newSystemToo)) return;
+    int32_t id;
+    SoundArg(args, 0, &id);
+}
+
+void Real(ScriptValue* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+
+void Play(const ScriptValue* args, bool loop)
+{
+    if (LegacyOff()) return;
+    int32_t id;
+    if (CSoundLegacy* sound = SoundArg(args, 0, &id))
+    {
+        LegacySound_Play(sound->fileName, id, loop);
+        LegacySound_SetVolume(id, static_cast<float>(sound->volume), 1);
+    }
+}
+} // namespace
+
+// ---- Legacy sound ------------------------------------------------------------------------------
+
+SOUND_BUILTIN(sound_play)
+{
+    Play(args, false);
+}
+
+SOUND_BUILTIN(sound_loop)
+{
+    Play(args, true);
+}
+
+SOUND_BUILTIN(sound_stop)
+{
+    if (LegacyOff()) return;
+    int32_t id;
+    if (CSoundLegacy* sound = SoundArg(args, 0, &id)) LegacySound_Stop(sound->fileName, id);
+}
+
+SOUND_BUILTIN(sound_stop_all)
+{
+    if (LegacyOff()) return;
+    LegacySound_StopAll();
+}
+
+SOUND_BUILTIN(sound_isplaying)
+{
+    if (LegacyOff()) return;
+    CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0));
+    bool playing = false;
+    if (sound)
+    {
+        int32_t id = sound->GetHardwareId();
+        playing = LegacySound_IsPlaying(sound->fileName, id);
+    }
+    Real(result, playing ? 1.0 : 0.0);
+}
+
+SOUND_BUILTIN(sound_volume)
+{
+    if (LegacyOff()) return;
+    int32_t id;
+    if (CSoundLegacy* sound = SoundArg(args, 0, &id))
+    {
+        sound->volume = Arg_GetReal(args, 1);
+        LegacySound_SetVolume(id, static_cast<float>(sound->volume), 1);
+    }
+}
+
+SOUND_BUILTIN(sound_fade)
+{
+    if (LegacyOff()) return;
+    int32_t id;
+    if (SoundArg(args, 0, &id))
+        LegacySound_SetVolume(id, static_cast<float>(Arg_GetReal(args, 1)), Arg_GetInt32(args, 2));
+}
+
+SOUND_BUILTIN(sound_pan)
+{
+    if (LegacyOff()) return;
+    int32_t id;
+    if (SoundArg(args, 0, &id)) LegacySound_SetPan(id, static_cast<float>(Arg_GetReal(args, 1)));
+}
+
+SOUND_BUILTIN(sound_background_tempo)
+{
+    if (LegacyOff()) return;
+    Arg_GetReal(args, 0);
+}
+
+SOUND_BUILTIN(sound_global_volume)
+{
+    if (LegacyOff()) return;
+    LegacySound_SetMasterVolume(Arg_GetFloat(args, 0));
+}
+
+SOUND_BUILTIN(sound_set_search_directory)
+{
+    if (LegacyOff()) return;
+    LegacySound_SetSearchDirectory(Arg_GetString(args, 0));
+}
+
+SOUND_BUILTIN(sound_effect_set)
+{
+    if (LegacyOff()) return;
+    int32_t id;
+    if (SoundArg(args, 0, &id)) LegacySound_SetEffects(id, Arg_GetInt32(args, 1));
+}
+
+SOUND_BUILTIN(sound_effect_chorus)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_compressor)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_echo)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_flanger)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_gargle)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_equalizer)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_effect_reverb)
+{
+    EmptyOnSound(args, false);
+}
+SOUND_BUILTIN(sound_3d_set_sound_position)
+{
+    EmptyOnSound(args, false);
+}
+// These three check only the audio-off switch.
+SOUND_BUILTIN(sound_3d_set_sound_velocity)
+{
+    EmptyOnSound(args, true);
+}
+SOUND_BUILTIN(sound_3d_set_sound_distance)
+{
+    EmptyOnSound(args, true);
+}
+SOUND_BUILTIN(sound_3d_set_sound_cone)
+{
+    EmptyOnSound(args, true);
+}
+
+// ---- CD audio ----------------------------------------------------------------------------------
+
+SOUND_BUILTIN(cd_init)
+{
+    CDAudio_Init();
+}
+SOUND_BUILTIN(cd_present)
+{
+    Real(result, CDAudio_IsPresent() ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(cd_number)
+{
+    Real(result, CDAudio_TrackCount());
+}
+SOUND_BUILTIN(cd_playing)
+{
+    Real(result, CDAudio_IsPlaying() ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(cd_paused)
+{
+    Real(result, CDAudio_IsPaused() ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(cd_track)
+{
+    Real(result, CDAudio_CurrentTrack());
+}
+SOUND_BUILTIN(cd_length)
+{
+    Real(result, CDAudio_Length());
+}
+SOUND_BUILTIN(cd_track_length)
+{
+    Real(result, CDAudio_TrackLength(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(cd_position)
+{
+    Real(result, CDAudio_Position());
+}
+SOUND_BUILTIN(cd_track_position)
+{
+    Real(result, CDAudio_TrackPosition());
+}
+SOUND_BUILTIN(cd_play)
+{
+    CDAudio_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+SOUND_BUILTIN(cd_stop)
+{
+    CDAudio_Stop();
+}
+SOUND_BUILTIN(cd_pause)
+{
+    CDAudio_Pause();
+}
+SOUND_BUILTIN(cd_resume)
+{
+    CDAudio_Resume();
+}
+SOUND_BUILTIN(cd_set_position)
+{
+    CDAudio_SetPosition(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(cd_set_track_position)
+{
+    CDAudio_SetTrackPosition(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(cd_open_door)
+{
+    CDAudio_OpenDoor();
+}
+SOUND_BUILTIN(cd_close_door)
+{
+    CDAudio_CloseDoor();
+}
+
+// ---- Media commands ----------------------------------------------------------------------------
+
+SOUND_BUILTIN(MCI_command)
+{
+    char answer[256];
+    std::memset(answer, 0, sizeof answer);
+    mci::SendString(Arg_GetString(args, 0), answer, 255);
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, answer);
+}
+
+// ---- The sound system: playback and sound control ---------------------------------------------
+
+namespace
+{
+// Every audio_* built-in but the few marked returns at once while audio is off.
+bool Off()
+{
+    return AudioOff;
+}
+} // namespace
+
+SOUND_BUILTIN(audio_play_sound)
+{
+    if (Off()) return;
+    Real(result, Audio_PlaySound(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
+}
+
+SOUND_BUILTIN(audio_play_sound_at)
+{
+    if (Off()) return;
+    Real(result, Audio_PlaySoundAt(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2),
+                                   Arg_GetReal(args, 3), Arg_GetReal(args, 4), Arg_GetReal(args, 5),
+                                   Arg_GetReal(args, 6), Arg_GetInt32(args, 7), Arg_GetReal(args, 8)));
+}
+
+SOUND_BUILTIN(audio_stop_sound)
+{
+    if (!Off()) Audio_StopSound(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(audio_stop_all)
+{
+    if (!Off()) Audio_StopAll();
+}
+SOUND_BUILTIN(audio_pause_sound)
+{
+    if (!Off()) Audio_PauseSound(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(audio_pause_all)
+{
+    if (!Off()) Audio_PauseAll();
+}
+SOUND_BUILTIN(audio_resume_sound)
+{
+    if (!Off()) Audio_ResumeSound(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(audio_resume_all)
+{
+    if (!Off()) Audio_ResumeAll();
+}
+SOUND_BUILTIN(audio_is_playing)
+{
+    if (!Off()) Real(result, Audio_IsPlaying(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_is_paused)
+{
+    if (!Off()) Real(result, Audio_IsPaused(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_exists)
+{
+    if (!Off()) Real(result, Audio_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+// Answers even with audio off (a sound is then never playable).
+SOUND_BUILTIN(audio_sound_is_playable)
+{
+    Real(result, Audio_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_get_type)
+{
+    if (!Off()) Real(result, Audio_GetType(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_get_name)
+{
+    if (Off()) return;
+    const char* name = Audio_GetName(Arg_GetInt32(args, 0));
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, name ? name : "");
+}
+SOUND_BUILTIN(audio_sound_gain)
+{
+    if (!Off()) Audio_SoundGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
+}
+SOUND_BUILTIN(audio_sound_get_gain)
+{
+    if (!Off()) Real(result, Audio_GetGain(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_sound_pitch)
+{
+    if (!Off()) Audio_SoundPitch(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
+}
+SOUND_BUILTIN(audio_sound_get_pitch)
+{
+    if (!Off()) Real(result, Audio_GetPitch(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_sound_length)
+{
+    if (!Off()) Real(result, Audio_GetLength(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_sound_get_track_position)
+{
+    if (!Off()) Real(result, Audio_GetTrackPosition(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_sound_set_track_position)
+{
+    if (!Off()) Audio_SetTrackPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
+}
+SOUND_BUILTIN(audio_channel_num)
+{
+    if (!Off()) Audio_SetChannelCount(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(audio_system)
+{
+    if (!Off()) Real(result, NewAudioOption ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_system_is_available)
+{
+    Real(result, 1.0);
+}
+SOUND_BUILTIN(audio_debug)
+{
+    if (Off()) return;
+    CommandLine.debugOverlayFlags = Arg_GetInt32(args, 0) > 0 ? 16 : 0;
+    Real(result, 0.0);
+}
+
+// ---- Withdrawn music built-ins -----------------------------------------------------------------
+
+SOUND_BUILTIN(audio_play_music)
+{
+    if (!Off()) DebugConsole->Printf("audio_play_music :: deprecated function\n");
+}
+SOUND_BUILTIN(audio_stop_music)
+{
+    if (!Off()) DebugConsole->Printf("audio_stop_music :: deprecated function\n");
+}
+SOUND_BUILTIN(audio_pause_music)
+{
+    if (!Off()) DebugConsole->Printf("audio_pause_music :: deprecated function\n");
+}
+SOUND_BUILTIN(audio_resume_music)
+{
+    if (!Off()) DebugConsole->Printf("audio_resume_music :: deprecated function\n");
+}
+SOUND_BUILTIN(audio_music_is_playing)
+{
+    if (Off()) return;
+    DebugConsole->Printf("audio_music_is_playing :: deprecated function\n");
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_music_gain)
+{
+    if (!Off()) DebugConsole->Printf("audio_music_gain :: deprecated function\n");
+}
+
+// ---- Emitters, listener, masks and falloff -----------------------------------------------------
+
+namespace
+{
+// Masks are reported as unsigned 32-bit numbers.
+void Mask(ScriptValue* result, int32_t mask)
+{
+    Real(result, static_cast<double>(static_cast<uint32_t>(mask)));
+}
+float ArgF(const ScriptValue* args, int n)
+{
+    return static_cast<float>(Arg_GetReal(args, n));
+}
+} // namespace
+
+SOUND_BUILTIN(audio_emitter_create)
+{
+    if (!Off()) Real(result, Audio_CreateEmitter());
+}
+SOUND_BUILTIN(audio_emitter_free)
+{
+    if (!Off()) Audio_FreeEmitter(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(audio_emitter_exists)
+{
+    if (!Off()) Real(result, Audio_EmitterExists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_emitter_position)
+{
+    if (!Off()) Audio_EmitterPosition(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+}
+SOUND_BUILTIN(audio_emitter_velocity)
+{
+    if (!Off()) Audio_EmitterVelocity(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+}
+SOUND_BUILTIN(audio_emitter_falloff)
+{
+    if (!Off()) Audio_EmitterFalloff(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+}
+SOUND_BUILTIN(audio_emitter_gain)
+{
+    if (!Off()) Audio_EmitterGain(Arg_GetInt32(args, 0), ArgF(args, 1));
+}
+SOUND_BUILTIN(audio_emitter_pitch)
+{
+    if (!Off()) Audio_EmitterPitch(Arg_GetInt32(args, 0), ArgF(args, 1));
+}
+SOUND_BUILTIN(audio_emitter_get_gain)
+{
+    if (!Off()) Real(result, Audio_EmitterGetGain(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_emitter_get_pitch)
+{
+    if (!Off()) Real(result, Audio_EmitterGetPitch(Arg_GetInt32(args, 0)));
+}
+
+namespace
+{
+// One component (0 x, 1 y, 2 z) of an emitter's position or velocity.
+void EmitterComponent(ScriptValue* result, const ScriptValue* args, bool velocity, int component)
+{
+    if (Off()) return;
+    float v[3] = {0, 0, 0};
+    if (velocity)
+        Audio_EmitterGetVelocity(Arg_GetInt32(args, 0), &v[0], &v[1], &v[2]);
+    else
+        Audio_EmitterGetPosition(Arg_GetInt32(args, 0), &v[0], &v[1], &v[2]);
+    Real(result, v[component]);
+}
+} // namespace
+
+SOUND_BUILTIN(audio_emitter_get_x)
+{
+    EmitterComponent(result, args, false, 0);
+}
+SOUND_BUILTIN(audio_emitter_get_y)
+{
+    EmitterComponent(result, args, false, 1);
+}
+SOUND_BUILTIN(audio_emitter_get_z)
+{
+    EmitterComponent(result, args, false, 2);
+}
+SOUND_BUILTIN(audio_emitter_get_vx)
+{
+    EmitterComponent(result, args, true, 0);
+}
+SOUND_BUILTIN(audio_emitter_get_vy)
+{
+    EmitterComponent(result, args, true, 1);
+}
+SOUND_BUILTIN(audio_emitter_get_vz)
+{
+    EmitterComponent(result, args, true, 2);
+}
+
+SOUND_BUILTIN(audio_emitter_get_listener_mask)
+{
+    if (!Off()) Mask(result, Audio_EmitterGetMask(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_emitter_set_listener_mask)
+{
+    if (!Off()) Audio_EmitterSetMask(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+SOUND_BUILTIN(audio_play_sound_on)
+{
+    if (Off()) return;
+    Real(result, Audio_PlaySoundOn(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                   Arg_GetReal(args, 3)));
+}
+SOUND_BUILTIN(audio_listener_position)
+{
+    if (!Off()) Audio_ListenerPosition(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2));
+}
+SOUND_BUILTIN(audio_listener_velocity)
+{
+    if (!Off()) Audio_ListenerVelocity(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2));
+}
+SOUND_BUILTIN(audio_listener_orientation)
+{
+    if (Off()) return;
+    Audio_ListenerOrientation(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3), ArgF(args, 4),
+                              ArgF(args, 5));
+}
+SOUND_BUILTIN(audio_listener_set_position)
+{
+    if (!Off()) Audio_ListenerPosition(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+}
+SOUND_BUILTIN(audio_listener_set_velocity)
+{
+    if (!Off()) Audio_ListenerVelocity(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+}
+SOUND_BUILTIN(audio_listener_set_orientation)
+{
+    if (Off()) return;
+    Audio_ListenerOrientation(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3),
+                              ArgF(args, 4), ArgF(args, 5), ArgF(args, 6));
+}
+SOUND_BUILTIN(audio_listener_get_data)
+{
+    if (!Off()) Real(result, Audio_GetListenerData(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_get_listener_info)
+{
+    if (!Off()) Real(result, Audio_GetListenerInfo(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_get_listener_count)
+{
+    if (!Off()) Real(result, Audio_ListenerCount());
+}
+SOUND_BUILTIN(audio_get_listener_mask)
+{
+    if (!Off()) Mask(result, Audio_GetDefaultMask());
+}
+SOUND_BUILTIN(audio_set_listener_mask)
+{
+    if (!Off()) Audio_SetDefaultMask(Arg_GetInt32(args, 0));
+}
+SOUND_BUILTIN(audio_sound_get_listener_mask)
+{
+    if (!Off()) Mask(result, Audio_VoiceGetMask(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_sound_set_listener_mask)
+{
+    if (!Off()) Audio_VoiceSetMask(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+SOUND_BUILTIN(audio_master_gain)
+{
+    if (!Off()) Audio_SetMasterGain(0, ArgF(args, 0));
+}
+SOUND_BUILTIN(audio_set_master_gain)
+{
+    if (!Off()) Audio_SetMasterGain(Arg_GetInt32(args, 0), ArgF(args, 1));
+}
+SOUND_BUILTIN(audio_get_master_gain)
+{
+    if (!Off()) Real(result, Audio_GetMasterGain(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_falloff_set_model)
+{
+    if (!Off()) Audio_SetFalloffModel(Arg_GetInt32(args, 0));
+}
+
+// ---- Audio groups ------------------------------------------------------------------------------
+
+SOUND_BUILTIN(audio_group_load)
+{
+    if (!Off()) Real(result, AudioGroups_Load(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_group_unload)
+{
+    if (!Off()) Real(result, AudioGroups_Unload(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_group_is_loaded)
+{
+    if (!Off()) Real(result, AudioGroups_IsLoaded(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_group_load_progress)
+{
+    if (!Off()) Real(result, AudioGroups_GetProgress(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_group_name)
+{
+    if (Off()) return;
+    const char* name = AudioGroups_GetName(Arg_GetInt32(args, 0));
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, name ? name : "");
+}
+SOUND_BUILTIN(audio_group_set_gain)
+{
+    if (!Off()) Audio_SetGroupGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
+}
+SOUND_BUILTIN(audio_group_stop_all)
+{
+    if (!Off()) Audio_StopGroup(Arg_GetInt32(args, 0));
+}
+
+// ---- Buffer sounds, queues, streams, sync groups and recording ---------------------------------
+
+SOUND_BUILTIN(audio_create_buffer_sound)
+{
+    if (Off()) return;
+    Real(result,
+         Audio_CreateBufferSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                 Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
+}
+SOUND_BUILTIN(audio_free_buffer_sound)
+{
+    if (!Off()) Real(result, Audio_FreeBufferSound(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_create_play_queue)
+{
+    if (!Off())
+        Real(result,
+             Audio_CreatePlayQueue(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+}
+SOUND_BUILTIN(audio_queue_sound)
+{
+    if (Off()) return;
+    Real(result, Audio_QueueSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                  Arg_GetInt32(args, 3)));
+}
+SOUND_BUILTIN(audio_free_play_queue)
+{
+    if (!Off()) Real(result, Audio_FreePlayQueue(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_create_stream)
+{
+    if (!Off()) Real(result, Audio_CreateStream(Arg_GetString(args, 0)));
+}
+SOUND_BUILTIN(audio_destroy_stream)
+{
+    if (!Off()) Real(result, Audio_DestroyStream(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_create_sync_group)
+{
+    if (!Off()) Real(result, Audio_CreateSyncGroup(Arg_GetInt32(args, 0) > 0));
+}
+SOUND_BUILTIN(audio_destroy_sync_group)
+{
+    if (Off()) return;
+    Audio_DestroySyncGroup(Arg_GetInt32(args, 0));
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_play_in_sync_group)
+{
+    if (!Off()) Real(result, Audio_PlayInSyncGroup(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+SOUND_BUILTIN(audio_start_sync_group)
+{
+    if (Off()) return;
+    Audio_StartSyncGroup(Arg_GetInt32(args, 0));
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_pause_sync_group)
+{
+    if (Off()) return;
+    Audio_PauseSyncGroup(Arg_GetInt32(args, 0));
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_resume_sync_group)
+{
+    if (Off()) return;
+    Audio_ResumeSyncGroup(Arg_GetInt32(args, 0));
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_stop_sync_group)
+{
+    if (Off()) return;
+    Audio_StopSyncGroup(Arg_GetInt32(args, 0));
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_sync_group_get_track_pos)
+{
+    if (!Off()) Real(result, Audio_SyncGroupGetTrackPos(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_sync_group_is_playing)
+{
+    if (!Off()) Real(result, Audio_SyncGroupIsPlaying(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+SOUND_BUILTIN(audio_sync_group_debug)
+{
+    if (Off()) return;
+    Audio_SyncGroupDebug(Arg_GetInt32(args, 0));
+    Real(result, 0.0);
+}
+SOUND_BUILTIN(audio_get_recorder_count)
+{
+    if (!Off()) Real(result, Audio_EnumerateRecorders());
+}
+SOUND_BUILTIN(audio_get_recorder_info)
+{
+    if (!Off()) Real(result, Audio_GetRecorderInfo(Arg_GetInt32(args, 0)));
+}
+SOUND_BUILTIN(audio_start_recording)
+{
+    if (!Off()) Real(result, Audio_StartRecording(Arg_GetInt32(args, 0)));
+}
+// Answers even with audio off.
+SOUND_BUILTIN(audio_stop_recording)
+{
+    Real(result, Audio_StopRecording(Arg_GetInt32(args, 0)));
+}
+
+// ---- Registration ------------------------------------------------------------------------------
+
+namespace
+{
+#define ROW BUILTIN_ROW
+const BuiltinRow ROWS[] = {
+    ROW(sound_play, 1),
+    ROW(sound_loop, 1),
+    ROW(sound_stop, 1),
+    ROW(sound_stop_all, 0),
+    ROW(sound_isplaying, 1),
+    ROW(sound_volume, 2),
+    ROW(sound_fade, 3),
+    ROW(sound_pan, 2),
+    ROW(sound_background_tempo, 1),
+    ROW(sound_global_volume, 1),
+    ROW(sound_set_search_directory, 1),
+    ROW(sound_effect_set, 2),
+    ROW(sound_effect_chorus, 8),
+    ROW(sound_effect_compressor, 7),
+    ROW(sound_effect_echo, 6),
+    ROW(sound_effect_flanger, 8),
+    ROW(sound_effect_gargle, 3),
+    ROW(sound_effect_equalizer, 4),
+    ROW(sound_effect_reverb, 5),
+    ROW(sound_3d_set_sound_position, 4),
+    ROW(sound_3d_set_sound_velocity, 4),
+    ROW(sound_3d_set_sound_distance, 3),
+    ROW(sound_3d_set_sound_cone, 7),
+    ROW(cd_init, 0),
+    ROW(cd_present, 0),
+    ROW(cd_number, 0),
+    ROW(cd_playing, 0),
+    ROW(cd_paused, 0),
+    ROW(cd_track, 0),
+    ROW(cd_length, 0),
+    ROW(cd_track_length, 1),
+    ROW(cd_position, 0),
+    ROW(cd_track_position, 0),
+    ROW(cd_play, 2),
+    ROW(cd_stop, 0),
+    ROW(cd_pause, 0),
+    ROW(cd_resume, 0),
+    ROW(cd_set_position, 1),
+    ROW(cd_set_track_position, 1),
+    ROW(cd_open_door, 0),
+    ROW(cd_close_door, 0),
+    ROW(MCI_command, 1),
+    ROW(audio_listener_position, 3),
+    ROW(audio_listener_velocity, 3),
+    ROW(audio_listener_orientation, 6),
+    ROW(audio_emitter_position, 4),
+    ROW(audio_emitter_velocity, 4),
+    ROW(audio_system, 0),
+    ROW(audio_emitter_create, 0),
+    ROW(audio_emitter_free, 1),
+    ROW(audio_play_sound, 3),
+    ROW(audio_play_sound_on, 4),
+    ROW(audio_play_sound_at, 9),
+    ROW(audio_falloff_set_model, 1),
+    ROW(audio_stop_sound, 1),
+    ROW(audio_pause_sound, 1),
+    ROW(audio_resume_sound, 1),
+    ROW(audio_pause_all, 0),
+    ROW(audio_resume_all, 0),
+    ROW(audio_is_playing, 1),
+    ROW(audio_is_paused, 1),
+    ROW(audio_exists, 1),
+    ROW(audio_system_is_available, 0),
+    ROW(audio_sound_is_playable, 1),
+    ROW(audio_master_gain, 1),
+    ROW(audio_emitter_exists, 1),
+    ROW(audio_get_type, 1),
+    ROW(audio_emitter_gain, 2),
+    ROW(audio_emitter_pitch, 2),
+    ROW(audio_emitter_falloff, 4),
+    ROW(audio_channel_num, 1),
+    ROW(audio_play_music, 2),
+    ROW(audio_stop_music, 0),
+    ROW(audio_pause_music, 0),
+    ROW(audio_resume_music, 0),
+    ROW(audio_music_is_playing, 0),
+    ROW(audio_music_gain, 2),
+    ROW(audio_sound_gain, 3),
+    ROW(audio_sound_pitch, 2),
+    ROW(audio_stop_all, 0),
+    ROW(audio_sound_length, 1),
+    ROW(audio_emitter_get_gain, 1),
+    ROW(audio_emitter_get_pitch, 1),
+    ROW(audio_emitter_get_x, 1),
+    ROW(audio_emitter_get_y, 1),
+    ROW(audio_emitter_get_z, 1),
+    ROW(audio_emitter_get_vx, 1),
+    ROW(audio_emitter_get_vy, 1),
+    ROW(audio_emitter_get_vz, 1),
+    ROW(audio_listener_set_position, 4),
+    ROW(audio_listener_set_velocity, 4),
+    ROW(audio_listener_set_orientation, 7),
+    ROW(audio_listener_get_data, 1),
+    ROW(audio_set_master_gain, 2),
+    ROW(audio_get_master_gain, 1),
+    ROW(audio_sound_get_gain, 1),
+    ROW(audio_sound_get_pitch, 1),
+    ROW(audio_get_name, 1),
+    ROW(audio_sound_set_track_position, 2),
+    ROW(audio_sound_get_track_position, 1),
+    ROW(audio_group_load, 1),
+    ROW(audio_group_unload, 1),
+    ROW(audio_group_is_loaded, 1),
+    ROW(audio_group_load_progress, 1),
+    ROW(audio_group_name, 1),
+    ROW(audio_group_stop_all, 1),
+    ROW(audio_group_set_gain, 3),
+    ROW(audio_create_buffer_sound, 6),
+    ROW(audio_free_buffer_sound, 1),
+    ROW(audio_create_play_queue, 3),
+    ROW(audio_free_play_queue, 1),
+    ROW(audio_queue_sound, 4),
+    ROW(audio_start_recording, 1),
+    ROW(audio_stop_recording, 1),
+    ROW(audio_get_recorder_count, 0),
+    ROW(audio_get_recorder_info, 1),
+    ROW(audio_sound_get_listener_mask, 1),
+    ROW(audio_sound_set_listener_mask, 2),
+    ROW(audio_emitter_get_listener_mask, 1),
+    ROW(audio_emitter_set_listener_mask, 2),
+    ROW(audio_get_listener_mask, 0),
+    ROW(audio_set_listener_mask, 1),
+    ROW(audio_get_listener_info, 1),
+    ROW(audio_get_listener_count, 0),
+    ROW(audio_create_sync_group, 1),
+    ROW(audio_destroy_sync_group, 1),
+    ROW(audio_play_in_sync_group, 4),
+    ROW(audio_start_sync_group, 1),
+    ROW(audio_pause_sync_group, 1),
+    ROW(audio_resume_sync_group, 1),
+    ROW(audio_stop_sync_group, 1),
+    ROW(audio_sync_group_get_track_pos, 1),
+    ROW(audio_sync_group_debug, 1),
+    ROW(audio_sync_group_is_playing, 1),
+    ROW(audio_create_stream, 1),
+    ROW(audio_destroy_stream, 1),
+    ROW(audio_debug, 1),
+};
+#undef ROW
+} // namespace
+
+void Audio_RegisterBuiltins()
+{
+    Function_AddRows(ROWS);
+}

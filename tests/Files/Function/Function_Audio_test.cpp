@@ -1,0 +1,279 @@
+// Tests of the audio built-ins and the family's registration, on a game whose data chose the
+// sound system, with the mixer on the loopback output.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Sound.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Main.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestPreparedGame.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// A byte buffer holding `bytes` bytes (written, so all of them are used).
+int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
+{
+    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
+    IBuffer* buffer = Buffer_Get(index);
+    std::memset(buffer->data, value, static_cast<size_t>(bytes));
+    buffer->usedSize = bytes;
+    return index;
+}
+
+const char* const NAMES[] = {"sound_play",
+                             "sound_loop",
+                             "sound_stop",
+                             "sound_stop_all",
+                             "sound_isplaying",
+                             "sound_volume",
+                             "sound_fade",
+                             "sound_pan",
+                             "sound_background_tempo",
+                             "sound_global_volume",
+                             "sound_set_search_directory",
+                             "sound_effect_set",
+                             "sound_effect_chorus",
+                             "sound_effect_compressor",
+                             "sound_effect_echo",
+                             "sound_effect_flanger",
+                             "sound_effect_gargle",
+                             "sound_effect_equalizer",
+                             "sound_effect_reverb",
+                             "sound_3d_set_sound_position",
+                             "sound_3d_set_sound_velocity",
+                             "sound_3d_set_sound_distance",
+                             "sound_3d_set_sound_cone",
+                             "cd_init",
+                             "cd_present",
+                             "cd_number",
+                             "cd_playing",
+                             "cd_paused",
+                             "cd_track",
+                             "cd_length",
+                             "cd_track_length",
+                             "cd_position",
+                             "cd_track_position",
+                             "cd_play",
+                             "cd_stop",
+                             "cd_pause",
+                             "cd_resume",
+                             "cd_set_position",
+                             "cd_set_track_position",
+                             "cd_open_door",
+                             "cd_close_door",
+                             "MCI_command",
+                             "audio_listener_position",
+                             "audio_listener_velocity",
+                             "audio_listener_orientation",
+                             "audio_emitter_position",
+                             "audio_emitter_velocity",
+                             "audio_system",
+                             "audio_emitter_create",
+                             "audio_emitter_free",
+                             "audio_play_sound",
+                             "audio_play_sound_on",
+                             "audio_play_sound_at",
+                             "audio_falloff_set_model",
+                             "audio_stop_sound",
+                             "audio_pause_sound",
+                             "audio_resume_sound",
+                             "audio_pause_all",
+                             "audio_resume_all",
+                             "audio_is_playing",
+                             "audio_is_paused",
+                             "audio_exists",
+                             "audio_system_is_available",
+                             "audio_sound_is_playable",
+                             "audio_master_gain",
+                             "audio_emitter_exists",
+                             "audio_get_type",
+                             "audio_emitter_gain",
+                             "audio_emitter_pitch",
+                             "audio_emitter_falloff",
+                             "audio_channel_num",
+                             "audio_play_music",
+                             "audio_stop_music",
+                             "audio_pause_music",
+                             "audio_resume_music",
+                             "audio_music_is_playing",
+                             "audio_music_gain",
+                             "audio_sound_gain",
+                             "audio_sound_pitch",
+                             "audio_stop_all",
+                             "audio_sound_length",
+                             "audio_emitter_get_gain",
+                             "audio_emitter_get_pitch",
+                             "audio_emitter_get_x",
+                             "audio_emitter_get_y",
+                             "audio_emitter_get_z",
+                             "audio_emitter_get_vx",
+                             "audio_emitter_get_vy",
+                             "audio_emitter_get_vz",
+                             "audio_listener_set_position",
+                             "audio_listener_set_velocity",
+                             "audio_listener_set_orientation",
+                             "audio_listener_get_data",
+                             "audio_set_master_gain",
+                             "audio_get_master_gain",
+                             "audio_sound_get_gain",
+                             "audio_sound_get_pitch",
+                             "audio_get_name",
+                             "audio_sound_set_track_position",
+                             "audio_sound_get_track_position",
+                             "audio_group_load",
+                             "audio_group_unload",
+                             "audio_group_is_loaded",
+                             "audio_group_load_progress",
+                             "audio_group_name",
+                             "audio_group_stop_all",
+                             "audio_group_set_gain",
+                             "audio_create_buffer_sound",
+                             "audio_free_buffer_sound",
+                             "audio_create_play_queue",
+                             "audio_free_play_queue",
+                             "audio_queue_sound",
+                             "audio_start_recording",
+                             "audio_stop_recording",
+                             "audio_get_recorder_count",
+                             "audio_get_recorder_info",
+                             "audio_sound_get_listener_mask",
+                             "audio_sound_set_listener_mask",
+                             "audio_emitter_get_listener_mask",
+                             "audio_emitter_set_listener_mask",
+                             "audio_get_listener_mask",
+                             "audio_set_listener_mask",
+                             "audio_get_listener_info",
+                             "audio_get_listener_count",
+                             "audio_create_sync_group",
+                             "audio_destroy_sync_group",
+                             "audio_play_in_sync_group",
+                             "audio_start_sync_group",
+                             "audio_pause_sync_group",
+                             "audio_resume_sync_group",
+                             "audio_stop_sync_group",
+                             "audio_sync_group_get_track_pos",
+                             "audio_sync_group_debug",
+                             "audio_sync_group_is_playing",
+                             "audio_create_stream",
+                             "audio_destroy_stream",
+                             "audio_debug"};
+} // namespace
+
+TEST(AudioBuiltins, TheFamilyRegistersItsRowsInOrderWithTheirArgumentCounts)
+{
+    Function_Clear();
+    Audio_RegisterBuiltins();
+    ASSERT_EQ(BuiltinFunctionCount, 137);
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+        EXPECT_STREQ(BuiltinFunctions[i].name, NAMES[i]) << i;
+    const std::vector<std::pair<const char*, int32_t>> counts = {{"audio_play_in_sync_group", 4},
+                                                                 {"audio_play_music", 2},
+                                                                 {"audio_music_gain", 2},
+                                                                 {"audio_get_listener_info", 1},
+                                                                 {"audio_free_play_queue", 1},
+                                                                 {"audio_play_sound_at", 9},
+                                                                 {"sound_effect_chorus", 8},
+                                                                 {"sound_effect_flanger", 8},
+                                                                 {"audio_listener_set_orientation", 7},
+                                                                 {"sound_3d_set_sound_cone", 7},
+                                                                 {"audio_create_buffer_sound", 6},
+                                                                 {"audio_play_sound", 3},
+                                                                 {"audio_debug", 1},
+                                                                 {"audio_stop_all", 0},
+                                                                 {"MCI_command", 1}};
+    for (const auto& [name, count] : counts)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(name, &id)) << name;
+        EXPECT_EQ(BuiltinFunctions[id].argumentCount, count) << name;
+    }
+    Function_Clear();
+}
+
+TEST(AudioBuiltins, WithAudioOffPlayingGivesUndefinedAndTheSystemIsStillAvailable)
+{
+    ParseCommandLine("pondrel -noaudio");
+    {
+        PreparedGame game(true);
+        ASSERT_TRUE(game.prepared);
+        EXPECT_FALSE(NewAudioOption); // the start-up clears the choice when audio is off
+        EXPECT_TRUE(CallBuiltin("audio_play_sound", {Num(0), Num(1), Num(0)}).Is(ValueKind::Undefined));
+        EXPECT_EQ(CallReal("audio_system_is_available", {}), 1.0);
+        EXPECT_EQ(CallReal("audio_sound_is_playable", {Num(0)}), 0.0);
+        EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), -1.0); // answers even with audio off
+    }
+    CommandLine_Reset();
+}
+
+TEST(AudioBuiltins, MasksAreReportedUnsignedAndPrioritiesAreNotTruncated)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    EXPECT_EQ(CallReal("audio_system", {}), 1.0);
+    EXPECT_EQ(CallReal("audio_get_listener_mask", {}), 1.0);
+    CallBuiltin("audio_set_listener_mask", {Num(-1)});
+    EXPECT_EQ(CallReal("audio_get_listener_mask", {}), 4294967295.0);
+
+    const int32_t buffer = FilledBuffer(3200);
+    const double sound =
+        CallReal("audio_create_buffer_sound", {Num(buffer), Num(4), Num(16000), Num(0), Num(0), Num(0)});
+    ASSERT_EQ(sound, 100000.0);
+    const double voiceId = CallReal("audio_play_sound", {Num(sound), Num(0.5), Num(1)});
+    CAudioVoice* voice = Audio_FindVoiceById(static_cast<int32_t>(voiceId));
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FLOAT_EQ(voice->priority, 0.5f);
+    EXPECT_EQ(voice->looping, 1);
+    EXPECT_EQ(CallReal("audio_sound_get_listener_mask", {Num(voiceId)}), 4294967295.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Num(voiceId)}), 1.0);
+    EXPECT_EQ(CallText("audio_get_name", {Num(12345)}), "<undefined>");
+}
+
+TEST(AudioBuiltins, TheChannelCountIsRoundedUpToAMultipleOfFour)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    EXPECT_EQ(g_AudioSourceCount, 128);
+    struct Case
+    {
+        int32_t asked, sources;
+    };
+    for (const Case& c : {Case{5, 6}, Case{1, 4}, Case{2, 4}, Case{7, 10}, Case{8, 8}})
+    {
+        CallBuiltin("audio_channel_num", {Num(c.asked)});
+        EXPECT_EQ(g_AudioSourceCount, c.sources) << c.asked;
+    }
+}
+
+TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_debug", {Num(1)}), 0.0);
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 16);
+    EXPECT_EQ(CallReal("audio_sync_group_debug", {Num(0)}), 0.0);
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 32);
+    EXPECT_EQ(CallReal("audio_music_is_playing", {}), 0.0);
+    EXPECT_TRUE(console.Contains("audio_music_is_playing :: deprecated function\n"));
+    EXPECT_TRUE(CallBuiltin("audio_play_music", {Num(0), Num(0)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(console.Contains("audio_play_music :: deprecated function\n"));
+}

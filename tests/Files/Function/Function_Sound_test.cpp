@@ -1,0 +1,273 @@
+// Tests of the legacy sound, CD and media-command built-ins, called by name as game code
+// calls them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Sound.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Main.h"
+#include "host/audio/audio_loopback.h"
+#include "host/mci/mci.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+ScriptValue Str(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+
+void RegisterOnce()
+{
+    int32_t id;
+    if (!Function_Find("sound_play", &id)) Audio_RegisterBuiltins();
+}
+
+// A 16-bit mono WAV image of `frames` frames at 16000 Hz.
+std::string Wav(int32_t frames)
+{
+    auto u32 = [](std::string* s, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [](std::string* s, uint16_t v)
+    {
+        s->push_back(static_cast<char>(v & 0xFF));
+        s->push_back(static_cast<char>(v >> 8));
+    };
+    std::string image = "RIFF";
+    u32(&image, static_cast<uint32_t>(36 + 2 * frames));
+    image += "WAVEfmt ";
+    u32(&image, 16);
+    u16(&image, 1);
+    u16(&image, 1);
+    u32(&image, 16000);
+    u32(&image, 32000);
+    u16(&image, 2);
+    u16(&image, 16);
+    image += "data";
+    u32(&image, static_cast<uint32_t>(2 * frames));
+    image.append(static_cast<size_t>(2 * frames), '\x10');
+    return image;
+}
+
+// The legacy layer on a loopback output with one sound ("s.wav", index 0).
+struct LegacyBuiltins
+{
+    LegacyBuiltins() : backend(audio::LoopbackOptions{})
+    {
+        RegisterOnce();
+        TempFolder::Write(game.folder.Game() + "/s.wav", Wav(16000));
+        LegacySound_Init();
+        index = Sound_Add("s.wav", 0, true);
+    }
+    ~LegacyBuiltins()
+    {
+        LegacySound_Quit();
+        Sound_FreeAll();
+    }
+    SoundHardwareSample* Sample() const { return LegacySound_GetSlot(Sound_Data(index)->slot)->sample; }
+
+    GameFolder game{"legacybuiltins"};
+    audio::LoopbackBackend backend;
+    int32_t index = -1;
+};
+
+// A CD drive with a disc: replies by command, every command recorded.
+std::vector<std::string> g_sent;
+std::map<std::string, std::string> g_replies;
+uint32_t FakeDrive(const char* command, char* answer, uint32_t size)
+{
+    g_sent.emplace_back(command);
+    auto it = g_replies.find(command);
+    if (it != g_replies.end()) std::snprintf(answer, size, "%s", it->second.c_str());
+    return 0;
+}
+struct FakeDriveScope
+{
+    FakeDriveScope()
+    {
+        RegisterOnce();
+        g_sent.clear();
+        g_replies = {{"status cdaudio media present", "true"},
+                     {"status cdaudio number of tracks", "10"},
+                     {"status cdaudio mode", "stopped"},
+                     {"status cdaudio position", "02:12:34:00"}};
+        mci::SetHandler(FakeDrive);
+    }
+    ~FakeDriveScope() { mci::SetHandler(nullptr); }
+    bool SentStatus() const
+    {
+        return std::any_of(g_sent.begin(), g_sent.end(),
+                           [](const std::string& c) { return c.rfind("status", 0) == 0; });
+    }
+};
+} // namespace
+
+TEST(SoundBuiltins, LegacySoundsPlayStopFadeAndReportMissingSounds)
+{
+    LegacyBuiltins f;
+    ASSERT_GE(f.index, 0);
+    RuntimeErrorTrap trap;
+    ScriptValue r = CallBuiltin("sound_play", {Num(f.index)});
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    EXPECT_EQ(CallReal("sound_isplaying", {Num(f.index)}), 1.0);
+    CallBuiltin("sound_stop", {Num(f.index)});
+    EXPECT_EQ(CallReal("sound_isplaying", {Num(f.index)}), 0.0);
+    EXPECT_FALSE(trap.Reported());
+
+    // A missing sound: is-playing answers 0 quietly, the others report.
+    EXPECT_EQ(CallReal("sound_isplaying", {Num(99)}), 0.0);
+    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("sound_loop", {Num(99)});
+    EXPECT_TRUE(trap.Reported());
+    EXPECT_NE(trap.LastReport().find("Sound does not exist."), std::string::npos);
+    trap.Next();
+
+    // The stored volume is kept and reached one frame later; fades count frames (30 a second
+    // without a room).
+    CallBuiltin("sound_volume", {Num(f.index), Num(0.5)});
+    EXPECT_DOUBLE_EQ(Sound_Data(f.index)->volume, 0.5);
+    SoundTick();
+    EXPECT_FLOAT_EQ(f.Sample()->volume, 0.5f);
+    CallBuiltin("sound_fade", {Num(f.index), Num(0.0), Num(1000)});
+    EXPECT_EQ(f.Sample()->fadeStepsLeft, 30);
+    CallBuiltin("sound_global_volume", {Num(0.25)});
+    EXPECT_FLOAT_EQ(g_SoundHardware->masterVolume, 0.25f);
+    CallBuiltin("sound_loop", {Num(f.index)});
+    CallBuiltin("sound_stop_all", {});
+    EXPECT_EQ(CallReal("sound_isplaying", {Num(f.index)}), 0.0);
+    // The empty operations still look the sound up.
+    CallBuiltin("sound_effect_echo", {Num(f.index), Num(1), Num(1), Num(1), Num(1), Num(1)});
+    CallBuiltin("sound_pan", {Num(f.index), Num(-1)});
+    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("sound_3d_set_sound_position", {Num(7), Num(0), Num(0), Num(0)});
+    EXPECT_TRUE(trap.Reported());
+}
+
+TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCallsStillLookUp)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/s.wav", Wav(1600));
+    bool played = true, reportedForPlay = true, reportedForCone = false;
+    bool resultUndefined = false;
+    TestRunner_RunGame(
+        folder, "newsystem",
+        [&]
+        {
+            RuntimeErrorTrap trap;
+            int32_t index = Sound_Add("s.wav", 0, true);
+            CallBuiltin("sound_play", {Num(index)});
+            CallBuiltin("sound_play", {Num(42)});
+            reportedForPlay = trap.Reported();
+            ScriptValue r = CallBuiltin("sound_isplaying", {Num(index)});
+            resultUndefined = r.Is(ValueKind::Undefined);
+            const LegacySoundSlot* slot = LegacySound_GetSlot(Sound_Data(index)->slot);
+            played = slot && LegacySound_IsPlaying("s.wav", Sound_Data(index)->slot);
+            CallBuiltin("sound_3d_set_sound_cone", {Num(42), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
+            reportedForCone =
+                trap.Reported() && trap.LastReport().find("Sound does not exist.") != std::string::npos;
+        },
+        [](GameDataDescription& d)
+        {
+            d.writeOptions = true;
+            d.options.flags |= 1ull << 2; // the new sound system
+        });
+    EXPECT_FALSE(played);
+    EXPECT_FALSE(reportedForPlay);
+    EXPECT_TRUE(resultUndefined);
+    EXPECT_TRUE(reportedForCone);
+}
+
+TEST(SoundBuiltins, WithAudioOffEveryLegacyBuiltinReturnsAtOnce)
+{
+    RegisterOnce();
+    ParseCommandLine("pondrel -noaudio");
+    RuntimeErrorTrap trap;
+    for (const char* name : {"sound_play", "sound_isplaying", "sound_3d_set_sound_cone"})
+    {
+        std::vector<ScriptValue> args = {Num(42)};
+        if (std::string(name) == "sound_3d_set_sound_cone") args.resize(7, Num(0));
+        EXPECT_TRUE(CallBuiltin(name, args).Is(ValueKind::Undefined)) << name;
+    }
+    EXPECT_FALSE(trap.Reported());
+    CommandLine_Reset();
+}
+
+TEST(SoundBuiltins, WithoutADriveTheCdBuiltinsAnswerNothingAndMciCommandAnswersEmpty)
+{
+    RegisterOnce();
+    EXPECT_EQ(CallReal("cd_present", {}), 0.0);
+    EXPECT_EQ(CallReal("cd_number", {}), 0.0);
+    EXPECT_EQ(CallReal("cd_playing", {}), 0.0);
+    EXPECT_EQ(CallReal("cd_track_position", {}), 0.0);
+    EXPECT_TRUE(CallBuiltin("cd_play", {Num(1), Num(3)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "");
+}
+
+TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
+{
+    FakeDriveScope drive;
+    struct PlayCase
+    {
+        int first, last;
+        const char* command; // null: nothing is played
+    };
+    for (const PlayCase& c :
+         {PlayCase{2, 2, "play cdaudio from 2 to 3"}, PlayCase{3, 10, "play cdaudio from 3"},
+          PlayCase{0, 4, "play cdaudio from 1 to 5"}, PlayCase{5, 4, nullptr}})
+    {
+        g_sent.clear();
+        CallBuiltin("cd_play", {Num(c.first), Num(c.last)});
+        auto it = std::find_if(g_sent.begin(), g_sent.end(),
+                               [](const std::string& s) { return s.rfind("play cdaudio", 0) == 0; });
+        if (c.command)
+        {
+            ASSERT_NE(it, g_sent.end()) << c.first << ".." << c.last;
+            EXPECT_EQ(*it, c.command);
+        }
+        else
+        {
+            EXPECT_EQ(it, g_sent.end());
+        }
+    }
+    EXPECT_EQ(CallReal("cd_paused", {}), 1.0); // stopped counts as paused
+    EXPECT_EQ(CallReal("cd_playing", {}), 0.0);
+    EXPECT_EQ(CallReal("cd_track", {}), 2.0);
+    EXPECT_EQ(CallReal("cd_track_position", {}), 754000.0);
+    EXPECT_EQ(CallReal("cd_number", {}), 10.0);
+    g_sent.clear();
+    EXPECT_EQ(CallReal("cd_track_length", {Num(0)}), 0.0);
+    EXPECT_FALSE(drive.SentStatus());
+    EXPECT_EQ(CallReal("cd_track_length", {Num(11)}), 0.0);
+    g_replies["status cdaudio length track 3"] = "180000";
+    EXPECT_EQ(CallReal("cd_track_length", {Num(3)}), 180000.0);
+    g_sent.clear();
+    CallBuiltin("cd_set_track_position", {Num(75000)});
+    EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), "seek cdaudio to 2:1:15"), g_sent.end());
+    EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "stopped");
+}

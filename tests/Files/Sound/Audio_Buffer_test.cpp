@@ -1,0 +1,294 @@
+// Tests of buffer sounds, play queues, streams and recording, through the audio built-ins on
+// a game whose data chose the sound system, with the mixer on the loopback output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Sound/Audio_Buffer.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPreparedGame.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+ScriptValue Str(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+
+int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
+{
+    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
+    IBuffer* buffer = Buffer_Get(index);
+    std::memset(buffer->data, value, static_cast<size_t>(bytes));
+    buffer->usedSize = bytes;
+    return index;
+}
+
+double CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                         int32_t channels)
+{
+    return CallReal("audio_create_buffer_sound",
+                    {Num(buffer), Num(type), Num(rate), Num(offset), Num(length), Num(channels)});
+}
+
+ALint BufferInt(double soundId, ALenum param)
+{
+    CSound* sound = Audio_GetSound(static_cast<int32_t>(soundId));
+    ALint value = -1;
+    if (sound) alGetBufferi(static_cast<ALuint>(sound->mixerBuffer), param, &value);
+    return value;
+}
+
+std::vector<QueuedAsyncEvent> EventsOf(int32_t subtype)
+{
+    std::vector<QueuedAsyncEvent> out;
+    for (const QueuedAsyncEvent& e : QueuedAsyncEvents())
+        if (e.subtype == subtype) out.push_back(e);
+    return out;
+}
+
+int32_t LiveBufferSounds()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < g_AudioBufferSounds.length; ++i)
+        if (g_AudioBufferSounds.elements[i]) ++n;
+    return n;
+}
+} // namespace
+
+TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const int32_t pcm = FilledBuffer(32000);
+    const double mono = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
+    const double stereo = CreateBufferSound(pcm, 4, 16000, 0, 0, 1);
+    EXPECT_EQ(mono, 100000.0);
+    EXPECT_EQ(stereo, 100001.0);
+    EXPECT_DOUBLE_EQ(CallReal("audio_sound_length", {Num(mono)}), 1.0);
+    EXPECT_DOUBLE_EQ(CallReal("audio_sound_length", {Num(stereo)}), 2.0);
+
+    EXPECT_EQ(BufferInt(CreateBufferSound(pcm, 1, 500, 0, 0, 0), AL_FREQUENCY), 1000);
+    EXPECT_EQ(BufferInt(CreateBufferSound(pcm, 1, 96000, 0, 0, 2), AL_FREQUENCY), 48000);
+    const double low = CallReal("audio_create_play_queue", {Num(4), Num(500), Num(0)});
+    const double high = CallReal("audio_create_play_queue", {Num(4), Num(96000), Num(0)});
+    EXPECT_EQ(low, 200000.0);
+    EXPECT_EQ(Audio_GetSound(static_cast<int32_t>(low))->sampleRate, 1000);
+    EXPECT_EQ(Audio_GetSound(static_cast<int32_t>(high))->sampleRate, 48000);
+
+    const int32_t small = FilledBuffer(1000);
+    EXPECT_EQ(BufferInt(CreateBufferSound(small, 1, 8000, 100, 0, 0), AL_SIZE), 900);
+    EXPECT_EQ(BufferInt(CreateBufferSound(small, 1, 8000, -5, 10, 0), AL_SIZE), 10);
+    // The byte buffer counts the buffer sounds made from it; freeing gives the count back.
+    EXPECT_EQ(Buffer_Get(small)->refCount, 2);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(100004)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(100004)}), 0.0);
+    EXPECT_EQ(Buffer_Get(small)->refCount, 1);
+}
+
+TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const int32_t pcm = FilledBuffer(1000);
+    const int32_t empty = Buffer_Create(100, buffer_fixed, 1);
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_EQ(CreateBufferSound(pcm, 2, 8000, 0, 0, 0), -1.0);
+        EXPECT_NE(trap.LastReport().find(
+                      "audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)"),
+                  std::string::npos);
+        trap.Next();
+        EXPECT_EQ(CreateBufferSound(pcm, 1, 8000, 0, 0, 3), -1.0);
+        EXPECT_NE(trap.LastReport().find("channels should be audio_mono, audio_stereo, or audio_3d"),
+                  std::string::npos);
+    }
+    CapturedConsole console;
+    EXPECT_EQ(CreateBufferSound(99, 1, 8000, 0, 0, 0), -1.0);
+    EXPECT_TRUE(console.Contains("audio_create_buffer_sound: Invalid buffer id: 99\n"));
+    EXPECT_EQ(CreateBufferSound(empty, 1, 8000, 0, 0, 0), -1.0);
+    EXPECT_TRUE(console.Contains("not queueing data, buffer " + std::to_string(empty) + " is empty\n"));
+    EXPECT_EQ(CreateBufferSound(pcm, 1, 8000, 900, 200, 0), -1.0);
+    EXPECT_TRUE(console.Contains("not enough data in buffer to create sound with offset 900 length 200"));
+    EXPECT_EQ(CreateBufferSound(pcm, 4, 8000, 0, 999, 0), -1.0); // an odd byte count is no 16-bit data
+    EXPECT_TRUE(console.Contains("can't create buffer from this data - please check the parameters"));
+    EXPECT_EQ(LiveBufferSounds(), 0);
+    EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
+}
+
+TEST(AudioBufferSounds, ASoundKeepsItsOwnPcmWhenTheByteBufferIsResized)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const int32_t pcm = FilledBuffer(32000);
+    const double sound = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
+    CallBuiltin("audio_play_sound", {Num(sound), Num(1), Num(1)});
+    game.Frame();
+    Buffer_Get(pcm)->Resize(16); // the old block is freed
+    for (int i = 0; i < 4; ++i)
+        game.Frame(); // the mixer still reads the sound's own bytes
+    const std::vector<float> out = game.backend.RenderFloats(64);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out[0], 0.0f);
+}
+
+TEST(AudioQueues, EachBufferPlayedToItsEndRaisesOneEventAndFreesItsSound)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    const int32_t first = FilledBuffer(320), second = FilledBuffer(320);
+    const double voice = CallReal("audio_queue_sound", {Num(queue), Num(first), Num(0), Num(0)});
+    EXPECT_GT(voice, 400000.0);
+    EXPECT_EQ(CallReal("audio_queue_sound", {Num(queue), Num(second), Num(0), Num(0)}), voice);
+    EXPECT_EQ(LiveBufferSounds(), 2);
+    EXPECT_GT(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), 400000.0);
+    // While the queue's source plays, another play of the queue is refused.
+    EXPECT_EQ(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), -1.0);
+    for (int i = 0; i < 6; ++i)
+        game.Frame(4800);
+    const std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
+    ASSERT_EQ(events.size(), 2u);
+    const int32_t buffers[2] = {first, second};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(events[i].reals.at("queue_id"), queue);
+        EXPECT_EQ(events[i].reals.at("buffer_id"), buffers[i]);
+        EXPECT_EQ(events[i].reals.at("queue_shutdown"), 0.0);
+    }
+    EXPECT_EQ(LiveBufferSounds(), 0);
+}
+
+TEST(AudioQueues, FreeingAQueueWithBuffersQueuedRaisesShutdownEventsWithItsSlot)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    CallReal("audio_create_play_queue", {Num(1), Num(8000), Num(0)}); // slot 0 stays
+    const double queue = CallReal("audio_create_play_queue", {Num(1), Num(8000), Num(0)});
+    ASSERT_EQ(queue, 200001.0);
+    const int32_t a = FilledBuffer(800), b = FilledBuffer(800);
+    CallReal("audio_queue_sound", {Num(queue), Num(a), Num(0), Num(0)});
+    CallReal("audio_queue_sound", {Num(queue), Num(b), Num(0), Num(0)});
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 0.0);
+    const std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
+    ASSERT_EQ(events.size(), 2u);
+    for (const QueuedAsyncEvent& e : events)
+    {
+        EXPECT_EQ(e.reals.at("queue_id"), 1.0);
+        EXPECT_EQ(e.reals.at("queue_shutdown"), 1.0);
+    }
+    EXPECT_EQ(events[0].reals.at("buffer_id"), a);
+    EXPECT_EQ(events[1].reals.at("buffer_id"), b);
+    EXPECT_EQ(LiveBufferSounds(), 0);
+    game.Frame();
+    EXPECT_EQ(EventsOf(AUDIO_EVENT_PLAYBACK).size(), 2u);
+}
+
+TEST(AudioQueues, QueueingWithNoVoiceToHaveFreesTheBufferSoundItMade)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    CallBuiltin("audio_channel_num", {Num(1)}); // four sources
+    const int32_t pcm = FilledBuffer(32000);
+    const double sound = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(CallReal("audio_play_sound", {Num(sound), Num(100), Num(1)}), 400000.0);
+    const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_queue_sound", {Num(queue), Num(pcm), Num(0), Num(320)}), -1.0);
+    EXPECT_EQ(LiveBufferSounds(), 1);
+    EXPECT_EQ(Buffer_Get(pcm)->refCount, 1);
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("audio_queue_sound", {Num(200099), Num(pcm), Num(0), Num(0)}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("audio_queue_buffer_sound : Invalid queue id: 200099\n"));
+}
+
+TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedOnce)
+{
+    GameFolder folder("streams");
+    TempFolder::Write(folder.folder.Game() + "/music.ogg", "not decoded here");
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_create_stream", {Str("missing.ogg")}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_create_stream : could not file file 'missing.ogg'\n"));
+    const double stream = CallReal("audio_create_stream", {Str("music.ogg")});
+    EXPECT_EQ(stream, 300000.0);
+    CSound* record = Audio_GetSound(300000);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->streamed && record->compressed);
+    EXPECT_EQ(record->streamPath, folder.folder.Game() + "/music.ogg");
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Num(stream)}), 1.0);
+    EXPECT_EQ(Audio_GetSound(300000), nullptr);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Num(stream)}), -1.0);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Num(5)}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_destroy_stream : Invalid stream id: 5\n"));
+}
+
+TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Desk microphone"};
+    PreparedGame game(true, nullptr, options);
+    ASSERT_TRUE(game.prepared);
+    EXPECT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
+    const double info = CallReal("audio_get_recorder_info", {Num(0)});
+    ASSERT_GE(info, 0.0);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_get_recorder_info", {Num(1)}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_get_recorder_info: device 1 no longer attached\n"));
+    EXPECT_EQ(CallReal("audio_start_recording", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Num(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_start_recording: device 0 already recording\n"));
+
+    // 1600 frames (0.1 s) are not enough.
+    audio::CapturePacket packet;
+    packet.frames = 1600;
+    packet.bytes.assign(1600 * sizeof(float), 0);
+    ASSERT_TRUE(game.backend.PushCapture(packet));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    game.Frame();
+    EXPECT_TRUE(EventsOf(AUDIO_EVENT_RECORDING).empty());
+    // 160 more make it.
+    packet.frames = 160;
+    packet.bytes.assign(160 * sizeof(float), 0);
+    ASSERT_TRUE(game.backend.PushCapture(packet));
+    std::vector<QueuedAsyncEvent> events;
+    for (int i = 0; i < 200 && events.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.Frame();
+        events = EventsOf(AUDIO_EVENT_RECORDING);
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].reals.at("channel_index"), 0.0);
+    EXPECT_EQ(events[0].reals.at("data_len"), 1760.0 * 2);
+    EXPECT_EQ(events[0].reals.at("buffer_id"), events[0].buffer);
+    EXPECT_EQ(Buffer_Get(events[0].buffer)->usedSize, 1760 * 2);
+
+    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
+}

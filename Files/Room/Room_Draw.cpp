@@ -87,33 +87,6 @@ bool HasEvent(const CInstance* instance, int32_t type, int32_t subtype)
 
 // ---- Legacy backgrounds and tiles ------------------------------------------------------------
 
-// A background drawn through its page entry, or its own texture when it has none.
-void DrawBackgroundTiled(const CBackground* background, float x, float y, float xscale, float yscale,
-                         bool htiled, bool vtiled, const RoomCullRect& cull, int32_t colour, float alpha)
-{
-    TexturePageEntry entry;
-    const float left = static_cast<float>(cull.left), top = static_cast<float>(cull.top);
-    const float width = static_cast<float>(cull.right - cull.left);
-    const float height = static_cast<float>(cull.bottom - cull.top);
-    if (background->GetPageEntry(&entry))
-        GR_PageEntry_DrawTiled(&entry, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, left, top, width,
-                               height, colour, alpha);
-    else if (background->GetTextureId() >= 0)
-        GR_Texture_DrawTiled(background->GetTextureId(), 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled,
-                             left, top, width, height, colour, alpha);
-}
-
-void DrawBackgroundPart(const CBackground* background, float left, float top, float width, float height,
-                        float x, float y, float xscale, float yscale, int32_t colour, float alpha)
-{
-    TexturePageEntry entry;
-    if (background->GetPageEntry(&entry))
-        GR_PageEntry_DrawPart(&entry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
-    else if (background->GetTextureId() >= 0)
-        GR_Texture_DrawPart(background->GetTextureId(), left, top, width, height, x, y, xscale, yscale, 0.0f,
-                            colour, alpha);
-}
-
 // Whether the rectangle from (x, y) over w x h (either way round) meets the cull rectangle,
 // edges included.
 bool MeetsCull(const RoomCullRect& cull, float x, float y, float w, float h)
@@ -131,8 +104,10 @@ void DrawLegacyBackgrounds(const CRoom* room, const RoomCullRect& cull, bool for
         if (!slot.visible || slot.foreground != foreground) continue;
         const CBackground* background = Background_Data(slot.index);
         if (!background) continue;
-        DrawBackgroundTiled(background, slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled,
-                            cull, slot.blend, slot.alpha);
+        background->DrawTiled(slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled,
+                              static_cast<float>(cull.left), static_cast<float>(cull.top),
+                              static_cast<float>(cull.right - cull.left),
+                              static_cast<float>(cull.bottom - cull.top), slot.blend, slot.alpha);
     }
 }
 
@@ -143,9 +118,9 @@ void DrawLegacyTile(const RoomTile& tile, const RoomCullRect& cull)
     const float w = static_cast<float>(tile.width) * tile.xscale;
     const float h = static_cast<float>(tile.height) * tile.yscale;
     if (!MeetsCull(cull, tile.x, tile.y, w, h)) return;
-    DrawBackgroundPart(background, static_cast<float>(tile.left), static_cast<float>(tile.top),
-                       static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y,
-                       tile.xscale, tile.yscale, tile.blend, tile.alpha);
+    background->DrawPart(static_cast<float>(tile.left), static_cast<float>(tile.top),
+                         static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y,
+                         tile.xscale, tile.yscale, tile.blend, tile.alpha);
 }
 
 // ---- Legacy depth walks ----------------------------------------------------------------------

@@ -149,12 +149,10 @@ inline void WriteCell(const TileDraw& d, GR_VertexTextured* v, uint32_t tile, ui
     v[5] = {c.u[2], c.v[2], white, x1, y1, d.z};
 }
 
-// One cell through the general quad writer (tile sets on trimmed page entries), its corner at
+// One cell through the tile set's general drawing (tile sets on trimmed page entries), its corner at
 // (x, y).
 void DrawCellGeneral(const TileDraw& d, uint32_t tile, uint32_t cell, float x, float y)
 {
-    TexturePageEntry entry;
-    if (!d.set->GetPageEntry(&entry)) return;
     const uint32_t column = tile % static_cast<uint32_t>(d.columns);
     const uint32_t row = tile / static_cast<uint32_t>(d.columns);
     const auto tw = static_cast<float>(d.tileWidth), th = static_cast<float>(d.tileHeight);
@@ -177,11 +175,10 @@ void DrawCellGeneral(const TileDraw& d, uint32_t tile, uint32_t cell, float x, f
         dy = flip ? th : 0.0f;
     }
     const float xscale = (mirror ? -1.0f : 1.0f) / rx, yscale = (flip ? -1.0f : 1.0f) / ry;
-    const float angle = rotate ? static_cast<float>(-90.0 * M_PI / 180.0) : 0.0f;
     const float savedDepth = GR_GetDrawDepth();
     GR_SetCurrentDrawDepth(d.z);
-    GR_PageEntry_DrawGeneral(&entry, left, top, tw * rx, th * ry, x + dx, y + dy, xscale, yscale, angle, -1,
-                             -1, -1, -1, 1.0f);
+    d.set->DrawGeneral(left, top, tw * rx, th * ry, x + dx, y + dy, xscale, yscale, rotate ? -90.0f : 0.0f,
+                       -1, -1, -1, -1, 1.0f);
     GR_SetCurrentDrawDepth(savedDepth);
 }
 

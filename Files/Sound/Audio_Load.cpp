@@ -251,12 +251,12 @@ void Audio_Shutdown()
         HardStopAll();
         g_OggAudio.Shutdown();
         AudioGroups_Destroy();
-        Audio_EmittersClearVoices();
         DeleteSources();
     }
     // Records the loader made while audio was then switched off are freed too: they point
     // into the game data, which goes with the run.
     AudioGroups_Destroy();
+    Audio_EmittersClearVoices(); // before the voice records go
     g_AudioAssets.SetLength(0);
     g_AudioVoices.SetLength(0);
     g_AudioAssetNames.SetLength(0);

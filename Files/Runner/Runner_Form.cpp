@@ -885,6 +885,7 @@ void GameData_Release()
     Code_ClearEntries(); // the room and instance creation code bodies made at load
     Path_Release();
     Background_FreeAll(); // tile sets read their tile ids from the image
+    Sound_FreeAll();      // legacy sounds read their samples from the image
     TextureGroup_Free();
     EmbeddedImage_Free();
     GameData_SetImage(nullptr, 0, false);

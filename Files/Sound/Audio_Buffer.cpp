@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/TBOpenAL/ALCdevice.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
@@ -392,16 +393,20 @@ int32_t Audio_DestroyStream(int32_t id)
 
 // ---- Sync groups -------------------------------------------------------------------------------
 
-int32_t Audio_CreateSyncGroup(bool)
+int32_t Audio_CreateSyncGroup(bool looping)
 {
     if (!Audio_IsActive()) return -1;
+    const int32_t group = g_OggAudio.CreateSyncGroup(looping);
     Audio_CheckError("Audio_CreateSyncGroup");
-    return -1;
+    return group;
 }
 
-void Audio_DestroySyncGroup(int32_t) {}
+void Audio_DestroySyncGroup(int32_t group)
+{
+    if (Audio_IsActive()) g_OggAudio.DestroySyncGroup(group);
+}
 
-int32_t Audio_PlayInSyncGroup(int32_t, int32_t soundId)
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId)
 {
     if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
@@ -420,28 +425,47 @@ int32_t Audio_PlayInSyncGroup(int32_t, int32_t soundId)
         DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
         return -1;
     }
-    return 0; // no group takes the sound
+    if (sound->streamPath.empty())
+    {
+        char path[1024] = {};
+        LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
+        if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
+    }
+    return g_OggAudio.PlaySound(-1, sound, false, 0.0f, 1, group);
 }
 
-void Audio_StartSyncGroup(int32_t) {}
-void Audio_PauseSyncGroup(int32_t) {}
-void Audio_ResumeSyncGroup(int32_t) {}
-void Audio_StopSyncGroup(int32_t) {}
-
-double Audio_SyncGroupGetTrackPos(int32_t)
+void Audio_StartSyncGroup(int32_t group)
 {
-    return -1.0;
+    if (Audio_IsActive()) g_OggAudio.PlaySyncGroup(group);
+}
+void Audio_PauseSyncGroup(int32_t group)
+{
+    if (Audio_IsActive()) g_OggAudio.PauseSyncGroup(group);
+}
+void Audio_ResumeSyncGroup(int32_t group)
+{
+    if (Audio_IsActive()) g_OggAudio.ResumeSyncGroup(group);
+}
+void Audio_StopSyncGroup(int32_t group)
+{
+    if (Audio_IsActive()) g_OggAudio.StopSyncGroup(group);
 }
 
-bool Audio_SyncGroupIsPlaying(int32_t)
+double Audio_SyncGroupGetTrackPos(int32_t group)
 {
-    return false;
+    return Audio_IsActive() ? g_OggAudio.GetSyncGroupPosition(group) : -1.0;
+}
+
+bool Audio_SyncGroupIsPlaying(int32_t group)
+{
+    return Audio_IsActive() && g_OggAudio.IsSyncGroupPlaying(group);
 }
 
 void Audio_SyncGroupDebug(int32_t group)
 {
     if (!Audio_IsActive()) return;
     CommandLine.debugOverlayFlags = group == -1 ? 0 : 32;
+    g_OggAudio.SetSyncDebug(group);
 }
 
 // ---- Recording ---------------------------------------------------------------------------------

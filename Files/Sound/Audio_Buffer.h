@@ -26,8 +26,8 @@ int32_t Audio_FreePlayQueue(int32_t id);
 int32_t Audio_CreateStream(const char* name);
 int32_t Audio_DestroyStream(int32_t id);
 
-// Sync groups. The streaming layer has no sync groups in this build: every operation answers
-// as for a group that does not exist.
+// Sync groups, forwarded to the streaming layer (which has none in this build: every
+// operation answers as for a group that does not exist).
 int32_t Audio_CreateSyncGroup(bool looping);
 void Audio_DestroySyncGroup(int32_t group);
 int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId);

@@ -360,6 +360,8 @@ bool LegacySound_Quit()
 {
     if (!g_SoundHardware) return true;
     g_SoundHardware->Quit();
+    // With audio off the hardware never started the sound system; its records still go.
+    if (AudioOff) Audio_Shutdown();
     // The mixer layer is closed: the samples go, and every sound loads again on next use.
     for (SoundEntry& entry : s_sounds)
         if (entry.object) entry.object->slot = -1;

@@ -15,6 +15,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPreparedGame.h"
+#include "tests/support/TestSound.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
@@ -213,7 +214,9 @@ TEST(AudioBuiltins, WithAudioOffPlayingGivesUndefinedAndTheSystemIsStillAvailabl
 {
     ParseCommandLine("pondrel -noaudio");
     {
-        PreparedGame game(true);
+        // The game's sound records still go when the run ends (the leak check sees them).
+        PreparedGame game(true,
+                          [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(100)); });
         ASSERT_TRUE(game.prepared);
         EXPECT_FALSE(NewAudioOption); // the start-up clears the choice when audio is off
         EXPECT_TRUE(CallBuiltin("audio_play_sound", {Num(0), Num(1), Num(0)}).Is(ValueKind::Undefined));
@@ -276,4 +279,23 @@ TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
     EXPECT_TRUE(console.Contains("audio_music_is_playing :: deprecated function\n"));
     EXPECT_TRUE(CallBuiltin("audio_play_music", {Num(0), Num(0)}).Is(ValueKind::Undefined));
     EXPECT_TRUE(console.Contains("audio_play_music :: deprecated function\n"));
+}
+
+TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const int32_t pcm = FilledBuffer(320);
+    const double plain =
+        CallReal("audio_create_buffer_sound", {Num(pcm), Num(4), Num(16000), Num(0), Num(0), Num(0)});
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(1)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(0), Num(77), Num(0), Num(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("Error: no sound exists for soundid 77\n"));
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(0), Num(plain), Num(0), Num(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("Error: cannot play uncompressed sounds in a sync group\n"));
+    EXPECT_EQ(CallReal("audio_start_sync_group", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_destroy_sync_group", {Num(0)}), 0.0);
 }

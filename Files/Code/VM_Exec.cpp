@@ -1,6 +1,7 @@
 // VM_Exec: the interpreter's error state, the runtime-error entry, text to number conversions.
 #include "Files/Code/VM_Exec.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "host/os/os_process.h"
 
@@ -890,4 +892,58 @@ void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, Scrip
     int32_t shown = target;
     if (target == VM_TARGET_SELF && VM_CurrentFrame && VM_CurrentFrame->self) shown = VM_CurrentFrame->self->id;
     VM_RuntimeError("Variable Get %d (%d, %d)", shown, slot, arrayIndex);
+}
+
+// ---- Value and text routines ----------------------------------------------------------------
+void ScriptValue_InitUnset(ScriptValue* value)
+{
+    value->i64 = 0;
+    value->flags = 0;
+    value->kind = VALUE_KIND_UNSET;
+}
+
+void ScriptValue_SetStringRecord(ScriptValue* value, const SharedString* record)
+{
+    ScriptValue_Release(value);
+    const char* text = record && record->text ? record->text : "";
+    ScriptValue_MakeStringLen(value, text, record && record->text ? static_cast<size_t>(record->length) : 0);
+}
+
+TBObjectBase* ScriptValue_NewObject(ScriptValue* value)
+{
+    TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    value->obj = object;
+    value->flags = 0;
+    value->kind = static_cast<uint32_t>(ValueKind::Object);
+    return object;
+}
+
+char* Text_Concat(const char* a, const char* b)
+{
+    if (!a && !b) return nullptr;
+    if (!a) return Text_Duplicate(b);
+    if (!b) return Text_Duplicate(a);
+    const size_t la = std::strlen(a), lb = std::strlen(b);
+    char* out = static_cast<char*>(MemoryManager::Alloc(la + lb + 1, SOURCE_FILE, __LINE__, false));
+    if (!out) return nullptr;
+    std::memcpy(out, a, la);
+    std::memcpy(out + la, b, lb + 1);
+    return out;
+}
+
+size_t Text_BoundedLength(const char* data, size_t max)
+{
+    if (!data) return 0;
+    const void* nul = std::memchr(data, 0, max);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : max;
+}
+
+bool Math_IsInfinite(double value)
+{
+    return std::isinf(value);
+}
+
+bool Math_IsNaN(double value)
+{
+    return std::isnan(value);
 }

@@ -1,6 +1,7 @@
 // VM_Exec: the interpreter's global state and the runtime-error entry of game code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -292,3 +293,18 @@ uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 uint8_t* VM_ConvIntToVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_CallBuiltinDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// Value and text routines of the interpreter.
+struct SharedString;
+// Payload 0, flags 0, kind unset.
+void ScriptValue_InitUnset(ScriptValue* value);
+// Releases the old contents; the value becomes a string holding a new copy of the record's text.
+void ScriptValue_SetStringRecord(ScriptValue* value, const SharedString* record);
+// The value becomes an object value holding a new plain script object (old contents not released).
+TBObjectBase* ScriptValue_NewObject(ScriptValue* value);
+// A new text a + b (memory-manager block); either null gives a copy of the other, both null give null.
+char* Text_Concat(const char* a, const char* b);
+// The index of the first NUL within max bytes, else max.
+size_t Text_BoundedLength(const char* data, size_t max);
+bool Math_IsInfinite(double value);
+bool Math_IsNaN(double value);

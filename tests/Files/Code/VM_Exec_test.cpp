@@ -1,8 +1,10 @@
 // The runtime-error entry: allocation failures and text to number conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
@@ -39,4 +41,36 @@ TEST(RuntimeErrors, StringToNumberConversionsReportOnlyWhenAsked)
     trap.Next();
     VM_StringToBool("nope", 1, &failed);
     EXPECT_NE(trap.LastReport().find("unable to convert string \"nope\" to bool"), std::string::npos);
+}
+
+TEST(RuntimeValues, TextAndValueRoutines)
+{
+    char* both = Text_Concat("ab", "cd");
+    char* left = Text_Concat("ab", nullptr);
+    char* right = Text_Concat(nullptr, "cd");
+    EXPECT_STREQ(both, "abcd");
+    EXPECT_STREQ(left, "ab");
+    EXPECT_STREQ(right, "cd");
+    EXPECT_EQ(Text_Concat(nullptr, nullptr), nullptr);
+    MemoryManager::Free(both);
+    MemoryManager::Free(left);
+    MemoryManager::Free(right);
+    EXPECT_EQ(Text_BoundedLength("abc\0def", 7), 3u);
+    EXPECT_EQ(Text_BoundedLength("abcdef", 4), 4u);
+    EXPECT_TRUE(Math_IsInfinite(-HUGE_VAL));
+    EXPECT_FALSE(Math_IsInfinite(1e308));
+    EXPECT_TRUE(Math_IsNaN(std::nan("")));
+    EXPECT_FALSE(Math_IsNaN(0.0));
+
+    ScriptValue v;
+    ScriptValue_InitUnset(&v);
+    EXPECT_EQ(v.Kind(), ValueKind::Unset);
+    ScriptValue_MakeString(&v, "first");
+    ScriptValue source;
+    ScriptValue_MakeString(&source, "second");
+    ScriptValue_SetStringRecord(&v, source.str); // a copy, not the same record
+    EXPECT_STREQ(ScriptValue_GetStringText(&v), "second");
+    EXPECT_NE(v.str, source.str);
+    ScriptValue_Release(&v);
+    ScriptValue_Release(&source);
 }

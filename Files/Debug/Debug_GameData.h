@@ -9,6 +9,7 @@
 
 class CInstance;
 class IBuffer;
+class TBObjectBase;
 struct ScriptValue;
 
 // ---- The call stack -------------------------------------------------------------------------
@@ -38,6 +39,23 @@ void Debug_WriteDSStack(IBuffer* buffer, int32_t index, int32_t start);
 void Debug_WriteDSCounts(IBuffer* buffer);
 // A count, then with the flag u32 id and u32 object index of each instance of the room.
 void Debug_WriteInstanceList(IBuffer* buffer, bool flag);
+
+// The fixed record of an instance (its box brought up to date first).
+void Debug_WriteInstance(IBuffer* buffer, CInstance* instance);
+// A count, then the set variables: s32 (base + slot) and the value. Locals write every set
+// variable of the locals object (its slot array, then its map).
+void Debug_WriteObjectVars(IBuffer* buffer, TBObjectBase* object, bool flag, int32_t base);
+void Debug_WriteLocals(IBuffer* buffer, TBObjectBase* locals, bool flag, int32_t base);
+// A count, then with the flag each set global: s32 slot, its name once (when the debugger
+// asks for names; u32 0 after the first time), the value.
+void Debug_WriteGlobals(IBuffer* buffer, bool flag);
+// Set while the debugger asks for the names of globals; which names went out already.
+extern bool DebugSendGlobalNames;
+void Debug_ForgetSentNames();
+// Without the flag u32 0xFFFFFFFF; otherwise the current arguments, then the callers of
+// every interpreter frame from the current one outward (code identity, position, self and
+// other ids, arguments and locals of each).
+void Debug_WriteCallStack(IBuffer* buffer, bool flag);
 
 // Each releases the entry's old value and stores a copy of the new one; false, changing
 // nothing, when the container or the position does not exist.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
@@ -12,6 +13,8 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -346,11 +349,11 @@ void Debug_WriteInstance(IBuffer* b, CInstance* i)
     F32(b, static_cast<float>(i->layer));
 }
 
-void Debug_WriteObjectVars(IBuffer* b, TBObjectBase* object, bool, int32_t base)
+void Debug_WriteObjectVars(IBuffer* b, TBObjectBase* object, bool flag, int32_t base)
 {
     CountPatch count(b);
     uint32_t n = 0;
-    if (object && object->varMap)
+    if (flag && object && object->varMap)
     {
         const VariableMap* map = object->varMap;
         for (int32_t e = 0; e < map->capacity; ++e)
@@ -374,7 +377,7 @@ void Debug_WriteLocals(IBuffer* b, TBObjectBase* locals, bool flag, int32_t base
     }
     CountPatch count(b);
     uint32_t n = 0;
-    for (int32_t slot = 0; slot < locals->slotCount; ++slot)
+    for (int32_t slot = 0; flag && slot < locals->slotCount; ++slot)
     {
         if (!IsSet(&locals->slots[slot])) continue;
         S32(b, base + slot);
@@ -478,6 +481,89 @@ void Debug_WriteCallStack(IBuffer* b, bool flag)
         }
     }
     count.Finish(n);
+}
+
+void Debug_WriteRenderState(IBuffer* b, bool flag)
+{
+    if (!flag)
+    {
+        U32(b, 0);
+        return;
+    }
+    constexpr int WORDS = 35;
+    U32(b, WORDS + 3);
+    for (int w = 0; w < WORDS; ++w)
+        U32(b, static_cast<uint32_t>(w < GR_RENDER_STATE_COUNT ? g_RenderStates.requestedRender[w] : 0));
+    U32(b, GR_GetDrawColour());
+    U32(b, static_cast<uint32_t>(GR_GetDrawAlphaByte()));
+    U32(b, 0); // no state flag is kept beside the block
+}
+
+namespace
+{
+// An instance as the debugger sees self and other: an object value while the collector
+// runs, else its id (0 for none).
+void WriteInstanceRef(IBuffer* b, CInstance* instance)
+{
+    if (GC_Enabled)
+    {
+        ScriptValue v;
+        v.ptr = instance;
+        v.flags = 0;
+        v.kind = static_cast<uint32_t>(instance ? ValueKind::Object : ValueKind::Undefined);
+        Debug_WriteValue(&v, b);
+    }
+    else
+    {
+        U32(b, IdOf(instance));
+    }
+}
+
+// What both forms of the state end with.
+void WriteCommonTail(IBuffer* b, uint32_t flags)
+{
+    Debug_WriteGlobals(b, (flags & 8) != 0);
+    Text(b, ""); // the pending debug output: none is kept while no debugger connects
+    Debug_WriteDSCounts(b);
+    Debug_WriteInstanceList(b, (flags & 1) != 0);
+    Debug_WriteRenderState(b, (flags & 2) != 0);
+    U32(b, 0);   // the debugger's table section: empty
+    Text(b, ""); // the debugger's pending message
+}
+} // namespace
+
+void Debug_WriteVMState(IBuffer* b, uint32_t flags)
+{
+    if (const VMFrame* f = VM_CurrentFrame)
+    {
+        U64(b, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f->code)));
+        U32(b, static_cast<uint32_t>(f->position));
+        WriteInstanceRef(b, f->self);
+        WriteInstanceRef(b, f->other);
+        Debug_WriteLocals(b, f->locals, (flags & 16) != 0, 200000);
+        if ((flags & 32) && f->self)
+        {
+            U32(b, 1);
+            Debug_WriteInstance(b, f->self);
+        }
+        else
+        {
+            U32(b, 0);
+        }
+        Debug_WriteCallStack(b, (flags & 64) != 0);
+    }
+    else
+    {
+        U64(b, ~0ull);
+    }
+    WriteCommonTail(b, flags);
+}
+
+void Debug_WriteVMStateNoFrame(IBuffer* b, uint32_t flags)
+{
+    Debug_WriteGlobals(b, (flags & 8) != 0);
+    Debug_WriteDSCounts(b);
+    Debug_WriteInstanceList(b, (flags & 1) != 0);
 }
 
 // ---- Setters ---------------------------------------------------------------------------------

@@ -57,6 +57,14 @@ void Debug_ForgetSentNames();
 // other ids, arguments and locals of each).
 void Debug_WriteCallStack(IBuffer* buffer, bool flag);
 
+// With the flag u32 38, the render state words, the draw colour, the draw alpha and a
+// state flag; without, u32 0.
+void Debug_WriteRenderState(IBuffer* buffer, bool flag);
+// The paused interpreter's state by flag bits: 0 instance list, 1 render state, 2 the
+// debugger's table section, 3 globals, 4 locals, 5 self's record, 6 call stack.
+void Debug_WriteVMState(IBuffer* buffer, uint32_t flags);
+void Debug_WriteVMStateNoFrame(IBuffer* buffer, uint32_t flags);
+
 // Each releases the entry's old value and stores a copy of the new one; false, changing
 // nothing, when the container or the position does not exist.
 bool Debug_SetDSListValue(int32_t list, int32_t position, const ScriptValue* value);

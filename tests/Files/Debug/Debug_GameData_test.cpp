@@ -358,3 +358,28 @@ TEST(DebugWriters, TheCallStackWritesTheCallersOfARunningScript)
     EXPECT_EQ(Written(off), Bytes({0xffffffffu}));
     VM_Reset();
 }
+
+TEST(DebugWriters, TheStateWithoutARunningFrameAndTheRenderState)
+{
+    IBuffer state(16, buffer_grow, 1);
+    Debug_WriteVMState(&state, 0);
+    // No frame (all 64 bits set), no globals, an empty output text, six ds counts, no
+    // instances, no render state, an empty table section and an empty message.
+    std::vector<uint8_t> expected = Bytes({0xffffffffu, 0xffffffffu, 0});
+    expected.push_back(0);
+    for (uint8_t x : Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        expected.push_back(x);
+    expected.push_back(0);
+    EXPECT_EQ(Written(state), expected);
+
+    IBuffer short_(16, buffer_grow, 1);
+    Debug_WriteVMStateNoFrame(&short_, 0);
+    EXPECT_EQ(Written(short_), Bytes({0, 0, 0, 0, 0, 0, 0, 0}));
+
+    IBuffer render(16, buffer_grow, 1);
+    Debug_WriteRenderState(&render, true);
+    ASSERT_EQ(render.position, 4 * (1 + 35 + 3));
+    uint32_t words;
+    std::memcpy(&words, render.data, 4);
+    EXPECT_EQ(words, 38u);
+}

@@ -11,6 +11,7 @@
 #include "tools/gamedata/GameData_Options.h"
 #include "tools/gamedata/GameData_Paths.h"
 #include "tools/gamedata/GameData_Rooms.h"
+#include "tools/gamedata/GameData_Sounds.h"
 #include "tools/gamedata/GameData_Sprites.h"
 #include "tools/gamedata/GameData_Textures.h"
 
@@ -175,6 +176,9 @@ struct GameDataDescription
     std::vector<GDTexture> textures;
     std::vector<int32_t> globalInit, gameEnd; // GLOB and GMEN when not empty
     std::vector<GDExtension> extensions;      // EXTN when not empty
+    std::vector<GDSound> sounds;              // SOND when not empty
+    std::vector<std::string> audioGroups;     // AGRP when not empty (group 0 first)
+    std::vector<GDAudio> audio;               // AUDO when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
     // Texts placed first in the string table, in this order: bytecode names them by index.
@@ -183,8 +187,8 @@ struct GameDataDescription
     std::vector<GDDebugCode> debugCodes;
 };
 
-// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SPRT, BGND, PATH, CODE,
-// FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, TPAG, TXTR, STRG
+// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SOND, AGRP, SPRT, BGND, PATH, CODE,
+// FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
 // (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
 // The debug side file: a container with a "DBGI" chunk {u32 count, count u32 offsets (0:

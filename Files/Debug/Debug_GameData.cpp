@@ -5,17 +5,26 @@
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
 
 BreakpointSlot DebugBreakpoints[DEBUG_BREAKPOINT_SLOTS];
+bool DebugSendGlobalNames = false;
 
 namespace
 {
@@ -84,7 +93,49 @@ void Text(IBuffer* b, const char* text)
 {
     Raw(b, text ? text : "", static_cast<int32_t>(std::strlen(text ? text : "")) + 1);
 }
+void F32(IBuffer* b, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    U32(b, bits);
+}
 constexpr uint32_t INVALID_INDEX = 0xffffffffu;
+
+// A count written as 0 first and filled in once the entries are out.
+struct CountPatch
+{
+    IBuffer* buffer;
+    int32_t at;
+    explicit CountPatch(IBuffer* b) : buffer(b), at(b->position) { U32(b, 0); }
+    void Finish(uint32_t count)
+    {
+        int32_t end = buffer->position;
+        buffer->Seek(buffer_seek_start, at);
+        U32(buffer, count);
+        buffer->Seek(buffer_seek_start, end);
+    }
+};
+
+bool IsSet(const ScriptValue* v)
+{
+    return v && (v->kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Unset);
+}
+
+std::vector<bool> s_sentNames;
+
+// The id of an instance for the debugger (0 for none).
+uint32_t IdOf(const CInstance* instance)
+{
+    return instance ? static_cast<uint32_t>(instance->id) : 0;
+}
+
+void WriteArguments(IBuffer* b, const ScriptValue* arguments, int32_t count)
+{
+    if (!arguments || count < 0) count = 0;
+    U32(b, static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        Debug_WriteValue(&arguments[i], b);
+}
 
 // The value at a position of a list that the debugger asks for, or null.
 ScriptValue* ListEntry(int32_t list, int32_t position)
@@ -241,6 +292,278 @@ void Debug_WriteInstanceList(IBuffer* buffer, bool flag)
     buffer->Seek(buffer_seek_start, countAt);
     U32(buffer, count);
     buffer->Seek(buffer_seek_start, end);
+}
+
+void Debug_WriteInstance(IBuffer* b, CInstance* i)
+{
+    U32(b, static_cast<uint32_t>(i->id));
+    U32(b, static_cast<uint32_t>(i->object_index));
+    for (float f : {i->x, i->y, i->direction, i->friction, i->gravity, i->gravity_direction, i->hspeed, i->vspeed,
+                    i->speed, i->xprevious, i->yprevious})
+        F32(b, f);
+    U32(b, static_cast<uint32_t>(i->sprite_index));
+    F32(b, i->image_alpha);
+    F32(b, i->image_angle);
+    U32(b, i->image_blend);
+    F32(b, i->image_index);
+    U32(b, static_cast<uint32_t>(i->GetImageNumber()));
+    F32(b, i->image_speed);
+    F32(b, i->image_xscale);
+    F32(b, i->image_yscale);
+    for (int a = 0; a < 12; ++a)
+        U32(b, static_cast<uint32_t>(a < INSTANCE_ALARM_COUNT ? i->alarm[a] : -1));
+    const InstancePathTimelineState* p = i->pathState;
+    U32(b, static_cast<uint32_t>(p ? p->path_index : -1));
+    F32(b, p ? p->path_position : 0.0f);
+    F32(b, p ? p->path_positionprevious : 0.0f);
+    U32(b, static_cast<uint32_t>(p ? p->path_endaction : 0));
+    F32(b, p ? p->path_scale : 0.0f);
+    F32(b, p ? p->path_speed : 0.0f);
+    F32(b, p ? p->path_orientation : 0.0f);
+    F32(b, i->xstart);
+    F32(b, i->ystart);
+    U32(b, (i->instFlags & INSTANCE_FLAG_PERSISTENT) ? 1 : 0);
+    F32(b, i->depth);
+    U32(b, (i->instFlags & INSTANCE_FLAG_VISIBLE) ? 1 : 0);
+    S32(b, i->mask_index);
+    U32(b, (i->instFlags & INSTANCE_FLAG_SOLID) ? 1 : 0);
+    if (i->instFlags & INSTANCE_FLAG_BBOX_DIRTY) i->RefreshBoundingBox();
+    S32(b, i->bbox_top);
+    S32(b, i->bbox_bottom);
+    S32(b, i->bbox_left);
+    S32(b, i->bbox_right);
+    const CSprite* sprite = Sprite_Get(i->sprite_index);
+    F32(b, sprite ? static_cast<float>(sprite->width) * i->image_xscale : 0.0f);
+    F32(b, sprite ? static_cast<float>(sprite->height) * i->image_yscale : 0.0f);
+    F32(b, sprite ? static_cast<float>(sprite->xOrigin) * i->image_xscale : 0.0f);
+    F32(b, sprite ? static_cast<float>(sprite->yOrigin) * i->image_yscale : 0.0f);
+    // The physics section: physics bodies come with their own step; until then every
+    // instance reads as one without a body.
+    for (int w = 0; w < 18; ++w)
+        U32(b, 0);
+    U32(b, static_cast<uint32_t>(p ? p->timeline_index : -1));
+    U32(b, (i->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) ? 1 : 0);
+    F32(b, p ? p->timeline_position : 0.0f);
+    F32(b, p ? p->timeline_speed : 0.0f);
+    U32(b, (i->instFlags & INSTANCE_FLAG_TIMELINE_LOOP) ? 1 : 0);
+    F32(b, static_cast<float>(i->layer));
+}
+
+void Debug_WriteObjectVars(IBuffer* b, TBObjectBase* object, bool flag, int32_t base)
+{
+    CountPatch count(b);
+    uint32_t n = 0;
+    if (flag && object && object->varMap)
+    {
+        const VariableMap* map = object->varMap;
+        for (int32_t e = 0; e < map->capacity; ++e)
+        {
+            const auto& entry = map->entries[e];
+            if (entry.hash == 0 || !IsSet(entry.value)) continue;
+            S32(b, base + entry.key);
+            Debug_WriteValue(entry.value, b);
+            ++n;
+        }
+    }
+    count.Finish(n);
+}
+
+void Debug_WriteLocals(IBuffer* b, TBObjectBase* locals, bool flag, int32_t base)
+{
+    if (!locals || !locals->slots)
+    {
+        Debug_WriteObjectVars(b, locals, flag, base);
+        return;
+    }
+    CountPatch count(b);
+    uint32_t n = 0;
+    for (int32_t slot = 0; flag && slot < locals->slotCount; ++slot)
+    {
+        if (!IsSet(&locals->slots[slot])) continue;
+        S32(b, base + slot);
+        Debug_WriteValue(&locals->slots[slot], b);
+        ++n;
+    }
+    count.Finish(n);
+}
+
+void Debug_ForgetSentNames()
+{
+    s_sentNames.clear();
+}
+
+void Debug_WriteGlobals(IBuffer* b, bool flag)
+{
+    CountPatch count(b);
+    uint32_t n = 0;
+    auto write = [&](int32_t slot, const ScriptValue* value) {
+        if (!IsSet(value)) return;
+        S32(b, slot);
+        if (DebugSendGlobalNames)
+        {
+            if (s_sentNames.size() <= static_cast<size_t>(slot)) s_sentNames.resize(static_cast<size_t>(slot) + 1);
+            if (!s_sentNames[static_cast<size_t>(slot)])
+            {
+                const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + slot);
+                DebugConsole->Printf("Sending global name: varind:%d name:%s\n", slot, name ? name : "");
+                Text(b, name);
+                s_sentNames[static_cast<size_t>(slot)] = true;
+            }
+            else
+            {
+                U32(b, 0);
+            }
+        }
+        Debug_WriteValue(value, b);
+        ++n;
+    };
+    TBObjectBase* g = GlobalObject;
+    if (flag && g)
+    {
+        // The global object keeps its variables in its slot array, or else in its map.
+        if (g->slots)
+        {
+            for (int32_t slot = 0; slot < g->slotCount; ++slot)
+                write(slot, &g->slots[slot]);
+        }
+        else if (g->varMap)
+        {
+            for (int32_t e = 0; e < g->varMap->capacity; ++e)
+                if (g->varMap->entries[e].hash != 0 && g->varMap->entries[e].key >= 0)
+                    write(g->varMap->entries[e].key, g->varMap->entries[e].value);
+        }
+    }
+    count.Finish(n);
+}
+
+void Debug_WriteCallStack(IBuffer* b, bool flag)
+{
+    if (!flag)
+    {
+        U32(b, INVALID_INDEX);
+        return;
+    }
+    WriteArguments(b, VM_Arguments, VM_ArgumentCount);
+    CountPatch count(b);
+    uint32_t n = 0;
+    for (const VMFrame* f = VM_CurrentFrame; f; f = f->outer)
+    {
+        if (f != VM_CurrentFrame)
+        {
+            U64(b, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f->code)));
+            U32(b, static_cast<uint32_t>(f->position));
+            U32(b, IdOf(f->self));
+            U32(b, IdOf(f->other));
+            WriteArguments(b, f->arguments, f->argumentCount);
+            Debug_WriteLocals(b, f->locals, true, 200000);
+            ++n;
+        }
+        const uint8_t* top = f->stackBlock + f->stackSize;
+        const uint8_t* record = f->callRecord;
+        int32_t most = f->callDepth < 100 ? f->callDepth : 100;
+        for (int32_t k = 0; record && k < most; ++k)
+        {
+            if (record < f->stackBlock || record + sizeof(VMCallRecord) > top) break;
+            VMCallRecord r;
+            std::memcpy(&r, record, sizeof r);
+            if (!r.callerBuffer) break;
+            U64(b, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(r.callerBuffer->words)));
+            U32(b, static_cast<uint32_t>(r.callerPosition));
+            U32(b, IdOf(r.callerSelf));
+            U32(b, IdOf(r.callerOther));
+            // The caller's own arguments are those its frame held before this call.
+            const ScriptValue* arguments =
+                r.previousArgumentsOffset < 0 ? nullptr : reinterpret_cast<const ScriptValue*>(top - r.previousArgumentsOffset);
+            WriteArguments(b, arguments, arguments ? r.previousArgumentCount : 0);
+            Debug_WriteLocals(b, r.callerLocals, true, 200000);
+            ++n;
+            record = r.callerRecordOffset < 0 ? nullptr : top - r.callerRecordOffset;
+        }
+    }
+    count.Finish(n);
+}
+
+void Debug_WriteRenderState(IBuffer* b, bool flag)
+{
+    if (!flag)
+    {
+        U32(b, 0);
+        return;
+    }
+    constexpr int WORDS = 35;
+    U32(b, WORDS + 3);
+    for (int w = 0; w < WORDS; ++w)
+        U32(b, static_cast<uint32_t>(w < GR_RENDER_STATE_COUNT ? g_RenderStates.requestedRender[w] : 0));
+    U32(b, GR_GetDrawColour());
+    U32(b, static_cast<uint32_t>(GR_GetDrawAlphaByte()));
+    U32(b, 0); // no state flag is kept beside the block
+}
+
+namespace
+{
+// An instance as the debugger sees self and other: an object value while the collector
+// runs, else its id (0 for none).
+void WriteInstanceRef(IBuffer* b, CInstance* instance)
+{
+    if (GC_Enabled)
+    {
+        ScriptValue v;
+        v.ptr = instance;
+        v.flags = 0;
+        v.kind = static_cast<uint32_t>(instance ? ValueKind::Object : ValueKind::Undefined);
+        Debug_WriteValue(&v, b);
+    }
+    else
+    {
+        U32(b, IdOf(instance));
+    }
+}
+
+// What both forms of the state end with.
+void WriteCommonTail(IBuffer* b, uint32_t flags)
+{
+    Debug_WriteGlobals(b, (flags & 8) != 0);
+    Text(b, ""); // the pending debug output: none is kept while no debugger connects
+    Debug_WriteDSCounts(b);
+    Debug_WriteInstanceList(b, (flags & 1) != 0);
+    Debug_WriteRenderState(b, (flags & 2) != 0);
+    U32(b, 0);   // the debugger's table section: empty
+    Text(b, ""); // the debugger's pending message
+}
+} // namespace
+
+void Debug_WriteVMState(IBuffer* b, uint32_t flags)
+{
+    if (const VMFrame* f = VM_CurrentFrame)
+    {
+        U64(b, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f->code)));
+        U32(b, static_cast<uint32_t>(f->position));
+        WriteInstanceRef(b, f->self);
+        WriteInstanceRef(b, f->other);
+        Debug_WriteLocals(b, f->locals, (flags & 16) != 0, 200000);
+        if ((flags & 32) && f->self)
+        {
+            U32(b, 1);
+            Debug_WriteInstance(b, f->self);
+        }
+        else
+        {
+            U32(b, 0);
+        }
+        Debug_WriteCallStack(b, (flags & 64) != 0);
+    }
+    else
+    {
+        U64(b, ~0ull);
+    }
+    WriteCommonTail(b, flags);
+}
+
+void Debug_WriteVMStateNoFrame(IBuffer* b, uint32_t flags)
+{
+    Debug_WriteGlobals(b, (flags & 8) != 0);
+    Debug_WriteDSCounts(b);
+    Debug_WriteInstanceList(b, (flags & 1) != 0);
 }
 
 // ---- Setters ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 class CInstance;
 class IBuffer;
+class TBObjectBase;
 struct ScriptValue;
 
 // ---- The call stack -------------------------------------------------------------------------
@@ -38,6 +39,31 @@ void Debug_WriteDSStack(IBuffer* buffer, int32_t index, int32_t start);
 void Debug_WriteDSCounts(IBuffer* buffer);
 // A count, then with the flag u32 id and u32 object index of each instance of the room.
 void Debug_WriteInstanceList(IBuffer* buffer, bool flag);
+
+// The fixed record of an instance (its box brought up to date first).
+void Debug_WriteInstance(IBuffer* buffer, CInstance* instance);
+// A count, then the set variables: s32 (base + slot) and the value. Locals write every set
+// variable of the locals object (its slot array, then its map).
+void Debug_WriteObjectVars(IBuffer* buffer, TBObjectBase* object, bool flag, int32_t base);
+void Debug_WriteLocals(IBuffer* buffer, TBObjectBase* locals, bool flag, int32_t base);
+// A count, then with the flag each set global: s32 slot, its name once (when the debugger
+// asks for names; u32 0 after the first time), the value.
+void Debug_WriteGlobals(IBuffer* buffer, bool flag);
+// Set while the debugger asks for the names of globals; which names went out already.
+extern bool DebugSendGlobalNames;
+void Debug_ForgetSentNames();
+// Without the flag u32 0xFFFFFFFF; otherwise the current arguments, then the callers of
+// every interpreter frame from the current one outward (code identity, position, self and
+// other ids, arguments and locals of each).
+void Debug_WriteCallStack(IBuffer* buffer, bool flag);
+
+// With the flag u32 38, the render state words, the draw colour, the draw alpha and a
+// state flag; without, u32 0.
+void Debug_WriteRenderState(IBuffer* buffer, bool flag);
+// The paused interpreter's state by flag bits: 0 instance list, 1 render state, 2 the
+// debugger's table section, 3 globals, 4 locals, 5 self's record, 6 call stack.
+void Debug_WriteVMState(IBuffer* buffer, uint32_t flags);
+void Debug_WriteVMStateNoFrame(IBuffer* buffer, uint32_t flags);
 
 // Each releases the entry's old value and stores a copy of the new one; false, changing
 // nothing, when the container or the position does not exist.

@@ -10,7 +10,9 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Runner/Runner_Form.h"
@@ -19,6 +21,8 @@
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
 #include "tests/support/TestGameData.h"
 #include "tools/asm/Asm.h"
 
@@ -249,4 +253,133 @@ TEST(DebugBreakpoints, TheInterpretersStartFreesEverySlot)
     VM_Init();
     EXPECT_EQ(Debug_FindBreakpoint(&word), nullptr);
     VM_Reset();
+}
+
+TEST(DebugWriters, InstancesWriteTheirFixedRecordAndTheRoomList)
+{
+    TestWorld world;
+    world.AddObject(3, "obj_crate");
+    world.Link();
+    CInstance* a = world.Spawn(3, 10.0f, 20.0f);
+    CInstance* b = world.Spawn(3, 30.0f, 40.0f);
+    a->alarm[2] = 7;
+    a->depth = -5.0f;
+    IBuffer record(16, buffer_grow, 1);
+    Debug_WriteInstance(&record, a);
+    // 2 ids, 11 motion floats, 9 image words, 12 alarms, 7 path words, 2 starts, 5 flags and
+    // depth, 4 box sides, 4 sprite sizes, 18 physics words, 5 timeline words and the layer.
+    EXPECT_EQ(record.position, 4 * (2 + 11 + 9 + 12 + 7 + 2 + 5 + 4 + 4 + 18 + 5 + 1));
+    uint32_t id, object;
+    float x, y;
+    std::memcpy(&id, record.data, 4);
+    std::memcpy(&object, record.data + 4, 4);
+    std::memcpy(&x, record.data + 8, 4);
+    std::memcpy(&y, record.data + 12, 4);
+    EXPECT_EQ(id, static_cast<uint32_t>(a->id));
+    EXPECT_EQ(object, 3u);
+    EXPECT_EQ(x, 10.0f);
+    EXPECT_EQ(y, 20.0f);
+    int32_t alarm2;
+    std::memcpy(&alarm2, record.data + 4 * (2 + 11 + 9 + 2), 4);
+    EXPECT_EQ(alarm2, 7);
+
+    IBuffer list(16, buffer_grow, 1);
+    Debug_WriteInstanceList(&list, true);
+    ASSERT_EQ(list.position, 4 + 2 * 8);
+    uint32_t count;
+    std::memcpy(&count, list.data, 4);
+    EXPECT_EQ(count, 2u);
+    IBuffer none(16, buffer_grow, 1);
+    Debug_WriteInstanceList(&none, false);
+    EXPECT_EQ(Written(none), Bytes({0}));
+    (void)b;
+}
+
+TEST(DebugWriters, GlobalsSendEachNameOnceWhenAsked)
+{
+    TestWorld world(4, 4);
+    Code_Variable_Bind("score", VARIABLE_SCOPE_GLOBAL, 1);
+    ASSERT_NE(Variable_Global_CreateObject(), nullptr);
+    ScopedValue value(9.0);
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + 1, VM_NO_ARRAY_INDEX, &value.v);
+    DebugSendGlobalNames = true;
+    Debug_ForgetSentNames();
+    IBuffer first(16, buffer_grow, 1), second(16, buffer_grow, 1);
+    CapturedConsole console;
+    Debug_WriteGlobals(&first, true);
+    Debug_WriteGlobals(&second, true);
+    DebugSendGlobalNames = false;
+    EXPECT_TRUE(console.Contains("Sending global name: varind:1 name:score\n")) << console.Text();
+    std::vector<uint8_t> expected = Bytes({1, 1});
+    for (char c : std::string("score"))
+        expected.push_back(static_cast<uint8_t>(c));
+    expected.push_back(0);
+    for (uint8_t x : Bytes({0, 0, 0x40220000u}))
+        expected.push_back(x);
+    EXPECT_EQ(Written(first), expected);
+    EXPECT_EQ(Written(second), Bytes({1, 1, 0, 0, 0, 0x40220000u}));
+    IBuffer off(16, buffer_grow, 1);
+    Debug_WriteGlobals(&off, false);
+    EXPECT_EQ(Written(off), Bytes({0}));
+}
+
+TEST(DebugWriters, TheCallStackWritesTheCallersOfARunningScript)
+{
+    TestCode code;
+    TestGameData game;
+    IBuffer out(16, buffer_grow, 1);
+    static IBuffer* s_out;
+    s_out = &out;
+    ASSERT_TRUE(Function_Add("write_stack", [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+        Debug_WriteCallStack(s_out, true);
+    }, 0, false));
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code outer\n call.i 100000 0\n.code inner\n.script inner\n call.i write_stack 0\n", &d,
+                             &error))
+        << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode outer(0, 0);
+    VM_ExecCode(&outer, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    // No current arguments; one caller: the outer body, at the position after its call, with
+    // no instances, no arguments and no locals.
+    std::vector<uint8_t> w = Written(out);
+    ASSERT_EQ(w.size(), 4u + 4u + (8 + 4 + 4 + 4 + 4 + 4));
+    uint32_t args, count, position;
+    std::memcpy(&args, w.data(), 4);
+    std::memcpy(&count, w.data() + 4, 4);
+    std::memcpy(&position, w.data() + 16, 4);
+    EXPECT_EQ(args, 0u);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(position, 8u);
+    IBuffer off(16, buffer_grow, 1);
+    Debug_WriteCallStack(&off, false);
+    EXPECT_EQ(Written(off), Bytes({0xffffffffu}));
+    VM_Reset();
+}
+
+TEST(DebugWriters, TheStateWithoutARunningFrameAndTheRenderState)
+{
+    IBuffer state(16, buffer_grow, 1);
+    Debug_WriteVMState(&state, 0);
+    // No frame (all 64 bits set), no globals, an empty output text, six ds counts, no
+    // instances, no render state, an empty table section and an empty message.
+    std::vector<uint8_t> expected = Bytes({0xffffffffu, 0xffffffffu, 0});
+    expected.push_back(0);
+    for (uint8_t x : Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        expected.push_back(x);
+    expected.push_back(0);
+    EXPECT_EQ(Written(state), expected);
+
+    IBuffer short_(16, buffer_grow, 1);
+    Debug_WriteVMStateNoFrame(&short_, 0);
+    EXPECT_EQ(Written(short_), Bytes({0, 0, 0, 0, 0, 0, 0, 0}));
+
+    IBuffer render(16, buffer_grow, 1);
+    Debug_WriteRenderState(&render, true);
+    ASSERT_EQ(render.position, 4 * (1 + 35 + 3));
+    uint32_t words;
+    std::memcpy(&words, render.data, 4);
+    EXPECT_EQ(words, 38u);
 }

@@ -309,6 +309,7 @@ bool Runner_InitSubsystems()
     RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
     Surface_InstallHooks(); // the buffers' surface copies
+    Background_InstallHooks(); // stretched backgrounds of stored rooms
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Runner/Runner_Reader.h"
 
@@ -199,4 +200,58 @@ void CBackground::MakePageEntry()
     ownEntry = TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, static_cast<int16_t>(texture)};
     pageEntry = &ownEntry;
     pageEntryOwned = true;
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------------
+// The quad writers take entries as they are kept in the entry tables; they only read them.
+
+namespace
+{
+inline TexturePageEntry* Writable(const TexturePageEntry* entry) { return const_cast<TexturePageEntry*>(entry); }
+} // namespace
+
+bool CBackground::Draw(float x, float y) const
+{
+    return pageEntry ? GR_PageEntry_Draw(Writable(pageEntry), x, y) : GR_Texture_Draw(texture, x, y);
+}
+
+bool CBackground::DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour, float alpha) const
+{
+    const float radians = angle * kMatrix_DegToRad;
+    return pageEntry
+               ? GR_PageEntry_DrawExt(Writable(pageEntry), 0.0f, 0.0f, x, y, xscale, yscale, radians, colour, alpha)
+               : GR_Texture_DrawExt(texture, 0.0f, 0.0f, x, y, xscale, yscale, radians, colour, alpha);
+}
+
+bool CBackground::DrawStretched(float x, float y, float w, float h, int32_t colour, float alpha) const
+{
+    if (w <= 0.0f || h <= 0.0f || width <= 0 || height <= 0) return true;
+    return DrawExt(x, y, w / static_cast<float>(width), h / static_cast<float>(height), 0.0f, colour, alpha);
+}
+
+bool CBackground::DrawPart(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                           int32_t colour, float alpha) const
+{
+    return pageEntry ? GR_PageEntry_DrawPart(Writable(pageEntry), left, top, w, h, x, y, xscale, yscale, 0.0f, colour,
+                                             alpha)
+                     : GR_Texture_DrawPart(texture, left, top, w, h, x, y, xscale, yscale, 0.0f, colour, alpha);
+}
+
+bool CBackground::DrawGeneral(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                              float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) const
+{
+    const float radians = angle * kMatrix_DegToRad;
+    return pageEntry ? GR_PageEntry_DrawGeneral(Writable(pageEntry), left, top, w, h, x, y, xscale, yscale, radians,
+                                                c1, c2, c3, c4, alpha)
+                     : GR_Texture_DrawGeneral(texture, left, top, w, h, x, y, xscale, yscale, radians, c1, c2, c3, c4,
+                                              alpha);
+}
+
+bool CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float regionX,
+                            float regionY, float regionWidth, float regionHeight, int32_t colour, float alpha) const
+{
+    return pageEntry ? GR_PageEntry_DrawTiled(Writable(pageEntry), 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled,
+                                              regionX, regionY, regionWidth, regionHeight, colour, alpha)
+                     : GR_Texture_DrawTiled(texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, regionX, regionY,
+                                            regionWidth, regionHeight, colour, alpha);
 }

@@ -37,6 +37,19 @@ class CBackground
     // Makes an own page entry covering the whole bitmap unless a shared one is in use.
     void MakePageEntry();
 
+    // Drawing: through the page entry when there is one, else through the own texture. Each
+    // answers whether the quad writer accepted it. Angles are degrees; colours engine colours.
+    bool Draw(float x, float y) const;
+    bool DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour, float alpha) const;
+    // Nothing (true) when the width or height is not above 0 or the background has no size.
+    bool DrawStretched(float x, float y, float w, float h, int32_t colour, float alpha) const;
+    bool DrawPart(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                  int32_t colour, float alpha) const;
+    bool DrawGeneral(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                     float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) const;
+    bool DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float regionX,
+                   float regionY, float regionWidth, float regionHeight, int32_t colour, float alpha) const;
+
     int32_t GetWidth() const { return width; }
     int32_t GetHeight() const { return height; }
     bool GetTransparent() const { return transparent != 0; }

@@ -7,6 +7,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Platform/cNAMED_TABLE.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 
@@ -151,4 +152,16 @@ void Background_Shutdown()
     for (int32_t i = 0; i < s_backgrounds.Length(); ++i)
         if (s_backgrounds[i]) s_backgrounds[i]->FreeTexture();
     Background_FreeAll();
+}
+
+void Background_InstallHooks()
+{
+    RoomBackgroundSizeHook = [](int32_t index, int32_t* width, int32_t* height)
+    {
+        const CBackground* background = Background_Data(index);
+        if (!background) return false;
+        *width = background->GetWidth();
+        *height = background->GetHeight();
+        return true;
+    };
 }

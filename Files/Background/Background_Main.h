@@ -33,3 +33,6 @@ void Background_FreeAll();
 void Background_ClearTable();
 // Shutdown: names, textures, then the backgrounds.
 void Background_Shutdown();
+
+// Installs the background sizes into the stored rooms (the scale of stretched backgrounds).
+void Background_InstallHooks();

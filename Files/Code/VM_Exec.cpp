@@ -198,9 +198,9 @@ uint8_t* StackValueToScriptValue(ScriptValue* out, int type, uint8_t* slot)
     case VMT_BOOL: ScriptValue_SetBool(out, VM_Load<int32_t>(slot) != 0); return slot + 4;
     case VMT_VARIABLE: std::memcpy(out, slot, sizeof(ScriptValue)); return slot + 16;
     case VMT_STRING:
-        ScriptValue_SetKind(out, ValueKind::String);
-        out->str = VM_Load<SharedString*>(slot);
-        return slot + sizeof(SharedString*);
+        // A 4-byte handle of the string table; until that table is linked in, nothing is read.
+        ScriptValue_SetUndefined(out);
+        return slot + 4;
     case VMT_UNDEFINED: ScriptValue_SetUndefined(out); return slot;
     default: return slot;
     }

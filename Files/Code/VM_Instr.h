@@ -116,13 +116,13 @@ enum VMType : uint8_t
 inline constexpr uint8_t VM_OperandSizeTable[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Bytes a value of the type occupies on the operand stack (int16 pushes a 4-byte int32). A
-// string slot holds a whole pointer to its shared string (8 bytes), as does the secondary
-// string once pushed.
-inline constexpr uint8_t VM_StackSizeTable[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 4};
+// string slot holds a 4-byte handle of its shared string (VM_Strings), as does the
+// secondary string once pushed.
+inline constexpr uint8_t VM_StackSizeTable[16] = {8, 4, 4, 8, 4, 16, 4, 4, 0, 0, 0, 0, 0, 0, 0, 4};
 
 // Bytes a typed value of the type takes when it is read off the stack as a value: the
 // secondary string, delete and the empty types take none.
-inline constexpr uint8_t VM_ReadSizeTable[16] = {8, 4, 4, 8, 4, 16, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+inline constexpr uint8_t VM_ReadSizeTable[16] = {8, 4, 4, 8, 4, 16, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Operand size used by the loader's bytecode walks: 8 for double and int64, 4 for float,
 // int32, bool, variable and string, 0 for every other code (the secondary string included).

@@ -10,6 +10,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/IO/Async_Requests.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Run/Run_Command.h"
@@ -519,4 +520,5 @@ void File_CloseAll()
     FileHandles_CloseAll();
     MemoryManager::Free(Ini_Close());
     s_search = FileSearch{};
+    HttpRequests_DropAll();
 }

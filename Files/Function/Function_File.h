@@ -11,7 +11,8 @@ class CInstance;
 void Function_File_Register();
 
 // Shutdown: every text, binary and legacy file still open is closed, and the open ini with
-// it; what was written to them is saved rather than lost.
+// it; what was written to them is saved rather than lost. Asynchronous requests still
+// pending are dropped without their events.
 void File_CloseAll();
 
 // The one open ini, also called directly by compiled game code. Ini_Open with a null or

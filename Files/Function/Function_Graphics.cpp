@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Background.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
@@ -13,6 +14,7 @@
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Room/Room_ElementFunctions.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Error.h"
@@ -584,13 +586,19 @@ void Function_Graphics_Register()
         ROW(sprite_get_uvs, 2),
     };
     Function_AddRows(spriteUvs);
-    // [backgrounds: background_get_uvs/2]
+    static const BuiltinRow backgroundUvs[] = {
+        {"background_get_uvs", F_tileset_get_uvs, 2},
+    };
+    Function_AddRows(backgroundUvs);
     // [fonts: font_get_uvs/2]
     static const BuiltinRow spriteTexture[] = {
         ROW(sprite_get_texture, 2),
     };
     Function_AddRows(spriteTexture);
-    // [backgrounds: background_get_texture/1]
+    static const BuiltinRow backgroundTexture[] = {
+        {"background_get_texture", F_tileset_get_texture, 1},
+    };
+    Function_AddRows(backgroundTexture);
     // [fonts: font_get_texture/1]
     // [textures: texture_exists/1 ... texture_get_uvs/1]
     // [text: draw_get_font/0 ... draw_text_ext_transformed_colour/13]
@@ -607,7 +615,12 @@ void Function_Graphics_Register()
         ROW(draw_sprite_general, 16),      ROW(draw_sprite_tiled, 4),      ROW(draw_sprite_tiled_ext, 8),
     };
     Function_AddRows(spriteDraws);
-    // [backgrounds: draw_background/3 ... draw_background_tiled_ext/7]
+    static const BuiltinRow backgroundDraws[] = {
+        ROW(draw_background, 3),          ROW(draw_background_ext, 8),       ROW(draw_background_stretched, 5),
+        ROW(draw_background_stretched_ext, 7), ROW(draw_background_part, 7), ROW(draw_background_part_ext, 11),
+        ROW(draw_background_general, 15), ROW(draw_background_tiled, 3),    ROW(draw_background_tiled_ext, 7),
+    };
+    Function_AddRows(backgroundDraws);
     static const BuiltinRow cornerIds[] = {
         ROW(shader_enable_corner_id, 1),
     };

@@ -44,9 +44,22 @@ constexpr float kTwoPi = 6.2831855f;
 // Exactly zero; a not-a-number counts as non-zero.
 bool IsZero(float v) { return v == 0.0f; }
 
+void WriteMatrix(BufferRecordWriter& w, const Matrix4& m)
+{
+    for (float v : m.m)
+        w.Float(v);
+}
+
+void ReadMatrix(BufferRecordReader& r, Matrix4& m)
+{
+    for (float& v : m.m)
+        v = r.Float();
+}
+} // namespace
+
 // The instance a camera follows: an instance id from 100000 (live only), otherwise the first
 // live instance of that object, the walk ending at an empty entry.
-CInstance* FollowedInstance(int32_t target)
+CInstance* Camera_FollowedInstance(int32_t target)
 {
     if (target >= 100000)
     {
@@ -65,7 +78,7 @@ CInstance* FollowedInstance(int32_t target)
 
 // One axis of the follow rule: the new view position for view start x, size w, border b and
 // the instance position ix, then clamped to the room size and limited by the speed.
-float FollowAxis(float x, float w, float b, float ix, bool haveRoom, float roomSize, float speed)
+float Camera_FollowAxis(float x, float w, float b, float ix, bool haveRoom, float roomSize, float speed)
 {
     float n;
     if (2.0f * b >= w)
@@ -89,19 +102,6 @@ float FollowAxis(float x, float w, float b, float ix, bool haveRoom, float roomS
     return n;
 }
 
-void WriteMatrix(BufferRecordWriter& w, const Matrix4& m)
-{
-    for (float v : m.m)
-        w.Float(v);
-}
-
-void ReadMatrix(BufferRecordReader& r, Matrix4& m)
-{
-    for (float& v : m.m)
-        v = r.Float();
-}
-} // namespace
-
 CCamera::CCamera()
 {
     Matrix_SetIdentity(projMat);
@@ -123,15 +123,15 @@ void CCamera::Update()
 
 void CCamera::Follow()
 {
-    CInstance* instance = FollowedInstance(target);
+    CInstance* instance = Camera_FollowedInstance(target);
     if (!instance) return;
     if (instance->instFlags & INSTANCE_FLAG_BBOX_DIRTY) Compute_BoundingBox(instance, true);
     const float ix = std::floor(instance->x), iy = std::floor(instance->y);
     const CRoom* room = CurrentRoom;
     const bool haveRoom = room != nullptr;
-    viewX = FollowAxis(viewX, viewWidth, borderX, ix, haveRoom, haveRoom ? static_cast<float>(room->width) : 0.0f,
+    viewX = Camera_FollowAxis(viewX, viewWidth, borderX, ix, haveRoom, haveRoom ? static_cast<float>(room->width) : 0.0f,
                        speedX);
-    viewY = FollowAxis(viewY, viewHeight, borderY, iy, haveRoom,
+    viewY = Camera_FollowAxis(viewY, viewHeight, borderY, iy, haveRoom,
                        haveRoom ? static_cast<float>(room->height) : 0.0f, speedY);
     Rebuild();
 }

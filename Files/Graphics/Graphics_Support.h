@@ -176,6 +176,14 @@ extern CCameraManager g_CameraManager;
 // The default camera's id (-1 before game load makes it).
 extern int32_t g_DefaultCameraID;
 
+// The following rule that cameras and the views of rooms without cameras share. The followed
+// instance: an instance id from 100000 (live only), otherwise the first live instance of that
+// object; null when none.
+CInstance* Camera_FollowedInstance(int32_t target);
+// One axis: the new view start for view start x, size w, border b and the instance position
+// ix, kept inside the room (when there is one) and limited by the speed (negative: none).
+float Camera_FollowAxis(float x, float w, float b, float ix, bool haveRoom, float roomSize, float speed);
+
 // Creates a camera and makes its id the default camera id.
 void Camera_CreateDefault();
 // The end of loading game data: later cameras get ids above the rooms' cameras, and the

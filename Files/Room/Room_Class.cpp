@@ -1225,6 +1225,7 @@ void StartRoom(int32_t roomIndex, bool gameStart)
     CurrentRoomPhysicsWorld = room->physicsWorld;
     if (Runner.version2Data && RoomHooks.camerasBeginRoom) RoomHooks.camerasBeginRoom(room);
     if (RoomHooks.bindLayers) RoomHooks.bindLayers(room);
+    if (RoomHooks.updateScreenSize) RoomHooks.updateScreenSize();
 
     BringInCarried(room);
     if (!reused) RunCreationEvents(room);

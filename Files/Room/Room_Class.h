@@ -264,6 +264,7 @@ struct RoomSystemHooks
     int32_t (*layerForName)(CRoom* room, const char* name, int32_t depth) = nullptr;
     void (*camerasBeginRoom)(CRoom* room) = nullptr;
     void (*camerasEndRoom)(CRoom* room) = nullptr;
+    void (*updateScreenSize)() = nullptr; // the screen size the started room needs
 };
 extern RoomSystemHooks RoomHooks;
 

@@ -196,6 +196,9 @@ void DrawBatched(const TileDraw& d, const RoomCullRect& cull, const CLayerTilema
                  uint32_t mask, int32_t frame)
 {
     const int32_t tw = d.tileWidth, th = d.tileHeight;
+    // A position that is not a number, or so far off that no cell can be in view, draws
+    // nothing (and never reaches the integer conversion below).
+    if (!(std::fabs(x) < 1e15f && std::fabs(y) < 1e15f)) return;
     const auto ix = static_cast<int64_t>(x), iy = static_cast<int64_t>(y);
     const int64_t c0 = std::max<int64_t>(0, (cull.left - ix) / tw);
     const int64_t c1 = std::min<int64_t>(tm->width, (cull.right - ix + tw) / tw);

@@ -188,6 +188,7 @@ int64_t Mainloop_Process()
         SecondStart = t;
     }
     ++FramesThisSecond;
+    ++FrameTiming.frameCounter;
     FrameTiming.fps = Fps;
 
     Call(Mainloop.soundTick);

@@ -10,6 +10,7 @@ struct FrameTimingRecord
     int64_t deltaTime = 0; // microseconds since the previous frame
     int32_t fps = 0;       // frames counted in the last second
     float fpsReal = 0.0f;  // the rate the last frame's work alone would allow
+    int64_t frameCounter = 0; // frames turned since the game started (camera-cache stamps)
 };
 extern FrameTimingRecord FrameTiming;
 

@@ -244,12 +244,17 @@ void Audio_SetChannelCount(int32_t count)
 
 void Audio_Shutdown()
 {
-    if (!Audio_IsActive()) return;
-    HardStopAll();
-    g_OggAudio.Shutdown();
+    if (Audio_IsActive())
+    {
+        HardStopAll();
+        g_OggAudio.Shutdown();
+        AudioGroups_Destroy();
+        Audio_EmittersClearVoices();
+        DeleteSources();
+    }
+    // Records the loader made while audio was then switched off are freed too: they point
+    // into the game data, which goes with the run.
     AudioGroups_Destroy();
-    Audio_EmittersClearVoices();
-    DeleteSources();
     g_AudioAssets.SetLength(0);
     g_AudioVoices.SetLength(0);
     g_AudioAssetNames.SetLength(0);

@@ -230,6 +230,7 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
 {
+    if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
     if (!sound)
     {
@@ -266,6 +267,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffReference,
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority)
 {
+    if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
     if (!sound)
     {
@@ -325,13 +327,14 @@ bool Audio_StartVoice(CSound* sound, CAudioVoice* voice)
         alBufferName(static_cast<ALuint>(sound->mixerBuffer), sound->fileName.c_str());
         if (alGetError() != AL_NO_ERROR) DebugConsole->Printf("Error setting sample buffer\n");
         alSourcei(source, AL_LOOPING, voice->looping);
+        alSetListenerMask(voice->listenerMask);
+        alSourcePlay(source);
+        // The offset goes in after the play: starting a source puts it back at its beginning.
         if (sound->startOffset > 0)
         {
             alSourcef(source, AL_SEC_OFFSET, sound->startOffset);
             Audio_CheckError("set track position offset failed");
         }
-        alSetListenerMask(voice->listenerMask);
-        alSourcePlay(source);
         started = true;
     }
     if (started)

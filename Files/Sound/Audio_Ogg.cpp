@@ -650,6 +650,17 @@ void COggAudio::Shutdown()
     m_voicesPerWorker = 0;
 }
 
+int32_t COggAudio::CreateSyncGroup(bool) { return -1; }
+void COggAudio::DestroySyncGroup(int32_t) {}
+void COggAudio::PlaySyncGroup(int32_t) {}
+void COggAudio::StopSyncGroup(int32_t) {}
+void COggAudio::PauseSyncGroup(int32_t) {}
+void COggAudio::ResumeSyncGroup(int32_t) {}
+bool COggAudio::IsSyncGroupPlaying(int32_t) { return false; }
+double COggAudio::GetSyncGroupPosition(int32_t) { return -1.0; }
+void COggAudio::SetSyncDebug(int32_t) {}
+void COggAudio::DrawSyncDebug() {}
+
 // ---- Whole-sound decoding and probing ------------------------------------------------------
 
 ALuint DecompressOgg(CSound* sound)

@@ -114,6 +114,19 @@ public:
     void Tick(cARRAY_CLASS<CAudioVoice*>& voices);
     void Shutdown();
 
+    // Sync groups (several sounds mixed in lock step) are not built yet: no group is ever
+    // made, and every call answers as for a group that does not exist.
+    int32_t CreateSyncGroup(bool loop);
+    void DestroySyncGroup(int32_t group);
+    void PlaySyncGroup(int32_t group);
+    void StopSyncGroup(int32_t group);
+    void PauseSyncGroup(int32_t group);
+    void ResumeSyncGroup(int32_t group);
+    bool IsSyncGroupPlaying(int32_t group);
+    double GetSyncGroupPosition(int32_t group);
+    void SetSyncDebug(int32_t group);
+    void DrawSyncDebug();
+
     // The worker of a voice (null before SetThreadCount).
     SOggThread* WorkerFor(int32_t voice);
 

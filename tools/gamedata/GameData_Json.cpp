@@ -551,7 +551,7 @@ bool GameData_ReadDescription(const JsonValue& root, GameDataDescription* d, std
         return done(false);
     if (!ReadExtensions(r, root, d)) return done(false);
     if (!gdj::ReadOptions(r, root, d) || !gdj::ReadSprites(r, root, d) || !gdj::ReadBackgrounds(r, root, d) ||
-        !gdj::ReadPaths(r, root, d) || !gdj::ReadFonts(r, root, d) || !gdj::ReadRooms(r, root, d) ||
+        !gdj::ReadPaths(r, root, d) || !gdj::ReadSounds(r, root, d) || !gdj::ReadFonts(r, root, d) || !gdj::ReadRooms(r, root, d) ||
         !gdj::ReadTextures(r, root, d))
         return done(false);
     if (const JsonValue* cs = r.List(root, "chunks"))

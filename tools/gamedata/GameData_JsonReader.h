@@ -172,6 +172,7 @@ bool ReadSprites(Reader& r, const JsonValue& root, GameDataDescription* d);     
 bool ReadFonts(Reader& r, const JsonValue& root, GameDataDescription* d);       // "fonts"
 bool ReadBackgrounds(Reader& r, const JsonValue& root, GameDataDescription* d); // "backgrounds"
 bool ReadPaths(Reader& r, const JsonValue& root, GameDataDescription* d);       // "paths"
+bool ReadSounds(Reader& r, const JsonValue& root, GameDataDescription* d);      // "sounds", "audio", "audioGroups"
 bool ReadRooms(Reader& r, const JsonValue& root, GameDataDescription* d);       // "rooms"
 bool ReadTextures(Reader& r, const JsonValue& root, GameDataDescription* d);    // "textures", "pageEntries"
 } // namespace gdj

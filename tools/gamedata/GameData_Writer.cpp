@@ -443,6 +443,8 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     gdw::WriteOptions(img, d);
     gdw::WriteLanguages(img, d);
     gdw::WriteExtensions(img, d);
+    gdw::WriteSounds(img, d);
+    gdw::WriteAudioGroups(img, d);
     gdw::WriteSprites(img, d);
     gdw::WriteBackgrounds(img, d);
     gdw::WritePaths(img, d);
@@ -464,6 +466,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     if (!d.gameEnd.empty()) WriteIndexList(img, "GMEN", d.gameEnd);
     for (const GDChunk& c : d.chunks)
         WriteRawChunk(img, c);
+    gdw::WriteAudio(img, d);
     gdw::WriteTexturePages(img, d);
     WriteStrings(img, d.strings);
     img.Set32(4, static_cast<uint32_t>(img.Size() - 8));

@@ -11,6 +11,7 @@
 #include "tools/gamedata/GameData_Options.h"
 #include "tools/gamedata/GameData_Paths.h"
 #include "tools/gamedata/GameData_Rooms.h"
+#include "tools/gamedata/GameData_Sounds.h"
 #include "tools/gamedata/GameData_Sprites.h"
 #include "tools/gamedata/GameData_Textures.h"
 
@@ -167,12 +168,15 @@ struct GameDataDescription
     std::vector<GDTexture> textures;
     std::vector<int32_t> globalInit, gameEnd; // GLOB and GMEN when not empty
     std::vector<GDExtension> extensions;      // EXTN when not empty
+    std::vector<GDSound> sounds;              // SOND when not empty
+    std::vector<std::string> audioGroups;     // AGRP when not empty (group 0 first)
+    std::vector<GDAudio> audio;               // AUDO when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
 };
 
-// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SPRT, BGND, PATH, CODE,
-// FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, TPAG, TXTR, STRG
+// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SOND, AGRP, SPRT, BGND, PATH, CODE,
+// FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
 // (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
 // Writes the image to path; false with a message when the file cannot be written.

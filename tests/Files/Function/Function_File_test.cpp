@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_File.h"
+#include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -232,6 +233,16 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
     Call("file_write_string", {Str("x")});
     File_CloseAll();
     EXPECT_FALSE(TempFolder::Exists(outside));
+}
+
+// Shutdown drops the requests still pending: none of them fires afterwards.
+TEST_F(FileBuiltins, ClosingEverythingEmptiesThePendingRequests)
+{
+    AsyncEvent_Queue(-1, 72);
+    AsyncEvent_Queue(-1, 72);
+    ASSERT_NE(HttpRequests, nullptr);
+    File_CloseAll();
+    EXPECT_EQ(HttpRequests, nullptr);
 }
 
 // ---- Binary files ------------------------------------------------------------------------------

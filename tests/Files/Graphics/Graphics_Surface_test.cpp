@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -18,7 +20,9 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Run/Run_Main.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
 
 namespace
 {
@@ -492,5 +496,35 @@ TEST_F(Surfaces, AWriteIsClippedToTheTexture)
     EXPECT_EQ(back[(2 * 4 + 2) * 4], 0);
     EXPECT_EQ(back[0], 0);
     delete[] back;
+}
+TEST_F(Surfaces, ASurfaceCopiedIntoABufferAndBackIsUnchanged)
+{
+    using testbuffers::CallReal;
+    using testvalues::Real;
+    Surface_InstallHooks();
+    int32_t s = Surface_Create(3, 2, -1);
+    Fill(s, 3, 2);
+    GR_Bitmap32* before = Surface_GetBitmap(s, 0, 0, 3, 2);
+    ASSERT_NE(before, nullptr);
+    int32_t b = static_cast<int32_t>(CallReal("buffer_create", {Real(24), Real(buffer_fixed), Real(1)}));
+    CallReal("buffer_get_surface", {Real(b), Real(s), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(Buffer_Get(b)->usedSize, 24);
+    EXPECT_EQ(std::memcmp(Buffer_Get(b)->data, before->pixels.get(), 24), 0);
+
+    const std::vector<uint8_t> zeros(24, 0);
+    GR_D3D_WriteTextureRect(zeros.data(), TextureOf(s), 0, 0, 3, 2);
+    CallReal("buffer_set_surface", {Real(b), Real(s), Real(0), Real(0), Real(0)});
+    GR_Bitmap32* after = Surface_GetBitmap(s, 0, 0, 3, 2);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(std::memcmp(after->pixels.get(), before->pixels.get(), 24), 0);
+    delete before;
+    delete after;
+
+    // A surface that does not exist is refused.
+    RuntimeErrorTrap trap;
+    CallReal("buffer_get_surface", {Real(b), Real(s + 1), Real(0), Real(0), Real(0)});
+    EXPECT_NE(trap.LastReport().find("surface does not exist 1"), std::string::npos);
+    BufferSurfaces = BufferSurfaceServices{};
+    testbuffers::ResetAll();
 }
 } // namespace

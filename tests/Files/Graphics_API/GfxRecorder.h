@@ -3,6 +3,7 @@
 // descriptions bound at that moment.
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     gfx::GfxBlendState boundBlend;
     std::vector<gfx::GfxBufferDesc> buffersCreated;
     int samplerBinds = 0;
+    std::vector<std::array<float, 4>> colourClears; // the colour of every render-target clear
 
     using R = gfx::GfxResult;
     R CreateDevice(gfx::GfxDriver d, const int32_t* l, int c, int32_t* o) override { return inner->CreateDevice(d, l, c, o); }
@@ -113,7 +115,11 @@ public:
     void SetRenderTargets(const gfx::GfxTexture* c, int n, gfx::GfxTexture d) override { inner->SetRenderTargets(c, n, d); }
     void SetViewport(const gfx::GfxViewport& v) override { inner->SetViewport(v); }
     void SetScissorRect(const gfx::GfxRect& r) override { inner->SetScissorRect(r); }
-    void ClearRenderTarget(gfx::GfxTexture t, const float c[4]) override { inner->ClearRenderTarget(t, c); }
+    void ClearRenderTarget(gfx::GfxTexture t, const float c[4]) override
+    {
+        colourClears.push_back({c[0], c[1], c[2], c[3]});
+        inner->ClearRenderTarget(t, c);
+    }
     void ClearDepthStencil(gfx::GfxTexture d, uint32_t f, float z, uint8_t s) override { inner->ClearDepthStencil(d, f, z, s); }
     void Flush() override { inner->Flush(); }
     void Draw(uint32_t count, uint32_t first) override

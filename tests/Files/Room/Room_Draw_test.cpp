@@ -1,0 +1,765 @@
+// Room drawing for one view: written games are loaded and their first room started, then the
+// room is drawn and the vertex batch of a recording null device, the calls of the test code
+// (draw events, layer scripts) and the console are checked. Covers the layer order, the
+// element kinds and their culling, the legacy depth walk, tilemaps with their cell bits,
+// scrolling and bad cells, single tiles, the draw-event passes and layer scripts.
+#include "Files/Room/Room_Draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_DrawTilemap.h"
+#include "Files/Room/Room_LayerFunctions.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Room/Room_Tilemap.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Pondrel.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallReal;
+using testvalues::Real;
+
+namespace
+{
+// The texture page: 64 x 64. Sprite frame at (0, 0); the tile set's image (4 x 2 tiles of
+// 16 x 16) at (0, 16).
+constexpr int32_t PAGE = 64;
+constexpr int32_t SPR = 0;     // sprite 16 x 16
+constexpr int32_t TILES = 0;   // tile set, untrimmed entry
+constexpr int32_t TRIMMED = 1; // the same tiles on a trimmed entry
+constexpr int32_t DRAWER = 0;  // object with draw, draw begin and draw end events
+constexpr int32_t PLAIN = 1;   // object drawn by its sprite
+// Test-code entries.
+constexpr int32_t DRAW = 0, BEGIN = 1, END = 2, PRE = 3;
+const int32_t BEGIN_SCRIPT = 0, END_SCRIPT = 1; // script indices
+
+std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
+    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
+    std::memcpy(block.data(), words, sizeof words);
+    return block;
+}
+
+GDRoomInstance Placed(int32_t id, int32_t object, int32_t x = 0, int32_t y = 0)
+{
+    GDRoomInstance i;
+    i.object = object;
+    i.id = id;
+    i.x = x;
+    i.y = y;
+    return i;
+}
+
+GDLayer InstanceLayer(int32_t id, int32_t depth, std::vector<int32_t> instances)
+{
+    GDLayer l;
+    l.name = "I" + std::to_string(id);
+    l.id = id;
+    l.kind = 2;
+    l.depth = depth;
+    l.instances = std::move(instances);
+    return l;
+}
+
+GDLayer TilemapLayer(int32_t id, int32_t depth, int32_t tileSet, int32_t w, int32_t h, std::vector<uint32_t> cells)
+{
+    GDLayer l;
+    l.name = "T" + std::to_string(id);
+    l.id = id;
+    l.kind = 4;
+    l.depth = depth;
+    l.tileSet = tileSet;
+    l.tilemapWidth = w;
+    l.tilemapHeight = h;
+    l.cells = std::move(cells);
+    return l;
+}
+
+GDRoomTile SpriteTile(int32_t x, int32_t y)
+{
+    GDRoomTile t;
+    t.x = x;
+    t.y = y;
+    t.source = SPR;
+    t.width = 16;
+    t.height = 16;
+    return t;
+}
+
+class RoomDraw : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        RoomLayers_InstallHooks();
+        RoomDrawTilemap_InstallHooks();
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        for (int32_t entry : {DRAW, BEGIN, END, PRE})
+            code.SetAction(entry, [this, entry](CInstance* self, CInstance*) {
+                static const char* names[] = {"draw", "begin", "end", "pre"};
+                trace.push_back(std::string(names[entry]) + ":" + std::to_string(self->id));
+            });
+        for (int32_t script : {BEGIN_SCRIPT, END_SCRIPT})
+            code.SetAction(TestCode::Script(script), [this, script](CInstance*, CInstance*) {
+                trace.push_back(std::string(script == BEGIN_SCRIPT ? "lb:" : "le:") +
+                                std::to_string(CurrentEventObject));
+            });
+    }
+    void TearDown() override
+    {
+        Room_ReleaseLive();
+        Function_Clear();
+        RoomHooks = RoomSystemHooks{};
+        RoomLayers = RoomLayerServices{};
+        LayerDepthChangedHook = nullptr;
+        Mainloop_Reset();
+        Run_Command_Reset();
+        Object_ResetEventGlobals();
+        Layer_DeleteScriptInstance();
+        LayerForceDrawDepth = false;
+        LayerForcedDrawDepth = 0.0f;
+        Runner = RunnerGlobals{};
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        CurrentRoomIndex = -1;
+        Cameras_Reset();
+        GR_Transform_Reset();
+        GR_Quad_Reset();
+        Tilemap_ResetGlobalMask();
+        RendererTest::TearDown();
+        TestDisplay_Reset();
+    }
+
+    // The shared resources; rooms come from each test.
+    static GameDataDescription Base(uint32_t major)
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = major;
+        d.general.roomOrder = {0};
+        d.textures = {{0, 0, RawPage(PAGE, PAGE)}};
+        d.pageEntries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0},
+                         {0, 16, 64, 32, 0, 0, 64, 32, 64, 32, 0},
+                         {0, 16, 64, 32, 0, 0, 64, 32, 64, 48, 0}};
+        GDSprite spr;
+        spr.name = "spr";
+        spr.width = spr.height = 16;
+        spr.frames = {0};
+        d.sprites = {spr};
+        GDBackground tiles;
+        tiles.name = "tiles";
+        tiles.pageEntry = 1;
+        tiles.tileWidth = tiles.tileHeight = 16;
+        tiles.tileColumns = 4;
+        tiles.framesPerTile = 2;
+        tiles.tileCount = 8;
+        tiles.frameTime = 100000;
+        // Frame 0 draws the tile itself, frame 1 the next one.
+        for (uint32_t t = 0; t < 8; ++t)
+            tiles.tileIds.insert(tiles.tileIds.end(), {t, t == 0 ? 0 : (t + 1) % 8});
+        GDBackground trimmed = tiles;
+        trimmed.name = "trimmed";
+        trimmed.pageEntry = 2;
+        d.backgrounds = {tiles, trimmed};
+        GDObject drawer;
+        drawer.name = "drawer";
+        drawer.events = {{8, 0, {DRAW}}, {8, 72, {BEGIN}}, {8, 73, {END}}, {8, 76, {PRE}}};
+        GDObject plain;
+        plain.name = "plain";
+        plain.sprite = SPR;
+        d.objects = {drawer, plain};
+        d.scripts = {GDScript{true, "layer_begin", TestCode::Script(0)},
+                     GDScript{true, "layer_end", TestCode::Script(1)}};
+        return d;
+    }
+
+    void Start(GameDataDescription d, const GDRoom& room)
+    {
+        d.rooms = {room};
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        // The built-in families the tests call by name.
+        Function_Game_Register();
+        RoomLayers_Register();
+        ASSERT_TRUE(Script_Prepare());
+        StartGame();
+        ASSERT_NE(CurrentRoom, nullptr);
+        trace.clear();
+        GR_SetViewArea(0, 0, 100, 100, 0);
+        GR_InvalidateCullRect();
+        Drawn();
+    }
+    static GDRoom Room()
+    {
+        GDRoom r;
+        r.name = "r";
+        r.width = r.height = 100;
+        r.showColour = false;
+        return r;
+    }
+
+    // The vertices drawn since the last call.
+    std::vector<GR_VertexTextured> Drawn()
+    {
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> out;
+        for (const RecordedDraw& d : device.draws)
+        {
+            if (d.stride != sizeof(GR_VertexTextured)) continue;
+            const auto* v = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
+            out.insert(out.end(), v, v + d.vertices.size() / sizeof(GR_VertexTextured));
+        }
+        device.draws.clear();
+        return out;
+    }
+
+    static RoomCullRect Cull(int32_t l, int32_t t, int32_t r, int32_t b)
+    {
+        RoomCullRect c;
+        c.left = l;
+        c.top = t;
+        c.right = r;
+        c.bottom = b;
+        return c;
+    }
+
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+    std::vector<std::string> trace;
+};
+} // namespace
+
+// ---- Layers ---------------------------------------------------------------------------------
+
+TEST_F(RoomDraw, LayersDrawFromTheDeepestAndEqualDepthsDrawTheLaterLayerFirst)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, DRAWER)};
+    r.layers = {InstanceLayer(1, 0, {100002}), InstanceLayer(2, -100, {100003}), InstanceLayer(3, 100, {100001})};
+    Start(Base(2), r);
+    for (CLayer* l = CurrentRoom->layers.first; l; l = l->next)
+        CallReal("layer_script_begin", {Real(l->id), Real(BEGIN_SCRIPT)});
+
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    // Depth 100 (layer 3), 0 (layer 1), -100 (layer 2) in each pass: draw begin, the layer
+    // walk with the draw events, draw end; each layer's begin script before its instances.
+    EXPECT_EQ(trace, (std::vector<std::string>{"lb:3", "begin:100001", "lb:1", "begin:100002", "lb:2",
+                                               "begin:100003", "lb:3", "draw:100001", "lb:1", "draw:100002",
+                                               "lb:2", "draw:100003", "lb:3", "end:100001", "lb:1", "end:100002",
+                                               "lb:2", "end:100003"}));
+
+    // Two layers made at one depth: the one made later is drawn first, beneath the other.
+    const double first = CallReal("layer_create", {Real(50), testvalues::Str("first")});
+    const double second = CallReal("layer_create", {Real(50), testvalues::Str("second")});
+    CallReal("layer_script_begin", {Real(first), Real(BEGIN_SCRIPT)});
+    CallReal("layer_script_begin", {Real(second), Real(BEGIN_SCRIPT)});
+    trace.clear();
+    Room_DrawLayers(Cull(0, 0, 100, 100));
+    EXPECT_EQ(trace, (std::vector<std::string>{"lb:3", "draw:100001", "lb:" + std::to_string(int(second)),
+                                               "lb:" + std::to_string(int(first)), "lb:1", "draw:100002", "lb:2",
+                                               "draw:100003"}));
+}
+
+TEST_F(RoomDraw, EachLayerDrawsAtItsDepthOrTheForcedDepth)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER)};
+    r.layers = {InstanceLayer(1, 250, {100001}), InstanceLayer(2, -40, {100002})};
+    Start(Base(2), r);
+    std::vector<float> depths;
+    code.SetAction(DRAW, [&](CInstance*, CInstance*) { depths.push_back(GR_GetDrawDepth()); });
+    Room_DrawLayers(Cull(0, 0, 100, 100));
+    EXPECT_EQ(depths, (std::vector<float>{250.0f, -40.0f}));
+    depths.clear();
+    CallReal("layer_force_draw_depth", {Real(1), Real(7)});
+    Room_DrawLayers(Cull(0, 0, 100, 100));
+    EXPECT_EQ(depths, (std::vector<float>{7.0f, 7.0f}));
+}
+
+TEST_F(RoomDraw, ADeactivatedInstanceElementEndsItsLayersWalk)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, PLAIN, 10, 10), Placed(100002, PLAIN, 40, 10)};
+    r.layers = {InstanceLayer(1, 0, {100001, 100002})};
+    Start(Base(2), r);
+    CallReal("layer_sprite_create", {Real(1), Real(70), Real(10), Real(SPR)});
+    // Both instances and the sprite draw: three quads.
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    ASSERT_EQ(Drawn().size(), 18u);
+
+    // Deactivated during the step: its element keeps its place until the end of the pass, so
+    // neither the instance after it nor the sprite element is drawn.
+    CallReal("instance_deactivate_object", {Real(100001)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 0u);
+
+    // Once the deactivated element has moved to the end, the rest draws again.
+    CurrentRoom->UpdateActivation();
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].x, 40.0f);
+    EXPECT_EQ(v[6].x, 70.0f);
+}
+
+// An element of a kind that is not drawn.
+struct OddElement : CLayerElementBase
+{
+    explicit OddElement(uint32_t kind) : CLayerElementBase(kind) {}
+};
+
+TEST_F(RoomDraw, ElementsOfUnknownKindsAreSkipped)
+{
+    GDRoom r = Room();
+    GDLayer assets;
+    assets.name = "assets";
+    assets.id = 1;
+    assets.kind = 3;
+    assets.tiles = {SpriteTile(10, 10), SpriteTile(50, 10)};
+    r.layers = {assets};
+    Start(Base(2), r);
+    CLayer* layer = Room_FindLayerById(CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->first, nullptr);
+    // Kinds 3, 0 and 8 spliced between the two tiles (no game data or built-in makes them).
+    OddElement odd[] = {OddElement(3), OddElement(0), OddElement(8)};
+    CLayerElementBase* second = layer->first->next;
+    CLayerElementBase* prev = layer->first;
+    for (OddElement& e : odd)
+    {
+        prev->next = &e;
+        e.prev = prev;
+        e.layer = layer;
+        prev = &e;
+    }
+    prev->next = second;
+    second->prev = prev;
+
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<GR_VertexTextured> v = Drawn();
+    layer->first->next = second;
+    second->prev = layer->first;
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].x, 10.0f);
+    EXPECT_EQ(v[6].x, 50.0f);
+}
+
+TEST_F(RoomDraw, TileElementsAreCulledByTheirRectangleWithTheLayerOffset)
+{
+    GDRoom r = Room();
+    GDLayer assets;
+    assets.name = "assets";
+    assets.id = 1;
+    assets.kind = 3;
+    // With the layer's offset of (100, 0): (-10..6) meets the view; (90..106) does not.
+    assets.tiles = {SpriteTile(-110, 10), SpriteTile(-10, 10)};
+    assets.xOffset = 100.0f;
+    r.layers = {assets};
+    Start(Base(2), r);
+    DrawTheRoom(Cull(0, 0, 80, 80));
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].x, -10.0f);
+
+    // Without the offset the first tile lies left of the view and the second meets it.
+    CallReal("layer_x", {Real(1), Real(0)});
+    DrawTheRoom(Cull(0, 0, 80, 80));
+    v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].x, -10.0f);
+    CallReal("layer_x", {Real(1), Real(-20)});
+    DrawTheRoom(Cull(0, 0, 80, 80));
+    EXPECT_EQ(Drawn().size(), 0u);
+}
+
+TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
+{
+    GDRoom r = Room();
+    GDLayer back;
+    back.name = "back";
+    back.id = 1;
+    back.kind = 1;
+    back.depth = 100;
+    back.background.sprite = SPR;
+    back.background.stretch = true; // the room is 100 x 100: scale 6.25
+    GDLayer assets;
+    assets.name = "assets";
+    assets.id = 2;
+    assets.kind = 3;
+    assets.xOffset = 5.0f;
+    GDLayerSprite s;
+    s.name = "s";
+    s.sprite = SPR;
+    s.x = 20;
+    s.y = 30;
+    assets.sprites = {s};
+    r.layers = {back, assets};
+    Start(Base(2), r);
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    // The background first (deeper), stretched over the room from the layer's position.
+    EXPECT_EQ(v[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(v[2].x, 100.0f);
+    EXPECT_FLOAT_EQ(v[2].y, 100.0f);
+    EXPECT_EQ(v[6].x, 25.0f);
+    EXPECT_EQ(v[6].y, 30.0f);
+    // The background element without a sprite fills the whole target with its colour.
+    CallReal("layer_background_sprite", {Real(CallReal("layer_background_get_id", {Real(1)})), Real(-1)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    GR_Batch_Flush();
+    bool filled = false;
+    for (const RecordedDraw& d : device.draws)
+        filled |= d.stride == sizeof(GR_VertexColour) && d.vertices.size() == 4 * sizeof(GR_VertexColour);
+    EXPECT_TRUE(filled);
+}
+
+// ---- Legacy rooms ---------------------------------------------------------------------------
+
+TEST_F(RoomDraw, LegacyRoomsDrawInstancesBeforeTilesOfTheSameDepth)
+{
+    GDRoom r = Room();
+    r.recordFormat = 0;
+    r.instances = {Placed(100001, PLAIN, 10, 10), Placed(100002, PLAIN, 30, 10)};
+    GDRoomTile near;
+    near.x = 50;
+    near.y = 10;
+    near.source = TILES;
+    near.width = near.height = 16;
+    near.depth = -10;
+    GDRoomTile level = near;
+    level.x = 70;
+    level.depth = 0;
+    GDRoomTile deep = near;
+    deep.x = 90;
+    deep.depth = 10;
+    r.tiles = {near, level, deep};
+    GameDataDescription d = Base(1);
+    Start(d, r);
+    CInstance* second = Instance_FindByID(100002);
+    ASSERT_NE(second, nullptr);
+    second->depth = 5; // as a depth change during the step
+    DirtyLayerList_Add(second);
+    Instances_ApplyDepthChanges();
+    CurrentRoom->SortTiles();
+
+    DrawTheRoom(Cull(0, 0, 200, 100));
+    std::vector<float> xs;
+    std::vector<GR_VertexTextured> v = Drawn();
+    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    // Tile depth 10, instance 5, instance 0, then the tile at 0, then the tile at -10.
+    EXPECT_EQ(xs, (std::vector<float>{90, 30, 10, 70, 50}));
+}
+
+TEST_F(RoomDraw, LegacyBackgroundsDrawBehindAndForegroundsInFront)
+{
+    GDRoom r = Room();
+    r.recordFormat = 0;
+    r.instances = {Placed(100001, PLAIN, 40, 40)};
+    GDRoomBackground back;
+    back.visible = true;
+    back.index = TILES;
+    back.x = 5;
+    back.htiled = back.vtiled = false;
+    GDRoomBackground front = back;
+    front.foreground = true;
+    front.x = 7;
+    GDRoomBackground hidden = back;
+    hidden.visible = false;
+    GDRoomBackground missing = back;
+    missing.index = 9;
+    r.backgrounds = {front, hidden, back, missing};
+    Start(Base(1), r);
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<float> xs;
+    std::vector<GR_VertexTextured> v = Drawn();
+    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    EXPECT_EQ(xs, (std::vector<float>{5, 40, 7}));
+}
+
+// ---- Tilemaps -------------------------------------------------------------------------------
+
+namespace
+{
+// The expected texture corner of tile 3 (column 3, row 0 of the tile set's image).
+constexpr float U0 = 48.0f / PAGE, U1 = 64.0f / PAGE, V0 = 16.0f / PAGE, V1 = 32.0f / PAGE;
+} // namespace
+
+TEST_F(RoomDraw, TilemapCellBitsMirrorThenFlipThenRotate)
+{
+    struct Case
+    {
+        uint32_t bits;
+        // u, v of the top-left, top-right, bottom-left and bottom-right vertices.
+        float uv[4][2];
+    };
+    const uint32_t M = TILE_MIRROR_BIT, F = TILE_FLIP_BIT, R = TILE_ROTATE_BIT;
+    const Case cases[] = {
+        {0, {{U0, V0}, {U1, V0}, {U0, V1}, {U1, V1}}},
+        {M, {{U1, V0}, {U0, V0}, {U1, V1}, {U0, V1}}},
+        {F, {{U0, V1}, {U1, V1}, {U0, V0}, {U1, V0}}},
+        // Flipped first (TL = (U0, V1), TR = (U1, V1), BR = (U1, V0), BL = (U0, V0)), then each
+        // corner takes the coordinates of the one before it clockwise.
+        {F | R, {{U0, V0}, {U0, V1}, {U1, V0}, {U1, V1}}},
+        {M | F | R, {{U1, V0}, {U1, V1}, {U0, V0}, {U0, V1}}},
+    };
+    GDRoom r = Room();
+    r.layers = {TilemapLayer(1, 0, TILES, 1, 1, {3})};
+    Start(Base(2), r);
+    const double map = CallReal("layer_tilemap_get_id", {Real(1)});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bits);
+        CallReal("tilemap_set", {Real(map), Real(3 | c.bits), Real(0), Real(0)});
+        DrawTheRoom(Cull(0, 0, 100, 100));
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), 6u);
+        const int corner[6] = {0, 1, 2, 2, 1, 3}; // TL, TR, BL, BL, TR, BR
+        const float xs[4] = {0, 16, 0, 16}, ys[4] = {0, 0, 16, 16};
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_FLOAT_EQ(v[i].u, c.uv[corner[i]][0]) << i;
+            EXPECT_FLOAT_EQ(v[i].v, c.uv[corner[i]][1]) << i;
+            EXPECT_EQ(v[i].x, xs[corner[i]]);
+            EXPECT_EQ(v[i].y, ys[corner[i]]);
+            EXPECT_EQ(v[i].colour, 0xFFFFFFFFu);
+        }
+    }
+}
+
+TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
+{
+    GDRoom r = Room();
+    // 4 x 2 cells, all tile 1, the layer moved left so that only column 3 meets the view.
+    GDLayer map = TilemapLayer(1, 0, TILES, 4, 2, std::vector<uint32_t>(8, 1));
+    map.xOffset = -48.0f;
+    r.layers = {map};
+    Start(Base(2), r);
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    for (const GR_VertexTextured& p : v) EXPECT_TRUE(p.x == 0.0f || p.x == 16.0f) << p.x;
+
+    // The whole map in view: eight cells in one draw.
+    CallReal("layer_x", {Real(1), Real(0)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 48u);
+    // Out of view, or at a place that is not a number: nothing written.
+    CallReal("layer_y", {Real(1), Real(200)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 0u);
+    CallReal("layer_y", {Real(1), Real(std::nan(""))});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(Drawn().size(), 0u);
+}
+
+TEST_F(RoomDraw, TilemapCellsOutsideTheTileSetOrMaskedAwayDrawNothing)
+{
+    GDRoom r = Room();
+    // Empty, tile 2, index 8 (the tile set has 8 tiles), a huge index, bit 31 with tile 2,
+    // tile 2 with bits beyond the index.
+    r.layers = {TilemapLayer(1, 0, TILES, 6, 1, {0, 2, 8, 0x7FFFF, 0x80000002u, 0x00080002u})};
+    Start(Base(2), r);
+    DrawTheRoom(Cull(0, 0, 200, 100));
+    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<float> xs;
+    for (size_t i = 0; i < v.size(); i += 6) xs.push_back(v[i].x);
+    EXPECT_EQ(xs, (std::vector<float>{16, 64, 80}));
+
+    // The animation frame picks the next tile; the tilemap mask can hide the index bits.
+    const double map = CallReal("layer_tilemap_get_id", {Real(1)});
+    CallReal("tilemap_set_mask", {Real(map), Real(0x7FFFFFFC)});
+    DrawTheRoom(Cull(0, 0, 200, 100));
+    EXPECT_EQ(Drawn().size(), 0u); // tile 2 masked to 0 everywhere
+    CallReal("tilemap_set_mask", {Real(map), Real(0x7FFFFFFF)});
+    for (CLayerElementBase* e = Room_FindLayerById(CurrentRoom, 1)->first; e; e = e->next)
+        if (e->type == LAYER_ELEMENT_TILEMAP) static_cast<CLayerTilemapElement*>(e)->frameTime = 1.5f;
+    DrawTheRoom(Cull(0, 0, 200, 100));
+    v = Drawn();
+    ASSERT_FALSE(v.empty());
+    EXPECT_FLOAT_EQ(v[0].u, 48.0f / PAGE); // tile 2 at frame 1 draws tile 3
+}
+
+TEST_F(RoomDraw, TrimmedTileSetsDrawEveryCellThroughTheGeneralQuad)
+{
+    GDRoom r = Room();
+    r.layers = {TilemapLayer(1, 0, TRIMMED, 3, 1, {1, 0, 1 | TILE_MIRROR_BIT})};
+    Start(Base(2), r);
+    DrawTheRoom(Cull(0, 0, 20, 20)); // not culled: both tiles draw
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[0].x, 0.0f);
+    // The mirrored cell at column 2 is drawn from its right edge, with a negative scale.
+    float minX = 1e9f, maxX = -1e9f;
+    for (size_t i = 6; i < 12; ++i)
+    {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+    }
+    EXPECT_FLOAT_EQ(minX, 32.0f);
+    EXPECT_FLOAT_EQ(maxX, 48.0f);
+}
+
+TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
+{
+    GDRoom r = Room();
+    r.layers = {TilemapLayer(1, 0, TILES, 2, 1, {1, 2})};
+    Start(Base(2), r);
+    CallReal("draw_tile", {Real(TILES), Real(3 | TILE_MIRROR_BIT), Real(0), Real(30), Real(40)});
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].x, 30.0f);
+    EXPECT_EQ(v[0].y, 40.0f);
+    EXPECT_FLOAT_EQ(v[0].u, U1); // mirrored
+    EXPECT_EQ(v[5].x, 46.0f);
+    // Frame 3 is frame 1 of two: the next tile.
+    CallReal("draw_tile", {Real(TILES), Real(3), Real(3), Real(0), Real(0)});
+    v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].u, 0.0f); // tile 4: column 0, row 1
+    EXPECT_FLOAT_EQ(v[0].v, 32.0f / PAGE);
+
+    console.Clear();
+    CallReal("draw_tile", {Real(TILES), Real(8), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(console.Text(), "draw_tile() - tile index outside tile set count\n");
+    EXPECT_EQ(Drawn().size(), 0u);
+
+    // The tilemap at a given place without the layer's offset, culled by the room's area.
+    Room_SetCullRect(Cull(0, 0, 100, 100));
+    CallReal("layer_x", {Real(1), Real(500)});
+    CallReal("draw_tilemap", {Real(CallReal("layer_tilemap_get_id", {Real(1)})), Real(10), Real(20)});
+    v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].x, 10.0f);
+    EXPECT_EQ(v[0].y, 20.0f);
+}
+
+// ---- Draw-event passes and layer scripts ------------------------------------------------------
+
+TEST_F(RoomDraw, DrawEventPassesWalkLayersAndSkipHiddenInstances)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, DRAWER)};
+    r.layers = {InstanceLayer(1, 0, {100001}), InstanceLayer(2, 10, {100002, 100003})};
+    Start(Base(2), r);
+    Instance_FindByID(100003)->instFlags &= ~INSTANCE_FLAG_VISIBLE;
+    CallReal("layer_script_end", {Real(2), Real(END_SCRIPT)});
+    Room_RunDrawEvent(Cull(0, 0, 10, 10), 8, 72);
+    EXPECT_EQ(trace, (std::vector<std::string>{"begin:100002", "le:2", "begin:100001"}));
+    // The cull rectangle is the pass's.
+    EXPECT_EQ(RoomDrawCull.right, 10);
+
+    // A hidden layer runs nothing.
+    trace.clear();
+    CallReal("layer_set_visible", {Real(2), Real(0)});
+    Room_RunDrawEvent(Cull(0, 0, 10, 10), 8, 73);
+    EXPECT_EQ(trace, (std::vector<std::string>{"end:100001"}));
+}
+
+TEST_F(RoomDraw, TheOnlyHandlerRunsOnItsOwnLayer)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, DRAWER), Placed(100002, PLAIN)};
+    r.layers = {InstanceLayer(1, 30, {100001}), InstanceLayer(2, 10, {100002})};
+    Start(Base(2), r);
+    float depth = 0;
+    code.SetAction(BEGIN, [&](CInstance*, CInstance*) { depth = GR_GetDrawDepth(); });
+    Room_RunDrawEvent(Cull(0, 0, 10, 10), 8, 72);
+    EXPECT_EQ(depth, 30.0f);
+    // Pre-draw sets no depth.
+    depth = 0;
+    GR_SetDrawDepth(0);
+    code.SetAction(PRE, [&](CInstance*, CInstance*) { depth = GR_GetDrawDepth(); });
+    Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, false);
+    EXPECT_EQ(depth, 0.0f);
+    // A hidden layer keeps its only handler from running.
+    CallReal("layer_set_visible", {Real(1), Real(0)});
+    code.ClearCalls();
+    Room_RunDrawEvent(Cull(0, 0, 10, 10), 8, 72);
+    EXPECT_TRUE(code.Calls().empty());
+}
+
+TEST_F(RoomDraw, PreDrawClearsOnceBeforeTheFirstHandler)
+{
+    GDRoom r = Room();
+    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER)};
+    r.layers = {InstanceLayer(1, 0, {100001, 100002})};
+    Start(Base(2), r);
+    GR_Batch_ResetCounters();
+    int64_t clearsAtFirst = -1;
+    code.SetAction(PRE, [&](CInstance*, CInstance*) {
+        if (clearsAtFirst < 0) clearsAtFirst = GR_Batch_Counters().clears;
+    });
+    EXPECT_TRUE(Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, true));
+    EXPECT_EQ(clearsAtFirst, 1);
+    EXPECT_EQ(GR_Batch_Counters().clears, 1);
+    // Without the flag, or without a handler, nothing is cleared.
+    EXPECT_FALSE(Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, false));
+    EXPECT_FALSE(Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 77, true));
+    EXPECT_EQ(GR_Batch_Counters().clears, 1);
+}
+
+TEST_F(RoomDraw, LayerScriptsRunOnTheLayerInstanceWithTheEventGlobals)
+{
+    GDRoom r = Room();
+    r.layers = {InstanceLayer(4, 0, {})};
+    Start(Base(2), r);
+    CurrentEventObject = 11;
+    CurrentEventType = 3;
+    CurrentEventSubtype = 2;
+    Layer_RunScript(4, -1, 8, 0);
+    EXPECT_TRUE(code.Calls().empty());
+    Layer_RunScript(4, BEGIN_SCRIPT, 8, 64);
+    ASSERT_EQ(code.Calls().size(), 1u);
+    const RecordedCall& call = code.Calls()[0];
+    EXPECT_EQ(call.self, LayerScriptInstance);
+    EXPECT_EQ(call.eventObject, 4);
+    EXPECT_EQ(call.eventType, 8);
+    EXPECT_EQ(call.eventSubtype, 64);
+    EXPECT_EQ(LayerScriptInstance->layer, 4);
+    EXPECT_EQ(LayerScriptInstance->instFlags & INSTANCE_FLAG_ON_LAYER, 0u);
+    EXPECT_EQ(CurrentEventObject, 11);
+    EXPECT_EQ(CurrentEventType, 3);
+    EXPECT_EQ(CurrentEventSubtype, 2);
+}
+
+TEST_F(RoomDraw, TheRoomClearsToItsColourWhenItShowsIt)
+{
+    GDRoom r = Room();
+    r.showColour = true;
+    r.colour = 0x123456;
+    r.layers = {InstanceLayer(1, 0, {})};
+    Start(Base(2), r);
+    GR_Batch_ResetCounters();
+    DrawTheRoom(Cull(0, 0, 10, 10));
+    EXPECT_EQ(GR_Batch_Counters().clears, 1);
+}

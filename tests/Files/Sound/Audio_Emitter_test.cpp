@@ -1,0 +1,152 @@
+// Emitters, the listener, the master gain and the falloff models, on the loopback device.
+#include "Files/Sound/Audio_Emitter.h"
+
+#include "Files/Sound/Audio_Main.h"
+
+#include "tests/support/TestSound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct EmitterGame
+{
+    EmitterGame()
+    {
+        GameDataDescription d = TestSound_Describe();
+        sound = TestSound_Add(&d, "snd_loop", 0, TestSound_Wav(48000, 1, 48000, 16384));
+        loaded = game.Load(d);
+    }
+    SoundGame game;
+    int32_t sound = 0;
+    bool loaded = false;
+};
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+} // namespace
+
+TEST(AudioEmitters, ANewEmitterHasTheDefaultsAndTheNinthGrowsTheTable)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    Audio_SetDefaultMask(5);
+    const int32_t e = Audio_CreateEmitter();
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(g_AudioEmitters.size(), 8u);
+    float x = -1, y = -1, z = -1;
+    Audio_EmitterGetPosition(e, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+    const CAudioEmitter* rec = g_AudioEmitters[0];
+    EXPECT_EQ(rec->falloffReference, 100.0f);
+    EXPECT_EQ(rec->falloffMaximum, 100000.0f);
+    EXPECT_EQ(rec->falloffFactor, 1.0f);
+    EXPECT_EQ(Audio_EmitterGetGain(e), 1.0f);
+    EXPECT_EQ(Audio_EmitterGetPitch(e), 1.0f);
+    EXPECT_EQ(Audio_EmitterGetMask(e), 5);
+    for (int32_t i = 1; i < 8; ++i)
+        EXPECT_EQ(Audio_CreateEmitter(), i);
+    EXPECT_EQ(Audio_CreateEmitter(), 8);
+    EXPECT_EQ(g_AudioEmitters.size(), 16u);
+
+    // A freed emitter's number comes back with its defaults.
+    Audio_EmitterPosition(3, 10, 20, 30);
+    Audio_EmitterGain(3, 0.5f);
+    Audio_EmitterGain(3, -1.0f); // ignored
+    EXPECT_EQ(Audio_EmitterGetGain(3), 0.5f);
+    Audio_FreeEmitter(3);
+    EXPECT_FALSE(Audio_EmitterExists(3));
+    EXPECT_EQ(Audio_CreateEmitter(), 3);
+    EXPECT_EQ(Audio_EmitterGetGain(3), 1.0f);
+    Audio_EmitterGetPosition(3, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(Audio_EmitterGetGain(40), 0.0f);
+}
+
+TEST(AudioEmitters, VoicesOnAnEmitterFollowItAndEndWithIt)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    const int32_t e = Audio_CreateEmitter();
+    Audio_EmitterPosition(e, 50, 60, 0);
+    Audio_EmitterGain(e, 0.5f);
+    const int32_t id = Audio_PlaySoundOn(e, g.sound, 1, 10);
+    ASSERT_GT(id, 400000);
+    EXPECT_EQ(g.game.SourceGain(id), 0.5f);
+    Audio_EmitterPosition(e, 70, 80, 0);
+    g.game.Tick();
+    const SALSource* source = TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(Audio_FindVoiceById(id)));
+    EXPECT_EQ(source->position[0], 70.0f);
+    EXPECT_EQ(source->position[1], 80.0f);
+    EXPECT_EQ(source->distanceModel, AL_NONE); // no model chosen yet: no attenuation
+    Audio_EmitterPitch(e, 2.0f);
+    EXPECT_EQ(g.game.SourcePitch(id), 2.0f);
+
+    Audio_FreeEmitter(e);
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    g.game.Tick();
+    g.game.Tick();
+    EXPECT_EQ(g.game.SourceState(id), AL_STOPPED);
+    EXPECT_EQ(Audio_PlaySoundOn(e, g.sound, 0, 10), -1);
+    EXPECT_TRUE(g.game.console.Contains("Audio_PlaySound Attempting to play sound on inactive emitter 0\n"));
+    EXPECT_EQ(Audio_PlaySoundOn(99, g.sound, 0, 10), -1);
+}
+
+TEST(AudioEmitters, FalloffModels)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    EXPECT_EQ(Audio_GetFalloffModel(), AL_NONE);
+    Audio_SetFalloffModel(3);
+    EXPECT_EQ(Audio_GetFalloffModel(), AL_LINEAR_DISTANCE);
+    EXPECT_EQ(alcGetCurrentContext()->distanceModel, AL_LINEAR_DISTANCE);
+    Audio_SetFalloffModel(9);
+    EXPECT_TRUE(g.game.console.Contains("Attempting to set audio falloff to unknown model\n"));
+    EXPECT_EQ(Audio_GetFalloffModel(), -1);
+    EXPECT_TRUE(g.game.console.Contains("Audio falloff is an unknown model\n"));
+}
+
+TEST(AudioEmitters, TheMasterGainScalesEveryVoice)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    Audio_PlaySound(g.sound, 10, 1);
+    Audio_PlaySound(g.sound, 10, 1);
+    g.game.Tick();
+    g.game.audio.backend.RenderFloats(256); // past the first block's ramp
+    const float full = Peak(g.game.audio.backend.RenderFloats(256));
+    ASSERT_GT(full, 0.0f);
+    Audio_SetMasterGain(0, 0.5f);
+    EXPECT_EQ(Audio_GetMasterGain(0), 0.5);
+    g.game.audio.backend.RenderFloats(256);
+    EXPECT_NEAR(Peak(g.game.audio.backend.RenderFloats(256)), full * 0.5f, 1e-5f);
+    Audio_SetMasterGain(0, -1.0f);
+    EXPECT_EQ(Audio_GetMasterGain(0), 0.0);
+    Audio_SetMasterGain(1, 1.0f); // only listener 0 exists
+    EXPECT_EQ(Audio_GetMasterGain(0), 0.0);
+    EXPECT_EQ(Audio_GetMasterGain(1), 0.0);
+    EXPECT_EQ(Audio_ListenerCount(), 1);
+}
+
+TEST(AudioEmitters, ListenerMasksOfVoices)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    Audio_SetDefaultMask(-1);
+    EXPECT_EQ(static_cast<uint32_t>(Audio_GetDefaultMask()), 4294967295u);
+    const int32_t id = Audio_PlaySound(g.sound, 10, 0);
+    EXPECT_EQ(Audio_VoiceGetMask(id), -1);
+    Audio_VoiceSetMask(id, 2);
+    EXPECT_EQ(Audio_VoiceGetMask(id), 2);
+    EXPECT_EQ(TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(Audio_FindVoiceById(id)))->listenerMask, 2);
+    EXPECT_EQ(Audio_VoiceGetMask(g.sound), 1);
+}

@@ -1,0 +1,96 @@
+// TestSound: a game with sounds loaded into the newer sound system on the loopback device.
+#include "tests/support/TestSound.h"
+
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Emitter.h"
+#include "Files/Sound/Audio_Main.h"
+
+#include <fstream>
+#include <iterator>
+
+std::vector<uint8_t> TestSound_Wav(int32_t frames, int32_t channels, int32_t rate, int16_t value)
+{
+    return GameData_MakeWav(std::vector<int16_t>(static_cast<size_t>(frames * channels), value), channels, rate);
+}
+
+std::vector<uint8_t> TestSound_ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+GameDataDescription TestSound_Describe()
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.writeOptions = true;
+    d.options.flags |= 1ull << 2; // the newer sound system
+    return d;
+}
+
+int32_t TestSound_Add(GameDataDescription* d, const std::string& name, int32_t kind, std::vector<uint8_t> data,
+                      float volume)
+{
+    GDSound sound;
+    sound.name = name;
+    sound.kind = kind;
+    sound.fileName = name + (kind >= 102 ? ".ogg" : ".wav");
+    sound.volume = volume;
+    sound.audioIndex = static_cast<int32_t>(d->audio.size());
+    d->audio.push_back(GDAudio{true, std::move(data)});
+    d->sounds.push_back(sound);
+    return static_cast<int32_t>(d->sounds.size()) - 1;
+}
+
+SoundGame::SoundGame() { clock.SetStep(0); }
+
+SoundGame::~SoundGame()
+{
+    Audio_Shutdown();
+    Audio_EmittersFree();
+    NewAudioOption = false;
+}
+
+bool SoundGame::Load(const GameDataDescription& d)
+{
+    if (!game.Load(GameData_Write(d))) return false;
+    Audio_Init();
+    Audio_PrepareSounds();
+    return true;
+}
+
+void SoundGame::Tick(int64_t advance)
+{
+    clock.Advance(advance);
+    Audio_Tick();
+}
+
+namespace
+{
+SALSource* SourceOfVoice(int32_t voiceId)
+{
+    CAudioVoice* voice = nullptr;
+    for (int32_t i = 0; i < g_AudioVoices.length; ++i)
+        if (g_AudioVoices.elements[i]->voiceId == voiceId) voice = g_AudioVoices.elements[i];
+    if (!voice) return nullptr;
+    return TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(voice));
+}
+} // namespace
+
+ALint SoundGame::SourceState(int32_t voiceId)
+{
+    SALSource* source = SourceOfVoice(voiceId);
+    return source ? source->state : -1;
+}
+
+float SoundGame::SourceGain(int32_t voiceId)
+{
+    SALSource* source = SourceOfVoice(voiceId);
+    return source ? source->targetGain : -1.0f;
+}
+
+float SoundGame::SourcePitch(int32_t voiceId)
+{
+    SALSource* source = SourceOfVoice(voiceId);
+    return source ? source->pitch : -1.0f;
+}

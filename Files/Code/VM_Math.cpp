@@ -18,22 +18,24 @@ namespace
 constexpr int T_NONE = -1;
 constexpr int T_UNDEF = 100; // an undefined variable in a comparison
 
-// One operand taken off the stack, with the type it resolves to.
+// One operand taken off the stack, with the type it resolves to. ReadOperand sets every
+// field that its type uses; nothing is cleared in advance (operands are read in the hot
+// path of every instruction).
 struct Operand
 {
-    int declared = 0;
-    int type = T_NONE; // VMT_DOUBLE, VMT_FLOAT, VMT_INT, VMT_INT64, VMT_BOOL, VMT_STRING or T_UNDEF
-    int size = 0;      // bytes it took on the stack
-    double d = 0.0;
-    float f = 0.0f;
-    int32_t i = 0;
-    int64_t l = 0;
-    SharedString* s = nullptr; // owned by the stack slot or by var
-    bool isVar = false;
-    bool ownsString = false; // a declared string: its slot's reference is given up on release
-    uint8_t* at = nullptr;
-    ScriptValue var{};
-    const char* bad = nullptr; // why a variable operand did not resolve
+    int declared;
+    int type; // VMT_DOUBLE, VMT_FLOAT, VMT_INT, VMT_INT64, VMT_BOOL, VMT_STRING, T_UNDEF or T_NONE
+    int size; // bytes it took on the stack
+    double d;
+    float f;
+    int32_t i;
+    int64_t l;
+    SharedString* s; // owned by the stack slot or by var
+    bool isVar;
+    bool ownsString; // a declared string: its slot's reference is given up on release
+    uint8_t* at;
+    ScriptValue var;
+    const char* bad; // why a variable operand did not resolve
 };
 
 const char* Text(const SharedString* s) { return (s && s->text) ? s->text : nullptr; }
@@ -89,6 +91,15 @@ bool ReadOperand(VMFrame* frame, uint8_t* at, int declared, Operand* op, bool fo
 {
     op->declared = declared;
     op->at = at;
+    op->type = T_NONE;
+    op->d = 0.0;
+    op->f = 0.0f;
+    op->i = 0;
+    op->l = 0;
+    op->s = nullptr;
+    op->isVar = false;
+    op->ownsString = false;
+    op->bad = nullptr;
     op->size = (declared <= VMT_STRING) ? VM_StackValueSize(declared) : 0;
     if (op->size == 0) return true;
     if (!VM_StackCheck(frame, at, static_cast<uint8_t>(declared))) return false;

@@ -536,3 +536,137 @@ TEST(VMArithmetic, ObjectRuntimeModesReportAndKeepTheStackShape)
     EXPECT_EQ(s.Used(), 4);
     EXPECT_EQ(s.TopTag(), VMT_BOOL);
 }
+
+// ---- Through the loader: assembled code run by the interpreter ----------------------------------
+
+#include "tests/support/TestAsmBytecode.h"
+#ifdef PONDREL_HAVE_ASM
+#include "tests/support/TestWorld.h"
+
+TEST(VMMathBytecode, ArithmeticAsTheGameRunsIt)
+{
+    TestWorld world;
+    RuntimeErrorTrap trap;
+    TestBytecode bc(R"(
+.code add_int_text
+    push.i 5
+    push.s "7"
+    add.s.i
+    conv.i.v
+    ret.v
+.code add_text_int
+    push.s "7"
+    push.i 5
+    add.i.s
+.code mul_text
+    push.i 3
+    push.s "ab"
+    mul.s.i
+    conv.s.v
+    ret.v
+.code rem
+    push.d 7.9
+    push.d 2.5
+    rem.d.d
+    conv.d.v
+    ret.v
+.code rem_zero
+    push.d 7.9
+    push.d 0.5
+    rem.d.d
+.code mod
+    push.d -7
+    push.d 3
+    mod.d.d
+    conv.d.v
+    ret.v
+.code div_zero
+    push.i 1
+    push.i 0
+    div.i.i
+.code div_real_zero
+    push.d 1
+    push.d 0
+    div.d.d
+    conv.d.v
+    ret.v
+.code set_epsilon
+    push.d 0.1
+    push.d 0.2
+    add.d.d
+    push.d 0.3
+    set.d.d eq
+    conv.b.v
+    ret.v
+.code shr
+    push.i -8
+    push.i 1
+    shr.i.i
+    conv.i.v
+    ret.v
+.code shr_unsigned
+    push.i -8
+    push.i 1
+    shr.i.i imm=0x8000
+    conv.i.v
+    ret.v
+.code conv_half
+    push.d 0.5
+    conv.d.b
+    conv.b.v
+    ret.v
+.code conv_more
+    push.d 0.51
+    conv.d.b
+    conv.b.v
+    ret.v
+.code int_min_div
+    push.i -2147483648
+    push.i -1
+    div.i.i
+    conv.i.v
+    ret.v
+.code int_min_mod
+    push.i -2147483648
+    push.i -1
+    mod.i.i
+    conv.i.v
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    struct Case
+    {
+        const char* code;
+        double expected;
+    };
+    const Case numbers[] = {
+        {"add_int_text", 12},     {"rem", 3},           {"mod", -1},         {"div_real_zero", INFINITY},
+        {"set_epsilon", 1},       {"shr", -4},          {"shr_unsigned", 2147483644.0},
+        {"conv_half", 0},         {"conv_more", 1},     {"int_min_div", -2147483648.0},
+        {"int_min_mod", 0},
+    };
+    for (const Case& c : numbers)
+    {
+        ScriptValue r = bc.Run(c.code);
+        EXPECT_EQ(r.real, c.expected) << c.code;
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    ScriptValue text = bc.Run("mul_text");
+    EXPECT_STREQ(ScriptValue_GetStringText(&text), "ababab");
+    ScriptValue_Release(&text);
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"add_text_int", "DoAdd :: Execution Error"},
+        {"rem_zero", "DoRem :: Divide by zero"},
+        {"div_zero", "DoDiv :: Divide by zero"},
+    };
+    for (const auto& [code, message] : errors)
+    {
+        trap.Next();
+        ScriptValue r = bc.Run(code);
+        ScriptValue_Release(&r);
+        EXPECT_TRUE(Reported(trap, message)) << code << ": " << trap.LastReport();
+    }
+}
+#endif

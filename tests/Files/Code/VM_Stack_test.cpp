@@ -265,3 +265,99 @@ TEST_F(VMStackOps, ReadingPastTheValuesPushedIsRefused)
     s.Run(VM_MakeWord(VMOP_POPZ, VMT_STRING)); // an int32 is never read as a string reference
     EXPECT_TRUE(trap.Reported());
 }
+
+// ---- Through the loader: assembled code run by the interpreter ----------------------------------
+
+#include "tests/support/TestAsmBytecode.h"
+#ifdef PONDREL_HAVE_ASM
+
+TEST(VMStackBytecode, PushPopAndDupAsTheGameRunsThem)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code push_i
+    push.i.e 0xffff
+    conv.i.v
+    ret.v
+.code dup_third
+    push.e 1
+    conv.i.v
+    push.e 2
+    conv.i.v
+    push.e 3
+    conv.i.v
+    dup.v 0x8002
+    ret.v
+.code dup_three
+    push.e 1
+    conv.i.v
+    push.e 2
+    conv.i.v
+    push.e 3
+    conv.i.v
+    dup.v 2
+    pop.v.v $a$ global
+    pop.v.v $b$ global
+    pop.v.v $c$ global
+    pop.v.v $d$ global
+    ret.v
+.code swap
+    push.e 1
+    conv.i.v
+    push.e 2
+    conv.i.v
+    dup.v 0x0111
+    pop.v.v $top$ global
+    ret.v
+.code bool_store
+    push.i 5
+    pop.i.b $flag$ global
+    push.i 0
+    pop.i.b $other_flag$ global
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("push_i");
+    EXPECT_EQ(r.kind, static_cast<uint32_t>(ValueKind::Real));
+    EXPECT_EQ(r.real, -1.0);
+    EXPECT_EQ(bc.Run("dup_third").real, 1.0);
+
+    ScriptValue beneath = bc.Run("dup_three"); // 1 2 3 1 2 3: the copies leave 3 (d) beneath
+    EXPECT_EQ(bc.Global("a").real, 3.0);
+    EXPECT_EQ(bc.Global("b").real, 2.0);
+    EXPECT_EQ(bc.Global("c").real, 1.0);
+    EXPECT_EQ(bc.Global("d").real, 3.0);
+    EXPECT_EQ(beneath.real, 2.0);
+
+    EXPECT_EQ(bc.Run("swap").real, 2.0);
+    EXPECT_EQ(bc.Global("top").real, 1.0);
+
+    bc.Run("bool_store");
+    ScriptValue flag = bc.Global("flag"), off = bc.Global("other_flag");
+    EXPECT_EQ(flag.kind, static_cast<uint32_t>(ValueKind::Bool));
+    EXPECT_EQ(flag.real, 1.0);
+    EXPECT_EQ(off.real, 0.0);
+}
+
+TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
+{
+    TestWorld world;
+    world.AddObject(0, "obj_a");
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    TestBytecode bc(R"(
+.code read_noone
+    push.v $hp$ noone
+    ret.v
+.code store_all
+    push.d 1
+    pop.v.d $hp$ all
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    bc.Run("read_noone", self);
+    EXPECT_TRUE(Reported(trap, "Variable <unknown_object>.")) << trap.LastReport();
+    EXPECT_TRUE(Reported(trap, "not set before reading it.")) << trap.LastReport();
+    trap.Next();
+    bc.Run("store_all", self);
+    EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
+}
+#endif

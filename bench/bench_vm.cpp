@@ -1,0 +1,284 @@
+// The interpreter against Lua 5.4 on the same programs: recursive fib(27) through script
+// calls, a 10-million-step loop of local integer and real arithmetic, and 100,000 string
+// concatenations. Our programs are assembled, written as game data and run through the
+// loader and the interpreter; Lua runs the same programs in its own interpreter.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/BenchMain.h"
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
+
+// Our side needs the bytecode assembler; without it only the peer's side is built.
+#if __has_include("tools/asm/Asm.h")
+#include "tools/asm/Asm.h"
+#define PONDREL_HAVE_ASM 1
+#endif
+
+#ifdef PONDREL_HAVE_LUA
+extern "C"
+{
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
+
+namespace
+{
+constexpr int FIB_N = 27;
+
+// ---- Ours: bytecode through the loader and the interpreter ------------------------------------
+
+#ifdef PONDREL_HAVE_ASM
+
+const char* const OUR_PROGRAMS = R"(
+.code fib
+.script fib
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    set.i.v lt
+    bf recurse
+    push.v $#0$ -13
+    ret.v
+recurse:
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i 100000 1
+    push.v $#0$ -13
+    push.e 2
+    sub.i.v
+    call.i 100000 1
+    add.v.v
+    ret.v
+
+.code run_fib
+.script run_fib
+    push.i 27
+    conv.i.v
+    call.i 100000 1
+    ret.v
+
+.code run_loop
+.script run_loop
+    push.e 0
+    pop.v.i $i$ local
+    push.d 0.0
+    pop.v.d $x$ local
+top:
+    push.l.v $i$
+    push.i 10000000
+    set.i.v lt
+    bf done
+    push.l.v $x$
+    push.l.v $i$
+    push.d 0.5
+    mul.d.v
+    add.v.v
+    push.d 1.25
+    sub.d.v
+    pop.v.v $x$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+.code run_concat
+.script run_concat
+    push.s "pondrel"
+    pop.v.s $a$ local
+    push.s "bytecode"
+    pop.v.s $b$ local
+    push.e 0
+    pop.v.i $i$ local
+    push.s ""
+    pop.v.s $s$ local
+top:
+    push.l.v $i$
+    push.i 100000
+    set.i.v lt
+    bf done
+    push.l.v $a$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $s$
+    ret.v
+)";
+
+void Quiet(const char*, size_t) {}
+
+// The game data of our programs, loaded once for the whole run.
+struct OurGame
+{
+    std::vector<uint8_t> image;
+    bool ready = false;
+
+    OurGame()
+    {
+        MemoryManager::Init();
+        Console_SetStdoutWriter(Quiet);
+        GameDataDescription d;
+        std::string error;
+        if (!Asm_Assemble(OUR_PROGRAMS, &d, &error))
+        {
+            std::fprintf(stderr, "bench_vm: %s\n", error.c_str());
+            return;
+        }
+        image = GameData_Write(d);
+        CompiledCodeFlag = false;
+        CompiledCode_MakeDescriptor();
+        GameData_SetImage(image.data(), image.size(), true);
+        ready = Code_Load(GameDataImage, GameDataSize) && LoadGameData() && Script_Prepare();
+        VM_Init();
+    }
+
+    // Runs the script and gives its result as a real.
+    double Run(const char* script)
+    {
+        CScript* s = ready ? Script_Get(Script_Find(script)) : nullptr;
+        if (!s || !s->GetCode()) return -1.0;
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_ExecCode(s->GetCode(), nullptr, nullptr, &result, nullptr, 0, nullptr);
+        double d = result.Is(ValueKind::Real) ? result.real : (result.Is(ValueKind::String) ? 1.0 : -1.0);
+        ScriptValue_Release(&result);
+        return d;
+    }
+};
+
+OurGame& Ours()
+{
+    static OurGame game;
+    return game;
+}
+
+// Runs the script each iteration; a first result other than the expected one fails the
+// benchmark (a text result counts as 1).
+void RunOurs(benchmark::State& state, const char* script, double expected)
+{
+    OurGame& game = Ours();
+    if (!game.ready)
+    {
+        state.SkipWithError("the programs did not load");
+        return;
+    }
+    double first = game.Run(script);
+    if (first != expected)
+    {
+        state.SkipWithError("the program gave a wrong result");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(game.Run(script));
+}
+
+// The loop's sum, added up in the same order.
+double LoopSum()
+{
+    double x = 0.0;
+    for (int i = 0; i < 10000000; ++i) x = x + i * 0.5 - 1.25;
+    return x;
+}
+
+void BM_Fib_Ours(benchmark::State& state) { RunOurs(state, "run_fib", 196418.0); }
+void BM_Loop_Ours(benchmark::State& state) { RunOurs(state, "run_loop", LoopSum()); }
+void BM_Concat_Ours(benchmark::State& state) { RunOurs(state, "run_concat", 1.0); }
+BENCHMARK(BM_Fib_Ours)->Name("vm_fib27/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Loop_Ours)->Name("vm_loop10m/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Concat_Ours)->Name("vm_concat100k/ours")->Unit(benchmark::kMillisecond);
+#endif
+
+// ---- The peer: the same programs in Lua 5.4 ----------------------------------------------------
+
+#ifdef PONDREL_HAVE_LUA
+const char* const LUA_PROGRAMS = R"(
+function fib(n)
+  if n < 2 then return n end
+  return fib(n - 1) + fib(n - 2)
+end
+
+function run_loop()
+  local i = 0
+  local x = 0.0
+  while i < 10000000 do
+    x = x + i * 0.5 - 1.25
+    i = i + 1
+  end
+  return x
+end
+
+function run_concat()
+  local a = "pondrel"
+  local b = "bytecode"
+  local i = 0
+  local s = ""
+  while i < 100000 do
+    s = a .. b
+    i = i + 1
+  end
+  return s
+end
+)";
+
+struct LuaState
+{
+    lua_State* L = luaL_newstate();
+    LuaState()
+    {
+        luaL_openlibs(L);
+        if (luaL_dostring(L, LUA_PROGRAMS) != LUA_OK) std::fprintf(stderr, "bench_vm: %s\n", lua_tostring(L, -1));
+    }
+    ~LuaState() { lua_close(L); }
+};
+
+void RunLua(benchmark::State& state, const char* function, int argument)
+{
+    LuaState lua;
+    for (auto _ : state)
+    {
+        lua_getglobal(lua.L, function);
+        int n = 0;
+        if (argument >= 0)
+        {
+            lua_pushinteger(lua.L, argument);
+            n = 1;
+        }
+        lua_call(lua.L, n, 1);
+        lua_pop(lua.L, 1);
+    }
+}
+
+void BM_Fib_Lua(benchmark::State& state) { RunLua(state, "fib", FIB_N); }
+void BM_Loop_Lua(benchmark::State& state) { RunLua(state, "run_loop", -1); }
+void BM_Concat_Lua(benchmark::State& state) { RunLua(state, "run_concat", -1); }
+BENCHMARK(BM_Fib_Lua)->Name("vm_fib27/peer-lua")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Loop_Lua)->Name("vm_loop10m/peer-lua")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Concat_Lua)->Name("vm_concat100k/peer-lua")->Unit(benchmark::kMillisecond);
+#endif
+} // namespace
+
+PONDREL_BENCHMARK_MAIN();

@@ -853,8 +853,8 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 
 uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    // "break" shares the handler; its service comes with the debugger's instructions.
-    if (VM_Opcode(word) == VMOP_BREAK) return VM_NoHandler(word, sp, nullptr, frame);
+    // "break" shares the handler: the opcode byte tells them apart.
+    if (VM_Opcode(word) == VMOP_BREAK) return VM_Break(word, sp, frame, true);
     const int type = VM_Type1(word);
     if (type > VMT_STRING) return sp;
     if (!VM_StackCheck(frame, sp, static_cast<uint8_t>(type))) return sp;

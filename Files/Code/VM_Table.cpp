@@ -33,5 +33,5 @@ const VMHandler VM_HandlerTable[VMH_COUNT] = {
     DoRet, // VMH_RET: ret
     DoExit, // VMH_EXIT: exit
     DoPopNull, // VMH_POPZ: popz
-    VM_NoHandler, // VMH_BREAK: break (the popz handler, told apart by the opcode byte)
+    DoPopNull, // VMH_BREAK: break (the popz handler, told apart by the opcode byte)
 };

@@ -523,6 +523,28 @@ int32_t Audio_GetType(int32_t id)
     return sound->streamed ? 1 : 0;
 }
 
+namespace
+{
+// Sounds and voices fade alike: a time starts a fade that the tick carries out; no time sets
+// the gain at once. True when the new gain must be sent to the voices now.
+template <class T>
+bool SetGainOrFade(T* target, float gain, int32_t milliseconds)
+{
+    if (milliseconds != 0)
+    {
+        target->fadeStartGain = target->gain;
+        target->fadeTargetGain = gain;
+        target->fadeStartTime = Timing_Time();
+        target->fadeEndTime = target->fadeStartTime + static_cast<int64_t>(milliseconds) * 1000;
+        return false;
+    }
+    if (gain == target->gain && target->fadeEndTime == 0) return false;
+    target->gain = gain;
+    target->fadeEndTime = 0;
+    return true;
+}
+} // namespace
+
 void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds)
 {
     if (!Audio_IsActive()) return;
@@ -531,17 +553,7 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds)
     {
         CSound* sound = Audio_GetSound(id);
         if (!sound) return;
-        if (milliseconds != 0)
-        {
-            sound->fadeStartGain = sound->gain;
-            sound->fadeTargetGain = gain;
-            sound->fadeStartTime = Timing_Time();
-            sound->fadeEndTime = sound->fadeStartTime + static_cast<int64_t>(milliseconds) * 1000;
-            return;
-        }
-        if (gain == sound->gain && sound->fadeEndTime == 0) return;
-        sound->gain = gain;
-        sound->fadeEndTime = 0;
+        if (!SetGainOrFade(sound, gain, milliseconds)) return;
         for (int32_t i = 0; i < g_AudioVoices.length; ++i)
         {
             CAudioVoice* voice = g_AudioVoices.elements[i];
@@ -551,17 +563,7 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds)
     }
     CAudioVoice* voice = Audio_FindVoiceById(id);
     if (!voice) return;
-    if (milliseconds != 0)
-    {
-        voice->fadeStartGain = voice->gain;
-        voice->fadeTargetGain = gain;
-        voice->fadeStartTime = Timing_Time();
-        voice->fadeEndTime = voice->fadeStartTime + static_cast<int64_t>(milliseconds) * 1000;
-        return;
-    }
-    if (gain == voice->gain && voice->fadeEndTime == 0) return;
-    voice->gain = gain;
-    voice->fadeEndTime = 0;
+    if (!SetGainOrFade(voice, gain, milliseconds)) return;
     if (voice->active && voice->stopCountdown == 0) SendVoiceGain(voice);
 }
 

@@ -33,7 +33,7 @@ def body(number):
 
 def description():
     numbers = [CREATE, GAME_START, ROOM_START, BEGIN_STEP, STEP, ROOM_CREATION_CODE]
-    codes = [{"name": "gml_event_%d" % n, "words": body(n)} for n in numbers]
+    codes = [{"name": "event_code_%d" % n, "words": body(n)} for n in numbers]
     code_of = {n: i for i, n in enumerate(numbers)}
     return {
         "general": {"projectName": "PondrelBytecode", "displayName": "Pondrel bytecode",

@@ -21,7 +21,7 @@ class TestVMStack
         frame.stackBlock = m_block.data();
         frame.stackSize = BYTES;
         frame.tags = m_tags.data();
-        frame.name = "gml_Script_test";
+        frame.name = "script_test";
         sp = m_block.data() + BYTES;
     }
     ~TestVMStack() { VMString_Reset(); }

@@ -2,7 +2,8 @@
 // data's texture pages.
 #include "Files/Graphics/Graphics_Texture.h"
 
-#include <png.h>
+#include "Files/Graphics_API/PNG_Main.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,6 @@ std::unordered_map<int32_t, uint32_t> s_extra;
 constexpr int64_t kMaxTilesPerDirection = 4096;
 
 // The largest page side the PNG decoder decodes (the device's largest texture side).
-constexpr png_uint_32 kLargestPngDimension = 16384;
 
 constexpr float kRotateThreshold = 0.001f;
 constexpr float kGeneralRotateThreshold = 0.0001f;
@@ -603,31 +603,13 @@ uint32_t GR_Texture_GetExtra(int32_t id)
     return found != s_extra.end() && GR_Texture_Exists(id) ? found->second : 0;
 }
 
-uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool, int32_t* width, int32_t* height)
+uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height)
 {
     if (block == nullptr || size <= 0) return nullptr;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, block, static_cast<size_t>(size))) return nullptr;
+    uint8_t* pixels = PNG_Decode(block, static_cast<size_t>(size), width, height, !fullSize);
     // An image larger than any texture is not decoded; its size still reaches the caller,
     // which reports it.
-    if (image.width > kLargestPngDimension || image.height > kLargestPngDimension)
-    {
-        *width = static_cast<int32_t>(std::min<png_uint_32>(image.width, 0x7FFFFFFF));
-        *height = static_cast<int32_t>(std::min<png_uint_32>(image.height, 0x7FFFFFFF));
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    auto* pixels = new uint8_t[PNG_IMAGE_SIZE(image)];
-    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr))
-    {
-        png_image_free(&image);
-        delete[] pixels;
-        return nullptr;
-    }
-    *width = static_cast<int32_t>(image.width);
-    *height = static_cast<int32_t>(image.height);
+    if (!pixels && !PNG_ReadSize(block, static_cast<size_t>(size), width, height)) *width = *height = 0;
     return pixels;
 }
 

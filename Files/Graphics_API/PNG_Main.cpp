@@ -251,7 +251,6 @@ bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int
 {
     if (!path || !*path || !rgba || width < 1 || height < 1) return false;
     if (static_cast<int64_t>(width) * height > (int64_t{1} << 30) / 4) return false;
-    File_CreateParentDirectory(path);
     FILE* file = std::fopen(path, "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngQuietError, PngQuietWarning);
@@ -272,6 +271,7 @@ bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (std::fclose(file) != 0) ok = false;
+    if (!ok) std::remove(path); // no half-written file is left behind
     return ok;
 }
 
@@ -280,5 +280,6 @@ bool write_png_file(const char* fileName, const uint8_t* rgba, int32_t width, in
     if (!fileName) return false;
     char path[2048];
     if (LoadSave_MapToSave(path, sizeof path, fileName) != 0 || path[0] == '\0') return false;
+    File_CreateParentDirectory(path);
     return write_png_file_at(path, rgba, width, height);
 }

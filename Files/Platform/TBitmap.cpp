@@ -290,3 +290,20 @@ TBitmap* BitmapLoader::GetBitmap(int32_t index) const
     bitmap->Attach(copy, blockSize);
     return bitmap;
 }
+
+TBitmap* Bitmap_FromRGBA(const uint8_t* rgba, int32_t width, int32_t height)
+{
+    if (!rgba || width < 1 || height < 1 || static_cast<int64_t>(width) * height * 4 > INT32_MAX - 64)
+        return nullptr;
+    TBitmap* bitmap = TBitmap::Create();
+    bitmap->SetType(BITMAP_TYPE_32);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    int32_t stride = 0;
+    uint8_t* pixels = bitmap->Lock(0, nullptr, &stride);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(pixels + static_cast<int64_t>(y) * stride, rgba + static_cast<int64_t>(y) * width * 4,
+                    static_cast<size_t>(width) * 4);
+    bitmap->Unlock(nullptr);
+    return bitmap;
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Files/Graphics/Graphics_Support.h"
@@ -613,8 +614,33 @@ uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, in
     return pixels;
 }
 
+namespace
+{
+// Image blocks that textures own (made at run time), freed when their texture goes.
+std::unordered_set<const void*>& OwnedSources()
+{
+    static std::unordered_set<const void*> blocks;
+    return blocks;
+}
+} // namespace
+
+int32_t GR_Texture_CreateFromOwnedImage(uint8_t* block, int32_t size)
+{
+    if (!block) return -1;
+    OwnedSources().insert(block);
+    const int32_t id = GR_Texture_CreateFromImageBlock(block, size, false);
+    if (id < 0 && OwnedSources().erase(block) != 0) delete[] block;
+    return id;
+}
+
+void GR_Texture_ReleaseSource(const void* block)
+{
+    if (block && OwnedSources().erase(block) != 0) delete[] static_cast<const uint8_t*>(block);
+}
+
 void GR_Texture_InstallHooks()
 {
+    GR_D3D_SetSourceRelease(GR_Texture_ReleaseSource);
     GameDataServices.createTexturePage = GR_Texture_CreatePage;
     GameDataServices.setTextureExtra = GR_Texture_SetExtra;
     GR_D3D_SetPngDecoder(GR_Texture_DecodePng);

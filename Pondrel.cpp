@@ -67,6 +67,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Mask.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -314,6 +315,7 @@ bool Runner_InitSubsystems()
     RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
     Surface_InstallHooks(); // the buffers' surface copies
+    SpriteMask_InstallHooks(); // collision masks and the pixel-exact collision tests
     Background_InstallHooks(); // stretched backgrounds of stored rooms
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     Function_Graphics_ResetSwitches();

@@ -209,8 +209,8 @@ void IO_DrawVirtualKeys()
 
     int32_t x0, y0, x1, y1;
     Window_GetAppSurfaceRect(&x0, &y0, &x1, &y1);
-    const float ww = static_cast<float>(GR_Display_GetWindowWidth());
-    const float wh = static_cast<float>(GR_Display_GetWindowHeight());
+    const float ww = static_cast<float>(g_Display.windowWidth);
+    const float wh = static_cast<float>(g_Display.windowHeight);
     const float guiW = Gui.width < 0 ? ww : Gui.width;
     const float guiH = Gui.height < 0 ? wh : Gui.height;
     auto toX = [&](int32_t gx) { return static_cast<float>(x0) + static_cast<float>(gx) / guiW * (ww - 2.0f * static_cast<float>(x0)); };

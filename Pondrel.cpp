@@ -32,6 +32,7 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Sound.h"
@@ -47,6 +48,8 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Record.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
@@ -133,6 +136,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(2, Function_Math_Register);              // "Math.."
     InitPSLFunctions_Add(3, Function_Graphics_Register);          // "Graphic.."
     InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
+    InitPSLFunctions_Add(7, Function_Interaction_Register);       // "Interaction.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
@@ -326,6 +330,8 @@ bool Runner_InitSubsystems()
     RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
+    IO_Record_InstallHooks();      // "-record" and "-playback"
+    IO_VirtualKeys_InstallHooks(); // the virtual-key table, its touch test and drawing
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
@@ -389,6 +395,7 @@ bool PrepareGame()
         return false;
     }
     Variable_Global_InitFlags();
+    IO_LoadVirtualButtons(RunnerOptionsIni);
     StartupConsole->Printf("PrepareGame()\n");
     if (!PrepareResources()) return false;
     StartupConsole->Printf("Run_Start\n");

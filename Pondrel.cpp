@@ -34,6 +34,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Graphics_3D/Function_D3D.h"
@@ -46,6 +47,7 @@
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Record.h"
@@ -141,6 +143,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
+    InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);           // "Gamepad.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
@@ -332,6 +335,7 @@ bool Runner_InitSubsystems()
     Input_InstallHooks();
     IO_Record_InstallHooks();      // "-record" and "-playback"
     IO_VirtualKeys_InstallHooks(); // the virtual-key table, its touch test and drawing
+    Gamepad_InstallHooks(); // gamepad slots: window creation, device changes, the step's poll
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46

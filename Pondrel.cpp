@@ -18,6 +18,7 @@
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
@@ -137,6 +138,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
+    InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -316,6 +318,7 @@ bool Runner_InitSubsystems()
     Surface_InstallHooks(); // the buffers' surface copies
     Background_InstallHooks(); // stretched backgrounds of stored rooms
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
+    VertexFormat_InstallHooks();  // strides and usage masks of user formats for the batch
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
@@ -416,6 +419,7 @@ void Runner_Shutdown()
     ObjectLists_Free();
     Object_Release();
     Sprite_Release();
+    VertexFormat_DeleteAll();
     GR_D3D_End();
     Background_FreeAll();
     GR_Texture_FreeAll();

@@ -18,6 +18,8 @@
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
@@ -145,6 +147,8 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
     InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);           // "Gamepad.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
+    InitPSLFunctions_Add(15, VertexBuffer_Register);              // "Buffers.."
+    InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -317,6 +321,7 @@ bool Runner_InitSubsystems()
     GR_SetupServices setup{};
     setup.initDebugOverlay = DebugOverlay_Init;
     setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
+    setup.vertexBuffersFree = VertexBuffer_ReleaseDeviceCopies;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     RoomDrawTilemap_InstallHooks();
@@ -325,6 +330,8 @@ bool Runner_InitSubsystems()
     SpriteMask_InstallHooks(); // collision masks and the pixel-exact collision tests
     Background_InstallHooks(); // stretched backgrounds of stored rooms
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
+    VertexFormat_InstallHooks();  // strides and usage masks of user formats for the batch
+    VertexBuffer_InstallHooks();  // the byte buffers' copies of vertex buffers
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
@@ -429,6 +436,7 @@ void Runner_Shutdown()
     ObjectLists_Free();
     Object_Release();
     Sprite_Release();
+    VertexFormat_DeleteAll();
     GR_D3D_End();
     Background_FreeAll();
     GR_Texture_FreeAll();
@@ -447,6 +455,7 @@ void Runner_Shutdown()
     s_errorForm = s_scoreForm = nullptr;
     // Byte buffers still allocated go last: everything before may still hold their indices.
     AsyncBuffer_Reset();
+    VertexBuffer_FreeAll();
     Buffer_FreeAll();
 }
 

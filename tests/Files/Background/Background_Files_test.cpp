@@ -20,8 +20,10 @@
 #include "Files/Platform/TBitmap.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestValues.h"
 
@@ -229,4 +231,36 @@ TEST_F(BackgroundFiles, UvsOfARunTimeBackgroundCoverItsOwnTexture)
         EXPECT_NEAR(e.real, want[i], 1e-6) << i;
     }
     ScriptValue_Release(&uvs);
+}
+
+TEST_F(BackgroundFiles, ADuplicateOfAGameDataBackgroundReadsItsPixelsBack)
+{
+    // A 4 x 2 "RAW " page; the background shows its right 2 x 2 half, drawn 1 pixel right
+    // in a 3 x 2 frame.
+    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) page.insert(page.end(), {uint8_t(i * 10), uint8_t(i), 7, 255});
+    GameDataDescription d = TestGameData::Describe();
+    d.textures = {{0, 0, page}};
+    d.pageEntries = {{2, 0, 2, 2, 1, 0, 2, 2, 3, 2, 0}};
+    GDBackground b;
+    b.name = "bg_half";
+    b.pageEntry = 0;
+    b.format = 1;
+    d.backgrounds = {b};
+    TestCode code;
+    TestGameData data;
+    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    const int32_t copy = Background_Duplicate(0);
+    ASSERT_GT(copy, 0);
+    const CBackground* c = Background_Data(copy);
+    ASSERT_NE(c->GetBitmap(), nullptr);
+    EXPECT_EQ(c->GetWidth(), 3);
+    EXPECT_EQ(c->GetHeight(), 2);
+    EXPECT_TRUE(c->OwnsPageEntry());
+    const std::vector<uint8_t> pixels = TexturePixels(c);
+    ASSERT_EQ(pixels.size(), 3u * 2u * 4u);
+    EXPECT_EQ(pixels[3], 0); // the column left of the trimmed image is empty
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 4, pixels.begin() + 8), (std::vector<uint8_t>{20, 2, 7, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 20, pixels.begin() + 24), (std::vector<uint8_t>{70, 7, 7, 255}));
+    Background_ClearTable();
 }

@@ -2,9 +2,22 @@
 // entry or a texture of its own, and, in version-2 game data, the tile set that tile maps use.
 #include "Files/Background/Background_Class.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/GIF_Main.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/JPEG_Main.h"
+#include "Files/Graphics_API/PNG_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Platform/TBitmap.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Runner/Runner_Reader.h"
@@ -180,6 +193,117 @@ bool CBackground::MakeOwnPixels()
     return true;
 }
 
+bool CBackground::CreateFromBitmap(const TBitmap* image, bool isTransparent, bool isSmooth, bool isPreload,
+                                   bool keepAlpha)
+{
+    Clear();
+    if (!image) return false;
+    transparent = isTransparent;
+    smooth = isSmooth;
+    preload = isPreload;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    if (width > largest || height > largest)
+    {
+        DebugConsole->Printf(
+            "Error creating background: image width or height exceeds maximum texture size of %d\n", largest);
+        width = std::min(width, largest);
+        height = std::min(height, largest);
+        bitmap = new CBitmap32(width, height, 0x0000FF); // opaque red in its place
+    }
+    else
+        bitmap = new CBitmap32(image, isTransparent, isSmooth, keepAlpha);
+    RecreateTexture();
+    MakePageEntry();
+    return true;
+}
+
+void CBackground::CreateColour(int32_t w, int32_t h, int32_t colour, bool isPreload)
+{
+    Clear();
+    bitmap = new CBitmap32(w, h, colour);
+    width = bitmap->GetWidth();
+    height = bitmap->GetHeight();
+    preload = isPreload;
+    RecreateTexture();
+    MakePageEntry();
+}
+
+void CBackground::CreateGradient(int32_t w, int32_t h, int32_t colour1, int32_t colour2, int32_t kind,
+                                 bool isPreload)
+{
+    Clear();
+    bitmap = new CBitmap32(w, h, colour1, colour2, kind);
+    width = bitmap->GetWidth();
+    height = bitmap->GetHeight();
+    preload = isPreload;
+    RecreateTexture();
+    MakePageEntry();
+}
+
+void CBackground::SetAlphaFromBackground(const CBackground* other)
+{
+    if (!bitmap || !other || !other->bitmap)
+    {
+        DebugConsole->Printf("%s", "Both bitmaps need to be duplicated first\n");
+        return;
+    }
+    bitmap->SetAlphaFrom(other->bitmap);
+    RecreateTexture();
+    MakePageEntry();
+}
+
+namespace
+{
+// RGBA pixels from a decoder as the 32-bit bitmap the background is made from.
+using BackgroundDecoder = uint8_t* (*)(const uint8_t* data, size_t size, int32_t* w, int32_t* h);
+
+// A decoder's RGBA pixels as the 32-bit bitmap the background is made from; null when the
+// decoder fails.
+std::unique_ptr<TBitmap> BackgroundImageOf(BackgroundDecoder decode, const uint8_t* data, size_t size)
+{
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t[]> rgba(decode(data, size, &w, &h));
+    if (!rgba || w < 1 || h < 1) return nullptr;
+    BitmapLoader loader(rgba.get(), w, h);
+    return std::unique_ptr<TBitmap>(loader.GetBitmap(0));
+}
+uint8_t* BackgroundJpeg(const uint8_t* d, size_t n, int32_t* w, int32_t* h) { return JPEG_Decode(d, n, w, h); }
+uint8_t* BackgroundGif(const uint8_t* d, size_t n, int32_t* w, int32_t* h) { return GIF_Decode(d, n, w, h); }
+uint8_t* BackgroundPng(const uint8_t* d, size_t n, int32_t* w, int32_t* h) { return PNG_Decode(d, n, w, h, false); }
+} // namespace
+
+bool CBackground::DecodeImage(const char* name, const uint8_t* data, size_t size, bool isTransparent, bool isSmooth,
+                              bool isPreload, bool keepAlpha)
+{
+    std::unique_ptr<TBitmap> image;
+    if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        image = BackgroundImageOf(BackgroundJpeg, data, size);
+    if (!image && data && size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+        image = BackgroundImageOf(BackgroundGif, data, size);
+    if (!image && data && size >= 4 && data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0)
+        image = BackgroundImageOf(BackgroundPng, data, size);
+    if (!image)
+    {
+        DebugConsole->Printf("Failed to decode background data in %s\n", name ? name : "");
+        return false;
+    }
+    return CreateFromBitmap(image.get(), isTransparent, isSmooth, isPreload, keepAlpha);
+}
+
+bool CBackground::LoadFromFile(const char* name, bool isTransparent, bool isSmooth, bool isPreload, bool keepAlpha)
+{
+    int size = 0;
+    char* data = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadBundleFile(name, &size);
+    FreeTexture();
+    if (data)
+        DecodeImage(name, reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(std::max(size, 0)),
+                    isTransparent, isSmooth, isPreload, keepAlpha);
+    MemoryManager::Free(data);
+    return true;
+}
+
 void CBackground::FreeTexture()
 {
     if (texture >= 0) GR_Texture_Free(texture);
@@ -254,4 +378,52 @@ bool CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool h
                                               regionX, regionY, regionWidth, regionHeight, colour, alpha)
                      : GR_Texture_DrawTiled(texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, regionX, regionY,
                                             regionWidth, regionHeight, colour, alpha);
+}
+
+// ---- Bitmap services -------------------------------------------------------------------------------
+
+namespace
+{
+void BackgroundBitmapDestroy(CBitmap32* bitmap) { delete bitmap; }
+CBitmap32* BackgroundBitmapCopy(const CBitmap32* bitmap) { return bitmap ? new CBitmap32(bitmap) : nullptr; }
+int32_t BackgroundBitmapTexture(const CBitmap32* bitmap) { return GR_Texture_CreateFromBitmap(bitmap); }
+
+// The entry's source pixels read back from its page, placed at the target offset in an image
+// of the untrimmed size (both divided by scale); what falls outside that image is dropped.
+CBitmap32* BackgroundBitmapReadEntry(const TexturePageEntry* entry, int32_t scale, int32_t* width, int32_t* height)
+{
+    if (!entry || scale < 1 || entry->w <= 0 || entry->h <= 0) return nullptr;
+    DeviceTexture* page = GR_Texture_Get(entry->tp);
+    if (!page) return nullptr;
+    GR_D3D_EnsureTexture(page, false, 0);
+    std::unique_ptr<uint8_t[]> source(GR_Texture_GetPixels(page, entry->x, entry->y, entry->w, entry->h));
+    if (!source) return nullptr;
+    const int32_t w = entry->ow / scale, h = entry->oh / scale;
+    if (w < 1 || h < 1) return nullptr;
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4]());
+    const int32_t ox = entry->xOffset / scale, oy = entry->yOffset / scale;
+    for (int32_t y = 0; y < entry->h; ++y)
+    {
+        const int32_t ty = oy + y;
+        if (ty < 0 || ty >= h) continue;
+        for (int32_t x = 0; x < entry->w; ++x)
+        {
+            const int32_t tx = ox + x;
+            if (tx < 0 || tx >= w) continue;
+            std::memcpy(&rgba[(static_cast<size_t>(ty) * w + tx) * 4],
+                        &source[(static_cast<size_t>(y) * entry->w + x) * 4], 4);
+        }
+    }
+    *width = w;
+    *height = h;
+    return Bitmap32_FromRGBA(rgba.get(), w, h, false, false, true);
+}
+} // namespace
+
+void Background_InstallBitmapServices()
+{
+    BackgroundBitmapServices.destroy = BackgroundBitmapDestroy;
+    BackgroundBitmapServices.copy = BackgroundBitmapCopy;
+    BackgroundBitmapServices.createTexture = BackgroundBitmapTexture;
+    BackgroundBitmapServices.readPageEntry = BackgroundBitmapReadEntry;
 }

@@ -2,12 +2,14 @@
 // entry or a texture of its own, and, in version-2 game data, the tile set that tile maps use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Graphics/Graphics_TexturePage.h"
 
 struct GameDataReader;
 class CBitmap32;
+class TBitmap;
 
 class CBackground
 {
@@ -31,6 +33,27 @@ class CBackground
     // Gives a copy of a game-data background pixels of its own; false when it already has a
     // bitmap or when the page's pixels cannot be read back.
     bool MakeOwnPixels();
+    // Makes the background from an image: options stored, size from the image, the bitmap
+    // built with background removal (transparent) and smoothing (smooth, with transparent),
+    // keeping the image's alpha or opaque, then its texture and own page entry. An image
+    // wider or taller than the largest texture is replaced by an opaque red one of the
+    // clamped size, with a message. False (the background cleared) for a null image.
+    bool CreateFromBitmap(const TBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    // A w x h image of one opaque colour, or a gradient of the kind, with its texture and
+    // entry; the options other than preload are off.
+    void CreateColour(int32_t w, int32_t h, int32_t colour, bool preload);
+    void CreateGradient(int32_t w, int32_t h, int32_t colour1, int32_t colour2, int32_t kind, bool preload);
+    // Takes the other's pixels as this one's alpha; both need bitmaps of their own, else
+    // "Both bitmaps need to be duplicated first" on the debug console.
+    void SetAlphaFromBackground(const CBackground* other);
+    // Reads the named file (the save area's copy first, else the game folder's), frees the
+    // texture and decodes the data into the background. True even when nothing decoded.
+    bool LoadFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    // JPEG (FF D8 FF), then GIF ("GIF8"), then PNG; the first that decodes makes the
+    // background. False, with "Failed to decode background data in <name>" on the debug
+    // console and the background unchanged, when none does.
+    bool DecodeImage(const char* name, const uint8_t* data, size_t size, bool transparent, bool smooth, bool preload,
+                     bool keepAlpha);
     // Frees the texture and makes a new one from the bitmap (-1 when there is none).
     void RecreateTexture();
     void FreeTexture();
@@ -120,3 +143,6 @@ struct BackgroundBitmapHooks
     CBitmap32* (*readPageEntry)(const TexturePageEntry* entry, int32_t scale, int32_t* width, int32_t* height) = nullptr;
 };
 extern BackgroundBitmapHooks BackgroundBitmapServices;
+
+// The services above over CBitmap32 and the texture table.
+void Background_InstallBitmapServices();

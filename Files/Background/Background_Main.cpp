@@ -6,6 +6,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/Runner_Form.h"
@@ -99,6 +100,77 @@ int32_t Background_AddEmpty()
     return Background_AppendSlot();
 }
 
+BackgroundDownloadServices BackgroundDownloads;
+
+namespace
+{
+bool BackgroundIsUrl(const char* name)
+{
+    return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
+}
+
+bool BackgroundFileFound(const char* name)
+{
+    return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
+}
+
+void BackgroundStartDownload(const char* url, int32_t index, bool transparent, bool smooth, bool preload)
+{
+    if (BackgroundDownloads.start)
+        BackgroundDownloads.start(url, index, (transparent ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0));
+}
+
+CBackground* BackgroundSlotMade(int32_t index)
+{
+    if (!s_backgrounds[index]) s_backgrounds[index] = new CBackground();
+    return s_backgrounds[index];
+}
+} // namespace
+
+int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload)
+{
+    if (!name) return -1;
+    if (BackgroundIsUrl(name))
+    {
+        const int32_t index = Background_AppendSlot();
+        if (index >= 0) BackgroundStartDownload(name, index, transparent, smooth, preload);
+        return index;
+    }
+    if (!BackgroundFileFound(name)) return -1;
+    const int32_t index = Background_AppendSlot();
+    if (index < 0) return -1;
+    s_backgrounds[index]->LoadFromFile(name, transparent, smooth, preload, !transparent);
+    return index;
+}
+
+int32_t Background_AddAlpha(const char* name, bool preload)
+{
+    if (!name || !BackgroundFileFound(name)) return -1;
+    const int32_t index = Background_AppendSlot();
+    if (index < 0) return -1;
+    s_backgrounds[index]->LoadFromFile(name, true, false, preload, true);
+    return index;
+}
+
+bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload)
+{
+    if (index < 0 || index >= s_backgrounds.Length() || !name) return false;
+    if (BackgroundIsUrl(name))
+    {
+        BackgroundSlotMade(index);
+        BackgroundStartDownload(name, index, transparent, smooth, preload);
+        return false;
+    }
+    if (!BackgroundFileFound(name)) return false;
+    return BackgroundSlotMade(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
+}
+
+bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)
+{
+    if (index < 0 || index >= s_backgrounds.Length() || !name || !BackgroundFileFound(name)) return false;
+    return BackgroundSlotMade(index)->LoadFromFile(name, true, false, preload, true);
+}
+
 bool Background_Assign(int32_t destination, int32_t source)
 {
     if (!Background_Exists(source) || destination < 0 || destination >= s_backgrounds.Length()) return false;
@@ -156,6 +228,7 @@ void Background_Shutdown()
 
 void Background_InstallHooks()
 {
+    Background_InstallBitmapServices();
     RoomBackgroundSizeHook = [](int32_t index, int32_t* width, int32_t* height)
     {
         const CBackground* background = Background_Data(index);

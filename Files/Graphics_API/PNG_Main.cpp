@@ -61,7 +61,7 @@ bool PngBegin(PngReadState& s, const void* data, size_t size)
 {
     if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
     {
-        DebugConsole->Output("Not a PNG\n");
+        DebugConsole->Printf("%s", "Not a PNG\n");
         return false;
     }
     s.data = static_cast<const uint8_t*>(data);
@@ -150,7 +150,7 @@ uint8_t* PNG_Decode(const void* data, size_t size, int32_t* width, int32_t* heig
         if (PngBegin(state, data, size))
         {
             pixels = PngGuardedDecode(state, &w, &h);
-            if (!pixels) DebugConsole->Output("ReadPNG :: a PNG error occured\n");
+            if (!pixels) DebugConsole->Printf("%s", "ReadPNG :: a PNG error occured\n");
         }
     }
     if (pixels && reduce) PngReduce(pixels, &w, &h);
@@ -219,7 +219,7 @@ template <typename Stage> bool PngStage(png_structp png, const char* message, St
 {
     if (setjmp(png_jmpbuf(png)))
     {
-        DebugConsole->Output(message);
+        DebugConsole->Printf("%s", message);
         return false;
     }
     stage();
@@ -256,14 +256,14 @@ bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngQuietError, PngQuietWarning);
     if (!png)
     {
-        DebugConsole->Output("[write_png_file] png_create_write_struct failed\n");
+        DebugConsole->Printf("%s", "[write_png_file] png_create_write_struct failed\n");
         std::fclose(file);
         return false;
     }
     png_infop info = png_create_info_struct(png);
     bool ok = false;
     if (!info)
-        DebugConsole->Output("[write_png_file] png_create_info_struct failed\n");
+        DebugConsole->Printf("%s", "[write_png_file] png_create_info_struct failed\n");
     else
     {
         std::unique_ptr<png_bytep[]> rows(new png_bytep[static_cast<size_t>(height)]);

@@ -102,9 +102,18 @@ std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std
             const GifByteType block[4] = {f.controlFlags, 0, 0, f.transparent};
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
         }
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr);
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, nullptr);
+        std::vector<int> order;
+        if (f.interlace)
+        {
+            const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < f.height; y += step[pass]) order.push_back(y);
+        }
+        else
+            for (int y = 0; y < f.height; ++y) order.push_back(y);
         std::vector<GifPixelType> line(static_cast<size_t>(f.width));
-        for (int y = 0; y < f.height; ++y)
+        for (int y : order)
         {
             std::memcpy(line.data(), f.indices.data() + static_cast<size_t>(y) * f.width, line.size());
             EGifPutLine(gif, line.data(), f.width);

@@ -21,6 +21,7 @@ struct TestImagesGifFrame
     bool control = false;         // write a graphics-control block
     uint8_t controlFlags = 0;     // its first byte (bit 0: a transparent index is given)
     uint8_t transparent = 0;      // its fourth byte
+    bool interlace = false;       // rows stored in the four interlaced passes
 };
 // A GIF with a global colour map (RGB triples, padded to a power of two).
 std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std::vector<uint8_t>& palette,

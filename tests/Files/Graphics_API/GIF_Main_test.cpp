@@ -73,6 +73,16 @@ TEST(GifDecode, FirstFrameOnlyPlacedAndClippedOnTheScreen)
     EXPECT_EQ(placed.At(0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
+TEST(GifDecode, InterlacedRowsComeOutInOrder)
+{
+    TestImagesGifFrame f = GifFrame(0, 0, 1, 10, 0);
+    for (int y = 0; y < 10; ++y) f.indices[static_cast<size_t>(y)] = static_cast<uint8_t>(y % 4);
+    f.interlace = true;
+    auto d = GifDecodeOf(TestImages_Gif(1, 10, kGifPalette, {f}));
+    ASSERT_TRUE(d.pixels);
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(d.At(0, y)[0], kGifPalette[(y % 4) * 3]) << y;
+}
+
 TEST(GifDecode, BadDataAnswersNull)
 {
     auto good = TestImages_Gif(3, 3, kGifPalette, {GifFrame(0, 0, 3, 3, 1)});
@@ -86,4 +96,14 @@ TEST(GifDecode, BadDataAnswersNull)
     wide[6] = 0xFF;
     wide[7] = 0xFF;
     EXPECT_EQ(GIF_Decode(wide.data(), wide.size(), &w, &h), nullptr);
+    // An image far wider than any texture on a small screen is refused before its raster is
+    // made (the image descriptor follows the 13-byte header and the 4-colour map).
+    auto huge = good;
+    ASSERT_EQ(huge[13 + 12], 0x2C);
+    huge[13 + 12 + 5] = 0xFF;
+    huge[13 + 12 + 6] = 0xFF;
+    EXPECT_EQ(GIF_Decode(huge.data(), huge.size(), &w, &h), nullptr);
+    // No image at all.
+    const std::vector<uint8_t> empty = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B};
+    EXPECT_EQ(GIF_Decode(empty.data(), empty.size(), &w, &h), nullptr);
 }

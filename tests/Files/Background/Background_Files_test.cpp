@@ -1,0 +1,266 @@
+// Backgrounds made at run time: added and replaced from image files (save area first),
+// URLs, undecodable data, the colour and gradient forms, alpha from another background,
+// copies of game-data backgrounds with their own pixels, and their uvs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Platform/TBitmap.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestValues.h"
+
+using testvalues::Real;
+
+namespace
+{
+std::string BackgroundFilesBytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+struct BackgroundFilesDownload
+{
+    static inline std::string url;
+    static inline int32_t index = -1, bits = -1;
+    static void Start(const char* u, int32_t i, int32_t b)
+    {
+        url = u;
+        index = i;
+        bits = b;
+    }
+};
+
+class BackgroundFiles : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+        Background_InstallHooks();
+        Background_ClearTable();
+    }
+    void TearDown() override
+    {
+        Background_ClearTable();
+        BackgroundDownloads = BackgroundDownloadServices{};
+        BackgroundBitmapServices = BackgroundBitmapHooks{};
+        GR_Texture_FreeAll();
+        GR_D3D_TexturesReset();
+        RendererTest::TearDown();
+    }
+    // The RGBA pixels of a background's texture.
+    std::vector<uint8_t> TexturePixels(const CBackground* b)
+    {
+        DeviceTexture* t = GR_Texture_Get(b->GetTextureId());
+        if (!t) return {};
+        GR_D3D_EnsureTexture(t, false, 0);
+        const int32_t w = b->GetWidth(), h = b->GetHeight();
+        std::unique_ptr<uint8_t[]> p(GR_Texture_GetPixels(t, 0, 0, w, h));
+        return p ? std::vector<uint8_t>(p.get(), p.get() + w * h * 4) : std::vector<uint8_t>{};
+    }
+    GameFolder game{"BackgroundFilesGame"};
+    CapturedConsole console;
+};
+} // namespace
+
+TEST_F(BackgroundFiles, AddedFromEachImageKindWithTheSaveAreaFirst)
+{
+    // A 2 x 1 PNG in the game folder, a 3 x 1 one of the same name in the save area.
+    TempFolder::Write(game.Root() + "/game/pic.png",
+                      BackgroundFilesBytes(TestImages_PngRGBA(2, 1, {1, 2, 3, 255, 4, 5, 6, 255})));
+    TempFolder::Write(game.prefix + "pic.png",
+                      BackgroundFilesBytes(TestImages_PngRGBA(3, 1, {9, 9, 9, 255, 8, 8, 8, 128, 7, 7, 7, 0})));
+    const int32_t a = Background_Add("pic.png", false, false, false);
+    ASSERT_GE(a, 0);
+    const CBackground* b = Background_Data(a);
+    EXPECT_EQ(b->GetWidth(), 3) << console.Text();
+    EXPECT_EQ(b->GetHeight(), 1);
+    EXPECT_EQ(std::string(Background_GetName(a)), "__newbackground" + std::to_string(a));
+    // Not transparent: the image's own alpha is kept.
+    EXPECT_EQ(TexturePixels(b), (std::vector<uint8_t>{9, 9, 9, 255, 8, 8, 8, 128, 7, 7, 7, 0}));
+    ASSERT_TRUE(b->PageEntry() && b->OwnsPageEntry());
+    EXPECT_EQ(b->PageEntry()->tp, b->GetTextureId());
+
+    // A GIF and a JPEG in the game folder.
+    TestImagesGifFrame f;
+    f.width = 2;
+    f.height = 2;
+    f.indices = {0, 1, 1, 0};
+    TempFolder::Write(game.Root() + "/game/pic.gif",
+                      BackgroundFilesBytes(TestImages_Gif(2, 2, {255, 0, 0, 0, 0, 255}, {f})));
+    const int32_t g = Background_Add("pic.gif", false, false, false);
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(TexturePixels(Background_Data(g))[4 * 1 + 2], 255);
+    TempFolder::Write(game.Root() + "/game/pic.jpg",
+                      BackgroundFilesBytes(TestImages_Jpeg(8, 4, 1, std::vector<uint8_t>(32, 100))));
+    const int32_t j = Background_Add("pic.jpg", false, false, false);
+    ASSERT_GE(j, 0);
+    EXPECT_EQ(Background_Data(j)->GetWidth(), 8);
+
+    // Transparent: the bottom-left colour goes.
+    TempFolder::Write(game.Root() + "/game/two.png",
+                      BackgroundFilesBytes(TestImages_PngRGBA(2, 1, {0, 0, 0, 255, 50, 60, 70, 255})));
+    const int32_t t = Background_Add("two.png", true, false, false);
+    EXPECT_TRUE(Background_Data(t)->GetTransparent());
+    EXPECT_EQ(TexturePixels(Background_Data(t))[3], 0);
+    EXPECT_EQ(TexturePixels(Background_Data(t))[7], 255);
+
+    EXPECT_EQ(Background_Add("missing.png", false, false, false), -1);
+    EXPECT_EQ(Background_Add(nullptr, false, false, false), -1);
+}
+
+TEST_F(BackgroundFiles, UrlsStartADownloadAndUpperCaseSchemesAreFileNames)
+{
+    BackgroundDownloads.start = BackgroundFilesDownload::Start;
+    const int32_t count = Background_Count();
+    const int32_t u = Background_Add("https://example.invalid/a.png", true, false, true);
+    EXPECT_EQ(u, count);
+    EXPECT_EQ(BackgroundFilesDownload::url, "https://example.invalid/a.png");
+    EXPECT_EQ(BackgroundFilesDownload::index, u);
+    EXPECT_EQ(BackgroundFilesDownload::bits, 1 | 4);
+    ASSERT_TRUE(Background_Exists(u));
+    EXPECT_EQ(Background_Data(u)->GetWidth(), 0); // empty until the image arrives
+
+    // "HTTP://" is not the scheme: a local name, and no such file.
+    EXPECT_EQ(Background_Add("HTTP://example.invalid/a.png", false, false, false), -1);
+    EXPECT_EQ(Background_Count(), count + 1);
+    EXPECT_FALSE(Background_Replace(u, "http://example.invalid/b.png", false, true, false));
+    EXPECT_EQ(BackgroundFilesDownload::bits, 2);
+
+    // Without the networking step nothing starts, and the slot is still given.
+    BackgroundDownloads = BackgroundDownloadServices{};
+    EXPECT_EQ(Background_Add("http://example.invalid/c.png", false, false, false), count + 1);
+}
+
+TEST_F(BackgroundFiles, UndecodableDataLeavesAnEmptyBackgroundAndReplaceKeepsTheSlot)
+{
+    TempFolder::Write(game.Root() + "/game/junk.png", "GIF8 but not really an image");
+    const int32_t j = Background_Add("junk.png", false, false, false);
+    ASSERT_GE(j, 0);
+    EXPECT_EQ(Background_Data(j)->GetWidth(), 0);
+    EXPECT_TRUE(console.Contains("Failed to decode background data in junk.png\n")) << console.Text();
+
+    TempFolder::Write(game.Root() + "/game/ok.png", BackgroundFilesBytes(TestImages_PngRGBA(1, 2, {1, 1, 1, 255, 2, 2, 2, 255})));
+    EXPECT_TRUE(Background_Replace(j, "ok.png", false, false, false));
+    EXPECT_EQ(Background_Data(j)->GetHeight(), 2);
+    EXPECT_FALSE(Background_Replace(j, "none.png", false, false, false));
+    EXPECT_FALSE(Background_Replace(j + 1, "ok.png", false, false, false));
+    EXPECT_FALSE(Background_Replace(-1, "ok.png", false, false, false));
+
+    // Replacing into an emptied slot makes its background again.
+    ASSERT_TRUE(Background_Delete(j));
+    EXPECT_TRUE(Background_ReplaceAlpha(j, "ok.png", false));
+    EXPECT_EQ(Background_Data(j)->GetWidth(), 1);
+    const int32_t a = Background_AddAlpha("ok.png", true);
+    ASSERT_GE(a, 0);
+    EXPECT_TRUE(Background_Data(a)->GetTransparent());
+    EXPECT_TRUE(Background_Data(a)->GetPreload());
+    EXPECT_EQ(Background_AddAlpha("http://example.invalid/x.png", false), -1);
+}
+
+TEST_F(BackgroundFiles, ColourGradientAlphaAndOversizedImages)
+{
+    const int32_t c = Background_AddEmpty();
+    Background_Data(c)->CreateColour(2, 2, 0x0000FF, false);
+    EXPECT_EQ(Background_Data(c)->GetWidth(), 2);
+    EXPECT_EQ(TexturePixels(Background_Data(c)), (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0,
+                                                                       255, 255, 0, 0, 255}));
+    const int32_t g = Background_AddEmpty();
+    Background_Data(g)->CreateGradient(2, 1, 0x000000, 0xFFFFFF, 0, true);
+    EXPECT_TRUE(Background_Data(g)->GetPreload());
+    EXPECT_EQ(TexturePixels(Background_Data(g))[4], 128);
+
+    // The gradient's brightness becomes the colour's alpha.
+    Background_Data(c)->SetAlphaFromBackground(Background_Data(g));
+    const std::vector<uint8_t> pixels = TexturePixels(Background_Data(c));
+    EXPECT_EQ(pixels[3], 0);
+    EXPECT_EQ(pixels[7], 128);
+    const int32_t e = Background_AddEmpty();
+    Background_Data(c)->SetAlphaFromBackground(Background_Data(e));
+    EXPECT_TRUE(console.Contains("Both bitmaps need to be duplicated first\n"));
+
+    // An image wider than the largest texture becomes an opaque red one of the largest size.
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    std::unique_ptr<TBitmap> wide(TBitmap::Create());
+    wide->SetWidth(largest + 1);
+    wide->SetHeight(1);
+    wide->Lock(0, nullptr, nullptr);
+    ASSERT_TRUE(Background_Data(e)->CreateFromBitmap(wide.get(), false, false, false, false));
+    EXPECT_EQ(Background_Data(e)->GetWidth(), largest);
+    EXPECT_EQ(Background_Data(e)->GetHeight(), 1);
+    EXPECT_TRUE(console.Contains("Error creating background: image width or height exceeds maximum texture size of " +
+                                 std::to_string(largest) + "\n"));
+    const std::vector<uint8_t> red = TexturePixels(Background_Data(e));
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(std::vector<uint8_t>(red.begin(), red.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(BackgroundFiles, UvsOfARunTimeBackgroundCoverItsOwnTexture)
+{
+    int32_t id = -1;
+    if (!Function_Find("background_get_uvs", &id)) Function_Graphics_Register();
+    const int32_t c = Background_AddEmpty();
+    Background_Data(c)->CreateColour(6, 3, 0x00FF00, false);
+    const CTexture* texture = GR_Texture_GetEntry(Background_Data(c)->GetTextureId());
+    ASSERT_NE(texture, nullptr);
+    ScriptValue uvs = testbuiltins::CallBuiltin("background_get_uvs", {Real(c)});
+    ASSERT_TRUE(uvs.Is(ValueKind::Array));
+    const double want[8] = {0, 0, 6.0 / texture->width, 3.0 / texture->height, 0, 0, 1, 1};
+    for (int i = 0; i < 8; ++i)
+    {
+        ScriptValue e;
+        ScriptValue_SetReal(&e, -1);
+        ASSERT_TRUE(ScriptValue_GetElement(&e, &uvs, i));
+        EXPECT_NEAR(e.real, want[i], 1e-6) << i;
+    }
+    ScriptValue_Release(&uvs);
+}
+
+TEST_F(BackgroundFiles, ADuplicateOfAGameDataBackgroundReadsItsPixelsBack)
+{
+    // A 4 x 2 "RAW " page; the background shows its right 2 x 2 half, drawn 1 pixel right
+    // in a 3 x 2 frame.
+    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) page.insert(page.end(), {uint8_t(i * 10), uint8_t(i), 7, 255});
+    GameDataDescription d = TestGameData::Describe();
+    d.textures = {{0, 0, page}};
+    d.pageEntries = {{2, 0, 2, 2, 1, 0, 2, 2, 3, 2, 0}};
+    GDBackground b;
+    b.name = "bg_half";
+    b.pageEntry = 0;
+    b.format = 1;
+    d.backgrounds = {b};
+    TestCode code;
+    TestGameData data;
+    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    const int32_t copy = Background_Duplicate(0);
+    ASSERT_GT(copy, 0);
+    const CBackground* c = Background_Data(copy);
+    ASSERT_NE(c->GetBitmap(), nullptr);
+    EXPECT_EQ(c->GetWidth(), 3);
+    EXPECT_EQ(c->GetHeight(), 2);
+    EXPECT_TRUE(c->OwnsPageEntry());
+    const std::vector<uint8_t> pixels = TexturePixels(c);
+    ASSERT_EQ(pixels.size(), 3u * 2u * 4u);
+    EXPECT_EQ(pixels[3], 0); // the column left of the trimmed image is empty
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 4, pixels.begin() + 8), (std::vector<uint8_t>{20, 2, 7, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 20, pixels.begin() + 24), (std::vector<uint8_t>{70, 7, 7, 255}));
+    Background_ClearTable();
+}

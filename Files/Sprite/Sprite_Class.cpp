@@ -282,7 +282,15 @@ void CSprite::Assign(const CSprite& other)
         for (int32_t i = 0; i < bitmapCount; ++i)
             frameBitmaps[i] = other.frameBitmaps[i] ? SpriteHooks.copyBitmap(other.frameBitmaps[i]) : nullptr;
     }
-    if (other.masksBuilt && other.maskCount > 0 && (masks = NewArray<SpriteMask>(other.maskCount)))
+    if (bitmapCount > 0)
+    {
+        // A copy with frame bitmaps makes its own textures and entries (unless it shares the
+        // game data's) and builds its masks from its images.
+        CreateTextures();
+        if (!pageEntries || pageEntriesOwned) BuildTexturePageEntries();
+        ComputeMasks();
+    }
+    else if (other.masksBuilt && other.maskCount > 0 && (masks = NewArray<SpriteMask>(other.maskCount)))
     {
         maskCount = other.maskCount;
         masksBuilt = true;

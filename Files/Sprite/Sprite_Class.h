@@ -2,6 +2,7 @@
 // frames' page entries and textures, bit-packed masks, cull radius and bounding box.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Graphics/Graphics_TexturePage.h"
@@ -10,6 +11,8 @@ struct GameDataReader;
 class CSkeletonSprite;
 class CBitmap32;
 class CSprite;
+class TBitmap;
+class IBitmapLoader;
 class CInstance;
 
 enum SpriteKind : int32_t
@@ -25,6 +28,20 @@ struct SpriteMask
 {
     int32_t size;
     uint8_t* data;
+};
+
+// What the resource built-ins pass to load a sprite from an image file. keepAlpha takes the
+// file's own alpha (the built-ins set it exactly when background removal is off).
+struct SpriteLoadOptions
+{
+    const char* fileName = nullptr;
+    int32_t imageCount = 1;
+    bool precise = false;
+    bool removeBackground = false;
+    bool smooth = false;
+    bool preload = false;
+    int32_t xOrigin = 0, yOrigin = 0;
+    bool keepAlpha = false;
 };
 
 // Services of later steps that sprites call: bitmaps, masks built from them, vector and
@@ -105,6 +122,37 @@ class CSprite
     void SetBoundingBox(const int32_t box[4]); // only in manual mode (2)
     void SetBoundingBoxMode(int32_t mode);     // modes above 2 and the current mode are ignored
     void SetPrecise(bool on);
+
+    // Sprites made at run time (Sprite_Runtime.cpp). Each owns its frame bitmaps, textures
+    // and page entries; after a change the derived state is rebuilt in order: textures, page
+    // entries, bounding box, masks.
+    // The file from the save area, else the game's folder; JPEG, GIF or PNG by its first
+    // bytes (a JPEG or GIF that does not decode is tried as the next kind).
+    bool LoadFromFile(const SpriteLoadOptions& options);
+    // The same for file data already read.
+    bool LoadFromFileData(const uint8_t* data, size_t size, const SpriteLoadOptions& options);
+    bool LoadFromJPEGData(const uint8_t* data, size_t size, int32_t imageCount, bool precise, bool removeBackground,
+                          bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    bool LoadFromGIFData(const uint8_t* data, size_t size, int32_t imageCount, bool precise, bool removeBackground,
+                         bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    bool LoadFromPNGData(const uint8_t* data, size_t size, int32_t imageCount, bool precise, bool removeBackground,
+                         bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    // RGBA pixels (red first) cut into imageCount frames side by side; always true.
+    bool CreateFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t imageCount, bool precise,
+                          bool removeBackground, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    void LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t imageCount,
+                   bool keepAlpha);
+    void LoadFromLoader(const IBitmapLoader* loader, bool removeBackground, bool smooth);
+    // One frame from the bitmap, replacing everything but the name.
+    void CreateFromBitmap(const TBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
+                          int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    // One more frame from the bitmap, fitted to the sprite's size.
+    void AddFrameFromBitmap(const TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
+    // Appends copies of the source's frames fitted to this sprite's size.
+    void Merge(const CSprite* source);
+    // Each frame's alpha from the source's frame of the same index (modulo its count).
+    void SetAlphaFromSprite(const CSprite* source);
+    void RebuildDerivedState();
 
     // Collision masks (Sprite_Mask.cpp). A frame f uses mask f modulo maskCount; a sprite
     // without masks is solid over its whole frame.

@@ -376,8 +376,9 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, const int32_t box[4]
                 {
                     const auto w = static_cast<int16_t>(visible[2] - visible[0] + 1);
                     const auto h = static_cast<int16_t>(visible[3] - visible[1] + 1);
-                    e->x = static_cast<int16_t>(e->x + visible[0]);
-                    e->y = static_cast<int16_t>(e->y + visible[1]);
+                    // From the untrimmed corner, so that trimming again moves nothing.
+                    e->x = static_cast<int16_t>(e->x - e->xOffset + visible[0]);
+                    e->y = static_cast<int16_t>(e->y - e->yOffset + visible[1]);
                     e->xOffset = static_cast<int16_t>(visible[0]);
                     e->yOffset = static_cast<int16_t>(visible[1]);
                     e->w = e->cropWidth = w;

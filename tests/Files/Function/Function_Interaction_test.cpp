@@ -10,6 +10,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Builtins.h"
 #include "Files/IO/IO_Main.h"
 #include "Pondrel.h"
@@ -206,6 +207,7 @@ void InteractionSleepThenPress(int64_t milliseconds)
 
 TEST_F(InteractionBuiltins, WaitsSleepInFiftyMillisecondTurnsUntilAPressArrives)
 {
+    Window_ResetQuit(); // a window asked to close ends the waits at once
     IO_OnKeyDown('J', false); // an earlier key does not end the wait
     IO_Update();
     TestClock clock;

@@ -14,6 +14,7 @@
 #include "Files/IO/IO_Builtins.h"
 #include "Files/IO/IO_Main.h"
 #include "Pondrel.h"
+#include "host/input/input_fake.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
@@ -29,16 +30,6 @@ bool InteractionNoCursor(int*, int*)
     return false;
 }
 
-// The joysticks the built-ins see: up to two, described by the test.
-JoystickReport s_interactionSticks[2];
-bool s_interactionStickThere[2] = {false, false};
-bool InteractionJoystick(int index, JoystickReport* report)
-{
-    if (!s_interactionStickThere[index]) return false;
-    *report = s_interactionSticks[index];
-    return true;
-}
-
 class InteractionBuiltins : public ::testing::Test
 {
   protected:
@@ -48,8 +39,8 @@ class InteractionBuiltins : public ::testing::Test
         IO_Builtins_Reset();
         IO_Services.keyHeld = nullptr;
         IO_Services.cursorPosition = InteractionNoCursor;
-        IO_BuiltinServices.joystick = InteractionJoystick;
-        s_interactionStickThere[0] = s_interactionStickThere[1] = false;
+        hostinput::Install(&devices);
+        devices.Start();
         Runner.version2Data = false;
         Function_Interaction_Register();
         IO_Update(); // past the first refresh
@@ -61,7 +52,9 @@ class InteractionBuiltins : public ::testing::Test
         IO_Builtins_Reset();
         IO_Reset();
         Runner.version2Data = false;
+        hostinput::Install(nullptr);
     }
+    hostinput::FakeBackend devices;
     static bool Registered(const char* name)
     {
         int32_t id = -1;
@@ -233,22 +226,33 @@ TEST_F(InteractionBuiltins, JoysticksReadTheFirstTwoDevices)
     EXPECT_TRUE(name.Is(ValueKind::String));
     ScriptValue_Release(&name);
 
-    s_interactionStickThere[1] = true;
-    JoystickReport& stick = s_interactionSticks[1];
-    stick = JoystickReport{};
-    std::strcpy(stick.name, "Stick Two");
-    stick.axisCount = 4;
-    stick.buttonCount = 12;
-    stick.hasPov = true;
-    stick.buttons = 0b101;
-    EXPECT_EQ(CallReal("joystick_exists", {Real(1)}), 0) << "id 1 is the first joystick";
-    EXPECT_EQ(CallReal("joystick_exists", {Real(2)}), 1);
+    hostinput::DeviceInfo first;
+    first.name = "Stick One";
+    devices.Plug(first);
+    hostinput::DeviceInfo second;
+    second.name = "Stick Two";
+    const int32_t id = devices.Plug(second);
+    hostinput::JoystickState state;
+    state.axes = {0, 0, 0, 0};
+    state.buttons.assign(12, 0);
+    state.buttons[0] = state.buttons[2] = 1;
+    state.hats = {0};
+    auto apply = [&] {
+        devices.SetJoystick(id, state);
+        devices.Rescan();
+        devices.Update();
+    };
+    apply();
+    EXPECT_EQ(CallText("joystick_name", {Real(1)}), "Stick One") << "every id but 2 is the first joystick";
     EXPECT_EQ(CallText("joystick_name", {Real(2)}), "Stick Two");
+    EXPECT_EQ(CallReal("joystick_exists", {Real(2)}), 1);
     EXPECT_EQ(CallReal("joystick_axes", {Real(2)}), 4);
     EXPECT_EQ(CallReal("joystick_buttons", {Real(2)}), 12);
     EXPECT_EQ(CallReal("joystick_has_pov", {Real(2)}), 1);
     EXPECT_EQ(CallReal("joystick_pov", {Real(2)}), -1) << "the hat centred";
-    stick.pov = 9000;
+    EXPECT_EQ(CallReal("joystick_direction", {Real(2)}), 101);
+    state.hats = {hostinput::HAT_RIGHT};
+    apply();
     EXPECT_EQ(CallReal("joystick_pov", {Real(2)}), 90);
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(1)}), 1);
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(2)}), 0);
@@ -258,20 +262,46 @@ TEST_F(InteractionBuiltins, JoysticksReadTheFirstTwoDevices)
 
     struct
     {
-        uint32_t x, y;
+        int16_t x, y;
         double direction;
     } const directions[] = {
-        {0, 0, 103},         {32767, 0, 104},     {65535, 0, 105},     {0, 32767, 100}, {32767, 32767, 101},
-        {65535, 32767, 102}, {0, 65535, 97},      {32767, 65535, 98},  {65535, 65535, 99},
+        {-32768, -32768, 103}, {0, -32768, 104},     {32767, -32768, 105}, {-32768, 0, 100}, {0, 0, 101},
+        {32767, 0, 102},       {-32768, 32767, 97},  {0, 32767, 98},       {32767, 32767, 99},
     };
     for (const auto& d : directions)
     {
-        stick.axes[0] = d.x;
-        stick.axes[1] = d.y;
+        state.axes[0] = d.x;
+        state.axes[1] = d.y;
+        apply();
         EXPECT_EQ(CallReal("joystick_direction", {Real(2)}), d.direction) << d.x << "," << d.y;
     }
-    stick.axes[0] = 0;
-    stick.axes[5] = 65534;
+    state.axes[0] = -32768;
+    state.axes[3] = 32766;
+    apply();
     EXPECT_EQ(CallReal("joystick_xpos", {Real(2)}), -1);
-    EXPECT_NEAR(CallReal("joystick_vpos", {Real(2)}), 1.0, 1e-4);
+    EXPECT_NEAR(CallReal("joystick_rpos", {Real(2)}), 1.0, 1e-4);
+    EXPECT_EQ(CallReal("joystick_vpos", {Real(2)}), 32767 / 32767.0 - 1.0) << "an axis it does not have rests";
+}
+
+TEST_F(InteractionBuiltins, SystemKeyboardThroughTheInputDevices)
+{
+    devices.SetKey('G', true);
+    EXPECT_EQ(CallReal("keyboard_check_direct", {Real('G')}), 1);
+    EXPECT_EQ(CallReal("keyboard_check_direct", {Real('H')}), 0);
+    EXPECT_EQ(CallReal("keyboard_check", {Real('G')}), 0) << "the frame state is not touched";
+    EXPECT_EQ(CallReal("keyboard_check_direct", {Real(-5)}), 0);
+    CallBuiltin("keyboard_key_press", {Real('P')});
+    CallBuiltin("keyboard_key_release", {Real('P')});
+    using Sent = std::vector<std::pair<int32_t, bool>>;
+    EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}}));
+
+    static bool numLock = false;
+    IO_BuiltinServices.numLockOn = [] { return numLock; };
+    EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 0);
+    CallBuiltin("keyboard_set_numlock", {Real(0)}); // already off: nothing sent
+    EXPECT_EQ(devices.SentKeys().size(), 2u);
+    CallBuiltin("keyboard_set_numlock", {Real(1)});
+    EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}, {0x90, true}, {0x90, false}}));
+    numLock = true;
+    EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 1);
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,4 +307,31 @@ TEST_F(InteractionBuiltins, SystemKeyboardThroughTheInputDevices)
     EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}, {0x90, true}, {0x90, false}}));
     numLock = true;
     EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 1);
+}
+
+TEST_F(InteractionBuiltins, JoysticksOverSdlVirtualJoysticks)
+{
+    std::unique_ptr<hostinput::Backend> sdl = hostinput::CreateSdlBackend();
+    hostinput::Install(sdl.get());
+    ASSERT_TRUE(sdl->Start());
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 5, 1);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+    SDL_JoystickSetVirtualButton(stick, 1, 1);
+    SDL_JoystickSetVirtualAxis(stick, 0, -32768);
+    SDL_JoystickSetVirtualAxis(stick, 1, 0);
+    sdl->Rescan();
+    sdl->Update();
+    EXPECT_EQ(CallReal("joystick_exists", {Real(1)}), 1);
+    EXPECT_EQ(CallReal("joystick_buttons", {Real(1)}), 5);
+    EXPECT_EQ(CallReal("joystick_pov", {Real(1)}), -1) << "the hat centred";
+    EXPECT_EQ(CallReal("joystick_check_button", {Real(1), Real(2)}), 1);
+    EXPECT_EQ(CallReal("joystick_direction", {Real(1)}), 100);
+    EXPECT_EQ(CallReal("joystick_direction", {Real(2)}), 101) << "no second joystick";
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    hostinput::Install(nullptr);
+    sdl->Stop();
 }

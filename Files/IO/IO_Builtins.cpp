@@ -10,6 +10,7 @@
 #include "Files/IO/IO_Main.h"
 #include "host/input/input.h"
 #include "host/window/input_poll.h"
+#include "host/window/window.h"
 
 IOBuiltinServices IO_BuiltinServices;
 
@@ -19,6 +20,7 @@ void DefaultServices()
 {
     IO_BuiltinServices = IOBuiltinServices{};
     IO_BuiltinServices.numLockOn = hostinput::NumLockOn;
+    IO_BuiltinServices.inputPossible = hostwin::HasDisplay;
 }
 const bool s_servicesReady = (DefaultServices(), true);
 
@@ -64,11 +66,13 @@ void JoystickAxis(ScriptValue* result, const ScriptValue* args, int axis)
 }
 
 // Waits, pumping the window messages every 50 ms, until the message state records a press
-// (or the window is asked to close, which ends the wait too).
+// (or the window is asked to close, which ends the wait too). Without a display nothing can
+// be pressed: the wait pumps once and ends.
 void WaitFor(int32_t (*recorded)())
 {
     ProcessMessages();
-    while (recorded() == 0 && !Window_QuitPosted())
+    const bool possible = IO_BuiltinServices.inputPossible && IO_BuiltinServices.inputPossible();
+    while (possible && recorded() == 0 && !Window_QuitPosted())
     {
         Timing_Sleep(WAIT_SLEEP_MICROSECONDS);
         ProcessMessages();

@@ -14,6 +14,9 @@ class CInstance;
 struct IOBuiltinServices
 {
     bool (*numLockOn)() = nullptr;
+    // Whether a player can press anything at all (a real display); the waits end at once
+    // when not, instead of blocking an automated or headless run for ever.
+    bool (*inputPossible)() = nullptr;
 };
 extern IOBuiltinServices IO_BuiltinServices;
 // The services back to the desktop's own functions.

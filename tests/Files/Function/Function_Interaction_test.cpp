@@ -210,6 +210,10 @@ TEST_F(InteractionBuiltins, WaitsSleepInFiftyMillisecondTurnsUntilAPressArrives)
     s_interactionClock = &clock;
     s_interactionSleeps = 0;
     Timing_SetSleeper(InteractionSleepThenPress);
+    IO_BuiltinServices.inputPossible = nullptr; // no display: nothing to wait for
+    CallBuiltin("keyboard_wait", {});
+    EXPECT_EQ(s_interactionSleeps, 0);
+    IO_BuiltinServices.inputPossible = [] { return true; };
     CallBuiltin("keyboard_wait", {});
     EXPECT_EQ(s_interactionSleeps, 3);
     EXPECT_EQ(IO_MessageLastKey(), 'K');

@@ -15,6 +15,8 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Record.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Runner/Runner_CommandLine.h"
@@ -644,4 +646,37 @@ TEST_F(RunnerProcess, AtSignFilesAreMovedInTheGamesFolderNotTheWorkingFolder)
     EXPECT_EQ(TempFolder::Read(gameFolder + "/a/b.txt"), "moved");
     EXPECT_TRUE(TempFolder::Exists(folder.Game() + "/w@x.txt"));
     EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/w/x.txt"));
+}
+
+TEST_F(RunnerProcess, RecordedInputIsPlayedBackAndTheFileOnlyRead)
+{
+    std::string path = WriteGame();
+    std::string recording = folder.Game() + "/input.rec";
+    EXPECT_EQ(Run({"-game", path, "-record", recording}), 0);
+    const std::string recorded = TempFolder::Read(recording);
+    EXPECT_GE(recorded.size(), 3 * IO_RECORD_SIZE);
+    EXPECT_EQ(recorded.size() % IO_RECORD_SIZE, 0u);
+
+    CommandLine_Reset();
+    Runner = RunnerGlobals{};
+    EXPECT_EQ(Run({"-game", path, "-playback", recording, "-record", recording}), 0);
+    EXPECT_EQ(TempFolder::Read(recording), recorded);
+}
+
+TEST_F(RunnerProcess, VirtualButtonsOfTheOptionsFileAreThereWhenTheGameStarts)
+{
+    std::string path = WriteGame();
+    TempFolder::Write(folder.Game() + "/options.ini",
+                      "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nX=4\nY=5\nW=6\nH=7\nKEY=vk_space\n");
+    int32_t key = -1, right = -1;
+    code.SetAction(ROOM_CREATION,
+                   [&](CInstance*, CInstance*)
+                   {
+                       if (!VirtualKeys) return;
+                       key = VirtualKeys[0].key;
+                       right = VirtualKeys[0].x2;
+                   });
+    EXPECT_EQ(Run({"-game", path}), 0);
+    EXPECT_EQ(key, 32);
+    EXPECT_EQ(right, 10);
 }

@@ -8,7 +8,9 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Main.h"
+#include "host/input/input.h"
 #include "host/window/input_poll.h"
+#include "host/window/window.h"
 
 IOBuiltinServices IO_BuiltinServices;
 
@@ -17,9 +19,8 @@ namespace
 void DefaultServices()
 {
     IO_BuiltinServices = IOBuiltinServices{};
-    IO_BuiltinServices.keyDownNow = hostinput::KeyDownNow;
     IO_BuiltinServices.numLockOn = hostinput::NumLockOn;
-    IO_BuiltinServices.sendKey = hostinput::SendKey;
+    IO_BuiltinServices.inputPossible = hostwin::HasDisplay;
 }
 const bool s_servicesReady = (DefaultServices(), true);
 
@@ -46,11 +47,16 @@ double ButtonRule(ButtonTest test, int button, int device)
 }
 
 // Joystick id 2 is the second joystick; every other id the first.
+using JoystickReport = hostinput::ClassicJoystick;
 bool Joystick(const ScriptValue* args, JoystickReport* report)
 {
     const int index = Arg_GetInt32(args, 0) == 2 ? 1 : 0;
-    *report = JoystickReport{};
-    return IO_BuiltinServices.joystick && IO_BuiltinServices.joystick(index, report);
+    return hostinput::ReadClassicJoystick(index, report);
+}
+
+void SendKey(int key, bool down)
+{
+    hostinput::Active().SendKey(key, down);
 }
 
 void JoystickAxis(ScriptValue* result, const ScriptValue* args, int axis)
@@ -60,11 +66,13 @@ void JoystickAxis(ScriptValue* result, const ScriptValue* args, int axis)
 }
 
 // Waits, pumping the window messages every 50 ms, until the message state records a press
-// (or the window is asked to close, which ends the wait too).
+// (or the window is asked to close, which ends the wait too). Without a display nothing can
+// be pressed: the wait pumps once and ends.
 void WaitFor(int32_t (*recorded)())
 {
     ProcessMessages();
-    while (recorded() == 0 && !Window_QuitPosted())
+    const bool possible = IO_BuiltinServices.inputPossible && IO_BuiltinServices.inputPossible();
+    while (possible && recorded() == 0 && !Window_QuitPosted())
     {
         Timing_Sleep(WAIT_SLEEP_MICROSECONDS);
         ProcessMessages();
@@ -145,7 +153,7 @@ IO_BUILTIN(keyboard_check_direct)
 {
     IO_UNUSED;
     const int key = Arg_GetInt32(args, 0);
-    SetReal(result, IO_BuiltinServices.keyDownNow && IO_BuiltinServices.keyDownNow(key) ? 1 : 0);
+    SetReal(result, key >= 0 && key < IO_KEY_COUNT && hostinput::Active().KeyDown(key) ? 1 : 0);
 }
 IO_BUILTIN(keyboard_get_numlock)
 {
@@ -157,22 +165,22 @@ IO_BUILTIN(keyboard_set_numlock)
     IO_UNUSED, (void)result;
     const bool on = Arg_GetBool(args, 0);
     const bool now = IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn();
-    if (now == on || !IO_BuiltinServices.sendKey) return;
+    if (now == on) return;
     constexpr int VK_NUMLOCK = 0x90;
-    IO_BuiltinServices.sendKey(VK_NUMLOCK, false);
-    IO_BuiltinServices.sendKey(VK_NUMLOCK, true);
+    SendKey(VK_NUMLOCK, true);
+    SendKey(VK_NUMLOCK, false);
 }
 IO_BUILTIN(keyboard_key_press)
 {
     IO_UNUSED, (void)result;
     const int key = Arg_GetInt32(args, 0);
-    if (IO_BuiltinServices.sendKey) IO_BuiltinServices.sendKey(key, false);
+    SendKey(key, true);
 }
 IO_BUILTIN(keyboard_key_release)
 {
     IO_UNUSED, (void)result;
     const int key = Arg_GetInt32(args, 0);
-    if (IO_BuiltinServices.sendKey) IO_BuiltinServices.sendKey(key, true);
+    SendKey(key, false);
 }
 IO_BUILTIN(keyboard_wait)
 {
@@ -218,8 +226,7 @@ IO_BUILTIN(joystick_name)
     ScriptValue_Release(result);
     if (Joystick(args, &report))
     {
-        report.name[sizeof report.name - 1] = 0;
-        ScriptValue_MakeString(result, report.name);
+        ScriptValue_MakeString(result, report.name.c_str());
     }
     else
     {

@@ -1,6 +1,6 @@
 // IO_Builtins: the keyboard, mouse and joystick built-ins that read the input state directly
 // (mouse buttons by device, the system keyboard, synthetic key presses, the two waits, the
-// first two joysticks) and the file open and save dialogs.
+// first two joysticks of the input device layer) and the file open and save dialogs.
 #pragma once
 
 #include <cstdint>
@@ -8,28 +8,15 @@
 struct ScriptValue;
 class CInstance;
 
-// What a joystick reports when asked (the first two joysticks of the gamepad layer). Axes run
-// 0..65535 with 32767 at rest; the point of view is in hundredths of a degree, 65535 centred.
-struct JoystickReport
-{
-    char name[260] = {};
-    int32_t axisCount = 0;
-    int32_t buttonCount = 0;
-    bool hasPov = false;
-    uint32_t buttons = 0; // bit n: button n+1 held
-    uint32_t axes[6] = {32767, 32767, 32767, 32767, 32767, 32767}; // x, y, z, r, u, v
-    uint32_t pov = 65535;
-};
-
-// The platform's keyboard and joysticks as these built-ins reach them. Every entry starts
-// with the desktop's own function; tests install their own.
+// The Num Lock state as these built-ins read it (the desktop's own at start; tests install
+// their own). The keyboard's immediate state, synthetic key presses and the joysticks come from
+// the input device layer (host/input).
 struct IOBuiltinServices
 {
-    bool (*keyDownNow)(int key) = nullptr;        // the key is down at this moment
-    bool (*numLockOn)() = nullptr;                // Num Lock toggled on
-    void (*sendKey)(int key, bool up) = nullptr;  // a synthetic key press or release
-    // Fills the report of joystick 0 (the first) or 1 (the second); false when it is not there.
-    bool (*joystick)(int index, JoystickReport* report) = nullptr;
+    bool (*numLockOn)() = nullptr;
+    // Whether a player can press anything at all (a real display); the waits end at once
+    // when not, instead of blocking an automated or headless run for ever.
+    bool (*inputPossible)() = nullptr;
 };
 extern IOBuiltinServices IO_BuiltinServices;
 // The services back to the desktop's own functions.

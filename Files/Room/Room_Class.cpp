@@ -15,6 +15,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
@@ -1277,6 +1278,7 @@ void EndRoom(bool gameEnd)
     room->RemoveDestroyedInstances();
     InstanceListChanged = true;
     InstanceCountChanged = true;
+    IO_ClearVirtualKeys(); // virtual keys belong to the room that made them
 
     const int32_t index = CurrentRoomIndex;
     if (!room->persistent)

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Builtins.h"
 #include "Files/IO/IO_Main.h"
 #include "Pondrel.h"
+#include "host/input/input_fake.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
@@ -28,16 +33,6 @@ bool InteractionNoCursor(int*, int*)
     return false;
 }
 
-// The joysticks the built-ins see: up to two, described by the test.
-JoystickReport s_interactionSticks[2];
-bool s_interactionStickThere[2] = {false, false};
-bool InteractionJoystick(int index, JoystickReport* report)
-{
-    if (!s_interactionStickThere[index]) return false;
-    *report = s_interactionSticks[index];
-    return true;
-}
-
 class InteractionBuiltins : public ::testing::Test
 {
   protected:
@@ -47,8 +42,8 @@ class InteractionBuiltins : public ::testing::Test
         IO_Builtins_Reset();
         IO_Services.keyHeld = nullptr;
         IO_Services.cursorPosition = InteractionNoCursor;
-        IO_BuiltinServices.joystick = InteractionJoystick;
-        s_interactionStickThere[0] = s_interactionStickThere[1] = false;
+        hostinput::Install(&devices);
+        devices.Start();
         Runner.version2Data = false;
         Function_Interaction_Register();
         IO_Update(); // past the first refresh
@@ -60,7 +55,9 @@ class InteractionBuiltins : public ::testing::Test
         IO_Builtins_Reset();
         IO_Reset();
         Runner.version2Data = false;
+        hostinput::Install(nullptr);
     }
+    hostinput::FakeBackend devices;
     static bool Registered(const char* name)
     {
         int32_t id = -1;
@@ -206,12 +203,17 @@ void InteractionSleepThenPress(int64_t milliseconds)
 
 TEST_F(InteractionBuiltins, WaitsSleepInFiftyMillisecondTurnsUntilAPressArrives)
 {
+    Window_ResetQuit(); // a window asked to close ends the waits at once
     IO_OnKeyDown('J', false); // an earlier key does not end the wait
     IO_Update();
     TestClock clock;
     s_interactionClock = &clock;
     s_interactionSleeps = 0;
     Timing_SetSleeper(InteractionSleepThenPress);
+    IO_BuiltinServices.inputPossible = nullptr; // no display: nothing to wait for
+    CallBuiltin("keyboard_wait", {});
+    EXPECT_EQ(s_interactionSleeps, 0);
+    IO_BuiltinServices.inputPossible = [] { return true; };
     CallBuiltin("keyboard_wait", {});
     EXPECT_EQ(s_interactionSleeps, 3);
     EXPECT_EQ(IO_MessageLastKey(), 'K');
@@ -231,22 +233,33 @@ TEST_F(InteractionBuiltins, JoysticksReadTheFirstTwoDevices)
     EXPECT_TRUE(name.Is(ValueKind::String));
     ScriptValue_Release(&name);
 
-    s_interactionStickThere[1] = true;
-    JoystickReport& stick = s_interactionSticks[1];
-    stick = JoystickReport{};
-    std::strcpy(stick.name, "Stick Two");
-    stick.axisCount = 4;
-    stick.buttonCount = 12;
-    stick.hasPov = true;
-    stick.buttons = 0b101;
-    EXPECT_EQ(CallReal("joystick_exists", {Real(1)}), 0) << "id 1 is the first joystick";
-    EXPECT_EQ(CallReal("joystick_exists", {Real(2)}), 1);
+    hostinput::DeviceInfo first;
+    first.name = "Stick One";
+    devices.Plug(first);
+    hostinput::DeviceInfo second;
+    second.name = "Stick Two";
+    const int32_t id = devices.Plug(second);
+    hostinput::JoystickState state;
+    state.axes = {0, 0, 0, 0};
+    state.buttons.assign(12, 0);
+    state.buttons[0] = state.buttons[2] = 1;
+    state.hats = {0};
+    auto apply = [&] {
+        devices.SetJoystick(id, state);
+        devices.Rescan();
+        devices.Update();
+    };
+    apply();
+    EXPECT_EQ(CallText("joystick_name", {Real(1)}), "Stick One") << "every id but 2 is the first joystick";
     EXPECT_EQ(CallText("joystick_name", {Real(2)}), "Stick Two");
+    EXPECT_EQ(CallReal("joystick_exists", {Real(2)}), 1);
     EXPECT_EQ(CallReal("joystick_axes", {Real(2)}), 4);
     EXPECT_EQ(CallReal("joystick_buttons", {Real(2)}), 12);
     EXPECT_EQ(CallReal("joystick_has_pov", {Real(2)}), 1);
     EXPECT_EQ(CallReal("joystick_pov", {Real(2)}), -1) << "the hat centred";
-    stick.pov = 9000;
+    EXPECT_EQ(CallReal("joystick_direction", {Real(2)}), 101);
+    state.hats = {hostinput::HAT_RIGHT};
+    apply();
     EXPECT_EQ(CallReal("joystick_pov", {Real(2)}), 90);
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(1)}), 1);
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(2)}), 0);
@@ -256,20 +269,73 @@ TEST_F(InteractionBuiltins, JoysticksReadTheFirstTwoDevices)
 
     struct
     {
-        uint32_t x, y;
+        int16_t x, y;
         double direction;
     } const directions[] = {
-        {0, 0, 103},         {32767, 0, 104},     {65535, 0, 105},     {0, 32767, 100}, {32767, 32767, 101},
-        {65535, 32767, 102}, {0, 65535, 97},      {32767, 65535, 98},  {65535, 65535, 99},
+        {-32768, -32768, 103}, {0, -32768, 104},     {32767, -32768, 105}, {-32768, 0, 100}, {0, 0, 101},
+        {32767, 0, 102},       {-32768, 32767, 97},  {0, 32767, 98},       {32767, 32767, 99},
     };
     for (const auto& d : directions)
     {
-        stick.axes[0] = d.x;
-        stick.axes[1] = d.y;
+        state.axes[0] = d.x;
+        state.axes[1] = d.y;
+        apply();
         EXPECT_EQ(CallReal("joystick_direction", {Real(2)}), d.direction) << d.x << "," << d.y;
     }
-    stick.axes[0] = 0;
-    stick.axes[5] = 65534;
+    state.axes[0] = -32768;
+    state.axes[3] = 32766;
+    apply();
     EXPECT_EQ(CallReal("joystick_xpos", {Real(2)}), -1);
-    EXPECT_NEAR(CallReal("joystick_vpos", {Real(2)}), 1.0, 1e-4);
+    EXPECT_NEAR(CallReal("joystick_rpos", {Real(2)}), 1.0, 1e-4);
+    EXPECT_EQ(CallReal("joystick_vpos", {Real(2)}), 32767 / 32767.0 - 1.0) << "an axis it does not have rests";
+}
+
+TEST_F(InteractionBuiltins, SystemKeyboardThroughTheInputDevices)
+{
+    devices.SetKey('G', true);
+    EXPECT_EQ(CallReal("keyboard_check_direct", {Real('G')}), 1);
+    EXPECT_EQ(CallReal("keyboard_check_direct", {Real('H')}), 0);
+    EXPECT_EQ(CallReal("keyboard_check", {Real('G')}), 0) << "the frame state is not touched";
+    EXPECT_EQ(CallReal("keyboard_check_direct", {Real(-5)}), 0);
+    CallBuiltin("keyboard_key_press", {Real('P')});
+    CallBuiltin("keyboard_key_release", {Real('P')});
+    using Sent = std::vector<std::pair<int32_t, bool>>;
+    EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}}));
+
+    static bool numLock = false;
+    IO_BuiltinServices.numLockOn = [] { return numLock; };
+    EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 0);
+    CallBuiltin("keyboard_set_numlock", {Real(0)}); // already off: nothing sent
+    EXPECT_EQ(devices.SentKeys().size(), 2u);
+    CallBuiltin("keyboard_set_numlock", {Real(1)});
+    EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}, {0x90, true}, {0x90, false}}));
+    numLock = true;
+    EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 1);
+}
+
+TEST_F(InteractionBuiltins, JoysticksOverSdlVirtualJoysticks)
+{
+    std::unique_ptr<hostinput::Backend> sdl = hostinput::CreateSdlBackend();
+    hostinput::Install(sdl.get());
+    ASSERT_TRUE(sdl->Start());
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 5, 1);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+    SDL_JoystickSetVirtualButton(stick, 1, 1);
+    SDL_JoystickSetVirtualAxis(stick, 0, -32768);
+    SDL_JoystickSetVirtualAxis(stick, 1, 0);
+    sdl->Rescan();
+    sdl->Update();
+    EXPECT_EQ(CallReal("joystick_exists", {Real(1)}), 1);
+    EXPECT_EQ(CallReal("joystick_buttons", {Real(1)}), 5);
+    EXPECT_EQ(CallReal("joystick_pov", {Real(1)}), -1) << "the hat centred";
+    EXPECT_EQ(CallReal("joystick_check_button", {Real(1), Real(2)}), 1);
+    EXPECT_EQ(CallReal("joystick_direction", {Real(1)}), 100);
+    EXPECT_EQ(CallReal("joystick_direction", {Real(2)}), 101) << "no second joystick";
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    hostinput::Install(nullptr);
+    sdl->Stop();
 }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "host/window/window.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestValues.h"
@@ -78,4 +81,22 @@ TEST_F(PlatformBuiltins, HandlesArePointerValues)
     EXPECT_TRUE(device.Is(ValueKind::Pointer));
     EXPECT_FALSE(Window_HasFocus());
     Window_BringToFront(); // nothing without a window
+}
+
+TEST_F(PlatformBuiltins, TitleAndHandleOfARealWindow)
+{
+    ASSERT_TRUE(hostwin::VideoInit());
+    SDL_Window* window = hostwin::WindowCreate("before", 32, 24);
+    ASSERT_NE(window, nullptr);
+    g_WindowHandle = window;
+    CallBuiltin("set_application_title", {Str("Pondrel title")});
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Pondrel title");
+    ScriptValue handle = CallBuiltin("window_handle", {});
+    EXPECT_EQ(handle.ptr, window);
+    Window_BringToFront();
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_ALWAYS_ON_TOP) << "an ordinary window again";
+    g_WindowHandle = nullptr;
+    hostwin::WindowDestroy(window);
+    hostwin::VideoQuit();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -219,6 +220,19 @@ TEST_F(LiveRoom, SwitchingToALaterRoomRunsNoGameStart)
     EXPECT_EQ(Instance_FindByID(FIRST_ID), nullptr); // the old room's instances are gone
     EXPECT_EQ(ActiveIds(), std::vector<int32_t>{B});
     EXPECT_EQ(Room_GetLive(0), nullptr); // not persistent: deleted
+}
+
+TEST_F(LiveRoom, RoomChangeFreesEveryVirtualKey)
+{
+    Load(Game());
+    StartGame();
+    IO_CreateVirtualKeys();
+    VirtualKeys[0].flags = 3;
+    VirtualKeys[31].flags = 1;
+    SwitchRoom(3);
+    EXPECT_EQ(VirtualKeys[0].flags, 0);
+    EXPECT_EQ(VirtualKeys[31].flags, 0);
+    IO_FreeVirtualKeys();
 }
 
 TEST_F(LiveRoom, SwitchAskedForDuringTheFirstRoomsStartHappensInsideStartGame)

@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,10 @@ TEST(InputLayer, ClassicJoysticksAreTheFirstTwoDevicesWithPositionsButtonsAndPov
 
 TEST(InputLayer, SdlSyntheticKeyPressArrivesAsAKeyEvent)
 {
+    // The offscreen driver, whatever an earlier test in this process chose.
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::unique_ptr<hostinput::Backend> sdl = hostinput::CreateSdlBackend();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -93,4 +99,8 @@ TEST(InputLayer, SdlSyntheticKeyPressArrivesAsAKeyEvent)
     EXPECT_EQ(seen[1], (std::pair<Uint32, SDL_Scancode>{SDL_KEYUP, SDL_SCANCODE_RETURN}));
     EXPECT_FALSE(sdl->KeyDown('A')); // nothing held on a fresh keyboard
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (old)
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }

@@ -49,11 +49,10 @@ struct GamepadBenchPads
         DInput_Init();
         for (const hostinput::DeviceInfo& d : hostinput::Active().Devices())
             controllers.push_back(SDL_GameControllerFromInstanceID(d.id));
-        int32_t index = -1;
-        Function_Find("gamepad_button_check", &index);
-        Function_GetEntry(index, nullptr, &buttonCheck, nullptr);
-        Function_Find("gamepad_axis_value", &index);
-        Function_GetEntry(index, nullptr, &axisValue, nullptr);
+        int32_t index = -1, count = 0;
+        BuiltinFunctionEntry* entry = nullptr;
+        if (Function_Find("gamepad_button_check", &index)) Function_GetEntry(index, &entry, &buttonCheck, &count);
+        if (Function_Find("gamepad_axis_value", &index)) Function_GetEntry(index, &entry, &axisValue, &count);
     }
     std::vector<SDL_GameController*> controllers;
     BuiltinFunction buttonCheck = nullptr;

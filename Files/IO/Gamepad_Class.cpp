@@ -763,13 +763,14 @@ void Gamepad_Shutdown()
     s_free.clear();
     FreeDevices();
     std::fill(std::begin(s_xinputUser), std::end(s_xinputUser), -1);
+    // A later run works the joystick pass out again for its own objects.
+    s_joyPresence = JOY_SCAN_NEEDED;
+    s_joyListeners = -1;
 }
 
 void Gamepad_ResetState()
 {
     Gamepad_Shutdown();
-    s_joyPresence = JOY_SCAN_NEEDED;
-    s_joyListeners = -1;
     s_warned = false;
     if (s_loaded) hostinput::Active().Stop();
     s_loaded = false;

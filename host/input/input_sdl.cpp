@@ -48,8 +48,20 @@ public:
     {
         if (started_) return true;
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // Controllers are read through the kernel's event devices, whose button and axis order
+        // the built-in mappings are written for.
+        SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
         started_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-        if (started_) Rescan();
+        if (!started_) return false;
+        // Values are read straight from the devices each step; only arrivals and removals
+        // travel as events (to the window's device-change message), so that a run without a
+        // window does not fill the event queue with motion.
+        for (Uint32 type : {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP,
+                            SDL_JOYBATTERYUPDATED, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONDOWN,
+                            SDL_CONTROLLERBUTTONUP, SDL_CONTROLLERTOUCHPADDOWN, SDL_CONTROLLERTOUCHPADMOTION,
+                            SDL_CONTROLLERTOUCHPADUP, SDL_CONTROLLERSENSORUPDATE})
+            SDL_EventState(type, SDL_IGNORE);
+        Rescan();
         return started_;
     }
 

@@ -137,6 +137,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
+    InitPSLFunctions_Add(17, Shader_RegisterBuiltins);            // "Shaders.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -305,6 +306,8 @@ bool Runner_InitSubsystems()
     display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
     display.overlayFrameEnd = DebugOverlay_EndFrame;
     display.surfaceFreeAllTextures = Surface_FreeAllTextures;
+    display.shadersRecreateAll = GR_Shader_RecreateAll; // the game shaders' device objects
+    display.shadersRelease = GR_Shader_ReleaseAll;
     GR_Display_SetServices(display);
     GR_SetupServices setup{};
     setup.initDebugOverlay = DebugOverlay_Init;
@@ -416,6 +419,8 @@ void Runner_Shutdown()
     ObjectLists_Free();
     Object_Release();
     Sprite_Release();
+    Shader_Release();
+    GR_Shader_DeleteAll();
     GR_D3D_End();
     Background_FreeAll();
     GR_Texture_FreeAll();

@@ -148,6 +148,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);           // "Gamepad.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(15, VertexBuffer_Register);              // "Buffers.."
+    InitPSLFunctions_Add(17, Shader_RegisterBuiltins);            // "Shaders.."
     InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
@@ -317,6 +318,8 @@ bool Runner_InitSubsystems()
     display.overlayFrameStart = DebugOverlay_StartFrame; // the debug overlay times every frame
     display.overlayFrameEnd = DebugOverlay_EndFrame;
     display.surfaceFreeAllTextures = Surface_FreeAllTextures;
+    display.shadersRecreateAll = GR_Shader_RecreateAll; // the game shaders' device objects
+    display.shadersRelease = GR_Shader_ReleaseAll;
     GR_Display_SetServices(display);
     GR_SetupServices setup{};
     setup.initDebugOverlay = DebugOverlay_Init;
@@ -437,6 +440,8 @@ void Runner_Shutdown()
     Object_Release();
     Sprite_Release();
     VertexFormat_DeleteAll();
+    Shader_Release();
+    GR_Shader_DeleteAll();
     GR_D3D_End();
     Background_FreeAll();
     GR_Texture_FreeAll();

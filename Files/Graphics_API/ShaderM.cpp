@@ -1,8 +1,18 @@
-// ShaderM: GLSL text of the default shader pairs; the game-shader selection seen by the batch.
+// ShaderM: GLSL text of the default shader pairs; the game's shader table, its selection and
+// the engine's uniforms.
 #include "Files/Graphics_API/ShaderM.h"
 
+#include <cstring>
+
+#include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_ErrorDialog.h"
+#include "Pondrel.h"
 
 namespace
 {
@@ -191,26 +201,261 @@ const char* GR_DefaultShader_PixelVariantSource(int pair, int variant)
     }
 }
 
-bool GR_Shader_UserCurrent() { return false; }
-int32_t GR_Shader_BaseTextureStage() { return 0; }
-
-int32_t Shader_FindByName(const char*) { return -1; }
+// ---- The shader table --------------------------------------------------------------------
 
 namespace
 {
-int32_t s_shaderRequested = -1;
-int32_t s_shaderApplied = -1;
+std::vector<CShader*> s_shaders;
+CShader* s_requested = nullptr;
+CShader* s_applied = nullptr;
+bool s_pending = false;
+int32_t s_baseTextureStage = 0;
+
+const char* const kEngineUniforms[6] = {"pn_Matrices",      "pn_Lights_Direction", "pn_Lights_PosRange",
+                                        "pn_Lights_Colour", "pn_AmbientColour",    "pn_LightingEnabled"};
+enum
+{
+    kMatrices = 0,
+    kLightsDirection = 1,
+    kLightsPosRange = 2,
+    kLightsColour = 3,
+    kAmbientColour = 4,
+    kLightingEnabled = 5,
+};
+
+bool EntryDamaged(uint32_t entry, const char* what)
+{
+    GameData_Damaged("shader entry %u: %s", entry, what);
+    return false;
+}
+
+// A program offset of an entry: the bytes from it to the end of the game data. 0 is absent.
+bool ProgramAt(const GameDataReader& image, uint32_t offset, const uint8_t** at, size_t* available)
+{
+    *at = nullptr;
+    *available = 0;
+    if (offset == 0) return true;
+    if (!image.Has(offset, 1)) return false;
+    *at = image.base + offset;
+    *available = image.size - offset;
+    return true;
+}
+
+// Reads one entry into a new record (added to the table).
+bool ReadEntry(const GameDataReader& image, uint32_t entryIndex, uint32_t at)
+{
+    uint32_t nameOffset = 0, typeWord = 0, vertexOffset = 0, pixelOffset = 0, attributeCount = 0;
+    uint32_t data[6] = {};
+    const char* name = nullptr;
+    if (!image.U32(at, &nameOffset) || !image.U32(at + 4, &typeWord) || !image.U32(at + 32, &vertexOffset) ||
+        !image.U32(at + 36, &pixelOffset) || !image.U32(at + 40, &attributeCount))
+        return EntryDamaged(entryIndex, "its record lies outside the file");
+    for (int i = 0; i < 6; ++i) image.U32(at + 8 + 4ull * i, &data[i]);
+    if (!image.String(nameOffset, &name)) return EntryDamaged(entryIndex, "its name lies outside the file");
+    if (!image.Table(at + 44, attributeCount)) return EntryDamaged(entryIndex, "its attribute list lies outside the file");
+    auto* shader = new CShader();
+    shader->name = name;
+    shader->type = static_cast<int32_t>(typeWord & 0x7FFFFFFFu);
+    std::memcpy(shader->data, data, sizeof data);
+    for (uint32_t i = 0; i < attributeCount; ++i)
+    {
+        uint32_t offset = 0;
+        const char* attribute = nullptr;
+        image.U32(at + 44 + 4ull * i, &offset);
+        if (!image.String(offset, &attribute))
+        {
+            delete shader;
+            return EntryDamaged(entryIndex, "an attribute name lies outside the file");
+        }
+        shader->attributes.push_back(attribute);
+    }
+    if (typeWord & 0x80000000u)
+    {
+        // The extended form: a version word, then blobs A to D (v >= 1) and E, F (v >= 2).
+        uint64_t tail = at + 44 + 4ull * attributeCount;
+        uint32_t version = 0;
+        bool ok = image.U32(tail, &version);
+        for (int i = 0; ok && version >= 1 && i < 4; ++i)
+            ok = image.U32(tail + 4 + 8ull * i, &shader->blobs[i]) && image.U32(tail + 8 + 8ull * i, &shader->blobSizes[i]);
+        for (int i = 0; ok && version >= 2 && i < 2; ++i)
+            ok = image.U32(tail + 36 + 8ull * i, &shader->blobs[4 + i]) && image.Has(tail + 40 + 8ull * i, 4);
+        if (!ok)
+        {
+            delete shader;
+            return EntryDamaged(entryIndex, "its extended fields lie outside the file");
+        }
+    }
+    if (!ProgramAt(image, vertexOffset, &shader->vertex, &shader->vertexAvailable) ||
+        !ProgramAt(image, pixelOffset, &shader->pixel, &shader->pixelAvailable))
+    {
+        delete shader;
+        return EntryDamaged(entryIndex, "a program lies outside the file");
+    }
+    // A lone program is an error text: it must end inside the file.
+    const char* text = nullptr;
+    if ((vertexOffset != 0) != (pixelOffset != 0) && !image.String(vertexOffset ? vertexOffset : pixelOffset, &text))
+    {
+        delete shader;
+        return EntryDamaged(entryIndex, "its error text runs past the end of the file");
+    }
+    shader->index = static_cast<int32_t>(s_shaders.size());
+    s_shaders.push_back(shader);
+    return true;
+}
+
+// The light uniforms of the applied shader from the device lights.
+void WriteLightUniforms(const CShader* s)
+{
+    const DeviceLightTable& t = g_DeviceLights;
+    float ambient[4];
+    std::memcpy(ambient, t.ambient, sizeof ambient);
+    GR_Shader_SetUniformF(s->handles[kAmbientColour], 4, ambient);
+    float direction[32] = {}, colour[32] = {}, posRange[32] = {};
+    for (int i = 0; i < 8; ++i)
+    {
+        const float enabled = t.enabled[i] ? 1.0f : 0.0f;
+        for (int c = 0; c < 3; ++c)
+        {
+            direction[i * 4 + c] = t.vector[i][c];
+            posRange[i * 4 + c] = t.vector[i][c];
+        }
+        posRange[i * 4 + 3] = t.range[i];
+        for (int c = 0; c < 4; ++c) colour[i * 4 + c] = t.colour[i][c] * enabled;
+    }
+    GR_Shader_SetUniformFArray(s->handles[kLightsDirection], 32, direction);
+    GR_Shader_SetUniformFArray(s->handles[kLightsColour], 32, colour);
+    GR_Shader_SetUniformFArray(s->handles[kLightsPosRange], 32, posRange);
+    const int32_t lighting = g_StateManager.shaderLightingEnable ? 1 : 0;
+    GR_Shader_SetUniformI(s->handles[kLightingEnabled], 1, &lighting);
+}
+
+void WriteMatrices(const CShader* s)
+{
+    float matrices[5 * 16];
+    for (int slot = 0; slot < 5; ++slot) GR_GetMatrix(slot, matrices + 16 * slot);
+    GR_Shader_SetUniformMatrixArray(s->handles[kMatrices], 5, matrices);
+}
 } // namespace
 
-int32_t Shader_Count() { return 0; }
-int32_t Shader_GetRequested() { return s_shaderRequested; }
-int32_t Shader_GetApplied() { return s_shaderApplied; }
+bool Shader_LoadChunk(const uint8_t* chunk, uint32_t size)
+{
+    Shader_Release();
+    const GameDataReader& image = GameDataView;
+    if (chunk == nullptr || chunk < image.base || chunk > image.base + image.size) return false;
+    const uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint32_t count = 0;
+    if (!image.CountedList(at, size, &count))
+    {
+        GameData_Damaged("its count does not fit its size of %u bytes", size);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t entry = 0;
+        image.U32(at + 4 + 4ull * i, &entry);
+        if (entry == 0) continue;
+        if (!ReadEntry(image, i, entry)) return false;
+        CShader* shader = s_shaders.back();
+        if (!Shader_CreateDeviceShader(shader) && !shader->hasError)
+        {
+            DebugConsole->Printf("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n",
+                                 shader->name ? shader->name : "");
+            shader->errorText = "Invalid shader";
+            shader->hasError = true;
+        }
+    }
+    return true;
+}
+
+int32_t Shader_Count() { return static_cast<int32_t>(s_shaders.size()); }
+
+CShader* Shader_Get(int32_t index) { return index >= 0 && index < Shader_Count() ? s_shaders[index] : nullptr; }
+
+bool Shader_Exists(int32_t index) { return Shader_Get(index) != nullptr; }
+
+int32_t Shader_FindByName(const char* name)
+{
+    if (name == nullptr) return -1;
+    for (CShader* s : s_shaders)
+        if (s != nullptr && s->name != nullptr && std::strcmp(s->name, name) == 0) return s->index;
+    return -1;
+}
+
+bool Shader_CreateDeviceShader(CShader* shader)
+{
+    if (shader == nullptr) return false;
+    auto fail = [shader](std::string text, uint8_t stage) {
+        shader->errorText = std::move(text);
+        shader->hasError = true;
+        shader->errorStage = stage;
+        shader->deviceShader = -1;
+        return false;
+    };
+    if (shader->vertex != nullptr && shader->pixel != nullptr)
+    {
+        int32_t index = GR_Shader_Create(shader->vertex, shader->vertexAvailable, shader->pixel, shader->pixelAvailable);
+        if (index == -1) return fail("Vertex shader not compatible with this device", 0);
+        if (index == -2) return fail("Pixel shader not compatible with this device", 1);
+        shader->deviceShader = index;
+        shader->baseTextureSampler = GR_Shader_FindSampler(shader, "pn_BaseTexture");
+        for (int i = 0; i < 6; ++i) shader->handles[i] = GR_Shader_FindUniform(shader, kEngineUniforms[i]);
+        return true;
+    }
+    if (shader->vertex != nullptr) return fail(reinterpret_cast<const char*>(shader->vertex), 0);
+    if (shader->pixel != nullptr) return fail(reinterpret_cast<const char*>(shader->pixel), 1);
+    shader->deviceShader = -1;
+    return false;
+}
+
+void Shader_ReportError(const CShader* shader)
+{
+    if (shader == nullptr || !shader->hasError) return;
+    // The report names the shader and its stage; the running event's context comes back after.
+    const int32_t type = CurrentEventType, object = CurrentEventObject;
+    const bool wasVertex = ShaderErrorIsVertex;
+    const char* wasName = ShaderErrorName;
+    CurrentEventType = EVENT_TYPE_SHADER;
+    CurrentEventObject = -1;
+    ShaderErrorIsVertex = shader->errorStage == 0;
+    ShaderErrorName = shader->name;
+    // Not fatal: the game draws on with the default shaders and keeps its exit code.
+    const int exitCode = Runner.exitCode;
+    Error_ReportAction(shader->errorText.c_str(), false);
+    Runner.exitCode = exitCode;
+    CurrentEventType = type;
+    CurrentEventObject = object;
+    ShaderErrorIsVertex = wasVertex;
+    ShaderErrorName = wasName;
+}
+
+void Shader_Release()
+{
+    Shader_ResetSelection();
+    for (CShader* s : s_shaders) delete s;
+    s_shaders.clear();
+}
+
+// ---- Selection ---------------------------------------------------------------------------
+
+int32_t Shader_GetRequested() { return s_requested != nullptr ? s_requested->index : -1; }
+int32_t Shader_GetApplied() { return s_applied != nullptr ? s_applied->index : -1; }
+CShader* Shader_AppliedShader() { return s_applied; }
+bool Shader_ChangePending() { return s_pending; }
 
 void Shader_Apply()
 {
-    if (s_shaderRequested == s_shaderApplied) return;
     GR_Batch_Flush();
-    s_shaderApplied = s_shaderRequested;
+    s_applied = s_requested;
+    s_pending = false;
+    Shader_ReportError(s_applied);
+    if (s_applied == nullptr)
+    {
+        s_baseTextureStage = 0;
+        return;
+    }
+    WriteMatrices(s_applied);
+    s_baseTextureStage = s_applied->baseTextureSampler;
+    WriteLightUniforms(s_applied);
 }
 
 void Shader_Set(int32_t index)
@@ -220,8 +465,9 @@ void Shader_Set(int32_t index)
         Error_Report("Illegal shader handle", false);
         return;
     }
-    s_shaderRequested = index;
-    if (s_shaderRequested != s_shaderApplied) Shader_Apply();
+    s_requested = index == -1 ? nullptr : s_shaders[index];
+    s_pending = s_requested != s_applied;
+    if (s_pending) Shader_Apply();
 }
 
 void Shader_Reset()
@@ -230,8 +476,26 @@ void Shader_Reset()
     Shader_Set(-1);
 }
 
+void Shader_SetPending(CShader* shader)
+{
+    if (shader == s_requested) return;
+    s_requested = shader;
+    s_pending = s_requested != s_applied;
+}
+
 void Shader_ResetSelection()
 {
-    s_shaderRequested = -1;
-    s_shaderApplied = -1;
+    s_requested = nullptr;
+    s_applied = nullptr;
+    s_pending = false;
+    s_baseTextureStage = 0;
+}
+
+bool GR_Shader_UserCurrent() { return s_applied != nullptr && GR_Shader_Device(s_applied->deviceShader) != nullptr; }
+
+int32_t GR_Shader_BaseTextureStage() { return s_baseTextureStage; }
+
+void GR_Shader_MatricesChanged()
+{
+    if (s_applied != nullptr) WriteMatrices(s_applied);
 }

@@ -323,6 +323,32 @@ void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_
     if (dev == nullptr) return;
     uint32_t usage = 0;
     int32_t stride = StrideOf(format, &usage);
+    bool listed = kind >= GR_PRIM_LINELIST && kind <= GR_PRIM_TRIANGLESTRIP;
+    gfx::GfxPrimitive topology = listed ? static_cast<gfx::GfxPrimitive>(kind) : gfx::GfxPrimitive::PointList;
+    // A game shader draws with its own programs, constant buffers and input layout; the state
+    // manager's constant buffers are sent again once the default shaders come back.
+    CShader* shader = Shader_AppliedShader();
+    CDeviceShader* user = shader != nullptr ? GR_Shader_Device(shader->deviceShader) : nullptr;
+    if (user != nullptr)
+    {
+        user->BindConstantBuffers();
+        gfx::GfxInputLayout userLayout = user->GetInputLayout(format);
+        if (!userLayout)
+        {
+            DebugConsole->Printf("%s", "Draw failed due to invalid input layout\n");
+            return;
+        }
+        dev->SetVertexBuffer(buffer, static_cast<uint32_t>(stride), static_cast<uint32_t>(byteOffset));
+        dev->SetPrimitive(topology);
+        dev->SetInputLayout(userLayout);
+        dev->SetVertexShader(user->vertexShader);
+        dev->SetPixelShader(user->pixelShader);
+        g_StateManager.dirty |= SM_DIRTY_MATRICES | SM_DIRTY_PIXELCONSTANTS | SM_DIRTY_FOGCONSTANTS |
+                                SM_DIRTY_LIGHTCONSTANTS;
+        StateManager_Apply(false);
+        dev->Draw(static_cast<uint32_t>(count), 0);
+        return;
+    }
     int pair = GR_PAIR_COLOUR;
     bool builtIn = !(format & GR_FORMAT_USER_BIT);
     bool lit = g_StateManager.shaderLightingEnable != 0;
@@ -346,8 +372,7 @@ void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_
         return;
     }
     dev->SetVertexBuffer(buffer, static_cast<uint32_t>(stride), static_cast<uint32_t>(byteOffset));
-    bool listed = kind >= GR_PRIM_LINELIST && kind <= GR_PRIM_TRIANGLESTRIP;
-    dev->SetPrimitive(listed ? static_cast<gfx::GfxPrimitive>(kind) : gfx::GfxPrimitive::PointList);
+    dev->SetPrimitive(topology);
     dev->SetInputLayout(layout);
     // The programs that do just the alpha test and fog the settings ask for, interpolating
     // without perspective while the clip-space w is 1 everywhere; the general ones (they read
@@ -522,6 +547,7 @@ void GR_SetMatrix(int slot, const float matrix[16])
     GR_Batch_Flush();
     std::memcpy(s_matrices[slot], matrix, 64);
     RecomputeProducts();
+    GR_Shader_MatricesChanged();
     g_StateManager.dirty |= SM_DIRTY_MATRICES;
 }
 
@@ -545,6 +571,7 @@ void GR_SetMatrices(const float* world, const float* view, const float* projecti
     std::memcpy(p.m, s_matrices[GR_MATRIX_PROJECTION], 64);
     Matrix_Multiply(wvp, wv, p);
     std::memcpy(s_matrices[GR_MATRIX_WORLDVIEWPROJ], wvp.m, 64);
+    GR_Shader_MatricesChanged();
     g_StateManager.dirty |= SM_DIRTY_MATRICES;
 }
 
@@ -581,6 +608,10 @@ void ClearByDrawing(DeviceTexture* const* targets, int count, uint32_t colour, f
     }
     else
         StateManager_SetRenderState(GR_RS_ZENABLE, 0);
+    // The strip is drawn with the default shaders; the game shader comes back afterwards.
+    CShader* previousShader = Shader_Get(Shader_GetRequested());
+    Shader_SetPending(nullptr);
+    if (Shader_ChangePending()) Shader_Apply();
     bool several = count > 1;
     if (several) GR_D3D_PushRenderTargets();
     int passes = count > 0 ? count : 1;
@@ -601,6 +632,8 @@ void ClearByDrawing(DeviceTexture* const* targets, int count, uint32_t colour, f
     if (several) GR_D3D_PopRenderTargets();
     GR_SetMatrices(saved[0], saved[1], saved[2]);
     StateManager_RestoreSettings();
+    Shader_SetPending(previousShader);
+    if (Shader_ChangePending()) Shader_Apply();
 }
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Language/Language_Manager.h"
@@ -256,6 +257,12 @@ bool ReadAudioGroups(const ChunkArgs& c)
     KeepChunk(c);
     return !NewAudioOption || AudioGroup_Load(c.Chunk(), c.size, c.data, GameDataView.size);
 }
+// The shaders' chunk is kept and read into the shader table (their device shaders made).
+bool ReadShaders(const ChunkArgs& c)
+{
+    KeepChunk(c);
+    return Shader_LoadChunk(c.Chunk(), c.size);
+}
 bool ReadExtensions(const ChunkArgs& c) { return Extension_Load(c.Chunk(), c.size); }
 bool ReadSprites(const ChunkArgs& c) { return Sprite_Load(c.Chunk(), c.size, c.data); }
 bool ReadBackgrounds(const ChunkArgs& c) { return Background_LoadChunk(c.Chunk(), c.size, c.data); }
@@ -296,7 +303,7 @@ constexpr ChunkRoute CHUNK_ROUTES[] = {
     {"OPTN", ReadOptions},     {"LANG", ReadLanguage},          {"EXTN", ReadExtensions},
     {"SOND", ReadSounds},      {"AUDO", ReadAudioData},         {"AGRP", ReadAudioGroups},
     {"SPRT", ReadSprites},     {"BGND", ReadBackgrounds},       {"PATH", ReadPaths},
-    {"SCPT", ReadScripts},     {"SHDR", KeepChunk},             {"FONT", ReadFonts},
+    {"SCPT", ReadScripts},     {"SHDR", ReadShaders},           {"FONT", ReadFonts},
     {"TMLN", ReadTimelines},   {"OBJT", ReadObjects},           {"ROOM", ReadRooms},
     {"TPAG", ReadPageEntries}, {"TXTR", ReadTextures},          {"EMBI", ReadEmbeddedImages},
     {"TGIN", ReadTextureGroups}, {"CODE", ReadCode},            {"FUNC", ReadFunctions},
@@ -888,6 +895,7 @@ void GameData_Release()
     Sound_FreeAll();      // legacy sounds read their samples from the image
     TextureGroup_Free();
     EmbeddedImage_Free();
+    Shader_Release(); // shader names and programs point into the image
     GameData_SetImage(nullptr, 0, false);
     GameDataView = GameDataReader();
     MemoryManager::Free(DebugInfoImage);

@@ -178,4 +178,12 @@ GfxTextureDesc BackBufferDesc(int32_t width, int32_t height, uint32_t bindFlags)
     return desc;
 }
 
+bool IsProgramText(const void* code, size_t size)
+{
+    static const char kHead[] = "#version";
+    const size_t head = sizeof kHead - 1;
+    if (code == nullptr || size < head || std::memcmp(code, kHead, head) != 0) return false;
+    return std::memchr(code, 0, size) == nullptr;
+}
+
 } // namespace gfx

@@ -17,6 +17,8 @@
 // - Shaders are program text for the back end: GLSL 3.30 for the GL device (any text for the
 //   null device). Vertex inputs are matched by name: input element (semantic S, index i) feeds
 //   the vertex-program input `in_S` + i (e.g. `in_POSITION0`, `in_COLOR0`, `in_TEXCOORD0`).
+//   Program text must begin with "#version" and hold no NUL byte; anything else (compiled
+//   bytecode of another API, for example) is refused by every back end with kErrInvalidArg.
 //   Constant buffer slot n of the vertex stage is the std140 uniform block `vs_cb<n>`, of the
 //   pixel stage `ps_cb<n>`; texture stage n is the sampler uniform `ps_tex<n>`.
 #pragma once
@@ -397,6 +399,8 @@ protected:
 GfxDevice* CreateNullDevice();
 GfxDevice* CreateGLDevice();
 
+// Whether size bytes of code are program text the back ends take (see the conventions above).
+bool IsProgramText(const void* code, size_t size);
 // Bytes per pixel of a format for uploads (block formats: 0).
 int32_t FormatBytesPerPixel(GfxFormat format);
 // Block-compressed formats (BC1, BC2, BC3) store 4 x 4 pixel blocks of 8 or 16 bytes; uploads

@@ -856,16 +856,22 @@ public:
     GfxResult CreateVertexShader(const void* code, size_t size, GfxVertexShader* out) override
     {
         out->id = 0;
-        if (!code || size == 0)
+        if (!IsProgramText(code, size))
+        {
+            m_log = "the program is not GLSL text";
             return kErrInvalidArg;
+        }
         std::string src = WrapVertexProgram(static_cast<const char*>(code), size);
         return Compile(GL_VERTEX_SHADER, src, &out->id);
     }
     GfxResult CreatePixelShader(const void* code, size_t size, GfxPixelShader* out) override
     {
         out->id = 0;
-        if (!code || size == 0)
+        if (!IsProgramText(code, size))
+        {
+            m_log = "the program is not GLSL text";
             return kErrInvalidArg;
+        }
         return Compile(GL_FRAGMENT_SHADER, std::string(static_cast<const char*>(code), size), &out->id);
     }
     void ReleaseVertexShader(GfxVertexShader s) override { DropShader(s.id); }

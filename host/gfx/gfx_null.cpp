@@ -371,16 +371,16 @@ public:
     GfxResult CreateVertexShader(const void* code, size_t size, GfxVertexShader* out) override
     {
         out->id = 0;
-        return code && size ? NewState(&out->id) : kErrInvalidArg;
+        return IsProgramText(code, size) ? NewState(&out->id) : kErrInvalidArg;
     }
     GfxResult CreatePixelShader(const void* code, size_t size, GfxPixelShader* out) override
     {
         out->id = 0;
-        return code && size ? NewState(&out->id) : kErrInvalidArg;
+        return IsProgramText(code, size) ? NewState(&out->id) : kErrInvalidArg;
     }
     void ReleaseVertexShader(GfxVertexShader s) override { DropState(s.id); }
     void ReleasePixelShader(GfxPixelShader s) override { DropState(s.id); }
-    const char* LastShaderLog() const override { return ""; }
+    const char* LastShaderLog() const override { return "the program is not GLSL text"; }
     GfxResult CreateInputLayout(const GfxInputElement* elements, int count, GfxVertexShader,
                                 GfxInputLayout* out) override
     {

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -44,6 +45,8 @@ TestGameData::TestGameData(VariableNameEntry* const* variableNames, BuiltinCallS
 
 TestGameData::~TestGameData()
 {
+    Shader_Release();
+    GR_Shader_DeleteAll();
     Script_Release();
     Object_Release();
     GameData_Release();

@@ -121,6 +121,7 @@ void WriteAudioGroups(Image& img, const GameDataDescription& d); // "AGRP"
 void WriteAudio(Image& img, const GameDataDescription& d);       // "AUDO"
 void WriteFonts(Image& img, const GameDataDescription& d);       // "FONT"
 void WriteRooms(Image& img, const GameDataDescription& d);       // "ROOM"
+void WriteShaders(Image& img, const GameDataDescription& d);     // "SHDR"
 // "TPAG" then "TXTR"; patches every page-entry reference of the image.
 void WriteTexturePages(Image& img, const GameDataDescription& d);
 } // namespace gdw

@@ -552,7 +552,7 @@ bool GameData_ReadDescription(const JsonValue& root, GameDataDescription* d, std
     if (!ReadExtensions(r, root, d)) return done(false);
     if (!gdj::ReadOptions(r, root, d) || !gdj::ReadSprites(r, root, d) || !gdj::ReadBackgrounds(r, root, d) ||
         !gdj::ReadPaths(r, root, d) || !gdj::ReadSounds(r, root, d) || !gdj::ReadFonts(r, root, d) || !gdj::ReadRooms(r, root, d) ||
-        !gdj::ReadTextures(r, root, d))
+        !gdj::ReadTextures(r, root, d) || !gdj::ReadShaders(r, root, d))
         return done(false);
     if (const JsonValue* cs = r.List(root, "chunks"))
         for (size_t i = 0; i < cs->items.size(); ++i)

@@ -175,4 +175,5 @@ bool ReadPaths(Reader& r, const JsonValue& root, GameDataDescription* d);       
 bool ReadSounds(Reader& r, const JsonValue& root, GameDataDescription* d);      // "sounds", "audio", "audioGroups"
 bool ReadRooms(Reader& r, const JsonValue& root, GameDataDescription* d);       // "rooms"
 bool ReadTextures(Reader& r, const JsonValue& root, GameDataDescription* d);    // "textures", "pageEntries"
+bool ReadShaders(Reader& r, const JsonValue& root, GameDataDescription* d);     // "shaders"
 } // namespace gdj

@@ -459,6 +459,7 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
             img.Text(s.name);
             img.I32(s.codeIndex);
         });
+    gdw::WriteShaders(img, d);
     gdw::WriteFonts(img, d);
     if (!d.timelines.empty()) WriteList(img, "TMLN", d.timelines, [&](const GDTimeline& t) { WriteTimeline(img, t); });
     if (!d.objects.empty())

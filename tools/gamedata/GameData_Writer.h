@@ -11,6 +11,7 @@
 #include "tools/gamedata/GameData_Options.h"
 #include "tools/gamedata/GameData_Paths.h"
 #include "tools/gamedata/GameData_Rooms.h"
+#include "tools/gamedata/GameData_Shaders.h"
 #include "tools/gamedata/GameData_Sounds.h"
 #include "tools/gamedata/GameData_Sprites.h"
 #include "tools/gamedata/GameData_Textures.h"
@@ -179,6 +180,7 @@ struct GameDataDescription
     std::vector<GDSound> sounds;              // SOND when not empty
     std::vector<std::string> audioGroups;     // AGRP when not empty (group 0 first)
     std::vector<GDAudio> audio;               // AUDO when not empty
+    std::vector<GDShader> shaders;            // SHDR when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
     // Texts placed first in the string table, in this order: bytecode names them by index.
@@ -188,7 +190,7 @@ struct GameDataDescription
 };
 
 // The whole file image. Chunks: general information, OPTN, LANG, EXTN, SOND, AGRP, SPRT, BGND, PATH, CODE,
-// FUNC, VARI, SCPT, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
+// FUNC, VARI, SCPT, SHDR, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
 // (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
 // The debug side file: a container with a "DBGI" chunk {u32 count, count u32 offsets (0:

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "host/gfx/gfx_null.h"
@@ -20,6 +21,15 @@ struct RecordedDraw
     gfx::GfxVertexShader vs;
 };
 
+// One element of an input layout made on the device.
+struct RecordedInput
+{
+    std::string semantic;
+    uint32_t index;
+    gfx::GfxVertexFormat format;
+    uint32_t offset;
+};
+
 class RecordingDevice final : public gfx::GfxDevice
 {
 public:
@@ -33,6 +43,7 @@ public:
     std::vector<gfx::GfxBufferDesc> buffersCreated;
     int samplerBinds = 0;
     std::vector<std::array<float, 4>> colourClears; // the colour of every render-target clear
+    std::vector<std::vector<RecordedInput>> layoutsCreated; // every input layout asked for
 
     using R = gfx::GfxResult;
     R CreateDevice(gfx::GfxDriver d, const int32_t* l, int c, int32_t* o) override { return inner->CreateDevice(d, l, c, o); }
@@ -90,7 +101,14 @@ public:
     void ReleaseVertexShader(gfx::GfxVertexShader s) override { inner->ReleaseVertexShader(s); }
     void ReleasePixelShader(gfx::GfxPixelShader s) override { inner->ReleasePixelShader(s); }
     const char* LastShaderLog() const override { return inner->LastShaderLog(); }
-    R CreateInputLayout(const gfx::GfxInputElement* e, int c, gfx::GfxVertexShader s, gfx::GfxInputLayout* o) override { return inner->CreateInputLayout(e, c, s, o); }
+    R CreateInputLayout(const gfx::GfxInputElement* e, int c, gfx::GfxVertexShader s, gfx::GfxInputLayout* o) override
+    {
+        std::vector<RecordedInput> layout;
+        for (int i = 0; e != nullptr && i < c; ++i)
+            layout.push_back({e[i].semantic ? e[i].semantic : "", e[i].semanticIndex, e[i].format, e[i].byteOffset});
+        layoutsCreated.push_back(std::move(layout));
+        return inner->CreateInputLayout(e, c, s, o);
+    }
     void ReleaseInputLayout(gfx::GfxInputLayout l) override { inner->ReleaseInputLayout(l); }
     void SetVertexBuffer(gfx::GfxBuffer b, uint32_t s, uint32_t o) override { inner->SetVertexBuffer(b, s, o); }
     void SetPrimitive(gfx::GfxPrimitive k) override { inner->SetPrimitive(k); }

@@ -1,0 +1,208 @@
+// Game shaders: 10,000 rotated and scaled 32x32 sprites per frame drawn between shader_set(1)
+// and shader_reset with the stand-in game's time-stop grey, against the same sprites drawn with
+// the default shader, offscreen on the GL device (the work of the sprites benchmark otherwise).
+// The ratio is ours (shader 1) over the default shader's time; target: at most 1.2.
+//
+// Recorded (3 repetitions, shared machine, processor time of the drawing thread): ours/default
+// = 1.05. Both sides fill the same rotated quads; the game shader adds its uniform upload and
+// a program switch per frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/ShaderM.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Draw.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Platform/MemoryManager.h"
+#include "host/gfx/gfx_device.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+namespace
+{
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kSprites = 10000;
+constexpr int kPage = 64; // four 32 x 32 frames
+
+gfx::GfxDevice* s_dev = nullptr;
+gfx::GfxTexture s_texture;
+
+// A game-data image holding the stand-in shaders (0 plain, 1 the time-stop grey).
+std::vector<uint8_t> ShaderImage()
+{
+    GameDataDescription d;
+    d.shaders = GameData_StandInShaders();
+    return GameData_Write(d);
+}
+
+// Reads the image's "SHDR" chunk into the shader table, as the loader does.
+bool LoadShaders(std::vector<uint8_t>& image)
+{
+    GameDataView = GameDataReader(image.data(), image.size());
+    for (size_t at = 8; at + 8 <= image.size();)
+    {
+        uint32_t size = 0;
+        GameDataView.U32(at + 4, &size);
+        if (std::memcmp(image.data() + at, "SHDR", 4) == 0) return Shader_LoadChunk(image.data() + at + 8, size);
+        at += 8 + size;
+    }
+    return false;
+}
+
+// Where, how large and how turned sprite i is, the same on both sides.
+struct Placement
+{
+    float x, y, scale, angle;
+    int frame;
+};
+Placement Place(int i)
+{
+    return {float(32 + (i * 37) % (kWidth - 64)), float(32 + (i * 53) % (kHeight - 64)),
+            0.5f + float(i % 7) * 0.25f, float((i * 29) % 360), i % 4};
+}
+
+std::vector<uint32_t> PagePixels()
+{
+    std::vector<uint32_t> pixels(kPage * kPage);
+    for (int y = 0; y < kPage; ++y)
+        for (int x = 0; x < kPage; ++x)
+            pixels[size_t(y * kPage + x)] = ((x / 32 + 2 * (y / 32)) & 1) ? 0xFF8040C0u : 0xC040C080u;
+    return pixels;
+}
+
+// A sprite of four 32 x 32 frames on the page, with its origin at its centre: what a sprite
+// made at run time holds (its own page entries).
+int32_t MakeSprite(int32_t page)
+{
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    sprite->width = sprite->height = 32;
+    sprite->xOrigin = sprite->yOrigin = 16;
+    sprite->numb = 4;
+    sprite->pageEntries =
+        static_cast<TexturePageEntry**>(MemoryManager::Alloc(4 * sizeof(TexturePageEntry*), __FILE__, __LINE__, true));
+    for (int16_t f = 0; f < 4; ++f)
+        sprite->pageEntries[f] = new TexturePageEntry{
+            static_cast<int16_t>(32 * (f % 2)), static_cast<int16_t>(32 * (f / 2)), 32, 32, 0, 0, 32, 32, 32, 32,
+            static_cast<int16_t>(page)};
+    sprite->pageEntriesOwned = true;
+    sprite->ownedPageEntryCount = 4;
+    sprite->ComputeCullRadius();
+    return index;
+}
+
+void RunWith(benchmark::State& state, int32_t shader)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<gfx::GfxDevice> dev(gfx::CreateGLDevice());
+    const int32_t levels[] = {gfx::kFeatureLevel_11_0};
+    if (gfx::Failed(dev->CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr)) ||
+        gfx::Failed(dev->CreateSwapChain(nullptr, kWidth, kHeight, false)))
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    s_dev = dev.get();
+    gfx::GfxTexture bb = dev->BackBuffer();
+    dev->SetRenderTargets(&bb, 1, gfx::GfxTexture{});
+    gfx::GfxViewport vp;
+    vp.width = kWidth;
+    vp.height = kHeight;
+    dev->SetViewport(vp);
+    dev->SetScissorRect({0, 0, kWidth, kHeight});
+    std::vector<uint32_t> pixels = PagePixels();
+    gfx::GfxTextureDesc td;
+    td.width = td.height = kPage;
+    dev->CreateTexture(td, pixels.data(), kPage * 4, &s_texture);
+
+    GR_Render_SetDevice(dev.get());
+    g_Display.windowWidth = kWidth;
+    g_Display.windowHeight = kHeight;
+    GR_D3D_SetViewportScissor(0, 0, kWidth, kHeight);
+    GR_Batch_SetTextureBinder([](int stage, DeviceTexture* t) { s_dev->SetTexture(stage, t ? s_texture : gfx::GfxTexture{}); });
+    GR_VertexBuilder_CreateDeviceObjects();
+    GR_RenderState_SetDefaults();
+    GR_SetTextureInterpolation(false);
+    GR_RenderState_ApplyAll();
+    Matrix4 identity, view, projection;
+    Matrix_SetIdentity(identity);
+    Matrix_BuildLookAt(view, {kWidth * 0.5f, kHeight * 0.5f, -16000.0f}, {kWidth * 0.5f, kHeight * 0.5f, 0.0f}, {0, 1, 0});
+    Matrix_BuildOrtho(projection, float(kWidth), -float(kHeight), 1.0f, 32000.0f);
+    GR_SetMatrices(identity.m, view.m, projection.m);
+    // The view the sprites are culled against: the whole target.
+    GR_SetViewArea(0, 0, kWidth, kHeight, 0);
+    GR_InvalidateCullRect();
+
+    const int32_t page = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(&s_texture), kPage, kPage);
+    const int32_t sprite = MakeSprite(page);
+    std::vector<Placement> placements;
+    for (int i = 0; i < kSprites; ++i) placements.push_back(Place(i));
+    std::vector<uint8_t> image = ShaderImage();
+    if (!LoadShaders(image) || (shader >= 0 && !GR_Shader_Device(Shader_Get(shader)->deviceShader)))
+    {
+        state.SkipWithError("the stand-in shaders did not load");
+        return;
+    }
+    uint8_t pixel[4];
+    for (auto _ : state)
+    {
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        if (shader >= 0) Shader_Set(shader);
+        for (const Placement& p : placements)
+            Draw_SpriteExt(nullptr, sprite, p.frame, p.x, p.y, p.scale, p.scale, p.angle, 0xFFFFFF, 1.0f);
+        if (shader >= 0) Shader_Reset();
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
+        dev->ReadTexture(bb, 0, 0, 1, 1, pixel, 4); // waits for the frame
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    Shader_Release();
+    GR_Shader_DeleteAll();
+    GameDataView = GameDataReader();
+    Sprite_Release();
+    GR_Texture_ClearTable();
+    GR_Quad_Reset();
+    GR_VertexBuilder_ReleaseDeviceObjects();
+    StateManager_Release();
+    GR_Render_SetDevice(nullptr);
+    GR_VertexBuilder_Reset();
+    dev->ReleaseTexture(s_texture);
+    dev->ReleaseDevice();
+    s_dev = nullptr;
+}
+
+void RunOurs(benchmark::State& state) { RunWith(state, 1); }
+void RunDefault(benchmark::State& state) { RunWith(state, -1); }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("LP_NUM_THREADS", "0", 0); // keeps a value the caller set
+    const bool threaded = std::strcmp(getenv("LP_NUM_THREADS"), "0") != 0;
+    const std::string base = "shaders/sprites_shader_1/" + std::to_string(kSprites);
+    auto* ours = benchmark::RegisterBenchmark((base + "/ours").c_str(), RunOurs);
+    auto* peer = benchmark::RegisterBenchmark((base + "/peer-default").c_str(), RunDefault);
+    for (auto* b : {ours, peer})
+    {
+        b->Unit(benchmark::kMicrosecond);
+        if (threaded) b->UseRealTime();
+    }
+    return Bench_Main(argc, argv);
+}

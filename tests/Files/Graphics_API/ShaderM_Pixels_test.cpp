@@ -1,0 +1,169 @@
+// Game shaders drawing offscreen on the OpenGL device: the stand-in game's time-stop grey
+// (shader 1) between shader_set and shader_reset, and a user shader's uniform surviving a
+// device reset.
+#include "Files/Graphics_API/ShaderM.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "host/gfx/gfx_device.h"
+#include "host/window/window.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+gfx::GfxDevice* ShaderPixelsMakeGL() { return gfx::CreateGLDevice(); }
+
+// A shader that paints every pixel in the colour of its uniform u_tint (pixel buffer 0) and
+// reads only positions.
+GDShader ShaderPixelsTint()
+{
+    GDShader s;
+    s.name = "shd_tint";
+    s.vertex.buffers = {{"vs_cb0", 0, 320}};
+    s.vertex.uniforms = {{"pn_Matrices", 0, 0, 320, 5, 4, 4, 5}};
+    s.vertex.inputs = {{"POSITION", 0}};
+    s.vertex.code = "#version 330 core\n"
+                    "layout(std140) uniform vs_cb0 { mat4 pn_Matrices[5]; };\n"
+                    "in vec3 in_POSITION0;\n"
+                    "void main() {\n"
+                    "  vec4 c = pn_Matrices[4] * vec4(in_POSITION0, 1.0);\n"
+                    "  c.z = c.z * 2.0 - c.w;\n"
+                    "  gl_Position = c;\n"
+                    "}\n";
+    s.pixel.buffers = {{"ps_cb0", 0, 16}};
+    s.pixel.uniforms = {{"u_tint", 0, 0, 16, 3, 4, 1, 0}};
+    s.pixel.code = "#version 330 core\n"
+                   "layout(std140) uniform ps_cb0 { vec4 u_tint; };\n"
+                   "out vec4 o_colour;\n"
+                   "void main() { o_colour = u_tint; }\n";
+    return s;
+}
+
+class ShaderPixels : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TestDisplay_Reset();
+        Surface_Reset();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+        video = true;
+        GR_Display_SetDeviceFactory(ShaderPixelsMakeGL);
+        GR_Display_InstallHooks();
+        GR_D3D_InstallTextureHooks();
+        GR_DisplayServices services = GR_Display_Services();
+        services.shadersRecreateAll = GR_Shader_RecreateAll;
+        services.shadersRelease = GR_Shader_ReleaseAll;
+        GR_Display_SetServices(services);
+        if (!GR_D3D_Init(nullptr, 32, 32, 0)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+        ASSERT_TRUE(Start_Frame());
+        GR_Primitives_Reset();
+        GR_InitPrimitives();
+        Function_Graphics_Register();
+        Shader_RegisterBuiltins();
+        GameDataDescription d = TestGameData::Describe();
+        d.shaders = GameData_StandInShaders();
+        d.shaders.push_back(ShaderPixelsTint());
+        image = GameData_Write(d);
+        data = std::make_unique<TestGameData>();
+        ASSERT_TRUE(data->Load(image));
+        ASSERT_EQ(Shader_Count(), 3);
+    }
+    void TearDown() override
+    {
+        data.reset();
+        Function_Clear();
+        GR_Primitives_Reset();
+        if (video) Surface_FreeAllTextures();
+        Surface_Reset();
+        GR_D3D_End();
+        TestDisplay_Reset();
+        if (video) hostwin::VideoQuit();
+    }
+
+    double Call(const char* name, std::vector<ScriptValue> args = {})
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args) pointers.push_back(&a);
+        ScriptValue result;
+        ScriptValue_SetReal(&result, -1.0);
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result.real;
+    }
+    void ExpectPixel(int x, int y, int r, int g, int b)
+    {
+        const int colour = static_cast<int>(Call("draw_getpixel", {Real(x), Real(y)}));
+        EXPECT_NEAR(colour & 0xFF, r, 2) << x << "," << y;
+        EXPECT_NEAR((colour >> 8) & 0xFF, g, 2) << x << "," << y;
+        EXPECT_NEAR((colour >> 16) & 0xFF, b, 2) << x << "," << y;
+    }
+
+    bool video = false;
+    TestCode code;
+    std::unique_ptr<TestGameData> data;
+    std::vector<uint8_t> image;
+};
+
+TEST_F(ShaderPixels, TheTimeStopShaderDrawsGreyAndTheNextDrawIsPlain)
+{
+    EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 1);
+    Call("draw_clear", {Real(0x000000)});
+    int32_t s = Surface_Create(4, 4, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, s));
+    Call("draw_clear", {Real(0x0000FF)}); // red
+    ASSERT_TRUE(Surface_ResetTarget());
+
+    Call("shader_set", {Real(1)});
+    ASSERT_TRUE(Surface_Draw(s, 0, 0));
+    Call("shader_reset");
+    ASSERT_TRUE(Surface_Draw(s, 8, 0));
+    // Grey = 0.299 x 255 of the red, times the white vertex colour.
+    ExpectPixel(1, 1, 76, 76, 76);
+    ExpectPixel(9, 1, 255, 0, 0);
+    ExpectPixel(20, 20, 0, 0, 0);
+}
+
+TEST_F(ShaderPixels, AUniformSetBeforeADeviceResetIsUploadedAgainAfterIt)
+{
+    Call("draw_clear", {Real(0x000000)});
+    Call("shader_set", {Real(2)});
+    const double tint = Call("shader_get_uniform", {Real(2), Str("u_tint")});
+    ASSERT_GE(tint, 0);
+    Call("shader_set_uniform_f", {Real(tint), Real(0), Real(1), Real(0), Real(1)});
+    Call("draw_rectangle", {Real(0), Real(0), Real(3), Real(3), Real(0)});
+    Call("shader_reset");
+    ExpectPixel(1, 1, 0, 255, 0);
+
+    // What the display does for the game shaders when the device is lost and made again: every
+    // device object goes, then comes back new, the uniform's value from its CPU copy.
+    GR_Display_Services().shadersRelease();
+    GR_Display_Services().shadersRecreateAll();
+    Call("draw_clear", {Real(0x000000)});
+    Call("shader_set", {Real(2)});
+    Call("draw_rectangle", {Real(5), Real(5), Real(8), Real(8), Real(0)});
+    Call("shader_reset");
+    ExpectPixel(6, 6, 0, 255, 0);
+    ExpectPixel(1, 1, 0, 0, 0);
+}
+} // namespace

@@ -1,0 +1,328 @@
+// Game shaders loaded from the "SHDR" chunk the writer makes, on the recording device: the table
+// and its indices, selection without needless work, the built-ins' reports, refused programs,
+// uniform writes into the constant-buffer copies and input layouts per vertex format.
+#include "Files/Graphics_API/ShaderM.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics_API/StateManagerM.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+
+namespace
+{
+const char kShaderTestGlsl[] = "#version 330 core\nvoid main() {}\n";
+
+// A vertex program with one constant buffer holding the given uniforms, and the sprite inputs.
+GDShaderProgram ShaderTestVertex(std::vector<GDShaderUniform> uniforms, int32_t bufferSize)
+{
+    GDShaderProgram p;
+    p.buffers = {{"vs_cb0", 0, bufferSize}};
+    p.uniforms = std::move(uniforms);
+    p.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    p.code = kShaderTestGlsl;
+    return p;
+}
+
+GDShader ShaderTestShader(const char* name, std::vector<GDShaderUniform> uniforms = {}, int32_t bufferSize = 16,
+                          int32_t type = 2)
+{
+    GDShader s;
+    s.name = name;
+    s.type = type;
+    s.vertex = ShaderTestVertex(std::move(uniforms), bufferSize);
+    s.pixel.samplers = {{"pn_BaseTexture", 2}};
+    s.pixel.code = kShaderTestGlsl;
+    return s;
+}
+
+class ShaderTable : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        Shader_RegisterBuiltins();
+    }
+    void TearDown() override
+    {
+        data.reset();
+        Function_Clear();
+        RendererTest::TearDown();
+    }
+
+    // Loads a game-data file holding the shaders, as the runner does.
+    void Load(const std::vector<GDShader>& shaders)
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.shaders = shaders;
+        image = GameData_Write(d);
+        data = std::make_unique<TestGameData>();
+        ASSERT_TRUE(data->Load(image));
+    }
+
+    double Call(const char* name, std::vector<ScriptValue> args = {}, ScriptValue* out = nullptr)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args) pointers.push_back(&a);
+        ScriptValue result;
+        ScriptValue_SetReal(&result, -1.0);
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        if (out != nullptr) *out = result;
+        return result.real;
+    }
+
+    static ScriptValue RowArray(size_t count)
+    {
+        ScriptValue array = Undefined();
+        array.kind = static_cast<uint32_t>(ValueKind::Array);
+        array.arr = ValueArray_Create(&array);
+        for (size_t i = 0; i < count; ++i)
+        {
+            ScriptValue v = Real(static_cast<double>(i + 1));
+            ValueArray_SetElement(&array, &v, static_cast<int32_t>(i));
+        }
+        return array;
+    }
+
+    // The floats of a uniform's CPU copy.
+    std::vector<float> UniformFloats(const char* name, int count)
+    {
+        CShader* s = Shader_Get(Shader_GetApplied());
+        CDeviceShader* d = s ? GR_Shader_Device(s->deviceShader) : nullptr;
+        int32_t handle = GR_Shader_FindUniform(s, name);
+        std::vector<float> out(static_cast<size_t>(count), -1.0f);
+        if (d == nullptr || handle < 0) return out;
+        std::memcpy(out.data(), d->UniformData(d->uniforms[handle]), 4 * out.size());
+        return out;
+    }
+
+    uint64_t Uploads() { return device.inner->Stats().bufferUploads; }
+
+    TestCode code;
+    std::unique_ptr<TestGameData> data;
+    std::vector<uint8_t> image;
+};
+
+TEST_F(ShaderTable, AnEmptyEntryTakesNoIndexAndNamesAreFound)
+{
+    GDShader empty;
+    empty.present = false;
+    Load({ShaderTestShader("shd_a"), empty, ShaderTestShader("shd_b")});
+    EXPECT_EQ(Shader_Count(), 2);
+    EXPECT_EQ(Shader_FindByName("shd_b"), 1);
+    EXPECT_EQ(Shader_FindByName("shd_c"), -1);
+    ScriptValue name;
+    Call("shader_get_name", {Real(1)}, &name);
+    ASSERT_EQ(name.Kind(), ValueKind::String);
+    EXPECT_STREQ(name.str->text, "shd_b");
+    ScriptValue_Release(&name);
+    EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 1);
+    EXPECT_EQ(Call("shader_get_sampler_index", {Real(0), Str("pn_BaseTexture")}), 2);
+    EXPECT_EQ(Shader_Get(0)->baseTextureSampler, 2);
+}
+
+TEST_F(ShaderTable, SettingTheAppliedShaderAgainFlushesAndUploadsNothing)
+{
+    Load({ShaderTestShader("shd_a", {{"pn_Matrices", 0, 0, 320, 5, 4, 4, 5}}, 320)});
+    Shader_Set(0);
+    EXPECT_EQ(Shader_GetApplied(), 0);
+    Quad(nullptr, 0xFFFFFFFFu);
+    const auto draws = GR_Batch_Counters().drawCalls;
+    const uint64_t uploads = Uploads();
+    Shader_Set(0);
+    EXPECT_EQ(GR_Batch_Counters().drawCalls, draws);
+    EXPECT_EQ(Uploads(), uploads);
+    EXPECT_EQ(GR_Batch_Info().count, 6);
+    // The draw goes out with the game shader, its constant buffer uploaded.
+    EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 1);
+    Shader_Reset();
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].vs.id, GR_Shader_Device(0)->vertexShader.id);
+    EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 0);
+}
+
+TEST_F(ShaderTable, CurrentIsTheRequestedShaderBeforeItIsApplied)
+{
+    Load({ShaderTestShader("shd_a"), ShaderTestShader("shd_b")});
+    Shader_SetPending(Shader_Get(1));
+    EXPECT_EQ(Call("shader_current"), 1);
+    EXPECT_EQ(Shader_GetApplied(), -1);
+    EXPECT_TRUE(Shader_ChangePending());
+    Shader_Apply();
+    EXPECT_EQ(Shader_GetApplied(), 1);
+    Call("shader_reset");
+    EXPECT_EQ(Call("shader_current"), -1);
+}
+
+TEST_F(ShaderTable, BadIndicesAndArraysAreReported)
+{
+    Load({ShaderTestShader("shd_a", {{"u_mats", 0, 0, 128, 5, 4, 4, 2}}, 128)});
+    RuntimeErrorTrap trap;
+    Call("shader_set", {Real(1)});
+    EXPECT_NE(trap.LastReport().find("Illegal shader handle"), std::string::npos);
+    EXPECT_EQ(Shader_GetRequested(), -1);
+    trap.Next();
+    Call("shader_get_name", {Real(7)});
+    EXPECT_NE(trap.LastReport().find("Illegal shader index 7"), std::string::npos);
+    trap.Next();
+    EXPECT_EQ(Call("shader_is_compiled", {Real(-3)}), 0);
+    EXPECT_NE(trap.LastReport().find("Illegal shader handle"), std::string::npos);
+
+    Call("shader_set", {Real(0)});
+    const double handle = Call("shader_get_uniform", {Real(0), Str("u_mats")});
+    ASSERT_EQ(handle, 0);
+    // 20 numbers write one matrix; the second keeps its zeros.
+    trap.Next();
+    Call("shader_set_uniform_matrix_array", {Real(handle), RowArray(20)});
+    EXPECT_FALSE(trap.Reported());
+    std::vector<float> m = UniformFloats("u_mats", 32);
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_EQ(m[15], 16.0f);
+    EXPECT_EQ(m[16], 0.0f);
+    // 15 numbers are too few.
+    Call("shader_set_uniform_matrix_array", {Real(handle), RowArray(15)});
+    EXPECT_NE(trap.LastReport().find("Illegal array count"), std::string::npos);
+    trap.Next();
+    Call("shader_set_uniform_f_array", {Real(handle), Real(3)});
+    EXPECT_NE(trap.LastReport().find("Illegal argument type"), std::string::npos);
+}
+
+TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
+{
+    GDShader foreign = ShaderTestShader("shd_foreign");
+    foreign.vertex.code = std::string("DXBC\0\x01\x02\x03", 8);
+    GDShader failed; // the build tools' error text in place of the pixel program
+    failed.name = "shd_failed";
+    failed.hasVertex = false;
+    failed.pixelError = "syntax error at line 3";
+    Load({foreign, failed});
+    EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 0);
+    EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 0);
+    EXPECT_EQ(Shader_Get(0)->errorStage, 0);
+    EXPECT_EQ(Shader_Get(1)->errorStage, 1);
+    RuntimeErrorTrap trap;
+    for (int round = 0; round < 2; ++round)
+    {
+        trap.Next();
+        Shader_Set(0);
+        EXPECT_NE(trap.LastReport().find("Vertex shader not compatible with this device"), std::string::npos);
+        EXPECT_TRUE(trap.console.Contains("FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_foreign"));
+        trap.console.Clear();
+        Shader_Reset();
+    }
+    trap.Next();
+    Shader_Set(1);
+    EXPECT_NE(trap.LastReport().find("syntax error at line 3"), std::string::npos);
+    EXPECT_TRUE(trap.console.Contains("FATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_failed"));
+    // The game draws on with the default shaders.
+    EXPECT_FALSE(GR_Shader_UserCurrent());
+    Quad(nullptr, 0xFFFFFFFFu);
+    GR_Batch_Flush();
+    EXPECT_EQ(device.draws.size(), 1u);
+}
+
+TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
+{
+    const std::vector<GDShaderUniform> uniforms = {
+        {"u_vec", 0, 0, 16, 3, 4, 1, 0},       // float4
+        {"u_arr", 0, 16, 44, 3, 3, 1, 3},      // float3[3]: registers 1..3
+        {"u_mat", 0, 64, 64, 5, 4, 4, 0},      // float4x4
+        {"_u_prefixed", 0, 128, 4, 3, 1, 1, 0},
+        {"u_broken", 0, 140, 8, 3, 2, 1, 0},   // runs past the 144-byte buffer: dropped
+    };
+    Load({ShaderTestShader("shd_a", uniforms, 144), ShaderTestShader("shd_t", uniforms, 144, 1)});
+    Call("shader_set", {Real(0)});
+    EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str("u_prefixed")}), 3);
+    EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str("u_broken")}), -1);
+    EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str(std::string(2000, 'x').c_str())}), -1);
+
+    Call("shader_set_uniform_f", {Real(0), Real(1), Real(2), Real(3), Real(4)});
+    Call("shader_set_uniform_f", {Real(0), Real(9), Real(8)});
+    EXPECT_EQ(UniformFloats("u_vec", 4), (std::vector<float>{9, 8, 3, 4}));
+
+    Call("shader_set_uniform_f_array", {Real(1), RowArray(7)});
+    std::vector<float> regs = UniformFloats("u_arr", 12);
+    EXPECT_EQ(regs, (std::vector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 0, 0, 0}));
+    // More than the array holds is refused whole.
+    CapturedConsole console;
+    Call("shader_set_uniform_f_array", {Real(1), RowArray(13)});
+    EXPECT_TRUE(console.Contains("Trying to set too much data for shader uniform u_arr"));
+    EXPECT_EQ(UniformFloats("u_arr", 12), regs);
+
+    // A matrix is copied as it is, and transposed for a type-1 shader.
+    Call("shader_set_uniform_matrix_array", {Real(2), RowArray(16)});
+    std::vector<float> m = UniformFloats("u_mat", 16);
+    EXPECT_EQ(m[1], 2.0f);
+    EXPECT_EQ(m[4], 5.0f);
+    Call("shader_set", {Real(1)});
+    Call("shader_set_uniform_matrix_array", {Real(2), RowArray(16)});
+    m = UniformFloats("u_mat", 16);
+    EXPECT_EQ(m[1], 5.0f);
+    EXPECT_EQ(m[4], 2.0f);
+    EXPECT_EQ(m[15], 16.0f);
+}
+
+TEST_F(ShaderTable, InputsAreMatchedByCodeAndLayoutsCachedPerFormat)
+{
+    GDShader s = ShaderTestShader("shd_a");
+    s.vertex.inputs = {{"position", 0}, {"DEPTH", 0}, {"SOMETHING", 1}, {"NORMAL", 0}};
+    Load({s});
+    CDeviceShader* d = GR_Shader_Device(Shader_Get(0)->deviceShader);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->inputs.size(), 4u);
+    EXPECT_EQ(d->inputs[0].semantic, 1);
+    EXPECT_EQ(d->inputs[1].semantic, 4); // DEPTH and unknown names are texture coordinates
+    EXPECT_EQ(d->inputs[2].semantic, 4);
+
+    device.layoutsCreated.clear();
+    ASSERT_TRUE(d->GetInputLayout(GR_FORMAT_TEXTURED));
+    ASSERT_EQ(device.layoutsCreated.size(), 1u);
+    const std::vector<RecordedInput>& l = device.layoutsCreated[0];
+    ASSERT_EQ(l.size(), 3u); // no normal in the 24-byte vertex
+    EXPECT_EQ(l[0].semantic, "POSITION");
+    EXPECT_EQ(l[0].offset, 12u);
+    EXPECT_EQ(l[1].semantic, "TEXCOORD");
+    EXPECT_EQ(l[1].offset, 0u);
+    EXPECT_EQ(l[2].semantic, "TEXCOORD");
+    EXPECT_EQ(l[2].index, 1u);
+
+    gfx::GfxInputLayout first = d->GetInputLayout(GR_FORMAT_TEXTURED);
+    ASSERT_TRUE(d->GetInputLayout(GR_FORMAT_NORMAL));
+    EXPECT_EQ(device.layoutsCreated.size(), 2u);
+    EXPECT_EQ(d->lastLayout, 1);
+    EXPECT_EQ(d->GetInputLayout(GR_FORMAT_TEXTURED).id, first.id);
+    EXPECT_EQ(d->lastLayout, 0);
+    EXPECT_EQ(device.layoutsCreated.size(), 2u);
+}
+
+TEST_F(ShaderTable, DeviceLossKeepsHandlesAndUploadsWrittenValuesAgain)
+{
+    Load({ShaderTestShader("shd_a", {{"u_vec", 0, 0, 16, 3, 4, 1, 0}}, 16)});
+    Call("shader_set", {Real(0)});
+    Call("shader_set_uniform_f", {Real(0), Real(0.25), Real(0.5), Real(0.75), Real(1)});
+    Quad(nullptr, 0xFFFFFFFFu);
+    GR_Batch_Flush();
+    GR_Shader_ReleaseAll();
+    EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str("u_vec")}), -1);
+    GR_Shader_RecreateAll();
+    EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str("u_vec")}), 0);
+    EXPECT_EQ(UniformFloats("u_vec", 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 1);
+    Quad(nullptr, 0xFFFFFFFFu);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 0);
+}
+} // namespace

@@ -435,6 +435,7 @@ void Runner_Shutdown()
     GameData_Release();
     Sound_FreeAll(); // legacy sounds
     Code_Variable_Reset();
+    VM_Reset(); // the interpreter's stack pool, its string handles and its collector roots: no code runs after this
     Window_Destroy(g_WindowHandle);
     delete s_errorForm;
     delete s_scoreForm;

@@ -13,7 +13,6 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -105,27 +104,55 @@ constexpr WriterInfo kWriters[W_COUNT] = {
 
 static_assert(std::endian::native == std::endian::little, "vertex data is stored as the host writes it");
 
+// Argument conversions with the common case (a real) inline; other kinds take the general
+// conversions, which give the same results for reals.
+inline float FloatArg(const ScriptValue* args, int n)
+{
+    return args[n].Is(ValueKind::Real) ? static_cast<float>(args[n].real) : Arg_GetFloat(args, n);
+}
+inline int32_t IndexArg(const ScriptValue* args, int n)
+{
+    const ScriptValue& a = args[n];
+    if (a.Is(ValueKind::Real) && a.real > -2147483648.0 && a.real < 2147483648.0) return static_cast<int32_t>(a.real);
+    return Arg_GetInt32(args, n);
+}
+inline uint32_t UintArg(const ScriptValue* args, int n)
+{
+    const ScriptValue& a = args[n];
+    if (a.Is(ValueKind::Real) && a.real >= 0.0 && a.real < 4294967296.0)
+        return static_cast<uint32_t>(static_cast<int64_t>(a.real));
+    return Arg_GetUint32(args, n);
+}
+// The colour's low 24 bits with trunc(alpha * 255) on top (above 255: 0xFF, below 0: 0), as
+// every drawing colour with an alpha is made.
+inline uint32_t ColourWithAlpha(uint32_t colour, float alpha)
+{
+    const double scaled = static_cast<double>(alpha) * 255.0;
+    uint32_t a = scaled >= 256.0 ? 0xFFu : scaled > -1.0 ? static_cast<uint32_t>(static_cast<int32_t>(scaled)) : 0u;
+    return (colour & 0xFFFFFFu) | (a << 24);
+}
+
 // The element's value from the arguments (after the buffer), little-endian.
 template <int Kind> inline void Store(uint8_t* dest, const ScriptValue* args)
 {
     if constexpr (Kind == W_COLOUR)
     {
-        uint32_t c = GR_ColourWithAlpha(static_cast<int32_t>(Arg_GetUint32(args, 1)), Arg_GetFloat(args, 2));
+        uint32_t c = ColourWithAlpha(UintArg(args, 1), FloatArg(args, 2));
         std::memcpy(dest, &c, 4);
     }
     else if constexpr (Kind == W_ARGB)
     {
-        uint32_t c = Arg_GetUint32(args, 1);
+        uint32_t c = UintArg(args, 1);
         std::memcpy(dest, &c, 4);
     }
     else if constexpr (Kind == W_UBYTE4)
     {
-        for (int i = 0; i < 4; ++i) dest[i] = static_cast<uint8_t>(Arg_GetUint32(args, 1 + i));
+        for (int i = 0; i < 4; ++i) dest[i] = static_cast<uint8_t>(UintArg(args, 1 + i));
     }
     else
     {
         float values[kWriters[Kind].bytes / 4];
-        for (int i = 0; i < kWriters[Kind].bytes / 4; ++i) values[i] = Arg_GetFloat(args, 1 + i);
+        for (int i = 0; i < kWriters[Kind].bytes / 4; ++i) values[i] = FloatArg(args, 1 + i);
         std::memcpy(dest, values, sizeof values);
     }
 }
@@ -137,7 +164,7 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
     constexpr WriterInfo w = kWriters[Kind];
     ScriptValue_SetReal(result, 0.0);
     if (argc != w.argc) return Fatal("VERTEX BUILDER: Illegal argument count");
-    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
     if (b->buildingFormatId == -1) return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
@@ -181,7 +208,7 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
 // A missing or frozen buffer is left alone; the block grows before the element is written.
 template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->data == nullptr) return;
     constexpr int32_t bytes = kWriters[Kind].bytes;
     const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;

@@ -290,6 +290,13 @@ void VertexFormat_ByteSwapVertices(const VertexFormat* format, uint8_t* data, in
     }
 }
 
+int32_t VertexFormat_InputElements(int32_t id, const gfx::GfxInputElement** out)
+{
+    const VertexFormat* format = VertexFormat_Find(id);
+    *out = format != nullptr ? format->inputElements : nullptr;
+    return *out != nullptr ? format->elementCount : 0;
+}
+
 void VertexFormat_InstallHooks() { GR_Batch_SetVertexFormatLookup(BatchLookup); }
 
 void VertexFormat_Register()

@@ -74,6 +74,9 @@ void VertexFormat_DeleteAll();
 void VertexFormat_ByteSwapVertices(const VertexFormat* format, uint8_t* data, int32_t count, int32_t offset,
                                    int32_t size, bool wrap);
 
+// The stored input descriptions of a format (one per element, in order): their count, with
+// *out pointing at them; 0 and null for an unknown id or a format without elements.
+int32_t VertexFormat_InputElements(int32_t id, const gfx::GfxInputElement** out);
 // Gives the vertex batch the strides and usage masks of user formats.
 void VertexFormat_InstallHooks();
 // The vertex_format_* built-ins (group "Shaders..").

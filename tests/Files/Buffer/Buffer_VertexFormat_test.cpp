@@ -77,6 +77,11 @@ TEST_F(VertexFormatBuiltins, OffsetsStrideMasksAndInputDescriptions)
     EXPECT_STREQ(f->inputElements[3].semantic, "TEXCOORD");
     EXPECT_EQ(f->inputElements[3].semanticIndex, 1u);
     EXPECT_EQ(f->inputElements[3].byteOffset, 24u);
+    const gfx::GfxInputElement* inputs = nullptr;
+    EXPECT_EQ(VertexFormat_InputElements(id, &inputs), 4);
+    EXPECT_EQ(inputs, f->inputElements);
+    EXPECT_EQ(VertexFormat_InputElements(Make({}), &inputs), 0);
+    EXPECT_EQ(inputs, nullptr);
 
     int32_t three = Make({"vertex_format_add_position_3d", "vertex_format_add_color", "vertex_format_add_texcoord"});
     const VertexFormat* g = VertexFormat_Find(three);

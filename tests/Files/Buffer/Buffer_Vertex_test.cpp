@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -435,4 +436,39 @@ TEST_F(VertexBufferBuiltins, DeletedSlotsAreReusedAndTheTableDoubles)
     EXPECT_EQ(VertexBuffer_GetByIndex(64), nullptr);
     EXPECT_EQ(CallReal("vertex_create_buffer", {}), 4);
     EXPECT_EQ(CallReal("vertex_get_buffer_size", {Real(4)}), 32768);
+}
+
+TEST_F(VertexBufferBuiltins, ColourAlphaAndByteValuesInBothWriterSets)
+{
+    // colour, then four bytes (blend indices are kept as a texture coordinate).
+    CallReal("vertex_format_begin", {});
+    CallReal("vertex_format_add_colour", {});
+    CallReal("vertex_format_add_custom", {Real(VERTEX_TYPE_UBYTE4), Real(VERTEX_USAGE_BLENDINDICES)});
+    int32_t bytes = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    struct Case
+    {
+        double colour, alpha;
+        uint32_t expect;
+    };
+    const Case cases[] = {{0x123456, 1.0, 0xFF123456u},   {0xFF123456, 0.5, 0x7F123456u}, {0x10, -0.5, 0x10u},
+                          {0x10, 1.0039, 0xFF000010u},    {0x10, 0.999, 0xFE000010u},     {0x10, -3.0, 0x10u}};
+    for (bool validating : {true, false})
+    {
+        VertexBuffer_SelectWriters(validating);
+        int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(vb), Real(bytes)});
+        for (const Case& c : cases)
+        {
+            CallReal("vertex_colour", {Real(vb), Real(c.colour), Real(c.alpha)});
+            CallReal("vertex_ubyte4", {Real(vb), Real(0x101), Real(2), Real(-1), Real(255)});
+        }
+        CallReal("vertex_end", {Real(vb)});
+        const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+        ASSERT_EQ(b->vertexCount, 6) << validating;
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            EXPECT_EQ(U32At(b->data + 8 * i), cases[i].expect) << i << " " << validating;
+            EXPECT_EQ(U32At(b->data + 8 * i + 4), 0xFFFF0201u) << i << " " << validating;
+        }
+    }
 }

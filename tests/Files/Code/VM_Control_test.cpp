@@ -8,6 +8,9 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Debug/Debug_GameData.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Class.h"
 #include "Pondrel.h"
@@ -195,6 +198,46 @@ TEST(VMControl, IndexCheckAndPopzShareAHandler)
         RunBody(bc, "negative");
         EXPECT_NE(trap.LastReport().find("Array index must be positive"), std::string::npos) << trap.LastReport();
     }
+}
+
+TEST(VMControl, ABreakpointRunsTheInstructionItCoversAndStaysHeld)
+{
+    TestBytecode bc(R"(
+.code stopped
+    call.i t_probe 0
+    call.i t_probe 0
+    call.i t_five 0
+    call.i t_sum 3
+; A break word no breakpoint saved an instruction for is passed over.
+.code plain_break
+    break 0
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    CCode body(bc.CodeIndex("stopped"), 0); // the body runs its own words
+    ASSERT_NE(body.bytecode, nullptr);
+    uint32_t* covered = body.bytecode->words + 2; // the second probe call and its operand
+    const uint32_t original = *covered;
+    Debug_SetBreakpoint(covered, 0, nullptr);
+    ASSERT_NE(Debug_FindBreakpoint(covered), nullptr);
+    *covered = DEBUG_BREAK_WORD; // as a connected debugger plants it
+    RuntimeErrorTrap trap;
+    VM_TraceOn = true; // the plain loop, the one a connected debugger runs
+    ScriptValue r;
+    ScriptValue_SetUndefined(&r);
+    VM_ExecCode(&body, nullptr, nullptr, &r, nullptr, 0, nullptr);
+    EXPECT_EQ(r.real, 19.0); // 7 + 7 + 5: the covered call ran once, its operand was not run
+    EXPECT_EQ(Probe.calls, 2);
+    EXPECT_EQ(*covered, original); // with no debugger the covered word stays in the code
+    EXPECT_NE(Debug_FindBreakpoint(covered), nullptr);
+
+    Probe = ProbeRecord{};
+    RunBody(bc, "plain_break");
+    VM_TraceOn = false;
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.depth, 0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    Debug_ClearAllBreakpoints();
 }
 
 TEST(VMControl, CheckedReadOfAnObjectWithoutInstancesNamesTheObject)

@@ -9,6 +9,8 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_GameData.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Instance_Class.h"
@@ -352,7 +354,7 @@ uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f)
     return VM_PushValue(f, end, &zero);
 }
 
-uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool)
+uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool rewind)
 {
     const uint32_t immediate = VM_ImmediateU(word);
     if (immediate == 0xffffu)
@@ -365,7 +367,38 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool)
             VM_FrameError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);
         return sp;
     }
-    // A debugger break: with no debugger connected there is nothing to stop for.
+    if (immediate != 0) return sp;
+    // A debugger break: the word planted over an instruction at a breakpoint, or put in
+    // for a debugger step. A breakpoint with a condition stops when the condition's value
+    // is above 0.5 or its evaluation raised an error.
+    uint32_t* address = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(f->code + f->mark));
+    bool stop = true;
+    if (BreakpointSlot* slot = Debug_FindBreakpoint(address); slot && slot->condition)
+    {
+        const bool pending = RuntimeErrorPending;
+        RuntimeErrorPending = false;
+        const double value = Debug_EvaluateCondition(slot->condition, slot->conditionSize);
+        stop = RuntimeErrorPending || value > 0.5;
+        RuntimeErrorPending = pending;
+    }
+    if (!rewind) return sp;
+    // Back to the instruction word, the covered instructions back in the code; the debugger
+    // holds the game while it is stopped; then the covered instruction runs once and the
+    // break words go back in.
+    f->position = f->mark;
+    Debug_RestoreBreakpointWords();
+    if (stop && Debug_IsConnected()) Debug_WaitWhilePaused();
+    const uint32_t covered = VM_Load<uint32_t>(f->code + f->mark);
+    if (VM_Opcode(covered) == VMOP_BREAK && VM_ImmediateU(covered) == 0)
+    {
+        // A break word that no breakpoint saved an instruction for covers nothing: it is
+        // passed over rather than run again.
+        f->position = f->mark + 4;
+        return sp;
+    }
+    f->position = f->mark + VM_InstructionSize(covered);
+    sp = VM_HandlerTable[VM_HandlerIndexOf(covered)](covered, sp, f->code + f->mark + 4, f);
+    Debug_ApplyBreakpoints();
     return sp;
 }
 

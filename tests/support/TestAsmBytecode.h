@@ -1,11 +1,13 @@
-// TestAsmBytecode: assembled bytecode loaded through the real loader and run by the interpreter.
+// TestAsmBytecode: assembled bytecode loaded through the real loader and run by the
+// interpreter, with a few test built-ins that push known values and look at the
+// interpreter's state from inside a call.
 #pragma once
 
-// Built once the assembler is part of the tree.
-#if __has_include("tools/asm/Asm.h")
 #define PONDREL_HAVE_ASM 1
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Main.h"
@@ -15,7 +17,30 @@
 
 class CInstance;
 
-// While alive: the source's codes (and whatever the description already held) are loaded.
+// What the probe built-in ("t_probe") saw at its last call.
+struct ProbeRecord
+{
+    int32_t calls = 0;
+    int32_t depth = -1;        // bytes between the stack pointer and the running call's record
+    ScriptValue top{};         // the 16-byte value on top, when the top holds one
+    bool topIsValue = false;
+    int32_t argumentCount = -1; // the running call's arguments
+    std::vector<double> arguments;
+    int32_t stackSize = 0;
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    std::string codeName;
+    std::vector<CInstance*> selves; // self at every call
+    int32_t countdown = 0;          // t_countdown gives 1 while this, counted down, stays above 0
+};
+extern ProbeRecord Probe;
+
+// While alive: the test built-ins are registered and the source's codes (and whatever the
+// description already held) are loaded the way the runner loads a game. The built-ins, by
+// the names the source calls them: t_one, t_two, t_three, t_five give reals; t_digits (a, b,
+// c) gives a x 100 + b x 10 + c; t_sum gives the sum of its arguments; t_probe records Probe
+// and gives 7; t_countdown gives 1 or 0 (Probe.countdown); t_run runs the code NestedBody
+// again from inside the call.
 class TestBytecode
 {
   public:
@@ -29,6 +54,10 @@ class TestBytecode
     ScriptValue Run(const std::string& name, CInstance* self = nullptr, CInstance* other = nullptr);
     // A global variable by name (unset when there is none); the copy belongs to the caller.
     ScriptValue Global(const char* name) const;
+    // The index of the code entry of that name (-1 when there is none).
+    int32_t CodeIndex(const std::string& name) const;
+
+    static int32_t NestedBody; // the code index t_run runs
 
     bool loaded = false;
     std::string error; // the assembler's message when the source is wrong
@@ -38,4 +67,3 @@ class TestBytecode
     TestCode m_code;
     TestGameData m_game;
 };
-#endif

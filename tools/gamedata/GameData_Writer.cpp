@@ -450,15 +450,17 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& d)
     gdw::WriteSprites(img, d);
     gdw::WriteBackgrounds(img, d);
     gdw::WritePaths(img, d);
-    CodeLayout layout;
-    if (d.writeCode || !d.codes.empty()) WriteCode(img, d, layout);
-    if (d.writeFunctions || !d.functions.empty() || !d.codeLocals.empty()) WriteFunctions(img, d, layout);
-    if (d.writeVariables || !d.variables.empty()) WriteVariables(img, d, layout);
+    // Scripts come before the code's function list: the loader resolves the names in "FUNC"
+    // (built-ins, extensions and scripts) in file order.
     if (!d.scripts.empty())
         WriteList(img, "SCPT", d.scripts, [&](const GDScript& s) {
             img.Text(s.name);
             img.I32(s.codeIndex);
         });
+    CodeLayout layout;
+    if (d.writeCode || !d.codes.empty()) WriteCode(img, d, layout);
+    if (d.writeFunctions || !d.functions.empty() || !d.codeLocals.empty()) WriteFunctions(img, d, layout);
+    if (d.writeVariables || !d.variables.empty()) WriteVariables(img, d, layout);
     gdw::WriteShaders(img, d);
     gdw::WriteFonts(img, d);
     if (!d.timelines.empty()) WriteList(img, "TMLN", d.timelines, [&](const GDTimeline& t) { WriteTimeline(img, t); });

@@ -189,8 +189,8 @@ struct GameDataDescription
     std::vector<GDDebugCode> debugCodes;
 };
 
-// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SOND, AGRP, SPRT, BGND, PATH, CODE,
-// FUNC, VARI, SCPT, SHDR, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
+// The whole file image. Chunks: general information, OPTN, LANG, EXTN, SOND, AGRP, SPRT, BGND, PATH, SCPT,
+// CODE, FUNC, VARI, SHDR, FONT, TMLN, OBJT, ROOM, GLOB, GMEN, the given chunks, AUDO, TPAG, TXTR, STRG
 // (every text the image names).
 std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
 // The debug side file: a container with a "DBGI" chunk {u32 count, count u32 offsets (0:

@@ -8,79 +8,71 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Debug/Debug_GameData.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Class.h"
 #include "Pondrel.h"
-#include "tests/support/TestBytecode.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
 namespace
 {
-uint32_t PushI(int32_t v)
+void RunBody(TestBytecode& bc, const std::string& name, CInstance* self = nullptr)
 {
-    return VM_MakeWord(VMOP_PUSHI, VMT_INT16, 0, 0, static_cast<uint32_t>(v) & 0xffffu);
-}
-uint32_t Conv(int from, int to)
-{
-    return VM_MakeWord(VMOP_CONV, from, to);
-}
-uint32_t Branch(uint8_t op, int32_t words)
-{
-    return VM_MakeBranch(op, words);
-}
-const uint32_t POPZ_V = VM_MakeWord(VMOP_POPZ, VMT_VARIABLE);
-const uint32_t POPZ_I = VM_MakeWord(VMOP_POPZ, VMT_INT);
-const uint32_t INDEX_CHECK = VM_MakeWord(VMOP_BREAK, VMT_INT, 0, 0, 0xffff);
-
-void RunBody(BytecodeGame& g, int32_t body, CInstance* self = nullptr)
-{
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result, self, self);
+    ScriptValue result = bc.Run(name, self, self);
     ScriptValue_Release(&result);
 }
 } // namespace
 
 TEST(VMControl, BranchesJumpRelativeToTheirOwnWord)
 {
-    BytecodeGame g;
-    // Offset 0 jumps to itself: "bt" pops true and runs again, pops false and falls through.
-    CodeWords self;
-    self.Op(PushI(0)).Op(Conv(VMT_INT, VMT_BOOL)).Op(PushI(1)).Op(Conv(VMT_INT, VMT_BOOL));
-    self.Op(Branch(VMOP_BT, 0)).Call(g.probe, 0);
-    int32_t toItself = g.AddCode("to_itself", self);
-    // Offset -1 goes to the word before: 0 -> 2 -> 1 (probe) -> exit.
-    CodeWords back;
-    back.Op(Branch(VMOP_B, 4)).Call(g.probe, 0).Op(VM_MakeWord(VMOP_EXIT)).Op(Branch(VMOP_B, -1));
-    int32_t backOne = g.AddCode("back_one", back);
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(R"(
+; Offset 0 jumps to itself: "bt" pops true and runs again, pops false and falls through.
+.code to_itself
+    push.i.e 0
+    conv.i.b
+    push.i.e 1
+    conv.i.b
+again: bt again
+    call.i t_probe 0
+; Offset -1 goes to the word before: 0 -> 4 -> 3 (exit); the probe is never reached.
+.code back_one
+    b last
+    call.i t_probe 0
+leave: exit.i
+last: b leave
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
     VM_BranchCount = 0;
-    RunBody(g, toItself);
+    RunBody(bc, "to_itself");
     EXPECT_EQ(VM_BranchCount, 2u);
     EXPECT_EQ(Probe.depth, 0); // both bools were popped
     Probe = ProbeRecord{};
-    RunBody(g, backOne);
-    EXPECT_EQ(Probe.calls, 0); // "b -1" from word 4 lands on the exit at word 3
+    RunBody(bc, "back_one");
+    EXPECT_EQ(Probe.calls, 0);
     EXPECT_EQ(VM_BranchCount, 4u);
 }
 
 TEST(VMControl, ConditionalBranchesPopTheirBoolEitherWay)
 {
-    BytecodeGame g;
-    std::vector<int32_t> bodies;
-    for (uint8_t op : {VMOP_BT, VMOP_BF})
+    std::string source;
+    std::vector<std::string> bodies;
+    for (const char* op : {"bt", "bf"})
         for (int value : {0, 1})
         {
-            CodeWords c;
-            c.Call(g.one, 0).Op(PushI(value)).Op(Conv(VMT_INT, VMT_BOOL)).Op(Branch(op, 1)).Call(g.probe, 0);
-            bodies.push_back(g.AddCode("cond" + std::to_string(bodies.size()), c));
+            bodies.push_back(std::string("cond_") + op + std::to_string(value));
+            source += ".code " + bodies.back() + "\n    call.i t_one 0\n    push.i.e " + std::to_string(value) +
+                      "\n    conv.i.b\n    " + op + " next\nnext: call.i t_probe 0\n";
         }
-    ASSERT_TRUE(g.Load());
-    for (int32_t body : bodies)
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (const std::string& body : bodies)
     {
         Probe = ProbeRecord{};
-        RunBody(g, body);
+        RunBody(bc, body);
         EXPECT_EQ(Probe.calls, 1);
         EXPECT_EQ(Probe.depth, 16) << body; // only t_one's value is left
     }
@@ -88,21 +80,23 @@ TEST(VMControl, ConditionalBranchesPopTheirBoolEitherWay)
 
 TEST(VMControl, EveryBranch4096PumpsTheWindowMessages)
 {
-    BytecodeGame g;
     // while (t_countdown()) {}: one "bt" per turn, taken or not.
-    CodeWords loop;
-    loop.Call(g.countdown, 0).Op(Conv(VMT_VARIABLE, VMT_BOOL)).Op(Branch(VMOP_BT, -3));
-    int32_t body = g.AddCode("spin", loop);
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(R"(
+.code spin
+top: call.i t_countdown 0
+    conv.v.b
+    bt top
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
     Window_PostQuit(); // the pump, when it runs, reports the quit
     Runner.quitReceived = false;
     VM_BranchCount = 0;
     Probe.countdown = 4094; // 4095 branches
-    RunBody(g, body);
+    RunBody(bc, "spin");
     EXPECT_EQ(VM_BranchCount, 4095u);
     EXPECT_FALSE(Runner.quitReceived);
     Probe.countdown = 0; // one more
-    RunBody(g, body);
+    RunBody(bc, "spin");
     EXPECT_TRUE(Runner.quitReceived);
     Window_ResetQuit();
     Runner = RunnerGlobals{};
@@ -110,19 +104,16 @@ TEST(VMControl, EveryBranch4096PumpsTheWindowMessages)
 
 TEST(VMControl, WithVisitsItsTargetsInstances)
 {
-    BytecodeGame g;
-    // with (target) t_probe();
-    auto withBody = [&](int32_t target) {
-        CodeWords c;
-        c.Op(PushI(target)).Op(Branch(VMOP_PUSHENV, 4)).Call(g.probe, 0).Op(POPZ_V).Op(Branch(VMOP_POPENV, -3));
-        c.Call(g.probe, 0); // after the block: self is back
-        return c;
-    };
-    int32_t all = g.AddCode("with_all", withBody(VM_TARGET_ALL));
-    int32_t parent = g.AddCode("with_parent", withBody(0));
-    int32_t missing = g.AddCode("with_missing", withBody(30000)); // 100000 + 30000 below: no such id
-    int32_t nobody = g.AddCode("with_nobody", withBody(VM_TARGET_NOONE));
-    ASSERT_TRUE(g.Load());
+    // with (target) t_probe(); then t_probe() once more after the block, where self is back.
+    std::string source;
+    const std::pair<const char*, int32_t> bodies[] = {
+        {"with_all", VM_TARGET_ALL}, {"with_parent", 0}, {"with_missing", 30000}, {"with_nobody", VM_TARGET_NOONE}};
+    for (const auto& [name, target] : bodies)
+        source += std::string(".code ") + name + "\n    push.i.e " + std::to_string(target) +
+                  "\n    pushenv done\nbody: call.i t_probe 0\n    popz.v\ndone: popenv body\n"
+                  "    call.i t_probe 0\n";
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
     TestWorld world;
     world.AddObject(0, "parent");
     world.AddObject(1, "child", 0);
@@ -134,22 +125,22 @@ TEST(VMControl, WithVisitsItsTargetsInstances)
     CInstance* runner = world.SpawnDetached(2);
 
     Probe = ProbeRecord{};
-    RunBody(g, all, runner);
+    RunBody(bc, "with_all", runner);
     ASSERT_EQ(Probe.selves.size(), 4u);
     EXPECT_EQ(Probe.selves, (std::vector<CInstance*>{c, b, a, runner}));
     EXPECT_EQ(Probe.depth, 0); // the record is gone
 
     Probe = ProbeRecord{};
-    RunBody(g, parent, runner);
+    RunBody(bc, "with_parent", runner);
     ASSERT_EQ(Probe.selves.size(), 3u); // the child's instance too
     EXPECT_EQ(Probe.selves.back(), runner);
     EXPECT_NE(std::find(Probe.selves.begin(), Probe.selves.end() - 1, a), Probe.selves.end() - 1);
     EXPECT_NE(std::find(Probe.selves.begin(), Probe.selves.end() - 1, b), Probe.selves.end() - 1);
 
-    for (int32_t body : {missing, nobody})
+    for (const char* body : {"with_missing", "with_nobody"}) // 100000 + 30000: no such id
     {
         Probe = ProbeRecord{};
-        RunBody(g, body, runner);
+        RunBody(bc, body, runner);
         EXPECT_EQ(Probe.selves, (std::vector<CInstance*>{runner})) << body;
         EXPECT_EQ(Probe.depth, 0);
     }
@@ -159,13 +150,11 @@ TEST(VMControl, GlobalAndLocalCannotBeWithTargets)
 {
     for (int32_t target : {VM_TARGET_GLOBAL, VM_TARGET_LOCAL})
     {
-        BytecodeGame g;
-        CodeWords c;
-        c.Op(PushI(target)).Op(Branch(VMOP_PUSHENV, 1)).Op(Branch(VMOP_POPENV, 0));
-        int32_t body = g.AddCode("with_bad", c);
-        ASSERT_TRUE(g.Load());
+        TestBytecode bc(".code with_bad\n    push.i.e " + std::to_string(target) +
+                        "\n    pushenv done\ndone: popenv done\n");
+        ASSERT_TRUE(bc.loaded) << bc.error;
         RuntimeErrorTrap trap;
-        RunBody(g, body);
+        RunBody(bc, "with_bad");
         EXPECT_NE(trap.LastReport().find(target == VM_TARGET_GLOBAL ? "Cannot use global in with statement"
                                                                     : "Cannot use local in with statement"),
                   std::string::npos)
@@ -173,30 +162,82 @@ TEST(VMControl, GlobalAndLocalCannotBeWithTargets)
     }
 }
 
-// Off until the loader and this body agree on the operand of the index-check word.
-TEST(VMControl, DISABLED_IndexCheckAndPopzShareAHandler)
+// The index check is "break" of type int16 (no operand): a "break" with an operand type is
+// an ordinary word with an operand, which the loader wants inside the body.
+TEST(VMControl, IndexCheckAndPopzShareAHandler)
 {
-    BytecodeGame g;
-    // "break" 0xffff looks at the index without popping it; "popz" of the same type pops.
-    int32_t fine = g.AddCode("fine", CodeWords().Op(PushI(31999)).Op(INDEX_CHECK).Call(g.probe, 0));
-    int32_t popped = g.AddCode("popped", CodeWords().Op(PushI(31999)).Op(POPZ_I).Call(g.probe, 0));
-    int32_t tooLarge = g.AddCode("too_large", CodeWords().Op(PushI(32000)).Op(INDEX_CHECK));
-    int32_t negative = g.AddCode("negative", CodeWords().Op(PushI(-1)).Op(INDEX_CHECK));
-    ASSERT_TRUE(g.Load());
-    RunBody(g, fine);
+    TestBytecode bc(R"(
+; "break" 0xffff looks at the index without popping it; "popz" of the same value pops.
+.code fine
+    push.i.e 31999
+    break 0xffff
+    call.i t_probe 0
+.code popped
+    push.i.e 31999
+    popz.i
+    call.i t_probe 0
+.code too_large
+    push.i.e 32000
+    break 0xffff
+.code negative
+    push.i.e -1
+    break 0xffff
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RunBody(bc, "fine");
     EXPECT_EQ(Probe.depth, 4);
-    RunBody(g, popped);
+    RunBody(bc, "popped");
     EXPECT_EQ(Probe.depth, 0);
     {
         RuntimeErrorTrap trap;
-        RunBody(g, tooLarge);
+        RunBody(bc, "too_large");
         EXPECT_NE(trap.LastReport().find("Array index must be < 32000"), std::string::npos) << trap.LastReport();
     }
     {
         RuntimeErrorTrap trap;
-        RunBody(g, negative);
+        RunBody(bc, "negative");
         EXPECT_NE(trap.LastReport().find("Array index must be positive"), std::string::npos) << trap.LastReport();
     }
+}
+
+TEST(VMControl, ABreakpointRunsTheInstructionItCoversAndStaysHeld)
+{
+    TestBytecode bc(R"(
+.code stopped
+    call.i t_probe 0
+    call.i t_probe 0
+    call.i t_five 0
+    call.i t_sum 3
+; A break word no breakpoint saved an instruction for is passed over.
+.code plain_break
+    break 0
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    CCode body(bc.CodeIndex("stopped"), 0); // the body runs its own words
+    ASSERT_NE(body.bytecode, nullptr);
+    uint32_t* covered = body.bytecode->words + 2; // the second probe call and its operand
+    const uint32_t original = *covered;
+    Debug_SetBreakpoint(covered, 0, nullptr);
+    ASSERT_NE(Debug_FindBreakpoint(covered), nullptr);
+    *covered = DEBUG_BREAK_WORD; // as a connected debugger plants it
+    RuntimeErrorTrap trap;
+    VM_TraceOn = true; // the plain loop, the one a connected debugger runs
+    ScriptValue r;
+    ScriptValue_SetUndefined(&r);
+    VM_ExecCode(&body, nullptr, nullptr, &r, nullptr, 0, nullptr);
+    EXPECT_EQ(r.real, 19.0); // 7 + 7 + 5: the covered call ran once, its operand was not run
+    EXPECT_EQ(Probe.calls, 2);
+    EXPECT_EQ(*covered, original); // with no debugger the covered word stays in the code
+    EXPECT_NE(Debug_FindBreakpoint(covered), nullptr);
+
+    Probe = ProbeRecord{};
+    RunBody(bc, "plain_break");
+    VM_TraceOn = false;
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.depth, 0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    Debug_ClearAllBreakpoints();
 }
 
 TEST(VMControl, CheckedReadOfAnObjectWithoutInstancesNamesTheObject)

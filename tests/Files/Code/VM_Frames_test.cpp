@@ -13,57 +13,77 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Object/Instance_Class.h"
-#include "tests/support/TestBytecode.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
 namespace
 {
-constexpr int32_t SCRIPT = VM_CALL_SCRIPT_BASE;
-
-double RunForReal(BytecodeGame& g, int32_t body)
+double RunForReal(TestBytecode& bc, const std::string& name)
 {
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result);
-    EXPECT_EQ(result.Kind(), ValueKind::Real);
-    return result.real;
+    ScriptValue result = bc.Run(name);
+    EXPECT_EQ(result.Kind(), ValueKind::Real) << name;
+    double real = result.real;
+    ScriptValue_Release(&result);
+    return real;
+}
+
+// A code of count lines of "call.i function 0", then the given tail.
+std::string Calls(const std::string& name, const char* function, int count, const std::string& tail)
+{
+    std::string source = ".code " + name + "\n";
+    for (int i = 0; i < count; ++i)
+        source += std::string("    call.i ") + function + " 0\n";
+    return source + tail;
 }
 } // namespace
 
 TEST(VMFrames, BuiltinResultTakesTheSlotOfItsFirstPushedArgument)
 {
-    BytecodeGame g;
     // Arguments are pushed last first: argument 0 ends on top.
-    CodeWords c;
-    c.Call(g.three, 0).Call(g.two, 0).Call(g.one, 0).Call(g.digits, 3).Call(g.probe, 0);
-    int32_t body = g.AddCode("main", c);
-    ASSERT_TRUE(g.Load());
-    EXPECT_EQ(RunForReal(g, body), 7.0); // the probe's value is the body's
-    EXPECT_EQ(Probe.depth, 16);          // one 16-byte result left of the three arguments
+    TestBytecode bc(R"(
+.code main
+    call.i t_three 0
+    call.i t_two 0
+    call.i t_one 0
+    call.i t_digits 3
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    EXPECT_EQ(RunForReal(bc, "main"), 7.0); // the probe's value is the body's
+    EXPECT_EQ(Probe.depth, 16);             // one 16-byte result left of the three arguments
     ASSERT_TRUE(Probe.topIsValue);
     EXPECT_EQ(Probe.top.real, 123.0);
 }
 
-TEST(VMFrames, ScriptCallsSeeTheirArgumentsAndReturnToTheCaller)
+TEST(VMFrames, ScriptCallsByNameSeeTheirArgumentsAndReturnToTheCaller)
 {
-    BytecodeGame g;
-    // Script 0 looks at its arguments and ends without "ret": the caller gets real 0.
-    int32_t callee = g.AddCode("callee", CodeWords().Call(g.probe, 0));
-    // Script 1 returns a variable with "ret.v"; script 2 returns "ret.e", which is undefined.
-    int32_t returnsThree = g.AddCode("returns_three", CodeWords().Call(g.three, 0).Op(VM_MakeWord(VMOP_RET, VMT_VARIABLE)));
-    int32_t returnsInt16 = g.AddCode("returns_int16", CodeWords().Op(VM_MakeWord(VMOP_RET, VMT_INT16)));
-    g.AddScript("callee", callee);
-    g.AddScript("returns_three", returnsThree);
-    g.AddScript("returns_int16", returnsInt16);
-    CodeWords c;
-    c.Call(g.five, 0).Call(g.two, 0).Call(SCRIPT + 0, 2).Call(SCRIPT + 1, 0).Call(SCRIPT + 2, 0).Call(g.sum, 3);
-    int32_t body = g.AddCode("main", c);
-    ASSERT_TRUE(g.Load());
-    Probe = ProbeRecord{};
-    EXPECT_EQ(RunForReal(g, body), 3.0); // 0 + 3 + undefined (read as 0 by t_sum)
+    // "callee" looks at its arguments and ends without "ret": the caller gets real 0.
+    // "returns_three" returns a variable with "ret.v"; "returns_int16" returns "ret.e",
+    // which is undefined. The calls name the scripts; "FUNC" gives their ids.
+    TestBytecode bc(R"(
+.code main
+    call.i t_five 0
+    call.i t_two 0
+    call.i callee 2
+    call.i returns_three 0
+    call.i returns_int16 0
+    call.i t_sum 3
+.code callee_code
+.script callee
+    call.i t_probe 0
+.code returns_three_code
+.script returns_three
+    call.i t_three 0
+    ret.v
+.code returns_int16_code
+.script returns_int16
+    ret.e
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    EXPECT_EQ(RunForReal(bc, "main"), 3.0); // 0 + 3 + undefined (read as 0 by t_sum)
     EXPECT_EQ(Probe.calls, 1);
-    EXPECT_EQ(Probe.codeName, "callee");
+    EXPECT_EQ(Probe.codeName, "callee_code");
     EXPECT_EQ(Probe.argumentCount, 2);
     EXPECT_EQ(Probe.arguments, (std::vector<double>{2.0, 5.0}));
     EXPECT_EQ(VM_ArgumentCount, 0); // restored after the outermost run
@@ -71,19 +91,28 @@ TEST(VMFrames, ScriptCallsSeeTheirArgumentsAndReturnToTheCaller)
 
 TEST(VMFrames, ReturnOfInt16AndExitGiveTheCallerOneValue)
 {
-    BytecodeGame g;
-    int32_t undefinedBack = g.AddCode("undefined_back", CodeWords().Op(VM_MakeWord(VMOP_RET, VMT_INT16)));
     // "exit" drops what the script pushed and gives the caller real 0.
-    int32_t exits = g.AddCode("exits", CodeWords().Call(g.one, 0).Call(g.two, 0).Op(VM_MakeWord(VMOP_EXIT)));
-    g.AddScript("undefined_back", undefinedBack);
-    g.AddScript("exits", exits);
-    int32_t first = g.AddCode("first", CodeWords().Call(SCRIPT + 0, 0).Call(g.probe, 0));
-    int32_t second = g.AddCode("second", CodeWords().Call(SCRIPT + 1, 0).Call(g.probe, 0));
-    ASSERT_TRUE(g.Load());
-    RunForReal(g, first);
+    TestBytecode bc(R"(
+.code undefined_back
+.script undefined_back
+    ret.e
+.code exits
+.script exits
+    call.i t_one 0
+    call.i t_two 0
+    exit.i
+.code first
+    call.i undefined_back 0
+    call.i t_probe 0
+.code second
+    call.i exits 0
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RunForReal(bc, "first");
     EXPECT_EQ(Probe.depth, 16);
     EXPECT_EQ(Probe.top.Kind(), ValueKind::Undefined);
-    RunForReal(g, second);
+    RunForReal(bc, "second");
     EXPECT_EQ(Probe.depth, 16);
     EXPECT_EQ(Probe.top.Kind(), ValueKind::Real);
     EXPECT_EQ(Probe.top.real, 0.0);
@@ -91,61 +120,49 @@ TEST(VMFrames, ReturnOfInt16AndExitGiveTheCallerOneValue)
 
 TEST(VMFrames, ScriptExecuteCallsTheScriptItsFirstArgumentNames)
 {
-    BytecodeGame g;
+    std::string source;
     for (int i = 0; i < 6; ++i)
-        g.AddScript("s" + std::to_string(i), g.AddCode("s" + std::to_string(i), CodeWords().Call(g.probe, 0)));
+        source += ".code s" + std::to_string(i) + "\n.script s" + std::to_string(i) + "\n    call.i t_probe 0\n";
     // script_execute(5, 2): script 5 with the single argument 2.
-    int32_t body = g.AddCode("main", CodeWords().Call(g.two, 0).Call(g.five, 0).Call(VM_CALL_SCRIPT_EXECUTE, 2));
-    ASSERT_TRUE(g.Load());
-    EXPECT_EQ(RunForReal(g, body), 0.0);
+    source += ".code main\n    call.i t_two 0\n    call.i t_five 0\n    call.i 499999 2\n";
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    EXPECT_EQ(RunForReal(bc, "main"), 0.0);
     EXPECT_EQ(Probe.codeName, "s5");
     EXPECT_EQ(Probe.arguments, (std::vector<double>{2.0}));
 }
 
 TEST(VMFrames, ACallWithLittleStackLeftMovesTheStackAndKeepsTheCallersValues)
 {
-    BytecodeGame g;
-    int32_t callee = g.AddCode("callee", CodeWords().Call(g.probe, 0).Op(VM_MakeWord(VMOP_RET, VMT_VARIABLE)));
-    g.AddScript("callee", callee);
     // 2000 values (32000 bytes) leave under 1024 bytes of the first 32 KB block.
     constexpr int N = 2000;
-    CodeWords c;
-    for (int i = 0; i < N; ++i)
-        c.Call(g.one, 0);
-    c.Call(SCRIPT + 0, 0).Call(g.sum, N + 1);
-    int32_t body = g.AddCode("main", c);
-    ASSERT_TRUE(g.Load());
-    EXPECT_EQ(RunForReal(g, body), N + 7.0);
+    TestBytecode bc(".code callee_code\n.script callee\n    call.i t_probe 0\n    ret.v\n" +
+                    Calls("main", "t_one", N, "    call.i callee 0\n    call.i t_sum " + std::to_string(N + 1) + "\n"));
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    EXPECT_EQ(RunForReal(bc, "main"), N + 7.0);
     EXPECT_EQ(Probe.stackSize, 32768 + 16384);
 }
 
 TEST(VMFrames, PushingPastTheStackLimitIsAStackOverflow)
 {
-    BytecodeGame g;
-    CodeWords c;
-    for (int i = 0; i < 2100; ++i) // 33600 bytes: more than the block holds
-        c.Call(g.one, 0);
-    int32_t body = g.AddCode("pusher", c);
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(Calls("pusher", "t_one", 2100, "")); // 33600 bytes: more than the block holds
+    ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result);
+    ScriptValue result = bc.Run("pusher");
+    ScriptValue_Release(&result);
     EXPECT_NE(trap.LastReport().find("stack overflow in pusher"), std::string::npos) << trap.LastReport();
     EXPECT_EQ(trap.exits.LastCode(), -1);
 }
 
 TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
 {
-    BytecodeGame g;
     // The body calls a built-in that runs the body again, without end.
-    int32_t body = g.AddCode("again", CodeWords().Call(g.run, 0));
-    BytecodeGame::NestedBody = body;
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(".code again\n    call.i t_run 0\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    TestBytecode::NestedBody = bc.CodeIndex("again");
     RuntimeErrorTrap trap;
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result);
+    ScriptValue result = bc.Run("again");
+    ScriptValue_Release(&result);
     EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
     EXPECT_EQ(VM_FrameDepth(), 0);
     EXPECT_EQ(VM_CurrentFrame, nullptr);
@@ -153,16 +170,19 @@ TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
 
 TEST(VMFrames, ReadingAValueAsAnotherTypeIsRefused)
 {
-    BytecodeGame g;
-    // "ret.d" of a 16-byte value inside a script call: the bytes are not a double.
-    int32_t callee = g.AddCode("bad_ret", CodeWords().Call(g.one, 0).Op(VM_MakeWord(VMOP_RET, VMT_STRING)));
-    g.AddScript("bad_ret", callee);
-    int32_t body = g.AddCode("main", CodeWords().Call(SCRIPT + 0, 0));
-    ASSERT_TRUE(g.Load());
+    // "ret.s" of a 16-byte value inside a script call: the bytes are not a string.
+    TestBytecode bc(R"(
+.code bad_ret
+.script bad_ret
+    call.i t_one 0
+    ret.s
+.code main
+    call.i bad_ret 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result);
+    ScriptValue result = bc.Run("main");
+    ScriptValue_Release(&result);
     EXPECT_NE(trap.LastReport().find("bad stack value in bad_ret"), std::string::npos) << trap.LastReport();
 }
 
@@ -186,21 +206,16 @@ void F_t_reachable(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
 
 TEST(VMFrames, ValuesOnTheOperandStackAreRootsOfTheCollector)
 {
-    BytecodeGame g;
     ASSERT_TRUE(Function_Add("t_object", F_t_object, 0, false));
     ASSERT_TRUE(Function_Add("t_reachable", F_t_reachable, 0, false));
-    int32_t object = -1, reachable = -1;
-    ASSERT_TRUE(Function_Find("t_object", &object));
-    ASSERT_TRUE(Function_Find("t_reachable", &reachable));
-    int32_t body = g.AddCode("holder", CodeWords().Call(object, 0).Call(reachable, 0));
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(".code holder\n    call.i t_object 0\n    call.i t_reachable 0\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
     TestWorld world;
     GC_Enabled = true;
     GC_MultithreadOn = false;
     Variable_Global_CreateObject();
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result);
+    ScriptValue result = bc.Run("holder");
+    ScriptValue_Release(&result);
     EXPECT_TRUE(s_reachable);
     // Once the run is over nothing holds it.
     EXPECT_TRUE(GC_CollectUnreachable(s_held));
@@ -210,15 +225,18 @@ TEST(VMFrames, ValuesOnTheOperandStackAreRootsOfTheCollector)
 
 TEST(VMFrames, TraceNamesEveryRunAndScriptCall)
 {
-    BytecodeGame g;
-    g.AddScript("traced_script", g.AddCode("traced_script", CodeWords().Call(g.one, 0)));
-    int32_t body = g.AddCode("traced_body", CodeWords().Call(SCRIPT + 0, 0));
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(R"(
+.code traced_script
+.script traced_script
+    call.i t_one 0
+.code traced_body
+    call.i traced_script 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
     CapturedConsole console;
     CommandLine.trace = true;
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    g.Run(body, &result);
+    ScriptValue result = bc.Run("traced_body");
+    ScriptValue_Release(&result);
     CommandLine.trace = false;
     EXPECT_TRUE(console.Contains("script = traced_body\n")) << console.Text();
     EXPECT_TRUE(console.Contains("script call = traced_script\n")) << console.Text();
@@ -227,7 +245,8 @@ TEST(VMFrames, TraceNamesEveryRunAndScriptCall)
     console.Clear();
     CommandLine.vmTrace = true;
     VM_Init();
-    g.Run(body, &result);
+    result = bc.Run("traced_body");
+    ScriptValue_Release(&result);
     CommandLine.vmTrace = false;
     VM_TraceOn = false;
     EXPECT_TRUE(console.Contains("traced_body [0] d9020000\n")) << console.Text();
@@ -236,10 +255,8 @@ TEST(VMFrames, TraceNamesEveryRunAndScriptCall)
 
 TEST(VMFrames, GlobalInitialisationBodiesRunWhenTheGameIsPrepared)
 {
-    BytecodeGame g;
-    int32_t init = g.AddCode("glob_init", CodeWords().Call(g.probe, 0));
-    g.d.globalInit = {init};
-    ASSERT_TRUE(g.Load());
+    TestBytecode bc(".code glob_init\n.globalinit\n    call.i t_probe 0\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
     EXPECT_EQ(Probe.calls, 1);
     EXPECT_EQ(Probe.codeName, "glob_init");
 }

@@ -166,6 +166,26 @@ char* Text_Duplicate(const char* text)
 
 SharedString* SharedString_CreateForFill(size_t length)
 {
+    // The record and its text share one block (the text right after the record), so that a
+    // string costs one allocation and one release.
+    if (length < static_cast<size_t>(INT32_MAX))
+    {
+        if (void* block = MemoryManager::Alloc(sizeof(SharedString) + length + 1, CODE_MAIN_FILE, __LINE__, false))
+        {
+            auto* record = static_cast<SharedString*>(block);
+            std::memset(static_cast<void*>(record), 0, sizeof(SharedString));
+            record->refCount.store(1, std::memory_order_relaxed);
+            record->text = reinterpret_cast<char*>(record + 1);
+            record->text[length] = '\0';
+            record->length = static_cast<int32_t>(length);
+            return record;
+        }
+        // No room for the text (already reported): the record alone, a string without text.
+        auto* record = static_cast<SharedString*>(
+            MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
+        if (record) record->refCount.store(1, std::memory_order_relaxed);
+        return record;
+    }
     auto* record = static_cast<SharedString*>(
         MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
     if (!record) return nullptr;
@@ -199,7 +219,7 @@ void SharedString::DecRef(SharedString* record)
     RefCountLock lock;
     if (record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
-        MemoryManager::Free(record->text);
+        if (record->text != reinterpret_cast<char*>(record + 1)) MemoryManager::Free(record->text);
         record->text = nullptr;
         record->length = 0;
         MemoryManager::Free(record);

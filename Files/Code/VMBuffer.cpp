@@ -9,7 +9,7 @@ int32_t BytecodeEntryCount = 0;
 
 VMBuffer::VMBuffer(int32_t codeSize, uint16_t locals, uint16_t arguments, uint32_t* codeWords, bool owns)
     : size(codeSize), localsCount(locals), argumentCount(arguments), words(codeWords), handlers(nullptr),
-      positionMap(nullptr), ownsWords(owns)
+      positionMap(nullptr), positionHandlers(nullptr), ownsWords(owns)
 {
 }
 
@@ -17,6 +17,7 @@ VMBuffer::~VMBuffer()
 {
     MemoryManager::Free(handlers);
     MemoryManager::Free(positionMap);
+    MemoryManager::Free(positionHandlers);
     if (ownsWords) MemoryManager::Free(words);
 }
 
@@ -44,7 +45,10 @@ VMHandler FastHandler(uint32_t word, const uint8_t* operand, const uint8_t* end)
 
 void VMBuffer::BuildIndex()
 {
-    if (handlers && positionMap) return;
+    if (handlers && positionMap && positionHandlers) return;
+    MemoryManager::Free(handlers);
+    MemoryManager::Free(positionMap);
+    MemoryManager::Free(positionHandlers);
     const uint8_t* code = reinterpret_cast<const uint8_t*>(words);
     const int32_t bytes = words && size > 0 ? (size & ~3) : 0;
     int32_t count = 0;
@@ -58,8 +62,13 @@ void VMBuffer::BuildIndex()
         MemoryManager::Alloc(sizeof(VMHandler) * static_cast<size_t>(count + 1), "Files\\Code\\VMBuffer", 126, false));
     positionMap = static_cast<int32_t*>(
         MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(bytes / 4 + 1), "Files\\Code\\VMBuffer", 127, false));
+    positionHandlers = static_cast<VMHandler*>(
+        MemoryManager::Alloc(sizeof(VMHandler) * static_cast<size_t>(bytes / 4 + 1), "Files\\Code\\VMBuffer", 128, false));
     for (int32_t i = 0; i <= bytes / 4; ++i)
+    {
         positionMap[i] = -1;
+        positionHandlers[i] = VM_BadPosition;
+    }
     int32_t number = 0;
     for (int32_t at = 0; at < bytes; ++number)
     {
@@ -70,16 +79,20 @@ void VMBuffer::BuildIndex()
         VMHandler handler;
         if (at + length > bytes)
             handler = VM_NoHandler;
+        else if (VMHandler fused = VM_FusedHandler(code, at, bytes))
+            handler = fused;
         else if (VMHandler fast = FastHandler(word, code + at + 4, code + bytes))
             handler = fast;
         else
             handler = VM_HandlerTable[VM_HandlerIndexOf(word)];
         handlers[number] = handler;
+        positionHandlers[at / 4] = handler;
         at += length;
     }
     // The end of the code maps to the entry past the last instruction.
     positionMap[bytes / 4] = number;
     handlers[number] = VM_NoHandler;
+    positionHandlers[bytes / 4] = VM_NoHandler;
 }
 
 // The bodies of the code chunk are made by its reader (Files/Code/Code_Load).

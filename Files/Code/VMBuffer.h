@@ -28,6 +28,9 @@ class VMBuffer
     uint32_t* words;
     VMHandler* handlers;  // one per instruction plus one, built on first run (null until then)
     int32_t* positionMap; // instruction number per 4-byte word position (null until then)
+    // The handler per 4-byte word position: the instruction's that starts there, the bad
+    // position report inside an instruction (null until built).
+    VMHandler* positionHandlers;
     bool ownsWords;
 };
 

@@ -166,10 +166,10 @@ void VM_StackRetag(VMFrame* frame, uint8_t* at, int bytes, uint8_t type)
     ptrdiff_t units = (bytes + 3) >> 2;
     if (first < 0 || first + units > (frame->stackSize >> 2)) return;
     frame->tags[first] = type;
-    for (ptrdiff_t i = 1; i < units; ++i) frame->tags[first + i] = VM_TAG_NONE;
+    if (units > 1) std::memset(frame->tags + first + 1, VM_TAG_NONE, static_cast<size_t>(units - 1));
 }
 
-uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type)
+uint8_t* VM_StackPushSlow(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type)
 {
     if (bytes <= 0) return sp;
     if (sp - frame->stackBlock < bytes)
@@ -182,7 +182,7 @@ uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type)
     return sp;
 }
 
-bool VM_StackCheck(VMFrame* frame, const uint8_t* sp, uint8_t type)
+bool VM_StackCheckSlow(VMFrame* frame, const uint8_t* sp, uint8_t type)
 {
     int size = type <= 15 ? VM_StackSizeTable[type] : 0;
     uint8_t pushed = VM_StackTag(frame, sp);
@@ -213,6 +213,12 @@ uint8_t* StackValueToScriptValue(ScriptValue* out, int type, uint8_t* slot)
     case VMT_UNDEFINED: ScriptValue_SetUndefined(out); return slot;
     default: return slot;
     }
+}
+
+uint8_t* VM_BadPosition(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    VM_FrameError(frame, "bad code position %d in %s", frame->mark, frame->name ? frame->name : "<unknown>");
+    return sp;
 }
 
 uint8_t* VM_NoHandler(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
@@ -324,13 +330,14 @@ void WriteRecord(uint8_t* at, const VMCallRecord& r)
 void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
-    b->BuildIndex();
+    if (!b->handlers || !b->positionMap || !b->positionHandlers) b->BuildIndex();
     f->body = body;
     f->buffer = b;
     f->code = reinterpret_cast<const uint8_t*>(b->words);
     f->codeSize = b->words ? (b->size & ~3) : 0;
     f->handlers = b->handlers;
     f->positionMap = b->positionMap;
+    f->positionHandlers = b->positionHandlers;
     f->name = body->name;
     f->positionTable = body->positionTable;
     f->sourceText = body->sourceText;
@@ -449,7 +456,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
     }
     if (CommandLine.trace) DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
     const int32_t argumentsEnd = OffsetFromTop(f, sp + 16 * argc);
-    uint8_t* grown = VM_GrowStack(sp, f);
+    uint8_t* grown = sp - f->stackBlock >= STACK_MIN_FREE ? sp : VM_GrowStack(sp, f);
     if (!grown) return sp;
     sp = grown;
     // Values are read in place by the callee: keep them 8-byte aligned.
@@ -490,8 +497,10 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
     f->position = body->startPosition;
     f->reserved = 0;
     f->callRecord = record;
-    if (body->codeFlags & CODE_FLAG_NO_LOCALS)
+    if ((body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
     {
+        // A body without locals runs as one flagged so: an empty locals object would hold
+        // nothing any instruction can store or read.
         f->locals = nullptr;
         f->localsBorrowed = 1;
     }
@@ -598,10 +607,27 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
 {
     for (;;)
     {
-        while (f->position < f->codeSize)
+        // The usual loop: one handler per word position, the pre-decoded ones included.
+        while (!slow && f->position < f->codeSize)
         {
             const int32_t at = f->position;
-            const int32_t number = f->positionMap[at >> 2];
+            if (at < 0 || (at & 3))
+            {
+                VM_FrameError(f, "bad code position %d in %s", at, f->name ? f->name : "<unknown>");
+                break;
+            }
+            f->mark = at;
+            const uint32_t word = VM_Load<uint32_t>(f->code + at);
+            f->position = at + VM_InstructionSize(word);
+            sp = f->positionHandlers[at >> 2](word, sp, f->code + at + 4, f);
+        }
+        // The plain loop of the debugger and the trace: the table's handlers only.
+        while (slow && f->position < f->codeSize)
+        {
+            const int32_t at = f->position;
+            // A jump may land anywhere: outside the code, inside an instruction or on a
+            // misaligned byte.
+            const int32_t number = at >= 0 ? f->positionMap[at >> 2] : -1;
             if ((at & 3) || number < 0)
             {
                 VM_FrameError(f, "bad code position %d in %s", at, f->name ? f->name : "<unknown>");
@@ -610,10 +636,8 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
             f->mark = at;
             const uint32_t word = VM_Load<uint32_t>(f->code + at);
             f->position = at + VM_InstructionSize(word);
-            VMHandler handler = slow ? VM_HandlerTable[VM_HandlerIndexOf(word)] : f->handlers[number];
-            if (slow && VM_TraceOn)
-                DebugConsole->Printf("%s [%d] %08x\n", f->name ? f->name : "", at, word);
-            sp = handler(word, sp, f->code + at + 4, f);
+            if (VM_TraceOn) DebugConsole->Printf("%s [%d] %08x\n", f->name ? f->name : "", at, word);
+            sp = VM_HandlerTable[VM_HandlerIndexOf(word)](word, sp, f->code + at + 4, f);
         }
         if (f->callDepth <= 0) break;
         if (f->aborted)
@@ -779,6 +803,30 @@ uint8_t* VM_ConvIntToVariable(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f)
 uint8_t* VM_PopLocalDirect(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const uint32_t ref = VM_Load<uint32_t>(operand);
+    // A whole-value store of a number, bool or string into a slot that holds no array or
+    // object: the value's bytes move into the slot and the old contents are released.
+    constexpr uint32_t plainRef = VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE;
+    TBObjectBase* slotsOf = f->locals;
+    const int32_t n = VM_RefSlot(ref) - VM_VARIABLE_GAME_BASE;
+    if ((ref & plainRef) == plainRef && slotsOf && slotsOf->slots && n >= 0 && n < slotsOf->slotCount &&
+        VM_StackHas(f, sp, VMT_VARIABLE))
+    {
+        ScriptValue* target = &slotsOf->slots[n];
+        const uint32_t kind = VM_Load<uint32_t>(sp + 12);
+        const bool plainValue = kind == static_cast<uint32_t>(ValueKind::Real) ||
+                                kind == static_cast<uint32_t>(ValueKind::Int32) ||
+                                kind == static_cast<uint32_t>(ValueKind::Int64) ||
+                                kind == static_cast<uint32_t>(ValueKind::Bool) ||
+                                kind == static_cast<uint32_t>(ValueKind::String);
+        const bool plainTarget = !target->Is(ValueKind::Array) && !target->Is(ValueKind::Object);
+        if (plainValue && plainTarget)
+        {
+            ScriptValue old = *target;
+            std::memcpy(target, sp, sizeof *target);
+            if (old.IsOwningKind()) ScriptValue::Free(&old);
+            return sp + 16;
+        }
+    }
     int32_t index = VM_NO_ARRAY_INDEX;
     if (!(ref & VM_REF_NO_INDEX))
     {

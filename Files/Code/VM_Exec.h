@@ -58,6 +58,7 @@ struct VMFrame
     uint8_t* tags;             // one tag per 4-byte unit of the block
     int32_t aborted;           // a fatal error: every call of the frame ends
     uint8_t* sp;               // the stack pointer, saved while code outside the loop runs
+    VMHandler* positionHandlers; // the running body's handler per word position
 };
 
 // A script call's record on the operand stack, directly below the callee's arguments.
@@ -174,8 +175,34 @@ void VM_FrameError(VMFrame* frame, const char* format, ...) __attribute__((forma
 // (reporting "stack overflow" and returning null when the block has no room), tags the
 // new value with type and returns the new stack pointer. VM_StackCheck tells whether the
 // value at sp was pushed as type (reporting the mismatch when not).
-uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type);
-bool VM_StackCheck(VMFrame* frame, const uint8_t* sp, uint8_t type);
+// The common cases (room on the stack, the exact tag) run inline; the rest, with every
+// message, in the Slow forms.
+uint8_t* VM_StackPushSlow(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type);
+bool VM_StackCheckSlow(VMFrame* frame, const uint8_t* sp, uint8_t type);
+inline uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type)
+{
+    if (bytes > 0 && frame->tags && sp - frame->stackBlock >= bytes && sp <= frame->stackBlock + frame->stackSize)
+    {
+        sp -= bytes;
+        uint8_t* tags = frame->tags + ((sp - frame->stackBlock) >> 2);
+        tags[0] = type;
+        for (int i = 1; i < ((bytes + 3) >> 2); ++i) tags[i] = 0xff;
+        return sp;
+    }
+    return VM_StackPushSlow(frame, sp, bytes, type);
+}
+// Whether the value at sp was pushed as exactly type (a data type code) and lies inside
+// the running call's values; reports nothing.
+inline bool VM_StackHas(const VMFrame* frame, const uint8_t* sp, uint8_t type)
+{
+    if (type > 15 || !frame->tags || sp < frame->stackBlock) return false;
+    const uint8_t* limit = frame->callRecord ? frame->callRecord : frame->stackBlock + frame->stackSize;
+    return sp < limit && sp + VM_StackSizeTable[type] <= limit && frame->tags[(sp - frame->stackBlock) >> 2] == type;
+}
+inline bool VM_StackCheck(VMFrame* frame, const uint8_t* sp, uint8_t type)
+{
+    return VM_StackHas(frame, sp, type) || VM_StackCheckSlow(frame, sp, type);
+}
 // The tag of the value at sp (VM_TAG_NONE at or above the top of the block).
 uint8_t VM_StackTag(const VMFrame* frame, const uint8_t* sp);
 // Re-tags bytes bytes from at as one value of type (a value written in place).
@@ -288,11 +315,28 @@ uint8_t* DoExit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
 uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 // The handler of an instruction whose handler is not built: reports it and stops the body.
 uint8_t* VM_NoHandler(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// The handler of a word position inside an instruction: reports the bad position (the
+// frame's mark) and stops the body.
+uint8_t* VM_BadPosition(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 // The pre-decoded handlers of the four common shapes.
 uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_ConvIntToVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_CallBuiltinDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// Handlers of common instruction sequences run in one dispatch (VM_Fused). VM_FusedHandler
+// gives the one for the sequence starting at byte at of code (bytes long), or null.
+VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes);
+uint8_t* VM_FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedVariables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedVariablesStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// The forms that end in a local store, and in a store and the unconditional branch after it.
+uint8_t* VM_FusedArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedConstantArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedConstantArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedVariablesStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
 // Value and text routines of the interpreter.
 struct SharedString;

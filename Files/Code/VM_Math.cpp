@@ -670,19 +670,135 @@ uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame* frame, Op op, bool objectMo
 }
 } // namespace
 
+// ---- The common numeric pairs without the general rules ------------------------------------------
+//
+// Doubles, int32s and variables holding a real, a bool or an int32 are what loops compute
+// on. These paths read them, compute and push exactly what the general rules give for
+// them, and leave every other pair (and every message) to the general handlers.
+
+namespace
+{
+// A numeric operand: a double or an int32.
+struct FastNumber
+{
+    double d;
+    int32_t i;
+    bool isDouble;
+    int size;
+};
+
+inline bool FastOperand(const VMFrame* frame, const uint8_t* at, int declared, FastNumber* out)
+{
+    switch (declared)
+    {
+    case VMT_DOUBLE:
+        if (!VM_StackHas(frame, at, VMT_DOUBLE)) return false;
+        out->isDouble = true;
+        out->d = VM_Load<double>(at);
+        out->size = 8;
+        return true;
+    case VMT_INT:
+        if (!VM_StackHas(frame, at, VMT_INT)) return false;
+        out->isDouble = false;
+        out->i = VM_Load<int32_t>(at);
+        out->size = 4;
+        return true;
+    case VMT_VARIABLE:
+    {
+        if (!VM_StackHas(frame, at, VMT_VARIABLE)) return false;
+        const uint32_t kind = VM_Load<uint32_t>(at + 12);
+        if (kind == static_cast<uint32_t>(ValueKind::Real) || kind == static_cast<uint32_t>(ValueKind::Bool))
+        {
+            out->isDouble = true;
+            out->d = VM_Load<double>(at);
+        }
+        else if (kind == static_cast<uint32_t>(ValueKind::Int32))
+        {
+            out->isDouble = false;
+            out->i = VM_Load<int32_t>(at);
+        }
+        else
+            return false;
+        out->size = 16;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+inline double FastDouble(const FastNumber& n) { return n.isDouble ? n.d : static_cast<double>(n.i); }
+
+// Pushes a double or int32 result below end, as a 16-byte value when wide.
+inline uint8_t* FastResult(VMFrame* frame, uint8_t* end, bool isDouble, double d, int32_t i, bool wide)
+{
+    if (wide)
+    {
+        uint8_t* sp = VM_StackPush(frame, end, 16, VMT_VARIABLE);
+        if (!sp) return end;
+        ScriptValue v;
+        v.i64 = 0;
+        v.flags = 0;
+        if (isDouble)
+        {
+            v.real = d;
+            v.kind = static_cast<uint32_t>(ValueKind::Real);
+        }
+        else
+        {
+            v.i32 = i;
+            v.kind = static_cast<uint32_t>(ValueKind::Int32);
+        }
+        std::memcpy(sp, &v, sizeof v);
+        return sp;
+    }
+    if (isDouble)
+    {
+        uint8_t* sp = VM_StackPush(frame, end, 8, VMT_DOUBLE);
+        if (sp) VM_Store<double>(sp, d);
+        return sp ? sp : end;
+    }
+    uint8_t* sp = VM_StackPush(frame, end, 4, VMT_INT);
+    if (sp) VM_Store<int32_t>(sp, i);
+    return sp ? sp : end;
+}
+
+// add, sub and mul of a numeric pair; null when the pair is not one the fast path takes.
+template <Op op> inline uint8_t* FastArithmetic(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    if (VM_Mode(word) != 0) return nullptr;
+    FastNumber right, left;
+    if (!FastOperand(frame, sp, VM_Type1(word), &right)) return nullptr;
+    if (!FastOperand(frame, sp + right.size, VM_Type2(word), &left)) return nullptr;
+    uint8_t* end = sp + right.size + left.size;
+    const bool wide = right.size == 16 || left.size == 16;
+    if (left.isDouble || right.isDouble)
+    {
+        const double x = FastDouble(left), y = FastDouble(right);
+        const double d = op == Op::Add ? x + y : (op == Op::Sub ? x - y : x * y);
+        return FastResult(frame, end, true, d, 0, wide);
+    }
+    const uint32_t x = static_cast<uint32_t>(left.i), y = static_cast<uint32_t>(right.i);
+    const uint32_t v = op == Op::Add ? x + y : (op == Op::Sub ? x - y : x * y);
+    return FastResult(frame, end, false, 0.0, static_cast<int32_t>(v), wide);
+}
+} // namespace
+
 // ---- Two-operand handlers -------------------------------------------------------------------------
 
 uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
+    if (uint8_t* done = FastArithmetic<Op::Add>(word, sp, frame)) return done;
     int mode = VM_Mode(word);
     return Binary(word, sp, frame, Op::Add, mode == 1 || mode == 2);
 }
 uint8_t* DoSub(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
+    if (uint8_t* done = FastArithmetic<Op::Sub>(word, sp, frame)) return done;
     return Binary(word, sp, frame, Op::Sub, VM_Mode(word) == 1);
 }
 uint8_t* DoMul(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
+    if (uint8_t* done = FastArithmetic<Op::Mul>(word, sp, frame)) return done;
     return Binary(word, sp, frame, Op::Mul, VM_Mode(word) == 1);
 }
 uint8_t* DoDiv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
@@ -957,6 +1073,26 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     const int kind = VM_Mode(word);
     if (kind >= 7) return ObjectRuntimeMode(word, sp, frame, "DoSet", 2, true);
+    FastNumber r, l;
+    if (kind >= VMCMP_LT && FastOperand(frame, sp, VM_Type1(word), &r) &&
+        FastOperand(frame, sp + r.size, VM_Type2(word), &l))
+    {
+        bool answer;
+        if (l.isDouble || r.isDouble)
+        {
+            const double x = FastDouble(l), y = FastDouble(r);
+            double d = x - y;
+            if (std::isnan(d) && std::isinf(x) && std::isinf(y)) d = 0.0;
+            answer = RelationEpsilon(kind, d, MathEpsilon);
+        }
+        else
+            answer = Relation(kind, Sign3(l.i, r.i));
+        uint8_t* end = sp + r.size + l.size;
+        uint8_t* top = VM_StackPush(frame, end, 4, VMT_BOOL);
+        if (!top) return end;
+        VM_Store<int32_t>(top, answer ? 1 : 0);
+        return top;
+    }
     Operand right, left;
     if (!ReadOperand(frame, sp, VM_Type1(word), &right, true)) return sp;
     if (!ReadOperand(frame, sp + right.size, VM_Type2(word), &left, true)) return sp;

@@ -417,9 +417,52 @@ int32_t OperandSlot(uint32_t word, const uint8_t* operand)
 }
 } // namespace
 
+namespace
+{
+// Whether a value copies by its bytes alone (a number or a bool), or by its bytes and one
+// more reference (a string): the kinds a push may copy without the general rules.
+inline bool CopiesPlainly(const ScriptValue& v)
+{
+    switch (v.kind)
+    {
+    case static_cast<uint32_t>(ValueKind::Real):
+    case static_cast<uint32_t>(ValueKind::Int32):
+    case static_cast<uint32_t>(ValueKind::Int64):
+    case static_cast<uint32_t>(ValueKind::Bool):
+    case static_cast<uint32_t>(ValueKind::String): return true;
+    default: return false;
+    }
+}
+
+// Pushes a copy of v (CopiesPlainly); null when the stack has no room.
+inline uint8_t* PushPlainCopy(VMFrame* frame, uint8_t* sp, const ScriptValue* v)
+{
+    uint8_t* top = VM_StackPush(frame, sp, 16, VMT_VARIABLE);
+    if (!top) return nullptr;
+    if (v->kind == static_cast<uint32_t>(ValueKind::String)) SharedString_AddRef(v->str);
+    std::memcpy(top, v, sizeof *v);
+    return top;
+}
+
+// A push of a script argument by a plain reference (no index, immediate target).
+constexpr uint32_t ARGUMENT_REF_MASK = VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE | VM_REF_TARGET_ID;
+constexpr uint32_t ARGUMENT_REF_PLAIN = VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE;
+} // namespace
+
 uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
-    if (VM_Type1(word) == VMT_VARIABLE) return PushVariable(word, sp, operand, frame);
+    if (VM_Type1(word) == VMT_VARIABLE)
+    {
+        if (VM_Immediate(word) == VM_TARGET_ARGUMENTS && VM_HasOperand(word) && operand)
+        {
+            const uint32_t bits = VM_Load<uint32_t>(operand);
+            const int32_t slot = VM_RefSlot(bits);
+            if ((bits & ARGUMENT_REF_MASK) == ARGUMENT_REF_PLAIN && slot >= 0 && slot < 256 && slot < VM_ArgumentCount &&
+                VM_Arguments && CopiesPlainly(VM_Arguments[slot]))
+                if (uint8_t* top = PushPlainCopy(frame, sp, &VM_Arguments[slot])) return top;
+        }
+        return PushVariable(word, sp, operand, frame);
+    }
     return PushConstant(word, sp, operand, frame);
 }
 
@@ -428,6 +471,9 @@ uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame
     const int32_t slot = OperandSlot(word, operand);
     const int32_t n = slot - VM_VARIABLE_GAME_BASE;
     ScriptValue* v = nullptr;
+    TBObjectBase* locals = frame->locals;
+    if (locals && locals->slots && n >= 0 && n < locals->slotCount && CopiesPlainly(locals->slots[n]))
+        if (uint8_t* top = PushPlainCopy(frame, sp, &locals->slots[n])) return top;
     if (frame->locals && n >= 0)
         v = frame->locals->slots ? FindVariable(frame->locals, n) : frame->locals->GetVarRef(n);
     uint8_t* top = PushCopy(frame, sp, v);

@@ -1,0 +1,329 @@
+// Sequences the interpreter runs in one dispatch give what their instructions give one by one:
+// each program runs through the usual loop and through the trace's loop (the table's handlers
+// only), and the results and reports must agree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+#ifdef PONDREL_HAVE_ASM
+namespace
+{
+const char* const FUSED_PROGRAMS = R"(
+.code fib
+.script fib
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    set.i.v lt
+    bf recurse
+    push.v $#0$ -13
+    ret.v
+recurse:
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i 100000 1
+    push.v $#0$ -13
+    push.e 2
+    sub.i.v
+    call.i 100000 1
+    add.v.v
+    ret.v
+
+.code run_fib
+    push.i 12
+    conv.i.v
+    call.i 100000 1
+    ret.v
+
+.code compare_mask
+    push.d 1.0
+    pop.v.d $x$ local
+    push.e 0
+    pop.v.i $r$ local
+    push.l.v $x$
+    push.d 1.00000000001
+    set.d.v lt
+    bt skip1
+    push.l.v $r$
+    push.e 1
+    add.i.v
+    pop.v.v $r$ local
+skip1:
+    push.l.v $x$
+    push.d 1.00000000001
+    set.d.v eq
+    bf skip2
+    push.l.v $r$
+    push.e 2
+    add.i.v
+    pop.v.v $r$ local
+skip2:
+    push.l.v $x$
+    push.i 1
+    set.i.v ge
+    bf skip3
+    push.l.v $r$
+    push.e 4
+    add.i.v
+    pop.v.v $r$ local
+skip3:
+    push.l.v $x$
+    push.d 0.5
+    set.d.v gt
+    bf skip4
+    push.l.v $r$
+    push.d 8.5
+    mul.d.v
+    pop.v.v $r$ local
+skip4:
+    push.l.v $x$
+    push.e 1
+    set.i.v ne
+    bf skip5
+    push.l.v $r$
+    push.e 100
+    sub.i.v
+    pop.v.v $r$ local
+skip5:
+    push.l.v $r$
+    ret.v
+
+.code loop_sum
+    push.e 0
+    pop.v.i $i$ local
+    push.d 0.0
+    pop.v.d $x$ local
+top:
+    push.l.v $i$
+    push.i 1000
+    set.i.v lt
+    bf done
+    push.l.v $x$
+    push.l.v $i$
+    push.d 0.5
+    mul.d.v
+    add.v.v
+    push.d 1.25
+    sub.d.v
+    pop.v.v $x$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+.code text_loop
+    push.s "x"
+    pop.v.s $a$ local
+    push.e 0
+    pop.v.i $i$ local
+    push.s ""
+    pop.v.s $s$ local
+top:
+    push.l.v $i$
+    push.e 3
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    push.l.v $s$
+    push.l.v $a$
+    add.v.v
+    pop.v.v $s$ local
+    b top
+done:
+    push.l.v $s$
+    ret.v
+
+.code doubling_loop
+    push.e 0
+    pop.v.i $i$ local
+top:
+    push.l.v $i$
+    push.e 50
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.l.v $i$
+    add.v.v
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $i$
+    ret.v
+
+.code bool_local
+    push.i 1
+    pop.v.b $flag$ local
+    push.l.v $flag$
+    push.e 1
+    add.i.v
+    ret.v
+
+.code texts
+    push.s "ab"
+    pop.v.s $a$ local
+    push.s "cd"
+    pop.v.s $b$ local
+    push.s "old"
+    pop.v.s $s$ local
+    push.l.v $a$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $s$
+    push.l.v $a$
+    add.v.v
+    ret.v
+
+.code numbers_of_two
+    push.d 3.0
+    pop.v.d $p$ local
+    push.d 4.0
+    pop.v.d $q$ local
+    push.l.v $p$
+    push.l.v $q$
+    mul.v.v
+    pop.v.v $p$ local
+    push.l.v $p$
+    push.l.v $q$
+    sub.v.v
+    push.d 0.5
+    mul.d.v
+    ret.v
+
+.code jump_inside
+    push.d 10.0
+    pop.v.d $x$ local
+    push.d 20.0
+    pop.v.d $y$ local
+    push.l.v $x$
+    b middle
+    push.l.v $y$
+middle:
+    push.e 1
+    add.i.v
+    pop.v.v $z$ local
+    push.l.v $z$
+    ret.v
+
+.code text_and_number
+    push.s "ab"
+    pop.v.s $s$ local
+    push.l.v $s$
+    push.e 1
+    add.i.v
+    ret.v
+
+.code texts_subtracted
+    push.s "ab"
+    pop.v.s $a$ local
+    push.s "cd"
+    pop.v.s $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    sub.v.v
+    ret.v
+
+.code text_on_top
+    push.s "ab"
+    conv.s.v
+    push.d 2.0
+    mul.d.v
+    ret.v
+
+.code unset_local
+    push.l.v $never$
+    push.e 1
+    set.i.v lt
+    bf out
+    push.e 5
+    conv.i.v
+    ret.v
+out:
+    push.e 6
+    conv.i.v
+    ret.v
+)";
+
+// What a run gave: its result as kind and text, and the report it made.
+struct VMFusedOutcome
+{
+    uint32_t kind = 0;
+    std::string text;
+    std::string report;
+};
+
+VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly)
+{
+    RuntimeErrorTrap trap;
+    VM_TraceOn = tableOnly;
+    ScriptValue r = bc.Run(name);
+    VM_TraceOn = false;
+    VMFusedOutcome out;
+    out.kind = r.kind;
+    char* text = ScriptValue_ToText(&r);
+    out.text = text ? text : "";
+    MemoryManager::Free(text);
+    ScriptValue_Release(&r);
+    out.report = trap.LastReport();
+    return out;
+}
+} // namespace
+
+TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
+{
+    TestWorld world;
+    TestBytecode bc(FUSED_PROGRAMS);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    struct Case
+    {
+        const char* code;
+        const char* text;  // the result's text ("" to check only that both loops agree)
+        bool reports;      // a runtime error is expected
+    } cases[] = {
+        {"run_fib", "144", false},
+        {"compare_mask", "59.50", false},  // (1 + 2 + 4) * 8.5: eq within the epsilon, lt and ne not
+        {"loop_sum", "248500", false},     // sum of i / 2 - 1.25 over 0..999
+        {"text_loop", "xxx", false},
+        {"doubling_loop", "63", false},
+        {"bool_local", "2", false},
+        {"texts", "abcdab", false},
+        {"numbers_of_two", "4", false},
+        {"jump_inside", "11", false},
+        {"text_and_number", "", true},
+        {"texts_subtracted", "", true},
+        {"text_on_top", "", true},
+        {"unset_local", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        const VMFusedOutcome fused = VMFusedRun(bc, c.code, false);
+        const VMFusedOutcome plain = VMFusedRun(bc, c.code, true);
+        EXPECT_EQ(fused.kind, plain.kind);
+        EXPECT_EQ(fused.text, plain.text);
+        EXPECT_EQ(fused.report, plain.report);
+        if (*c.text)
+        {
+            EXPECT_EQ(fused.text, c.text);
+        }
+        EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
+    }
+}
+#endif

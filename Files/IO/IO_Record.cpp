@@ -53,6 +53,17 @@ struct RecordReader
     }
 };
 
+// Key and button numbers from the file stay inside their tables' ranges (0 otherwise): the
+// rest of the engine may use them as indices.
+int32_t KeyInRange(int32_t key)
+{
+    return key >= 0 && key < IO_KEY_COUNT ? key : 0;
+}
+int32_t ButtonInRange(int32_t button)
+{
+    return button >= 0 && button <= IO_BUTTON_COUNT ? button : 0;
+}
+
 int32_t ButtonOf(const InputStateRecord& s, int device, bool last)
 {
     if (device == 0) return last ? s.mouseLastButton : s.mouseButton;
@@ -111,15 +122,15 @@ void IO_Record_Decode(const uint8_t in[IO_RECORD_SIZE], InputStateRecord* s)
     for (int32_t i = 0; i <= IO_KEYBOARD_STRING_MAX; ++i)
         s->text[i] = r.U32();
     s->text[IO_KEYBOARD_STRING_MAX] = 0;
-    s->keyboardLastKey = r.I32();
-    s->keyboardKey = r.I32();
+    s->keyboardLastKey = KeyInRange(r.I32());
+    s->keyboardKey = KeyInRange(r.I32());
     r.Flags(s->keyDown, sizeof s->keyDown);
     r.Flags(s->keyReleased, sizeof s->keyReleased);
     r.Flags(s->keyPressed, sizeof s->keyPressed);
     for (int d = 0; d < IO_DEVICE_COUNT; ++d)
-        SetButtonOf(s, d, true, r.I32());
+        SetButtonOf(s, d, true, ButtonInRange(r.I32()));
     for (int d = 0; d < IO_DEVICE_COUNT; ++d)
-        SetButtonOf(s, d, false, r.I32());
+        SetButtonOf(s, d, false, ButtonInRange(r.I32()));
     r.Flags(s->buttonDown, sizeof s->buttonDown);
     r.Flags(s->buttonReleased, sizeof s->buttonReleased);
     r.Flags(s->buttonPressed, sizeof s->buttonPressed);

@@ -235,6 +235,8 @@ TEST_F(InputRecording, DamagedRecordsNeverOverrunTheFrameState)
     for (size_t i = 4; i < 4104; i += 4)
         bytes[i] = 'x';
     bytes[4112 + 'B'] = 7; // a flag byte other than 1 reads as set
+    bytes[4108 + 1] = 0x10; // current key 4096
+    bytes[4920] = 9;        // current button 9 of device 0
     const std::string half(IO_RECORD_SIZE / 2, '\x01');
     TempFolder::Write(File(), bytes + half);
     Start(false, true);
@@ -242,6 +244,8 @@ TEST_F(InputRecording, DamagedRecordsNeverOverrunTheFrameState)
     EXPECT_EQ(IO_KeyboardStringLength(), IO_KEYBOARD_STRING_MAX);
     EXPECT_EQ(std::strlen(IO_GetKeyboardString()), static_cast<size_t>(IO_KEYBOARD_STRING_MAX));
     EXPECT_TRUE(IO_KeyDown('B'));
+    EXPECT_EQ(IO_GetCurrentKey(), 0) << "numbers outside their tables read 0";
+    EXPECT_EQ(IO_GetMouseButton(0), 0);
     IO_Update();
     EXPECT_FALSE(IO_KeyDown('A')) << "the partial record is not applied";
     EXPECT_TRUE(IO_KeyDown('B'));

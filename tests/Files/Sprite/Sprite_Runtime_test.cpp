@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +17,13 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Mask.h"
 #include "host/gfx/gfx_device.h"
 #include "host/gfx/gfx_null.h"
+#include "host/window/window.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
@@ -318,4 +322,60 @@ TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
     End_Frame(false);
     TestDisplay_Reset();
     SpriteHooks = SpriteServices{};
+}
+
+TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)
+{
+    TestDisplay_Reset();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+    GR_Display_SetDeviceFactory([] { return gfx::CreateGLDevice(); });
+    GR_Display_InstallHooks();
+    GR_D3D_InstallTextureHooks();
+    if (!GR_D3D_Init(nullptr, 16, 16, 0))
+    {
+        hostwin::VideoQuit();
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+    }
+    SpriteRuntime_InstallHooks();
+    {
+        // A 4 x 4 page: the frame's 2 x 1 rectangle at (1, 2) holds red then green.
+        std::vector<uint8_t> page(4 * 4 * 4, 0);
+        const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+        std::memcpy(&page[(2 * 4 + 1) * 4], red, 4);
+        std::memcpy(&page[(2 * 4 + 2) * 4], green, 4);
+        const int32_t texture = GR_Texture_CreateFromData(4, 4, page.data(), static_cast<int32_t>(page.size()));
+        ASSERT_GE(texture, 0);
+        // Trimmed: the rectangle sits at (3, 1) of a 6 x 3 frame.
+        TexturePageEntry entry{1, 2, 2, 1, 3, 1, 2, 1, 6, 3, static_cast<int16_t>(texture)};
+        TexturePageEntry* entries[1] = {&entry};
+        CSprite sprite;
+        sprite.numb = 1;
+        sprite.width = 6;
+        sprite.height = 3;
+        sprite.pageEntries = entries;
+        ASSERT_TRUE(sprite.FetchFrameBitmaps());
+        ASSERT_EQ(sprite.bitmapCount, 1);
+        const CBitmap32* b = sprite.frameBitmaps[0];
+        EXPECT_EQ(b->GetWidth(), 6);
+        EXPECT_EQ(b->GetHeight(), 3);
+        std::vector<uint8_t> rgba(6 * 3 * 4);
+        b->CopyRGBA(rgba.data());
+        EXPECT_EQ(rgba[(1 * 6 + 3) * 4 + 0], 255);
+        EXPECT_EQ(rgba[(1 * 6 + 4) * 4 + 1], 255);
+        EXPECT_EQ(rgba[(1 * 6 + 2) * 4 + 3], 0); // outside the rectangle: clear
+        EXPECT_EQ(rgba[(0 * 6 + 3) * 4 + 3], 0);
+        // The automatic box of a game-data sprite comes from the frames read back.
+        sprite.transparent = true;
+        sprite.ComputeBoundingBox();
+        EXPECT_EQ((std::vector<int32_t>{sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
+                  (std::vector<int32_t>{3, 1, 4, 1}));
+        sprite.pageEntries = nullptr; // not the sprite's to free
+        sprite.Clear();
+        GR_Texture_Free(texture);
+    }
+    SpriteHooks = SpriteServices{};
+    GR_D3D_End();
+    TestDisplay_Reset();
+    hostwin::VideoQuit();
 }

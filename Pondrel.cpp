@@ -75,6 +75,7 @@
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Mask.h"
+#include "Files/Sprite/Sprite_Runtime.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -331,6 +332,7 @@ bool Runner_InitSubsystems()
     Cameras_InstallHooks();
     Surface_InstallHooks(); // the buffers' surface copies
     SpriteMask_InstallHooks(); // collision masks and the pixel-exact collision tests
+    SpriteRuntime_InstallHooks(); // bitmaps of sprites and sprites loaded from image files
     Background_InstallHooks(); // stretched backgrounds of stored rooms
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
     VertexFormat_InstallHooks();  // strides and usage masks of user formats for the batch

@@ -14,17 +14,16 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/PNG_Main.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/IO/IO_Pointer.h"
-#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Error.h"
-#include "PondrelM.h"
 
 #define SURFACE_BUILTIN(name)                                                                                \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
@@ -59,12 +58,7 @@ float DrawAlpha() { return static_cast<float>(GR_GetDrawAlpha()); }
 // Writes RGBA pixels (top row first) as a PNG file into the save area, making its folder.
 bool WritePng(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height)
 {
-    if (!fileName || !*fileName) return false;
-    char path[LOADSAVE_PATH_SIZE];
-    LoadSave_MapToSave(path, sizeof path, fileName);
-    if (!path[0]) return false;
-    File_CreateParentDirectory(path);
-    return Png_WriteRGBA(path, pixels, width, height);
+    return fileName && *fileName && write_png_file(fileName, pixels, width, height);
 }
 
 // Reads a rectangle of the surface back (parts outside it are zero); null when there is

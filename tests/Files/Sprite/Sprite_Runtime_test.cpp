@@ -1,0 +1,381 @@
+// Sprites made at run time: image files cut into strips through Sprite_Add, the order of the
+// decoders and of the folders, the derived state (box and masks), masks of every frame from
+// sprite_collision_mask, screen grabs added as frames, merging and alpha from another sprite,
+// and the reports for sprites that share the game data's frames.
+#include "Files/Sprite/Sprite_Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Platform/TBitmap.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Mask.h"
+#include "host/gfx/gfx_device.h"
+#include "host/gfx/gfx_null.h"
+#include "host/window/window.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestImages.h"
+
+namespace
+{
+// RGBA pixels of w x h, transparent, with the listed pixels set to the colour.
+struct RuntimeImage
+{
+    int32_t w, h;
+    std::vector<uint8_t> rgba;
+    RuntimeImage(int32_t width, int32_t height) : w(width), h(height), rgba(static_cast<size_t>(width * height) * 4, 0) {}
+    void Set(int32_t x, int32_t y, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+    {
+        uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = static_cast<uint8_t>(r), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(b),
+        p[3] = static_cast<uint8_t>(a);
+    }
+    std::string Png() const
+    {
+        std::vector<uint8_t> png = TestImages_PngRGBA(w, h, rgba);
+        return std::string(png.begin(), png.end());
+    }
+};
+
+// The alpha word of pixel (x, y) of a frame bitmap.
+uint32_t RuntimeAlpha(const CSprite* s, int32_t frame, int32_t x, int32_t y)
+{
+    const CBitmap32* b = s->frameBitmaps[frame];
+    return b->GetData().pixels[y * b->GetWidth() + x] >> 24;
+}
+
+class RuntimeSprites : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+    }
+    void TearDown() override
+    {
+        Sprite_Release();
+        SpriteHooks = SpriteServices{};
+        SpriteFileHooks = SpriteFileServices{};
+    }
+    void GameFile(const char* name, const std::string& bytes) { TempFolder::Write(game.Root() + "/game/" + name, bytes); }
+    void SaveFile(const char* name, const std::string& bytes) { TempFolder::Write(game.prefix + name, bytes); }
+    // Sprite_Add with precise collisions and the background kept (the file's alpha).
+    static int32_t Add(const char* file, int32_t frames, bool removeBackground = false)
+    {
+        return Sprite_Add(file, frames, removeBackground, false, true, false, 0, 0);
+    }
+
+    GameFolder game{"RuntimeSpriteGame"};
+    CapturedConsole console;
+};
+} // namespace
+
+TEST_F(RuntimeSprites, StripsAreCutIntoFramesOfTheImageCount)
+{
+    RuntimeImage strip(96, 32);
+    for (int32_t i = 0; i < 3; ++i)
+        strip.Set(i * 32 + i, 0, 255, 0, 0, 255); // frame i has pixel (i, 0)
+    GameFile("strip.png", strip.Png());
+
+    const int32_t three = Add("strip.png", 3, true); // the transparent black background removed
+    ASSERT_GE(three, 0) << console.Text();
+    const CSprite* s = Sprite_Get(three);
+    EXPECT_EQ(s->numb, 3);
+    EXPECT_EQ(s->width, 32);
+    EXPECT_EQ(s->height, 32);
+    ASSERT_EQ(s->bitmapCount, 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(s->frameBitmaps[i]->GetWidth(), 32);
+        EXPECT_EQ(RuntimeAlpha(s, i, i, 0), 255u) << i;
+        EXPECT_EQ(RuntimeAlpha(s, i, (i + 1) % 3, 0), 0u) << i;
+    }
+    // The derived state: the box of every frame's solid pixels, one mask per frame.
+    EXPECT_EQ(s->bboxLeft, 0);
+    EXPECT_EQ(s->bboxRight, 2);
+    EXPECT_EQ(s->bboxTop, 0);
+    EXPECT_EQ(s->bboxBottom, 0);
+    ASSERT_TRUE(s->masksBuilt);
+    EXPECT_EQ(s->maskCount, 3);
+    EXPECT_EQ(s->masks[1].data[1], 1);
+    EXPECT_EQ(s->masks[1].data[0], 0);
+    EXPECT_TRUE(s->pageEntriesOwned);
+    EXPECT_STREQ(Sprite_GetName(three), ("__newsprite" + std::to_string(three)).c_str());
+
+    const CSprite* one = Sprite_Get(Add("strip.png", 0));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->numb, 1);
+    EXPECT_EQ(one->width, 96);
+    const CSprite* five = Sprite_Get(Add("strip.png", 5));
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->numb, 5);
+    EXPECT_EQ(five->width, 19);
+    EXPECT_EQ(five->frameBitmaps[4]->GetWidth(), 19);
+}
+
+TEST_F(RuntimeSprites, FilesComeFromTheSaveAreaFirstAndDataNoDecoderTakesFails)
+{
+    GameFile("both.png", RuntimeImage(4, 2).Png());
+    SaveFile("both.png", RuntimeImage(6, 2).Png());
+    const CSprite* s = Sprite_Get(Add("both.png", 1));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, 6);
+
+    // GIF and JPEG files by their first bytes, whatever their names say.
+    TestImagesGifFrame frame;
+    frame.width = 3;
+    frame.height = 1;
+    frame.indices = {0, 1, 0};
+    const std::vector<uint8_t> gif = TestImages_Gif(3, 1, {0, 0, 0, 255, 255, 255}, {frame});
+    GameFile("picture.png", std::string(gif.begin(), gif.end()));
+    const CSprite* fromGif = Sprite_Get(Add("picture.png", 1));
+    ASSERT_NE(fromGif, nullptr);
+    EXPECT_EQ(fromGif->width, 3);
+    const std::vector<uint8_t> jpeg = TestImages_Jpeg(5, 2, 1, std::vector<uint8_t>(10, 128));
+    GameFile("photo.gif", std::string(jpeg.begin(), jpeg.end()));
+    const CSprite* fromJpeg = Sprite_Get(Add("photo.gif", 1));
+    ASSERT_NE(fromJpeg, nullptr);
+    EXPECT_EQ(fromJpeg->width, 5);
+    EXPECT_EQ(fromJpeg->height, 2);
+
+    // Neither decoder takes it (the PNG decoder's attempt leaves nothing to see but the
+    // failure): the load fails and the slot is given back.
+    const int32_t count = Sprite_Count();
+    GameFile("fake.gif", "GIF89a and nothing a GIF holds");
+    EXPECT_EQ(Add("fake.gif", 1), -1);
+    EXPECT_EQ(Sprite_Count(), count);
+    EXPECT_EQ(Add("missing.png", 1), -1);
+}
+
+TEST_F(RuntimeSprites, OpaqueSpritesHaveNoMasksAndRemovedBackgroundsAreTransparent)
+{
+    RuntimeImage picture(4, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            picture.Set(x, y, 255, 255, 255, 255); // white, as the bottom-left pixel
+    picture.Set(1, 1, 0, 0, 255, 255);
+    picture.Set(2, 2, 0, 0, 255, 255);
+    GameFile("figure.png", picture.Png());
+
+    // Kept as it is: not transparent, so the whole frame is solid and has no masks.
+    const CSprite* opaque = Sprite_Get(Add("figure.png", 1));
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_TRUE(opaque->precise);
+    EXPECT_FALSE(opaque->transparent);
+    EXPECT_FALSE(opaque->masksBuilt);
+    EXPECT_EQ(opaque->bboxRight, 3);
+    EXPECT_EQ(opaque->bboxBottom, 3);
+
+    // Background removed: every white pixel goes, the figure's box and mask remain.
+    CSprite* cut = Sprite_Get(Add("figure.png", 1, true));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->transparent);
+    EXPECT_EQ(RuntimeAlpha(cut, 0, 0, 0), 0u);
+    EXPECT_EQ(RuntimeAlpha(cut, 0, 1, 1), 255u);
+    EXPECT_EQ((std::vector<int32_t>{cut->bboxLeft, cut->bboxTop, cut->bboxRight, cut->bboxBottom}),
+              (std::vector<int32_t>{1, 1, 2, 2}));
+    ASSERT_TRUE(cut->masksBuilt);
+    const int32_t box[4] = {1, 1, 2, 2};
+    EXPECT_TRUE(cut->PreciseCollisionPoint(0, box, 0, 0, 1, 1, 0, 1, 1));
+    EXPECT_FALSE(cut->PreciseCollisionPoint(0, box, 0, 0, 1, 1, 0, 2, 1));
+}
+
+TEST_F(RuntimeSprites, CollisionMasksOfEveryFrameHoldFrameZerosShapeUnlessSeparate)
+{
+    RuntimeImage strip(12, 4);
+    strip.Set(0, 0, 9, 9, 9, 255);     // frame 0: top-left
+    strip.Set(8 + 3, 3, 9, 9, 9, 255); // frame 2: bottom-right
+    strip.Set(4 + 1, 2, 9, 9, 9, 40);  // frame 1: a faint pixel
+    GameFile("three.png", strip.Png());
+    CSprite* s = Sprite_Get(Add("three.png", 3));
+    ASSERT_NE(s, nullptr);
+    const int32_t unused[4] = {0, 0, 0, 0};
+
+    s->SetCollisionMask(false, 1, unused, 0, 0);
+    ASSERT_EQ(s->maskCount, 3);
+    EXPECT_EQ(s->masks[2].data[0], 1);      // frame 0's pixel
+    EXPECT_EQ(s->masks[2].data[3 * 4 + 3], 1);
+    EXPECT_EQ(s->masks[1].data[2 * 4 + 1], 1);
+    s->SetCollisionMask(true, 1, unused, 0, 0);
+    EXPECT_EQ(s->masks[2].data[0], 0);
+    EXPECT_EQ(s->masks[2].data[3 * 4 + 3], 1);
+
+    // Automatic box and a tolerance above the faint pixel's alpha: it drops out of both.
+    s->SetCollisionMask(true, 0, unused, 0, 50u << 24);
+    EXPECT_EQ(s->masks[1].data[2 * 4 + 1], 0);
+    EXPECT_EQ((std::vector<int32_t>{s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom}),
+              (std::vector<int32_t>{0, 0, 3, 3}));
+    // Owned entries are trimmed to each frame's visible pixels (once, however often it runs).
+    s->SetCollisionMask(true, 0, unused, 0, 50u << 24);
+    EXPECT_EQ(s->pageEntries[2]->xOffset, 3);
+    EXPECT_EQ(s->pageEntries[2]->x, 3);
+    EXPECT_EQ(s->pageEntries[2]->w, 1);
+    EXPECT_EQ(s->pageEntries[1]->xOffset, 1);
+    EXPECT_EQ(s->pageEntries[1]->x, 1);
+}
+
+TEST_F(RuntimeSprites, MergeAndAlphaNeedSpritesThatOwnTheirFrames)
+{
+    TestCode code;
+    TestGameData data;
+    GameDataDescription d = TestGameData::Describe();
+    GDSprite fromData;
+    fromData.name = "spr_data";
+    fromData.width = fromData.height = 4;
+    fromData.frames = {-1};
+    d.sprites = {fromData};
+    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    SpriteRuntime_InstallHooks();
+
+    RuntimeImage picture(2, 2);
+    picture.Set(0, 0, 200, 100, 50, 255);
+    picture.Set(1, 1, 200, 100, 50, 255);
+    GameFile("small.png", picture.Png());
+    const int32_t made = Add("small.png", 1);
+    ASSERT_GE(made, 0);
+
+    RuntimeErrorTrap trap;
+    const int32_t copy = Sprite_Duplicate(0);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(Sprite_Get(copy)->bitmapCount, 0);
+    Sprite_Get(copy)->Merge(Sprite_Get(made));
+    EXPECT_NE(trap.LastReport().find("sprite_merge() requires the destination sprite to have been duplicated"),
+              std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(Sprite_Get(copy)->numb, 1);
+    trap.Next();
+    Sprite_Get(made)->Merge(Sprite_Get(copy));
+    EXPECT_NE(trap.LastReport().find("sprite_merge() requires the source sprite to have been duplicated"),
+              std::string::npos);
+    trap.Next();
+    Sprite_Get(copy)->SetAlphaFromSprite(Sprite_Get(made));
+    EXPECT_NE(trap.LastReport().find("sprite_set_alpha_from_sprite() requires the destination sprite to have been "
+                                     "duplicated"),
+              std::string::npos);
+    trap.Next();
+
+    // Merging sprites made at run time: the source's frames fitted to the destination's size.
+    RuntimeImage wide(8, 2);
+    wide.Set(7, 1, 1, 2, 3, 255);
+    GameFile("wide.png", wide.Png());
+    const int32_t other = Add("wide.png", 1);
+    CSprite* dest = Sprite_Get(Sprite_Duplicate(made));
+    ASSERT_NE(dest, nullptr);
+    ASSERT_EQ(dest->bitmapCount, 1);
+    dest->Merge(Sprite_Get(other));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ASSERT_EQ(dest->numb, 2);
+    EXPECT_EQ(dest->frameBitmaps[1]->GetWidth(), 2);
+    EXPECT_EQ(dest->frameBitmaps[1]->GetHeight(), 2);
+
+    // Alpha from another sprite: min(alpha, brightness) of the source's pixel.
+    CSprite* target = Sprite_Get(Add("small.png", 1));
+    ASSERT_NE(target, nullptr);
+    target->SetAlphaFromSprite(Sprite_Get(made));
+    EXPECT_EQ(RuntimeAlpha(target, 0, 0, 0), (200u + 100u + 50u) / 3u);
+    EXPECT_EQ(RuntimeAlpha(target, 0, 1, 0), 0u);
+}
+
+TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
+{
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); });
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 64, 64, 0));
+    ASSERT_TRUE(Start_Frame());
+    GR_D3D_SetViewportScissor(0, 0, 64, 64);
+    GR_SetViewArea(0, 0, 64, 64, 0);
+    GR_D3D_Clear(0xFF336699u, 1.0f, 0, 1);
+    SpriteRuntime_InstallHooks();
+    SpriteMask_InstallHooks();
+
+    CSprite sprite;
+    std::unique_ptr<TBitmap> small(GR_GrabScreenRect(0, 0, 32, 32));
+    ASSERT_NE(small, nullptr);
+    sprite.CreateFromBitmap(small.get(), true, false, false, true, 0, 0, true);
+    ASSERT_EQ(sprite.width, 32);
+    std::unique_ptr<TBitmap> grab(GR_GrabScreenRect(0, 0, 64, 64));
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->GetWidth(), 64);
+    sprite.AddFrameFromBitmap(grab.get(), false, false, true);
+    ASSERT_EQ(sprite.numb, 2);
+    EXPECT_EQ(sprite.width, 32);
+    EXPECT_EQ(sprite.frameBitmaps[1]->GetWidth(), 32);
+    EXPECT_EQ(sprite.frameBitmaps[1]->GetHeight(), 32);
+    sprite.Clear();
+    End_Frame(false);
+    TestDisplay_Reset();
+    SpriteHooks = SpriteServices{};
+}
+
+TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)
+{
+    TestDisplay_Reset();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+    GR_Display_SetDeviceFactory([] { return gfx::CreateGLDevice(); });
+    GR_Display_InstallHooks();
+    GR_D3D_InstallTextureHooks();
+    if (!GR_D3D_Init(nullptr, 16, 16, 0))
+    {
+        hostwin::VideoQuit();
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+    }
+    SpriteRuntime_InstallHooks();
+    {
+        // A 4 x 4 page: the frame's 2 x 1 rectangle at (1, 2) holds red then green.
+        std::vector<uint8_t> page(4 * 4 * 4, 0);
+        const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+        std::memcpy(&page[(2 * 4 + 1) * 4], red, 4);
+        std::memcpy(&page[(2 * 4 + 2) * 4], green, 4);
+        const int32_t texture = GR_Texture_CreateFromData(4, 4, page.data(), static_cast<int32_t>(page.size()));
+        ASSERT_GE(texture, 0);
+        // Trimmed: the rectangle sits at (3, 1) of a 6 x 3 frame.
+        TexturePageEntry entry{1, 2, 2, 1, 3, 1, 2, 1, 6, 3, static_cast<int16_t>(texture)};
+        TexturePageEntry* entries[1] = {&entry};
+        CSprite sprite;
+        sprite.numb = 1;
+        sprite.width = 6;
+        sprite.height = 3;
+        sprite.pageEntries = entries;
+        ASSERT_TRUE(sprite.FetchFrameBitmaps());
+        ASSERT_EQ(sprite.bitmapCount, 1);
+        const CBitmap32* b = sprite.frameBitmaps[0];
+        EXPECT_EQ(b->GetWidth(), 6);
+        EXPECT_EQ(b->GetHeight(), 3);
+        std::vector<uint8_t> rgba(6 * 3 * 4);
+        b->CopyRGBA(rgba.data());
+        EXPECT_EQ(rgba[(1 * 6 + 3) * 4 + 0], 255);
+        EXPECT_EQ(rgba[(1 * 6 + 4) * 4 + 1], 255);
+        EXPECT_EQ(rgba[(1 * 6 + 2) * 4 + 3], 0); // outside the rectangle: clear
+        EXPECT_EQ(rgba[(0 * 6 + 3) * 4 + 3], 0);
+        // The automatic box of a game-data sprite comes from the frames read back.
+        sprite.transparent = true;
+        sprite.ComputeBoundingBox();
+        EXPECT_EQ((std::vector<int32_t>{sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
+                  (std::vector<int32_t>{3, 1, 4, 1}));
+        sprite.pageEntries = nullptr; // not the sprite's to free
+        sprite.Clear();
+        GR_Texture_Free(texture);
+    }
+    SpriteHooks = SpriteServices{};
+    GR_D3D_End();
+    TestDisplay_Reset();
+    hostwin::VideoQuit();
+}

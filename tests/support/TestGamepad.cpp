@@ -10,8 +10,9 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 
-GamepadTestRig::GamepadTestRig(bool noDirectInput)
+GamepadTestRig::GamepadTestRig(bool noDirectInput, bool deviceLayerFails)
 {
+    fake.SetStartFails(deviceLayerFails);
     // Whatever an earlier test in this process left: slots, a started back end, mappings.
     Gamepad_ResetState();
     GamepadDB_Clear();

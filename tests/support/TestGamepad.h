@@ -11,7 +11,9 @@
 class GamepadTestRig
 {
 public:
-    explicit GamepadTestRig(bool noDirectInput = false);
+    // With deviceLayerFails the fake back end refuses to start, as a system without a joystick
+    // subsystem would.
+    explicit GamepadTestRig(bool noDirectInput = false, bool deviceLayerFails = false);
     ~GamepadTestRig();
     GamepadTestRig(const GamepadTestRig&) = delete;
     GamepadTestRig& operator=(const GamepadTestRig&) = delete;

@@ -155,3 +155,23 @@ TEST(GamepadBuiltins, OptionsNeverExistAndColoursOnlyPrint)
     EXPECT_EQ(CallReal("gamepad_set_colour", {Num(0), Num(0xFF00FF12)}), 0.0);
     EXPECT_TRUE(console.Contains("setting pad color to 0x100ff12\n"));
 }
+
+TEST(GamepadBuiltins, WithoutTheDeviceLayerPadsAreUnsupportedTheWarningComesOnceAndSlotsStayEmpty)
+{
+    GamepadTestRig rig(false, true);
+    rig.PlugXbox();
+    rig.PlugController(0x054C, 0x05C4, "Wireless Controller", 13, 6, 1);
+    rig.OpenSlots();
+    rig.Step();
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("gamepad_is_supported", {}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_get_device_count", {}), 12.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(32769)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(32785)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(4)}), 0.0);
+    const std::string text = console.Text();
+    const std::string warning = "Gamepad support disabled";
+    ASSERT_NE(text.find(warning), std::string::npos);
+    EXPECT_EQ(text.find(warning, text.find(warning) + 1), std::string::npos); // once per run
+}

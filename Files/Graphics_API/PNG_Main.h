@@ -39,5 +39,6 @@ extern int32_t g_TextureGlobalScale;
 // into the save area and its parent folder is created. True only when every stage succeeded;
 // a failure of libpng reports its stage on the debug console.
 bool write_png_file(const char* fileName, const uint8_t* rgba, int32_t width, int32_t height);
-// The same to a path used as it is (no save-area mapping); the parent folder is created.
+// The same to a path used as it is: no save-area mapping, no folders made (a missing folder
+// fails). A file that could not be written whole is removed.
 bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int32_t height);

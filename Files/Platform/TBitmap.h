@@ -135,3 +135,7 @@ class BitmapLoader : public IBitmapLoader
     int32_t blockSize = 0;
     int32_t count = 1;
 };
+
+// A new 32-bit TBitmap of width x height pixels copied from rgba (4 bytes each, top row
+// first); null for sizes below 1 or no pixels. The caller deletes it.
+TBitmap* Bitmap_FromRGBA(const uint8_t* rgba, int32_t width, int32_t height);

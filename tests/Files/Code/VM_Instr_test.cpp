@@ -40,3 +40,54 @@ TEST(VMInstr, BranchOffsetsSignExtendFrom23Bits)
     EXPECT_EQ(VM_BranchOffset(VM_MakeBranch(VMOP_BF, -4194304)), -4194304);
     EXPECT_TRUE(VM_MakeBranch(VMOP_B, -1) & VM_WORD_BRANCH);
 }
+
+// ---- Through the loader: how far each assembled word reaches ------------------------------------
+
+#include "Files/Code/VM_Exec.h"
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestConsole.h"
+
+TEST(VMInstrBytecode, OperandsFollowOnlyWordsThatAskForThem)
+{
+    RuntimeErrorTrap trap;
+    TestBytecode bc(R"(
+; popz.d has bit 30 clear: it pops the double and the next word is the next instruction.
+.code no_operand
+    push.d 2
+    popz.d
+    call.i t_probe 0
+; push.e has bit 30 set and type 15: the constant is the immediate, no operand follows.
+.code int16_constant
+    push.e -3
+    conv.i.v
+    ret.v
+; pop.v.v (0x45) takes its variable operand; the word after it runs next.
+.code pop_operand
+    push.e 9
+    conv.i.v
+    pop.v.v $decoded$ global
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("no_operand");
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.depth, 0);
+    EXPECT_EQ(r.real, 7.0);
+    r = bc.Run("int16_constant");
+    EXPECT_EQ(r.real, -3.0);
+    Probe = ProbeRecord{};
+    r = bc.Run("pop_operand");
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(bc.Global("decoded").real, 9.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST(VMInstrBytecode, AWordWhoseOperandRunsPastTheBodyIsRefusedAtLoad)
+{
+    // "break" with an operand type (int32 instead of int16) asks for 4 more bytes.
+    RuntimeErrorTrap trap;
+    TestBytecode bc(".code cut\n    push.i.e 1\n    .word 0xff02ffff\n");
+    EXPECT_FALSE(bc.loaded);
+    std::string said = trap.LastReport() + trap.console.Text();
+    EXPECT_NE(said.find("runs past the end"), std::string::npos) << said;
+}

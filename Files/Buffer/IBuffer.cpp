@@ -126,7 +126,10 @@ struct EncodedValue
     int32_t length = 0;
     char* ownedText = nullptr;
 
-    void Release() { MemoryManager::Free(ownedText); }
+    void Release()
+    {
+        if (ownedText) MemoryManager::Free(ownedText);
+    }
 };
 
 const char* ValueText(const ScriptValue* value, char** owned)
@@ -469,6 +472,9 @@ void IBuffer::SetPosition(int64_t p)
 // Moves the position to the next multiple of the alignment, taking the wrap phase into account.
 void IBuffer::AlignPosition()
 {
+    // Alignment 1 with the position inside the block (or anywhere not negative for the
+    // kinds that do not wrap) leaves it where it is.
+    if (alignment == 1 && wrapPhase == 0 && position >= 0 && (kind != buffer_wrap || position < size)) return;
     int64_t a = alignment;
     int64_t p = std::max(position, 0);
     SetPosition((p + wrapPhase + a - 1) / a * a - wrapPhase);
@@ -487,6 +493,18 @@ int32_t IBuffer::BytesLeft() const
 // Copies n bytes in at an offset inside the block; a wrap buffer continues at offset 0.
 void IBuffer::PutBytes(int32_t at, const uint8_t* bytes, int32_t n)
 {
+    // The sizes of numbers, inside the block: one fixed-size copy.
+    if (at >= 0 && n <= size - at)
+    {
+        switch (n)
+        {
+        case 1: data[at] = bytes[0]; NoteUsed(static_cast<int64_t>(at) + 1); return;
+        case 2: std::memcpy(data + at, bytes, 2); NoteUsed(static_cast<int64_t>(at) + 2); return;
+        case 4: std::memcpy(data + at, bytes, 4); NoteUsed(static_cast<int64_t>(at) + 4); return;
+        case 8: std::memcpy(data + at, bytes, 8); NoteUsed(static_cast<int64_t>(at) + 8); return;
+        default: break;
+        }
+    }
     while (n > 0 && at < size)
     {
         int32_t piece = std::min(n, size - at);

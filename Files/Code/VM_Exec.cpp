@@ -497,10 +497,8 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
     f->position = body->startPosition;
     f->reserved = 0;
     f->callRecord = record;
-    if ((body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
+    if (body->codeFlags & CODE_FLAG_NO_LOCALS)
     {
-        // A body without locals runs as one flagged so: an empty locals object would hold
-        // nothing any instruction can store or read.
         f->locals = nullptr;
         f->localsBorrowed = 1;
     }

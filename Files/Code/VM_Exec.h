@@ -337,6 +337,7 @@ uint8_t* VM_FusedArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* 
 uint8_t* VM_FusedConstantArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_FusedConstantArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_FusedVariablesStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+uint8_t* VM_FusedLoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
 // Value and text routines of the interpreter.
 struct SharedString;

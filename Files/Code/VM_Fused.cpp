@@ -361,6 +361,34 @@ uint8_t* VM_FusedLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* opera
     return top;
 }
 
+// load, constant, add/sub/mul, then add/sub/mul.v.v of the variable on top of the stack
+// with that result: the final result takes the top variable's place.
+uint8_t* VM_FusedLoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const uint8_t* const start = operand - 4;
+    const uint8_t* const constantAt = start + VM_InstructionSize(word);
+    const uint32_t constantWord = WordAt(constantAt);
+    const uint8_t* const opAt = constantAt + VM_InstructionSize(constantWord);
+    const uint8_t* const outerAt = opAt + 4;
+    FusedNumber loaded, top;
+    const ScriptValue* v = LoadedValue(f, word, operand);
+    if (!v || !NumberOf(v, &loaded) || !HasRoom(f, sp, 32) || !VM_StackHas(f, sp, VMT_VARIABLE))
+        return RunFirst(word, sp, operand, f);
+    ScriptValue topValue;
+    std::memcpy(&topValue, sp, sizeof topValue);
+    if (!NumberOf(&topValue, &top)) return RunFirst(word, sp, operand, f);
+    ScriptValue inner, result;
+    Arithmetic(VM_Opcode(WordAt(opAt)), loaded, Constant(constantWord, constantAt + 4), &inner);
+    FusedNumber right;
+    NumberOf(&inner, &right);
+    Arithmetic(VM_Opcode(WordAt(outerAt)), top, right, &result);
+    std::memcpy(sp, &result, sizeof result);
+    const int32_t outerPosition = static_cast<int32_t>(outerAt - f->code);
+    f->mark = outerPosition;
+    f->position = outerPosition + 4;
+    return sp;
+}
+
 // constant, add/sub/mul with the variable on top of the stack: the result takes its place
 // (with store it goes on into a local by the pop.v.v after them, and with jump the b after
 // that runs too).
@@ -485,6 +513,7 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         if (IsArithmetic(thirdWord, secondConstant))
         {
             if (storeAt(fourth)) return jumpAfter(fourth) ? VM_FusedArithmeticStoreJump : VM_FusedArithmeticStore;
+            if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE)) return VM_FusedLoadArithmeticTop;
             return VM_FusedLoadArithmetic;
         }
         return nullptr;

@@ -230,6 +230,18 @@ middle:
     add.i.v
     ret.v
 
+.code text_then_sum
+    push.s "ab"
+    pop.v.s $s$ local
+    push.e 2
+    pop.v.i $i$ local
+    push.l.v $s$
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    add.v.v
+    ret.v
+
 .code texts_subtracted
     push.s "ab"
     pop.v.s $a$ local
@@ -307,6 +319,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"numbers_of_two", "4", false},
         {"jump_inside", "11", false},
         {"text_and_number", "", true},
+        {"text_then_sum", "", true},
         {"texts_subtracted", "", true},
         {"text_on_top", "", true},
         {"unset_local", "", true},

@@ -18,6 +18,8 @@
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
@@ -32,7 +34,9 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Graphics_3D/Function_D3D.h"
@@ -45,8 +49,11 @@
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Record.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
@@ -67,6 +74,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Mask.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -132,12 +140,16 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(2, Function_Math_Register);              // "Math.."
     InitPSLFunctions_Add(3, Function_Graphics_Register);          // "Graphic.."
     InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
+    InitPSLFunctions_Add(7, Function_Interaction_Register);       // "Interaction.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
+    InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);           // "Gamepad.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
+    InitPSLFunctions_Add(15, VertexBuffer_Register);              // "Buffers.."
     InitPSLFunctions_Add(17, Shader_RegisterBuiltins);            // "Shaders.."
+    InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -312,13 +324,17 @@ bool Runner_InitSubsystems()
     GR_SetupServices setup{};
     setup.initDebugOverlay = DebugOverlay_Init;
     setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
+    setup.vertexBuffersFree = VertexBuffer_ReleaseDeviceCopies;
     GR_RenderState_SetSetupServices(setup);
     RoomLayers_InstallHooks();
     RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
     Surface_InstallHooks(); // the buffers' surface copies
+    SpriteMask_InstallHooks(); // collision masks and the pixel-exact collision tests
     Background_InstallHooks(); // stretched backgrounds of stored rooms
     GR_Primitives_InstallHooks(); // draw colour and alpha, circle tables, the recorder
+    VertexFormat_InstallHooks();  // strides and usage masks of user formats for the batch
+    VertexBuffer_InstallHooks();  // the byte buffers' copies of vertex buffers
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
@@ -327,6 +343,9 @@ bool Runner_InitSubsystems()
     RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
     Input_InstallHooks();
+    IO_Record_InstallHooks();      // "-record" and "-playback"
+    IO_VirtualKeys_InstallHooks(); // the virtual-key table, its touch test and drawing
+    Gamepad_InstallHooks(); // gamepad slots: window creation, device changes, the step's poll
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
@@ -390,6 +409,7 @@ bool PrepareGame()
         return false;
     }
     Variable_Global_InitFlags();
+    IO_LoadVirtualButtons(RunnerOptionsIni);
     StartupConsole->Printf("PrepareGame()\n");
     if (!PrepareResources()) return false;
     StartupConsole->Printf("Run_Start\n");
@@ -421,6 +441,7 @@ void Runner_Shutdown()
     Sprite_Release();
     Shader_Release();
     GR_Shader_DeleteAll();
+    VertexFormat_DeleteAll();
     GR_D3D_End();
     Background_FreeAll();
     GR_Texture_FreeAll();
@@ -432,12 +453,14 @@ void Runner_Shutdown()
     GameData_Release();
     Sound_FreeAll(); // legacy sounds
     Code_Variable_Reset();
+    VM_Reset(); // the interpreter's stack pool, its string handles and its collector roots: no code runs after this
     Window_Destroy(g_WindowHandle);
     delete s_errorForm;
     delete s_scoreForm;
     s_errorForm = s_scoreForm = nullptr;
     // Byte buffers still allocated go last: everything before may still hold their indices.
     AsyncBuffer_Reset();
+    VertexBuffer_FreeAll();
     Buffer_FreeAll();
 }
 

@@ -2,7 +2,6 @@
 // built-in images, the splash, texture diagnostics, screenshots and crash handlers.
 #include "PondrelM.h"
 
-#include <png.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/PNG_Main.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
@@ -401,45 +401,30 @@ void Texture_LogUnpacked(const DeviceTexture* texture) { LogTexture(texture, "un
 
 bool Png_WriteRGBA(const char* path, const uint8_t* pixels, int32_t width, int32_t height)
 {
-    if (!path || !*path || !pixels || width <= 0 || height <= 0) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int32_t y = 0; y < height; ++y)
-            png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
-        png_write_end(png, nullptr);
-    }
-    else
-    {
-        ok = false;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::remove(path);
-    return ok;
+    return write_png_file_at(path, pixels, width, height);
+}
+
+uint8_t* Runner_ReadScreenshot(int32_t* width, int32_t* height)
+{
+    DeviceTexture* screen = GR_D3D_GetScreenTexture();
+    if (!screen || screen->width <= 0 || screen->height <= 0) return nullptr;
+    int32_t w = screen->width, h = screen->height;
+    uint8_t* pixels = GR_ReadScreenPixels(w, h, 0, 0, w, h);
+    if (!pixels) return nullptr;
+    // The window shows the frame opaque, whatever alpha the drawing left in it.
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i * 4 + 3] = 255;
+    *width = w;
+    *height = h;
+    return pixels;
 }
 
 bool Runner_SaveScreenshot(const char* path)
 {
-    DeviceTexture* screen = GR_D3D_GetScreenTexture();
-    if (!screen || screen->width <= 0 || screen->height <= 0) return false;
-    int32_t width = screen->width, height = screen->height;
-    std::unique_ptr<uint8_t[]> pixels(GR_ReadScreenPixels(width, height, 0, 0, width, height));
-    if (!pixels) return false;
-    // The window shows the frame opaque, whatever alpha the drawing left in it.
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < count; ++i)
-        pixels[i * 4 + 3] = 255;
-    return Png_WriteRGBA(path, pixels.get(), width, height);
+    int32_t width = 0, height = 0;
+    std::unique_ptr<uint8_t[]> pixels(Runner_ReadScreenshot(&width, &height));
+    return pixels && write_png_file_at(path, pixels.get(), width, height);
 }
 
 // ---- Crash handlers ---------------------------------------------------------------------------

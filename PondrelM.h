@@ -71,7 +71,10 @@ void Texture_LogUnpacked(const DeviceTexture* texture);
 // Writes the screen texture (the last frame drawn) as an 8-bit RGBA PNG, opaque as the
 // window shows it; false when there is no frame to read or the file cannot be written.
 bool Runner_SaveScreenshot(const char* path);
-// Writes width x height RGBA pixels (top row first) as a PNG file.
+// The last frame drawn as opaque RGBA pixels (new uint8_t[], the caller frees with delete[]);
+// null when there is no frame to read.
+uint8_t* Runner_ReadScreenshot(int32_t* width, int32_t* height);
+// Writes width x height RGBA pixels (top row first) as a PNG file (write_png_file_at).
 bool Png_WriteRGBA(const char* path, const uint8_t* pixels, int32_t width, int32_t height);
 
 // ---- Crash handlers ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Background.h"
 #include "Files/Function/Function_Sprite.h"
+#include "Files/Function/Function_Surface.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -498,7 +499,7 @@ void Function_Graphics_Register()
     };
     Function_AddRows(drawEvent);
     // [display and window: display_get_windows_vertex_buffer_method/0 ... window_views_mouse_set/2]
-    // [screen_save/1, screen_save_part/5]
+    Function_Surface_AddScreenRows(); // screen_save/1, screen_save_part/5
     static const BuiltinRow state[] = {
         ROW(draw_getpixel, 2),
         ROW(draw_getpixel_ext, 2),
@@ -626,7 +627,7 @@ void Function_Graphics_Register()
     };
     Function_AddRows(cornerIds);
     // [tiles: tile_get_x/1 ... tile_layer_depth/2]
-    // [surfaces: surface_create/2 ... surface_copy_part/8]
+    Function_Surface_AddRows(); // surface_create/2 ... surface_copy_part/8
     // [skeletons: skeleton_animation_set/1 ... draw_skeleton_collision/9]
     static const BuiltinRow skeletonBlend[] = {
         ROW(draw_enable_skeleton_blendmodes, 1),

@@ -16,6 +16,7 @@
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
@@ -535,7 +536,7 @@ void Surface_CopyRegion(int32_t targetTexture, int32_t x, int32_t y, int32_t sou
     GR_D3D_SetViewportScissor(vx, vy, vw, vh);
 }
 
-GR_Bitmap32* Surface_GetBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
+TBitmap* Surface_GetBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (!GR_RenderState_HasDevice()) return nullptr;
     DeviceTexture* texture = DeviceTextureOf(Surface_Get(id));
@@ -551,10 +552,8 @@ GR_Bitmap32* Surface_GetBitmap(int32_t id, int32_t x, int32_t y, int32_t width, 
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     uint8_t* block = GR_D3D_ReadTextureRect(texture, x, y, width, height);
     if (!block) block = new uint8_t[bytes]();
-    auto* bitmap = new GR_Bitmap32;
-    bitmap->width = width;
-    bitmap->height = height;
-    bitmap->pixels.reset(block);
+    TBitmap* bitmap = Bitmap_FromRGBA(block, width, height);
+    delete[] block;
     return bitmap;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Files/Graphics_API/RenderStateM.h"
 
+class TBitmap;
 class CCamera;
 
 struct CSurface
@@ -116,7 +117,7 @@ void Surface_CopyRegion(int32_t targetTexture, int32_t x, int32_t y, int32_t sou
 // (after the "Trying to grab data from outside surface bounds" line). Null without a device,
 // for an unknown surface or texture, or a rectangle whose width or height is not above 0 or
 // exceeds the largest texture size.
-GR_Bitmap32* Surface_GetBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+TBitmap* Surface_GetBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Installs the surfaces into the buffers' surface copies (buffer_get_surface and
 // buffer_set_surface). The display's reset and shutdown call Surface_FreeAllTextures through

@@ -2,12 +2,14 @@
 // data's texture pages.
 #include "Files/Graphics/Graphics_Texture.h"
 
-#include <png.h>
+#include "Files/Graphics_API/PNG_Main.h"
+
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Files/Graphics/Graphics_Support.h"
@@ -49,7 +51,6 @@ std::unordered_map<int32_t, uint32_t> s_extra;
 constexpr int64_t kMaxTilesPerDirection = 4096;
 
 // The largest page side the PNG decoder decodes (the device's largest texture side).
-constexpr png_uint_32 kLargestPngDimension = 16384;
 
 constexpr float kRotateThreshold = 0.001f;
 constexpr float kGeneralRotateThreshold = 0.0001f;
@@ -603,36 +604,43 @@ uint32_t GR_Texture_GetExtra(int32_t id)
     return found != s_extra.end() && GR_Texture_Exists(id) ? found->second : 0;
 }
 
-uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool, int32_t* width, int32_t* height)
+uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height)
 {
     if (block == nullptr || size <= 0) return nullptr;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, block, static_cast<size_t>(size))) return nullptr;
+    uint8_t* pixels = PNG_Decode(block, static_cast<size_t>(size), width, height, !fullSize);
     // An image larger than any texture is not decoded; its size still reaches the caller,
     // which reports it.
-    if (image.width > kLargestPngDimension || image.height > kLargestPngDimension)
-    {
-        *width = static_cast<int32_t>(std::min<png_uint_32>(image.width, 0x7FFFFFFF));
-        *height = static_cast<int32_t>(std::min<png_uint_32>(image.height, 0x7FFFFFFF));
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    auto* pixels = new uint8_t[PNG_IMAGE_SIZE(image)];
-    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr))
-    {
-        png_image_free(&image);
-        delete[] pixels;
-        return nullptr;
-    }
-    *width = static_cast<int32_t>(image.width);
-    *height = static_cast<int32_t>(image.height);
+    if (!pixels && !PNG_ReadSize(block, static_cast<size_t>(size), width, height)) *width = *height = 0;
     return pixels;
+}
+
+namespace
+{
+// Image blocks that textures own (made at run time), freed when their texture goes.
+std::unordered_set<const void*>& OwnedSources()
+{
+    static std::unordered_set<const void*> blocks;
+    return blocks;
+}
+} // namespace
+
+int32_t GR_Texture_CreateFromOwnedImage(uint8_t* block, int32_t size)
+{
+    if (!block) return -1;
+    OwnedSources().insert(block);
+    const int32_t id = GR_Texture_CreateFromImageBlock(block, size, false);
+    if (id < 0 && OwnedSources().erase(block) != 0) delete[] block;
+    return id;
+}
+
+void GR_Texture_ReleaseSource(const void* block)
+{
+    if (block && OwnedSources().erase(block) != 0) delete[] static_cast<const uint8_t*>(block);
 }
 
 void GR_Texture_InstallHooks()
 {
+    GR_D3D_SetSourceRelease(GR_Texture_ReleaseSource);
     GameDataServices.createTexturePage = GR_Texture_CreatePage;
     GameDataServices.setTextureExtra = GR_Texture_SetExtra;
     GR_D3D_SetPngDecoder(GR_Texture_DecodePng);

@@ -114,8 +114,16 @@ int32_t GR_Texture_CreatePage(const uint8_t* block, uint32_t size, bool scaled);
 void GR_Texture_SetExtra(int32_t id, uint32_t extra);
 uint32_t GR_Texture_GetExtra(int32_t id);
 
-// Installs the texture-page creation into the game-data loader and the PNG decoder into the
-// device textures.
+// A texture made from an image block ("RAW " or PNG) that the texture then owns: the block
+// (allocated with new uint8_t[]) is freed when the texture is destroyed, or at once when no
+// texture was made. -1 in that case.
+int32_t GR_Texture_CreateFromOwnedImage(uint8_t* block, int32_t size);
+// The source release of the device textures: frees a block given to the above; any other
+// block (game data, embedded images) is left alone.
+void GR_Texture_ReleaseSource(const void* block);
+
+// Installs the texture-page creation into the game-data loader, and the PNG decoder and the
+// source release into the device textures.
 void GR_Texture_InstallHooks();
 
 // The PNG decoder installed above: 8-bit RGBA pixels of a PNG block no larger than size (free

@@ -15,6 +15,7 @@
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Support/Support_Console.h"
 
 GR_RenderStateBlock g_RenderStates;
@@ -623,7 +624,7 @@ void GR_UpdateCullRect()
 
 const GR_CullRect& GR_GetCullRect() { return s_cull; }
 
-GR_Bitmap32* GR_GrabScreenRect(int32_t x, int32_t y, int32_t w, int32_t h)
+TBitmap* GR_GrabScreenRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (x < 0) x = 0;
     if (y < 0) y = 0;
@@ -635,12 +636,7 @@ GR_Bitmap32* GR_GrabScreenRect(int32_t x, int32_t y, int32_t w, int32_t h)
     int32_t rw = w, rh = h;
     uint8_t* read = GR_ReadScreenPixels(s_screenW, s_screenH, x, y, rw, rh);
     if (read == nullptr) return nullptr;
-    auto* bitmap = new GR_Bitmap32;
-    bitmap->width = w;
-    bitmap->height = h;
-    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    bitmap->pixels.reset(new uint8_t[bytes]);
-    std::memcpy(bitmap->pixels.get(), read, bytes);
+    TBitmap* bitmap = Bitmap_FromRGBA(read, w, h);
     delete[] read;
     return bitmap;
 }

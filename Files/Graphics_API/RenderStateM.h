@@ -3,6 +3,8 @@
 // stack, the cores of the state built-ins, and the frame entry points.
 #pragma once
 
+class TBitmap;
+
 #include <cstdint>
 #include <memory>
 
@@ -211,16 +213,9 @@ void GR_InvalidateCullRect();
 void GR_UpdateCullRect();
 const GR_CullRect& GR_GetCullRect();
 
-// A 32-bit image read from the screen: width x height pixels, 4 bytes each (R, G, B, A), top
-// row first. Stands in for the engine's bitmap class until that exists.
-struct GR_Bitmap32
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    std::unique_ptr<uint8_t[]> pixels; // width * height * 4 bytes
-};
-// The rectangle clamped to the view area; null when nothing is left. The caller deletes it.
-GR_Bitmap32* GR_GrabScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// The rectangle clamped to the view area as a new 32-bit bitmap (R, G, B, A bytes, top row
+// first); null when nothing is left. The caller deletes it.
+TBitmap* GR_GrabScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // The 32-bit RGBA value at (x, y) of the screen (red in the low byte), 0 when nothing was read.
 uint32_t GR_GetScreenPixel(int32_t x, int32_t y);
 

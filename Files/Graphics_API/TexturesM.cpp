@@ -2,9 +2,11 @@
 #include "Files/Graphics_API/TexturesM.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Reader.h"
@@ -79,6 +81,15 @@ int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const void* dat
         t = s_hooks.createFromImage(data, size, false, &w, &h);
     }
     return EnterWithStoredSize(t, width, height);
+}
+
+int32_t GR_Texture_CreateFromBitmap(const CBitmap32* bitmap)
+{
+    if (!bitmap || !bitmap->IsValid()) return -1;
+    const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(bitmap->GetData().size)]);
+    bitmap->CopyRGBA(rgba.get());
+    return GR_Texture_CreateFromData(w, h, rgba.get(), bitmap->GetData().size);
 }
 
 int32_t GR_Texture_CreateFromImageBlock(const void* block, int32_t size, bool fullSize)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct DeviceTexture;
+class CBitmap32;
 
 struct CTexture
 {
@@ -33,6 +34,9 @@ void GR_Texture_SetDeviceHooks(const GR_TextureDeviceHooks& hooks);
 
 // Creation; each returns the new id, or -1 when no device texture was made.
 int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const void* data, int32_t size);
+// A texture holding a bitmap's pixels (taken as red, green, blue, alpha in memory whatever the
+// bitmap's byte order); -1 for null or an invalid bitmap.
+int32_t GR_Texture_CreateFromBitmap(const CBitmap32* bitmap);
 int32_t GR_Texture_CreateFromImageBlock(const void* block, int32_t size, bool fullSize);
 int32_t GR_Texture_CreateFromImage(const void* data, int32_t size);
 int32_t GR_Texture_CreateAlpha(int32_t width, int32_t height, const uint8_t* coverage);

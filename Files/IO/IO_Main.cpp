@@ -411,6 +411,29 @@ int32_t IO_KeyboardStringLength()
     return s_textLength;
 }
 
+void IO_FrameTextChanged()
+{
+    InputState.text[IO_KEYBOARD_STRING_MAX] = 0;
+    int32_t n = 0;
+    while (n < IO_KEYBOARD_STRING_MAX && InputState.text[n] != 0)
+        ++n;
+    s_textLength = n;
+    RenderFrameText();
+}
+
+int32_t IO_MessageLastKey()
+{
+    return s_message.lastKey;
+}
+int32_t IO_MessageLastButton()
+{
+    return s_message.lastButton;
+}
+void IO_ResetLastButton()
+{
+    InputState.mouseLastButton = s_message.lastButton = 0;
+}
+
 const char* IO_GetKeyboardString()
 {
     return InputState.keyboardString;

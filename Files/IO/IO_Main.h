@@ -111,6 +111,16 @@ void IO_SetLastKey(int key); // both banks; clears the message bank's current ke
 int32_t IO_GetLastChar();
 void IO_SetLastChar(int code); // the low 8 bits, in both banks
 int32_t IO_KeyboardStringLength();
+// The frame bank's typed text was written as a whole (playback): its length is taken up to
+// the first zero unit (the text is cut at IO_KEYBOARD_STRING_MAX units) and its UTF-8 form
+// rebuilt.
+void IO_FrameTextChanged();
+// What the window messages recorded since the waits below began: the message bank's last key
+// and device 0's last button.
+int32_t IO_MessageLastKey();
+int32_t IO_MessageLastButton();
+// Device 0's last button set to 0 in both banks.
+void IO_ResetLastButton();
 // The typed text as UTF-8 (valid while the text is unchanged).
 const char* IO_GetKeyboardString();
 // At most 1024 code points of the UTF-8 text, in both banks; null empties the text.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -15,6 +16,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Graphics_API/PNG_Main.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
@@ -317,14 +319,9 @@ bool Screen_SaveToFile(const char* fileName)
         Error_ReportAction("Trying to save screen to empty image file name.", false);
         return false;
     }
-    char path[LOADSAVE_PATH_SIZE];
-    LoadSave_MapToSave(path, sizeof path, fileName);
-    bool saved = false;
-    if (path[0])
-    {
-        File_CreateParentDirectory(path);
-        saved = Runner_SaveScreenshot(path);
-    }
+    int32_t width = 0, height = 0;
+    std::unique_ptr<uint8_t[]> pixels(Runner_ReadScreenshot(&width, &height));
+    const bool saved = pixels && write_png_file(fileName, pixels.get(), width, height);
     if (!saved) DebugConsole->Printf("Could not save the screen to %s\n", fileName);
     return saved;
 }

@@ -94,13 +94,7 @@ void CSprite::Clear()
     MemoryManager::Free(frameTextures);
     frameTextures = nullptr;
     textureCount = 0;
-    if (masksPresent)
-        for (int32_t i = 0; i < maskCount; ++i)
-            MemoryManager::Free(masks[i].data);
-    MemoryManager::Free(masks);
-    masks = nullptr;
-    maskCount = 0;
-    masksPresent = false;
+    FreeMasks();
     rawMasks = nullptr;
     rawMaskCount = 0;
     numb = 0;
@@ -288,10 +282,10 @@ void CSprite::Assign(const CSprite& other)
         for (int32_t i = 0; i < bitmapCount; ++i)
             frameBitmaps[i] = other.frameBitmaps[i] ? SpriteHooks.copyBitmap(other.frameBitmaps[i]) : nullptr;
     }
-    if (other.masksPresent && other.maskCount > 0 && (masks = NewArray<SpriteMask>(other.maskCount)))
+    if (other.masksBuilt && other.maskCount > 0 && (masks = NewArray<SpriteMask>(other.maskCount)))
     {
         maskCount = other.maskCount;
-        masksPresent = true;
+        masksBuilt = true;
         for (int32_t i = 0; i < maskCount; ++i)
         {
             masks[i].size = other.masks[i].size;

@@ -38,6 +38,8 @@ struct SpriteServices
     // The opaque rectangle {left, top, right, bottom} of a bitmap; false when it has none.
     bool (*bitmapBounds)(const CBitmap32* bitmap, int32_t box[4]) = nullptr;
     bool (*bitmapSize)(const CBitmap32* bitmap, int32_t* width, int32_t* height) = nullptr;
+    // The pixel words of a bitmap (alpha in the top byte, rows top to bottom) and its size.
+    const uint32_t* (*bitmapPixels)(const CBitmap32* bitmap, int32_t* width, int32_t* height) = nullptr;
     CBitmap32* (*copyBitmap)(const CBitmap32* bitmap) = nullptr;
     // A texture made from a bitmap; -1 when none was made.
     int32_t (*textureFromBitmap)(const CBitmap32* bitmap) = nullptr;
@@ -104,6 +106,33 @@ class CSprite
     void SetBoundingBoxMode(int32_t mode);     // modes above 2 and the current mode are ignored
     void SetPrecise(bool on);
 
+    // Collision masks (Sprite_Mask.cpp). A frame f uses mask f modulo maskCount; a sprite
+    // without masks is solid over its whole frame.
+    // Builds byte masks from the game data's bit-packed masks, once.
+    void ExpandMasks(int32_t frame);
+    // Rebuilds one mask per frame from the frame bitmaps (solid where alpha is not 0), only for
+    // a precise, transparent bitmap sprite that owns its frames; else the sprite has no masks.
+    void ComputeMasks();
+    void FreeMasks();
+    // sprite_collision_mask: the bounding box by mode (0 automatic, 1 full image, 2 the given
+    // box clamped to the frame) and one mask per frame by kind (0 precise, 1 rectangle,
+    // 2 ellipse, 3 diamond); tolerance is an alpha in the top byte. Without separate masks
+    // every mask also holds mask 0.
+    void SetCollisionMask(bool separate, int32_t mode, const int32_t box[4], int32_t maskShape, uint32_t tolerance);
+    // The pixel tests, called once the boxes {left, top, right, bottom} (inclusive room pixels)
+    // overlap; positions are the instances' integer positions, angles in degrees.
+    bool PreciseCollision(int32_t frame1, const int32_t bbox1[4], int32_t x1, int32_t y1, float xscale1,
+                          float yscale1, float angle1, CSprite* other, int32_t frame2, const int32_t bbox2[4],
+                          int32_t x2, int32_t y2, float xscale2, float yscale2, float angle2);
+    bool PreciseCollisionEllipse(int32_t frame, const int32_t bbox[4], int32_t x, int32_t y, float xscale,
+                                 float yscale, float angle, const int32_t rect[4]);
+    bool PreciseCollisionLine(int32_t frame, const int32_t bbox[4], int32_t x, int32_t y, float xscale, float yscale,
+                              float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool PreciseCollisionPoint(int32_t frame, const int32_t bbox[4], int32_t x, int32_t y, float xscale,
+                               float yscale, float angle, int32_t px, int32_t py);
+    bool PreciseCollisionRectangle(int32_t frame, const int32_t bbox[4], int32_t x, int32_t y, float xscale,
+                                   float yscale, float angle, const int32_t rect[4]);
+
     // Drawing (Sprite_Draw.cpp). Angles in degrees, colours r + g*256 + b*65536, alpha 0..1.
     // A frame wholly outside the cull rectangle is not drawn by Draw, DrawForInstance, the
     // simple forms and DrawGeneral; the others never cull.
@@ -156,7 +185,7 @@ class CSprite
     bool vectorLoaded = false;
     bool precise = true;
     bool rotatedRect = false;
-    bool masksPresent = false; // masks holds data the sprite owns
+    bool masksBuilt = false; // masks holds byte masks the sprite owns
     bool transparent = true;
     bool smooth = false;
     bool preload = true;

@@ -273,6 +273,9 @@ void DrawHeader()
 }
 } // namespace
 
+void DebugOverlay_BeginDraw() { BeginRender(); }
+void DebugOverlay_EndDraw() { EndRender(); }
+
 void DebugOverlay_SetServices(const DebugOverlayServices& services) { s_overlay = services; }
 
 void DebugOverlay_Init()

@@ -109,6 +109,10 @@ void DebugOverlay_EndFrame();
 // A click on the overlay in overlay coordinates (the flags change as the panel says); each
 // frame's end takes a release of mouse device 0's left button as a click.
 void DebugOverlay_HandleClick(int32_t x, int32_t y);
+// The overlay's window-pixel drawing mode: the batch flushed, the view and projection saved and
+// a projection over the back buffer's pixels set; EndDraw flushes and puts them back.
+void DebugOverlay_BeginDraw();
+void DebugOverlay_EndDraw();
 void DebugOverlay_FillRect(float x, float y, float w, float h, uint32_t colour);
 int32_t DebugOverlay_DrawText(float x, float y, float sx, float sy, uint32_t colour, const char* text, int32_t maxChars);
 void DebugOverlay_Print(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));

@@ -10,5 +10,13 @@ namespace hostinput
 bool KeyHeld(int virtualKey);
 // The cursor in screen coordinates; false (0, 0) without a video subsystem.
 bool CursorPosition(int* x, int* y);
+// Whether the key with that virtual-key code (1..255) is down at this moment; false without
+// a video subsystem or for a code no key gives.
+bool KeyDownNow(int virtualKey);
+// Whether Num Lock is toggled on.
+bool NumLockOn();
+// A synthetic press or release of the key, delivered through the window messages like a real
+// one (Num Lock's press also toggles its state).
+void SendKey(int virtualKey, bool up);
 
 } // namespace hostinput

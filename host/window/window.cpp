@@ -609,4 +609,33 @@ bool ClipboardSetText(const char* utf8)
     return SDL_SetClipboardText(utf8 ? utf8 : "") == 0;
 }
 
+bool ClipboardHasText()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_HasClipboardText() == SDL_TRUE;
+}
+
+bool ClipboardGetText(std::string* utf8)
+{
+    utf8->clear();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    *utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+void WindowBringToFront(SDL_Window* window)
+{
+    if (!window)
+        return;
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    // Topmost for a moment and back, which brings the window over every other one.
+    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
+}
+
 } // namespace hostwin

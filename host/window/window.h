@@ -106,5 +106,11 @@ bool HasDisplay();
 int ShowMessageBox(const char* title, const char* text, const char* const* buttons, int count);
 // Text on the clipboard; false when there is no clipboard (no display).
 bool ClipboardSetText(const char* utf8);
+// Whether the clipboard holds text, and that text (false, "" when there is none or no
+// clipboard).
+bool ClipboardHasText();
+bool ClipboardGetText(std::string* utf8);
+// Shows the window and raises it above the others (it stays an ordinary window).
+void WindowBringToFront(SDL_Window* window);
 
 } // namespace hostwin

@@ -336,11 +336,16 @@ TEST(MemoryManagerRealloc, HeaderBlockGrowsWithItsContents)
 
 TEST(MemoryManagerRealloc, FailedGrowthKeepsTheOldBlock)
 {
+    // A runner started earlier in the same process may have left a callback that ends it.
+    MemoryManager::SetAllocationFailureCallback(RecordFailure);
+    g_failureCalls = 0;
     void* block = MemoryManager::Alloc(32, MM_HERE, false);
     std::memset(block, 0x11, 32);
     EXPECT_EQ(MemoryManager::Realloc(block, 0x1FFFFFFFF, MM_HERE), nullptr);
     void* slot = block;
     EXPECT_EQ(MemoryManager::ReallocSlot(&slot, 0x1FFFFFFFF, MM_HERE), nullptr);
+    EXPECT_EQ(g_failureCalls, 2);
+    MemoryManager::SetAllocationFailureCallback(nullptr);
     EXPECT_EQ(slot, block);
     EXPECT_TRUE(AllBytesAre(block, 32, 0x11));
     EXPECT_NE(MemoryManager::ReallocSlot(&slot, 64, MM_HERE), nullptr);

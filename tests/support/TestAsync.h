@@ -18,6 +18,7 @@ struct SeenAsyncEvent
     int32_t subtype;
     int32_t map;                         // async_load during the event
     std::map<std::string, double> reals; // the map's real entries
+    std::map<std::string, std::string> texts; // the map's string entries
 };
 
 class AsyncEventWatcher

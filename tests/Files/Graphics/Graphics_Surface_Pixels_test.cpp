@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Files/Platform/TBitmap.h"
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -74,9 +76,9 @@ class SurfacePixels : public ::testing::Test
 };
 
 // Red, green and blue bytes of a read-back pixel as an engine colour.
-double Colour(const GR_Bitmap32& b, int x, int y)
+double Colour(const TBitmap& b, int x, int y)
 {
-    const uint8_t* p = &b.pixels[(static_cast<size_t>(y) * b.width + x) * 4];
+    const uint8_t* p = &b.GetPixels()[(static_cast<size_t>(y) * b.GetWidth() + x) * 4];
     return p[0] | (p[1] << 8) | (p[2] << 16);
 }
 
@@ -91,7 +93,7 @@ TEST_F(SurfacePixels, DrawingIntoASurfaceLandsThereUprightAndDrawsBackOntoTheScr
     Call("draw_rectangle", {Real(1), Real(1), Real(3), Real(2), Real(0)});
     ASSERT_TRUE(Surface_ResetTarget());
 
-    std::unique_ptr<GR_Bitmap32> b(Surface_GetBitmap(s, 0, 0, 16, 8));
+    std::unique_ptr<TBitmap> b(Surface_GetBitmap(s, 0, 0, 16, 8));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Colour(*b, 1, 1), 0x0000FF);
     EXPECT_EQ(Colour(*b, 3, 2), 0x0000FF);

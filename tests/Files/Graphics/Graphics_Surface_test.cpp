@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Files/Platform/TBitmap.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -460,15 +462,15 @@ TEST_F(Surfaces, AReadReachingOutsideGivesZerosThereAfterTheBoundsLine)
     int32_t s = Surface_Create(16, 16, -1);
     Fill(s, 16, 16);
     CapturedConsole console;
-    GR_Bitmap32* bitmap = Surface_GetBitmap(s, -5, -5, 10, 10);
+    TBitmap* bitmap = Surface_GetBitmap(s, -5, -5, 10, 10);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_TRUE(console.Contains("Trying to grab data from outside surface bounds: x = -5, y = -5, w = 10, h = 10\n"));
-    ASSERT_EQ(bitmap->width, 10);
+    ASSERT_EQ(bitmap->GetWidth(), 10);
     int real = 0;
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 10; ++x)
         {
-            const uint8_t* p = &bitmap->pixels[(static_cast<size_t>(y) * 10 + x) * 4];
+            const uint8_t* p = &bitmap->GetPixels()[(static_cast<size_t>(y) * 10 + x) * 4];
             if (x >= 5 && y >= 5)
             {
                 ++real;
@@ -486,14 +488,14 @@ TEST_F(Surfaces, AReadReachingOutsideGivesZerosThereAfterTheBoundsLine)
     bitmap = Surface_GetBitmap(s, 2, 3, 4, 4);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_FALSE(console.Contains("outside surface bounds"));
-    EXPECT_EQ(bitmap->pixels[0], 2);
-    EXPECT_EQ(bitmap->pixels[1], 3);
+    EXPECT_EQ(bitmap->GetPixels()[0], 2);
+    EXPECT_EQ(bitmap->GetPixels()[1], 3);
     delete bitmap;
 
     // Entirely outside: all zeros; rectangles that are empty or larger than a texture: none.
     bitmap = Surface_GetBitmap(s, 100, 100, 2, 2);
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->pixels[0] | bitmap->pixels[15], 0);
+    EXPECT_EQ(bitmap->GetPixels()[0] | bitmap->GetPixels()[15], 0);
     delete bitmap;
     const struct
     {
@@ -526,19 +528,19 @@ TEST_F(Surfaces, ASurfaceCopiedIntoABufferAndBackIsUnchanged)
     Surface_InstallHooks();
     int32_t s = Surface_Create(3, 2, -1);
     Fill(s, 3, 2);
-    GR_Bitmap32* before = Surface_GetBitmap(s, 0, 0, 3, 2);
+    TBitmap* before = Surface_GetBitmap(s, 0, 0, 3, 2);
     ASSERT_NE(before, nullptr);
     int32_t b = static_cast<int32_t>(CallReal("buffer_create", {Real(24), Real(buffer_fixed), Real(1)}));
     CallReal("buffer_get_surface", {Real(b), Real(s), Real(0), Real(0), Real(0)});
     EXPECT_EQ(Buffer_Get(b)->usedSize, 24);
-    EXPECT_EQ(std::memcmp(Buffer_Get(b)->data, before->pixels.get(), 24), 0);
+    EXPECT_EQ(std::memcmp(Buffer_Get(b)->data, before->GetPixels(), 24), 0);
 
     const std::vector<uint8_t> zeros(24, 0);
     GR_D3D_WriteTextureRect(zeros.data(), TextureOf(s), 0, 0, 3, 2);
     CallReal("buffer_set_surface", {Real(b), Real(s), Real(0), Real(0), Real(0)});
-    GR_Bitmap32* after = Surface_GetBitmap(s, 0, 0, 3, 2);
+    TBitmap* after = Surface_GetBitmap(s, 0, 0, 3, 2);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(std::memcmp(after->pixels.get(), before->pixels.get(), 24), 0);
+    EXPECT_EQ(std::memcmp(after->GetPixels(), before->GetPixels(), 24), 0);
     delete before;
     delete after;
 

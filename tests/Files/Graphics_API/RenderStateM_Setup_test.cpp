@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Files/Platform/TBitmap.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -178,12 +180,12 @@ TEST_F(GraphicsSetup, GrabIsClampedToTheViewAreaAndPixelReadsTheColourWord)
     Init(16, 8);
     const float blue[4] = {0, 0, 1, 1};
     FillScreen(blue);
-    std::unique_ptr<GR_Bitmap32> grab(GR_GrabScreenRect(-4, 2, 100, 3));
+    std::unique_ptr<TBitmap> grab(GR_GrabScreenRect(-4, 2, 100, 3));
     ASSERT_NE(grab, nullptr);
-    EXPECT_EQ(grab->width, 16);
-    EXPECT_EQ(grab->height, 3);
-    EXPECT_EQ(grab->pixels[2], 255);
-    EXPECT_EQ(grab->pixels[(16 * 3 - 1) * 4 + 3], 255);
+    EXPECT_EQ(grab->GetWidth(), 16);
+    EXPECT_EQ(grab->GetHeight(), 3);
+    EXPECT_EQ(grab->GetPixels()[2], 255);
+    EXPECT_EQ(grab->GetPixels()[(16 * 3 - 1) * 4 + 3], 255);
     EXPECT_EQ(GR_GrabScreenRect(16, 0, 4, 4), nullptr);
     EXPECT_EQ(GR_GrabScreenRect(0, 0, 0, 4), nullptr);
     EXPECT_EQ(GR_GetScreenPixel(3, 3), 0xFFFF0000u);

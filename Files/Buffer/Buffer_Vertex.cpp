@@ -1,0 +1,627 @@
+// Buffer_Vertex: the vertex-buffer table, the validating and fast writer sets, freezing,
+// submitting through the batch or from a device buffer, and the vertex_* built-ins.
+#include "Files/Buffer/Buffer_Vertex.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/ShaderM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+VertexBuffer** s_table = nullptr;
+int32_t s_slots = 0;
+
+constexpr uint32_t kDefaultBytes = 32768;
+constexpr uint32_t kMinimumBytes = 256;
+constexpr int64_t kBatchMaxBytes = 0x90000; // the batch's byte limit for one reservation
+
+void Fatal(const char* text) { Error_ReportAction(text, true); }
+
+// The growth rule: while the block cannot take need more bytes at the write offset, it grows
+// by half plus one stride (new bytes zero). False (block unchanged) when it cannot grow.
+bool Grow(VertexBuffer* b, int32_t stride, int64_t need)
+{
+    uint64_t want = static_cast<uint64_t>(b->writeOffset) + static_cast<uint64_t>(std::max<int64_t>(need, 0));
+    if (b->capacity >= want) return true;
+    uint64_t capacity = b->capacity;
+    uint64_t step = stride > 0 ? static_cast<uint64_t>(stride) : want - capacity;
+    while (capacity < want) capacity = capacity + capacity / 2 + step;
+    if (capacity > UINT32_MAX) return false;
+    auto* data = static_cast<uint8_t*>(MemoryManager::Realloc(b->data, static_cast<size_t>(capacity), MM_HERE));
+    if (data == nullptr) return false;
+    std::memset(data + b->capacity, 0, static_cast<size_t>(capacity - b->capacity));
+    b->data = data;
+    b->capacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
+void DeleteRecord(VertexBuffer* b)
+{
+    MemoryManager::Free(b->data);
+    if (b->deviceCopy != nullptr)
+    {
+        GR_VertexBuffer_Release(b->deviceCopy);
+        delete b->deviceCopy;
+    }
+    delete b;
+}
+
+// ---- Writers ---------------------------------------------------------------------------------
+
+enum WriterKind : int
+{
+    W_POSITION,
+    W_POSITION_3D,
+    W_COLOUR,
+    W_ARGB,
+    W_TEXCOORD,
+    W_NORMAL,
+    W_FLOAT1,
+    W_FLOAT2,
+    W_FLOAT3,
+    W_FLOAT4,
+    W_UBYTE4,
+    W_COUNT
+};
+
+struct WriterInfo
+{
+    const char* name; // for the out-of-order warning
+    int32_t argc;
+    int32_t usage; // 0: any usage (the plain writers)
+    int32_t type;
+    int32_t bytes;
+};
+
+constexpr WriterInfo kWriters[W_COUNT] = {
+    {"vertex_position", 3, VERTEX_USAGE_POSITION, VERTEX_TYPE_FLOAT2, 8},
+    {"vertex_position_3d", 4, VERTEX_USAGE_POSITION, VERTEX_TYPE_FLOAT3, 12},
+    {"vertex_colour", 3, VERTEX_USAGE_COLOUR, VERTEX_TYPE_COLOUR, 4},
+    {"vertex_argb", 2, VERTEX_USAGE_COLOUR, VERTEX_TYPE_COLOUR, 4},
+    {"vertex_texcoord", 3, VERTEX_USAGE_TEXCOORD, VERTEX_TYPE_FLOAT2, 8},
+    {"vertex_normal", 4, VERTEX_USAGE_NORMAL, VERTEX_TYPE_FLOAT3, 12},
+    {"vertex_float1", 2, 0, VERTEX_TYPE_FLOAT1, 4},
+    {"vertex_float2", 3, 0, VERTEX_TYPE_FLOAT2, 8},
+    {"vertex_float3", 4, 0, VERTEX_TYPE_FLOAT3, 12},
+    {"vertex_float4", 5, 0, VERTEX_TYPE_FLOAT4, 16},
+    {"vertex_ubyte4", 5, 0, VERTEX_TYPE_UBYTE4, 4},
+};
+
+static_assert(std::endian::native == std::endian::little, "vertex data is stored as the host writes it");
+
+// The element's value from the arguments (after the buffer), little-endian.
+template <int Kind> inline void Store(uint8_t* dest, const ScriptValue* args)
+{
+    if constexpr (Kind == W_COLOUR)
+    {
+        uint32_t c = GR_ColourWithAlpha(static_cast<int32_t>(Arg_GetUint32(args, 1)), Arg_GetFloat(args, 2));
+        std::memcpy(dest, &c, 4);
+    }
+    else if constexpr (Kind == W_ARGB)
+    {
+        uint32_t c = Arg_GetUint32(args, 1);
+        std::memcpy(dest, &c, 4);
+    }
+    else if constexpr (Kind == W_UBYTE4)
+    {
+        for (int i = 0; i < 4; ++i) dest[i] = static_cast<uint8_t>(Arg_GetUint32(args, 1 + i));
+    }
+    else
+    {
+        float values[kWriters[Kind].bytes / 4];
+        for (int i = 0; i < kWriters[Kind].bytes / 4; ++i) values[i] = Arg_GetFloat(args, 1 + i);
+        std::memcpy(dest, values, sizeof values);
+    }
+}
+
+// The validating writer: every call checked, the element found in the building format by
+// usage and type, the vertex completed when every element is written.
+template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    constexpr WriterInfo w = kWriters[Kind];
+    ScriptValue_SetReal(result, 0.0);
+    if (argc != w.argc) return Fatal("VERTEX BUILDER: Illegal argument count");
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr || b->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
+    if (b->buildingFormatId == -1) return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
+    if (f == nullptr) return Fatal("VERTEX BUILDER: vertex format invalid\n\n");
+    if (b->writtenMask == 0 && !Grow(b, f->stride, f->stride)) return;
+    const VertexElement* target = nullptr;
+    bool matched = false;
+    for (int32_t i = 0; i < f->elementCount; ++i)
+    {
+        const VertexElement& e = f->elements[i];
+        if (e.type != w.type || (w.usage != 0 && e.usage != w.usage)) continue;
+        matched = true;
+        if (!(b->writtenMask & e.bit))
+        {
+            target = &e;
+            break;
+        }
+    }
+    if (target == nullptr)
+        return Fatal(matched ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
+                             : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    // The vertex's room was made when it started; a block that somehow lacks it grows first.
+    if (!Grow(b, f->stride, static_cast<int64_t>(target->offset) + w.bytes)) return;
+    b->writtenMask |= target->bit;
+    if constexpr (w.usage != 0)
+        for (uint32_t bit = 1; bit != 0 && bit < target->bit; bit <<= 1)
+            if (!(b->writtenMask & bit))
+                DebugConsole->Printf("warning - %s - vertex buffer is being filled out of order, should be filled in "
+                                     "same order as format declaration\n",
+                                     w.name);
+    Store<Kind>(b->data + b->writeOffset + target->offset, args);
+    if (b->writtenMask == f->bitMask)
+    {
+        b->writtenMask = 0;
+        b->writeOffset += static_cast<uint32_t>(f->stride);
+        ++b->vertexCount;
+    }
+}
+
+// The fast writer: the element goes at the write offset, in the order the script writes them.
+// A missing or frozen buffer is left alone; the block grows before the element is written.
+template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr || b->data == nullptr) return;
+    constexpr int32_t bytes = kWriters[Kind].bytes;
+    const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
+    if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity &&
+        !Grow(b, b->buildingStride, need))
+        return;
+    Store<Kind>(b->data + b->writeOffset, args);
+    b->writeOffset += static_cast<uint32_t>(bytes);
+    if (++b->elementIndex == b->elementCount)
+    {
+        ++b->vertexCount;
+        b->elementIndex = 0;
+    }
+}
+
+// ---- Freezing and submitting -----------------------------------------------------------------
+
+// Moves the contents into a new device buffer; on failure the buffer keeps its data.
+void Freeze(VertexBuffer* b)
+{
+    auto* copy = new GR_VertexBuffer{};
+    if (!GR_VertexBuffer_Create(copy, b->contentsFormatId, b->vertexCount, 0))
+    {
+        GR_VertexBuffer_Release(copy);
+        delete copy;
+        return;
+    }
+    GR_VertexBuffer_Upload(copy, b->data, static_cast<int32_t>(std::min<uint32_t>(b->writeOffset, INT32_MAX)));
+    b->deviceCopy = copy;
+    b->frozen = true;
+    MemoryManager::Free(b->data);
+    b->data = nullptr;
+}
+
+// The device texture a texture argument names: a texture id, -1 for none, or a page entry.
+DeviceTexture* TextureOf(const ScriptValue* args, int n)
+{
+    const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(Arg_GetPointer(args, n)));
+    const GR_TextureValue t = GR_Texture_ResolveValue(value);
+    if (t.kind == GR_TextureValueKind::Id || t.kind == GR_TextureValueKind::Entry) return GR_Texture_Get(t.id);
+    return nullptr;
+}
+
+// Reserves count vertices in the batch and copies them; nothing when the batch does not see
+// the format's stride (its format lookup missing), so the copy never overruns it.
+void CopyIntoBatch(int32_t primitive, DeviceTexture* texture, int32_t format, int32_t stride, const uint8_t* data,
+                   int32_t count)
+{
+    void* dest = GR_Batch_Reserve(primitive, texture, format, count);
+    if (dest == nullptr || GR_Batch_Info().stride != stride)
+    {
+        GR_Batch_Unreserve(count);
+        return;
+    }
+    std::memcpy(dest, data, static_cast<size_t>(count) * static_cast<size_t>(stride));
+}
+
+void Submit(const ScriptValue* args)
+{
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr) return;
+    const int32_t primitive = Arg_GetInt32(args, 1);
+    DeviceTexture* texture = TextureOf(args, 2);
+    if (b->frozen)
+    {
+        // A frozen buffer has no data to copy into the batch: only its device copy draws.
+        if (primitive == GR_PRIM_TRIANGLEFAN) return;
+        GR_Batch_Flush();
+        GR_VertexBuffer_Draw(primitive, b->vertexCount, 0, b->contentsFormatId, texture, b->deviceCopy);
+        return;
+    }
+    const VertexFormat* f = VertexFormat_Find(b->contentsFormatId);
+    if (f == nullptr) return Fatal("vertex_submit: vertex format invalid");
+    if (!GR_Shader_UserCurrent() && !GR_VertexFormat_HasPositionAndColour(f->usageMask))
+        return Fatal("vertex_submit: vertex format not supported by fixed function emulation (at a minimum you need "
+                     "position and colour)");
+    const int64_t stride = f->stride;
+    if (stride <= 0 || b->data == nullptr) return;
+    // Never more vertices than the block holds.
+    const int64_t count = std::min<int64_t>(b->vertexCount, b->capacity / stride);
+    if (count <= 0) return;
+    const int64_t maxVertices = GR_Batch_GetMaxVertices();
+    if (stride * count < kBatchMaxBytes && count < maxVertices)
+    {
+        CopyIntoBatch(primitive, texture, f->id, f->stride, b->data, static_cast<int32_t>(count));
+        return;
+    }
+    int64_t group = primitive == GR_PRIM_POINTLIST      ? 1
+                    : primitive == GR_PRIM_LINELIST     ? 2
+                    : primitive == GR_PRIM_TRIANGLELIST ? 3
+                                                        : 0;
+    if (group == 0) return; // strips and fans too large for one reservation are not drawn
+    int64_t perPiece = std::min(kBatchMaxBytes / stride, maxVertices);
+    perPiece -= perPiece % group;
+    if (perPiece <= 0) return;
+    for (int64_t done = 0; done < count;)
+    {
+        int64_t n = std::min(count - done, perPiece);
+        CopyIntoBatch(primitive, texture, f->id, f->stride, b->data + done * stride, static_cast<int32_t>(n));
+        done += n;
+    }
+}
+
+// ---- Built-ins -------------------------------------------------------------------------------
+
+#define VERTEX_BUILTIN(name)                                                                                 \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define VERTEX_UNUSED                                                                                        \
+    (void)self;                                                                                              \
+    (void)other;                                                                                             \
+    (void)argc;                                                                                              \
+    (void)args;                                                                                              \
+    (void)result
+
+VERTEX_BUILTIN(vertex_freeze)
+{
+    VERTEX_UNUSED;
+    if (argc != 1) return Fatal("vertex_freeze: Illegal argument count");
+    ScriptValue_SetReal(result, -1.0);
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr || b->frozen) return Fatal("vertex_freeze: Illegal vertex buffer specified.");
+    if (b->buildingFormatId != -1) return Fatal("vertex_freeze: must end the vertex builder first");
+    Freeze(b);
+}
+
+// The fast set's freeze: no messages; a missing or frozen buffer is left alone.
+void F_vertex_freeze_fast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ScriptValue_SetReal(result, -1.0);
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b != nullptr && !b->frozen) Freeze(b);
+}
+
+VERTEX_BUILTIN(vertex_submit)
+{
+    VERTEX_UNUSED;
+    if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
+    ScriptValue_SetReal(result, -1.0);
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr) return Fatal("vertex_submit: Illegal vertex buffer specified.");
+    if (b->contentsFormatId == -1) return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
+    const int32_t primitive = Arg_GetInt32(args, 1);
+    const int32_t last = b->frozen ? GR_PRIM_TRIANGLESTRIP : GR_PRIM_TRIANGLEFAN;
+    if (primitive < GR_PRIM_POINTLIST || primitive > last) return Fatal("vertex_submit: Primitive type error.");
+    Submit(args);
+}
+
+void F_vertex_submit_fast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ScriptValue_SetReal(result, -1.0);
+    Submit(args);
+}
+
+VERTEX_BUILTIN(vertex_create_buffer)
+{
+    VERTEX_UNUSED;
+    ScriptValue_SetReal(result, -1.0);
+    if (argc != 0) return Fatal("vertex_create_buffer: Illegal argument count");
+    result->real = VertexBuffer_Create(kDefaultBytes);
+}
+
+VERTEX_BUILTIN(vertex_create_buffer_ext)
+{
+    VERTEX_UNUSED;
+    ScriptValue_SetReal(result, -1.0);
+    // A negative size would ask for more than 2 GB: refused.
+    uint32_t size = Arg_GetUint32(args, 0);
+    if (size > INT32_MAX) return Fatal("vertex_create_buffer_ext: Illegal buffer size");
+    result->real = VertexBuffer_Create(std::max(size, kMinimumBytes));
+}
+
+// The checks both creations from a byte buffer share; the format, or null after a report.
+const VertexFormat* CheckSource(const char* name, const ScriptValue* args, IBuffer** source)
+{
+    char text[160];
+    *source = Buffer_Get(Arg_GetInt32(args, 0));
+    if (*source == nullptr)
+    {
+        std::snprintf(text, sizeof text, "%s: specified buffer doesn't exists", name);
+        Fatal(text);
+        return nullptr;
+    }
+    const VertexFormat* f = VertexFormat_Find(Arg_GetInt32(args, 1));
+    if (f == nullptr)
+    {
+        std::snprintf(text, sizeof text, "%s: specified vertex format doesn't exist", name);
+        Fatal(text);
+        return nullptr;
+    }
+    // A format without elements cannot divide the bytes into vertices.
+    if (f->stride <= 0)
+    {
+        std::snprintf(text, sizeof text, "%s: vertex format has no elements", name);
+        Fatal(text);
+        return nullptr;
+    }
+    return f;
+}
+
+// A new finished buffer of size bytes holding vertices of the format; null after a report.
+VertexBuffer* CreateFinished(const char* name, uint32_t size, const VertexFormat* f, ScriptValue* result)
+{
+    int32_t id = VertexBuffer_Create(size);
+    VertexBuffer* b = VertexBuffer_GetByIndex(id);
+    if (b == nullptr)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s: could not create vertex buffer", name);
+        Fatal(text);
+        return nullptr;
+    }
+    b->contentsFormatId = f->id;
+    b->buildingFormatId = -1;
+    b->elementCount = f->elementCount;
+    result->real = id;
+    return b;
+}
+
+VERTEX_BUILTIN(vertex_create_buffer_from_buffer)
+{
+    VERTEX_UNUSED;
+    const char* name = "vertex_create_buffer_from_buffer";
+    if (argc != 2) return Fatal("vertex_create_buffer_from_buffer: Illegal argument count");
+    ScriptValue_SetReal(result, -1.0);
+    IBuffer* source = nullptr;
+    const VertexFormat* f = CheckSource(name, args, &source);
+    if (f == nullptr) return;
+    const int32_t used = std::clamp(source->usedSize, 0, std::max(source->size, 0));
+    VertexBuffer* b = CreateFinished(name, std::max(static_cast<uint32_t>(used), kMinimumBytes), f, result);
+    if (b == nullptr) return;
+    if (used > 0) std::memcpy(b->data, source->data, static_cast<size_t>(used));
+    b->writeOffset = static_cast<uint32_t>(used);
+    b->vertexCount = static_cast<int32_t>(static_cast<uint32_t>(used) / static_cast<uint32_t>(f->stride));
+}
+
+VERTEX_BUILTIN(vertex_create_buffer_from_buffer_ext)
+{
+    VERTEX_UNUSED;
+    const char* name = "vertex_create_buffer_from_buffer_ext";
+    if (argc != 4) return Fatal("vertex_create_buffer_from_buffer_ext: Illegal argument count");
+    ScriptValue_SetReal(result, -1.0);
+    IBuffer* source = nullptr;
+    const VertexFormat* f = CheckSource(name, args, &source);
+    if (f == nullptr) return;
+    const int32_t offset = Arg_GetInt32(args, 2);
+    const int32_t count = Arg_GetInt32(args, 3);
+    const int64_t bytes = static_cast<int64_t>(f->stride) * count;
+    if (count < 0 || bytes > INT32_MAX)
+        return Fatal("vertex_create_buffer_from_buffer_ext: Illegal vertex count");
+    VertexBuffer* b = CreateFinished(name, static_cast<uint32_t>(bytes), f, result);
+    if (b == nullptr) return;
+    // A wrap buffer is read around its end; any other stops at its end (the rest stays zero).
+    if (bytes > 0 && source->size > 0)
+        Buffer_CopyMemory(b->data, static_cast<int32_t>(bytes), source->data, source->size, offset,
+                          static_cast<int32_t>(bytes), 0, false, source->kind == buffer_wrap);
+    b->writeOffset = static_cast<uint32_t>(bytes);
+    b->vertexCount = count;
+}
+
+VERTEX_BUILTIN(vertex_delete_buffer)
+{
+    VERTEX_UNUSED;
+    if (argc != 1) return Fatal("vertex_delete_buffer: Illegal argument count");
+    ScriptValue_SetReal(result, -1.0);
+    int32_t id = Arg_GetInt32(args, 0);
+    VertexBuffer* b = VertexBuffer_GetByIndex(id);
+    if (b == nullptr) return Fatal("vertex_delete_buffer: Invalid vertex buffer specified");
+    DeleteRecord(b);
+    s_table[id] = nullptr;
+}
+
+VERTEX_BUILTIN(vertex_begin)
+{
+    VERTEX_UNUSED;
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified");
+    VertexFormat* f = VertexFormat_Find(Arg_GetInt32(args, 1));
+    if (f == nullptr) return VM_RuntimeError("Illegal vertex format specified");
+    b->writtenMask = 0;
+    b->writeOffset = 0;
+    b->vertexCount = 0;
+    b->elementIndex = 0;
+    b->buildingFormatId = f->id;
+    b->elementCount = f->elementCount;
+    b->buildingFormat = f;
+    b->buildingStride = f->stride;
+}
+
+VERTEX_BUILTIN(vertex_end)
+{
+    VERTEX_UNUSED;
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified.");
+    if (b->writtenMask != 0) return VM_RuntimeError("Must finish writing vertex before end.");
+    b->contentsFormatId = b->buildingFormatId;
+    b->buildingFormatId = -1;
+    b->buildingFormat = nullptr;
+    b->buildingStride = 0;
+    b->writtenMask = 0;
+}
+
+VERTEX_BUILTIN(vertex_get_number)
+{
+    VERTEX_UNUSED;
+    if (argc != 1) return Fatal("vertex_get_number: Illegal argument count");
+    ScriptValue_SetReal(result, 0.0);
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr) return Fatal("vertex_get_number: specified vertex buffer doesn't exists");
+    result->real = b->vertexCount;
+}
+
+VERTEX_BUILTIN(vertex_get_buffer_size)
+{
+    VERTEX_UNUSED;
+    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    if (b == nullptr)
+    {
+        ScriptValue_SetReal(result, -1.0);
+        return VM_RuntimeError("Vertex Buffer index is out of range");
+    }
+    ScriptValue_SetReal(result, b->capacity);
+}
+
+// The byte-buffer built-ins' view of a vertex buffer.
+bool View(int32_t id, BufferVertexView* out)
+{
+    const VertexBuffer* b = VertexBuffer_GetByIndex(id);
+    if (b == nullptr) return false;
+    const VertexFormat* f = b->contentsFormatId == -1 ? nullptr : VertexFormat_Find(b->contentsFormatId);
+    out->data = b->data;
+    out->dataSize = b->data != nullptr ? static_cast<int32_t>(std::min<uint32_t>(b->capacity, INT32_MAX)) : 0;
+    out->vertexCount = b->vertexCount;
+    out->frozen = b->frozen;
+    out->format = b->contentsFormatId;
+    out->bytesPerVertex = f != nullptr ? f->stride : 0;
+    return true;
+}
+
+// The 14 names the two writer sets swap, in their order of registration, with each set's
+// function.
+struct WriterRow
+{
+    const char* name;
+    int32_t argc;
+    BuiltinFunction validating;
+    BuiltinFunction fast;
+};
+#define WRITER_ROW(name, kind) {name, kWriters[kind].argc, F_ValidatingWriter<kind>, F_FastWriter<kind>}
+const WriterRow kWriterRows[] = {
+    WRITER_ROW("vertex_position", W_POSITION),
+    WRITER_ROW("vertex_position_3d", W_POSITION_3D),
+    WRITER_ROW("vertex_colour", W_COLOUR),
+    WRITER_ROW("vertex_color", W_COLOUR),
+    WRITER_ROW("vertex_argb", W_ARGB),
+    WRITER_ROW("vertex_texcoord", W_TEXCOORD),
+    WRITER_ROW("vertex_normal", W_NORMAL),
+    WRITER_ROW("vertex_float1", W_FLOAT1),
+    WRITER_ROW("vertex_float2", W_FLOAT2),
+    WRITER_ROW("vertex_float3", W_FLOAT3),
+    WRITER_ROW("vertex_float4", W_FLOAT4),
+    WRITER_ROW("vertex_ubyte4", W_UBYTE4),
+    {"vertex_freeze", 1, F_vertex_freeze, F_vertex_freeze_fast},
+    {"vertex_submit", 3, F_vertex_submit, F_vertex_submit_fast},
+};
+#undef WRITER_ROW
+} // namespace
+
+VertexBuffer* VertexBuffer_GetByIndex(int32_t id)
+{
+    if (id < 0 || id >= s_slots) return nullptr;
+    return s_table[id];
+}
+
+int32_t VertexBuffer_Create(uint32_t size)
+{
+    int32_t slot = 0;
+    while (slot < s_slots && s_table[slot] != nullptr) ++slot;
+    if (slot == s_slots)
+    {
+        int32_t grown = s_slots == 0 ? 32 : s_slots * 2;
+        auto** table = static_cast<VertexBuffer**>(
+            MemoryManager::Realloc(s_table, sizeof(VertexBuffer*) * static_cast<size_t>(grown), MM_HERE));
+        if (table == nullptr) return -1;
+        std::fill(table + s_slots, table + grown, nullptr);
+        s_table = table;
+        s_slots = grown;
+    }
+    auto* data = static_cast<uint8_t*>(MemoryManager::Alloc(std::max<size_t>(size, 1), MM_HERE, true));
+    if (data == nullptr) return -1;
+    auto* b = new VertexBuffer{};
+    b->data = data;
+    b->capacity = size;
+    s_table[slot] = b;
+    return slot;
+}
+
+void VertexBuffer_SelectWriters(bool validating)
+{
+    for (const WriterRow& row : kWriterRows) Function_Replace(row.name, validating ? row.validating : row.fast);
+}
+
+void VertexBuffer_ReleaseDeviceCopies()
+{
+    for (int32_t i = 0; i < s_slots; ++i)
+    {
+        VertexBuffer* b = s_table[i];
+        if (b == nullptr || b->deviceCopy == nullptr) continue;
+        GR_VertexBuffer_Release(b->deviceCopy);
+        delete b->deviceCopy;
+        b->deviceCopy = nullptr;
+    }
+}
+
+void VertexBuffer_FreeAll()
+{
+    for (int32_t i = 0; i < s_slots; ++i)
+        if (s_table[i] != nullptr) DeleteRecord(s_table[i]);
+    MemoryManager::Free(s_table);
+    s_table = nullptr;
+    s_slots = 0;
+}
+
+void VertexBuffer_InstallHooks() { BufferVertices.get = View; }
+
+void VertexBuffer_Register()
+{
+    const BuiltinRow rows[] = {
+        BUILTIN_ROW(vertex_create_buffer, 0),
+        BUILTIN_ROW(vertex_create_buffer_ext, 1),
+        BUILTIN_ROW(vertex_create_buffer_from_buffer, 2),
+        BUILTIN_ROW(vertex_create_buffer_from_buffer_ext, 4),
+        BUILTIN_ROW(vertex_delete_buffer, 1),
+        BUILTIN_ROW(vertex_begin, 2),
+        BUILTIN_ROW(vertex_end, 1),
+    };
+    Function_AddRows(rows);
+    for (const WriterRow& row : kWriterRows) Function_Add(row.name, row.validating, row.argc, false);
+    const BuiltinRow tail[] = {
+        BUILTIN_ROW(vertex_get_number, 1),
+        BUILTIN_ROW(vertex_get_buffer_size, 1),
+    };
+    Function_AddRows(tail);
+}

@@ -1,0 +1,42 @@
+// Buffer_Vertex: vertex buffers that game code fills value by value in a user vertex format,
+// ends, optionally freezes into a device buffer and submits; the two writer sets.
+#pragma once
+
+#include <cstdint>
+
+struct GR_VertexBuffer;
+struct VertexFormat;
+
+struct VertexBuffer
+{
+    uint8_t* data = nullptr;       // memory-manager block; null once frozen
+    uint32_t capacity = 0;         // bytes of data
+    uint32_t writeOffset = 0;      // bytes written so far
+    int32_t elementIndex = 0;      // elements written of the current vertex (fast writers)
+    int32_t elementCount = 0;      // elements per vertex of the building format
+    uint32_t writtenMask = 0;      // bits of the elements written in the current vertex (validating)
+    int32_t vertexCount = 0;       // complete vertices
+    bool frozen = false;
+    int32_t buildingFormatId = -1; // format given to vertex_begin; -1 outside begin..end
+    int32_t contentsFormatId = -1; // format of the finished contents; -1 until then
+    VertexFormat* buildingFormat = nullptr;
+    int32_t buildingStride = 0;    // stride of the building format, kept for the fast writers
+    GR_VertexBuffer* deviceCopy = nullptr; // while frozen
+};
+
+// The record of the id, or null for a negative id, one past the table or a free slot.
+VertexBuffer* VertexBuffer_GetByIndex(int32_t id);
+// A new buffer with a zero-filled block of size bytes in the first free slot (the table grows
+// 0 -> 32 -> doubled); its id, or -1 when the block cannot be had.
+int32_t VertexBuffer_Create(uint32_t size);
+// Installs the validating (true) or the fast (false) writer set in the built-in table: the
+// switch point of the release mode.
+void VertexBuffer_SelectWriters(bool validating);
+// Graphics tear-down: every buffer's device copy is released and deleted.
+void VertexBuffer_ReleaseDeviceCopies();
+// Deletes every buffer and empties the table (end of a run).
+void VertexBuffer_FreeAll();
+// Gives the byte-buffer built-ins their view of vertex buffers.
+void VertexBuffer_InstallHooks();
+// The vertex buffer built-ins (group "Buffers..", after the byte buffers'), validating set.
+void VertexBuffer_Register();

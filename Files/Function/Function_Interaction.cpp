@@ -1,0 +1,517 @@
+// Function_Interaction: registration of the interaction names, the keyboard, mouse and io
+// built-ins, the splash settings and show family, the notices of old built-ins this platform
+// does not have, and the dialog, high-score and gesture names that are not available yet.
+#include "Files/Function/Function_Interaction.h"
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Builtins.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Run/Run_Score.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Pondrel.h"
+
+SplashSettings Splash;
+std::string DialogCaption;
+bool MouseDoubleClickEnabled = false;
+
+namespace
+{
+// The caption of dialogs when the game data names no game.
+const char* const ENGINE_CREDIT = "Made with Pondrel";
+
+void SetReal(ScriptValue* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+
+// The scan of keyboard_check_pressed and _released: key 0 is 1 when no flag of 0..255 is set,
+// key 1 when any is; 2..255 the key's own flag; anything else 0.
+double KeyRule(bool (*flag)(int key), int key)
+{
+    if (key == 0 || key == 1)
+    {
+        bool any = false;
+        for (int k = 0; k < IO_KEY_COUNT; ++k)
+            any = any || flag(k);
+        return (key == 1) == any ? 1.0 : 0.0;
+    }
+    if (key >= 2 && key < IO_KEY_COUNT) return flag(key) ? 1.0 : 0.0;
+    return 0.0;
+}
+
+void ShowFailed(bool shown, const char* message)
+{
+    if (!shown) Error_ReportAction(message, false);
+    IO_Clear();
+}
+
+void ShowImage(const char* file, int32_t delay)
+{
+    ShowFailed(Splash_ShowImage(file, Splash.fullscreen, delay), "Image file not found.");
+}
+void ShowText(const char* file, int32_t delay)
+{
+    ShowFailed(Splash_ShowText(file, delay), "Text file not found.");
+}
+void ShowVideo(const char* file, bool loop)
+{
+    ShowFailed(Splash_ShowVideo(file, Splash.fullscreen, loop), "Video file not found (or name too long).");
+}
+
+// The names registered for the game's sake whose service this platform does not have yet:
+// each prints that it is not available and answers with a neutral value of its kind.
+void Unavailable()
+{
+    DebugConsole->Printf("%s() is not available on this platform\n", CurrentBuiltin_Name());
+}
+} // namespace
+
+#define INTERACTION_BUILTIN(name)                                                                            \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define INTERACTION_UNUSED (void)self, (void)other, (void)argc
+
+namespace
+{
+INTERACTION_BUILTIN(unavailable_none)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    Unavailable();
+}
+INTERACTION_BUILTIN(unavailable_zero)
+{
+    INTERACTION_UNUSED, (void)args;
+    Unavailable();
+    SetReal(result, 0);
+}
+INTERACTION_BUILTIN(unavailable_request)
+{
+    INTERACTION_UNUSED, (void)args;
+    Unavailable();
+    SetReal(result, -1);
+}
+INTERACTION_BUILTIN(unavailable_text)
+{
+    INTERACTION_UNUSED, (void)args;
+    Unavailable();
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, "");
+}
+
+// A notice printed on the debug console; the built-in reads none of its arguments.
+template <const char* Text> INTERACTION_BUILTIN(notice)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    DebugConsole->Printf("%s\n", Text);
+}
+template <const char* Text> INTERACTION_BUILTIN(notice_clear)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    DebugConsole->Printf("%s\n", Text);
+    IO_Clear();
+}
+template <const char* Text> INTERACTION_BUILTIN(notice_zero_clear)
+{
+    INTERACTION_UNUSED, (void)args;
+    DebugConsole->Printf("%s\n", Text);
+    SetReal(result, 0);
+    IO_Clear();
+}
+template <const char* Text> INTERACTION_BUILTIN(notice_text_clear)
+{
+    INTERACTION_UNUSED, (void)args;
+    DebugConsole->Printf("%s\n", Text);
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, "");
+    IO_Clear();
+}
+
+constexpr char GET_COLOR[] = "get_color(def) is not implemented";
+constexpr char GET_DIRECTORY[] = "get_directory(dname) not implemented.";
+constexpr char GET_DIRECTORY_ALT[] = "get_directory_alt(capt,root) not implemented.";
+constexpr char LOAD_INFO[] = "load_info(str) not supported";
+constexpr char SHOW_INFO[] = "show_info(str) not supported";
+constexpr char SHOW_MENU[] = "show_menu(str,default) not implemented.";
+constexpr char SHOW_MENU_POS[] = "show_menu_pos(X,Y,str,default) not implemented.";
+constexpr char MESSAGE_BACKGROUND[] = "message_background(back) not impleneted";
+constexpr char MESSAGE_BUTTON[] = "message_button(spr) not impleneted";
+constexpr char MESSAGE_ALPHA[] = "message_alpha(alpha) not impleneted";
+constexpr char MESSAGE_TEXT_FONT[] = "message_text_font(name,size,color,style) not impleneted";
+constexpr char MESSAGE_BUTTON_FONT[] = "message_button_font(name,size,color,style) not impleneted";
+constexpr char MESSAGE_INPUT_FONT[] = "message_input_font(name,size,color,style) not impleneted";
+constexpr char MESSAGE_MOUSE_COLOR[] = "message_mouse_color(col) not impleneted";
+constexpr char MESSAGE_INPUT_COLOR[] = "message_input_color(col) not impleneted";
+constexpr char MESSAGE_POSITION[] = "message_position(x,y) not impleneted";
+constexpr char MESSAGE_SIZE[] = "message_size(w,h)not impleneted";
+constexpr char MESSAGE_CAPTION[] = "message_caption(show,str) not impleneted";
+
+INTERACTION_BUILTIN(load_info)
+{
+    INTERACTION_UNUSED, (void)args;
+    DebugConsole->Printf("%s\n", LOAD_INFO);
+    SetReal(result, 0);
+}
+INTERACTION_BUILTIN(show_message_ext)
+{
+    INTERACTION_UNUSED, (void)args;
+    DebugConsole->Printf("%s\n", "show_message_ext(str,but1,but2,but3) not impleneted");
+    SetReal(result, 1);
+    IO_Clear();
+}
+
+// ---- Splash settings and the show family ------------------------------------------------------
+
+INTERACTION_BUILTIN(splash_set_caption)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* text = Arg_GetString(args, 0);
+    Splash.caption = text ? text : "";
+}
+#define SPLASH_FLAG(name, field)                                                                             \
+    INTERACTION_BUILTIN(name)                                                                                \
+    {                                                                                                        \
+        INTERACTION_UNUSED, (void)result;                                                                    \
+        Splash.field = Arg_GetBool(args, 0);                                                                 \
+    }
+SPLASH_FLAG(splash_set_fullscreen, fullscreen)
+SPLASH_FLAG(splash_set_border, border)
+SPLASH_FLAG(splash_set_adapt, adapt)
+SPLASH_FLAG(splash_set_top, top)
+SPLASH_FLAG(splash_set_main, main)
+SPLASH_FLAG(splash_set_cursor, cursor)
+SPLASH_FLAG(splash_set_interrupt, interrupt)
+SPLASH_FLAG(splash_set_stop_key, stopOnKey)
+SPLASH_FLAG(splash_set_stop_mouse, stopOnMouse)
+#undef SPLASH_FLAG
+INTERACTION_BUILTIN(splash_set_color)
+{
+    INTERACTION_UNUSED, (void)result;
+    Splash.colour = Arg_GetInt32(args, 0);
+}
+INTERACTION_BUILTIN(splash_set_scale)
+{
+    INTERACTION_UNUSED, (void)result;
+    Splash.scale = Arg_GetReal(args, 0);
+}
+INTERACTION_BUILTIN(splash_set_size)
+{
+    INTERACTION_UNUSED, (void)result;
+    Splash.width = Arg_GetInt32(args, 0);
+    Splash.height = Arg_GetInt32(args, 1);
+}
+INTERACTION_BUILTIN(splash_show_image)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* file = Arg_GetString(args, 0);
+    ShowImage(file, Arg_GetInt32(args, 1));
+}
+INTERACTION_BUILTIN(splash_show_text)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* file = Arg_GetString(args, 0);
+    ShowText(file, Arg_GetInt32(args, 1));
+}
+INTERACTION_BUILTIN(splash_show_video)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* file = Arg_GetString(args, 0);
+    ShowVideo(file, Arg_GetBool(args, 1));
+}
+INTERACTION_BUILTIN(show_image)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* file = Arg_GetString(args, 0);
+    Splash.fullscreen = Arg_GetBool(args, 1);
+    Splash.main = !Splash.fullscreen;
+    ShowImage(file, Arg_GetInt32(args, 2));
+}
+INTERACTION_BUILTIN(show_text)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* file = Arg_GetString(args, 0);
+    Splash.fullscreen = Arg_GetBool(args, 1);
+    Splash.main = !Splash.fullscreen;
+    Splash.colour = Arg_GetInt32(args, 2);
+    ShowText(file, Arg_GetInt32(args, 3));
+}
+INTERACTION_BUILTIN(show_video)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* file = Arg_GetString(args, 0);
+    Splash.fullscreen = Arg_GetBool(args, 1);
+    Splash.main = !Splash.fullscreen;
+    ShowVideo(file, Arg_GetBool(args, 2));
+}
+
+// ---- Keyboard, mouse and io ----------------------------------------------------------------------
+
+INTERACTION_BUILTIN(keyboard_clear)
+{
+    INTERACTION_UNUSED, (void)result;
+    const int key = Arg_GetInt32(args, 0);
+    ProcessMessages();
+    IO_ClearKey(key);
+}
+INTERACTION_BUILTIN(keyboard_set_map)
+{
+    INTERACTION_UNUSED, (void)result;
+    const int key = Arg_GetInt32(args, 0);
+    IO_SetKeyMap(key, Arg_GetInt32(args, 1));
+}
+INTERACTION_BUILTIN(keyboard_get_map)
+{
+    INTERACTION_UNUSED;
+    SetReal(result, IO_GetKeyMap(Arg_GetInt32(args, 0)));
+}
+INTERACTION_BUILTIN(keyboard_unset_map)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    IO_ResetKeyMap();
+}
+INTERACTION_BUILTIN(mouse_clear)
+{
+    INTERACTION_UNUSED, (void)result;
+    const int button = Arg_GetInt32(args, 0);
+    ProcessMessages();
+    if (button == -1)
+    {
+        for (int b = 1; b <= IO_BUTTON_COUNT; ++b)
+            IO_ClearButton(b, 0);
+    }
+    else
+    {
+        IO_ClearButton(button, 0);
+    }
+}
+INTERACTION_BUILTIN(mouse_wheel_up)
+{
+    INTERACTION_UNUSED, (void)args;
+    SetReal(result, IO_WheelUp(0) ? 1 : 0);
+}
+INTERACTION_BUILTIN(mouse_wheel_down)
+{
+    INTERACTION_UNUSED, (void)args;
+    SetReal(result, IO_WheelDown(0) ? 1 : 0);
+}
+INTERACTION_BUILTIN(io_clear)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    ProcessMessages();
+    IO_Clear();
+}
+INTERACTION_BUILTIN(io_handle)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    ProcessMessages();
+}
+INTERACTION_BUILTIN(device_mouse_dbclick_enable)
+{
+    (void)self, (void)other, (void)result;
+    // Declared without arguments: the flag is read only when one was passed.
+    if (argc > 0) MouseDoubleClickEnabled = Arg_GetBool(args, 0);
+}
+// browser_input_capture and the GPIO names: nothing to do on this platform.
+INTERACTION_BUILTIN(no_effect)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+}
+} // namespace
+
+INTERACTION_BUILTIN(keyboard_check)
+{
+    INTERACTION_UNUSED;
+    SetReal(result, IO_KeyCheckDown(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+INTERACTION_BUILTIN(keyboard_check_pressed)
+{
+    INTERACTION_UNUSED;
+    SetReal(result, KeyRule(IO_KeyPressed, Arg_GetInt32(args, 0)));
+}
+INTERACTION_BUILTIN(keyboard_check_released)
+{
+    INTERACTION_UNUSED;
+    SetReal(result, KeyRule(IO_KeyReleased, Arg_GetInt32(args, 0)));
+}
+
+bool IO_KeyCheckDown(int key)
+{
+    if (key == 0 || key == 1)
+    {
+        bool any = false;
+        for (int k = 0; k < IO_KEY_COUNT; ++k)
+            any = any || IO_KeyDown(k);
+        return (key == 1) == any;
+    }
+    return key >= 2 && IO_KeyDown(key);
+}
+
+void Function_Interaction_Reset()
+{
+    Splash = SplashSettings{};
+    DialogCaption.clear();
+    MouseDoubleClickEnabled = false;
+}
+
+void Function_Interaction_Register()
+{
+    DialogCaption = GameInfo.displayName && *GameInfo.displayName ? GameInfo.displayName : ENGINE_CREDIT;
+
+    static const BuiltinRow first[] = {
+        BUILTIN_ROW(splash_set_caption, 1),
+        BUILTIN_ROW(splash_set_fullscreen, 1),
+        BUILTIN_ROW(splash_set_border, 1),
+        BUILTIN_ROW(splash_set_size, 2),
+        BUILTIN_ROW(splash_set_adapt, 1),
+        BUILTIN_ROW(splash_set_top, 1),
+        BUILTIN_ROW(splash_set_color, 1),
+        BUILTIN_ROW(splash_set_main, 1),
+        BUILTIN_ROW(splash_set_scale, 1),
+        BUILTIN_ROW(splash_set_cursor, 1),
+        BUILTIN_ROW(splash_set_interrupt, 1),
+        BUILTIN_ROW(splash_set_stop_key, 1),
+        BUILTIN_ROW(splash_set_stop_mouse, 1),
+        BUILTIN_ROW(splash_show_video, 2),
+        BUILTIN_ROW(splash_show_image, 2),
+        BUILTIN_ROW(splash_show_text, 2),
+        BUILTIN_ROW(show_image, 3),
+        BUILTIN_ROW(show_video, 3),
+        BUILTIN_ROW(show_text, 4),
+        {"show_message", F_unavailable_none, 1},
+        {"show_question", F_unavailable_zero, 1},
+        {"show_message_async", F_unavailable_request, 1},
+        {"show_question_async", F_unavailable_request, 1},
+        {"show_error", F_unavailable_none, 2},
+        {"show_info", F_notice_clear<SHOW_INFO>, 0},
+        BUILTIN_ROW(load_info, 1),
+        {"highscore_show", F_unavailable_none, 1},
+        {"highscore_set_background", F_unavailable_none, 1},
+        {"highscore_set_border", F_unavailable_none, 1},
+        {"highscore_set_font", F_unavailable_none, 3},
+        {"highscore_set_strings", F_unavailable_none, 3},
+        {"highscore_set_colors", F_unavailable_none, 3},
+        {"highscore_show_ext", F_unavailable_none, 7},
+        {"highscore_clear", F_unavailable_none, 0},
+        {"highscore_add", F_unavailable_none, 2},
+        {"highscore_add_current", F_unavailable_none, 0},
+        {"highscore_value", F_unavailable_zero, 1},
+        {"highscore_name", F_unavailable_text, 1},
+        {"draw_highscore", F_unavailable_none, 4},
+        BUILTIN_ROW(show_message_ext, 4),
+        {"message_background", F_notice<MESSAGE_BACKGROUND>, 1},
+        {"message_button", F_notice<MESSAGE_BUTTON>, 1},
+        {"message_alpha", F_notice<MESSAGE_ALPHA>, 1},
+        {"message_text_font", F_notice<MESSAGE_TEXT_FONT>, 4},
+        {"message_button_font", F_notice<MESSAGE_BUTTON_FONT>, 4},
+        {"message_input_font", F_notice<MESSAGE_INPUT_FONT>, 4},
+        {"message_mouse_color", F_notice<MESSAGE_MOUSE_COLOR>, 1},
+        {"message_input_color", F_notice<MESSAGE_INPUT_COLOR>, 1},
+        {"message_position", F_notice<MESSAGE_POSITION>, 2},
+        {"message_size", F_notice<MESSAGE_SIZE>, 2},
+        {"message_caption", F_notice<MESSAGE_CAPTION>, 2},
+        {"show_menu", F_notice_zero_clear<SHOW_MENU>, 2},
+        {"show_menu_pos", F_notice_zero_clear<SHOW_MENU_POS>, 4},
+        {"get_integer", F_unavailable_none, 2},
+        {"get_integer_async", F_unavailable_request, 2},
+        {"get_string", F_unavailable_text, 2},
+        {"get_string_async", F_unavailable_request, 2},
+        {"get_login_async", F_unavailable_request, 2},
+        {"get_color", F_notice_zero_clear<GET_COLOR>, 1},
+        {"get_open_filename", F_unavailable_text, 2},
+        {"get_save_filename", F_unavailable_text, 2},
+        {"get_open_filename_ext", F_unavailable_text, 4},
+        {"get_save_filename_ext", F_unavailable_text, 4},
+        {"get_directory", F_notice_text_clear<GET_DIRECTORY>, 1},
+        {"get_directory_alt", F_notice_text_clear<GET_DIRECTORY_ALT>, 2},
+        BUILTIN_ROW(keyboard_get_numlock, 0),
+        BUILTIN_ROW(keyboard_set_numlock, 1),
+        BUILTIN_ROW(keyboard_key_press, 1),
+        BUILTIN_ROW(keyboard_key_release, 1),
+        BUILTIN_ROW(keyboard_set_map, 2),
+        BUILTIN_ROW(keyboard_get_map, 1),
+        BUILTIN_ROW(keyboard_unset_map, 0),
+        BUILTIN_ROW(keyboard_check, 1),
+        BUILTIN_ROW(keyboard_check_pressed, 1),
+        BUILTIN_ROW(keyboard_check_released, 1),
+        BUILTIN_ROW(keyboard_check_direct, 1),
+        BUILTIN_ROW(mouse_check_button, 1),
+        BUILTIN_ROW(mouse_check_button_pressed, 1),
+        BUILTIN_ROW(mouse_check_button_released, 1),
+        BUILTIN_ROW(mouse_wheel_up, 0),
+        BUILTIN_ROW(mouse_wheel_down, 0),
+    };
+    Function_AddRows(first);
+
+    if (Runner.version2Data)
+    {
+        static const BuiltinRow virtualKeyboard[] = {
+            BUILTIN_ROW(keyboard_virtual_show, 4),
+            BUILTIN_ROW(keyboard_virtual_hide, 0),
+            BUILTIN_ROW(keyboard_virtual_status, 0),
+            BUILTIN_ROW(keyboard_virtual_height, 0),
+        };
+        Function_AddRows(virtualKeyboard);
+    }
+    else
+    {
+        static const BuiltinRow joysticks[] = {
+            BUILTIN_ROW(joystick_exists, 1),  BUILTIN_ROW(joystick_direction, 1),
+            BUILTIN_ROW(joystick_name, 1),    BUILTIN_ROW(joystick_axes, 1),
+            BUILTIN_ROW(joystick_buttons, 1), BUILTIN_ROW(joystick_has_pov, 1),
+            BUILTIN_ROW(joystick_check_button, 2), BUILTIN_ROW(joystick_xpos, 1),
+            BUILTIN_ROW(joystick_ypos, 1),    BUILTIN_ROW(joystick_zpos, 1),
+            BUILTIN_ROW(joystick_rpos, 1),    BUILTIN_ROW(joystick_upos, 1),
+            BUILTIN_ROW(joystick_vpos, 1),    BUILTIN_ROW(joystick_pov, 1),
+        };
+        Function_AddRows(joysticks);
+    }
+
+    static const BuiltinRow last[] = {
+        BUILTIN_ROW(keyboard_clear, 1),
+        BUILTIN_ROW(mouse_clear, 1),
+        BUILTIN_ROW(io_clear, 0),
+        BUILTIN_ROW(io_handle, 0),
+        BUILTIN_ROW(device_mouse_dbclick_enable, 0),
+        BUILTIN_ROW(keyboard_wait, 0),
+        BUILTIN_ROW(mouse_wait, 0),
+        {"browser_input_capture", F_no_effect, 1},
+        {"gpio_set", F_no_effect, 2},
+        {"gpio_clear", F_no_effect, 1},
+        {"gpio_get", F_no_effect, 1},
+        {"gpio_set_mode", F_no_effect, 2},
+        {"F_GPIO_Set_Function", F_no_effect, 2},
+    };
+    Function_AddRows(last);
+
+    if (Runner.version2Data)
+    {
+        static const BuiltinRow gestures[] = {
+            {"gesture_drag_time", F_unavailable_none, 1},
+            {"gesture_drag_distance", F_unavailable_none, 1},
+            {"gesture_flick_speed", F_unavailable_none, 1},
+            {"gesture_double_tap_time", F_unavailable_none, 1},
+            {"gesture_double_tap_distance", F_unavailable_none, 1},
+            {"gesture_pinch_distance", F_unavailable_none, 1},
+            {"gesture_pinch_angle_towards", F_unavailable_none, 1},
+            {"gesture_pinch_angle_away", F_unavailable_none, 1},
+            {"gesture_rotate_time", F_unavailable_none, 1},
+            {"gesture_rotate_angle", F_unavailable_none, 1},
+            {"gesture_tap_count", F_unavailable_none, 1},
+            {"gesture_get_drag_time", F_unavailable_zero, 0},
+            {"gesture_get_drag_distance", F_unavailable_zero, 0},
+            {"gesture_get_flick_speed", F_unavailable_zero, 0},
+            {"gesture_get_double_tap_time", F_unavailable_zero, 0},
+            {"gesture_get_double_tap_distance", F_unavailable_zero, 0},
+            {"gesture_get_pinch_distance", F_unavailable_zero, 0},
+            {"gesture_get_pinch_angle_towards", F_unavailable_zero, 0},
+            {"gesture_get_pinch_angle_away", F_unavailable_zero, 0},
+            {"gesture_get_rotate_time", F_unavailable_zero, 0},
+            {"gesture_get_rotate_angle", F_unavailable_zero, 0},
+            {"gesture_get_tap_count", F_unavailable_zero, 0},
+        };
+        Function_AddRows(gestures);
+    }
+}

@@ -1,0 +1,497 @@
+// Function_Surface: the surface built-ins (argument checks and the engine's messages in front
+// of the surface services) and the screen-saving built-ins.
+#include "Files/Function/Function_Surface.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/IO/IO_Pointer.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Frame.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Support/Support_Error.h"
+#include "PondrelM.h"
+
+#define SURFACE_BUILTIN(name)                                                                                \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define SURFACE_UNUSED (void)self, (void)other
+
+namespace
+{
+constexpr const char* MISSING_SURFACE = "Trying to use non-existing surface.";
+constexpr int32_t SURFACE_MAX_SIZE = 8192;
+
+float F(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
+int32_t I(const ScriptValue* args, int n) { return Arg_GetInt32(args, n); }
+
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+// The surface exists; else the missing-surface report.
+bool Existing(int32_t id)
+{
+    if (Surface_Exists(id)) return true;
+    Error_ReportAction(MISSING_SURFACE, false);
+    return false;
+}
+
+float RoomWidth() { return CurrentRoom ? static_cast<float>(CurrentRoom->width) : 0.0f; }
+float RoomHeight() { return CurrentRoom ? static_cast<float>(CurrentRoom->height) : 0.0f; }
+float DrawAlpha() { return static_cast<float>(GR_GetDrawAlpha()); }
+
+// Writes RGBA pixels (top row first) as a PNG file into the save area, making its folder.
+bool WritePng(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (!fileName || !*fileName) return false;
+    char path[LOADSAVE_PATH_SIZE];
+    LoadSave_MapToSave(path, sizeof path, fileName);
+    if (!path[0]) return false;
+    File_CreateParentDirectory(path);
+    return Png_WriteRGBA(path, pixels, width, height);
+}
+
+// Reads a rectangle of the surface back (parts outside it are zero); null when there is
+// nothing to read or the rectangle could not be a texture.
+std::unique_ptr<uint8_t[]> ReadSurface(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    DeviceTexture* texture = GR_Texture_Get(Surface_GetTexture(id));
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    if (!texture || width <= 0 || height <= 0 || width > largest || height > largest) return nullptr;
+    GR_Batch_Flush();
+    return std::unique_ptr<uint8_t[]>(GR_D3D_ReadTextureRect(texture, x, y, width, height));
+}
+
+// Reads the window rectangle, makes it opaque and writes it.
+void SaveScreenRect(const char* fileName, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    std::unique_ptr<uint8_t[]> pixels(GR_ReadScreenPixels(width, height, x, y, width, height));
+    if (!pixels || width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i * 4 + 3] = 255;
+    WritePng(fileName, pixels.get(), width, height);
+}
+
+// Copies a region of src into dest with dest as the render target and depth testing off.
+void CopyRegion(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t sx, int32_t sy, int32_t width,
+                int32_t height)
+{
+    if (!Existing(dest) || !Existing(src)) return;
+    if (!Surface_SetTarget(0, dest)) return;
+    GR_StatePush();
+    // The copy replaces the destination's pixels, alpha included: blending is off whatever the
+    // destination's id.
+    GR_RenderState_Set(GR_RS_BLENDENABLE, 0);
+    GR_RenderState_Set(GR_RS_ZENABLE, 0);
+    Surface_CopyRegion(Surface_GetTexture(dest), x, y, Surface_GetTexture(src), sx, sy, width, height);
+    GR_StatePop();
+    Surface_ResetTarget();
+}
+
+uint32_t ReadPixel(int32_t id, int32_t x, int32_t y)
+{
+    std::unique_ptr<uint8_t[]> p = ReadSurface(id, x, y, 1, 1);
+    if (!p) return 0;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+} // namespace
+
+bool Surface_SetTargetSimple(int32_t id)
+{
+    return Surface_SetTarget(0, id);
+}
+
+// ---- Creating, freeing and resizing ------------------------------------------------------------
+
+SURFACE_BUILTIN(surface_create)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_create", 2, argc)) return;
+    const int32_t w = I(args, 0), h = I(args, 1);
+    if (w == 0 || h == 0) VM_RuntimeError("Can't create a surface with either a width or height of 0");
+    SetReal(result, Surface_Create(w, h, -1));
+}
+
+SURFACE_BUILTIN(surface_create_special)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_create_special", 3, argc)) return;
+    const int32_t w = I(args, 0), h = I(args, 1);
+    if (w == 0 || h == 0) VM_RuntimeError("Can't create a surface with either a width or height of 0");
+    SetReal(result, Surface_CreateSpecial(w, h, -1, I(args, 2)));
+}
+
+SURFACE_BUILTIN(surface_create_ext)
+{
+    SURFACE_UNUSED, (void)argc, (void)args;
+    Error_ReportAction("surface_create_ext() not supported", false);
+    SetReal(result, -1.0);
+}
+
+SURFACE_BUILTIN(surface_free)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("surface_free", 1, argc)) return;
+    const int32_t id = I(args, 0);
+    if (id < 0) return;
+    if (Surface_IsOnTargetStack(id))
+    {
+        Error_Report("Surface in use via surface_set_target(). It can not be freed until it has been removed from "
+                     "the surface stack.",
+                     false);
+        return;
+    }
+    Surface_Free(id, false);
+}
+
+SURFACE_BUILTIN(surface_resize)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_resize", 3, argc)) return;
+    const int32_t id = I(args, 0), w = I(args, 1), h = I(args, 2);
+    if (w < 1 || w > SURFACE_MAX_SIZE || h < 1 || h > SURFACE_MAX_SIZE)
+    {
+        Error_ReportAction("Invalid surface dimensions", false);
+        return;
+    }
+    if (id == ApplicationSurfaceId)
+    {
+        // The frame loop resizes the application surface when the next frame begins.
+        RoomFrame.resizeWidth = w;
+        RoomFrame.resizeHeight = h;
+        RoomFrame.resizePending = true;
+        SetReal(result, 1.0);
+        return;
+    }
+    if (!Surface_Exists(id))
+    {
+        Error_ReportAction("Surface does not exist", false);
+        return;
+    }
+    if (Surface_Resize(id, w, h)) SetReal(result, 1.0);
+}
+
+// ---- Queries and targets -----------------------------------------------------------------------
+
+SURFACE_BUILTIN(surface_exists)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_exists", 1, argc)) return;
+    SetReal(result, Surface_Exists(I(args, 0)) ? 1.0 : 0.0);
+}
+
+SURFACE_BUILTIN(surface_get_width)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_get_width", 1, argc)) return;
+    SetReal(result, Surface_GetWidth(I(args, 0)));
+}
+
+SURFACE_BUILTIN(surface_get_height)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_get_height", 1, argc)) return;
+    SetReal(result, Surface_GetHeight(I(args, 0)));
+}
+
+SURFACE_BUILTIN(surface_get_texture)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_get_texture", 1, argc)) return;
+    ScriptValue_Release(result);
+    result->i64 = Surface_GetTexture(I(args, 0));
+    result->flags = 0;
+    result->kind = static_cast<uint32_t>(ValueKind::Pointer);
+}
+
+SURFACE_BUILTIN(surface_get_target)
+{
+    SURFACE_UNUSED, (void)args;
+    if (!Function_ArgCountIs("surface_get_target", 0, argc)) return;
+    SetReal(result, Surface_GetTarget());
+}
+
+SURFACE_BUILTIN(surface_set_target)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_set_target", 1, argc)) return;
+    SetReal(result, Surface_SetTarget(0, I(args, 0)) ? 1.0 : 0.0);
+}
+
+SURFACE_BUILTIN(surface_get_target_ext)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_get_target_ext", 1, argc)) return;
+    SetReal(result, Surface_GetTargetExt(I(args, 0)));
+}
+
+SURFACE_BUILTIN(surface_set_target_ext)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_set_target_ext", 2, argc)) return;
+    SetReal(result, Surface_SetTarget(I(args, 0), I(args, 1)) ? 1.0 : 0.0);
+}
+
+SURFACE_BUILTIN(surface_reset_target)
+{
+    SURFACE_UNUSED, (void)args;
+    if (!Function_ArgCountIs("surface_reset_target", 0, argc)) return;
+    SetReal(result, Surface_ResetTarget() ? 1.0 : 0.0);
+}
+
+SURFACE_BUILTIN(surface_depth_disable)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("surface_depth_disable", 1, argc)) return;
+    Surface_SetDepthBuffers(!Arg_GetBool(args, 0));
+}
+
+SURFACE_BUILTIN(surface_get_depth_disable)
+{
+    SURFACE_UNUSED, (void)args;
+    if (!Function_ArgCountIs("surface_get_depth_disable", 0, argc)) return;
+    SetReal(result, Surface_GetDepthBuffers() ? 0.0 : 1.0);
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+SURFACE_BUILTIN(draw_surface)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface", 3, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id)) Surface_Draw(id, F(args, 1), F(args, 2));
+}
+
+SURFACE_BUILTIN(draw_surface_ext)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_ext", 8, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id))
+        Surface_DrawExt(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6), F(args, 7));
+}
+
+SURFACE_BUILTIN(draw_surface_stretched)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_stretched", 5, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id))
+        Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), 0xFFFFFF, DrawAlpha());
+}
+
+SURFACE_BUILTIN(draw_surface_stretched_ext)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_stretched_ext", 7, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id)) Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), F(args, 6));
+}
+
+SURFACE_BUILTIN(draw_surface_part)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_part", 7, argc)) return;
+    if (!Surface_DrawPart(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), 1.0f,
+                          1.0f, 0xFFFFFF, DrawAlpha()))
+        Error_ReportAction(MISSING_SURFACE, false);
+}
+
+SURFACE_BUILTIN(draw_surface_part_ext)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_part_ext", 11, argc)) return;
+    if (!Surface_DrawPart(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
+                          F(args, 7), F(args, 8), I(args, 9), F(args, 10)))
+        Error_ReportAction(MISSING_SURFACE, false);
+}
+
+SURFACE_BUILTIN(draw_surface_general)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_general", 15, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id))
+        Surface_DrawGeneral(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
+                            F(args, 8), F(args, 9), I(args, 10), I(args, 11), I(args, 12), I(args, 13), F(args, 14));
+}
+
+SURFACE_BUILTIN(draw_surface_tiled)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_tiled", 3, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id))
+        Surface_DrawTiled(id, F(args, 1), F(args, 2), 1.0f, 1.0f, true, true, 0.0f, 0.0f, RoomWidth(), RoomHeight(),
+                          0xFFFFFF, DrawAlpha());
+}
+
+SURFACE_BUILTIN(draw_surface_tiled_ext)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("draw_surface_tiled_ext", 7, argc)) return;
+    const int32_t id = I(args, 0);
+    if (Existing(id))
+        Surface_DrawTiled(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), true, true, 0.0f, 0.0f, RoomWidth(),
+                          RoomHeight(), I(args, 5), F(args, 6));
+}
+
+// ---- Reading back, saving and copying -----------------------------------------------------------
+
+SURFACE_BUILTIN(surface_save)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("surface_save", 2, argc)) return;
+    const int32_t id = I(args, 0);
+    if (!Existing(id)) return;
+    const int32_t w = Surface_GetWidth(id), h = Surface_GetHeight(id);
+    if (std::unique_ptr<uint8_t[]> pixels = ReadSurface(id, 0, 0, w, h))
+        WritePng(Arg_GetString(args, 1), pixels.get(), w, h);
+}
+
+SURFACE_BUILTIN(surface_save_part)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("surface_save_part", 6, argc)) return;
+    const int32_t id = I(args, 0);
+    if (!Existing(id)) return;
+    const int32_t w = I(args, 4), h = I(args, 5);
+    if (std::unique_ptr<uint8_t[]> pixels = ReadSurface(id, I(args, 2), I(args, 3), w, h))
+        WritePng(Arg_GetString(args, 1), pixels.get(), w, h);
+}
+
+SURFACE_BUILTIN(surface_getpixel_ext)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_getpixel_ext", 3, argc)) return;
+    const int32_t id = I(args, 0);
+    if (!Existing(id)) return;
+    SetReal(result, ReadPixel(id, I(args, 1), I(args, 2)));
+}
+
+SURFACE_BUILTIN(surface_getpixel)
+{
+    SURFACE_UNUSED;
+    if (!Function_ArgCountIs("surface_getpixel", 3, argc)) return;
+    const int32_t id = I(args, 0);
+    if (!Existing(id)) return;
+    SetReal(result, ReadPixel(id, I(args, 1), I(args, 2)) & 0xFFFFFFu);
+}
+
+SURFACE_BUILTIN(surface_copy)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("surface_copy", 4, argc)) return;
+    const int32_t src = I(args, 3);
+    CopyRegion(I(args, 0), I(args, 1), I(args, 2), src, 0, 0, Surface_GetWidth(src), Surface_GetHeight(src));
+}
+
+SURFACE_BUILTIN(surface_copy_part)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("surface_copy_part", 8, argc)) return;
+    CopyRegion(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6), I(args, 7));
+}
+
+// ---- The screen ------------------------------------------------------------------------------------
+
+SURFACE_BUILTIN(screen_save)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("screen_save", 1, argc)) return;
+    int32_t x1, y1, x2, y2;
+    Window_GetAppSurfaceRect(&x1, &y1, &x2, &y2);
+    SaveScreenRect(Arg_GetString(args, 0), x1, y1, x2 - x1, y2 - y1);
+}
+
+SURFACE_BUILTIN(screen_save_part)
+{
+    SURFACE_UNUSED, (void)result;
+    if (!Function_ArgCountIs("screen_save_part", 5, argc)) return;
+    int64_t x = I(args, 1), y = I(args, 2), w = I(args, 3), h = I(args, 4);
+    if (x < 0)
+    {
+        w += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        h += y;
+        y = 0;
+    }
+    w = std::min<int64_t>(w, Window_GetClientWidth() - x);
+    h = std::min<int64_t>(h, Window_GetClientHeight() - y);
+    if (w > 0 && h > 0)
+        SaveScreenRect(Arg_GetString(args, 0), static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
+                       static_cast<int32_t>(h));
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+void Function_Surface_AddScreenRows()
+{
+#define ROW BUILTIN_ROW
+    static const BuiltinRow rows[] = {
+        ROW(screen_save, 1),
+        ROW(screen_save_part, 5),
+    };
+    Function_AddRows(rows);
+}
+
+void Function_Surface_AddRows()
+{
+    static const BuiltinRow rows[] = {
+        ROW(surface_create, 2),
+        ROW(surface_create_ext, 3),
+        ROW(surface_create_special, 3),
+        ROW(surface_resize, 3),
+        ROW(surface_free, 1),
+        ROW(surface_exists, 1),
+        ROW(surface_get_width, 1),
+        ROW(surface_get_height, 1),
+        ROW(surface_get_texture, 1),
+        ROW(surface_get_target, 0),
+        ROW(surface_set_target, 1),
+        ROW(surface_get_target_ext, 1),
+        ROW(surface_set_target_ext, 2),
+        ROW(surface_reset_target, 0),
+        ROW(surface_depth_disable, 1),
+        ROW(surface_get_depth_disable, 0),
+        ROW(draw_surface, 3),
+        ROW(draw_surface_ext, 8),
+        ROW(draw_surface_stretched, 5),
+        ROW(draw_surface_stretched_ext, 7),
+        ROW(draw_surface_part, 7),
+        ROW(draw_surface_part_ext, 11),
+        ROW(draw_surface_general, 15),
+        ROW(draw_surface_tiled, 3),
+        ROW(draw_surface_tiled_ext, 7),
+        ROW(surface_save, 2),
+        ROW(surface_save_part, 6),
+        ROW(surface_getpixel, 3),
+        ROW(surface_getpixel_ext, 3),
+        ROW(surface_copy, 4),
+        ROW(surface_copy_part, 8),
+    };
+    Function_AddRows(rows);
+#undef ROW
+}

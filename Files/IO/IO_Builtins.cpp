@@ -1,0 +1,308 @@
+// IO_Builtins: mouse buttons by device, the system keyboard, the waits, the first two
+// joysticks and the file dialogs.
+#include "Files/IO/IO_Builtins.h"
+
+#include <cstring>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Main.h"
+#include "host/window/input_poll.h"
+
+IOBuiltinServices IO_BuiltinServices;
+
+namespace
+{
+void DefaultServices()
+{
+    IO_BuiltinServices = IOBuiltinServices{};
+    IO_BuiltinServices.keyDownNow = hostinput::KeyDownNow;
+    IO_BuiltinServices.numLockOn = hostinput::NumLockOn;
+    IO_BuiltinServices.sendKey = hostinput::SendKey;
+}
+const bool s_servicesReady = (DefaultServices(), true);
+
+constexpr int64_t WAIT_SLEEP_MICROSECONDS = 50000;
+
+void SetReal(ScriptValue* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+
+// The button rule: -1 any of the three, 0 none of them, 1..3 that one, else 0.
+using ButtonTest = bool (*)(int button, int device);
+double ButtonRule(ButtonTest test, int button, int device)
+{
+    if (button == -1 || button == 0)
+    {
+        bool any = false;
+        for (int b = 1; b <= IO_BUTTON_COUNT; ++b)
+            any = any || test(b, device);
+        return (button == -1) == any ? 1.0 : 0.0;
+    }
+    return test(button, device) ? 1.0 : 0.0;
+}
+
+// Joystick id 2 is the second joystick; every other id the first.
+bool Joystick(const ScriptValue* args, JoystickReport* report)
+{
+    const int index = Arg_GetInt32(args, 0) == 2 ? 1 : 0;
+    *report = JoystickReport{};
+    return IO_BuiltinServices.joystick && IO_BuiltinServices.joystick(index, report);
+}
+
+void JoystickAxis(ScriptValue* result, const ScriptValue* args, int axis)
+{
+    JoystickReport report;
+    SetReal(result, Joystick(args, &report) ? report.axes[axis] / 32767.0 - 1.0 : 0.0);
+}
+
+// Waits, pumping the window messages every 50 ms, until the message state records a press
+// (or the window is asked to close, which ends the wait too).
+void WaitFor(int32_t (*recorded)())
+{
+    ProcessMessages();
+    while (recorded() == 0 && !Window_QuitPosted())
+    {
+        Timing_Sleep(WAIT_SLEEP_MICROSECONDS);
+        ProcessMessages();
+    }
+}
+} // namespace
+
+void IO_Builtins_Reset()
+{
+    (void)s_servicesReady;
+    DefaultServices();
+}
+
+char* Dialog_GetOpenFileName(const char*, const char*, const char*, const char*)
+{
+    return nullptr;
+}
+
+char* Dialog_GetSaveFileName(const char*, const char*, const char*, const char*)
+{
+    return nullptr;
+}
+
+#define IO_BUILTIN(name)                                                                                     \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define IO_UNUSED (void)self, (void)other, (void)argc
+
+// ---- Mouse buttons ---------------------------------------------------------------------------
+
+IO_BUILTIN(mouse_check_button)
+{
+    IO_UNUSED;
+    SetReal(result, ButtonRule(IO_ButtonDown, Arg_GetInt32(args, 0), 0));
+}
+IO_BUILTIN(mouse_check_button_pressed)
+{
+    IO_UNUSED;
+    SetReal(result, ButtonRule(IO_ButtonPressed, Arg_GetInt32(args, 0), 0));
+}
+IO_BUILTIN(mouse_check_button_released)
+{
+    IO_UNUSED;
+    SetReal(result, ButtonRule(IO_ButtonReleased, Arg_GetInt32(args, 0), 0));
+}
+IO_BUILTIN(device_mouse_check_button)
+{
+    IO_UNUSED;
+    SetReal(result, ButtonRule(IO_ButtonDown, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
+}
+IO_BUILTIN(device_mouse_check_button_pressed)
+{
+    IO_UNUSED;
+    SetReal(result, ButtonRule(IO_ButtonPressed, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
+}
+IO_BUILTIN(device_mouse_check_button_released)
+{
+    IO_UNUSED;
+    SetReal(result, ButtonRule(IO_ButtonReleased, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
+}
+IO_BUILTIN(device_mouse_x)
+{
+    IO_UNUSED;
+    const int device = Arg_GetInt32(args, 0);
+    const bool known = device >= 0 && device < IO_DEVICE_COUNT && Window_GetMouseRoomX;
+    SetReal(result, known ? Window_GetMouseRoomX(device) : 0);
+}
+IO_BUILTIN(device_mouse_y)
+{
+    IO_UNUSED;
+    const int device = Arg_GetInt32(args, 0);
+    const bool known = device >= 0 && device < IO_DEVICE_COUNT && Window_GetMouseRoomY;
+    SetReal(result, known ? Window_GetMouseRoomY(device) : 0);
+}
+
+// ---- The system keyboard ---------------------------------------------------------------------
+
+IO_BUILTIN(keyboard_check_direct)
+{
+    IO_UNUSED;
+    const int key = Arg_GetInt32(args, 0);
+    SetReal(result, IO_BuiltinServices.keyDownNow && IO_BuiltinServices.keyDownNow(key) ? 1 : 0);
+}
+IO_BUILTIN(keyboard_get_numlock)
+{
+    IO_UNUSED, (void)args;
+    SetReal(result, IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn() ? 1 : 0);
+}
+IO_BUILTIN(keyboard_set_numlock)
+{
+    IO_UNUSED, (void)result;
+    const bool on = Arg_GetBool(args, 0);
+    const bool now = IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn();
+    if (now == on || !IO_BuiltinServices.sendKey) return;
+    constexpr int VK_NUMLOCK = 0x90;
+    IO_BuiltinServices.sendKey(VK_NUMLOCK, false);
+    IO_BuiltinServices.sendKey(VK_NUMLOCK, true);
+}
+IO_BUILTIN(keyboard_key_press)
+{
+    IO_UNUSED, (void)result;
+    const int key = Arg_GetInt32(args, 0);
+    if (IO_BuiltinServices.sendKey) IO_BuiltinServices.sendKey(key, false);
+}
+IO_BUILTIN(keyboard_key_release)
+{
+    IO_UNUSED, (void)result;
+    const int key = Arg_GetInt32(args, 0);
+    if (IO_BuiltinServices.sendKey) IO_BuiltinServices.sendKey(key, true);
+}
+IO_BUILTIN(keyboard_wait)
+{
+    IO_UNUSED, (void)result, (void)args;
+    IO_SetLastKey(0);
+    WaitFor(IO_MessageLastKey);
+}
+IO_BUILTIN(mouse_wait)
+{
+    IO_UNUSED, (void)result, (void)args;
+    IO_ResetLastButton();
+    WaitFor(IO_MessageLastButton);
+}
+IO_BUILTIN(keyboard_virtual_show)
+{
+    IO_UNUSED, (void)result, (void)args;
+}
+IO_BUILTIN(keyboard_virtual_hide)
+{
+    IO_UNUSED, (void)result, (void)args;
+}
+IO_BUILTIN(keyboard_virtual_status)
+{
+    IO_UNUSED, (void)result, (void)args;
+}
+IO_BUILTIN(keyboard_virtual_height)
+{
+    IO_UNUSED, (void)result, (void)args;
+}
+
+// ---- Joysticks -----------------------------------------------------------------------------------
+
+IO_BUILTIN(joystick_exists)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    SetReal(result, Joystick(args, &report) ? 1 : 0);
+}
+IO_BUILTIN(joystick_name)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    ScriptValue_Release(result);
+    if (Joystick(args, &report))
+    {
+        report.name[sizeof report.name - 1] = 0;
+        ScriptValue_MakeString(result, report.name);
+    }
+    else
+    {
+        // A string value without text.
+        ScriptValue_SetKind(result, ValueKind::String);
+    }
+}
+IO_BUILTIN(joystick_axes)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    SetReal(result, Joystick(args, &report) ? report.axisCount : 0);
+}
+IO_BUILTIN(joystick_buttons)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    SetReal(result, Joystick(args, &report) ? report.buttonCount : 0);
+}
+IO_BUILTIN(joystick_has_pov)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    SetReal(result, Joystick(args, &report) && report.hasPov ? 1 : 0);
+}
+IO_BUILTIN(joystick_check_button)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    const bool there = Joystick(args, &report);
+    const int button = Arg_GetInt32(args, 1);
+    SetReal(result, there && button >= 1 && button <= 32 && (report.buttons >> (button - 1)) & 1u ? 1 : 0);
+}
+IO_BUILTIN(joystick_xpos)
+{
+    IO_UNUSED;
+    JoystickAxis(result, args, 0);
+}
+IO_BUILTIN(joystick_ypos)
+{
+    IO_UNUSED;
+    JoystickAxis(result, args, 1);
+}
+IO_BUILTIN(joystick_zpos)
+{
+    IO_UNUSED;
+    JoystickAxis(result, args, 2);
+}
+IO_BUILTIN(joystick_rpos)
+{
+    IO_UNUSED;
+    JoystickAxis(result, args, 3);
+}
+IO_BUILTIN(joystick_upos)
+{
+    IO_UNUSED;
+    JoystickAxis(result, args, 4);
+}
+IO_BUILTIN(joystick_vpos)
+{
+    IO_UNUSED;
+    JoystickAxis(result, args, 5);
+}
+IO_BUILTIN(joystick_pov)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    if (!Joystick(args, &report) || report.pov > 36000)
+        SetReal(result, -1);
+    else
+        SetReal(result, report.pov / 100.0);
+}
+IO_BUILTIN(joystick_direction)
+{
+    IO_UNUSED;
+    JoystickReport report;
+    if (!Joystick(args, &report))
+    {
+        SetReal(result, 101);
+        return;
+    }
+    const uint32_t x = report.axes[0], y = report.axes[1];
+    int code = x < 20000 ? 97 : x > 44000 ? 99 : 98;
+    code += y < 20000 ? 6 : y > 44000 ? 0 : 3;
+    SetReal(result, code);
+}

@@ -1,0 +1,134 @@
+// vertex_position, vertex_colour and vertex_texcoord writes, validating and fast sets, against
+// converting the same script values to floats and a colour and storing them into an array.
+// The writers are called through their built-in table functions with prepared arguments, as
+// the call by index hands them over; the peer reads the same argument values.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+constexpr int VERTICES = 4096;
+
+int32_t s_format = -1;
+
+// Calls a built-in's table function with its arguments.
+struct Writer
+{
+    BuiltinFunction function = nullptr;
+    ScriptValue args[3];
+    ScriptValue result;
+
+    explicit Writer(const char* name)
+    {
+        int32_t id = -1;
+        Function_Find(name, &id);
+        BuiltinFunctionEntry* entry = nullptr;
+        int32_t argc = 0;
+        Function_GetEntry(id, &entry, &function, &argc);
+        for (ScriptValue& a : args) ScriptValue_SetReal(&a, 0.0);
+        ScriptValue_SetUndefined(&result);
+    }
+    void Run() { function(&result, nullptr, nullptr, 3, args); }
+};
+
+struct Init
+{
+    Init()
+    {
+        MemoryManager::Init();
+        VertexFormat_Register();
+        VertexBuffer_Register();
+        Writer begin("vertex_format_begin");
+        begin.function(&begin.result, nullptr, nullptr, 0, begin.args);
+        for (const char* adder : {"vertex_format_add_position", "vertex_format_add_colour", "vertex_format_add_texcoord"})
+        {
+            Writer add(adder);
+            add.function(&add.result, nullptr, nullptr, 0, add.args);
+        }
+        Writer end("vertex_format_end");
+        end.function(&end.result, nullptr, nullptr, 0, end.args);
+        s_format = static_cast<int32_t>(end.result.real);
+    }
+} s_init;
+
+void WriteOurs(benchmark::State& state, bool validating)
+{
+    VertexBuffer_SelectWriters(validating);
+    int32_t vb = VertexBuffer_Create(VERTICES * 20);
+    Writer begin("vertex_begin"), finish("vertex_end");
+    Writer position("vertex_position"), colour("vertex_colour"), texcoord("vertex_texcoord");
+    begin.args[0].real = finish.args[0].real = vb;
+    begin.args[1].real = s_format;
+    position.args[0].real = colour.args[0].real = texcoord.args[0].real = vb;
+    colour.args[1].real = 0xFF8040;
+    colour.args[2].real = 0.5;
+    for (auto _ : state)
+    {
+        begin.function(&begin.result, nullptr, nullptr, 2, begin.args);
+        for (int i = 0; i < VERTICES; ++i)
+        {
+            position.args[1].real = i;
+            position.args[2].real = i * 0.5;
+            position.Run();
+            colour.Run();
+            texcoord.args[1].real = i * 0.25;
+            texcoord.args[2].real = 1.0 - i * 0.25;
+            texcoord.Run();
+        }
+        finish.function(&finish.result, nullptr, nullptr, 1, finish.args);
+        benchmark::DoNotOptimize(VertexBuffer_GetByIndex(vb)->data);
+    }
+    VertexBuffer_FreeAll();
+    VertexBuffer_SelectWriters(true);
+    state.SetItemsProcessed(state.iterations() * VERTICES * 3);
+}
+
+// The same values read from script values, converted and stored.
+void WritePeer(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(VERTICES * 20);
+    ScriptValue args[3];
+    for (ScriptValue& a : args) ScriptValue_SetReal(&a, 0.0);
+    for (auto _ : state)
+    {
+        uint8_t* at = bytes.data();
+        for (int i = 0; i < VERTICES; ++i)
+        {
+            args[1].real = i;
+            args[2].real = i * 0.5;
+            const float xy[2] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)};
+            std::memcpy(at, xy, 8);
+            args[1].real = 0xFF8040;
+            args[2].real = 0.5;
+            uint32_t c = (Arg_GetUint32(args, 1) & 0xFFFFFF) |
+                         (static_cast<uint32_t>(static_cast<int32_t>(Arg_GetFloat(args, 2) * 255.0f)) << 24);
+            std::memcpy(at + 8, &c, 4);
+            args[1].real = i * 0.25;
+            args[2].real = 1.0 - i * 0.25;
+            const float uv[2] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)};
+            std::memcpy(at + 12, uv, 8);
+            at += 20;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * VERTICES * 3);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(WriteOurs, validating, true)->Name("vertex_write/validating/ours");
+BENCHMARK(WritePeer)->Name("vertex_write/validating/peer-array");
+BENCHMARK_CAPTURE(WriteOurs, fast, false)->Name("vertex_write/fast/ours");
+BENCHMARK(WritePeer)->Name("vertex_write/fast/peer-array");
+
+PONDREL_BENCHMARK_MAIN();

@@ -1,0 +1,438 @@
+// Vertex buffers through their built-ins: writing, growth, ending, freezing and submitting into
+// the batch on a recording null device, the fast writer set and the byte-buffer copies.
+#include "Files/Buffer/Buffer_Vertex.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
+#include "Files/Code/Code_Function.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuffers.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuffers::CallReal;
+using ::testing::HasSubstr;
+
+namespace
+{
+class VertexBufferBuiltins : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        testbuffers::RegisterOnce();
+        int32_t id = -1;
+        if (!Function_Find("vertex_format_begin", &id)) VertexFormat_Register();
+        if (!Function_Find("vertex_begin", &id)) VertexBuffer_Register();
+        VertexFormat_InstallHooks();
+        VertexBuffer_InstallHooks();
+    }
+    void TearDown() override
+    {
+        VertexBuffer_SelectWriters(true);
+        VertexBuffer_ReleaseDeviceCopies();
+        VertexBuffer_FreeAll();
+        VertexFormat_Reset();
+        BufferVertices = {};
+        testbuffers::ResetAll();
+        RendererTest::TearDown();
+    }
+
+    int32_t Format(const std::vector<const char*>& adders)
+    {
+        CallReal("vertex_format_begin", {});
+        for (const char* a : adders) CallReal(a, {});
+        return static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    }
+    // position_3d, colour, texcoord: 24 bytes.
+    int32_t Format24() { return Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_texcoord"}); }
+
+    void Vertex24(int32_t vb, float x)
+    {
+        CallReal("vertex_position_3d", {Real(vb), Real(x), Real(2), Real(3)});
+        CallReal("vertex_colour", {Real(vb), Real(0x0000FF), Real(0.5)});
+        CallReal("vertex_texcoord", {Real(vb), Real(0.25), Real(0.75)});
+    }
+    // A finished buffer of n vertices in the 24-byte format.
+    int32_t Filled(int32_t format, int n)
+    {
+        int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(vb), Real(format)});
+        for (int i = 0; i < n; ++i) Vertex24(vb, static_cast<float>(i));
+        CallReal("vertex_end", {Real(vb)});
+        return vb;
+    }
+    static float FloatAt(const uint8_t* p)
+    {
+        float f;
+        std::memcpy(&f, p, 4);
+        return f;
+    }
+    static uint32_t U32At(const uint8_t* p)
+    {
+        uint32_t u;
+        std::memcpy(&u, p, 4);
+        return u;
+    }
+};
+} // namespace
+
+TEST_F(VertexBufferBuiltins, ValuesLandAtTheirOffsetsAndTheBlockGrowsByHalfPlusAStride)
+{
+    int32_t format = Format24();
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer_ext", {Real(10)}));
+    EXPECT_EQ(CallReal("vertex_get_buffer_size", {Real(vb)}), 256);
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    std::vector<double> sizes = {256};
+    for (int i = 0; i < 100; ++i)
+    {
+        Vertex24(vb, static_cast<float>(i));
+        double size = CallReal("vertex_get_buffer_size", {Real(vb)});
+        if (size != sizes.back()) sizes.push_back(size);
+    }
+    CallReal("vertex_end", {Real(vb)});
+    ASSERT_GE(sizes.size(), 4u);
+    EXPECT_EQ(sizes[1], 408);
+    EXPECT_EQ(sizes[2], 636);
+    EXPECT_EQ(sizes[3], 636 + 318 + 24);
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 100);
+    const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->writeOffset, 2400u);
+    EXPECT_EQ(b->contentsFormatId, format);
+    const uint8_t* v7 = b->data + 7 * 24;
+    EXPECT_EQ(FloatAt(v7), 7.0f);
+    EXPECT_EQ(FloatAt(v7 + 8), 3.0f);
+    EXPECT_EQ(U32At(v7 + 12), 0x7F0000FFu); // alpha 0.5 -> 127 over the colour's 24 bits
+    EXPECT_EQ(FloatAt(v7 + 20), 0.75f);
+}
+
+TEST_F(VertexBufferBuiltins, ElementsAreFoundByUsageAndTypeWithOutOfOrderWarnings)
+{
+    RuntimeErrorTrap trap;
+    // position, colour, colour, texcoord (float2): the second colour write fills the second
+    // colour, float2 fills the first float2 element not yet written.
+    int32_t format = Format({"vertex_format_add_position", "vertex_format_add_colour", "vertex_format_add_colour",
+                             "vertex_format_add_texcoord"});
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    trap.console.Clear();
+    CallReal("vertex_argb", {Real(vb), Real(0x11223344)});
+    CallReal("vertex_color", {Real(vb), Real(0x00FF00), Real(2.0)});
+    EXPECT_THAT(trap.console.Text(), HasSubstr("warning - vertex_argb - vertex buffer is being filled out of order"));
+    EXPECT_THAT(trap.console.Text(), HasSubstr("warning - vertex_colour - vertex buffer is being filled out of order"));
+    CallReal("vertex_float2", {Real(vb), Real(1), Real(2)}); // the position
+    CallReal("vertex_float2", {Real(vb), Real(5), Real(6)}); // the texcoord
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 1);
+    const uint8_t* v = VertexBuffer_GetByIndex(vb)->data;
+    EXPECT_EQ(FloatAt(v), 1.0f);
+    EXPECT_EQ(U32At(v + 8), 0x11223344u);
+    EXPECT_EQ(U32At(v + 12), 0xFF00FF00u); // alpha above 1 gives 0xFF
+    EXPECT_EQ(FloatAt(v + 20), 6.0f);
+
+    // One colour element: texcoord first warns for position and colour (two lines), and a
+    // second colour in one vertex is refused.
+    int32_t three = Format24();
+    CallReal("vertex_begin", {Real(vb), Real(three)});
+    trap.console.Clear();
+    CallReal("vertex_texcoord", {Real(vb), Real(0), Real(0)});
+    const std::string& text = trap.console.Text();
+    size_t first = text.find("warning - vertex_texcoord");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("warning - vertex_texcoord", first + 1), std::string::npos);
+    CallReal("vertex_colour", {Real(vb), Real(0), Real(1)});
+    CallReal("vertex_colour", {Real(vb), Real(0), Real(1)});
+    EXPECT_THAT(trap.LastReport(),
+                HasSubstr("VERTEX BUILDER: element already written, must write the whole vertex first"));
+    trap.Next();
+    // Half a vertex cannot end.
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("Must finish writing vertex before end."));
+    EXPECT_EQ(VertexBuffer_GetByIndex(vb)->buildingFormatId, three);
+    trap.Next();
+    CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 1);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(VertexBufferBuiltins, WriterAndBufferMessages)
+{
+    RuntimeErrorTrap trap;
+    int32_t format = Format24();
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    struct Case
+    {
+        const char* call;
+        std::vector<ScriptValue> args;
+        const char* message;
+    };
+    const Case before[] = {
+        {"vertex_position", {Real(vb), Real(1)}, "VERTEX BUILDER: Illegal argument count"},
+        {"vertex_position_3d", {Real(99), Real(1), Real(2), Real(3)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
+        {"vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)},
+         "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"},
+        {"vertex_submit", {Real(vb), Real(4), Real(-1)}, "vertex_submit: Must finish with vertex_end() before submitting."},
+        {"vertex_submit", {Real(7), Real(4), Real(-1)}, "vertex_submit: Illegal vertex buffer specified."},
+        {"vertex_begin", {Real(vb), Real(0x1000077)}, "Illegal vertex format specified"},
+        {"vertex_begin", {Real(-1), Real(format)}, "Illegal vertex buffer specified"},
+        {"vertex_get_number", {Real(3)}, "vertex_get_number: specified vertex buffer doesn't exists"},
+        {"vertex_get_buffer_size", {Real(3)}, "Vertex Buffer index is out of range"},
+        {"vertex_delete_buffer", {Real(3)}, "vertex_delete_buffer: Invalid vertex buffer specified"},
+        {"vertex_create_buffer_ext", {Real(-1)}, "vertex_create_buffer_ext: Illegal buffer size"},
+    };
+    for (const Case& c : before)
+    {
+        trap.Next();
+        CallReal(c.call, c.args);
+        EXPECT_THAT(trap.LastReport(), HasSubstr(c.message)) << c.call;
+    }
+    trap.Next();
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    const Case during[] = {
+        {"vertex_normal", {Real(vb), Real(0), Real(0), Real(1)}, "VERTEX BUILDER: Vertex format does not contain selected type."},
+        {"vertex_float4", {Real(vb), Real(0), Real(0), Real(1), Real(1)}, "VERTEX BUILDER: Vertex format does not contain selected type."},
+        {"vertex_freeze", {Real(vb)}, "vertex_freeze: must end the vertex builder first"},
+    };
+    for (const Case& c : during)
+    {
+        trap.Next();
+        CallReal(c.call, c.args);
+        EXPECT_THAT(trap.LastReport(), HasSubstr(c.message)) << c.call;
+    }
+    // The building format deleted under the buffer.
+    trap.Next();
+    CallReal("vertex_format_delete", {Real(format)});
+    CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("VERTEX BUILDER: vertex format invalid"));
+    EXPECT_EQ(VertexBuffer_GetByIndex(vb)->writtenMask, 0u);
+}
+
+TEST_F(VertexBufferBuiltins, FrozenBuffersDrawFromTheirDeviceCopyAndRefuseFans)
+{
+    RuntimeErrorTrap trap;
+    int32_t format = Format24();
+    int32_t vb = Filled(format, 6);
+    double capacity = CallReal("vertex_get_buffer_size", {Real(vb)});
+    size_t buffersBefore = device.buffersCreated.size();
+    CallReal("vertex_freeze", {Real(vb)});
+    EXPECT_FALSE(trap.Reported());
+    const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+    ASSERT_TRUE(b->frozen);
+    EXPECT_EQ(b->data, nullptr);
+    ASSERT_EQ(device.buffersCreated.size(), buffersBefore + 1);
+    EXPECT_EQ(device.buffersCreated.back().byteWidth, 6u * 24u);
+    EXPECT_EQ(CallReal("vertex_get_buffer_size", {Real(vb)}), capacity);
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 6);
+
+    int64_t draws = GR_Batch_Counters().drawCalls;
+    int64_t reservations = GR_Batch_Counters().reservations;
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
+    EXPECT_EQ(GR_Batch_Counters().drawCalls, draws + 1);
+    EXPECT_EQ(GR_Batch_Counters().reservations, reservations);
+    EXPECT_FALSE(trap.Reported());
+
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLEFAN), Real(-1)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("vertex_submit: Primitive type error."));
+    trap.Next();
+    for (const char* call : {"vertex_freeze", "vertex_end"})
+    {
+        CallReal(call, {Real(vb)});
+        EXPECT_TRUE(trap.Reported()) << call;
+        trap.Next();
+    }
+    // Unfrozen, the same buffer draws through the batch as a fan.
+    int32_t other = Filled(format, 6);
+    CallReal("vertex_submit", {Real(other), Real(GR_PRIM_TRIANGLEFAN), Real(-1)});
+    EXPECT_FALSE(trap.Reported());
+    GR_BatchInfo info = GR_Batch_Info();
+    EXPECT_EQ(info.kind, GR_PRIM_TRIANGLEFAN);
+    EXPECT_EQ(info.format, format);
+    EXPECT_EQ(info.count, 6);
+    EXPECT_EQ(info.stride, 24);
+    // The device copies go at graphics tear-down; the record stays.
+    VertexBuffer_ReleaseDeviceCopies();
+    EXPECT_EQ(VertexBuffer_GetByIndex(vb)->deviceCopy, nullptr);
+}
+
+TEST_F(VertexBufferBuiltins, LargeListsAreSplitAndLargeStripsAreNotDrawn)
+{
+    int32_t format = Format24();
+    int32_t vb = Filled(format, 20000);
+    GR_Batch_Flush();
+    GR_BatchCounters before = GR_Batch_Counters();
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
+    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 2); // 16383 and 3617
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_Counters().frameVertices - before.frameVertices, 20000);
+    before = GR_Batch_Counters();
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
+    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations);
+    EXPECT_EQ(GR_Batch_Info().kind, -1);
+    // 16383 vertices fit in one reservation.
+    int32_t fits = Filled(format, 16383);
+    before = GR_Batch_Counters();
+    CallReal("vertex_submit", {Real(fits), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
+    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 1);
+    EXPECT_EQ(GR_Batch_Info().count, 16383);
+}
+
+TEST_F(VertexBufferBuiltins, FormatsWithoutPositionAndColourNeedAShader)
+{
+    RuntimeErrorTrap trap;
+    int32_t format = Format({"vertex_format_add_position", "vertex_format_add_texcoord"});
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    CallReal("vertex_position", {Real(vb), Real(1), Real(2)});
+    CallReal("vertex_texcoord", {Real(vb), Real(1), Real(2)});
+    CallReal("vertex_end", {Real(vb)});
+    ASSERT_FALSE(trap.Reported());
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_POINTLIST), Real(-1)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("vertex_submit: vertex format not supported by fixed function emulation"));
+    EXPECT_EQ(GR_Batch_Info().kind, -1);
+}
+
+TEST_F(VertexBufferBuiltins, FastWritersFollowTheScriptsOrderAndStayInsideTheBlock)
+{
+    int32_t format = Format24();
+    VertexBuffer_SelectWriters(false);
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer_ext", {Real(10)}));
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    for (int i = 0; i < 100; ++i) Vertex24(vb, static_cast<float>(i));
+    CallReal("vertex_end", {Real(vb)});
+    const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+    EXPECT_EQ(b->vertexCount, 100);
+    EXPECT_EQ(b->writeOffset, 2400u);
+    EXPECT_GE(b->capacity, 2400u);
+    EXPECT_EQ(FloatAt(b->data + 99 * 24), 99.0f);
+    EXPECT_EQ(U32At(b->data + 99 * 24 + 12), 0x7F0000FFu);
+
+    // Misuse the fast set leaves alone: a missing buffer, a frozen one, a fan of a frozen one.
+    CallReal("vertex_freeze", {Real(vb)});
+    ASSERT_TRUE(b->frozen);
+    CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
+    CallReal("vertex_float4", {Real(55), Real(1), Real(2), Real(3), Real(4)});
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLEFAN), Real(-1)});
+    CallReal("vertex_freeze", {Real(vb)});
+    EXPECT_EQ(b->data, nullptr);
+    EXPECT_EQ(GR_Batch_Info().kind, -1);
+
+    // A buffer never begun, written with a wide element: the block grows first.
+    int32_t raw = static_cast<int32_t>(CallReal("vertex_create_buffer_ext", {Real(0)}));
+    for (int i = 0; i < 20; ++i) CallReal("vertex_float4", {Real(raw), Real(i), Real(0), Real(0), Real(0)});
+    const VertexBuffer* r = VertexBuffer_GetByIndex(raw);
+    EXPECT_EQ(r->writeOffset, 320u);
+    EXPECT_GE(r->capacity, 320u);
+    EXPECT_EQ(FloatAt(r->data + 19 * 16), 19.0f);
+
+    // Back to the validating set: the same names check again.
+    VertexBuffer_SelectWriters(true);
+    RuntimeErrorTrap trap;
+    CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("VERTEX BUILDER: Illegal vertex buffer specified."));
+}
+
+TEST_F(VertexBufferBuiltins, ByteBufferCopiesBothWays)
+{
+    RuntimeErrorTrap trap;
+    int32_t format = Format24();
+    int32_t vb = Filled(format, 4);
+    // Vertex buffer -> byte buffer, whole and in part.
+    int32_t whole = static_cast<int32_t>(CallReal("buffer_create_from_vertex_buffer", {Real(vb), Real(buffer_grow), Real(1)}));
+    IBuffer* w = Buffer_Get(whole);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->size, 96);
+    EXPECT_EQ(std::memcmp(w->data, VertexBuffer_GetByIndex(vb)->data, 96), 0);
+    int32_t part = static_cast<int32_t>(
+        CallReal("buffer_create_from_vertex_buffer_ext", {Real(vb), Real(buffer_fixed), Real(1), Real(2), Real(5)}));
+    ASSERT_NE(Buffer_Get(part), nullptr);
+    EXPECT_EQ(Buffer_Get(part)->size, 48);
+    EXPECT_EQ(FloatAt(Buffer_Get(part)->data), 2.0f);
+    int32_t dest = static_cast<int32_t>(CallReal("buffer_create", {Real(100), Real(buffer_fixed), Real(1)}));
+    CallReal("buffer_copy_from_vertex_buffer", {Real(vb), Real(1), Real(1), Real(dest), Real(4)});
+    EXPECT_EQ(FloatAt(Buffer_Get(dest)->data + 4), 1.0f);
+    EXPECT_FALSE(trap.Reported());
+
+    // Byte buffer -> vertex buffer: the used bytes, then a range.
+    int32_t back = static_cast<int32_t>(CallReal("vertex_create_buffer_from_buffer", {Real(whole), Real(format)}));
+    const VertexBuffer* b = VertexBuffer_GetByIndex(back);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->capacity, 256u);
+    EXPECT_EQ(b->vertexCount, 4);
+    EXPECT_EQ(b->contentsFormatId, format);
+    EXPECT_EQ(b->buildingFormatId, -1);
+    EXPECT_EQ(std::memcmp(b->data, w->data, 96), 0);
+    int32_t ranged = static_cast<int32_t>(
+        CallReal("vertex_create_buffer_from_buffer_ext", {Real(whole), Real(format), Real(24), Real(2)}));
+    const VertexBuffer* rb = VertexBuffer_GetByIndex(ranged);
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->capacity, 48u);
+    EXPECT_EQ(rb->vertexCount, 2);
+    EXPECT_EQ(FloatAt(rb->data), 1.0f);
+    // A fixed source stops at its end: the missing vertex stays zero.
+    int32_t tail = static_cast<int32_t>(
+        CallReal("vertex_create_buffer_from_buffer_ext", {Real(whole), Real(format), Real(72), Real(2)}));
+    const VertexBuffer* tb = VertexBuffer_GetByIndex(tail);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(FloatAt(tb->data), 3.0f);
+    EXPECT_EQ(FloatAt(tb->data + 24), 0.0f);
+    // A wrap source is read around its end.
+    int32_t ring = static_cast<int32_t>(CallReal("buffer_create", {Real(96), Real(buffer_wrap), Real(1)}));
+    std::memcpy(Buffer_Get(ring)->data, w->data, 96);
+    int32_t wrapped = static_cast<int32_t>(
+        CallReal("vertex_create_buffer_from_buffer_ext", {Real(ring), Real(format), Real(72 + 96), Real(2)}));
+    ASSERT_NE(VertexBuffer_GetByIndex(wrapped), nullptr);
+    EXPECT_EQ(FloatAt(VertexBuffer_GetByIndex(wrapped)->data), 3.0f);
+    EXPECT_EQ(U32At(VertexBuffer_GetByIndex(wrapped)->data + 24 + 12), 0x7F0000FFu); // vertex 0's colour
+    // The copy draws like a written buffer.
+    CallReal("vertex_submit", {Real(back), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
+    EXPECT_EQ(GR_Batch_Info().count, 4);
+    EXPECT_FALSE(trap.Reported());
+
+    // Frozen buffers cannot be copied out; bad formats and counts are refused.
+    CallReal("vertex_freeze", {Real(vb)});
+    CallReal("buffer_create_from_vertex_buffer", {Real(vb), Real(buffer_grow), Real(1)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("Can't create buffer from frozen vertex buffer."));
+    int32_t empty = Format({});
+    struct Case
+    {
+        const char* call;
+        std::vector<ScriptValue> args;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"vertex_create_buffer_from_buffer", {Real(whole), Real(empty)},
+         "vertex_create_buffer_from_buffer: vertex format has no elements"},
+        {"vertex_create_buffer_from_buffer_ext", {Real(whole), Real(format), Real(0), Real(-3)},
+         "vertex_create_buffer_from_buffer_ext: Illegal vertex count"},
+        {"vertex_create_buffer_from_buffer", {Real(77), Real(format)},
+         "vertex_create_buffer_from_buffer: specified buffer doesn't exists"},
+        {"vertex_create_buffer_from_buffer_ext", {Real(whole), Real(0x1000099), Real(0), Real(1)},
+         "vertex_create_buffer_from_buffer_ext: specified vertex format doesn't exist"},
+    };
+    for (const Case& c : refused)
+    {
+        trap.Next();
+        EXPECT_EQ(CallReal(c.call, c.args), -1) << c.call;
+        EXPECT_THAT(trap.LastReport(), HasSubstr(c.message)) << c.call;
+    }
+}
+
+TEST_F(VertexBufferBuiltins, DeletedSlotsAreReusedAndTheTableDoubles)
+{
+    for (int i = 0; i < 33; ++i) ASSERT_EQ(CallReal("vertex_create_buffer_ext", {Real(0)}), i);
+    CallReal("vertex_delete_buffer", {Real(4)});
+    EXPECT_EQ(VertexBuffer_GetByIndex(4), nullptr);
+    EXPECT_EQ(VertexBuffer_GetByIndex(64), nullptr);
+    EXPECT_EQ(CallReal("vertex_create_buffer", {}), 4);
+    EXPECT_EQ(CallReal("vertex_get_buffer_size", {Real(4)}), 32768);
+}

@@ -1,0 +1,157 @@
+// The gamepad built-ins: registration, neutral results for bad pad indices, the range
+// errors, mappings by slot and in the database, options and colours.
+#include "Files/Function/Function_Gamepad.h"
+
+#include <gtest/gtest.h>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/IO/Gamepad_Class.h"
+#include "Files/IO/Gamepad_Mapping.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGamepad.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+ScriptValue Text(const char* t)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, t);
+    return v;
+}
+} // namespace
+
+TEST(GamepadBuiltins, AllTwentyNineAreRegisteredInOrderWithTheirArgumentCounts)
+{
+    GamepadTestRig rig;
+    struct Row
+    {
+        const char* name;
+        int32_t count;
+    };
+    const Row rows[] = {{"gamepad_is_supported", 0}, {"gamepad_get_device_count", 0}, {"gamepad_is_connected", 1},
+                        {"gamepad_get_description", 1}, {"gamepad_get_button_threshold", 1},
+                        {"gamepad_set_button_threshold", 2}, {"gamepad_get_axis_deadzone", 1},
+                        {"gamepad_set_axis_deadzone", 2}, {"gamepad_button_count", 1}, {"gamepad_button_check", 2},
+                        {"gamepad_button_check_pressed", 2}, {"gamepad_button_check_released", 2},
+                        {"gamepad_button_value", 2}, {"gamepad_axis_count", 1}, {"gamepad_axis_value", 2},
+                        {"gamepad_hat_value", 2}, {"gamepad_hat_count", 1}, {"gamepad_remove_mapping", 1},
+                        {"gamepad_test_mapping", 2}, {"gamepad_get_mapping", 1}, {"gamepad_get_guid", 1},
+                        {"gamepad_set_vibration", 3}, {"gamepad_add_hardware_mapping_from_string", 1},
+                        {"gamepad_add_hardware_mapping_from_file", 1}, {"gamepad_get_hardware_mappings", 0},
+                        {"gamepad_set_color", 2}, {"gamepad_set_colour", 2}, {"gamepad_set_option", 3},
+                        {"gamepad_get_option", 2}};
+    int32_t first = -1;
+    ASSERT_TRUE(Function_Find(rows[0].name, &first));
+    for (int32_t i = 0; i < 29; ++i)
+    {
+        BuiltinFunctionEntry* entry = nullptr;
+        BuiltinFunction function = nullptr;
+        int32_t count = -2;
+        Function_GetEntry(first + i, &entry, &function, &count);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->name, rows[i].name);
+        EXPECT_EQ(count, rows[i].count) << rows[i].name;
+    }
+    EXPECT_EQ(CallReal("gamepad_is_supported", {}), 1.0);
+}
+
+TEST(GamepadBuiltins, BadPadIndicesGiveTheNeutralResults)
+{
+    GamepadTestRig rig;
+    rig.OpenSlots();
+    for (double bad : {-1.0, 12.0, 99.0, 1e12})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(CallReal("gamepad_is_connected", {Num(bad)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_description", {Num(bad)}), "");
+        EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Num(bad)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {Num(bad)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_button_check", {Num(bad), Num(32769)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_axis_value", {Num(bad), Num(32785)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_hat_value", {Num(bad), Num(0)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_guid", {Num(bad)}), "device index out of range");
+        EXPECT_EQ(CallText("gamepad_get_mapping", {Num(bad)}), "device index out of range");
+        EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {Num(bad), Num(0.5)}), 0.0);
+    }
+    EXPECT_EQ(CallText("gamepad_get_guid", {Num(0)}), "none");
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(0)}), "no mapping");
+    // Codes above the constants pass through elsewhere but read nothing on the first four slots.
+    EXPECT_EQ(Gamepad_MapButton(0, 40000), 0);
+    EXPECT_EQ(Gamepad_MapButton(5, 40000), 40000);
+    EXPECT_EQ(Gamepad_MapAxis(1, 32786), 0x8001);
+    EXPECT_EQ(Gamepad_MapAxis(6, 32786), 1);
+    EXPECT_EQ(Gamepad_MapButton(2, 7), 7);
+}
+
+TEST(GamepadBuiltins, OutOfRangeThresholdAndDeadZoneRaiseTheErrorAndKeepTheOldValue)
+{
+    GamepadTestRig rig;
+    rig.OpenSlots();
+    RuntimeErrorTrap trap;
+    CallReal("gamepad_set_axis_deadzone", {Num(0), Num(0.25)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {Num(0), Num(1.5)}), 0.0);
+    EXPECT_NE(trap.LastReport().find("Axis dead zone is outside the accepted range"), std::string::npos);
+    EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {Num(0)}), 0.25);
+    trap.Next();
+    CallReal("gamepad_set_button_threshold", {Num(0), Num(-0.1)});
+    EXPECT_NE(trap.LastReport().find("Button threshold is outside the accepted range"), std::string::npos);
+    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Num(0)}), 0.5);
+}
+
+TEST(GamepadBuiltins, MappingsAddedTestedAndRemoved)
+{
+    GamepadTestRig rig;
+    rig.OpenSlots();
+    CapturedConsole console;
+    ScriptValue r = CallBuiltin("gamepad_add_hardware_mapping_from_string", {Text("0500,Added Pad,a:b3,")});
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    EXPECT_EQ(CallText("gamepad_get_hardware_mappings", {}).rfind("0500,Added Pad,platform:Windows,a:b3,\n", 0), 0u);
+    CallBuiltin("gamepad_add_hardware_mapping_from_string", {Text("no commas")});
+    EXPECT_TRUE(console.Contains("Unable to parse mapping string - no commas\n"));
+
+    // A slot's own test mapping replaces what it had and goes again with remove.
+    CallBuiltin("gamepad_test_mapping", {Num(4), Text("0600,Test Pad,b:b1,")});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "0600,Test Pad,platform:Windows,b:b1,");
+    CallBuiltin("gamepad_remove_mapping", {Num(4)});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "no mapping");
+    // A database mapping is only let go, never freed by the slot.
+    int32_t id = rig.PlugController(0x054C, 0x05C4, "Wireless Controller", 13, 6, 1);
+    (void)id;
+    rig.DevicesChanged();
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}).rfind("4c05c405000000000000504944564944,Sony DualShock 4,", 0), 0u);
+    CallBuiltin("gamepad_remove_mapping", {Num(4)});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "no mapping");
+    uint8_t guid[16];
+    Gamepad_MakeProductGuid(0x054C, 0x05C4, guid);
+    ASSERT_NE(GamepadDB_Find(guid), nullptr);
+    EXPECT_EQ(GamepadDB_Find(guid)->name, "Sony DualShock 4");
+}
+
+TEST(GamepadBuiltins, OptionsNeverExistAndColoursOnlyPrint)
+{
+    GamepadTestRig rig;
+    rig.OpenSlots();
+    CapturedConsole console;
+    ScriptValue set = CallBuiltin("gamepad_set_option", {Num(4), Text("Led"), Num(1)});
+    EXPECT_TRUE(set.Is(ValueKind::Bool));
+    EXPECT_EQ(set.real, 0.0);
+    EXPECT_TRUE(console.Contains("Failed to set option 'Led' for gamepad 4.\n"));
+    ScriptValue got = CallBuiltin("gamepad_get_option", {Num(4), Text("Led")});
+    EXPECT_TRUE(got.Is(ValueKind::Undefined));
+    EXPECT_TRUE(console.Contains("Could not get option 'Led' for gamepad 4.\n"));
+    EXPECT_EQ(CallReal("gamepad_set_colour", {Num(0), Num(0xFF00FF12)}), 0.0);
+    EXPECT_TRUE(console.Contains("setting pad color to 0x100ff12\n"));
+}

@@ -1,0 +1,89 @@
+// GIF decoding: transparency from the graphics-control block, the first frame only, images
+// placed at their offset on the logical screen, bad data.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Files/Graphics_API/GIF_Main.h"
+#include "tests/support/TestImages.h"
+
+namespace
+{
+struct GifDecoded
+{
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> At(int x, int y) const
+    {
+        const uint8_t* p = pixels.get() + (y * width + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+GifDecoded GifDecodeOf(const std::vector<uint8_t>& file)
+{
+    GifDecoded d;
+    d.pixels.reset(GIF_Decode(file.data(), file.size(), &d.width, &d.height));
+    return d;
+}
+const std::vector<uint8_t> kGifPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+
+TestImagesGifFrame GifFrame(int left, int top, int w, int h, uint8_t index)
+{
+    TestImagesGifFrame f;
+    f.left = left, f.top = top, f.width = w, f.height = h;
+    f.indices.assign(static_cast<size_t>(w * h), index);
+    return f;
+}
+} // namespace
+
+TEST(GifDecode, TransparencyFollowsTheControlFlag)
+{
+    TestImagesGifFrame f = GifFrame(0, 0, 2, 1, 0);
+    f.indices = {0, 1};
+    f.control = true;
+    f.controlFlags = 0; // flag clear: index 1 stays opaque
+    f.transparent = 1;
+    auto opaque = GifDecodeOf(TestImages_Gif(2, 1, kGifPalette, {f}));
+    ASSERT_TRUE(opaque.pixels);
+    EXPECT_EQ(opaque.width, 2);
+    EXPECT_EQ(opaque.At(0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(opaque.At(1, 0), (std::vector<uint8_t>{0, 255, 0, 255}));
+    f.controlFlags = 1;
+    auto clear = GifDecodeOf(TestImages_Gif(2, 1, kGifPalette, {f}));
+    ASSERT_TRUE(clear.pixels);
+    EXPECT_EQ(clear.At(1, 0)[3], 0);
+    EXPECT_EQ(clear.At(0, 0)[3], 255);
+}
+
+TEST(GifDecode, FirstFrameOnlyPlacedAndClippedOnTheScreen)
+{
+    auto two = GifDecodeOf(TestImages_Gif(2, 2, kGifPalette, {GifFrame(0, 0, 2, 2, 2), GifFrame(0, 0, 2, 2, 1)}));
+    ASSERT_TRUE(two.pixels);
+    EXPECT_EQ(two.At(1, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    // A 2 x 2 image at (3, 1) on a 4 x 4 screen: its right column falls outside.
+    auto placed = GifDecodeOf(TestImages_Gif(4, 4, kGifPalette, {GifFrame(3, 1, 2, 2, 3)}));
+    ASSERT_TRUE(placed.pixels);
+    EXPECT_EQ(placed.width, 4);
+    EXPECT_EQ(placed.height, 4);
+    EXPECT_EQ(placed.At(3, 1), (std::vector<uint8_t>{9, 9, 9, 255}));
+    EXPECT_EQ(placed.At(3, 2), (std::vector<uint8_t>{9, 9, 9, 255}));
+    EXPECT_EQ(placed.At(2, 1), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(placed.At(0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(GifDecode, BadDataAnswersNull)
+{
+    auto good = TestImages_Gif(3, 3, kGifPalette, {GifFrame(0, 0, 3, 3, 1)});
+    int32_t w = 0, h = 0;
+    for (size_t cut : {size_t(3), size_t(6), size_t(13), good.size() / 2})
+        EXPECT_EQ(GIF_Decode(good.data(), cut, &w, &h), nullptr) << cut;
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    EXPECT_EQ(GIF_Decode(png.data(), png.size(), &w, &h), nullptr);
+    // A logical screen wider than the largest texture.
+    auto wide = good;
+    wide[6] = 0xFF;
+    wide[7] = 0xFF;
+    EXPECT_EQ(GIF_Decode(wide.data(), wide.size(), &w, &h), nullptr);
+}

@@ -1,0 +1,69 @@
+// JPEG decoding: grey and colour images, corrupt and truncated data failing without ending
+// the process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Files/Graphics_API/JPEG_Main.h"
+#include "tests/support/TestImages.h"
+
+TEST(JpegDecode, GreyAndColourImages)
+{
+    std::vector<uint8_t> grey(8 * 8);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 3);
+    auto file = TestImages_Jpeg(8, 8, 1, grey);
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(file.data(), file.size(), &w, &h));
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(w, 8);
+    ASSERT_EQ(h, 8);
+    for (int i = 0; i < 64; ++i)
+    {
+        const uint8_t* p = pixels.get() + i * 4;
+        EXPECT_EQ(p[0], p[1]);
+        EXPECT_EQ(p[1], p[2]);
+        EXPECT_EQ(p[3], 255);
+        EXPECT_NEAR(p[0], grey[i], 6) << i;
+    }
+
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 16 * 8; ++i) rgb.insert(rgb.end(), {200, 40, 90});
+    auto colour = TestImages_Jpeg(16, 8, 3, rgb);
+    std::unique_ptr<uint8_t[]> c(JPEG_Decode(colour.data(), colour.size(), &w, &h));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(w, 16);
+    EXPECT_NEAR(c[0], 200, 4);
+    EXPECT_NEAR(c[1], 40, 4);
+    EXPECT_NEAR(c[2], 90, 4);
+    EXPECT_EQ(c[3], 255);
+}
+
+TEST(JpegDecode, CorruptOrTruncatedDataFails)
+{
+    std::vector<uint8_t> rgb(32 * 32 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+    auto file = TestImages_Jpeg(32, 32, 3, rgb);
+    int32_t w = 0, h = 0;
+    // Truncated anywhere: header, tables or scan. Each cut is a copy of its own size, so that
+    // the sanitizer sees any read past it.
+    for (size_t cut : {size_t(2), size_t(20), size_t(200), file.size() / 2, file.size() - 3})
+    {
+        std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<long>(cut));
+        EXPECT_EQ(JPEG_Decode(part.data(), part.size(), &w, &h), nullptr) << cut;
+        EXPECT_EQ(w, -1);
+    }
+    // Not a JPEG at all, and a header whose frame marker is damaged.
+    const std::vector<uint8_t> junk = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3, 4};
+    EXPECT_EQ(JPEG_Decode(junk.data(), junk.size(), &w, &h), nullptr);
+    auto damaged = file;
+    for (size_t i = 2; i + 1 < damaged.size(); ++i)
+        if (damaged[i] == 0xFF && damaged[i + 1] == 0xC0)
+        {
+            damaged[i + 5] = 0; // height 0 in the frame header
+            damaged[i + 6] = 0;
+            break;
+        }
+    EXPECT_EQ(JPEG_Decode(damaged.data(), damaged.size(), &w, &h), nullptr);
+}

@@ -1,0 +1,171 @@
+// PNG decoding (colour types, depths, transparency, reduction, bad data) and write_png_file.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics_API/PNG_Main.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestImages.h"
+
+namespace
+{
+struct PngDecoded
+{
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0, height = 0;
+    const uint8_t* At(int x, int y) const { return pixels.get() + (y * width + x) * 4; }
+};
+
+PngDecoded PngDecodeOf(const std::vector<uint8_t>& file, bool reduce = false)
+{
+    PngDecoded d;
+    d.pixels.reset(PNG_Decode(file.data(), file.size(), &d.width, &d.height, reduce));
+    return d;
+}
+
+struct PngScaleGuard
+{
+    ~PngScaleGuard() { g_TextureGlobalScale = 1; }
+};
+} // namespace
+
+TEST(PngDecode, ColourTypesComeOutAsEightBitRgba)
+{
+    // Colour type 2: alpha 255.
+    auto rgb = PngDecodeOf(TestImages_Png(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}));
+    ASSERT_TRUE(rgb.pixels);
+    EXPECT_EQ(rgb.width, 2);
+    EXPECT_EQ(std::vector<uint8_t>(rgb.At(1, 0), rgb.At(1, 0) + 4), (std::vector<uint8_t>{40, 50, 60, 255}));
+    EXPECT_EQ(rgb.At(0, 0)[3], 255);
+
+    // Palette with a transparency chunk: entry 1 is transparent; entries past the chunk opaque.
+    auto pal = PngDecodeOf(TestImages_Png(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {255, 0, 0, 0, 255, 0, 0, 0, 255},
+                                          {255, 0}));
+    ASSERT_TRUE(pal.pixels);
+    EXPECT_EQ(pal.At(0, 0)[0], 255);
+    EXPECT_EQ(pal.At(0, 0)[3], 255);
+    EXPECT_EQ(pal.At(1, 0)[1], 255);
+    EXPECT_EQ(pal.At(1, 0)[3], 0);
+    EXPECT_EQ(pal.At(2, 0)[3], 255);
+
+    // Palette without transparency: opaque.
+    auto opaque = PngDecodeOf(TestImages_Png(1, 1, PNG_COLOR_TYPE_PALETTE, 8, {0}, {1, 2, 3}));
+    ASSERT_TRUE(opaque.pixels);
+    EXPECT_EQ(std::vector<uint8_t>(opaque.At(0, 0), opaque.At(0, 0) + 4), (std::vector<uint8_t>{1, 2, 3, 255}));
+
+    // Grey: equal channels, alpha 255; grey with alpha keeps its alpha.
+    auto grey = PngDecodeOf(TestImages_Png(1, 1, PNG_COLOR_TYPE_GRAY, 8, {77}));
+    EXPECT_EQ(std::vector<uint8_t>(grey.At(0, 0), grey.At(0, 0) + 4), (std::vector<uint8_t>{77, 77, 77, 255}));
+    auto greyAlpha = PngDecodeOf(TestImages_Png(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 9}));
+    EXPECT_EQ(std::vector<uint8_t>(greyAlpha.At(0, 0), greyAlpha.At(0, 0) + 4), (std::vector<uint8_t>{77, 77, 77, 9}));
+
+    // Depths other than 8: 1-bit grey, 4-bit palette, 16-bit RGBA.
+    auto bits = PngDecodeOf(TestImages_Png(8, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}));
+    ASSERT_TRUE(bits.pixels);
+    EXPECT_EQ(bits.At(0, 0)[0], 255);
+    EXPECT_EQ(bits.At(1, 0)[0], 0);
+    EXPECT_EQ(bits.At(1, 0)[3], 255);
+    auto nibbles = PngDecodeOf(TestImages_Png(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {1, 2, 3, 4, 5, 6}));
+    ASSERT_TRUE(nibbles.pixels);
+    EXPECT_EQ(nibbles.At(0, 0)[0], 4);
+    EXPECT_EQ(nibbles.At(1, 0)[0], 1);
+    auto deep = PngDecodeOf(TestImages_Png(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xAB, 0, 0x12, 0, 0x34, 0, 0x80, 0}));
+    ASSERT_TRUE(deep.pixels);
+    EXPECT_EQ(std::vector<uint8_t>(deep.At(0, 0), deep.At(0, 0) + 4), (std::vector<uint8_t>{0xAB, 0x12, 0x34, 0x80}));
+}
+
+TEST(PngDecode, EachDecodeHasItsOwnState)
+{
+    auto a = TestImages_PngRGBA(1, 1, {1, 2, 3, 4});
+    auto b = TestImages_PngRGBA(2, 1, {9, 9, 9, 9, 8, 8, 8, 8});
+    auto first = PngDecodeOf(a);
+    auto second = PngDecodeOf(b);
+    ASSERT_TRUE(second.pixels);
+    EXPECT_EQ(second.width, 2);
+    EXPECT_EQ(second.At(1, 0)[0], 8);
+    EXPECT_EQ(first.At(0, 0)[0], 1); // the first block is untouched
+    PNG_Release();
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(PNG_ReadSize(b.data(), b.size(), &w, &h));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+}
+
+TEST(PngDecode, ReductionFollowsTheTextureScale)
+{
+    PngScaleGuard guard;
+    std::vector<uint8_t> rgba(100 * 60 * 4, 200);
+    auto big = TestImages_PngRGBA(100, 60, rgba);
+    g_TextureGlobalScale = 4;
+    auto reduced = PngDecodeOf(big, true);
+    EXPECT_EQ(reduced.width, 25);
+    EXPECT_EQ(reduced.height, 15);
+    EXPECT_EQ(reduced.At(24, 14)[0], 200);
+    auto full = PngDecodeOf(big, false);
+    EXPECT_EQ(full.width, 100);
+    auto thin = PngDecodeOf(TestImages_PngRGBA(3, 1, {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}), true);
+    EXPECT_EQ(thin.width, 3);
+    EXPECT_EQ(thin.height, 1);
+}
+
+TEST(PngDecode, BoxHalveAveragesTwoByTwoBlocks)
+{
+    // 4 x 2, one channel varying: red 0, 4, 8, 12 on top, 1, 5, 9, 13 below.
+    std::vector<uint8_t> src;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) src.insert(src.end(), {uint8_t(x * 4 + y), 10, 20, 255});
+    std::vector<uint8_t> dst(2 * 1 * 4);
+    Image_BoxHalve(2, 1, src.data(), 4, 2, dst.data());
+    EXPECT_EQ(dst[0], (0 + 4 + 1 + 5) / 4);
+    EXPECT_EQ(dst[4], (8 + 12 + 9 + 13) / 4);
+    EXPECT_EQ(dst[7], 255);
+}
+
+TEST(PngDecode, BadDataFailsWithSizesMinusOne)
+{
+    auto good = TestImages_PngRGBA(4, 4, std::vector<uint8_t>(64, 7));
+    int32_t w = 0, h = 0;
+    const std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+    EXPECT_EQ(PNG_Decode(notPng.data(), notPng.size(), &w, &h, false), nullptr);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+    for (size_t cut : {size_t(8), size_t(20), size_t(40), good.size() - 13})
+    {
+        w = h = 0;
+        EXPECT_EQ(PNG_Decode(good.data(), cut, &w, &h, false), nullptr) << cut;
+        EXPECT_EQ(w, -1);
+    }
+    EXPECT_FALSE(PNG_ReadSize(good.data(), 12, &w, &h));
+    // A header naming a size above the largest texture is refused before any pixel memory.
+    auto huge = TestImages_Png(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0});
+    huge[16] = 0x01; // width 0x01000001
+    EXPECT_EQ(PNG_Decode(huge.data(), huge.size(), &w, &h, false), nullptr);
+}
+
+TEST(PngWrite, CreatesTheFolderAndPassesPngcheck)
+{
+    GameFolder game("PngWriteGame");
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+                                       1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_TRUE(write_png_file("shots/new/picture.png", rgba.data(), 3, 2));
+    const std::string path = game.prefix + "shots/new/picture.png";
+    ASSERT_TRUE(TempFolder::Exists(path));
+    const std::string bytes = TempFolder::Read(path);
+    auto back = PngDecodeOf(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(back.pixels);
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(0, std::memcmp(back.pixels.get(), rgba.data(), rgba.size()));
+    if (std::system("command -v pngcheck >/dev/null 2>&1") == 0)
+    {
+        EXPECT_EQ(std::system(("pngcheck -q '" + path + "' >/dev/null").c_str()), 0);
+    }
+    EXPECT_FALSE(write_png_file(nullptr, rgba.data(), 1, 1));
+    EXPECT_FALSE(write_png_file("x.png", rgba.data(), 0, 1));
+}

@@ -1,0 +1,313 @@
+// Gamepad slots over the fake input back end: the XInput and DirectInput slots, values read
+// through the built-ins, dead zones, connection events, hats and the joystick event pass.
+#include "Files/IO/Gamepad_Class.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Files/IO/Gamepad_Mapping.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "tests/support/TestAsync.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestGamepad.h"
+#include "tests/support/TestWorld.h"
+
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+constexpr double GP_FACE1 = 32769, GP_SHOULDERLB = 32775, GP_SHOULDERRB = 32776, GP_AXISLH = 32785,
+                 GP_AXISLV = 32786;
+
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// One object listening to every joystick mouse event; Take() lists the subtypes that ran.
+struct GamepadJoystickListener
+{
+    TestWorld world;
+    TestCode code;
+    CRoom room;
+
+    GamepadJoystickListener()
+    {
+        room.width = room.height = 100;
+        CurrentRoom = &room;
+        CObjectPN* object = world.AddObject(0, "joystick_listener");
+        for (int32_t subtype = 16; subtype <= 43; ++subtype)
+            object->AddEvent(EVENT_MOUSE, subtype, TestCode::NewEvent(subtype, object->objectIndex));
+        world.Link();
+        ObjectLists_Rebuild();
+        world.Spawn(0);
+    }
+    ~GamepadJoystickListener()
+    {
+        CurrentRoom = nullptr;
+        ObjectLists_Free();
+        Object_ResetEventGlobals();
+    }
+    std::vector<int32_t> Take()
+    {
+        std::vector<int32_t> f = code.Functions();
+        code.ClearCalls();
+        return f;
+    }
+};
+} // namespace
+
+TEST(GamepadSlots, TwelveSlotsNormallyAndFourWithNoDirectInputWhichAlsoSilencesJoysticks)
+{
+    for (bool noDirectInput : {false, true})
+    {
+        SCOPED_TRACE(noDirectInput);
+        GamepadJoystickListener listener;
+        GamepadTestRig rig(noDirectInput);
+        int32_t stick = rig.PlugController(0x1234, 0x0001, "Stick", 8, 2, 0);
+        hostinput::JoystickState state;
+        state.buttons = {1, 0, 0, 0, 0, 0, 0, 0};
+        state.axes = {0, 0};
+        rig.fake.SetJoystick(stick, state);
+        rig.OpenSlots();
+        rig.Step();
+        EXPECT_EQ(CallReal("gamepad_get_device_count", {}), noDirectInput ? 4.0 : 12.0);
+        Joystick_FireEvents();
+        EXPECT_EQ(listener.Take(), noDirectInput ? std::vector<int32_t>{} : std::vector<int32_t>{21});
+        // The controller itself fills slot 4 only when those slots exist.
+        EXPECT_EQ(CallReal("gamepad_is_connected", {Num(4)}), noDirectInput ? 0.0 : 1.0);
+    }
+}
+
+TEST(GamepadSlots, XInputPadReadsStickUpAsPositiveAxisAndNegativeThroughTheVerticalConstant)
+{
+    GamepadTestRig rig;
+    int32_t pad = rig.PlugXbox();
+    rig.OpenSlots();
+    EXPECT_EQ(CallText("gamepad_get_description", {Num(0)}), "XInput STANDARD GAMEPAD");
+    hostinput::PadState state;
+    state.leftY = 32767; // fully up
+    state.buttons = hostinput::PAD_A;
+    rig.fake.SetPad(pad, state);
+    rig.Step();
+    CGamepad* slot = Gamepad_Slot(0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FLOAT_EQ(slot->GetAxisValue(1), 32767.0f / 32768.0f);
+    EXPECT_FLOAT_EQ(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLV)}), -32767.0f / 32768.0f);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLH)}), 0.0);
+    // The raw code 12 and gp_face1 both read the A button.
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(12)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_FACE1)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Num(0), Num(GP_FACE1)}), 1.0);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Num(0), Num(GP_FACE1)}), 0.0); // held, not new
+    EXPECT_EQ(CallText("gamepad_get_guid", {Num(0)}), "none");
+}
+
+TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
+{
+    GamepadTestRig rig;
+    int32_t pad = rig.PlugXbox();
+    rig.OpenSlots();
+    hostinput::PadState state;
+    state.leftTrigger = state.rightTrigger = 255;
+    rig.fake.SetPad(pad, state);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(0), Num(GP_SHOULDERLB)}), 0.99609375);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(0), Num(GP_SHOULDERRB)}), 0.99609375);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_SHOULDERLB)}), 1.0);
+    CallReal("gamepad_set_button_threshold", {Num(0), Num(1)});
+    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Num(0)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_SHOULDERLB)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_SHOULDERRB)}), 0.0);
+}
+
+TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)
+{
+    GamepadTestRig rig;
+    int32_t pad = rig.PlugXbox();
+    rig.OpenSlots();
+    CallReal("gamepad_set_axis_deadzone", {Num(0), Num(0.2)});
+    struct Case
+    {
+        int16_t raw;
+        double expected;
+    };
+    for (Case c : {Case{19661, 0.5}, Case{3277, 0.0}, Case{-3277, 0.0}, Case{-32768, -1.0}})
+    {
+        hostinput::PadState state;
+        state.leftX = c.raw;
+        rig.fake.SetPad(pad, state);
+        rig.Step();
+        EXPECT_NEAR(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLH)}), c.expected, 1e-4) << c.raw;
+    }
+    // A dead zone of 1 leaves only the sign of a full deflection.
+    Gamepad_Slot(0)->axisDeadzone = 1.0f;
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLH)}), -1.0);
+}
+
+TEST(GamepadSlots, ArrivalAndRemovalEachQueueOneEventAndARemovedPadReadsZero)
+{
+    AsyncEventWatcher watcher;
+    GamepadTestRig rig;
+    rig.OpenSlots();
+    int32_t xbox = rig.PlugXbox();
+    int32_t other = rig.PlugController(0x1234, 0x5678, "Other pad", 4, 2, 0);
+    rig.DevicesChanged();
+    hostinput::PadState pressed;
+    pressed.buttons = hostinput::PAD_A;
+    pressed.leftX = 16000;
+    rig.fake.SetPad(xbox, pressed);
+    hostinput::JoystickState raw;
+    raw.buttons = {1, 1, 0, 0};
+    raw.axes = {32767, 0};
+    rig.fake.SetJoystick(other, raw);
+    for (int i = 0; i < 3; ++i) rig.Step();
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    for (const SeenAsyncEvent& e : watcher.seen)
+    {
+        EXPECT_EQ(e.subtype, 75);
+        EXPECT_EQ(e.texts.at("event_type"), "gamepad discovered");
+    }
+    EXPECT_EQ(watcher.seen[0].reals.at("pad_index"), 0.0); // the Xbox pad at its scan
+    EXPECT_EQ(watcher.seen[1].reals.at("pad_index"), 4.0); // the other at its first poll
+    EXPECT_EQ(CallText("gamepad_get_description", {Num(4)}), "Other pad");
+    EXPECT_EQ(CallText("gamepad_get_guid", {Num(4)}), "34127856000000000000504944564944");
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(1)}), 1.0);
+
+    watcher.seen.clear();
+    rig.fake.Pull(xbox);
+    rig.fake.Pull(other);
+    rig.DevicesChanged();
+    for (int i = 0; i < 3; ++i) rig.Step();
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    std::vector<double> lost;
+    for (const SeenAsyncEvent& e : watcher.seen)
+    {
+        EXPECT_EQ(e.texts.at("event_type"), "gamepad lost");
+        lost.push_back(e.reals.at("pad_index"));
+    }
+    EXPECT_EQ(lost, (std::vector<double>{0.0, 4.0}));
+    for (double slot : {0.0, 4.0})
+    {
+        CGamepad* pad = Gamepad_Slot(static_cast<int32_t>(slot));
+        EXPECT_FALSE(pad->IsConnected());
+        EXPECT_EQ(pad->GetButtonValue(0), 0.0f);
+        EXPECT_EQ(pad->GetButtonValue(12), 0.0f);
+        EXPECT_EQ(pad->GetAxisValue(0), 0.0f);
+        EXPECT_EQ(CallReal("gamepad_button_count", {Num(slot)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_description", {Num(slot)}), "");
+    }
+
+    // The freed slot 4 takes the next controller; a restart announces connected pads again.
+    int32_t third = rig.PlugController(0x1111, 0x2222, "Third", 2, 2, 0);
+    rig.fake.SetJoystick(third, hostinput::JoystickState{{0, 0}, {0, 0}, {}});
+    rig.DevicesChanged();
+    rig.Step();
+    EXPECT_EQ(CallText("gamepad_get_description", {Num(4)}), "Third");
+    watcher.seen.clear();
+    Gamepad_AnnounceAll();
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 2u); // the step's own discovery and the announcement
+    EXPECT_EQ(watcher.seen[1].texts.at("event_type"), "gamepad discovered");
+    EXPECT_EQ(watcher.seen[1].reals.at("pad_index"), 4.0);
+}
+
+TEST(GamepadSlots, UnmappedControllerKeepsItsOwnOrderAndHatsWithDownLeftReadingTwelve)
+{
+    GamepadTestRig rig;
+    int32_t id = rig.PlugController(0x1234, 0x9999, "Plain", 6, 3, 2);
+    rig.OpenSlots();
+    hostinput::JoystickState state;
+    state.buttons = {0, 0, 0, 0, 0, 1};
+    state.axes = {0, -32768, 32767};
+    state.hats = {hostinput::HAT_DOWN | hostinput::HAT_LEFT, hostinput::HAT_UP};
+    rig.fake.SetJoystick(id, state);
+    rig.Step();
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "no mapping");
+    EXPECT_EQ(CallReal("gamepad_hat_count", {Num(4)}), 2.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(4), Num(0)}), 12.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(4), Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(4), Num(2)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_count", {Num(4)}), 6.0);
+    EXPECT_EQ(CallReal("gamepad_axis_count", {Num(4)}), 3.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(5)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(1)}), -1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(2)}), 1.0);
+    // Halves of an axis read as buttons: 0x1000 the positive half, 0x3000 the negative one.
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(0x1002)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(0x3001)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(0x1001)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Num(4), Num(0x3001)}), 1.0);
+    // Indices past the tables read nothing.
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(6)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(0x1000 + 500)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(-5)}), 0.0);
+}
+
+TEST(GamepadSlots, JoystickPassFiresDirectionsAndTheButtonsWhoseBitsAreSet)
+{
+    GamepadJoystickListener listener;
+    GamepadTestRig rig;
+    int32_t first = rig.PlugController(0x1234, 0x0001, "First", 8, 2, 0);
+    int32_t second = rig.PlugController(0x1234, 0x0002, "Second", 8, 2, 0);
+    rig.OpenSlots();
+    hostinput::JoystickState one;
+    one.buttons = {1, 0, 1, 0, 0, 0, 0, 0};
+    one.axes = {0, 0};
+    rig.fake.SetJoystick(first, one);
+    hostinput::JoystickState two;
+    two.buttons = {0, 0, 0, 0, 0, 0, 0, 1};
+    two.axes = {-32768, 32767}; // left and down
+    rig.fake.SetJoystick(second, two);
+    rig.Step();
+    Joystick_FireEvents();
+    EXPECT_EQ(listener.Take(), (std::vector<int32_t>{21, 23, 31, 34, 43}));
+    // Gone joysticks fire nothing once a device change rescans them.
+    rig.fake.Pull(first);
+    rig.fake.Pull(second);
+    rig.DevicesChanged();
+    Joystick_FireEvents();
+    EXPECT_TRUE(listener.Take().empty());
+}
+
+TEST(GamepadSlots, VibrationIsClampedAndSentWithEveryPoll)
+{
+    GamepadTestRig rig;
+    int32_t pad = rig.PlugXbox();
+    rig.OpenSlots();
+    CallReal("gamepad_set_vibration", {Num(0), Num(2.0), Num(-1.0)});
+    rig.Step();
+    EXPECT_EQ(rig.fake.LastRumble(pad), (std::pair<float, float>{1.0f, 0.0f}));
+    CallReal("gamepad_set_vibration", {Num(0), Num(0.25), Num(0.5)});
+    rig.Step();
+    EXPECT_EQ(rig.fake.LastRumble(pad), (std::pair<float, float>{0.25f, 0.5f}));
+}
+
+TEST(GamepadSlots, XInputSlotsAreReadOnlyWhileTheWindowIsActive)
+{
+    GamepadTestRig rig;
+    int32_t pad = rig.PlugXbox();
+    rig.OpenSlots();
+    rig.fake.SetWindowActive(false);
+    hostinput::PadState state;
+    state.buttons = hostinput::PAD_B;
+    rig.fake.SetPad(pad, state);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(13)}), 0.0);
+    rig.fake.SetWindowActive(true);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(13)}), 1.0);
+}

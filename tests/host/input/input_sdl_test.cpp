@@ -1,0 +1,136 @@
+// The SDL2 input back end over SDL's virtual joysticks: an Xbox-type pad in the first slots, a
+// DualShock 4 named and mapped from the built-in mappings, a plain stick's hat, and removal.
+#include "host/input/input.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Gamepad.h"
+#include "Files/IO/Async_Requests.h"
+#include "Files/IO/Gamepad_Class.h"
+#include "Files/IO/Gamepad_Mapping.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
+#include "tests/support/TestBuiltins.h"
+
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// The gamepad layer over the SDL back end, with virtual joysticks attached by the test.
+struct InputSdlRig
+{
+    InputSdlRig()
+    {
+        Gamepad_ResetState();
+        GamepadDB_Clear();
+        hostinput::Install(nullptr);
+        CommandLine.noDirectInput = false;
+        GameInfoOptionMask = ~0ull;
+        Gamepad_InstallHooks();
+        Gamepad_RegisterBuiltins();
+    }
+    ~InputSdlRig()
+    {
+        Gamepad_ResetState();
+        GamepadDB_Clear();
+        HttpRequests_DropAll();
+        Function_Clear();
+    }
+    // Attaches a virtual joystick; its id in the layer's list after the next scan.
+    int Attach(SDL_JoystickType type, uint16_t vendor, uint16_t product, int axes, int buttons, int hats)
+    {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = static_cast<Uint16>(type);
+        desc.naxes = static_cast<Uint16>(axes);
+        desc.nbuttons = static_cast<Uint16>(buttons);
+        desc.nhats = static_cast<Uint16>(hats);
+        desc.vendor_id = vendor;
+        desc.product_id = product;
+        desc.name = "Virtual";
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        return index;
+    }
+    // The opened joystick of the layer's device with those ids.
+    SDL_Joystick* Opened(uint16_t vendor, uint16_t product)
+    {
+        for (const hostinput::DeviceInfo& d : hostinput::Active().Devices())
+            if (d.vendor == vendor && d.product == product) return SDL_JoystickFromInstanceID(d.id);
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST(InputSdlGamepads, XboxTypeVirtualPadFillsSlotZeroWithStickAndTriggers)
+{
+    InputSdlRig rig;
+    ASSERT_TRUE(Gamepad_IsSupported());
+    rig.Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0x045E, 0x028E, SDL_CONTROLLER_AXIS_MAX, 15, 0);
+    DInput_CreateSlotPool();
+    DInput_Init();
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(0)}), 1.0);
+    EXPECT_EQ(CallText("gamepad_get_description", {Num(0)}), "XInput STANDARD GAMEPAD");
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(4)}), 0.0); // not also a DirectInput device
+    SDL_Joystick* joy = rig.Opened(0x045E, 0x028E);
+    ASSERT_NE(joy, nullptr);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768); // up
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    Gamepad_Update();
+    EXPECT_FLOAT_EQ(Gamepad_Slot(0)->GetAxisValue(1), 32767.0f / 32768.0f);
+    EXPECT_LT(CallReal("gamepad_axis_value", {Num(0), Num(32786)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Num(0), Num(32775)}), 0.99609375);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(32769)}), 1.0);
+
+    // Detached: the next poll loses it and its values read zero.
+    SDL_JoystickDetachVirtual(0);
+    Gamepad_Update();
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(32769)}), 0.0);
+    Gamepad_DevicesChanged();
+    EXPECT_TRUE(hostinput::Active().Devices().empty());
+}
+
+TEST(InputSdlGamepads, DualShock4IsNamedAndMappedAndAPlainStickKeepsItsHat)
+{
+    InputSdlRig rig;
+    rig.Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0x054C, 0x05C4, 6, 13, 1);
+    rig.Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 0x1234, 0x0042, 2, 4, 1);
+    DInput_CreateSlotPool();
+    DInput_Init();
+    // The device list runs opposite to arrival, so the later stick holds slot 4.
+    int32_t ds4 = -1, stick = -1;
+    for (int32_t slot = 4; slot < 6; ++slot)
+    {
+        std::string guid = CallText("gamepad_get_guid", {Num(slot)});
+        if (guid == "4c05c405000000000000504944564944") ds4 = slot;
+        if (guid == "34124200000000000000504944564944") stick = slot;
+    }
+    ASSERT_GE(ds4, 4);
+    ASSERT_GE(stick, 4);
+    EXPECT_EQ(CallText("gamepad_get_description", {Num(ds4)}), "Sony DualShock 4");
+    SDL_Joystick* pad = rig.Opened(0x054C, 0x05C4);
+    SDL_Joystick* plain = rig.Opened(0x1234, 0x0042);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SDL_JoystickSetVirtualButton(pad, 3, 1); // square: the X position
+    SDL_JoystickSetVirtualAxis(pad, 1, 32767);
+    SDL_JoystickSetVirtualHat(plain, 0, SDL_HAT_LEFTDOWN);
+    Gamepad_Update();
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(ds4), Num(32771)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(ds4), Num(32769)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(ds4), Num(32786)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(stick), Num(0)}), 12.0);
+}

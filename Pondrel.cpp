@@ -441,9 +441,9 @@ void Runner_Shutdown()
     ObjectLists_Free();
     Object_Release();
     Sprite_Release();
-    VertexFormat_DeleteAll();
     Shader_Release();
     GR_Shader_DeleteAll();
+    VertexFormat_DeleteAll();
     GR_D3D_End();
     Background_FreeAll();
     GR_Texture_FreeAll();

@@ -181,9 +181,6 @@ void GR_Shader_ReleaseAll();
 void GR_Shader_RecreateAll();
 // Every device shader released and the table emptied (the game ends).
 void GR_Shader_DeleteAll();
-// The input descriptions of a user vertex format (count 0 for an unknown id).
-using GR_FormatInputsLookup = int32_t (*)(int32_t format, const gfx::GfxInputElement** inputs);
-void GR_Shader_SetFormatInputsLookup(GR_FormatInputsLookup lookup);
 
 // ---- The game's shaders ------------------------------------------------------------------
 

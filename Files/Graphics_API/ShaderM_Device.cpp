@@ -5,6 +5,7 @@
 #include <memory>
 #include <strings.h>
 
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
@@ -19,7 +20,6 @@ const char* const kSemantics[] = {"INVALID",     "POSITION",     "COLOR", "NORMA
 constexpr int32_t kSemanticCount = static_cast<int32_t>(sizeof kSemantics / sizeof kSemantics[0]);
 
 std::vector<std::unique_ptr<CDeviceShader>> s_devices;
-GR_FormatInputsLookup s_formatInputs = nullptr;
 
 // Header words of a container.
 enum : uint64_t
@@ -204,9 +204,10 @@ int32_t BuiltInDescriptions(int32_t format, const ShaderInputElement* inputs, in
 // same usage and semantic index.
 int32_t UserDescriptions(int32_t format, const ShaderInputElement* inputs, int32_t count, gfx::GfxInputElement* out)
 {
-    const gfx::GfxInputElement* elements = nullptr;
-    int32_t elementCount = s_formatInputs != nullptr ? s_formatInputs(format, &elements) : 0;
-    if (elements == nullptr) return 0;
+    const VertexFormat* f = VertexFormat_Find(format);
+    if (f == nullptr || f->inputElements == nullptr) return 0;
+    const gfx::GfxInputElement* elements = f->inputElements;
+    const int32_t elementCount = f->elementCount;
     int32_t n = 0;
     for (int32_t i = 0; i < count && n < 32; ++i)
         for (int32_t e = 0; e < elementCount; ++e)
@@ -512,8 +513,6 @@ void GR_Shader_RecreateAll()
         if (CreateDeviceObjects(s.get()) < 0) ReleaseDeviceObjects(s.get());
     }
 }
-
-void GR_Shader_SetFormatInputsLookup(GR_FormatInputsLookup lookup) { s_formatInputs = lookup; }
 
 // Every device shader's objects released and the table emptied (the game ends).
 void GR_Shader_DeleteAll()

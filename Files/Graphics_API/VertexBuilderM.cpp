@@ -39,6 +39,22 @@ struct DeviceObjects
     gfx::GfxVertexShader vs[GR_PAIR_COUNT][2]; // perspective, affine
     gfx::GfxPixelShader ps[kPixelFamilies][GR_VARIANT_COUNT];
     gfx::GfxInputLayout layout[GR_PAIR_COUNT]; // each pair's built-in layout
+    std::vector<InputLayoutCacheEntry> userLayouts[GR_PAIR_COUNT]; // user formats, per pair
+    int32_t userLast[GR_PAIR_COUNT] = {-1, -1, -1, -1};
+};
+
+// The inputs of each pair's vertex program, as semantic codes (1 position, 2 colour, 3 normal,
+// 4 texture coordinate) and indices.
+struct PairInputs
+{
+    ShaderInputElement inputs[4];
+    int32_t count;
+};
+const PairInputs kPairInputs[GR_PAIR_COUNT] = {
+    {{{4, 0}, {2, 0}, {1, 0}}, 3},         // unlit: the textured pair's program
+    {{{1, 0}, {3, 0}, {2, 0}, {4, 0}}, 4}, // lit
+    {{{1, 0}, {2, 0}}, 2},                 // colour
+    {{{4, 0}, {2, 0}, {1, 0}}, 3},         // textured
 };
 
 Batch s_batch;
@@ -363,9 +379,14 @@ void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_
         pair = GR_PAIR_TEXTURED;
     else if (usage == 30)
         pair = lit ? GR_PAIR_LIT : GR_PAIR_UNLIT;
-    // User formats get no input layout until vertex formats can describe their elements.
-    gfx::GfxInputLayout layout = builtIn && (format == 16 || format == 24 || format == 36) ? s_objects.layout[pair]
-                                                                                          : gfx::GfxInputLayout{};
+    // A user format's layout is made from its elements for the pair's vertex program, once.
+    gfx::GfxInputLayout layout;
+    if (builtIn && (format == 16 || format == 24 || format == 36))
+        layout = s_objects.layout[pair];
+    else if (!builtIn)
+        layout = GR_D3D_FindOrCreateInputLayout(format, &s_objects.userLast[pair], &s_objects.userLayouts[pair],
+                                                kPairInputs[pair].inputs, kPairInputs[pair].count,
+                                                s_objects.vs[pair][0]);
     if (!layout)
     {
         DebugConsole->Printf("%s", "Draw failed due to invalid input layout\n");
@@ -487,10 +508,14 @@ void GR_VertexBuilder_ReleaseDeviceObjects()
         if (dev != nullptr)
         {
             if (s_objects.layout[p]) dev->ReleaseInputLayout(s_objects.layout[p]);
+            for (const InputLayoutCacheEntry& e : s_objects.userLayouts[p])
+                if (e.layout) dev->ReleaseInputLayout(e.layout);
             for (gfx::GfxVertexShader vs : s_objects.vs[p])
                 if (vs) dev->ReleaseVertexShader(vs);
         }
         s_objects.layout[p] = {};
+        s_objects.userLayouts[p].clear();
+        s_objects.userLast[p] = -1;
         for (gfx::GfxVertexShader& vs : s_objects.vs[p]) vs = {};
     }
     for (auto& family : s_objects.ps)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics_API/StateManagerM.h"
@@ -53,9 +54,12 @@ class ShaderTable : public RendererTest
     {
         RendererTest::SetUp();
         Shader_RegisterBuiltins();
+        VertexFormat_Register();
+        VertexFormat_InstallHooks();
     }
     void TearDown() override
     {
+        VertexFormat_Reset();
         data.reset();
         Function_Clear();
         RendererTest::TearDown();
@@ -306,6 +310,73 @@ TEST_F(ShaderTable, InputsAreMatchedByCodeAndLayoutsCachedPerFormat)
     EXPECT_EQ(d->GetInputLayout(GR_FORMAT_TEXTURED).id, first.id);
     EXPECT_EQ(d->lastLayout, 0);
     EXPECT_EQ(device.layoutsCreated.size(), 2u);
+}
+
+TEST_F(ShaderTable, UserFormatsGetALayoutEachFoundAgainBySearch)
+{
+    GDShader s = ShaderTestShader("shd_a");
+    s.vertex.inputs = {{"POSITION", 0}, {"DEPTH", 0}, {"COLOR", 0}};
+    Load({s});
+    // position_3d, texture coordinate; then position, colour, texture coordinate.
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position_3d");
+    Call("vertex_format_add_textcoord");
+    const int32_t first = static_cast<int32_t>(Call("vertex_format_end"));
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    Call("vertex_format_add_colour");
+    Call("vertex_format_add_textcoord");
+    const int32_t second = static_cast<int32_t>(Call("vertex_format_end"));
+    ASSERT_NE(first, second);
+
+    CDeviceShader* d = GR_Shader_Device(Shader_Get(0)->deviceShader);
+    ASSERT_NE(d, nullptr);
+    device.layoutsCreated.clear();
+    const gfx::GfxInputLayout a = d->GetInputLayout(first);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(device.layoutsCreated.size(), 1u);
+    const std::vector<RecordedInput>& l = device.layoutsCreated[0];
+    ASSERT_EQ(l.size(), 2u); // no colour in the first format
+    EXPECT_EQ(l[0].semantic, "POSITION");
+    EXPECT_EQ(l[0].format, gfx::GfxVertexFormat::Float3);
+    EXPECT_EQ(l[1].semantic, "TEXCOORD"); // the DEPTH input, fed by the texture coordinate
+    EXPECT_EQ(l[1].offset, 12u);
+    EXPECT_EQ(l[1].format, gfx::GfxVertexFormat::Float2);
+
+    ASSERT_TRUE(d->GetInputLayout(second));
+    EXPECT_EQ(device.layoutsCreated.size(), 2u);
+    EXPECT_EQ(device.layoutsCreated[1].size(), 3u);
+    EXPECT_EQ(d->GetInputLayout(first).id, a.id);
+    EXPECT_EQ(d->lastLayout, 0);
+    EXPECT_EQ(device.layoutsCreated.size(), 2u);
+
+    // Drawing with the user shader and a user format uses the cached layout.
+    Call("shader_set", {Real(0)});
+    auto* v = static_cast<float*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, nullptr, first, 3));
+    for (int i = 0; i < 15; ++i) v[i] = static_cast<float>(i);
+    GR_Batch_Flush();
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].stride, 20u);
+    EXPECT_EQ(device.layoutsCreated.size(), 2u);
+}
+
+TEST_F(ShaderTable, DefaultShadersDrawUserFormatsThroughTheirPairsLayouts)
+{
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    Call("vertex_format_add_colour");
+    const int32_t format = static_cast<int32_t>(Call("vertex_format_end"));
+    device.layoutsCreated.clear();
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* v = static_cast<uint8_t*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, nullptr, format, 3));
+        std::memset(v, 0, 3 * 12);
+        GR_Batch_Flush();
+    }
+    EXPECT_EQ(device.draws.size(), 2u);
+    ASSERT_EQ(device.layoutsCreated.size(), 1u); // made once for the colour pair, then found
+    EXPECT_EQ(device.layoutsCreated[0][1].semantic, "COLOR");
+    EXPECT_EQ(device.layoutsCreated[0][1].offset, 8u);
 }
 
 TEST_F(ShaderTable, DeviceLossKeepsHandlesAndUploadsWrittenValuesAgain)

@@ -9,6 +9,7 @@
 #include "Files/Function/Function_Background.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Surface.h"
+#include "Files/Function/Function_Tile.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -626,7 +627,7 @@ void Function_Graphics_Register()
         ROW(shader_enable_corner_id, 1),
     };
     Function_AddRows(cornerIds);
-    // [tiles: tile_get_x/1 ... tile_layer_depth/2]
+    Function_Tile_AddRows(); // tile_get_x/1 ... tile_layer_depth/2
     Function_Surface_AddRows(); // surface_create/2 ... surface_copy_part/8
     // [skeletons: skeleton_animation_set/1 ... draw_skeleton_collision/9]
     static const BuiltinRow skeletonBlend[] = {

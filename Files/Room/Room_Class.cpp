@@ -1,6 +1,7 @@
 // Room_Class: the room record, its defaults, the game-data room loader and the stored layer tables.
 #include "Files/Room/Room_Class.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -940,10 +941,15 @@ void CRoom::ClearTileDefinitions()
 
 namespace
 {
+// The area runs from (x, y) to (x + width * xscale, y + height * yscale), each axis's bounds
+// put in ascending order so that negative scales cover the other side; left and top inclusive.
 bool Holds(const RoomTile& t, float x, float y)
 {
-    return x >= t.x && x < t.x + static_cast<float>(t.width) * t.xscale && y >= t.y &&
-           y < t.y + static_cast<float>(t.height) * t.yscale;
+    float x2 = t.x + static_cast<float>(t.width) * t.xscale;
+    float y2 = t.y + static_cast<float>(t.height) * t.yscale;
+    float left = std::min(t.x, x2), right = std::max(t.x, x2);
+    float top = std::min(t.y, y2), bottom = std::max(t.y, y2);
+    return x >= left && x < right && y >= top && y < bottom;
 }
 } // namespace
 
@@ -976,11 +982,13 @@ void CRoom::DeleteTile(int32_t index)
 void CRoom::DeleteTilesAtDepth(float depth)
 {
     std::erase_if(tiles, [depth](const RoomTile& t) { return t.depth == depth; });
+    if (tiles.empty()) tiles.shrink_to_fit();
 }
 
 void CRoom::DeleteTilesAt(float depth, float x, float y)
 {
     std::erase_if(tiles, [=](const RoomTile& t) { return t.depth == depth && Holds(t, x, y); });
+    if (tiles.empty()) tiles.shrink_to_fit();
 }
 
 void CRoom::SetTilesDepth(float depth, float newDepth)

@@ -175,7 +175,8 @@ class CRoom
     void ClearTileDefinitions();
 
     // The live tile table. Tiles of a layer are those of exactly that depth; a tile holds the
-    // point (px, py) when x <= px < x + width * xscale and y <= py < y + height * yscale.
+    // point (px, py) when it lies in the half-open area from (x, y) to (x + width * xscale,
+    // y + height * yscale), each axis's bounds in ascending order (negative scales work).
     // InsertTile: a copy with id LastTileId + 1; its index.
     int32_t InsertTile(const RoomTile* tile);
     // The index of the tile with that id, -1 when none (the last index found is tried first).

@@ -1,0 +1,198 @@
+// The tile_* built-ins over the running room's tiles, called through the built-in table on a
+// room started from loaded game data: ids continuing the game's counter, look-ups by index
+// and by point, the depth-wide operations and the reports for unknown ids.
+#include "Files/Function/Function_Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testvalues::Real;
+
+namespace
+{
+// Game data with two backgrounds, the tile id counter at 700 and room 0 holding one tile
+// (id 650, 16 x 8 at (3, 4), depth 100), started as the running room.
+class TileBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.general.tileIdCounter = 700;
+        d.general.roomOrder = {0};
+        GDBackground b;
+        b.name = "bg_a";
+        b.format = 1;
+        d.backgrounds = {b, b};
+        d.backgrounds[1].name = "bg_b";
+        GDRoom r;
+        r.name = "rm_tiles";
+        r.recordFormat = 0;
+        GDRoomTile t;
+        t.x = 3;
+        t.y = 4;
+        t.source = 1;
+        t.width = 16;
+        t.height = 8;
+        t.depth = 100;
+        t.id = 650;
+        r.tiles = {t};
+        d.rooms = {r};
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        Function_Graphics_Register();
+        StartRoom(0, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        ASSERT_EQ(CurrentRoom->TileCount(), 1);
+    }
+    void TearDown() override
+    {
+        EndRoom(true);
+        Function_Clear();
+        Room_Release();
+        Room_ResetGlobals();
+    }
+
+    // tile_add of a 10 x 10 region of background 0 at (x, y, depth).
+    double Add(double x, double y, double depth)
+    {
+        return CallReal("tile_add", {Real(0), Real(0), Real(0), Real(10), Real(10), Real(x), Real(y), Real(depth)});
+    }
+    // The reals of an array result (released).
+    static std::vector<double> Reals(ScriptValue v)
+    {
+        std::vector<double> out;
+        if (!v.Is(ValueKind::Array)) return {-999};
+        for (int32_t i = 0;; ++i)
+        {
+            ScriptValue e;
+            ScriptValue_SetUndefined(&e);
+            if (!ScriptValue_GetElement(&e, &v, i)) break;
+            out.push_back(e.real);
+            ScriptValue_Release(&e);
+        }
+        ScriptValue_Release(&v);
+        return out;
+    }
+
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+};
+} // namespace
+
+TEST_F(TileBuiltins, IdsContinueTheGameCounterAndAreNeverReused)
+{
+    EXPECT_EQ(CallReal("tile_get_id", {Real(0)}), 650);
+    double first = Add(0, 0, 5);
+    EXPECT_EQ(first, 701);
+    CallBuiltin("tile_delete", {Real(first)});
+    EXPECT_EQ(CallReal("tile_exists", {Real(first)}), 0);
+    EXPECT_EQ(Add(0, 0, 5), 702);
+    EXPECT_EQ(CallReal("tile_get_count", {}), 2);
+    EXPECT_EQ(CallReal("tile_get_id", {Real(2)}), -1); // the count as index
+    EXPECT_EQ(CallReal("tile_get_id", {Real(-1)}), -1);
+    EXPECT_EQ(CallReal("tile_get_id", {Real(1e12)}), -1);
+
+    // A new tile's defaults, and a missing background.
+    EXPECT_EQ(CallReal("tile_get_xscale", {Real(702)}), 1);
+    EXPECT_EQ(CallReal("tile_get_blend", {Real(702)}), 0xFFFFFF);
+    EXPECT_EQ(CallReal("tile_get_alpha", {Real(702)}), 1);
+    EXPECT_EQ(CallReal("tile_get_visible", {Real(702)}), 1);
+    EXPECT_EQ(CallReal("tile_add", {Real(7), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0), Real(0)}), -1);
+    EXPECT_NE(console.Text().find("Background does not exist."), std::string::npos);
+    EXPECT_EQ(CallReal("tile_get_count", {}), 2);
+}
+
+TEST_F(TileBuiltins, SettersAndGettersAndUnknownIds)
+{
+    CallBuiltin("tile_set_position", {Real(650), Real(-2.5), Real(9)});
+    CallBuiltin("tile_set_region", {Real(650), Real(1), Real(2), Real(3), Real(4)});
+    CallBuiltin("tile_set_scale", {Real(650), Real(2), Real(-1)});
+    CallBuiltin("tile_set_alpha", {Real(650), Real(1.5)});
+    CallBuiltin("tile_set_visible", {Real(650), Real(0)});
+    CallBuiltin("tile_set_background", {Real(650), Real(99)});
+    const std::vector<std::pair<const char*, double>> expected = {
+        {"tile_get_x", -2.5},     {"tile_get_y", 9},      {"tile_get_left", 1},    {"tile_get_top", 2},
+        {"tile_get_width", 3},    {"tile_get_height", 4}, {"tile_get_xscale", 2},  {"tile_get_yscale", -1},
+        {"tile_get_alpha", 1.5},  {"tile_get_visible", 0}, {"tile_get_background", 99}, {"tile_get_depth", 100},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(CallReal(name, {Real(650)}), value) << name;
+
+    console.Clear();
+    EXPECT_EQ(CallReal("tile_get_x", {Real(12345)}), 0);
+    CallBuiltin("tile_set_depth", {Real(12345), Real(3)});
+    CallBuiltin("tile_delete", {Real(-7)});
+    EXPECT_NE(console.Text().find("Tile does not exist."), std::string::npos);
+    EXPECT_EQ(CallReal("tile_get_count", {}), 1);
+    EXPECT_EQ(CallReal("tile_get_depth", {Real(650)}), 100);
+}
+
+TEST_F(TileBuiltins, LayerFindPicksTheNearestCentreAndHandlesNegativeScale)
+{
+    double a = Add(0, 0, 5);  // centre (5, 5)
+    double b = Add(4, 0, 5);  // centre (9, 5)
+    double c = Add(8, 0, 5);  // centre (13, 5)
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(5), Real(8), Real(5)}), b);  // b nearest
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(5), Real(11), Real(5)}), b); // tie b / c: the earlier
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(5), Real(1), Real(1)}), a);
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(6), Real(5), Real(5)}), -1); // other depth
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(5), Real(18), Real(5)}), -1); // right edge excluded
+
+    double m = Add(100, 50, 7);
+    CallBuiltin("tile_set_scale", {Real(m), Real(-1), Real(1)}); // covers x 90 .. 100
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(7), Real(95), Real(55)}), m);
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(7), Real(90), Real(55)}), m);
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(7), Real(100), Real(55)}), -1);
+    EXPECT_EQ(CallReal("tile_layer_find", {Real(7), Real(105), Real(55)}), -1);
+    CallBuiltin("tile_layer_delete_at", {Real(7), Real(91), Real(51)});
+    EXPECT_EQ(CallReal("tile_exists", {Real(m)}), 0);
+    EXPECT_EQ(CallReal("tile_exists", {Real(c)}), 1);
+}
+
+TEST_F(TileBuiltins, IdArraysAndLayerOperations)
+{
+    double a = Add(0, 0, 5);
+    double b = Add(20, 0, 6);
+    double c = Add(40, 0, 5);
+    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids", {})), (std::vector<double>{650, a, b, c}));
+    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids_at_depth", {Real(5)})), (std::vector<double>{a, c}));
+    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids_at_depth", {Real(42)})), (std::vector<double>{0}));
+
+    CallBuiltin("tile_layer_hide", {Real(5)});
+    EXPECT_EQ(CallReal("tile_get_visible", {Real(a)}), 0);
+    EXPECT_EQ(CallReal("tile_get_visible", {Real(b)}), 1);
+    CallBuiltin("tile_layer_show", {Real(5)});
+    EXPECT_EQ(CallReal("tile_get_visible", {Real(c)}), 1);
+    CallBuiltin("tile_layer_shift", {Real(5), Real(3), Real(-2)});
+    EXPECT_EQ(CallReal("tile_get_x", {Real(c)}), 43);
+    EXPECT_EQ(CallReal("tile_get_y", {Real(c)}), -2);
+    EXPECT_EQ(CallReal("tile_get_x", {Real(b)}), 20);
+    CallBuiltin("tile_layer_depth", {Real(5), Real(6)});
+    CallBuiltin("tile_layer_delete", {Real(77)}); // no tile at that depth: nothing changes
+    EXPECT_EQ(CallReal("tile_get_count", {}), 4);
+    CallBuiltin("tile_layer_delete", {Real(6)});
+    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids", {})), (std::vector<double>{650}));
+    CallBuiltin("tile_layer_delete", {Real(100)});
+    EXPECT_EQ(CallReal("tile_get_count", {}), 0);
+
+    // With no tiles at all the array results are left as passed (undefined here).
+    ScriptValue none = CallBuiltin("tile_get_ids_at_depth", {Real(5)});
+    EXPECT_TRUE(none.Is(ValueKind::Undefined));
+    EXPECT_EQ(Add(0, 0, 1), 704);
+}

@@ -13,6 +13,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "host/window/window.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestLeakCheck.h"
 #include "tests/support/TestValues.h"
 
 using namespace testbuiltins;
@@ -85,8 +86,11 @@ TEST_F(PlatformBuiltins, HandlesArePointerValues)
 
 TEST_F(PlatformBuiltins, TitleAndHandleOfARealWindow)
 {
-    ASSERT_TRUE(hostwin::VideoInit());
-    SDL_Window* window = hostwin::WindowCreate("before", 32, 24);
+    PONDREL_LSAN_DISABLE(); // the window system's own allocations are not checked
+    bool video = hostwin::VideoInit();
+    SDL_Window* window = video ? hostwin::WindowCreate("before", 32, 24) : nullptr;
+    PONDREL_LSAN_ENABLE();
+    ASSERT_TRUE(video);
     ASSERT_NE(window, nullptr);
     g_WindowHandle = window;
     CallBuiltin("set_application_title", {Str("Pondrel title")});

@@ -13,15 +13,7 @@
 #include <vector>
 
 #include "host/window/window.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define PONDREL_LSAN_DISABLE() __lsan_disable()
-#define PONDREL_LSAN_ENABLE() __lsan_enable()
-#else
-#define PONDREL_LSAN_DISABLE()
-#define PONDREL_LSAN_ENABLE()
-#endif
+#include "tests/support/TestLeakCheck.h"
 
 using namespace gfx;
 

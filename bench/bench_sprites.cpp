@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchGLTarget.h"
+#include "bench/BenchSpriteScene.h"
 #include "bench/BenchMain.h"
 
 #include <SDL2/SDL.h>
@@ -40,52 +41,7 @@
 
 namespace
 {
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kSprites = 10000;
-constexpr int kPage = 64; // four 32 x 32 frames
-
-// Where, how large and how turned sprite i is, the same on both sides.
-struct Placement
-{
-    float x, y, scale, angle;
-    int frame;
-};
-Placement Place(int i)
-{
-    return {float(32 + (i * 37) % (kWidth - 64)), float(32 + (i * 53) % (kHeight - 64)),
-            0.5f + float(i % 7) * 0.25f, float((i * 29) % 360), i % 4};
-}
-
-std::vector<uint32_t> PagePixels()
-{
-    std::vector<uint32_t> pixels(kPage * kPage);
-    for (int y = 0; y < kPage; ++y)
-        for (int x = 0; x < kPage; ++x)
-            pixels[size_t(y * kPage + x)] = ((x / 32 + 2 * (y / 32)) & 1) ? 0xFF8040C0u : 0xC040C080u;
-    return pixels;
-}
-
-// A sprite of four 32 x 32 frames on the page, with its origin at its centre: what a sprite
-// made at run time holds (its own page entries).
-int32_t MakeSprite(int32_t page)
-{
-    const int32_t index = Sprite_CreateEmpty();
-    CSprite* sprite = Sprite_Get(index);
-    sprite->width = sprite->height = 32;
-    sprite->xOrigin = sprite->yOrigin = 16;
-    sprite->numb = 4;
-    sprite->pageEntries =
-        static_cast<TexturePageEntry**>(MemoryManager::Alloc(4 * sizeof(TexturePageEntry*), __FILE__, __LINE__, true));
-    for (int16_t f = 0; f < 4; ++f)
-        sprite->pageEntries[f] = new TexturePageEntry{
-            static_cast<int16_t>(32 * (f % 2)), static_cast<int16_t>(32 * (f / 2)), 32, 32, 0, 0, 32, 32, 32, 32,
-            static_cast<int16_t>(page)};
-    sprite->pageEntriesOwned = true;
-    sprite->ownedPageEntryCount = 4;
-    sprite->ComputeCullRadius();
-    return index;
-}
+using namespace benchsprites;
 
 void RunOurs(benchmark::State& state)
 {

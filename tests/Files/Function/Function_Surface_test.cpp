@@ -4,7 +4,6 @@
 #include "Files/Function/Function_Surface.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -29,6 +28,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestImages.h"
 #include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
@@ -36,25 +36,6 @@ using namespace testvalues;
 
 namespace
 {
-// The pixels of a PNG file as 8-bit RGBA (empty when it cannot be read).
-std::vector<uint8_t> SurfaceReadPng(const std::string& path, uint32_t* width, uint32_t* height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-    image.format = PNG_FORMAT_RGBA;
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    {
-        png_image_free(&image);
-        pixels.clear();
-        return pixels;
-    }
-    *width = image.width;
-    *height = image.height;
-    return pixels;
-}
 
 class SurfaceBuiltins : public OffscreenGLFixture
 {
@@ -200,7 +181,7 @@ TEST_F(SurfaceBuiltins, SavesWriteTheSurfacePixelsIntoTheSaveArea)
     const int32_t s = Filled(4, 2, 0x336699, 0.5);
     CallValue("surface_save", {Real(s), Str("shots/whole.png")});
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> pixels = SurfaceReadPng(game.prefix + "shots/whole.png", &w, &h);
+    std::vector<uint8_t> pixels = TestImages_ReadPng(game.prefix + "shots/whole.png", &w, &h);
     ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
     EXPECT_EQ(w, 4u);
     EXPECT_EQ(h, 2u);
@@ -211,7 +192,7 @@ TEST_F(SurfaceBuiltins, SavesWriteTheSurfacePixelsIntoTheSaveArea)
 
     // A part reaching past the right edge reads zeros there.
     CallValue("surface_save_part", {Real(s), Str("part.png"), Real(3), Real(0), Real(2), Real(1)});
-    pixels = SurfaceReadPng(game.prefix + "part.png", &w, &h);
+    pixels = TestImages_ReadPng(game.prefix + "part.png", &w, &h);
     ASSERT_EQ(pixels.size(), 2u * 4u);
     EXPECT_EQ(pixels[0], 0x99);
     EXPECT_EQ(pixels[4], 0);
@@ -233,12 +214,12 @@ TEST(SurfaceScreenSave, TheScreenAndItsPartsAreSavedOpaque)
               0);
     const std::string area = folder.Data() + "/ScreenSaveGame/";
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> pixels = SurfaceReadPng(area + "whole.png", &w, &h);
+    std::vector<uint8_t> pixels = TestImages_ReadPng(area + "whole.png", &w, &h);
     EXPECT_EQ(w, 32u);
     EXPECT_EQ(h, 32u);
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(pixels[3], 255);
-    pixels = SurfaceReadPng(area + "strip.png", &w, &h);
+    pixels = TestImages_ReadPng(area + "strip.png", &w, &h);
     EXPECT_EQ(w, 10u);
     EXPECT_EQ(h, 5u);
     EXPECT_FALSE(TempFolder::Exists(area + "outside.png"));

@@ -14,6 +14,7 @@
 // threads they compare real time.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGLTarget.h"
 #include "bench/BenchMain.h"
 
 #include <SDL2/SDL.h>
@@ -37,56 +38,15 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-gfx::GfxDevice* s_dev = nullptr;
-gfx::GfxTexture s_texture;
-
 float QuadX(int i) { return float((i * 37) % (kWidth - 32)); }
 float QuadY(int i) { return float((i * 53) % (kHeight - 32)); }
 
 void RunOurs(benchmark::State& state, int n, float size)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<gfx::GfxDevice> dev(gfx::CreateGLDevice());
-    const int32_t levels[] = {gfx::kFeatureLevel_11_0};
-    if (gfx::Failed(dev->CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr)) ||
-        gfx::Failed(dev->CreateSwapChain(nullptr, kWidth, kHeight, false)))
-    {
-        state.SkipWithError("no GL device");
-        return;
-    }
-    s_dev = dev.get();
-    gfx::GfxTexture bb = dev->BackBuffer();
-    dev->SetRenderTargets(&bb, 1, gfx::GfxTexture{});
-    gfx::GfxViewport vp;
-    vp.width = kWidth;
-    vp.height = kHeight;
-    dev->SetViewport(vp);
-    dev->SetScissorRect({0, 0, kWidth, kHeight});
-    std::vector<uint32_t> pixels(32 * 32, 0xFF8040C0u);
-    gfx::GfxTextureDesc td;
-    td.width = td.height = 32;
-    dev->CreateTexture(td, pixels.data(), 32 * 4, &s_texture);
+    BenchGLTarget gl;
+    if (!gl.Open(state, kWidth, kHeight, std::vector<uint32_t>(32 * 32, 0xFF8040C0u), 32)) return;
 
-    GR_Render_SetDevice(dev.get());
-    // The clear covers the whole back buffer: the viewport is the window.
-    g_Display.windowWidth = kWidth;
-    g_Display.windowHeight = kHeight;
-    GR_D3D_SetViewportScissor(0, 0, kWidth, kHeight);
-    GR_Batch_SetTextureBinder([](int stage, DeviceTexture* t) { s_dev->SetTexture(stage, t ? s_texture : gfx::GfxTexture{}); });
-    GR_VertexBuilder_CreateDeviceObjects();
-    GR_RenderState_SetDefaults();
-    // Point sampling, as a game without colour interpolation draws and as SDL's renderer
-    // samples by default: both sides filter alike.
-    GR_SetTextureInterpolation(false);
-    GR_RenderState_ApplyAll();
-    Matrix4 identity, view, projection;
-    Matrix_SetIdentity(identity);
-    Matrix_BuildLookAt(view, {kWidth * 0.5f, kHeight * 0.5f, -16000.0f}, {kWidth * 0.5f, kHeight * 0.5f, 0.0f}, {0, 1, 0});
-    Matrix_BuildOrtho(projection, float(kWidth), -float(kHeight), 1.0f, 32000.0f);
-    GR_SetMatrices(identity.m, view.m, projection.m);
-
-    auto* texture = reinterpret_cast<DeviceTexture*>(&s_texture);
-    uint8_t pixel[4];
+    auto* texture = BenchGLTarget::Texture();
     for (auto _ : state)
     {
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
@@ -103,16 +63,10 @@ void RunOurs(benchmark::State& state, int n, float size)
         }
         GR_Batch_Flush();
         GR_Batch_EndFrame();
-        dev->ReadTexture(bb, 0, 0, 1, 1, pixel, 4); // waits for the frame
+        gl.WaitForFrame();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    GR_VertexBuilder_ReleaseDeviceObjects();
-    StateManager_Release();
-    GR_Render_SetDevice(nullptr);
-    GR_VertexBuilder_Reset();
-    dev->ReleaseTexture(s_texture);
-    dev->ReleaseDevice();
-    s_dev = nullptr;
+    gl.Close();
 }
 
 void RunPeerSDL(benchmark::State& state, int n, float size)

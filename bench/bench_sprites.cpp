@@ -13,6 +13,8 @@
 // Filling the rotated quads takes nearly all of either side's frame; writing them is a small part.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGLTarget.h"
+#include "bench/BenchSpriteScene.h"
 #include "bench/BenchMain.h"
 
 #include <SDL2/SDL.h>
@@ -39,103 +41,20 @@
 
 namespace
 {
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kSprites = 10000;
-constexpr int kPage = 64; // four 32 x 32 frames
-
-gfx::GfxDevice* s_dev = nullptr;
-gfx::GfxTexture s_texture;
-
-// Where, how large and how turned sprite i is, the same on both sides.
-struct Placement
-{
-    float x, y, scale, angle;
-    int frame;
-};
-Placement Place(int i)
-{
-    return {float(32 + (i * 37) % (kWidth - 64)), float(32 + (i * 53) % (kHeight - 64)),
-            0.5f + float(i % 7) * 0.25f, float((i * 29) % 360), i % 4};
-}
-
-std::vector<uint32_t> PagePixels()
-{
-    std::vector<uint32_t> pixels(kPage * kPage);
-    for (int y = 0; y < kPage; ++y)
-        for (int x = 0; x < kPage; ++x)
-            pixels[size_t(y * kPage + x)] = ((x / 32 + 2 * (y / 32)) & 1) ? 0xFF8040C0u : 0xC040C080u;
-    return pixels;
-}
-
-// A sprite of four 32 x 32 frames on the page, with its origin at its centre: what a sprite
-// made at run time holds (its own page entries).
-int32_t MakeSprite(int32_t page)
-{
-    const int32_t index = Sprite_CreateEmpty();
-    CSprite* sprite = Sprite_Get(index);
-    sprite->width = sprite->height = 32;
-    sprite->xOrigin = sprite->yOrigin = 16;
-    sprite->numb = 4;
-    sprite->pageEntries =
-        static_cast<TexturePageEntry**>(MemoryManager::Alloc(4 * sizeof(TexturePageEntry*), __FILE__, __LINE__, true));
-    for (int16_t f = 0; f < 4; ++f)
-        sprite->pageEntries[f] = new TexturePageEntry{
-            static_cast<int16_t>(32 * (f % 2)), static_cast<int16_t>(32 * (f / 2)), 32, 32, 0, 0, 32, 32, 32, 32,
-            static_cast<int16_t>(page)};
-    sprite->pageEntriesOwned = true;
-    sprite->ownedPageEntryCount = 4;
-    sprite->ComputeCullRadius();
-    return index;
-}
+using namespace benchsprites;
 
 void RunOurs(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<gfx::GfxDevice> dev(gfx::CreateGLDevice());
-    const int32_t levels[] = {gfx::kFeatureLevel_11_0};
-    if (gfx::Failed(dev->CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr)) ||
-        gfx::Failed(dev->CreateSwapChain(nullptr, kWidth, kHeight, false)))
-    {
-        state.SkipWithError("no GL device");
-        return;
-    }
-    s_dev = dev.get();
-    gfx::GfxTexture bb = dev->BackBuffer();
-    dev->SetRenderTargets(&bb, 1, gfx::GfxTexture{});
-    gfx::GfxViewport vp;
-    vp.width = kWidth;
-    vp.height = kHeight;
-    dev->SetViewport(vp);
-    dev->SetScissorRect({0, 0, kWidth, kHeight});
-    std::vector<uint32_t> pixels = PagePixels();
-    gfx::GfxTextureDesc td;
-    td.width = td.height = kPage;
-    dev->CreateTexture(td, pixels.data(), kPage * 4, &s_texture);
-
-    GR_Render_SetDevice(dev.get());
-    g_Display.windowWidth = kWidth;
-    g_Display.windowHeight = kHeight;
-    GR_D3D_SetViewportScissor(0, 0, kWidth, kHeight);
-    GR_Batch_SetTextureBinder([](int stage, DeviceTexture* t) { s_dev->SetTexture(stage, t ? s_texture : gfx::GfxTexture{}); });
-    GR_VertexBuilder_CreateDeviceObjects();
-    GR_RenderState_SetDefaults();
-    GR_SetTextureInterpolation(false);
-    GR_RenderState_ApplyAll();
-    Matrix4 identity, view, projection;
-    Matrix_SetIdentity(identity);
-    Matrix_BuildLookAt(view, {kWidth * 0.5f, kHeight * 0.5f, -16000.0f}, {kWidth * 0.5f, kHeight * 0.5f, 0.0f}, {0, 1, 0});
-    Matrix_BuildOrtho(projection, float(kWidth), -float(kHeight), 1.0f, 32000.0f);
-    GR_SetMatrices(identity.m, view.m, projection.m);
+    BenchGLTarget gl;
+    if (!gl.Open(state, kWidth, kHeight, PagePixels(), kPage)) return;
     // The view the sprites are culled against: the whole target.
     GR_SetViewArea(0, 0, kWidth, kHeight, 0);
     GR_InvalidateCullRect();
 
-    const int32_t page = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(&s_texture), kPage, kPage);
+    const int32_t page = GR_Texture_Register(BenchGLTarget::Texture(), kPage, kPage);
     const int32_t sprite = MakeSprite(page);
     std::vector<Placement> placements;
     for (int i = 0; i < kSprites; ++i) placements.push_back(Place(i));
-    uint8_t pixel[4];
     for (auto _ : state)
     {
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
@@ -143,19 +62,13 @@ void RunOurs(benchmark::State& state)
             Draw_SpriteExt(nullptr, sprite, p.frame, p.x, p.y, p.scale, p.scale, p.angle, 0xFFFFFF, 1.0f);
         GR_Batch_Flush();
         GR_Batch_EndFrame();
-        dev->ReadTexture(bb, 0, 0, 1, 1, pixel, 4); // waits for the frame
+        gl.WaitForFrame();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
     Sprite_Release();
     GR_Texture_ClearTable();
     GR_Quad_Reset();
-    GR_VertexBuilder_ReleaseDeviceObjects();
-    StateManager_Release();
-    GR_Render_SetDevice(nullptr);
-    GR_VertexBuilder_Reset();
-    dev->ReleaseTexture(s_texture);
-    dev->ReleaseDevice();
-    s_dev = nullptr;
+    gl.Close();
 }
 
 void RunPeerSDL(benchmark::State& state)

@@ -60,6 +60,22 @@ void Warn()
 }
 
 bool InUnitRange(double value) { return value >= 0.0 && value <= 1.0; }
+
+// Sets a pad's setting of 0 to 1 from the second argument; a value outside that range is
+// reported and leaves the setting as it was. The result is always 0.
+void SetUnitSetting(ScriptValue* result, ScriptValue* args, float CGamepad::*setting, const char* outsideMessage)
+{
+    SetReal(result, 0.0);
+    CGamepad* pad = PadArg(args);
+    if (!pad) return;
+    const double value = Arg_GetReal(args, 1);
+    if (!InUnitRange(value))
+    {
+        Error_Report(outsideMessage, false);
+        return;
+    }
+    pad->*setting = static_cast<float>(value);
+}
 } // namespace
 
 int32_t Gamepad_MapButton(int32_t device, int32_t code) { return Translate(device, code); }
@@ -95,16 +111,7 @@ GAMEPAD_BUILTIN(gamepad_get_button_threshold)
 
 GAMEPAD_BUILTIN(gamepad_set_button_threshold)
 {
-    SetReal(result, 0.0);
-    CGamepad* pad = PadArg(args);
-    if (!pad) return;
-    const double value = Arg_GetReal(args, 1);
-    if (!InUnitRange(value))
-    {
-        Error_Report("Button threshold is outside the accepted range", false);
-        return;
-    }
-    pad->buttonThreshold = static_cast<float>(value);
+    SetUnitSetting(result, args, &CGamepad::buttonThreshold, "Button threshold is outside the accepted range");
 }
 
 GAMEPAD_BUILTIN(gamepad_get_axis_deadzone)
@@ -115,16 +122,7 @@ GAMEPAD_BUILTIN(gamepad_get_axis_deadzone)
 
 GAMEPAD_BUILTIN(gamepad_set_axis_deadzone)
 {
-    SetReal(result, 0.0);
-    CGamepad* pad = PadArg(args);
-    if (!pad) return;
-    const double value = Arg_GetReal(args, 1);
-    if (!InUnitRange(value))
-    {
-        Error_Report("Axis dead zone is outside the accepted range", false);
-        return;
-    }
-    pad->axisDeadzone = static_cast<float>(value);
+    SetUnitSetting(result, args, &CGamepad::axisDeadzone, "Axis dead zone is outside the accepted range");
 }
 
 GAMEPAD_BUILTIN(gamepad_button_count)

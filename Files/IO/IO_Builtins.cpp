@@ -260,36 +260,20 @@ IO_BUILTIN(joystick_check_button)
     const int button = Arg_GetInt32(args, 1);
     SetReal(result, there && button >= 1 && button <= 32 && (report.buttons >> (button - 1)) & 1u ? 1 : 0);
 }
-IO_BUILTIN(joystick_xpos)
-{
-    IO_UNUSED;
-    JoystickAxis(result, args, 0);
-}
-IO_BUILTIN(joystick_ypos)
-{
-    IO_UNUSED;
-    JoystickAxis(result, args, 1);
-}
-IO_BUILTIN(joystick_zpos)
-{
-    IO_UNUSED;
-    JoystickAxis(result, args, 2);
-}
-IO_BUILTIN(joystick_rpos)
-{
-    IO_UNUSED;
-    JoystickAxis(result, args, 3);
-}
-IO_BUILTIN(joystick_upos)
-{
-    IO_UNUSED;
-    JoystickAxis(result, args, 4);
-}
-IO_BUILTIN(joystick_vpos)
-{
-    IO_UNUSED;
-    JoystickAxis(result, args, 5);
-}
+// The axis positions: each built-in reads its own axis of the joystick.
+#define IO_JOYSTICK_AXIS_BUILTIN(name, axis)                                                                 \
+    IO_BUILTIN(name)                                                                                         \
+    {                                                                                                        \
+        IO_UNUSED;                                                                                           \
+        JoystickAxis(result, args, axis);                                                                    \
+    }
+IO_JOYSTICK_AXIS_BUILTIN(joystick_xpos, 0)
+IO_JOYSTICK_AXIS_BUILTIN(joystick_ypos, 1)
+IO_JOYSTICK_AXIS_BUILTIN(joystick_zpos, 2)
+IO_JOYSTICK_AXIS_BUILTIN(joystick_rpos, 3)
+IO_JOYSTICK_AXIS_BUILTIN(joystick_upos, 4)
+IO_JOYSTICK_AXIS_BUILTIN(joystick_vpos, 5)
+#undef IO_JOYSTICK_AXIS_BUILTIN
 IO_BUILTIN(joystick_pov)
 {
     IO_UNUSED;

@@ -152,3 +152,22 @@ std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, cons
     std::free(buffer);
     return out;
 }
+
+std::vector<uint8_t> TestImages_ReadPng(const std::string& path, uint32_t* width, uint32_t* height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        pixels.clear();
+        return pixels;
+    }
+    *width = image.width;
+    *height = image.height;
+    return pixels;
+}

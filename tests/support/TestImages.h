@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A PNG of the colour type and bit depth; rows are packed samples as the format stores them
@@ -29,3 +30,6 @@ std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std
 
 // A baseline JPEG of 1 (grey) or 3 (RGB) components at quality 95.
 std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, const std::vector<uint8_t>& samples);
+
+// The pixels of a PNG file as 8-bit RGBA, top row first (empty when it cannot be read).
+std::vector<uint8_t> TestImages_ReadPng(const std::string& path, uint32_t* width, uint32_t* height);

@@ -4,7 +4,6 @@
 #include "Files/Function/Function_Surface.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -25,9 +24,11 @@
 #include "Files/Run/Run_Main.h"
 #include "host/gfx/gfx_device.h"
 #include "host/window/window.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestImages.h"
 #include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
@@ -35,98 +36,36 @@ using namespace testvalues;
 
 namespace
 {
-gfx::GfxDevice* SurfaceBuiltinsGL() { return gfx::CreateGLDevice(); }
 
-// Calls a registered built-in by name (the call gives the result 0 before the built-in runs).
-ScriptValue SurfaceCall(const char* name, std::vector<ScriptValue> args = {})
-{
-    int32_t id = -1;
-    EXPECT_TRUE(Function_Find(name, &id)) << name;
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args) pointers.push_back(&a);
-    ScriptValue result;
-    ScriptValue_SetReal(&result, -1.0);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-    return result;
-}
-double SurfaceReal(const char* name, std::vector<ScriptValue> args = {})
-{
-    return SurfaceCall(name, std::move(args)).real;
-}
-
-// The pixels of a PNG file as 8-bit RGBA (empty when it cannot be read).
-std::vector<uint8_t> SurfaceReadPng(const std::string& path, uint32_t* width, uint32_t* height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-    image.format = PNG_FORMAT_RGBA;
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    {
-        png_image_free(&image);
-        pixels.clear();
-        return pixels;
-    }
-    *width = image.width;
-    *height = image.height;
-    return pixels;
-}
-
-class SurfaceBuiltins : public ::testing::Test
+class SurfaceBuiltins : public OffscreenGLFixture
 {
   protected:
-    void SetUp() override
+    void BeforeDeviceEnd() override
     {
-        TestDisplay_Reset();
-        Surface_Reset();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
-        video = true;
-        GR_Display_SetDeviceFactory(SurfaceBuiltinsGL);
-        GR_Display_InstallHooks();
-        GR_D3D_InstallTextureHooks();
-        if (!GR_D3D_Init(nullptr, 32, 32, 0)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
-        ASSERT_TRUE(Start_Frame());
-        GR_Primitives_Reset();
-        GR_InitPrimitives();
-        Function_Graphics_Register();
-    }
-    void TearDown() override
-    {
-        Function_Clear();
-        GR_Primitives_Reset();
-        if (video) Surface_FreeAllTextures();
-        Surface_Reset();
         RoomFrame_Reset();
         ApplicationSurfaceId = -1;
-        GR_D3D_End();
-        TestDisplay_Reset();
-        if (video) hostwin::VideoQuit();
     }
     // A new surface of the size cleared to the colour and alpha.
     static int32_t Filled(int32_t w, int32_t h, int32_t colour, double alpha)
     {
-        const int32_t s = static_cast<int32_t>(SurfaceReal("surface_create", {Real(w), Real(h)}));
+        const int32_t s = static_cast<int32_t>(Call("surface_create", {Real(w), Real(h)}));
         EXPECT_GE(s, 0);
-        EXPECT_EQ(SurfaceReal("surface_set_target", {Real(s)}), 1.0);
-        SurfaceCall("draw_clear_alpha", {Real(colour), Real(alpha)});
-        EXPECT_EQ(SurfaceReal("surface_reset_target"), 1.0);
+        EXPECT_EQ(Call("surface_set_target", {Real(s)}), 1.0);
+        CallValue("draw_clear_alpha", {Real(colour), Real(alpha)});
+        EXPECT_EQ(Call("surface_reset_target"), 1.0);
         return s;
     }
 
-    bool video = false;
     RuntimeErrorTrap trap;
 };
 } // namespace
 
 TEST_F(SurfaceBuiltins, ReportsAndRefusals)
 {
-    SurfaceCall("surface_free", {Real(-1)});
+    CallValue("surface_free", {Real(-1)});
     EXPECT_FALSE(trap.Reported());
 
-    EXPECT_EQ(SurfaceReal("surface_create_ext", {Real(1), Real(2), Real(3)}), -1.0);
+    EXPECT_EQ(Call("surface_create_ext", {Real(1), Real(2), Real(3)}), -1.0);
     EXPECT_EQ(trap.LastReport().find("surface_create_ext() not supported") != std::string::npos, true)
         << trap.LastReport();
     trap.Next();
@@ -134,40 +73,40 @@ TEST_F(SurfaceBuiltins, ReportsAndRefusals)
     const int32_t s = Filled(8, 4, 0xFFFFFF, 1.0);
     for (auto [w, h] : {std::pair{8193, 8}, std::pair{8, 0}, std::pair{0, 8}, std::pair{-1, 8}})
     {
-        EXPECT_EQ(SurfaceReal("surface_resize", {Real(s), Real(w), Real(h)}), 0.0) << w << " x " << h;
+        EXPECT_EQ(Call("surface_resize", {Real(s), Real(w), Real(h)}), 0.0) << w << " x " << h;
         EXPECT_NE(trap.LastReport().find("Invalid surface dimensions"), std::string::npos) << w << " x " << h;
         trap.Next();
     }
     EXPECT_EQ(Surface_GetWidth(s), 8);
-    EXPECT_EQ(SurfaceReal("surface_resize", {Real(s), Real(16), Real(2)}), 1.0);
-    EXPECT_EQ(SurfaceReal("surface_get_width", {Real(s)}), 16.0);
-    EXPECT_EQ(SurfaceReal("surface_get_height", {Real(s)}), 2.0);
+    EXPECT_EQ(Call("surface_resize", {Real(s), Real(16), Real(2)}), 1.0);
+    EXPECT_EQ(Call("surface_get_width", {Real(s)}), 16.0);
+    EXPECT_EQ(Call("surface_get_height", {Real(s)}), 2.0);
 
-    EXPECT_EQ(SurfaceReal("surface_resize", {Real(99), Real(8), Real(8)}), 0.0);
+    EXPECT_EQ(Call("surface_resize", {Real(99), Real(8), Real(8)}), 0.0);
     EXPECT_NE(trap.LastReport().find("Surface does not exist"), std::string::npos);
     trap.Next();
     for (const char* name : {"draw_surface", "surface_getpixel", "surface_getpixel_ext"})
     {
-        EXPECT_EQ(SurfaceReal(name, {Real(99), Real(0), Real(0)}), 0.0) << name;
+        EXPECT_EQ(Call(name, {Real(99), Real(0), Real(0)}), 0.0) << name;
         EXPECT_NE(trap.LastReport().find("Trying to use non-existing surface."), std::string::npos) << name;
         trap.Next();
     }
 
     // A surface on the target stack is neither freed nor resized.
-    ASSERT_EQ(SurfaceReal("surface_set_target", {Real(s)}), 1.0);
-    SurfaceCall("surface_free", {Real(s)});
+    ASSERT_EQ(Call("surface_set_target", {Real(s)}), 1.0);
+    CallValue("surface_free", {Real(s)});
     EXPECT_NE(trap.LastReport().find("It can not be freed until it has been removed from the surface stack."),
               std::string::npos);
     trap.Next();
-    EXPECT_EQ(SurfaceReal("surface_exists", {Real(s)}), 1.0);
-    EXPECT_EQ(SurfaceReal("surface_get_target"), s);
-    EXPECT_EQ(SurfaceReal("surface_reset_target"), 1.0);
-    SurfaceCall("surface_free", {Real(s)});
-    EXPECT_EQ(SurfaceReal("surface_exists", {Real(s)}), 0.0);
+    EXPECT_EQ(Call("surface_exists", {Real(s)}), 1.0);
+    EXPECT_EQ(Call("surface_get_target"), s);
+    EXPECT_EQ(Call("surface_reset_target"), 1.0);
+    CallValue("surface_free", {Real(s)});
+    EXPECT_EQ(Call("surface_exists", {Real(s)}), 0.0);
 
-    EXPECT_EQ(SurfaceReal("surface_get_depth_disable"), 0.0);
-    SurfaceCall("surface_depth_disable", {Real(1)});
-    EXPECT_EQ(SurfaceReal("surface_get_depth_disable"), 1.0);
+    EXPECT_EQ(Call("surface_get_depth_disable"), 0.0);
+    CallValue("surface_depth_disable", {Real(1)});
+    EXPECT_EQ(Call("surface_get_depth_disable"), 1.0);
     EXPECT_FALSE(Surface_GetDepthBuffers());
 }
 
@@ -182,16 +121,16 @@ TEST_F(SurfaceBuiltins, TheApplicationSurfaceTakesItsNewSizeAtTheNextFrame)
     Mainloop.drawRoom();
     const int32_t app = ApplicationSurfaceId;
     ASSERT_GE(app, 0);
-    const double before = SurfaceReal("surface_get_width", {Real(app)});
+    const double before = Call("surface_get_width", {Real(app)});
 
     // The largest size is accepted (and only recorded).
-    EXPECT_EQ(SurfaceReal("surface_resize", {Real(app), Real(8192), Real(8192)}), 1.0);
+    EXPECT_EQ(Call("surface_resize", {Real(app), Real(8192), Real(8192)}), 1.0);
     EXPECT_FALSE(trap.Reported());
-    EXPECT_EQ(SurfaceReal("surface_resize", {Real(app), Real(40), Real(30)}), 1.0);
-    EXPECT_EQ(SurfaceReal("surface_get_width", {Real(app)}), before);
+    EXPECT_EQ(Call("surface_resize", {Real(app), Real(40), Real(30)}), 1.0);
+    EXPECT_EQ(Call("surface_get_width", {Real(app)}), before);
     Mainloop.drawRoom();
-    EXPECT_EQ(SurfaceReal("surface_get_width", {Real(app)}), 40.0);
-    EXPECT_EQ(SurfaceReal("surface_get_height", {Real(app)}), 30.0);
+    EXPECT_EQ(Call("surface_get_width", {Real(app)}), 40.0);
+    EXPECT_EQ(Call("surface_get_height", {Real(app)}), 30.0);
     CurrentRoom = nullptr;
     Mainloop_Reset();
 }
@@ -199,17 +138,17 @@ TEST_F(SurfaceBuiltins, TheApplicationSurfaceTakesItsNewSizeAtTheNextFrame)
 TEST_F(SurfaceBuiltins, PixelsReadBackWithAndWithoutAlpha)
 {
     const int32_t s = Filled(4, 4, 0x0000FF, 0.5); // half-transparent red
-    EXPECT_EQ(SurfaceReal("surface_getpixel", {Real(s), Real(1), Real(2)}), 255.0);
-    const auto ext = static_cast<uint32_t>(SurfaceReal("surface_getpixel_ext", {Real(s), Real(1), Real(2)}));
+    EXPECT_EQ(Call("surface_getpixel", {Real(s), Real(1), Real(2)}), 255.0);
+    const auto ext = static_cast<uint32_t>(Call("surface_getpixel_ext", {Real(s), Real(1), Real(2)}));
     EXPECT_EQ(ext & 0xFFFFFFu, 0xFFu);
     EXPECT_NEAR(static_cast<double>(ext >> 24), 127.5, 1.0);
     // Outside the surface nothing is read.
-    EXPECT_EQ(SurfaceReal("surface_getpixel_ext", {Real(s), Real(9), Real(0)}), 0.0);
+    EXPECT_EQ(Call("surface_getpixel_ext", {Real(s), Real(9), Real(0)}), 0.0);
 
-    ScriptValue texture = SurfaceCall("surface_get_texture", {Real(s)});
+    ScriptValue texture = CallValue("surface_get_texture", {Real(s)});
     EXPECT_TRUE(texture.Is(ValueKind::Pointer));
     EXPECT_EQ(texture.i64, Surface_GetTexture(s));
-    EXPECT_EQ(SurfaceCall("surface_get_texture", {Real(99)}).i64, -1);
+    EXPECT_EQ(CallValue("surface_get_texture", {Real(99)}).i64, -1);
 }
 
 TEST_F(SurfaceBuiltins, CopiesReplaceTheDestinationsPixels)
@@ -219,20 +158,20 @@ TEST_F(SurfaceBuiltins, CopiesReplaceTheDestinationsPixels)
     const int32_t dest = Filled(4, 4, 0x00FF00, 1.0); // an id other than 0
     ASSERT_NE(dest, 0);
     const int32_t src = Filled(2, 2, 0xFF0000, 0.0); // transparent blue
-    SurfaceCall("surface_copy", {Real(dest), Real(1), Real(1), Real(src)});
-    EXPECT_EQ(static_cast<uint32_t>(SurfaceReal("surface_getpixel_ext", {Real(dest), Real(1), Real(1)})), 0x00FF0000u);
-    EXPECT_EQ(static_cast<uint32_t>(SurfaceReal("surface_getpixel_ext", {Real(dest), Real(2), Real(2)})), 0x00FF0000u);
-    EXPECT_EQ(static_cast<uint32_t>(SurfaceReal("surface_getpixel_ext", {Real(dest), Real(0), Real(0)})), 0xFF00FF00u);
-    EXPECT_EQ(static_cast<uint32_t>(SurfaceReal("surface_getpixel_ext", {Real(dest), Real(3), Real(3)})), 0xFF00FF00u);
+    CallValue("surface_copy", {Real(dest), Real(1), Real(1), Real(src)});
+    EXPECT_EQ(static_cast<uint32_t>(Call("surface_getpixel_ext", {Real(dest), Real(1), Real(1)})), 0x00FF0000u);
+    EXPECT_EQ(static_cast<uint32_t>(Call("surface_getpixel_ext", {Real(dest), Real(2), Real(2)})), 0x00FF0000u);
+    EXPECT_EQ(static_cast<uint32_t>(Call("surface_getpixel_ext", {Real(dest), Real(0), Real(0)})), 0xFF00FF00u);
+    EXPECT_EQ(static_cast<uint32_t>(Call("surface_getpixel_ext", {Real(dest), Real(3), Real(3)})), 0xFF00FF00u);
     EXPECT_EQ(Surface_GetTarget(), -1); // the target is back on the screen
 
     // A part of a surface, to the top-left corner of another.
     const int32_t red = Filled(4, 4, 0x0000FF, 1.0);
-    SurfaceCall("surface_copy_part", {Real(first), Real(0), Real(0), Real(red), Real(2), Real(2), Real(1), Real(1)});
-    EXPECT_EQ(SurfaceReal("surface_getpixel", {Real(first), Real(0), Real(0)}), 255.0);
-    EXPECT_EQ(SurfaceReal("surface_getpixel", {Real(first), Real(1), Real(0)}), 0x00FF00);
+    CallValue("surface_copy_part", {Real(first), Real(0), Real(0), Real(red), Real(2), Real(2), Real(1), Real(1)});
+    EXPECT_EQ(Call("surface_getpixel", {Real(first), Real(0), Real(0)}), 255.0);
+    EXPECT_EQ(Call("surface_getpixel", {Real(first), Real(1), Real(0)}), 0x00FF00);
 
-    SurfaceCall("surface_copy", {Real(dest), Real(0), Real(0), Real(99)});
+    CallValue("surface_copy", {Real(dest), Real(0), Real(0), Real(99)});
     EXPECT_NE(trap.LastReport().find("Trying to use non-existing surface."), std::string::npos);
 }
 
@@ -240,9 +179,9 @@ TEST_F(SurfaceBuiltins, SavesWriteTheSurfacePixelsIntoTheSaveArea)
 {
     GameFolder game("SurfaceSaveGame");
     const int32_t s = Filled(4, 2, 0x336699, 0.5);
-    SurfaceCall("surface_save", {Real(s), Str("shots/whole.png")});
+    CallValue("surface_save", {Real(s), Str("shots/whole.png")});
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> pixels = SurfaceReadPng(game.prefix + "shots/whole.png", &w, &h);
+    std::vector<uint8_t> pixels = TestImages_ReadPng(game.prefix + "shots/whole.png", &w, &h);
     ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
     EXPECT_EQ(w, 4u);
     EXPECT_EQ(h, 2u);
@@ -252,8 +191,8 @@ TEST_F(SurfaceBuiltins, SavesWriteTheSurfacePixelsIntoTheSaveArea)
     EXPECT_NEAR(pixels[3], 127.5, 1.0); // the surface's own alpha
 
     // A part reaching past the right edge reads zeros there.
-    SurfaceCall("surface_save_part", {Real(s), Str("part.png"), Real(3), Real(0), Real(2), Real(1)});
-    pixels = SurfaceReadPng(game.prefix + "part.png", &w, &h);
+    CallValue("surface_save_part", {Real(s), Str("part.png"), Real(3), Real(0), Real(2), Real(1)});
+    pixels = TestImages_ReadPng(game.prefix + "part.png", &w, &h);
     ASSERT_EQ(pixels.size(), 2u * 4u);
     EXPECT_EQ(pixels[0], 0x99);
     EXPECT_EQ(pixels[4], 0);
@@ -266,21 +205,21 @@ TEST(SurfaceScreenSave, TheScreenAndItsPartsAreSavedOpaque)
     EXPECT_EQ(TestRunner_RunGame(folder, "ScreenSaveGame",
                                  []
                                  {
-                                     SurfaceCall("screen_save", {Str("whole.png")});
-                                     SurfaceCall("screen_save_part", {Str("strip.png"), Real(-10),
-                                                                     Real(2), Real(20), Real(5)});
-                                     SurfaceCall("screen_save_part", {Str("outside.png"), Real(40),
-                                                                     Real(0), Real(8), Real(8)});
+                                     OffscreenGLFixture::CallValue("screen_save", {Str("whole.png")});
+                                     OffscreenGLFixture::CallValue("screen_save_part", {Str("strip.png"), Real(-10),
+                                                                                        Real(2), Real(20), Real(5)});
+                                     OffscreenGLFixture::CallValue("screen_save_part", {Str("outside.png"), Real(40),
+                                                                                        Real(0), Real(8), Real(8)});
                                  }),
               0);
     const std::string area = folder.Data() + "/ScreenSaveGame/";
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> pixels = SurfaceReadPng(area + "whole.png", &w, &h);
+    std::vector<uint8_t> pixels = TestImages_ReadPng(area + "whole.png", &w, &h);
     EXPECT_EQ(w, 32u);
     EXPECT_EQ(h, 32u);
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(pixels[3], 255);
-    pixels = SurfaceReadPng(area + "strip.png", &w, &h);
+    pixels = TestImages_ReadPng(area + "strip.png", &w, &h);
     EXPECT_EQ(w, 10u);
     EXPECT_EQ(h, 5u);
     EXPECT_FALSE(TempFolder::Exists(area + "outside.png"));

@@ -20,6 +20,7 @@
 #include "Files/Graphics_API/RenderStateM.h"
 #include "host/gfx/gfx_device.h"
 #include "host/window/window.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestValues.h"
 
@@ -27,52 +28,10 @@ using namespace testvalues;
 
 namespace
 {
-gfx::GfxDevice* MakeGL() { return gfx::CreateGLDevice(); }
-
-class SurfacePixels : public ::testing::Test
+class SurfacePixels : public OffscreenGLFixture
 {
   protected:
-    void SetUp() override
-    {
-        TestDisplay_Reset();
-        Surface_Reset();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
-        video = true;
-        GR_Display_SetDeviceFactory(MakeGL);
-        GR_Display_InstallHooks();
-        GR_D3D_InstallTextureHooks();
-        if (!GR_D3D_Init(nullptr, 32, 32, 0)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
-        ASSERT_TRUE(Start_Frame());
-        GR_Primitives_Reset();
-        GR_InitPrimitives();
-        Function_Graphics_Register();
-    }
-    void TearDown() override
-    {
-        Function_Clear();
-        GR_Primitives_Reset();
-        if (video) Surface_FreeAllTextures();
-        Surface_Reset();
-        GR_D3D_End();
-        TestDisplay_Reset();
-        if (video) hostwin::VideoQuit();
-    }
-
-    double Call(const char* name, std::vector<ScriptValue> args = {})
-    {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args) pointers.push_back(&a);
-        ScriptValue result;
-        ScriptValue_SetReal(&result, -1.0);
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        return result.real;
-    }
     double ScreenPixel(int x, int y) { return Call("draw_getpixel", {Real(x), Real(y)}); }
-
-    bool video = false;
 };
 
 // Red, green and blue bytes of a read-back pixel as an engine colour.

@@ -19,6 +19,7 @@
 #include "Files/Graphics_API/RenderStateM.h"
 #include "host/gfx/gfx_device.h"
 #include "host/window/window.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestGameData.h"
@@ -28,8 +29,6 @@ using namespace testvalues;
 
 namespace
 {
-gfx::GfxDevice* ShaderPixelsMakeGL() { return gfx::CreateGLDevice(); }
-
 // A shader that paints every pixel in the colour of its uniform u_tint (pixel buffer 0) and
 // reads only positions.
 GDShader ShaderPixelsTint()
@@ -56,28 +55,20 @@ GDShader ShaderPixelsTint()
     return s;
 }
 
-class ShaderPixels : public ::testing::Test
+class ShaderPixels : public OffscreenGLFixture
 {
   protected:
-    void SetUp() override
+    void BeforeDeviceInit() override
     {
-        TestDisplay_Reset();
-        Surface_Reset();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
-        video = true;
-        GR_Display_SetDeviceFactory(ShaderPixelsMakeGL);
-        GR_Display_InstallHooks();
-        GR_D3D_InstallTextureHooks();
         GR_DisplayServices services = GR_Display_Services();
         services.shadersRecreateAll = GR_Shader_RecreateAll;
         services.shadersRelease = GR_Shader_ReleaseAll;
         GR_Display_SetServices(services);
-        if (!GR_D3D_Init(nullptr, 32, 32, 0)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
-        ASSERT_TRUE(Start_Frame());
-        GR_Primitives_Reset();
-        GR_InitPrimitives();
-        Function_Graphics_Register();
+    }
+    void SetUp() override
+    {
+        OffscreenGLFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Shader_RegisterBuiltins();
         GameDataDescription d = TestGameData::Describe();
         d.shaders = GameData_StandInShaders();
@@ -90,26 +81,9 @@ class ShaderPixels : public ::testing::Test
     void TearDown() override
     {
         data.reset();
-        Function_Clear();
-        GR_Primitives_Reset();
-        if (video) Surface_FreeAllTextures();
-        Surface_Reset();
-        GR_D3D_End();
-        TestDisplay_Reset();
-        if (video) hostwin::VideoQuit();
+        OffscreenGLFixture::TearDown();
     }
 
-    double Call(const char* name, std::vector<ScriptValue> args = {})
-    {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args) pointers.push_back(&a);
-        ScriptValue result;
-        ScriptValue_SetReal(&result, -1.0);
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        return result.real;
-    }
     void ExpectPixel(int x, int y, int r, int g, int b)
     {
         const int colour = static_cast<int>(Call("draw_getpixel", {Real(x), Real(y)}));
@@ -118,7 +92,6 @@ class ShaderPixels : public ::testing::Test
         EXPECT_NEAR((colour >> 16) & 0xFF, b, 2) << x << "," << y;
     }
 
-    bool video = false;
     TestCode code;
     std::unique_ptr<TestGameData> data;
     std::vector<uint8_t> image;

@@ -3,7 +3,6 @@
 #include "Files/Run/Run_Command.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestImages.h"
 #include "tests/support/TestRooms.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -488,25 +488,6 @@ gfx::GfxDevice* MakeNullScreen()
     return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
 }
 
-// The pixels of a PNG file as 8-bit RGBA, top row first (empty when it cannot be read).
-std::vector<uint8_t> ReadPng(const std::string& path, uint32_t* width, uint32_t* height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-    image.format = PNG_FORMAT_RGBA;
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    {
-        png_image_free(&image);
-        pixels.clear();
-        return pixels;
-    }
-    *width = image.width;
-    *height = image.height;
-    return pixels;
-}
 } // namespace
 
 TEST(ScreenSave, TheWindowIsWrittenOpaqueIntoTheSaveAreaAndAFailedWriteIsReported)
@@ -523,7 +504,7 @@ TEST(ScreenSave, TheWindowIsWrittenOpaqueIntoTheSaveAreaAndAFailedWriteIsReporte
 
     EXPECT_TRUE(Screen_SaveToFile("shots/screen.png"));
     uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels = ReadPng(game.prefix + "shots/screen.png", &width, &height);
+    std::vector<uint8_t> pixels = TestImages_ReadPng(game.prefix + "shots/screen.png", &width, &height);
     ASSERT_EQ(pixels.size(), 6u * 4u * 4u);
     EXPECT_EQ(width, 6u);
     EXPECT_EQ(height, 4u);

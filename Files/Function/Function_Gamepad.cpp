@@ -81,6 +81,16 @@ void SetUnitSetting(ScriptValue* result, ScriptValue* args, float CGamepad::*set
 int32_t Gamepad_MapButton(int32_t device, int32_t code) { return Translate(device, code); }
 int32_t Gamepad_MapAxis(int32_t device, int32_t code) { return Translate(device, code); }
 
+// Whether the pad of the first argument gives the test for the second argument's button
+// (mapped for that pad); 0 for a device outside the table.
+static void ButtonCheck(ScriptValue* result, const ScriptValue* args, bool (CGamepad::*test)(int32_t) const)
+{
+    Warn();
+    const int32_t device = Arg_GetInt32(args, 0);
+    CGamepad* pad = Gamepad_Slot(device);
+    SetReal(result, pad && (pad->*test)(Gamepad_MapButton(device, Arg_GetInt32(args, 1))) ? 1.0 : 0.0);
+}
+
 GAMEPAD_BUILTIN(gamepad_is_supported)
 {
     SetReal(result, Gamepad_IsSupported() ? 1.0 : 0.0);
@@ -133,26 +143,17 @@ GAMEPAD_BUILTIN(gamepad_button_count)
 
 GAMEPAD_BUILTIN(gamepad_button_check)
 {
-    Warn();
-    const int32_t device = Arg_GetInt32(args, 0);
-    CGamepad* pad = Gamepad_Slot(device);
-    SetReal(result, pad && pad->ButtonDown(Gamepad_MapButton(device, Arg_GetInt32(args, 1))) ? 1.0 : 0.0);
+    ButtonCheck(result, args, &CGamepad::ButtonDown);
 }
 
 GAMEPAD_BUILTIN(gamepad_button_check_pressed)
 {
-    Warn();
-    const int32_t device = Arg_GetInt32(args, 0);
-    CGamepad* pad = Gamepad_Slot(device);
-    SetReal(result, pad && pad->ButtonPressed(Gamepad_MapButton(device, Arg_GetInt32(args, 1))) ? 1.0 : 0.0);
+    ButtonCheck(result, args, &CGamepad::ButtonPressed);
 }
 
 GAMEPAD_BUILTIN(gamepad_button_check_released)
 {
-    Warn();
-    const int32_t device = Arg_GetInt32(args, 0);
-    CGamepad* pad = Gamepad_Slot(device);
-    SetReal(result, pad && pad->ButtonReleased(Gamepad_MapButton(device, Arg_GetInt32(args, 1))) ? 1.0 : 0.0);
+    ButtonCheck(result, args, &CGamepad::ButtonReleased);
 }
 
 GAMEPAD_BUILTIN(gamepad_button_value)

@@ -23,6 +23,7 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Various.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
@@ -71,6 +72,18 @@ GameDataDescription TextFontSample(uint32_t major)
         font.glyphs.push_back({static_cast<uint16_t>(c), static_cast<int16_t>(8 * i), 0, 8, TEXTFONT_HEIGHT, shift, 0, {}});
     }
     d.fonts = {font};
+    // A sprite of three 8 x 16 frames (page entries 1 to 3) for sprite fonts.
+    GDSprite frames;
+    frames.name = "spr_glyphs";
+    frames.width = 8;
+    frames.height = TEXTFONT_HEIGHT;
+    for (int16_t i = 0; i < 3; ++i)
+    {
+        d.pageEntries.push_back({static_cast<int16_t>(8 * i), 0, 8, TEXTFONT_HEIGHT, 0, 0, 8, TEXTFONT_HEIGHT, 8,
+                                 TEXTFONT_HEIGHT, 0});
+        frames.frames.push_back(i + 1);
+    }
+    d.sprites = {frames};
     return d;
 }
 
@@ -117,6 +130,8 @@ class TextDraw : public RendererTest
         Function_Clear();
         Text_Shutdown();
         Font_Release();
+        Sprite_Release();
+        Cameras_Reset();
         GR_Quad_Reset();
         GR_Transform_Reset();
         GR_Primitives_Reset();
@@ -451,6 +466,44 @@ TEST_F(TextDraw, GradientColours)
             EXPECT_EQ(v[q + 4].colour, 0xFFFFFFFFu);
         }
     }
+}
+
+// A sprite font draws sprite frames: no frame for the space, the advance of the sprite's width
+// plus the separation, gradients through the general frame drawer.
+TEST_F(TextDraw, SpriteFontsDrawFrames)
+{
+    LoadSample();
+    GR_SetViewArea(0, 0, 1000, 1000, 0);
+    GR_InvalidateCullRect();
+    const int32_t font = Font_AddSpriteExt(0, "abc", false, 2);
+    ASSERT_TRUE(Font_Exists(font));
+    CallBuiltin("draw_set_font", {Real(font)});
+    EXPECT_EQ(CallReal("string_width", {Text("ab c")}), 40);
+    GR_SetDrawColour(0xFFFFFF);
+    for (const char* name : {"draw_text", "draw_text_colour", "draw_text_transformed"})
+    {
+        SCOPED_TRACE(name);
+        if (std::strcmp(name, "draw_text_colour") == 0)
+            CallBuiltin(name, {Real(100), Real(50), Text("ab c"), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF),
+                               Real(0xFFFFFF), Real(1)});
+        else if (std::strcmp(name, "draw_text") == 0)
+            CallBuiltin(name, {Real(100), Real(50), Text("ab c")});
+        else
+            CallBuiltin(name, {Real(100), Real(50), Text("ab c"), Real(1), Real(1), Real(0)});
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), 18u);
+        const float left[3] = {100, 110, 130};
+        for (int q = 0; q < 3; ++q)
+        {
+            EXPECT_FLOAT_EQ(v[6 * q].x, left[q]) << q;
+            EXPECT_FLOAT_EQ(v[6 * q].y, 50) << q;
+            EXPECT_FLOAT_EQ(v[6 * q].u * TEXTFONT_PAGE_W, 8.0f * static_cast<float>(q)) << q; // frames 0, 1, 2
+        }
+    }
+    // A sprite font whose sprite is gone draws nothing.
+    Sprite_Release();
+    CallBuiltin("draw_text", {Real(100), Real(50), Text("ab c")});
+    EXPECT_TRUE(Drawn().empty());
 }
 
 // ---- Built-in fonts ----------------------------------------------------------------------------

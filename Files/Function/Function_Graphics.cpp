@@ -7,11 +7,13 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Background.h"
+#include "Files/Function/Function_Font.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Surface.h"
 #include "Files/Function/Function_Tile.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Path/Path_Class.h"
@@ -592,7 +594,7 @@ void Function_Graphics_Register()
         {"background_get_uvs", F_tileset_get_uvs, 2},
     };
     Function_AddRows(backgroundUvs);
-    // [fonts: font_get_uvs/2]
+    Font_AddBuiltinRowsUvs(); // font_get_uvs/2
     static const BuiltinRow spriteTexture[] = {
         ROW(sprite_get_texture, 2),
     };
@@ -601,9 +603,9 @@ void Function_Graphics_Register()
         {"background_get_texture", F_tileset_get_texture, 1},
     };
     Function_AddRows(backgroundTexture);
-    // [fonts: font_get_texture/1]
+    Font_AddBuiltinRowsTexture(); // font_get_texture/1
     // [textures: texture_exists/1 ... texture_get_uvs/1]
-    // [text: draw_get_font/0 ... draw_text_ext_transformed_colour/13]
+    Text_AddBuiltinRows(); // draw_get_font/0 ... draw_text_ext_transformed_colour/13
     // [vector shapes: collision_shape/9]
     static const BuiltinRow spriteSimple[] = {
         ROW(draw_self, 0),

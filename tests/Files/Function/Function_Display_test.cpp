@@ -13,6 +13,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Runner/Runner_Form.h"
@@ -351,6 +352,46 @@ TEST_F(DisplayBuiltins, VisibleRectsOfARectangleOffEveryDisplay)
     EXPECT_EQ(r[2].real, x + 20);
     EXPECT_EQ(r[3].real, y + h);
     ScriptValue_Release(&rects);
+}
+
+namespace
+{
+bool DisplayBuiltinsNoKey(int)
+{
+    return false;
+}
+} // namespace
+
+TEST_F(DisplayBuiltins, MousePositionsFollowTheWindowMessages)
+{
+    IO_Services.keyHeld = DisplayBuiltinsNoKey;
+    IO_Update();
+    Input_InstallHooks();
+    // A move to (37, -4) of the client area, then the step's input refresh.
+    const WindowLParam at =
+        static_cast<WindowLParam>(37u | (static_cast<uint32_t>(static_cast<uint16_t>(-4)) << 16));
+    Window_Proc(nullptr, WM_MOUSEMOVE, 0, at);
+    IO_Update();
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        double reads;
+    } cases[] = {
+        {"window_mouse_get_x", {}, 37},       {"window_mouse_get_y", {}, -4},
+        {"window_view_mouse_get_x", {3}, 37}, // a view that maps nothing: the window position
+        {"window_view_mouse_get_y", {3}, -4}, {"window_views_mouse_get_x", {}, 37}, // no room: unscaled
+        {"window_views_mouse_get_y", {}, -4},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        EXPECT_EQ(CallReal(c.name, args), c.reads) << c.name;
+    }
+    Window_GetMouseRoomX = nullptr;
+    Window_GetMouseRoomY = nullptr;
 }
 
 TEST_F(DisplayBuiltins, EmptyBuiltinsLeaveTheResultAndOthersAnswerZero)

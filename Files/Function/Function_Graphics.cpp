@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Background.h"
+#include "Files/Function/Function_Display.h"
 #include "Files/Function/Function_Font.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Surface.h"
@@ -496,12 +497,12 @@ GRAPHICS_BUILTIN(draw_vertex_texture_colour)
 void Function_Graphics_Register()
 {
 #define ROW BUILTIN_ROW
-    // [display: display_get_width/0 ... display_mouse_set/2]
+    Function_Display_AddRows(); // display_get_width/0 ... display_mouse_set/2
     static const BuiltinRow drawEvent[] = {
         ROW(draw_enable_drawevent, 1),
     };
     Function_AddRows(drawEvent);
-    // [display and window: display_get_windows_vertex_buffer_method/0 ... window_views_mouse_set/2]
+    Function_Display_AddWindowRows(); // display_get_windows_vertex_buffer_method/0 ... window_views_mouse_set/2
     Function_Surface_AddScreenRows(); // screen_save/1, screen_save_part/5
     static const BuiltinRow state[] = {
         ROW(draw_getpixel, 2),

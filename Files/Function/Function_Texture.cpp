@@ -133,10 +133,13 @@ GR_TextureValue TextureArg(const ScriptValue* args, int n)
     return GR_Texture_ResolveValue(value);
 }
 
-// The texture coordinates of a page entry on its page; the defaults without an entry. A page
-// whose texture is missing or empty, or an entry without an untrimmed size, keeps the default
-// of those parts rather than dividing by zero.
-void PageEntryUvs(const TexturePageEntry* e, double uvs[8])
+bool PositivePowerOfTwo(int32_t n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+} // namespace
+
+void Texture_PageEntryUvs(const TexturePageEntry* e, double uvs[8])
 {
     const double defaults[8] = {0, 0, 1, 1, 0, 0, 1, 1};
     std::memcpy(uvs, defaults, sizeof defaults);
@@ -156,12 +159,6 @@ void PageEntryUvs(const TexturePageEntry* e, double uvs[8])
     if (e->ow != 0) uvs[6] = static_cast<double>(e->w) / e->ow;
     if (e->oh != 0) uvs[7] = static_cast<double>(e->h) / e->oh;
 }
-
-bool PositivePowerOfTwo(int32_t n)
-{
-    return n > 0 && (n & (n - 1)) == 0;
-}
-} // namespace
 
 TEXTURE_BUILTIN(texture_exists)
 {
@@ -188,7 +185,7 @@ TEXTURE_BUILTIN(texture_get_uvs)
     TEXTURE_ARGS(texture_get_uvs, 1);
     const GR_TextureValue t = TextureArg(args, 0);
     double uvs[8];
-    PageEntryUvs(t.kind == GR_TextureValueKind::Entry ? t.entry : nullptr, uvs);
+    Texture_PageEntryUvs(t.kind == GR_TextureValueKind::Entry ? t.entry : nullptr, uvs);
     Value_MakeRealArray(result, 8, uvs);
 }
 

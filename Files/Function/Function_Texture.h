@@ -45,6 +45,16 @@ void Bitmap_MakeOpaque(uint8_t* pixels, int32_t width, int32_t height);
 // The runtime error of texture_global_scale for a scale that is not a positive power of two.
 extern const char* const TEXTURE_GLOBAL_SCALE_ERROR;
 
+// ---- Textures --------------------------------------------------------------------------------
+
+struct TexturePageEntry;
+// The texture coordinates of a page entry as texture values and backgrounds report them:
+// [x / W, y / H, (x + target width) / W, (y + target height) / H (these four in single
+// precision), target x, target y, source width / untrimmed width, source height / untrimmed
+// height] on its page of W x H; [0, 0, 1, 1, 0, 0, 1, 1] for null. A page whose texture is
+// missing or empty, or an entry without an untrimmed size, keeps the default of those parts.
+void Texture_PageEntryUvs(const TexturePageEntry* entry, double uvs[8]);
+
 // ---- Registration (each in its place of the drawing family's order) ------------------------
 
 void Function_Texture_AddRows();         // texture_exists/1 ... texture_get_uvs/1

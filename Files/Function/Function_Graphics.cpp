@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Files/Animation/Animation_SkeletonFunctions.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Background.h"
@@ -11,6 +12,7 @@
 #include "Files/Function/Function_Font.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Surface.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Function/Function_Tile.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
@@ -605,15 +607,15 @@ void Function_Graphics_Register()
     };
     Function_AddRows(backgroundTexture);
     Font_AddBuiltinRowsTexture(); // font_get_texture/1
-    // [textures: texture_exists/1 ... texture_get_uvs/1]
+    Function_Texture_AddRows(); // texture_exists/1 ... texture_get_uvs/1
     Text_AddBuiltinRows(); // draw_get_font/0 ... draw_text_ext_transformed_colour/13
-    // [vector shapes: collision_shape/9]
+    Function_Texture_AddShapeTestRow(); // collision_shape/9
     static const BuiltinRow spriteSimple[] = {
         ROW(draw_self, 0),
         ROW(draw_sprite, 4),
     };
     Function_AddRows(spriteSimple);
-    // [vector shapes: draw_shape/11, draw_shape_string/10]
+    Function_Texture_AddShapeRows(); // draw_shape/11, draw_shape_string/10
     static const BuiltinRow spriteDraws[] = {
         ROW(draw_sprite_ext, 9),           ROW(draw_sprite_pos, 11),       ROW(draw_sprite_stretched, 6),
         ROW(draw_sprite_stretched_ext, 8), ROW(draw_sprite_part, 8),       ROW(draw_sprite_part_ext, 12),
@@ -632,13 +634,13 @@ void Function_Graphics_Register()
     Function_AddRows(cornerIds);
     Function_Tile_AddRows(); // tile_get_x/1 ... tile_layer_depth/2
     Function_Surface_AddRows(); // surface_create/2 ... surface_copy_part/8
-    // [skeletons: skeleton_animation_set/1 ... draw_skeleton_collision/9]
+    SkeletonFunctions_AddRows(); // skeleton_animation_set/1 ... draw_skeleton_collision/9
     static const BuiltinRow skeletonBlend[] = {
         ROW(draw_enable_skeleton_blendmodes, 1),
         ROW(draw_get_enable_skeleton_blendmodes, 0),
     };
     Function_AddRows(skeletonBlend);
-    // [skeletons: skeleton_animation_list/2 ... skeleton_find_slot/3]
+    SkeletonFunctions_AddListRows(); // skeleton_animation_list/2 ... skeleton_find_slot/3
     static const BuiltinRow swf[] = {
         ROW(draw_enable_swf_aa, 1),
         ROW(draw_set_swf_aa_level, 1),

@@ -222,7 +222,7 @@ void Text_SplitLinesWithFont(const CFontPN* font, const char* text, int32_t wrap
 
     while (start < n)
     {
-        int32_t sum = 0;
+        int64_t sum = 0; // wide enough for any width a script gives
         while (i < n && codes[i] == 32) ++i; // leading spaces stay in the line, unmeasured
         while (i < n && sum < wrap && codes[i] != 10)
         {

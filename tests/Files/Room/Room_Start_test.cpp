@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -394,6 +395,21 @@ TEST_F(LiveRoom, CameraModeStartTakesTheGamesDrawColourAndGameEndResetsColourAnd
     }
     GameHooks = GameSystemHooks{};
     GR_Primitives_Reset();
+}
+
+// Game end puts the text state back: no font, both alignments 0.
+TEST_F(LiveRoom, GameEndPutsTheTextStateBack)
+{
+    Load(Game());
+    StartGame();
+    Text_SetHAlign(2);
+    Text_SetVAlign(1);
+    Text_SetFont(5); // no such font: the built-in font is made
+    EndGame();
+    EXPECT_EQ(Text_GetFont(), -1);
+    EXPECT_EQ(Text_GetHAlign(), 0);
+    EXPECT_EQ(Text_GetVAlign(), 0);
+    Text_Shutdown();
 }
 
 TEST_F(LiveRoom, RestartIntoAPersistentFirstRoomRunsItsCreationAgain)

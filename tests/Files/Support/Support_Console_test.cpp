@@ -167,6 +167,7 @@ TEST(DebugOverlay, BarsAndHeaderGoIntoTheBatch)
 {
     TestDisplay_Reset();
     DebugOverlay_Reset();
+    DebugOverlay_SetServices({}); // no font texture (a runner run earlier in the process sets one)
     CommandLine.debugOverlayFlags = 1 | 2 | 8;
     int64_t before = GR_Batch_Counters().reservations;
     DebugOverlay_StartFrame();
@@ -176,6 +177,18 @@ TEST(DebugOverlay, BarsAndHeaderGoIntoTheBatch)
     // Bars: the frame, "Total", "step" and five ticks; the header: its panel. Text without the
     // font texture reserves nothing.
     EXPECT_EQ(GR_Batch_Counters().reservations - before, 3 + 5 + 1);
+
+    // With the font texture the fps line's glyphs go in too: the outline four times, then the
+    // text, one reservation each.
+    DebugOverlayServices services{};
+    services.fontTexture = [] { return reinterpret_cast<DeviceTexture*>(0x1000); };
+    DebugOverlay_SetServices(services);
+    CommandLine.debugOverlayFlags = 2;
+    before = GR_Batch_Counters().reservations;
+    DebugOverlay_StartFrame();
+    DebugOverlay_EndFrame();
+    EXPECT_EQ(GR_Batch_Counters().reservations - before, 2 + 5 + 5);
+    DebugOverlay_SetServices({});
     CommandLine.debugOverlayFlags = 0;
     TestDisplay_Reset();
 }

@@ -15,8 +15,6 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 
-FontServices FontHooks;
-
 namespace
 {
 const char* const FONT_FILE = "Files\\Font\\Font_Class";
@@ -45,6 +43,7 @@ void CFontPN::Clear()
     last = 128;
     texelPad = 0.0f;
     sprite = -1;
+    ReleaseFileFont();
     MemoryManager::Free(glyphBlock);
     glyphBlock = nullptr;
     glyphs = nullptr;
@@ -222,26 +221,30 @@ void CFontPN::ConstructFromSprite(int32_t spriteIndex, const char* glyphText, bo
     last = first + count;
 }
 
+int32_t CFontPN::FindGlyph(int32_t code) const
+{
+    int32_t lo = 0, hi = glyphCount - 1;
+    while (lo <= hi)
+    {
+        int32_t mid = lo + (hi - lo) / 2;
+        int32_t have = glyphs[mid]->code;
+        if (code < have)
+            hi = mid - 1;
+        else if (code > have)
+            lo = mid + 1;
+        else
+            return mid;
+    }
+    return -1;
+}
+
 const FontGlyph* CFontPN::GetGlyph(int32_t code) const
 {
-    auto search = [this](int32_t wanted) -> const FontGlyph*
-    {
-        int32_t lo = 0, hi = glyphCount - 1;
-        while (lo <= hi)
-        {
-            int32_t mid = lo + (hi - lo) / 2;
-            int32_t have = glyphs[mid]->code;
-            if (wanted < have)
-                hi = mid - 1;
-            else if (wanted > have)
-                lo = mid + 1;
-            else
-                return glyphs[mid];
-        }
-        return nullptr;
-    };
-    if (const FontGlyph* glyph = search(code)) return glyph;
-    return code == FONT_MISSING_GLYPH ? nullptr : search(FONT_MISSING_GLYPH);
+    int32_t index = FindGlyph(code);
+    if (index < 0 && code != FONT_MISSING_GLYPH) index = FindGlyph(FONT_MISSING_GLYPH);
+    if (index < 0) return nullptr;
+    if (glyphCells) CacheGlyph(index);
+    return glyphs[index];
 }
 
 int32_t CFontPN::GetGlyphAdvance(int32_t code) const

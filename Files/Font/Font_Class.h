@@ -7,6 +7,8 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 
 struct GameDataReader;
+struct DeviceTexture;
+struct FT_FaceRec_; // a FreeType face
 
 // A kerning pair carried with a glyph; text layout never applies it.
 struct FontKerning
@@ -31,6 +33,46 @@ constexpr uint32_t FONT_GLYPH_SIZE = 16;
 // The glyph drawn for a code the font lacks.
 constexpr int32_t FONT_MISSING_GLYPH = 9647;
 
+// One cell of a run-time font's glyph cache: a fixed rectangle of the cache texture.
+struct FontCacheCell
+{
+    FontCacheCell* next;     // towards the tail (filled longer ago)
+    FontCacheCell* previous; // towards the head
+    FontGlyph* glyph;        // the glyph whose image the cell holds, or null
+    int32_t x, y;            // the cell's top-left pixel
+    int64_t lastUsed;        // the batch frame it was last looked up in (-1: never)
+};
+
+// The glyph cache of a font made from a font file: one texture of equal cells, refilled
+// oldest first. Glyph images are rasterised into a cell on first use.
+struct FontGlyphCache
+{
+    FontCacheCell* head = nullptr; // most recently filled
+    FontCacheCell* tail = nullptr; // the one to fill next
+    DeviceTexture* deviceTexture = nullptr; // its CPU copy of the pixels is written
+    int32_t texture = -1;                   // texture id; also the font's texture
+    int32_t cellCount = 0;
+    FT_FaceRec_* face = nullptr;
+    int32_t cellWidth = 0, cellHeight = 0;
+    int32_t textureWidth = 0, textureHeight = 0;
+    int32_t paddingX = 0, paddingY = 0;
+    FontCacheCell* cells = nullptr; // all cells in one block, in layout order
+
+    // Makes the texture (every pixel white and transparent) and lays out the cells; the
+    // number of cells fits the texture, is at most wanted and at least 1.
+    void Init(int32_t width, int32_t height, FT_FaceRec_* face, int32_t wanted);
+    // Rasterises the glyph into the oldest cell (flushing the vertex batch first when that
+    // cell was drawn from this frame) and uploads the cell; returns the cell.
+    FontCacheCell* Insert(FontGlyph* glyph, int64_t frame, bool antiAlias);
+    // Frees the cells and forgets the texture and face (their owner releases them).
+    void Release();
+};
+
+// FreeType's library handle, shared by every font made from a file. Start gives 0 or the
+// library's error code; Stop releases the handle (every face must be gone by then).
+int32_t Font_StartFreeType();
+void Font_StopFreeType();
+
 class CFontPN
 {
   public:
@@ -49,8 +91,16 @@ class CFontPN
     // A font drawn from the frames of a sprite, one glyph per code of the UTF-8 text.
     void ConstructFromSprite(int32_t spriteIndex, const char* glyphText, bool proportional,
                              int32_t separation);
+    // A font rasterised at run time from a font file in the save area or the game's files.
+    // A file that cannot be read or that FreeType refuses leaves a font without glyphs
+    // (the reason is on the debug console).
+    void ConstructFromFile(const char* file, float pointSize, bool isBold, bool isItalic, int32_t firstCode,
+                           int32_t lastCode);
+    // Reads the font file, opens it with FreeType and builds the glyph table and the cache.
+    void LoadFreeTypeFont();
 
-    // The glyph of the code (the glyph of 9647 when the font lacks it), or null.
+    // The glyph of the code (the glyph of 9647 when the font lacks it), or null. In a font
+    // made from a file the glyph is rasterised into the glyph cache first when it has no cell.
     const FontGlyph* GetGlyph(int32_t code) const;
     int32_t GetGlyphAdvance(int32_t code) const;
     // Width of a zero-terminated array of codes, truncated after every glyph.
@@ -99,20 +149,23 @@ class CFontPN
     float xScale = 1.0f, yScale = 1.0f;
     float texelPad = 0.0f;
     TexturePageEntry builtinEntry{}; // the page entry of a built-in font (its whole image)
+    // Fonts made from font files: the file's bytes (kept as long as the face), the face, the
+    // cache and one cell pointer per glyph of the table (null until rasterised).
+    char* fontFile = nullptr;
+    int32_t fontFileSize = 0;
+    FT_FaceRec_* face = nullptr;
+    mutable FontGlyphCache glyphCache;
+    FontCacheCell** glyphCells = nullptr;
 
   private:
+    // Index of the code in the glyph table, or -1.
+    int32_t FindGlyph(int32_t code) const;
+    // Fonts made from files: rasterises glyph index into the cache when it has no cell and
+    // stamps its cell with the current frame.
+    void CacheGlyph(int32_t index) const;
+    // Releases the face, the file's bytes, the cache's cells and the glyph cells.
+    void ReleaseFileFont();
     // One block: the glyph table, the glyphs, then the kerning pairs.
     bool AllocateGlyphs(int32_t count, int64_t kerningPairs);
     void* glyphBlock = nullptr;
 };
-
-// The FreeType start and texture release of fonts made from font files come with run-time
-// fonts; until then these are null (the start succeeds, nothing is released).
-struct FontServices
-{
-    int32_t (*startFreeType)() = nullptr; // 0 on success, else the library's error code
-    // Fills the font from a font file; false when it cannot.
-    bool (*constructFromFile)(CFontPN* font, const char* file, int32_t size, bool bold, bool italic,
-                              int32_t first, int32_t last) = nullptr;
-};
-extern FontServices FontHooks;

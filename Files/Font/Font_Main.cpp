@@ -78,10 +78,12 @@ std::string CodeRun(int32_t sprite, int32_t first)
 }
 } // namespace
 
+bool FontAddAntiAlias = true;
+
 bool Font_InitFreeType()
 {
     if (s_freeTypeStarted) return true;
-    int32_t error = FontHooks.startFreeType ? FontHooks.startFreeType() : 0;
+    int32_t error = Font_StartFreeType();
     if (error != 0)
     {
         DebugConsole->Printf("Error while initialising FreeType %d\n", error);
@@ -96,12 +98,17 @@ void Font_Init()
     Font_InitFreeType();
     s_fonts.FreeAll();
     s_count = 0;
+    FontAddAntiAlias = true;
 }
 
 void Font_Release()
 {
     for (int32_t i = 0; i < s_count; ++i)
         if (CFontPN* font = s_fonts.Get(i)) font->FreeTexture();
+    // The faces go with their fonts before the library that made them.
+    s_fonts.FreeAll();
+    s_count = 0;
+    Font_StopFreeType();
     s_freeTypeStarted = false;
     Font_Init();
 }
@@ -188,15 +195,11 @@ int32_t Font_Find(const char* name)
     return -1;
 }
 
-int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last)
+int32_t Font_Add(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last)
 {
-    if (!file || !FontHooks.constructFromFile) return -1;
+    if (!file) return -1;
     auto* font = new CFontPN();
-    if (!FontHooks.constructFromFile(font, file, size, bold, italic, first, last))
-    {
-        delete font;
-        return -1;
-    }
+    font->ConstructFromFile(file, size, bold, italic, first, last);
     return Reserve(font);
 }
 

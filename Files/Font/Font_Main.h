@@ -6,10 +6,16 @@
 
 class CFontPN;
 
+// Whether fonts made from font files are anti-aliased (the switch in force when each is
+// made); on at start.
+extern bool FontAddAntiAlias;
+
 // Starts the font library once (a failure is written to the debug console), then deletes
-// every font and name and frees the table (the chunk walker's reset).
+// every font and name and frees the table (the chunk walker's reset); the anti-alias switch
+// goes back on.
 void Font_Init();
-// Releases every font's resources, then runs Font_Init (shutdown).
+// Releases every font's resources and the font library, then runs Font_Init, which starts
+// the library again (shutdown).
 void Font_Release();
 // Starts the font library when it has not been started; false after a failure.
 bool Font_InitFreeType();
@@ -25,8 +31,10 @@ int32_t Font_CountExisting();
 int32_t Font_Capacity();             // slots the table holds (grows by 5)
 int32_t Font_Find(const char* name); // first existing font of that name, or -1
 
-// A font made from a font file; the new index, or -1 when it cannot be made.
-int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+// A font made from a font file in the save area or the game's files; the new index. A file
+// that cannot be used still gives a font, one without glyphs. -1 only for a null name or
+// when the table cannot grow.
+int32_t Font_Add(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last);
 // Sprite fonts: one glyph per frame for the codes first, first + 1, ... or for the text.
 int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
 int32_t Font_AddSpriteExt(int32_t sprite, const char* glyphs, bool proportional, int32_t separation);

@@ -34,7 +34,7 @@ struct BuiltinVariableGlobals
     bool showScore = true, showLives = false, showHealth = false;
     bool showScoreSetByGame = false; // the game wrote show_score itself
     int32_t transitionKind = 0;      // room transitions are not supported: always 0 after a write
-    int32_t fontTexturePageSize = 1024;
+    int32_t fontTexturePageSize = 1024; // also where run-time fonts size their cache texture from
     // The caption records of caption_score, caption_lives and caption_health (null: no text).
     SharedString* captionScore = nullptr;
     SharedString* captionLives = nullptr;

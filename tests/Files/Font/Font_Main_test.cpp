@@ -324,6 +324,6 @@ TEST_F(SpriteFonts, TableGrowsByFiveAndDeletedSlotsStayEmpty)
     EXPECT_EQ(Font_Find("__newfont2"), -1);
     EXPECT_EQ(Font_AddSpriteExt(sprite, "A", false, 0), 6);
     EXPECT_EQ(Font_CountExisting(), 6);
-    EXPECT_EQ(Font_Add("font.ttf", 12, false, false, 32, 127), -1); // no font-file service yet
-    EXPECT_EQ(Font_Count(), 7);
+    EXPECT_EQ(Font_Add("font.ttf", 12, false, false, 32, 127), 7); // missing: an empty font all the same
+    EXPECT_EQ(Font_Count(), 8);
 }

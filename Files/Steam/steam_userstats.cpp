@@ -676,6 +676,13 @@ void AppendJsonName(std::string* out, const char* name)
 }
 } // namespace
 
+std::string Steam_BoundedName(const char* name)
+{
+    BoundedName bounded;
+    bounded.Set(name);
+    return bounded.text;
+}
+
 void SteamLeaderboard_AppendEntriesJson(std::string* out, const SteamDownloadedEntry* entries, int32_t count)
 {
     *out += "{\n\"entries\": [\n";

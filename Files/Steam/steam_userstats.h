@@ -45,6 +45,9 @@ int32_t steam_upload_score_buffer(const char* name, int32_t score, int32_t buffe
 // The completion of a download request: builds async_load and returns the event subtype.
 int32_t SteamLeaderboard_DownloadEvent(HttpRequestContext* request, void* userData, int32_t* asyncLoad);
 
+// A player's or board's name kept to its first 128 characters (whole UTF-8 sequences).
+std::string Steam_BoundedName(const char* name);
+
 // The JSON text of downloaded entries (for the event; exposed for tests of the escaping).
 struct SteamDownloadedEntry
 {

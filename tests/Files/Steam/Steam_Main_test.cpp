@@ -58,6 +58,16 @@ TEST(SteamStartup, WithoutTheLibraryTheIdFileIsWrittenAndTheFailureLogged)
     EXPECT_EQ(s.console.Text(), "Steam already initialised\n");
 }
 
+TEST(SteamStartup, ALibraryThatDoesNotLoadIsReportedWithItsError)
+{
+    SteamSession s(
+        480, [](SteamSession& session) { TempFolder::Write(session.ProgramFolder() + "/libsteam_api.so", "junk"); },
+        /*useFake=*/false);
+    EXPECT_TRUE(s.console.Contains("ERROR: Failed to load libsteam_api.so error 8\n")) << s.console.Text();
+    EXPECT_TRUE(s.console.Contains("SteamInit failed: Error loading libsteam_api.so\n"));
+    EXPECT_FALSE(Steam_IsInitialised());
+}
+
 TEST(SteamStartup, ASecondInitAfterSuccessOnlyLogs)
 {
     SteamSession s(480);

@@ -1,6 +1,8 @@
 // Store start-up, the per-step service and shutdown, over the fake client and the run-time loader.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <string>
 
 #include "Files/Steam/Steam_Main.h"
@@ -66,6 +68,30 @@ TEST(SteamStartup, ALibraryThatDoesNotLoadIsReportedWithItsError)
     EXPECT_TRUE(s.console.Contains("ERROR: Failed to load libsteam_api.so error 8\n")) << s.console.Text();
     EXPECT_TRUE(s.console.Contains("SteamInit failed: Error loading libsteam_api.so\n"));
     EXPECT_FALSE(Steam_IsInitialised());
+}
+
+// A library with the entry points (our stand-in) is opened from the program folder and its
+// entry points are called by the start-up, the step and the shutdown. Its client object is not
+// ours, so the store's interfaces stay absent and the built-ins answer neutrally.
+TEST(SteamStartup, TheLoaderOpensALibraryFromTheProgramFolder)
+{
+    SteamSession s(
+        480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, /*useFake=*/false);
+    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+    EXPECT_TRUE(s.console.Contains("LoadSteamLib and _steamInit both ok\n"));
+    EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "Unknown");
+    EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
+    void* library = dlopen(PONDREL_TEST_STORELIB_DIR "/libsteam_api.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr); // the loader holds it open
+    auto runs = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Runs"));
+    auto shutdowns = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Shutdowns"));
+    ASSERT_TRUE(runs && shutdowns);
+    s.Step();
+    s.Step();
+    EXPECT_EQ(runs(), 2);
+    s.Shutdown();
+    EXPECT_EQ(shutdowns(), 1);
+    dlclose(library);
 }
 
 TEST(SteamStartup, ASecondInitAfterSuccessOnlyLogs)

@@ -52,6 +52,8 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/Gamepad_Class.h"
+#include "Files/Steam/Steam_Functions.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Record.h"
@@ -154,6 +156,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(15, VertexBuffer_Register);              // "Buffers.."
     InitPSLFunctions_Add(17, Shader_RegisterBuiltins);            // "Shaders.."
     InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
+    InitPSLFunctions_Add(17, Steam_RegisterBuiltins);             // "Shaders.." (starts the store first)
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -345,6 +348,7 @@ bool Runner_InitSubsystems()
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Mainloop.soundTick = SoundTick;
+    Mainloop.networkEvents = Steam_Update; // network events (none yet), then the store's callbacks
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
     RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
@@ -436,6 +440,7 @@ void Runner_Shutdown()
     GC_FreeAllObjects();
     GC_Reset();
     DS_FreeAll();
+    Steam_Shutdown(); // after the platform services wrote the achievement cache
     HighScore_Save();
     Constant_Release();
     Function_Clear();

@@ -222,6 +222,15 @@ void LoadSave_AddSaveWhitelist(const char* path, bool withPrefix)
     AddEntry(s_saveWhitelist, path, withPrefix);
 }
 
+bool LoadSave_SaveWhitelistCovers(const char* path)
+{
+    if (!path || !*path) return false;
+    std::string full = OS_FullPath(path);
+    for (WhitelistEntry* e = s_saveWhitelist.load(std::memory_order_acquire); e; e = e->next)
+        if (e->prefix && OS_PathWithin(full, e->path)) return true;
+    return false;
+}
+
 void LoadSave_ClearWhitelists()
 {
     FreeList(s_openWhitelist);

@@ -32,6 +32,8 @@ void LoadSave_SetLauncherFolder(const char* folder);
 void LoadSave_AddOpenWhitelist(const char* path);
 void LoadSave_AddSaveWhitelist(const char* path, bool withPrefix);
 void LoadSave_ClearWhitelists(); // at shutdown, with no mapping running
+// Whether a folder entry of the save list (withPrefix) already holds the path.
+bool LoadSave_SaveWhitelistCovers(const char* path);
 
 // ---------------------------------------------------------------------------------------------
 // Whole files. Buffers come from the memory manager, hold one extra NUL byte and are freed

@@ -1,0 +1,270 @@
+// The steam_* built-ins: their table, their neutral answers without the store, and the
+// storage, workshop, screenshot and overlay members over the fake client.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Steam/Steam_Main.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestSteam.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+using namespace testvalues;
+
+namespace
+{
+const SeenAsyncEvent* EventOf(const SteamSession& s, const char* type)
+{
+    for (const SeenAsyncEvent& e : s.events.seen)
+        if (e.texts.count("event_type") && e.texts.at("event_type") == type) return &e;
+    return nullptr;
+}
+
+int64_t CallInt64(const char* name, std::vector<ScriptValue> args)
+{
+    ScriptValue r = CallBuiltin(name, std::move(args));
+    EXPECT_TRUE(r.Is(ValueKind::Int64)) << name;
+    return r.i64;
+}
+} // namespace
+
+TEST(SteamBuiltins, AreRegisteredInTheirOrderWithTheirCounts)
+{
+    SteamSession s(0);
+    const struct
+    {
+        const char* name;
+        int32_t count;
+    } rows[] = {{"steam_activate_overlay", 1},         {"steam_is_overlay_enabled", 0},
+                {"steam_get_persona_name", 0},         {"steam_initialised", 0},
+                {"steam_file_write", 3},               {"steam_publish_workshop_file", 4},
+                {"steam_current_game_language", 1},    {"steam_set_achievement", 1},
+                {"steam_reset_all_stats", 0},          {"steam_upload_score_buffer_ext", 4},
+                {"steam_ugc_get_item_update_progress", 1}, {"steam_ugc_create_query_user_ex", 7},
+                {"steam_ugc_send_query", 1}};
+    int32_t previous = -1;
+    for (const auto& row : rows)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(row.name, &id)) << row.name;
+        EXPECT_GT(id, previous) << row.name;
+        previous = id;
+        BuiltinFunctionEntry* entry = nullptr;
+        BuiltinFunction function = nullptr;
+        int32_t count = -2;
+        Function_GetEntry(id, &entry, &function, &count);
+        EXPECT_EQ(count, row.count) << row.name;
+    }
+    int32_t first = -1, last = -1;
+    Function_Find("steam_activate_overlay", &first);
+    Function_Find("steam_ugc_send_query", &last);
+    EXPECT_EQ(last - first + 1, 82);
+}
+
+TEST(SteamBuiltins, WithoutTheStoreEveryMemberAnswersNeutrally)
+{
+    SteamSession s(0);
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        double number;
+    } numbers[] = {
+        {"steam_set_achievement", {Str("A")}, -1},  {"steam_get_achievement", {Str("A")}, -1},
+        {"steam_initialised", {}, 0},               {"steam_stats_ready", {}, -1},
+        {"steam_upload_score", {Str("B"), Real(1)}, -1}, {"steam_activate_overlay_store", {Real(5)}, 0},
+        {"steam_get_user_persona_name", {Real(5)}, 0},   {"steam_file_exists", {Str("f")}, -1},
+    };
+    for (const auto& c : numbers)
+        EXPECT_EQ(CallReal(c.name, c.args), c.number) << c.name;
+    EXPECT_EQ(CallText("steam_get_persona_name", {}), "");
+    EXPECT_EQ(CallText("steam_file_read", {Str("f")}), "");
+    EXPECT_EQ(CallInt64("steam_ugc_create_query_all", {Real(0), Real(0), Real(1)}), -1);
+    EXPECT_EQ(CallInt64("steam_get_user_steam_id", {}), -1);
+    EXPECT_TRUE(CallBuiltin("steam_ugc_start_item_update", {Real(1), Real(2)}).Is(ValueKind::Undefined));
+}
+
+TEST(SteamBuiltins, ResetLeavesTheResultUndefinedEvenWhenItRan)
+{
+    SteamSession s(480);
+    s.Step();
+    EXPECT_TRUE(CallBuiltin("steam_reset_all_stats", {}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(CallBuiltin("steam_reset_all_stats_achievements", {}).Is(ValueKind::Undefined));
+    EXPECT_EQ(s.Fake().Count("ResetAllStats 0"), 1);
+    EXPECT_EQ(s.Fake().Count("ResetAllStats 1"), 1);
+    s.Step();
+    EXPECT_EQ(s.Fake().storeCalls, 1); // a reset is stored like any change
+}
+
+TEST(SteamBuiltins, AScreenshotRequestIsReportedOnce)
+{
+    SteamSession s(480);
+    EXPECT_TRUE(s.Fake().hooked);
+    EXPECT_EQ(CallReal("steam_is_screenshot_requested", {}), 0.0);
+    s.Fake().RequestScreenshot();
+    s.Step();
+    EXPECT_EQ(CallReal("steam_is_screenshot_requested", {}), 1.0);
+    EXPECT_EQ(CallReal("steam_is_screenshot_requested", {}), 0.0);
+
+    TempFolder::Write(s.game.prefix + "shot.png", "png");
+    EXPECT_EQ(CallReal("steam_send_screenshot", {Str("shot.png"), Real(64), Real(32)}), 1.0);
+    ASSERT_EQ(s.Fake().screenshots.size(), 1u);
+    EXPECT_NE(s.Fake().screenshots[0].find("shot.png (null) 64x32"), std::string::npos);
+    EXPECT_EQ(CallReal("steam_send_screenshot", {Str("none.png"), Real(1), Real(1)}), -1.0);
+    EXPECT_TRUE(s.console.Contains("steam_send_screenshot: failed to find file none.png\n"));
+}
+
+TEST(SteamBuiltins, StoreFilesAreWrittenReadAndMeasured)
+{
+    SteamSession s(480);
+    EXPECT_EQ(CallReal("steam_file_write", {Str("save.txt"), Str("hello"), Real(99)}), 1.0);
+    EXPECT_EQ(s.Fake().Count("SetSyncPlatforms save.txt 4294967295"), 1);
+    EXPECT_EQ(std::string(s.Fake().files["save.txt"].begin(), s.Fake().files["save.txt"].end()), "hello");
+    EXPECT_EQ(CallText("steam_file_read", {Str("save.txt")}), "hello");
+    EXPECT_EQ(CallReal("steam_file_size", {Str("save.txt")}), 5.0);
+    EXPECT_EQ(CallReal("steam_file_exists", {Str("save.txt")}), 1.0);
+
+    // An empty file reads as an empty text, silently; a missing one says so.
+    s.Fake().files["empty.txt"] = {};
+    s.console.Clear();
+    EXPECT_EQ(CallText("steam_file_read", {Str("empty.txt")}), "");
+    EXPECT_EQ(s.console.Text(), "");
+    EXPECT_EQ(CallText("steam_file_read", {Str("gone.txt")}), "");
+    EXPECT_TRUE(s.console.Contains("File read failed: file does not exist\n"));
+
+    TempFolder::Write(s.game.prefix + "local.dat", "abc");
+    EXPECT_EQ(CallReal("steam_file_write_file", {Str("cloud.dat"), Str("local.dat")}), 1.0);
+    EXPECT_EQ(s.Fake().files["cloud.dat"].size(), 3u);
+    EXPECT_EQ(CallReal("steam_file_write_file", {Str("x"), Str("missing.dat")}), 0.0);
+    EXPECT_TRUE(s.console.Contains("Failed to find local file missing.dat\n"));
+    EXPECT_EQ(CallReal("steam_file_delete", {Str("cloud.dat")}), 1.0);
+    EXPECT_EQ(CallReal("steam_get_quota_free", {}), 600000.0);
+}
+
+TEST(SteamBuiltins, WorkshopPublishWaitsForItsSharesAndRunsOnceAtATime)
+{
+    SteamSession s(480);
+    EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str(""), Str("T"), Str("D")}), 0.0);
+    EXPECT_TRUE(s.console.Contains("Write file \"lvl\" to remote storage first\n"));
+    s.Fake().files["lvl"] = {1};
+    s.Fake().files["pic"] = {2};
+    EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str("pic"), Str("T"), Str("D")}), 1.0);
+    s.console.Clear();
+    EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str("pic"), Str("T"), Str("D")}), 0.0);
+    EXPECT_EQ(s.console.Text(), "Workshop publish already in progress...\n");
+    EXPECT_EQ(s.Fake().Count("FileShare"), 2);
+    s.Step(); // both shares succeed: the publish call goes
+    EXPECT_EQ(s.Fake().Count("PublishWorkshopFile lvl pic 480 T D 0 0"), 1);
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("workshop publish success\n"));
+
+    // A failed share ends the publish without the publish call.
+    s.Fake().shareResult = 5;
+    EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str(""), Str("T"), Str("D")}), 1.0);
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("File share failed with error: 5\n"));
+    EXPECT_EQ(s.Fake().Count("PublishWorkshopFile"), 1);
+    EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str(""), Str("T"), Str("D")}), 1.0);
+}
+
+TEST(SteamBuiltins, OverlayAndIdentity)
+{
+    SteamSession s(480);
+    const struct
+    {
+        double index;
+        double result;
+    } dialogs[] = {{0, 1}, {4, 1}, {5, 1}, {6, 0}, {-1, 0}};
+    for (const auto& d : dialogs)
+        EXPECT_EQ(CallReal("steam_activate_overlay", {Real(d.index)}), d.result) << d.index;
+    EXPECT_EQ(s.Fake().Count("ActivateGameOverlay "), 3);
+    EXPECT_EQ(s.Fake().Count("ActivateGameOverlay OfficialGameGroup"), 1);
+    EXPECT_EQ(CallReal("steam_activate_overlay_store", {Real(70)}), 1.0);
+    EXPECT_EQ(s.Fake().Count("ActivateGameOverlayToStore 70 0"), 1);
+
+    EXPECT_EQ(CallReal("steam_is_overlay_activated", {}), 0.0);
+    s.Fake().SetOverlayActive(true);
+    s.Step();
+    EXPECT_EQ(CallReal("steam_is_overlay_activated", {}), 1.0);
+    EXPECT_TRUE(s.console.Contains("Steam overlay now active\n"));
+
+    EXPECT_EQ(CallText("steam_get_persona_name", {}), "Player");
+    EXPECT_EQ(CallInt64("steam_get_user_steam_id", {}), static_cast<int64_t>(0x0110000100ABCDEFull));
+    EXPECT_EQ(CallReal("steam_get_user_account_id", {}), static_cast<double>(0x00ABCDEFu));
+    EXPECT_EQ(CallReal("steam_get_app_id", {}), 480.0);
+    EXPECT_EQ(CallText("steam_current_game_language", {Real(0)}), "english");
+
+    // A name at hand is reported at once under the id one above the counter.
+    s.Fake().friendNames[77] = "Friend";
+    double id = CallReal("steam_get_user_persona_name", {Int64(77)});
+    s.Step();
+    const SeenAsyncEvent* e = EventOf(s, "user_persona_name");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("id"), id);
+    EXPECT_EQ(e->texts.at("persona_name"), "Friend");
+}
+
+TEST(SteamBuiltins, WorkshopItemsAndQueries)
+{
+    SteamSession s(480, [](SteamSession& session) {
+        // An installed legacy item: its folder names the item's file; the directory is whitelisted.
+        steam::FakeItem item;
+        item.state = steam::ITEM_STATE_INSTALLED | steam::ITEM_STATE_LEGACY;
+        item.folder = session.game.Root() + "/workshop/9/item.bin";
+        item.size = 10;
+        session.Fake().items[9] = item;
+        session.Fake().subscribed = {9};
+    });
+    EXPECT_TRUE(s.console.Contains("Found 1 subscribed items\n"));
+    const std::string line = "Adding Workshop Item to whitelist: " + s.game.Root() + "/workshop/9\n";
+    EXPECT_TRUE(s.console.Contains(line));
+    EXPECT_TRUE(LoadSave_SaveWhitelistCovers((s.game.Root() + "/workshop/9/x").c_str()));
+    s.console.Clear();
+    int32_t map = DsMap_Create();
+    EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(9), Real(map)}), 1.0);
+    EXPECT_FALSE(s.console.Contains("Adding Workshop Item")); // not added twice
+
+    // A query that succeeds with no results has no results list.
+    int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    EXPECT_EQ(s.Fake().Count("CreateQueryAllUGCRequest 0 1 0 480 1"), 1);
+    EXPECT_EQ(CallReal("steam_ugc_query_set_search_text", {Int64(query), Str("castle")}), 1.0);
+    double id = CallReal("steam_ugc_send_query", {Int64(query)});
+    s.Step();
+    const SeenAsyncEvent* e = EventOf(s, "ugc_query");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("id"), id);
+    EXPECT_EQ(e->reals.at("result"), 1.0);
+    EXPECT_EQ(e->reals.count("results_list"), 0u);
+    EXPECT_EQ(s.Fake().Count("ReleaseQueryUGCRequest"), 1);
+
+    // Tags: the string elements of the array's first row.
+    int64_t update = CallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
+    ScriptValue tags;
+    ScriptValue_SetUndefined(&tags);
+    ScriptValue a = Str("red"), n = Real(3), b = Str("blue");
+    ScriptValue_SetElement(&tags, &a, 0);
+    ScriptValue_SetElement(&tags, &n, 1);
+    ScriptValue_SetElement(&tags, &b, 2);
+    EXPECT_EQ(CallReal("steam_ugc_set_item_tags", {Int64(update), tags}), 1.0);
+    EXPECT_EQ(s.Fake().Count("SetItemTags " + std::to_string(update) + " red blue"), 1);
+    EXPECT_EQ(CallReal("steam_ugc_set_item_tags", {Int64(update), Real(1)}), 0.0);
+    ScriptValue_Release(&a);
+    ScriptValue_Release(&b);
+    ScriptValue_Release(&tags);
+
+    EXPECT_EQ(CallReal("steam_ugc_get_item_update_progress", {Int64(update), Real(map)}), 1.0);
+    double sub = CallReal("steam_ugc_subscribe_item", {Int64(12)});
+    s.Step();
+    e = EventOf(s, "ugc_subscribe_item");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("id"), sub);
+    DsMap_DestroyIndex(map);
+}

@@ -1,0 +1,211 @@
+// Store start-up, the per-step service and shutdown, over the fake client and the run-time loader.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "Files/Steam/Steam_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestSteam.h"
+#include "tests/support/TestValues.h"
+#include "host/os/os_files.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+using testbuiltins::CallReal;
+using namespace testvalues;
+
+namespace
+{
+std::string AppIdFile(const SteamSession& s)
+{
+    return s.ProgramFolder() + "/steam_appid.txt";
+}
+} // namespace
+
+TEST(SteamStartup, ApplicationIdZeroTriesNothing)
+{
+    SteamSession s(0);
+    EXPECT_FALSE(TempFolder::Exists(AppIdFile(s)));
+    EXPECT_EQ(s.Fake().initCalls, 0);
+    EXPECT_EQ(CallReal("steam_initialised", {}), 0.0);
+    EXPECT_FALSE(s.console.Contains("Steam_Init"));
+    s.Step();
+    EXPECT_EQ(s.Fake().runCallbacksCalls, 0);
+}
+
+TEST(SteamStartup, WithoutTheLibraryTheIdFileIsWrittenAndTheFailureLogged)
+{
+    SteamSession s(4242, nullptr, /*useFake=*/false);
+    EXPECT_EQ(TempFolder::Read(AppIdFile(s)), "4242");
+    const std::string& log = s.console.Text();
+    size_t a = log.find("ERROR: Failed to load libsteam_api.so error 2\n");
+    size_t b = log.find("Failed LoadSteamLib() call: Error loading libsteam_api.so\n");
+    size_t c = log.find("SteamInit failed: Error loading libsteam_api.so\n");
+    ASSERT_NE(a, std::string::npos) << log;
+    ASSERT_NE(b, std::string::npos) << log;
+    ASSERT_NE(c, std::string::npos) << log;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(CallReal("steam_initialised", {}), 0.0);
+
+    // Failure is final: a second start-up only says so.
+    s.console.Clear();
+    Steam_Init();
+    EXPECT_EQ(s.console.Text(), "Steam already initialised\n");
+}
+
+TEST(SteamStartup, ALibraryThatDoesNotLoadIsReportedWithItsError)
+{
+    SteamSession s(
+        480, [](SteamSession& session) { TempFolder::Write(session.ProgramFolder() + "/libsteam_api.so", "junk"); },
+        /*useFake=*/false);
+    EXPECT_TRUE(s.console.Contains("ERROR: Failed to load libsteam_api.so error 8\n")) << s.console.Text();
+    EXPECT_TRUE(s.console.Contains("SteamInit failed: Error loading libsteam_api.so\n"));
+    EXPECT_FALSE(Steam_IsInitialised());
+}
+
+// A library with the entry points (our stand-in) is opened from the program folder and its
+// entry points are called by the start-up, the step and the shutdown. Its client object is not
+// ours, so the store's interfaces stay absent and the built-ins answer neutrally.
+TEST(SteamStartup, TheLoaderOpensALibraryFromTheProgramFolder)
+{
+    SteamSession s(
+        480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, /*useFake=*/false);
+    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+    EXPECT_TRUE(s.console.Contains("LoadSteamLib and _steamInit both ok\n"));
+    EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "Unknown");
+    EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
+    void* library = dlopen(PONDREL_TEST_STORELIB_DIR "/libsteam_api.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr); // the loader holds it open
+    auto runs = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Runs"));
+    auto shutdowns = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Shutdowns"));
+    ASSERT_TRUE(runs && shutdowns);
+    s.Step();
+    s.Step();
+    EXPECT_EQ(runs(), 2);
+    s.Shutdown();
+    EXPECT_EQ(shutdowns(), 1);
+    dlclose(library);
+}
+
+TEST(SteamStartup, ASecondInitAfterSuccessOnlyLogs)
+{
+    SteamSession s(480);
+    ASSERT_TRUE(Steam_IsInitialised());
+    EXPECT_TRUE(s.console.Contains("LoadSteamLib and _steamInit both ok\n"));
+    EXPECT_TRUE(s.console.Contains("g_bSteamInitialised being set to true"));
+    s.console.Clear();
+    Steam_Init();
+    EXPECT_EQ(s.console.Text(), "Steam already initialised\n");
+    EXPECT_EQ(s.Fake().initCalls, 1);
+}
+
+// Start-up failures: each is logged with its text, and the game goes on without the store.
+TEST(SteamStartup, FailuresAreLoggedAndLeaveTheStoreOff)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SteamSession&)> script;
+        const char* expected[2];
+    };
+    const Case cases[] = {
+        {"missing entry point", [](SteamSession& s) { s.Fake().missingEntryPoints = {"SteamAPI_RunCallbacks"}; },
+         {"ERROR: Failed to find function SteamAPI_RunCallbacks error ",
+          "SteamInit failed: Failed to find steam api functions\n"}},
+        {"client not running", [](SteamSession& s) { s.Fake().initSafeResult = false; },
+         {"SteamAPI_InitSafe() failed\n",
+          "SteamInit failed: Steam must be running to play this game (SteamAPI_InitSafe() failed)\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SteamSession s(480, c.script);
+        EXPECT_FALSE(Steam_IsInitialised()) << c.what;
+        for (const char* line : c.expected)
+            EXPECT_TRUE(s.console.Contains(line)) << c.what << "\n" << s.console.Text();
+        EXPECT_EQ(CallReal("steam_set_achievement", {Str("a")}), -1.0) << c.what;
+    }
+}
+
+TEST(SteamStartup, ANegativeIdWritesNoFileAndAnUnwritableFolderGoesOn)
+{
+    {
+        SteamSession s(-480);
+        EXPECT_TRUE(s.console.Contains("Steam being initialised with appId 480\n"));
+        EXPECT_FALSE(TempFolder::Exists(AppIdFile(s)));
+        EXPECT_TRUE(Steam_IsInitialised());
+    }
+    {
+        // The id file's path is a folder: it cannot be opened, and start-up still goes on.
+        SteamSession s(480, [](SteamSession& session) { OS_CreateDirectory(AppIdFile(session).c_str()); });
+        EXPECT_TRUE(s.console.Contains("Failed to open " + AppIdFile(s) + "\n")) << s.console.Text();
+        EXPECT_TRUE(Steam_IsInitialised());
+    }
+}
+
+TEST(SteamStartup, ShutdownRunsItsNineStepsAndAllowsANewStart)
+{
+    SteamSession s(480);
+    ASSERT_TRUE(Steam_IsInitialised());
+    EXPECT_GT(s.Fake().RegisteredCallbacks(), 0);
+    s.console.Clear();
+    {
+        TestClock clock;
+        Steam_Shutdown();
+        EXPECT_GE(clock.Now(), 1000000); // the last step waits one second
+    }
+    size_t at = 0;
+    for (int i = 1; i <= 9; ++i)
+    {
+        size_t next = s.console.Text().find("Steam_Shutdown" + std::to_string(i) + "\n", at);
+        ASSERT_NE(next, std::string::npos) << i;
+        at = next;
+    }
+    EXPECT_FALSE(Steam_IsInitialised());
+    EXPECT_EQ(s.Fake().shutdownCalls, 1);
+    EXPECT_EQ(s.Fake().RegisteredCallbacks(), 0);
+    EXPECT_EQ(s.Fake().BoundCallResults(), 0);
+
+    s.console.Clear();
+    Steam_Shutdown();
+    EXPECT_EQ(s.console.Text(), "Not shutting down steam as it is not initialised\n");
+    Steam_Init(); // shut down is "not tried" again: a relaunch connects anew
+    EXPECT_TRUE(Steam_IsInitialised());
+    EXPECT_EQ(s.Fake().initCalls, 2);
+}
+
+TEST(SteamStartup, TheClientsWarningsReachTheDebugConsole)
+{
+    SteamSession s(480);
+    s.Fake().Warn("low disk space\n");
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("low disk space\n"));
+}
+
+// The whole runner: the registration starts the store, every step pumps the callbacks, and
+// the game end shuts the store down.
+TEST(SteamStartup, TheRunnerStartsServicesAndShutsDownTheStore)
+{
+    steam::FakeClient& fake = steam::FakeClient::Install();
+    CapturedConsole console;
+    TempFolder folder;
+    Steam_SetProgramFolder(folder.Root().c_str());
+    double initialised = -2;
+    int rc = TestRunner_RunGame(
+        folder, "steamrun", [&] { initialised = CallReal("steam_initialised", {}); },
+        [](GameDataDescription& d) { d.general.steamAppId = 480; });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(initialised, 1.0);
+    EXPECT_EQ(TempFolder::Read(folder.Root() + "/steam_appid.txt"), "480");
+    EXPECT_GE(fake.runCallbacksCalls, 2);
+    EXPECT_EQ(fake.shutdownCalls, 1);
+    EXPECT_TRUE(console.Contains("Steam_Shutdown9\n"));
+    Steam_Reset();
+    steam::FakeClient::Uninstall();
+}

@@ -1,0 +1,292 @@
+// Store statistics, achievements and leaderboards through the steam_* built-ins, over the fake client.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Base/Checksum.h"
+#include "Files/Steam/Steam_Main.h"
+#include "Files/Steam/steam_userstats.h"
+#include "tests/support/TestBuffers.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestSteam.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallReal;
+using namespace testvalues;
+
+namespace
+{
+const SeenAsyncEvent* FindEvent(const SteamSession& s, const char* type, double id)
+{
+    for (const SeenAsyncEvent& e : s.events.seen)
+    {
+        auto t = e.texts.find("event_type");
+        auto i = e.reals.find("id");
+        if (t != e.texts.end() && t->second == type && (id < 0 || (i != e.reals.end() && i->second == id)))
+            return &e;
+    }
+    return nullptr;
+}
+
+void AddBoard(SteamSession& s, const char* name, int entries)
+{
+    steam::FakeBoard board;
+    board.name = name;
+    for (int i = 0; i < entries; ++i)
+    {
+        steam::SteamId user = 1000 + static_cast<steam::SteamId>(i);
+        board.entries.push_back({user, 500 - i, {}});
+        s.Fake().friendNames[user] = "p" + std::to_string(i);
+    }
+    s.Fake().boards.push_back(board);
+}
+} // namespace
+
+TEST(SteamStats, AchievementsWaitForTheStatsAndAreStoredAtTheNextStep)
+{
+    SteamSession s(480);
+    EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
+    EXPECT_EQ(CallReal("steam_set_achievement", {Str("ACH_WIN")}), 0.0);
+    EXPECT_FALSE(s.Fake().achievements["ACH_WIN"]);
+    EXPECT_EQ(CallReal("steam_get_achievement", {Str("ACH_WIN")}), 0.0);
+
+    s.Step(); // the statistics arrive
+    EXPECT_TRUE(s.console.Contains("Received stats and achievements from Steam\n"));
+    EXPECT_EQ(CallReal("steam_stats_ready", {}), 1.0);
+    EXPECT_EQ(CallReal("steam_set_achievement", {Str("ACH_WIN")}), 1.0);
+    EXPECT_EQ(CallReal("steam_set_stat_int", {Str("kills"), Real(12)}), 1.0);
+    EXPECT_EQ(CallReal("steam_get_achievement", {Str("ACH_WIN")}), 1.0);
+    EXPECT_EQ(CallReal("steam_get_stat_int", {Str("kills")}), 12.0);
+    EXPECT_EQ(s.Fake().storeCalls, 0);
+
+    s.Step(); // both changes are stored together
+    EXPECT_EQ(s.Fake().storeCalls, 1);
+    EXPECT_TRUE(s.console.Contains("StoreStats called\n"));
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("StoreStats - success\n"));
+    EXPECT_EQ(s.Fake().storeCalls, 1); // nothing pending any more
+
+    // A refused store is tried again at the next step; a refused change stores nothing.
+    s.Fake().storeAccepted = false;
+    s.Fake().unknownNames = {"nope"};
+    EXPECT_EQ(CallReal("steam_clear_achievement", {Str("nope")}), 0.0);
+    s.Step();
+    EXPECT_EQ(s.Fake().storeCalls, 1);
+    EXPECT_EQ(CallReal("steam_clear_achievement", {Str("ACH_WIN")}), 1.0);
+    s.Step();
+    s.Step();
+    EXPECT_EQ(s.Fake().storeCalls, 3);
+}
+
+TEST(SteamStats, FailedOrForeignStatsCallbacksChangeNothing)
+{
+    SteamSession s(480, [](SteamSession& session) { session.Fake().statsResult = 2; });
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("RequestStats - failed: 2\n"));
+    EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
+    // A callback for another game is ignored.
+    s.Fake().appId = 481;
+    s.Fake().statsResult = 1;
+    Steam_UserStatsInterface()->RequestCurrentStats(); // answers for the client's id 481 ...
+    s.Fake().appId = 480;                               // ... which is no longer this game's
+    s.Step();
+    EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
+}
+
+TEST(SteamBoards, TwoDownloadsForAnUnknownBoardSendOneFindAndLeaveNewestFirst)
+{
+    SteamSession s(480);
+    AddBoard(s, "Daily", 3);
+    double first = CallReal("steam_download_scores", {Str("Daily"), Real(1), Real(10)});
+    double second = CallReal("steam_download_scores_around_user", {Str("Daily"), Real(-2), Real(2)});
+    EXPECT_GE(first, 0.0);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 1);
+    EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 0);
+
+    s.Step(); // found: both queued requests go, newest first
+    EXPECT_TRUE(s.console.Contains("found leaderboard: Daily\n"));
+    ASSERT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 2);
+    size_t newer = s.console.Text().find("Sending queued LB get: Daily, " + std::to_string(int(second)) + ", 1, -2, 2 \n");
+    size_t older = s.console.Text().find("Sending queued LB get: Daily, " + std::to_string(int(first)) + ", 0, 1, 10 \n");
+    ASSERT_NE(newer, std::string::npos) << s.console.Text();
+    ASSERT_NE(older, std::string::npos);
+    EXPECT_LT(newer, older);
+
+    s.Step(); // the entries arrive; the events fire in the asynchronous pass
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", first);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->subtype, 69);
+    EXPECT_EQ(e->reals.at("status"), 0.0);
+    EXPECT_EQ(e->reals.at("num_entries"), 3.0);
+    EXPECT_EQ(e->texts.at("lb_name"), "Daily");
+    EXPECT_EQ(e->texts.at("entries"), "{\n\"entries\": [\n"
+                                      "{ \"name\":\"p0\" , \"score\":500 , \"rank\":1 },\n"
+                                      "{ \"name\":\"p1\" , \"score\":499 , \"rank\":2 },\n"
+                                      "{ \"name\":\"p2\" , \"score\":498 , \"rank\":3 }\n"
+                                      "]}");
+    EXPECT_NE(FindEvent(s, "leaderboard_download", second), nullptr);
+
+    // Now the handle is known: a third download goes straight out, without another find.
+    CallReal("steam_download_friends_scores", {Str("Daily")});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 1);
+    EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 3);
+}
+
+TEST(SteamBoards, AnUnknownBoardFailsItsDownloadsAndDropsItsUploads)
+{
+    SteamSession s(480);
+    double id = CallReal("steam_download_scores", {Str("Nowhere"), Real(1), Real(5)});
+    EXPECT_EQ(CallReal("steam_upload_score", {Str("Nowhere"), Real(77)}), 1.0); // upload ids start at 1
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("Failed to find leaderboard \"Nowhere\"\n"));
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("status"), -1.0);
+    EXPECT_EQ(e->reals.at("lb_name"), 0.0);
+    EXPECT_EQ(e->reals.at("entries"), 0.0);
+    EXPECT_TRUE(s.Fake().uploads.empty());
+    EXPECT_EQ(FindEvent(s, "leaderboard_upload", -1), nullptr);
+    // The slot went: a new request asks again.
+    CallReal("steam_upload_score", {Str("Nowhere"), Real(78)});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 2);
+}
+
+TEST(SteamBoards, UploadsCarryTheirMethodAndDetailsAndReportTheResult)
+{
+    SteamSession s(480);
+    AddBoard(s, "Hi", 0);
+    testbuffers::RegisterOnce();
+    double buffer = testbuffers::CallReal("buffer_create", {Real(64), Real(1), Real(1)});
+    for (int i = 1; i <= 10; ++i)
+        testbuffers::CallReal("buffer_write", {Real(buffer), Real(1), Real(i)}); // buffer_u8, position 10
+
+    EXPECT_EQ(CallReal("steam_upload_score_ext", {Str("Hi"), Real(300), Real(1)}), 1.0);
+    EXPECT_EQ(CallReal("steam_upload_score_buffer", {Str("Hi"), Real(301), Real(buffer)}), 2.0);
+    EXPECT_EQ(CallReal("steam_upload_score_buffer_ext", {Str("Hi"), Real(302), Real(99), Real(0)}), 3.0);
+    EXPECT_TRUE(s.console.Contains("buffer index 99 does not exist - no data will be uploaded\n"));
+    EXPECT_TRUE(s.Fake().uploads.empty());
+    s.Step(); // the board's handle arrives: the queued uploads go, newest first
+    ASSERT_EQ(s.Fake().uploads.size(), 3u);
+    const steam::FakeUpload& forced = s.Fake().uploads[2];
+    EXPECT_EQ(forced.score, 300);
+    EXPECT_EQ(forced.method, 2);
+    const steam::FakeUpload& withBuffer = s.Fake().uploads[1];
+    EXPECT_EQ(withBuffer.method, 1);
+    ASSERT_EQ(withBuffer.details.size(), 3u);
+    EXPECT_EQ(withBuffer.details[0], 0x04030201);
+    EXPECT_EQ(withBuffer.details[1], 0x08070605);
+    EXPECT_EQ(withBuffer.details[2], 0x00000A09); // the last two bytes are zero
+    EXPECT_TRUE(s.Fake().uploads[0].details.empty());
+
+    s.Step(); // the results become leaderboard_upload events
+    s.Step();
+    int uploads = 0;
+    for (const SeenAsyncEvent& e : s.events.seen)
+        if (e.texts.count("event_type") && e.texts.at("event_type") == "leaderboard_upload")
+        {
+            ++uploads;
+            EXPECT_EQ(e.texts.at("lb_name"), "Hi");
+            EXPECT_EQ(e.reals.at("success"), 1.0);
+            EXPECT_EQ(e.reals.at("updated"), 1.0);
+            EXPECT_EQ(e.reals.at("score"), 299.0 + e.reals.at("post_id"));
+        }
+    EXPECT_EQ(uploads, 3);
+    testbuffers::ResetAll();
+}
+
+TEST(SteamBoards, DownloadsAreCappedAtOneHundredEntriesAndSixtyFourDetails)
+{
+    SteamSession s(480);
+    AddBoard(s, "Big", 150);
+    for (int i = 0; i < 70; ++i)
+        s.Fake().boards[0].entries[0].details.push_back(i);
+    double id = CallReal("steam_download_scores", {Str("Big"), Real(1), Real(150)});
+    s.Step();
+    s.Step();
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("num_entries"), 100.0);
+    EXPECT_TRUE(s.console.Contains("got scores for lb:Big 100 entries\n"));
+    const std::string& text = e->texts.at("entries");
+    size_t start = text.find("\"data\":\"") + 8;
+    std::string data = text.substr(start, text.find('"', start) - start);
+    EXPECT_EQ(Base64_DecodedSize(data.c_str()), 256u); // 64 values of 4 bytes
+    uint8_t bytes[256];
+    ASSERT_EQ(Base64_Decode(data.c_str(), sizeof bytes, bytes, false), 256u);
+    EXPECT_EQ(bytes[4 * 63], 63);
+    EXPECT_EQ(text.find("\"data\"", start), std::string::npos); // only the first entry has details
+}
+
+TEST(SteamBoards, NamesAreComparedByTheirFirst128Characters)
+{
+    SteamSession s(480);
+    std::string base(128, 'b');
+    AddBoard(s, (base + "-one").c_str(), 1);
+    s.Fake().friendNames[1000] = std::string(127, 'n') + "\xC3\xA9\xC3\xA9"; // 129 characters
+    CallReal("steam_download_scores", {Str((base + "-one").c_str()), Real(1), Real(1)});
+    CallReal("steam_download_scores", {Str((base + "-two").c_str()), Real(1), Real(1)});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 1); // the same board
+    s.Step();
+    EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 2);
+    s.Step();
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", -1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->texts.at("lb_name"), base); // the board name is kept to 128 characters
+    // So is the player's name, cut between whole characters.
+    EXPECT_NE(e->texts.at("entries").find("\"" + std::string(127, 'n') + "\xC3\xA9\" ,"), std::string::npos);
+}
+
+TEST(SteamBoards, FindRetriesAfterAnIOFailureAndCreateAsksOnce)
+{
+    SteamSession s(480);
+    s.Fake().ioFailures = 1;
+    EXPECT_EQ(CallReal("steam_create_leaderboard", {Str("New"), Real(1), Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("steam_create_leaderboard", {Str("New"), Real(1), Real(0)}), 1.0);
+    EXPECT_EQ(s.Fake().Count("FindOrCreateLeaderboard"), 1);
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("IO Error finding leaderboard \"New\" - retrying\n"));
+    EXPECT_EQ(s.Fake().Count("FindOrCreateLeaderboard New 1 0"), 2);
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("found leaderboard: New\n"));
+    EXPECT_EQ(SteamCallResults_Count(), 0);
+}
+
+TEST(SteamBoards, BoardCallsNeedALoggedOnUser)
+{
+    SteamSession s(480);
+    s.Fake().loggedOn = false;
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        double result;
+        const char* line;
+    } cases[] = {
+        {"steam_create_leaderboard", {Str("X"), Real(0), Real(0)}, 0, "Create leaderboard failed: must be logged on\n"},
+        {"steam_download_scores", {Str("X"), Real(0), Real(0)}, -1, "Download scores failed: must be logged on\n"},
+        {"steam_upload_score", {Str("X"), Real(1)}, -1, "Upload score failed: must be logged on\n"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CallReal(c.name, c.args), c.result) << c.name;
+        EXPECT_TRUE(s.console.Contains(c.line)) << c.name;
+    }
+    EXPECT_EQ(s.Fake().Count("Find"), 0);
+}
+
+// Player names are escaped so that the entries stay valid JSON.
+TEST(SteamBoards, EntryNamesAreEscapedForJson)
+{
+    const int32_t details[2] = {1, -1};
+    const SteamDownloadedEntry entries[] = {
+        {"say \"hi\"", 5, 1, nullptr, 0},
+        {"back\\slash\ttab\n", 4, 2, details, 2},
+    };
+    std::string text;
+    SteamLeaderboard_AppendEntriesJson(&text, entries, 2);
+    EXPECT_EQ(text, "{\n\"entries\": [\n"
+                    "{ \"name\":\"say \\\"hi\\\"\" , \"score\":5 , \"rank\":1 },\n"
+                    "{ \"name\":\"back\\\\slash\\u0009tab\\u000a\" , \"score\":4 , \"rank\":2, \"data\":\"AQAAAP////8=\" }\n"
+                    "]}");
+}

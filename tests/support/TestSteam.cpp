@@ -1,0 +1,54 @@
+// TestSteam: the store started over the fake client for the steam suites.
+#include "tests/support/TestSteam.h"
+
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Steam/Steam_Functions.h"
+#include "Files/Steam/Steam_Main.h"
+#include "host/os/os_files.h"
+#include "tests/support/TestClock.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+SteamSession::SteamSession(int32_t appId, const std::function<void(SteamSession&)>& script, bool useFake)
+{
+    if (useFake) fake = &steam::FakeClient::Install();
+    OS_CreateDirectory(ProgramFolder().c_str());
+    Steam_SetProgramFolder(ProgramFolder().c_str());
+    if (script) script(*this);
+    // The loader's first pass reads the application id from the general information.
+    GameDataDescription d;
+    d.general.major = 2;
+    d.general.projectName = "steamgame"; // the save area stays the game folder's
+    d.general.steamAppId = static_cast<uint32_t>(appId);
+    std::vector<uint8_t> image = GameData_Write(d);
+    GameData_SetImage(image.data(), image.size(), true);
+    Code_Load(GameDataImage, GameDataSize);
+    Steam_RegisterBuiltins();
+}
+
+SteamSession::~SteamSession()
+{
+    Shutdown();
+    Steam_Reset();
+    steam::FakeClient::Uninstall();
+    Function_Clear();
+    GameData_SetImage(nullptr, 0, false);
+    GameDataView = GameDataReader();
+    Code_Load_Reset();
+}
+
+void SteamSession::Step()
+{
+    Steam_Update();
+    events.Pass();
+}
+
+void SteamSession::Shutdown()
+{
+    if (!Steam_IsInitialised()) return;
+    TestClock clock;
+    Steam_Shutdown();
+}

@@ -167,6 +167,18 @@ done:
     push.l.v $i$
     ret.v
 
+.code two_loads_ints
+    push.e 7
+    pop.v.i $a$ local
+    push.e 3
+    pop.v.i $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.i 4
+    mul.i.v
+    sub.v.v
+    ret.v
+
 .code bool_local
     push.i 1
     pop.v.b $flag$ local
@@ -314,6 +326,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"loop_sum", "248500", false},     // sum of i / 2 - 1.25 over 0..999
         {"text_loop", "xxx", false},
         {"doubling_loop", "63", false},
+        {"two_loads_ints", "-5", false},   // a - b * 4 of two int32 locals
         {"bool_local", "2", false},
         {"texts", "abcdab", false},
         {"numbers_of_two", "4", false},

@@ -100,6 +100,12 @@ bool IsCompare(uint32_t word, int constantType)
            VM_Type2(word) == VMT_VARIABLE && !VM_HasOperand(word);
 }
 
+// ret.v: the return of a whole value.
+bool IsValueReturn(uint32_t word)
+{
+    return VM_Opcode(word) == VMOP_RET && VM_Type1(word) == VMT_VARIABLE;
+}
+
 bool IsConditionalBranch(uint32_t word)
 {
     return VM_Opcode(word) == VMOP_BT || VM_Opcode(word) == VMOP_BF;
@@ -474,6 +480,23 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     return top;
 }
 
+// load, ret.v inside a script call: a number read from a local or an argument is the call's
+// value. Other values, and the return of the outermost body, go one by one.
+uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const ScriptValue* v = LoadedValue(f, word, operand);
+    FusedNumber number;
+    if (!v || f->callDepth <= 0 || (!NumberOf(v, &number) && v->kind != static_cast<uint32_t>(ValueKind::Int64)) ||
+        !HasRoom(f, sp, 16)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    // Copied before the call ends: the local or argument goes with it.
+    const ScriptValue value = *v;
+    ++VM_ReturnCount;
+    f->mark = StartOf(f, operand) + LOAD_SIZE;
+    uint8_t* end = VM_PopFrame(sp, f);
+    return VM_PushValue(f, end, &value);
+}
+
 // ---- Choosing the handler built for the words ------------------------------------------------------
 
 // The handler for the operation, from a maker with `template <uint8_t Op> static VMHandler Get()`.
@@ -624,6 +647,7 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
                                      : ForOperation<VariablesMaker<true, false>>(op);
         return ForOperation<VariablesMaker<false, false>>(op);
     }
+    if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord)) return LoadReturn;
     const int secondConstant = ConstantType(secondWord);
     if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && secondConstant >= 0)
     {

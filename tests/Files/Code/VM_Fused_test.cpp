@@ -43,6 +43,33 @@ recurse:
     call.i 100000 1
     ret.v
 
+.code twice
+.script twice
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    mul.i.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+
+.code label
+.script label
+    push.s "ab"
+    pop.v.s $t$ local
+    push.l.v $t$
+    ret.v
+
+.code run_twice
+    push.i 21
+    conv.i.v
+    call.i 100001 1
+    ret.v
+
+.code run_label
+    call.i 100002 0
+    ret.v
+
 .code compare_mask
     push.d 1.0
     pop.v.d $x$ local
@@ -322,6 +349,8 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         bool reports;      // a runtime error is expected
     } cases[] = {
         {"run_fib", "144", false},
+        {"run_twice", "42", false},        // a script returning a number from a local
+        {"run_label", "ab", false},        // and one returning a text from a local
         {"compare_mask", "59.50", false},  // (1 + 2 + 4) * 8.5: eq within the epsilon, lt and ne not
         {"loop_sum", "248500", false},     // sum of i / 2 - 1.25 over 0..999
         {"text_loop", "xxx", false},

@@ -177,7 +177,7 @@ void VM_FrameError(VMFrame* frame, const char* format, ...) __attribute__((forma
 // message, in the Slow forms.
 uint8_t* VM_StackPushSlow(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type);
 bool VM_StackCheckSlow(VMFrame* frame, const uint8_t* sp, uint8_t type);
-inline uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type)
+inline __attribute__((always_inline)) uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t type)
 {
     if (bytes > 0 && frame->tags && sp - frame->stackBlock >= bytes && sp <= frame->stackBlock + frame->stackSize)
     {
@@ -191,7 +191,7 @@ inline uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t typ
 }
 // Pushes a 16-byte value (a copy of value; ownership moves to the stack); on overflow the
 // error is reported and sp comes back unchanged.
-inline uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value)
+inline __attribute__((always_inline)) uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value)
 {
     uint8_t* at = VM_StackPush(frame, sp, 16, VMT_VARIABLE);
     if (!at) return sp;
@@ -200,13 +200,13 @@ inline uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* val
 }
 // Whether the value at sp was pushed as exactly type (a data type code) and lies inside
 // the running call's values; reports nothing.
-inline bool VM_StackHas(const VMFrame* frame, const uint8_t* sp, uint8_t type)
+inline __attribute__((always_inline)) bool VM_StackHas(const VMFrame* frame, const uint8_t* sp, uint8_t type)
 {
     if (type > 15 || !frame->tags || sp < frame->stackBlock) return false;
     const uint8_t* limit = frame->callRecord ? frame->callRecord : frame->stackBlock + frame->stackSize;
     return sp < limit && sp + VM_StackSizeTable[type] <= limit && frame->tags[(sp - frame->stackBlock) >> 2] == type;
 }
-inline bool VM_StackCheck(VMFrame* frame, const uint8_t* sp, uint8_t type)
+inline __attribute__((always_inline)) bool VM_StackCheck(VMFrame* frame, const uint8_t* sp, uint8_t type)
 {
     return VM_StackHas(frame, sp, type) || VM_StackCheckSlow(frame, sp, type);
 }
@@ -333,18 +333,6 @@ uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand,
 // Handlers of common instruction sequences run in one dispatch (VM_Fused). VM_FusedHandler
 // gives the one for the sequence starting at byte at of code (bytes long), or null.
 VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes);
-uint8_t* VM_FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedVariables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedVariablesStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-// The forms that end in a local store, and in a store and the unconditional branch after it.
-uint8_t* VM_FusedArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedConstantArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedConstantArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedVariablesStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* VM_FusedLoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
 // Value and text routines of the interpreter.
 struct SharedString;

@@ -17,6 +17,9 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
 
+// The small steps below must be inlined into each handler for its decisions to fold away.
+#define FUSED_INLINE inline __attribute__((always_inline))
+
 namespace
 {
 // A number as the arithmetic sees it: a double or an int32.
@@ -27,10 +30,10 @@ struct FusedNumber
     bool isDouble = false;
 };
 
-double AsReal(const FusedNumber& n) { return n.isDouble ? n.d : static_cast<double>(n.i); }
+FUSED_INLINE double AsReal(const FusedNumber& n) { return n.isDouble ? n.d : static_cast<double>(n.i); }
 
 // A variable's value as a number: reals and bools read as doubles, int32s as themselves.
-inline bool NumberOf(const ScriptValue* v, FusedNumber* out)
+FUSED_INLINE bool NumberOf(const ScriptValue* v, FusedNumber* out)
 {
     if (v->kind == static_cast<uint32_t>(ValueKind::Real) || v->kind == static_cast<uint32_t>(ValueKind::Bool))
     {
@@ -97,6 +100,12 @@ bool IsCompare(uint32_t word, int constantType)
            VM_Type2(word) == VMT_VARIABLE && !VM_HasOperand(word);
 }
 
+// ret.v: the return of a whole value.
+bool IsValueReturn(uint32_t word)
+{
+    return VM_Opcode(word) == VMOP_RET && VM_Type1(word) == VMT_VARIABLE;
+}
+
 bool IsConditionalBranch(uint32_t word)
 {
     return VM_Opcode(word) == VMOP_BT || VM_Opcode(word) == VMOP_BF;
@@ -111,9 +120,24 @@ bool IsLocalStore(uint32_t word, const uint8_t* operand)
 }
 
 // ---- Running them ----------------------------------------------------------------------------------
+//
+// Each handler is built for the arithmetic opcode, the comparison kind and the constant's
+// encoding it serves (chosen once, when the index is built), so that it decodes nothing the
+// words already fixed: the offsets of the instructions, the operation and the constant's
+// size are known when it is compiled.
 
-// The variable a load reads, when it is there and holds a number.
-inline const ScriptValue* LoadedValue(const VMFrame* f, uint32_t word, const uint8_t* operand)
+// The constant's encoding: the word's immediate (push.e), an int32 operand or a double operand.
+constexpr int CONST_IMMEDIATE = VMT_INT16;
+constexpr int CONST_INT = VMT_INT;
+constexpr int CONST_DOUBLE = VMT_DOUBLE;
+template <int E> constexpr int ConstantSize = E == CONST_IMMEDIATE ? 4 : (E == CONST_INT ? 8 : 12);
+// A load (push.l.v or push.v of an argument, each with its 4-byte reference) takes 8 bytes,
+// a local store (pop.v.v with its reference) 8, an operation 4.
+constexpr int LOAD_SIZE = 8;
+constexpr int STORE_SIZE = 8;
+
+// The variable a load reads, when it is there.
+FUSED_INLINE const ScriptValue* LoadedValue(const VMFrame* f, uint32_t word, const uint8_t* operand)
 {
     const int32_t slot = VM_RefSlot(WordAt(operand));
     if (VM_Opcode(word) == VMOP_PUSHL)
@@ -127,76 +151,83 @@ inline const ScriptValue* LoadedValue(const VMFrame* f, uint32_t word, const uin
     return &VM_Arguments[slot];
 }
 
-// The constant of a push.e, push.i or push.d.
-inline FusedNumber Constant(uint32_t word, const uint8_t* operand)
+// The constant of the instruction at (its word first) as its encoding gives it.
+template <int E> FUSED_INLINE FusedNumber ConstantAt(const uint8_t* at)
 {
     FusedNumber n;
-    if (VM_Type1(word) == VMT_INT16)
-    {
-        n.isDouble = false;
-        n.i = VM_Immediate(word);
-    }
-    else if (VM_Type1(word) == VMT_INT)
-    {
-        n.isDouble = false;
-        n.i = VM_Load<int32_t>(operand);
-    }
+    if constexpr (E == CONST_IMMEDIATE)
+        n.i = VM_Immediate(WordAt(at));
+    else if constexpr (E == CONST_INT)
+        n.i = VM_Load<int32_t>(at + 4);
     else
     {
         n.isDouble = true;
-        n.d = VM_Load<double>(operand);
+        n.d = VM_Load<double>(at + 4);
     }
     return n;
 }
 
+// A whole value, made in registers and written with one 16-byte copy.
+FUSED_INLINE ScriptValue RealValue(double d)
+{
+    ScriptValue v;
+    v.real = d;
+    v.flags = 0;
+    v.kind = static_cast<uint32_t>(ValueKind::Real);
+    return v;
+}
+FUSED_INLINE ScriptValue IntValue(uint32_t i)
+{
+    ScriptValue v;
+    v.i64 = static_cast<int64_t>(i); // the upper half stays zero
+    v.flags = 0;
+    v.kind = static_cast<uint32_t>(ValueKind::Int32);
+    return v;
+}
+
+template <uint8_t Op> FUSED_INLINE double ApplyReal(double x, double y)
+{
+    if constexpr (Op == VMOP_ADD) return x + y;
+    else if constexpr (Op == VMOP_SUB) return x - y;
+    else return x * y;
+}
+template <uint8_t Op> FUSED_INLINE uint32_t ApplyInt(uint32_t x, uint32_t y)
+{
+    if constexpr (Op == VMOP_ADD) return x + y;
+    else if constexpr (Op == VMOP_SUB) return x - y;
+    else return x * y;
+}
+
 // left op right as add, sub and mul of a variable and a constant give it: a real when
 // either is a double, else the int32 wrapped.
-inline void Arithmetic(uint8_t op, const FusedNumber& left, const FusedNumber& right, ScriptValue* out)
+template <uint8_t Op> FUSED_INLINE ScriptValue Arithmetic(const FusedNumber& left, const FusedNumber& right)
 {
-    out->i64 = 0;
-    out->flags = 0;
-    if (left.isDouble || right.isDouble)
-    {
-        const double x = AsReal(left), y = AsReal(right);
-        out->real = op == VMOP_ADD ? x + y : (op == VMOP_SUB ? x - y : x * y);
-        out->kind = static_cast<uint32_t>(ValueKind::Real);
-        return;
-    }
-    const uint32_t x = static_cast<uint32_t>(left.i), y = static_cast<uint32_t>(right.i);
-    out->i32 = static_cast<int32_t>(op == VMOP_ADD ? x + y : (op == VMOP_SUB ? x - y : x * y));
-    out->kind = static_cast<uint32_t>(ValueKind::Int32);
+    if (left.isDouble || right.isDouble) return RealValue(ApplyReal<Op>(AsReal(left), AsReal(right)));
+    return IntValue(ApplyInt<Op>(static_cast<uint32_t>(left.i), static_cast<uint32_t>(right.i)));
 }
 
 // The answer of a comparison kind (1-6) as set gives it for these numbers.
-inline bool Compare(int kind, const FusedNumber& left, const FusedNumber& right)
+template <int Kind> FUSED_INLINE bool Compare(const FusedNumber& left, const FusedNumber& right)
 {
-    int sign;
     if (left.isDouble || right.isDouble)
     {
         const double x = AsReal(left), y = AsReal(right);
         double d = x - y;
         if (std::isnan(d) && std::isinf(x) && std::isinf(y)) d = 0.0;
         const double e = MathEpsilon;
-        switch (kind)
-        {
-        case VMCMP_LT: return d < -e;
-        case VMCMP_LE: return d <= e;
-        case VMCMP_EQ: return -e <= d && d <= e;
-        case VMCMP_NE: return d < -e || d > e;
-        case VMCMP_GE: return d >= -e;
-        default: return d > e;
-        }
+        if constexpr (Kind == VMCMP_LT) return d < -e;
+        else if constexpr (Kind == VMCMP_LE) return d <= e;
+        else if constexpr (Kind == VMCMP_EQ) return -e <= d && d <= e;
+        else if constexpr (Kind == VMCMP_NE) return d < -e || d > e;
+        else if constexpr (Kind == VMCMP_GE) return d >= -e;
+        else return d > e;
     }
-    sign = left.i < right.i ? -1 : (left.i > right.i ? 1 : 0);
-    switch (kind)
-    {
-    case VMCMP_LT: return sign < 0;
-    case VMCMP_LE: return sign <= 0;
-    case VMCMP_EQ: return sign == 0;
-    case VMCMP_NE: return sign != 0;
-    case VMCMP_GE: return sign >= 0;
-    default: return sign > 0;
-    }
+    if constexpr (Kind == VMCMP_LT) return left.i < right.i;
+    else if constexpr (Kind == VMCMP_LE) return left.i <= right.i;
+    else if constexpr (Kind == VMCMP_EQ) return left.i == right.i;
+    else if constexpr (Kind == VMCMP_NE) return left.i != right.i;
+    else if constexpr (Kind == VMCMP_GE) return left.i >= right.i;
+    else return left.i > right.i;
 }
 
 // Concatenation of two texts into a new record (null texts count as empty).
@@ -216,15 +247,15 @@ const char* TextOf(const SharedString* s) { return s && s->text ? s->text : null
 
 // left op right of two variables as add.v.v, sub.v.v and mul.v.v give it for two numbers,
 // or two strings added; false for every other pair.
-inline bool VariableArithmetic(uint8_t op, const ScriptValue* left, const ScriptValue* right, ScriptValue* out)
+template <uint8_t Op> FUSED_INLINE bool VariableArithmetic(const ScriptValue* left, const ScriptValue* right, ScriptValue* out)
 {
     FusedNumber x, y;
     if (NumberOf(left, &x) && NumberOf(right, &y))
     {
-        Arithmetic(op, x, y, out);
+        *out = Arithmetic<Op>(x, y);
         return true;
     }
-    if (op == VMOP_ADD && left->kind == static_cast<uint32_t>(ValueKind::String) &&
+    if (Op == VMOP_ADD && left->kind == static_cast<uint32_t>(ValueKind::String) &&
         right->kind == static_cast<uint32_t>(ValueKind::String))
     {
         out->i64 = 0;
@@ -238,7 +269,7 @@ inline bool VariableArithmetic(uint8_t op, const ScriptValue* left, const Script
 
 // The local slot a plain pop.v.v stores into, when it may take a value's bytes directly
 // (it holds no array or object).
-inline ScriptValue* StoreTarget(const VMFrame* f, const uint8_t* storeOperand)
+FUSED_INLINE ScriptValue* StoreTarget(const VMFrame* f, const uint8_t* storeOperand)
 {
     TBObjectBase* locals = f->locals;
     const int32_t n = VM_RefSlot(WordAt(storeOperand)) - VM_VARIABLE_GAME_BASE;
@@ -249,63 +280,75 @@ inline ScriptValue* StoreTarget(const VMFrame* f, const uint8_t* storeOperand)
 }
 
 // Moves the value into the slot and releases what the slot held.
-inline void StoreInto(ScriptValue* target, const ScriptValue& value)
+FUSED_INLINE void StoreInto(ScriptValue* target, const ScriptValue& value)
 {
     if (target->IsOwningKind())
     {
         ScriptValue old = *target;
-        *target = value;
+        std::memcpy(target, &value, sizeof value);
         ScriptValue::Free(&old);
     }
     else
-        *target = value;
+        std::memcpy(target, &value, sizeof value);
 }
 
-// Ends a sequence whose last instruction is the pop.v.v at storeAt; with jump, the `b` after
-// it runs too.
-template <bool jump> inline void FinishStore(VMFrame* f, const uint8_t* storeAt)
+// The byte position of the sequence's first instruction.
+FUSED_INLINE int32_t StartOf(const VMFrame* f, const uint8_t* operand)
 {
-    const int32_t storePosition = static_cast<int32_t>(storeAt - f->code);
-    if (!jump)
+    return static_cast<int32_t>(operand - 4 - f->code);
+}
+
+// Ends a sequence whose last instruction (4 bytes long) is at position: the loop goes on
+// after it.
+FUSED_INLINE void FinishAt(VMFrame* f, int32_t position)
+{
+    f->mark = position;
+    f->position = position + 4;
+}
+
+// Ends a sequence whose last instruction is the pop.v.v at storePosition; with jump, the `b`
+// after it runs too.
+template <bool jump> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition)
+{
+    if constexpr (!jump)
     {
         f->mark = storePosition;
-        f->position = storePosition + 8;
-        return;
+        f->position = storePosition + STORE_SIZE;
     }
-    const int32_t branchPosition = storePosition + 8;
-    if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
-    f->mark = branchPosition;
-    f->position = branchPosition + 4 * VM_BranchOffset(WordAt(storeAt + 8));
+    else
+    {
+        const int32_t branchPosition = storePosition + STORE_SIZE;
+        if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
+        f->mark = branchPosition;
+        f->position = branchPosition + 4 * VM_BranchOffset(WordAt(f->code + branchPosition));
+    }
 }
 
 // The first instruction alone, through the handler it has without fusing.
-inline uint8_t* RunFirst(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+FUSED_INLINE uint8_t* RunFirst(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     return VM_HandlerTable[VM_HandlerIndexOf(word)](word, sp, operand, f);
 }
 
 // Room below sp for the values the instructions would push.
-inline bool HasRoom(const VMFrame* f, const uint8_t* sp, int bytes)
+FUSED_INLINE bool HasRoom(const VMFrame* f, const uint8_t* sp, int bytes)
 {
     return f->tags && sp - f->stackBlock >= bytes && sp <= f->stackBlock + f->stackSize;
 }
-} // namespace
 
 // load, constant, set, bt/bf.
-uint8_t* VM_FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const uint8_t* const start = operand - 4;
-    const uint8_t* const constantAt = start + VM_InstructionSize(word);
-    const uint32_t constantWord = WordAt(constantAt);
-    const uint8_t* const setAt = constantAt + VM_InstructionSize(constantWord);
-    const uint8_t* const branchAt = setAt + 4;
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
-    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) return RunFirst(word, sp, operand, f);
-    const bool answer = Compare(VM_Mode(WordAt(setAt)), left, Constant(constantWord, constantAt + 4));
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    const uint8_t* const constantAt = operand - 4 + LOAD_SIZE;
+    const bool answer = Compare<Kind>(left, ConstantAt<E>(constantAt));
+    const uint8_t* const branchAt = constantAt + ConstantSize<E> + 4;
     const uint32_t branch = WordAt(branchAt);
     if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
-    const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
+    const int32_t branchPosition = StartOf(f, operand) + LOAD_SIZE + ConstantSize<E> + 4;
     f->mark = branchPosition;
     const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
     f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
@@ -313,169 +356,255 @@ uint8_t* VM_FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operan
 }
 
 // load, constant, add/sub/mul, pop.v.v into a local (and with jump the b after it).
-template <bool jump> uint8_t* FusedArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <bool jump, uint8_t Op, int E>
+uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const uint8_t* const start = operand - 4;
-    const uint8_t* const constantAt = start + VM_InstructionSize(word);
-    const uint32_t constantWord = WordAt(constantAt);
-    const uint8_t* const opAt = constantAt + VM_InstructionSize(constantWord);
-    const uint8_t* const storeAt = opAt + 4;
+    constexpr int storeOffset = LOAD_SIZE + ConstantSize<E> + 4;
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
-    ScriptValue* target = StoreTarget(f, storeAt + 4);
-    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || !target) return RunFirst(word, sp, operand, f);
-    ScriptValue result;
-    Arithmetic(VM_Opcode(WordAt(opAt)), left, Constant(constantWord, constantAt + 4), &result);
-    StoreInto(target, result);
-    FinishStore<jump>(f, storeAt);
+    ScriptValue* target = StoreTarget(f, operand - 4 + storeOffset + 4);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || !target) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
+    FinishStore<jump>(f, StartOf(f, operand) + storeOffset);
     return sp;
-}
-
-uint8_t* VM_FusedArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
-{
-    return FusedArithmeticStore<false>(word, sp, operand, f);
-}
-
-uint8_t* VM_FusedArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
-{
-    return FusedArithmeticStore<true>(word, sp, operand, f);
 }
 
 // load, constant, add/sub/mul: the result is pushed.
-uint8_t* VM_FusedLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <uint8_t Op, int E> uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const uint8_t* const start = operand - 4;
-    const uint8_t* const constantAt = start + VM_InstructionSize(word);
-    const uint32_t constantWord = WordAt(constantAt);
-    const uint8_t* const opAt = constantAt + VM_InstructionSize(constantWord);
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
-    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) return RunFirst(word, sp, operand, f);
-    ScriptValue result;
-    Arithmetic(VM_Opcode(WordAt(opAt)), left, Constant(constantWord, constantAt + 4), &result);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
     std::memcpy(top, &result, sizeof result);
-    const int32_t opPosition = static_cast<int32_t>(opAt - f->code);
-    f->mark = opPosition;
-    f->position = opPosition + 4;
+    FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E>);
     return top;
 }
 
-// load, constant, add/sub/mul, then add/sub/mul.v.v of the variable on top of the stack
-// with that result: the final result takes the top variable's place.
-uint8_t* VM_FusedLoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+// load, constant, add/sub/mul, then add/sub/mul.v.v (Outer) of the variable on top of the
+// stack with that result: the final result takes the top variable's place.
+template <uint8_t Op, int E, uint8_t Outer>
+uint8_t* LoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const uint8_t* const start = operand - 4;
-    const uint8_t* const constantAt = start + VM_InstructionSize(word);
-    const uint32_t constantWord = WordAt(constantAt);
-    const uint8_t* const opAt = constantAt + VM_InstructionSize(constantWord);
-    const uint8_t* const outerAt = opAt + 4;
     FusedNumber loaded, top;
     const ScriptValue* v = LoadedValue(f, word, operand);
-    if (!v || !NumberOf(v, &loaded) || !HasRoom(f, sp, 32) || !VM_StackHas(f, sp, VMT_VARIABLE))
+    if (!v || !NumberOf(v, &loaded) || !HasRoom(f, sp, 32) || !VM_StackHas(f, sp, VMT_VARIABLE)) [[unlikely]]
         return RunFirst(word, sp, operand, f);
     ScriptValue topValue;
     std::memcpy(&topValue, sp, sizeof topValue);
-    if (!NumberOf(&topValue, &top)) return RunFirst(word, sp, operand, f);
-    ScriptValue inner, result;
-    Arithmetic(VM_Opcode(WordAt(opAt)), loaded, Constant(constantWord, constantAt + 4), &inner);
+    if (!NumberOf(&topValue, &top)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    const ScriptValue inner = Arithmetic<Op>(loaded, ConstantAt<E>(operand - 4 + LOAD_SIZE));
     FusedNumber right;
     NumberOf(&inner, &right);
-    Arithmetic(VM_Opcode(WordAt(outerAt)), top, right, &result);
+    const ScriptValue result = Arithmetic<Outer>(top, right);
     std::memcpy(sp, &result, sizeof result);
-    const int32_t outerPosition = static_cast<int32_t>(outerAt - f->code);
-    f->mark = outerPosition;
-    f->position = outerPosition + 4;
+    FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E> + 4);
     return sp;
+}
+
+// load, load, constant, add/sub/mul, then add/sub/mul.v.v (Outer) of the first load with
+// that result: the final result is pushed (x + i * k read from two variables).
+template <uint8_t Op, int E, uint8_t Outer>
+uint8_t* LoadLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
+    FusedNumber first, second;
+    const ScriptValue* a = LoadedValue(f, word, operand);
+    const ScriptValue* b = LoadedValue(f, WordAt(secondAt), secondAt + 4);
+    if (!a || !b || !NumberOf(a, &first) || !NumberOf(b, &second) || !HasRoom(f, sp, 48)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    const ScriptValue inner = Arithmetic<Op>(second, ConstantAt<E>(secondAt + LOAD_SIZE));
+    FusedNumber right;
+    NumberOf(&inner, &right);
+    const ScriptValue result = Arithmetic<Outer>(first, right);
+    uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
+    std::memcpy(top, &result, sizeof result);
+    FinishAt(f, StartOf(f, operand) + 2 * LOAD_SIZE + ConstantSize<E> + 4);
+    return top;
 }
 
 // constant, add/sub/mul with the variable on top of the stack: the result takes its place
 // (with store it goes on into a local by the pop.v.v after them, and with jump the b after
 // that runs too).
-template <bool store, bool jump>
-uint8_t* FusedConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <bool store, bool jump, uint8_t Op, int E>
+uint8_t* ConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const uint8_t* const opAt = operand - 4 + VM_InstructionSize(word);
+    constexpr int opOffset = ConstantSize<E>;
     FusedNumber left;
     ScriptValue top;
-    if (!HasRoom(f, sp, 8) || !VM_StackHas(f, sp, VMT_VARIABLE)) return RunFirst(word, sp, operand, f);
+    if (!HasRoom(f, sp, 8) || !VM_StackHas(f, sp, VMT_VARIABLE)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
     std::memcpy(&top, sp, sizeof top);
-    ScriptValue* target = store ? StoreTarget(f, opAt + 8) : nullptr;
-    if (!NumberOf(&top, &left) || (store && !target)) return RunFirst(word, sp, operand, f);
-    ScriptValue result;
-    Arithmetic(VM_Opcode(WordAt(opAt)), left, Constant(word, operand), &result);
-    if (store)
+    ScriptValue* target = store ? StoreTarget(f, operand - 4 + opOffset + 8) : nullptr;
+    if (!NumberOf(&top, &left) || (store && !target)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4));
+    if constexpr (store)
     {
         // The value leaves the stack for the local.
         StoreInto(target, result);
-        FinishStore<jump>(f, opAt + 4);
+        FinishStore<jump>(f, StartOf(f, operand) + opOffset + 4);
         return sp + 16;
     }
     std::memcpy(sp, &result, sizeof result);
-    const int32_t opPosition = static_cast<int32_t>(opAt - f->code);
-    f->mark = opPosition;
-    f->position = opPosition + 4;
+    FinishAt(f, StartOf(f, operand) + opOffset);
     return sp;
-}
-
-uint8_t* VM_FusedConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
-{
-    return FusedConstantArithmetic<false, false>(word, sp, operand, f);
-}
-
-uint8_t* VM_FusedConstantArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
-{
-    return FusedConstantArithmetic<true, false>(word, sp, operand, f);
-}
-
-uint8_t* VM_FusedConstantArithmeticStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
-{
-    return FusedConstantArithmetic<true, true>(word, sp, operand, f);
 }
 
 // load, load, add/sub/mul of the two, and with a plain pop.v.v into a local (store) or
 // without (the result is pushed).
-template <bool store, bool jump = false>
-uint8_t* FusedVariables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <bool store, bool jump, uint8_t Op>
+uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const uint8_t* const secondAt = operand - 4 + VM_InstructionSize(word);
-    const uint32_t secondWord = WordAt(secondAt);
-    const uint8_t* const opAt = secondAt + VM_InstructionSize(secondWord);
+    const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
+    constexpr int opOffset = 2 * LOAD_SIZE;
     const ScriptValue* left = LoadedValue(f, word, operand);
-    const ScriptValue* right = LoadedValue(f, secondWord, secondAt + 4);
-    ScriptValue* target = store ? StoreTarget(f, opAt + 8) : nullptr;
+    const ScriptValue* right = LoadedValue(f, WordAt(secondAt), secondAt + 4);
+    ScriptValue* target = store ? StoreTarget(f, operand - 4 + opOffset + 8) : nullptr;
     ScriptValue result;
-    if (!left || !right || (store && !target) || !HasRoom(f, sp, 32) ||
-        !VariableArithmetic(VM_Opcode(WordAt(opAt)), left, right, &result))
-        return RunFirst(word, sp, operand, f);
-    if (store)
+    if (!left || !right || (store && !target) || !HasRoom(f, sp, 32) || !VariableArithmetic<Op>(left, right, &result))
+        [[unlikely]] return RunFirst(word, sp, operand, f);
+    if constexpr (store)
     {
         StoreInto(target, result);
-        FinishStore<jump>(f, opAt + 4);
+        FinishStore<jump>(f, StartOf(f, operand) + opOffset + 4);
         return sp;
     }
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
     std::memcpy(top, &result, sizeof result);
-    const int32_t opPosition = static_cast<int32_t>(opAt - f->code);
-    f->mark = opPosition;
-    f->position = opPosition + 4;
+    FinishAt(f, StartOf(f, operand) + opOffset);
     return top;
 }
 
-uint8_t* VM_FusedVariablesStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+// load, ret.v inside a script call: a number read from a local or an argument is the call's
+// value. Other values, and the return of the outermost body, go one by one.
+uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    return FusedVariables<true>(word, sp, operand, f);
+    const ScriptValue* v = LoadedValue(f, word, operand);
+    FusedNumber number;
+    if (!v || f->callDepth <= 0 || (!NumberOf(v, &number) && v->kind != static_cast<uint32_t>(ValueKind::Int64)) ||
+        !HasRoom(f, sp, 16)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
+    // Copied before the call ends: the local or argument goes with it.
+    const ScriptValue value = *v;
+    ++VM_ReturnCount;
+    f->mark = StartOf(f, operand) + LOAD_SIZE;
+    uint8_t* end = VM_PopFrame(sp, f);
+    return VM_PushValue(f, end, &value);
 }
 
-uint8_t* VM_FusedVariablesStoreJump(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+// ---- Choosing the handler built for the words ------------------------------------------------------
+
+// The handler for the operation, from a maker with `template <uint8_t Op> static VMHandler Get()`.
+template <class Maker> VMHandler ForOperation(uint8_t op)
 {
-    return FusedVariables<true, true>(word, sp, operand, f);
+    switch (op)
+    {
+    case VMOP_ADD: return Maker::template Get<VMOP_ADD>();
+    case VMOP_SUB: return Maker::template Get<VMOP_SUB>();
+    default: return Maker::template Get<VMOP_MUL>();
+    }
 }
 
-uint8_t* VM_FusedVariables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+// The handler for the operation and the constant's encoding (a maker with
+// `template <uint8_t Op, int E> static VMHandler Get()`).
+template <class Maker, uint8_t Op> VMHandler ForEncoding(int encoding)
 {
-    return FusedVariables<false>(word, sp, operand, f);
+    switch (encoding)
+    {
+    case CONST_IMMEDIATE: return Maker::template Get<Op, CONST_IMMEDIATE>();
+    case CONST_INT: return Maker::template Get<Op, CONST_INT>();
+    default: return Maker::template Get<Op, CONST_DOUBLE>();
+    }
 }
+template <class Maker> VMHandler ForOperationAndEncoding(uint8_t op, int encoding)
+{
+    switch (op)
+    {
+    case VMOP_ADD: return ForEncoding<Maker, VMOP_ADD>(encoding);
+    case VMOP_SUB: return ForEncoding<Maker, VMOP_SUB>(encoding);
+    default: return ForEncoding<Maker, VMOP_MUL>(encoding);
+    }
+}
+
+template <bool jump> struct ArithmeticStoreMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return ArithmeticStore<jump, Op, E>; }
+};
+struct LoadArithmeticMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmetic<Op, E>; }
+};
+template <uint8_t Outer> struct LoadArithmeticTopMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmeticTop<Op, E, Outer>; }
+};
+template <bool store, bool jump> struct ConstantArithmeticMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return ConstantArithmetic<store, jump, Op, E>; }
+};
+template <bool store, bool jump> struct VariablesMaker
+{
+    template <uint8_t Op> static VMHandler Get() { return Variables<store, jump, Op>; }
+};
+template <uint8_t Outer> struct LoadLoadArithmeticMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return LoadLoadArithmetic<Op, E, Outer>; }
+};
+// The handler of a load-constant-operation sequence that ends in an Outer operation with
+// one more variable: the one on top of the stack, or (withLoad) a load before them.
+template <uint8_t Outer> struct LoadArithmeticTopOuter
+{
+    static VMHandler Get(uint8_t op, int encoding, bool withLoad)
+    {
+        return withLoad ? ForOperationAndEncoding<LoadLoadArithmeticMaker<Outer>>(op, encoding)
+                        : ForOperationAndEncoding<LoadArithmeticTopMaker<Outer>>(op, encoding);
+    }
+};
+
+template <int Kind> VMHandler CompareFor(int encoding)
+{
+    switch (encoding)
+    {
+    case CONST_IMMEDIATE: return CompareBranch<Kind, CONST_IMMEDIATE>;
+    case CONST_INT: return CompareBranch<Kind, CONST_INT>;
+    default: return CompareBranch<Kind, CONST_DOUBLE>;
+    }
+}
+
+VMHandler CompareBranchFor(int kind, int encoding)
+{
+    switch (kind)
+    {
+    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding);
+    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding);
+    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding);
+    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding);
+    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding);
+    default: return CompareFor<VMCMP_GT>(encoding);
+    }
+}
+
+VMHandler LoadArithmeticTopFor(uint8_t outer, uint8_t op, int encoding, bool withLoad = false)
+{
+    switch (outer)
+    {
+    case VMOP_ADD: return LoadArithmeticTopOuter<VMOP_ADD>::Get(op, encoding, withLoad);
+    case VMOP_SUB: return LoadArithmeticTopOuter<VMOP_SUB>::Get(op, encoding, withLoad);
+    default: return LoadArithmeticTopOuter<VMOP_MUL>::Get(op, encoding, withLoad);
+    }
+}
+
+// The constant's encoding in a word ConstantType accepted.
+int EncodingOf(uint32_t word)
+{
+    return VM_Type1(word) == VMT_INT16 ? CONST_IMMEDIATE : VM_Type1(word);
+}
+} // namespace
 
 VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
 {
@@ -496,35 +625,61 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         LoadRefIsPlain(secondWord, code + second + 4))
     {
         const int32_t third = second + VM_InstructionSize(secondWord);
-        if (!fits(third) || !IsArithmetic(WordAt(code + third), VMT_VARIABLE)) return nullptr;
+        if (!fits(third)) return nullptr;
+        const uint32_t thirdWord = WordAt(code + third);
+        const int thirdConstant = ConstantType(thirdWord);
+        if (thirdConstant >= 0)
+        {
+            // load, load, constant, operation, operation.v.v
+            const int32_t fourth = third + VM_InstructionSize(thirdWord);
+            const int32_t fifth = fourth + 4;
+            if (fourth > bytes || !fits(fourth) || !IsArithmetic(WordAt(code + fourth), thirdConstant) ||
+                !fits(fifth) || !IsArithmetic(WordAt(code + fifth), VMT_VARIABLE))
+                return nullptr;
+            return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
+                                        EncodingOf(thirdWord), true);
+        }
+        if (!IsArithmetic(thirdWord, VMT_VARIABLE)) return nullptr;
+        const uint8_t op = VM_Opcode(thirdWord);
         const int32_t fourth = third + 4;
-        if (storeAt(fourth)) return jumpAfter(fourth) ? VM_FusedVariablesStoreJump : VM_FusedVariablesStore;
-        return VM_FusedVariables;
+        if (storeAt(fourth))
+            return jumpAfter(fourth) ? ForOperation<VariablesMaker<true, true>>(op)
+                                     : ForOperation<VariablesMaker<true, false>>(op);
+        return ForOperation<VariablesMaker<false, false>>(op);
     }
+    if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord)) return LoadReturn;
     const int secondConstant = ConstantType(secondWord);
     if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && secondConstant >= 0)
     {
+        const int encoding = EncodingOf(secondWord);
         const int32_t third = second + VM_InstructionSize(secondWord);
         if (!fits(third)) return nullptr;
         const uint32_t thirdWord = WordAt(code + third);
         const int32_t fourth = third + 4;
         if (IsCompare(thirdWord, secondConstant) && fits(fourth) && IsConditionalBranch(WordAt(code + fourth)))
-            return VM_FusedCompareBranch;
+            return CompareBranchFor(VM_Mode(thirdWord), encoding);
         if (IsArithmetic(thirdWord, secondConstant))
         {
-            if (storeAt(fourth)) return jumpAfter(fourth) ? VM_FusedArithmeticStoreJump : VM_FusedArithmeticStore;
-            if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE)) return VM_FusedLoadArithmeticTop;
-            return VM_FusedLoadArithmetic;
+            const uint8_t op = VM_Opcode(thirdWord);
+            if (storeAt(fourth))
+                return jumpAfter(fourth) ? ForOperationAndEncoding<ArithmeticStoreMaker<true>>(op, encoding)
+                                         : ForOperationAndEncoding<ArithmeticStoreMaker<false>>(op, encoding);
+            if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE))
+                return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fourth)), op, encoding);
+            return ForOperationAndEncoding<LoadArithmeticMaker>(op, encoding);
         }
         return nullptr;
     }
     const int firstConstant = ConstantType(first);
     if (firstConstant >= 0 && IsArithmetic(secondWord, firstConstant))
     {
+        const int encoding = EncodingOf(first);
+        const uint8_t op = VM_Opcode(secondWord);
         const int32_t third = second + 4;
         if (storeAt(third))
-            return jumpAfter(third) ? VM_FusedConstantArithmeticStoreJump : VM_FusedConstantArithmeticStore;
-        return VM_FusedConstantArithmetic;
+            return jumpAfter(third) ? ForOperationAndEncoding<ConstantArithmeticMaker<true, true>>(op, encoding)
+                                    : ForOperationAndEncoding<ConstantArithmeticMaker<true, false>>(op, encoding);
+        return ForOperationAndEncoding<ConstantArithmeticMaker<false, false>>(op, encoding);
     }
     return nullptr;
 }

@@ -687,7 +687,7 @@ struct FastNumber
     int size;
 };
 
-inline bool FastOperand(const VMFrame* frame, const uint8_t* at, int declared, FastNumber* out)
+inline __attribute__((always_inline)) bool FastOperand(const VMFrame* frame, const uint8_t* at, int declared, FastNumber* out)
 {
     switch (declared)
     {
@@ -729,7 +729,7 @@ inline bool FastOperand(const VMFrame* frame, const uint8_t* at, int declared, F
 inline double FastDouble(const FastNumber& n) { return n.isDouble ? n.d : static_cast<double>(n.i); }
 
 // Pushes a double or int32 result below end, as a 16-byte value when wide.
-inline uint8_t* FastResult(VMFrame* frame, uint8_t* end, bool isDouble, double d, int32_t i, bool wide)
+inline __attribute__((always_inline)) uint8_t* FastResult(VMFrame* frame, uint8_t* end, bool isDouble, double d, int32_t i, bool wide)
 {
     if (wide)
     {
@@ -766,7 +766,7 @@ inline uint8_t* FastResult(VMFrame* frame, uint8_t* end, bool isDouble, double d
 template <Op op> inline uint8_t* FastArithmetic(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     if (VM_Mode(word) != 0) return nullptr;
-    FastNumber right, left;
+    FastNumber right{}, left{};
     if (!FastOperand(frame, sp, VM_Type1(word), &right)) return nullptr;
     if (!FastOperand(frame, sp + right.size, VM_Type2(word), &left)) return nullptr;
     uint8_t* end = sp + right.size + left.size;
@@ -1073,7 +1073,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     const int kind = VM_Mode(word);
     if (kind >= 7) return ObjectRuntimeMode(word, sp, frame, "DoSet", 2, true);
-    FastNumber r, l;
+    FastNumber r{}, l{};
     if (kind >= VMCMP_LT && FastOperand(frame, sp, VM_Type1(word), &r) &&
         FastOperand(frame, sp + r.size, VM_Type2(word), &l))
     {

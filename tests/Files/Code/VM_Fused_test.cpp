@@ -43,6 +43,33 @@ recurse:
     call.i 100000 1
     ret.v
 
+.code twice
+.script twice
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    mul.i.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+
+.code label
+.script label
+    push.s "ab"
+    pop.v.s $t$ local
+    push.l.v $t$
+    ret.v
+
+.code run_twice
+    push.i 21
+    conv.i.v
+    call.i 100001 1
+    ret.v
+
+.code run_label
+    call.i 100002 0
+    ret.v
+
 .code compare_mask
     push.d 1.0
     pop.v.d $x$ local
@@ -165,6 +192,18 @@ top:
     b top
 done:
     push.l.v $i$
+    ret.v
+
+.code two_loads_ints
+    push.e 7
+    pop.v.i $a$ local
+    push.e 3
+    pop.v.i $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.i 4
+    mul.i.v
+    sub.v.v
     ret.v
 
 .code bool_local
@@ -310,10 +349,13 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         bool reports;      // a runtime error is expected
     } cases[] = {
         {"run_fib", "144", false},
+        {"run_twice", "42", false},        // a script returning a number from a local
+        {"run_label", "ab", false},        // and one returning a text from a local
         {"compare_mask", "59.50", false},  // (1 + 2 + 4) * 8.5: eq within the epsilon, lt and ne not
         {"loop_sum", "248500", false},     // sum of i / 2 - 1.25 over 0..999
         {"text_loop", "xxx", false},
         {"doubling_loop", "63", false},
+        {"two_loads_ints", "-5", false},   // a - b * 4 of two int32 locals
         {"bool_local", "2", false},
         {"texts", "abcdab", false},
         {"numbers_of_two", "4", false},

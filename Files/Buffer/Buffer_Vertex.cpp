@@ -216,7 +216,7 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
 
 // The fast writer: the element goes at the write offset, in the order the script writes them.
 // A missing or frozen buffer is left alone; the block grows before the element is written.
-template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 {
     VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->data == nullptr) return;
@@ -225,6 +225,41 @@ template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int,
     if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity &&
         !Grow(b, b->buildingStride, need))
         return;
+    Store<Kind>(b->data + b->writeOffset, args);
+    b->writeOffset += static_cast<uint32_t>(bytes);
+    if (++b->elementIndex == b->elementCount)
+    {
+        ++b->vertexCount;
+        b->elementIndex = 0;
+    }
+}
+
+// True when every argument of the writer is a real, and every one read as an unsigned integer
+// is inside its range: the element's values then convert without any call.
+template <int Kind> inline bool ConvertsInline(const ScriptValue* args)
+{
+    for (int i = 0; i < kWriters[Kind].argc; ++i)
+        if (!args[i].Is(ValueKind::Real)) return false;
+    auto inRange = [](double d) { return d >= 0.0 && d < 4294967296.0; };
+    if constexpr (Kind == W_COLOUR || Kind == W_ARGB) return inRange(args[1].real);
+    if constexpr (Kind == W_UBYTE4)
+        return inRange(args[1].real) && inRange(args[2].real) && inRange(args[3].real) && inRange(args[4].real);
+    return true;
+}
+
+// The common case without any call, so that it needs no saved registers: reals for every
+// argument, a buffer being written with room for the element. Anything else takes the general
+// writer, which does the same for it.
+template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const double id = args[0].real;
+    if (!ConvertsInline<Kind>(args) || !(id >= 0.0 && id < static_cast<double>(s_slots))) return FastWriterGeneral<Kind>(args);
+    VertexBuffer* b = s_table[static_cast<int32_t>(id)];
+    constexpr int32_t bytes = kWriters[Kind].bytes;
+    if (b == nullptr || b->data == nullptr) return FastWriterGeneral<Kind>(args);
+    const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
+    if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity)
+        return FastWriterGeneral<Kind>(args);
     Store<Kind>(b->data + b->writeOffset, args);
     b->writeOffset += static_cast<uint32_t>(bytes);
     if (++b->elementIndex == b->elementCount)

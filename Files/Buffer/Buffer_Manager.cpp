@@ -156,10 +156,19 @@ void SetReal(ScriptValue* result, double value)
     ScriptValue_SetReal(result, value);
 }
 
-// The buffer an argument names; an invalid index raises "Illegal Buffer Index %d".
-IBuffer* BufferArg(const ScriptValue* args, int n)
+// An integer argument with the common case (a real inside the 32-bit range) inline; other
+// kinds and values take the general conversion, which gives the same result for those reals.
+inline int32_t IntArg(const ScriptValue* args, int n)
 {
-    int32_t index = Arg_GetInt32(args, n);
+    const ScriptValue& a = args[n];
+    if (a.Is(ValueKind::Real) && a.real > -2147483649.0 && a.real < 2147483648.0) return static_cast<int32_t>(a.real);
+    return Arg_GetInt32(args, n);
+}
+
+// The buffer an argument names; an invalid index raises "Illegal Buffer Index %d".
+inline IBuffer* BufferArg(const ScriptValue* args, int n)
+{
+    int32_t index = IntArg(args, n);
     IBuffer* buffer = Buffer_Get(index);
     if (!buffer) VM_RuntimeError("Illegal Buffer Index %d", index);
     return buffer;
@@ -249,7 +258,7 @@ BUFFER_BUILTIN(buffer_write)
 {
     BUFFER_UNUSED;
     SetReal(result, -1.0);
-    if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(Arg_GetInt32(args, 1), &args[2]);
+    if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(IntArg(args, 1), &args[2]);
 }
 
 BUFFER_BUILTIN(buffer_read)
@@ -259,7 +268,7 @@ BUFFER_BUILTIN(buffer_read)
     IBuffer* buffer = BufferArg(args, 0);
     if (!buffer) return;
     ScriptValue_Release(result);
-    int32_t status = buffer->Read(Arg_GetInt32(args, 1), result);
+    int32_t status = buffer->Read(IntArg(args, 1), result);
     if (status == -1 && result->Is(ValueKind::Real) && result->real == -3.0)
     {
         VM_RuntimeError("Attempting to read from outside the buffer, returning 0");

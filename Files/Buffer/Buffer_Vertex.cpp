@@ -34,10 +34,14 @@ void Fatal(const char* text) { Error_ReportAction(text, true); }
 
 // The growth rule: while the block cannot take need more bytes at the write offset, it grows
 // by half plus one stride (new bytes zero). False (block unchanged) when it cannot grow.
-bool Grow(VertexBuffer* b, int32_t stride, int64_t need)
+bool GrowBlock(VertexBuffer* b, int32_t stride, uint64_t want);
+inline bool Grow(VertexBuffer* b, int32_t stride, int64_t need)
 {
     uint64_t want = static_cast<uint64_t>(b->writeOffset) + static_cast<uint64_t>(std::max<int64_t>(need, 0));
-    if (b->capacity >= want) return true;
+    return b->capacity >= want || GrowBlock(b, stride, want);
+}
+bool GrowBlock(VertexBuffer* b, int32_t stride, uint64_t want)
+{
     uint64_t capacity = b->capacity;
     uint64_t step = stride > 0 ? static_cast<uint64_t>(stride) : want - capacity;
     while (capacity < want) capacity = capacity + capacity / 2 + step;
@@ -103,6 +107,19 @@ constexpr WriterInfo kWriters[W_COUNT] = {
 };
 
 static_assert(std::endian::native == std::endian::little, "vertex data is stored as the host writes it");
+static_assert(W_COUNT == sizeof VertexBuffer::writerElements / sizeof(uint32_t), "one element mask per writer");
+
+// The bits of the format's elements a writer may fill: its type, and its usage when it has one.
+uint32_t WriterElements(const VertexFormat* f, const WriterInfo& w)
+{
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < f->elementCount; ++i)
+    {
+        const VertexElement& e = f->elements[i];
+        if (e.type == w.type && (w.usage == 0 || e.usage == w.usage)) bits |= e.bit;
+    }
+    return bits;
+}
 
 // Argument conversions with the common case (a real) inline; other kinds take the general
 // conversions, which give the same results for reals.
@@ -170,31 +187,24 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
     const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
     if (f == nullptr) return Fatal("VERTEX BUILDER: vertex format invalid\n\n");
     if (b->writtenMask == 0 && !Grow(b, f->stride, f->stride)) return;
-    const VertexElement* target = nullptr;
-    bool matched = false;
-    for (int32_t i = 0; i < f->elementCount; ++i)
-    {
-        const VertexElement& e = f->elements[i];
-        if (e.type != w.type || (w.usage != 0 && e.usage != w.usage)) continue;
-        matched = true;
-        if (!(b->writtenMask & e.bit))
-        {
-            target = &e;
-            break;
-        }
-    }
-    if (target == nullptr)
-        return Fatal(matched ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
-                             : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    // The first element of the writer's type (and usage) not yet written in this vertex: the
+    // lowest open bit, element n having bit 1 << n.
+    const uint32_t matching = b->writerElements[Kind];
+    const uint32_t open = matching & ~b->writtenMask;
+    if (open == 0)
+        return Fatal(matching != 0 ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
+                                   : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    const VertexElement* target = &f->elements[std::countr_zero(open)];
     // The vertex's room was made when it started; a block that somehow lacks it grows first.
     if (!Grow(b, f->stride, static_cast<int64_t>(target->offset) + w.bytes)) return;
     b->writtenMask |= target->bit;
     if constexpr (w.usage != 0)
-        for (uint32_t bit = 1; bit != 0 && bit < target->bit; bit <<= 1)
-            if (!(b->writtenMask & bit))
-                DebugConsole->Printf("warning - %s - vertex buffer is being filled out of order, should be filled in "
-                                     "same order as format declaration\n",
-                                     w.name);
+        if (((target->bit - 1) & ~b->writtenMask) != 0) // an earlier element is still open
+            for (uint32_t bit = 1; bit != 0 && bit < target->bit; bit <<= 1)
+                if (!(b->writtenMask & bit))
+                    DebugConsole->Printf("warning - %s - vertex buffer is being filled out of order, should be filled "
+                                         "in same order as format declaration\n",
+                                         w.name);
     Store<Kind>(b->data + b->writeOffset + target->offset, args);
     if (b->writtenMask == f->bitMask)
     {
@@ -206,7 +216,7 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
 
 // The fast writer: the element goes at the write offset, in the order the script writes them.
 // A missing or frozen buffer is left alone; the block grows before the element is written.
-template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 {
     VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->data == nullptr) return;
@@ -215,6 +225,41 @@ template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int,
     if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity &&
         !Grow(b, b->buildingStride, need))
         return;
+    Store<Kind>(b->data + b->writeOffset, args);
+    b->writeOffset += static_cast<uint32_t>(bytes);
+    if (++b->elementIndex == b->elementCount)
+    {
+        ++b->vertexCount;
+        b->elementIndex = 0;
+    }
+}
+
+// True when every argument of the writer is a real, and every one read as an unsigned integer
+// is inside its range: the element's values then convert without any call.
+template <int Kind> inline bool ConvertsInline(const ScriptValue* args)
+{
+    for (int i = 0; i < kWriters[Kind].argc; ++i)
+        if (!args[i].Is(ValueKind::Real)) return false;
+    auto inRange = [](double d) { return d >= 0.0 && d < 4294967296.0; };
+    if constexpr (Kind == W_COLOUR || Kind == W_ARGB) return inRange(args[1].real);
+    if constexpr (Kind == W_UBYTE4)
+        return inRange(args[1].real) && inRange(args[2].real) && inRange(args[3].real) && inRange(args[4].real);
+    return true;
+}
+
+// The common case without any call, so that it needs no saved registers: reals for every
+// argument, a buffer being written with room for the element. Anything else takes the general
+// writer, which does the same for it.
+template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const double id = args[0].real;
+    if (!ConvertsInline<Kind>(args) || !(id >= 0.0 && id < static_cast<double>(s_slots))) return FastWriterGeneral<Kind>(args);
+    VertexBuffer* b = s_table[static_cast<int32_t>(id)];
+    constexpr int32_t bytes = kWriters[Kind].bytes;
+    if (b == nullptr || b->data == nullptr) return FastWriterGeneral<Kind>(args);
+    const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
+    if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity)
+        return FastWriterGeneral<Kind>(args);
     Store<Kind>(b->data + b->writeOffset, args);
     b->writeOffset += static_cast<uint32_t>(bytes);
     if (++b->elementIndex == b->elementCount)
@@ -495,6 +540,7 @@ VERTEX_BUILTIN(vertex_begin)
     b->elementCount = f->elementCount;
     b->buildingFormat = f;
     b->buildingStride = f->stride;
+    for (int k = 0; k < W_COUNT; ++k) b->writerElements[k] = WriterElements(f, kWriters[k]);
 }
 
 VERTEX_BUILTIN(vertex_end)

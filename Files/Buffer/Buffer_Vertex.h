@@ -21,6 +21,9 @@ struct VertexBuffer
     int32_t contentsFormatId = -1; // format of the finished contents; -1 until then
     VertexFormat* buildingFormat = nullptr;
     int32_t buildingStride = 0;    // stride of the building format, kept for the fast writers
+    // Per validating writer (in the order of their table), the bits of the building format's
+    // elements that writer fills; set by vertex_begin.
+    uint32_t writerElements[11] = {};
     GR_VertexBuffer* deviceCopy = nullptr; // while frozen
 };
 

@@ -2,6 +2,7 @@
 #include "Files/Buffer/IBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -62,17 +63,32 @@ int32_t ClampToInt32(int64_t v)
 
 // ---- Little-endian bytes ----------------------------------------------------------------------
 
-void PutLE(uint8_t* out, uint64_t v, int32_t n)
+static_assert(std::endian::native == std::endian::little, "the low n bytes of a value are its first n in memory");
+
+// The low n bytes of v (n is 0, 1, 2, 4 or 8: the sizes of the types).
+inline void PutLE(uint8_t* out, uint64_t v, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
+    switch (n)
+    {
+    case 1: out[0] = static_cast<uint8_t>(v); return;
+    case 2: std::memcpy(out, &v, 2); return;
+    case 4: std::memcpy(out, &v, 4); return;
+    case 8: std::memcpy(out, &v, 8); return;
+    default: return;
+    }
 }
 
-uint64_t GetLE(const uint8_t* in, int32_t n)
+inline uint64_t GetLE(const uint8_t* in, int32_t n)
 {
     uint64_t v = 0;
-    for (int32_t i = 0; i < n; ++i)
-        v |= static_cast<uint64_t>(in[i]) << (8 * i);
+    switch (n)
+    {
+    case 1: v = in[0]; break;
+    case 2: std::memcpy(&v, in, 2); break;
+    case 4: std::memcpy(&v, in, 4); break;
+    case 8: std::memcpy(&v, in, 8); break;
+    default: break;
+    }
     return v;
 }
 
@@ -160,8 +176,45 @@ bool EncodeText(int32_t type, const ScriptValue* value, EncodedValue* out)
     return true;
 }
 
-uint64_t NumberBits(int32_t type, const ScriptValue* value, bool signedIntegers)
+// A real truncated to 64 bits as the value conversions do: NaN and values outside the range
+// give the lowest integer.
+inline int64_t RealToInt64(double d)
 {
+    if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
+// The bits a real gives for a fixed-size type: the conversions of the general path below,
+// for the kind almost every written value has.
+inline uint64_t RealNumberBits(int32_t type, double d, bool signedIntegers)
+{
+    switch (type)
+    {
+    case buffer_u32:
+        if (!signedIntegers) return static_cast<uint32_t>(RealToInt64(d));
+        [[fallthrough]];
+    case buffer_u8:
+    case buffer_s8:
+    case buffer_u16:
+    case buffer_s16:
+    case buffer_s32:
+        return static_cast<uint32_t>(Real_TruncToInt32(d));
+    case buffer_f16:
+        return Half_FromFloat(NarrowToFloat(d));
+    case buffer_f32:
+        return FloatBits(NarrowToFloat(d));
+    case buffer_f64:
+        return DoubleBits(d);
+    case buffer_bool:
+        return d > 0.5 ? 1u : 0u;
+    default: // buffer_u64
+        return static_cast<uint64_t>(RealToInt64(d));
+    }
+}
+
+[[gnu::always_inline]] inline uint64_t NumberBits(int32_t type, const ScriptValue* value, bool signedIntegers)
+{
+    if (value->Is(ValueKind::Real)) return RealNumberBits(type, value->real, signedIntegers);
     switch (type)
     {
     case buffer_u32:
@@ -455,34 +508,23 @@ void IBuffer::AdvanceWrap(int64_t passes)
     wrapPhase = PositiveMod(wrapPhase + delta, a);
 }
 
-// Sets the position: a wrap buffer folds it into the block, counting the passes over
-// either end for the phase; other kinds keep it as it is.
-void IBuffer::SetPosition(int64_t p)
+// Sets the position of a wrap buffer (SetPosition keeps it as it is for the other kinds):
+// folded into the block, counting the passes over either end for the phase.
+void IBuffer::FoldPosition(int64_t p)
 {
-    if (kind != buffer_wrap || size <= 0)
-    {
-        position = ClampToInt32(p);
-        return;
-    }
     int64_t passes = FloorDiv(p, size);
     position = PositiveMod(p, size);
     AdvanceWrap(passes);
 }
 
-// Moves the position to the next multiple of the alignment, taking the wrap phase into account.
-void IBuffer::AlignPosition()
+// Moves the position to the next multiple of the alignment, taking the wrap phase into account
+// (AlignPosition leaves it where it is for alignment 1 with the position inside the block, or
+// anywhere not negative for the kinds that do not wrap).
+void IBuffer::AlignPositionUp()
 {
-    // Alignment 1 with the position inside the block (or anywhere not negative for the
-    // kinds that do not wrap) leaves it where it is.
-    if (alignment == 1 && wrapPhase == 0 && position >= 0 && (kind != buffer_wrap || position < size)) return;
     int64_t a = alignment;
     int64_t p = std::max(position, 0);
     SetPosition((p + wrapPhase + a - 1) / a * a - wrapPhase);
-}
-
-void IBuffer::NoteUsed(int64_t end)
-{
-    usedSize = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(end, usedSize), size));
 }
 
 int32_t IBuffer::BytesLeft() const
@@ -556,6 +598,16 @@ int32_t IBuffer::Write(int32_t type, const ScriptValue* value)
     AlignPosition();
     if (position >= size && kind != buffer_grow) return -2;
     if (!IsKnownType(type)) return -1;
+    // A number that fits in the block goes straight in; texts and writes that grow or wrap
+    // take the general path.
+    const int32_t n = Buffer_TypeSize(type);
+    if (n > 0 && position >= 0 && n <= size - position)
+    {
+        PutLE(data + position, NumberBits(type, value, false), n);
+        NoteUsed(static_cast<int64_t>(position) + n);
+        SetPosition(static_cast<int64_t>(position) + n);
+        return 0;
+    }
     EncodedValue element;
     int32_t result = -1;
     if (EncodeValue(type, value, &element, false))
@@ -602,9 +654,14 @@ int32_t IBuffer::Read(int32_t type, ScriptValue* out)
         return -1;
     }
     uint8_t bytes[8];
-    GetBytesAround(position, bytes, n);
+    if (position >= 0 && n <= size - position)
+        DecodeValue(type, data + position, out);
+    else
+    {
+        GetBytesAround(position, bytes, n);
+        DecodeValue(type, bytes, out);
+    }
     SetPosition(static_cast<int64_t>(position) + n);
-    DecodeValue(type, bytes, out);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // per-buffer alignment and a fixed rule for the end of the block (refuse, grow or wrap).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -115,10 +116,28 @@ class IBuffer
     int32_t refCount = 0; // pending asynchronous loads into this buffer
 
   private:
-    void AlignPosition();
-    void SetPosition(int64_t p);
+    // The common cases inline (every typed access starts and ends with them): alignment 1
+    // leaves the position, and only a wrap buffer folds a new position into its block.
+    void AlignPosition()
+    {
+        if (alignment == 1 && wrapPhase == 0 && position >= 0 && (kind != buffer_wrap || position < size)) return;
+        AlignPositionUp();
+    }
+    void SetPosition(int64_t p)
+    {
+        if (kind != buffer_wrap || size <= 0)
+            position = static_cast<int32_t>(p < INT32_MIN ? INT32_MIN : p > INT32_MAX ? INT32_MAX : p);
+        else
+            FoldPosition(p);
+    }
+    void AlignPositionUp();
+    void FoldPosition(int64_t p);
     void AdvanceWrap(int64_t passes);
-    void NoteUsed(int64_t end);
+    void NoteUsed(int64_t end)
+    {
+        const int64_t used = end > usedSize ? end : usedSize;
+        usedSize = static_cast<int32_t>(used < size ? used : size);
+    }
     void PutBytes(int32_t at, const uint8_t* bytes, int32_t n);
     void GetBytesAround(int32_t at, uint8_t* bytes, int32_t n) const;
     bool GrowToFit(int64_t needed);

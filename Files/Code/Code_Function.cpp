@@ -69,8 +69,14 @@ void CallRowWithCopies(BuiltinFunctionEntry* row, CInstance* self, CInstance* ot
             return;
         }
     }
+    // Field by field: the caller has usually just stored the value's 8 bytes, and one 16-byte
+    // load of them would wait for those stores to reach the cache.
     for (int i = 0; i < argc; ++i)
-        values[i] = *args[i];
+    {
+        values[i].i64 = args[i]->i64;
+        values[i].flags = args[i]->flags;
+        values[i].kind = args[i]->kind;
+    }
     CallRow(row, self, other, result, argc, values);
     if (values != onStack) MemoryManager::Free(values);
 }

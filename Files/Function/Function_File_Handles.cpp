@@ -98,10 +98,20 @@ bool ValidText(int32_t id)
     return id >= 1 && id < FILE_SLOTS;
 }
 
-// The handle of a text file open for reading, or null after the report.
-LoadSaveFile* TextForReading(const ScriptValue* args)
+// A file id argument with the common case (a real inside the 32-bit range) inline; other kinds
+// and values take the general conversion, which gives the same result for those reals.
+inline int32_t FileIdArg(const ScriptValue* args, int n)
 {
-    int32_t id = Arg_GetInt32(args, 0);
+    const ScriptValue& a = args[n];
+    if (a.Is(ValueKind::Real) && a.real > -2147483649.0 && a.real < 2147483648.0) return static_cast<int32_t>(a.real);
+    return Arg_GetInt32(args, n);
+}
+
+// The handle of a text file open for reading, or null after the report (every read of a
+// line or value starts here, so inline).
+inline LoadSaveFile* TextForReading(const ScriptValue* args)
+{
+    int32_t id = FileIdArg(args, 0);
     if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return s_text[id].handle;
     Report("File is not opened for reading.");
     return nullptr;

@@ -342,6 +342,33 @@ TEST_F(VertexBufferBuiltins, FastWritersFollowTheScriptsOrderAndStayInsideTheBlo
     EXPECT_THAT(trap.LastReport(), HasSubstr("VERTEX BUILDER: Illegal vertex buffer specified."));
 }
 
+TEST_F(VertexBufferBuiltins, BothWriterSetsConvertArgumentsOfEveryKindAlike)
+{
+    // Reals, integers, a text number, a negative colour, an id with a fraction: the fast set
+    // stores the same bytes as the validating one.
+    int32_t format = Format24();
+    auto fill = [&](bool validating) {
+        VertexBuffer_SelectWriters(validating);
+        int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(vb), Real(format)});
+        CallReal("vertex_position_3d", {Real(vb), Int32(7), Str("2.5"), Real(-3)});
+        CallReal("vertex_colour", {Real(vb + 0.5), Real(-2), Real(0.5)});
+        CallReal("vertex_texcoord", {Int64(vb), Real(0.25), Bool(true)});
+        CallReal("vertex_position_3d", {Real(vb), Real(1e10), Real(2), Real(3)});
+        CallReal("vertex_colour", {Real(vb), Real(5e9), Int32(2)});
+        CallReal("vertex_texcoord", {Real(vb), Real(0), Real(0)});
+        CallReal("vertex_end", {Real(vb)});
+        const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+        return std::vector<uint8_t>(b->data, b->data + b->writeOffset);
+    };
+    RuntimeErrorTrap trap;
+    const std::vector<uint8_t> checked = fill(true);
+    ASSERT_FALSE(trap.Reported());
+    ASSERT_EQ(checked.size(), 48u);
+    EXPECT_EQ(U32At(checked.data() + 12), 0x7FFFFFFEu);
+    EXPECT_EQ(fill(false), checked);
+}
+
 TEST_F(VertexBufferBuiltins, ByteBufferCopiesBothWays)
 {
     RuntimeErrorTrap trap;

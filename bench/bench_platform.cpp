@@ -6,11 +6,14 @@
 
 #include "bench/BenchMain.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Files/Function/Tobrin_Services.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
+#include "PondrelM.h"
 
 namespace
 {
@@ -19,6 +22,14 @@ struct PlatformBenchQueue
     explicit PlatformBenchQueue(bool serviceAvailable)
     {
         MemoryManager::Init();
+        // The cache file goes to a save area in a temporary folder, never the current one.
+        char folder[] = "/tmp/pondrel-bench-platform-XXXXXX";
+        if (mkdtemp(folder))
+        {
+            saveRoot = folder;
+            setenv("XDG_DATA_HOME", folder, 1);
+        }
+        SaveArea_SetProjectName("PlatformBench");
         Tobrin_Services_Reset();
         DebugConsole = &quiet;
         // Entries straight into the queue (no save area: nothing is written).
@@ -36,7 +47,13 @@ struct PlatformBenchQueue
             return true;
         };
     }
-    ~PlatformBenchQueue() { Tobrin_Services_Reset(); }
+    ~PlatformBenchQueue()
+    {
+        Tobrin_Services_Reset();
+        SaveArea_Reset();
+        if (!saveRoot.empty()) std::filesystem::remove_all(saveRoot);
+    }
+    std::string saveRoot;
     DummyConsole quiet;
 };
 

@@ -1135,7 +1135,14 @@ TOBRIN_BUILTIN(TbgPlayerRun)
     TOBRIN_UNUSED;
     const char* game = TextOr(args, argc, 0);
     const std::string save = SavePath(game), bundle = BundlePath(game);
-    Runner.nextGamePath = (IsFileAt(save) || !IsFileAt(bundle)) ? save : bundle;
+    const std::string chosen = (IsFileAt(save) || !IsFileAt(bundle)) ? save : bundle;
+    if (chosen.empty())
+    {
+        // Both mappings refused the name: there is no game to start, and this one goes on.
+        DebugConsole->Printf("tbg_player_run: no game file for \"%s\"\n", game);
+        return;
+    }
+    Runner.nextGamePath = chosen;
     s_launchArgs = SavePath(TextOr(args, argc, 1));
     Runner.nextSavePrePend = SavePath(GetSavePrePend().c_str());
     Runner.nextExitPath = Runner.gameFilePath;

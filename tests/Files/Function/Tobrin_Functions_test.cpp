@@ -21,6 +21,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Frame.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
@@ -470,5 +471,14 @@ TEST(TobrinRelaunch, AnotherGameRunsWithTheLaunchTextAndTheRunnerReturns)
     EXPECT_EQ(launchArgs[0], "");
     EXPECT_NE(launchArgs[1].find("level=3"), std::string::npos);
     EXPECT_TRUE(console.Contains("Launching game from tbg_player_run..\n"));
+}
+
+TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)
+{
+    Runner.nextGamePath.clear();
+    CallBuiltin("tbg_player_run", {Str("/etc/passwd"), Str(""), Real(0), Real(0)});
+    EXPECT_TRUE(Runner.nextGamePath.empty());
+    EXPECT_NE(RoomSwitchCode, ROOM_SWITCH_END_GAME);
+    EXPECT_TRUE(trap.console.Contains("tbg_player_run: no game file for \"/etc/passwd\""));
 }
 } // namespace

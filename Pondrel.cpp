@@ -38,6 +38,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Function_Win8.h"
 #include "Files/Function/Tobrin_Functions.h"
@@ -46,6 +47,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -144,6 +146,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(2, Function_Math_Register);              // "Math.."
     InitPSLFunctions_Add(3, Function_Graphics_Register);          // "Graphic.."
     InitPSLFunctions_Add(5, Function_File_Register);              // "File.."
+    InitPSLFunctions_Add(6, Function_Resource_Register);          // "Resource.."
     InitPSLFunctions_Add(7, Function_Interaction_Register);       // "Interaction.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
@@ -334,6 +337,7 @@ bool Runner_InitSubsystems()
     setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
     setup.vertexBuffersFree = VertexBuffer_ReleaseDeviceCopies;
     GR_RenderState_SetSetupServices(setup);
+    DebugOverlay_SetServices(Text_OverlayServices()); // its font texture and the batch's counters
     RoomLayers_InstallHooks();
     RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
@@ -459,6 +463,7 @@ void Runner_Shutdown()
     Script_Release();
     Variable_FreeBuiltInTable();
     Font_Release();
+    Text_Shutdown(); // the text-drawing caches: the default font, the overlay's font texture
     File_CloseAll();
     TimeLine_Release();
     GameData_Release();

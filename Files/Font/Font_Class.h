@@ -59,6 +59,22 @@ class CFontPN
     TextureHandle GetTexture() const; // the page entry when there is one, else the texture id
     void FreeTexture();
 
+    // The two built-in fonts: the record font (96 glyphs, codes 32..127, its own image) and the
+    // legacy table font (105 glyphs, codes 32..136, over the debug overlay's font image).
+    void ConstructFromRecord();
+    void ConstructFromTable(const uint8_t* table, int32_t firstCode, int32_t lastCode, int32_t textureId);
+
+    // One line of glyphs (Graphics_Text): zero-terminated codes from (x, y), colours 0xBBGGRR,
+    // c1..c4 top-left, top-right, bottom-right, bottom-left; angles in degrees. The transformed
+    // forms take the combined scales (the font's times the caller's).
+    void DrawText(float x, float y, const int32_t* codes, int32_t colour, float alpha) const;
+    void DrawTextColour(float x, float y, const int32_t* codes, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                        float alpha) const;
+    void DrawTextTransformed(float x, float y, const int32_t* codes, float xscale, float yscale, float angle,
+                             int32_t colour, float alpha) const;
+    void DrawTextTransformedColour(float x, float y, const int32_t* codes, float xscale, float yscale, float angle,
+                                   int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) const;
+
     const char* GetName() const { return name; }
     const char* GetFontName() const { return name; }
     double GetSize() const { return size; }
@@ -82,6 +98,7 @@ class CFontPN
     FontGlyph** glyphs = nullptr; // sorted by code
     float xScale = 1.0f, yScale = 1.0f;
     float texelPad = 0.0f;
+    TexturePageEntry builtinEntry{}; // the page entry of a built-in font (its whole image)
 
   private:
     // One block: the glyph table, the glyphs, then the kerning pairs.

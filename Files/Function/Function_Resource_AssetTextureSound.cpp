@@ -1,0 +1,8 @@
+// Asset look-ups, texture and texture-group residency, and the resource side of the legacy sound built-ins.
+#include "Files/Function/Function_Resource.h"
+
+// Implementations by script name, in any order (the registration list orders them): none yet.
+std::span<const ResourceBuiltin> FunctionResource_AssetTextureSoundRows()
+{
+    return {};
+}

@@ -40,6 +40,9 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
+#include "Files/Function/Function_Win8.h"
+#include "Files/Function/Tobrin_Functions.h"
+#include "Files/Function/Tobrin_Services.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
@@ -157,6 +160,9 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(17, Shader_RegisterBuiltins);            // "Shaders.."
     InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
     InitPSLFunctions_Add(17, Steam_RegisterBuiltins);             // "Shaders.." (starts the store first)
+    InitPSLFunctions_Add(17, Push_RegisterBuiltins);              // "Shaders.."
+    InitPSLFunctions_Add(18, Tobrin_Functions_Register);          // "Tobrin.."
+    InitPSLFunctions_Add(18, Win8_RegisterBuiltins);              // "Tobrin.."
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
@@ -310,6 +316,7 @@ bool Runner_InitSubsystems()
     CRC32_InitTable();
     IO_Clear();
     LoadSave_Startup();
+    Tobrin_InstallHooks(); // the platform constants and the machine identity
     Constant_RegisterBuiltIns();
     Runner_ResetState(); // the runner's flags and the caption texts
     Variable_BuiltIn_Init();
@@ -356,6 +363,7 @@ bool Runner_InitSubsystems()
     IO_Record_InstallHooks();      // "-record" and "-playback"
     IO_VirtualKeys_InstallHooks(); // the virtual-key table, its touch test and drawing
     Gamepad_InstallHooks(); // gamepad slots: window creation, device changes, the step's poll
+    Tobrin_Services_InstallHooks(); // the pause event, the step services, the pending script calls
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
@@ -437,6 +445,7 @@ void Runner_EndRun()
 void Runner_Shutdown()
 {
     Call(RunnerHooks.releaseServices);
+    AchievementQueue_OnGameEnd(); // before the Steam shutdown
     GC_FreeAllObjects();
     GC_Reset();
     DS_FreeAll();
@@ -511,6 +520,7 @@ void Runner_PrepareRelaunch()
 
 void Runner_ResetGameGlobals()
 {
+    Tobrin_Functions_Reset();
     Variable_BuiltIn_ResetGlobals();
     Variable_ResetWorkingDirectory();
     Run_ResetState();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Files/Base/Utf8.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
@@ -378,4 +379,22 @@ void Code_Dump(const VMBuffer* code, tagIConsole* console, const char* codeName)
         line = end + 1;
     }
     TextBuilder_Free(&text);
+}
+
+// ---- The release-mode switch ------------------------------------------------------------------
+
+namespace
+{
+bool s_releaseMode = false;
+}
+
+void ReleaseMode_Set(bool on)
+{
+    s_releaseMode = on;
+    VertexBuffer_SelectWriters(!on);
+}
+
+bool ReleaseMode_Get()
+{
+    return s_releaseMode;
 }

@@ -62,3 +62,9 @@ void Code_DumpText(const VMBuffer* code, TextBuilder* out, const char* codeName 
 
 // When set, VM_ExecCode prints the listing of every body it starts to the debug console.
 extern bool VM_CodeDumpFlag;
+
+// The release-mode switch of psl_release_mode: stores the flag, then installs the fast forms
+// of the checked built-ins (on) or the forms that report bad arguments (off).
+void ReleaseMode_Set(bool on);
+// The last choice (false at start: the reporting forms).
+bool ReleaseMode_Get();

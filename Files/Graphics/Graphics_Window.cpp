@@ -168,7 +168,15 @@ void DispatchHostMessage(const hostwin::HostMessage& m, void* context)
 
 void Window_SetInputHooks(const WindowInputHooks& hooks)
 {
+    // The pause event has its own owner: a hook set without one keeps the one installed.
+    void (*pauseEvent)() = s_hooks.pauseEvent;
     s_hooks = hooks;
+    if (!s_hooks.pauseEvent) s_hooks.pauseEvent = pauseEvent;
+}
+
+void Window_SetPauseEventHook(void (*pauseEvent)())
+{
+    s_hooks.pauseEvent = pauseEvent;
 }
 
 // ---- Creation -----------------------------------------------------------------------------------

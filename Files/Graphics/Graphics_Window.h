@@ -124,7 +124,10 @@ struct WindowInputHooks
     void (*pauseEvent)();         // another program's window took over
     void (*devicesChanged)();     // a device was plugged in or out
 };
+// Sets every hook; a null pauseEvent keeps the pause event already installed.
 void Window_SetInputHooks(const WindowInputHooks& hooks);
+// Sets only the pause event (the platform services own it).
+void Window_SetPauseEventHook(void (*pauseEvent)());
 
 // Back to the start state (no window, no request, flags clear).
 void Window_Reset();

@@ -17,6 +17,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -41,6 +42,7 @@
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
+#include "host/os/os_info.h"
 
 BuiltinVariableGlobals BuiltinGlobals;
 
@@ -1126,9 +1128,9 @@ bool SV_FontTexturePageSize(CInstance*, int32_t, const Value* v)
 // ---- Platform -------------------------------------------------------------------------------------
 
 // The runner presents itself as the desktop platform the game was made for.
-GLOBAL_GETTER(GV_OsType, 0)
-GLOBAL_GETTER(GV_OsDevice, 0)
-GLOBAL_GETTER(GV_OsVersion, 0)
+GLOBAL_GETTER(GV_OsType, OS_GetType())
+GLOBAL_GETTER(GV_OsDevice, OS_GetDeviceType())
+GLOBAL_GETTER(GV_OsVersion, OS_GetVersionNumber())
 GLOBAL_GETTER(GV_OsBrowser, -1)
 GLOBAL_GETTER(GV_BrowserWidth, GR_Display_GetWindowWidth())
 GLOBAL_GETTER(GV_BrowserHeight, GR_Display_GetWindowHeight())

@@ -259,6 +259,12 @@ bool DisplayBounds(int display, int* x, int* y, int* width, int* height)
     return true;
 }
 
+bool DisplayGetDPI(float* x, float* y)
+{
+    float diagonal = 0.0f;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDisplayDPI(0, &diagonal, x, y) == 0 && *x > 0.0f && *y > 0.0f;
+}
+
 // ---- Messages -----------------------------------------------------------------------------
 
 namespace

@@ -74,6 +74,8 @@ void CursorRelease();
 // Displays: their count and desktop rectangles (false for an index without one).
 int DisplayCount();
 bool DisplayBounds(int display, int* x, int* y, int* width, int* height);
+// The first display's horizontal and vertical dots per inch; false when the system has no answer.
+bool DisplayGetDPI(float* x, float* y);
 
 // ---- Messages ---------------------------------------------------------------------------
 

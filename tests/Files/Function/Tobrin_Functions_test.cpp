@@ -1,0 +1,484 @@
+// The platform family of built-ins called through the built-in table: base64 and digests,
+// the locale and machine queries, virtual keys, pointer devices, addresses, the shared stub,
+// the release-mode switch, the platform constants and variables, and the relaunch.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Listing.h"
+#include "Files/Function/Tobrin_Functions.h"
+#include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_VirtualKeys.h"
+#include "Files/Room/Room_Frame.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "host/os/os_info.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+// Sets an environment variable for the life of the object and puts the old value back.
+class TobrinEnvVar
+{
+  public:
+    TobrinEnvVar(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~TobrinEnvVar()
+    {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+  private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+class TobrinBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Tobrin_Functions_Register(); }
+    void TearDown() override
+    {
+        Tobrin_Functions_Reset();
+        Function_Clear();
+        IO_FreeVirtualKeys();
+        OS_SetMachineIdPath(nullptr);
+        DS_FreeAll();
+    }
+    bool Reported(const char* text) const { return trap.LastReport().find(text) != std::string::npos; }
+
+    GameFolder game{"TobrinGame"};
+    RuntimeErrorTrap trap;
+};
+
+TEST_F(TobrinBuiltins, Base64IsTheStandardPaddedFormAndDecodingUndoesIt)
+{
+    struct Case
+    {
+        const char* text;
+        const char* encoded;
+    };
+    const Case cases[] = {{"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+                          {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xC3\xA9t\xC3\xA9", "w6l0w6k="}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CallText("base64_encode", {Str(c.text)}), c.encoded) << c.text;
+        EXPECT_EQ(CallText("base64_decode", {Str(c.encoded)}), c.text) << c.encoded;
+    }
+    // Decoding stops at a character outside the alphabet and at the first zero byte.
+    EXPECT_EQ(CallText("base64_decode", {Str("Zm9v!Zm9v")}), "foo");
+    EXPECT_EQ(CallText("base64_decode", {Str("AGZvbw==")}), "");
+}
+
+TEST_F(TobrinBuiltins, TextDigestsHashUtf8BytesOrLittleEndianUnits)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"md5_string_utf8", "", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"md5_string_unicode", "A", "8214d1003f68a7d9b0356c0cbd7eee1a"}, // 0x41 0x00
+        {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        // U+1F600: its low 16 bits, then the bits above 16 (00 F6 01 00).
+        {"sha1_string_unicode", "\xF0\x9F\x98\x80", "c7caa935d2910f33488d8a17bd12be06d29cee1c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallText(c.name, {Str(c.text)}), c.digest) << c.name;
+}
+
+TEST_F(TobrinBuiltins, FileDigestsPreferTheSaveAreaAndReadLongFilesWhole)
+{
+    TempFolder::Write(game.prefix + "long.bin", std::string(5000, 'x'));
+    TempFolder::Write(game.folder.Game() + "/long.bin", "game copy");
+    TempFolder::Write(game.folder.Game() + "/only.bin", "game copy");
+    EXPECT_EQ(CallText("md5_file", {Str("long.bin")}), "a6bb7bde3251ca2d810d32dadd9e8ae7");
+    EXPECT_EQ(CallText("sha1_file", {Str("long.bin")}), "c068a1f54d77965b428a7969125313ce29abb93b");
+    EXPECT_EQ(CallText("md5_file", {Str("only.bin")}), "c12babbb89289bceb60d15f81299e060");
+    EXPECT_EQ(CallText("md5_file", {Str("missing.bin")}), "");
+}
+
+TEST_F(TobrinBuiltins, LanguageAndRegionComeFromTheLocaleEnvironment)
+{
+    struct Case
+    {
+        const char* all;
+        const char* lang;
+        const char* language;
+        const char* region;
+    };
+    const Case cases[] = {
+        {nullptr, "da_DK.UTF-8", "da", "DK"},
+        {nullptr, "eo.UTF-8", "--", ""},
+        {nullptr, "C", "--", ""},
+        {nullptr, "nb_NO.UTF-8", "no", "NO"},
+        {nullptr, "hsb_DE.UTF-8", "dsb", "DE"},
+        {"pt_BR.UTF-8", "da_DK.UTF-8", "pt", "BR"},
+        {nullptr, nullptr, "--", ""},
+    };
+    TobrinEnvVar messages("LC_MESSAGES", nullptr);
+    for (const Case& c : cases)
+    {
+        TobrinEnvVar all("LC_ALL", c.all);
+        TobrinEnvVar lang("LANG", c.lang);
+        EXPECT_EQ(CallText("os_get_language", {}), c.language) << (c.lang ? c.lang : "(none)");
+        EXPECT_EQ(CallText("os_get_region", {}), c.region) << (c.lang ? c.lang : "(none)");
+    }
+}
+
+TEST_F(TobrinBuiltins, InfoMapCarriesTheMachineIdentifierAsUdidWhenThereIsOne)
+{
+    const std::string idFile = game.Root() + "/machine-id";
+    TempFolder::Write(idFile, "0123456789abcdef\n");
+    OS_SetMachineIdPath(idFile.c_str());
+    const int32_t withId = static_cast<int32_t>(CallReal("os_get_info", {}));
+    ScriptValue key = Str("udid");
+    CDS_Map* map = DsMap_Get(withId);
+    ASSERT_NE(map, nullptr);
+    const CDS_MapEntry* udid = map->Find(&key);
+    ASSERT_NE(udid, nullptr);
+    EXPECT_STREQ(ScriptValue_GetStringText(&udid->value), "0123456789abcdef");
+
+    // Secure saves are tied to the same identifier.
+    Tobrin_InstallHooks();
+    char* first = DsSecure_MachineId();
+    Tobrin_Functions_Reset();
+    TempFolder::Write(idFile, "another machine\n");
+    char* second = DsSecure_MachineId();
+    EXPECT_STRNE(first, second);
+    MemoryManager::Free(first);
+    MemoryManager::Free(second);
+    DsSecure_DeviceIdentity = nullptr;
+
+    OS_SetMachineIdPath((game.Root() + "/absent").c_str());
+    const int32_t without = static_cast<int32_t>(CallReal("os_get_info", {}));
+    ASSERT_NE(DsMap_Get(without), nullptr);
+    EXPECT_EQ(DsMap_Get(without)->Find(&key), nullptr);
+    ScriptValue_Release(&key);
+}
+
+TEST_F(TobrinBuiltins, VirtualKeysTakeFreeRecordsAndCheckTheirHandles)
+{
+    IO_CreateVirtualKeys();
+    for (int32_t i = 1; i <= VIRTUAL_KEY_COUNT; ++i)
+        ASSERT_EQ(CallReal("virtual_key_add", {Real(10), Real(20), Real(30), Real(40), Real(65)}), i);
+    EXPECT_EQ(CallReal("virtual_key_add", {Real(0), Real(0), Real(1), Real(1), Real(65)}), -1.0);
+    const VirtualKeyRecord& first = VirtualKeys[0];
+    EXPECT_EQ(first.x2, 40);
+    EXPECT_EQ(first.y2, 60);
+    EXPECT_EQ(first.key, 65);
+    EXPECT_EQ(first.flags, 1);
+
+    for (const char* name : {"virtual_key_show", "virtual_key_hide", "virtual_key_delete"})
+        for (double handle : {0.0, 129.0})
+        {
+            trap.Next();
+            CallBuiltin(name, {Real(handle)});
+            EXPECT_TRUE(Reported("Illegal virtual key handle")) << name << " " << handle;
+        }
+    EXPECT_EQ(first.flags, 1); // the refused calls changed nothing
+
+    CallBuiltin("virtual_key_show", {Real(1)});
+    EXPECT_EQ(first.flags, 3);
+    CallBuiltin("Tobrin_HideVirtualKey", {Real(1)});
+    EXPECT_EQ(first.flags, 1);
+    CallBuiltin("virtual_key_delete", {Real(5)});
+    EXPECT_EQ(CallReal("virtual_key_add", {Real(0), Real(0), Real(1), Real(1), Real(66)}), 5.0);
+}
+
+TEST_F(TobrinBuiltins, PointerDevicesReadTheirWindowPositionsAndGuiCoordinates)
+{
+    IO_OnMouseMove(37, 21);
+    IO_UpdateKeyboardMouse();
+    EXPECT_EQ(CallReal("device_mouse_raw_x", {Real(0)}), 37.0);
+    EXPECT_EQ(CallReal("Tobrin_MouseYRaw", {Real(0)}), 21.0);
+    EXPECT_EQ(CallReal("device_mouse_raw_x", {Real(10)}), 0.0);
+    EXPECT_EQ(CallReal("device_mouse_raw_y", {Real(-1)}), 0.0);
+
+    // The window-to-GUI matrix of a GUI drawn at half scale, shifted by 3, 5.
+    Matrix_SetIdentity(Gui.inverseView);
+    Gui.inverseView(0, 0) = 2.0f;
+    Gui.inverseView(1, 1) = 2.0f;
+    Gui.inverseView(3, 0) = 3.0f;
+    Gui.inverseView(3, 1) = 5.0f;
+    EXPECT_EQ(CallReal("device_mouse_x_to_gui", {Real(0)}), 77.0);
+    EXPECT_EQ(CallReal("device_mouse_y_to_gui", {Real(0)}), 47.0);
+    ScriptValue outside = CallBuiltin("device_mouse_x_to_gui", {Real(10)});
+    EXPECT_TRUE(outside.Is(ValueKind::Undefined));
+    Gui = GuiState{};
+}
+
+TEST_F(TobrinBuiltins, GuiSizeAndMaximiseSetTheirDefaultsThenTheArgumentsGiven)
+{
+    EXPECT_EQ(CallReal("display_set_gui_size", {Real(320), Real(200)}), 0.0);
+    EXPECT_EQ(CallReal("display_get_gui_width", {}), 320.0);
+    EXPECT_EQ(CallReal("display_get_gui_height", {}), 200.0);
+    EXPECT_FALSE(Gui.maximise);
+
+    CallBuiltin("display_set_gui_maximise", {});
+    EXPECT_TRUE(Gui.maximise);
+    EXPECT_EQ(Gui.maximiseScaleX, 1.0f);
+    EXPECT_EQ(Gui.maximiseScaleY, 1.0f);
+    EXPECT_EQ(Gui.maximiseOffsetX, 2147483648.0);
+    EXPECT_EQ(Gui.maximiseOffsetY, 2147483648.0);
+    EXPECT_LT(Gui.width, 0.0f);
+
+    CallBuiltin("display_set_gui_maximize", {Real(2), Real(3), Real(7)});
+    EXPECT_EQ(Gui.maximiseScaleX, 2.0f);
+    EXPECT_EQ(Gui.maximiseScaleY, 3.0f);
+    EXPECT_EQ(Gui.maximiseOffsetX, 7.0);
+    EXPECT_EQ(Gui.maximiseOffsetY, 2147483648.0);
+    Gui = GuiState{};
+}
+
+// A stand-in for the desktop's opener on PATH that records the arguments it was given.
+class TobrinUrlOpener
+{
+  public:
+    explicit TobrinUrlOpener(const std::string& folder)
+        : log_(folder + "/opened.txt"), path_("PATH", (folder + ":" + std::getenv("PATH")).c_str())
+    {
+        const std::string script = folder + "/xdg-open";
+        TempFolder::Write(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + log_ +
+                                      ".part\"\nmv \"" + log_ + ".part\" \"" + log_ + "\"\n");
+        chmod(script.c_str(), 0755);
+    }
+    // The arguments of the last opening (waits for the opener to finish).
+    std::string Opened()
+    {
+        for (int i = 0; i < 500 && !TempFolder::Exists(log_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string text = TempFolder::Read(log_);
+        unlink(log_.c_str());
+        return text;
+    }
+
+  private:
+    std::string log_;
+    TobrinEnvVar path_;
+};
+
+TEST_F(TobrinBuiltins, AddressesOpenWithTheDesktopOpenerAsOneArgument)
+{
+    TobrinUrlOpener opener(game.Root());
+    EXPECT_EQ(CallReal("url_open", {Str("https://example.test/a\\b//c?q=\"x\";$(touch pwned)")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "https://example.test/a/b/c?q=%22x%22;$(touch pwned)\n");
+    EXPECT_FALSE(TempFolder::Exists(game.folder.Game() + "/pwned"));
+
+    TempFolder::Write(game.prefix + "notes.txt", "saved");
+    EXPECT_EQ(CallReal("url_open_ext", {Str("notes.txt"), Str("_blank")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "file://" + game.prefix + "notes.txt\n");
+}
+
+TEST_F(TobrinBuiltins, AddressErrorsAreReportedAndOpenNothing)
+{
+    struct Case
+    {
+        std::vector<ScriptValue> args;
+        const char* report;
+    };
+    std::vector<Case> cases;
+    cases.push_back({{Str("FILE:/etc/passwd")}, "file URI protocol not support."});
+    cases.push_back({{Str("file:///etc/passwd")}, "file URI protocol not support."});
+    cases.push_back({{Str("missing.html")}, "Protocol missing from URL."});
+    cases.push_back({{Str("C:missing.html")}, "Protocol missing from URL."});
+    cases.push_back({{Real(3)}, "Illegal argument type"});
+    cases.push_back({{Str("https://a"), Str("b")}, "Illegal argument count"});
+    for (Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = CallBuiltin("url_open", c.args);
+        EXPECT_TRUE(Reported(c.report)) << c.report << " / " << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
+}
+
+TEST_F(TobrinBuiltins, EverySharedStubNameAndTheGamesPlatformCallsAnswerMinusOne)
+{
+    int32_t id = -1;
+    int32_t stubs = 0;
+    BuiltinFunction stub = nullptr;
+    ASSERT_TRUE(Function_Find("switch_save_data_commit", &id));
+    stub = BuiltinFunctions[id].function;
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+        if (BuiltinFunctions[i].function == stub) ++stubs;
+    // One of the 324 names is 64 characters long: the table refuses names above 63.
+    EXPECT_EQ(stubs, 323);
+    EXPECT_FALSE(Function_Find("switch_irsensor_moment_config_set_preprocess_intensity_threshold", &id));
+    for (const char* name :
+         {"switch_save_data_commit", "switch_save_data_mount", "switch_accounts_select_account",
+          "switch_controller_is_at_rest", "switch_controller_vibrate_hd", "psn_tick",
+          "switch_controller_get_default joycon_assignment", "video_open"})
+    {
+        EXPECT_EQ(CallReal(name, {}), -1.0) << name;
+        EXPECT_EQ(CallReal(name, {Str("x"), Real(2), Real(3)}), -1.0) << name;
+    }
+}
+
+TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArguments)
+{
+    EXPECT_EQ(CallReal("achievement_available", {}), 0.0);
+    EXPECT_EQ(CallReal("achievement_post", {Str("win"), Real(100)}), 0.0);
+    EXPECT_EQ(CallReal("code_is_compiled", {}), 1.0);
+    EXPECT_EQ(CallReal("Tobrin_GetDevice", {}), -1.0);
+    EXPECT_EQ(CallText("url_get_domain", {Str("x")}), "localhost");
+    EXPECT_EQ(CallText("openfeint_accept_challenge", {}), "");
+    EXPECT_EQ(CallReal("ads_get_display_width", {Real(4)}), 0.0);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        const char* report;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"achievement_post", {Str("win")}, "Illegal argument count"});
+    cases.push_back({"achievement_post_score", {Real(1), Real(2)}, "Illegal argument type"});
+    cases.push_back({"ads_disable", {Real(5)}, "Illegal advertising slot number"});
+    cases.push_back({"ads_move", {Real(0), Real(0), Real(-1)}, "Illegal advertising slot number"});
+    cases.push_back(
+        {"analytics_event_ext", {Str("e"), Str("level"), Str("three")}, "malformed analytics parameter"});
+    cases.push_back({"analytics_event_ext", {Str("e"), Str("level")}, "malformed analytics parameter"});
+    cases.push_back({"cloud_string_save", {Str("a"), Real(1)}, "Illegal argument type"});
+    cases.push_back({"cloud_file_save", {Str("a")}, "Illegal argument count"});
+    for (Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = CallBuiltin(c.name, c.args);
+        EXPECT_TRUE(Reported(c.report)) << c.name << " / " << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
+    trap.Next();
+    CallBuiltin("analytics_event_ext", {Str("e"), Str("level"), Real(3)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("cloud_file_save", {Str("absent.sav"), Str("d")}), 0.0);
+    EXPECT_TRUE(trap.console.Contains("ERROR!!! :: Failed to open file: absent.sav\n"));
+}
+
+TEST_F(TobrinBuiltins, ReleaseModeSwapsTheVertexWritersBothWays)
+{
+    VertexBuffer_Register();
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("vertex_position", &id));
+    auto writer = [id] { return BuiltinFunctions[id].function; };
+    const BuiltinFunction reporting = writer();
+    CallBuiltin("psl_release_mode", {Real(1)});
+    EXPECT_TRUE(ReleaseMode_Get());
+    const BuiltinFunction fast = writer();
+    EXPECT_NE(fast, reporting);
+    CallBuiltin("psl_release_mode", {Real(0.4)});
+    EXPECT_FALSE(ReleaseMode_Get());
+    EXPECT_EQ(writer(), reporting);
+    CallBuiltin("psl_release_mode", {Real(std::nan(""))});
+    EXPECT_EQ(writer(), fast);
+}
+
+TEST(TobrinPlatform, ConstantsAndVariablesPresentTheDesktopPlatform)
+{
+    Tobrin_InstallHooks();
+    Constant_RegisterBuiltIns();
+    struct Case
+    {
+        const char* name;
+        double value;
+    };
+    const Case cases[] = {{"os_windows", 0},
+                          {"os_unknown", -1},
+                          {"os_llvm_winphone", 65543},
+                          {"device_tablet", 2},
+                          {"browser_ie_mobile", 10},
+                          {"achievement_stat_event", 1015},
+                          {"asset_timeline", 8},
+                          {"ds_type_priority", 6},
+                          {"kbv_returnkey_emergency", 11},
+                          {"kbv_autocapitalize_characters", 3}};
+    for (const Case& c : cases)
+    {
+        const ScriptValue* v = Constant_FindValue(c.name);
+        ASSERT_NE(v, nullptr) << c.name;
+        EXPECT_EQ(v->real, c.value) << c.name;
+    }
+    Constant_Release();
+    Platform_RegisterConstants = nullptr;
+    EXPECT_EQ(OS_GetType(), 0.0);
+    EXPECT_EQ(OS_GetDeviceType(), -1.0);
+    EXPECT_GT(OS_GetVersionNumber(), 65536.0); // a running kernel has a major version
+}
+
+// tbg_player_run asks for the game beside this one; the runner ends the game at the end of
+// the frame, plays the other one, then comes back.
+TEST(TobrinRelaunch, AnotherGameRunsWithTheLaunchTextAndTheRunnerReturns)
+{
+    TempFolder folder;
+    static std::vector<double> restarted;
+    static std::vector<std::string> launchArgs;
+    static std::string gameFolder;
+    restarted.clear();
+    launchArgs.clear();
+    gameFolder = folder.Game();
+    CapturedConsole console;
+    const int rc = TestRunner_RunGame(
+        folder, "TobrinRelaunch",
+        []
+        {
+            restarted.push_back(CallReal("tbg_player_restarted", {}));
+            launchArgs.push_back(CallText("tbg_player_launch_args", {}));
+            if (restarted.size() == 1)
+            {
+                TempFolder::Write(gameFolder + "/child.win", TempFolder::Read(gameFolder + "/data.win"));
+                CallBuiltin("tbg_player_run", {Str("child.win"), Str("level=3"), Real(0), Real(0)});
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(restarted, (std::vector<double>{0, 1, 1}));
+    ASSERT_EQ(launchArgs.size(), 3u);
+    EXPECT_EQ(launchArgs[0], "");
+    EXPECT_NE(launchArgs[1].find("level=3"), std::string::npos);
+    EXPECT_TRUE(console.Contains("Launching game from tbg_player_run..\n"));
+}
+
+TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)
+{
+    Runner.nextGamePath.clear();
+    CallBuiltin("tbg_player_run", {Str("/etc/passwd"), Str(""), Real(0), Real(0)});
+    EXPECT_TRUE(Runner.nextGamePath.empty());
+    EXPECT_NE(RoomSwitchCode, ROOM_SWITCH_END_GAME);
+    EXPECT_TRUE(trap.console.Contains("tbg_player_run: no game file for \"/etc/passwd\""));
+}
+} // namespace

@@ -1,0 +1,221 @@
+// The platform step services: the achievement queue with its cache file in the save area,
+// read at registration and written back at game end, the sender's states, and the pause
+// event of a lost foreground.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Tobrin_Functions.h"
+#include "Files/Function/Tobrin_Services.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/Gamepad_Class.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+
+using testbuiltins::CallReal;
+
+namespace
+{
+std::string AchievementRecord(uint32_t kind, const std::string& name, uint32_t value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((kind >> (8 * i)) & 0xFF);
+    bytes += name;
+    bytes += '\0';
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class AchievementCache : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        Tobrin_Functions_Reset();
+        Function_Clear();
+    }
+    std::string CachePath() const { return game.prefix + "playerachievementcache.dat"; }
+
+    GameFolder game{"AchievementGame"};
+};
+
+// Kind, the name and its zero, the value: 4 + 4 + 1 + 4 bytes, with no header or count.
+TEST_F(AchievementCache, OneFloatEntryIsItsKindNameZeroAndValue)
+{
+    Tobrin_Functions_Register();
+    EXPECT_FALSE(TempFolder::Exists(CachePath())); // no cache file: nothing written at start
+    AchievementQueue_WriteCache();
+    EXPECT_FALSE(TempFolder::Exists(CachePath())); // nor for an empty queue
+    AchievementQueue_Add(2, "abcd", 0x3F800000u);
+    const std::string expected("\x02\x00\x00\x00"
+                               "abcd\x00"
+                               "\x00\x00\x80\x3F",
+                               13);
+    EXPECT_EQ(TempFolder::Read(CachePath()), expected);
+    EXPECT_FALSE(AchievementQueue_Changed());
+}
+
+TEST_F(AchievementCache, MalformedFilesKeepTheWholeRecordsBeforeTheDamage)
+{
+    const std::string good = AchievementRecord(1, "score", 42) + AchievementRecord(3, "", 0x3F000000u);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int32_t entries;
+    };
+    const Case cases[] = {
+        {"whole", good, 2},
+        {"empty", "", 0},
+        {"kind cut short", good + "\x01\x00", 2},
+        {"name without its zero", good + std::string("\x02\x00\x00\x00nam", 7), 2},
+        {"value cut short", good + std::string("\x02\x00\x00\x00n\x00\x01\x02", 8), 2},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder::Write(CachePath(), c.bytes);
+        Tobrin_Functions_Register();
+        EXPECT_EQ(AchievementQueue_Count(), c.entries) << c.what;
+        if (c.entries > 0)
+        {
+            EXPECT_EQ(TempFolder::Read(CachePath()), good) << c.what;
+            EXPECT_EQ(AchievementQueue_Head()->name, "score") << c.what;
+        }
+        Tobrin_Functions_Reset();
+        Function_Clear();
+    }
+}
+
+TEST_F(AchievementCache, TheQueueNeverHoldsMoreThan2049Entries)
+{
+    std::string bytes;
+    for (int i = 0; i < 2100; ++i)
+        bytes += AchievementRecord(1, "a", static_cast<uint32_t>(i));
+    TempFolder::Write(CachePath(), bytes);
+    Tobrin_Functions_Register();
+    EXPECT_EQ(AchievementQueue_Count(), 2049);
+    AchievementQueue_Add(1, "late", 1);
+    EXPECT_EQ(AchievementQueue_Count(), 2049);
+    EXPECT_EQ(TempFolder::Read(CachePath()).size(), 2049u * 10u);
+}
+
+// The sender with a platform service behind it: an accepted entry leaves the queue, a
+// refused one goes to the back and the sender rests 600 steps, an unknown kind is dropped.
+TEST_F(AchievementCache, TheSenderRemovesAcceptedEntriesAndRetriesRefusedOnesLater)
+{
+    static std::vector<std::string> sent;
+    sent.clear();
+    AchievementReports.reportInteger = [](int32_t, const char* name, int32_t)
+    {
+        sent.push_back(name);
+        return true;
+    };
+    AchievementReports.reportFloat = [](int32_t, const char* name, float)
+    {
+        sent.push_back(name);
+        return true;
+    };
+    AchievementQueue_Add(1, "first", 1);
+    AchievementQueue_Add(2, "second", 0x3F800000u);
+    AchievementQueue_Add(9, "odd", 0);
+
+    AchievementQueue_Pump();
+    EXPECT_TRUE(sent.empty()); // achievements are not available on this platform
+    AchievementsAvailable = true;
+    AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_PumpState(), ACHIEVEMENT_PUMP_SENDING);
+    AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_PumpState(), ACHIEVEMENT_PUMP_SENDING); // waits for the answer
+    AchievementQueue_Answer(true);
+    AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_Count(), 2);
+    EXPECT_EQ(AchievementQueue_Head()->name, "second");
+
+    AchievementQueue_Pump();
+    AchievementQueue_Answer(false);
+    AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_PumpState(), ACHIEVEMENT_PUMP_WAITING);
+    EXPECT_EQ(AchievementQueue_Head()->name, "odd");
+    EXPECT_EQ(TempFolder::Read(CachePath()),
+              AchievementRecord(9, "odd", 0) + AchievementRecord(2, "second", 0x3F800000u));
+    for (int i = 0; i < ACHIEVEMENT_QUEUE_WAIT_STEPS; ++i)
+        AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_PumpState(), ACHIEVEMENT_PUMP_WAITING);
+    AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_PumpState(), ACHIEVEMENT_PUMP_IDLE);
+    AchievementQueue_Pump(); // the unknown kind is dropped at its turn
+    EXPECT_EQ(AchievementQueue_Count(), 1);
+    EXPECT_EQ(sent, (std::vector<std::string>{"first", "second"}));
+}
+
+// Through the runner: the cache is read when the built-ins are registered and written back
+// unchanged when the game ends.
+TEST(AchievementCacheRunner, EntriesReadAtStartAreWrittenBackUnchangedAtGameEnd)
+{
+    TempFolder folder;
+    const std::string cache = folder.Data() + "/AchievementRun/playerachievementcache.dat";
+    const std::string bytes = AchievementRecord(1, "score", 7) + AchievementRecord(2, "speed", 0x40490FDBu);
+    TempFolder::Write(cache, bytes);
+    static int32_t seen;
+    seen = -1;
+    EXPECT_EQ(TestRunner_RunGame(folder, "AchievementRun", [] { seen = AchievementQueue_Count(); }), 0);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(TempFolder::Read(cache), bytes);
+    EXPECT_EQ(AchievementQueue_Count(), 0); // freed between games
+}
+
+// ---- The pause event -----------------------------------------------------------------------
+
+class PauseEvent : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Tobrin_Services_InstallHooks();
+        Gamepad_InstallHooks(); // the gamepads' hooks leave the pause event in place
+        Tobrin_Functions_Register();
+    }
+    void TearDown() override
+    {
+        Window_SetInputHooks(WindowInputHooks{});
+        Window_SetPauseEventHook(nullptr);
+        Mainloop = MainloopServices{};
+        Tobrin_Functions_Reset();
+        Function_Clear();
+    }
+    double Step()
+    {
+        Mainloop.inputUpdate();
+        return CallReal("os_is_paused", {});
+    }
+    GameFolder game{"PauseGame"};
+};
+
+TEST_F(PauseEvent, LosingTheForegroundToAnotherApplicationPausesTheNextStepOnly)
+{
+    CapturedConsole console;
+    EXPECT_EQ(Step(), 0.0);
+    Window_Proc(nullptr, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(Step(), 1.0);
+    EXPECT_TRUE(console.Contains("Pause event has been registered for this frame\n"));
+    EXPECT_EQ(Step(), 0.0);
+    EXPECT_TRUE(console.Contains("Pause event has been unregistered\n"));
+    EXPECT_EQ(Step(), 0.0);
+}
+
+TEST_F(PauseEvent, SwitchingToAnotherWindowOfTheProgramDoesNotPause)
+{
+    Window_Proc(nullptr, WM_ACTIVATE, WA_INACTIVE, 1);
+    Window_Proc(nullptr, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(Step(), 0.0);
+    EXPECT_EQ(CallReal("Tobrin_OSPauseEvent", {}), 0.0);
+}
+} // namespace

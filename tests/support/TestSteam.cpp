@@ -14,6 +14,7 @@
 
 SteamSession::SteamSession(int32_t appId, const std::function<void(SteamSession&)>& script, bool useFake)
 {
+    Steam_Reset(); // a start-up that failed earlier in this process is final otherwise
     if (useFake) fake = &steam::FakeClient::Install();
     OS_CreateDirectory(ProgramFolder().c_str());
     Steam_SetProgramFolder(ProgramFolder().c_str());

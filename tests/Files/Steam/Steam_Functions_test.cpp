@@ -268,3 +268,49 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     EXPECT_EQ(e->reals.at("id"), sub);
     DsMap_DestroyIndex(map);
 }
+
+TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
+{
+    SteamSession s(480);
+    steam::FakeItem item;
+    item.state = steam::ITEM_STATE_INSTALLED;
+    item.folder = s.game.Root() + "/workshop/31";
+    s.Fake().items[31] = item;
+    s.Fake().NotifyItem(steam::CALLBACK_ITEM_INSTALLED, 480, 31);
+    s.Fake().NotifyItem(steam::CALLBACK_ITEM_SUBSCRIBED, 999, 32); // another game's item
+    steam::UGCDetails details;
+    details.result = steam::RESULT_OK;
+    details.title = "Castle";
+    details.owner = 0x0110000100000042ull;
+    s.Fake().itemDetails[31] = details;
+    double detailsId = CallReal("steam_ugc_request_item_details", {Int64(31), Real(60)});
+    double downloadId = CallReal("steam_ugc_download", {Int64(555), Str("maps/castle.dat")});
+    EXPECT_EQ(s.Fake().Count("UGCDownloadToLocation 555 " + s.game.prefix + "maps/castle.dat 0"), 1);
+    s.Step();
+
+    EXPECT_TRUE(s.console.Contains("SteamUGC - an item was installed (1f)\n"));
+    EXPECT_TRUE(s.console.Contains("Adding Workshop Item to whitelist: " + s.game.Root() + "/workshop/31\n"));
+    EXPECT_NE(EventOf(s, "ugc_item_installed"), nullptr);
+    EXPECT_EQ(EventOf(s, "ugc_item_subscribed"), nullptr);
+
+    const SeenAsyncEvent* e = EventOf(s, "ugc_item_details");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("id"), detailsId);
+    EXPECT_EQ(e->reals.at("result"), 1.0);
+    EXPECT_EQ(e->texts.at("title"), "Castle");
+    EXPECT_EQ(e->reals.at("account_id_owner"), 0x42);
+
+    e = EventOf(s, "ugc_download");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("id"), downloadId);
+    EXPECT_EQ(e->texts.at("dest_filename"), "maps/castle.dat");
+    EXPECT_EQ(e->texts.at("original_filename"), "remote.dat");
+
+    // An I/O failure still raises the event, with result 0.
+    s.Fake().ioFailures = 1;
+    CallReal("steam_ugc_create_item", {Real(480), Real(0)});
+    s.Step();
+    e = EventOf(s, "ugc_create_item");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("result"), 0.0);
+}

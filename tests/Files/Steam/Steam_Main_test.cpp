@@ -192,6 +192,7 @@ TEST(SteamStartup, TheClientsWarningsReachTheDebugConsole)
 // the game end shuts the store down.
 TEST(SteamStartup, TheRunnerStartsServicesAndShutsDownTheStore)
 {
+    Steam_Reset();
     steam::FakeClient& fake = steam::FakeClient::Install();
     CapturedConsole console;
     TempFolder folder;

@@ -9,7 +9,7 @@ int32_t BytecodeEntryCount = 0;
 
 VMBuffer::VMBuffer(int32_t codeSize, uint16_t locals, uint16_t arguments, uint32_t* codeWords, bool owns)
     : size(codeSize), localsCount(locals), argumentCount(arguments), words(codeWords), handlers(nullptr),
-      positionMap(nullptr), positionHandlers(nullptr), ownsWords(owns)
+      positionMap(nullptr), positionHandlers(nullptr), nextPositions(nullptr), ownsWords(owns)
 {
 }
 
@@ -18,6 +18,7 @@ VMBuffer::~VMBuffer()
     MemoryManager::Free(handlers);
     MemoryManager::Free(positionMap);
     MemoryManager::Free(positionHandlers);
+    MemoryManager::Free(nextPositions);
     if (ownsWords) MemoryManager::Free(words);
 }
 
@@ -45,10 +46,11 @@ VMHandler FastHandler(uint32_t word, const uint8_t* operand, const uint8_t* end)
 
 void VMBuffer::BuildIndex()
 {
-    if (handlers && positionMap && positionHandlers) return;
+    if (handlers && positionMap && positionHandlers && nextPositions) return;
     MemoryManager::Free(handlers);
     MemoryManager::Free(positionMap);
     MemoryManager::Free(positionHandlers);
+    MemoryManager::Free(nextPositions);
     const uint8_t* code = reinterpret_cast<const uint8_t*>(words);
     const int32_t bytes = words && size > 0 ? (size & ~3) : 0;
     int32_t count = 0;
@@ -64,10 +66,15 @@ void VMBuffer::BuildIndex()
         MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(bytes / 4 + 1), "Files\\Code\\VMBuffer", 127, false));
     positionHandlers = static_cast<VMHandler*>(
         MemoryManager::Alloc(sizeof(VMHandler) * static_cast<size_t>(bytes / 4 + 1), "Files\\Code\\VMBuffer", 128, false));
+    nextPositions = static_cast<int32_t*>(
+        MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(bytes / 4 + 1), "Files\\Code\\VMBuffer", 129, false));
     for (int32_t i = 0; i <= bytes / 4; ++i)
     {
         positionMap[i] = -1;
         positionHandlers[i] = VM_BadPosition;
+        uint32_t word = 0;
+        if (4 * i + 4 <= bytes) std::memcpy(&word, code + 4 * i, 4);
+        nextPositions[i] = 4 * i + VM_InstructionSize(word);
     }
     int32_t number = 0;
     for (int32_t at = 0; at < bytes; ++number)

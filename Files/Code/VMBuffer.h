@@ -31,6 +31,9 @@ class VMBuffer
     // The handler per 4-byte word position: the instruction's that starts there, the bad
     // position report inside an instruction (null until built).
     VMHandler* positionHandlers;
+    // Per 4-byte word position: the position after the instruction read there, so the loop
+    // need not decode the word's size (null until built).
+    int32_t* nextPositions;
     bool ownsWords;
 };
 

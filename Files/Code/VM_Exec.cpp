@@ -339,7 +339,8 @@ inline void TagRecord(VMFrame* f, uint8_t* record)
 inline void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
-    if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers, 0)) b->BuildIndex();
+    if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
+        b->BuildIndex();
     f->body = body;
     f->buffer = b;
     f->code = reinterpret_cast<const uint8_t*>(b->words);
@@ -347,6 +348,7 @@ inline void EnterBody(VMFrame* f, CCode* body)
     f->handlers = b->handlers;
     f->positionMap = b->positionMap;
     f->positionHandlers = b->positionHandlers;
+    f->nextPositions = b->nextPositions;
     f->name = body->name;
     f->positionTable = body->positionTable;
     f->sourceText = body->sourceText;
@@ -625,7 +627,7 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
             }
             f->mark = at;
             const uint32_t word = VM_Load<uint32_t>(f->code + at);
-            f->position = at + VM_InstructionSize(word);
+            f->position = f->nextPositions[at >> 2];
             sp = f->positionHandlers[at >> 2](word, sp, f->code + at + 4, f);
         }
         // The plain loop of the debugger and the trace: the table's handlers only.

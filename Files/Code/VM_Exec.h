@@ -59,6 +59,7 @@ struct VMFrame
     int32_t aborted;           // a fatal error: every call of the frame ends
     uint8_t* sp;               // the stack pointer, saved while code outside the loop runs
     VMHandler* positionHandlers; // the running body's handler per word position
+    const int32_t* nextPositions; // the running body's position after the instruction at each word
 };
 
 // A script call's record on the operand stack, directly below the callee's arguments.

@@ -206,14 +206,16 @@ template <uint8_t Op> FUSED_INLINE ScriptValue Arithmetic(const FusedNumber& lef
     return IntValue(ApplyInt<Op>(static_cast<uint32_t>(left.i), static_cast<uint32_t>(right.i)));
 }
 
-// The answer of a comparison kind (1-6) as set gives it for these numbers.
-template <int Kind> FUSED_INLINE bool Compare(const FusedNumber& left, const FusedNumber& right)
+// The answer of a comparison kind (1-6) as set gives it for these numbers. With
+// rightFinite the right one is known to be finite (an integer constant), so the rule for two
+// infinities has nothing to check.
+template <int Kind, bool rightFinite = false> FUSED_INLINE bool Compare(const FusedNumber& left, const FusedNumber& right)
 {
     if (left.isDouble || right.isDouble)
     {
         const double x = AsReal(left), y = AsReal(right);
         double d = x - y;
-        if (std::isnan(d) && std::isinf(x) && std::isinf(y)) d = 0.0;
+        if (!rightFinite && std::isnan(d) && std::isinf(x) && std::isinf(y)) d = 0.0;
         const double e = MathEpsilon;
         if constexpr (Kind == VMCMP_LT) return d < -e;
         else if constexpr (Kind == VMCMP_LE) return d <= e;
@@ -344,7 +346,7 @@ template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, co
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
         return RunFirst(word, sp, operand, f);
     const uint8_t* const constantAt = operand - 4 + LOAD_SIZE;
-    const bool answer = Compare<Kind>(left, ConstantAt<E>(constantAt));
+    const bool answer = Compare<Kind, E != CONST_DOUBLE>(left, ConstantAt<E>(constantAt));
     const uint8_t* const branchAt = constantAt + ConstantSize<E> + 4;
     const uint32_t branch = WordAt(branchAt);
     if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();

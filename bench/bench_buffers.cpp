@@ -2,11 +2,13 @@
 // per value, against the same values copied into a std::vector<uint8_t> with memcpy; and
 // buffer_compress against zlib's compress2 on the same bytes.
 //
-// Recorded (release flags, 8-core machine under heavy load, medians of 3):
+// Recorded (release flags, 8-core machine shared with other builds, medians of 3 to 5):
 //   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
-//   buffer_write u8/u32/f64: ours/memcpy = 140 to 350; buffer_read: 29 to 63. One built-in
-//   call per value costs about 30 ns (argument copies and conversions of the call path, the
-//   table look-up, the typed write); the peer's loop is a few vectorised stores.
+//   buffer_write u8/u32/f64: ours/memcpy = 70 to 200 (was 140 to 350); buffer_read: 16 to 36
+//   (was 29 to 63), the spread following the machine's load. One built-in call per value
+//   costs about 250 instructions (the call by index copying its arguments, the index and type
+//   arguments, the buffer's typed access); the peer's write loop is vectorised stores (about
+//   0.1 ns a value) and its read loop about 1 ns a value, so the target of 2 is far.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

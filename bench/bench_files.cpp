@@ -1,12 +1,13 @@
 // file_text_readln through the built-in table over a 10 MB text file, against std::getline on
 // an std::ifstream of the same file. Both sides open the file and read every line.
 //
-// Recorded (release flags, 8-core build machine shared with other builds, medians of 3):
-//   file_text_readln/10MB: ours/getline = 2.0 to 2.7 on CPU time (20 to 27 ms against 10 ms),
-//   above the target of 1.5. Opening costs about 1 ms (the file is read whole into the handle's buffer without
-//   a second copy); most of the rest is the string value each line becomes (about 30% in the
-//   memory manager's allocation and release of the shared strings) and the two built-in
-//   calls per line (file_text_eof and file_text_readln), against getline's reused string.
+// Recorded (release flags, 8-core build machine shared with other builds, medians of 5):
+//   file_text_readln/10MB: ours/getline = 1.9 to 2.1 on CPU time, above the target of 1.5.
+//   Opening costs about 1 ms (the file is read whole into the handle's buffer without a second
+//   copy); about a third of the rest is the string value each line becomes (the memory
+//   manager's locked allocation and release of the shared strings), then the two built-in
+//   calls per line (file_text_eof and file_text_readln) and this loop's strlen of each line,
+//   against getline's reused string.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -5,11 +5,14 @@
 // as the writers' arguments are and stored (peer-convert), and plain floats stored straight
 // into an array (peer-array, a vectorised loop with no per-value call).
 //
-// Recorded (release flags, 8-core machine under heavy load, medians of 5):
-//   fast set: ours/convert = 1.0, ours/array = 8
-//   validating set: ours/convert = 2.5, ours/array = 20
-//   A writer call costs about 6 ns (fast) or 15 ns (validating: the buffer, the begin, the
-//   format look-up through its one-entry cache and the element search by usage and type).
+// Recorded (release flags, 8-core machine shared with other builds, load 7 to 13, medians of
+// 5 to 7, several runs):
+//   fast set: ours/convert = 1.0 to 1.2, ours/array = 6.7 (was 8.3)
+//   validating set: ours/convert = 1.3 to 1.6, ours/array = 8.6 to 9.4 (was 13 to 20)
+//   Both sets' common case (real arguments, a buffer with room; for the validating set also
+//   the format last looked up and the next element open in order) runs without any call; the
+//   rest is the call through the table and its loads (index, table, buffer record), against
+//   the array peer's few stores. The targets (1.5 and 3 against the array) are not met.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

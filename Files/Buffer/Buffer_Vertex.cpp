@@ -174,9 +174,49 @@ template <int Kind> inline void Store(uint8_t* dest, const ScriptValue* args)
     }
 }
 
+// True when every argument of the writer is a real, and every one read as an unsigned integer
+// is inside its range: the element's values then convert without any call.
+template <int Kind> inline bool ConvertsInline(const ScriptValue* args)
+{
+    for (int i = 0; i < kWriters[Kind].argc; ++i)
+        if (!args[i].Is(ValueKind::Real)) return false;
+    auto inRange = [](double d) { return d >= 0.0 && d < 4294967296.0; };
+    if constexpr (Kind == W_COLOUR || Kind == W_ARGB) return inRange(args[1].real);
+    if constexpr (Kind == W_UBYTE4)
+        return inRange(args[1].real) && inRange(args[2].real) && inRange(args[3].real) && inRange(args[4].real);
+    return true;
+}
+
+// Store for arguments ConvertsInline accepted: the same conversions of reals, read straight.
+template <int Kind> inline void StoreReals(uint8_t* dest, const ScriptValue* args)
+{
+    auto uintOf = [&](int n) { return static_cast<uint32_t>(static_cast<int64_t>(args[n].real)); };
+    if constexpr (Kind == W_COLOUR)
+    {
+        uint32_t c = ColourWithAlpha(uintOf(1), static_cast<float>(args[2].real));
+        std::memcpy(dest, &c, 4);
+    }
+    else if constexpr (Kind == W_ARGB)
+    {
+        uint32_t c = uintOf(1);
+        std::memcpy(dest, &c, 4);
+    }
+    else if constexpr (Kind == W_UBYTE4)
+    {
+        for (int i = 0; i < 4; ++i) dest[i] = static_cast<uint8_t>(uintOf(1 + i));
+    }
+    else
+    {
+        float values[kWriters[Kind].bytes / 4];
+        for (int i = 0; i < kWriters[Kind].bytes / 4; ++i) values[i] = static_cast<float>(args[1 + i].real);
+        std::memcpy(dest, values, sizeof values);
+    }
+}
+
 // The validating writer: every call checked, the element found in the building format by
 // usage and type, the vertex completed when every element is written.
-template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+template <int Kind>
+[[gnu::noinline]] void ValidatingWriterGeneral(ScriptValue* result, int argc, ScriptValue* args)
 {
     constexpr WriterInfo w = kWriters[Kind];
     ScriptValue_SetReal(result, 0.0);
@@ -214,6 +254,37 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
     }
 }
 
+// The common case of a validating write without any call (so without saved registers): real
+// arguments, a begun buffer whose format is the one last looked up, room for the vertex, the
+// writer's next element open and every earlier one written. Anything else, every error
+// included, takes the general writer.
+template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    constexpr WriterInfo w = kWriters[Kind];
+    const double id = args[0].real;
+    if (argc != w.argc || !ConvertsInline<Kind>(args) || !(id >= 0.0 && id < static_cast<double>(s_slots)))
+        return ValidatingWriterGeneral<Kind>(result, argc, args);
+    VertexBuffer* b = s_table[static_cast<int32_t>(id)];
+    if (b == nullptr || b->frozen || b->buildingFormatId == -1) return ValidatingWriterGeneral<Kind>(result, argc, args);
+    const VertexFormat* f = VertexFormat_FindCached(b->buildingFormatId);
+    if (f == nullptr || static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(f->stride) > b->capacity)
+        return ValidatingWriterGeneral<Kind>(result, argc, args);
+    const uint32_t open = b->writerElements[Kind] & ~b->writtenMask;
+    const uint32_t bit = open & (0u - open);
+    if (open == 0 || (w.usage != 0 && ((bit - 1) & ~b->writtenMask) != 0))
+        return ValidatingWriterGeneral<Kind>(result, argc, args);
+    const VertexElement& target = f->elements[std::countr_zero(open)];
+    StoreReals<Kind>(b->data + b->writeOffset + target.offset, args);
+    ScriptValue_SetReal(result, 0.0);
+    b->writtenMask |= bit;
+    if (b->writtenMask == f->bitMask)
+    {
+        b->writtenMask = 0;
+        b->writeOffset += static_cast<uint32_t>(f->stride);
+        ++b->vertexCount;
+    }
+}
+
 // The fast writer: the element goes at the write offset, in the order the script writes them.
 // A missing or frozen buffer is left alone; the block grows before the element is written.
 template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
@@ -234,18 +305,6 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
     }
 }
 
-// True when every argument of the writer is a real, and every one read as an unsigned integer
-// is inside its range: the element's values then convert without any call.
-template <int Kind> inline bool ConvertsInline(const ScriptValue* args)
-{
-    for (int i = 0; i < kWriters[Kind].argc; ++i)
-        if (!args[i].Is(ValueKind::Real)) return false;
-    auto inRange = [](double d) { return d >= 0.0 && d < 4294967296.0; };
-    if constexpr (Kind == W_COLOUR || Kind == W_ARGB) return inRange(args[1].real);
-    if constexpr (Kind == W_UBYTE4)
-        return inRange(args[1].real) && inRange(args[2].real) && inRange(args[3].real) && inRange(args[4].real);
-    return true;
-}
 
 // The common case without any call, so that it needs no saved registers: reals for every
 // argument, a buffer being written with room for the element. Anything else takes the general
@@ -260,7 +319,7 @@ template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int,
     const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
     if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity)
         return FastWriterGeneral<Kind>(args);
-    Store<Kind>(b->data + b->writeOffset, args);
+    StoreReals<Kind>(b->data + b->writeOffset, args);
     b->writeOffset += static_cast<uint32_t>(bytes);
     if (++b->elementIndex == b->elementCount)
     {

@@ -12,6 +12,8 @@
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 
+VertexFormat* VertexFormat_LastFound = nullptr;
+
 namespace
 {
 constexpr int kBuckets = 128;
@@ -25,7 +27,6 @@ FormatTable s_table;
 VertexFormat* s_building = nullptr; // the format under construction
 uint32_t s_nextBit = 0;             // the bit of the next element; 0 = no more elements
 int32_t s_counter = 0;              // finished formats of the run
-VertexFormat* s_cache = nullptr;    // the last format found
 
 std::vector<VertexFormat*>& BucketOf(int32_t id) { return s_table.buckets[static_cast<uint32_t>(id) & (kBuckets - 1)]; }
 
@@ -186,7 +187,7 @@ FORMAT_BUILTIN(vertex_format_delete)
     {
         VertexFormat* format = bucket[i];
         if (format->id != id) continue;
-        if (s_cache == format) s_cache = nullptr;
+        if (VertexFormat_LastFound == format) VertexFormat_LastFound = nullptr;
         bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
         FreeFormat(format);
         return;
@@ -210,14 +211,14 @@ int32_t VertexElementType_Size(int32_t type)
 
 VertexFormat* VertexFormat_Find(int32_t id)
 {
-    if (s_cache != nullptr && s_cache->id == id) return s_cache;
+    if (VertexFormat_LastFound != nullptr && VertexFormat_LastFound->id == id) return VertexFormat_LastFound;
     for (VertexFormat* format : BucketOf(id))
         if (format->id == id)
         {
-            s_cache = format;
+            VertexFormat_LastFound = format;
             return format;
         }
-    s_cache = nullptr;
+    VertexFormat_LastFound = nullptr;
     return nullptr;
 }
 
@@ -244,7 +245,7 @@ void VertexFormat_DeleteAll()
         for (VertexFormat* format : bucket) FreeFormat(format);
         bucket.clear();
     }
-    s_cache = nullptr;
+    VertexFormat_LastFound = nullptr;
     if (s_building != nullptr) FreeFormat(s_building);
     s_building = nullptr;
     s_nextBit = 0;

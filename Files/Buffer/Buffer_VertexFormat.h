@@ -64,6 +64,14 @@ int32_t VertexElementType_Size(int32_t type);
 
 // The format of the id, or null. A one-entry cache answers repeated lookups of one id.
 VertexFormat* VertexFormat_Find(int32_t id);
+// That cache: the format last found (null after a miss or when it is deleted).
+extern VertexFormat* VertexFormat_LastFound;
+// The cached answer when it is the id's, else null (no search; VertexFormat_Find searches).
+inline VertexFormat* VertexFormat_FindCached(int32_t id)
+{
+    VertexFormat* f = VertexFormat_LastFound;
+    return f != nullptr && f->id == id ? f : nullptr;
+}
 // Appends an element with the given bit to the format; returns the new usage mask.
 uint32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, uint32_t bit);
 // Game end: flushes the batch, deletes every format (one still under construction too) and

@@ -608,6 +608,52 @@ TEST_F(ResSpriteBuiltins, SavingWritesFramesAsPngAndNothingWithoutBitmaps)
     EXPECT_EQ(red[3], 255);
 }
 
+TEST_F(ResSpriteBuiltins, MergeMasksAndAlphaWorkOnSpritesThatOwnTheirFrames)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/ramp.png",
+                      [] {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(6, 2, ResSpriteRamp(6, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    const double a = CallReal("sprite_add", {Str("ramp.png"), Real(2), Real(0), Real(0), Real(0), Real(0)});
+    const double b = CallReal("sprite_add", {Str("ramp.png"), Real(3), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_EQ(a, 7.0);
+    ASSERT_EQ(b, 8.0);
+    RuntimeErrorTrap trap;
+    // Merged frames are fitted to the destination's 3 x 2 frames.
+    CallBuiltin("sprite_merge", {Real(a), Real(b)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(a)}), 5.0);
+    EXPECT_EQ(Sprite_Get(7)->frameBitmaps[4]->GetWidth(), 3);
+    // Masks: precise collisions switched on, one rectangle mask per frame.
+    CallBuiltin("sprite_set_precise", {Real(b), Real(0)});
+    CallBuiltin("sprite_collision_mask", {Real(b), Real(1), Real(1), Real(0), Real(0), Real(1), Real(1), Real(1), Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(b)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_bbox_mode", {Real(b)}), 1.0);
+    EXPECT_EQ(Sprite_Get(8)->maskCount, 3);
+    // The vector sprite of the data has no frames: nothing to mask, nothing reported.
+    CallBuiltin("sprite_collision_mask", {Real(5), Real(1), Real(1), Real(0), Real(0), Real(1), Real(1), Real(1), Real(0)});
+    EXPECT_FALSE(trap.Reported());
+    // Alpha from another sprite: the source's grey level caps the alpha.
+    trap.Next();
+    CallBuiltin("sprite_set_alpha_from_sprite", {Real(a), Real(b)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_LT(Sprite_Get(7)->frameBitmaps[0]->GetData().pixels[0] >> 24, 255u);
+    CallBuiltin("sprite_set_alpha_from_sprite", {Real(5), Real(a)});
+    EXPECT_TRUE(ResSpriteReported(
+        trap, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite"));
+    trap.Next();
+    CallBuiltin("sprite_set_alpha_from_sprite", {Real(a), Real(5)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to "
+                                        "derive transparency from is a vector sprite"));
+    // Backgrounds of the game data have no bitmaps of their own.
+    console.Clear();
+    const double colour = CallReal("background_create_colour", {Real(2), Real(2), Real(0x808080)});
+    CallBuiltin("background_set_alpha_from_background", {Real(colour), Real(0)});
+    EXPECT_EQ(console.Text(), "Both bitmaps need to be duplicated first\n");
+}
+
 TEST_F(ResSpriteBuiltins, SpeedQueriesWithVersionTwoData)
 {
     Load(2);

@@ -8,6 +8,11 @@ class CSkeletonSprite
 {
   public:
     virtual ~CSkeletonSprite() = default;
+
+    // The pages of the skeleton's atlas, each a texture id (-1 for a page without a valid
+    // texture). The skeleton runtime fills them; data without an atlas has no pages.
+    virtual int32_t AtlasPageCount() const { return 0; }
+    virtual int32_t AtlasPageTexture(int32_t) const { return -1; }
 };
 
 // Per-instance skeleton state: made from a sprite's skeleton data or copied from another

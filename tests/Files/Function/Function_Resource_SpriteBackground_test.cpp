@@ -1,0 +1,768 @@
+// Sprite and background resource built-ins, called by name through the built-in table over a
+// loaded game-data file: queries of missing indices, indices never reused, the argument-count
+// layouts, grabs from the screen, texture residency of single indices and arrays, boxes of the
+// sprite's instances marked out of date, PNG saving, copies and the reports of each family.
+#include "Files/Function/Function_Resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Animation/Animation_Skeleton.h"
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Mask.h"
+#include "Files/Sprite/Sprite_Runtime.h"
+#include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+using testvalues::Int32;
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+constexpr int32_t kResSpritePage = 64; // one 64 x 16 page; entries are 16 x 16 squares
+
+std::vector<uint8_t> ResSpriteRawPage(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
+    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
+    std::memcpy(block.data(), words, sizeof words);
+    return block;
+}
+
+// Sprites 0 to 4 are bitmap sprites of the game data (frames on the page), 5 a vector sprite,
+// 6 a skeleton sprite; background 0 shows square 3, background 1 has no page entry.
+GameDataDescription ResSpriteSample(uint32_t major)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.general.major = major;
+    d.general.projectName = "ResSpriteGame"; // the save area is named after the project
+    d.textures = {{0, 0, ResSpriteRawPage(kResSpritePage, 16)}};
+    for (int16_t i = 0; i < 4; ++i)
+        d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+    for (int i = 0; i < 5; ++i)
+    {
+        GDSprite s;
+        s.name = "spr_" + std::to_string(i);
+        s.width = 16;
+        s.height = 16;
+        s.bboxRight = 15;
+        s.bboxBottom = 15;
+        s.xOrigin = i;
+        s.frames = {0, 1};
+        d.sprites.push_back(s);
+    }
+    GDSprite vector;
+    vector.name = "spr_vector";
+    vector.extended = true;
+    vector.kind = 1;
+    vector.vectorEntries = {2};
+    vector.body = {1, 2, 3, 4};
+    GDSprite skeleton;
+    skeleton.name = "spr_skeleton";
+    skeleton.extended = true;
+    skeleton.kind = 2;
+    skeleton.body = {9, 9, 9, 9};
+    d.sprites.push_back(vector);
+    d.sprites.push_back(skeleton);
+    if (major < 2)
+    {
+        GDBackground b;
+        b.name = "bg_sky";
+        b.pageEntry = 3;
+        b.format = 1;
+        GDBackground bare;
+        bare.name = "bg_bare";
+        bare.format = 1;
+        d.backgrounds = {b, bare};
+    }
+    return d;
+}
+
+// RGBA pixels of w x h where pixel (x, y) has red x, green y, blue 7 and alpha 255.
+std::vector<uint8_t> ResSpriteRamp(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(w * h) * 4);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 7, p[3] = 255;
+        }
+    return rgba;
+}
+
+// Skeleton data whose atlas has the given page textures.
+class ResSpriteSkeleton : public CSkeletonSprite
+{
+  public:
+    explicit ResSpriteSkeleton(std::vector<int32_t> pages) : pages_(std::move(pages)) {}
+    int32_t AtlasPageCount() const override { return static_cast<int32_t>(pages_.size()); }
+    int32_t AtlasPageTexture(int32_t page) const override { return pages_[static_cast<size_t>(page)]; }
+
+  private:
+    std::vector<int32_t> pages_;
+};
+
+// A one-dimensional array value of the elements (the caller releases it).
+ScriptValue ResSpriteArray(std::vector<ScriptValue> elements)
+{
+    ScriptValue array;
+    ScriptValue_SetUndefined(&array);
+    ScriptValue_SetKind(&array, ValueKind::Array);
+    array.arr = ValueArray_Create(&array);
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        ValueArray_SetElement(&array, &elements[i], static_cast<int32_t>(i));
+        ScriptValue_Release(&elements[i]);
+    }
+    return array;
+}
+
+// Whether the last report carries the text.
+bool ResSpriteReported(const RuntimeErrorTrap& trap, const std::string& text)
+{
+    return trap.Reported() && trap.LastReport().find(text) != std::string::npos;
+}
+
+class ResSpriteBuiltins : public RendererTest
+{
+  protected:
+    void Load(uint32_t major = 1)
+    {
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+        Background_InstallHooks();
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+        ASSERT_TRUE(game.Load(GameData_Write(ResSpriteSample(major)))) << console.Text();
+        Function_Resource_Register(); // after the load: the names depend on the data's version
+        console.Clear();
+    }
+
+    void TearDown() override
+    {
+        Function_Clear();
+        Runner.version2Data = false;
+        Sprite_Release();
+        Background_ClearTable();
+        SpriteHooks = SpriteServices{};
+        SpriteFileHooks = SpriteFileServices{};
+        GR_Transform_Reset();
+        RendererTest::TearDown();
+        TestDisplay_Reset();
+    }
+
+    // The device copy of the page that the sprites' frames are on.
+    static bool PageResident()
+    {
+        const DeviceTexture* page = GR_Texture_Get(Sprite_Get(0)->GetFrameTexture(0).entry->tp);
+        return page && page->resources;
+    }
+
+    GameFolder files{"ResSpriteGame"};
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+};
+
+TEST_F(ResSpriteBuiltins, QueriesOfDeletedOrNeverMadeIndicesAreMinusOneAndUndefined)
+{
+    Load();
+    ASSERT_EQ(CallReal("sprite_delete", {Real(2)}), 1.0);
+    ASSERT_EQ(CallReal("background_delete", {Real(1)}), 1.0);
+    const char* spriteQueries[] = {"sprite_get_number",      "sprite_get_width",       "sprite_get_height",
+                                   "sprite_get_xoffset",     "sprite_get_yoffset",     "sprite_get_bbox_mode",
+                                   "sprite_get_bbox_left",   "sprite_get_bbox_right",  "sprite_get_bbox_top",
+                                   "sprite_get_bbox_bottom", "sprite_get_transparent", "sprite_get_smooth",
+                                   "sprite_get_preload",     "sprite_get_precise",     "sprite_delete"};
+    const char* backgroundQueries[] = {"background_get_width", "background_get_height", "background_get_transparent",
+                                       "background_get_smooth", "background_get_preload"};
+    for (double missing : {2.0, 7.0, -1.0, 1e9})
+    {
+        for (const char* name : spriteQueries)
+            EXPECT_EQ(CallReal(name, {Real(missing)}), -1.0) << name << " " << missing;
+        for (const char* name : backgroundQueries)
+            EXPECT_EQ(CallReal(name, {Real(missing == 2.0 ? 1.0 : missing)}), -1.0) << name << " " << missing;
+        EXPECT_EQ(CallReal("sprite_exists", {Real(missing)}), 0.0);
+        EXPECT_EQ(CallReal("background_exists", {Real(missing == 2.0 ? 1.0 : missing)}), 0.0);
+        for (const char* name : {"sprite_get_name", "sprite_name"})
+            EXPECT_EQ(CallText(name, {Real(missing)}), "<undefined>");
+        for (const char* name : {"background_get_name", "background_name"})
+            EXPECT_EQ(CallText(name, {Real(missing == 2.0 ? 1.0 : missing)}), "<undefined>");
+    }
+    // The existing ones answer from their records.
+    EXPECT_EQ(CallReal("sprite_exists", {Real(4)}), 1.0);
+    EXPECT_EQ(CallText("sprite_name", {Real(4)}), "spr_4");
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(4)}), 2.0);
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(3)}), 3.0);
+    EXPECT_EQ(CallReal("sprite_get_bbox_right", {Real(3)}), 15.0);
+    EXPECT_EQ(CallReal("sprite_get_transparent", {Real(3)}), 1.0);
+    EXPECT_EQ(CallText("background_get_name", {Real(0)}), "bg_sky");
+    EXPECT_EQ(CallReal("background_get_width", {Real(0)}), 16.0);
+    // Constant answers whatever they are given; the unsupported forms print and give -1.
+    for (const char* name : {"sprite_get_tpe", "sprite_set_cache_size", "sprite_set_cache_size_ext"})
+        EXPECT_EQ(CallReal(name, {Real(99), Str("x"), Real(-4)}), 0.0) << name;
+    for (const char* name : {"sprite_add_sprite", "sprite_replace_sprite", "background_add_background",
+                             "background_replace_background"})
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal(name, {Real(0), Real(0)}), -1.0) << name;
+        EXPECT_EQ(console.Text(), "unsupported function") << name;
+    }
+}
+
+TEST_F(ResSpriteBuiltins, NewSpritesTakeTheTableLengthAndDeletedIndicesStayMissing)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/strip.png",
+                      [] {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(8, 4, ResSpriteRamp(8, 4));
+                          return std::string(png.begin(), png.end());
+                      }());
+    ASSERT_EQ(CallReal("sprite_delete", {Real(3)}), 1.0);
+    ASSERT_EQ(Sprite_Count(), 7);
+    // file, frames, remove background, smooth, x and y origin.
+    EXPECT_EQ(CallReal("sprite_add", {Str("strip.png"), Real(2), Real(0), Real(0), Real(1), Real(2)}), 7.0);
+    EXPECT_EQ(CallReal("sprite_exists", {Real(3)}), 0.0);
+    EXPECT_EQ(CallText("sprite_get_name", {Real(7)}), "__newsprite7");
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(7)}), 2.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(7)}), 4.0);
+    EXPECT_EQ(CallReal("sprite_get_yoffset", {Real(7)}), 2.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(7)}), 0.0);
+    // The older eight-argument layout: file, frames, precise, transparent, smooth, preload, origin.
+    EXPECT_EQ(CallReal("sprite_add", {Str("strip.png"), Real(1), Real(1), Real(0), Real(0), Real(0), Real(5), Real(6)}),
+              8.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(8)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(8)}), 5.0);
+    // A missing file leaves no slot behind; an address makes a slot that stays empty while
+    // no download can be started.
+    EXPECT_EQ(CallReal("sprite_add", {Str("missing.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("sprite_add", {Str("https://example.invalid/a.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}),
+              9.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(9)}), 0.0);
+    EXPECT_EQ(CallReal("sprite_duplicate", {Real(7)}), 10.0);
+    EXPECT_EQ(CallReal("sprite_duplicate", {Real(3)}), -1.0);
+    EXPECT_EQ(Sprite_Count(), 11);
+    // Backgrounds too: colour and gradient backgrounds at the end, the deleted index unused.
+    ASSERT_EQ(CallReal("background_delete", {Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("background_create_colour", {Real(5), Real(3), Real(0x0000FF)}), 2.0);
+    EXPECT_EQ(CallReal("background_create_gradient", {Real(6), Real(4), Real(0), Real(0xFFFFFF), Real(0)}), 3.0);
+    EXPECT_EQ(CallReal("background_exists", {Real(0)}), 0.0);
+    EXPECT_EQ(CallText("background_get_name", {Real(3)}), "__newbackground3");
+    EXPECT_EQ(CallReal("background_get_width", {Real(3)}), 6.0);
+    EXPECT_EQ(CallReal("background_get_height", {Real(3)}), 4.0);
+    EXPECT_EQ(CallReal("background_get_preload", {Real(3)}), 1.0);
+    const CBitmap32* gradient = Background_Data(3)->GetBitmap();
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->GetWidth(), 6);
+    EXPECT_NE(gradient->GetData().pixels[0] & 0xFFFFFF, gradient->GetData().pixels[5] & 0xFFFFFF);
+    EXPECT_EQ(CallReal("background_add", {Str("strip.png"), Real(0), Real(0)}), 4.0);
+    EXPECT_EQ(CallReal("background_get_width", {Real(4)}), 8.0);
+    EXPECT_EQ(CallReal("background_duplicate", {Real(4)}), 5.0);
+}
+
+TEST_F(ResSpriteBuiltins, ArgumentCountLayoutsAndTheirRefusals)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/one.png",
+                      [] {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(6, 2, ResSpriteRamp(6, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    RuntimeErrorTrap trap;
+    // sprite_replace: only seven or nine arguments, only an existing sprite.
+    const std::vector<ScriptValue> eight = {Real(0), Str("one.png"), Real(1), Real(0), Real(0), Real(0), Real(0), Real(0)};
+    EXPECT_EQ(CallReal("sprite_replace", eight), -1.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(0)}), 16.0);
+    EXPECT_EQ(CallReal("sprite_replace", {Real(20), Str("one.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("sprite_replace", {Real(0), Str("one.png"), Real(2), Real(0), Real(0), Real(1), Real(1)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(0)}), 3.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(0)}), 1.0);
+    EXPECT_EQ(CallText("sprite_get_name", {Real(0)}), "spr_0");
+    EXPECT_EQ(CallReal("sprite_replace",
+                       {Real(1), Str("one.png"), Real(1), Real(0), Real(0), Real(0), Real(0), Real(4), Real(0)}),
+              1.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(1)}), 4.0);
+    EXPECT_EQ(CallReal("sprite_replace", {Real(1), Str("gone.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), 0.0);
+    EXPECT_FALSE(trap.Reported());
+    // Backgrounds: a missing one is reported and gives 0; the fifth argument is preload.
+    EXPECT_EQ(CallReal("background_replace", {Real(7), Str("one.png"), Real(0), Real(0)}), 0.0);
+    EXPECT_TRUE(ResSpriteReported(trap, "Trying to replace non-existing background."));
+    trap.Next();
+    EXPECT_EQ(CallReal("background_replace", {Real(1), Str("one.png"), Real(0), Real(0), Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("background_get_width", {Real(1)}), 6.0);
+    EXPECT_EQ(CallReal("background_get_preload", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("background_create_color", {Real(2), Real(2), Real(0), Real(0)}), 2.0);
+    EXPECT_EQ(CallReal("background_get_preload", {Real(2)}), 0.0);
+    // Too few arguments for any layout: the count is reported and nothing is read or made.
+    const int32_t count = Sprite_Count();
+    ScriptValue none = CallBuiltin("sprite_add", {Str("one.png"), Real(1)});
+    EXPECT_TRUE(none.Is(ValueKind::Undefined));
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_add() - wrong number of arguments"));
+    EXPECT_EQ(Sprite_Count(), count);
+}
+
+TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)
+{
+    Load();
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* name;
+        double destination, source;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"sprite_assign", 9, 0, "Cannot assign to or from non-existing sprite"},
+        {"sprite_assign", 5, 6, "sprite_assign: not supported for vector sprites - destination sprite is a vector sprite"},
+        {"sprite_assign", 6, 5, "sprite_assign: not supported for vector sprites - source sprite is a vector sprite"},
+        {"sprite_assign", 6, 0,
+         "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+        {"sprite_assign", 0, 6, "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+        {"sprite_merge", 0, 9, "Cannot merge to or from non-existing sprite"},
+        {"sprite_merge", 5, 0, "sprite_merge: not supported for vector sprites - destination sprite is a vector sprite"},
+        {"sprite_merge", 0, 6, "sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+        {"sprite_duplicate", 5, 0, "sprite_duplicate: not supported for vector sprites"},
+        {"sprite_duplicate", 6, 0, "sprite_duplicate: not supported for skeleton based sprites"},
+        {"background_assign", 0, 7, "Error assigning a background."},
+        {"background_assign", 9, 0, "Error assigning a background."},
+        {"background_duplicate", 7, 0, "Trying to duplicate non-existing background."},
+        {"background_delete", 7, 0, "Trying to delete non-existing background."},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        CallBuiltin(c.name, {Real(c.destination), Real(c.source)});
+        EXPECT_TRUE(ResSpriteReported(trap, c.report)) << c.name << " " << c.destination << " " << c.source;
+    }
+    EXPECT_EQ(Sprite_Count(), 7);
+    // A bitmap sprite assigned keeps its name and takes the source's settings.
+    trap.Next();
+    CallBuiltin("sprite_assign", {Real(1), Real(4)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallText("sprite_get_name", {Real(1)}), "spr_1");
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(1)}), 4.0);
+    // A background assigned into an empty slot inside the table fills it.
+    CallBuiltin("background_delete", {Real(1)});
+    trap.Next();
+    CallBuiltin("background_assign", {Real(1), Real(0)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("background_get_width", {Real(1)}), 16.0);
+}
+
+TEST_F(ResSpriteBuiltins, ChangesMarkTheBoxesOfTheSpritesInstancesInBothLists)
+{
+    Load();
+    TestWorld world;
+    world.AddObject(0, "obj_res_holder");
+    CInstance* active = world.Spawn(0, 10, 20);
+    CInstance* sleeping = world.SpawnDetached(0);
+    InstanceList::InsertByDepth(&RoomDeactivatedList, sleeping);
+    CInstance* other = world.Spawn(0, 0, 0);
+    active->sprite_index = 2;
+    sleeping->sprite_index = 2;
+    other->sprite_index = 1;
+    struct Case
+    {
+        const char* name;
+        std::vector<double> args;
+    };
+    const Case cases[] = {
+        {"sprite_set_offset", {2, 3, 4}},
+        {"sprite_set_bbox_mode", {2, 1}},
+        {"sprite_set_bbox", {2, 1, 1, 5, 5}},
+        {"sprite_set_precise", {2, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        for (CInstance* i : {active, sleeping, other})
+            i->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        CallBuiltin(c.name, args);
+        EXPECT_TRUE(active->instFlags & INSTANCE_FLAG_BBOX_DIRTY) << c.name;
+        EXPECT_TRUE(sleeping->instFlags & INSTANCE_FLAG_BBOX_DIRTY) << c.name;
+        EXPECT_FALSE(other->instFlags & INSTANCE_FLAG_BBOX_DIRTY) << c.name;
+    }
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(2)}), 3.0);
+    EXPECT_EQ(CallReal("sprite_get_yoffset", {Real(2)}), 4.0);
+    EXPECT_EQ(CallReal("sprite_get_bbox_mode", {Real(2)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(2)}), 0.0);
+    CallBuiltin("sprite_set_precise", {Real(2), Real(1)});
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(2)}), 1.0);
+    // A vector sprite without masks is refused and changes nothing.
+    RuntimeErrorTrap trap;
+    CallBuiltin("sprite_set_precise", {Real(5), Real(0)});
+    active->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    active->sprite_index = 5;
+    CallBuiltin("sprite_set_precise", {Real(5), Real(1)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"));
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(5)}), 0.0);
+    EXPECT_FALSE(active->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    InstanceList::Remove(&RoomDeactivatedList, sleeping);
+}
+
+TEST_F(ResSpriteBuiltins, FlushAndPrefetchSingleIndices)
+{
+    Load();
+    EXPECT_EQ(CallReal("sprite_prefetch", {Real(0)}), 0.0);
+    EXPECT_TRUE(PageResident());
+    EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), 0.0);
+    EXPECT_FALSE(PageResident());
+    EXPECT_EQ(CallReal("background_prefetch", {Real(0)}), 0.0);
+    EXPECT_TRUE(PageResident());
+    EXPECT_EQ(CallReal("background_flush", {Real(0)}), 0.0);
+    EXPECT_FALSE(PageResident());
+    EXPECT_EQ(CallReal("background_flush", {Real(1)}), 0.0); // no texture: nothing to do
+
+    struct Case
+    {
+        const char* name;
+        double index;
+        double result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"sprite_flush", 9, 0, "sprite_flush: Sprite id 9 not found\n"},
+        {"sprite_prefetch", 9, 0, "sprite_prefetch: Sprite id 9 not found\n"},
+        {"sprite_flush", 5, -1, "sprite_flush: not supported for vector sprites (sprite id 5)\n"},
+        {"sprite_prefetch", 5, -1, "sprite_prefetch: not supported for vector sprites (sprite id 5)\n"},
+        {"sprite_flush", 6, -1, "sprite_flush: spine sprite does not have skeleton (sprite id 6)\n"},
+        {"sprite_prefetch", 6, -1, "sprite_prefetch: spine sprite does not have skeleton (sprite id 6)\n"},
+        {"background_flush", 4, 0, "background_flush: Background id 4 not found\n"},
+        {"background_prefetch", 4, 0, "background_prefetch: Background id 4 not found\n"},
+    };
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal(c.name, {Real(c.index)}), c.result) << c.name << " " << c.index;
+        EXPECT_EQ(console.Text(), c.line) << c.name << " " << c.index;
+    }
+
+    // A skeleton sprite's atlas pages are handled; a page without a texture is named.
+    const int32_t page = Sprite_Get(0)->GetFrameTexture(0).entry->tp;
+    CSprite* skeleton = Sprite_Get(6);
+    skeleton->skeletonData = new ResSpriteSkeleton({-1, page});
+    CallReal("sprite_prefetch", {Real(0)});
+    console.Clear();
+    EXPECT_EQ(CallReal("sprite_flush", {Real(6)}), -1.0);
+    EXPECT_EQ(console.Text(), "sprite_flush: spine sprite atlas texture not valid (sprite id 6)\n");
+    EXPECT_FALSE(PageResident());
+    EXPECT_EQ(CallReal("sprite_prefetch", {Real(6)}), -1.0);
+    EXPECT_TRUE(PageResident());
+}
+
+TEST_F(ResSpriteBuiltins, MultiFormsCheckTheArrayThenEachEntry)
+{
+    Load();
+    CallReal("sprite_prefetch", {Real(0)});
+    ASSERT_TRUE(PageResident());
+
+    // Two rows: refused before anything is flushed.
+    ScriptValue rows = ResSpriteArray({Real(0)});
+    ScriptValue second = Real(1);
+    ValueArray_SetElement(&rows, &second, ARRAY_ROW_STRIDE);
+    console.Clear();
+    EXPECT_EQ(CallReal("sprite_flush_multi", {rows}), -1.0);
+    EXPECT_EQ(console.Text(), "sprite_flush_multi: array parameter invalid\n");
+    EXPECT_TRUE(PageResident());
+    ScriptValue_Release(&rows);
+
+    // A sprite, a string, a missing index, an integer: the sprite is flushed and the rest named.
+    ScriptValue mixed = ResSpriteArray({Real(0), Str("spr_1"), Real(99), Int32(1)});
+    console.Clear();
+    EXPECT_EQ(CallReal("sprite_flush_multi", {mixed}), 0.0);
+    EXPECT_EQ(console.Text(), "sprite_flush_multi: array entry 1 has wrong type\n"
+                              "sprite_flush_multi: Sprite id 99 not found\n"
+                              "sprite_flush_multi: array entry 3 has wrong type\n");
+    EXPECT_FALSE(PageResident());
+    console.Clear();
+    EXPECT_EQ(CallReal("sprite_prefetch_multi", {mixed}), 0.0);
+    EXPECT_TRUE(PageResident());
+    ScriptValue_Release(&mixed);
+
+    // A vector sprite ends the whole call: the later sprite is not handled.
+    ScriptValue stop = ResSpriteArray({Real(5), Real(0)});
+    console.Clear();
+    EXPECT_EQ(CallReal("sprite_flush_multi", {stop}), -1.0);
+    EXPECT_EQ(console.Text(), "sprite_flush_multi: not supported for vector sprites (sprite id 5)\n");
+    EXPECT_TRUE(PageResident());
+    ScriptValue_Release(&stop);
+
+    // Not an array at all.
+    struct Case
+    {
+        const char* name;
+        const char* line;
+    };
+    const Case notArrays[] = {
+        {"sprite_flush_multi", "sprite_flush_multi: parameter should be array of sprite indices\n"},
+        {"sprite_prefetch_multi", "sprite_prefetch_multi: parameter should be array of sprite indices\n"},
+        {"background_flush_multi", "background_flush_multi: parameter should be array of sprite indices\n"},
+        {"background_prefetch_multi", "background_prefetch_multi: parameter should be array of sprite indices\n"},
+    };
+    for (const Case& c : notArrays)
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal(c.name, {Real(0)}), -1.0) << c.name;
+        EXPECT_EQ(console.Text(), c.line) << c.name;
+    }
+
+    ScriptValue backgrounds = ResSpriteArray({Real(0), Real(4), Real(1)});
+    console.Clear();
+    EXPECT_EQ(CallReal("background_flush_multi", {backgrounds}), 0.0);
+    EXPECT_EQ(console.Text(), "background_flush_multi: Background id 4 not found\n");
+    EXPECT_FALSE(PageResident());
+    EXPECT_EQ(CallReal("background_prefetch_multi", {backgrounds}), 0.0);
+    EXPECT_TRUE(PageResident());
+    ScriptValue_Release(&backgrounds);
+}
+
+TEST_F(ResSpriteBuiltins, SavingWritesFramesAsPngAndNothingWithoutBitmaps)
+{
+    Load();
+    const std::string area = files.prefix;
+    console.Clear();
+    CallBuiltin("sprite_save_strip", {Real(0), Str("data_strip.png")});
+    EXPECT_EQ(console.Text(), "sprite_save_strip() failed - Missing bitmap data\n");
+    EXPECT_FALSE(TempFolder::Exists(area + "data_strip.png"));
+    console.Clear();
+    CallBuiltin("sprite_save", {Real(0), Real(0), Str("data_frame.png")});
+    EXPECT_EQ(console.Text(), "sprite_save() failed - no bitmap data available\n");
+    EXPECT_FALSE(TempFolder::Exists(area + "data_frame.png"));
+    console.Clear();
+    CallBuiltin("background_save", {Real(0), Str("data_bg.png")});
+    EXPECT_EQ(console.Text(), "background_save() failed - no bitmap data available\n");
+    EXPECT_FALSE(TempFolder::Exists(area + "data_bg.png"));
+    RuntimeErrorTrap trap;
+    CallBuiltin("sprite_save", {Real(5), Real(0), Str("vector.png")});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_save: not supported for vector sprites"));
+    trap.Next();
+    CallBuiltin("sprite_save_strip", {Real(5), Str("vector.png")});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_save_strip: not supported for vector sprites"));
+    trap.Next();
+    CallBuiltin("background_save", {Real(9), Str("none.png")});
+    EXPECT_TRUE(ResSpriteReported(trap, "Trying to save non-existing background bitmap."));
+
+    // A sprite loaded from a file: a frame, and the strip of both frames side by side.
+    TempFolder::Write(files.folder.Game() + "/ramp.png",
+                      [] {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(6, 2, ResSpriteRamp(6, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    const double made = CallReal("sprite_add", {Str("ramp.png"), Real(2), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_EQ(made, 7.0);
+    CallBuiltin("sprite_save", {Real(made), Real(1), Str("frame1.png")});
+    ASSERT_TRUE(TempFolder::Exists(area + "frame1.png")) << console.Text() << area;
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> frame = TestImages_ReadPng(area + "frame1.png", &w, &h);
+    ASSERT_EQ(w, 3u);
+    ASSERT_EQ(h, 2u);
+    EXPECT_EQ(frame[0], 3); // red is the x of the ramp: frame 1 starts at x 3
+    EXPECT_EQ(frame[3], 255);
+    CallBuiltin("sprite_save_strip", {Real(made), Str("sub/strip.png")});
+    std::vector<uint8_t> strip = TestImages_ReadPng(area + "sub/strip.png", &w, &h);
+    ASSERT_EQ(w, 6u);
+    ASSERT_EQ(h, 2u);
+    EXPECT_EQ(strip, ResSpriteRamp(6, 2));
+    // A background made at run time owns its bitmap.
+    const double colour = CallReal("background_create_colour", {Real(2), Real(2), Real(0x0000FF)});
+    CallBuiltin("background_save", {Real(colour), Str("red.png")});
+    std::vector<uint8_t> red = TestImages_ReadPng(area + "red.png", &w, &h);
+    ASSERT_EQ(red.size(), 16u);
+    EXPECT_EQ(red[0], 255);
+    EXPECT_EQ(red[1], 0);
+    EXPECT_EQ(red[3], 255);
+}
+
+TEST_F(ResSpriteBuiltins, MergeMasksAndAlphaWorkOnSpritesThatOwnTheirFrames)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/ramp.png",
+                      [] {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(6, 2, ResSpriteRamp(6, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    const double a = CallReal("sprite_add", {Str("ramp.png"), Real(2), Real(0), Real(0), Real(0), Real(0)});
+    const double b = CallReal("sprite_add", {Str("ramp.png"), Real(3), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_EQ(a, 7.0);
+    ASSERT_EQ(b, 8.0);
+    RuntimeErrorTrap trap;
+    // Merged frames are fitted to the destination's 3 x 2 frames.
+    CallBuiltin("sprite_merge", {Real(a), Real(b)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(a)}), 5.0);
+    EXPECT_EQ(Sprite_Get(7)->frameBitmaps[4]->GetWidth(), 3);
+    // Masks: precise collisions switched on, one rectangle mask per frame.
+    CallBuiltin("sprite_set_precise", {Real(b), Real(0)});
+    CallBuiltin("sprite_collision_mask", {Real(b), Real(1), Real(1), Real(0), Real(0), Real(1), Real(1), Real(1), Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(b)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_bbox_mode", {Real(b)}), 1.0);
+    EXPECT_EQ(Sprite_Get(8)->maskCount, 3);
+    // The vector sprite of the data has no frames: nothing to mask, nothing reported.
+    CallBuiltin("sprite_collision_mask", {Real(5), Real(1), Real(1), Real(0), Real(0), Real(1), Real(1), Real(1), Real(0)});
+    EXPECT_FALSE(trap.Reported());
+    // Alpha from another sprite: the source's grey level caps the alpha.
+    trap.Next();
+    CallBuiltin("sprite_set_alpha_from_sprite", {Real(a), Real(b)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_LT(Sprite_Get(7)->frameBitmaps[0]->GetData().pixels[0] >> 24, 255u);
+    CallBuiltin("sprite_set_alpha_from_sprite", {Real(5), Real(a)});
+    EXPECT_TRUE(ResSpriteReported(
+        trap, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite"));
+    trap.Next();
+    CallBuiltin("sprite_set_alpha_from_sprite", {Real(a), Real(5)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to "
+                                        "derive transparency from is a vector sprite"));
+    // Backgrounds of the game data have no bitmaps of their own.
+    console.Clear();
+    const double colour = CallReal("background_create_colour", {Real(2), Real(2), Real(0x808080)});
+    CallBuiltin("background_set_alpha_from_background", {Real(colour), Real(0)});
+    EXPECT_EQ(console.Text(), "Both bitmaps need to be duplicated first\n");
+}
+
+TEST_F(ResSpriteBuiltins, SpeedQueriesWithVersionTwoData)
+{
+    Load(2);
+    ASSERT_TRUE(Runner.version2Data);
+    CallBuiltin("sprite_set_speed", {Real(1), Real(12.5), Real(1)});
+    EXPECT_EQ(CallReal("sprite_get_speed", {Real(1)}), 12.5);
+    EXPECT_EQ(CallReal("sprite_get_speed_type", {Real(1)}), 1.0);
+    console.Clear();
+    EXPECT_EQ(CallReal("sprite_get_speed", {Real(9)}), -1.0);
+    EXPECT_EQ(CallReal("sprite_get_speed_type", {Real(9)}), -1.0);
+    CallBuiltin("sprite_set_speed", {Real(9), Real(1), Real(0)});
+    EXPECT_EQ(console.Text(), "Sprite id 9 not found\nSprite id 9 not found\nSprite id 9 not found\n");
+}
+
+// The screen forms grab a rectangle of the back buffer within the view.
+class ResSpriteScreen : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TestDisplay_Reset();
+        GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); });
+        GR_Display_InstallHooks();
+        ASSERT_TRUE(GR_Display_Init(nullptr, 64, 64, 0));
+        ASSERT_TRUE(Start_Frame());
+        GR_D3D_SetViewportScissor(0, 0, 64, 64);
+        GR_SetViewArea(0, 0, 64, 64, 0);
+        GR_D3D_Clear(0xFF336699u, 1.0f, 0, 1);
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+        Background_InstallHooks();
+        Sprite_Init();
+        Function_Resource_Register();
+    }
+    void TearDown() override
+    {
+        Function_Clear();
+        Sprite_Release();
+        Background_ClearTable();
+        End_Frame(false);
+        TestDisplay_Reset();
+        SpriteHooks = SpriteServices{};
+        SpriteFileHooks = SpriteFileServices{};
+    }
+};
+
+TEST_F(ResSpriteScreen, ARectangleOutsideTheViewGivesANewEmptySprite)
+{
+    // x, y, w, h, remove background, smooth, x and y origin.
+    EXPECT_EQ(CallReal("sprite_create_from_screen", {Real(200), Real(200), Real(10), Real(10), Real(0), Real(0), Real(0),
+                                                     Real(0)}),
+              0.0);
+    EXPECT_EQ(CallReal("sprite_exists", {Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 0.0);
+    EXPECT_EQ(CallText("sprite_get_name", {Real(0)}), "__newsprite0");
+    // Inside the view: one frame of the rectangle's size with the given origin, precise and preloaded.
+    EXPECT_EQ(CallReal("sprite_create_from_screen", {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(2),
+                                                     Real(1)}),
+              1.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(1)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(1)}), 8.0);
+    EXPECT_EQ(CallReal("sprite_get_height", {Real(1)}), 4.0);
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(1)}), 2.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(1)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_preload", {Real(1)}), 1.0);
+    // Frames added to it, from inside and outside the view.
+    CallBuiltin("sprite_add_from_screen", {Real(1), Real(0), Real(0), Real(16), Real(16), Real(0), Real(0)});
+    CallBuiltin("sprite_add_from_screen", {Real(1), Real(300), Real(0), Real(16), Real(16), Real(0), Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(1)}), 2.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(1)}), 8.0);
+    // Backgrounds: six arguments take the screen, other counts leave the new one empty.
+    EXPECT_EQ(CallReal("background_create_from_screen", {Real(0), Real(0), Real(5), Real(3), Real(0), Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("background_get_width", {Real(0)}), 5.0);
+    EXPECT_EQ(CallReal("background_get_preload", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("background_create_from_screen", {Real(0), Real(0), Real(5)}), 1.0);
+    EXPECT_EQ(CallReal("background_get_width", {Real(1)}), 0.0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ResSpriteScreen, SurfaceFormsTakeTheSurfacesRectangle)
+{
+    const int32_t surface = Surface_Create(8, 4, -1);
+    if (surface < 0) GTEST_SKIP() << "no surface on this device";
+    // surface, x, y, w, h, remove background, smooth, x and y origin: not preloaded.
+    EXPECT_EQ(CallReal("sprite_create_from_surface",
+                       {Real(surface), Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(1), Real(1)}),
+              0.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(0)}), 8.0);
+    EXPECT_EQ(CallReal("sprite_get_preload", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(0)}), 1.0);
+    // A frame added from the surface to the sprite made from it (it holds frame bitmaps).
+    CallBuiltin("sprite_add_from_surface", {Real(0), Real(surface), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 2.0);
+    // An unknown surface gives no image: the new sprite stays empty.
+    EXPECT_EQ(CallReal("sprite_create_from_surface",
+                       {Real(surface + 5), Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0), Real(0)}),
+              1.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(1)}), 0.0);
+    RuntimeErrorTrap trap;
+    CallBuiltin("sprite_add_from_surface", {Real(1), Real(surface), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_add_from_surface() requires the destination sprite to have been duplicated"));
+    EXPECT_EQ(CallReal("background_create_from_surface",
+                       {Real(surface), Real(0), Real(0), Real(6), Real(4), Real(0), Real(0)}),
+              0.0);
+    EXPECT_EQ(CallReal("background_get_width", {Real(0)}), 6.0);
+    EXPECT_EQ(CallReal("background_get_preload", {Real(0)}), 1.0);
+    Surface_Free(surface, true);
+}
+} // namespace

@@ -98,6 +98,7 @@ class CFontPN
     FontGlyph** glyphs = nullptr; // sorted by code
     float xScale = 1.0f, yScale = 1.0f;
     float texelPad = 0.0f;
+    TexturePageEntry builtinEntry{}; // the page entry of a built-in font (its whole image)
 
   private:
     // One block: the glyph table, the glyphs, then the kerning pairs.

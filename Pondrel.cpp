@@ -44,6 +44,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -329,6 +330,7 @@ bool Runner_InitSubsystems()
     setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
     setup.vertexBuffersFree = VertexBuffer_ReleaseDeviceCopies;
     GR_RenderState_SetSetupServices(setup);
+    DebugOverlay_SetServices(Text_OverlayServices()); // its font texture and the batch's counters
     RoomLayers_InstallHooks();
     RoomDrawTilemap_InstallHooks();
     Cameras_InstallHooks();
@@ -452,6 +454,7 @@ void Runner_Shutdown()
     Script_Release();
     Variable_FreeBuiltInTable();
     Font_Release();
+    Text_Shutdown(); // the text-drawing caches: the default font, the overlay's font texture
     File_CloseAll();
     TimeLine_Release();
     GameData_Release();

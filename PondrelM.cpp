@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "Files/Base/Common.h"
+#include "Files/Font/Font_BuiltinGlyphs.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/PNG_Main.h"
@@ -221,14 +222,17 @@ std::unique_ptr<uint8_t[]> BuildTable()
         uint32_t w = i == 15 ? OVERLAY_W : SHAPE_SIZE, h = i == 15 ? OVERLAY_H : SHAPE_SIZE;
         WriteRawHeader(block, w, h);
         uint8_t* px = block + 16;
+        if (i == 15)
+        {
+            BuiltinGlyphs_PaintOverlay(px, static_cast<int32_t>(w), static_cast<int32_t>(h)); // the overlay's glyphs
+            continue;
+        }
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x, px += 4)
             {
                 double alpha;
                 if (i == 0)
                     alpha = 1; // unused: opaque white
-                else if (i == 15)
-                    alpha = (x % 16 == 0 || y % 16 == 0) ? 1 : 0.25; // the overlay's cell grid
                 else
                     alpha = Clamp01(ShapeCoverage(static_cast<int>(i) - 1, static_cast<int>(x), static_cast<int>(y)));
                 px[0] = px[1] = px[2] = 255;

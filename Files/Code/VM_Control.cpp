@@ -323,6 +323,14 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
     // The return value becomes a whole value: a typed one is converted rather than left
     // as a few bytes in a 16-byte slot.
     const int type = VM_Type1(word);
+    if (type == VMT_VARIABLE && VM_StackHas(f, sp, VMT_VARIABLE))
+    {
+        // The common case: a whole value moves from the callee's stack to the caller's.
+        const ScriptValue value = VM_Load<ScriptValue>(sp);
+        std::memset(f->tags + ((sp - f->stackBlock) >> 2), VM_TAG_NONE, 4);
+        uint8_t* end = VM_PopFrame(sp + 16, f);
+        return VM_PushValue(f, end, &value);
+    }
     ScriptValue value;
     ScriptValue_SetUndefined(&value);
     if (type != VMT_INT16)

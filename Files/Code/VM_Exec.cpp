@@ -326,11 +326,20 @@ void WriteRecord(uint8_t* at, const VMCallRecord& r)
     std::memcpy(at, &r, sizeof r);
 }
 
+// Tags a call record placed at record (inside the block): its first unit as the record,
+// the rest as inside it. The size is fixed, so this is a few stores.
+inline void TagRecord(VMFrame* f, uint8_t* record)
+{
+    uint8_t* tags = f->tags + ((record - f->stackBlock) >> 2);
+    tags[0] = VM_TAG_RECORD;
+    std::memset(tags + 1, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4 - 1);
+}
+
 // The body's code, handlers and position map become the frame's.
-void EnterBody(VMFrame* f, CCode* body)
+inline void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
-    if (!b->handlers || !b->positionMap || !b->positionHandlers) b->BuildIndex();
+    if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers, 0)) b->BuildIndex();
     f->body = body;
     f->buffer = b;
     f->code = reinterpret_cast<const uint8_t*>(b->words);
@@ -386,14 +395,6 @@ int32_t VM_FrameDepth()
 TBObjectBase* VM_NewLocalsObject(int32_t count)
 {
     return TBObjectBase_Alloc(count < 0 ? 0 : count, VALUE_KIND_UNSET, true);
-}
-
-uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value)
-{
-    uint8_t* at = VM_StackPush(frame, sp, 16, VMT_VARIABLE);
-    if (!at) return sp;
-    std::memcpy(at, value, sizeof *value);
-    return at;
 }
 
 uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
@@ -469,27 +470,29 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
         f->tags[(sp + 16 * argc - f->stackBlock) >> 2] = VM_TAG_NONE;
     }
     uint8_t* record = sp - VM_CALL_RECORD_SIZE;
-    VMCallRecord r{};
-    r.callerPosition = f->position;
-    r.previousArgumentCount = VM_ArgumentCount;
-    r.callerRecordOffset = OffsetFromTop(f, f->callRecord);
-    r.previousArgumentsOffset =
+    // The record is written in place (sp is 8-byte aligned, as the record's pointers need).
+    VMCallRecord* r = reinterpret_cast<VMCallRecord*>(record);
+    r->callerPosition = f->position;
+    r->previousArgumentCount = VM_ArgumentCount;
+    r->callerRecordOffset = OffsetFromTop(f, f->callRecord);
+    r->previousArgumentsOffset =
         (VM_Arguments && reinterpret_cast<uint8_t*>(VM_Arguments) >= f->stackBlock &&
          reinterpret_cast<uint8_t*>(VM_Arguments) < Top(f))
             ? OffsetFromTop(f, VM_Arguments)
             : -1;
-    r.argumentsEndOffset = argumentsEnd;
-    r.callerLocalsBorrowed = f->localsBorrowed;
-    r.callerReserved = f->reserved;
-    r.callerSelf = f->self;
-    r.callerOther = f->other;
-    r.callerBuffer = f->buffer;
-    r.callerPositionTable = f->positionTable;
-    r.callerSourceText = f->sourceText;
-    r.callerName = f->name;
-    r.freeOnReturn = nullptr;
-    r.callerLocals = f->locals;
-    r.callerBody = f->body;
+    r->argumentsEndOffset = argumentsEnd;
+    r->callerLocalsBorrowed = f->localsBorrowed;
+    r->callerReserved = f->reserved;
+    r->callerSelf = f->self;
+    r->callerOther = f->other;
+    r->callerBuffer = f->buffer;
+    r->callerPositionTable = f->positionTable;
+    r->callerSourceText = f->sourceText;
+    r->callerName = f->name;
+    r->freeOnReturn = nullptr;
+    r->callerLocals = f->locals;
+    r->callerBody = f->body;
+    r->spare = 0;
     VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
     VM_ArgumentCount = argc;
 
@@ -497,8 +500,10 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
     f->position = body->startPosition;
     f->reserved = 0;
     f->callRecord = record;
-    if (body->codeFlags & CODE_FLAG_NO_LOCALS)
+    if ((body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
     {
+        // A body without local slots gets no locals object: every local access of it finds
+        // nothing either way, and the call saves an allocation.
         f->locals = nullptr;
         f->localsBorrowed = 1;
     }
@@ -512,9 +517,8 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
         f->locals = VM_NewLocalsObject(body->localsCount);
         f->localsBorrowed = 0;
     }
-    r.calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
-    WriteRecord(record, r);
-    VM_StackRetag(f, record, VM_CALL_RECORD_SIZE, VM_TAG_RECORD);
+    r->calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
+    TagRecord(f, record);
     if (GC_Enabled && locals && bound)
     {
         GC_PushContext(locals);
@@ -565,34 +569,39 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     if (!record) return sp;
     // What the callee left on its stack goes with it.
     if (sp < record) VM_ReleaseStackRange(f, sp, record);
-    VMCallRecord r = ReadRecord(record);
+    const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
     f->callDepth -= 1;
-    if (!r.callerBuffer) return record + VM_CALL_RECORD_SIZE; // the base record
-    if (r.calleeOwnsLocals) FreeLocals(f->locals);
-    f->self = r.callerSelf;
-    f->other = r.callerOther;
-    f->position = r.callerPosition;
-    f->reserved = r.callerReserved;
-    f->callRecord = FromTop(f, r.callerRecordOffset);
-    f->locals = r.callerLocals;
-    f->localsBorrowed = r.callerLocalsBorrowed;
-    if (r.callerBody)
-        EnterBody(f, r.callerBody);
-    f->name = r.callerName;
-    f->positionTable = r.callerPositionTable;
-    f->sourceText = r.callerSourceText;
-    std::free(r.freeOnReturn);
-    // The callee's arguments are released.
+    if (!r->callerBuffer) return record + VM_CALL_RECORD_SIZE; // the base record
+    if (r->calleeOwnsLocals) FreeLocals(f->locals);
+    f->self = r->callerSelf;
+    f->other = r->callerOther;
+    f->position = r->callerPosition;
+    f->reserved = r->callerReserved;
+    f->callRecord = FromTop(f, r->callerRecordOffset);
+    f->locals = r->callerLocals;
+    f->localsBorrowed = r->callerLocalsBorrowed;
+    if (r->callerBody)
+        EnterBody(f, r->callerBody);
+    f->name = r->callerName;
+    f->positionTable = r->callerPositionTable;
+    f->sourceText = r->callerSourceText;
+    if (r->freeOnReturn) std::free(r->freeOnReturn);
+    const int32_t previousArgumentsOffset = r->previousArgumentsOffset;
+    const int32_t previousArgumentCount = r->previousArgumentCount;
+    const int32_t argumentsEndOffset = r->argumentsEndOffset;
+    // The callee's arguments are released (plain numbers hold nothing to release).
     for (int i = 0; i < VM_ArgumentCount; ++i)
     {
-        ScriptValue v = VM_Load<ScriptValue>(reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i);
+        uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
+        ScriptValue v = VM_Load<ScriptValue>(at);
+        if (!v.IsOwningKind()) continue;
         ScriptValue_Release(&v);
-        VM_Store(reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i, v);
+        VM_Store(at, v);
     }
-    VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, r.previousArgumentsOffset));
+    VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, previousArgumentsOffset));
     if (!VM_Arguments) VM_Arguments = f->arguments;
-    VM_ArgumentCount = r.previousArgumentCount;
-    uint8_t* end = FromTop(f, r.argumentsEndOffset);
+    VM_ArgumentCount = previousArgumentCount;
+    uint8_t* end = FromTop(f, argumentsEndOffset);
     std::memset(f->tags + ((record - f->stackBlock) >> 2), VM_TAG_NONE, static_cast<size_t>((end - record) >> 2));
     return end;
 }

@@ -102,8 +102,6 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame);
 // The break instruction's service (array-index check, debugger break).
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame, bool rewind);
-// Pushes a 16-byte value (a copy of value; ownership moves to the stack); null on overflow.
-uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value);
 // Jumps: the position becomes the branch word's position plus 4 x offset.
 inline void VM_Jump(VMFrame* frame, uint32_t word)
 {
@@ -190,6 +188,15 @@ inline uint8_t* VM_StackPush(VMFrame* frame, uint8_t* sp, int bytes, uint8_t typ
         return sp;
     }
     return VM_StackPushSlow(frame, sp, bytes, type);
+}
+// Pushes a 16-byte value (a copy of value; ownership moves to the stack); on overflow the
+// error is reported and sp comes back unchanged.
+inline uint8_t* VM_PushValue(VMFrame* frame, uint8_t* sp, const ScriptValue* value)
+{
+    uint8_t* at = VM_StackPush(frame, sp, 16, VMT_VARIABLE);
+    if (!at) return sp;
+    std::memcpy(at, value, 16);
+    return at;
 }
 // Whether the value at sp was pushed as exactly type (a data type code) and lies inside
 // the running call's values; reports nothing.

@@ -148,6 +148,7 @@ class CFontPN
     FontGlyph** glyphs = nullptr; // sorted by code
     float xScale = 1.0f, yScale = 1.0f;
     float texelPad = 0.0f;
+    TexturePageEntry builtinEntry{}; // the page entry of a built-in font (its whole image)
     // Fonts made from font files: the file's bytes (kept as long as the face), the face, the
     // cache and one cell pointer per glyph of the table (null until rasterised).
     char* fontFile = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -50,18 +51,9 @@ int32_t RoundToInt32(double d)
 // The result becomes a new array of one row holding the matrix's 16 entries, row by row.
 void MatrixResult(ScriptValue* result, const Matrix4& m)
 {
-    ScriptValue_Release(result);
-    result->i64 = 0;
-    result->flags = 0;
-    result->kind = static_cast<uint32_t>(ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (!result->arr) return;
-    for (int32_t i = 0; i < 16; ++i)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, static_cast<double>(m.m[i]));
-        ValueArray_SetElement(result, &v, i);
-    }
+    double entries[16];
+    for (int32_t i = 0; i < 16; ++i) entries[i] = static_cast<double>(m.m[i]);
+    Value_MakeRealArray(result, 16, entries);
 }
 
 // Reads the 16 reals of the array argument's first row. False, with a runtime error reported

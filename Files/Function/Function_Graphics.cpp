@@ -4,14 +4,19 @@
 
 #include <cmath>
 
+#include "Files/Animation/Animation_SkeletonFunctions.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Background.h"
+#include "Files/Function/Function_Display.h"
+#include "Files/Function/Function_Font.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Surface.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Function/Function_Tile.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Path/Path_Class.h"
@@ -494,12 +499,12 @@ GRAPHICS_BUILTIN(draw_vertex_texture_colour)
 void Function_Graphics_Register()
 {
 #define ROW BUILTIN_ROW
-    // [display: display_get_width/0 ... display_mouse_set/2]
+    Function_Display_AddRows(); // display_get_width/0 ... display_mouse_set/2
     static const BuiltinRow drawEvent[] = {
         ROW(draw_enable_drawevent, 1),
     };
     Function_AddRows(drawEvent);
-    // [display and window: display_get_windows_vertex_buffer_method/0 ... window_views_mouse_set/2]
+    Function_Display_AddWindowRows(); // display_get_windows_vertex_buffer_method/0 ... window_views_mouse_set/2
     Function_Surface_AddScreenRows(); // screen_save/1, screen_save_part/5
     static const BuiltinRow state[] = {
         ROW(draw_getpixel, 2),
@@ -592,7 +597,7 @@ void Function_Graphics_Register()
         {"background_get_uvs", F_tileset_get_uvs, 2},
     };
     Function_AddRows(backgroundUvs);
-    // [fonts: font_get_uvs/2]
+    Font_AddBuiltinRowsUvs(); // font_get_uvs/2
     static const BuiltinRow spriteTexture[] = {
         ROW(sprite_get_texture, 2),
     };
@@ -601,16 +606,16 @@ void Function_Graphics_Register()
         {"background_get_texture", F_tileset_get_texture, 1},
     };
     Function_AddRows(backgroundTexture);
-    // [fonts: font_get_texture/1]
-    // [textures: texture_exists/1 ... texture_get_uvs/1]
-    // [text: draw_get_font/0 ... draw_text_ext_transformed_colour/13]
-    // [vector shapes: collision_shape/9]
+    Font_AddBuiltinRowsTexture(); // font_get_texture/1
+    Function_Texture_AddRows(); // texture_exists/1 ... texture_get_uvs/1
+    Text_AddBuiltinRows(); // draw_get_font/0 ... draw_text_ext_transformed_colour/13
+    Function_Texture_AddShapeTestRow(); // collision_shape/9
     static const BuiltinRow spriteSimple[] = {
         ROW(draw_self, 0),
         ROW(draw_sprite, 4),
     };
     Function_AddRows(spriteSimple);
-    // [vector shapes: draw_shape/11, draw_shape_string/10]
+    Function_Texture_AddShapeRows(); // draw_shape/11, draw_shape_string/10
     static const BuiltinRow spriteDraws[] = {
         ROW(draw_sprite_ext, 9),           ROW(draw_sprite_pos, 11),       ROW(draw_sprite_stretched, 6),
         ROW(draw_sprite_stretched_ext, 8), ROW(draw_sprite_part, 8),       ROW(draw_sprite_part_ext, 12),
@@ -629,13 +634,13 @@ void Function_Graphics_Register()
     Function_AddRows(cornerIds);
     Function_Tile_AddRows(); // tile_get_x/1 ... tile_layer_depth/2
     Function_Surface_AddRows(); // surface_create/2 ... surface_copy_part/8
-    // [skeletons: skeleton_animation_set/1 ... draw_skeleton_collision/9]
+    SkeletonFunctions_AddRows(); // skeleton_animation_set/1 ... draw_skeleton_collision/9
     static const BuiltinRow skeletonBlend[] = {
         ROW(draw_enable_skeleton_blendmodes, 1),
         ROW(draw_get_enable_skeleton_blendmodes, 0),
     };
     Function_AddRows(skeletonBlend);
-    // [skeletons: skeleton_animation_list/2 ... skeleton_find_slot/3]
+    SkeletonFunctions_AddListRows(); // skeleton_animation_list/2 ... skeleton_find_slot/3
     static const BuiltinRow swf[] = {
         ROW(draw_enable_swf_aa, 1),
         ROW(draw_set_swf_aa_level, 1),

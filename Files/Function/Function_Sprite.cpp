@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -68,20 +69,6 @@ void RoomArea(float* width, float* height)
 {
     *width = CurrentRoom ? static_cast<float>(CurrentRoom->width) : 0.0f;
     *height = CurrentRoom ? static_cast<float>(CurrentRoom->height) : 0.0f;
-}
-
-void SetRealArray(ScriptValue* result, const double* values, int32_t count)
-{
-    ScriptValue_Release(result);
-    ScriptValue_SetKind(result, ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (!result->arr) return;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, values[i]);
-        ValueArray_SetElement(result, &v, i);
-    }
 }
 
 void SetPointer(ScriptValue* result, int64_t value)
@@ -241,7 +228,7 @@ void F_sprite_get_uvs(ScriptValue* result, CInstance* self, CInstance*, int argc
         if (e->ow != 0) uvs[6] = static_cast<float>(e->w) / static_cast<float>(e->ow);
         if (e->oh != 0) uvs[7] = static_cast<float>(e->h) / static_cast<float>(e->oh);
     }
-    SetRealArray(result, uvs, 8);
+    Value_MakeRealArray(result, 8, uvs);
 }
 
 // A pointer value holding the frame's texture: the page entry's handle number, or the

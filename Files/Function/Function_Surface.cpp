@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -77,9 +78,7 @@ void SaveScreenRect(const char* fileName, int32_t x, int32_t y, int32_t width, i
 {
     std::unique_ptr<uint8_t[]> pixels(GR_ReadScreenPixels(width, height, x, y, width, height));
     if (!pixels || width <= 0 || height <= 0) return;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < count; ++i)
-        pixels[i * 4 + 3] = 255;
+    Bitmap_MakeOpaque(pixels.get(), width, height);
     WritePng(fileName, pixels.get(), width, height);
 }
 

@@ -75,6 +75,9 @@ void Text_Shutdown();
 // The debug overlay's font texture (embedded image 15), made on first use; null when no device
 // texture can be made. Installed as the overlay's font service.
 struct DeviceTexture* Text_OverlayFontTexture();
+// The debug overlay's services: that font texture, the last present's time, and the texture
+// bindings and batch flushes since the frame began.
+struct DebugOverlayServices Text_OverlayServices();
 
 // ---- Text operations -------------------------------------------------------------------------
 // Text is UTF-8. A negative sep means the font's line height; a negative width means no

@@ -591,6 +591,11 @@ void Window_SetCaption(const char* text)
     hostwin::WindowSetTitle(g_WindowHandle, MainWindow.caption);
 }
 
+void Window_SetCaptionUnforced(const char* text)
+{
+    Window_SetCaption(text);
+}
+
 void Window_SetColour(uint32_t colour)
 {
     MainWindow.backgroundColour = (colour & 0xFFFFFFu) | 0xFF000000u;

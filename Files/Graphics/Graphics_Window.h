@@ -97,6 +97,8 @@ int32_t Window_SetMinHeight(int32_t v);
 int32_t Window_SetMaxHeight(int32_t v);
 const char* Window_GetCaption(); // never null
 void Window_SetCaption(const char* text);
+// The caption set by compiled game code and window_set_caption: Window_SetCaption.
+void Window_SetCaptionUnforced(const char* text);
 void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();
 void Window_SetCursor(int32_t value);

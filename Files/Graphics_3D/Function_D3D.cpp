@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
@@ -41,23 +42,6 @@ bool CountIs(int argc, int expected, const char* message)
     if (argc == expected) return true;
     Report(message);
     return false;
-}
-
-// The result becomes an array of the reals.
-void SetRealArray(ScriptValue* result, const double* values, int count)
-{
-    ScriptValue_Release(result);
-    result->i64 = 0;
-    result->flags = 0;
-    result->kind = static_cast<uint32_t>(ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (!result->arr) return;
-    for (int i = 0; i < count; ++i)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, values[i]);
-        ValueArray_SetElement(result, &v, i);
-    }
 }
 
 // How a state's 32-bit word reads back.
@@ -426,7 +410,7 @@ D3D_BUILTIN(gpu_get_fog)
     D3D_UNUSED;
     const double values[4] = {AsBool(GR_RenderState_Get(GR_RS_FOGENABLE)), AsNumber(GR_RenderState_Get(GR_RS_FOGCOLOR)),
                               AsFloat(GR_RenderState_Get(GR_RS_FOGSTART)), AsFloat(GR_RenderState_Get(GR_RS_FOGEND))};
-    SetRealArray(result, values, 4);
+    Value_MakeRealArray(result, 4, values);
 }
 
 D3D_BUILTIN(gpu_get_cullmode)
@@ -459,7 +443,7 @@ D3D_BUILTIN(gpu_get_blendmode_ext)
     if (!CountIs(argc, 0, "gpu_get_blendmode_ext() - shouldn't take any arguments")) return;
     const double values[2] = {AsNumber(GR_RenderState_Get(GR_RS_SRCBLEND)),
                               AsNumber(GR_RenderState_Get(GR_RS_DESTBLEND))};
-    SetRealArray(result, values, 2);
+    Value_MakeRealArray(result, 2, values);
 }
 
 D3D_BUILTIN(gpu_get_blendmode_ext_sepalpha)
@@ -470,7 +454,7 @@ D3D_BUILTIN(gpu_get_blendmode_ext_sepalpha)
     const double values[4] = {
         AsNumber(GR_RenderState_Get(GR_RS_SRCBLEND)), AsNumber(GR_RenderState_Get(GR_RS_DESTBLEND)),
         AsNumber(GR_RenderState_Get(GR_RS_SRCBLENDALPHA)), AsNumber(GR_RenderState_Get(GR_RS_DESTBLENDALPHA))};
-    SetRealArray(result, values, 4);
+    Value_MakeRealArray(result, 4, values);
 }
 
 D3D_BUILTIN(gpu_get_blendmode_src)
@@ -506,7 +490,7 @@ D3D_BUILTIN(gpu_get_colorwriteenable)
     if (!CountIs(argc, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments")) return;
     int32_t mask = GR_RenderState_Get(GR_RS_COLORWRITEENABLE);
     const double values[4] = {AsBool(mask & 1), AsBool(mask & 2), AsBool(mask & 4), AsBool(mask & 8)};
-    SetRealArray(result, values, 4);
+    Value_MakeRealArray(result, 4, values);
 }
 
 D3D_BUILTIN(gpu_get_alphatestenable)

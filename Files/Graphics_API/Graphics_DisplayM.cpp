@@ -438,6 +438,11 @@ void GR_Display_ApplyPendingWindowSize()
 
 void GR_D3D_RecreateDevice()
 {
+    // Flushing the textures takes every one out of the render-target levels; a frame that was
+    // drawing into the screen texture goes on drawing into the one made on the new device.
+    const bool drawingToScreen = GR_D3D_GetScreenTexture() != nullptr && GR_D3D_GetRenderTarget(0) == GR_D3D_GetScreenTexture();
+    int32_t area[4];
+    GR_D3D_GetViewportScissor(&area[0], &area[1], &area[2], &area[3]);
     if (s_device)
     {
         s_device->ReleaseSwapChain();
@@ -464,6 +469,13 @@ void GR_D3D_RecreateDevice()
     if (s_services.shadersRecreateAll)
         s_services.shadersRecreateAll();
     g_StateManager.dirty = 0xFFFFFFFFu;
+    // The new device has no texture bound on any stage: the stages forget theirs, so the next
+    // bind of the same texture reaches the device.
+    GR_D3D_ResetTextureStages();
+    if (drawingToScreen)
+        GR_D3D_SetRenderTarget(0, GR_D3D_GetScreenTexture());
+    // The new device starts with its own viewport and scissor: the drawing area goes back.
+    GR_D3D_SetViewportScissor(area[0], area[1], area[2], area[3]);
 }
 
 void GR_D3D_ReleaseDeviceObjects()

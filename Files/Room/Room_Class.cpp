@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -1367,6 +1368,7 @@ void EndGame()
     Window_SetCursor(0);
     if (GameHooks.stopAllSounds) GameHooks.stopAllSounds();
     if (GameHooks.resetDrawState) GameHooks.resetDrawState();
+    Text_ResetState(); // no font, both alignments back to 0
     Cameras_EndGame();
     GR_Quad_Reset();
     GR_RenderState_SetDefaults();

@@ -17,6 +17,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
@@ -1010,17 +1011,9 @@ ELEMENT_BUILTIN(layer_tile_get_region)
     TileMember(result, "layer_tile_get_region", false, 1, -1.0, argc, args,
                [&](CLayerTileElement& e)
                {
-                   ScriptValue_Release(result);
-                   ScriptValue_SetKind(result, ValueKind::Array);
-                   result->arr = ValueArray_Create(result);
-                   if (!result->arr) return;
-                   const int32_t parts[4] = {e.sourceLeft, e.sourceTop, e.width, e.height};
-                   for (int32_t i = 0; i < 4; ++i)
-                   {
-                       ScriptValue v;
-                       ScriptValue_SetReal(&v, parts[i]);
-                       ValueArray_SetElement(result, &v, i);
-                   }
+                   const double parts[4] = {static_cast<double>(e.sourceLeft), static_cast<double>(e.sourceTop),
+                                            static_cast<double>(e.width), static_cast<double>(e.height)};
+                   Value_MakeRealArray(result, 4, parts);
                });
 }
 
@@ -1059,35 +1052,10 @@ ELEMENT_BUILTIN(tileset_get_uvs)
 {
     const CBackground* set = TileSetForTexture(argc, args);
     if (!set) return;
-    double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
     TexturePageEntry e;
-    if (set->GetPageEntry(&e))
-    {
-        const CTexture* page = GR_Texture_GetEntry(e.tp);
-        if (page && page->width > 0 && page->height > 0)
-        {
-            float w = static_cast<float>(page->width);
-            float h = static_cast<float>(page->height);
-            uvs[0] = static_cast<float>(e.x) / w;
-            uvs[1] = static_cast<float>(e.y) / h;
-            uvs[2] = static_cast<float>(e.x + e.cropWidth) / w;
-            uvs[3] = static_cast<float>(e.y + e.cropHeight) / h;
-        }
-        uvs[4] = e.xOffset;
-        uvs[5] = e.yOffset;
-        if (e.ow != 0) uvs[6] = static_cast<double>(e.w) / e.ow;
-        if (e.oh != 0) uvs[7] = static_cast<double>(e.h) / e.oh;
-    }
-    ScriptValue_Release(result);
-    ScriptValue_SetKind(result, ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (!result->arr) return;
-    for (int32_t i = 0; i < 8; ++i)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, uvs[i]);
-        ValueArray_SetElement(result, &v, i);
-    }
+    double uvs[8];
+    Texture_PageEntryUvs(set->GetPageEntry(&e) ? &e : nullptr, uvs);
+    Value_MakeRealArray(result, 8, uvs);
 }
 
 // The tile set's name, "<undefined>" when there is none.

@@ -3,6 +3,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Font/Font_BuiltinGlyphs.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
@@ -165,16 +166,9 @@ namespace
 {
 DebugOverlayServices s_overlay{};
 
-// The overlay font: 256 glyphs of 8 x 12 pixels in 32 columns and 8 rows of 16 pixels on the
-// 256 x 128 font texture.
-struct Glyph
-{
-    uint8_t x, y, width, height;
-};
-Glyph GlyphOf(unsigned char c)
-{
-    return Glyph{static_cast<uint8_t>((c % 32) * 8), static_cast<uint8_t>((c / 32) * 16), 8, 12};
-}
+// The overlay font: the runner's glyph table of 256 entries on the 256 x 128 font texture.
+using Glyph = BuiltinGlyphRect;
+Glyph GlyphOf(unsigned char c) { return BuiltinGlyphs_Overlay(c); }
 
 // The tap sequences that open and expand the header: {column, row, tolerance} on a 10 x 10
 // grid over the window's base size.

@@ -5,7 +5,8 @@ Usage: run_game.py PONDREL PONDREL_PACK DESCRIPTION.json EXPECTED.png
 
 Checks: 10 frames end with exit code 0 and a screenshot that matches the expected picture
 within 2 per channel (the sample's layers, tiles, sprites and instances seen through its view); the
-start-up log lines come in order with -debugoutput; a missing game file ends with exit code 1
+start-up log lines come in order with -debugoutput; with -debug the overlay's fps line puts
+glyph pixels on screen; a missing game file ends with exit code 1
 after its message.
 """
 import json
@@ -110,6 +111,18 @@ def main():
         if (width, height) != (general["width"], general["height"]):
             fail("screenshot is %dx%d, expected %dx%d" % (width, height, general["width"], general["height"]))
         compare(env["PONDREL_SCREENSHOT"], expected)
+
+        # "-debug" shows the overlay: its fps line is drawn in white glyphs over the top rows,
+        # above the timing bars (which start at row 8).
+        shot = os.path.join(work, "debug.png")
+        run = subprocess.run([runner, "-debug", "-game", game], cwd=work,
+                             env=dict(env, PONDREL_SCREENSHOT=shot), capture_output=True, text=True, timeout=300)
+        if run.returncode != 0:
+            fail("-debug: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        _, _, rows = png_pixels(shot)
+        white = sum(1 for y in range(8) for x in range(64) if rows[y][x * 4:x * 4 + 3] == b"\xff\xff\xff")
+        if white < 20:
+            fail("-debug: the fps line shows %d white glyph pixels in the top rows, expected 20 or more" % white)
 
         missing = os.path.join(work, "absent.win")
         run = subprocess.run([runner, "-game", missing], cwd=work, env=env, capture_output=True,

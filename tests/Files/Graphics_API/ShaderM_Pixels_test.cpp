@@ -128,10 +128,9 @@ TEST_F(ShaderPixels, AUniformSetBeforeADeviceResetIsUploadedAgainAfterIt)
     Call("shader_reset");
     ExpectPixel(1, 1, 0, 255, 0);
 
-    // What the display does for the game shaders when the device is lost and made again: every
-    // device object goes, then comes back new, the uniform's value from its CPU copy.
-    GR_Display_Services().shadersRelease();
-    GR_Display_Services().shadersRecreateAll();
+    // The device is lost and made again: every device object goes, then comes back new, the
+    // uniform's value from its CPU copy.
+    GR_D3D_RecreateDevice();
     Call("draw_clear", {Real(0x000000)});
     Call("shader_set", {Real(2)});
     Call("draw_rectangle", {Real(5), Real(5), Real(8), Real(8), Real(0)});

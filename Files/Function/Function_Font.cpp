@@ -1,0 +1,76 @@
+// Function_Font: the font built-ins of the drawing family that read a font's image
+// (font_get_uvs, font_get_texture).
+#include "Files/Function/Function_Font.h"
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Support/Support_Error.h"
+
+namespace
+{
+constexpr const char* MISSING_FONT = "trying to get texture from non-existing font";
+
+// The font of argument 0; null (after the error, the result left as passed) when none.
+CFontPN* FontArg(const ScriptValue* args)
+{
+    CFontPN* font = Font_Get(Arg_GetInt32(args, 0));
+    if (!font) Error_ReportAction(MISSING_FONT, false);
+    return font;
+}
+} // namespace
+
+void F_font_get_uvs(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontPN* font = FontArg(args);
+    if (!font) return;
+    float uvs[4] = {0, 0, 1, 1};
+    if (const TexturePageEntry* e = font->pageEntry)
+    {
+        // A page whose texture is gone leaves the whole-image answer.
+        const CTexture* page = GR_Texture_GetEntry(e->tp);
+        const float w = page ? static_cast<float>(page->width) : 0.0f, h = page ? static_cast<float>(page->height) : 0.0f;
+        if (w > 0.0f && h > 0.0f)
+        {
+            uvs[0] = static_cast<float>(e->x) / w;
+            uvs[1] = static_cast<float>(e->y) / h;
+            uvs[2] = static_cast<float>(e->x + e->cropWidth) / w;
+            uvs[3] = static_cast<float>(e->y + e->cropHeight) / h;
+        }
+    }
+    ScriptValue_Release(result);
+    ScriptValue_SetKind(result, ValueKind::Array);
+    result->arr = ValueArray_Create(result);
+    if (!result->arr) return;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, uvs[i]);
+        ValueArray_SetElement(result, &v, i);
+    }
+}
+
+void F_font_get_texture(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontPN* font = FontArg(args);
+    if (!font) return;
+    ScriptValue_Release(result);
+    result->i64 = GR_Texture_ValueOf(font->GetTexture());
+    result->flags = 0;
+    result->kind = static_cast<uint32_t>(ValueKind::Pointer);
+}
+
+void Font_AddBuiltinRowsUvs()
+{
+    static const BuiltinRow rows[] = {BUILTIN_ROW(font_get_uvs, 2)};
+    Function_AddRows(rows);
+}
+
+void Font_AddBuiltinRowsTexture()
+{
+    static const BuiltinRow rows[] = {BUILTIN_ROW(font_get_texture, 1)};
+    Function_AddRows(rows);
+}

@@ -1,0 +1,473 @@
+// The display and window built-ins, called through the built-in table over an offscreen window
+// and the null graphics device: their rows in the drawing family, timing method and sleep
+// margin, mode changes, display reset, window size, colour, caption and visible rectangles.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Option/Option_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "host/gfx/gfx_null.h"
+#include "host/window/window.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestValues.h"
+
+namespace
+{
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
+
+gfx::GfxDevice* DisplayBuiltinsNullDevice()
+{
+    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+
+// The drawing family registered; an offscreen window of 320 x 200 when the machine can make
+// one (window tests skip otherwise); the null device for the display reset.
+struct DisplayBuiltins : ::testing::Test
+{
+    void SetUp() override
+    {
+        TestDisplay_Reset();
+        Timing_Reset();
+        IO_Reset();
+        Options_Init();
+        Function_Clear();
+        Function_Graphics_Register();
+    }
+    void TearDown() override
+    {
+        if (g_WindowHandle) Window_Destroy(g_WindowHandle);
+        Function_Clear();
+        TestDisplay_Reset();
+        Timing_Reset();
+        IO_Reset();
+    }
+    bool MakeWindow()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        GameInfo.flags = 0;
+        GameInfo.displayName = nullptr;
+        Window_Create(320, 200);
+        return g_WindowHandle != nullptr;
+    }
+    static void StartNullDisplay()
+    {
+        GR_Display_SetDeviceFactory(DisplayBuiltinsNullDevice);
+        GR_Display_InstallHooks();
+        ASSERT_TRUE(GR_Display_Init(nullptr, 32, 32, 0));
+    }
+};
+} // namespace
+
+TEST_F(DisplayBuiltins, BothRunsAreRegisteredInOrderAroundTheDrawEventSwitch)
+{
+    // Each name with its count; one run, then draw_enable_drawevent, then the other, then the
+    // screen savers.
+    const std::pair<const char*, int32_t> expected[] = {
+        {"display_get_width", 0},
+        {"display_get_height", 0},
+        {"display_get_colordepth", 0},
+        {"display_get_frequency", 0},
+        {"display_get_orientation", 0},
+        {"display_set_size", 2},
+        {"display_set_colordepth", 1},
+        {"display_set_frequency", 1},
+        {"display_set_all", 4},
+        {"display_test_all", 4},
+        {"display_reset", 1},
+        {"display_mouse_get_x", 0},
+        {"display_mouse_get_y", 0},
+        {"display_mouse_set", 2},
+        {"draw_enable_drawevent", 1},
+        {"display_get_windows_vertex_buffer_method", 0},
+        {"display_get_windows_alternate_sync", 0},
+        {"display_set_windows_vertex_buffer_method", 1},
+        {"display_set_windows_alternate_sync", 1},
+        {"display_set_ui_visibility", 1},
+        {"display_set_timing_method", 1},
+        {"display_get_timing_method", 0},
+        {"display_set_sleep_margin", 1},
+        {"display_get_sleep_margin", 0},
+        {"window_set_visible", 1},
+        {"window_get_visible", 0},
+        {"window_set_fullscreen", 1},
+        {"window_get_fullscreen", 0},
+        {"window_set_showborder", 1},
+        {"window_get_showborder", 0},
+        {"window_set_showicons", 1},
+        {"window_get_showicons", 0},
+        {"window_set_stayontop", 1},
+        {"window_get_stayontop", 0},
+        {"window_set_sizeable", 1},
+        {"window_get_sizeable", 0},
+        {"window_set_caption", 1},
+        {"window_get_caption", 0},
+        {"window_set_cursor", 1},
+        {"window_get_cursor", 0},
+        {"window_set_color", 1},
+        {"window_set_colour", 1},
+        {"window_get_color", 0},
+        {"window_get_colour", 0},
+        {"window_set_min_width", 1},
+        {"window_set_max_width", 1},
+        {"window_set_min_height", 1},
+        {"window_set_max_height", 1},
+        {"window_set_position", 2},
+        {"window_set_size", 2},
+        {"window_set_rectangle", 4},
+        {"window_center", 0},
+        {"window_default", 0},
+        {"window_get_x", 0},
+        {"window_get_y", 0},
+        {"window_get_width", 0},
+        {"window_get_height", 0},
+        {"window_get_visible_rects", 4},
+        {"window_mouse_get_x", 0},
+        {"window_mouse_get_y", 0},
+        {"window_mouse_set", 2},
+        {"window_view_mouse_get_x", 1},
+        {"window_view_mouse_get_y", 1},
+        {"window_view_mouse_set", 3},
+        {"window_views_mouse_get_x", 0},
+        {"window_views_mouse_get_y", 0},
+        {"window_views_mouse_set", 2},
+        {"screen_save", 1},
+    };
+    int32_t first = -1;
+    ASSERT_TRUE(Function_Find(expected[0].first, &first));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const auto& [name, count] = expected[i];
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(name, &id)) << name;
+        EXPECT_EQ(id, first + static_cast<int32_t>(i)) << name;
+        EXPECT_EQ(BuiltinFunctions[id].argumentCount, count) << name;
+    }
+    // Both colour spellings are one function.
+    for (const auto& [color, colour] : {std::pair{"window_set_color", "window_set_colour"},
+                                        std::pair{"window_get_color", "window_get_colour"}})
+    {
+        int32_t a = -1, b = -1;
+        ASSERT_TRUE(Function_Find(color, &a));
+        ASSERT_TRUE(Function_Find(colour, &b));
+        EXPECT_EQ(BuiltinFunctions[a].function, BuiltinFunctions[b].function) << color;
+    }
+}
+
+TEST_F(DisplayBuiltins, TimingMethodAndSleepMargin)
+{
+    EXPECT_EQ(CallReal("display_get_timing_method", {}), 1.0) << "vertical blanks on a fresh start";
+    // Each call in turn; only 0 and 1 change the method.
+    const struct
+    {
+        double method;
+        double reads;
+        bool sleepTiming;
+    } steps[] = {{2, 1, false}, {0, 0, true}, {5, 0, true}, {-1, 0, true}, {1, 1, false}};
+    for (const auto& s : steps)
+    {
+        CallBuiltin("display_set_timing_method", {Real(s.method)});
+        EXPECT_EQ(CallReal("display_get_timing_method", {}), s.reads) << s.method;
+        EXPECT_EQ(g_Display.sleepTiming, s.sleepTiming) << s.method;
+    }
+
+    EXPECT_EQ(CallReal("display_get_sleep_margin", {}), 10.0);
+    const struct
+    {
+        double margin;
+        double reads;
+    } margins[] = {{-5, 4294967291.0}, {0, 0}, {25, 25}, {2147483647.0, 2147483647.0}};
+    for (const auto& m : margins)
+    {
+        CallBuiltin("display_set_sleep_margin", {Real(m.margin)});
+        EXPECT_EQ(CallReal("display_get_sleep_margin", {}), m.reads) << m.margin;
+        EXPECT_EQ(Timing_GetSleepMargin(), static_cast<int32_t>(m.margin)) << "the frame sleep reads it";
+    }
+}
+
+TEST_F(DisplayBuiltins, ModeChangesAnswerZeroAndTheResetKeepsOnlySupportedLevels)
+{
+    StartNullDisplay();
+    CapturedConsole console;
+    // The desktop mode is not the game's to change: every change and test answers 0.
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } changes[] = {
+        {"display_set_size", {800, 600}},         {"display_set_colordepth", {16}},
+        {"display_set_frequency", {75}},          {"display_set_all", {800, 600, 60, 32}},
+        {"display_test_all", {800, 600, 60, 32}}, {"display_set_size", {0, -1}},
+    };
+    for (const auto& c : changes)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        EXPECT_EQ(CallReal(c.name, args), 0.0) << c.name;
+    }
+    // Each change rebuilds the swap chain at once, although it failed; the test changes nothing.
+    size_t rebuilds = 0;
+    for (size_t at = console.Text().find("Resizing swap chain"); at != std::string::npos;
+         at = console.Text().find("Resizing swap chain", at + 1))
+        ++rebuilds;
+    EXPECT_EQ(rebuilds, 5u) << console.Text();
+    EXPECT_EQ(g_DisplayResetCountdown, 0);
+
+    // The null device supports 2, 4 and 8 samples; the level is the argument's low byte.
+    const struct
+    {
+        double aa;
+        bool vsync;
+        int32_t level;
+    } resets[] = {{0x104, true, 4}, {16, false, 0}, {8, true, 8}, {3, false, 3}, {0, true, 0}};
+    for (const auto& r : resets)
+    {
+        g_DisplayResetCountdown = 0;
+        ScriptValue result = CallBuiltin("display_reset", {Real(r.aa), Real(r.vsync ? 1 : 0)});
+        EXPECT_TRUE(result.Is(ValueKind::Undefined)) << "the result is left as passed";
+        EXPECT_EQ(GR_Display_GetAALevel(), r.level) << r.aa;
+        EXPECT_EQ(g_Display.vsync, r.vsync) << r.aa;
+        EXPECT_EQ(g_DisplayResetCountdown, 1) << "the display is rebuilt at the next frame";
+    }
+    // With the registered single argument the vsync setting stays.
+    CallBuiltin("display_reset", {Real(2)});
+    EXPECT_EQ(GR_Display_GetAALevel(), 2);
+    EXPECT_TRUE(g_Display.vsync);
+}
+
+TEST_F(DisplayBuiltins, WindowSizeIsScheduledOnlyWhenItChanges)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_EQ(CallReal("window_get_width", {}), 320.0);
+    EXPECT_EQ(CallReal("window_get_height", {}), 200.0);
+    const struct
+    {
+        double w, h;
+        int32_t countdown;
+        int32_t requestWidth;
+    } cases[] = {
+        {0, 100, 0, -1},    // ignored: nothing recorded
+        {100, -3, 0, -1},   // ignored
+        {320, 200, 0, 320}, // the present size: recorded, nothing scheduled
+        {400, 300, 10, 400},
+    };
+    for (const auto& c : cases)
+    {
+        g_DisplayResetCountdown = 0;
+        g_WindowRequestWidth = g_WindowRequestHeight = -1;
+        CallBuiltin("window_set_size", {Real(c.w), Real(c.h)});
+        EXPECT_EQ(g_DisplayResetCountdown, c.countdown) << c.w << " x " << c.h;
+        EXPECT_EQ(g_WindowRequestWidth, c.requestWidth) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(DisplayBuiltins, ColourCaptionCursorAndLimits)
+{
+    // The colour keeps its low 24 bits and always gets an opaque top byte.
+    const struct
+    {
+        const char* set;
+        const char* get;
+        double colour;
+        uint32_t stored;
+        double reads;
+    } colours[] = {
+        {"window_set_colour", "window_get_colour", static_cast<double>(0xAB123456u), 0xFF123456u, 0x123456},
+        {"window_set_color", "window_get_color", static_cast<double>(0x00FEDCBAu), 0xFFFEDCBAu, 0xFEDCBA},
+        {"window_set_colour", "window_get_color", -1.0, 0xFFFFFFFFu, 0xFFFFFF},
+    };
+    for (const auto& c : colours)
+    {
+        CallBuiltin(c.set, {Real(c.colour)});
+        EXPECT_EQ(MainWindow.backgroundColour, c.stored) << c.colour;
+        EXPECT_EQ(CallReal(c.get, {}), c.reads) << c.colour;
+    }
+
+    CallBuiltin("window_set_caption", {Str("Stage 1")});
+    EXPECT_EQ(CallText("window_get_caption", {}), "Stage 1");
+    Window_SetCaptionUnforced("from game code");
+    EXPECT_EQ(CallText("window_get_caption", {}), "from game code");
+    CallBuiltin("window_set_caption", {Real(12)});
+    EXPECT_EQ(CallText("window_get_caption", {}), "12");
+
+    CallBuiltin("window_set_cursor", {Real(-3)});
+    EXPECT_EQ(CallReal("window_get_cursor", {}), -3.0);
+    CallBuiltin("window_set_min_width", {Real(200)});
+    CallBuiltin("window_set_max_height", {Real(-4)});
+    EXPECT_EQ(MainWindow.minWidth, 200);
+    EXPECT_EQ(MainWindow.maxHeight, -1) << "0 or less is no limit";
+    EXPECT_EQ(CallReal("window_get_visible", {}), 1.0);
+    EXPECT_EQ(CallReal("window_get_fullscreen", {}), 0.0);
+}
+
+TEST_F(DisplayBuiltins, VisibleRectsOfARectangleOffEveryDisplay)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    const int displays = hostwin::DisplayCount();
+    ASSERT_GE(displays, 1);
+    ScriptValue rects =
+        CallBuiltin("window_get_visible_rects", {Real(-90000), Real(-90000), Real(-80000), Real(-80000)});
+    ASSERT_TRUE(rects.Is(ValueKind::Array));
+    ASSERT_EQ(rects.arr->rowCount, 1);
+    ASSERT_EQ(rects.arr->rows[0].length, 8 * displays);
+    for (int d = 0; d < displays; ++d)
+    {
+        const ScriptValue* r = rects.arr->rows[0].values + 8 * d;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r[i].real, 0.0) << "display " << d << " value " << i;
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(hostwin::DisplayBounds(d, &x, &y, &w, &h));
+        EXPECT_EQ(r[4].real, x);
+        EXPECT_EQ(r[5].real, y);
+        EXPECT_EQ(r[6].real, x + w);
+        EXPECT_EQ(r[7].real, y + h);
+    }
+    ScriptValue_Release(&rects);
+
+    // A rectangle over the first display is clipped to it.
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(hostwin::DisplayBounds(0, &x, &y, &w, &h));
+    rects =
+        CallBuiltin("window_get_visible_rects", {Real(x - 50), Real(y + 10), Real(x + 20), Real(y + h + 5)});
+    const ScriptValue* r = rects.arr->rows[0].values;
+    EXPECT_EQ(r[0].real, x);
+    EXPECT_EQ(r[1].real, y + 10);
+    EXPECT_EQ(r[2].real, x + 20);
+    EXPECT_EQ(r[3].real, y + h);
+    ScriptValue_Release(&rects);
+}
+
+namespace
+{
+bool DisplayBuiltinsNoKey(int)
+{
+    return false;
+}
+} // namespace
+
+TEST_F(DisplayBuiltins, MousePositionsFollowTheWindowMessages)
+{
+    IO_Services.keyHeld = DisplayBuiltinsNoKey;
+    IO_Update();
+    Input_InstallHooks();
+    // A move to (37, -4) of the client area, then the step's input refresh.
+    const WindowLParam at =
+        static_cast<WindowLParam>(37u | (static_cast<uint32_t>(static_cast<uint16_t>(-4)) << 16));
+    Window_Proc(nullptr, WM_MOUSEMOVE, 0, at);
+    IO_Update();
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        double reads;
+    } cases[] = {
+        {"window_mouse_get_x", {}, 37},       {"window_mouse_get_y", {}, -4},
+        {"window_view_mouse_get_x", {3}, 37}, // a view that maps nothing: the window position
+        {"window_view_mouse_get_y", {3}, -4}, {"window_views_mouse_get_x", {}, 37}, // no room: unscaled
+        {"window_views_mouse_get_y", {}, -4},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        EXPECT_EQ(CallReal(c.name, args), c.reads) << c.name;
+    }
+    Window_GetMouseRoomX = nullptr;
+    Window_GetMouseRoomY = nullptr;
+}
+
+TEST_F(DisplayBuiltins, EmptyBuiltinsLeaveTheResultAndOthersAnswerZero)
+{
+    // The call by index hands the built-in an undefined result: an empty built-in leaves it so.
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        bool answersZero;
+    } cases[] = {
+        {"window_set_visible", {0}, false},
+        {"window_set_showborder", {1}, false},
+        {"window_set_showicons", {1}, false},
+        {"window_set_sizeable", {1}, false},
+        {"window_set_stayontop", {1}, false},
+        {"window_default", {}, false},
+        {"window_view_mouse_set", {0, 5, 5}, false},
+        {"window_views_mouse_set", {5, 5}, false},
+        {"display_set_sleep_margin", {3}, false},
+        {"display_set_timing_method", {1}, false},
+        {"window_get_showborder", {}, true},
+        {"window_get_showicons", {}, true},
+        {"window_get_sizeable", {}, true},
+        {"window_get_stayontop", {}, true},
+        {"display_get_orientation", {}, true},
+        {"display_set_ui_visibility", {7}, true},
+        {"display_get_windows_vertex_buffer_method", {}, true},
+        {"display_get_windows_alternate_sync", {}, true},
+        {"display_set_windows_vertex_buffer_method", {1}, true},
+        {"display_set_windows_alternate_sync", {1}, true},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        ScriptValue result = CallBuiltin(c.name, args);
+        if (c.answersZero)
+        {
+            EXPECT_TRUE(result.Is(ValueKind::Real) && result.real == 0.0) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE(result.Is(ValueKind::Undefined)) << c.name;
+        }
+    }
+    EXPECT_EQ(Timing_GetSleepMargin(), 3);
+    EXPECT_EQ(MainWindow.backgroundColour, 0xFF000000u) << "the empty built-ins changed nothing else";
+}
+
+TEST_F(DisplayBuiltins, CallsWithTooFewArgumentsAreReportedAndChangeNothing)
+{
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } cases[] = {
+        {"window_set_size", {400}},       {"window_set_colour", {}}, {"window_get_visible_rects", {0, 0, 10}},
+        {"display_set_sleep_margin", {}}, {"display_reset", {}},
+    };
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        ScriptValue result = CallBuiltin(c.name, args);
+        EXPECT_TRUE(result.Is(ValueKind::Undefined)) << c.name;
+        EXPECT_NE(trap.LastReport().find(std::string(c.name) + "() - wrong number of arguments"),
+                  std::string::npos)
+            << c.name << ": " << trap.LastReport();
+    }
+    EXPECT_EQ(g_WindowRequestWidth, -1);
+    EXPECT_EQ(MainWindow.backgroundColour, 0xFF000000u);
+    EXPECT_EQ(Timing_GetSleepMargin(), 10);
+    EXPECT_EQ(g_DisplayResetCountdown, 0);
+}

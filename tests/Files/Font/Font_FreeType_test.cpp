@@ -116,6 +116,8 @@ class FreeTypeFonts : public RendererTest
         Font_Release();
         BuiltinGlobals.fontTexturePageSize = 1024;
         GR_Texture_FreeAll();
+        GR_Texture_SetDeviceHooks({});
+        StateManager_SetStageBoundQuery(nullptr);
         GR_D3D_TexturesReset();
         RendererTest::TearDown();
     }

@@ -4,11 +4,11 @@
 //
 // Recorded (release flags, 8-core machine shared with other builds, medians of 3 to 5):
 //   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
-//   buffer_write u8/u32/f64: ours/memcpy = 70 to 200 (was 140 to 350); buffer_read: 16 to 36
-//   (was 29 to 63), the spread following the machine's load. One built-in call per value
-//   costs about 250 instructions (the call by index copying its arguments, the index and type
-//   arguments, the buffer's typed access); the peer's write loop is vectorised stores (about
-//   0.1 ns a value) and its read loop about 1 ns a value, so the target of 2 is far.
+//   buffer_write u8/u32/f64: ours/memcpy = 66 to 115 (was 140 to 350); buffer_read: 17 to 20
+//   (was 29 to 63), the spread following the machine's load. A number into or out of a plain
+//   buffer is handled in the built-in itself; what is left is the call by index (copying its
+//   arguments) and the index and type arguments, against the peer's write loop of vectorised
+//   stores (about 0.1 ns a value) and read loop of about 1 ns a value: the target of 2 is far.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

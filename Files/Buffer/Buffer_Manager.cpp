@@ -257,6 +257,16 @@ BUFFER_BUILTIN(buffer_delete)
 BUFFER_BUILTIN(buffer_write)
 {
     BUFFER_UNUSED;
+    // The common case inline: a number written into a plain buffer (see WriteRealInline).
+    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real) && args[2].Is(ValueKind::Real))
+    {
+        IBuffer* buffer = Buffer_Get(IntArg(args, 0));
+        if (buffer && buffer->WriteRealInline(IntArg(args, 1), args[2].real))
+        {
+            SetReal(result, 0.0);
+            return;
+        }
+    }
     SetReal(result, -1.0);
     if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(IntArg(args, 1), &args[2]);
 }
@@ -264,6 +274,16 @@ BUFFER_BUILTIN(buffer_write)
 BUFFER_BUILTIN(buffer_read)
 {
     BUFFER_UNUSED;
+    // The common case inline: a number read from a plain buffer (see ReadInline).
+    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real))
+    {
+        IBuffer* buffer = Buffer_Get(IntArg(args, 0));
+        if (buffer)
+        {
+            ScriptValue_Release(result);
+            if (buffer->ReadInline(IntArg(args, 1), result)) return;
+        }
+    }
     SetReal(result, 0.0);
     IBuffer* buffer = BufferArg(args, 0);
     if (!buffer) return;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Files/Code/Code_Main.h"
 
@@ -101,6 +102,84 @@ class IBuffer
     // Bytes between the position and the end of the block, at least 0.
     int32_t BytesLeft() const;
 
+    // The most common typed accesses, inline: a buffer that neither wraps nor is buffer_fast,
+    // its position aligned and the element inside the block, an integer type or f32/f64, and
+    // for a write a real that converts without saturating. They do exactly what Write and
+    // Read do then; false, with nothing changed, for every other case (call those).
+    bool WriteRealInline(int32_t type, double d)
+    {
+        if (!PlainAccess()) return false;
+        uint64_t bits = 0;
+        int32_t n = 4;
+        switch (type)
+        {
+        case buffer_u8:
+        case buffer_s8: n = 1; [[fallthrough]];
+        case buffer_s32:
+            if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+            bits = static_cast<uint32_t>(static_cast<int32_t>(d));
+            break;
+        case buffer_u16:
+        case buffer_s16:
+            if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+            bits = static_cast<uint32_t>(static_cast<int32_t>(d));
+            n = 2;
+            break;
+        case buffer_u32:
+            if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+            bits = static_cast<uint32_t>(static_cast<int64_t>(d));
+            break;
+        case buffer_f64:
+            std::memcpy(&bits, &d, 8);
+            n = 8;
+            break;
+        default: return false;
+        }
+        if (n > size - position) return false;
+        std::memcpy(data + position, &bits, static_cast<size_t>(n)); // little-endian host
+        position += n;
+        if (usedSize < position) usedSize = position;
+        return true;
+    }
+    bool ReadInline(int32_t type, ScriptValue* out)
+    {
+        if (!PlainAccess()) return false;
+        const int32_t n = type == buffer_u8 || type == buffer_s8                         ? 1
+                          : type == buffer_u16 || type == buffer_s16                     ? 2
+                          : type == buffer_u32 || type == buffer_s32 || type == buffer_f32 ? 4
+                          : type == buffer_f64                                           ? 8
+                                                                                         : 0;
+        if (n == 0 || n > size - position) return false;
+        uint64_t v = 0;
+        std::memcpy(&v, data + position, static_cast<size_t>(n)); // little-endian host
+        position += n;
+        switch (type)
+        {
+        case buffer_u8:
+        case buffer_u16: ScriptValue_SetInt32(out, static_cast<int32_t>(v)); break;
+        case buffer_s8: ScriptValue_SetInt32(out, static_cast<int8_t>(v)); break;
+        case buffer_s16: ScriptValue_SetInt32(out, static_cast<int16_t>(v)); break;
+        case buffer_s32: ScriptValue_SetInt32(out, static_cast<int32_t>(static_cast<uint32_t>(v))); break;
+        case buffer_u32: ScriptValue_SetInt64(out, static_cast<int64_t>(v)); break;
+        case buffer_f32:
+        {
+            const uint32_t low = static_cast<uint32_t>(v);
+            float f;
+            std::memcpy(&f, &low, 4);
+            ScriptValue_SetReal(out, f);
+            break;
+        }
+        default:
+        {
+            double d;
+            std::memcpy(&d, &v, 8);
+            ScriptValue_SetReal(out, d);
+            break;
+        }
+        }
+        return true;
+    }
+
     // The record.
     void* rawBlock = nullptr;  // the memory obtained for the buffer
     size_t allocatedBytes = 0; // size + alignment when the buffer made the block itself
@@ -116,6 +195,13 @@ class IBuffer
     int32_t refCount = 0; // pending asynchronous loads into this buffer
 
   private:
+    // A position the typed access of a buffer that neither wraps nor is buffer_fast uses as it
+    // is: aligned and not negative.
+    bool PlainAccess() const
+    {
+        return kind != buffer_fast && kind != buffer_wrap && wrapPhase == 0 && position >= 0 &&
+               (position & (alignment - 1)) == 0;
+    }
     // The common cases inline (every typed access starts and ends with them): alignment 1
     // leaves the position, and only a wrap buffer folds a new position into its block.
     void AlignPosition()

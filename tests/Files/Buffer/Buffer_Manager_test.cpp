@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -336,4 +337,53 @@ TEST_F(BufferBuiltins, VertexBytesBecomeBuffersAfterTheirChecks)
     EXPECT_NE(trap.LastReport().find("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"),
               std::string::npos);
     BufferVertices = BufferVertexServices{};
+}
+
+TEST_F(BufferBuiltins, WritesAndReadsOfNumbersAgreeWithTheBuffersOwnTypedAccess)
+{
+    // Every number type and values at and past the ends of the conversions, through the
+    // built-ins (which take a direct path for plain buffers) and through the buffer's own Write
+    // and Read, in plain, aligned, wrapping and fast buffers: the same bytes, results and values.
+    const int32_t types[] = {buffer_u8,  buffer_s8,  buffer_u16, buffer_s16, buffer_u32, buffer_s32,
+                             buffer_f16, buffer_f32, buffer_f64, buffer_bool, buffer_u64};
+    const double values[] = {0, 1.75, -1.75, 255, 256, -129, 65536.5, 2147483647.9, 2147483648.0, -2147483648.9,
+                             -2147483649.0, 4294967296.0, 9.3e18, -9.3e18, 1e300, std::nan("")};
+    struct Layout
+    {
+        int32_t kind, alignment, size;
+    };
+    const Layout layouts[] = {{buffer_fixed, 1, 64}, {buffer_grow, 4, 6}, {buffer_wrap, 8, 13}, {buffer_fast, 1, 8}};
+    for (const Layout& l : layouts)
+        for (int32_t type : types)
+            for (double value : values)
+            {
+                const int32_t viaBuiltins = Create(l.size, l.kind, l.alignment);
+                const int32_t direct = Create(l.size, l.kind, l.alignment);
+                IBuffer* a = Buffer_Get(viaBuiltins);
+                IBuffer* b = Buffer_Get(direct);
+                ScriptValue v = Real(value);
+                for (int i = 0; i < 5; ++i) // past the end of the smaller blocks
+                {
+                    const double status = CallReal("buffer_write", {Real(viaBuiltins), Real(type), Real(value)});
+                    ASSERT_EQ(status, b->Write(type, &v)) << l.kind << " " << type << " " << value << " " << i;
+                    ASSERT_EQ(a->position, b->position);
+                }
+                ASSERT_EQ(Contents(viaBuiltins), Contents(direct)) << l.kind << " " << type << " " << value;
+                ASSERT_EQ(a->usedSize, b->usedSize);
+                CallReal("buffer_seek", {Real(viaBuiltins), Real(buffer_seek_start), Real(0)});
+                b->Seek(buffer_seek_start, 0);
+                for (int i = 0; i < 5; ++i)
+                {
+                    ScriptValue got = Call("buffer_read", {Real(viaBuiltins), Real(type)});
+                    ScriptValue expected;
+                    ScriptValue_SetUndefined(&expected);
+                    b->Read(type, &expected);
+                    if (expected.Is(ValueKind::Real) && expected.real == -3.0) ScriptValue_SetReal(&expected, 0.0);
+                    ASSERT_EQ(got.kind, expected.kind) << l.kind << " " << type << " " << value << " " << i;
+                    ASSERT_EQ(got.i64, expected.i64) << l.kind << " " << type << " " << value << " " << i;
+                    ASSERT_EQ(a->position, b->position);
+                }
+                CallReal("buffer_delete", {Real(viaBuiltins)});
+                CallReal("buffer_delete", {Real(direct)});
+            }
 }

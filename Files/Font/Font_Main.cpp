@@ -36,10 +36,13 @@ int32_t Reserve(CFontPN* font)
     return index;
 }
 
+// The slot takes the font; an emptied slot is named "__newfont<index>" again.
 void Store(int32_t index, CFontPN* font)
 {
+    if (CFontPN* old = s_fonts[index]) old->FreeTexture();
     delete s_fonts[index];
     s_fonts[index] = font;
+    if (!s_fonts.Name(index)) s_fonts.NameSlot(index, "__newfont");
 }
 
 // The codes first, first + 1, ... one per frame of the sprite, as UTF-8 text.
@@ -219,7 +222,7 @@ int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t
 bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* glyphs, bool proportional,
                            int32_t separation)
 {
-    if (!Font_Exists(font)) return false;
+    if (font < 0 || font >= s_count) return false;
     auto* replacement = new CFontPN();
     replacement->ConstructFromSprite(sprite, glyphs, proportional, separation);
     Store(font, replacement);

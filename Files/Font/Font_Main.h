@@ -38,6 +38,7 @@ int32_t Font_Add(const char* file, float size, bool bold, bool italic, int32_t f
 // Sprite fonts: one glyph per frame for the codes first, first + 1, ... or for the text.
 int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
 int32_t Font_AddSpriteExt(int32_t sprite, const char* glyphs, bool proportional, int32_t separation);
+// Replacing fills any slot inside the table, an emptied one included; false outside it.
 bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation);
 bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* glyphs, bool proportional,
                            int32_t separation);

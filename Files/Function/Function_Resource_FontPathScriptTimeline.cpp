@@ -1,8 +1,537 @@
 // Font, path, script and timeline built-ins.
 #include "Files/Function/Function_Resource.h"
 
-// Implementations by script name, in any order (the registration list orders them): none yet.
+#include <algorithm>
+#include <string>
+
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Instr.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Files/Timeline/Timeline_Class.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+
+using V = ScriptValue;
+using I = CInstance;
+
+void Real(V* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+void Text(V* result, const char* text)
+{
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, text ? text : "");
+}
+int32_t Int(V* args, int n)
+{
+    return Arg_GetInt32(args, n);
+}
+float Float(V* args, int n)
+{
+    return Arg_GetFloat(args, n);
+}
+
+// ---- Fonts ----------------------------------------------------------------------------------
+
+void FontExists(V* r, I*, I*, int, V* a)
+{
+    Real(r, Font_Exists(Int(a, 0)) ? 1 : 0);
+}
+void FontGetName(V* r, I*, I*, int, V* a)
+{
+    Text(r, Font_GetName(Int(a, 0)));
+}
+void FontGetFontName(V* r, I*, I*, int, V* a)
+{
+    const CFontPN* font = Font_Get(Int(a, 0));
+    Text(r, font ? font->GetFontName() : "");
+}
+void FontGetSize(V* r, I*, I*, int, V* a)
+{
+    const CFontPN* font = Font_Get(Int(a, 0));
+    Real(r, font ? font->GetSize() : 0);
+}
+void FontGetBold(V* r, I*, I*, int, V* a)
+{
+    const CFontPN* font = Font_Get(Int(a, 0));
+    Real(r, font && font->GetBold() ? 1 : 0);
+}
+void FontGetItalic(V* r, I*, I*, int, V* a)
+{
+    const CFontPN* font = Font_Get(Int(a, 0));
+    Real(r, font && font->GetItalic() ? 1 : 0);
+}
+void FontGetFirst(V* r, I*, I*, int, V* a)
+{
+    const CFontPN* font = Font_Get(Int(a, 0));
+    Real(r, font ? font->GetFirst() : -1);
+}
+void FontGetLast(V* r, I*, I*, int, V* a)
+{
+    const CFontPN* font = Font_Get(Int(a, 0));
+    Real(r, font ? font->GetLast() : -1);
+}
+void FontAdd(V* r, I*, I*, int, V* a)
+{
+    Real(r, Font_Add(Arg_GetString(a, 0), Float(a, 1), Arg_GetBool(a, 2), Arg_GetBool(a, 3), Int(a, 4), Int(a, 5)));
+}
+void FontAddSprite(V* r, I*, I*, int, V* a)
+{
+    const int32_t sprite = Int(a, 0);
+    if (!Sprite_Exists(sprite))
+    {
+        Error_ReportAction("Trying to create font from non-existing sprite.", false);
+        Real(r, -1);
+        return;
+    }
+    Real(r, Font_AddSprite(sprite, Int(a, 1), Arg_GetBool(a, 2), Int(a, 3)));
+}
+void FontAddSpriteExt(V* r, I*, I*, int, V* a)
+{
+    const int32_t sprite = Int(a, 0);
+    if (!Sprite_Exists(sprite))
+    {
+        Error_ReportAction("Trying to create font from non-existing sprite.", false);
+        Real(r, -1);
+        return;
+    }
+    Real(r, Font_AddSpriteExt(sprite, Arg_GetString(a, 1), Arg_GetBool(a, 2), Int(a, 3)));
+}
+// The checks both replacing built-ins make first; false when the sprite is missing.
+bool FontReplaceChecks(V* r, int32_t font, int32_t sprite)
+{
+    if (!Font_Exists(font)) Error_ReportAction("Trying to replace non-existing font.", false);
+    if (Sprite_Exists(sprite)) return true;
+    Error_ReportAction("Trying to replace font from non-existing sprite.", false);
+    Real(r, 0);
+    return false;
+}
+void FontReplaceSprite(V* r, I*, I*, int, V* a)
+{
+    const int32_t font = Int(a, 0), sprite = Int(a, 1);
+    if (!FontReplaceChecks(r, font, sprite)) return;
+    Real(r, Font_ReplaceSprite(font, sprite, Int(a, 2), Arg_GetBool(a, 3), Int(a, 4)) ? 1 : 0);
+}
+void FontReplaceSpriteExt(V* r, I*, I*, int, V* a)
+{
+    const int32_t font = Int(a, 0), sprite = Int(a, 1);
+    if (!FontReplaceChecks(r, font, sprite)) return;
+    Real(r, Font_ReplaceSpriteExt(font, sprite, Arg_GetString(a, 2), Arg_GetBool(a, 3), Int(a, 4)) ? 1 : 0);
+}
+void FontDelete(V* r, I*, I*, int, V* a)
+{
+    const int32_t font = Int(a, 0);
+    if (!Font_Exists(font))
+    {
+        Error_ReportAction("Trying to delete non-existing font.", false);
+        Real(r, 0);
+        return;
+    }
+    Real(r, Font_Delete(font) ? 1 : 0);
+}
+void FontAddEnableAa(V*, I*, I*, int, V* a)
+{
+    FontAddAntiAlias = Arg_GetBool(a, 0);
+}
+void FontAddGetEnableAa(V* r, I*, I*, int, V*)
+{
+    Real(r, FontAddAntiAlias ? 1 : 0);
+}
+void FontSetDynamicTextureSize(V*, I*, I*, int, V* a)
+{
+    BuiltinGlobals.fontTexturePageSize = Int(a, 0);
+}
+void FontGetDynamicTextureSize(V* r, I*, I*, int, V*)
+{
+    Real(r, BuiltinGlobals.fontTexturePageSize);
+}
+void FontSetCacheSize(V* r, I*, I*, int, V*)
+{
+    Real(r, 0);
+}
+
+// ---- Scripts --------------------------------------------------------------------------------
+
+void ScriptExists(V* r, I*, I*, int, V* a)
+{
+    Real(r, Script_Exists(Int(a, 0)) ? 1 : 0);
+}
+void ScriptGetName(V* r, I*, I*, int, V* a)
+{
+    Text(r, Script_GetName(Int(a, 0)));
+}
+void ScriptGetText(V* r, I*, I*, int, V* a)
+{
+    const CScript* script = Script_Get(Int(a, 0));
+    char* text = script ? script->GetText() : nullptr;
+    Text(r, text);
+    MemoryManager::Free(text);
+}
+
+// script_execute with a method value (collector on): the bound script or built-in runs with
+// the acting instance as self and the remaining arguments. True when argument 0 was one.
+bool ExecuteMethod(V* r, I* self, I* other, int argc, V* a)
+{
+    if (!GC_Enabled || a[0].Kind() != ValueKind::Object || !a[0].obj) return false;
+    auto* method = dynamic_cast<CScriptRef*>(a[0].obj);
+    if (!method) return false;
+    const int32_t id = method->functionId;
+    if (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE)
+    {
+        const int n = std::min(argc, 16) - 1;
+        V copies[16];
+        for (int i = 0; i < n; ++i)
+            ScriptValue::CopyConstruct(&copies[i], &a[i + 1]);
+        V temporary;
+        ScriptValue_SetKind(&temporary, ValueKind::Undefined);
+        Script_Perform(id - VM_CALL_SCRIPT_BASE, self, other, n, &temporary, copies);
+        ScriptValue_Release(r);
+        *r = temporary;
+    }
+    else if (method->nativeFunction)
+        method->nativeFunction(r, self, other, argc - 1, a + 1);
+    return true;
+}
+
+void ScriptExecute(V* r, I* self, I* other, int argc, V* a)
+{
+    if (argc < 1) return;
+    if (ExecuteMethod(r, self, other, argc, a)) return;
+    const int32_t index = Int(a, 0);
+    if (!Script_Exists(index))
+    {
+        Error_ReportAction("Trying to execute non-existing script.", false);
+        return;
+    }
+    // At most 15 arguments reach the script; the rest are dropped.
+    const int n = std::min(argc, 16) - 1;
+    V copies[16];
+    for (int i = 0; i < n; ++i)
+        ScriptValue::CopyConstruct(&copies[i], &a[i + 1]);
+    V temporary;
+    ScriptValue_SetKind(&temporary, ValueKind::Undefined);
+    const int32_t savedCount = VM_ArgumentCount;
+    VM_ArgumentCount = n;
+    // Script_Perform releases the copies.
+    const bool ran = Script_Perform(index, self, other, n, &temporary, copies);
+    VM_ArgumentCount = savedCount;
+    if (!ran && RuntimeErrorPending) Error_ReportAction(VM_GetPendingErrorText(), false);
+    ScriptValue_Release(r);
+    *r = temporary;
+}
+
+// ---- Paths ----------------------------------------------------------------------------------
+
+void PathExists(V* r, I*, I*, int, V* a)
+{
+    Real(r, Path_Exists(Int(a, 0)) ? 1 : 0);
+}
+void PathGetName(V* r, I*, I*, int, V* a)
+{
+    Text(r, Path_GetName(Int(a, 0)));
+}
+void PathGetLength(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? path->GetLength() : -1);
+}
+void PathGetTime(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? static_cast<double>(path->GetTime() * Float(a, 1)) : -1);
+}
+void PathGetKind(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? path->GetKind() : -1);
+}
+void PathGetClosed(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path && path->GetClosed() ? 1 : 0);
+}
+void PathGetPrecision(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? path->GetPrecision() : -1);
+}
+void PathGetNumber(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? path->GetNumber() : -1);
+}
+template <float PathPoint::* Field> void PathGetPoint(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? static_cast<double>(path->GetPoint(Int(a, 1)).*Field) : -1);
+}
+template <float (CPath::*Getter)(float) const> void PathGetAt(V* r, I*, I*, int, V* a)
+{
+    const CPath* path = Path_Get(Int(a, 0));
+    Real(r, path ? static_cast<double>((path->*Getter)(Float(a, 1))) : -1);
+}
+
+// The editing built-ins do nothing for a missing path.
+void PathSetKind(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->SetKind(Int(a, 1));
+}
+void PathSetClosed(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->SetClosed(Arg_GetBool(a, 1));
+}
+void PathSetPrecision(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->SetPrecision(Int(a, 1));
+}
+void PathAdd(V* r, I*, I*, int, V*)
+{
+    Real(r, Path_Add());
+}
+void PathDuplicate(V* r, I*, I*, int, V* a)
+{
+    const int32_t index = Int(a, 0);
+    if (!Path_Exists(index))
+    {
+        Error_ReportAction("Trying to duplicate non-existing path.", false);
+        Real(r, 0);
+        return;
+    }
+    Real(r, Path_Duplicate(index));
+}
+void PathAssign(V*, I*, I*, int, V* a)
+{
+    if (!Path_Assign(Int(a, 0), Int(a, 1))) Error_ReportAction("Error assigning a path.", false);
+}
+void PathAppend(V*, I*, I*, int, V* a)
+{
+    CPath* destination = Path_Get(Int(a, 0));
+    if (!destination)
+    {
+        Error_ReportAction("Appending to non-existing path.", false);
+        return;
+    }
+    const CPath* other = Path_Get(Int(a, 1));
+    if (!other)
+    {
+        Error_ReportAction("Appending a non-existing path.", false);
+        return;
+    }
+    destination->Append(other);
+}
+void PathDelete(V* r, I*, I*, int, V* a)
+{
+    const int32_t index = Int(a, 0);
+    if (!Path_Exists(index))
+    {
+        Error_ReportAction("Trying to delete non-existing path.", false);
+        Real(r, 0);
+        return;
+    }
+    Real(r, Path_Delete(index) ? 1 : 0);
+}
+void PathAddPoint(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->AddPoint(Float(a, 1), Float(a, 2), Float(a, 3));
+}
+void PathInsertPoint(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->InsertPoint(Int(a, 1), Float(a, 2), Float(a, 3), Float(a, 4));
+}
+void PathChangePoint(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->ChangePoint(Int(a, 1), Float(a, 2), Float(a, 3), Float(a, 4));
+}
+void PathDeletePoint(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->DeletePoint(Int(a, 1));
+}
+void PathClearPoints(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Clear();
+}
+void PathReverse(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Reverse();
+}
+void PathMirror(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Mirror();
+}
+void PathFlip(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Flip();
+}
+void PathRotate(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Rotate(Float(a, 1));
+}
+void PathRescale(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Rescale(Float(a, 1), Float(a, 2));
+}
+void PathShift(V*, I*, I*, int, V* a)
+{
+    if (CPath* path = Path_Get(Int(a, 0))) path->Shift(Float(a, 1), Float(a, 2));
+}
+
+// ---- Timelines ------------------------------------------------------------------------------
+
+void TimelineExists(V* r, I*, I*, int, V* a)
+{
+    Real(r, TimeLine_Exists(Int(a, 0)) ? 1 : 0);
+}
+void TimelineGetName(V* r, I*, I*, int, V* a)
+{
+    Text(r, TimeLine_GetName(Int(a, 0)));
+}
+void TimelineAdd(V* r, I*, I*, int, V*)
+{
+    Real(r, TimeLine_Add());
+}
+void TimelineDelete(V* r, I*, I*, int, V* a)
+{
+    const int32_t index = Int(a, 0);
+    if (!TimeLine_Exists(index))
+    {
+        Error_ReportAction("Trying to delete non-existing timeline.", false);
+        Real(r, 0);
+        return;
+    }
+    Real(r, TimeLine_Delete(index) ? 1 : 0);
+}
+void TimelineClear(V*, I*, I*, int, V* a)
+{
+    if (CTimeLine* timeline = TimeLine_Get(Int(a, 0))) timeline->Clear();
+}
+void TimelineMomentClear(V*, I*, I*, int, V* a)
+{
+    if (CTimeLine* timeline = TimeLine_Get(Int(a, 0))) timeline->DeleteMoment(Int(a, 1));
+}
+void TimelineMomentAddScript(V*, I*, I*, int, V* a)
+{
+    CTimeLine* timeline = TimeLine_Get(Int(a, 0));
+    if (!timeline) return;
+    const int32_t step = Int(a, 1), script = Int(a, 2);
+    if (timeline->FindMoment(step) < 0)
+        timeline->AddMoment(step, script);
+    else
+        timeline->SetMomentScript(step, script);
+}
+void TimelineMomentAdd(V*, I*, I*, int, V*)
+{
+    DebugConsole->Printf("timeline_moment_add :: deprecated function\n");
+}
+void TimelineSize(V* r, I*, I*, int, V* a)
+{
+    const CTimeLine* timeline = TimeLine_Get(Int(a, 0));
+    Real(r, timeline ? timeline->GetMomentCount() : -1);
+}
+void TimelineMaxMoment(V* r, I*, I*, int, V* a)
+{
+    const CTimeLine* timeline = TimeLine_Get(Int(a, 0));
+    if (!timeline)
+    {
+        Real(r, -1);
+        return;
+    }
+    const int32_t count = timeline->GetMomentCount();
+    Real(r, count > 0 ? timeline->GetMomentTime(count - 1) : 0);
+}
+
+const ResourceBuiltin kRows[] = {
+    {"font_exists", FontExists},
+    {"font_get_name", FontGetName},
+    {"font_name", FontGetName},
+    {"font_get_fontname", FontGetFontName},
+    {"font_get_size", FontGetSize},
+    {"font_get_bold", FontGetBold},
+    {"font_get_italic", FontGetItalic},
+    {"font_get_first", FontGetFirst},
+    {"font_get_last", FontGetLast},
+    {"font_add", FontAdd},
+    {"font_add_sprite", FontAddSprite},
+    {"font_add_sprite_ext", FontAddSpriteExt},
+    {"font_replace_sprite", FontReplaceSprite},
+    {"font_replace_sprite_ext", FontReplaceSpriteExt},
+    {"font_delete", FontDelete},
+    {"font_add_enable_aa", FontAddEnableAa},
+    {"font_add_get_enable_aa", FontAddGetEnableAa},
+    {"font_set_dynamic_texture_size", FontSetDynamicTextureSize},
+    {"font_get_dynamic_texture_size", FontGetDynamicTextureSize},
+    {"font_set_cache_size", FontSetCacheSize},
+    {"script_exists", ScriptExists},
+    {"script_get_name", ScriptGetName},
+    {"script_get_text", ScriptGetText},
+    {"script_execute", ScriptExecute},
+    {"path_exists", PathExists},
+    {"path_get_name", PathGetName},
+    {"path_name", PathGetName},
+    {"path_get_length", PathGetLength},
+    {"path_get_time", PathGetTime},
+    {"path_get_kind", PathGetKind},
+    {"path_get_closed", PathGetClosed},
+    {"path_get_precision", PathGetPrecision},
+    {"path_get_number", PathGetNumber},
+    {"path_get_point_x", PathGetPoint<&PathPoint::x>},
+    {"path_get_point_y", PathGetPoint<&PathPoint::y>},
+    {"path_get_point_speed", PathGetPoint<&PathPoint::speed>},
+    {"path_get_x", PathGetAt<&CPath::GetX>},
+    {"path_get_y", PathGetAt<&CPath::GetY>},
+    {"path_get_speed", PathGetAt<&CPath::GetSpeed>},
+    {"path_set_kind", PathSetKind},
+    {"path_set_closed", PathSetClosed},
+    {"path_set_precision", PathSetPrecision},
+    {"path_add", PathAdd},
+    {"path_duplicate", PathDuplicate},
+    {"path_assign", PathAssign},
+    {"path_append", PathAppend},
+    {"path_delete", PathDelete},
+    {"path_add_point", PathAddPoint},
+    {"path_insert_point", PathInsertPoint},
+    {"path_change_point", PathChangePoint},
+    {"path_delete_point", PathDeletePoint},
+    {"path_clear_points", PathClearPoints},
+    {"path_reverse", PathReverse},
+    {"path_mirror", PathMirror},
+    {"path_flip", PathFlip},
+    {"path_rotate", PathRotate},
+    {"path_rescale", PathRescale},
+    {"path_shift", PathShift},
+    {"timeline_exists", TimelineExists},
+    {"timeline_get_name", TimelineGetName},
+    {"timeline_name", TimelineGetName},
+    {"timeline_add", TimelineAdd},
+    {"timeline_delete", TimelineDelete},
+    {"timeline_clear", TimelineClear},
+    {"timeline_moment_clear", TimelineMomentClear},
+    {"timeline_moment_add_script", TimelineMomentAddScript},
+    {"timeline_moment_add", TimelineMomentAdd},
+    {"timeline_size", TimelineSize},
+    {"timeline_max_moment", TimelineMaxMoment},
+};
+
+} // namespace
+
+// Implementations by script name, in any order (the registration list orders them).
 std::span<const ResourceBuiltin> FunctionResource_FontPathScriptTimelineRows()
 {
-    return {};
+    return kRows;
 }

@@ -1,8 +1,420 @@
 // Object and stored-room built-ins.
 #include "Files/Function/Function_Resource.h"
 
-// Implementations by script name, in any order (the registration list orders them): none yet.
+#include <algorithm>
+#include <memory>
+
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+
+using V = ScriptValue;
+using I = CInstance;
+
+void Real(V* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+void Text(V* result, const char* text)
+{
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, text ? text : "");
+}
+int32_t Int(V* args, int n)
+{
+    return Arg_GetInt32(args, n);
+}
+float Float(V* args, int n)
+{
+    return Arg_GetFloat(args, n);
+}
+CObjectPN* ObjectArg(V* args)
+{
+    return Object_FindByIndex(Int(args, 0));
+}
+
+// ---- Objects --------------------------------------------------------------------------------
+
+void ObjectExists(V* r, I*, I*, int, V* a)
+{
+    Real(r, ObjectArg(a) ? 1 : 0);
+}
+void ObjectGetName(V* r, I*, I*, int, V* a)
+{
+    Text(r, Object_GetName(Int(a, 0)));
+}
+template <int32_t CObjectPN::* Field> void ObjectGetIndex(V* r, I*, I*, int, V* a)
+{
+    const CObjectPN* object = ObjectArg(a);
+    Real(r, object ? object->*Field : -1);
+}
+template <int32_t CObjectPN::* Field> void ObjectSetIndex(V*, I*, I*, int, V* a)
+{
+    if (CObjectPN* object = ObjectArg(a)) object->*Field = Int(a, 1);
+}
+template <uint32_t Bit> void ObjectGetFlag(V* r, I*, I*, int, V* a)
+{
+    const CObjectPN* object = ObjectArg(a);
+    Real(r, object && (object->flags & Bit) ? 1 : 0);
+}
+template <uint32_t Bit> void ObjectSetFlag(V*, I*, I*, int, V* a)
+{
+    CObjectPN* object = ObjectArg(a);
+    if (!object) return;
+    if (Arg_GetBool(a, 1))
+        object->flags |= Bit;
+    else
+        object->flags &= ~Bit;
+}
+void ObjectGetPhysics(V* r, I*, I*, int, V* a)
+{
+    const CObjectPN* object = ObjectArg(a);
+    Real(r, object && object->physicsEnabled ? 1 : 0);
+}
+void ObjectIsAncestor(V* r, I*, I*, int, V* a)
+{
+    const CObjectPN* object = ObjectArg(a);
+    const int32_t candidate = Int(a, 1);
+    // Bounded by the table size, so a damaged chain cannot loop for ever.
+    for (int32_t steps = 0; object && steps <= ObjectTableSlots; ++steps)
+    {
+        if (object->parentIndex == candidate)
+        {
+            Real(r, 1);
+            return;
+        }
+        object = Object_FindByIndex(object->parentIndex);
+    }
+    Real(r, 0);
+}
+void ObjectSetParent(V*, I*, I*, int, V* a)
+{
+    const int32_t index = Int(a, 0), parent = Int(a, 1);
+    CObjectPN* object = Object_FindByIndex(index);
+    if (index == parent || !object) return;
+    // The cycle check comes before anything changes, so a refused parent keeps the old
+    // parent, its inherited events and the per-event lists as they were.
+    CObjectPN* parentRecord = parent >= 0 ? Object_FindByIndex(parent) : nullptr;
+    if (parent >= 0 && !parentRecord)
+    {
+        Error_ReportAction("Setting a non-existing parent.", false);
+        return;
+    }
+    if (parentRecord && parentRecord->HasAncestor(index))
+    {
+        Error_ReportAction("Creating a cycle in the parent relation.", false);
+        return;
+    }
+    object->DropInheritedEvents();
+    Object_SetParent(object, parent >= 0 ? parent : -1);
+    if (parentRecord) ObjectLists_Rebuild();
+    object->InheritEvents();
+}
+void ObjectAdd(V* r, I*, I*, int, V*)
+{
+    Real(r, Object_Add());
+}
+void ObjectDelete(V* r, I*, I*, int, V* a)
+{
+    const int32_t index = Int(a, 0);
+    if (!Object_Exists(index))
+    {
+        Error_ReportAction("Trying to delete non-existing object.", false);
+        Real(r, 0);
+        return;
+    }
+    Real(r, Object_Delete(index) ? 1 : 0);
+}
+void ObjectEventClear(V*, I*, I*, int, V* a)
+{
+    const CObjectPN* object = ObjectArg(a);
+    if (object && object->FindOwnEvent(Int(a, 1), Int(a, 2))) ObjectLists_Rebuild();
+}
+void ObjectEventAdd(V*, I*, I*, int, V*)
+{
+    DebugConsole->Printf("object_event_add :: deprecated function\n");
+}
+
+// ---- Rooms ----------------------------------------------------------------------------------
+
+CRoom* RoomArg(V* args)
+{
+    return Room_Get(Int(args, 0));
+}
+// A stored room may share its definition with its copies (a duplicate, the running copy):
+// before its stored instances or tiles change it gets a definition of its own, so the
+// change reaches no other room.
+CRoom* RoomToEdit(V* args)
+{
+    CRoom* room = RoomArg(args);
+    if (room && room->definition && room->definition.use_count() > 1)
+        room->definition = std::make_shared<RoomDefinition>(*room->definition);
+    return room;
+}
+// Background and view numbers 0..7 only (negative numbers compare as large).
+bool SlotNumber(int32_t number)
+{
+    return static_cast<uint32_t>(number) < static_cast<uint32_t>(ROOM_VIEW_SLOTS);
+}
+void ReplaceText(char** field, const char* text)
+{
+    MemoryManager::Free(*field);
+    *field = Text_Duplicate(text ? text : "");
+}
+
+void RoomExists(V* r, I*, I*, int, V* a)
+{
+    Real(r, Room_Exists(Int(a, 0)) ? 1 : 0);
+}
+void RoomGetName(V* r, I*, I*, int, V* a)
+{
+    Text(r, Room_GetName(Int(a, 0)));
+}
+void RoomSetWidth(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomArg(a)) room->width = Int(a, 1);
+}
+void RoomSetHeight(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomArg(a)) room->height = Int(a, 1);
+}
+void RoomSetPersistent(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomArg(a)) room->persistent = Arg_GetBool(a, 1);
+}
+void RoomSetCaption(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomArg(a)) ReplaceText(&room->caption, Arg_GetString(a, 1));
+}
+void RoomSetCode(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomArg(a)) ReplaceText(&room->creationCodeText, Arg_GetString(a, 1));
+}
+void RoomSetBackgroundColour(V*, I*, I*, int, V* a)
+{
+    CRoom* room = RoomArg(a);
+    if (!room) return;
+    room->colour = Int(a, 1);
+    room->showColour = Arg_GetBool(a, 2);
+}
+void RoomSetBackground(V*, I*, I*, int, V* a)
+{
+    CRoom* room = RoomArg(a);
+    const int32_t number = Int(a, 1);
+    if (!room || !SlotNumber(number)) return;
+    RoomBackground& b = room->backgrounds[number];
+    b.visible = Arg_GetBool(a, 2);
+    b.foreground = Arg_GetBool(a, 3);
+    b.index = Int(a, 4);
+    b.x = Float(a, 5);
+    b.y = Float(a, 6);
+    b.htiled = Arg_GetBool(a, 7);
+    b.vtiled = Arg_GetBool(a, 8);
+    b.xscale = 1.0f;
+    b.yscale = 1.0f;
+    b.hspeed = Float(a, 9);
+    b.vspeed = Float(a, 10);
+    b.alpha = Float(a, 11);
+}
+CView* ViewArg(V* args)
+{
+    CRoom* room = RoomArg(args);
+    const int32_t number = Int(args, 1);
+    return room && SlotNumber(number) ? &room->views[number] : nullptr;
+}
+void RoomSetView(V*, I*, I*, int, V* a)
+{
+    CView* v = ViewArg(a);
+    if (!v) return;
+    v->visible = Arg_GetBool(a, 2);
+    v->xview = Float(a, 3);
+    v->yview = Float(a, 4);
+    v->wview = Float(a, 5);
+    v->hview = Float(a, 6);
+    v->xport = Int(a, 7);
+    v->yport = Int(a, 8);
+    v->wport = Int(a, 9);
+    v->hport = Int(a, 10);
+    v->hborder = Int(a, 11);
+    v->vborder = Int(a, 12);
+    v->hspeed = Int(a, 13);
+    v->vspeed = Int(a, 14);
+    v->object = Int(a, 15);
+}
+void RoomSetViewport(V*, I*, I*, int, V* a)
+{
+    CView* v = ViewArg(a);
+    if (!v) return;
+    v->visible = Arg_GetBool(a, 2);
+    v->xport = Int(a, 3);
+    v->yport = Int(a, 4);
+    v->wport = Int(a, 5);
+    v->hport = Int(a, 6);
+}
+void RoomGetViewport(V* r, I*, I*, int, V* a)
+{
+    const CView* v = ViewArg(a);
+    const double values[5] = {v && v->visible ? 1.0 : 0.0, v ? double(v->xport) : 0.0, v ? double(v->yport) : 0.0,
+                              v ? double(v->wport) : 0.0, v ? double(v->hport) : 0.0};
+    ScriptValue_Release(r);
+    ScriptValue_SetKind(r, ValueKind::Array);
+    r->arr = ValueArray_Create(r);
+    if (!r->arr) return;
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        V element;
+        ScriptValue_SetReal(&element, values[i]);
+        ValueArray_SetElement(r, &element, i);
+    }
+}
+void RoomSetViewEnabled(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomArg(a)) room->viewsEnabled = Arg_GetBool(a, 1);
+}
+void RoomGetCamera(V* r, I*, I*, int, V* a)
+{
+    const CView* v = ViewArg(a);
+    Real(r, v ? v->cameraId : -1);
+}
+void RoomSetCamera(V*, I*, I*, int, V* a)
+{
+    if (CView* v = ViewArg(a)) v->cameraId = Int(a, 2);
+}
+void RoomAdd(V* r, I*, I*, int, V*)
+{
+    Real(r, Room_Add());
+}
+void RoomDuplicate(V* r, I*, I*, int, V* a)
+{
+    const int32_t copy = Room_Duplicate(Int(a, 0));
+    if (const CRoom* room = Room_Get(copy))
+        // Both rooms name the same cameras now: ending either must leave them in place.
+        for (const CView& view : room->views)
+            if (view.cameraId != -1)
+                if (CCamera* camera = g_CameraManager.GetCamera(view.cameraId)) camera->roomCopy = false;
+    Real(r, copy);
+}
+void RoomAssign(V*, I*, I*, int, V* a)
+{
+    const int32_t destination = Int(a, 0), source = Int(a, 1);
+    if (!Room_Exists(destination) || !Room_Exists(source) || !Room_Assign(destination, source))
+        Error_ReportAction("Error assigning a room.", false);
+}
+void RoomInstanceAdd(V* r, I*, I*, int, V* a)
+{
+    CRoom* room = RoomToEdit(a);
+    if (!room)
+    {
+        Real(r, -1);
+        return;
+    }
+    Real(r, room->AddInstanceDefinition(static_cast<int32_t>(Float(a, 1)), static_cast<int32_t>(Float(a, 2)),
+                                        Int(a, 3)));
+}
+void RoomInstanceClear(V*, I*, I*, int, V*)
+{
+}
+// The tile built-ins' shared path: the background test first, then the room.
+void AddTile(V* r, V* a, float xscale, float yscale, uint32_t colour)
+{
+    if (!Background_Exists(Int(a, 1)))
+    {
+        Error_ReportAction("Background does not exist.", false);
+        Real(r, -1);
+        return;
+    }
+    CRoom* room = RoomToEdit(a);
+    if (!room)
+    {
+        Real(r, -1);
+        return;
+    }
+    Real(r, room->AddTile(Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5), Int(a, 6), Int(a, 7), Int(a, 8),
+                          xscale, yscale, colour));
+}
+void RoomTileAdd(V* r, I*, I*, int, V* a)
+{
+    AddTile(r, a, 1.0f, 1.0f, 0xFFFFFFFFu);
+}
+void RoomTileAddExt(V* r, I*, I*, int, V* a)
+{
+    const float alpha = std::clamp(Float(a, 11), 0.0f, 1.0f);
+    const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
+    AddTile(r, a, Float(a, 9), Float(a, 10), (alphaByte << 24) | 0xFFFFFFu);
+}
+void RoomTileClear(V*, I*, I*, int, V* a)
+{
+    if (CRoom* room = RoomToEdit(a)) room->ClearTileDefinitions();
+}
+
+const ResourceBuiltin kRows[] = {
+    {"object_exists", ObjectExists},
+    {"object_get_name", ObjectGetName},
+    {"object_name", ObjectGetName},
+    {"object_get_sprite", ObjectGetIndex<&CObjectPN::sprite>},
+    {"object_get_mask", ObjectGetIndex<&CObjectPN::mask>},
+    {"object_get_parent", ObjectGetIndex<&CObjectPN::parentIndex>},
+    {"object_get_depth", ObjectGetIndex<&CObjectPN::depth>},
+    {"object_get_solid", ObjectGetFlag<OBJECT_FLAG_SOLID>},
+    {"object_get_visible", ObjectGetFlag<OBJECT_FLAG_VISIBLE>},
+    {"object_get_persistent", ObjectGetFlag<OBJECT_FLAG_PERSISTENT>},
+    {"object_get_physics", ObjectGetPhysics},
+    {"object_is_ancestor", ObjectIsAncestor},
+    {"object_set_sprite", ObjectSetIndex<&CObjectPN::sprite>},
+    {"object_set_mask", ObjectSetIndex<&CObjectPN::mask>},
+    {"object_set_depth", ObjectSetIndex<&CObjectPN::depth>},
+    {"object_set_solid", ObjectSetFlag<OBJECT_FLAG_SOLID>},
+    {"object_set_visible", ObjectSetFlag<OBJECT_FLAG_VISIBLE>},
+    {"object_set_persistent", ObjectSetFlag<OBJECT_FLAG_PERSISTENT>},
+    {"object_set_collisions", ObjectSetFlag<OBJECT_FLAG_COLLISIONS_ON>},
+    {"object_set_parent", ObjectSetParent},
+    {"object_add", ObjectAdd},
+    {"object_delete", ObjectDelete},
+    {"object_event_clear", ObjectEventClear},
+    {"object_event_add", ObjectEventAdd},
+    {"room_exists", RoomExists},
+    {"room_get_name", RoomGetName},
+    {"room_name", RoomGetName},
+    {"room_set_width", RoomSetWidth},
+    {"room_set_height", RoomSetHeight},
+    {"room_set_persistent", RoomSetPersistent},
+    {"room_set_caption", RoomSetCaption},
+    {"room_set_code", RoomSetCode},
+    {"room_set_background_color", RoomSetBackgroundColour},
+    {"room_set_background_colour", RoomSetBackgroundColour},
+    {"room_set_background", RoomSetBackground},
+    {"room_set_view", RoomSetView},
+    {"room_set_viewport", RoomSetViewport},
+    {"room_get_viewport", RoomGetViewport},
+    {"room_set_view_enabled", RoomSetViewEnabled},
+    {"room_get_camera", RoomGetCamera},
+    {"room_set_camera", RoomSetCamera},
+    {"room_add", RoomAdd},
+    {"room_duplicate", RoomDuplicate},
+    {"room_assign", RoomAssign},
+    {"room_instance_add", RoomInstanceAdd},
+    {"room_instance_clear", RoomInstanceClear},
+    {"room_tile_add", RoomTileAdd},
+    {"room_tile_add_ext", RoomTileAddExt},
+    {"room_tile_clear", RoomTileClear},
+};
+
+} // namespace
+
+// Implementations by script name, in any order (the registration list orders them).
 std::span<const ResourceBuiltin> FunctionResource_ObjectRoomRows()
 {
-    return {};
+    return kRows;
 }

@@ -1,0 +1,333 @@
+// The font, path, script and timeline built-ins, called through the built-in table after the
+// resource registration.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/Timeline_Class.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+class ResFontPathScriptTimeline : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Function_Clear();
+        Function_Resource_Register();
+    }
+    void TearDown() override
+    {
+        Function_Clear();
+        Font_Release();
+        Path_Release();
+        TimeLine_Release();
+        Script_Release();
+        Sprite_Release();
+    }
+    // A sprite of `frames` 10 x 12 frames on page entries of its own.
+    static int32_t MakeSprite(int32_t frames)
+    {
+        int32_t index = Sprite_CreateEmpty();
+        CSprite* s = Sprite_Get(index);
+        s->numb = frames;
+        s->width = 10;
+        s->height = 12;
+        s->pageEntries = static_cast<TexturePageEntry**>(MemoryManager::Alloc(
+            sizeof(TexturePageEntry*) * static_cast<size_t>(frames), __FILE__, __LINE__, true));
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            s->pageEntries[i] = new TexturePageEntry{};
+            s->pageEntries[i]->cropWidth = 4;
+        }
+        s->pageEntriesOwned = true;
+        s->ownedPageEntryCount = frames;
+        return index;
+    }
+    // A path with the points (x, y, speed 100).
+    static int32_t MakePath(const std::vector<std::pair<float, float>>& points)
+    {
+        int32_t index = Path_Add();
+        for (auto [x, y] : points)
+            Path_Get(index)->AddPoint(x, y, 100);
+        return index;
+    }
+};
+
+TEST_F(ResFontPathScriptTimeline, ScriptExecutePassesAtMostFifteenArguments)
+{
+    TestCode code;
+    ASSERT_TRUE(Script_SetCount(1));
+    auto* script = new CScript("scr_count");
+    script->codeIndex = TestCode::Script(0);
+    ASSERT_TRUE(Script_Set(0, script));
+    ASSERT_TRUE(Script_Prepare());
+    code.ClearCalls();
+
+    struct Case
+    {
+        int extra;   // arguments after the script index
+        int reached; // what the script sees
+    } cases[] = {{0, 0}, {3, 3}, {15, 15}, {20, 15}};
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptValue> args{Real(0)};
+        for (int i = 0; i < c.extra; ++i)
+            args.push_back(Real(7 + i));
+        code.ClearCalls();
+        VM_ArgumentCount = 4;
+        // Test script functions return their argument count.
+        EXPECT_EQ(CallReal("script_execute", args), c.reached) << c.extra;
+        ASSERT_EQ(code.Calls().size(), 1u);
+        EXPECT_EQ(code.Calls()[0].argc, c.reached);
+        EXPECT_EQ(code.Calls()[0].firstArgument, c.extra ? 7.0 : 0.0);
+        EXPECT_EQ(VM_ArgumentCount, 4) << "the caller's count comes back";
+    }
+
+    RuntimeErrorTrap trap;
+    ScriptValue r = CallBuiltin("script_execute", {Real(3)});
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    EXPECT_NE(trap.LastReport().find("Trying to execute non-existing script."), std::string::npos);
+
+    // A script that fails reports its error after the call and keeps its result.
+    trap.Next();
+    code.SetAction(TestCode::Script(0), [](CInstance*, CInstance*) {
+        RuntimeErrorPending = true;
+        VM_SetPendingErrorText("the script went wrong");
+    });
+    EXPECT_EQ(CallReal("script_execute", {Real(0), Real(1)}), 1.0);
+    EXPECT_NE(trap.LastReport().find("the script went wrong"), std::string::npos) << trap.LastReport();
+    RuntimeErrorPending = false;
+
+    EXPECT_EQ(CallReal("script_exists", {Real(0)}), 1.0);
+    EXPECT_EQ(CallText("script_get_name", {Real(0)}), "scr_count");
+    EXPECT_EQ(CallText("script_get_name", {Real(4)}), "<undefined>");
+    EXPECT_EQ(CallText("script_get_text", {Real(4)}), "");
+}
+
+TEST_F(ResFontPathScriptTimeline, PathQueriesAndTheirInvalidResults)
+{
+    const int32_t path = MakePath({{0, 0}, {10, 0}, {10, 10}});
+    struct Case
+    {
+        const char* name;
+        std::vector<double> args; // after the path index
+        double onPath, onMissing;
+    } cases[] = {
+        {"path_get_point_x", {10}, 0, -1},
+        {"path_get_point_y", {10}, 0, -1},
+        {"path_get_point_speed", {10}, 1, -1},
+        {"path_get_point_x", {1}, 10, -1},
+        {"path_get_number", {}, 3, -1},
+        // Closed: the curve runs back to the first point.
+        {"path_get_length", {}, 20 + std::sqrt(200.0), -1},
+        {"path_get_time", {2}, 2 * (20 + std::sqrt(200.0)), -1}, // speed 100 everywhere: length x factor
+        {"path_get_kind", {}, 0, -1},
+        {"path_get_closed", {}, 1, 0},
+        {"path_get_precision", {}, 4, -1},
+        {"path_get_x", {0.5}, 10, -1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptValue> on{Real(path)}, off{Real(path + 5)};
+        for (double a : c.args)
+        {
+            on.push_back(Real(a));
+            off.push_back(Real(a));
+        }
+        EXPECT_NEAR(CallReal(c.name, on), c.onPath, 1e-4) << c.name;
+        EXPECT_EQ(CallReal(c.name, off), c.onMissing) << c.name;
+    }
+    EXPECT_EQ(CallText("path_get_name", {Real(path)}), "__newpath0");
+    EXPECT_EQ(CallText("path_name", {Real(9)}), "<undefined>");
+    EXPECT_EQ(CallReal("path_get_time", {Real(MakePath({{1, 1}})), Real(3)}), 0.0);
+}
+
+TEST_F(ResFontPathScriptTimeline, PathSettingsAreStoredInRange)
+{
+    const int32_t path = MakePath({});
+    struct Case
+    {
+        const char* setter;
+        const char* getter;
+        double value, stored;
+    } cases[] = {
+        {"path_set_kind", "path_get_kind", 1, 1},  {"path_set_kind", "path_get_kind", 2, 0},
+        {"path_set_kind", "path_get_kind", -1, 0}, {"path_set_precision", "path_get_precision", 12, 8},
+        {"path_set_precision", "path_get_precision", -3, 0}, {"path_set_precision", "path_get_precision", 5, 5},
+        {"path_set_closed", "path_get_closed", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CallBuiltin(c.setter, {Real(path), Real(c.value)});
+        EXPECT_EQ(CallReal(c.getter, {Real(path)}), c.stored) << c.setter << " " << c.value;
+    }
+}
+
+TEST_F(ResFontPathScriptTimeline, PathEditsAndTheirReports)
+{
+    const int32_t path = MakePath({{0, 0}, {10, 0}});
+    CallBuiltin("path_rotate", {Real(path), Real(90)});
+    EXPECT_NEAR(CallReal("path_get_point_x", {Real(path), Real(0)}), 5, 1e-5);
+    EXPECT_NEAR(CallReal("path_get_point_y", {Real(path), Real(0)}), 5, 1e-5);
+    EXPECT_NEAR(CallReal("path_get_point_x", {Real(path), Real(1)}), 5, 1e-5);
+    EXPECT_NEAR(CallReal("path_get_point_y", {Real(path), Real(1)}), -5, 1e-5);
+
+    const int32_t other = MakePath({{1, 2}});
+    CallBuiltin("path_insert_point", {Real(other), Real(1), Real(3), Real(4), Real(50)}); // appends
+    CallBuiltin("path_insert_point", {Real(other), Real(5), Real(9), Real(9), Real(50)}); // ignored
+    EXPECT_EQ(CallReal("path_get_number", {Real(other)}), 2);
+    EXPECT_EQ(CallReal("path_get_point_speed", {Real(other), Real(1)}), 50);
+
+    RuntimeErrorTrap trap;
+    CallBuiltin("path_append", {Real(40), Real(other)});
+    EXPECT_NE(trap.LastReport().find("Appending to non-existing path."), std::string::npos);
+    trap.Next();
+    CallBuiltin("path_append", {Real(other), Real(40)});
+    EXPECT_NE(trap.LastReport().find("Appending a non-existing path."), std::string::npos);
+    EXPECT_EQ(CallReal("path_get_number", {Real(other)}), 2);
+    CallBuiltin("path_append", {Real(other), Real(path)});
+    EXPECT_EQ(CallReal("path_get_number", {Real(other)}), 4);
+
+    // Copies and deletion: the duplicate copies the points, indices are not reused.
+    trap.Next();
+    const double copy = CallReal("path_duplicate", {Real(other)});
+    EXPECT_EQ(copy, 2);
+    EXPECT_EQ(CallText("path_get_name", {Real(copy)}), "__newpath2");
+    EXPECT_EQ(CallReal("path_get_number", {Real(copy)}), 4);
+    EXPECT_EQ(CallReal("path_delete", {Real(copy)}), 1);
+    EXPECT_EQ(CallReal("path_exists", {Real(copy)}), 0);
+    EXPECT_EQ(CallReal("path_add", {}), 3);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("path_duplicate", {Real(copy)}), 0);
+    EXPECT_NE(trap.LastReport().find("Trying to duplicate non-existing path."), std::string::npos);
+    trap.Next();
+    EXPECT_EQ(CallReal("path_delete", {Real(copy)}), 0);
+    EXPECT_NE(trap.LastReport().find("Trying to delete non-existing path."), std::string::npos);
+    trap.Next();
+    CallBuiltin("path_assign", {Real(path), Real(path)});
+    EXPECT_NE(trap.LastReport().find("Error assigning a path."), std::string::npos);
+    trap.Next();
+    CallBuiltin("path_assign", {Real(copy), Real(other)}); // an emptied slot receives a new path
+    EXPECT_EQ(CallReal("path_get_number", {Real(copy)}), 4);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)
+{
+    const int32_t letters = MakeSprite(26);
+    const double font = CallReal("font_add_sprite", {Real(letters), Real(65), Real(0), Real(1)});
+    ASSERT_EQ(font, 0);
+    for (int32_t code = 'A'; code <= 'Z'; ++code)
+    {
+        const FontGlyph* glyph = Font_Get(0)->GetGlyph(code);
+        ASSERT_NE(glyph, nullptr) << code;
+        EXPECT_EQ(glyph->code, code);
+        EXPECT_EQ(glyph->w, code - 'A') << "a sprite font's glyph holds its frame";
+    }
+    EXPECT_EQ(CallText("font_get_name", {Real(font)}), "__newfont0");
+
+    // Queries on a missing font.
+    EXPECT_EQ(CallReal("font_get_size", {Real(7)}), 0);
+    EXPECT_EQ(CallReal("font_get_first", {Real(7)}), -1);
+    EXPECT_EQ(CallReal("font_get_bold", {Real(7)}), 0);
+    EXPECT_EQ(CallText("font_get_fontname", {Real(7)}), "");
+    EXPECT_EQ(CallText("font_name", {Real(7)}), "<undefined>");
+
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("font_add_sprite_ext", {Real(50), Str("AB"), Real(0), Real(0)}), -1);
+    EXPECT_NE(trap.LastReport().find("Trying to create font from non-existing sprite."), std::string::npos);
+    EXPECT_EQ(Font_Count(), 1);
+
+    // A deleted slot inside the table is refilled by a replacement, with a report.
+    trap.Next();
+    const double second = CallReal("font_add_sprite_ext", {Real(letters), Str("xyz"), Real(1), Real(0)});
+    EXPECT_EQ(CallReal("font_delete", {Real(second)}), 1);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("font_replace_sprite", {Real(second), Real(letters), Real(97), Real(0), Real(0)}), 1);
+    EXPECT_NE(trap.LastReport().find("Trying to replace non-existing font."), std::string::npos);
+    EXPECT_EQ(CallReal("font_exists", {Real(second)}), 1);
+    EXPECT_NE(Font_Get(static_cast<int32_t>(second))->GetGlyph('a'), nullptr);
+    trap.Next();
+    EXPECT_EQ(CallReal("font_replace_sprite_ext", {Real(second), Real(40), Str("a"), Real(0), Real(0)}), 0);
+    EXPECT_NE(trap.LastReport().find("Trying to replace font from non-existing sprite."), std::string::npos);
+    trap.Next();
+    EXPECT_EQ(CallReal("font_replace_sprite", {Real(30), Real(letters), Real(97), Real(0), Real(0)}), 0);
+    trap.Next();
+    EXPECT_EQ(CallReal("font_delete", {Real(30)}), 0);
+    EXPECT_NE(trap.LastReport().find("Trying to delete non-existing font."), std::string::npos);
+}
+
+TEST_F(ResFontPathScriptTimeline, FontSettings)
+{
+    EXPECT_EQ(CallReal("font_add_get_enable_aa", {}), 1);
+    CallBuiltin("font_add_enable_aa", {Real(0)});
+    EXPECT_EQ(CallReal("font_add_get_enable_aa", {}), 0);
+    CallBuiltin("font_add_enable_aa", {Real(1)});
+    EXPECT_EQ(CallReal("font_get_dynamic_texture_size", {}), 1024);
+    CallBuiltin("font_set_dynamic_texture_size", {Real(512)});
+    EXPECT_EQ(CallReal("font_get_dynamic_texture_size", {}), 512);
+    CallBuiltin("font_set_dynamic_texture_size", {Real(1024)});
+    EXPECT_EQ(CallReal("font_set_cache_size", {Real(1), Real(2)}), 0);
+    // A font file that cannot be read still gives a font.
+    EXPECT_EQ(CallReal("font_add", {Str("no_such_font.ttf"), Real(12), Real(0), Real(0), Real(32), Real(127)}), 0);
+}
+
+TEST_F(ResFontPathScriptTimeline, TimelineMomentsStaySorted)
+{
+    const double timeline = CallReal("timeline_add", {});
+    EXPECT_EQ(CallText("timeline_get_name", {Real(timeline)}), "__newtimeline0");
+    EXPECT_EQ(CallReal("timeline_max_moment", {Real(timeline)}), 0);
+    CallBuiltin("timeline_moment_add_script", {Real(timeline), Real(30), Real(2)});
+    CallBuiltin("timeline_moment_add_script", {Real(timeline), Real(10), Real(1)});
+    CallBuiltin("timeline_moment_add_script", {Real(timeline), Real(30), Real(5)}); // same step: new script
+    const CTimeLine* t = TimeLine_Get(0);
+    ASSERT_EQ(t->GetMomentCount(), 2);
+    EXPECT_EQ(t->GetMomentTime(0), 10);
+    EXPECT_EQ(t->GetMomentTime(1), 30);
+    EXPECT_EQ(TimeLineEntry_Script(t->GetMoment(1)), 5);
+    EXPECT_EQ(CallReal("timeline_size", {Real(timeline)}), 2);
+    EXPECT_EQ(CallReal("timeline_max_moment", {Real(timeline)}), 30);
+    CallBuiltin("timeline_moment_clear", {Real(timeline), Real(30)});
+    EXPECT_EQ(CallReal("timeline_size", {Real(timeline)}), 1);
+    CallBuiltin("timeline_clear", {Real(timeline)});
+    EXPECT_EQ(CallReal("timeline_size", {Real(timeline)}), 0);
+
+    EXPECT_EQ(CallReal("timeline_size", {Real(4)}), -1);
+    EXPECT_EQ(CallReal("timeline_max_moment", {Real(4)}), -1);
+    CapturedConsole console;
+    CallBuiltin("timeline_moment_add", {Real(0), Real(1), Real(2)});
+    EXPECT_TRUE(console.Contains("timeline_moment_add :: deprecated function\n"));
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("timeline_delete", {Real(4)}), 0);
+    EXPECT_NE(trap.LastReport().find("Trying to delete non-existing timeline."), std::string::npos);
+    trap.Next();
+    EXPECT_EQ(CallReal("timeline_delete", {Real(timeline)}), 1);
+    EXPECT_EQ(CallReal("timeline_exists", {Real(timeline)}), 0);
+}
+} // namespace

@@ -1,0 +1,282 @@
+// The object and stored-room built-ins, called through the built-in table after the resource
+// registration.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+class ResObjectRoom : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Register(false); }
+    void TearDown() override
+    {
+        Function_Clear();
+        Runner.version2Data = savedVersion2;
+    }
+    // The built-ins as registered for game data with or without the version-2 flag.
+    void Register(bool version2)
+    {
+        Function_Clear();
+        Runner.version2Data = version2;
+        Function_Resource_Register();
+    }
+    const bool savedVersion2 = Runner.version2Data;
+    static void Define(CObjectPN* object, int32_t type, int32_t subtype)
+    {
+        ASSERT_TRUE(object->AddEvent(type, subtype, TestCode::NewEvent(0, object->objectIndex)));
+    }
+    // The (type, subtype, owner) of every event in the object's map, sorted.
+    static std::vector<std::vector<int32_t>> Events(const CObjectPN* object)
+    {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+            for (int32_t subtype = 0; subtype < 4; ++subtype)
+                if (const CEvent* e = object->FindEvent(type, subtype)) out.push_back({type, subtype, e->owner});
+        return out;
+    }
+    // The reals of an array result (released).
+    static std::vector<double> Reals(ScriptValue v)
+    {
+        std::vector<double> out;
+        if (!v.Is(ValueKind::Array)) return {-999};
+        for (int32_t i = 0;; ++i)
+        {
+            ScriptValue e;
+            ScriptValue_SetUndefined(&e);
+            if (!ScriptValue_GetElement(&e, &v, i)) break;
+            out.push_back(e.real);
+            ScriptValue_Release(&e);
+        }
+        ScriptValue_Release(&v);
+        return out;
+    }
+
+    TestWorld world;
+    TestCode code;
+};
+
+TEST_F(ResObjectRoom, QueriesOfAMissingObject)
+{
+    struct Case
+    {
+        const char* name;
+        double missing;
+    } cases[] = {
+        {"object_get_sprite", -1},    {"object_get_mask", -1},    {"object_get_parent", -1},
+        {"object_get_depth", -1},     {"object_get_solid", 0},    {"object_get_visible", 0},
+        {"object_get_persistent", 0}, {"object_get_physics", 0},  {"object_exists", 0},
+    };
+    world.AddObject(0, "obj_there");
+    for (const Case& c : cases)
+        EXPECT_EQ(CallReal(c.name, {Real(3)}), c.missing) << c.name;
+    EXPECT_EQ(CallText("object_get_name", {Real(3)}), "<undefined>");
+    EXPECT_EQ(CallText("object_name", {Real(0)}), "obj_there");
+    EXPECT_EQ(CallReal("object_get_visible", {Real(0)}), 1);
+    CallBuiltin("object_set_solid", {Real(0), Real(1)});
+    CallBuiltin("object_set_visible", {Real(0), Real(0)});
+    CallBuiltin("object_set_sprite", {Real(0), Real(7)});
+    EXPECT_EQ(CallReal("object_get_solid", {Real(0)}), 1);
+    EXPECT_EQ(CallReal("object_get_visible", {Real(0)}), 0);
+    EXPECT_EQ(CallReal("object_get_sprite", {Real(0)}), 7);
+}
+
+TEST_F(ResObjectRoom, ParentsRefuseCyclesAndKeepTheirEvents)
+{
+    // 0 <- 1 <- 2: the grandparent defines step, the parent draw, the child create.
+    CObjectPN* grandparent = world.AddObject(0, "obj_grand");
+    CObjectPN* parent = world.AddObject(1, "obj_parent", 0);
+    CObjectPN* child = world.AddObject(2, "obj_child", 1);
+    world.AddObject(3, "obj_other");
+    Define(grandparent, EVENT_STEP, 0);
+    Define(parent, EVENT_DRAW, 0);
+    Define(child, EVENT_CREATE, 0);
+    world.Link();
+    const auto childEvents = Events(child);
+    ASSERT_EQ(childEvents.size(), 3u);
+
+    EXPECT_EQ(CallReal("object_is_ancestor", {Real(2), Real(0)}), 1);
+    EXPECT_EQ(CallReal("object_is_ancestor", {Real(2), Real(2)}), 0);
+    EXPECT_EQ(CallReal("object_is_ancestor", {Real(0), Real(2)}), 0);
+    EXPECT_EQ(CallReal("object_is_ancestor", {Real(9), Real(0)}), 0);
+
+    RuntimeErrorTrap trap;
+    CallBuiltin("object_set_parent", {Real(0), Real(2)}); // the grandparent under its grandchild
+    EXPECT_NE(trap.LastReport().find("Creating a cycle in the parent relation."), std::string::npos);
+    EXPECT_EQ(CallReal("object_get_parent", {Real(0)}), -1);
+    EXPECT_EQ(Events(child), childEvents);
+    trap.Next();
+    CallBuiltin("object_set_parent", {Real(2), Real(40)});
+    EXPECT_NE(trap.LastReport().find("Setting a non-existing parent."), std::string::npos);
+    EXPECT_EQ(CallReal("object_get_parent", {Real(2)}), 1);
+    EXPECT_EQ(Events(child), childEvents);
+
+    // A new parent: the old chain's events go, the new one's come in.
+    trap.Next();
+    Define(world.AddObject(4, "obj_new"), EVENT_ALARM, 1);
+    CallBuiltin("object_set_parent", {Real(2), Real(4)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(Events(child), (std::vector<std::vector<int32_t>>{{EVENT_CREATE, 0, 2}, {EVENT_ALARM, 1, 4}}));
+    EXPECT_EQ(CallReal("object_is_ancestor", {Real(2), Real(0)}), 0);
+
+    // A negative parent clears it and leaves only the object's own events.
+    CallBuiltin("object_set_parent", {Real(2), Real(-5)});
+    EXPECT_EQ(CallReal("object_get_parent", {Real(2)}), -1);
+    EXPECT_EQ(Events(child), (std::vector<std::vector<int32_t>>{{EVENT_CREATE, 0, 2}}));
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(ResObjectRoom, AddedObjectsContinueAfterTheLastIndex)
+{
+    for (int32_t i = 0; i < 450; ++i)
+        ASSERT_EQ(Object_Add(), i);
+    EXPECT_EQ(CallReal("object_add", {}), 450);
+    EXPECT_EQ(CallText("object_get_name", {Real(450)}), "__newobject450");
+    EXPECT_EQ(CallReal("object_delete", {Real(450)}), 1);
+    EXPECT_EQ(CallReal("object_add", {}), 451);
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("object_delete", {Real(450)}), 0);
+    EXPECT_NE(trap.LastReport().find("Trying to delete non-existing object."), std::string::npos);
+    CallBuiltin("object_event_add", {Real(0), Real(0), Real(0), Real(0)});
+    EXPECT_TRUE(trap.console.Contains("object_event_add :: deprecated function\n"));
+}
+
+TEST_F(ResObjectRoom, RoomSettingsViewsAndTheirBounds)
+{
+    Register(true);
+    const double room = CallReal("room_add", {});
+    EXPECT_EQ(CallText("room_get_name", {Real(room)}), "__newroom" + std::to_string(int(room)));
+    CRoom* r = Room_Get(static_cast<int32_t>(room));
+    ASSERT_NE(r, nullptr);
+    CallBuiltin("room_set_width", {Real(room), Real(320)});
+    CallBuiltin("room_set_caption", {Real(room), Str("Level one")});
+    CallBuiltin("room_set_caption", {Real(room), Str("Level two")});
+    CallBuiltin("room_set_background_colour", {Real(room), Real(0x123456), Real(0)});
+    EXPECT_EQ(r->width, 320);
+    EXPECT_STREQ(r->caption, "Level two");
+    EXPECT_EQ(r->colour, 0x123456);
+    EXPECT_FALSE(r->showColour);
+
+    // Background numbers outside 0..7 change nothing.
+    for (double number : {8.0, -1.0, 2.0})
+        CallBuiltin("room_set_background", {Real(room), Real(number), Real(1), Real(1), Real(4), Real(5), Real(6),
+                                            Real(0), Real(0), Real(2), Real(3), Real(0.5)});
+    for (int32_t i = 0; i < ROOM_BACKGROUND_SLOTS; ++i)
+        EXPECT_EQ(r->backgrounds[i].visible, i == 2) << i;
+    EXPECT_EQ(r->backgrounds[2].index, 4);
+    EXPECT_EQ(r->backgrounds[2].alpha, 0.5f);
+
+    CallBuiltin("room_set_viewport", {Real(room), Real(1), Real(1), Real(10), Real(20), Real(300), Real(200)});
+    EXPECT_EQ(Reals(CallBuiltin("room_get_viewport", {Real(room), Real(1)})),
+              (std::vector<double>{1, 10, 20, 300, 200}));
+    for (double bad : {9.0, -1.0})
+        EXPECT_EQ(Reals(CallBuiltin("room_get_viewport", {Real(room), Real(bad)})),
+                  (std::vector<double>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Reals(CallBuiltin("room_get_viewport", {Real(900), Real(0)})), (std::vector<double>{0, 0, 0, 0, 0}));
+    CallBuiltin("room_set_camera", {Real(room), Real(3), Real(12)});
+    EXPECT_EQ(CallReal("room_get_camera", {Real(room), Real(3)}), 12);
+    EXPECT_EQ(CallReal("room_get_camera", {Real(room), Real(8)}), -1);
+    CallBuiltin("room_set_camera", {Real(room), Real(8), Real(12)}); // ignored
+    CallBuiltin("room_set_width", {Real(900), Real(5)});           // missing room: nothing
+}
+
+TEST_F(ResObjectRoom, StoredInstancesAndTiles)
+{
+    ASSERT_EQ(Background_AddEmpty(), 0);
+    const double room = CallReal("room_add", {});
+    const CRoom* r = Room_Get(static_cast<int32_t>(room));
+
+    const double first = CallReal("room_instance_add", {Real(room), Real(10.9), Real(-3.7), Real(5)});
+    EXPECT_EQ(CallReal("room_instance_add", {Real(room), Real(0), Real(0), Real(5)}), first + 1);
+    ASSERT_EQ(r->InstanceDefinitionCount(), 2);
+    EXPECT_EQ(r->InstanceDefinition(0)->x, 10);
+    EXPECT_EQ(r->InstanceDefinition(0)->y, -3);
+    EXPECT_EQ(CallReal("room_instance_add", {Real(900), Real(0), Real(0), Real(5)}), -1);
+
+    struct Case
+    {
+        double alpha;
+        uint32_t colour;
+    } cases[] = {{2, 0xFFFFFFFFu}, {-1, 0x00FFFFFFu}, {0.5, 0x7FFFFFFFu}};
+    for (const Case& c : cases)
+    {
+        const double id = CallReal("room_tile_add_ext", {Real(room), Real(0), Real(0), Real(0), Real(8), Real(8),
+                                                         Real(1), Real(2), Real(100), Real(2), Real(3), Real(c.alpha)});
+        const RoomTileDef* t = r->TileDefinition(r->TileDefinitionCount() - 1);
+        EXPECT_EQ(t->id, id);
+        EXPECT_EQ(t->colour, c.colour) << c.alpha;
+        EXPECT_EQ(t->xscale, 2.0f);
+    }
+    CallReal("room_tile_add", {Real(room), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2), Real(100)});
+    EXPECT_EQ(r->TileDefinition(3)->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(CallReal("room_tile_add", {Real(900), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2),
+                                          Real(100)}),
+              -1);
+
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("room_tile_add", {Real(900), Real(6), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2),
+                                          Real(100)}),
+              -1);
+    EXPECT_NE(trap.LastReport().find("Background does not exist."), std::string::npos);
+    // A duplicate's tiles and instances are its own.
+    const double copy = CallReal("room_duplicate", {Real(room)});
+    const CRoom* c = Room_Get(static_cast<int32_t>(copy));
+    ASSERT_EQ(c->TileDefinitionCount(), 4);
+    CallBuiltin("room_tile_clear", {Real(copy)});
+    CallReal("room_instance_add", {Real(copy), Real(0), Real(0), Real(5)});
+    EXPECT_EQ(c->TileDefinitionCount(), 0);
+    EXPECT_EQ(c->InstanceDefinitionCount(), 3);
+    EXPECT_EQ(r->TileDefinitionCount(), 4);
+    EXPECT_EQ(r->InstanceDefinitionCount(), 2);
+    CallBuiltin("room_tile_clear", {Real(room)});
+    EXPECT_EQ(r->TileDefinitionCount(), 0);
+    Background_ClearTable();
+}
+
+TEST_F(ResObjectRoom, DuplicatedRoomsLeaveTheirCamerasAlive)
+{
+    Register(true);
+    CCamera* camera = g_CameraManager.CreateCamera();
+    ASSERT_NE(camera, nullptr);
+    const int32_t id = camera->id;
+    camera->roomCopy = true; // as the running room's cameras are
+    const double room = CallReal("room_add", {});
+    Room_Get(static_cast<int32_t>(room))->views[2].cameraId = id;
+    const double copy = CallReal("room_duplicate", {Real(room)});
+    EXPECT_EQ(copy, room + 1);
+    // The copy's view names the same camera, or a copy of it when cameras are copied.
+    const auto copyCamera = static_cast<int32_t>(CallReal("room_get_camera", {Real(copy), Real(2)}));
+    ASSERT_NE(copyCamera, -1);
+    g_CameraManager.EndRoom();
+    EXPECT_NE(g_CameraManager.GetCamera(copyCamera), nullptr);
+    EXPECT_EQ(CallReal("room_duplicate", {Real(900)}), -1);
+
+    RuntimeErrorTrap trap;
+    CallBuiltin("room_assign", {Real(room), Real(900)});
+    EXPECT_NE(trap.LastReport().find("Error assigning a room."), std::string::npos);
+    g_CameraManager.Reset();
+}
+} // namespace

@@ -78,6 +78,7 @@ class Primitives : public RendererTest
     void SetUp() override
     {
         RendererTest::SetUp();
+        GR_Texture_SetDeviceHooks({}); // fake texture pointers below: no device behind them
         GR_Primitives_Reset();
         GR_InitPrimitives();
         Function_Graphics_Register();

@@ -215,6 +215,75 @@ void F_texturegroup_get_tilesets(ScriptValue* result, CInstance*, CInstance*, in
     TextureGroupList(result, argc, args, GroupList::Tilesets, "texturegroup_get_tilesets");
 }
 
+// ---- Legacy sounds ------------------------------------------------------------------------------
+// With the new-audio option on, the sounds named by index are audio assets: the changing
+// built-ins do nothing and leave the result undefined.
+
+void F_sound_exists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t id = Arg_GetInt32(args, 0);
+    const bool exists = NewAudioOption ? Audio_Exists(id) : Sound_Exists(id);
+    ScriptValue_SetReal(result, exists ? 1.0 : 0.0);
+}
+
+void F_sound_get_name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t id = Arg_GetInt32(args, 0);
+    ScriptValue_MakeString(result, NewAudioOption ? Audio_GetName(id) : Sound_GetName(id));
+}
+
+void F_sound_get_kind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0));
+    ScriptValue_SetReal(result, sound ? sound->kind : -1.0);
+}
+
+void F_sound_get_preload(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0));
+    ScriptValue_SetReal(result, sound && sound->preload ? 1.0 : 0.0);
+}
+
+void F_sound_add(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (NewAudioOption) return;
+    ScriptValue_SetReal(result, Sound_Add(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2)));
+}
+
+void F_sound_replace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (NewAudioOption) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    const bool replaced =
+        Sound_Exists(id) && Sound_Replace(id, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3));
+    ScriptValue_SetReal(result, replaced ? 1.0 : 0.0);
+}
+
+void F_sound_delete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (NewAudioOption) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!Sound_Exists(id))
+    {
+        Error_ReportAction("Trying to delete non-existing sound.", false);
+        ScriptValue_SetReal(result, 0.0);
+        return;
+    }
+    ScriptValue_SetReal(result, Sound_Delete(id) ? 1.0 : 0.0);
+}
+
+void F_sound_discard(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (NewAudioOption) return;
+    if (CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0))) sound->Discard();
+}
+
+void F_sound_restore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (NewAudioOption) return;
+    if (CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0))) sound->LoadHardware();
+}
+
 const ResourceBuiltin kRows[] = {
     {"asset_get_index", F_asset_get_index},
     {"asset_get_type", F_asset_get_type},
@@ -226,6 +295,17 @@ const ResourceBuiltin kRows[] = {
     {"texturegroup_get_fonts", F_texturegroup_get_fonts},
     {"texturegroup_get_tilesets", F_texturegroup_get_tilesets},
     {"texture_debug_messages", F_texture_debug_messages},
+    {"sound_exists", F_sound_exists},
+    {"sound_get_name", F_sound_get_name},
+    {"sound_name", F_sound_get_name},
+    {"sound_get_kind", F_sound_get_kind},
+    {"sound_get_preload", F_sound_get_preload},
+    {"sound_add", F_sound_add},
+    {"sound_replace", F_sound_replace},
+    {"sound_delete", F_sound_delete},
+    {"audio_delete", F_sound_delete},
+    {"sound_discard", F_sound_discard},
+    {"sound_restore", F_sound_restore},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
@@ -23,6 +24,9 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestSound.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
 
@@ -322,6 +326,84 @@ TEST_F(ResAssetBuiltins, TextureBuiltinsExistOnlyWithVersion2Data)
     for (const char* name : {"texture_flush", "texture_is_ready", "texturegroup_get_sprites", "texture_debug_messages"})
         EXPECT_FALSE(Function_Find(name, &id)) << name;
     EXPECT_TRUE(Function_Find("asset_get_index", &id));
+}
+
+// The legacy sound side, in a running game: adding, replacing and deleting by file, the queries
+// of missing sounds, and the reports.
+TEST(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> wav = TestSound_Wav(1600);
+    TempFolder::Write(folder.Game() + "/s.wav", std::string(wav.begin(), wav.end()));
+    std::vector<std::string> log;
+    auto note = [&log](const std::string& what, double value) { log.push_back(what + "=" + std::to_string(value)); };
+    TestRunner_RunGame(folder, "ressounds", [&] {
+        RuntimeErrorTrap trap;
+        const double index = CallReal("sound_add", {Str("s.wav"), Real(0), Real(1)});
+        note("add", index >= 0);
+        note("exists", CallReal("sound_exists", {Real(index)}));
+        log.push_back("name=" + CallText("sound_get_name", {Real(index)}) + "," + CallText("sound_name", {Real(index)}));
+        note("kind", CallReal("sound_get_kind", {Real(index)}));
+        note("preload", CallReal("sound_get_preload", {Real(index)}));
+        note("replace", CallReal("sound_replace", {Real(index), Str("s.wav"), Real(1), Real(0)}));
+        note("kind", CallReal("sound_get_kind", {Real(index)}));
+        note("preload", CallReal("sound_get_preload", {Real(index)}));
+        note("replace missing", CallReal("sound_replace", {Real(99), Str("s.wav"), Real(1), Real(0)}));
+        note("add missing file", CallReal("sound_add", {Str("none.wav"), Real(0), Real(1)}));
+        CallBuiltin("sound_discard", {Real(index)});
+        note("discarded slot", Sound_Data(static_cast<int32_t>(index))->slot);
+        note("reported", trap.Reported());
+        note("delete", CallReal("sound_delete", {Real(index)}));
+        note("exists", CallReal("sound_exists", {Real(index)}));
+        log.push_back("name=" + CallText("sound_get_name", {Real(index)}));
+        note("kind", CallReal("sound_get_kind", {Real(index)}));
+        note("preload", CallReal("sound_get_preload", {Real(index)}));
+        note("delete again", CallReal("sound_delete", {Real(index)}));
+        note("reported missing", trap.LastReport().find("Trying to delete non-existing sound.") != std::string::npos);
+        trap.Next();
+        note("audio_delete missing", CallReal("audio_delete", {Real(99)}));
+        note("reported", trap.Reported());
+        // Indices are never reused.
+        note("next index above", CallReal("sound_add", {Str("s.wav"), Real(0), Real(0)}) > index);
+    });
+    const std::vector<std::string> expected = {
+        "add=1.000000", "exists=1.000000", "name=s.wav,s.wav", "kind=0.000000", "preload=1.000000",
+        "replace=1.000000", "kind=1.000000", "preload=0.000000", "replace missing=0.000000",
+        "add missing file=-1.000000", "discarded slot=-1.000000", "reported=0.000000", "delete=1.000000",
+        "exists=0.000000", "name=<undefined>", "kind=-1.000000", "preload=0.000000", "delete again=0.000000",
+        "reported missing=1.000000", "audio_delete missing=0.000000", "reported=1.000000",
+        "next index above=1.000000",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> wav = TestSound_Wav(1600);
+    TempFolder::Write(folder.Game() + "/s.wav", std::string(wav.begin(), wav.end()));
+    int32_t countBefore = -1, countAfter = -1;
+    bool addUndefined = false, deleteUndefined = false, replaceUndefined = false;
+    TestRunner_RunGame(
+        folder, "ressoundsnew",
+        [&] {
+            countBefore = Sound_Count();
+            ScriptValue r = CallBuiltin("sound_add", {Str("s.wav"), Real(0), Real(1)});
+            addUndefined = r.Is(ValueKind::Undefined);
+            r = CallBuiltin("sound_replace", {Real(0), Str("s.wav"), Real(0), Real(1)});
+            replaceUndefined = r.Is(ValueKind::Undefined);
+            r = CallBuiltin("sound_delete", {Real(0)});
+            deleteUndefined = r.Is(ValueKind::Undefined);
+            countAfter = Sound_Count();
+        },
+        [](GameDataDescription& d) {
+            d.writeOptions = true;
+            d.options.flags |= 1ull << 2; // the new sound system
+        });
+    EXPECT_TRUE(addUndefined);
+    EXPECT_TRUE(replaceUndefined);
+    EXPECT_TRUE(deleteUndefined);
+    EXPECT_EQ(countAfter, countBefore);
 }
 
 } // namespace

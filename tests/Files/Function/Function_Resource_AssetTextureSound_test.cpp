@@ -1,0 +1,409 @@
+// Asset look-ups over every resource table and the constants, texture residency by group and
+// by id, and the texture-group lists, called by name through the built-in table over a loaded
+// game-data file.
+#include "Files/Function/Function_Resource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Sound/Sound_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Pondrel.h"
+#include "PondrelM.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestSound.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+std::vector<uint8_t> ResAssetRawPage(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
+    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
+    std::memcpy(block.data(), words, sizeof words);
+    return block;
+}
+
+// A texture-group chunk whose records and lists lie inside the chunk, which starts at `base`
+// in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tileset 4; "Empty"
+// lists nothing.
+std::vector<uint8_t> ResAssetGroupChunk(uint32_t base)
+{
+    std::vector<uint8_t> b;
+    auto word = [&b](uint32_t v) {
+        const uint32_t at = static_cast<uint32_t>(b.size());
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return at;
+    };
+    auto patch = [&b](uint32_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto text = [&](const char* s) {
+        word(static_cast<uint32_t>(std::strlen(s)));
+        const uint32_t at = static_cast<uint32_t>(b.size());
+        b.insert(b.end(), s, s + std::strlen(s) + 1);
+        while (b.size() % 4)
+            b.push_back(0);
+        return base + at;
+    };
+    auto list = [&](std::vector<uint32_t> ids) {
+        const uint32_t at = word(static_cast<uint32_t>(ids.size()));
+        for (uint32_t id : ids)
+            word(id);
+        return base + at;
+    };
+    word(1);
+    word(2);
+    const uint32_t table = word(0);
+    word(0);
+    struct Group
+    {
+        const char* name;
+        std::vector<uint32_t> pages, sprites, fonts, tilesets;
+    } groups[] = {{"Main", {0, 1}, {1, 0}, {0}, {4}}, {"Empty", {}, {}, {}, {}}};
+    for (uint32_t g = 0; g < 2; ++g)
+    {
+        const uint32_t fields[6] = {text(groups[g].name),    list(groups[g].pages), list(groups[g].sprites),
+                                    list({}),                list(groups[g].fonts), list(groups[g].tilesets)};
+        patch(table + 4 * g, base + static_cast<uint32_t>(b.size()));
+        for (uint32_t f : fields)
+            word(f);
+    }
+    return b;
+}
+
+// The image with the texture-group chunk placed and its offsets made absolute.
+std::vector<uint8_t> ResAssetWrite(GameDataDescription d)
+{
+    d.chunks.push_back({"TGIN", ResAssetGroupChunk(0)});
+    std::vector<uint8_t> image = GameData_Write(d);
+    const char tag[] = {'T', 'G', 'I', 'N'};
+    auto at = std::search(image.begin(), image.end(), tag, tag + 4);
+    EXPECT_NE(at, image.end());
+    const uint32_t base = static_cast<uint32_t>(at - image.begin()) + 8;
+    const std::vector<uint8_t> chunk = ResAssetGroupChunk(base);
+    std::copy(chunk.begin(), chunk.end(), image.begin() + base);
+    return image;
+}
+
+// One resource of every kind; "both" names object 1 and sprite 1. Two texture pages.
+GameDataDescription ResAssetSample(uint32_t major)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.general.major = major;
+    d.textures = {{0, 0, ResAssetRawPage(32, 16)}, {0, 0, ResAssetRawPage(16, 16)}};
+    d.pageEntries.push_back({0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+    for (const char* name : {"spr_a", "both"})
+    {
+        GDSprite s;
+        s.name = name;
+        s.width = s.height = 16;
+        s.frames = {0};
+        d.sprites.push_back(s);
+    }
+    GDObject first, second;
+    first.name = "obj_a";
+    second.name = "both";
+    d.objects = {first, second};
+    GDSound sound;
+    sound.name = "snd_a";
+    sound.audioIndex = -1;
+    d.sounds = {sound};
+    GDBackground background;
+    background.name = "bg_a";
+    background.format = 1;
+    if (major < 2) d.backgrounds = {background};
+    GDPath path;
+    path.name = "pth_a";
+    d.paths = {path};
+    GDFont font;
+    font.name = "fnt_a";
+    d.fonts = {font};
+    GDTimeline timeline;
+    timeline.name = "tl_a";
+    d.timelines = {timeline};
+    d.scripts.push_back(GDScript{true, "scr_a", TestCode::Script(0)});
+    GDRoom room;
+    room.name = "rm_a";
+    d.rooms = {room};
+    GDShader shader;
+    shader.name = "shd_a";
+    shader.type = 2;
+    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
+    d.shaders = {shader};
+    d.writeOptions = true;
+    d.options.constants = {{"usr_text", "hello"}, {"usr_number", "42"}};
+    return d;
+}
+
+class ResAssetBuiltins : public RendererTest
+{
+  protected:
+    void Load(uint32_t major = 1)
+    {
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+        ASSERT_TRUE(game.Load(ResAssetWrite(ResAssetSample(major)))) << console.Text();
+        Constant_RegisterBuiltIns();
+        ASSERT_TRUE(Code_Constant_Prepare());
+        Function_Resource_Register(); // after the load: the names depend on the data's version
+        console.Clear();
+    }
+
+    void TearDown() override
+    {
+        Function_Clear();
+        Constant_Release();
+        TextureGroup_Free();
+        TextureDebugMessages = 0;
+        Runner.version2Data = false;
+        RendererTest::TearDown();
+    }
+
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+};
+
+TEST_F(ResAssetBuiltins, NamesOfEveryKindGiveTheirIndexAndKind)
+{
+    Load();
+    struct Case
+    {
+        const char* name;
+        double index, type;
+    } cases[] = {
+        {"obj_a", 0, 0},  {"spr_a", 0, 1},  {"snd_a", 0, 2}, {"rm_a", 0, 3},  {"bg_a", 0, 4},   {"pth_a", 0, 5},
+        {"scr_a", 0, 6},  {"fnt_a", 0, 7},  {"tl_a", 0, 8},  {"shd_a", 0, 10},
+        // An object and a sprite of one name: the kind is the object, the index the sprite's.
+        {"both", 1, 0},
+        // Not a resource: the constant's value, the kind -1.
+        {"c_red", 255, -1}, {"usr_number", 42, -1},
+        // Nothing of that name, or a name that differs only in case.
+        {"", -1, -1},      {"nothing", -1, -1}, {"SPR_A", -1, -1}, {"C_RED", -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CallReal("asset_get_index", {Str(c.name)}), c.index) << c.name;
+        EXPECT_EQ(CallReal("asset_get_type", {Str(c.name)}), c.type) << c.name;
+    }
+    // A constant whose value is a text gives that text.
+    EXPECT_EQ(CallText("asset_get_index", {Str("usr_text")}), "hello");
+}
+
+// The one-row array result as reals.
+std::vector<double> ResAssetReals(const ScriptValue& array)
+{
+    std::vector<double> out;
+    EXPECT_TRUE(array.Is(ValueKind::Array));
+    if (!array.Is(ValueKind::Array)) return out;
+    EXPECT_LE(array.arr->rowCount, 1); // one-dimensional (an empty one has no row yet)
+    if (array.arr->rowCount < 1) return out;
+    const ArrayRow& row = array.arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i)
+        out.push_back(row.values[i].real);
+    return out;
+}
+
+TEST_F(ResAssetBuiltins, TextureGroupListsHoldTheGroupsEntriesAndAreEmptyForUnknownNames)
+{
+    Load(2);
+    const int32_t page = Sprite_Get(0)->GetFrameTexture(0).entry->tp;
+    struct Case
+    {
+        const char* builtin;
+        const char* group;
+        std::vector<double> entries;
+    } cases[] = {
+        {"texturegroup_get_sprites", "Main", {1, 0}},  {"texturegroup_get_fonts", "Main", {0}},
+        {"texturegroup_get_tilesets", "Main", {4}},    {"texturegroup_get_textures", "Empty", {}},
+        {"texturegroup_get_sprites", "missing", {}},   {"texturegroup_get_textures", "missing", {}},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptValue r = CallBuiltin(c.builtin, {Str(c.group)});
+        EXPECT_EQ(ResAssetReals(r), c.entries) << c.builtin << " " << c.group;
+        ScriptValue_Release(&r);
+    }
+    // The pages are listed as their texture ids.
+    ScriptValue textures = CallBuiltin("texturegroup_get_textures", {Str("Main")});
+    const std::vector<double> ids = ResAssetReals(textures);
+    ScriptValue_Release(&textures);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], page);
+    EXPECT_TRUE(GR_Texture_Exists(static_cast<int32_t>(ids[1])));
+
+    // A call without exactly one argument is reported and gives -1.
+    RuntimeErrorTrap trap;
+    for (const char* builtin : {"texturegroup_get_textures", "texturegroup_get_sprites", "texturegroup_get_fonts",
+                                "texturegroup_get_tilesets"})
+    {
+        trap.Next();
+        EXPECT_EQ(CallReal(builtin, {Str("Main"), Str("Main")}), -1.0) << builtin;
+        EXPECT_EQ(trap.LastReport().find(std::string(builtin) + "() - needs the name of the texture group"), 0u)
+            << trap.LastReport();
+    }
+}
+
+TEST_F(ResAssetBuiltins, ResidencyByGroupAndByIdAndMissingGroupsOnTheConsole)
+{
+    Load(2);
+    ScriptValue textures = CallBuiltin("texturegroup_get_textures", {Str("Main")});
+    const std::vector<double> ids = ResAssetReals(textures);
+    ScriptValue_Release(&textures);
+    ASSERT_EQ(ids.size(), 2u);
+    auto resident = [](double id) {
+        const DeviceTexture* t = GR_Texture_Get(static_cast<int32_t>(id));
+        return t && t->resources;
+    };
+
+    EXPECT_EQ(CallReal("texture_flush", {Str("Main")}), -1.0);
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 0.0);
+    EXPECT_EQ(CallReal("texture_prefetch", {Str("Main")}), -1.0);
+    EXPECT_TRUE(resident(ids[0]) && resident(ids[1]));
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 1.0);
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Empty")}), 1.0); // no textures: ready
+
+    // One texture by id: only that one changes, and the group is no longer all ready.
+    EXPECT_EQ(CallReal("texture_flush", {Real(ids[1])}), -1.0);
+    EXPECT_TRUE(resident(ids[0]));
+    EXPECT_FALSE(resident(ids[1]));
+    EXPECT_EQ(CallReal("texture_is_ready", {Real(ids[0])}), 1.0);
+    EXPECT_EQ(CallReal("texture_is_ready", {Real(ids[1])}), 0.0);
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 0.0);
+    EXPECT_EQ(CallReal("texture_prefetch", {Real(ids[1])}), -1.0);
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 1.0);
+
+    // Ids that name no texture are skipped; is_ready gives 0.
+    for (double bad : {-1.0, 9999.0})
+    {
+        EXPECT_EQ(CallReal("texture_flush", {Real(bad)}), -1.0);
+        EXPECT_EQ(CallReal("texture_prefetch", {Real(bad)}), -1.0);
+        EXPECT_EQ(CallReal("texture_is_ready", {Real(bad)}), 0.0);
+    }
+    EXPECT_TRUE(resident(ids[0]) && resident(ids[1]));
+
+    console.Clear();
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Nope")}), 0.0);
+    EXPECT_EQ(CallReal("texture_prefetch", {Str("Nope")}), -1.0);
+    EXPECT_EQ(CallReal("texture_flush", {Str("Nope")}), -1.0);
+    EXPECT_EQ(console.Text(), "texture_is_ready(): Texture group Nope not found\n"
+                              "texture_prefetch(): Texture group Nope not found\n"
+                              "texture_flush(): Texture group Nope not found\n");
+
+    EXPECT_EQ(CallReal("texture_debug_messages", {Real(2)}), -1.0);
+    EXPECT_EQ(TextureDebugMessages, 2);
+}
+
+TEST_F(ResAssetBuiltins, TextureBuiltinsExistOnlyWithVersion2Data)
+{
+    Load(1);
+    int32_t id = -1;
+    for (const char* name : {"texture_flush", "texture_is_ready", "texturegroup_get_sprites", "texture_debug_messages"})
+        EXPECT_FALSE(Function_Find(name, &id)) << name;
+    EXPECT_TRUE(Function_Find("asset_get_index", &id));
+}
+
+// The legacy sound side, in a running game: adding, replacing and deleting by file, the queries
+// of missing sounds, and the reports.
+TEST(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> wav = TestSound_Wav(1600);
+    TempFolder::Write(folder.Game() + "/s.wav", std::string(wav.begin(), wav.end()));
+    std::vector<std::string> log;
+    auto note = [&log](const std::string& what, double value) { log.push_back(what + "=" + std::to_string(value)); };
+    TestRunner_RunGame(folder, "ressounds", [&] {
+        RuntimeErrorTrap trap;
+        const double index = CallReal("sound_add", {Str("s.wav"), Real(0), Real(1)});
+        note("add", index >= 0);
+        note("exists", CallReal("sound_exists", {Real(index)}));
+        log.push_back("name=" + CallText("sound_get_name", {Real(index)}) + "," + CallText("sound_name", {Real(index)}));
+        note("kind", CallReal("sound_get_kind", {Real(index)}));
+        note("preload", CallReal("sound_get_preload", {Real(index)}));
+        note("replace", CallReal("sound_replace", {Real(index), Str("s.wav"), Real(1), Real(0)}));
+        note("kind", CallReal("sound_get_kind", {Real(index)}));
+        note("preload", CallReal("sound_get_preload", {Real(index)}));
+        note("replace missing", CallReal("sound_replace", {Real(99), Str("s.wav"), Real(1), Real(0)}));
+        note("add missing file", CallReal("sound_add", {Str("none.wav"), Real(0), Real(1)}));
+        CallBuiltin("sound_discard", {Real(index)});
+        note("discarded slot", Sound_Data(static_cast<int32_t>(index))->slot);
+        note("reported", trap.Reported());
+        note("delete", CallReal("sound_delete", {Real(index)}));
+        note("exists", CallReal("sound_exists", {Real(index)}));
+        log.push_back("name=" + CallText("sound_get_name", {Real(index)}));
+        note("kind", CallReal("sound_get_kind", {Real(index)}));
+        note("preload", CallReal("sound_get_preload", {Real(index)}));
+        note("delete again", CallReal("sound_delete", {Real(index)}));
+        note("reported missing", trap.LastReport().find("Trying to delete non-existing sound.") != std::string::npos);
+        trap.Next();
+        note("audio_delete missing", CallReal("audio_delete", {Real(99)}));
+        note("reported", trap.Reported());
+        // Indices are never reused.
+        note("next index above", CallReal("sound_add", {Str("s.wav"), Real(0), Real(0)}) > index);
+    });
+    const std::vector<std::string> expected = {
+        "add=1.000000", "exists=1.000000", "name=s.wav,s.wav", "kind=0.000000", "preload=1.000000",
+        "replace=1.000000", "kind=1.000000", "preload=0.000000", "replace missing=0.000000",
+        "add missing file=-1.000000", "discarded slot=-1.000000", "reported=0.000000", "delete=1.000000",
+        "exists=0.000000", "name=<undefined>", "kind=-1.000000", "preload=0.000000", "delete again=0.000000",
+        "reported missing=1.000000", "audio_delete missing=0.000000", "reported=1.000000",
+        "next index above=1.000000",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> wav = TestSound_Wav(1600);
+    TempFolder::Write(folder.Game() + "/s.wav", std::string(wav.begin(), wav.end()));
+    int32_t countBefore = -1, countAfter = -1;
+    bool addUndefined = false, deleteUndefined = false, replaceUndefined = false;
+    TestRunner_RunGame(
+        folder, "ressoundsnew",
+        [&] {
+            countBefore = Sound_Count();
+            ScriptValue r = CallBuiltin("sound_add", {Str("s.wav"), Real(0), Real(1)});
+            addUndefined = r.Is(ValueKind::Undefined);
+            r = CallBuiltin("sound_replace", {Real(0), Str("s.wav"), Real(0), Real(1)});
+            replaceUndefined = r.Is(ValueKind::Undefined);
+            r = CallBuiltin("sound_delete", {Real(0)});
+            deleteUndefined = r.Is(ValueKind::Undefined);
+            countAfter = Sound_Count();
+        },
+        [](GameDataDescription& d) {
+            d.writeOptions = true;
+            d.options.flags |= 1ull << 2; // the new sound system
+        });
+    EXPECT_TRUE(addUndefined);
+    EXPECT_TRUE(replaceUndefined);
+    EXPECT_TRUE(deleteUndefined);
+    EXPECT_EQ(countAfter, countBefore);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // object_get_name by index, per call: through the built-in table (as compiled code calls it
 // by name) against reading the object table directly and making the same string result.
-// Target: the built-in at most 2 x the direct read.
+// Target: the built-in at most 2 x the direct read. Recorded (release preset, loaded 8-core
+// machine): ours/direct = 1.17.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

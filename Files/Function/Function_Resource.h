@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
 
 #include <cstdint>
 #include <span>
@@ -45,3 +46,27 @@ std::span<const ResourceEntry> FunctionResource_Entries();
 // checked against Runner.version2Data. An entry whose family has no implementation of it is
 // left out.
 void Function_Resource_Register();
+
+// The result and argument conventions the family files share: reals for numbers and flags,
+// new strings for names (null gives the empty text).
+namespace resource_values
+{
+inline void Real(ScriptValue* result, double value)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, value);
+}
+inline void Text(ScriptValue* result, const char* text)
+{
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, text ? text : "");
+}
+inline int32_t Int(ScriptValue* args, int n)
+{
+    return Arg_GetInt32(args, n);
+}
+inline float Float(ScriptValue* args, int n)
+{
+    return Arg_GetFloat(args, n);
+}
+} // namespace resource_values

@@ -29,24 +29,7 @@ namespace
 using V = ScriptValue;
 using I = CInstance;
 
-void Real(V* result, double value)
-{
-    ScriptValue_Release(result);
-    ScriptValue_SetReal(result, value);
-}
-void Text(V* result, const char* text)
-{
-    ScriptValue_Release(result);
-    ScriptValue_MakeString(result, text ? text : "");
-}
-int32_t Int(V* args, int n)
-{
-    return Arg_GetInt32(args, n);
-}
-float Float(V* args, int n)
-{
-    return Arg_GetFloat(args, n);
-}
+using namespace resource_values;
 
 // ---- Fonts ----------------------------------------------------------------------------------
 

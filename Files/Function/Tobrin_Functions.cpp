@@ -871,25 +871,27 @@ TOBRIN_BUILTIN(VirtualKeyHide)
     if (VirtualKeyRecord* r = VirtualKeyByHandle(args, argc)) r->flags = static_cast<int16_t>(r->flags & ~2);
 }
 
+// The window position of the device named by argument 0 mapped into GUI space; false (no
+// result) for a device outside the table.
+bool DeviceToGui(int argc, ScriptValue* args, float* x, float* y)
+{
+    const int32_t device = IntOr(args, argc, 0, -1);
+    if (device < 0 || device >= IO_DEVICE_COUNT) return false;
+    Window_ToGUI(static_cast<float>(InputState.deviceX[device]),
+                 static_cast<float>(InputState.deviceY[device]), x, y);
+    return true;
+}
 TOBRIN_BUILTIN(MouseXToGui)
 {
     TOBRIN_UNUSED;
-    const int32_t device = IntOr(args, argc, 0, -1);
-    if (device < 0 || device >= IO_DEVICE_COUNT) return;
     float x, y;
-    Window_ToGUI(static_cast<float>(InputState.deviceX[device]),
-                 static_cast<float>(InputState.deviceY[device]), &x, &y);
-    SetReal(result, std::floor(x));
+    if (DeviceToGui(argc, args, &x, &y)) SetReal(result, std::floor(x));
 }
 TOBRIN_BUILTIN(MouseYToGui)
 {
     TOBRIN_UNUSED;
-    const int32_t device = IntOr(args, argc, 0, -1);
-    if (device < 0 || device >= IO_DEVICE_COUNT) return;
     float x, y;
-    Window_ToGUI(static_cast<float>(InputState.deviceX[device]),
-                 static_cast<float>(InputState.deviceY[device]), &x, &y);
-    SetReal(result, std::floor(y));
+    if (DeviceToGui(argc, args, &x, &y)) SetReal(result, std::floor(y));
 }
 TOBRIN_BUILTIN(MouseXRaw)
 {

@@ -10,6 +10,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Pondrel.h"
+#include "tests/support/TestGameData.h"
 
 namespace
 {
@@ -20,11 +21,15 @@ struct ResRegRow
     int32_t argumentCount;
 };
 
-// Registers the family alone into an empty table for data of the given version.
+// Loads writer-made data of the given version (the loader decides the version-2 flag), then
+// registers the family alone into an empty table.
 std::vector<ResRegRow> ResRegRegister(bool version2)
 {
+    GameDataDescription d = TestGameData::Describe();
+    d.general.major = version2 ? 2 : 1;
+    TestGameData game;
+    EXPECT_TRUE(game.Load(GameData_Write(d)));
     Function_Clear();
-    Runner.version2Data = version2;
     Function_Resource_Register();
     std::vector<ResRegRow> rows;
     for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
@@ -36,7 +41,7 @@ std::vector<ResRegRow> ResRegRegister(bool version2)
         rows.push_back({entry->name, function, count});
     }
     Function_Clear();
-    Runner.version2Data = false;
+    Runner.version2Data = false; // the loaded data's flag does not outlive the test
     return rows;
 }
 

@@ -82,26 +82,55 @@ void Game_FillDescriptor(CompiledCodeDescriptor* d)
     d->stackHead = &Game_ScriptStackTop;
 }
 
-bool Game_BindObjects()
+namespace
 {
-    std::string missing;
-    int32_t missingCount = 0;
+// "a, b, c and N more": the first few names say enough, the count tells the rest.
+class NameList
+{
+  public:
+    void Add(const char* name)
+    {
+        if (++m_count <= SHOWN) m_text += std::string(m_count > 1 ? ", " : "") + name;
+    }
+    bool Empty() const { return m_count == 0; }
+    std::string Text() const
+    {
+        return m_count > SHOWN ? m_text + " and " + std::to_string(m_count - SHOWN) + " more" : m_text;
+    }
+
+  private:
+    static constexpr int32_t SHOWN = 8;
+    std::string m_text;
+    int32_t m_count = 0;
+};
+
+bool Refuse(const char* what, const NameList& names)
+{
+    std::string text = std::string("Error on load\n") + what + names.Text() + "\n";
+    Code_LoadFailure(text.c_str());
+    return false;
+}
+} // namespace
+
+bool Game_BindAfterWalk()
+{
+    NameList missing;
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i)
     {
         Game_ObjectIndex[i] = Object_Find(Game_ObjectNames[i]);
-        if (Game_ObjectIndex[i] >= 0) continue;
-        // The first few names say enough; the count tells the rest.
-        if (++missingCount <= 8) missing += std::string(missing.empty() ? "" : ", ") + Game_ObjectNames[i];
+        if (Game_ObjectIndex[i] < 0) missing.Add(Game_ObjectNames[i]);
     }
-    if (missingCount == 0) return true;
-    if (missingCount > 8) missing += " and " + std::to_string(missingCount - 8) + " more";
-    std::string text = "Error on load\nThe game data lacks objects that this runner's game code uses: " + missing + "\n";
-    Code_LoadFailure(text.c_str());
-    return false;
+    if (!missing.Empty()) return Refuse("The game data lacks objects that this runner's game code uses: ", missing);
+    // A call through an unbound slot would fail in the middle of the game: refuse now.
+    NameList unbound;
+    for (int32_t i = 0; i < GAME_BUILTIN_COUNT; ++i)
+        if (Game_BuiltinSlots[i].index < 0) unbound.Add(Game_BuiltinSlots[i].name);
+    if (!unbound.Empty()) return Refuse("This runner provides no function for built-ins its game code calls: ", unbound);
+    return true;
 }
 
 void Game_Install()
 {
     CompiledCode_SetFiller(Game_FillDescriptor);
-    CompiledCode_SetBinder(Game_BindObjects);
+    CompiledCode_SetBinder(Game_BindAfterWalk);
 }

@@ -103,8 +103,9 @@ extern ScriptStackFrame* Game_ScriptStackTop;
 // The variable ids and slot indices go back to their unbound values first.
 void Game_FillDescriptor(CompiledCodeDescriptor* descriptor);
 // After the chunk walk, when the file's code bound to this table: fills Game_ObjectIndex by
-// name from the loaded objects. A name the file lacks refuses the load (Code_LoadFailure,
-// naming it) and gives false.
-bool Game_BindObjects();
+// name from the loaded objects, and checks that every built-in call slot found its function.
+// An object the file lacks, or a built-in no registration provides, refuses the load
+// (Code_LoadFailure, naming them) and gives false.
+bool Game_BindAfterWalk();
 // Installs the filler and the binder with the loader (the runner does this before it starts).
 void Game_Install();

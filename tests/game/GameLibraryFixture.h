@@ -26,15 +26,19 @@
 class GameLibraryLoad
 {
   public:
-    GameLibraryLoad()
+    // Without the math family, the built-ins the game calls from it have no function.
+    explicit GameLibraryLoad(bool withMath = true)
     {
         Variable_BuiltIn_Init();
         static bool registered = false;
+        MathRegistered() = withMath;
         if (!registered)
         {
             registered = true;
-            InitPSLFunctions_Add(1, Function_Game_Register);     // instance_exists
-            InitPSLFunctions_Add(2, Function_Math_Register);     // sin, round, abs
+            InitPSLFunctions_Add(1, Function_Game_Register); // instance_exists
+            InitPSLFunctions_Add(2, [] {
+                if (MathRegistered()) Function_Math_Register(); // sin, round, abs
+            });
             InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal
         }
         Game_Install();
@@ -88,6 +92,12 @@ class GameLibraryLoad
         return d;
     }
     static int32_t PlacedIndex(int32_t listed) { return GAME_OBJECT_COUNT - 1 - listed; }
+
+    static bool& MathRegistered()
+    {
+        static bool on = true;
+        return on;
+    }
 
     // A new instance of the object at (x, y) in the running room.
     static CInstance* Spawn(int32_t objectIndex, float x, float y)

@@ -193,6 +193,12 @@ TEST(GameBinding, AFileLackingObjectsIsRefusedNamingThem)
     } cases[] = {
         {{OBJ_player}, {"player"}},
         {{OBJ_tap, OBJ_on_game}, {"on_game", "tap"}},
+        // Ten missing: the first eight by name, then how many more.
+        {{static_cast<GameObject>(0), static_cast<GameObject>(1), static_cast<GameObject>(2),
+          static_cast<GameObject>(3), static_cast<GameObject>(4), static_cast<GameObject>(5),
+          static_cast<GameObject>(6), static_cast<GameObject>(7), static_cast<GameObject>(8),
+          static_cast<GameObject>(9)},
+         {Game_ObjectNames[0], Game_ObjectNames[7], "and 2 more"}},
     };
     for (const Case& c : cases)
     {
@@ -208,6 +214,20 @@ TEST(GameBinding, AFileLackingObjectsIsRefusedNamingThem)
             EXPECT_NE(trap.LastReport().find(name), std::string::npos) << name << ": " << trap.LastReport();
         EXPECT_NE(trap.LastReport().find("lacks objects"), std::string::npos) << trap.LastReport();
     }
+}
+
+TEST(GameBinding, BuiltinsThatNoRegistrationProvidesRefuseTheLoadNamingThem)
+{
+    GameLibraryLoad game(false);
+    RuntimeErrorTrap trap;
+    EXPECT_FALSE(game.Load(GameLibraryLoad::Describe()));
+    EXPECT_EQ(trap.exits.LastCode(), 1);
+    const std::string report = trap.LastReport();
+    EXPECT_NE(report.find("no function for built-ins"), std::string::npos) << report;
+    for (const char* name : {"sin", "round", "abs"})
+        EXPECT_NE(report.find(name), std::string::npos) << name << ": " << report;
+    EXPECT_EQ(report.find("instance_exists"), std::string::npos) << report;
+    EXPECT_EQ(report.find("@@NewPSLArray@@"), std::string::npos) << report;
 }
 
 TEST(GameBinding, FilesWithoutCompiledCodeLoadWithoutTheObjectCheck)

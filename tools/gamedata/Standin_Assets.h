@@ -39,7 +39,8 @@ class StandinArt
     // Opens DejaVu Sans and DejaVu Sans Mono in fontDir. False, with the reason, when a face
     // is missing or unreadable.
     bool Open(const std::string& fontDir, std::string* error);
-    // One frame of a sprite (width x height of the sprite).
+    // One frame of a sprite (width x height of the sprite). Glyphs are cached: keep one
+    // StandinArt per thread.
     StandinImage SpriteFrame(const StandinSpriteArt& sprite, int32_t frame) const;
     // A tile set's image: 256x128, 8 columns x 4 rows of 32x32 tiles, tile k showing collision
     // shape k in the set's colour (tile 0 transparent).
@@ -60,7 +61,7 @@ class StandinPacker
 {
   public:
     // Places the image and appends its page entry to description->pageEntries; returns the
-    // entry's index.
+    // entry's index, or -1 (and no entry) for an image larger than a page.
     int32_t Add(GameDataDescription* description, const StandinImage& image);
     // Encodes the pages as PNG into description->textures.
     void Finish(GameDataDescription* description);
@@ -70,8 +71,9 @@ class StandinPacker
     int32_t shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
 };
 
-// A sound of the sound table as a RIFF WAVE file (16-bit mono 44100 Hz): kind "sfx", "loop"
-// or "jingle", lengthMs long, its pitch chosen by the index.
+// A sound of the sound table as a RIFF WAVE file (16-bit mono 44100 Hz): kind "sfx" (a tone
+// faded in and out), "loop" (whole periods, seamless) or "jingle" (three rising notes),
+// lengthMs long, its pitch chosen by the index. Any other kind is drawn as "sfx".
 std::vector<uint8_t> Standin_SoundWav(int32_t index, const std::string& kind, int32_t lengthMs);
 
 // Writes the data/ folder of a profile: the six dialogue files and the staff roll. The cue

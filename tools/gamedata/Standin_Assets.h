@@ -39,14 +39,19 @@ class StandinArt
     // Opens DejaVu Sans and DejaVu Sans Mono in fontDir. False, with the reason, when a face
     // is missing or unreadable.
     bool Open(const std::string& fontDir, std::string* error);
-    // One frame of a sprite (width x height of the sprite). Glyphs are cached: keep one
-    // StandinArt per thread.
+    // One frame of a sprite (width x height of the sprite). Most classes draw a rectangle in
+    // a colour hashed from the index (lighter each frame), a darker border, "<index>:<frame>"
+    // when it fits and a cross at the origin; "font-strip" draws the frame's glyph in white on
+    // transparent, "player-anim" a 16x48 body on the bottom row, "screen" a light picture.
+    // Glyphs are cached: keep one StandinArt per thread.
     StandinImage SpriteFrame(const StandinSpriteArt& sprite, int32_t frame) const;
     // A tile set's image: 256x128, 8 columns x 4 rows of 32x32 tiles, tile k showing collision
     // shape k in the set's colour (tile 0 transparent).
     StandinImage TileSet(int32_t index) const;
     // A font resource rasterised from faceFile (a file name in fontDir) at sizePx: its glyphs
-    // (codes ascending, boxes on the atlas) go to font->glyphs, its atlas to *atlas.
+    // (codes ascending, boxes on the atlas) go to font->glyphs, its atlas to *atlas: white
+    // ink, coverage in alpha, every cell one line high. Sets fontName, size, bold, first and
+    // last; the resource name and pageEntry (the packed atlas) are the caller's.
     bool Font(const std::string& faceFile, int32_t sizePx, bool bold, GDFont* font, StandinImage* atlas,
               std::string* error) const;
 

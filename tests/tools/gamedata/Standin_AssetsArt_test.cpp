@@ -1,11 +1,12 @@
 // The stand-in's placeholder art: sprite frames by class, tile sets of the collision shapes,
 // font resources and the texture-page packer.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "Files/Graphics_API/PNG_Main.h"
 #include "tools/gamedata/Standin_Assets.h"
 
 namespace
@@ -263,17 +264,12 @@ StandinImage StandinPackerSolid(int32_t w, int32_t h, uint8_t shade)
     return image;
 }
 
-std::vector<uint8_t> StandinPackerDecode(const std::vector<uint8_t>& png, uint32_t* width, uint32_t* height)
+// A page decoded by the engine's own PNG decoder, as the game loads it.
+std::vector<uint8_t> StandinPackerDecode(const std::vector<uint8_t>& png, int32_t* width, int32_t* height)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    *width = image.width;
-    *height = image.height;
-    return pixels;
+    std::unique_ptr<uint8_t[]> pixels(PNG_Decode(png.data(), png.size(), width, height, false));
+    if (!pixels || *width <= 0 || *height <= 0) return {};
+    return std::vector<uint8_t>(pixels.get(), pixels.get() + static_cast<size_t>(*width) * *height * 4);
 }
 
 // The chunk types of a PNG file, in order.
@@ -338,10 +334,10 @@ TEST(StandinPacker, EntriesNeverOverlapAndSpillToANewPage)
     std::vector<std::vector<uint8_t>> pages;
     for (const GDTexture& texture : description.textures)
     {
-        uint32_t w = 0, h = 0;
+        int32_t w = 0, h = 0;
         pages.push_back(StandinPackerDecode(texture.data, &w, &h));
-        ASSERT_EQ(w, 2048u);
-        ASSERT_EQ(h, 2048u);
+        ASSERT_EQ(w, 2048);
+        ASSERT_EQ(h, 2048);
     }
     for (size_t i = 0; i < entries.size(); ++i)
     {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "Files/Graphics_API/PNG_Main.h"
+#include "tests/support/TestFiles.h"
 #include "tools/gamedata/Standin_Assets.h"
 
 namespace
@@ -239,6 +241,27 @@ TEST_F(StandinArtTest, FontGlyphsLieInTheAtlasAndShareABaseline)
     std::string error;
     EXPECT_FALSE(art.Font("NoSuchFace.ttf", 12, false, &font, &atlas, &error));
     EXPECT_NE(error.find("NoSuchFace.ttf"), std::string::npos) << error;
+}
+
+TEST(StandinArtFont, BoldWithoutABoldFileEmboldensTheOutlines)
+{
+    // A folder whose faces have no "-Bold" files beside them.
+    TempFolder folder;
+    for (const char* face : {"DejaVuSans.ttf", "DejaVuSansMono.ttf"})
+        std::filesystem::copy_file(std::string(STANDIN_ART_FONTS) + "/" + face, folder.Root() + "/" + face);
+    StandinArt art;
+    ASSERT_TRUE(art.Open(folder.Root(), nullptr));
+    int64_t ink[2] = {0, 0};
+    for (bool bold : {false, true})
+    {
+        GDFont font;
+        StandinImage atlas;
+        std::string error;
+        ASSERT_TRUE(art.Font("DejaVuSans.ttf", 16, bold, &font, &atlas, &error)) << error;
+        for (const GDGlyph& g : font.glyphs)
+            if (g.code == 'H') ink[bold] = Ink(atlas, g.x, g.y, g.w, g.h);
+    }
+    EXPECT_GT(ink[1], ink[0] + 255 * 8);
 }
 
 TEST_F(StandinArtTest, TheSameInputsDrawTheSameBytes)

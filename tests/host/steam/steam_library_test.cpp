@@ -45,6 +45,10 @@ class SteamLibraryStandIn
     int ProtocolErrors() { return Get<int (*)()>("StoreStandIn_ProtocolErrors")(); }
     int Achieved(const char* name) { return Get<int (*)(const char*)>("StoreStandIn_Achieved")(name); }
     void SetAchieved(const char* name) { Get<void (*)(const char*)>("StoreStandIn_SetAchieved")(name); }
+    template <typename T> void Queue(int number, const T& value)
+    {
+        Get<void (*)(int, const void*, int)>("StoreStandIn_Queue")(number, &value, static_cast<int>(sizeof value));
+    }
     bool LastUpload(uint64_t* board, int32_t* method, int32_t* score)
     {
         return Get<bool (*)(uint64_t*, int32_t*, int32_t*)>("StoreStandIn_LastUpload")(board, method, score);
@@ -56,6 +60,26 @@ class SteamLibraryStandIn
     void* m_handle = nullptr;
 };
 
+
+// The client's callback structures as the library sends them (its Linux layout, 4-byte packing).
+#pragma pack(push, 4)
+struct SteamLibraryOverlayNotice
+{
+    uint8_t active;
+    uint8_t userInitiated;
+    uint32_t app;
+};
+struct SteamLibrarySubscribedNotice
+{
+    uint64_t item;
+    uint32_t app;
+};
+struct SteamLibraryInstalledNotice
+{
+    uint32_t app;
+    uint64_t item;
+};
+#pragma pack(pop)
 } // namespace
 
 TEST(SteamLibrary, AchievementsReachTheLibraryOnceItsStatsArriveThroughTheDispatch)
@@ -138,4 +162,65 @@ TEST(SteamLibrary, AMethodTheLibraryLacksAnswersAsWithoutTheStore)
     EXPECT_EQ(CallReal("steam_get_achievement", {Str("ACH_OLD")}), 1.0);
     s.Step();
     EXPECT_EQ(library.Stores(), 0);
+}
+
+// Each callback the runner registers for arrives converted from the library's structure; data
+// shorter than its structure and numbers nobody registered for are skipped.
+TEST(SteamLibrary, CallbacksArriveConvertedFromTheLibrarysLayout)
+{
+    SteamLibraryStandIn library(PONDREL_TEST_STORELIB_DIR);
+    ASSERT_TRUE(library.Loaded());
+    SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
+    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+    s.Step(); // the statistics
+    s.console.Clear();
+
+    library.Queue(1101, int32_t{1}); // a statistics notice cut short: not read
+    library.Queue(331, SteamLibraryOverlayNotice{1, 1, 480});
+    library.Queue(2302, uint8_t{0});
+    library.Queue(1321, SteamLibrarySubscribedNotice{0x1234567, 480});
+    library.Queue(1321, SteamLibrarySubscribedNotice{0x7654321, 999}); // another game's: ignored
+    library.Queue(3405, SteamLibraryInstalledNotice{480, 0xABCDEF});
+    EXPECT_EQ(CallReal("steam_is_overlay_activated", {}), 0.0);
+    EXPECT_EQ(CallReal("steam_is_screenshot_requested", {}), 0.0);
+    s.Step();
+
+    const std::string& log = s.console.Text();
+    EXPECT_EQ(CallReal("steam_is_overlay_activated", {}), 1.0);
+    EXPECT_TRUE(s.console.Contains("Steam overlay now active\n")) << log;
+    EXPECT_EQ(CallReal("steam_is_screenshot_requested", {}), 1.0);
+    EXPECT_TRUE(s.console.Contains("Steam UGC - an item was subscribed (19088743)\n")) << log;
+    EXPECT_FALSE(s.console.Contains("(124076833)")) << log;
+    EXPECT_TRUE(s.console.Contains("SteamUGC - an item was installed (abcdef)\n")) << log;
+    EXPECT_FALSE(s.console.Contains("RequestStats")) << log;
+    EXPECT_EQ(library.ProtocolErrors(), 0);
+}
+
+// A download's result and its entries come through the library: the entry layout, the names and
+// the detail values reach the download's text.
+TEST(SteamLibrary, ADownloadReadsItsEntriesFromTheLibrary)
+{
+    SteamLibraryStandIn library(PONDREL_TEST_STORELIB_DIR);
+    ASSERT_TRUE(library.Loaded());
+    SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
+    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+
+    double id = CallReal("steam_download_scores", {Str("hiscores"), Real(1), Real(2)});
+    s.Step(); // the find, then the download it sent
+    s.Step();
+    const SeenAsyncEvent* found = nullptr;
+    for (const SeenAsyncEvent& e : s.events.seen)
+        if (e.texts.count("event_type") && e.texts.at("event_type") == "leaderboard_download" && e.reals.count("id") &&
+            e.reals.at("id") == id)
+            found = &e;
+    ASSERT_NE(found, nullptr) << s.console.Text();
+    EXPECT_EQ(found->reals.at("num_entries"), 2.0);
+    EXPECT_EQ(found->texts.at("lb_name"), "hiscores");
+    EXPECT_EQ(found->texts.at("entries"), "{\n\"entries\": [\n"
+                                          "{ \"name\":\"friend0\" , \"score\":900 , \"rank\":1, "
+                                          "\"data\":\"BwAAAAgAAAA=\" },\n"
+                                          "{ \"name\":\"friend1\" , \"score\":899 , \"rank\":2, "
+                                          "\"data\":\"BwAAAAgAAAA=\" }\n"
+                                          "]}");
+    EXPECT_EQ(library.ProtocolErrors(), 0);
 }

@@ -49,6 +49,7 @@ class SteamLibraryStandIn
     {
         Get<void (*)(int, const void*, int)>("StoreStandIn_Queue")(number, &value, static_cast<int>(sizeof value));
     }
+    void FailResults(int count) { Get<void (*)(int)>("StoreStandIn_FailResults")(count); }
     bool LastUpload(uint64_t* board, int32_t* method, int32_t* score)
     {
         return Get<bool (*)(uint64_t*, int32_t*, int32_t*)>("StoreStandIn_LastUpload")(board, method, score);
@@ -60,6 +61,13 @@ class SteamLibraryStandIn
     void* m_handle = nullptr;
 };
 
+
+const SeenAsyncEvent* SteamLibraryEvent(const SteamSession& s, const char* type)
+{
+    for (const SeenAsyncEvent& e : s.events.seen)
+        if (e.texts.count("event_type") && e.texts.at("event_type") == type) return &e;
+    return nullptr;
+}
 
 // The client's callback structures as the library sends them (its Linux layout, 4-byte packing).
 #pragma pack(push, 4)
@@ -222,5 +230,62 @@ TEST(SteamLibrary, ADownloadReadsItsEntriesFromTheLibrary)
                                           "{ \"name\":\"friend1\" , \"score\":899 , \"rank\":2, "
                                           "\"data\":\"BwAAAAgAAAA=\" }\n"
                                           "]}");
+    EXPECT_EQ(library.ProtocolErrors(), 0);
+}
+
+// A result the library reports as an I/O failure reaches its object as one: the find is sent
+// again, and the upload waiting for the board goes once the second find succeeds.
+TEST(SteamLibrary, AFailedResultReachesItsObjectAsAnIOFailure)
+{
+    SteamLibraryStandIn library(PONDREL_TEST_STORELIB_DIR);
+    ASSERT_TRUE(library.Loaded());
+    SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
+    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+    library.FailResults(1);
+    CallReal("steam_upload_score", {Str("hiscores"), Real(42)});
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("IO Error finding leaderboard \"hiscores\" - retrying\n")) << s.console.Text();
+    uint64_t board = 0;
+    int32_t method = 0, score = 0;
+    EXPECT_FALSE(library.LastUpload(&board, &method, &score));
+    s.Step();
+    ASSERT_TRUE(library.LastUpload(&board, &method, &score)) << s.console.Text();
+    EXPECT_EQ(score, 42);
+    EXPECT_EQ(library.ProtocolErrors(), 0);
+}
+
+// An item's details, the largest structure read, arrive field by field with the cached flag.
+TEST(SteamLibrary, ItemDetailsAreReadFieldByField)
+{
+    SteamLibraryStandIn library(PONDREL_TEST_STORELIB_DIR);
+    ASSERT_TRUE(library.Loaded());
+    SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
+    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+    double id = CallReal("steam_ugc_request_item_details", {Real(9), Real(60)});
+    s.Step();
+    const SeenAsyncEvent* e = SteamLibraryEvent(s, "ugc_item_details");
+    ASSERT_NE(e, nullptr) << s.console.Text();
+    EXPECT_EQ(e->reals.at("id"), id);
+    const std::pair<const char*, double> reals[] = {
+        {"result", 1},        {"cached_data", 1},       {"file_type", 2},          {"creator_app_id", 480},
+        {"consumer_app_id", 481}, {"time_created", 1000}, {"time_updated", 2000}, {"time_added_to_user_list", 3000},
+        {"visibility", 1},    {"banned", 0},            {"accepted_for_use", 1},   {"tags_truncated", 1},
+        {"file_size", 4096},  {"preview_file_size", 512}, {"votes_up", 11},        {"votes_down", 3},
+        {"score", 0.75},      {"num_children", 4},      {"account_id_owner", 0x77}};
+    for (const auto& [key, value] : reals)
+    {
+        ASSERT_EQ(e->reals.count(key), 1u) << key;
+        EXPECT_EQ(e->reals.at(key), value) << key;
+    }
+    const std::pair<const char*, const char*> texts[] = {{"title", "Castle"},
+                                                         {"description", "A castle on a hill"},
+                                                         {"tags", "red,blue"},
+                                                         {"filename", "castle.dat"},
+                                                         {"url", "http://example.invalid/castle"}};
+    for (const auto& [key, value] : texts)
+    {
+        ASSERT_EQ(e->texts.count(key), 1u) << key;
+        EXPECT_EQ(e->texts.at(key), value) << key;
+    }
     EXPECT_EQ(library.ProtocolErrors(), 0);
 }

@@ -92,7 +92,8 @@ void* Accessor(const Symbols& symbols, std::initializer_list<const char*> names)
     auto accessor = reinterpret_cast<void* (*)()>(FindFirst(symbols, names, &found));
     if (!accessor)
     {
-        Report("Store library: no %s accessor, answering without the store\n", *names.begin());
+        Report("Store library: no interface accessor %s (or an older version), answering without the store\n",
+               *names.begin());
         return nullptr;
     }
     return accessor();

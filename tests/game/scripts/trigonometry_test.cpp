@@ -135,3 +135,17 @@ TEST_F(TrigonometryScripts, EnemyFacesThePlayer)
         delete player;
     }
 }
+
+TEST_F(TrigonometryScripts, AnErrorInsideAScriptReportsItsFrameOnTheRunnersChain)
+{
+    ScriptValue text, result;
+    ScriptValue_MakeString(&text, "north");
+    ScriptValue_SetUndefined(&result);
+    ScriptValue* args[] = {&text};
+    VM_CallBuiltin(nullptr, nullptr, &result, 1, FUNCTION_ID_SCRIPT_BASE + Script_Find("sin360"), args);
+    EXPECT_NE(trap.LastReport().find("called from - psl_Script_sin360 (line 0)"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(Game_ScriptStackTop, nullptr); // popped again
+    ScriptValue_Release(&result);
+    ScriptValue_Release(&text);
+}

@@ -11,7 +11,7 @@
 
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
-#include "tests/game/GameLibraryFixture.h"
+#include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestConsole.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Script/Script_Main.h"
 #include "game/runtime/Game_Runtime.h"
-#include "tests/game/GameLibraryFixture.h"
+#include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestConsole.h"
 
 namespace

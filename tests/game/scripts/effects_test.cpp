@@ -195,6 +195,10 @@ TEST_F(EffectNineSlice, CornersKeepTheirSizeEdgesAndMiddleStretch)
         {100, 100, 196, 164, {{100, 100, 16, 16, 0}, {116, 100, 64, 16, 1}, {180, 100, 16, 16, 2},
                               {100, 116, 16, 32, 0}, {116, 116, 64, 32, 1}, {180, 116, 16, 32, 2},
                               {100, 148, 16, 16, 0}, {116, 148, 64, 16, 1}, {180, 148, 16, 16, 2}}},
+        // Exactly two cells wide: the middle column has scale 0 and the sides meet.
+        {100, 100, 132, 148, {{100, 100, 16, 16, 0}, {116, 100, 0, 16, 1}, {116, 100, 16, 16, 2},
+                              {100, 116, 16, 16, 0}, {116, 116, 0, 16, 1}, {116, 116, 16, 16, 2},
+                              {100, 132, 16, 16, 0}, {116, 132, 0, 16, 1}, {116, 132, 16, 16, 2}}},
     };
     CInstance* caller = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 0);
     for (const Case& c : cases)

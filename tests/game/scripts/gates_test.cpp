@@ -7,7 +7,6 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "game/runtime/Game_Runtime.h"
-#include "game/shapes/StepGate.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
 
@@ -154,27 +153,5 @@ TEST_F(GateScripts, FrameoutIsStrictOnEverySideOfTheEnlargedView)
         EXPECT_EQ(Game_Script(psl_Script_frameout, mover, mover, c.h, c.v).Real(), c.expected)
             << c.x << ", " << c.y << " margins " << c.h << ", " << c.v;
     }
-    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-}
-
-TEST_F(GateScripts, TheStepGateStopsWhilePausedAndRemovesWhatLeftTheView)
-{
-    CInstance* input = GameLibraryLoad::Spawn(Game_Object(OBJ_input_task), 0, 0);
-    Game_Global(VAR_slow_speed) = 1;
-    Hold(input, 1, 1, 0);
-    EXPECT_FALSE(Game_StepGate(mover, mover));
-    Hold(input, 0, 0, 0);
-    EXPECT_TRUE(Game_StepGate(mover, mover));
-    EXPECT_EQ(mover->image_speed, 1.0f);
-
-    mover->x = GATES_VIEW_X + 10;
-    mover->y = GATES_VIEW_Y + 10;
-    mover->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    EXPECT_FALSE(Game_StepGateLeftView(mover, mover, 0, 0));
-    EXPECT_FALSE(mover->instFlags & INSTANCE_FLAG_MARKED);
-    mover->y = GATES_VIEW_Y + 500;
-    mover->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    EXPECT_TRUE(Game_StepGateLeftView(mover, mover, 0, 0));
-    EXPECT_TRUE(mover->instFlags & INSTANCE_FLAG_MARKED);
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

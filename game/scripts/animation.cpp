@@ -77,15 +77,15 @@ struct MapLook
     int32_t mode, room, front, map1, map2, map3, background;
 };
 constexpr MapLook MAP_LOOKS[] = {
-    {0, 5, 2, 2, 5, 7, 722},      {0, 6, 9, 9, 12, 14, 722},    {0, 7, 16, 16, 19, 21, 753},
-    {0, 8, 23, 23, 26, 26, 722},  {0, 9, 29, 29, 32, -1, 722},  {0, 10, 34, 34, 37, 7, 722},
-    {0, 11, 40, 40, -1, -1, -1},  {1, 5, 4, 4, 6, 8, 723},      {1, 6, 11, 11, 13, 15, 723},
-    {1, 7, 18, 18, 20, 22, 754},  {1, 8, 25, 25, 28, 28, 723},  {1, 9, 31, 31, 33, -1, 723},
-    {1, 10, 36, 36, 39, 8, 723},  {1, 11, 41, 41, -1, -1, -1},  {2, 5, -1, 3, -1, -1, -1},
-    {2, 6, -1, 10, -1, -1, -1},   {2, 7, -1, 17, -1, -1, -1},   {2, 8, -1, 24, -1, 27, -1},
-    {2, 9, -1, 30, -1, -1, -1},   {2, 10, -1, 35, -1, -1, -1},  {3, 5, -1, 2, -1, -1, -1},
-    {3, 6, -1, 9, -1, -1, -1},    {3, 7, -1, 16, -1, -1, -1},   {3, 8, -1, 23, -1, 26, -1},
-    {3, 9, -1, 29, -1, -1, -1},   {3, 10, -1, 34, -1, -1, -1},
+    {0, 5, 2, 2, 5, 7, 722},     {0, 6, 9, 9, 12, 14, 722},   {0, 7, 16, 16, 19, 21, 753},
+    {0, 8, 23, 23, 26, 26, 722}, {0, 9, 29, 29, 32, -1, 722}, {0, 10, 34, 34, 37, 7, 722},
+    {0, 11, 40, 40, -1, -1, -1}, {1, 5, 4, 4, 6, 8, 723},     {1, 6, 11, 11, 13, 15, 723},
+    {1, 7, 18, 18, 20, 22, 754}, {1, 8, 25, 25, 28, 28, 723}, {1, 9, 31, 31, 33, -1, 723},
+    {1, 10, 36, 36, 39, 8, 723}, {1, 11, 41, 41, -1, -1, -1}, {2, 5, -1, 3, -1, -1, -1},
+    {2, 6, -1, 10, -1, -1, -1},  {2, 7, -1, 17, -1, -1, -1},  {2, 8, -1, 24, -1, 27, -1},
+    {2, 9, -1, 30, -1, -1, -1},  {2, 10, -1, 35, -1, -1, -1}, {3, 5, -1, 2, -1, -1, -1},
+    {3, 6, -1, 9, -1, -1, -1},   {3, 7, -1, 16, -1, -1, -1},  {3, 8, -1, 23, -1, 26, -1},
+    {3, 9, -1, 29, -1, -1, -1},  {3, 10, -1, 34, -1, -1, -1},
 };
 } // namespace
 
@@ -99,9 +99,10 @@ ScriptValue* psl_Script_map_sprite_change(CInstance* self, CInstance* other, Scr
     const char* const layers[] = {"tile_map1_front", "tile_map1", "tile_map2", "tile_map3"};
     GameValue maps[4];
     for (int i = 0; i < 4; ++i)
-        maps[i] = Game_Call(self, other, FN_layer_tilemap_get_id, Game_Call(self, other, FN_layer_get_id, layers[i]));
-    const GameValue background =
-        Game_Call(self, other, FN_layer_background_get_id, Game_Call(self, other, FN_layer_get_id, "Background"));
+        maps[i] = Game_Call(self, other, FN_layer_tilemap_get_id,
+                            Game_Call(self, other, FN_layer_get_id, layers[i]));
+    const GameValue background = Game_Call(self, other, FN_layer_background_get_id,
+                                           Game_Call(self, other, FN_layer_get_id, "Background"));
     const GameValue room = Game_Builtin(self, BV_room);
     for (const MapLook& look : MAP_LOOKS)
     {
@@ -109,7 +110,8 @@ ScriptValue* psl_Script_map_sprite_change(CInstance* self, CInstance* other, Scr
         const int32_t sets[] = {look.front, look.map1, look.map2, look.map3};
         for (int i = 0; i < 4; ++i)
             if (sets[i] >= 0) Game_Call(self, other, FN_tilemap_tileset, maps[i], sets[i]);
-        if (look.background >= 0) Game_Call(self, other, FN_layer_background_change, background, look.background);
+        if (look.background >= 0)
+            Game_Call(self, other, FN_layer_background_change, background, look.background);
     }
     return result;
 }

@@ -90,11 +90,16 @@ ScriptValue* psl_Script_onetime_sprite(CInstance* self, CInstance* other, Script
         GameValue value;
     };
     const Entry entries[] = {
-        {VAR_draw_lists, Game_Arg(argc, args, 0)},  {VAR_draw_listi, Game_Arg(argc, args, 1) * 0.01},
-        {VAR_draw_listx, Game_Arg(argc, args, 2)},  {VAR_draw_listy, Game_Arg(argc, args, 3)},
-        {VAR_draw_listc, 0},                        {VAR_draw_listxs, Game_Arg(argc, args, 4)},
-        {VAR_draw_listys, Game_Arg(argc, args, 5)}, {VAR_draw_listro, Game_Arg(argc, args, 6)},
-        {VAR_draw_listco, Game_Arg(argc, args, 7)}, {VAR_draw_listal, Game_Arg(argc, args, 8)},
+        {VAR_draw_lists, Game_Arg(argc, args, 0)},
+        {VAR_draw_listi, Game_Arg(argc, args, 1) * 0.01},
+        {VAR_draw_listx, Game_Arg(argc, args, 2)},
+        {VAR_draw_listy, Game_Arg(argc, args, 3)},
+        {VAR_draw_listc, 0},
+        {VAR_draw_listxs, Game_Arg(argc, args, 4)},
+        {VAR_draw_listys, Game_Arg(argc, args, 5)},
+        {VAR_draw_listro, Game_Arg(argc, args, 6)},
+        {VAR_draw_listco, Game_Arg(argc, args, 7)},
+        {VAR_draw_listal, Game_Arg(argc, args, 8)},
     };
     for (const Entry& e : entries)
     {

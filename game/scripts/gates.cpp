@@ -23,7 +23,8 @@ GameValue LiveVar(CInstance* self, CInstance* other, GameObject object, GameVari
 // shut, and given back on the first step after (1 when nothing was saved).
 bool HoldWhile(CInstance* self, CInstance* other, GameObject owner, GameVariable saved, const char* savedName)
 {
-    if (LiveVar(self, other, owner, VAR_pauseon) == 1) Game_Var(self, saved) = Game_Builtin(self, BV_image_speed);
+    if (LiveVar(self, other, owner, VAR_pauseon) == 1)
+        Game_Var(self, saved) = Game_Builtin(self, BV_image_speed);
     if (LiveVar(self, other, owner, VAR_pause))
     {
         Game_SetBuiltin(self, BV_image_speed, 0);
@@ -76,7 +77,8 @@ ScriptValue* psl_Script_slow_round(CInstance* self, CInstance* other, ScriptValu
 }
 
 // Whether the caller's box lies outside view 0 enlarged by the margins (touching is inside).
-ScriptValue* psl_Script_frameout(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args)
+ScriptValue* psl_Script_frameout(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                 ScriptValue** args)
 {
     GameFrame frame("psl_Script_frameout");
     const GameValue& h = Game_Arg(argc, args, 0);

@@ -99,7 +99,8 @@ class AnimationScripts : public ::testing::Test
 
     // An actor wanting animation `wanted`, with its tables: rows of animchan (animation, next)
     // and of animloop (animation, loop frame, speed).
-    CInstance* Actor(double wanted, std::vector<std::vector<double>> chain, std::vector<std::vector<double>> loops)
+    CInstance* Actor(double wanted, std::vector<std::vector<double>> chain,
+                     std::vector<std::vector<double>> loops)
     {
         CInstance* a = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 0);
         a->image_speed = 0;
@@ -111,8 +112,8 @@ class AnimationScripts : public ::testing::Test
         for (auto [var, rows] : {std::pair{VAR_animchan, chain}, std::pair{VAR_animloop, loops}})
             for (size_t r = 0; r < rows.size(); ++r)
                 for (size_t c = 0; c < rows[r].size(); ++c)
-                    Game_SetElement(Game_Var(a, var), Game_Index(static_cast<int32_t>(r), static_cast<int32_t>(c)),
-                                    rows[r][c]);
+                    Game_SetElement(Game_Var(a, var),
+                                    Game_Index(static_cast<int32_t>(r), static_cast<int32_t>(c)), rows[r][c]);
         return a;
     }
     // image_index after each of `steps` calls.
@@ -183,7 +184,7 @@ TEST_F(AnimationScripts, TileSetsAndBackgroundFollowTheLookOfTheRoom)
         double mode;
         std::vector<int32_t> expected;
     } steps[] = {
-        {0, {9, 9, 12, 14, 722}}, {2, {9, 10, 12, 14, 722}}, {3, {9, 9, 12, 14, 722}},
+        {0, {9, 9, 12, 14, 722}},   {2, {9, 10, 12, 14, 722}},  {3, {9, 9, 12, 14, 722}},
         {1, {11, 11, 13, 15, 723}}, {7, {11, 11, 13, 15, 723}},
     };
     for (const Step& s : steps)

@@ -74,7 +74,8 @@ class CollisionScripts : public ::testing::Test
         StartGame();
         ASSERT_NE(CurrentRoom, nullptr);
         walker = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 200);
-        Game_Var(walker, VAR_collision_Tiles) = Game_Call(walker, walker, FN_layer_tilemap_get_id, "collision_map");
+        Game_Var(walker, VAR_collision_Tiles) =
+            Game_Call(walker, walker, FN_layer_tilemap_get_id, "collision_map");
         Game_Global(VAR_collision_array) = Game_Array(walker, walker, Game_Object(OBJ_QVenemy_0_03));
     }
     void TearDown() override
@@ -120,31 +121,88 @@ TEST_F(CollisionScripts, EveryShapeAnswersAtItsEdges)
         double lx, ly;
         double expected;
     } cases[] = {
-        {0, 5, 5, 0},     {0, 31, 31, 0},   {1, 0, 0, 1},     {1, 31, 31, 1},   {2, 0, 0, 1},
-        {2, 20, 10, 1},   {2, 20, 9, 0},    {3, 20, 26, 1},   {3, 20, 25, 0},   {4, 20, 22, 1},
-        {4, 20, 21, 0},   {5, 20, 6, 1},    {5, 20, 5, 0},    {6, 10, 10, 1},   {6, 10, 9, 0},
-        {7, 10, 22, 1},   {7, 10, 21, 0},   {8, 20, 5, 1},    {8, 20, 4, 0},    {9, 20, 13, 1},
-        {9, 20, 12, 0},   {10, 20, 21, 1},  {10, 20, 20, 0},  {11, 20, 29, 1},  {11, 20, 28, 0},
-        {12, 20, 27, 1},  {12, 20, 26, 0},  {13, 20, 19, 1},  {13, 20, 18, 0},  {14, 20, 11, 1},
-        {14, 20, 10, 0},  {15, 20, 3, 1},   {15, 20, 2, 0},   {16, 5, 16, 1},   {16, 5, 15, 0},
+        {0, 5, 5, 0},
+        {0, 31, 31, 0},
+        {1, 0, 0, 1},
+        {1, 31, 31, 1},
+        {2, 0, 0, 1},
+        {2, 20, 10, 1},
+        {2, 20, 9, 0},
+        {3, 20, 26, 1},
+        {3, 20, 25, 0},
+        {4, 20, 22, 1},
+        {4, 20, 21, 0},
+        {5, 20, 6, 1},
+        {5, 20, 5, 0},
+        {6, 10, 10, 1},
+        {6, 10, 9, 0},
+        {7, 10, 22, 1},
+        {7, 10, 21, 0},
+        {8, 20, 5, 1},
+        {8, 20, 4, 0},
+        {9, 20, 13, 1},
+        {9, 20, 12, 0},
+        {10, 20, 21, 1},
+        {10, 20, 20, 0},
+        {11, 20, 29, 1},
+        {11, 20, 28, 0},
+        {12, 20, 27, 1},
+        {12, 20, 26, 0},
+        {13, 20, 19, 1},
+        {13, 20, 18, 0},
+        {14, 20, 11, 1},
+        {14, 20, 10, 0},
+        {15, 20, 3, 1},
+        {15, 20, 2, 0},
+        {16, 5, 16, 1},
+        {16, 5, 15, 0},
         {16, 5, 15.999995, 1}, // within the comparison's tolerance
-        {17, 5, 8, 1},    {17, 5, 7, 0},    {18, 5, 16, 1},   {18, 5, 17, 0},   {18, 5, 0, 1},
-        {19, 10, 22, 1},  {19, 10, 23, 0},  {20, 10, 10, 1},  {20, 10, 11, 0},  {21, 10, 10, 1},
-        {21, 10, 25, 1},  {21, 10, 25.9, 1}, {21, 10, 26, 0}, {21, 10, 9, 0},   {22, 10, 22, 1},
-        {22, 10, 21, 0},  {22, 20, 27, 1},  {22, 20, 28, 0},  {23, 20, 4, 1},   {23, 20, 5, 0},
-        {24, 10, 6, 1},   {24, 10, 7, 0},   {25, 16, 5, 1},   {25, 15, 5, 0},   {26, 16, 5, 1},
-        {26, 17, 5, 0},   {27, 20, 28, 1},  {27, 20, 27, 0},  {28, 10, 26, 1},  {28, 10, 25, 0},
-        {29, 10, 6, 1},   {29, 10, 5, 0},   {30, 20, 4, 1},   {30, 20, 3, 0},
+        {17, 5, 8, 1},
+        {17, 5, 7, 0},
+        {18, 5, 16, 1},
+        {18, 5, 17, 0},
+        {18, 5, 0, 1},
+        {19, 10, 22, 1},
+        {19, 10, 23, 0},
+        {20, 10, 10, 1},
+        {20, 10, 11, 0},
+        {21, 10, 10, 1},
+        {21, 10, 25, 1},
+        {21, 10, 25.9, 1},
+        {21, 10, 26, 0},
+        {21, 10, 9, 0},
+        {22, 10, 22, 1},
+        {22, 10, 21, 0},
+        {22, 20, 27, 1},
+        {22, 20, 28, 0},
+        {23, 20, 4, 1},
+        {23, 20, 5, 0},
+        {24, 10, 6, 1},
+        {24, 10, 7, 0},
+        {25, 16, 5, 1},
+        {25, 15, 5, 0},
+        {26, 16, 5, 1},
+        {26, 17, 5, 0},
+        {27, 20, 28, 1},
+        {27, 20, 27, 0},
+        {28, 10, 26, 1},
+        {28, 10, 25, 0},
+        {29, 10, 6, 1},
+        {29, 10, 5, 0},
+        {30, 20, 4, 1},
+        {30, 20, 3, 0},
         {COLLISION_FLIPPED_COLUMN, 16, 16, 0}, // flip bits make an index far past the table
         {COLLISION_PAST_COLUMN, 16, 16, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Solid(32 * c.shape + c.lx, c.ly), c.expected) << "shape " << c.shape << " at " << c.lx << ", " << c.ly;
+        EXPECT_EQ(Solid(32 * c.shape + c.lx, c.ly), c.expected)
+            << "shape " << c.shape << " at " << c.lx << ", " << c.ly;
     // Off the map, at NaN and at huge coordinates: not solid, and nothing reported.
     struct Far
     {
         double x, y;
-    } far[] = {{16, 200}, {-16, 16}, {std::nan(""), 16}, {48, std::nan("")}, {1e300, 16}, {-1e15, 16}, {48, INFINITY}};
+    } far[] = {{16, 200},   {-16, 16},   {std::nan(""), 16}, {48, std::nan("")},
+               {1e300, 16}, {-1e15, 16}, {48, INFINITY}};
     for (const Far& f : far)
         EXPECT_EQ(Solid(f.x, f.y), 0) << f.x << ", " << f.y;
 }
@@ -215,10 +273,18 @@ TEST_F(CollisionScripts, InstanceListsByShapeLeaveOutTheCallerAndNothingWhenEmpt
     } cases[] = {
         {"point", Game_Script(psl_Script_collision_p, a, a, 40, 10, object, 0, 0), {a->id}},
         {"point not me", Game_Script(psl_Script_collision_p, a, a, 40, 10, object, 0, 1), {}},
-        {"circle", Game_Script(psl_Script_collision_c, walker, walker, 64, 16, 4, object, 0, 1), {a->id, b->id}},
-        {"segment", Game_Script(psl_Script_collision_l, walker, walker, 0, 16, 200, 16, object, 1, 1), {a->id, b->id}},
-        {"rectangle", Game_Script(psl_Script_collision_r, walker, walker, 70, 0, 90, 8, object, 0, 1), {b->id}},
-        {"rectangle off", Game_Script(psl_Script_collision_r, walker, walker, 300, 0, 310, 8, object, 0, 1), {}},
+        {"circle",
+         Game_Script(psl_Script_collision_c, walker, walker, 64, 16, 4, object, 0, 1),
+         {a->id, b->id}},
+        {"segment",
+         Game_Script(psl_Script_collision_l, walker, walker, 0, 16, 200, 16, object, 1, 1),
+         {a->id, b->id}},
+        {"rectangle",
+         Game_Script(psl_Script_collision_r, walker, walker, 70, 0, 90, 8, object, 0, 1),
+         {b->id}},
+        {"rectangle off",
+         Game_Script(psl_Script_collision_r, walker, walker, 300, 0, 310, 8, object, 0, 1),
+         {}},
         {"all", Game_Script(psl_Script_collision_p, walker, walker, 80, 10, TARGET_ALL, 0, 1), {b->id}},
     };
     for (const Case& c : cases)
@@ -256,7 +322,7 @@ TEST_F(CollisionScripts, OneCellBlocksAreRebuiltFromTheTileLayer)
     CInstance* stale = Block(OBJ_collision_one_ob, 20);
     Game_Script(psl_Script_TestCollision2, walker, walker, 80, 80);
     EXPECT_TRUE(stale->instFlags & INSTANCE_FLAG_MARKED); // destroyed
-    std::vector<std::pair<float, float>> made; // (x, image_index)
+    std::vector<std::pair<float, float>> made;            // (x, image_index)
     for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
         if (i->object_index == Game_Object(OBJ_collision_one_ob) && !(i->instFlags & INSTANCE_FLAG_MARKED))
         {

@@ -67,8 +67,10 @@ TEST_F(EffectScripts, ARumbleRequestGoesToTheInputObject)
     CInstance* input = GameLibraryLoad::Spawn(Game_Object(OBJ_input_task), 0, 0);
     Game_Var(input, VAR_swc_shake) = 0;
     Game_Script(psl_Script_swc_pad_shake, caller, caller, 0, 1, 160, 320);
-    const std::pair<GameVariable, double> expected[] = {{VAR_swc_shake, 1},       {VAR_swc_shake_count, 0},
-                                                        {VAR_swc_shake_size, 1},  {VAR_swc_shake_min, 160},
+    const std::pair<GameVariable, double> expected[] = {{VAR_swc_shake, 1},
+                                                        {VAR_swc_shake_count, 0},
+                                                        {VAR_swc_shake_size, 1},
+                                                        {VAR_swc_shake_min, 160},
                                                         {VAR_swc_shake_max, 320}};
     for (const auto& [var, value] : expected)
         EXPECT_EQ(Game_Var(input, var).Real(), value) << var;
@@ -98,8 +100,8 @@ TEST_F(EffectScripts, OneOffSpritesQueueOnAllTenListsAppendedOrInFront)
     Game_Script(psl_Script_onetime_sprite, caller, caller, 8, 10, 13, 23, 1, 1, 0, 0, 1, false);
     // Entries 7, 6, 5, 8: each front entry before the earlier ones.
     const std::vector<std::vector<double>> expected = {
-        {7, 6, 5, 8},         {0.25, 1, 0.5, 0.1}, {12, 11, 10, 13}, {22, 21, 20, 23}, {0, 0, 0, 0},
-        {1, 1, 2, 1},         {1, 1, 3, 1},        {0, 0, 45, 0},    {0, 0, 255, 0},   {1, 1, 0.5, 1},
+        {7, 6, 5, 8}, {0.25, 1, 0.5, 0.1}, {12, 11, 10, 13}, {22, 21, 20, 23}, {0, 0, 0, 0},
+        {1, 1, 2, 1}, {1, 1, 3, 1},        {0, 0, 45, 0},    {0, 0, 255, 0},   {1, 1, 0.5, 1},
     };
     for (size_t l = 0; l < 10; ++l)
     {
@@ -188,17 +190,47 @@ TEST_F(EffectNineSlice, CornersKeepTheirSizeEdgesAndMiddleStretch)
         std::vector<std::vector<float>> quads; // left, top, width, height, source column
     } cases[] = {
         // A 48 x 48 box from a 48 x 48 sprite: every cell 16 x 16, scale 1 throughout.
-        {100, 100, 148, 148, {{100, 100, 16, 16, 0}, {116, 100, 16, 16, 1}, {132, 100, 16, 16, 2},
-                              {100, 116, 16, 16, 0}, {116, 116, 16, 16, 1}, {132, 116, 16, 16, 2},
-                              {100, 132, 16, 16, 0}, {116, 132, 16, 16, 1}, {132, 132, 16, 16, 2}}},
+        {100,
+         100,
+         148,
+         148,
+         {{100, 100, 16, 16, 0},
+          {116, 100, 16, 16, 1},
+          {132, 100, 16, 16, 2},
+          {100, 116, 16, 16, 0},
+          {116, 116, 16, 16, 1},
+          {132, 116, 16, 16, 2},
+          {100, 132, 16, 16, 0},
+          {116, 132, 16, 16, 1},
+          {132, 132, 16, 16, 2}}},
         // 96 x 64: the top, middle and bottom stretched by 4 across, the sides and middle by 2 down.
-        {100, 100, 196, 164, {{100, 100, 16, 16, 0}, {116, 100, 64, 16, 1}, {180, 100, 16, 16, 2},
-                              {100, 116, 16, 32, 0}, {116, 116, 64, 32, 1}, {180, 116, 16, 32, 2},
-                              {100, 148, 16, 16, 0}, {116, 148, 64, 16, 1}, {180, 148, 16, 16, 2}}},
+        {100,
+         100,
+         196,
+         164,
+         {{100, 100, 16, 16, 0},
+          {116, 100, 64, 16, 1},
+          {180, 100, 16, 16, 2},
+          {100, 116, 16, 32, 0},
+          {116, 116, 64, 32, 1},
+          {180, 116, 16, 32, 2},
+          {100, 148, 16, 16, 0},
+          {116, 148, 64, 16, 1},
+          {180, 148, 16, 16, 2}}},
         // Exactly two cells wide: the middle column has scale 0 and the sides meet.
-        {100, 100, 132, 148, {{100, 100, 16, 16, 0}, {116, 100, 0, 16, 1}, {116, 100, 16, 16, 2},
-                              {100, 116, 16, 16, 0}, {116, 116, 0, 16, 1}, {116, 116, 16, 16, 2},
-                              {100, 132, 16, 16, 0}, {116, 132, 0, 16, 1}, {116, 132, 16, 16, 2}}},
+        {100,
+         100,
+         132,
+         148,
+         {{100, 100, 16, 16, 0},
+          {116, 100, 0, 16, 1},
+          {116, 100, 16, 16, 2},
+          {100, 116, 16, 16, 0},
+          {116, 116, 0, 16, 1},
+          {116, 116, 16, 16, 2},
+          {100, 132, 16, 16, 0},
+          {116, 132, 0, 16, 1},
+          {116, 132, 16, 16, 2}}},
     };
     CInstance* caller = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 0);
     for (const Case& c : cases)
@@ -208,7 +240,8 @@ TEST_F(EffectNineSlice, CornersKeepTheirSizeEdgesAndMiddleStretch)
         ASSERT_EQ(quads.size(), c.quads.size()) << c.x2;
         for (size_t q = 0; q < quads.size(); ++q)
             for (size_t k = 0; k < 5; ++k)
-                EXPECT_NEAR(quads[q][k], c.quads[q][k], 1e-4) << "box to " << c.x2 << ", cell " << q << ", value " << k;
+                EXPECT_NEAR(quads[q][k], c.quads[q][k], 1e-4)
+                    << "box to " << c.x2 << ", cell " << q << ", value " << k;
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

@@ -67,7 +67,8 @@ TEST_F(GateScripts, PauseAndTimeStopHoldTheAnimationAndGiveItsSpeedBack)
         const char* what;
         GameScript script;
         GameObject owner;
-    } gates[] = {{"pause", psl_Script_pause_code, OBJ_input_task}, {"time stop", psl_Script_theworld, OBJ_player}};
+    } gates[] = {{"pause", psl_Script_pause_code, OBJ_input_task},
+                 {"time stop", psl_Script_theworld, OBJ_player}};
     for (const Gate& g : gates)
     {
         CInstance* owner = GameLibraryLoad::Spawn(Game_Object(g.owner), 0, 0);
@@ -83,7 +84,8 @@ TEST_F(GateScripts, PauseAndTimeStopHoldTheAnimationAndGiveItsSpeedBack)
         for (const Step& s : steps)
         {
             Hold(owner, s.pause, s.pauseon, s.resume);
-            EXPECT_EQ(Run(g.script, mover), s.answer) << g.what << " pauseon " << s.pauseon << " resume " << s.resume;
+            EXPECT_EQ(Run(g.script, mover), s.answer)
+                << g.what << " pauseon " << s.pauseon << " resume " << s.resume;
             EXPECT_EQ(mover->image_speed, static_cast<float>(s.speed)) << g.what << " resume " << s.resume;
         }
         // Made while the gate is shut: nothing was saved, so the speed after it is 1.
@@ -119,7 +121,7 @@ TEST_F(GateScripts, SlowMotionSetsTheRateAndSlowRoundAllowsAHalfStepOutsideIt)
     {
         double slow, value, target, expected;
     } cases[] = {
-        {0, 12.5, 12, 1}, {1, 12.5, 12, 0}, {0, 12, 12, 1}, {1, 12, 12, 1},
+        {0, 12.5, 12, 1}, {1, 12.5, 12, 0},      {0, 12, 12, 1},   {1, 12, 12, 1},
         {0, 13, 12, 0},   {0, 12.000001, 12, 1}, {1, 11.5, 12, 0},
     };
     for (const Case& c : cases)
@@ -139,11 +141,16 @@ TEST_F(GateScripts, FrameoutIsStrictOnEverySideOfTheEnlargedView)
         float x, y;
         double h, v, expected;
     } cases[] = {
-        {GATES_VIEW_X + 10, GATES_VIEW_Y + 360, 0, 0, 0},  {GATES_VIEW_X + 10, GATES_VIEW_Y + 361, 0, 0, 1},
-        {GATES_VIEW_X + 10, GATES_VIEW_Y - 1, 0, 0, 1},    {GATES_VIEW_X + 10, GATES_VIEW_Y, 0, 0, 0},
-        {GATES_VIEW_X + 641, GATES_VIEW_Y + 10, 0, 0, 1},  {GATES_VIEW_X + 640, GATES_VIEW_Y + 10, 0, 0, 0},
-        {GATES_VIEW_X - 1, GATES_VIEW_Y + 10, 0, 0, 1},    {GATES_VIEW_X - 128, GATES_VIEW_Y + 10, 128, 128, 0},
-        {GATES_VIEW_X - 129, GATES_VIEW_Y + 10, 128, 128, 1}, {GATES_VIEW_X + 10, GATES_VIEW_Y + 540, 320, 180, 0},
+        {GATES_VIEW_X + 10, GATES_VIEW_Y + 360, 0, 0, 0},
+        {GATES_VIEW_X + 10, GATES_VIEW_Y + 361, 0, 0, 1},
+        {GATES_VIEW_X + 10, GATES_VIEW_Y - 1, 0, 0, 1},
+        {GATES_VIEW_X + 10, GATES_VIEW_Y, 0, 0, 0},
+        {GATES_VIEW_X + 641, GATES_VIEW_Y + 10, 0, 0, 1},
+        {GATES_VIEW_X + 640, GATES_VIEW_Y + 10, 0, 0, 0},
+        {GATES_VIEW_X - 1, GATES_VIEW_Y + 10, 0, 0, 1},
+        {GATES_VIEW_X - 128, GATES_VIEW_Y + 10, 128, 128, 0},
+        {GATES_VIEW_X - 129, GATES_VIEW_Y + 10, 128, 128, 1},
+        {GATES_VIEW_X + 10, GATES_VIEW_Y + 540, 320, 180, 0},
     };
     for (const Case& c : cases)
     {

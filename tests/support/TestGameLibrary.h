@@ -12,6 +12,8 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Instance_Class.h"
@@ -39,6 +41,8 @@ class GameLibraryLoad
             InitPSLFunctions_Add(2, [] {
                 if (MathRegistered()) Function_Math_Register(); // sin, round, abs
             });
+            InitPSLFunctions_Add(6, Function_Resource_Register); // asset_get_index
+            InitPSLFunctions_Add(10, Function_Misc_Register);    // show_debug_message
             InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal
         }
         Game_Install();

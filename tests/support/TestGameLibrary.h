@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Resource.h"
@@ -41,6 +42,7 @@ class GameLibraryLoad
             InitPSLFunctions_Add(2, [] {
                 if (MathRegistered()) Function_Math_Register(); // sin, round, abs
             });
+            InitPSLFunctions_Add(3, Function_Graphics_Register); // draw_sprite
             InitPSLFunctions_Add(6, Function_Resource_Register); // asset_get_index
             InitPSLFunctions_Add(10, Function_Misc_Register);    // show_debug_message
             InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal

@@ -12,7 +12,8 @@ constexpr int ACHIEVEMENT_QUEUE_SHIFT_LIMIT = 5;
 // Queues an achievement id for the store. Nothing happens without the store, or when the
 // same id is already at the front. The pending count stays within the queue's length: more
 // than six pending ids drop the oldest.
-ScriptValue* psl_Script_ach_send(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args)
+ScriptValue* psl_Script_ach_send(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                 ScriptValue** args)
 {
     GameFrame frame("psl_Script_ach_send");
     const GameValue& id = Game_Arg(argc, args, 0);
@@ -32,7 +33,8 @@ ScriptValue* psl_Script_ach_send(CInstance* self, CInstance* other, ScriptValue*
 
 // The rank of a boss-rush time in steps: 0 (best) below 21600, then 25200, 28800, 36000,
 // 46800, 61200 and 79200 mark the lower bounds of ranks 1 to 7.
-ScriptValue* psl_Script_rank_judgment(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args)
+ScriptValue* psl_Script_rank_judgment(CInstance*, CInstance*, ScriptValue* result, int argc,
+                                      ScriptValue** args)
 {
     GameFrame frame("psl_Script_rank_judgment");
     const GameValue& t = Game_Arg(argc, args, 0);

@@ -34,20 +34,21 @@ void CreateOrbs(CInstance* self, CInstance* other, bool fromGraze)
 // Whether the player touches the circle around the caller (not precise, not the caller).
 bool PlayerInCircle(CInstance* self, CInstance* other, const GameValue& radius)
 {
-    return Game_Call(self, other, FN_collision_circle, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y), radius,
-                     Game_Object(OBJ_player), false, true) != GameValue(-4);
+    return Game_Call(self, other, FN_collision_circle, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
+                     radius, Game_Object(OBJ_player), false, true) != GameValue(-4);
 }
 } // namespace
 
 // Draws the calling item bobbing 4 pixels about its place and makes a sparkle every fifth
 // Draw.
-ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
+ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                    ScriptValue**)
 {
     GameFrame frame("psl_Script_item_effect");
     Game_Var(self, VAR_verticalp) += 1;
     GameValue bob = Game_Call(self, other, FN_sin, Game_Var(self, VAR_verticalp) / 15) * 4;
-    Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index),
-              Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) + bob);
+    Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index),
+              Game_Builtin(self, BV_image_index), Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) + bob);
     Game_Var(self, VAR_particle_count) += 1;
     if (Game_Var(self, VAR_particle_count) > 4)
     {
@@ -63,7 +64,8 @@ ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptVal
 // Destroys the calling item when it was taken: a skill item whose number stands in `skill`,
 // any other whose `save_temp` entry holds its number. Unset marks "#" met on the way become
 // "0".
-ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
+ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                     ScriptValue**)
 {
     GameFrame frame("psl_Script_item_destroy");
     const GameValue number = Game_Var(self, VAR_item_number);
@@ -100,7 +102,8 @@ ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptVal
     GameValue bonus = 0;
     if (Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 50)) == 0) bonus = 3;
     const int32_t juel = Game_Object(OBJ_juel);
-    auto gem = [&](const GameValue& kind) {
+    auto gem = [&](const GameValue& kind)
+    {
         GameValue created = Game_Call(self, other, FN_instance_create_depth, px, py, -10, juel);
         Game_SetVarOn(created.Int(), VAR_juel_number, kind);
     };
@@ -108,7 +111,8 @@ ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptVal
     gem(pattern <= 2 ? 1 : 0);
     gem(level + 2 - Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1)));
     gem(level + bonus);
-    if (level == 4) gem(Game_Call(self, other, FN_floor, Game_Call(self, other, FN_random_range, 4.75, 6.75)));
+    if (level == 4)
+        gem(Game_Call(self, other, FN_floor, Game_Call(self, other, FN_random_range, 4.75, 6.75)));
 
     if (IsUnsetMark(Game_Element(Game_Global(VAR_save_temp), DEFEAT_COUNT_ENTRY)))
         Game_SetElement(Game_Global(VAR_save_temp), DEFEAT_COUNT_ENTRY, "0");
@@ -138,7 +142,8 @@ ScriptValue* psl_Script_mp_sweeper(CInstance* self, CInstance* other, ScriptValu
     if (!Game_Call(self, other, FN_variable_instance_exists, id, "enemy_mp")) return result;
     if (!Game_Call(self, other, FN_instance_exists, player)) return result;
     if (!Game_Call(self, other, FN_variable_instance_exists, id, "mp_sq")) Game_Var(self, VAR_mp_sq) = 0;
-    if (!Game_Call(self, other, FN_variable_instance_exists, id, "graze_on")) Game_Var(self, VAR_graze_on) = 0;
+    if (!Game_Call(self, other, FN_variable_instance_exists, id, "graze_on"))
+        Game_Var(self, VAR_graze_on) = 0;
     // The variables are reached anew at each use: a slot reference may not outlive a write
     // that adds a variable.
     auto mp = [self]() -> GameValue& { return Game_Var(self, VAR_enemy_mp); };
@@ -152,7 +157,8 @@ ScriptValue* psl_Script_mp_sweeper(CInstance* self, CInstance* other, ScriptValu
             Game_Call(self, other, FN_draw_sprite, MP_DIGIT_SPRITE,
                       Game_Call(self, other, FN_round, Game_Call(self, other, FN_string_char_at, digits, k)),
                       Game_Builtin(self, BV_x) - 4 + GameValue(7) * (k - 1), Game_Builtin(self, BV_y) - 32);
-        if (PlayerInCircle(self, other, GameValue(32) + GameValue(24) * Game_Call(self, other, FN_floor, mp())))
+        if (PlayerInCircle(self, other,
+                           GameValue(32) + GameValue(24) * Game_Call(self, other, FN_floor, mp())))
         {
             counter() += 1;
             if (counter() >= 1 && mp() >= 1)

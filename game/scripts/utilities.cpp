@@ -16,7 +16,8 @@ ScriptValue* psl_Script_string_left(CInstance* self, CInstance* other, ScriptVal
                                     ScriptValue** args)
 {
     GameFrame frame("psl_Script_string_left");
-    return Game_Return(result, Game_Call(self, other, FN_string_copy, Game_Arg(argc, args, 0), 0, Game_Arg(argc, args, 1)));
+    return Game_Return(
+        result, Game_Call(self, other, FN_string_copy, Game_Arg(argc, args, 0), 0, Game_Arg(argc, args, 1)));
 }
 
 // The last n characters of the text.

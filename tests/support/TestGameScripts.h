@@ -49,10 +49,12 @@ class GameScriptsFixture : public ::testing::Test
         CurrentRoom = &room;
         // The engine's draw_sprite gives way to the recorder (the slots bound at load keep
         // pointing at its row).
-        Function_Replace("draw_sprite", [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-            GameScriptsDraws().push_back(
-                {Arg_GetReal(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3)});
-        });
+        Function_Replace("draw_sprite",
+                         [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+                         {
+                             GameScriptsDraws().push_back({Arg_GetReal(args, 0), Arg_GetReal(args, 1),
+                                                           Arg_GetReal(args, 2), Arg_GetReal(args, 3)});
+                         });
     }
     ~GameScriptsFixture() override
     {
@@ -78,8 +80,8 @@ class GameScriptsFixture : public ::testing::Test
         GameValue result;
         const int32_t id = Script_Find(script);
         EXPECT_GE(id, 0) << script;
-        VM_CallBuiltin(self, self, &result.v, static_cast<int>(arguments.size()), FUNCTION_ID_SCRIPT_BASE + id,
-                       pointers.data());
+        VM_CallBuiltin(self, self, &result.v, static_cast<int>(arguments.size()),
+                       FUNCTION_ID_SCRIPT_BASE + id, pointers.data());
         EXPECT_FALSE(trap.Reported()) << script << ": " << trap.LastReport();
         return result;
     }

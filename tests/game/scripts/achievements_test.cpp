@@ -72,7 +72,8 @@ TEST_F(AchievementScripts, MoreThanSixPendingDropTheOldest)
     EXPECT_EQ(Queue(), newest);
     ASSERT_EQ(Pending(), 6);
     // The oldest pending id is still in the queue.
-    EXPECT_STREQ(Game_Element(Game_Global(VAR_steam_ach), static_cast<int32_t>(Pending()) - 1).Text(), "morvane_03");
+    EXPECT_STREQ(Game_Element(Game_Global(VAR_steam_ach), static_cast<int32_t>(Pending()) - 1).Text(),
+                 "morvane_03");
 
     // Once the drain has sent some, new requests count on from there.
     Game_Var(task, VAR_ach_len) = 2;
@@ -87,7 +88,7 @@ TEST_F(AchievementScripts, RanksOfBossRushTimes)
     {
         double steps, rank;
     } cases[] = {
-        {0, 0},     {21599, 0}, {21600, 1}, {25199, 1}, {25200, 2}, {28800, 3},  {35999, 3},
+        {0, 0},     {21599, 0}, {21600, 1}, {25199, 1}, {25200, 2}, {28800, 3}, {35999, 3},
         {36000, 4}, {46800, 5}, {61200, 6}, {79199, 6}, {79200, 7}, {1e9, 7},   {21599.999999, 1},
     };
     for (const Case& c : cases)

@@ -15,8 +15,8 @@ class ItemScripts : public GameScriptsFixture
   protected:
     void SetUp() override
     {
-        LoadScripts({"item_effect", "item_destroy", "juel_create", "mp_sweeper", "string_to_round", "ach_send",
-                     "array_shift"});
+        LoadScripts({"item_effect", "item_destroy", "juel_create", "mp_sweeper", "string_to_round",
+                     "ach_send", "array_shift"});
         Game_Global(VAR_steam_api) = 1;
         Game_Global(VAR_steam_ach) = Game_Array(nullptr, nullptr, "");
         GameValue progress = Game_Array(nullptr, nullptr);
@@ -31,8 +31,8 @@ class ItemScripts : public GameScriptsFixture
     CInstance* Player(float x, float y)
     {
         CInstance* p = Make(OBJ_player, x, y, true);
-        for (GameVariable v : {VAR_pause, VAR_knock_back, VAR_invincible, VAR_destroy, VAR_mp_sweep,
-                               VAR_pause_ivent_count})
+        for (GameVariable v :
+             {VAR_pause, VAR_knock_back, VAR_invincible, VAR_destroy, VAR_mp_sweep, VAR_pause_ivent_count})
             Game_Var(p, v) = 0;
         return p;
     }
@@ -123,11 +123,11 @@ TEST_F(ItemScripts, TheSweepShowsTheMPAndHandsOutWithinItsRadius)
 {
     struct Case
     {
-        float playerX;      // the player's box reaches from here 15 pixels to the right
-        double ivent;       // pause_ivent_count
+        float playerX; // the player's box reaches from here 15 pixels to the right
+        double ivent;  // pause_ivent_count
         bool shown, handOut;
     } cases[] = {
-        {100 + 320, 40, true, true},  // the circle of 32 + 24 * 12 touches the box's left edge
+        {100 + 320, 40, true, true}, // the circle of 32 + 24 * 12 touches the box's left edge
         {100 + 321, 40, true, false},
         {100 + 100, 39, false, false}, // the sweep has not started yet
     };
@@ -157,7 +157,8 @@ TEST_F(ItemScripts, TheSweepShowsTheMPAndHandsOutWithinItsRadius)
         EXPECT_EQ(Count(OBJ_mp_get_ob), c.handOut ? 4 : 0) << c.playerX;
         EXPECT_EQ(Game_Var(enemy, VAR_enemy_mp).Real(), c.handOut ? 11.7 : 12.7);
         for (CInstance* orb : Live(OBJ_mp_get_ob))
-            EXPECT_FALSE(Game_Call(nullptr, nullptr, FN_variable_instance_exists, orb->id, "set_index").Bool());
+            EXPECT_FALSE(
+                Game_Call(nullptr, nullptr, FN_variable_instance_exists, orb->id, "set_index").Bool());
         Game_Call(nullptr, nullptr, FN_instance_destroy, Game_Object(OBJ_mp_get_ob));
         delete enemy;
         delete player;
@@ -225,8 +226,10 @@ TEST_F(ItemScripts, TheHundredthDefeatSendsItsAchievementOnce)
         trap.console.Clear();
         Call("juel_create", {0, 0, 0});
         EXPECT_STREQ(Game_Element(Game_Global(VAR_save_temp), 237).Text(), expected);
-        EXPECT_TRUE(trap.console.Contains(std::string("enemy_destroy_count=") + expected)) << trap.console.Text();
-        EXPECT_EQ(Game_VarOf(Game_Object(OBJ_input_task), VAR_ach_len).Real(), std::string(expected) == "99" ? 0 : 1);
+        EXPECT_TRUE(trap.console.Contains(std::string("enemy_destroy_count=") + expected))
+            << trap.console.Text();
+        EXPECT_EQ(Game_VarOf(Game_Object(OBJ_input_task), VAR_ach_len).Real(),
+                  std::string(expected) == "99" ? 0 : 1);
     }
     EXPECT_STREQ(Game_Element(Game_Global(VAR_steam_ach), 0).Text(), "morvane_02");
 }
@@ -237,10 +240,10 @@ TEST_F(ItemScripts, TakenItemsRemoveThemselves)
     {
         const char* what;
         double number;
-        GameValue skill0, skill1;  // the skill list (undefined: shorter)
-        GameValue stored;          // save_temp[number] for items from 20
+        GameValue skill0, skill1; // the skill list (undefined: shorter)
+        GameValue stored;         // save_temp[number] for items from 20
         bool destroyed;
-        GameValue after;           // skill[0] or save_temp[number] afterwards
+        GameValue after; // skill[0] or save_temp[number] afterwards
     } cases[] = {
         {"skill in list as text", 3, "#", "3", GameValue(), true, "0"},
         {"skill in list as number", 3, 3, GameValue(), GameValue(), true, 3},
@@ -258,15 +261,17 @@ TEST_F(ItemScripts, TakenItemsRemoveThemselves)
         if (c.skill0.Kind() != ValueKind::Undefined) Game_SetElement(skills, 0, c.skill0);
         if (c.skill1.Kind() != ValueKind::Undefined) Game_SetElement(skills, 1, c.skill1);
         Game_Global(VAR_skill) = skills;
-        if (c.number >= 20) Game_SetElement(Game_Global(VAR_save_temp), static_cast<int32_t>(c.number), c.stored);
+        if (c.number >= 20)
+            Game_SetElement(Game_Global(VAR_save_temp), static_cast<int32_t>(c.number), c.stored);
         CInstance* item = Make(OBJ_QVitem_0_00, 50, 50);
         Game_Var(item, VAR_item_number) = c.number;
         Call("item_destroy", {}, item);
         EXPECT_EQ(item->IsLive(), !c.destroyed) << c.what;
-        const GameValue after = c.number >= 20
-                                    ? Game_Element(Game_Global(VAR_save_temp), static_cast<int32_t>(c.number))
-                                    : (c.skill0.Kind() != ValueKind::Undefined ? Game_Element(Game_Global(VAR_skill), 0)
-                                                                              : GameValue());
+        const GameValue after =
+            c.number >= 20
+                ? Game_Element(Game_Global(VAR_save_temp), static_cast<int32_t>(c.number))
+                : (c.skill0.Kind() != ValueKind::Undefined ? Game_Element(Game_Global(VAR_skill), 0)
+                                                           : GameValue());
         EXPECT_EQ(after.Kind(), c.after.Kind()) << c.what;
         if (after.Kind() == c.after.Kind() && after.Kind() != ValueKind::Undefined)
         {

@@ -100,10 +100,10 @@ TEST_F(MessageScripts, EndAndLineSearchFollowTheBox)
         {"message_end", "#s00", nullptr, 1, false},
         {"message_end", "#s00", nullptr, 2, true},
         {"message_end", "#t07", nullptr, 2, false},
-        {"dial_find", "Hello!", "#s00", 1, true},   // the last character is left out
+        {"dial_find", "Hello!", "#s00", 1, true}, // the last character is left out
         {"dial_find", "Hello there", "#s00", 1, true},
         {"dial_find", "Hallo", "#s00", 1, false},
-        {"dial_find", "x", "#s00", 1, true},        // nothing compared
+        {"dial_find", "x", "#s00", 1, true}, // nothing compared
         {"dial_find", "Hello!", "#s01", 1, false},
     };
     for (const Case& c : cases)

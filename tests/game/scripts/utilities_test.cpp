@@ -20,8 +20,9 @@ class UtilityScripts : public ::testing::Test
     void SetUp() override
     {
         GameDataDescription d = GameLibraryLoad::Describe();
-        for (const char* name : {"string_left", "string_right", "string_to_round", "array_shift", "array_delete",
-                                 "array_find", "one_line_array", "instance_search", "patapata_number"})
+        for (const char* name :
+             {"string_left", "string_right", "string_to_round", "array_shift", "array_delete", "array_find",
+              "one_line_array", "instance_search", "patapata_number"})
             d.scripts.push_back({true, name, CodeOf(name)});
         ASSERT_TRUE(game.Load(d)) << trap.LastReport();
         ASSERT_TRUE(Script_Prepare());
@@ -43,8 +44,8 @@ class UtilityScripts : public ::testing::Test
         GameValue result;
         const int32_t id = Script_Find(script);
         EXPECT_GE(id, 0) << script;
-        VM_CallBuiltin(nullptr, nullptr, &result.v, static_cast<int>(arguments.size()), FUNCTION_ID_SCRIPT_BASE + id,
-                       pointers.data());
+        VM_CallBuiltin(nullptr, nullptr, &result.v, static_cast<int>(arguments.size()),
+                       FUNCTION_ID_SCRIPT_BASE + id, pointers.data());
         EXPECT_FALSE(trap.Reported()) << script << ": " << trap.LastReport();
         return result;
     }
@@ -99,12 +100,15 @@ TEST_F(UtilityScripts, LeftAndRightPartsOfTexts)
         double n;
         const char* expected;
     } cases[] = {
-        {"string_right", "abcdef", 2, "ef"}, {"string_right", "abcdef", 0, ""},  {"string_right", "abc", 5, "abc"},
-        {"string_right", "äöü", 2, "öü"},    {"string_left", "abc", 5, "abc"},   {"string_left", "abcdef", 2, "ab"},
-        {"string_left", "abc", 0, ""},       {"string_left", "abc", -1, ""},     {"string_left", "äöü", 1, "ä"},
+        {"string_right", "abcdef", 2, "ef"}, {"string_right", "abcdef", 0, ""},
+        {"string_right", "abc", 5, "abc"},   {"string_right", "äöü", 2, "öü"},
+        {"string_left", "abc", 5, "abc"},    {"string_left", "abcdef", 2, "ab"},
+        {"string_left", "abc", 0, ""},       {"string_left", "abc", -1, ""},
+        {"string_left", "äöü", 1, "ä"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Show(Call(c.script, {c.text, c.n})), Show(c.expected)) << c.script << " " << c.text << " " << c.n;
+        EXPECT_EQ(Show(Call(c.script, {c.text, c.n})), Show(c.expected))
+            << c.script << " " << c.text << " " << c.n;
 }
 
 TEST_F(UtilityScripts, NumericTextsToWholeNumbers)
@@ -114,8 +118,8 @@ TEST_F(UtilityScripts, NumericTextsToWholeNumbers)
         GameValue text;
         double expected;
     } cases[] = {
-        {"12.75", 12}, {"-3", 3}, {"007", 7}, {"", 0}, {"abc", 0}, {".5", 0}, {"1.2.3", 1},
-        {"x4y2", 42},  {25, 25},  {12.5, 12},
+        {"12.75", 12}, {"-3", 3},    {"007", 7},   {"", 0},  {"abc", 0},
+        {".5", 0},     {"1.2.3", 1}, {"x4y2", 42}, {25, 25}, {12.5, 12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Show(Call("string_to_round", {c.text})), Show(c.expected)) << Show(c.text);
@@ -155,8 +159,8 @@ TEST_F(UtilityScripts, FindAnswersTheFirstEqualIndex)
         GameValue array, value;
         double expected;
     } cases[] = {
-        {Numbers({4, 7, 7}), 7, 1},         {Numbers({4, 7, 7}), 5, -1},           {Numbers({}), 0, -1},
-        {Numbers({1, 2}), 2.000001, 1},     {Texts({"a", "bc", "bc"}), "bc", 1},   {Texts({"a"}), "A", -1},
+        {Numbers({4, 7, 7}), 7, 1},     {Numbers({4, 7, 7}), 5, -1},         {Numbers({}), 0, -1},
+        {Numbers({1, 2}), 2.000001, 1}, {Texts({"a", "bc", "bc"}), "bc", 1}, {Texts({"a"}), "A", -1},
         {Texts({"3"}), 3, 0},
     };
     for (const Case& c : cases)
@@ -183,8 +187,8 @@ TEST_F(UtilityScripts, ArraysToOneLineAndBack)
         {0, Numbers({}), 0},
         {0, Texts({"1"}), "1,"},
         {1, "", 0},
-        {1, "a,b,c", Texts({"a", "b"})},   // a trailing part without a comma is dropped
-        {1, ",a,b,", Texts({})},           // an empty first field ends the reading
+        {1, "a,b,c", Texts({"a", "b"})}, // a trailing part without a comma is dropped
+        {1, ",a,b,", Texts({})},         // an empty first field ends the reading
         {1, "a,,b,", Texts({"a"})},
         {1, "no commas", Texts({})},
         {2, "a,", 0},
@@ -216,7 +220,10 @@ TEST_F(UtilityScripts, InstanceSearchByNameAndTheInertScript)
         GameValue name;
         bool expected;
     } cases[] = {
-        {"player", true}, {"QVenemy_0_01", false}, {"no_such_object", false}, {"", false},
+        {"player", true},
+        {"QVenemy_0_01", false},
+        {"no_such_object", false},
+        {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Call("instance_search", {c.name}).Bool(), c.expected) << Show(c.name);

@@ -14,9 +14,9 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Resource.h"
-#include "Files/Function/Function_Math.h"
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Instance_Class.h"
@@ -46,10 +46,10 @@ class GameLibraryLoad
             InitPSLFunctions_Add(2, [] {
                 if (MathRegistered()) Function_Math_Register(); // sin, round, abs
             });
-            InitPSLFunctions_Add(3, Function_Graphics_Register);          // draw_sprite_part_ext
-            InitPSLFunctions_Add(6, Function_Resource_Register);          // sprite_get_width
-            InitPSLFunctions_Add(10, Function_Misc_Register);             // variable_instance_exists
-            InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // ds_list_create
+            InitPSLFunctions_Add(3, Function_Graphics_Register);         // draw_sprite, draw_sprite_part_ext
+            InitPSLFunctions_Add(6, Function_Resource_Register);         // sprite_get_width, asset_get_index
+            InitPSLFunctions_Add(10, Function_Misc_Register);            // variable_instance_exists
+            InitPSLFunctions_Add(11, Function_Data_Structures_Register); // ds_list_create
             InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal
             InitPSLFunctions_Add(18, RoomLayers_Register);       // layer_get_id, tilemap_get_at_pixel
         }

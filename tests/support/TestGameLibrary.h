@@ -10,8 +10,12 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Instance_Class.h"
@@ -19,6 +23,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Steam/Steam_Functions.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "game/Game_Table.h"
 #include "tools/gamedata/GameData_Writer.h"
@@ -39,7 +44,12 @@ class GameLibraryLoad
             InitPSLFunctions_Add(2, [] {
                 if (MathRegistered()) Function_Math_Register(); // sin, round, abs
             });
-            InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal
+            InitPSLFunctions_Add(3, Function_Graphics_Register);  // surfaces
+            InitPSLFunctions_Add(5, Function_File_Register);      // text files, ini files
+            InitPSLFunctions_Add(6, Function_Resource_Register);  // sprite fonts
+            InitPSLFunctions_Add(10, Function_Misc_Register);     // game speed, dates, debug messages
+            InitPSLFunctions_Add(17, Steam_RegisterBuiltins);     // the store's state
+            InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal, base64, console stand-ins
         }
         Game_Install();
     }

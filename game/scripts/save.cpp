@@ -16,14 +16,15 @@ constexpr int SAVE_SKILLS_MAX = 18;
 // Two digits: the last two characters of "0" and the number.
 GameValue SaveTwoDigits(CInstance* self, CInstance* other, const GameValue& number)
 {
-    return Game_Script(psl_Script_string_right, self, other, GameValue("0") + Game_Call(self, other, FN_string, number),
-                       2);
+    return Game_Script(psl_Script_string_right, self, other,
+                       GameValue("0") + Game_Call(self, other, FN_string, number), 2);
 }
 
 // An entry restored into a global: its rounded number. A slot file is outside input, so an
 // entry that is not a number (empty, damaged) reads as 0 and is named on the debug console
 // rather than stopping the game with the rounding's argument error.
-GameValue SaveNumber(CInstance* self, CInstance* other, const GameValue& entry, int index, std::string& damaged)
+GameValue SaveNumber(CInstance* self, CInstance* other, const GameValue& entry, int index,
+                     std::string& damaged)
 {
     if (entry.Kind() != ValueKind::String) return Game_Call(self, other, FN_round, entry);
     const char* text = entry.Text();
@@ -59,7 +60,8 @@ bool SaveWrittenIntact(CInstance* self, CInstance* other, const GameValue& name,
     return intact;
 }
 
-void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const GameValue& a, const GameValue& b)
+void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const GameValue& a,
+               const GameValue& b)
 {
     GameFrame frame("psl_Script_load_save_data");
     const GameValue now = Game_Call(self, other, FN_date_current_datetime);
@@ -87,13 +89,15 @@ void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const G
     Game_SetElement(data, 107, date);
     Game_SetElement(data, 108, Game_Global(VAR_exitem_A));
     Game_SetElement(data, 109, Game_Global(VAR_exitem_B));
-    const GameVariable gems[] = {VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03, VAR_juel04, VAR_juel05, VAR_juel06};
+    const GameVariable gems[] = {VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03,
+                                 VAR_juel04, VAR_juel05, VAR_juel06};
     for (int i = 0; i < 7; ++i)
         Game_SetElement(data, 110 + i, Game_Global(gems[i]));
     Game_SetElement(data, 117, Game_Global(VAR_exaction));
     Game_SetElement(data, 118, Game_Global(VAR_gold));
     Game_SetElement(data, 119, Game_Global(VAR_skill_total));
-    Game_SetElement(data, 120, Game_Script(psl_Script_one_line_array, self, other, 0, Game_Global(VAR_extra_array_A)));
+    Game_SetElement(data, 120,
+                    Game_Script(psl_Script_one_line_array, self, other, 0, Game_Global(VAR_extra_array_A)));
     Game_SetElement(data, 241, Game_Global(VAR_ex_mode));
 
     // The new slot goes to a file beside the old one and replaces it only once it is all on
@@ -112,10 +116,12 @@ void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const G
         Game_Call(self, other, FN_file_text_writeln, file);
     }
     Game_Call(self, other, FN_file_text_close, file);
-    if (SaveWrittenIntact(self, other, temporary, lines) && Game_Call(self, other, FN_file_rename, temporary, name))
+    if (SaveWrittenIntact(self, other, temporary, lines) &&
+        Game_Call(self, other, FN_file_rename, temporary, name))
         return;
     Game_Call(self, other, FN_file_delete, temporary);
-    Game_Call(self, other, FN_show_debug_message, GameValue("Save slot not written, the old one is kept: ") + name);
+    Game_Call(self, other, FN_show_debug_message,
+              GameValue("Save slot not written, the old one is kept: ") + name);
 }
 
 GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, const GameValue& apply)
@@ -128,8 +134,9 @@ GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, con
     if (file < 0) return d;
     for (int k = 0; k < SAVE_LINES; ++k)
     {
-        Game_SetElement(d, k,
-                        Game_Call(self, other, FN_base64_decode, Game_Call(self, other, FN_file_text_read_string, file)));
+        Game_SetElement(
+            d, k,
+            Game_Call(self, other, FN_base64_decode, Game_Call(self, other, FN_file_text_read_string, file)));
         Game_Call(self, other, FN_file_text_readln, file);
     }
     Game_Call(self, other, FN_file_text_close, file);
@@ -149,17 +156,20 @@ GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, con
     Game_Global(VAR_experience) = number(106);
     Game_Global(VAR_exitem_A) = number(108);
     Game_Global(VAR_exitem_B) = number(109);
-    const GameVariable gems[] = {VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03, VAR_juel04, VAR_juel05, VAR_juel06};
+    const GameVariable gems[] = {VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03,
+                                 VAR_juel04, VAR_juel05, VAR_juel06};
     for (int i = 0; i < 7; ++i)
         Game_Global(gems[i]) = number(110 + i);
     Game_Global(VAR_exaction) = number(117);
     Game_Global(VAR_gold) = number(118);
     Game_Global(VAR_skill_total) = number(119);
-    Game_Global(VAR_extra_array_A) = Game_Script(psl_Script_one_line_array, self, other, 1, Game_Element(d, 120));
+    Game_Global(VAR_extra_array_A) =
+        Game_Script(psl_Script_one_line_array, self, other, 1, Game_Element(d, 120));
     Game_Global(VAR_ex_mode) = number(241);
     if (!damaged.empty())
         Game_Call(self, other, FN_show_debug_message,
-                  GameValue("Save slot ") + name + GameValue((" has entries that are not numbers, read as 0: " + damaged).c_str()));
+                  GameValue("Save slot ") + name +
+                      GameValue((" has entries that are not numbers, read as 0: " + damaged).c_str()));
     return d;
 }
 } // namespace
@@ -172,7 +182,8 @@ ScriptValue* psl_Script_load_save_data(CInstance* self, CInstance* other, Script
 {
     GameFrame frame("psl_Script_load_save_data");
     const GameValue& mode = Game_Arg(argc, args, 0);
-    const GameValue name = GameValue("game") + Game_Call(self, other, FN_string, Game_Arg(argc, args, 1)) + ".sav";
+    const GameValue name =
+        GameValue("game") + Game_Call(self, other, FN_string, Game_Arg(argc, args, 1)) + ".sav";
     if (mode == 0) return Game_Return(result, SaveRead(self, other, name, Game_Arg(argc, args, 4)));
     if (mode == 1) SaveWrite(self, other, name, Game_Arg(argc, args, 2), Game_Arg(argc, args, 3));
     if (Game_Global(VAR_OS) == 6) Game_Call(self, other, FN_switch_save_data_commit);

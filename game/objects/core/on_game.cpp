@@ -36,9 +36,8 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
         Game_Global(VAR_OS) = 6;
 
     frame.Line(20);
-    auto font = [&](GameVariable var, int sprite, const char* glyphs, int separation) {
-        Game_Global(var) = Game_Call(self, other, FN_font_add_sprite_ext, sprite, glyphs, false, separation);
-    };
+    auto font = [&](GameVariable var, int sprite, const char* glyphs, int separation)
+    { Game_Global(var) = Game_Call(self, other, FN_font_add_sprite_ext, sprite, glyphs, false, separation); };
     font(VAR_font1, 82, ON_GAME_DIGITS, 1);
     font(VAR_font2, 87, ON_GAME_DIGITS, 0);
     font(VAR_font2a, 96, ON_GAME_DIGITS, 0);
@@ -131,23 +130,24 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
 
     frame.Line(120);
     auto object = [](GameObject o) { return Game_Object(o); };
-    Game_Global(VAR_collision_array) = Game_Array(
-        self, other, object(OBJ_collision_viewout), object(OBJ_player_bullet_chainsaw),
-        object(OBJ_player_bullet_stanknife), object(OBJ_knife_collision), object(OBJ_sloop_test_ob),
-        object(OBJ_move_platform), object(OBJ_water_collision), object(OBJ_door00), object(OBJ_collision_static),
-        object(OBJ_switch_door), object(OBJ_karakuri_door), object(OBJ_QVenemy_b_00), object(OBJ_QVenemy_0_11),
-        object(OBJ_boss_brock_ob), object(OBJ_QVenemy_0_24), object(OBJ_gear_ob), object(OBJ_conveyer_ob),
-        object(OBJ_break_bridge_ob), object(OBJ_w_or_b_col));
+    Game_Global(VAR_collision_array) =
+        Game_Array(self, other, object(OBJ_collision_viewout), object(OBJ_player_bullet_chainsaw),
+                   object(OBJ_player_bullet_stanknife), object(OBJ_knife_collision),
+                   object(OBJ_sloop_test_ob), object(OBJ_move_platform), object(OBJ_water_collision),
+                   object(OBJ_door00), object(OBJ_collision_static), object(OBJ_switch_door),
+                   object(OBJ_karakuri_door), object(OBJ_QVenemy_b_00), object(OBJ_QVenemy_0_11),
+                   object(OBJ_boss_brock_ob), object(OBJ_QVenemy_0_24), object(OBJ_gear_ob),
+                   object(OBJ_conveyer_ob), object(OBJ_break_bridge_ob), object(OBJ_w_or_b_col));
 
     frame.Line(125);
     Game_Global(VAR_exp_list) = Game_Array(
-        self, other, 0, 7, 39, 96, 178, 284, 420, 550, 700, 870, 1060, 1270, 1500, 1740, 2000, 2280, 2580, 2900,
-        3240, 3590, 3960, 4350, 4760, 5190, 5640, 6100, 6580, 7080, 7600, 8140, 8700, 9270, 9860, 10470, 11100,
-        11750, 12420, 13100, 13800, 14520, 15260, 16020, 16800, 17600, 18410, 19240, 20090, 20960, 21850, 22760,
-        23680, 24620, 25580, 26560, 27560, 28580, 29610, 30660, 31730, 32820, 33930, 35060, 36200, 37360, 38540,
-        39740, 40960, 42200, 43460, 44740, 46040, 47360, 48700, 50060, 51440, 52840, 54270, 55730, 57220, 58740,
-        60300, 61900, 63540, 65220, 66940, 68700, 70500, 72350, 74240, 76180, 78210, 80360, 82720, 85290, 88060,
-        91040, 94230, 97630, 101240, 105050, 109060);
+        self, other, 0, 7, 39, 96, 178, 284, 420, 550, 700, 870, 1060, 1270, 1500, 1740, 2000, 2280, 2580,
+        2900, 3240, 3590, 3960, 4350, 4760, 5190, 5640, 6100, 6580, 7080, 7600, 8140, 8700, 9270, 9860, 10470,
+        11100, 11750, 12420, 13100, 13800, 14520, 15260, 16020, 16800, 17600, 18410, 19240, 20090, 20960,
+        21850, 22760, 23680, 24620, 25580, 26560, 27560, 28580, 29610, 30660, 31730, 32820, 33930, 35060,
+        36200, 37360, 38540, 39740, 40960, 42200, 43460, 44740, 46040, 47360, 48700, 50060, 51440, 52840,
+        54270, 55730, 57220, 58740, 60300, 61900, 63540, 65220, 66940, 68700, 70500, 72350, 74240, 76180,
+        78210, 80360, 82720, 85290, 88060, 91040, 94230, 97630, 101240, 105050, 109060);
 
     // The boot screen's own state.
     frame.Line(140);
@@ -166,7 +166,8 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_space_4k) = 0;
 
     frame.Line(160);
-    Game_Global(VAR_lang) = Game_Array(self, other, "JAPANESE", "ENGLISH", "CHINESE", "KOREAN", "FRENCH", "GERMAN");
+    Game_Global(VAR_lang) =
+        Game_Array(self, other, "JAPANESE", "ENGLISH", "CHINESE", "KOREAN", "FRENCH", "GERMAN");
     Game_Var(self, VAR_switch_pad_y) = 40;
     Game_Var(self, VAR_wake_switch_alpha) = 0;
     Game_Var(self, VAR_wake_switch) = 0;

@@ -73,8 +73,8 @@ class SaveSlots : public ::testing::Test
         Game_Global(VAR_skill) = Game_Array(nullptr, nullptr);
         Game_Global(VAR_extra_array_A) = Game_Array(nullptr, nullptr);
         for (GameVariable v : {VAR_skilluse, VAR_hpup, VAR_mpup, VAR_experience, VAR_exitem_A, VAR_exitem_B,
-                               VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03, VAR_juel04, VAR_juel05, VAR_juel06, VAR_exaction, VAR_gold, VAR_skill_total,
-                               VAR_ex_mode, VAR_OS})
+                               VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03, VAR_juel04, VAR_juel05,
+                               VAR_juel06, VAR_exaction, VAR_gold, VAR_skill_total, VAR_ex_mode, VAR_OS})
             Game_Global(v) = 0;
     }
     GameValue Slot(double mode, double slot, double a = 0, double b = 0, bool apply = false)
@@ -157,10 +157,25 @@ TEST_F(SaveSlots, ASlotFileHoldsTheEntriesOnePerLine)
     {
         int index;
         const char* text;
-    } entries[] = {{0, "1000"}, {1, "7"},   {2, "9"},    {3, "0"},   {18, "3"},   {19, "2"},
-                   {100, "320"}, {101, "144"}, {102, "6"}, {103, "-1"}, {104, "3"}, {106, "1234"},
-                   {107, "09:05 07/03/2024"}, {113, "11"}, {118, "450"}, {120, "a,b,"}, {241, "1"},
-                   {500, "1"},  {999, "0"}};
+    } entries[] = {{0, "1000"},
+                   {1, "7"},
+                   {2, "9"},
+                   {3, "0"},
+                   {18, "3"},
+                   {19, "2"},
+                   {100, "320"},
+                   {101, "144"},
+                   {102, "6"},
+                   {103, "-1"},
+                   {104, "3"},
+                   {106, "1234"},
+                   {107, "09:05 07/03/2024"},
+                   {113, "11"},
+                   {118, "450"},
+                   {120, "a,b,"},
+                   {241, "1"},
+                   {500, "1"},
+                   {999, "0"}};
     // Entry 0 holds the first skill: 5 (the 1000 of a new game is overwritten).
     entries[0].text = "5";
     for (const Entry& e : entries)

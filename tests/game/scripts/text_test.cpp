@@ -44,7 +44,8 @@ class DialogueText : public ::testing::Test
         Game_Global(VAR_language) = language;
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
-        VM_CallBuiltin(caller, caller, &result, 0, FUNCTION_ID_SCRIPT_BASE + Script_Find("load_text"), nullptr);
+        VM_CallBuiltin(caller, caller, &result, 0, FUNCTION_ID_SCRIPT_BASE + Script_Find("load_text"),
+                       nullptr);
         ScriptValue_Release(&result);
         EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     }
@@ -101,7 +102,8 @@ TEST_F(DialogueText, EachLanguageReadsItsFileAndPicksItsFonts)
     {
         Game_Global(VAR_txt) = Game_Array(nullptr, nullptr);
         LoadText(c.language);
-        EXPECT_EQ(Lines(), (std::vector<std::string>{std::string("first of ") + c.file, "second"})) << c.language;
+        EXPECT_EQ(Lines(), (std::vector<std::string>{std::string("first of ") + c.file, "second"}))
+            << c.language;
         EXPECT_EQ(Game_Global(VAR_font0x).Real(), c.font0x) << c.language;
         EXPECT_EQ(Game_Global(VAR_font5x).Real(), c.font5x) << c.language;
         EXPECT_STREQ(Game_Element(Game_Global(VAR_inst_b), 1).Text(), c.jump) << c.language;

@@ -35,9 +35,8 @@ int32_t OnGameLength(const GameValue& array)
 GameDataDescription OnGameTestData()
 {
     GameDataDescription d = GameLibraryLoad::Describe();
-    auto events = [&](GameObject object) -> std::vector<GDEvent>& {
-        return d.objects[static_cast<size_t>(GameLibraryLoad::PlacedIndex(object))].events;
-    };
+    auto events = [&](GameObject object) -> std::vector<GDEvent>&
+    { return d.objects[static_cast<size_t>(GameLibraryLoad::PlacedIndex(object))].events; };
     events(OBJ_on_game) = {{0, 0, {CODE_psl_Object_on_game_Create_0}},
                            {7, 5, {CODE_psl_Object_on_game_Other_5}},
                            {14, 0, {CODE_psl_Object_on_game_PreCreate_0}}};
@@ -52,8 +51,8 @@ GameDataDescription OnGameTestData()
     d.sprites.resize(721);
     for (GDSprite& s : d.sprites)
         s.present = false;
-    const std::pair<int, int> frames[] = {{82, 10}, {87, 10},  {96, 10},  {99, 10},  {102, 10},
-                                          {88, 11}, {89, 10},  {132, 10}, {720, 10}, {95, 83},
+    const std::pair<int, int> frames[] = {{82, 10},  {87, 10},  {96, 10},  {99, 10},  {102, 10},
+                                          {88, 11},  {89, 10},  {132, 10}, {720, 10}, {95, 83},
                                           {106, 26}, {135, 10}, {136, 10}};
     for (auto [index, count] : frames)
     {
@@ -135,11 +134,25 @@ TEST_F(OnGameBoot, CreateGivesTheGlobalsTheirFirstValues)
     EXPECT_EQ(Global(VAR_steam_api).Real(), 0); // no store in the test
 
     // The solid objects as the data's object indices, in the game's order.
-    const GameObject solids[] = {OBJ_collision_viewout, OBJ_player_bullet_chainsaw, OBJ_player_bullet_stanknife,
-                                 OBJ_knife_collision, OBJ_sloop_test_ob, OBJ_move_platform, OBJ_water_collision,
-                                 OBJ_door00, OBJ_collision_static, OBJ_switch_door, OBJ_karakuri_door,
-                                 OBJ_QVenemy_b_00, OBJ_QVenemy_0_11, OBJ_boss_brock_ob, OBJ_QVenemy_0_24,
-                                 OBJ_gear_ob, OBJ_conveyer_ob, OBJ_break_bridge_ob, OBJ_w_or_b_col};
+    const GameObject solids[] = {OBJ_collision_viewout,
+                                 OBJ_player_bullet_chainsaw,
+                                 OBJ_player_bullet_stanknife,
+                                 OBJ_knife_collision,
+                                 OBJ_sloop_test_ob,
+                                 OBJ_move_platform,
+                                 OBJ_water_collision,
+                                 OBJ_door00,
+                                 OBJ_collision_static,
+                                 OBJ_switch_door,
+                                 OBJ_karakuri_door,
+                                 OBJ_QVenemy_b_00,
+                                 OBJ_QVenemy_0_11,
+                                 OBJ_boss_brock_ob,
+                                 OBJ_QVenemy_0_24,
+                                 OBJ_gear_ob,
+                                 OBJ_conveyer_ob,
+                                 OBJ_break_bridge_ob,
+                                 OBJ_w_or_b_col};
     std::vector<double> expected;
     for (GameObject o : solids)
         expected.push_back(Game_Object(o));
@@ -149,7 +162,7 @@ TEST_F(OnGameBoot, CreateGivesTheGlobalsTheirFirstValues)
     {
         GameVariable var;
         double value;
-    } values[] = {{VAR_hp, 300},      {VAR_mp, 300},        {VAR_music_volume, 100}, {VAR_bgm_v, -1},
+    } values[] = {{VAR_hp, 300},       {VAR_mp, 300},        {VAR_music_volume, 100}, {VAR_bgm_v, -1},
                   {VAR_slow_speed, 1}, {VAR_font5x, 4},      {VAR_plus_alpha, 1},     {VAR_vibrate, 1},
                   {VAR_txtsystem, 1},  {VAR_steam_china, 0}, {VAR_language, 0},       {VAR_juel06, 0}};
     for (const Value& v : values)

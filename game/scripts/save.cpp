@@ -163,13 +163,20 @@ GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, con
     Game_Global(VAR_exaction) = number(117);
     Game_Global(VAR_gold) = number(118);
     Game_Global(VAR_skill_total) = number(119);
-    Game_Global(VAR_extra_array_A) =
-        Game_Script(psl_Script_one_line_array, self, other, 1, Game_Element(d, 120));
+    // A damaged line (empty, or too many fields) gives no array: the flags start empty then,
+    // as in a new game, so that later reads of them find an array.
+    GameValue extra = Game_Script(psl_Script_one_line_array, self, other, 1, Game_Element(d, 120));
+    if (extra.Kind() != ValueKind::Array)
+    {
+        extra = Game_Array(self, other);
+        damaged += (damaged.empty() ? "" : ", ") + std::string("120");
+    }
+    Game_Global(VAR_extra_array_A) = extra;
     Game_Global(VAR_ex_mode) = number(241);
     if (!damaged.empty())
         Game_Call(self, other, FN_show_debug_message,
                   GameValue("Save slot ") + name +
-                      GameValue((" has entries that are not numbers, read as 0: " + damaged).c_str()));
+                      GameValue((" has damaged entries, read as 0 or empty: " + damaged).c_str()));
     return d;
 }
 } // namespace

@@ -230,7 +230,12 @@ TEST_F(SaveSlots, AFailedWriteKeepsTheOldSlot)
     // The new file cannot be made: a folder stands where it would go.
     ASSERT_EQ(mkdir((folder.prefix + "game0.sav.tmp").c_str(), 0700), 0);
     Game_Global(VAR_gold) = 999;
-    Slot(1, 0, 2, 2);
+    {
+        CapturedConsole console;
+        Slot(1, 0, 2, 2);
+        EXPECT_TRUE(console.Contains("Save slot not written, the old one is kept: game0.sav"))
+            << console.Text();
+    }
     EXPECT_EQ(File("game0.sav"), before);
     rmdir((folder.prefix + "game0.sav.tmp").c_str());
     // Once it can be written, the slot is replaced.
@@ -265,7 +270,9 @@ TEST_F(SaveSlots, DamagedSlotFilesReadSafely)
     {
         TempFolder::Write(folder.prefix + "game2.sav", c.bytes);
         Game_Global(VAR_gold) = 5;
+        CapturedConsole console;
         const GameValue d = Slot(0, 2, 0, 0, true);
+        EXPECT_EQ(console.Contains("Save slot game2.sav has damaged entries"), c.gold == 0) << c.what;
         const std::vector<std::string> texts = Texts(d);
         ASSERT_EQ(texts.size(), 1001u) << c.what;
         EXPECT_EQ(texts[1000], "#") << c.what;
@@ -273,5 +280,6 @@ TEST_F(SaveSlots, DamagedSlotFilesReadSafely)
             EXPECT_EQ(texts[static_cast<size_t>(index)], text) << c.what << " entry " << index;
         // Entries that are not numbers are read as 0 rather than stopping the game.
         EXPECT_EQ(Game_Global(VAR_gold).Real(), c.gold) << c.what;
+        EXPECT_EQ(Game_Global(VAR_extra_array_A).Kind(), ValueKind::Array) << c.what;
     }
 }

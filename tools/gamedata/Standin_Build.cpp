@@ -376,6 +376,7 @@ bool Standin_Generate(const StandinOptions& options, std::vector<std::string>* n
     GameDataDescription d;
     if (!Standin_Describe(tables, functions, options.functionsPath, art, &d, notes, error)) return false;
 
+    std::string firstData; // the music is encoded once, into the first profile, and copied
     for (const auto& [profile, order] : tables.roomOrders)
     {
         const std::string dir = options.outDir + "/" + profile;
@@ -385,7 +386,21 @@ bool Standin_Generate(const StandinOptions& options, std::vector<std::string>* n
         d.general.roomOrder = order;
         if (!GameData_WriteFile(d, dir + "/data.win", error)) return false;
         if (!Standin_WriteDataFiles(options.tablesDir, dir + "/data", error)) return false;
-        if (options.music && !WriteMusic(dir + "/data", notes, error)) return false;
+        if (!options.music) continue;
+        if (firstData.empty())
+        {
+            firstData = dir + "/data";
+            if (!WriteMusic(firstData, notes, error)) return false;
+            continue;
+        }
+        for (const std::string& track : Standin_MusicTracks())
+        {
+            const std::string from = firstData + "/" + track + ".ogg";
+            if (!std::filesystem::exists(from)) continue;
+            std::filesystem::copy_file(from, dir + "/data/" + track + ".ogg",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec) return Fail(error, dir + "/data/" + track + ".ogg: cannot be written: " + ec.message());
+        }
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -102,6 +103,13 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
     EXPECT_EQ(Background_Count(), 42);
     EXPECT_EQ(GameInfo.instanceIdCounter, 300000u);
     EXPECT_STREQ(GameInfo.projectName, "MorvaneQuillfen");
+    EXPECT_EQ(GameInfo.major, 2u);
+    EXPECT_EQ(GameInfo.width, 640u);
+    EXPECT_EQ(GameInfo.height, 360u);
+    EXPECT_FLOAT_EQ(GameInfo.gameSpeed, 60.0f);
+    EXPECT_TRUE(GameInfo.generationalGC);
+    EXPECT_EQ(GameInfo.flags & 0x8u, 0u) << "texture interpolation stays off";
+    EXPECT_EQ(Audio_GetAssetCount(), 200);
     ASSERT_EQ(GameInfoRoomOrderCount, 15);
     EXPECT_EQ(GameInfoRoomOrder[0], 14);
     EXPECT_EQ(GameInfoRoomOrder[1], 6);

@@ -158,9 +158,6 @@ void DescribeFonts(const StandinTables& tables, const StandinArt& art, StandinPa
             return;
         }
         f.name = row.name;
-        f.fontName = row.face;
-        f.size = static_cast<float>(row.sizePx);
-        f.bold = row.bold;
         f.pageEntry = packer->Add(d, atlas);
         fonts.push_back(std::move(f));
     }
@@ -340,13 +337,15 @@ bool Standin_Describe(const StandinTables& tables, const std::vector<StandinFunc
     // draw colour's alpha is invisible).
     d.options.constants.push_back(GDOptionConstant{"@@DrawColour", "0xFFFFFFFF"});
 
-    for (size_t i = 0; i < functions.size(); ++i)
+    // The code chunk names every compiled function in list order. Scripts get no "SCPT"
+    // entries: with the collector flag on, the runner runs every script entry's body once at
+    // start with no arguments (which defines what a script body declares), and the game's
+    // scripts are functions that take arguments; game code calls them directly.
+    for (const StandinFunction& f : functions)
     {
         GDCode code;
-        code.name = functions[i].name;
+        code.name = f.name;
         d.codes.push_back(std::move(code));
-        if (functions[i].kind == StandinFunction::Kind::Script)
-            d.scripts.push_back(GDScript{true, functions[i].target, static_cast<int32_t>(i)});
     }
     DescribeObjects(tables, functions, &d);
 

@@ -1,6 +1,6 @@
 // The stand-in generator end to end: its three profiles rebuild byte for byte, the file loads
-// through the engine's loader with every resource at its index, and its code chunk, scripts
-// and events follow the function list.
+// through the engine's loader with every resource at its index, and its code chunk and events
+// follow the function list.
 #include "tools/gamedata/Standin_Build.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +182,7 @@ TEST(StandinBuild, FileHoldsTheEightFonts)
     EXPECT_EQ(Font_CountExisting(), 8);
 }
 
-TEST(StandinBuild, CodeChunkScriptsAndEventsFollowTheFunctionList)
+TEST(StandinBuild, CodeChunkAndEventsFollowTheFunctionList)
 {
     StandinScratch scratch;
     const std::string listPath = scratch.Root() + "/list.def";
@@ -207,9 +207,9 @@ TEST(StandinBuild, CodeChunkScriptsAndEventsFollowTheFunctionList)
         EXPECT_EQ(d.codes[i].name, names[i]) << i;
         EXPECT_TRUE(d.codes[i].words.empty()) << "compiled code carries no bytecode";
     }
-    ASSERT_EQ(d.scripts.size(), 1u);
-    EXPECT_EQ(d.scripts[0].name, "load_text");
-    EXPECT_EQ(d.scripts[0].codeIndex, 4);
+    // Game code calls its scripts directly: no script entry would run a function's body
+    // once at start without its arguments.
+    EXPECT_TRUE(d.scripts.empty());
 
     struct
     {

@@ -5,7 +5,7 @@ real runner, offscreen.
 Usage: run_standin.py PONDREL PONDREL_STANDIN TABLES_DIR [FUNCTION_LIST]
 
 Checks: the three profiles are written (data.win and data/ each); the quick-test file runs 120
-frames and ends with exit code 0; a table with a repeated index stops the generator with exit
+frames and ends with exit code 0 without an error message (its code binds); a table with a repeated index stops the generator with exit
 code 1, names the file and line, and writes nothing.
 """
 import os
@@ -52,6 +52,8 @@ def main():
                              capture_output=True, text=True, timeout=600)
         if run.returncode != 0:
             fail("quick-test: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
+            fail("quick-test: the runner reported an error", run.stdout + run.stderr)
 
         broken = os.path.join(work, "tables")
         shutil.copytree(tables, broken)

@@ -100,12 +100,10 @@ class RowReader
     }
     bool Unsigned(size_t column, uint32_t* out)
     {
-        int32_t v = 0;
         int64_t raw = 0;
         if (!ParseInt(Text(column), &raw) || raw < 0)
             return Fail(error_, t_.file, Line(), t_.header[column] + " \"" + Text(column) + "\" is not a whole number");
-        v = static_cast<int32_t>(static_cast<uint32_t>(raw));
-        *out = static_cast<uint32_t>(v);
+        *out = static_cast<uint32_t>(raw);
         return true;
     }
     bool Flag(size_t column, bool* out)

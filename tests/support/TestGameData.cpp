@@ -9,6 +9,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Group.h"
 #include "Files/Timeline/Timeline_Main.h"
 
 namespace
@@ -45,6 +46,7 @@ TestGameData::TestGameData(VariableNameEntry* const* variableNames, BuiltinCallS
 
 TestGameData::~TestGameData()
 {
+    AudioGroups_Destroy();
     Shader_Release();
     GR_Shader_DeleteAll();
     Script_Release();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Load.h"
@@ -557,6 +558,7 @@ bool LoadGameData()
 bool GameData_WalkChunks(uint8_t* data, size_t size)
 {
     StartupConsole->Printf("initialise everything!\n");
+    ResourceNames_Touch();
     Sound_Clear();
     Sprite_Init();
     Path_Init();
@@ -632,6 +634,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
             return false;
         }
     }
+    ResourceNames_Touch();
     Code_BindAfterWalk();
     if (!Code_CheckBytecode()) return false;
     Cameras_FinishLoad();

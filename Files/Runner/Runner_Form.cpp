@@ -637,7 +637,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
     }
     ResourceNames_Touch();
     if (GameInfo.generationalGC) ResourceNames_Build();
-    Code_BindAfterWalk();
+    if (!Code_BindAfterWalk()) return false;
     if (!Code_CheckBytecode()) return false;
     Cameras_FinishLoad();
     return result;

@@ -3,6 +3,7 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Graphics_API/ShaderM.h"
@@ -52,6 +53,9 @@ TestGameData::~TestGameData()
     Script_Release();
     Object_Release();
     GameData_Release();
+    // A collector game's load makes script objects (the resource-name object); they go as
+    // at shutdown, the global object with them.
+    GC_FreeAllObjects();
     Code_Variable_Reset();
     CompiledCode_SetFiller(nullptr);
     CompiledCode_SetTable(s_table, s_count);

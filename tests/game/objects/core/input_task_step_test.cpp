@@ -390,3 +390,185 @@ TEST_F(InputStepTest, DebugKeysActOnlyInDeveloperMode)
     Press('3');
     Frame();
 }
+
+TEST_F(InputStepTest, APressOfPauseWithTheHudTogglesOnceAndHoldingDoesNothingMore)
+{
+    Start();
+    Make(OBJ_gauge);
+    Frame();
+    Press(INPUT_STEP_ESC);
+    Frame();
+    EXPECT_EQ(Real(VAR_pause), 1);
+    EXPECT_EQ(Real(VAR_pauseon), 1);
+    EXPECT_EQ(Real(VAR_resume), 0);
+    EXPECT_EQ(InputStepSounds(), std::vector<double>{0});
+    Frame();
+    Frame();
+    EXPECT_EQ(Real(VAR_pause), 1);
+    EXPECT_EQ(Real(VAR_pauseon), 3);
+    EXPECT_EQ(Real(VAR_pauserelease), 0);
+    Release(INPUT_STEP_ESC);
+    Frame();
+    Press(INPUT_STEP_ESC);
+    Frame();
+    EXPECT_EQ(Real(VAR_pause), 0);
+    EXPECT_EQ(Real(VAR_resume), 1);
+    EXPECT_EQ(Real(VAR_pauseon), 0);
+    EXPECT_EQ(InputStepSounds(), (std::vector<double>{0, 1}));
+}
+
+TEST_F(InputStepTest, ThePauseActionNeedsTheHudAndNoOptionsPanel)
+{
+    Start();
+    Frame();
+    for (const char* stage : {"no hud", "hud with the options panel"})
+    {
+        SCOPED_TRACE(stage);
+        if (std::string(stage) != "no hud")
+        {
+            Make(OBJ_gauge);
+            Make(OBJ_config_system);
+        }
+        Press(INPUT_STEP_ESC);
+        Frame();
+        EXPECT_EQ(Real(VAR_button04_count), 1);
+        EXPECT_EQ(Real(VAR_pause), 0);
+        EXPECT_GE(Real(VAR_resume), 2);
+        EXPECT_TRUE(InputStepSounds().empty());
+        // A resume request that meets no HUD, or the panel, is dropped.
+        Var(VAR_outresume) = 1;
+        Frame();
+        EXPECT_EQ(Real(VAR_outresume), 0);
+        EXPECT_EQ(Real(VAR_pause), 0);
+        Release(INPUT_STEP_ESC);
+        Frame();
+    }
+}
+
+TEST_F(InputStepTest, AMessageBoxHoldsThePauseCounterAtZeroUntilThePauseActionIsLetGo)
+{
+    Start();
+    Make(OBJ_gauge);
+    CInstance* box = Make(OBJ_textbox);
+    Frame();
+    Press(INPUT_STEP_ESC);
+    Frame();
+    EXPECT_EQ(Real(VAR_button04_count), 0);
+    EXPECT_EQ(Real(VAR_systembutton04_count), 1);
+    EXPECT_EQ(Real(VAR_pause), 0);
+    Destroy(box);
+    Frame(); // still held after the box has gone
+    EXPECT_EQ(Real(VAR_button04_count), 0);
+    EXPECT_EQ(Real(VAR_pause), 0);
+    Release(INPUT_STEP_ESC);
+    Frame();
+    EXPECT_EQ(Real(VAR_pause_textbox), 0);
+    Press(INPUT_STEP_ESC);
+    Frame();
+    EXPECT_EQ(Real(VAR_button04_count), 1);
+    EXPECT_EQ(Real(VAR_pause), 1);
+}
+
+TEST_F(InputStepTest, AFreezeRequestPausesInItsFirstFrameAndItsReleaseResumesInItsFirstFrame)
+{
+    Start();
+    Make(OBJ_gauge);
+    Frame();
+    Var(VAR_outpause) = 1;
+    Var(VAR_outpause_count) = 0;
+    Press(INPUT_STEP_ESC); // not looked at during the freeze
+    Var(VAR_outresume) = 1; // stays pending until the freeze is over
+    for (double expected : {1, 2, 2})
+    {
+        Frame();
+        EXPECT_EQ(Real(VAR_outpause_count), expected);
+        EXPECT_EQ(Real(VAR_pause), 1);
+    }
+    EXPECT_EQ(Real(VAR_pauseon), 3);
+    EXPECT_EQ(Real(VAR_outresume), 1);
+    EXPECT_TRUE(InputStepSounds().empty());
+
+    Release(INPUT_STEP_ESC);
+    Var(VAR_outresume) = 0;
+    Var(VAR_outpause) = 0;
+    Var(VAR_outpause_count) = 2;
+    Frame();
+    EXPECT_EQ(Real(VAR_outpause_count), 1);
+    EXPECT_EQ(Real(VAR_pause), 0);
+    EXPECT_EQ(Real(VAR_resume), 1);
+    Frame();
+    EXPECT_EQ(Real(VAR_outpause_count), 0);
+    EXPECT_EQ(Real(VAR_pause), 0);
+
+    // A resume request of the pause screen toggles like the pause action.
+    Var(VAR_pause) = 1;
+    Var(VAR_outresume) = 1;
+    Frame();
+    EXPECT_EQ(Real(VAR_pause), 0);
+    EXPECT_EQ(Real(VAR_outresume), 0);
+    EXPECT_EQ(InputStepSounds(), std::vector<double>{1});
+}
+
+TEST_F(InputStepTest, KnockBackAndDefeatTakeEveryActionButPause)
+{
+    Start();
+    Make(OBJ_gauge);
+    CInstance* player = MakePlayer();
+    Frame();
+    for (GameVariable state : {VAR_knock_back, VAR_destroy})
+    {
+        SCOPED_TRACE(state == VAR_knock_back ? "knock-back" : "defeat");
+        Game_Var(player, state) = 1;
+        for (int key : {INPUT_STEP_X, INPUT_STEP_Z, INPUT_STEP_RIGHT, INPUT_STEP_ESC})
+            Press(key);
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            Frame();
+            for (int a = 0; a < 13; ++a)
+            {
+                EXPECT_EQ(Real(INPUT_STEP_HELD[a]), a == 8 ? 1 : 0) << a;
+                EXPECT_EQ(Real(INPUT_STEP_COUNT[a]), a == 8 ? frame : 0) << a;
+            }
+            EXPECT_EQ(Real(VAR_systembutton01_count), frame);
+        }
+        EXPECT_EQ(Real(VAR_pause), 1); // the pause action still pauses
+        Game_Var(player, state) = 0;
+        Frame();
+        EXPECT_EQ(Real(VAR_button01), 1);
+        EXPECT_EQ(Real(VAR_button01_count), 1); // a fresh press again
+        for (int key : {INPUT_STEP_X, INPUT_STEP_Z, INPUT_STEP_RIGHT, INPUT_STEP_ESC})
+            Release(key);
+        Frame();
+        Var(VAR_pause) = 0;
+        InputStepSounds().clear();
+    }
+}
+
+TEST_F(InputStepTest, AMessageLocksEveryActionUnlessItsIdHasRSecond)
+{
+    struct Case
+    {
+        const char* id;
+        bool player;
+        bool locked;
+    };
+    const Case cases[] = {{"#s47", true, true}, {"#r12", true, false}, {"#", true, true},
+                          {"", true, true},     {"#s47", false, false}};
+    Start();
+    CInstance* box = Make(OBJ_textbox);
+    Press(INPUT_STEP_X);
+    Press(INPUT_STEP_ESC);
+    Frame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + (c.player ? " with player" : " without player"));
+        CInstance* player = c.player ? MakePlayer() : nullptr;
+        Game_Var(box, VAR_stringserial_H) = c.id;
+        Frame();
+        for (GameVariable v : {VAR_button01, VAR_button04, VAR_button06})
+            EXPECT_EQ(Real(v), c.locked ? 0 : 1);
+        EXPECT_EQ(Real(VAR_button01_count) > 0, !c.locked);
+        EXPECT_EQ(Real(VAR_systembutton01), 1);
+        if (player) Destroy(player);
+    }
+}

@@ -57,9 +57,7 @@ constexpr InputAction INPUT_ACTIONS[ACTION_COUNT] = {
 GameValue InputFirstVar(GameObject object, GameVariable var)
 {
     GameValue out;
-    if (!Variable_GetInstanceVarFromTarget(Game_Object(object), var, ARRAY_INDEX_NONE,
-                                           &out.v))
-        return 0;
+    if (!Variable_GetInstanceVarFromTarget(Game_Object(object), var, ARRAY_INDEX_NONE, &out.v)) return 0;
     return out;
 }
 
@@ -73,10 +71,8 @@ bool InputExists(CInstance* self, CInstance* other, GameObject object)
 void InputTask_DebugKeys(CInstance* self, CInstance* other)
 {
     if (!Game_Global(VAR_debugmode)) return;
-    if (Game_Call(self, other, FN_keyboard_check, VK_DEBUG_EXPERIENCE))
-        Game_Global(VAR_experience) += 100;
-    if (Game_Call(self, other, FN_keyboard_check, VK_DEBUG_GOLD))
-        Game_Global(VAR_gold) += 100000;
+    if (Game_Call(self, other, FN_keyboard_check, VK_DEBUG_EXPERIENCE)) Game_Global(VAR_experience) += 100;
+    if (Game_Call(self, other, FN_keyboard_check, VK_DEBUG_GOLD)) Game_Global(VAR_gold) += 100000;
     if (Game_Call(self, other, FN_keyboard_check_pressed, VK_DEBUG_SCROLL))
     {
         const int32_t scroll = Game_Object(OBJ_scroll);
@@ -113,7 +109,8 @@ void InputTask_ReadPads(CInstance* self, CInstance* other)
         if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADL)) set(ACTION_LEFT);
 
         for (int j = 0; j < ACTION_COUNT - ACTION_FIRST_BUTTON; ++j)
-            if (Game_Call(self, other, FN_gamepad_button_check, pad, Game_Element(Game_Var(self, VAR_button), j)))
+            if (Game_Call(self, other, FN_gamepad_button_check, pad,
+                          Game_Element(Game_Var(self, VAR_button), j)))
                 set(ACTION_FIRST_BUTTON + j);
     }
 }
@@ -205,7 +202,8 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
     // press of the pause action can be seen.
     if (InputExists(self, other, OBJ_textbox)) Game_Var(self, VAR_pause_textbox) = 1;
     if (Game_Var(self, VAR_pause_textbox)) Game_Var(self, VAR_button04_count) = 0;
-    if (Game_Var(self, VAR_pause_textbox) && !Game_Var(self, VAR_button04)) Game_Var(self, VAR_pause_textbox) = 0;
+    if (Game_Var(self, VAR_pause_textbox) && !Game_Var(self, VAR_button04))
+        Game_Var(self, VAR_pause_textbox) = 0;
 
     if (Game_Var(self, VAR_pausestage) && !Game_Var(self, VAR_outpause))
     {
@@ -239,8 +237,10 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
         Game_Var(self, VAR_outpause_count) += 1;
     if (!Game_Var(self, VAR_outpause) && Game_Var(self, VAR_outpause_count) > 0)
         Game_Var(self, VAR_outpause_count) -= 1;
-    if (Game_Var(self, VAR_outpause) && Game_Var(self, VAR_outpause_count) == 1) Game_Var(self, VAR_pause) = 1;
-    if (!Game_Var(self, VAR_outpause) && Game_Var(self, VAR_outpause_count) == 1) Game_Var(self, VAR_pause) = 0;
+    if (Game_Var(self, VAR_outpause) && Game_Var(self, VAR_outpause_count) == 1)
+        Game_Var(self, VAR_pause) = 1;
+    if (!Game_Var(self, VAR_outpause) && Game_Var(self, VAR_outpause_count) == 1)
+        Game_Var(self, VAR_pause) = 0;
 
     if (Game_Var(self, VAR_pause))
     {

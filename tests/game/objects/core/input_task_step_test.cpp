@@ -31,27 +31,29 @@ const GameVariable INPUT_STEP_HELD[13] = {VAR_button_up, VAR_button_down, VAR_bu
                                           VAR_button04,  VAR_button05,    VAR_button06,     VAR_button07,
                                           VAR_button08};
 const GameVariable INPUT_STEP_COUNT[13] = {
-    VAR_button_up_count, VAR_button_down_count, VAR_button_right_count, VAR_button_left_count, VAR_button00_count,
-    VAR_button01_count,  VAR_button02_count,    VAR_button03_count,     VAR_button04_count,    VAR_button05_count,
-    VAR_button06_count,  VAR_button07_count,    VAR_button08_count};
+    VAR_button_up_count, VAR_button_down_count, VAR_button_right_count, VAR_button_left_count,
+    VAR_button00_count,  VAR_button01_count,    VAR_button02_count,     VAR_button03_count,
+    VAR_button04_count,  VAR_button05_count,    VAR_button06_count,     VAR_button07_count,
+    VAR_button08_count};
 const GameVariable INPUT_STEP_SYSTEM[13] = {
     VAR_systembutton_up, VAR_systembutton_down, VAR_systembutton_right, VAR_systembutton_left,
     VAR_systembutton00,  VAR_systembutton01,    VAR_systembutton02,     VAR_systembutton03,
     VAR_systembutton04,  VAR_systembutton05,    VAR_systembutton06,     VAR_systembutton07,
     VAR_systembutton08};
-const GameVariable INPUT_STEP_VIRTUAL[13] = {VAR_v_button_up, VAR_v_button_down, VAR_v_button_right,
-                                             VAR_v_button_left, VAR_v_button00, VAR_v_button01,
-                                             VAR_v_button02, VAR_v_button03, VAR_v_button04,
-                                             VAR_v_button05, VAR_v_button06, VAR_v_button07,
-                                             VAR_v_button08};
+const GameVariable INPUT_STEP_VIRTUAL[13] = {
+    VAR_v_button_up, VAR_v_button_down, VAR_v_button_right, VAR_v_button_left, VAR_v_button00,
+    VAR_v_button01,  VAR_v_button02,    VAR_v_button03,     VAR_v_button04,    VAR_v_button05,
+    VAR_v_button06,  VAR_v_button07,    VAR_v_button08};
 const GameVariable INPUT_STEP_COUNTERS[] = {
-    VAR_button_up_count,       VAR_button_down_count,       VAR_button_right_count,       VAR_button_left_count,
-    VAR_button00_count,        VAR_button01_count,          VAR_button02_count,           VAR_button03_count,
-    VAR_button04_count,        VAR_button05_count,          VAR_button06_count,           VAR_button07_count,
-    VAR_button08_count,        VAR_systembutton_up_count,   VAR_systembutton_down_count,  VAR_systembutton_right_count,
-    VAR_systembutton_left_count, VAR_systembutton00_count,  VAR_systembutton01_count,     VAR_systembutton02_count,
-    VAR_systembutton03_count,  VAR_systembutton04_count,    VAR_systembutton05_count,     VAR_systembutton06_count,
-    VAR_systembutton07_count,  VAR_systembutton08_count};
+    VAR_button_up_count,          VAR_button_down_count,       VAR_button_right_count,
+    VAR_button_left_count,        VAR_button00_count,          VAR_button01_count,
+    VAR_button02_count,           VAR_button03_count,          VAR_button04_count,
+    VAR_button05_count,           VAR_button06_count,          VAR_button07_count,
+    VAR_button08_count,           VAR_systembutton_up_count,   VAR_systembutton_down_count,
+    VAR_systembutton_right_count, VAR_systembutton_left_count, VAR_systembutton00_count,
+    VAR_systembutton01_count,     VAR_systembutton02_count,    VAR_systembutton03_count,
+    VAR_systembutton04_count,     VAR_systembutton05_count,    VAR_systembutton06_count,
+    VAR_systembutton07_count,     VAR_systembutton08_count};
 
 std::vector<double>& InputStepSounds()
 {
@@ -188,8 +190,8 @@ TEST_F(InputStepTest, AKeyBoundToTwoActionsCountsBothUpFromOneAndDropsToZeroOnRe
     for (double expected : {1, 2, 3})
     {
         Frame();
-        for (GameVariable v : {VAR_button00_count, VAR_button05_count, VAR_systembutton00_count,
-                               VAR_systembutton05_count})
+        for (GameVariable v :
+             {VAR_button00_count, VAR_button05_count, VAR_systembutton00_count, VAR_systembutton05_count})
             EXPECT_EQ(Real(v), expected);
         EXPECT_EQ(Real(VAR_button00), 1);
         EXPECT_EQ(Real(VAR_systembutton05), 1);
@@ -226,15 +228,16 @@ TEST_F(InputStepTest, StickThresholdHoldsWithinTheComparisonTolerance)
 {
     Start();
     ListPads({0});
-    Function_Replace("gamepad_axis_value", [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+    Function_Replace("gamepad_axis_value",
+                     [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
                      { ScriptValue_SetReal(result, InputStepAxis(static_cast<int>(Arg_GetReal(args, 1)))); });
     struct Case
     {
         double value;
         bool held;
     };
-    const Case cases[] = {{0.5, true},   {0.49999, true},   {0.49998, false}, {1, true},
-                          {-0.5, true},  {-0.49999, true},  {-0.49998, false}, {0, false}};
+    const Case cases[] = {{0.5, true},  {0.49999, true},  {0.49998, false},  {1, true},
+                          {-0.5, true}, {-0.49999, true}, {-0.49998, false}, {0, false}};
     for (const Case& c : cases)
     {
         for (int axis : {32785, 32786})
@@ -476,7 +479,7 @@ TEST_F(InputStepTest, AFreezeRequestPausesInItsFirstFrameAndItsReleaseResumesInI
     Frame();
     Var(VAR_outpause) = 1;
     Var(VAR_outpause_count) = 0;
-    Press(INPUT_STEP_ESC); // not looked at during the freeze
+    Press(INPUT_STEP_ESC);  // not looked at during the freeze
     Var(VAR_outresume) = 1; // stays pending until the freeze is over
     for (double expected : {1, 2, 2})
     {
@@ -552,8 +555,11 @@ TEST_F(InputStepTest, AMessageLocksEveryActionUnlessItsIdHasRSecond)
         bool player;
         bool locked;
     };
-    const Case cases[] = {{"#s47", true, true}, {"#r12", true, false}, {"#", true, true},
-                          {"", true, true},     {"#s47", false, false}};
+    const Case cases[] = {{"#s47", true, true},
+                          {"#r12", true, false},
+                          {"#", true, true},
+                          {"", true, true},
+                          {"#s47", false, false}};
     Start();
     CInstance* box = Make(OBJ_textbox);
     Press(INPUT_STEP_X);

@@ -434,3 +434,30 @@ TEST_F(InputTaskStart, ThePadKindIsTheLastRecognisedSlotAndPicksTheGlyphFont)
         Rescan(plugged);
     }
 }
+
+TEST_F(InputTaskStart, MorePadsThanSlotsFillEverySlotOnce)
+{
+    for (int i = 0; i < 6; ++i)
+        rig.PlugXbox();
+    for (int i = 0; i < 24; ++i)
+        rig.PlugController(0x2000, static_cast<uint16_t>(0x100 + i), "Spare pad", 8, 2, 0);
+    Rescan();
+    CInstance* task = Create();
+
+    const double slots = Game_Call(task, task, FN_gamepad_get_device_count).Real();
+    const double total = Var(task, VAR_total_device).Real();
+    EXPECT_GT(total, 4);
+    EXPECT_LE(total, slots);
+    // The first total entries name distinct slots in ascending order.
+    const std::vector<double> gp = Numbers(Game_Global(VAR_gp));
+    ASSERT_GE(gp.size(), static_cast<size_t>(total));
+    for (size_t i = 0; i < static_cast<size_t>(total); ++i)
+    {
+        EXPECT_LT(gp[i], slots);
+        if (i > 0)
+        {
+            EXPECT_GT(gp[i], gp[i - 1]);
+        }
+    }
+    EXPECT_EQ(Var(task, VAR_xinput).Real(), 2);
+}

@@ -461,3 +461,25 @@ TEST_F(InputTaskStart, MorePadsThanSlotsFillEverySlotOnce)
     }
     EXPECT_EQ(Var(task, VAR_xinput).Real(), 2);
 }
+
+TEST_F(InputTaskStart, StoredPadCodesBelowZeroNeverTestAsHeld)
+{
+    TempFolder::Write(ConfigPath(), "[keyconfig]\r\nb00=\"-7\"\r\nb01=\"-2147483649\"\r\nb02=\"-1e300\"\r\n");
+    const int32_t pad = rig.PlugXbox();
+    Rescan();
+    hostinput::PadState everything;
+    everything.buttons = 0xFFFF;
+    everything.leftTrigger = everything.rightTrigger = 255;
+    rig.fake.SetPad(pad, everything);
+    rig.Step();
+    CInstance* task = Create();
+
+    const GameValue slot = Game_Element(Game_Global(VAR_gp), 0);
+    const GameValue buttons = Var(task, VAR_button);
+    // The stored codes, then the default face button of slot 4 + 3 as a pressed control.
+    const double held[] = {0, 0, 0, 1};
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Game_Call(task, task, FN_gamepad_button_check, slot, Game_Element(buttons, k)).Real(),
+                  held[k])
+            << Game_Element(buttons, k).Real();
+}

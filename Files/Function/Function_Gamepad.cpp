@@ -88,7 +88,11 @@ static void ButtonCheck(ScriptValue* result, const ScriptValue* args, bool (CGam
     Warn();
     const int32_t device = Arg_GetInt32(args, 0);
     CGamepad* pad = Gamepad_Slot(device);
-    SetReal(result, pad && (pad->*test)(Gamepad_MapButton(device, Arg_GetInt32(args, 1))) ? 1.0 : 0.0);
+    // A negative code (one read from a settings file, say) names no button: its whole-number
+    // conversion could land on button 0, so it is refused before the conversion.
+    const bool negative = args[1].Is(ValueKind::Real) && !(args[1].real >= 0);
+    SetReal(result,
+            !negative && pad && (pad->*test)(Gamepad_MapButton(device, Arg_GetInt32(args, 1))) ? 1.0 : 0.0);
 }
 
 GAMEPAD_BUILTIN(gamepad_is_supported)

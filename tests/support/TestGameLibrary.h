@@ -22,6 +22,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Tobrin_Functions.h"
+#include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -55,10 +56,11 @@ class GameLibraryLoad
             InitPSLFunctions_Add(5, Function_File_Register);             // text files, ini files
             InitPSLFunctions_Add(6, Function_Resource_Register);         // sprite_get_width, sprite fonts
             InitPSLFunctions_Add(7, Function_Interaction_Register);      // keyboard_check
+            InitPSLFunctions_Add(8, Function_D3D_Register);              // draw_texture_flush
             InitPSLFunctions_Add(10, Function_Misc_Register);            // variable_instance_exists, dates
             InitPSLFunctions_Add(11, Function_Data_Structures_Register); // ds_list_create
-            InitPSLFunctions_Add(12, Audio_RegisterBuiltins);            // audio_play_sound
-            InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);          // gamepad_button_check
+            InitPSLFunctions_Add(12, Audio_RegisterBuiltins);            // audio_play_sound, audio_master_gain
+            InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);          // gamepad_button_check, the scan
             InitPSLFunctions_Add(17, Steam_RegisterBuiltins);            // the store's state
             InitPSLFunctions_Add(18, Tobrin_Functions_Register);         // the array literal, base64
             InitPSLFunctions_Add(18, RoomLayers_Register);               // layer_get_id, tilemap_get_at_pixel

@@ -11,9 +11,12 @@
 #include <string>
 
 #include "Files/Function/Tobrin_Services.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "host/steam/steam_fake.h"
 
 namespace
 {
@@ -77,6 +80,28 @@ void BM_PlatformStepServices(benchmark::State& state)
     state.SetLabel(state.range(0) ? "service accepting reports" : "desktop: no achievement service");
 }
 BENCHMARK(BM_PlatformStepServices)->Arg(0)->Arg(1);
+
+// The whole per-step service cost of a desktop step with the store: the platform services,
+// then the store's update over the fake client with the statistics received.
+void BM_PlatformAndStoreStep(benchmark::State& state)
+{
+    PlatformBenchQueue queue(false);
+    ReleaseConsole = &queue.quiet; // the store's start-up and shutdown lines
+    steam::FakeClient::Install().recordCalls = false;
+    Steam_SetProgramFolder("/tmp");
+    GameInfo.steamAppId = static_cast<uint32_t>(-480); // a negative id writes no file
+    Steam_Init();
+    Steam_Update(); // the statistics arrive
+    int64_t step = 0;
+    for (auto _ : state)
+    {
+        OneStep(step++);
+        Steam_Update();
+    }
+    Steam_Shutdown();
+    state.SetLabel("platform services + store update");
+}
+BENCHMARK(BM_PlatformAndStoreStep);
 } // namespace
 
 PONDREL_BENCHMARK_MAIN();

@@ -28,6 +28,7 @@
 
 CompiledCodeDescriptor* CodeDescriptor = nullptr;
 bool CodePresent = false;
+bool CodeBoundCompiled = false;
 bool BytecodeFormatNew = false;
 int32_t FormatGeneration = 0;
 uint32_t CodeChunkCount = 0;
@@ -40,6 +41,7 @@ uint32_t VariableChunkWords = 0;
 namespace
 {
 CompiledCodeFiller s_filler = nullptr;
+CompiledCodeBinder s_binder = nullptr;
 constexpr int PSL_GROUPS = 19;
 const char* const PSL_GROUP_LINES[PSL_GROUPS] = {
     "HighScore..", "Game..",    "Math..",     "Graphic..", "Action..",  "File..",     "Resource..",
@@ -116,6 +118,7 @@ bool ReadStringChunk(const GameDataReader& r, uint64_t data, uint32_t size)
 bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
 {
     CodePresent = true;
+    CodeBoundCompiled = false;
     uint32_t count;
     if (!r.CountedList(data, size, &count))
     {
@@ -181,6 +184,7 @@ bool ReadCodeChunk(const GameDataReader& r, uint64_t data, uint32_t size)
     if (namesMatch)
     {
         CompiledCodeFlag = true;
+        CodeBoundCompiled = true;
         CompiledCode_SetTable(d->functions, d->functionCount);
         BytecodeEntryCount = 0;
         s_bytecode.clear();
@@ -283,6 +287,11 @@ void Code_LoadFailure(const char* text)
 void CompiledCode_SetFiller(CompiledCodeFiller filler)
 {
     s_filler = filler;
+}
+
+void CompiledCode_SetBinder(CompiledCodeBinder binder)
+{
+    s_binder = binder;
 }
 
 CompiledCodeDescriptor* CompiledCode_MakeDescriptor()
@@ -584,14 +593,17 @@ void Code_Variable_SetUp()
     if (GC_Enabled) GC_StartThread();
 }
 
-void Code_BindAfterWalk()
+bool Code_BindAfterWalk()
 {
     const CompiledCodeDescriptor* d = CodeDescriptor;
-    if (!d) return;
+    if (!d) return true;
     if (d->variableNames)
         for (int32_t i = 0; d->variableNames[i]; ++i)
             d->variableNames[i]->id = Code_Variable_FindOrAddName(d->variableNames[i]->name);
     if (d->slots) BuiltinCallSlot_BindAll(const_cast<BuiltinCallSlot* const*>(d->slots));
+    // Files without code, or with bytecode, do not run the compiled code: nothing to check.
+    if (CodeBoundCompiled && s_binder) return s_binder();
+    return true;
 }
 
 namespace
@@ -719,6 +731,7 @@ bool Code_CheckBytecode()
 void Code_Load_Reset()
 {
     CodePresent = false;
+    CodeBoundCompiled = false;
     BytecodeFormatNew = false;
     FormatGeneration = 0;
     CodeChunkCount = 0;

@@ -35,6 +35,11 @@ struct CompiledCodeDescriptor
 // The compiled code's filler: installed by the program (the game, or a test).
 using CompiledCodeFiller = void (*)(CompiledCodeDescriptor* descriptor);
 void CompiledCode_SetFiller(CompiledCodeFiller filler);
+// The compiled code's own binding after the chunk walk (installed like the filler): it runs
+// only when the file's code bound as compiled code, and gives false, after reporting why
+// through Code_LoadFailure, when the file does not fit the compiled code.
+using CompiledCodeBinder = bool (*)();
+void CompiledCode_SetBinder(CompiledCodeBinder binder);
 // Allocates and fills the descriptor; binds the compiled table and the frame chain head.
 CompiledCodeDescriptor* CompiledCode_MakeDescriptor();
 extern CompiledCodeDescriptor* CodeDescriptor; // null until made
@@ -42,6 +47,7 @@ void CompiledCode_FreeDescriptor();
 
 // The code chunk as Code_Load found it.
 extern bool CodePresent;            // a "CODE" chunk was met
+extern bool CodeBoundCompiled;      // its names matched the compiled table and bound to it
 extern bool BytecodeFormatNew;      // format version 15 or later
 extern int32_t FormatGeneration;    // 800
 extern uint32_t CodeChunkCount;     // entries of "CODE"
@@ -64,9 +70,10 @@ bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t* image);
 bool CODE_Load(const uint8_t* chunk, uint32_t size, uint8_t* image);
 bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t* image);
 
-// The walker's variable set-up before the chunks and its binding after them.
+// The walker's variable set-up before the chunks and its binding after them (false when
+// the compiled code's binder refused the file).
 void Code_Variable_SetUp();
-void Code_BindAfterWalk();
+bool Code_BindAfterWalk();
 
 // After the walk: checks every bytecode body (refusing the load with a message when one is
 // damaged) and refreshes the code of bodies made before the walk patched it. False when

@@ -27,6 +27,7 @@
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
@@ -1540,6 +1541,8 @@ void Tobrin_Functions_Register()
     Function_AddRows(lastRows);
     for (const char* name : SHARED_STUB_NAMES)
         Function_Add(name, SharedStub, -1, false);
+    // Last, the object runtime's internal built-ins.
+    JS_RegisterInternals();
 }
 
 void Tobrin_InstallHooks()

@@ -632,7 +632,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
             return false;
         }
     }
-    Code_BindAfterWalk();
+    if (!Code_BindAfterWalk()) return false;
     if (!Code_CheckBytecode()) return false;
     Cameras_FinishLoad();
     return result;

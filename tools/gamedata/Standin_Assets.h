@@ -39,13 +39,19 @@ class StandinArt
     // Opens DejaVu Sans and DejaVu Sans Mono in fontDir. False, with the reason, when a face
     // is missing or unreadable.
     bool Open(const std::string& fontDir, std::string* error);
-    // One frame of a sprite (width x height of the sprite).
+    // One frame of a sprite (width x height of the sprite). Most classes draw a rectangle in
+    // a colour hashed from the index (lighter each frame), a darker border, "<index>:<frame>"
+    // when it fits and a cross at the origin; "font-strip" draws the frame's glyph in white on
+    // transparent, "player-anim" a 16x48 body on the bottom row, "screen" a light picture.
+    // Glyphs are cached: keep one StandinArt per thread.
     StandinImage SpriteFrame(const StandinSpriteArt& sprite, int32_t frame) const;
     // A tile set's image: 256x128, 8 columns x 4 rows of 32x32 tiles, tile k showing collision
     // shape k in the set's colour (tile 0 transparent).
     StandinImage TileSet(int32_t index) const;
     // A font resource rasterised from faceFile (a file name in fontDir) at sizePx: its glyphs
-    // (codes ascending, boxes on the atlas) go to font->glyphs, its atlas to *atlas.
+    // (codes ascending, boxes on the atlas) go to font->glyphs, its atlas to *atlas: white
+    // ink, coverage in alpha, every cell one line high. Sets fontName, size, bold, first and
+    // last; the resource name and pageEntry (the packed atlas) are the caller's.
     bool Font(const std::string& faceFile, int32_t sizePx, bool bold, GDFont* font, StandinImage* atlas,
               std::string* error) const;
 
@@ -60,7 +66,7 @@ class StandinPacker
 {
   public:
     // Places the image and appends its page entry to description->pageEntries; returns the
-    // entry's index.
+    // entry's index, or -1 (and no entry) for an image larger than a page.
     int32_t Add(GameDataDescription* description, const StandinImage& image);
     // Encodes the pages as PNG into description->textures.
     void Finish(GameDataDescription* description);
@@ -70,8 +76,9 @@ class StandinPacker
     int32_t shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
 };
 
-// A sound of the sound table as a RIFF WAVE file (16-bit mono 44100 Hz): kind "sfx", "loop"
-// or "jingle", lengthMs long, its pitch chosen by the index.
+// A sound of the sound table as a RIFF WAVE file (16-bit mono 44100 Hz): kind "sfx" (a tone
+// faded in and out), "loop" (whole periods, seamless) or "jingle" (three rising notes),
+// lengthMs long, its pitch chosen by the index. Any other kind is drawn as "sfx".
 std::vector<uint8_t> Standin_SoundWav(int32_t index, const std::string& kind, int32_t lengthMs);
 
 // Writes the data/ folder of a profile: the six dialogue files and the staff roll. The cue

@@ -1,0 +1,137 @@
+// The glue of the game's compiled functions over the engine's operations.
+#include "game/runtime/Game_Runtime.h"
+
+#include <cstdlib>
+
+GameValue operator+(const GameValue& a, const GameValue& b)
+{
+    GameValue r;
+    ScriptValue_Add_ValueValue(&r.v, &a.v, &b.v);
+    return r;
+}
+
+GameValue operator-(const GameValue& a, const GameValue& b)
+{
+    GameValue r;
+    ScriptValue_Sub_ValueValue(&r.v, &a.v, &b.v);
+    return r;
+}
+
+GameValue operator*(const GameValue& a, const GameValue& b)
+{
+    GameValue r;
+    ScriptValue_Mul_ValueValue(&r.v, &a.v, &b.v);
+    return r;
+}
+
+GameValue operator/(const GameValue& a, const GameValue& b)
+{
+    GameValue r;
+    ScriptValue_Div_ValueValue(&r.v, &a.v, &b.v);
+    return r;
+}
+
+GameValue operator-(const GameValue& a)
+{
+    GameValue r;
+    ScriptValue_Mul_ValueReal(&r.v, &a.v, -1.0);
+    return r;
+}
+
+GameValue& operator+=(GameValue& a, const GameValue& b)
+{
+    ScriptValue::AddAssign(&a.v, &b.v);
+    return a;
+}
+
+GameValue& operator-=(GameValue& a, const GameValue& b)
+{
+    ScriptValue::SubAssign(&a.v, &b.v);
+    return a;
+}
+
+int Game_Compare(const GameValue& a, const GameValue& b)
+{
+    return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 1);
+}
+
+GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index)
+{
+    GameValue out;
+    Variable_GetChecked(target, VARIABLE_SLOT_GAME_BASE + var, index, &out.v);
+    return out;
+}
+
+void Game_SetVarOn(int32_t target, GameVariable var, const GameValue& value, int32_t index)
+{
+    Variable_SetInstanceVarOnTarget(target, var, index, &value.v);
+}
+
+namespace
+{
+// The slot the load bound for a built-in variable (-1 before: reads and writes then do nothing).
+int32_t BuiltinSlot(GameBuiltinVariable var)
+{
+    return Game_VariableNameEntries[static_cast<int32_t>(GAME_VARIABLE_COUNT) + static_cast<int32_t>(var)].id;
+}
+} // namespace
+
+GameValue Game_Builtin(CInstance* self, GameBuiltinVariable var, int32_t index)
+{
+    GameValue out;
+    Variable_GetValue(self, BuiltinSlot(var), index, &out.v);
+    return out;
+}
+
+void Game_SetBuiltin(CInstance* self, GameBuiltinVariable var, const GameValue& value, int32_t index)
+{
+    Variable_SetValue(self, BuiltinSlot(var), index, &value.v);
+}
+
+GameValue Game_BuiltinOf(int32_t target, GameBuiltinVariable var, int32_t index)
+{
+    GameValue out;
+    Variable_GetChecked(target, BuiltinSlot(var), index, &out.v);
+    return out;
+}
+
+void Game_SetBuiltinOn(int32_t target, GameBuiltinVariable var, const GameValue& value, int32_t index)
+{
+    // The instances a `with` over the target visits: every live one, each once.
+    CInstance** instances = nullptr;
+    int32_t count = 0;
+    VM_CollectWithInstances(target, nullptr, nullptr, &instances, &count);
+    for (int32_t i = 0; i < count; ++i)
+        Variable_SetValue(instances[i], BuiltinSlot(var), index, &value.v);
+    std::free(instances);
+}
+
+GameValue Game_Element(const GameValue& array, int32_t index)
+{
+    GameValue out;
+    ArrayIndexErrorState.pending = false;
+    if (!ScriptValue_GetElement(&out.v, const_cast<ScriptValue*>(&array.v), index) && ArrayIndexErrorState.pending)
+    {
+        const ArrayIndexError& e = ArrayIndexErrorState;
+        VM_RuntimeError("Array index [%d,%d] out of range [%d,%d]", e.row, e.column, e.rowCount, e.rowLength);
+        ArrayIndexErrorState.pending = false;
+    }
+    return out;
+}
+
+void Game_SetElement(GameValue& variable, int32_t index, const GameValue& value)
+{
+    ScriptValue_SetElement(&variable.v, &value.v, index);
+}
+
+const GameValue& Game_Arg(int argc, ScriptValue** args, int i)
+{
+    static const GameValue undefined;
+    return i >= 0 && i < argc && args && args[i] ? GameValue::Of(args[i]) : undefined;
+}
+
+ScriptValue* Game_Return(ScriptValue* result, const GameValue& value)
+{
+    ScriptValue::Assign(result, &value.v);
+    return result;
+}

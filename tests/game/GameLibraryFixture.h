@@ -1,0 +1,110 @@
+// Test fixture: a writer-made game-data file loaded the way the runner loads it, with the
+// game library's descriptor and object binder installed (as main.cpp installs them) and the
+// built-in families the game's functions call registered.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Tobrin_Functions.h"
+#include "Files/Graphics_API/ShaderM.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "game/Game_Table.h"
+#include "tools/gamedata/GameData_Writer.h"
+
+class GameLibraryLoad
+{
+  public:
+    // Without the math family, the built-ins the game calls from it have no function.
+    explicit GameLibraryLoad(bool withMath = true)
+    {
+        Variable_BuiltIn_Init();
+        static bool registered = false;
+        MathRegistered() = withMath;
+        if (!registered)
+        {
+            registered = true;
+            InitPSLFunctions_Add(1, Function_Game_Register); // instance_exists
+            InitPSLFunctions_Add(2, [] {
+                if (MathRegistered()) Function_Math_Register(); // sin, round, abs
+            });
+            InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal
+        }
+        Game_Install();
+    }
+    ~GameLibraryLoad()
+    {
+        // Instances first: they leave their objects' lists.
+        Instance_DeleteAll();
+        while (CInstance* instance = RoomInstanceList.first)
+            delete instance;
+        Shader_Release();
+        GR_Shader_DeleteAll();
+        Script_Release();
+        Object_Release();
+        GameData_Release();
+        Code_Variable_Reset();
+        Function_Clear();
+        Variable_FreeBuiltInTable();
+        CompiledCode_SetFiller(nullptr);
+        CompiledCode_SetBinder(nullptr);
+        CompiledCode_FreeDescriptor();
+        Code_Load_Reset();
+    }
+    GameLibraryLoad(const GameLibraryLoad&) = delete;
+    GameLibraryLoad& operator=(const GameLibraryLoad&) = delete;
+
+    // The runner's order: the descriptor, the first pass, then the chunk walk. False when
+    // either refused the file; codeLoaded tells whether the first pass accepted it.
+    bool Load(const GameDataDescription& description)
+    {
+        CompiledCode_MakeDescriptor();
+        std::vector<uint8_t> image = GameData_Write(description);
+        GameData_SetImage(image.data(), image.size(), true);
+        codeLoaded = Code_Load(GameDataImage, GameDataSize);
+        if (!codeLoaded) return false;
+        return LoadGameData();
+    }
+    bool codeLoaded = false;
+
+    // A file for this library: its code chunk names every compiled function in order, and it
+    // holds every object the game names, placed in the reverse of the list's order (object
+    // i of the list at index count - 1 - i) so that only a by-name binding finds them.
+    static GameDataDescription Describe()
+    {
+        GameDataDescription d;
+        for (int32_t i = 0; i < GAME_FUNCTION_COUNT; ++i)
+            d.codes.push_back(GDCode{Game_Functions[i].name, {}, 0, 0});
+        d.objects.resize(GAME_OBJECT_COUNT);
+        for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i)
+            d.objects[static_cast<size_t>(PlacedIndex(i))].name = Game_ObjectNames[i];
+        return d;
+    }
+    static int32_t PlacedIndex(int32_t listed) { return GAME_OBJECT_COUNT - 1 - listed; }
+
+    static bool& MathRegistered()
+    {
+        static bool on = true;
+        return on;
+    }
+
+    // A new instance of the object at (x, y) in the running room.
+    static CInstance* Spawn(int32_t objectIndex, float x, float y)
+    {
+        auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
+        Instance_AddToIdTable(instance);
+        InstanceList::InsertByDepth(&RoomInstanceList, instance);
+        return instance;
+    }
+};

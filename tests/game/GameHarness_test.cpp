@@ -1,6 +1,7 @@
 // The game harness on a small written game: room arrival and the frame budget, the hook before
 // a room's first step, keys held for given frames, variables and scripts by name, recorded
-// built-ins, the seeded save area, refused games and the saved frame.
+// built-ins, the seeded save area, refused games and the saved frame; and a file of the game
+// library booted with its own compiled code.
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest-spi.h>
@@ -12,7 +13,9 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Object/Instance_Class.h"
+#include "game/Game_Table.h"
 #include "host/window/window.h"
+#include "tests/game/GameLibraryFixture.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
@@ -388,4 +391,44 @@ TEST_F(GameHarnessGame, TheFrameIsSavedAsPngAndMatchesTheCommittedPicture)
     std::string other = harness.Folder() + "/never.png";
     ASSERT_TRUE(harness.SavePng(other));
     EXPECT_FALSE(GameHarness::PngMatches(other, expected));
+}
+
+// The game library's own compiled code, installed as the runner installs it: a file made from
+// its lists boots with every built-in slot bound, and its scripts and objects answer by name.
+TEST(GameHarnessLibrary, AFileOfTheGameLibraryBootsBoundAndAnswersByName)
+{
+    GameHarness harness;
+    GameDataDescription d = GameLibraryLoad::Describe();
+    d.general.projectName = "HarnessLibrary";
+    d.general.width = 64;
+    d.general.height = 48;
+    d.general.roomOrder = {0};
+    d.scripts = {{true, "sin360", CODE_psl_Script_sin360}};
+    const int32_t player = GameLibraryLoad::PlacedIndex(OBJ_player);
+    GDRoom room;
+    room.name = "rm_library";
+    room.recordFormat = 0;
+    GDRoomInstance placed;
+    placed.object = player;
+    placed.x = 720;
+    placed.y = 991;
+    placed.id = 100001;
+    room.instances = {placed};
+    d.rooms = {room};
+    std::vector<uint8_t> image = GameData_Write(d);
+    GameHarnessOptions options;
+    options.gameFile = harness.Folder() + "/game/data.win";
+    options.install = Game_Install;
+    TempFolder::Write(options.gameFile, std::string(image.begin(), image.end()));
+
+    ASSERT_TRUE(harness.Boot(options));
+    EXPECT_TRUE(GameHarness::UnboundSlots().empty());
+    EXPECT_EQ(harness.ObjectIndex("player"), player);
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
+    EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(991));
+    GameHarnessValue sine = harness.Call("sin360", {90});
+    ASSERT_TRUE(sine.IsReal());
+    EXPECT_NEAR(sine.real, 1.0, 1e-9);
+    EXPECT_EQ(harness.Run(3), 3);
+    EXPECT_EQ(harness.End(), 0);
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -318,7 +319,11 @@ GameHarness::~GameHarness()
     CommandLine_Reset();
     SaveArea_Reset();
     Runner = RunnerGlobals{};
-    if (m_state->options.filler) CompiledCode_SetFiller(nullptr);
+    if (m_state->options.install)
+    {
+        CompiledCode_SetFiller(nullptr);
+        CompiledCode_SetBinder(nullptr);
+    }
     Console_Reset();
     s_calls = nullptr;
     s_frame = nullptr;
@@ -348,7 +353,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
     s.options = options;
     s.booted = true;
     m_frame = 0;
-    if (options.filler) CompiledCode_SetFiller(options.filler);
+    if (options.install) options.install();
     GR_Display_SetDeviceFactory(options.picture ? HarnessGLDevice : HarnessNullDevice);
 
     // The save area of the game's project, seeded before anything of the game runs.

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Files/Code/Code_Load.h"
 
 struct ScriptValue;
 
@@ -60,7 +59,9 @@ struct GameHarnessOptions
 {
     std::string gameFile;       // the game-data file to boot (any path)
     bool picture = false;       // draw through offscreen OpenGL (the null device otherwise)
-    CompiledCodeFiller filler = nullptr; // installed before the boot when set (the game's descriptor)
+    // Installs the compiled code's descriptor filler and binder before the boot (Game_Install
+    // for the game library); none keeps what the test installed (a TestGameData, for instance).
+    void (*install)() = nullptr;
     std::vector<std::string> record;     // built-ins whose calls are recorded from the boot on
     std::vector<std::string> arguments;  // more command-line arguments after "-game FILE"
     bool seedConfig = true;              // write the stand-in's config.ini into the save area

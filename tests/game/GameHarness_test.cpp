@@ -1,5 +1,5 @@
 // The game harness on a small written game: room arrival and the frame budget, the hook before
-// a room's first step, keys held for given frames, variables and scripts by name, recorded
+// a room's first step, keys and pad buttons held for given frames, variables and scripts by name, recorded
 // built-ins, the seeded save area, refused games and the saved frame; and a file of the game
 // library booted with its own compiled code.
 #include "tests/support/GameHarness.h"
@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Object/Instance_Class.h"
 #include "game/Game_Table.h"
+#include "host/input/input.h"
 #include "host/window/window.h"
 #include "tests/game/GameLibraryFixture.h"
 #include "tests/support/TestBuiltins.h"
@@ -42,6 +43,7 @@ constexpr int32_t HARNESS_SUM_SCRIPT = TestCode::EVENTS + 0; // script function 
 constexpr int32_t HARNESS_OBJ_TIMER = 0, HARNESS_OBJ_PLAYER = 1, HARNESS_OBJ_SPAWNED = 2, HARNESS_OBJ_VICTIM = 3,
                   HARNESS_OBJ_PAINTER = 4;
 constexpr int32_t HARNESS_VK_Z = 0x5A, HARNESS_VK_X = 0x58;
+constexpr int32_t HARNESS_PAD_FACE1 = 32769; // the first face button of pad slot 0
 constexpr int32_t HARNESS_EV_STEP = 3, HARNESS_EV_DRAW = 8;
 
 // What the game's code saw, frame by frame.
@@ -99,6 +101,11 @@ class GameHarnessGame : public ::testing::Test
                                                 CallReal("keyboard_check_released", {Real(key)}) != 0.0};
                                if (k.down || k.pressed || k.released) s_seen.keys.push_back(k);
                            }
+                           HarnessKeySeen pad{HarnessFrame(), HARNESS_PAD_FACE1,
+                                              CallReal("gamepad_button_check", {Real(0), Real(HARNESS_PAD_FACE1)}) != 0.0,
+                                              CallReal("gamepad_button_check_pressed", {Real(0), Real(HARNESS_PAD_FACE1)}) != 0.0,
+                                              CallReal("gamepad_button_check_released", {Real(0), Real(HARNESS_PAD_FACE1)}) != 0.0};
+                           if (pad.down || pad.pressed || pad.released) s_seen.keys.push_back(pad);
                            if (HarnessFrame() == s_seen.playFrame)
                                CallReal("audio_play_sound", {Real(0), Real(10), testvalues::Bool(false)});
                        });
@@ -239,13 +246,16 @@ TEST_F(GameHarnessGame, ARoomThatNeverArrivesFailsTheTestAndTheGameGoesOn)
     EXPECT_NONFATAL_FAILURE(GameHarness::Current()->RunUntilRoom(0, 5), "did not arrive: the game ended after frame 7");
 }
 
-TEST_F(GameHarnessGame, AKeyPressedAtAFrameIsHeldForItsFramesAndReleasedAfter)
+TEST_F(GameHarnessGame, AKeyOrPadButtonPressedAtAFrameIsHeldForItsFramesAndReleasedAfter)
 {
+    int32_t pad = harness.PlugPad();
     ASSERT_TRUE(harness.Boot(WriteGame()));
     ASSERT_TRUE(harness.RunUntilRoom(1, 10));
     harness.PressKey(HARNESS_VK_Z, 5);    // one frame
     harness.PressKey(HARNESS_VK_X, 6, 3); // three frames
+    harness.PressPadButton(pad, hostinput::PAD_A, 5, 2);
     EXPECT_NONFATAL_FAILURE(GameHarness::Current()->PressKey(HARNESS_VK_Z, 3), "frame 3 ran already");
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->PlugPad(), "pads are plugged before the boot");
     harness.Run(8);
     struct Want
     {
@@ -254,9 +264,11 @@ TEST_F(GameHarnessGame, AKeyPressedAtAFrameIsHeldForItsFramesAndReleasedAfter)
         bool down, pressed, released;
     };
     const Want wanted[] = {
-        {5, HARNESS_VK_Z, true, true, false},  {6, HARNESS_VK_Z, false, false, true},
-        {6, HARNESS_VK_X, true, true, false},  {7, HARNESS_VK_X, true, false, false},
-        {8, HARNESS_VK_X, true, false, false}, {9, HARNESS_VK_X, false, false, true},
+        {5, HARNESS_VK_Z, true, true, false},       {5, HARNESS_PAD_FACE1, true, true, false},
+        {6, HARNESS_VK_Z, false, false, true},      {6, HARNESS_VK_X, true, true, false},
+        {6, HARNESS_PAD_FACE1, true, false, false}, {7, HARNESS_VK_X, true, false, false},
+        {7, HARNESS_PAD_FACE1, false, false, true}, {8, HARNESS_VK_X, true, false, false},
+        {9, HARNESS_VK_X, false, false, true},
     };
     ASSERT_EQ(s_seen.keys.size(), std::size(wanted));
     for (size_t i = 0; i < std::size(wanted); ++i)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -17,6 +18,8 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/Gamepad_Class.h"
+#include "Files/IO/Gamepad_Mapping.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
@@ -31,6 +34,7 @@
 #include "PondrelM.h"
 #include "host/gfx/gfx_device.h"
 #include "host/gfx/gfx_null.h"
+#include "host/input/input_fake.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
@@ -210,6 +214,17 @@ struct GameHarness::State
     };
     std::vector<KeyEvent> keys;
 
+    hostinput::FakeBackend pads; // the only input devices the game sees
+    struct PadEvent
+    {
+        int64_t frame;
+        int32_t pad;
+        uint16_t buttons;
+        bool down;
+    };
+    std::vector<PadEvent> padEvents;
+    std::map<int32_t, uint16_t> padsHeld;
+
     std::vector<std::string> recordNames; // asked for before the table exists
     std::vector<GameHarnessCall> calls;
 };
@@ -305,6 +320,10 @@ GameHarness::GameHarness() : m_state(new State())
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TestDisplay_Reset();
     ShowMessageBox_SetHook(HarnessNoBox);
+    // Slots and mappings an earlier game of this process left go, so that the pads are these.
+    Gamepad_ResetState();
+    GamepadDB_Clear();
+    hostinput::Install(&m_state->pads);
     Runner = RunnerGlobals{};
     CommandLine_Reset();
     SaveArea_Reset();
@@ -314,6 +333,9 @@ GameHarness::~GameHarness()
 {
     if (m_state->booted && !m_state->ended) End();
     HarnessForgetSlots();
+    Gamepad_ResetState();
+    GamepadDB_Clear();
+    hostinput::Install(nullptr);
     ShowMessageBox_SetHook(nullptr);
     TestDisplay_Reset();
     CommandLine_Reset();
@@ -458,7 +480,7 @@ int64_t GameHarness::Run(int64_t frames)
     while (ran < frames && Running())
     {
         ++m_frame;
-        ApplyKeys();
+        ApplyInput();
         Runner_Frame();
         ++ran;
         CheckGameErrors();
@@ -477,15 +499,25 @@ void GameHarness::StartRoomIfChanged()
     if (CurrentRoom && s.roomHook) s.roomHook(CurrentRoomIndex);
 }
 
-void GameHarness::ApplyKeys()
+void GameHarness::ApplyInput()
 {
-    for (const State::KeyEvent& e : m_state->keys)
+    State& s = *m_state;
+    for (const State::KeyEvent& e : s.keys)
     {
         if (e.frame != m_frame) continue;
         if (e.down)
             IO_OnKeyDown(e.key, false);
         else
             IO_OnKeyUp(e.key);
+    }
+    for (const State::PadEvent& e : s.padEvents)
+    {
+        if (e.frame != m_frame) continue;
+        uint16_t& held = s.padsHeld[e.pad];
+        held = e.down ? static_cast<uint16_t>(held | e.buttons) : static_cast<uint16_t>(held & ~e.buttons);
+        hostinput::PadState state;
+        state.buttons = held;
+        s.pads.SetPad(e.pad, state);
     }
 }
 
@@ -588,6 +620,37 @@ void GameHarness::PressKey(int32_t key, int64_t frame, int64_t frames)
     }
     m_state->keys.push_back(State::KeyEvent{frame, key, true});
     m_state->keys.push_back(State::KeyEvent{frame + frames, key, false});
+}
+
+int32_t GameHarness::PlugPad()
+{
+    if (m_state->booted)
+    {
+        ADD_FAILURE() << "GameHarness: pads are plugged before the boot";
+        return -1;
+    }
+    hostinput::DeviceInfo info;
+    info.vendor = 0x045E;
+    info.product = 0x028E;
+    info.name = "Xbox-type pad";
+    info.xinput = true;
+    info.xinputSubtype = 1;
+    info.buttons = 11;
+    info.axes = 6;
+    info.hats = 1;
+    return m_state->pads.Plug(info);
+}
+
+void GameHarness::PressPadButton(int32_t pad, uint16_t buttons, int64_t frame, int64_t frames)
+{
+    if (frame <= m_frame || frames < 1)
+    {
+        ADD_FAILURE() << "GameHarness: pad buttons " << buttons << " cannot be pressed at frame " << frame << " for "
+                      << frames << " frame(s): frame " << m_frame << " ran already";
+        return;
+    }
+    m_state->padEvents.push_back(State::PadEvent{frame, pad, buttons, true});
+    m_state->padEvents.push_back(State::PadEvent{frame + frames, pad, buttons, false});
 }
 
 // ---- Variables and calls --------------------------------------------------------------------

@@ -122,6 +122,15 @@ class GameHarness
     // failure).
     void PressKey(int32_t key, int64_t frame, int64_t frames = 1);
 
+    // Pads come from a fake input back end that the harness installs, so no controller of the
+    // machine is ever seen. PlugPad plugs an Xbox-type pad before the boot (the window's
+    // creation fills the slots: the first pad plugged is slot 0) and gives its id; after the
+    // boot it fails the test.
+    int32_t PlugPad();
+    // The pad's buttons (pad-layout bits, hostinput::PAD_A ...) go down before frame `frame`
+    // and up before frame `frame + frames`, as PressKey does for keys.
+    void PressPadButton(int32_t pad, uint16_t buttons, int64_t frame, int64_t frames = 1);
+
     // Variables of the object's first instance, or of the globals, by name (as the game's
     // variable_instance_* and variable_global_* built-ins read and write them). Reading from
     // an object without an instance fails the test and gives undefined.
@@ -177,7 +186,7 @@ class GameHarness
   private:
     struct State;
     void StartRoomIfChanged();
-    void ApplyKeys();
+    void ApplyInput();
     void CheckGameErrors();
     // The object's first instance, or noone after one failure naming what could not be done.
     int32_t InstanceFor(const char* object, const char* verb, const char* what);

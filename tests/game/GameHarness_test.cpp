@@ -239,11 +239,12 @@ TEST_F(GameHarnessGame, ARoomThatNeverArrivesFailsTheTestAndTheGameGoesOn)
     ASSERT_TRUE(harness.GotoRoom("rm_never"));
     EXPECT_TRUE(harness.RunUntilRoom(2, 1));
     EXPECT_EQ(harness.Frame(), 6);
-    // A game that has ended cannot bring a room.
-    harness.Call("game_end");
+    // A game that has ended cannot bring a room; its exit code is the runner's.
+    harness.Call("game_end", {3});
     harness.Run(1);
     EXPECT_FALSE(harness.Running());
     EXPECT_NONFATAL_FAILURE(GameHarness::Current()->RunUntilRoom(0, 5), "did not arrive: the game ended after frame 7");
+    EXPECT_EQ(harness.End(), 3);
 }
 
 TEST_F(GameHarnessGame, AKeyOrPadButtonPressedAtAFrameIsHeldForItsFramesAndReleasedAfter)

@@ -113,7 +113,9 @@ class GameHarness
 
     // Runs after each room start and before that room's first step (the boot's first room
     // included when set before Boot), with the room's index. Instances may be made,
-    // destroyed and changed there.
+    // destroyed and changed there. A room start is seen at the end of a frame, when the
+    // running room's index or live record differs from the last one seen (a room restarted
+    // in place may reuse its record and go unseen).
     void OnRoomStart(std::function<void(int32_t room)> hook);
 
     // The key (a virtual-key code) goes down before frame `frame` and up before frame

@@ -56,7 +56,8 @@ struct HarnessKeySeen
 struct HarnessSeen
 {
     int32_t timerSteps = 0;
-    int64_t playFrame = -1; // the player plays its sound in this frame
+    int64_t playFrame = -1;  // the player plays its sound in this frame
+    int64_t errorFrame = -1; // and calls through a slot that names no function in this one
     std::vector<HarnessKeySeen> keys;
     std::vector<int64_t> spawnedSteps, victimSteps, playerSteps;
 };
@@ -106,6 +107,12 @@ class GameHarnessGame : public ::testing::Test
                                               CallReal("gamepad_button_check_pressed", {Real(0), Real(HARNESS_PAD_FACE1)}) != 0.0,
                                               CallReal("gamepad_button_check_released", {Real(0), Real(HARNESS_PAD_FACE1)}) != 0.0};
                            if (pad.down || pad.pressed || pad.released) s_seen.keys.push_back(pad);
+                           if (HarnessFrame() == s_seen.errorFrame)
+                           {
+                               ScriptValue ignored;
+                               ScriptValue_SetUndefined(&ignored);
+                               VM_CallBuiltin(self, self, &ignored, 0, -1, nullptr);
+                           }
                            if (HarnessFrame() == s_seen.playFrame)
                                CallReal("audio_play_sound", {Real(0), Real(10), testvalues::Bool(false)});
                        });
@@ -357,6 +364,14 @@ TEST_F(GameHarnessGame, TheSaveAreaHoldsTheSeededConfigThatTheGameReads)
     harness.Call("ini_close");
 }
 
+TEST_F(GameHarnessGame, ARuntimeErrorOfTheGameFailsTheTestWithItsText)
+{
+    s_seen.errorFrame = 4;
+    ASSERT_TRUE(harness.Boot(WriteGame()));
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Run(6), "the game reported an error in frame 4");
+    EXPECT_NE(harness.Output().find("no function with index -1"), std::string::npos) << harness.Output();
+}
+
 TEST_F(GameHarnessGame, AGameCallingBuiltInsThatNothingRegistersIsNotBooted)
 {
     static BuiltinCallSlot drawn{"draw_rectangle", -1};
@@ -378,9 +393,10 @@ TEST_F(GameHarnessGame, AFileTheRunnerRefusesFailsTheBootWithoutEndingTheProcess
 {
     static std::string path;
     path = WriteGame([](GameDataDescription& d) { d.codes[0].name = "renamed_code"; });
-    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Boot(path), "did not start");
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Boot(path), "does not match this runner");
     EXPECT_FALSE(harness.Running());
     EXPECT_EQ(harness.Run(3), 0);
+    EXPECT_EQ(harness.End(), 1);
 }
 
 TEST_F(GameHarnessGame, TheFrameIsSavedAsPngAndMatchesTheCommittedPicture)

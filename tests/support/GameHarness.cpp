@@ -29,6 +29,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
@@ -295,6 +296,14 @@ bool HarnessWrap(const std::string& name, std::string* why)
     return false;
 }
 
+void HarnessForgetErrors()
+{
+    Error_Reset();
+    SharedString_Release(error_last);
+    error_last = nullptr;
+    error_occurred = false;
+}
+
 // The table is freed at shutdown: the slots are forgotten with it.
 void HarnessForgetSlots()
 {
@@ -320,6 +329,9 @@ GameHarness::GameHarness() : m_state(new State())
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TestDisplay_Reset();
     ShowMessageBox_SetHook(HarnessNoBox);
+    // An error an earlier game of this process reported is forgotten (its aborting state would
+    // silence this game's reports).
+    HarnessForgetErrors();
     // Slots and mappings an earlier game of this process left go, so that the pads are these.
     Gamepad_ResetState();
     GamepadDB_Clear();
@@ -335,6 +347,7 @@ GameHarness::~GameHarness()
     HarnessForgetSlots();
     Gamepad_ResetState();
     GamepadDB_Clear();
+    HarnessForgetErrors();
     hostinput::Install(nullptr);
     ShowMessageBox_SetHook(nullptr);
     TestDisplay_Reset();
@@ -418,8 +431,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
                 list += (list.empty() ? "" : ", ") + name;
             ADD_FAILURE() << "GameHarness: " << options.gameFile << " is not booted: its compiled code calls "
                           << unbound.size() << " built-in(s) that no registration provides: " << list;
-            Runner_EndTurn();
-            s.ended = true;
+            End();
             return false;
         }
         std::vector<std::string> names = options.record;
@@ -442,8 +454,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
         ADD_FAILURE() << "GameHarness: " << options.gameFile << " did not start"
                       << (exits.empty() ? "" : "; the process was ended with exit code" + exits)
                       << (errors.empty() ? "" : "\nthe game's errors:" + errors) << Tail();
-        Runner_EndTurn();
-        s.ended = true;
+        End();
         return false;
     }
     CheckGameErrors();

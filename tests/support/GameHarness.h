@@ -176,7 +176,8 @@ class GameHarness
     static std::vector<std::string> UnboundSlots();
 
     // Ends the game if it runs (as game_end does) and shuts the runner down; the runner's exit
-    // code. The destructor does this when it was not called.
+    // code (or the code a process exit was asked with, a refused file's 1 for instance). The
+    // destructor does this when it was not called.
     int End();
 
     // What the runner wrote to its consoles since the harness began.

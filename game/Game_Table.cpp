@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Support/Support_Error.h"
 
@@ -59,7 +60,11 @@ const char* const Game_ObjectNames[GAME_OBJECT_COUNT] = {
 #undef GAME_OBJECT
 };
 
-int32_t Game_ObjectIndex[GAME_OBJECT_COUNT];
+int32_t Game_ObjectIndex[GAME_OBJECT_COUNT] = {
+#define GAME_OBJECT(name) TARGET_NOONE,
+#include "game/Game_Objects.def"
+#undef GAME_OBJECT
+};
 
 ScriptStackFrame* Game_ScriptStackTop = nullptr;
 
@@ -70,7 +75,7 @@ void Game_FillDescriptor(CompiledCodeDescriptor* d)
     for (int32_t i = 0; i < GAME_BUILTIN_COUNT; ++i)
         Game_BuiltinSlots[i].index = -1;
     for (int32_t& index : Game_ObjectIndex)
-        index = -1;
+        index = TARGET_NOONE;
     d->image = nullptr;
     d->imageSize = 0;
     d->globalCount = GAME_VARIABLE_COUNT;
@@ -117,8 +122,9 @@ bool Game_BindAfterWalk()
     NameList missing;
     for (int32_t i = 0; i < GAME_OBJECT_COUNT; ++i)
     {
-        Game_ObjectIndex[i] = Object_Find(Game_ObjectNames[i]);
-        if (Game_ObjectIndex[i] < 0) missing.Add(Game_ObjectNames[i]);
+        const int32_t index = Object_Find(Game_ObjectNames[i]);
+        Game_ObjectIndex[i] = index >= 0 ? index : TARGET_NOONE;
+        if (index < 0) missing.Add(Game_ObjectNames[i]);
     }
     if (!missing.Empty()) return Refuse("The game data lacks objects that this runner's game code uses: ", missing);
     // A call through an unbound slot would fail in the middle of the game: refuse now.

@@ -90,8 +90,8 @@ extern VariableNameEntry* const Game_VariableNames[GAME_VARIABLE_NAME_COUNT + 1]
 extern BuiltinCallSlot Game_BuiltinSlots[GAME_BUILTIN_COUNT + 1];
 extern BuiltinCallSlot* const Game_BuiltinSlotList[GAME_BUILTIN_COUNT + 1];
 
-// The objects by name and the index the loaded game data gives each (-1 from the filling of
-// the descriptor until the load binds them).
+// The objects by name and the index the loaded game data gives each. Until the load binds
+// them each holds the target `noone` (-4), which reaches no instance (-1 would be self).
 extern const char* const Game_ObjectNames[GAME_OBJECT_COUNT];
 extern int32_t Game_ObjectIndex[GAME_OBJECT_COUNT];
 

@@ -96,8 +96,14 @@ bool FindEntryPoints()
     return !s_entryMissing;
 }
 
+void LibraryReport(const char* text)
+{
+    DebugConsole->Printf("%s", text);
+}
+
 bool LoadSteamLib()
 {
+    steam::SetLogHook(LibraryReport);
     int error = 0;
     s_library = steam::OpenLibrary(Steam_ProgramFolder(), &error);
     if (!s_library)

@@ -110,8 +110,9 @@ inline int32_t Game_Object(GameObject object)
     return Game_ObjectIndex[object];
 }
 
-// A game variable through a target (an instance id or an object index): the first live
-// instance's value; no such instance is a runtime error.
+// A game variable through a target (an instance id, an object index or `all`; self and
+// other are reached with Game_Var): the first live instance's value; no such instance is a
+// runtime error.
 GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index = ARRAY_INDEX_NONE);
 // Sets it on the instance, or on every live instance of the object (children included);
 // nothing happens when there is none.

@@ -284,4 +284,9 @@ constexpr const char* LIBRARY_NAME = "libsteam_api.so";
 using LibraryOpener = std::unique_ptr<Library> (*)(const std::string& folder, int* error);
 std::unique_ptr<Library> OpenLibrary(const std::string& folder, int* error);
 void SetLibraryOpener(LibraryOpener opener); // null restores the run-time loader
+
+// Where the run-time loader reports what the library lacks (each missing method once). Null
+// (the start) reports nothing.
+using LogHook = void (*)(const char* text);
+void SetLogHook(LogHook hook);
 } // namespace steam

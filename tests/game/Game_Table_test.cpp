@@ -11,7 +11,7 @@
 
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
-#include "tests/game/GameLibraryFixture.h"
+#include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestConsole.h"
 
 namespace
@@ -149,7 +149,7 @@ TEST(GameTable, TheDescriptorGivesTheCountsTablesAndChainHeadWithEverythingUnbou
         EXPECT_EQ(Game_VariableNameEntries[i].id, i < GAME_VARIABLE_COUNT ? i : -1) << i;
     for (int32_t i = 0; i < GAME_BUILTIN_COUNT; ++i)
         EXPECT_EQ(Game_BuiltinSlots[i].index, -1) << Game_BuiltinSlots[i].name;
-    EXPECT_EQ(Game_ObjectIndex[OBJ_player], -1);
+    EXPECT_EQ(Game_ObjectIndex[OBJ_player], TARGET_NOONE);
 }
 
 TEST(GameBinding, AFileNamingEveryFunctionAndHoldingEveryObjectBindsWithNoMessage)
@@ -252,6 +252,6 @@ TEST(GameBinding, FilesWithoutCompiledCodeLoadWithoutTheObjectCheck)
         EXPECT_TRUE(game.Load(d)) << c.what << ": " << trap.LastReport();
         EXPECT_FALSE(trap.exits.Exited()) << c.what;
         EXPECT_FALSE(CodeBoundCompiled) << c.what;
-        EXPECT_EQ(Game_ObjectIndex[OBJ_player], -1) << c.what;
+        EXPECT_EQ(Game_ObjectIndex[OBJ_player], TARGET_NOONE) << c.what;
     }
 }

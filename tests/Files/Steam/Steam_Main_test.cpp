@@ -71,15 +71,15 @@ TEST(SteamStartup, ALibraryThatDoesNotLoadIsReportedWithItsError)
 }
 
 // A library with the entry points (our stand-in) is opened from the program folder and its
-// entry points are called by the start-up, the step and the shutdown. Its client object is not
-// ours, so the store's interfaces stay absent and the built-ins answer neutrally.
+// entry points are called by the start-up, the step (its dispatch frame) and the shutdown; the
+// store's interfaces are bound over its flat methods (tests/host/steam has the rest).
 TEST(SteamStartup, TheLoaderOpensALibraryFromTheProgramFolder)
 {
     SteamSession s(
         480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, /*useFake=*/false);
     ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
     EXPECT_TRUE(s.console.Contains("LoadSteamLib and _steamInit both ok\n"));
-    EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "Unknown");
+    EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "Library Player");
     EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
     void* library = dlopen(PONDREL_TEST_STORELIB_DIR "/libsteam_api.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr); // the loader holds it open

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/GameLibraryFixture.h"
+#include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestConsole.h"
 
 namespace

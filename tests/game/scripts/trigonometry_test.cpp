@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Script/Script_Main.h"
 #include "game/runtime/Game_Runtime.h"
-#include "tests/game/GameLibraryFixture.h"
+#include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestConsole.h"
 
 namespace
@@ -134,4 +134,18 @@ TEST_F(TrigonometryScripts, EnemyFacesThePlayer)
         delete self;
         delete player;
     }
+}
+
+TEST_F(TrigonometryScripts, AnErrorInsideAScriptReportsItsFrameOnTheRunnersChain)
+{
+    ScriptValue text, result;
+    ScriptValue_MakeString(&text, "north");
+    ScriptValue_SetUndefined(&result);
+    ScriptValue* args[] = {&text};
+    VM_CallBuiltin(nullptr, nullptr, &result, 1, FUNCTION_ID_SCRIPT_BASE + Script_Find("sin360"), args);
+    EXPECT_NE(trap.LastReport().find("called from - psl_Script_sin360 (line 0)"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(Game_ScriptStackTop, nullptr); // popped again
+    ScriptValue_Release(&result);
+    ScriptValue_Release(&text);
 }

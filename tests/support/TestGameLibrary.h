@@ -1,6 +1,6 @@
-// Test fixture: a writer-made game-data file loaded the way the runner loads it, with the
-// game library's descriptor and object binder installed (as main.cpp installs them) and the
-// built-in families the game's functions call registered.
+// TestGameLibrary (header only: for tests that link the game library): a writer-made
+// game-data file loaded the way the runner loads it, with the game library's descriptor and
+// binder installed (as main.cpp installs them) and the built-in families its functions call.
 #pragma once
 
 #include <cstdint>

@@ -16,11 +16,11 @@
 #include "game/Game_Table.h"
 #include "host/input/input.h"
 #include "host/window/window.h"
-#include "tests/game/GameLibraryFixture.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestSound.h"
 #include "tests/support/TestValues.h"
 

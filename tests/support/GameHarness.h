@@ -1,16 +1,18 @@
 // GameHarness: one game run in this process through the runner's own start-up, frame by frame,
-// for game tests: room arrival, a hook before a room's first step, keys held for given frames,
-// variables and scripts by name, recorded built-in calls and the frame saved as PNG.
+// for game tests: room arrival, a hook before a room's first step, keys and pad buttons held
+// for given frames, variables and scripts by name, recorded built-in calls, the built-ins the
+// compiled code lacks, and the frame saved as PNG.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
 
 struct ScriptValue;
 

@@ -208,8 +208,8 @@ TEST_F(GameHarnessGame, ARoomArrivesAndTheHookRunsAfterItsStartAndBeforeItsFirst
             hooks.push_back(HookSeen{room, h.Frame(), s_seen.playerSteps.size()});
             if (room != 1) return;
             h.Set("player", "hp", 5);
-            h.Call("instance_create_depth", {1, 2, 0, HARNESS_OBJ_SPAWNED});
-            h.Call("instance_destroy", {h.FirstInstance("obj_victim")});
+            h.Create("obj_spawned", 1, 2);
+            h.Destroy(h.FirstInstance("obj_victim"));
         });
     ASSERT_TRUE(harness.Boot(WriteGame()));
     EXPECT_EQ(harness.Room(), 0);
@@ -231,6 +231,7 @@ TEST_F(GameHarnessGame, ARoomArrivesAndTheHookRunsAfterItsStartAndBeforeItsFirst
     EXPECT_TRUE(s_seen.victimSteps.empty());
     EXPECT_EQ(harness.Get("player", "hp"), GameHarnessValue(7));
     EXPECT_EQ(harness.FirstInstance("obj_victim"), -4);
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Create("obj_unknown", 0, 0), "no object named obj_unknown");
     EXPECT_EQ(harness.End(), 0);
 }
 
@@ -238,19 +239,26 @@ TEST_F(GameHarnessGame, ARoomThatNeverArrivesFailsTheTestAndTheGameGoesOn)
 {
     ASSERT_TRUE(harness.Boot(WriteGame()));
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(GameHarness::Current()->RunUntilRoom(2, 5)),
-                            "room 2 (rm_never) did not arrive within 5 frames; the game is in room 1 (rm_stage) "
+                            "still waiting for room 2 (rm_never) after 5 frames; the game is in room 1 (rm_stage) "
                             "after frame 5");
+    // Any condition, with its own words.
+    EXPECT_TRUE(harness.RunUntil([] { return s_seen.playerSteps.size() >= 4; }, 5, "four player steps"));
+    EXPECT_EQ(harness.Frame(), 7);
+    EXPECT_NONFATAL_FAILURE(
+        GameHarness::Current()->RunUntil([] { return s_seen.playerSteps.empty(); }, 2, "a step-free player"),
+        "still waiting for a step-free player after 2 frames");
+    EXPECT_EQ(harness.Frame(), 9);
     EXPECT_NONFATAL_FAILURE(GameHarness::Current()->RunUntilRoom("rm_nowhere", 5), "no room named rm_nowhere");
     EXPECT_TRUE(harness.Running());
     // The harness's own switch makes it arrive.
     ASSERT_TRUE(harness.GotoRoom("rm_never"));
     EXPECT_TRUE(harness.RunUntilRoom(2, 1));
-    EXPECT_EQ(harness.Frame(), 6);
+    EXPECT_EQ(harness.Frame(), 10);
     // A game that has ended cannot bring a room; its exit code is the runner's.
     harness.Call("game_end", {3});
     harness.Run(1);
     EXPECT_FALSE(harness.Running());
-    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->RunUntilRoom(0, 5), "did not arrive: the game ended after frame 7");
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->RunUntilRoom(0, 5), "room 0 (rm_boot) never came: the game ended after frame 11");
     EXPECT_EQ(harness.End(), 3);
 }
 

@@ -560,27 +560,29 @@ std::string GameHarness::RoomName() const
     return name ? name : "";
 }
 
+bool GameHarness::RunUntil(const std::function<bool()>& done, int64_t budget, const std::string& what)
+{
+    for (int64_t i = 0; Running(); ++i)
+    {
+        if (done()) return true;
+        if (i == budget) break;
+        Run(1);
+    }
+    if (!m_state->booted || m_state->ended)
+        ADD_FAILURE() << "GameHarness: " << what << " cannot come: no game runs";
+    else if (!Running())
+        ADD_FAILURE() << "GameHarness: " << what << " never came: the game ended after frame " << m_frame << Tail();
+    else
+        ADD_FAILURE() << "GameHarness: still waiting for " << what << " after " << budget << " frames; the game is in room "
+                      << Room() << " (" << RoomName() << ") after frame " << m_frame;
+    return false;
+}
+
 bool GameHarness::RunUntilRoom(int32_t room, int64_t budget)
 {
     const char* name = Room_GetName(room);
     std::string wanted = "room " + std::to_string(room) + (name ? std::string(" (") + name + ")" : "");
-    for (int64_t i = 0; Running(); ++i)
-    {
-        if (Room() == room) return true;
-        if (i == budget) break;
-        Run(1);
-    }
-    if (Running() && Room() == room) return true;
-    std::string where = "room " + std::to_string(Room()) + " (" + RoomName() + ")";
-    if (!m_state->booted || m_state->ended)
-        ADD_FAILURE() << "GameHarness: " << wanted << " cannot arrive: no game runs";
-    else if (!Running())
-        ADD_FAILURE() << "GameHarness: " << wanted << " did not arrive: the game ended after frame " << m_frame
-                      << Tail();
-    else
-        ADD_FAILURE() << "GameHarness: " << wanted << " did not arrive within " << budget
-                      << " frames; the game is in " << where << " after frame " << m_frame;
-    return false;
+    return RunUntil([this, room] { return Room() == room; }, budget, wanted);
 }
 
 bool GameHarness::RunUntilRoom(const char* roomName, int64_t budget)
@@ -662,6 +664,23 @@ void GameHarness::PressPadButton(int32_t pad, uint16_t buttons, int64_t frame, i
     }
     m_state->padEvents.push_back(State::PadEvent{frame, pad, buttons, true});
     m_state->padEvents.push_back(State::PadEvent{frame + frames, pad, buttons, false});
+}
+
+int32_t GameHarness::Create(const char* object, double x, double y, double depth)
+{
+    int32_t index = ObjectIndex(object);
+    if (index < 0)
+    {
+        ADD_FAILURE() << "GameHarness: cannot create an instance: the game has no object named " << object;
+        return HARNESS_NOONE;
+    }
+    GameHarnessValue id = Call("instance_create_depth", {x, y, depth, index});
+    return id.IsReal() ? static_cast<int32_t>(id.real) : HARNESS_NOONE;
+}
+
+void GameHarness::Destroy(int32_t instance)
+{
+    Call("instance_destroy", {instance});
 }
 
 // ---- Variables and calls --------------------------------------------------------------------

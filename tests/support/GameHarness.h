@@ -98,10 +98,12 @@ class GameHarness
     int64_t Frame() const { return m_frame; }
     // Runs n frames, fewer when the game ends; returns how many ran.
     int64_t Run(int64_t frames);
-    // Runs frames until the running room is `room` (by index or by name); counts as arrived at
-    // once when it runs already. When it has not arrived after `budget` frames, or the game
-    // ended first, the test fails (not fatally) with a message naming the room and the room
-    // the game is in, and the result is false.
+    // Runs frames until `done` answers true (asked before each frame; true at once when it holds
+    // already). When it still does not after `budget` frames, or the game ended first, the test
+    // fails (not fatally) with a message naming `what` and the room the game is in, and the
+    // result is false; the process and the game go on.
+    bool RunUntil(const std::function<bool()>& done, int64_t budget, const std::string& what);
+    // RunUntil the running room is `room` (by index or by name).
     bool RunUntilRoom(int32_t room, int64_t budget);
     bool RunUntilRoom(const char* roomName, int64_t budget);
     // The running room's index (-1 none) and name ("" none).
@@ -112,6 +114,12 @@ class GameHarness
     // game does not have.
     bool GotoRoom(int32_t room);
     bool GotoRoom(const char* roomName);
+
+    // A new instance of the object in the running room, its create event run (instance_create_depth);
+    // its id, or noone (-4) after a failure when the game has no such object.
+    int32_t Create(const char* object, double x, double y, double depth = 0);
+    // Destroys the instance (instance_destroy), with its destroy event.
+    void Destroy(int32_t instance);
 
     // Runs after each room start and before that room's first step (the boot's first room
     // included when set before Boot), with the room's index. Instances may be made,

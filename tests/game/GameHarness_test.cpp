@@ -397,14 +397,38 @@ TEST_F(GameHarnessGame, AGameCallingBuiltInsThatNothingRegistersIsNotBooted)
     EXPECT_TRUE(s_seen.playerSteps.empty());
 }
 
-TEST_F(GameHarnessGame, AFileTheRunnerRefusesFailsTheBootWithoutEndingTheProcess)
+TEST(GameHarnessBoot, AFileTheRunnerRefusesFailsTheBootWithoutEndingTheProcess)
 {
-    static std::string path;
-    path = WriteGame([](GameDataDescription& d) { d.codes[0].name = "renamed_code"; });
-    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Boot(path), "does not match this runner");
-    EXPECT_FALSE(harness.Running());
-    EXPECT_EQ(harness.Run(3), 0);
-    EXPECT_EQ(harness.End(), 1);
+    TestCode code;
+    TestGameData data;
+    struct Case
+    {
+        bool written; // false: no file at the path
+        const char* message;
+    };
+    const Case cases[] = {{true, "does not match this runner"}, {false, "Unable to find game!!"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        GameHarness harness;
+        std::string path = harness.Folder() + "/game/data.win";
+        if (c.written)
+        {
+            GameDataDescription d = TestGameData::Describe();
+            d.codes[0].name = "renamed_code";
+            d.general.roomOrder = {0};
+            GDRoom room;
+            room.name = "rm_only";
+            room.recordFormat = 0;
+            d.rooms = {room};
+            std::vector<uint8_t> image = GameData_Write(d);
+            TempFolder::Write(path, std::string(image.begin(), image.end()));
+        }
+        EXPECT_NONFATAL_FAILURE(harness.Boot(path), c.message);
+        EXPECT_FALSE(harness.Running());
+        EXPECT_EQ(harness.Run(3), 0);
+        EXPECT_EQ(harness.End(), 1);
+    }
 }
 
 TEST_F(GameHarnessGame, TheFrameIsSavedAsPngAndMatchesTheCommittedPicture)

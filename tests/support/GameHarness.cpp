@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -243,21 +244,31 @@ struct HarnessRecordSlot
 };
 HarnessRecordSlot s_slots[HARNESS_RECORD_SLOTS];
 std::vector<GameHarnessCall>* s_calls = nullptr;
+std::mutex s_callsLock; // a built-in may be called on another thread than the game's
 const int64_t* s_frame = nullptr;
 
 void HarnessRecordCall(int32_t slot, ScriptValue* result, CInstance* self, CInstance* other, int argc,
                        ScriptValue* args)
 {
     const HarnessRecordSlot& s = s_slots[slot];
-    size_t at = s_calls->size();
     GameHarnessCall call;
     call.name = s.name;
     call.frame = *s_frame;
     for (int i = 0; i < argc; ++i)
         call.args.push_back(GameHarnessValue::From(&args[i]));
-    s_calls->push_back(std::move(call)); // before the call, so that nested calls come after it
+    size_t at;
+    {
+        // Pushed before the call, so that calls the built-in makes come after it; the lock is
+        // not held during the call, which may record again.
+        std::lock_guard<std::mutex> lock(s_callsLock);
+        at = s_calls->size();
+        s_calls->push_back(std::move(call));
+    }
     s.original(result, self, other, argc, args);
-    if (result) (*s_calls)[at].result = GameHarnessValue::From(result);
+    if (!result) return;
+    GameHarnessValue value = GameHarnessValue::From(result);
+    std::lock_guard<std::mutex> lock(s_callsLock);
+    (*s_calls)[at].result = std::move(value);
 }
 
 template <int32_t N>
@@ -787,19 +798,22 @@ bool GameHarness::Record(const char* builtin)
 
 std::vector<GameHarnessCall> GameHarness::Calls(const char* builtin) const
 {
+    std::lock_guard<std::mutex> lock(s_callsLock);
     std::vector<GameHarnessCall> out;
     for (const GameHarnessCall& call : m_state->calls)
         if (call.name == builtin) out.push_back(call);
     return out;
 }
 
-const std::vector<GameHarnessCall>& GameHarness::Calls() const
+std::vector<GameHarnessCall> GameHarness::Calls() const
 {
+    std::lock_guard<std::mutex> lock(s_callsLock);
     return m_state->calls;
 }
 
 void GameHarness::ClearCalls()
 {
+    std::lock_guard<std::mutex> lock(s_callsLock);
     m_state->calls.clear();
 }
 

@@ -167,7 +167,7 @@ class GameHarness
     bool Record(const char* builtin);
     // The recorded calls of one built-in, oldest first, and of every recorded built-in.
     std::vector<GameHarnessCall> Calls(const char* builtin) const;
-    const std::vector<GameHarnessCall>& Calls() const;
+    std::vector<GameHarnessCall> Calls() const;
     void ClearCalls();
 
     // The last frame drawn, saved as PNG through the runner's own read-back (needs the

@@ -256,7 +256,7 @@ void HarnessRecordCall(int32_t slot, ScriptValue* result, CInstance* self, CInst
     call.frame = *s_frame;
     for (int i = 0; i < argc; ++i)
         call.args.push_back(GameHarnessValue::From(&args[i]));
-    size_t at;
+    size_t at = 0;
     {
         // Pushed before the call, so that calls the built-in makes come after it; the lock is
         // not held during the call, which may record again.

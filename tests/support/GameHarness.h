@@ -35,6 +35,7 @@ struct GameHarnessValue
     GameHarnessValue() = default;
     GameHarnessValue(double d) : kind(Kind::Real), real(d), valueKind(0) {}
     GameHarnessValue(int i) : GameHarnessValue(static_cast<double>(i)) {}
+    GameHarnessValue(int64_t i) : GameHarnessValue(static_cast<double>(i)) {}
     GameHarnessValue(const char* t) : kind(Kind::String), text(t ? t : ""), valueKind(1) {}
     GameHarnessValue(std::string t) : kind(Kind::String), text(std::move(t)), valueKind(1) {}
 

@@ -4,11 +4,14 @@
 //
 // Recorded (release flags, 8-core machine shared with other builds, medians of 3 to 5):
 //   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
-//   buffer_write u8/u32/f64: ours/memcpy = 66 to 115 (was 140 to 350); buffer_read: 17 to 20
-//   (was 29 to 63), the spread following the machine's load. A number into or out of a plain
-//   buffer is handled in the built-in itself; what is left is the call by index (copying its
-//   arguments) and the index and type arguments, against the peer's write loop of vectorised
-//   stores (about 0.1 ns a value) and read loop of about 1 ns a value: the target of 2 is far.
+//   buffer_read u8/u32/f64: ours/memcpy = 11.5 / 11.5 / 16 (were 20.6 / 18.6 / 16.5, before
+//   that 29 to 63); buffer_write u8/u32/f64: 114 / 76 / 57 (66 to 156 before, the spread
+//   following the machine's load; were 140 to 350). A number into or out of a plain buffer is
+//   handled in the built-in itself, each type with its own fixed width. A built-in that does
+//   nothing, called the same way through the table, takes 6.4 ns a call: on its own 34 to 68
+//   times the peer's write loop of vectorised stores (0.1 to 0.2 ns a value) and 7.5 to 10.5
+//   times its read loop (0.6 to 0.85 ns a value). Ours is about 9.8 ns a read and 11 ns a
+//   write, so the target of 2 is out of reach of one table call per value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

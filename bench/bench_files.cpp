@@ -1,13 +1,14 @@
 // file_text_readln through the built-in table over a 10 MB text file, against std::getline on
 // an std::ifstream of the same file. Both sides open the file and read every line.
 //
-// Recorded (release flags, 8-core build machine shared with other builds, medians of 5):
-//   file_text_readln/10MB: ours/getline = 1.9 to 2.1 on CPU time, above the target of 1.5.
-//   Opening costs about 1 ms (the file is read whole into the handle's buffer without a second
-//   copy); about a third of the rest is the string value each line becomes (the memory
-//   manager's locked allocation and release of the shared strings), then the two built-in
-//   calls per line (file_text_eof and file_text_readln) and this loop's strlen of each line,
-//   against getline's reused string.
+// Recorded (release flags, 8-core build machine shared with other builds, medians of 3 to 6):
+//   file_text_readln/10MB: ours/getline = 1.55 to 1.9, median 1.6, above the target of 1.5
+//   (1.8 to 2.1 while this loop also measured each line again with strlen, which the peer's
+//   size() does not). Opening costs about 1 ms (the file is read whole into the handle's
+//   buffer without a second copy). About 40% of the rest is the string value each line
+//   becomes: the allocator lock's atomic exchange on its allocation and again on its
+//   release, and the reference-count lock around the release; then the two built-in calls
+//   per line (file_text_eof and file_text_readln), against getline's reused string.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -112,7 +113,8 @@ void BM_ReadlnOurs(benchmark::State& state)
             ScriptValue_SetUndefined(&line);
             ScriptValue* args[] = {&file};
             VM_CallBuiltin(nullptr, nullptr, &line, 1, f.readln, args);
-            bytes += std::strlen(ScriptValue_GetStringText(&line));
+            // The line's stored length, as the peer takes its string's size (no second scan).
+            bytes += line.Is(ValueKind::String) && line.str ? static_cast<size_t>(line.str->length) : 0;
             ScriptValue_Release(&line);
         }
         CallReal(f.close, &file);

@@ -6,13 +6,16 @@
 // into an array (peer-array, a vectorised loop with no per-value call).
 //
 // Recorded (release flags, 8-core machine shared with other builds, load 7 to 13, medians of
-// 5 to 7, several runs):
-//   fast set: ours/convert = 1.0 to 1.2, ours/array = 6.7 (was 8.3)
-//   validating set: ours/convert = 1.3 to 1.6, ours/array = 8.6 to 9.4 (was 13 to 20)
+// 3 to 7, several runs):
+//   fast set: ours/convert = 1.0 to 1.2, ours/array = 6.6 to 6.9 (was 8.3)
+//   validating set: ours/convert = 1.3 to 1.6, ours/array = 9.0 to 9.4 (was 13 to 20)
 //   Both sets' common case (real arguments, a buffer with room; for the validating set also
-//   the format last looked up and the next element open in order) runs without any call; the
-//   rest is the call through the table and its loads (index, table, buffer record), against
-//   the array peer's few stores. The targets (1.5 and 3 against the array) are not met.
+//   the format last looked up and the next element open in order) runs without any call. A
+//   writer that does nothing, called the same way, costs 1.4 ns a value (2.5 times the array
+//   peer's 0.54 ns on its own); the fast writer takes 3.6 ns, the validating one 5 ns. Of the
+//   rest, the buffer record's write offset and element count carried from call to call
+//   through memory are about 0.5 ns; the remainder is the writers' loads and checks. The
+//   targets (1.5 and 3 against the array) are out of reach of one call per value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

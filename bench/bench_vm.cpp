@@ -2,6 +2,15 @@
 // calls, a 10-million-step loop of local integer and real arithmetic, and 100,000 string
 // concatenations. Our programs are assembled, written as game data and run through the
 // loader and the interpreter; Lua runs the same programs in its own interpreter.
+//
+// Recorded (release flags, 8-core machine shared with other builds, load 9 to 16, medians of
+// 3 compare runs of 5 repetitions): fib27 ours/lua = 1.93 to 2.0 (1.86 to 2.08 before the
+// call record shrank), loop10m 1.70 to 1.75, concat100k 1.22 to 1.33. In fib, about half of
+// our time is the script call and its return (the call record, the frame's body fields
+// saved and restored, the argument and record tags); the rest is dispatch, whose next
+// position goes through the frame in memory from one instruction to the next. Changes of a
+// few percent move with the code's layout as much as with the work removed: compare builds
+// over several runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

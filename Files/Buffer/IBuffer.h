@@ -2,6 +2,7 @@
 // per-buffer alignment and a fixed rule for the end of the block (refuse, grow or wrap).
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -106,78 +107,93 @@ class IBuffer
     // its position aligned and the element inside the block, an integer type or f32/f64, and
     // for a write a real that converts without saturating. They do exactly what Write and
     // Read do then; false, with nothing changed, for every other case (call those).
-    bool WriteRealInline(int32_t type, double d)
+    [[gnu::always_inline]] bool WriteRealInline(int32_t type, double d)
     {
         if (!PlainAccess()) return false;
-        uint64_t bits = 0;
-        int32_t n = 4;
+        // Each type stores its own fixed width: a copy of a variable width goes byte by byte.
+        const bool int32Range = d > -2147483649.0 && d < 2147483648.0;
         switch (type)
         {
         case buffer_u8:
-        case buffer_s8: n = 1; [[fallthrough]];
-        case buffer_s32:
-            if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
-            bits = static_cast<uint32_t>(static_cast<int32_t>(d));
-            break;
+        case buffer_s8:
+            return int32Range && PutInline(static_cast<uint8_t>(static_cast<int32_t>(d)));
         case buffer_u16:
         case buffer_s16:
-            if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
-            bits = static_cast<uint32_t>(static_cast<int32_t>(d));
-            n = 2;
-            break;
+            return int32Range && PutInline(static_cast<uint16_t>(static_cast<int32_t>(d)));
+        case buffer_s32:
+            return int32Range && PutInline(static_cast<uint32_t>(static_cast<int32_t>(d)));
         case buffer_u32:
             if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
-            bits = static_cast<uint32_t>(static_cast<int64_t>(d));
-            break;
+            return PutInline(static_cast<uint32_t>(static_cast<int64_t>(d)));
         case buffer_f64:
-            std::memcpy(&bits, &d, 8);
-            n = 8;
-            break;
+            return PutInline(d);
         default: return false;
         }
-        if (n > size - position) return false;
-        std::memcpy(data + position, &bits, static_cast<size_t>(n)); // little-endian host
-        position += n;
-        if (usedSize < position) usedSize = position;
-        return true;
     }
-    bool ReadInline(int32_t type, ScriptValue* out)
+    [[gnu::always_inline]] bool ReadInline(int32_t type, ScriptValue* out)
     {
         if (!PlainAccess()) return false;
-        const int32_t n = type == buffer_u8 || type == buffer_s8                         ? 1
-                          : type == buffer_u16 || type == buffer_s16                     ? 2
-                          : type == buffer_u32 || type == buffer_s32 || type == buffer_f32 ? 4
-                          : type == buffer_f64                                           ? 8
-                                                                                         : 0;
-        if (n == 0 || n > size - position) return false;
-        uint64_t v = 0;
-        std::memcpy(&v, data + position, static_cast<size_t>(n)); // little-endian host
-        position += n;
+        // Each type loads its own fixed width (see WriteRealInline).
         switch (type)
         {
         case buffer_u8:
-        case buffer_u16: ScriptValue_SetInt32(out, static_cast<int32_t>(v)); break;
-        case buffer_s8: ScriptValue_SetInt32(out, static_cast<int8_t>(v)); break;
-        case buffer_s16: ScriptValue_SetInt32(out, static_cast<int16_t>(v)); break;
-        case buffer_s32: ScriptValue_SetInt32(out, static_cast<int32_t>(static_cast<uint32_t>(v))); break;
-        case buffer_u32: ScriptValue_SetInt64(out, static_cast<int64_t>(v)); break;
+        {
+            uint8_t v;
+            if (!TakeInline(&v)) return false;
+            SetInt32Whole(out, v);
+            return true;
+        }
+        case buffer_s8:
+        {
+            uint8_t v;
+            if (!TakeInline(&v)) return false;
+            SetInt32Whole(out, static_cast<int8_t>(v));
+            return true;
+        }
+        case buffer_u16:
+        {
+            uint16_t v;
+            if (!TakeInline(&v)) return false;
+            SetInt32Whole(out, v);
+            return true;
+        }
+        case buffer_s16:
+        {
+            uint16_t v;
+            if (!TakeInline(&v)) return false;
+            SetInt32Whole(out, static_cast<int16_t>(v));
+            return true;
+        }
+        case buffer_s32:
+        {
+            uint32_t v;
+            if (!TakeInline(&v)) return false;
+            SetInt32Whole(out, static_cast<int32_t>(v));
+            return true;
+        }
+        case buffer_u32:
+        {
+            uint32_t v;
+            if (!TakeInline(&v)) return false;
+            ScriptValue_SetInt64(out, static_cast<int64_t>(v));
+            return true;
+        }
         case buffer_f32:
         {
-            const uint32_t low = static_cast<uint32_t>(v);
-            float f;
-            std::memcpy(&f, &low, 4);
-            ScriptValue_SetReal(out, f);
-            break;
+            float v;
+            if (!TakeInline(&v)) return false;
+            ScriptValue_SetReal(out, v);
+            return true;
         }
-        default:
+        case buffer_f64:
         {
-            double d;
-            std::memcpy(&d, &v, 8);
-            ScriptValue_SetReal(out, d);
-            break;
+            double v;
+            if (!TakeInline(&v)) return false;
+            ScriptValue_SetReal(out, v);
+            return true;
         }
+        default: return false;
         }
-        return true;
     }
 
     // The record.
@@ -195,6 +211,31 @@ class IBuffer
     int32_t refCount = 0; // pending asynchronous loads into this buffer
 
   private:
+    // One element at the position when it fits inside the block (little-endian host).
+    template <typename T> bool PutInline(T value)
+    {
+        if (static_cast<int32_t>(sizeof(T)) > size - position) return false;
+        std::memcpy(data + position, &value, sizeof(T));
+        position += static_cast<int32_t>(sizeof(T));
+        if (usedSize < position) usedSize = position;
+        return true;
+    }
+    template <typename T> bool TakeInline(T* value)
+    {
+        if (static_cast<int32_t>(sizeof(T)) > size - position) return false;
+        std::memcpy(value, data + position, sizeof(T));
+        position += static_cast<int32_t>(sizeof(T));
+        return true;
+    }
+    // ScriptValue_SetInt32's value written as one 8-byte store (the integer and the zeroed
+    // upper half together), so that a caller's 8-byte read of it is not held up.
+    static void SetInt32Whole(ScriptValue* out, int32_t i)
+    {
+        static_assert(std::endian::native == std::endian::little && offsetof(ScriptValue, i32) == 0);
+        out->i64 = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(i)));
+        out->flags = 0;
+        out->kind = static_cast<uint32_t>(ValueKind::Int32);
+    }
     // A position the typed access of a buffer that neither wraps nor is buffer_fast uses as it
     // is: aligned and not negative.
     bool PlainAccess() const

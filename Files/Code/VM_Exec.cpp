@@ -488,10 +488,6 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
     r->callerSelf = f->self;
     r->callerOther = f->other;
     r->callerBuffer = f->buffer;
-    r->callerPositionTable = f->positionTable;
-    r->callerSourceText = f->sourceText;
-    r->callerName = f->name;
-    r->freeOnReturn = nullptr;
     r->callerLocals = f->locals;
     r->callerBody = f->body;
     r->spare = 0;
@@ -582,12 +578,8 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     f->callRecord = FromTop(f, r->callerRecordOffset);
     f->locals = r->callerLocals;
     f->localsBorrowed = r->callerLocalsBorrowed;
-    if (r->callerBody)
-        EnterBody(f, r->callerBody);
-    f->name = r->callerName;
-    f->positionTable = r->callerPositionTable;
-    f->sourceText = r->callerSourceText;
-    if (r->freeOnReturn) std::free(r->freeOnReturn);
+    // The caller's code, name, position table and source text are its body's again.
+    EnterBody(f, r->callerBody);
     const int32_t previousArgumentsOffset = r->previousArgumentsOffset;
     const int32_t previousArgumentCount = r->previousArgumentCount;
     const int32_t argumentsEndOffset = r->argumentsEndOffset;

@@ -77,12 +77,8 @@ struct VMCallRecord
     CInstance* callerSelf;
     CInstance* callerOther;
     VMBuffer* callerBuffer;       // null in the base record
-    VMBuffer* callerPositionTable;
-    const char* callerSourceText;
-    const char* callerName;
-    void* freeOnReturn;
     TBObjectBase* callerLocals;
-    CCode* callerBody;
+    CCode* callerBody;            // the caller's name, position table and source text come from it
     int32_t calleeOwnsLocals;
     int32_t spare;
 };

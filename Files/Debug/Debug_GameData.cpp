@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
@@ -57,7 +58,10 @@ void AppendFrameBodies(const VMFrame* f, std::vector<std::string>* out)
         std::memcpy(&r, record, sizeof r);
         if (!r.callerBuffer) break; // the frame's base record
         // The caller's position is past its call: its line is the call's.
-        out->push_back(FrameText(r.callerName, LineAt(r.callerPositionTable, r.callerSourceText, r.callerPosition - 1)));
+        const CCode* body = r.callerBody;
+        out->push_back(FrameText(body ? body->name : nullptr,
+                                 LineAt(body ? body->positionTable : nullptr, body ? body->sourceText : nullptr,
+                                        r.callerPosition - 1)));
         record = r.callerRecordOffset < 0 ? nullptr : top - r.callerRecordOffset;
     }
 }

@@ -1,5 +1,7 @@
 // Degree trigonometry and aiming. Angles are in degrees; room y grows downwards, so with
 // x += sin360(d) * s and y += cos360(d) * s direction 0 moves down, 90 right, 180 up.
+#include <cmath>
+
 #include "Files/Function/Function_Math.h"
 #include "game/runtime/Game_Runtime.h"
 
@@ -7,6 +9,12 @@ namespace
 {
 // pi / 180 as the game writes it.
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+// Angles beyond this many turns lose whole turns before dir360's loop, which would otherwise
+// run once per turn.
+constexpr double DIR360_FAR_TURNS = 1000;
+// homing360 is at its target within 181 passes from any finite angle; a larger rate (or a
+// NaN angle, which never arrives) stops here.
+constexpr double HOMING360_MAX_PASSES = 360;
 } // namespace
 
 // The sine of an angle in degrees, through the engine's single-precision sin (a magnitude
@@ -32,6 +40,14 @@ ScriptValue* psl_Script_dir360(CInstance* self, CInstance* other, ScriptValue* r
     GameFrame frame("psl_Script_dir360");
     GameValue a = Game_Arg(argc, args, 0);
     if (a >= 0 && a <= 360) return Game_Return(result, a);
+    const double r = a.Real();
+    if (!std::isfinite(r)) return Game_Return(result, a);
+    if (std::fabs(r) > DIR360_FAR_TURNS * 360)
+    {
+        // Keeps one turn more than the loop needs, so the loop's own result stays.
+        const double turns = (std::floor(std::fabs(r) / 360) - 1) * 360;
+        a = r > 0 ? r - turns : r + turns;
+    }
     GameValue passes = Game_Call(self, other, FN_round, Game_Call(self, other, FN_abs, a) / 360) + 1;
     for (GameValue i = 0; i < passes; i += 1)
     {
@@ -53,7 +69,7 @@ ScriptValue* psl_Script_homing360(CInstance* self, CInstance* other, ScriptValue
     if (rate < 1) step = rate;
     GameValue a = Game_Script(psl_Script_dir360, self, other, Game_Arg(argc, args, 0));
     GameValue t = Game_Script(psl_Script_dir360, self, other, Game_Arg(argc, args, 1));
-    for (GameValue i = 0; i < rate; i += 1)
+    for (GameValue i = 0; i < rate && i < HOMING360_MAX_PASSES; i += 1)
     {
         if (a < 0) a += 360;
         if (a > 360) a -= 360;

@@ -10,15 +10,23 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Camera.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Steam/Steam_Functions.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "game/Game_Table.h"
 #include "tools/gamedata/GameData_Writer.h"
@@ -35,11 +43,19 @@ class GameLibraryLoad
         if (!registered)
         {
             registered = true;
-            InitPSLFunctions_Add(1, Function_Game_Register); // instance_exists
+            InitPSLFunctions_Add(0, Function_Camera_Register); // first, as the runner has it: camera_get_view_x
+            InitPSLFunctions_Add(1, Function_Game_Register); // instance_exists, collision_point
             InitPSLFunctions_Add(2, [] {
                 if (MathRegistered()) Function_Math_Register(); // sin, round, abs
             });
-            InitPSLFunctions_Add(18, Tobrin_Functions_Register); // the array literal
+            InitPSLFunctions_Add(3, Function_Graphics_Register);         // draw_sprite, surfaces
+            InitPSLFunctions_Add(5, Function_File_Register);             // text files, ini files
+            InitPSLFunctions_Add(6, Function_Resource_Register);         // sprite_get_width, sprite fonts
+            InitPSLFunctions_Add(10, Function_Misc_Register);            // variable_instance_exists, dates
+            InitPSLFunctions_Add(11, Function_Data_Structures_Register); // ds_list_create
+            InitPSLFunctions_Add(17, Steam_RegisterBuiltins);            // the store's state
+            InitPSLFunctions_Add(18, Tobrin_Functions_Register);         // the array literal, base64
+            InitPSLFunctions_Add(18, RoomLayers_Register);               // layer_get_id, tilemap_get_at_pixel
         }
         Game_Install();
     }

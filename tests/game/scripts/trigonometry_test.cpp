@@ -87,6 +87,8 @@ TEST_F(TrigonometryScripts, AnglesAreBroughtIntoZeroTo360)
     } cases[] = {
         {45, 45},   {360, 360}, {0, 0},       {-0.000001, -0.000001}, {720, 360},
         {-360, 0},  {1000, 280}, {-30, 330}, {361, 1},              {-1000, 80},
+        // Far-off angles lose whole turns first: the same results, and a few passes only.
+        {1e12, 280}, {-1e12, 80}, {360.0 * 5000, 360}, {-360.0 * 5000, 0}, {360.0 * 5000 + 0.25, 0.25},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Call("dir360", {c.angle}), c.expected) << c.angle;
@@ -106,10 +108,18 @@ TEST_F(TrigonometryScripts, HomingTurnsTheShorterWayByTheRate)
         {0.5, 359, 1, -0.5},   // not wrapped after the last step
         {90, 90, 4, 90},       // on target: no step
         {400, 50, 2, 42},      // both angles wrapped first
+        {10, 350, 1e12, 350},  // a huge rate stops at the target as before
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Call("homing360", {c.angle, c.target, c.rate}), c.expected)
             << c.angle << " -> " << c.target << " by " << c.rate;
+}
+
+TEST_F(TrigonometryScripts, AnglesThatAreNotFiniteEndAtOnce)
+{
+    EXPECT_TRUE(std::isnan(Call("dir360", {std::nan("")})));
+    EXPECT_TRUE(std::isinf(Call("dir360", {INFINITY})));
+    EXPECT_TRUE(std::isnan(Call("homing360", {std::nan(""), 0, 1e12})));
 }
 
 TEST_F(TrigonometryScripts, EnemyFacesThePlayer)

@@ -1,0 +1,334 @@
+// The collision tests against the room's collision tile layer and the listed objects'
+// instances, called as the game's objects call them, in a running room of a file bound to
+// the game library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Pondrel.h"
+#include "game/runtime/Game_Runtime.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameLibrary.h"
+
+namespace
+{
+// Column i of the collision map holds shape i (0 to 30); then a full block with a flip bit,
+// an index past the table, and a plain full block for the instance tests.
+constexpr int32_t COLLISION_FLIPPED_COLUMN = 31, COLLISION_PAST_COLUMN = 32, COLLISION_EMPTY_COLUMN = 33;
+constexpr int32_t COLLISION_COLUMNS = 34;
+
+class CollisionScripts : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        RoomLayers_InstallHooks(); // as the runner does: rooms build their layers
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        GameDataDescription d = GameLibraryLoad::Describe();
+        d.general.major = 2;
+        d.general.roomOrder = {0};
+        GDBackground set;
+        set.name = "collision_set";
+        set.tileWidth = set.tileHeight = 32;
+        set.tileColumns = 1;
+        set.framesPerTile = 1;
+        set.tileCount = 1;
+        set.tileIds = {0};
+        d.backgrounds = {set};
+        GDSprite block; // a 32 x 32 box
+        block.name = "collision_block";
+        block.width = block.height = 32;
+        block.bboxRight = block.bboxBottom = 31;
+        block.frames = {-1};
+        d.sprites = {block};
+        GDLayer map;
+        map.name = "collision_map";
+        map.id = 1;
+        map.kind = 4;
+        map.tileSet = 0;
+        map.tilemapWidth = COLLISION_COLUMNS;
+        map.tilemapHeight = 5; // rows 1 to 4 empty
+        for (uint32_t i = 0; i <= 30; ++i)
+            map.cells.push_back(i);
+        map.cells.push_back(0x10000001u); // a full block, mirrored
+        map.cells.push_back(31);
+        map.cells.push_back(0);
+        map.cells.resize(COLLISION_COLUMNS * 5, 0);
+        GDRoom room;
+        room.name = "collision";
+        room.width = 32 * COLLISION_COLUMNS;
+        room.layers = {map};
+        d.rooms = {room};
+        ASSERT_TRUE(game.Load(d)) << trap.LastReport();
+        StartGame();
+        ASSERT_NE(CurrentRoom, nullptr);
+        walker = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 200);
+        Game_Var(walker, VAR_collision_Tiles) =
+            Game_Call(walker, walker, FN_layer_tilemap_get_id, "collision_map");
+        Game_Global(VAR_collision_array) = Game_Array(walker, walker, Game_Object(OBJ_QVenemy_0_03));
+    }
+    void TearDown() override
+    {
+        Room_ReleaseLive();
+        RoomHooks = RoomSystemHooks{};
+        RoomLayers = RoomLayerServices{};
+        LayerDepthChangedHook = nullptr;
+        Mainloop.updateLayers = nullptr;
+        Runner.version2Data = false;
+        CurrentRoomIndex = -1;
+        Run_Command_Reset();
+        Object_ResetEventGlobals();
+    }
+
+    double Solid(double x, double y)
+    {
+        const double r = Game_Script(psl_Script_TestCollision, walker, walker, x, y).Real();
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        return r;
+    }
+    // A 32 x 32 instance of the object over the cell at column `column`.
+    static CInstance* Block(GameObject object, int32_t column)
+    {
+        CInstance* i = GameLibraryLoad::Spawn(Game_Object(object), static_cast<float>(32 * column), 0);
+        i->sprite_index = 0;
+        i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        return i;
+    }
+
+    GameLibraryLoad game;
+    RuntimeErrorTrap trap;
+    CInstance* walker = nullptr;
+};
+} // namespace
+
+TEST_F(CollisionScripts, EveryShapeAnswersAtItsEdges)
+{
+    // Offsets (lx, ly) in the cell of each shape: on the edge (solid) and one pixel out.
+    struct Case
+    {
+        int32_t shape;
+        double lx, ly;
+        double expected;
+    } cases[] = {
+        {0, 5, 5, 0},
+        {0, 31, 31, 0},
+        {1, 0, 0, 1},
+        {1, 31, 31, 1},
+        {2, 0, 0, 1},
+        {2, 20, 10, 1},
+        {2, 20, 9, 0},
+        {3, 20, 26, 1},
+        {3, 20, 25, 0},
+        {4, 20, 22, 1},
+        {4, 20, 21, 0},
+        {5, 20, 6, 1},
+        {5, 20, 5, 0},
+        {6, 10, 10, 1},
+        {6, 10, 9, 0},
+        {7, 10, 22, 1},
+        {7, 10, 21, 0},
+        {8, 20, 5, 1},
+        {8, 20, 4, 0},
+        {9, 20, 13, 1},
+        {9, 20, 12, 0},
+        {10, 20, 21, 1},
+        {10, 20, 20, 0},
+        {11, 20, 29, 1},
+        {11, 20, 28, 0},
+        {12, 20, 27, 1},
+        {12, 20, 26, 0},
+        {13, 20, 19, 1},
+        {13, 20, 18, 0},
+        {14, 20, 11, 1},
+        {14, 20, 10, 0},
+        {15, 20, 3, 1},
+        {15, 20, 2, 0},
+        {16, 5, 16, 1},
+        {16, 5, 15, 0},
+        {16, 5, 15.999995, 1}, // within the comparison's tolerance
+        {17, 5, 8, 1},
+        {17, 5, 7, 0},
+        {18, 5, 16, 1},
+        {18, 5, 17, 0},
+        {18, 5, 0, 1},
+        {19, 10, 22, 1},
+        {19, 10, 23, 0},
+        {20, 10, 10, 1},
+        {20, 10, 11, 0},
+        {21, 10, 10, 1},
+        {21, 10, 25, 1},
+        {21, 10, 25.9, 1},
+        {21, 10, 26, 0},
+        {21, 10, 9, 0},
+        {22, 10, 22, 1},
+        {22, 10, 21, 0},
+        {22, 20, 27, 1},
+        {22, 20, 28, 0},
+        {23, 20, 4, 1},
+        {23, 20, 5, 0},
+        {24, 10, 6, 1},
+        {24, 10, 7, 0},
+        {25, 16, 5, 1},
+        {25, 15, 5, 0},
+        {26, 16, 5, 1},
+        {26, 17, 5, 0},
+        {27, 20, 28, 1},
+        {27, 20, 27, 0},
+        {28, 10, 26, 1},
+        {28, 10, 25, 0},
+        {29, 10, 6, 1},
+        {29, 10, 5, 0},
+        {30, 20, 4, 1},
+        {30, 20, 3, 0},
+        {COLLISION_FLIPPED_COLUMN, 16, 16, 0}, // flip bits make an index far past the table
+        {COLLISION_PAST_COLUMN, 16, 16, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Solid(32 * c.shape + c.lx, c.ly), c.expected)
+            << "shape " << c.shape << " at " << c.lx << ", " << c.ly;
+    // Off the map, at NaN and at huge coordinates: not solid, and nothing reported.
+    struct Far
+    {
+        double x, y;
+    } far[] = {{16, 200},   {-16, 16},   {std::nan(""), 16}, {48, std::nan("")},
+               {1e300, 16}, {-1e15, 16}, {48, INFINITY}};
+    for (const Far& f : far)
+        EXPECT_EQ(Solid(f.x, f.y), 0) << f.x << ", " << f.y;
+}
+
+TEST_F(CollisionScripts, ListedInstancesBlockUnlessSwitchedOff)
+{
+    const double x = 32 * COLLISION_EMPTY_COLUMN + 16, y = 16;
+    EXPECT_EQ(Solid(x, y), 0);
+    CInstance* unlisted = Block(OBJ_QVenemy_0_04, COLLISION_EMPTY_COLUMN);
+    EXPECT_EQ(Solid(x, y), 0);
+    CInstance* listed = Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN);
+    struct Case
+    {
+        const char* what;
+        int on; // -1: no collision_on variable
+        double expected;
+    } cases[] = {{"no variable", -1, 1}, {"on", 1, 1}, {"off", 0, 0}};
+    for (const Case& c : cases)
+    {
+        if (c.on >= 0) Game_Var(listed, VAR_collision_on) = c.on;
+        EXPECT_EQ(Solid(x, y), c.expected) << c.what;
+    }
+    // Switched off over a solid tile: the tile still decides.
+    listed->x = 32;
+    listed->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_EQ(Solid(32 + 16, 16), 1);
+    // The caller never blocks its own test.
+    delete listed;
+    walker->sprite_index = 0;
+    walker->x = 32 * COLLISION_EMPTY_COLUMN;
+    walker->y = 0;
+    Game_Global(VAR_collision_array) = Game_Array(walker, walker, Game_Object(OBJ_QVenemy_0_01));
+    walker->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_EQ(Solid(x, y), 0);
+    delete unlisted;
+}
+
+TEST_F(CollisionScripts, TheViewControllersCopyWinsOverLaterChangesOfTheGlobal)
+{
+    const double x = 32 * COLLISION_EMPTY_COLUMN + 16, y = 16;
+    // The controller takes its copy when it is made (its Create copies the global).
+    CInstance* scroll = GameLibraryLoad::Spawn(Game_Object(OBJ_scroll), 0, 0);
+    Game_Var(scroll, VAR_collision_temp) = Game_Global(VAR_collision_array);
+    Game_Global(VAR_collision_array) = Game_Array(walker, walker, Game_Object(OBJ_QVenemy_0_04));
+    CInstance* later = Block(OBJ_QVenemy_0_04, COLLISION_EMPTY_COLUMN);
+    EXPECT_EQ(Solid(x, y), 0);
+    CInstance* copied = Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN);
+    EXPECT_EQ(Solid(x, y), 1);
+    delete copied;
+    // Without the controller the global counts.
+    delete scroll;
+    EXPECT_EQ(Solid(x, y), 1);
+    delete later;
+}
+
+TEST_F(CollisionScripts, InstanceListsByShapeLeaveOutTheCallerAndNothingWhenEmpty)
+{
+    CInstance* a = Block(OBJ_QVenemy_0_03, 1);
+    CInstance* b = Block(OBJ_QVenemy_0_03, 2);
+    const int32_t object = Game_Object(OBJ_QVenemy_0_03);
+    int32_t dsExists = -1;
+    ASSERT_TRUE(Function_Find("ds_exists", &dsExists));
+    struct Case
+    {
+        const char* what;
+        GameValue list;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"point", Game_Script(psl_Script_collision_p, a, a, 40, 10, object, 0, 0), {a->id}},
+        {"point not me", Game_Script(psl_Script_collision_p, a, a, 40, 10, object, 0, 1), {}},
+        {"circle",
+         Game_Script(psl_Script_collision_c, walker, walker, 64, 16, 4, object, 0, 1),
+         {a->id, b->id}},
+        {"segment",
+         Game_Script(psl_Script_collision_l, walker, walker, 0, 16, 200, 16, object, 1, 1),
+         {a->id, b->id}},
+        {"rectangle",
+         Game_Script(psl_Script_collision_r, walker, walker, 70, 0, 90, 8, object, 0, 1),
+         {b->id}},
+        {"rectangle off",
+         Game_Script(psl_Script_collision_r, walker, walker, 300, 0, 310, 8, object, 0, 1),
+         {}},
+        {"all", Game_Script(psl_Script_collision_p, walker, walker, 80, 10, TARGET_ALL, 0, 1), {b->id}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.expected.empty())
+        {
+            EXPECT_EQ(c.list.Real(), TARGET_NOONE) << c.what;
+            continue;
+        }
+        std::vector<int32_t> found;
+        for (int k = 0; k < Game_Call(walker, walker, FN_ds_list_size, c.list).Int(); ++k)
+            found.push_back(Game_Call(walker, walker, FN_ds_list_find_value, c.list, k).Int());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.expected) << c.what;
+        Game_Call(walker, walker, FN_ds_list_destroy, c.list);
+    }
+    // No list is left behind: every list made is gone again.
+    for (int32_t id = 0; id < 16; ++id)
+    {
+        GameValue exists;
+        ScriptValue idValue, kind;
+        ScriptValue_SetReal(&idValue, id);
+        ScriptValue_SetReal(&kind, 2);
+        ScriptValue* args[] = {&idValue, &kind};
+        VM_CallBuiltin(walker, walker, &exists.v, 2, dsExists, args);
+        EXPECT_FALSE(exists.Bool()) << "list " << id;
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST_F(CollisionScripts, OneCellBlocksAreRebuiltFromTheTileLayer)
+{
+    // Around (80, 80): columns 0 to 4 of rows 0 to 4; only row 0 holds tiles, shapes 0 to 4
+    // (shape 0, empty, makes no block).
+    CInstance* stale = Block(OBJ_collision_one_ob, 20);
+    Game_Script(psl_Script_TestCollision2, walker, walker, 80, 80);
+    EXPECT_TRUE(stale->instFlags & INSTANCE_FLAG_MARKED); // destroyed
+    std::vector<std::pair<float, float>> made;            // (x, image_index)
+    for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+        if (i->object_index == Game_Object(OBJ_collision_one_ob) && !(i->instFlags & INSTANCE_FLAG_MARKED))
+        {
+            EXPECT_EQ(i->y, 0.0f);
+            made.emplace_back(i->x, i->image_index);
+        }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::pair<float, float>>{{32, 1}, {64, 2}, {96, 3}, {128, 4}}));
+}

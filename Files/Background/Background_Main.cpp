@@ -86,7 +86,7 @@ int32_t Background_Find(const char* name)
 {
     if (!name) return -1;
     for (int32_t i = 0; i < s_backgrounds.Length(); ++i)
-        if (s_backgrounds[i] && s_backgrounds.Name(i) && std::strcmp(s_backgrounds.Name(i), name) == 0) return i;
+        if (s_backgrounds.Get(i) && s_backgrounds.Name(i) && std::strcmp(s_backgrounds.Name(i), name) == 0) return i;
     return -1;
 }
 

@@ -6,8 +6,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
@@ -277,10 +282,72 @@ bool ParseNumber(const char* text, size_t length, double* out)
     *out = negative ? -v : v;
     return true;
 }
+
+// ---- Asset answers by name ------------------------------------------------------------------
+// The sprite table answers by its own name map. The other tables are searched one name at a
+// time, so their answers (and the constant entry a name falls to) are kept by name until a
+// table or the constants change. Main thread only.
+
+// What a name gives past the sprites: a resource index, else the constant entry (or -1).
+struct AssetAnswer
+{
+    int32_t index;
+    int32_t constant;
+};
+
+struct AssetNameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Past this many names (a game that looks up made-up names without end) the answers start over.
+constexpr size_t ASSET_ANSWERS_MAX = 8192;
+
+std::unordered_map<std::string, AssetAnswer, AssetNameHash, std::equal_to<>>& AssetAnswers()
+{
+    static auto* answers = new std::unordered_map<std::string, AssetAnswer, AssetNameHash, std::equal_to<>>();
+    return *answers;
+}
+uint64_t s_assetAnswersAt = ~0ull;
+
+AssetAnswer SearchPastSprites(const char* name)
+{
+    int32_t (*const finders[])(const char*) = {
+        Sound_Find,    Object_Find, Audio_FindByName, Background_Find, Path_Find, Font_Find,
+        TimeLine_Find, Script_Find, Room_Find,        Shader_FindByName,
+    };
+    for (auto find : finders)
+    {
+        const int32_t index = find(name);
+        if (index >= 0) return AssetAnswer{index, -1};
+    }
+    return AssetAnswer{-1, Constant_FindByName(name)};
+}
+
+AssetAnswer AnswerPastSprites(const char* name)
+{
+    auto& answers = AssetAnswers();
+    if (s_assetAnswersAt != ResourceNames_Changes || answers.size() >= ASSET_ANSWERS_MAX)
+    {
+        answers.clear();
+        s_assetAnswersAt = ResourceNames_Changes;
+    }
+    const std::string_view key(name);
+    const auto found = answers.find(key);
+    if (found != answers.end()) return found->second;
+    const AssetAnswer answer = SearchPastSprites(name);
+    // Kept only when the search itself left every table as it found it.
+    if (s_assetAnswersAt == ResourceNames_Changes) answers.emplace(std::string(key), answer);
+    return answer;
+}
 } // namespace
+
+uint64_t ResourceNames_Changes = 0;
 
 void Constant_Add(const char* name, const ScriptValue* value)
 {
+    ResourceNames_Touch();
     if (!name || !value) return;
     const size_t n = static_cast<size_t>(s_count) + 1;
     if (!MemoryManager::ReallocSlot(reinterpret_cast<void**>(&s_names), sizeof(char*) * n, CONSTANT_FILE,
@@ -398,20 +465,14 @@ bool Asset_FindIndexByName(const char* name, ScriptValue* result)
     ScriptValue_Release(result);
     ScriptValue_SetReal(result, -1.0);
     if (!name) return false;
-    int32_t (*const finders[])(const char*) = {
-        Sprite_Find, Sound_Find,    Object_Find, Audio_FindByName, Background_Find,   Path_Find,
-        Font_Find,   TimeLine_Find, Script_Find, Room_Find,        Shader_FindByName,
-    };
-    for (auto find : finders)
+    int32_t index = Sprite_Find(name);
+    const AssetAnswer answer = index >= 0 ? AssetAnswer{index, -1} : AnswerPastSprites(name);
+    if (answer.index >= 0)
     {
-        int32_t index = find(name);
-        if (index >= 0)
-        {
-            ScriptValue_SetReal(result, static_cast<double>(index));
-            return true;
-        }
+        ScriptValue_SetReal(result, static_cast<double>(answer.index));
+        return true;
     }
-    int32_t entry = Constant_FindByName(name);
+    const int32_t entry = answer.constant;
     if (entry < 0) return false;
     GC_PushContext(nullptr);
     ScriptValue::Assign(result, &s_values[entry]);
@@ -447,6 +508,7 @@ void Constant_RegisterBuiltIns()
 
 void Constant_Release()
 {
+    ResourceNames_Touch();
     for (int32_t i = 0; i < s_count; ++i)
     {
         MemoryManager::Free(s_names[i]);

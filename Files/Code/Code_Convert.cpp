@@ -405,7 +405,7 @@ float Arg_GetFloat(const ScriptValue* args, int n)
     }
 }
 
-int32_t Arg_GetInt32(const ScriptValue* args, int n)
+int32_t Arg_GetInt32Any(const ScriptValue* args, int n)
 {
     const ScriptValue* a = &args[n];
     switch (a->Kind())

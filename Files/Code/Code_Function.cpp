@@ -22,6 +22,9 @@ namespace
 const char* const CODE_FUNCTION_FILE = "Files\\Code\\Code_Function";
 // Arguments a call copies onto the machine stack; the rare longer call uses the heap.
 constexpr int STACK_ARGUMENTS = 32;
+// Calls with at most this many arguments copy them in VM_CallBuiltin's own small frame: most
+// built-ins take a few, and the common call then costs no further call level.
+constexpr int FEW_ARGUMENTS = 4;
 
 bool GrowTable()
 {
@@ -44,8 +47,8 @@ int32_t FindBuiltinRow(const char* name)
     return FUNCTION_ID_NONE;
 }
 
-void CallRow(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, ScriptValue* result, int argc,
-             ScriptValue* values)
+inline void CallRow(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                    ScriptValue* values)
 {
     BuiltinFunctionEntry* saved = CurrentBuiltin;
     CurrentBuiltin = row;
@@ -53,8 +56,22 @@ void CallRow(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, Scrip
     CurrentBuiltin = saved;
 }
 
-// Copies the pointed-to values side by side (no reference changes) and calls the row.
-void CallRowWithCopies(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, ScriptValue* result,
+// Copies the pointed-to values side by side, with no reference changes.
+inline void CopyArguments(ScriptValue* values, ScriptValue* const* args, int argc)
+{
+    // Field by field: the caller has usually just stored the value's 8 bytes, and one 16-byte
+    // load of them would wait for those stores to reach the cache.
+    for (int i = 0; i < argc; ++i)
+    {
+        values[i].i64 = args[i]->i64;
+        values[i].flags = args[i]->flags;
+        values[i].kind = args[i]->kind;
+    }
+}
+
+// Copies the pointed-to values (on the machine stack, or the heap past STACK_ARGUMENTS) and
+// calls the row.
+[[gnu::noinline]] void CallRowWithCopies(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, ScriptValue* result,
                        int argc, ScriptValue** args)
 {
     ScriptValue onStack[STACK_ARGUMENTS];
@@ -69,20 +86,13 @@ void CallRowWithCopies(BuiltinFunctionEntry* row, CInstance* self, CInstance* ot
             return;
         }
     }
-    // Field by field: the caller has usually just stored the value's 8 bytes, and one 16-byte
-    // load of them would wait for those stores to reach the cache.
-    for (int i = 0; i < argc; ++i)
-    {
-        values[i].i64 = args[i]->i64;
-        values[i].flags = args[i]->flags;
-        values[i].kind = args[i]->kind;
-    }
+    CopyArguments(values, args, argc);
     CallRow(row, self, other, result, argc, values);
     if (values != onStack) MemoryManager::Free(values);
 }
 
 // Ids above the built-in rows: a script or an extension function that hid a built-in's name.
-void CallOtherSpace(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
+[[gnu::noinline]] void CallOtherSpace(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
                     ScriptValue** args)
 {
     bool called = false;
@@ -181,9 +191,19 @@ ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* resu
 {
     if (argc < 0) argc = 0;
     ScriptValue_Release(result);
-    if (index >= 0 && index < BuiltinFunctionCount)
+    if (static_cast<uint32_t>(index) < static_cast<uint32_t>(BuiltinFunctionCount)) [[likely]]
     {
-        CallRowWithCopies(&BuiltinFunctions[index], self, other, result, argc, args);
+        BuiltinFunctionEntry* row = &BuiltinFunctions[index];
+        if (argc <= FEW_ARGUMENTS) [[likely]]
+        {
+            ScriptValue values[FEW_ARGUMENTS];
+            CopyArguments(values, args, argc);
+            CallRow(row, self, other, result, argc, values);
+        }
+        else
+        {
+            CallRowWithCopies(row, self, other, result, argc, args);
+        }
         return result;
     }
     CallOtherSpace(self, other, result, argc, index, args);

@@ -257,7 +257,16 @@ char* ScriptValue_ToText(const ScriptValue* value);
 
 bool Arg_GetBool(const ScriptValue* args, int n);
 float Arg_GetFloat(const ScriptValue* args, int n);
-int32_t Arg_GetInt32(const ScriptValue* args, int n);
+// Every kind; Arg_GetInt32 takes the common real in line and hands the rest to it.
+int32_t Arg_GetInt32Any(const ScriptValue* args, int n);
+inline int32_t Arg_GetInt32(const ScriptValue* args, int n)
+{
+    const ScriptValue* a = &args[n];
+    // A real within the 64-bit range: truncated toward zero, its low 32 bits (NaN fails the test).
+    if (a->Kind() == ValueKind::Real && a->real >= -9223372036854775808.0 && a->real < 9223372036854775808.0)
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(a->real))));
+    return Arg_GetInt32Any(args, n);
+}
 int64_t Arg_GetInt64(const ScriptValue* args, int n);
 uintptr_t Arg_GetPointer(const ScriptValue* args, int n);
 double Arg_GetReal(const ScriptValue* args, int n);

@@ -181,7 +181,7 @@ int32_t Font_CountExisting()
 {
     int32_t n = 0;
     for (int32_t i = 0; i < s_count; ++i)
-        n += s_fonts[i] ? 1 : 0;
+        n += s_fonts.Get(i) ? 1 : 0;
     return n;
 }
 
@@ -194,7 +194,7 @@ int32_t Font_Find(const char* name)
 {
     if (!name) return -1;
     for (int32_t i = 0; i < s_count; ++i)
-        if (s_fonts[i] && s_fonts.Name(i) && std::strcmp(s_fonts.Name(i), name) == 0) return i;
+        if (s_fonts.Get(i) && s_fonts.Name(i) && std::strcmp(s_fonts.Name(i), name) == 0) return i;
     return -1;
 }
 

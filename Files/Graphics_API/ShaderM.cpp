@@ -1,6 +1,7 @@
 // ShaderM: GLSL text of the default shader pairs; the game's shader table, its selection and
 // the engine's uniforms.
 #include "Files/Graphics_API/ShaderM.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cstring>
 
@@ -244,6 +245,7 @@ bool ProgramAt(const GameDataReader& image, uint32_t offset, const uint8_t** at,
 // Reads one entry into a new record (added to the table).
 bool ReadEntry(const GameDataReader& image, uint32_t entryIndex, uint32_t at)
 {
+    ResourceNames_Touch();
     uint32_t nameOffset = 0, typeWord = 0, vertexOffset = 0, pixelOffset = 0, attributeCount = 0;
     uint32_t data[6] = {};
     const char* name = nullptr;
@@ -339,6 +341,7 @@ void WriteMatrices(const CShader* s)
 
 bool Shader_LoadChunk(const uint8_t* chunk, uint32_t size)
 {
+    ResourceNames_Touch();
     Shader_Release();
     const GameDataReader& image = GameDataView;
     if (chunk == nullptr || chunk < image.base || chunk > image.base + image.size) return false;
@@ -430,6 +433,7 @@ void Shader_ReportError(const CShader* shader)
 
 void Shader_Release()
 {
+    ResourceNames_Touch();
     Shader_ResetSelection();
     for (CShader* s : s_shaders) delete s;
     s_shaders.clear();

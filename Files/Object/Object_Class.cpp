@@ -1,5 +1,6 @@
 // Object_Class: object records with their event maps, parents, children and instance lists.
 #include "Files/Object/Object_Class.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cstring>
 
@@ -174,6 +175,7 @@ bool CObjectPN::Load(const GameDataReader& image, uint64_t offset, uint32_t form
 
 void CObjectPN::SetName(const char* text)
 {
+    ResourceNames_Touch();
     MemoryManager::Free(name);
     name = (text && *text) ? Text_Duplicate(text) : nullptr;
 }

@@ -1,5 +1,6 @@
 // Object_Main: the object table by index and name, its preparation, and the current-event globals.
 #include "Files/Object/Object_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -108,11 +109,13 @@ void Forget(CObjectPN* gone)
 
 void Object_Init()
 {
+    ResourceNames_Touch();
     Object_Release();
 }
 
 void Object_Release()
 {
+    ResourceNames_Touch();
     for (int32_t i = 0; i < ObjectTableSlots; ++i)
     {
         CObjectPN* object = ObjectTable[i];
@@ -127,6 +130,7 @@ void Object_Release()
 
 bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
+    ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
     if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
@@ -170,6 +174,7 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 
 bool Object_Insert(int32_t index, CObjectPN* object)
 {
+    ResourceNames_Touch();
     if (index < 0 || !object) return false;
     if (index >= ObjectTableSlots &&
         !GrowTable(index + 1 > ObjectTableSlots * 2 ? index + 1 : ObjectTableSlots * 2))
@@ -188,6 +193,7 @@ bool Object_Insert(int32_t index, CObjectPN* object)
 
 int32_t Object_Add()
 {
+    ResourceNames_Touch();
     int32_t index = s_count;
     auto* object = new CObjectPN(index);
     char name[32];
@@ -203,6 +209,7 @@ int32_t Object_Add()
 
 bool Object_Delete(int32_t index)
 {
+    ResourceNames_Touch();
     CObjectPN* object = Object_FindByIndex(index);
     if (!object) return false;
     Forget(object);

@@ -93,7 +93,7 @@ int32_t Path_CountExisting()
 {
     int32_t n = 0;
     for (int32_t i = 0; i < s_paths.Length(); ++i)
-        if (s_paths[i]) ++n;
+        if (s_paths.Get(i)) ++n;
     return n;
 }
 
@@ -101,7 +101,7 @@ int32_t Path_Find(const char* name)
 {
     if (!name) return -1;
     for (int32_t i = 0; i < s_paths.Length(); ++i)
-        if (s_paths[i] && s_paths.Name(i) && std::strcmp(s_paths.Name(i), name) == 0) return i;
+        if (s_paths.Get(i) && s_paths.Name(i) && std::strcmp(s_paths.Name(i), name) == 0) return i;
     return -1;
 }
 

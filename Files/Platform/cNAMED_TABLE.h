@@ -1,7 +1,10 @@
 // cNAMED_TABLE: a resource table of owned records with an owned name per slot, the two
-// arrays kept at one length. Used by the path, background, font and sprite tables.
+// arrays kept at one length. Used by the path, background, font and sprite tables. Every
+// access that may change a slot (the writable record reference included) counts as a change
+// of resource names (Code_AssetNames); plain reads go through Get and Name.
 #pragma once
 
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Platform/cARRAY_CLASS.h"
 
 #include <cstdio>
@@ -21,13 +24,18 @@ struct cNAMED_TABLE
     T* Get(int i) const { return records.Get(i); }
     char* Name(int i) const { return names.Get(i); }
 
-    T*& operator[](int i) { return records[i]; }
+    T*& operator[](int i)
+    {
+        ResourceNames_Touch();
+        return records[i];
+    }
 
     // Sets both arrays to n slots (new slots empty; shrinking deletes nothing past n).
     // When the names cannot follow, the records go back to their old length so the two
     // never disagree; false then.
     bool Resize(int n)
     {
+        ResourceNames_Touch();
         const int old = records.length;
         if (!records.SetLength(n)) return false;
         if (!names.SetLength(n))
@@ -41,6 +49,7 @@ struct cNAMED_TABLE
     // Deletes the record of slot i and frees its name, leaving both null.
     void EmptySlot(int i)
     {
+        ResourceNames_Touch();
         delete records[i];
         records[i] = nullptr;
         MemoryManager::Free(names[i]);
@@ -50,6 +59,7 @@ struct cNAMED_TABLE
     // Gives slot i the name "<prefix><i>", freeing any name it had.
     void NameSlot(int i, const char* prefix)
     {
+        ResourceNames_Touch();
         char text[64];
         const int n = std::snprintf(text, sizeof text, "%s%d", prefix, i);
         char* copy = nullptr;
@@ -81,6 +91,7 @@ struct cNAMED_TABLE
     // Deletes every record and name and frees both arrays.
     void FreeAll()
     {
+        ResourceNames_Touch();
         records.SetLength(0);
         names.SetLength(0);
     }

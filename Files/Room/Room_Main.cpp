@@ -1,6 +1,7 @@
 // Rooms: the stored rooms, their names and order, the game speed, the room-switch code, the
 // current room, instance lists and pending lists.
 #include "Files/Room/Room_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,7 @@ char* CopyName(const char* text)
 // Makes room for `count` slots (new ones empty).
 bool Reserve(int32_t count)
 {
+    ResourceNames_Touch();
     if (count <= s_capacity) return true;
     int32_t capacity = s_capacity * 2 > count ? s_capacity * 2 : count;
     auto* rooms = static_cast<CRoom**>(MemoryManager::Realloc(
@@ -77,6 +79,7 @@ bool Reserve(int32_t count)
 // Puts the room (with a copy of the name) in the slot, deleting what was there.
 void Store(int32_t index, CRoom* room, const char* name)
 {
+    ResourceNames_Touch();
     CRoom* old = s_rooms[index];
     s_rooms[index] = room;
     if (old != room) delete old;
@@ -111,11 +114,13 @@ int32_t Append(CRoom* room)
 
 void Room_Init()
 {
+    ResourceNames_Touch();
     Room_Release();
 }
 
 bool Room_Load(const uint8_t* chunk, uint32_t size)
 {
+    ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
     if (!chunk || !image.base || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
@@ -223,6 +228,7 @@ int32_t Room_Previous(int32_t room)
 
 int32_t Room_Add()
 {
+    ResourceNames_Touch();
     auto* room = new CRoom();
     room->CreateEmptyDefinition();
     return Append(room);
@@ -230,6 +236,7 @@ int32_t Room_Add()
 
 int32_t Room_Duplicate(int32_t index)
 {
+    ResourceNames_Touch();
     CRoom* source = Room_Get(index);
     if (!source) return -1;
     auto* room = new CRoom();
@@ -240,6 +247,7 @@ int32_t Room_Duplicate(int32_t index)
 
 bool Room_Assign(int32_t destination, int32_t source)
 {
+    ResourceNames_Touch();
     CRoom* from = Room_Get(source);
     if (!Room_Exists(destination) || !from) return false;
     if (destination == source) return true;
@@ -270,6 +278,7 @@ void Room_SetTileIdCounter(int32_t value)
 
 void Room_Release()
 {
+    ResourceNames_Touch();
     Room_ReleaseLive();
     CurrentRoom = nullptr;
     for (int32_t i = 0; i < s_count; ++i)

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Base/IniFile.h"
 #include "Files/Function/Function_Game.h"
@@ -557,6 +559,7 @@ bool LoadGameData()
 bool GameData_WalkChunks(uint8_t* data, size_t size)
 {
     StartupConsole->Printf("initialise everything!\n");
+    ResourceNames_Touch();
     Sound_Clear();
     Sprite_Init();
     Path_Init();
@@ -632,10 +635,40 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
             return false;
         }
     }
+    ResourceNames_Touch();
+    if (GameInfo.generationalGC) ResourceNames_Build();
     if (!Code_BindAfterWalk()) return false;
     if (!Code_CheckBytecode()) return false;
     Cameras_FinishLoad();
     return result;
+}
+
+void ResourceNames_Build()
+{
+    TBObjectBase* global = GlobalObject ? GlobalObject : Variable_Global_CreateObject();
+    if (!global) return;
+    TBObjectBase* names = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    // Held by the global object before it is filled, so that it is reachable throughout.
+    global->AddObject("resource", names, 0);
+    auto add = [names](int32_t count, auto&& nameOf)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            if (const char* name = nameOf(i)) names->AddReal(name, static_cast<double>(i), 0);
+    };
+    add(Object_Count(), [](int32_t i) { return Object_Exists(i) ? Object_GetName(i) : nullptr; });
+    add(Sprite_Count(), [](int32_t i) { return Sprite_Exists(i) ? Sprite_GetName(i) : nullptr; });
+    add(Sound_Count(), [](int32_t i) { return Sound_Exists(i) ? Sound_GetName(i) : nullptr; });
+    add(Audio_GetAssetCount(), [](int32_t i) { return Audio_GetAssetName(i); });
+    add(Background_Count(), [](int32_t i) { return Background_Exists(i) ? Background_GetName(i) : nullptr; });
+    add(Path_Count(), [](int32_t i) { return Path_Exists(i) ? Path_GetName(i) : nullptr; });
+    add(Font_Count(), [](int32_t i) { return Font_Exists(i) ? Font_GetName(i) : nullptr; });
+    add(TimeLine_Count(), [](int32_t i) { return TimeLine_Exists(i) ? TimeLine_GetName(i) : nullptr; });
+    add(Script_Count(), [](int32_t i) { return Script_Exists(i) ? Script_GetName(i) : nullptr; });
+    add(Room_Count(), [](int32_t i) { return Room_Exists(i) ? Room_GetName(i) : nullptr; });
+    add(Shader_Count(), [](int32_t i) -> const char* {
+        const CShader* shader = Shader_Exists(i) ? Shader_Get(i) : nullptr;
+        return shader ? shader->name : nullptr;
+    });
 }
 
 bool GameData_FindChunk(const char* tag, const uint8_t** data, uint32_t* size)

@@ -112,6 +112,12 @@ bool GameData_SetImage(const uint8_t* data, size_t size, bool copy);
 bool LoadGameData();
 // Resets the managers, sets up the variables and hands every chunk to its reader.
 bool GameData_WalkChunks(uint8_t* data, size_t size);
+// After the walk, with the generational collector on: the global object's property
+// "resource", an object with one real property per existing object, sprite, legacy sound,
+// audio asset, background, path, font, timeline, script, room and shader (in that order of
+// kinds, a later kind's name replacing an earlier one's), named by the resource's name and
+// holding its index.
+void ResourceNames_Build();
 bool GeneralInfo_Load(const uint8_t* chunk, uint32_t size);
 bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size);
 bool DebugInfo_Load(uint8_t* data, size_t size);

@@ -1,5 +1,6 @@
 // Script_Main: the table of scripts by index and name, and running a script.
 #include "Files/Script/Script_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ int32_t s_count = 0;
 
 void FreeAll()
 {
+    ResourceNames_Touch();
     for (int32_t i = 0; i < s_count; ++i)
     {
         CScript_Delete(s_scripts[i]);
@@ -64,16 +66,19 @@ bool CallCompiled(CompiledScriptFunction function, CInstance* self, CInstance* o
 
 void Script_Init()
 {
+    ResourceNames_Touch();
     FreeAll();
 }
 
 void Script_Release()
 {
+    ResourceNames_Touch();
     FreeAll();
 }
 
 bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
+    ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
     if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
@@ -106,6 +111,7 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 
 bool Script_SetCount(int32_t count)
 {
+    ResourceNames_Touch();
     if (count <= s_count) return count >= 0;
     if (!GrowArray(reinterpret_cast<void**>(&s_scripts), count)) return false;
     if (!GrowArray(reinterpret_cast<void**>(&s_names), count)) return false;
@@ -120,6 +126,7 @@ bool Script_SetCount(int32_t count)
 
 bool Script_Set(int32_t index, CScript* script)
 {
+    ResourceNames_Touch();
     if (index < 0 || index >= s_count) return false;
     CScript_Delete(s_scripts[index]);
     MemoryManager::Free(s_names[index]);

@@ -1,6 +1,7 @@
 // Audio_Load: the sound and audio-data chunks read into the sound tables, sound preparation,
 // and the start-up, channel count and shutdown of the sound system.
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
@@ -57,6 +58,7 @@ void HardStopAll()
 
 bool Audio_Load(const uint8_t* chunk, uint32_t size)
 {
+    ResourceNames_Touch();
     DebugConsole->Printf("Audio_Load()\n");
     const GameDataReader list(chunk, size);
     const GameDataReader& image = GameDataView;
@@ -245,6 +247,7 @@ void Audio_SetChannelCount(int32_t count)
 
 void Audio_Shutdown()
 {
+    ResourceNames_Touch();
     if (Audio_IsActive())
     {
         Audio_StopAllRecorders();

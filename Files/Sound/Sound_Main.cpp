@@ -1,5 +1,6 @@
 // Sound_Main: the legacy sound resources, start-up, tick and quit.
 #include "Files/Sound/Sound_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cstring>
 #include <string>
@@ -181,6 +182,7 @@ int32_t CSoundLegacy::Discard()
 
 bool Sound_Init(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
+    ResourceNames_Touch();
     DebugConsole->Printf("Sound_Init()\n");
     Sound_Clear();
     const GameDataReader& image = GameDataView;
@@ -260,6 +262,7 @@ bool Wave_Init(const uint8_t* chunk, uint32_t size, const uint8_t*)
 
 int32_t Sound_Add(const char* file, int32_t kind, bool preload)
 {
+    ResourceNames_Touch();
     SoundEntry entry;
     entry.name = file ? file : "";
     entry.named = true;
@@ -276,6 +279,7 @@ int32_t Sound_Add(const char* file, int32_t kind, bool preload)
 
 bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload)
 {
+    ResourceNames_Touch();
     if (!ValidIndex(index)) return false;
     SoundEntry& entry = s_sounds[static_cast<size_t>(index)];
     DeleteEntry(entry);
@@ -290,6 +294,7 @@ bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload)
 
 bool Sound_Delete(int32_t index)
 {
+    ResourceNames_Touch();
     if (!ValidIndex(index) || !s_sounds[static_cast<size_t>(index)].object) return false;
     SoundEntry& entry = s_sounds[static_cast<size_t>(index)];
     DeleteEntry(entry);
@@ -329,6 +334,7 @@ int32_t Sound_Count()
 
 void Sound_Clear()
 {
+    ResourceNames_Touch();
     for (SoundEntry& entry : s_sounds)
         DeleteEntry(entry);
     s_sounds.clear();

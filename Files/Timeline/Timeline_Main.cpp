@@ -1,5 +1,6 @@
 // Timeline_Main: the table of timelines by index and name.
 #include "Files/Timeline/Timeline_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ cARRAY_MEMORY<char*> s_names;
 
 bool Resize(int32_t count)
 {
+    ResourceNames_Touch();
     int32_t old = s_timelines.length;
     if (!s_timelines.SetLength(count)) return false;
     if (!s_names.SetLength(count))
@@ -30,17 +32,20 @@ bool Resize(int32_t count)
 
 void TimeLine_Init()
 {
+    ResourceNames_Touch();
     s_timelines.SetLength(0);
     s_names.SetLength(0);
 }
 
 void TimeLine_Release()
 {
+    ResourceNames_Touch();
     TimeLine_Init();
 }
 
 bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
+    ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
     if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
@@ -89,6 +94,7 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 
 int32_t TimeLine_Add()
 {
+    ResourceNames_Touch();
     int32_t index = s_timelines.length;
     char name[32];
     std::snprintf(name, sizeof name, "__newtimeline%d", index);
@@ -103,6 +109,7 @@ int32_t TimeLine_Add()
 
 bool TimeLine_Set(int32_t index, CTimeLine* timeline, const char* name)
 {
+    ResourceNames_Touch();
     if (index < 0) return false;
     if (index >= s_timelines.length && !Resize(index + 1)) return false;
     delete s_timelines[index];
@@ -151,6 +158,7 @@ int32_t TimeLine_Find(const char* name)
 
 bool TimeLine_Delete(int32_t index)
 {
+    ResourceNames_Touch();
     if (!TimeLine_Exists(index)) return false;
     delete s_timelines[index];
     MemoryManager::Free(s_names[index]);

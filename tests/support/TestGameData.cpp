@@ -3,12 +3,14 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Group.h"
 #include "Files/Timeline/Timeline_Main.h"
 
 namespace
@@ -45,11 +47,15 @@ TestGameData::TestGameData(VariableNameEntry* const* variableNames, BuiltinCallS
 
 TestGameData::~TestGameData()
 {
+    AudioGroups_Destroy();
     Shader_Release();
     GR_Shader_DeleteAll();
     Script_Release();
     Object_Release();
     GameData_Release();
+    // A collector game's load makes script objects (the resource-name object); they go as
+    // at shutdown, the global object with them.
+    GC_FreeAllObjects();
     Code_Variable_Reset();
     CompiledCode_SetFiller(nullptr);
     CompiledCode_SetTable(s_table, s_count);

@@ -215,6 +215,34 @@ TEST_F(ResAssetBuiltins, NamesOfEveryKindGiveTheirIndexAndKind)
     EXPECT_EQ(CallText("asset_get_index", {Str("usr_text")}), "hello");
 }
 
+// Look-ups by name give the tables' present state: every answer, found or not, is asked
+// first, then the tables change through the built-ins and the same names are asked again.
+TEST_F(ResAssetBuiltins, AnswersFollowResourcesAddedAndDeleted)
+{
+    Load();
+    auto index = [](const char* name) { return CallReal("asset_get_index", {Str(name)}); };
+    const char* names[] = {"pth_a", "tl_a", "snd_a", "bg_a", "obj_a", "__newobject2", "__newroom1",
+                           "__newtimeline1", "__newpath1", "__newfont1", "__newbackground1"};
+    const double before[] = {0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1};
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(index(names[i]), before[i]) << names[i];
+
+    EXPECT_EQ(CallReal("path_delete", {Real(0)}), 1);
+    EXPECT_EQ(CallReal("timeline_delete", {Real(0)}), 1);
+    CallReal("sound_delete", {Real(0)});
+    EXPECT_EQ(CallReal("object_add", {}), 2);
+    EXPECT_EQ(CallReal("room_add", {}), 1);
+    EXPECT_EQ(CallReal("timeline_add", {}), 1);
+    EXPECT_EQ(CallReal("path_add", {}), 1);
+    EXPECT_EQ(CallReal("font_add_sprite", {Real(0), Real(65), Real(0), Real(0)}), 1);
+    EXPECT_EQ(CallReal("background_duplicate", {Real(0)}), 1);
+    CallReal("background_delete", {Real(0)});
+
+    const double after[] = {-1, -1, -1, -1, 0, 2, 1, 1, 1, 1, 1};
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(index(names[i]), after[i]) << names[i];
+}
+
 // The one-row array result as reals.
 std::vector<double> ResAssetReals(const ScriptValue& array)
 {

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Builds the stand-in game data with pondrel-standin and runs its quick-test profile in the
+real runner, offscreen.
+
+Usage: run_standin.py PONDREL PONDREL_STANDIN TABLES_DIR [FUNCTION_LIST]
+
+Checks: the three profiles are written (data.win and data/ each); the quick-test file runs 120
+frames and ends with exit code 0 without an error message (its code binds); a table with a repeated index stops the generator with exit
+code 1, names the file and line, and writes nothing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CONFIG = ('[sound]\r\nmaster_gain="50.000000"\r\nvsync="0.000000"\r\nwindoww="0.000000"\r\n'
+          'language="2.000000"\r\n[gamepad]\r\nvibrate="1.000000"\r\n')
+
+
+def fail(message, output=""):
+    sys.stderr.write(message + "\n" + output[-4000:] + "\n")
+    sys.exit(1)
+
+
+def main():
+    runner, standin, tables = (os.path.abspath(a) for a in sys.argv[1:4])
+    functions = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
+    with tempfile.TemporaryDirectory() as work:
+        out = os.path.join(work, "standin")
+        command = [standin, "--tables", tables, "--out", out]
+        if functions:
+            command += ["--functions", functions]
+        run = subprocess.run(command, capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            fail("pondrel-standin: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        for profile in ("game", "play-test", "quick-test"):
+            if not os.path.isfile(os.path.join(out, profile, "data.win")):
+                fail("no data.win for profile " + profile)
+            if not os.path.isdir(os.path.join(out, profile, "data")):
+                fail("no data/ folder for profile " + profile)
+
+        # The save area holds the config.ini a player's first run would have written.
+        save = os.path.join(work, "xdg", "MorvaneQuillfen")
+        os.makedirs(save)
+        with open(os.path.join(save, "config.ini"), "w", newline="") as f:
+            f.write(CONFIG)
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
+                   PONDREL_EXIT_AFTER_FRAMES="120", XDG_DATA_HOME=os.path.join(work, "xdg"))
+        game = os.path.join(out, "quick-test", "data.win")
+        run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
+                             capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            fail("quick-test: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
+            fail("quick-test: the runner reported an error", run.stdout + run.stderr)
+
+        broken = os.path.join(work, "tables")
+        shutil.copytree(tables, broken)
+        path = os.path.join(broken, "objects.tsv")
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        lines[3] = lines[3].replace("2\t", "1\t", 1)  # line 4: object 2 claims index 1
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+        refused = os.path.join(work, "refused")
+        run = subprocess.run([standin, "--tables", broken, "--out", refused], capture_output=True, text=True,
+                             timeout=600)
+        if run.returncode != 1:
+            fail("broken table: exit code %d, expected 1" % run.returncode, run.stdout + run.stderr)
+        if "objects.tsv:4: index 1 is given twice or out of order" not in run.stderr:
+            fail("broken table: no file:line message", run.stdout + run.stderr)
+        if os.path.exists(refused):
+            fail("broken table: the generator wrote " + refused)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

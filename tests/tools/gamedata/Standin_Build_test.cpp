@@ -1,0 +1,234 @@
+// The stand-in generator end to end: its three profiles rebuild byte for byte, the file loads
+// through the engine's loader with every resource at its index, and its code chunk and events
+// follow the function list.
+#include "tools/gamedata/Standin_Build.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Files/Background/Background_Main.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestStandin.h"
+#include "tools/gamedata/Standin_Assets.h"
+
+namespace
+{
+// Runs the generator into <root>/<name>; the function list, when given, is written beside it.
+bool StandinBuild_Generate(const StandinScratch& scratch, const std::string& name, const std::string& list,
+                           std::vector<std::string>* notes, std::string* error)
+{
+    StandinOptions options;
+    options.tablesDir = TestStandin_TablesDir();
+    options.outDir = scratch.Root() + "/" + name;
+    if (!list.empty())
+    {
+        options.functionsPath = scratch.Root() + "/" + name + ".def";
+        TestStandin_WriteText(options.functionsPath, list);
+    }
+    return Standin_Generate(options, notes, error);
+}
+
+// Every file under dir, by path relative to it, with its bytes.
+std::map<std::string, std::string> StandinBuild_Files(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), dir).string()] = TestStandin_ReadBytes(entry.path().string());
+    return files;
+}
+} // namespace
+
+TEST(StandinBuild, TwoBuildsAreByteIdentical)
+{
+    StandinScratch scratch;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(StandinBuild_Generate(scratch, "a", TestStandin_SmallFunctionList(), &notes, &error)) << error;
+    ASSERT_TRUE(StandinBuild_Generate(scratch, "b", TestStandin_SmallFunctionList(), &notes, &error)) << error;
+    const auto a = StandinBuild_Files(scratch.Root() + "/a");
+    const auto b = StandinBuild_Files(scratch.Root() + "/b");
+    for (const char* profile : {"game", "play-test", "quick-test"})
+    {
+        const std::string file = std::string(profile) + "/data.win";
+        ASSERT_TRUE(a.count(file)) << file;
+        EXPECT_GT(a.at(file).size(), 1000000u) << file;
+        EXPECT_TRUE(std::filesystem::is_directory(scratch.Root() + "/a/" + profile + "/data")) << profile;
+    }
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [path, bytes] : a)
+    {
+        ASSERT_TRUE(b.count(path)) << path;
+        EXPECT_TRUE(bytes == b.at(path)) << path << " differs between two builds";
+    }
+    // The profiles differ only in their room order: same size, and game and play-test differ
+    // in two room numbers (5 and 6 swapped).
+    const std::string& game = a.at("game/data.win");
+    const std::string& play = a.at("play-test/data.win");
+    ASSERT_EQ(game.size(), play.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < game.size(); ++i)
+        differing += game[i] != play[i];
+    EXPECT_EQ(differing, 2u);
+}
+
+TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
+{
+    StandinScratch scratch;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(StandinBuild_Generate(scratch, "out", "", &notes, &error)) << error;
+    StandinTables tables;
+    ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
+
+    TestCode code;
+    TestGameData data;
+    const std::string bytes = TestStandin_ReadBytes(scratch.Root() + "/out/quick-test/data.win");
+    ASSERT_TRUE(data.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+
+    EXPECT_EQ(Object_Count(), 449);
+    EXPECT_EQ(Sprite_Count(), 1350);
+    EXPECT_EQ(Room_CountExisting(), 15);
+    EXPECT_EQ(Background_Count(), 42);
+    EXPECT_EQ(GameInfo.instanceIdCounter, 300000u);
+    EXPECT_STREQ(GameInfo.projectName, "MorvaneQuillfen");
+    EXPECT_EQ(GameInfo.major, 2u);
+    EXPECT_EQ(GameInfo.width, 640u);
+    EXPECT_EQ(GameInfo.height, 360u);
+    EXPECT_FLOAT_EQ(GameInfo.gameSpeed, 60.0f);
+    EXPECT_TRUE(GameInfo.generationalGC);
+    EXPECT_EQ(GameInfo.flags & 0x8u, 0u) << "texture interpolation stays off";
+    EXPECT_EQ(Audio_GetAssetCount(), 200);
+    ASSERT_EQ(GameInfoRoomOrderCount, 15);
+    EXPECT_EQ(GameInfoRoomOrder[0], 14);
+    EXPECT_EQ(GameInfoRoomOrder[1], 6);
+
+    struct
+    {
+        int32_t sprite, frames;
+    } const strips[] = {{95, 83}, {88, 11}, {82, 10}, {106, 26}, {696, 20}};
+    for (const auto& s : strips)
+    {
+        ASSERT_NE(Sprite_Get(s.sprite), nullptr) << s.sprite;
+        EXPECT_EQ(Sprite_Get(s.sprite)->numb, s.frames) << s.sprite;
+    }
+    const CSprite* mask = Sprite_Get(907);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->bboxLeft, 8);
+    EXPECT_EQ(mask->bboxRight, 23);
+    EXPECT_EQ(mask->bboxBottom, 47);
+
+    struct
+    {
+        int32_t index;
+        const char* name;
+    } const objects[] = {{0, "on_game"},    {1, "collision_load"}, {2, "input_task"},  {7, "player"},
+                         {217, "tap"},       {227, "scroll"},       {392, "logo_system"}, {327, "QVitem_0_00"},
+                         {413, "stage_task"}};
+    for (const auto& o : objects)
+    {
+        const CObjectPN* object = Object_FindByIndex(o.index);
+        ASSERT_NE(object, nullptr) << o.index;
+        EXPECT_STREQ(object->name, o.name) << o.index;
+    }
+
+    // Room 6's collision layer holds the committed grid, cell for cell.
+    const CRoom* room = Room_Get(6);
+    ASSERT_NE(room, nullptr);
+    const StandinCells& grid = tables.cells.at("room06_stage01_teststage_collision.csv");
+    bool found = false;
+    for (uint32_t i = 0;; ++i)
+    {
+        RoomLayerRecord layer;
+        if (!RoomLayers_Get(room, i, &layer)) break;
+        if (std::string(layer.name) != "collision_map") continue;
+        found = true;
+        EXPECT_EQ(layer.tileSet, 0);
+        ASSERT_EQ(layer.tilemapWidth, grid.width);
+        ASSERT_EQ(layer.tilemapHeight, grid.height);
+        for (size_t k = 0; k < grid.cells.size(); ++k)
+        {
+            uint32_t cell = 0;
+            ASSERT_TRUE(GameDataView.U32(layer.cells + 4 * k, &cell));
+            ASSERT_EQ(cell, grid.cells[k]) << "cell " << k;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(StandinBuild, FileHoldsTheEightFonts)
+{
+    StandinScratch scratch;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(StandinBuild_Generate(scratch, "out", "", &notes, &error)) << error;
+    for (const std::string& note : notes)
+        if (note.rfind("fonts left out", 0) == 0) GTEST_SKIP() << "the placeholder art draws no fonts yet: " << note;
+    TestCode code;
+    TestGameData data;
+    const std::string bytes = TestStandin_ReadBytes(scratch.Root() + "/out/quick-test/data.win");
+    ASSERT_TRUE(data.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    EXPECT_EQ(Font_CountExisting(), 8);
+}
+
+TEST(StandinBuild, CodeChunkAndEventsFollowTheFunctionList)
+{
+    StandinScratch scratch;
+    const std::string listPath = scratch.Root() + "/list.def";
+    TestStandin_WriteText(listPath, TestStandin_SmallFunctionList());
+    std::vector<StandinFunction> functions;
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_ReadFunctions(listPath, &functions, &error)) << error;
+    ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
+    StandinArt art;
+    ASSERT_TRUE(art.Open("/usr/share/fonts/truetype/dejavu", &error)) << error;
+    GameDataDescription d;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(Standin_Describe(tables, functions, listPath, art, &d, &notes, &error)) << error;
+
+    const std::vector<std::string> names = {"psl_Object_on_game_Create_0", "psl_Object_on_game_PreCreate_0",
+                                            "psl_Object_player_Step_0", "psl_RoomCC_stage01_1_Create",
+                                            "psl_Script_load_text"};
+    ASSERT_EQ(d.codes.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(d.codes[i].name, names[i]) << i;
+        EXPECT_TRUE(d.codes[i].words.empty()) << "compiled code carries no bytecode";
+    }
+    // Game code calls its scripts directly: no script entry would run a function's body
+    // once at start without its arguments.
+    EXPECT_TRUE(d.scripts.empty());
+
+    struct
+    {
+        int32_t object, type, subtype, code;
+    } const events[] = {{0, EVENT_CREATE, 0, 0}, {0, EVENT_PRECREATE, 0, 1}, {7, EVENT_STEP, 0, 2}};
+    for (const auto& e : events)
+    {
+        bool seen = false;
+        for (const GDEvent& event : d.objects[static_cast<size_t>(e.object)].events)
+            if (event.type == e.type && event.subtype == e.subtype)
+            {
+                seen = true;
+                EXPECT_EQ(event.actions, std::vector<int32_t>{e.code});
+            }
+        EXPECT_TRUE(seen) << "object " << e.object << " event " << e.type;
+    }
+    EXPECT_TRUE(d.objects[2].events.empty());
+    // No placed instance carries the room code.
+    for (const GDRoom& room : d.rooms)
+        for (const GDRoomInstance& instance : room.instances)
+            EXPECT_EQ(instance.creationCode, -1);
+}

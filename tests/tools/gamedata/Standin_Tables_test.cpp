@@ -1,0 +1,161 @@
+// The stand-in's inputs are checked whole before anything is written: a broken table or
+// function list stops the generator with file:line and the reason, and writes nothing.
+#include "tools/gamedata/Standin_Tables.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/TestStandin.h"
+#include "tools/gamedata/Standin_Build.h"
+#include "tools/gamedata/Standin_Functions.h"
+
+namespace
+{
+// Replaces line `line` (1-based) of the file with text, or removes it when remove is set.
+void StandinTables_EditLine(const std::string& path, int line, const std::string& text, bool remove)
+{
+    std::istringstream in(TestStandin_ReadBytes(path));
+    std::string out, current;
+    for (int n = 1; std::getline(in, current); ++n)
+    {
+        if (n == line)
+        {
+            if (remove) continue;
+            current = text;
+        }
+        out += current + "\n";
+    }
+    TestStandin_WriteText(path, out);
+}
+} // namespace
+
+TEST(StandinTables, CommittedTablesHoldEveryResource)
+{
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
+    EXPECT_EQ(tables.objects.size(), 449u);
+    EXPECT_EQ(tables.sprites.size(), 1350u);
+    EXPECT_EQ(tables.sounds.size(), 200u);
+    EXPECT_EQ(tables.fonts.size(), 8u);
+    EXPECT_EQ(tables.tileSets.size(), 42u);
+    EXPECT_EQ(tables.rooms.size(), 15u);
+    EXPECT_EQ(tables.general.instanceIdCounter, 300000u);
+    EXPECT_EQ(tables.sprites[95].glyphs.size(), 83u);
+    EXPECT_EQ(tables.sprites[95].glyphs[2], "'");
+    EXPECT_EQ(tables.sprites[696].glyphs[0], "\u2460");
+    // The three profiles differ only in their room order.
+    ASSERT_EQ(tables.roomOrders.size(), 3u);
+    EXPECT_EQ(tables.roomOrders[2].first, "quick-test");
+    EXPECT_EQ(tables.roomOrders[2].second[0], 14);
+    EXPECT_EQ(tables.roomOrders[2].second[1], 6);
+}
+
+TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
+{
+    struct Case
+    {
+        const char* file;
+        int line;
+        const char* text;
+        bool remove;
+        const char* expected;
+    };
+    // objects.tsv: line k + 2 holds object k (index 3 is assigned, index 4 given).
+    const Case cases[] = {
+        {"objects.tsv", 5, "2\tdup\tgiven\t-1\t-1\t1\t0", false, "objects.tsv:5: index 2 is given twice or out of order"},
+        {"objects.tsv", 5, "", true, "objects.tsv:5: fixed index 4 would move: index 3 is missing before it"},
+        {"objects.tsv", 9, "7\tplayer\tgiven\t5000\t-1\t1\t0", false, "objects.tsv:9: sprite 5000 is not in sprites.tsv"},
+        {"objects.tsv", 9, "7\tplayer\tgiven\t907\t-1\t1", false, "objects.tsv:9: 6 cells, the header has 7"},
+        {"objects.tsv", 9, "7\ton_game\tgiven\t907\t-1\t1\t0", false, "objects.tsv:9: object on_game is named twice"},
+        {"sprites.tsv", 3, "1\tspr_block_1\tblock\t1\t32\t24\t0\t0\t0\t0\t32\t23", false,
+         "sprites.tsv:3: mask_right 32 lies outside 0..31"},
+        {"sprite_glyphs.tsv", 2, "82\t012345678", false, "sprite_glyphs.tsv:2: 9 glyphs for sprite 82 of 10 frames"},
+        {"sounds.tsv", 4, "2\tsnd_002\tbeep\t80", false, "sounds.tsv:4: kind \"beep\" is not sfx, loop or jingle"},
+        {"room06_stage01_teststage_collision.csv", 13, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1",
+         false, "room06_stage01_teststage_collision.csv:13: 41 values, the first row has 40"},
+        {"room06_stage01_teststage_collision.csv", 13, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,31,1",
+         false, "room06_stage01_teststage_collision.csv:13: tile value 31 lies outside 0..30"},
+        {"room06_stage01_teststage_collision.csv", 34, "", true,
+         "room06_stage01_teststage_collision.csv is 40x33 cells, room stage01 needs 40x34"},
+        {"room_instances.tsv", 2, "0\t200003\tnobody\t0\t0\tPersistent", false,
+         "room_instances.tsv:2: object nobody is not in objects.tsv"},
+        {"room_instances.tsv", 2, "0\t200003\taudio_task\t0\t0\tNowhere", false,
+         "room_instances.tsv:2: room room_boot has no layer Nowhere"},
+        {"room_layers.tsv", 2, "0\tPersistent\ttiles\t-300\t42\t-", false, "room_layers.tsv:2: asset 42 lies outside 0..41"},
+        {"room_orders.tsv", 2, "game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13", false,
+         "room_orders.tsv:2: the order holds 14 of the 15 rooms"},
+        {"general.tsv", 2, "project_name\t", false, "general.tsv:2: value is empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
+        StandinScratch scratch;
+        const std::string tables = scratch.Root() + "/tables";
+        std::filesystem::copy(TestStandin_TablesDir(), tables, std::filesystem::copy_options::recursive);
+        StandinTables_EditLine(tables + "/" + c.file, c.line, c.text, c.remove);
+        StandinOptions options;
+        options.tablesDir = tables;
+        options.outDir = scratch.Root() + "/out";
+        std::string error;
+        EXPECT_FALSE(Standin_Generate(options, nullptr, &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(options.outDir));
+    }
+}
+
+TEST(StandinTables, BadFunctionListStopsWithFileAndLine)
+{
+    const struct
+    {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"GAME_EVENT(player, Jump, 0)", "list.def:3: unknown event kind Jump"},
+        {"GAME_EVENT(nobody, Step, 0)", "list.def:3: psl_Object_nobody_Step_0: object nobody is not in objects.tsv"},
+        {"GAME_ROOMCC(stage99, 2)", "list.def:3: psl_RoomCC_stage99_2_Create: room stage99 is not in rooms.tsv"},
+        {"GAME_EVENT(on_game, Create, 0)", "list.def:3: psl_Object_on_game_Create_0 is listed twice"},
+        {"GAME_EVENT(player, Step, x)", "list.def:3: subtype \"x\" is not a whole number"},
+        {"GAME_THING(player)", "list.def:3: unknown macro GAME_THING"},
+        {"psl_Script_x", "list.def:3: not a GAME_EVENT, GAME_SCRIPT or GAME_ROOMCC line"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        StandinScratch scratch;
+        StandinOptions options;
+        options.tablesDir = TestStandin_TablesDir();
+        options.outDir = scratch.Root() + "/out";
+        options.functionsPath = scratch.Root() + "/list.def";
+        TestStandin_WriteText(options.functionsPath,
+                              std::string("// list\nGAME_EVENT(on_game, Create, 0)\n") + c.line + "\n");
+        std::string error;
+        EXPECT_FALSE(Standin_Generate(options, nullptr, &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(options.outDir));
+    }
+    // An absent list is an error too (leaving it out is how a file without code is asked for).
+    StandinScratch scratch;
+    StandinOptions options;
+    options.tablesDir = TestStandin_TablesDir();
+    options.outDir = scratch.Root() + "/out";
+    options.functionsPath = scratch.Root() + "/absent.def";
+    std::string error;
+    EXPECT_FALSE(Standin_Generate(options, nullptr, &error));
+    EXPECT_NE(error.find("absent.def: cannot be read"), std::string::npos) << error;
+}
+
+TEST(StandinTables, EventNamesMapToTheEngineEventTypes)
+{
+    const struct
+    {
+        const char* name;
+        int32_t type;
+    } cases[] = {{"Create", 0},   {"Destroy", 1}, {"Alarm", 2},   {"Step", 3},     {"Collision", 4},
+                 {"Other", 7},    {"Draw", 8},    {"CleanUp", 12}, {"PreCreate", 14}, {"create", -1},
+                 {"", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Standin_EventType(c.name), c.type) << c.name;
+}

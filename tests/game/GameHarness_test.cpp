@@ -493,3 +493,34 @@ TEST(GameHarnessLibrary, AFileOfTheGameLibraryBootsBoundAndAnswersByName)
     EXPECT_EQ(harness.Run(3), 3);
     EXPECT_EQ(harness.End(), 0);
 }
+
+#ifdef PONDREL_STANDIN_DIR
+// The stand-in's quick-test profile in the harness: it boots bound to the game library into its
+// boot room with the save area seeded, its objects sit at the game's indices, and the test stage
+// (room 6, reached by the harness's own switch) draws the committed picture.
+TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
+{
+    if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+    hostwin::VideoQuit();
+    GameHarness harness;
+    GameHarnessOptions options;
+    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+    options.install = Game_Install;
+    options.picture = true;
+    ASSERT_TRUE(harness.Boot(options));
+    EXPECT_EQ(harness.RoomName(), "boot_quick");
+    EXPECT_EQ(harness.SaveArea(), harness.Folder() + "/data/MorvaneQuillfen/");
+    const std::pair<const char*, int32_t> objects[] = {
+        {"on_game", 0},   {"collision_load", 1}, {"input_task", 2},   {"player", 7},      {"tap", 217},
+        {"scroll", 227}, {"logo_system", 392},  {"QVitem_0_00", 327}, {"stage_task", 413},
+    };
+    for (const auto& [name, index] : objects)
+        EXPECT_EQ(harness.ObjectIndex(name), index) << name;
+
+    ASSERT_TRUE(harness.GotoRoom(6));
+    ASSERT_TRUE(harness.RunUntilRoom("stage01", 2));
+    harness.Run(1);
+    EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_room6.png"));
+    EXPECT_EQ(harness.End(), 0);
+}
+#endif

@@ -207,38 +207,14 @@ void SetupFailed()
 // One turn of the restart loop; false when the subsystems could not start.
 bool RunOneTurn(bool firstTurn)
 {
-    Runner.relaunchFlag = false;
-    Window_ResetQuit();
-
-    // "data.win" beside the executable; a game file on the command line replaces it.
-    std::string exe = GetExecutablePath();
-    size_t cut = exe.find_last_of('/');
-    if (cut != std::string::npos)
-    {
-        std::string beside = exe.substr(0, cut + 1) + "data.win";
-        if (FILE* f = OS_OpenFile(beside.c_str(), "rb"))
-        {
-            std::fclose(f);
-            Runner.gameFilePath = beside;
-        }
-    }
-    ParseCommandLine(Runner.commandLine.c_str());
-    if (CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
-    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_FullPath(Runner.gameFilePath.c_str());
-    // The '@' files of the game's folder, once per process (the game's folder is the working
-    // folder of the game, wherever the runner was started from).
-    if (firstTurn) MoveAtSignFiles(GetGameFileDirectory().c_str());
-
-    if (!Runner_InitSubsystems()) return false;
+    if (!Runner_BeginTurn(firstTurn)) return false;
     Runner_Setup();
 
     RunnerAutomation automation = Runner_ReadAutomation();
     int64_t frames = 0;
     while (Runner.runningFlag)
     {
-        IO_CopyPointerTable();
-        Mainloop_Process();
-        ProcessMessages();
+        Runner_Frame();
         ++frames;
         if (automation.exitAfterFrames > 0 && frames >= automation.exitAfterFrames && Runner.runningFlag)
         {
@@ -253,13 +229,7 @@ bool RunOneTurn(bool firstTurn)
         else
             DebugConsole->Printf("Could not save the last frame to %s\n", automation.screenshotPath.c_str());
     }
-
-    EndTheGame();
-    Runner_EndRun();
-    Window_PostQuit();
-    Runner_Shutdown();
-    Runner_PrepareRelaunch();
-    Runner_ResetGameGlobals();
+    Runner_EndTurn();
     return true;
 }
 } // namespace
@@ -290,6 +260,50 @@ RunnerAutomation Runner_ReadAutomation()
     a.exitAfterFrames = PositiveNumber("PONDREL_EXIT_AFTER_FRAMES", std::getenv("PONDREL_EXIT_AFTER_FRAMES"));
     if (const char* path = std::getenv("PONDREL_SCREENSHOT")) a.screenshotPath = path;
     return a;
+}
+
+bool Runner_BeginTurn(bool firstTurn)
+{
+    Runner.relaunchFlag = false;
+    Window_ResetQuit();
+
+    // "data.win" beside the executable; a game file on the command line replaces it.
+    std::string exe = GetExecutablePath();
+    size_t cut = exe.find_last_of('/');
+    if (cut != std::string::npos)
+    {
+        std::string beside = exe.substr(0, cut + 1) + "data.win";
+        if (FILE* f = OS_OpenFile(beside.c_str(), "rb"))
+        {
+            std::fclose(f);
+            Runner.gameFilePath = beside;
+        }
+    }
+    ParseCommandLine(Runner.commandLine.c_str());
+    if (CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
+    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_FullPath(Runner.gameFilePath.c_str());
+    // The '@' files of the game's folder, once per process (the game's folder is the working
+    // folder of the game, wherever the runner was started from).
+    if (firstTurn) MoveAtSignFiles(GetGameFileDirectory().c_str());
+
+    return Runner_InitSubsystems();
+}
+
+void Runner_Frame()
+{
+    IO_CopyPointerTable();
+    Mainloop_Process();
+    ProcessMessages();
+}
+
+void Runner_EndTurn()
+{
+    EndTheGame();
+    Runner_EndRun();
+    Window_PostQuit();
+    Runner_Shutdown();
+    Runner_PrepareRelaunch();
+    Runner_ResetGameGlobals();
 }
 
 int Pondrel_Main(int argc, char** argv)
@@ -375,6 +389,11 @@ bool Runner_InitSubsystems()
 
 void Runner_Setup()
 {
+    if (Runner_SetupLoad()) Runner_SetupStart();
+}
+
+bool Runner_SetupLoad()
+{
     StartupConsole->Printf("Create Error Form\n");
     s_errorForm = new RunnerForm();
     StartupConsole->Printf("\n***************************************\n*     Tobrin Games Runner v%d.%d(%d)[r%d]    *\n"
@@ -384,18 +403,18 @@ void Runner_Setup()
     t_isMainThread = true;
     RunnerLoadGame();
     // Without game data (a file that could not be read) there is nothing to set up.
-    if (!GameDataImage) return;
+    if (!GameDataImage) return false;
     s_startTime = static_cast<int64_t>(std::time(nullptr));
 
     StartupConsole->Printf("Get Resolution\n");
-    if (!Code_Load(GameDataImage, GameDataSize)) return;
+    if (!Code_Load(GameDataImage, GameDataSize)) return false;
     StartupConsole->Printf("Create Window\n");
     Window_Create(static_cast<int32_t>(GameInfo.width), static_cast<int32_t>(GameInfo.height));
     StartupConsole->Printf("Init Graphics\n");
     if (!Graphics_Start())
     {
         SetupFailed();
-        return;
+        return false;
     }
     StartupConsole->Printf("IO Init\n");
     IO_Init();
@@ -413,6 +432,11 @@ void Runner_Setup()
     StartupConsole->Printf("Create Score Form\n");
     s_scoreForm = new RunnerForm();
     StartupConsole->Printf("Create Load Form\n");
+    return true;
+}
+
+void Runner_SetupStart()
+{
     StartupConsole->Printf("Do The Work\n");
     if (!PrepareGame()) SetupFailed();
 }

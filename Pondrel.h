@@ -38,12 +38,31 @@ std::string Runner_BuildCommandLine(int argc, const char* const* argv);
 // Whether the calling thread is the one that set the game up (the main thread).
 bool Runner_IsMainThread();
 
+// One turn of the restart loop in its parts; Pondrel_Main runs them in this order, and a test
+// harness runs the same parts with its own work between them.
+// The game file (beside the executable or from the command line), the command line's
+// switches, the '@' file mover on the first turn and the start of every subsystem; false when
+// the subsystems could not start. Runner_Setup comes next, then Runner_Frame while the game
+// runs.
+bool Runner_BeginTurn(bool firstTurn);
+// One turn of the main loop: the pointer table, one frame and the window's messages.
+void Runner_Frame();
+// After the main loop: the game ends, every subsystem shuts down, the next turn's command
+// line is prepared (relaunchFlag) and the per-game globals go back to their start values.
+void Runner_EndTurn();
+
 // The start of every subsystem (engine tables and services); true on success.
 bool Runner_InitSubsystems();
 // The game set-up: each step writes its line to the start-up log console. Stops early when
 // the game file could not be read or graphics could not start (the main loop then does not
 // run).
 void Runner_Setup();
+// The set-up in its two parts (Runner_Setup runs both): the game data read (which registers
+// the built-ins), the window, graphics, input and interpreter started; false when it stopped
+// early. Then the game loaded, prepared and started; the process's exit code becomes 1 when
+// that fails.
+bool Runner_SetupLoad();
+void Runner_SetupStart();
 // Loads the game data's resources, prepares them and starts the game; false when any step
 // fails (the game is then not started).
 bool PrepareGame();

@@ -1,0 +1,898 @@
+// GameHarness: one game run in this process through the runner's own start-up, frame by frame.
+#include "tests/support/GameHarness.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/Gamepad_Class.h"
+#include "Files/IO/Gamepad_Mapping.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "PondrelM.h"
+#include "host/gfx/gfx_device.h"
+#include "host/gfx/gfx_null.h"
+#include "host/input/input_fake.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestImages.h"
+
+namespace
+{
+// The instance id that names no instance.
+constexpr int32_t HARNESS_NOONE = -4;
+// How many built-ins one harness can record at once.
+constexpr int32_t HARNESS_RECORD_SLOTS = 32;
+// The config.ini the game finds in its save area: the sound, window and language settings of
+// a first start in English, written as the game writes it (CR LF, quoted values).
+constexpr const char* HARNESS_CONFIG =
+    "[sound]\r\nmaster_gain=\"50.000000\"\r\nvsync=\"0.000000\"\r\nwindoww=\"0.000000\"\r\n"
+    "language=\"2.000000\"\r\n[gamepad]\r\nvibrate=\"1.000000\"\r\n";
+
+gfx::GfxDevice* HarnessNullDevice()
+{
+    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+gfx::GfxDevice* HarnessGLDevice()
+{
+    return gfx::CreateGLDevice();
+}
+int HarnessNoBox(const char*)
+{
+    return 0;
+}
+
+// The row of the built-in table with exactly that name (-1 none).
+int32_t HarnessBuiltinRow(const char* name)
+{
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+        if (std::strcmp(BuiltinFunctions[i].name, name) == 0) return i;
+    return -1;
+}
+
+// The project name of a game-data file from its general information ("" when it has none or
+// the file cannot be read): the container's chunks are walked to "GEN8", whose word at 40 is
+// the offset of the name's text in the file.
+std::string HarnessProjectName(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameDataReader r(bytes.data(), bytes.size());
+    uint32_t formSize = 0;
+    if (!r.Has(0, 8) || std::memcmp(bytes.data(), "FORM", 4) != 0 || !r.U32(4, &formSize)) return "";
+    uint64_t end = std::min<uint64_t>(8ull + formSize, bytes.size());
+    for (uint64_t at = 8; at + 8 <= end;)
+    {
+        uint32_t size = 0;
+        r.U32(at + 4, &size);
+        if (std::memcmp(bytes.data() + at, "GEN8", 4) == 0)
+        {
+            GameDataReader chunk(bytes.data() + at + 8, std::min<uint64_t>(size, end - at - 8));
+            uint8_t version = 0;
+            uint32_t oldOrder = 0, nameAt = 0;
+            const char* name = nullptr;
+            if (!chunk.U8(1, &version) || !chunk.U32(40, &nameAt)) return "";
+            // Before version 8 a room order may stand where the name is.
+            if (version < 8 && chunk.U32(36, &oldOrder) && oldOrder > 0) return "";
+            if (!r.String(nameAt, &name) || !name) return "";
+            return name;
+        }
+        at += 8ull + size;
+    }
+    return "";
+}
+
+} // namespace
+
+// ---- Values --------------------------------------------------------------------------------
+
+GameHarnessValue GameHarnessValue::From(const ScriptValue* value)
+{
+    GameHarnessValue v;
+    v.valueKind = static_cast<uint32_t>(value->Kind());
+    switch (value->Kind())
+    {
+    case ValueKind::Real:
+    case ValueKind::Int32:
+    case ValueKind::Int64:
+    case ValueKind::Bool:
+        v.kind = Kind::Real;
+        v.real = ScriptValue::ToReal(value);
+        break;
+    case ValueKind::String:
+    {
+        const char* text = ScriptValue_GetStringText(value);
+        v.kind = Kind::String;
+        v.text = text ? text : "";
+        break;
+    }
+    case ValueKind::Undefined:
+    case ValueKind::Unset:
+        v.kind = Kind::Undefined;
+        break;
+    default:
+        v.kind = Kind::Other;
+        break;
+    }
+    return v;
+}
+
+void GameHarnessValue::MakeInto(ScriptValue* value) const
+{
+    switch (kind)
+    {
+    case Kind::Real:
+        ScriptValue_SetReal(value, real);
+        break;
+    case Kind::String:
+        ScriptValue_MakeString(value, text.c_str());
+        break;
+    default:
+        ScriptValue_SetUndefined(value);
+        break;
+    }
+}
+
+bool operator==(const GameHarnessValue& a, const GameHarnessValue& b)
+{
+    if (a.kind != b.kind) return false;
+    if (a.kind == GameHarnessValue::Kind::Real) return a.real == b.real;
+    if (a.kind == GameHarnessValue::Kind::String) return a.text == b.text;
+    if (a.kind == GameHarnessValue::Kind::Other) return a.valueKind == b.valueKind;
+    return true;
+}
+
+void PrintTo(const GameHarnessValue& value, std::ostream* out)
+{
+    switch (value.kind)
+    {
+    case GameHarnessValue::Kind::Real:
+        *out << value.real;
+        break;
+    case GameHarnessValue::Kind::String:
+        *out << '"' << value.text << '"';
+        break;
+    case GameHarnessValue::Kind::Undefined:
+        *out << "undefined";
+        break;
+    default:
+        *out << "<value of kind " << value.valueKind << ">";
+        break;
+    }
+}
+
+// ---- The harness's state -------------------------------------------------------------------
+
+struct GameHarness::State
+{
+    TempFolder folder;   // working folder and XDG_DATA_HOME
+    TestClock clock;     // frames never wait
+    CapturedConsole console;
+    ExitRecorder exits;  // a refused load or a fatal error returns here
+    DialogAnswer dialog{0}; // runtime errors are answered "ignore" and reported by the harness
+
+    GameHarnessOptions options;
+    bool booted = false;
+    bool ended = false;
+    int exitCode = 0;
+    std::string saveArea;
+    size_t errorsSeen = 0;
+
+    int32_t lastRoomIndex = -2;
+    const void* lastRoom = nullptr;
+    std::function<void(int32_t)> roomHook;
+
+    struct KeyEvent
+    {
+        int64_t frame;
+        int32_t key;
+        bool down;
+    };
+    std::vector<KeyEvent> keys;
+
+    hostinput::FakeBackend pads; // the only input devices the game sees
+    struct PadEvent
+    {
+        int64_t frame;
+        int32_t pad;
+        uint16_t buttons;
+        bool down;
+    };
+    std::vector<PadEvent> padEvents;
+    std::map<int32_t, uint16_t> padsHeld;
+
+    std::vector<std::string> recordNames; // asked for before the table exists
+    std::vector<GameHarnessCall> calls;
+};
+
+namespace
+{
+GameHarness* s_current = nullptr;
+
+// One wrapped row: the trampoline of slot N finds its row's own function here.
+struct HarnessRecordSlot
+{
+    int32_t row = -1;
+    BuiltinFunction original = nullptr;
+    std::string name;
+};
+HarnessRecordSlot s_slots[HARNESS_RECORD_SLOTS];
+std::vector<GameHarnessCall>* s_calls = nullptr;
+std::mutex s_callsLock; // a built-in may be called on another thread than the game's
+const int64_t* s_frame = nullptr;
+
+void HarnessRecordCall(int32_t slot, ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                       ScriptValue* args)
+{
+    const HarnessRecordSlot& s = s_slots[slot];
+    GameHarnessCall call;
+    call.name = s.name;
+    call.frame = *s_frame;
+    for (int i = 0; i < argc; ++i)
+        call.args.push_back(GameHarnessValue::From(&args[i]));
+    size_t at = 0;
+    {
+        // Pushed before the call, so that calls the built-in makes come after it; the lock is
+        // not held during the call, which may record again.
+        std::lock_guard<std::mutex> lock(s_callsLock);
+        at = s_calls->size();
+        s_calls->push_back(std::move(call));
+    }
+    s.original(result, self, other, argc, args);
+    if (!result) return;
+    GameHarnessValue value = GameHarnessValue::From(result);
+    std::lock_guard<std::mutex> lock(s_callsLock);
+    (*s_calls)[at].result = std::move(value);
+}
+
+template <int32_t N>
+void HarnessTrampoline(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+{
+    HarnessRecordCall(N, result, self, other, argc, args);
+}
+
+template <int32_t... N> constexpr auto HarnessTrampolines(std::integer_sequence<int32_t, N...>)
+{
+    return std::array<BuiltinFunction, sizeof...(N)>{&HarnessTrampoline<N>...};
+}
+constexpr auto s_trampolines = HarnessTrampolines(std::make_integer_sequence<int32_t, HARNESS_RECORD_SLOTS>());
+
+// Wraps the named row; false when the table has no such row or every slot is taken.
+bool HarnessWrap(const std::string& name, std::string* why)
+{
+    int32_t row = HarnessBuiltinRow(name.c_str());
+    if (row < 0)
+    {
+        *why = "no built-in is named \"" + name + "\"";
+        return false;
+    }
+    for (const HarnessRecordSlot& s : s_slots)
+        if (s.row == row && BuiltinFunctions[row].function != s.original) return true;
+    for (int32_t i = 0; i < HARNESS_RECORD_SLOTS; ++i)
+    {
+        if (s_slots[i].row >= 0) continue;
+        s_slots[i].row = row;
+        s_slots[i].original = BuiltinFunctions[row].function;
+        s_slots[i].name = name;
+        BuiltinFunctions[row].function = s_trampolines[i];
+        return true;
+    }
+    *why = "more than " + std::to_string(HARNESS_RECORD_SLOTS) + " built-ins are recorded";
+    return false;
+}
+
+void HarnessForgetErrors()
+{
+    Error_Reset();
+    SharedString_Release(error_last);
+    error_last = nullptr;
+    error_occurred = false;
+}
+
+// The table is freed at shutdown: the slots are forgotten with it.
+void HarnessForgetSlots()
+{
+    for (HarnessRecordSlot& s : s_slots)
+        s = HarnessRecordSlot{};
+}
+} // namespace
+
+// ---- Life ------------------------------------------------------------------------------------
+
+GameHarness::GameHarness() : m_state(new State())
+{
+    if (s_current)
+    {
+        std::fprintf(stderr, "GameHarness: only one harness may exist at a time\n");
+        std::abort();
+    }
+    s_current = this;
+    s_calls = &m_state->calls;
+    s_frame = &m_frame;
+    HarnessForgetSlots();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TestDisplay_Reset();
+    ShowMessageBox_SetHook(HarnessNoBox);
+    // An error an earlier game of this process reported is forgotten (its aborting state would
+    // silence this game's reports).
+    HarnessForgetErrors();
+    // Slots and mappings an earlier game of this process left go, so that the pads are these.
+    Gamepad_ResetState();
+    GamepadDB_Clear();
+    hostinput::Install(&m_state->pads);
+    Runner = RunnerGlobals{};
+    CommandLine_Reset();
+    SaveArea_Reset();
+}
+
+GameHarness::~GameHarness()
+{
+    if (m_state->booted && !m_state->ended) End();
+    HarnessForgetSlots();
+    Gamepad_ResetState();
+    GamepadDB_Clear();
+    HarnessForgetErrors();
+    hostinput::Install(nullptr);
+    ShowMessageBox_SetHook(nullptr);
+    TestDisplay_Reset();
+    CommandLine_Reset();
+    SaveArea_Reset();
+    Runner = RunnerGlobals{};
+    if (m_state->options.install)
+    {
+        CompiledCode_SetFiller(nullptr);
+        CompiledCode_SetBinder(nullptr);
+    }
+    Console_Reset();
+    s_calls = nullptr;
+    s_frame = nullptr;
+    s_current = nullptr;
+}
+
+GameHarness* GameHarness::Current()
+{
+    return s_current;
+}
+
+bool GameHarness::Boot(const std::string& gameFile)
+{
+    GameHarnessOptions options;
+    options.gameFile = gameFile;
+    return Boot(options);
+}
+
+bool GameHarness::Boot(const GameHarnessOptions& options)
+{
+    State& s = *m_state;
+    if (s.booted)
+    {
+        ADD_FAILURE() << "GameHarness: one game per harness; " << options.gameFile << " was not booted";
+        return false;
+    }
+    s.options = options;
+    s.booted = true;
+    m_frame = 0;
+    if (options.install) options.install();
+    GR_Display_SetDeviceFactory(options.picture ? HarnessGLDevice : HarnessNullDevice);
+
+    // The save area of the game's project, seeded before anything of the game runs.
+    std::string project = HarnessProjectName(options.gameFile);
+    if (!project.empty())
+    {
+        SaveArea_SetProjectName(project.c_str());
+        s.saveArea = GetSavePrePend();
+        SaveArea_Reset();
+        if (options.seedConfig && !s.saveArea.empty()) TempFolder::Write(s.saveArea + "config.ini", HARNESS_CONFIG);
+    }
+
+    // The start-up of the runner's entry, in its parts.
+    MemoryManager::Init();
+    std::vector<std::string> args = {"pondrel", "-game", options.gameFile};
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    Runner.exitCode = 0;
+    Runner.commandLine = Runner_BuildCommandLine(static_cast<int>(argv.size()), argv.data());
+    Runner.commandLineCopy = Runner.commandLine;
+    if (!Runner_BeginTurn(true))
+    {
+        s.ended = true;
+        ADD_FAILURE() << "GameHarness: the runner's subsystems did not start for " << options.gameFile << Tail();
+        return false;
+    }
+
+    // The game data is read (the built-ins are registered then); nothing of the game has run.
+    bool loaded = Runner_SetupLoad();
+    if (loaded)
+    {
+        // A game whose compiled code calls built-ins that nothing registers is refused.
+        std::vector<std::string> unbound = UnboundSlots();
+        if (!unbound.empty())
+        {
+            std::string list;
+            for (const std::string& name : unbound)
+                list += (list.empty() ? "" : ", ") + name;
+            ADD_FAILURE() << "GameHarness: " << options.gameFile << " is not booted: its compiled code calls "
+                          << unbound.size() << " built-in(s) that no registration provides: " << list;
+            End();
+            return false;
+        }
+        std::vector<std::string> names = options.record;
+        names.insert(names.end(), s.recordNames.begin(), s.recordNames.end());
+        for (const std::string& name : names)
+        {
+            std::string why;
+            if (!HarnessWrap(name, &why)) ADD_FAILURE() << "GameHarness: cannot record " << name << ": " << why;
+        }
+        Runner_SetupStart();
+    }
+    if (!Runner.runningFlag)
+    {
+        std::string exits, errors;
+        for (int code : s.exits.Codes())
+            exits += " " + std::to_string(code);
+        for (const std::string& text : s.dialog.Shown())
+            errors += "\n" + text;
+        s.errorsSeen = s.dialog.Shown().size();
+        ADD_FAILURE() << "GameHarness: " << options.gameFile << " did not start"
+                      << (exits.empty() ? "" : "; the process was ended with exit code" + exits)
+                      << (errors.empty() ? "" : "\nthe game's errors:" + errors) << Tail();
+        End();
+        return false;
+    }
+    CheckGameErrors();
+    StartRoomIfChanged();
+    return true;
+}
+
+bool GameHarness::Running() const
+{
+    return m_state->booted && !m_state->ended && Runner.runningFlag;
+}
+
+int GameHarness::End()
+{
+    State& s = *m_state;
+    if (!s.booted || s.ended) return s.exitCode;
+    if (Runner.runningFlag)
+    {
+        Game_EndDirect(0, nullptr);
+        Runner.runningFlag = false;
+    }
+    Runner_EndTurn();
+    HarnessForgetSlots();
+    s.ended = true;
+    s.exitCode = s.exits.Exited() ? s.exits.LastCode() : Runner.exitCode;
+    return s.exitCode;
+}
+
+// ---- Frames ----------------------------------------------------------------------------------
+
+int64_t GameHarness::Run(int64_t frames)
+{
+    int64_t ran = 0;
+    while (ran < frames && Running())
+    {
+        ++m_frame;
+        ApplyInput();
+        Runner_Frame();
+        ++ran;
+        CheckGameErrors();
+        if (!Runner.runningFlag) break;
+        StartRoomIfChanged();
+    }
+    return ran;
+}
+
+void GameHarness::StartRoomIfChanged()
+{
+    State& s = *m_state;
+    if (CurrentRoomIndex == s.lastRoomIndex && CurrentRoom == s.lastRoom) return;
+    s.lastRoomIndex = CurrentRoomIndex;
+    s.lastRoom = CurrentRoom;
+    if (CurrentRoom && s.roomHook) s.roomHook(CurrentRoomIndex);
+}
+
+void GameHarness::ApplyInput()
+{
+    State& s = *m_state;
+    for (const State::KeyEvent& e : s.keys)
+    {
+        if (e.frame != m_frame) continue;
+        if (e.down)
+            IO_OnKeyDown(e.key, false);
+        else
+            IO_OnKeyUp(e.key);
+    }
+    for (const State::PadEvent& e : s.padEvents)
+    {
+        if (e.frame != m_frame) continue;
+        uint16_t& held = s.padsHeld[e.pad];
+        held = e.down ? static_cast<uint16_t>(held | e.buttons) : static_cast<uint16_t>(held & ~e.buttons);
+        hostinput::PadState state;
+        state.buttons = held;
+        s.pads.SetPad(e.pad, state);
+    }
+}
+
+void GameHarness::CheckGameErrors()
+{
+    State& s = *m_state;
+    const std::vector<std::string>& shown = s.dialog.Shown();
+    for (; s.errorsSeen < shown.size(); ++s.errorsSeen)
+        if (s.options.gameErrorsFail)
+            ADD_FAILURE() << "GameHarness: the game reported an error in frame " << m_frame << ":\n"
+                          << shown[s.errorsSeen];
+}
+
+std::string GameHarness::Tail() const
+{
+    const std::string& text = m_state->console.Text();
+    if (text.empty()) return "";
+    return "\nthe runner's last output:\n" + (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
+}
+
+int32_t GameHarness::Room() const
+{
+    return CurrentRoom ? CurrentRoomIndex : -1;
+}
+
+std::string GameHarness::RoomName() const
+{
+    const char* name = Room() >= 0 ? Room_GetName(Room()) : nullptr;
+    return name ? name : "";
+}
+
+bool GameHarness::RunUntil(const std::function<bool()>& done, int64_t budget, const std::string& what)
+{
+    for (int64_t i = 0; Running(); ++i)
+    {
+        if (done()) return true;
+        if (i == budget) break;
+        Run(1);
+    }
+    if (!m_state->booted || m_state->ended)
+        ADD_FAILURE() << "GameHarness: " << what << " cannot come: no game runs";
+    else if (!Running())
+        ADD_FAILURE() << "GameHarness: " << what << " never came: the game ended after frame " << m_frame << Tail();
+    else
+        ADD_FAILURE() << "GameHarness: still waiting for " << what << " after " << budget << " frames; the game is in room "
+                      << Room() << " (" << RoomName() << ") after frame " << m_frame;
+    return false;
+}
+
+bool GameHarness::RunUntilRoom(int32_t room, int64_t budget)
+{
+    const char* name = Room_GetName(room);
+    std::string wanted = "room " + std::to_string(room) + (name ? std::string(" (") + name + ")" : "");
+    return RunUntil([this, room] { return Room() == room; }, budget, wanted);
+}
+
+bool GameHarness::RunUntilRoom(const char* roomName, int64_t budget)
+{
+    int32_t room = Room_Find(roomName);
+    if (room < 0)
+    {
+        ADD_FAILURE() << "GameHarness: the game has no room named " << roomName;
+        return false;
+    }
+    return RunUntilRoom(room, budget);
+}
+
+bool GameHarness::GotoRoom(int32_t room)
+{
+    if (!Running() || !Room_Exists(room))
+    {
+        ADD_FAILURE() << "GameHarness: cannot go to room " << room << (Running() ? ": no such room" : ": no game runs");
+        return false;
+    }
+    Call("room_goto", {room});
+    return true;
+}
+
+bool GameHarness::GotoRoom(const char* roomName)
+{
+    int32_t room = Room_Find(roomName);
+    if (room < 0)
+    {
+        ADD_FAILURE() << "GameHarness: the game has no room named " << roomName;
+        return false;
+    }
+    return GotoRoom(room);
+}
+
+void GameHarness::OnRoomStart(std::function<void(int32_t room)> hook)
+{
+    m_state->roomHook = std::move(hook);
+}
+
+void GameHarness::PressKey(int32_t key, int64_t frame, int64_t frames)
+{
+    if (frame <= m_frame || frames < 1)
+    {
+        ADD_FAILURE() << "GameHarness: key " << key << " cannot be pressed at frame " << frame << " for " << frames
+                      << " frame(s): frame " << m_frame << " ran already";
+        return;
+    }
+    m_state->keys.push_back(State::KeyEvent{frame, key, true});
+    m_state->keys.push_back(State::KeyEvent{frame + frames, key, false});
+}
+
+int32_t GameHarness::PlugPad()
+{
+    if (m_state->booted)
+    {
+        ADD_FAILURE() << "GameHarness: pads are plugged before the boot";
+        return -1;
+    }
+    hostinput::DeviceInfo info;
+    info.vendor = 0x045E;
+    info.product = 0x028E;
+    info.name = "Xbox-type pad";
+    info.xinput = true;
+    info.xinputSubtype = 1;
+    info.buttons = 11;
+    info.axes = 6;
+    info.hats = 1;
+    return m_state->pads.Plug(info);
+}
+
+void GameHarness::PressPadButton(int32_t pad, uint16_t buttons, int64_t frame, int64_t frames)
+{
+    if (frame <= m_frame || frames < 1)
+    {
+        ADD_FAILURE() << "GameHarness: pad buttons " << buttons << " cannot be pressed at frame " << frame << " for "
+                      << frames << " frame(s): frame " << m_frame << " ran already";
+        return;
+    }
+    m_state->padEvents.push_back(State::PadEvent{frame, pad, buttons, true});
+    m_state->padEvents.push_back(State::PadEvent{frame + frames, pad, buttons, false});
+}
+
+int32_t GameHarness::Create(const char* object, double x, double y, double depth)
+{
+    int32_t index = ObjectIndex(object);
+    if (index < 0)
+    {
+        ADD_FAILURE() << "GameHarness: cannot create an instance: the game has no object named " << object;
+        return HARNESS_NOONE;
+    }
+    GameHarnessValue id = Call("instance_create_depth", {x, y, depth, index});
+    return id.IsReal() ? static_cast<int32_t>(id.real) : HARNESS_NOONE;
+}
+
+void GameHarness::Destroy(int32_t instance)
+{
+    Call("instance_destroy", {instance});
+}
+
+// ---- Variables and calls --------------------------------------------------------------------
+
+int32_t GameHarness::ObjectIndex(const char* object)
+{
+    return Object_Find(object);
+}
+
+int32_t GameHarness::FirstInstance(const char* object)
+{
+    int32_t index = ObjectIndex(object);
+    if (index < 0)
+    {
+        ADD_FAILURE() << "GameHarness: the game has no object named " << object;
+        return HARNESS_NOONE;
+    }
+    GameHarnessValue id = Call("instance_find", {index, 0});
+    return id.IsReal() ? static_cast<int32_t>(id.real) : HARNESS_NOONE;
+}
+
+GameHarnessValue GameHarness::Get(const char* object, const char* variable)
+{
+    int32_t id = InstanceFor(object, "read", variable);
+    if (id == HARNESS_NOONE) return GameHarnessValue();
+    return Call("variable_instance_get", {id, variable});
+}
+
+void GameHarness::Set(const char* object, const char* variable, const GameHarnessValue& value)
+{
+    int32_t id = InstanceFor(object, "set", variable);
+    if (id != HARNESS_NOONE) Call("variable_instance_set", {id, variable, value});
+}
+
+int32_t GameHarness::InstanceFor(const char* object, const char* verb, const char* what)
+{
+    if (ObjectIndex(object) < 0)
+    {
+        ADD_FAILURE() << "GameHarness: cannot " << verb << " " << what << ": the game has no object named " << object;
+        return HARNESS_NOONE;
+    }
+    int32_t id = FirstInstance(object);
+    if (id == HARNESS_NOONE)
+        ADD_FAILURE() << "GameHarness: cannot " << verb << " " << what << ": no instance of " << object;
+    return id;
+}
+
+GameHarnessValue GameHarness::GetGlobal(const char* variable)
+{
+    return Call("variable_global_get", {variable});
+}
+
+void GameHarness::SetGlobal(const char* variable, const GameHarnessValue& value)
+{
+    Call("variable_global_set", {variable, value});
+}
+
+GameHarnessValue GameHarness::Call(const char* name, const std::vector<GameHarnessValue>& args, const char* selfObject)
+{
+    int32_t id = -1;
+    if (!Function_Find(name, &id))
+    {
+        ADD_FAILURE() << "GameHarness: the game has no script or built-in named " << name;
+        return GameHarnessValue();
+    }
+    CInstance* self = nullptr;
+    if (selfObject)
+    {
+        int32_t instance = InstanceFor(selfObject, "call", name);
+        if (instance == HARNESS_NOONE) return GameHarnessValue();
+        self = Instance_FindByID(instance);
+    }
+    std::vector<ScriptValue> values(args.size());
+    std::vector<ScriptValue*> pointers;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        args[i].MakeInto(&values[i]);
+        pointers.push_back(&values[i]);
+    }
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+    GameHarnessValue out = GameHarnessValue::From(&result);
+    ScriptValue_Release(&result);
+    for (ScriptValue& v : values)
+        ScriptValue_Release(&v);
+    return out;
+}
+
+// ---- Recording -------------------------------------------------------------------------------
+
+bool GameHarness::Record(const char* builtin)
+{
+    if (!m_state->booted)
+    {
+        m_state->recordNames.push_back(builtin);
+        return true;
+    }
+    std::string why = "no game runs";
+    if (Running() && HarnessWrap(builtin, &why)) return true;
+    ADD_FAILURE() << "GameHarness: cannot record " << builtin << ": " << why;
+    return false;
+}
+
+std::vector<GameHarnessCall> GameHarness::Calls(const char* builtin) const
+{
+    std::lock_guard<std::mutex> lock(s_callsLock);
+    std::vector<GameHarnessCall> out;
+    for (const GameHarnessCall& call : m_state->calls)
+        if (call.name == builtin) out.push_back(call);
+    return out;
+}
+
+std::vector<GameHarnessCall> GameHarness::Calls() const
+{
+    std::lock_guard<std::mutex> lock(s_callsLock);
+    return m_state->calls;
+}
+
+void GameHarness::ClearCalls()
+{
+    std::lock_guard<std::mutex> lock(s_callsLock);
+    m_state->calls.clear();
+}
+
+std::vector<std::string> GameHarness::UnboundSlots()
+{
+    std::vector<std::string> names;
+    const CompiledCodeDescriptor* d = CodeDescriptor ? CodeDescriptor : CompiledCode_MakeDescriptor();
+    if (!d || !d->slots) return names;
+    for (int32_t i = 0; d->slots[i]; ++i)
+    {
+        const char* name = d->slots[i]->name;
+        if (!name || HarnessBuiltinRow(name) < 0) names.push_back(name ? name : "<no name>");
+    }
+    return names;
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+bool GameHarness::SavePng(const std::string& path)
+{
+    return Runner_SaveScreenshot(path.c_str());
+}
+
+::testing::AssertionResult GameHarness::FrameMatches(const std::string& expectedPng, int tolerance)
+{
+    std::string shot = m_state->folder.Root() + "/harness_frame.png";
+    if (!SavePng(shot)) return ::testing::AssertionFailure() << "no frame to save (is the picture option set?)";
+    if (const char* update = std::getenv("PONDREL_UPDATE_PICTURES"); update && std::strcmp(update, "1") == 0)
+    {
+        TempFolder::Write(expectedPng, TempFolder::Read(shot));
+        return ::testing::AssertionFailure() << "wrote " << expectedPng
+                                             << " from the frame; run again without PONDREL_UPDATE_PICTURES";
+    }
+    return PngMatches(shot, expectedPng, tolerance);
+}
+
+::testing::AssertionResult GameHarness::PngMatches(const std::string& actualPng, const std::string& expectedPng,
+                                                   int tolerance)
+{
+    uint32_t width = 0, height = 0, ew = 0, eh = 0;
+    std::vector<uint8_t> pixels = TestImages_ReadPng(actualPng, &width, &height);
+    std::vector<uint8_t> expected = TestImages_ReadPng(expectedPng, &ew, &eh);
+    if (pixels.empty()) return ::testing::AssertionFailure() << "cannot read " << actualPng;
+    if (expected.empty()) return ::testing::AssertionFailure() << "cannot read " << expectedPng;
+    if (ew != width || eh != height)
+        return ::testing::AssertionFailure() << actualPng << " is " << width << "x" << height << ", " << expectedPng
+                                             << " is " << ew << "x" << eh;
+    int64_t differing = 0;
+    std::ostringstream first;
+    for (size_t at = 0; at + 4 <= pixels.size(); at += 4)
+    {
+        bool same = true;
+        for (size_t c = 0; c < 4; ++c)
+            same = same && std::abs(pixels[at + c] - expected[at + c]) <= tolerance;
+        if (same) continue;
+        if (differing++ < 4)
+            first << "\n  (" << (at / 4) % width << ", " << (at / 4) / width << ") is " << int(pixels[at]) << ","
+                  << int(pixels[at + 1]) << "," << int(pixels[at + 2]) << "," << int(pixels[at + 3]) << "; expected "
+                  << int(expected[at]) << "," << int(expected[at + 1]) << "," << int(expected[at + 2]) << ","
+                  << int(expected[at + 3]);
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixel(s) of " << actualPng << " differ from "
+                                         << expectedPng << " by more than " << tolerance << first.str();
+}
+
+// ---- Folders ---------------------------------------------------------------------------------
+
+const std::string& GameHarness::Output() const
+{
+    return m_state->console.Text();
+}
+
+std::string GameHarness::Folder() const
+{
+    return m_state->folder.Root();
+}
+
+std::string GameHarness::SaveArea() const
+{
+    return m_state->saveArea;
+}

@@ -520,6 +520,8 @@ TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
     ASSERT_TRUE(harness.GotoRoom(6));
     ASSERT_TRUE(harness.RunUntilRoom("stage01", 2));
     harness.Run(1);
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
+    EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(991));
     EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_room6.png"));
     EXPECT_EQ(harness.End(), 0);
 }

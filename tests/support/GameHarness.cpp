@@ -136,6 +136,16 @@ GameHarnessValue GameHarnessValue::From(const ScriptValue* value)
     case ValueKind::Unset:
         v.kind = Kind::Undefined;
         break;
+    case ValueKind::Object:
+        // With the object model, instance built-ins answer an instance reference: its id.
+        if (value->obj && value->obj->objectKind == OBJECT_KIND_INSTANCE)
+        {
+            v.kind = Kind::Real;
+            v.real = static_cast<double>(static_cast<const CInstance*>(value->obj)->id);
+            break;
+        }
+        v.kind = Kind::Other;
+        break;
     default:
         v.kind = Kind::Other;
         break;

@@ -9,54 +9,19 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
+#include "tests/support/TestGateRoom.h"
 
 namespace
 {
-constexpr int32_t GATES_VIEW_X = 100, GATES_VIEW_Y = 200;
-
-class GateScripts : public ::testing::Test
+class GateScripts : public TestGateRoom
 {
   protected:
-    void SetUp() override
-    {
-        GameDataDescription d = GameLibraryLoad::Describe();
-        d.general.major = 2;
-        d.general.roomOrder = {0};
-        GDRoom room;
-        room.name = "gates";
-        room.viewsEnabled = true;
-        GDRoomView view;
-        view.visible = true;
-        view.xview = GATES_VIEW_X;
-        view.yview = GATES_VIEW_Y;
-        view.wview = 640;
-        view.hview = 360;
-        room.views = {view};
-        d.rooms = {room};
-        ASSERT_TRUE(game.Load(d)) << trap.LastReport();
-        StartGame();
-        ASSERT_NE(CurrentRoom, nullptr);
-        mover = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 0);
-    }
-    void TearDown() override { Room_ReleaseLive(); }
-
-    // The owner of a gate with its pause state for this step.
-    static void Hold(CInstance* owner, double pause, double pauseon, double resume)
-    {
-        Game_Var(owner, VAR_pause) = pause;
-        Game_Var(owner, VAR_pauseon) = pauseon;
-        Game_Var(owner, VAR_resume) = resume;
-    }
     double Run(GameScript script, CInstance* self)
     {
         const double r = Game_Script(script, self, self).Real();
         EXPECT_FALSE(trap.Reported()) << trap.LastReport();
         return r;
     }
-
-    GameLibraryLoad game;
-    RuntimeErrorTrap trap;
-    CInstance* mover = nullptr;
 };
 } // namespace
 
@@ -141,16 +106,16 @@ TEST_F(GateScripts, FrameoutIsStrictOnEverySideOfTheEnlargedView)
         float x, y;
         double h, v, expected;
     } cases[] = {
-        {GATES_VIEW_X + 10, GATES_VIEW_Y + 360, 0, 0, 0},
-        {GATES_VIEW_X + 10, GATES_VIEW_Y + 361, 0, 0, 1},
-        {GATES_VIEW_X + 10, GATES_VIEW_Y - 1, 0, 0, 1},
-        {GATES_VIEW_X + 10, GATES_VIEW_Y, 0, 0, 0},
-        {GATES_VIEW_X + 641, GATES_VIEW_Y + 10, 0, 0, 1},
-        {GATES_VIEW_X + 640, GATES_VIEW_Y + 10, 0, 0, 0},
-        {GATES_VIEW_X - 1, GATES_VIEW_Y + 10, 0, 0, 1},
-        {GATES_VIEW_X - 128, GATES_VIEW_Y + 10, 128, 128, 0},
-        {GATES_VIEW_X - 129, GATES_VIEW_Y + 10, 128, 128, 1},
-        {GATES_VIEW_X + 10, GATES_VIEW_Y + 540, 320, 180, 0},
+        {GATE_ROOM_VIEW_X + 10, GATE_ROOM_VIEW_Y + 360, 0, 0, 0},
+        {GATE_ROOM_VIEW_X + 10, GATE_ROOM_VIEW_Y + 361, 0, 0, 1},
+        {GATE_ROOM_VIEW_X + 10, GATE_ROOM_VIEW_Y - 1, 0, 0, 1},
+        {GATE_ROOM_VIEW_X + 10, GATE_ROOM_VIEW_Y, 0, 0, 0},
+        {GATE_ROOM_VIEW_X + 641, GATE_ROOM_VIEW_Y + 10, 0, 0, 1},
+        {GATE_ROOM_VIEW_X + 640, GATE_ROOM_VIEW_Y + 10, 0, 0, 0},
+        {GATE_ROOM_VIEW_X - 1, GATE_ROOM_VIEW_Y + 10, 0, 0, 1},
+        {GATE_ROOM_VIEW_X - 128, GATE_ROOM_VIEW_Y + 10, 128, 128, 0},
+        {GATE_ROOM_VIEW_X - 129, GATE_ROOM_VIEW_Y + 10, 128, 128, 1},
+        {GATE_ROOM_VIEW_X + 10, GATE_ROOM_VIEW_Y + 540, 320, 180, 0},
     };
     for (const Case& c : cases)
     {

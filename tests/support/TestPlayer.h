@@ -1,0 +1,54 @@
+// TestPlayerStage: the stand-in's quick-test profile booted in the game harness and brought to
+// its test stage (room 6), where the player stands; the inert `scroll` and `gauge` are removed
+// before the stage's first step. Player tests drive the player from there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/Game_Table.h"
+#include "host/window/window.h"
+#include "tests/support/GameHarness.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class TestPlayerStage : public ::testing::Test
+{
+  protected:
+    static constexpr int32_t STAGE_ROOM = 6;
+
+    // Boots and runs until the stage's first step is about to run; picture draws through
+    // offscreen OpenGL (skipped without a video subsystem).
+    void BootStage(bool picture = false)
+    {
+        if (picture)
+        {
+            if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+            hostwin::VideoQuit();
+        }
+        GameHarnessOptions options;
+        options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+        options.install = Game_Install;
+        options.picture = picture;
+        harness.OnRoomStart([this](int32_t room) {
+            if (room != STAGE_ROOM) return;
+            for (const char* inert : {"scroll", "gauge"})
+                for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))
+                    harness.Destroy(id);
+            if (onStage) onStage();
+        });
+        ASSERT_TRUE(harness.Boot(options));
+        ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
+    }
+
+    // Player variables by name.
+    GameHarnessValue Player(const char* variable) { return harness.Get("player", variable); }
+    void SetPlayer(const char* variable, const GameHarnessValue& value) { harness.Set("player", variable, value); }
+    double PlayerReal(const char* variable) { return harness.Get("player", variable).real; }
+
+    // Runs before the stage's first step, after the inert objects are gone (set before BootStage).
+    std::function<void()> onStage;
+    GameHarness harness;
+};
+#endif

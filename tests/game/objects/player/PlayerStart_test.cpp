@@ -318,6 +318,33 @@ TEST_F(PlayerStartStage, SlowMotionEndsOnTheRaisedBlockOnlyAfterItsStartUp)
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(57));
 }
 
+TEST_F(PlayerStartStage, SlowMotionEndingDuringATimeStopKeepsTheRoomTiles)
+{
+    BootStage();
+    const int32_t input = MakeInput();
+    auto tiles = [&]
+    {
+        const GameHarnessValue map = harness.Call("layer_tilemap_get_id", {"tile_map1"});
+        return harness.Call("tilemap_get_tileset", {map});
+    };
+    const GameHarnessValue normal = tiles();
+    for (int timeStop : {1, 0})
+    {
+        CInstance* player = Instance_FindByID(harness.FirstInstance("player"));
+        ASSERT_NE(player, nullptr);
+        Game_Script(psl_Script_map_sprite_change, player, player, 2); // the slow-motion look
+        const GameHarnessValue slowLook = tiles();
+        ASSERT_NE(slowLook, normal);
+        SetPlayer("pause", timeStop);
+        SetPlayer("slow", 1);
+        SetPlayer("slow_interval", 20);
+        SetOf(input, "outpause", 1);
+        harness.Run(1);
+        EXPECT_EQ(Player("slow"), GameHarnessValue(0));
+        EXPECT_EQ(tiles(), timeStop ? slowLook : normal) << "time stop " << timeStop;
+    }
+}
+
 TEST_F(PlayerStartStage, WhileThePauseMenuHoldsOnlyTheFirstThreePhasesRun)
 {
     BootStage();

@@ -235,6 +235,15 @@ TEST_F(PlayerStartHeld, CrouchingAndSlidingLowerTheTopOfTheLine)
     }
 }
 
+TEST_F(PlayerStartHeld, AnEnemyWhoseSetUpHasNotRunDoesNotHit)
+{
+    // Its `invincible` is unset: neither 0 nor 3 under the engine's comparison.
+    ASSERT_NE(harness.Create("QVenemy_0_00", x, y - 16), PLAYER_START_NOONE);
+    harness.Run(1);
+    EXPECT_FALSE(Hit());
+    EXPECT_EQ(harness.GetGlobal("hp"), GameHarnessValue(10));
+}
+
 TEST_F(PlayerStartHeld, NoContactDamageWhileAnyGuardHolds)
 {
     const char* const guards[] = {"invincible", "skill_invincible", "ignore_A"};

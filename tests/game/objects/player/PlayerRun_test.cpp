@@ -181,6 +181,7 @@ TEST_F(PlayerRunStage, ADashLeavesAnAfterimageEveryThirdStep)
     {
         Hold(true, false, i == 1);
         if (i == 5) SetPlayer("p_button_down", 1);
+        const GameHarnessValue shown = harness.Get("player_vision", "sprite_index");
         Step();
         SCOPED_TRACE(i);
         EXPECT_EQ(harness.Call("instance_number", {afterimage}).real, counts[i - 1]);
@@ -228,8 +229,11 @@ TEST_F(PlayerRunStage, TheGetUpPushesBackUntilItsAnimationEnds)
     for (const Case c : {Case{58, 1, -2, 1}, Case{58, 6, 0, 1}, Case{4, 1, 0, 0}})
     {
         SCOPED_TRACE(c.anim * 100 + c.frame);
-        SetPlayers({{"down_ignore", 1}, {"velocity_A", 3}, {"knock_back", 0}});
+        // The overlay takes the animation on first (it starts new animations at frame 0).
+        SetPlayers({{"down_ignore", 0}, {"velocity_A", 0}});
         SetAnim(c.anim);
+        Step();
+        SetPlayers({{"down_ignore", 1}, {"velocity_A", 3}});
         harness.Set("player_vision", "image_index", c.frame);
         Place(START_X, FLOOR_Y);
         Step();

@@ -84,7 +84,8 @@ TEST_F(PlayerRunStage, CrouchingHoldsTheRunAndAFightingPoseReplacesStanding)
     EXPECT_NEAR(PlayerReal("velocity_A"), 1.1, 1e-4);
     Step(3);
     EXPECT_EQ(PlayerReal("velocity_A"), 0);
-    EXPECT_NEAR(PlayerReal("x"), START_X + 1.1, 1e-4);
+    // Crouched and still since the last step: the end of the step snaps it to whole pixels.
+    EXPECT_EQ(PlayerReal("x"), START_X + 1);
     EXPECT_EQ(Anim(), 7);
 
     SetPlayers({{"p_button_down", 0}, {"fighting_pose", 1}});

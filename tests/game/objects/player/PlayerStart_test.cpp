@@ -435,17 +435,19 @@ TEST_F(PlayerStartStage, PowersFollowTheLevelAndGemsWhileTheHudExists)
     EXPECT_NEAR(PlayerReal("atk_power"), 9.5, 1e-9);
 }
 
-TEST_F(PlayerStartStage, AnUnsetHudLevelReadsAsZero)
+TEST_F(PlayerStartStage, AHudMadeInTheRoomGivesItsLevelToThePowers)
 {
     BootStage();
-    // A HUD whose set-up has not run: its level is not set.
+    // The HUD's set-up takes its level from the experience.
     harness.SetGlobal("exaction", 4);
     harness.SetGlobal("juel04", 1000);
+    harness.SetGlobal("experience", 0);
     const int32_t gauge = harness.Create("gauge", 0, 0);
     ASSERT_NE(gauge, PLAYER_START_NOONE);
+    const double level = harness.Get("gauge", "player_level").real;
     harness.Run(1);
-    EXPECT_NEAR(PlayerReal("atk_power"), 9, 1e-9) << "level 0";
-    EXPECT_NEAR(PlayerReal("def_power"), 0, 1e-9);
+    EXPECT_NEAR(PlayerReal("atk_power"), 8 + level * 0.25 + 1, 1e-9);
+    EXPECT_NEAR(PlayerReal("def_power"), level * 0.3, 1e-9);
 }
 
 TEST_F(PlayerStartStage, TimeStopCountersCountEachStateAndClearTheSwitch)

@@ -334,8 +334,9 @@ TEST_F(PlayerVisionStage, OutlineStartedAtFiftyEndsTheSameFrame)
     EXPECT_TRUE(harness.Calls("draw_surface_ext").empty());
 }
 
-// An outline surface that is gone (the room's end frees it) is made again by the next flash.
-TEST_F(PlayerVisionStage, OutlineSurfaceThatIsGoneIsMadeAgain)
+// The room's end frees the outline surface; in a room the overlay is still in, a flash whose
+// surface is gone makes it again.
+TEST_F(PlayerVisionStage, OutlineSurfaceIsFreedAtRoomEndAndMadeAgainWhenGone)
 {
     BootVision();
     harness.Run(1);
@@ -346,7 +347,16 @@ TEST_F(PlayerVisionStage, OutlineSurfaceThatIsGoneIsMadeAgain)
     SetVision("outline_true", 1);
     harness.Run(1);
     EXPECT_EQ(harness.Calls("surface_create").size(), 1u);
-    EXPECT_EQ(harness.Call("surface_exists", {Vision("outline_surf")}), GameHarnessValue(1));
+    const GameHarnessValue remade = Vision("outline_surf");
+    EXPECT_EQ(harness.Call("surface_exists", {remade}), GameHarnessValue(1));
+
+    harness.Record("surface_free");
+    ASSERT_TRUE(harness.GotoRoom("room_tobecontinued"));
+    harness.Run(2);
+    const std::vector<GameHarnessCall> frees = harness.Calls("surface_free");
+    ASSERT_EQ(frees.size(), 1u);
+    EXPECT_EQ(frees[0].args, std::vector<GameHarnessValue>{remade});
+    EXPECT_EQ(harness.Call("surface_exists", {remade}), GameHarnessValue(0));
 }
 } // namespace
 #endif

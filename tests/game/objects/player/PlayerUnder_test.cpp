@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
+
 #include "tests/support/TestPlayer.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -151,6 +153,15 @@ TEST_F(PlayerUnderStage, PlayerFarOutsideAnyRoomMeetsNoPlatform)
         EXPECT_EQ(Player("platform_move"), GameHarnessValue(0)) << far;
         EXPECT_EQ(Platform("platform_move"), GameHarnessValue(5)) << far;
     }
+}
+// The carrier needs a player: without one, reading the player's position is the engine's
+// missing-instance error (reported, not a crash).
+TEST_F(PlayerUnderStage, MissingPlayerIsReportedAsTheReadsError)
+{
+    BootCarrier();
+    harness.Destroy(harness.FirstInstance("player_vision"));
+    harness.Destroy(harness.FirstInstance("player"));
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Run(1), "for object player_under");
 }
 } // namespace
 #endif

@@ -43,8 +43,8 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
     {
         const GameValue kind = Game_Element(kinds, i.Int());
         auto box = [&](GameBuiltinVariable edge) { return Game_Builtin(self, edge); };
-        if (Game_Call(self, other, FN_collision_rectangle, box(BV_bbox_left), box(BV_bbox_top), box(BV_bbox_right),
-                      box(BV_bbox_bottom), kind, true, true) == TARGET_NOONE)
+        if (Game_Call(self, other, FN_collision_rectangle, box(BV_bbox_left), box(BV_bbox_top),
+                      box(BV_bbox_right), box(BV_bbox_bottom), kind, true, true) == TARGET_NOONE)
             continue;
         frame.Line(10);
         GameValue list = Game_Script(psl_Script_collision_r, self, other, box(BV_bbox_left), box(BV_bbox_top),
@@ -59,7 +59,8 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
             if (Game_Call(self, other, FN_variable_instance_exists, found, "down_through") &&
                 Game_VarOf(instance, VAR_down_through))
             {
-                if (Game_VarOf(player, VAR_sliding_or_through) == 2) Game_SetVarOn(instance, VAR_collision_on, 0);
+                if (Game_VarOf(player, VAR_sliding_or_through) == 2)
+                    Game_SetVarOn(instance, VAR_collision_on, 0);
                 through = 1;
             }
             // A solid moving platform carries a standing player by its move of this step.
@@ -69,8 +70,10 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
                 Game_VarOf(instance, VAR_collision_on) && Game_VarOf(player, VAR_ground_D) == 0)
             {
                 Game_SetVarOn(instance, VAR_platform_move, 0);
-                Game_SetBuiltinOn(player, BV_x, Game_BuiltinOf(player, BV_x) + Game_VarOf(instance, VAR_x_move));
-                Game_SetBuiltinOn(player, BV_y, Game_BuiltinOf(player, BV_y) + Game_VarOf(instance, VAR_y_move));
+                Game_SetBuiltinOn(player, BV_x,
+                                  Game_BuiltinOf(player, BV_x) + Game_VarOf(instance, VAR_x_move));
+                Game_SetBuiltinOn(player, BV_y,
+                                  Game_BuiltinOf(player, BV_y) + Game_VarOf(instance, VAR_y_move));
                 Game_SetVarOn(player, VAR_platform_move, 1);
             }
         }

@@ -265,15 +265,16 @@ TEST_F(PlayerStartStage, AHeldStepEndsTheStepUnlessThePlayerIsDefeated)
 {
     BootStage();
     SetPlayer("stop", 1);
+    SetPlayer("stop_count", -40); // the overlay ends the hold only at 2
     const double resume = PlayerReal("resume");
     harness.Run(2);
-    EXPECT_EQ(Player("stop_count"), GameHarnessValue(2));
+    EXPECT_EQ(Player("stop_count"), GameHarnessValue(-38));
     EXPECT_EQ(harness.Get("player_vision", "stop"), GameHarnessValue(1));
     EXPECT_EQ(PlayerReal("resume"), resume) << "the later phases did not run";
 
     SetPlayer("destroy", 1);
     harness.Run(1);
-    EXPECT_EQ(Player("stop_count"), GameHarnessValue(2));
+    EXPECT_EQ(Player("stop_count"), GameHarnessValue(-38));
     EXPECT_EQ(PlayerReal("resume"), resume + 1);
 }
 

@@ -1,7 +1,10 @@
 // The platform carrier on the test stage: at the end of the step it carries a standing player
 // with the moving platform under it, and switches off drop-through platforms while the player
 // drops; nothing while the pause menu holds the game.
+#include <cmath>
 #include <vector>
+
+#include <gtest/gtest-spi.h>
 
 #include "tests/support/TestPlayer.h"
 
@@ -11,19 +14,12 @@ namespace
 class PlayerUnderStage : public TestPlayerStage
 {
   protected:
-    // Boots to the stage with the player's variables at their start values and places a moving
+    // Boots to the stage with the down button released and places a moving
     // platform (64 x 16, origin at its top left) whose top is the floor under the player's feet,
     // so the carrier's box at the feet overlaps it.
     void BootCarrier()
     {
-        onStage = [this]
-        {
-            for (const char* name : {"stop", "stop_count", "slow", "slow_interval", "invincible", "invincible_count",
-                                     "down_ignore", "time_paralyze", "p_button_down", "ground_D",
-                                     "sliding_or_through", "platform_move", "knock_back", "destroy"})
-                SetPlayer(name, 0);
-            SetPlayer("player_dir", 1);
-        };
+        onStage = [this] { SetPlayer("p_button_down", 0); };
         BootStage();
         harness.Run(1);
         startX = PlayerReal("x");
@@ -138,6 +134,34 @@ TEST_F(PlayerUnderStage, NothingWhilePaused)
     EXPECT_DOUBLE_EQ(PlayerReal("y"), startY);
     EXPECT_DOUBLE_EQ(harness.Get("player_under", "x").real, startX);
     EXPECT_EQ(Platform("platform_move"), GameHarnessValue(5));
+}
+
+// A player that another object moved to a position no room has (NaN, huge) meets no platform
+// and raises no error.
+TEST_F(PlayerUnderStage, PlayerFarOutsideAnyRoomMeetsNoPlatform)
+{
+    BootCarrier();
+    SetPlatform("x_move", 3);
+    SetPlatform("y_move", -2);
+    SetPlatform("platform_move", 5);
+    SetPlatform("collision_on", 1);
+    for (const double far : {std::nan(""), 1e300, -1e300})
+    {
+        SetPlayer("x", far);
+        SetPlayer("y", far);
+        RunHeld(1);
+        EXPECT_EQ(Player("platform_move"), GameHarnessValue(0)) << far;
+        EXPECT_EQ(Platform("platform_move"), GameHarnessValue(5)) << far;
+    }
+}
+// The carrier needs a player: without one, reading the player's position is the engine's
+// missing-instance error (reported, not a crash).
+TEST_F(PlayerUnderStage, MissingPlayerIsReportedAsTheReadsError)
+{
+    BootCarrier();
+    harness.Destroy(harness.FirstInstance("player_vision"));
+    harness.Destroy(harness.FirstInstance("player"));
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Run(1), "for object player_under");
 }
 } // namespace
 #endif

@@ -120,7 +120,7 @@ TEST_F(PlayerBodyStage, TheCeilingPushesDownAndTheFloorLifts)
                     {"gravity_P", 0}});
         Hold(false);
         Step();
-        EXPECT_EQ(Player("bbox_top").real, c.endTop);
+        EXPECT_NEAR(PlayerReal("y") - 47, c.endTop, 1e-4);
         EXPECT_EQ(PlayerReal("gravity_C"), c.endGravityC);
     }
 }

@@ -1,7 +1,6 @@
 // Running, dashing, standing, crouching and the horizontal move of the player on the test
 // stage, step by step.
 #include <algorithm>
-#include <cmath>
 
 #include "tests/support/TestPlayerMotion.h"
 
@@ -85,8 +84,8 @@ TEST_F(PlayerRunStage, CrouchingHoldsTheRunAndAFightingPoseReplacesStanding)
     EXPECT_NEAR(PlayerReal("velocity_A"), 1.1, 1e-4);
     Step(3);
     EXPECT_EQ(PlayerReal("velocity_A"), 0);
-    // Held where the first step left it (a still, crouching player may be snapped to the pixel).
-    EXPECT_EQ(std::round(PlayerReal("x")), START_X + 1);
+    // Crouched and still since the last step: the end of the step snaps it to whole pixels.
+    EXPECT_EQ(PlayerReal("x"), START_X + 1);
     EXPECT_EQ(Anim(), 7);
 
     SetPlayers({{"p_button_down", 0}, {"fighting_pose", 1}});

@@ -65,6 +65,21 @@ TEST_F(PlayerJump, ReleasingEarlyBrakesTheRiseByThreeQuartersAStep)
     EXPECT_NEAR(PlayerReal("gravity_C") - speed, 0.37, 1e-9) << "no brake once the rise is slower than 1";
 }
 
+// The slow-motion start pose stays through a jump: neither the take-off nor the air poses
+// replace it.
+TEST_F(PlayerJump, TheSlowMotionStartPoseStaysThroughAJump)
+{
+    BootAir();
+    harness.Run(2);
+    harness.Set("player_vision", "sprite_anim", 57);
+    JumpHeld(1);
+    EXPECT_EQ(PlayerReal("ground_D"), 1);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 57);
+    ASSERT_TRUE(harness.RunUntil([this] { return PlayerReal("ground_D") == 2; }, 30, "the apex"));
+    harness.Run(1);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 57);
+}
+
 // A fall from high up in the room: the speed grows by 0.37 a step up to the cap, which water
 // halves.
 struct PlayerJumpCapCase
@@ -172,9 +187,21 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
     const double x = PlayerReal("x");
     const double y = PlayerReal("y");
     SetPlayer("p_button01", 1);
+    harness.Set("player_vision", "image_index", 0);
     harness.Run(1);
 
     EXPECT_EQ(PlayerReal("secondjump"), c.fires ? 1 : 0);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, c.fires ? 9 : 3);
+    // The swirl under the feet starts with the rise of the second jump.
+    const std::vector<GameHarnessCall> swirls = Made("second_jump_cyclone");
+    ASSERT_EQ(swirls.size(), c.fires ? 1u : 0u);
+    if (c.fires)
+    {
+        EXPECT_EQ(swirls[0].frame, harness.Frame());
+        EXPECT_EQ(swirls[0].args[0].real, x);
+        EXPECT_LE(std::fabs(swirls[0].args[1].real - (y - 24)), 8);
+        EXPECT_EQ(swirls[0].args[2].real, PlayerReal("depth") - 1);
+    }
     EXPECT_NEAR(PlayerReal("gravity_C"), c.fires ? -7.63 : speedBefore + 0.37, 1e-9);
     EXPECT_EQ(SoundFrames(76).size(), c.fires ? 1u : 0u);
     EXPECT_EQ(PlayerReal("knife_total"), c.knivesLeft);

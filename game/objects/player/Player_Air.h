@@ -17,13 +17,13 @@ inline void Player_SetVisionAnim(const GameValue& anim)
 }
 
 // A new instance of the object at (x, y) and depth, made as the game makes its effects; its
-// id. Games that carry the object model get a new instance as an object value, others as its
-// id: both give the id here.
+// id, or noone when nothing was made. Games that carry the object model get a new instance as
+// an object value, others as its id: both give the id here.
 inline int32_t Player_Make(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
                            const GameValue& depth, GameObject object)
 {
     const GameValue made = Game_Call(self, other, FN_instance_create_depth, x, y, depth, Game_Object(object));
-    if (made.Kind() != ValueKind::Object) return made.Int();
+    if (made.Kind() != ValueKind::Object) return made >= 0 ? made.Int() : TARGET_NOONE; // -1: nothing made
     const CInstance* instance = dynamic_cast<const CInstance*>(made.v.obj);
     return instance ? instance->id : TARGET_NOONE;
 }

@@ -65,23 +65,27 @@ TEST_F(PlayerJump, ReleasingEarlyBrakesTheRiseByThreeQuartersAStep)
     EXPECT_NEAR(PlayerReal("gravity_C") - speed, 0.37, 1e-9) << "no brake once the rise is slower than 1";
 }
 
-// The slow-motion start pose stays through a jump: neither the take-off nor the air poses
-// replace it.
-TEST_F(PlayerJump, TheSlowMotionStartPoseStaysThroughAJump)
+// The slow-motion start pose stays through a jump in the air: neither the second jump nor the
+// air poses replace it.
+TEST_F(PlayerJump, TheSlowMotionStartPoseStaysThroughASecondJump)
 {
+    beforeFirstStep = [this] { harness.SetGlobal("exaction", 2); };
     BootAir();
     harness.Run(2);
+    JumpHeld(1);
+    SetPlayer("p_button01", 0);
+    harness.Run(1);
     harness.Set("player_vision", "sprite_anim", 57);
     JumpHeld(1);
-    EXPECT_EQ(PlayerReal("ground_D"), 1);
+    EXPECT_EQ(PlayerReal("secondjump"), 1);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 57);
     ASSERT_TRUE(harness.RunUntil([this] { return PlayerReal("ground_D") == 2; }, 30, "the apex"));
     harness.Run(1);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 57);
 }
 
-// A fall from high up in the room: the speed grows by 0.37 a step up to the cap, which water
-// halves.
+// A fall from high up in the room (the box clear of the ceiling): the speed grows by 0.37 a
+// step up to the cap, which water halves.
 struct PlayerJumpCapCase
 {
     double resistance;
@@ -99,8 +103,8 @@ TEST_P(PlayerJumpFallCap, FallingSpeedStopsAtTheCap)
 {
     beforeFirstStep = [this] { SetPlayer("water_resistance", GetParam().resistance); };
     BootAir();
-    PlacePlayer(START_X, 400);
-    double previous = 400;
+    PlacePlayer(START_X, 500);
+    double previous = 500;
     double fastest = 0;
     for (int i = 0; i < 40; ++i)
     {

@@ -1,14 +1,15 @@
 // file_text_readln through the built-in table over a 10 MB text file, against std::getline on
 // an std::ifstream of the same file. Both sides open the file and read every line.
 //
-// Recorded (release flags, 8-core build machine shared with other builds, medians of 3 to 6):
-//   file_text_readln/10MB: ours/getline = 1.55 to 1.9, median 1.6, above the target of 1.5
-//   (1.8 to 2.1 while this loop also measured each line again with strlen, which the peer's
-//   size() does not). Opening costs about 1 ms (the file is read whole into the handle's
-//   buffer without a second copy). About 40% of the rest is the string value each line
-//   becomes: the allocator lock's atomic exchange on its allocation and again on its
-//   release, and the reference-count lock around the release; then the two built-in calls
-//   per line (file_text_eof and file_text_readln), against getline's reused string.
+// Recorded (release flags, 8-core build machine shared with other builds, medians of 3):
+//   file_text_readln/10MB: ours/getline = 1.26 to 1.35 (target 1.5). Before: 1.55 to 1.9,
+//   median 1.6, then 1.42 to 1.47 once the line end and the end test worked on the handle's
+//   bytes directly (no tell, size and seek calls per line), then 1.26 to 1.35 once releasing
+//   a string stopped taking the reference-count lock. Opening costs about 1 ms (the file is
+//   read whole into the handle's buffer without a second copy). What is left above the peer
+//   is mostly the string value each line becomes (an allocation and a release, each under
+//   the allocator lock's atomic exchange) and the two built-in calls per line
+//   (file_text_eof and file_text_readln), against getline's reused string.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

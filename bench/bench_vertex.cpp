@@ -5,17 +5,19 @@
 // as the writers' arguments are and stored (peer-convert), and plain floats stored straight
 // into an array (peer-array, a vectorised loop with no per-value call).
 //
-// Recorded (release flags, 8-core machine shared with other builds, load 7 to 13, medians of
-// 3 to 7, several runs):
-//   fast set: ours/convert = 1.0 to 1.2, ours/array = 6.6 to 6.9 (was 8.3)
-//   validating set: ours/convert = 1.3 to 1.6, ours/array = 9.0 to 9.4 (was 13 to 20)
+// Recorded (release flags, 8-core machine shared with other builds, medians of 3, three runs):
+//   fast set: ours/array = 5.6 to 6.9, median 5.7 (was 6.3 to 7.2; 8.3 before that)
+//   validating set: ours/array = 7.5 to 8.1 (was 9.0 to 9.4; 13 to 20 before that)
+//   empty writer (the floor): ours/array = 2.55 to 2.65
 //   Both sets' common case (real arguments, a buffer with room; for the validating set also
-//   the format last looked up and the next element open in order) runs without any call. A
-//   writer that does nothing, called the same way, costs 1.4 ns a value (2.5 times the array
-//   peer's 0.54 ns on its own); the fast writer takes 3.6 ns, the validating one 5 ns. Of the
-//   rest, the buffer record's write offset and element count carried from call to call
-//   through memory are about 0.5 ns; the remainder is the writers' loads and checks. The
-//   targets (1.5 and 3 against the array) are out of reach of one call per value.
+//   the format last looked up and the next element open in order) runs without any call,
+//   and the buffer last written is kept at hand with its id, so a run of writes into one
+//   buffer neither converts the id nor reads the table. A writer that does nothing, called
+//   the same way, costs about 1.3 ns a value, 2.6 times the array peer's 0.5 ns on its own;
+//   the fast writer takes about 2.9 ns, the validating one 3.9 ns. Of the rest, the buffer
+//   record's write offset and element count carried from call to call through memory are
+//   about 0.5 ns; the remainder is the writers' loads and checks. The targets (1.5 and 3
+//   against the array) are out of reach of one call per value: the empty call alone is 2.6.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -55,11 +57,15 @@ struct Writer
     void Run() { function(&result, nullptr, nullptr, 3, args); }
 };
 
+// A writer that does nothing: the floor of one call per value made the same way.
+void EmptyWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
 struct Init
 {
     Init()
     {
         MemoryManager::Init();
+        Function_Add("bench_empty_writer", EmptyWriter, 3, false);
         VertexFormat_Register();
         VertexBuffer_Register();
         Writer begin("vertex_format_begin");
@@ -104,6 +110,29 @@ void WriteOurs(benchmark::State& state, bool validating)
     }
     VertexBuffer_FreeAll();
     VertexBuffer_SelectWriters(true);
+    state.SetItemsProcessed(state.iterations() * VERTICES * 3);
+}
+
+// The empty writer called three times a vertex with the writers' arguments.
+void WriteEmpty(benchmark::State& state)
+{
+    Writer position("bench_empty_writer"), colour("bench_empty_writer"), texcoord("bench_empty_writer");
+    colour.args[1].real = 0xFF8040;
+    colour.args[2].real = 0.5;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < VERTICES; ++i)
+        {
+            position.args[1].real = i;
+            position.args[2].real = i * 0.5;
+            position.Run();
+            colour.Run();
+            texcoord.args[1].real = i * 0.25;
+            texcoord.args[2].real = 1.0 - i * 0.25;
+            texcoord.Run();
+        }
+        benchmark::ClobberMemory();
+    }
     state.SetItemsProcessed(state.iterations() * VERTICES * 3);
 }
 
@@ -180,5 +209,7 @@ BENCHMARK(WriteConvertPeer)->Name("vertex_write/validating/peer-convert");
 BENCHMARK_CAPTURE(WriteOurs, fast, false)->Name("vertex_write/fast/ours");
 BENCHMARK(WritePeer)->Name("vertex_write/fast/peer-array");
 BENCHMARK(WriteConvertPeer)->Name("vertex_write/fast/peer-convert");
+BENCHMARK(WriteEmpty)->Name("vertex_write/empty-writer/ours");
+BENCHMARK(WritePeer)->Name("vertex_write/empty-writer/peer-array");
 
 PONDREL_BENCHMARK_MAIN();

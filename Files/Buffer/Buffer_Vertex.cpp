@@ -26,6 +26,33 @@ namespace
 VertexBuffer** s_table = nullptr;
 int32_t s_slots = 0;
 
+// The buffer the writers used last and its id as the script passed it: a script writes many
+// elements into one buffer in a row, and the record is then at hand without converting the id
+// and reading the table. Cleared whenever a slot is emptied; a slot is never refilled with
+// another record while it holds one.
+double s_lastId = -1.0;
+VertexBuffer* s_lastBuffer = nullptr;
+
+void ForgetLastBuffer()
+{
+    s_lastId = -1.0;
+    s_lastBuffer = nullptr;
+}
+
+// The record for a real id, or null (then the writer's general path decides).
+[[gnu::always_inline]] inline VertexBuffer* BufferAtReal(double id)
+{
+    if (id == s_lastId) return s_lastBuffer;
+    if (!(id >= 0.0 && id < static_cast<double>(s_slots))) return nullptr;
+    VertexBuffer* b = s_table[static_cast<int32_t>(id)];
+    if (b != nullptr)
+    {
+        s_lastId = id;
+        s_lastBuffer = b;
+    }
+    return b;
+}
+
 constexpr uint32_t kDefaultBytes = 32768;
 constexpr uint32_t kMinimumBytes = 256;
 constexpr int64_t kBatchMaxBytes = 0x90000; // the batch's byte limit for one reservation
@@ -261,10 +288,8 @@ template <int Kind>
 template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     constexpr WriterInfo w = kWriters[Kind];
-    const double id = args[0].real;
-    if (argc != w.argc || !ConvertsInline<Kind>(args) || !(id >= 0.0 && id < static_cast<double>(s_slots)))
-        return ValidatingWriterGeneral<Kind>(result, argc, args);
-    VertexBuffer* b = s_table[static_cast<int32_t>(id)];
+    if (argc != w.argc || !ConvertsInline<Kind>(args)) return ValidatingWriterGeneral<Kind>(result, argc, args);
+    VertexBuffer* b = BufferAtReal(args[0].real);
     if (b == nullptr || b->frozen || b->buildingFormatId == -1) return ValidatingWriterGeneral<Kind>(result, argc, args);
     const VertexFormat* f = VertexFormat_FindCached(b->buildingFormatId);
     if (f == nullptr || static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(f->stride) > b->capacity)
@@ -311,9 +336,8 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 // writer, which does the same for it.
 template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const double id = args[0].real;
-    if (!ConvertsInline<Kind>(args) || !(id >= 0.0 && id < static_cast<double>(s_slots))) return FastWriterGeneral<Kind>(args);
-    VertexBuffer* b = s_table[static_cast<int32_t>(id)];
+    if (!ConvertsInline<Kind>(args)) return FastWriterGeneral<Kind>(args);
+    VertexBuffer* b = BufferAtReal(args[0].real);
     constexpr int32_t bytes = kWriters[Kind].bytes;
     if (b == nullptr || b->data == nullptr) return FastWriterGeneral<Kind>(args);
     const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
@@ -582,6 +606,7 @@ VERTEX_BUILTIN(vertex_delete_buffer)
     if (b == nullptr) return Fatal("vertex_delete_buffer: Invalid vertex buffer specified");
     DeleteRecord(b);
     s_table[id] = nullptr;
+    ForgetLastBuffer();
 }
 
 VERTEX_BUILTIN(vertex_begin)
@@ -734,6 +759,7 @@ void VertexBuffer_FreeAll()
     MemoryManager::Free(s_table);
     s_table = nullptr;
     s_slots = 0;
+    ForgetLastBuffer();
 }
 
 void VertexBuffer_InstallHooks() { BufferVertices.get = View; }

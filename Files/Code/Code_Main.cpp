@@ -213,10 +213,12 @@ SharedString* SharedString_Create(const char* text, size_t length)
     return record;
 }
 
+// The atomic decrement alone decides which holder frees the record: a string has no owner
+// field or other shared state for the reference-count lock to guard, and nothing reads a
+// string's count, so releasing one takes no lock.
 void SharedString::DecRef(SharedString* record)
 {
     if (!record) return;
-    RefCountLock lock;
     if (record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         if (record->text != reinterpret_cast<char*>(record + 1)) MemoryManager::Free(record->text);

@@ -184,14 +184,19 @@ std::string ReadTextUpToLineEnd(LoadSaveFile* file)
     return text;
 }
 
-// The bytes up to and including the next LF, or up to the end.
-std::string_view ReadLineWithEnd(LoadSaveFile* file)
+// The bytes up to and including the next LF, or up to the end; the position moves past them.
+// Works on the handle's bytes directly: every line of a file read line by line comes here.
+inline std::string_view ReadLineWithEnd(LoadSaveFile* file)
 {
-    std::string_view rest = Remaining(file);
-    size_t end = rest.find('\n');
-    end = end == std::string_view::npos ? rest.size() : end + 1;
-    LoadSave_Seek(file, static_cast<int32_t>(end), 1);
-    return rest.substr(0, end);
+    IBuffer* b = file->buffer;
+    int32_t position = b->position;
+    if (position >= b->usedSize) return {};
+    const char* start = reinterpret_cast<const char*>(b->data) + position;
+    size_t available = static_cast<size_t>(b->usedSize - position);
+    const void* lf = std::memchr(start, '\n', available);
+    size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) + 1 : available;
+    b->position = position + static_cast<int32_t>(length);
+    return {start, length};
 }
 
 // ---- Binary files -------------------------------------------------------------------------------
@@ -390,7 +395,9 @@ FILE_BUILTIN(file_text_read_real)
 FILE_BUILTIN(file_text_eof)
 {
     UNUSED_CALL_ARGS;
-    if (LoadSaveFile* file = TextForReading(args)) SetReal(result, LoadSave_Eof(file) ? 1.0 : 0.0);
+    // The handle's end test inline (a loop reading lines asks it before every line).
+    if (LoadSaveFile* file = TextForReading(args))
+        SetReal(result, file->buffer->position >= file->buffer->usedSize ? 1.0 : 0.0);
 }
 
 FILE_BUILTIN(file_text_eoln)

@@ -224,7 +224,8 @@ TEST(GameBinding, BuiltinsThatNoRegistrationProvidesRefuseTheLoadNamingThem)
     EXPECT_EQ(trap.exits.LastCode(), 1);
     const std::string report = trap.LastReport();
     EXPECT_NE(report.find("no function for built-ins"), std::string::npos) << report;
-    for (const char* name : {"sin", "round", "abs"})
+    // The first names in byte order, then how many more.
+    for (const char* name : {"abs", "floor", " more"})
         EXPECT_NE(report.find(name), std::string::npos) << name << ": " << report;
     EXPECT_EQ(report.find("instance_exists"), std::string::npos) << report;
     EXPECT_EQ(report.find("@@NewPSLArray@@"), std::string::npos) << report;

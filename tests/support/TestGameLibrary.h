@@ -61,6 +61,7 @@ class GameLibraryLoad
             InitPSLFunctions_Add(11, Function_Data_Structures_Register); // ds_list_create
             InitPSLFunctions_Add(12, Audio_RegisterBuiltins);            // audio_play_sound, audio_master_gain
             InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);          // gamepad_button_check, the scan
+            InitPSLFunctions_Add(17, Shader_RegisterBuiltins);           // shader_set, shader_reset
             InitPSLFunctions_Add(17, Steam_RegisterBuiltins);            // the store's state
             InitPSLFunctions_Add(18, Tobrin_Functions_Register);         // the array literal, base64
             InitPSLFunctions_Add(18, RoomLayers_Register);               // layer_get_id, tilemap_get_at_pixel

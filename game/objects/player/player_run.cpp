@@ -1,8 +1,238 @@
 // Running, dashing, standing, turning and crouching, and the horizontal motion of the step.
+// The animation shown is `sprite_anim` of the overlay `player_vision`: read from its first
+// instance, written to every one.
 #include "game/objects/player/Player.h"
 
-void Player_GetUpEnd(CInstance*, CInstance*) {}
-void Player_Running(CInstance*, CInstance*) {}
-void Player_Dash(CInstance*, CInstance*) {}
-void Player_Standing(CInstance*, CInstance*) {}
-void Player_HorizontalMotion(CInstance*, CInstance*, PlayerStep&) {}
+namespace
+{
+// Animations (values of `sprite_anim`) this file sets or tests.
+constexpr int ANIM_STAND = 4;
+constexpr int ANIM_RUN = 5;
+constexpr int ANIM_CROUCH = 7;
+constexpr int ANIM_STOP = 23;
+constexpr int ANIM_RUN_START = 26;
+constexpr int ANIM_TURN = 27;
+constexpr int ANIM_GET_UP = 58;
+constexpr int ANIM_FIGHTING_STAND = 67;
+constexpr int ANIM_DASH = 75;
+constexpr int ANIM_DASH_START = 76;
+constexpr int ANIM_DASH_TURN = 77;
+
+// Moving animations that end in the stop pose when the player comes to rest.
+constexpr int RUN_MOVING_ANIMS[] = {
+    ANIM_RUN, 10, 59, 61, 62, ANIM_RUN_START, ANIM_TURN, ANIM_DASH, ANIM_DASH_START, ANIM_DASH_TURN};
+// Animations left as they are when the player comes to rest; and those the standing pose
+// does not replace.
+constexpr int RUN_REST_KEEPS[] = {ANIM_STOP, 54, 55};
+constexpr int RUN_STAND_KEEPS[] = {56, ANIM_GET_UP, 68};
+
+constexpr double DASH_STEP = 0.5;
+constexpr double DASH_MAX = 6;
+constexpr int DASH_WINDOW = 20;
+
+GameValue RunAnim()
+{
+    return Game_VarOf(Game_Object(OBJ_player_vision), VAR_sprite_anim);
+}
+void RunSetAnim(int anim)
+{
+    Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, anim);
+}
+template <size_t N> bool RunAnimIn(const GameValue& anim, const int (&list)[N])
+{
+    for (int a : list)
+        if (anim == a) return true;
+    return false;
+}
+
+// One held direction of the run: face it (unless throwing), accelerate (unless crouching),
+// and on the ground show the run start, or the turn when the facing changed this step.
+void RunHeld(CInstance* self, int dir)
+{
+    if (Game_Var(self, VAR_attack) == 0) Game_Var(self, VAR_player_dir) = dir;
+    if (Game_Var(self, VAR_crouchdown) != 0) return;
+    const GameValue accel = Game_Var(self, VAR_velocity_B) / Game_Var(self, VAR_velocity_C);
+    if (dir > 0)
+        Game_Var(self, VAR_velocity_A) += accel;
+    else
+        Game_Var(self, VAR_velocity_A) -= accel;
+    Game_Var(self, VAR_time_decrease) += 0.25;
+    if (Game_Var(self, VAR_ground_D) != 0 || Game_Var(self, VAR_attack) != 0) return;
+    if (Game_Var(self, VAR_run_start_dir) == Game_Var(self, VAR_player_dir))
+    {
+        const GameValue anim = RunAnim();
+        if (anim != ANIM_RUN && anim != ANIM_RUN_START && anim != ANIM_TURN && anim != ANIM_DASH)
+            RunSetAnim(ANIM_RUN_START);
+    }
+    else
+        RunSetAnim(ANIM_TURN);
+}
+
+// The end of a dash: the speed and the tap count go back to 0.
+void DashEnd(CInstance* self)
+{
+    if (Game_Var(self, VAR_dash_mode) == 1)
+    {
+        Game_Var(self, VAR_velocity_A) = 0;
+        Game_Var(self, VAR_dash_xvelo) = 0;
+        Game_Var(self, VAR_dash_count1) = 0;
+    }
+    Game_Var(self, VAR_dash_mode) = 0;
+}
+
+// A step of a dash with a direction held.
+void DashHeld(CInstance* self)
+{
+    if (RunAnim() == ANIM_RUN) RunSetAnim(ANIM_DASH);
+    if (RunAnim() == ANIM_RUN_START) RunSetAnim(ANIM_DASH_START);
+    if (RunAnim() == ANIM_TURN) RunSetAnim(ANIM_DASH_TURN);
+    if (Game_Var(self, VAR_crouchdown) == 0)
+    {
+        GameValue& speed = Game_Var(self, VAR_dash_xvelo);
+        if (Game_Var(self, VAR_p_button_right))
+        {
+            if (speed < 0) speed = 0;
+            if (speed < DASH_MAX) speed += DASH_STEP;
+        }
+        if (Game_Var(self, VAR_p_button_left))
+        {
+            if (speed > 0) speed = 0;
+            if (speed > -DASH_MAX) speed -= DASH_STEP;
+        }
+        Game_Var(self, VAR_velocity_A) = speed;
+    }
+    if (Game_Var(self, VAR_crouchdown) == 1) Game_Var(self, VAR_velocity_A) = 0;
+    Game_Var(self, VAR_dash_mode) = 1;
+}
+
+// The instance a created-instance result names: an instance reference (the object model's
+// answer) gives its instance's id, a number is the id itself.
+int32_t RunInstanceId(const GameValue& made)
+{
+    if (made.Kind() == ValueKind::Object && made.v.obj && made.v.obj->objectKind == OBJECT_KIND_INSTANCE)
+        return static_cast<const CInstance*>(made.v.obj)->id;
+    return made.Int();
+}
+
+// The dash's afterimages: one every third step while dashing, unless slow motion's tint or the
+// afterimage spacing holds them back.
+void DashAfterimage(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_dash_mode) != 1 || Game_Var(self, VAR_slow_red) > 0 ||
+        Game_Var(self, VAR_after_span) > 0)
+        return;
+    Game_Var(self, VAR_dash_after) += 1;
+    if (Game_Var(self, VAR_dash_after) < 1) return;
+    Game_Var(self, VAR_dash_after) -= 3;
+    const int32_t made = RunInstanceId(Game_Call(
+        self, other, FN_instance_create_depth, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 32,
+        Game_Builtin(self, BV_depth), Game_Object(OBJ_after_effect_ob)));
+    const int32_t vision = Game_Object(OBJ_player_vision);
+    Game_SetBuiltinOn(made, BV_sprite_index, Game_BuiltinOf(vision, BV_sprite_index));
+    Game_SetBuiltinOn(made, BV_image_index, Game_BuiltinOf(vision, BV_image_index));
+    Game_SetBuiltinOn(made, BV_image_xscale, Game_BuiltinOf(vision, BV_image_xscale));
+    Game_SetBuiltinOn(made, BV_image_alpha, 0.5);
+}
+} // namespace
+
+void Player_GetUpEnd(CInstance* self, CInstance*)
+{
+    if (Game_Var(self, VAR_down_ignore) && RunAnim() != ANIM_GET_UP)
+    {
+        Game_Var(self, VAR_down_ignore) = 0;
+        Game_Var(self, VAR_velocity_A) = 0;
+    }
+}
+
+void Player_Running(CInstance* self, CInstance*)
+{
+    if (Game_Var(self, VAR_p_button_right)) RunHeld(self, 1);
+    if (Game_Var(self, VAR_velocity_A) >= Game_Var(self, VAR_velocity_B))
+        Game_Var(self, VAR_velocity_A) = Game_Var(self, VAR_velocity_B);
+    if (Game_Var(self, VAR_p_button_left)) RunHeld(self, -1);
+    if (Game_Var(self, VAR_velocity_A) <= -Game_Var(self, VAR_velocity_B))
+        Game_Var(self, VAR_velocity_A) = -Game_Var(self, VAR_velocity_B);
+    Game_Var(self, VAR_run_start_dir) = Game_Var(self, VAR_player_dir);
+}
+
+void Player_Dash(CInstance* self, CInstance* other)
+{
+    GameValue& taps = Game_Var(self, VAR_dash_count1);
+    GameValue& window = Game_Var(self, VAR_dash_count2);
+    if (Game_Global(VAR_exaction) >= 5 || Game_Global(VAR_ex_mode) == 1)
+    {
+        if (Game_Var(self, VAR_p_button_right_count) == 1)
+        {
+            taps += 1;
+            window = 0;
+        }
+        if (Game_Var(self, VAR_p_button_left_count) == 1)
+        {
+            taps += 1;
+            window = 0;
+        }
+    }
+    if (taps == 1) window += 1;
+    if (window >= DASH_WINDOW)
+    {
+        window = 0;
+        taps = 0;
+    }
+    const bool held = Game_Var(self, VAR_p_button_left) || Game_Var(self, VAR_p_button_right);
+    if (!held) window += 1;
+    if (taps >= 2 && held)
+        DashHeld(self);
+    else
+        DashEnd(self);
+    DashAfterimage(self, other);
+}
+
+void Player_Standing(CInstance* self, CInstance*)
+{
+    const bool held = Game_Var(self, VAR_p_button_left) || Game_Var(self, VAR_p_button_right);
+    if (!held || Game_Var(self, VAR_crouchdown) == 1)
+    {
+        GameValue& speed = Game_Var(self, VAR_velocity_A);
+        const GameValue brake = Game_Var(self, VAR_velocity_B) / Game_Var(self, VAR_velocity_C);
+        if (speed > 0) speed -= brake;
+        if (speed < 0) speed += brake;
+        if (speed >= -0.25 && speed <= 0.25)
+        {
+            speed = 0;
+            const GameValue anim = RunAnim();
+            if (Game_Var(self, VAR_ground_D) == 0 && Game_Var(self, VAR_attack) == 0 &&
+                Game_Var(self, VAR_destroy) == 0 && !RunAnimIn(anim, RUN_REST_KEEPS))
+            {
+                if (RunAnimIn(anim, RUN_MOVING_ANIMS))
+                    RunSetAnim(ANIM_STOP);
+                else if (!RunAnimIn(anim, RUN_STAND_KEEPS))
+                    RunSetAnim(ANIM_STAND);
+            }
+        }
+    }
+    if (Game_Var(self, VAR_fighting_pose) && RunAnim() == ANIM_STAND) RunSetAnim(ANIM_FIGHTING_STAND);
+    if (Game_Var(self, VAR_p_button_down) && Game_Var(self, VAR_ground_D) == 0 &&
+        Game_Var(self, VAR_attack) == 0)
+    {
+        RunSetAnim(ANIM_CROUCH);
+        Game_Var(self, VAR_crouchdown) = 1;
+    }
+    else
+        Game_Var(self, VAR_crouchdown) = 0;
+}
+
+void Player_HorizontalMotion(CInstance* self, CInstance*, PlayerStep& step)
+{
+    const GameValue dir = Game_Var(self, VAR_player_dir);
+    if (Game_Var(self, VAR_knock_back)) Game_Var(self, VAR_velocity_A) = GameValue(-4) * dir;
+    if (Game_Var(self, VAR_down_ignore))
+    {
+        const GameValue frameIndex = Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_image_index);
+        if (frameIndex <= 5) Game_Var(self, VAR_velocity_A) = GameValue(-2) * dir;
+        if (frameIndex > 5) Game_Var(self, VAR_velocity_A) = 0;
+        if (RunAnim() != ANIM_GET_UP) Game_Var(self, VAR_velocity_A) = 0;
+    }
+    step.horizontalMove = Game_Var(self, VAR_velocity_A) * Game_Var(self, VAR_water_resistance) *
+                          step.water_slow_x * (GameValue(1) - Game_Var(self, VAR_sloop) * GameValue(0.1));
+    Game_SetBuiltin(self, BV_x, Game_Builtin(self, BV_x) + step.horizontalMove);
+}

@@ -2,12 +2,341 @@
 // gate, attack and defence power, the time-stop counters and the button copy; and the
 // end-of-step position fix-up.
 #include "game/objects/player/Player.h"
+#include "game/objects/player/Player_Afterimage.h"
 
-void Player_HealthClamps(CInstance*, CInstance*) {}
-bool Player_HeldState(CInstance*, CInstance*) { return true; }
-void Player_SlowMotionRelease(CInstance*, CInstance*) {}
-bool Player_PauseGate(CInstance*, CInstance*) { return true; }
-void Player_Powers(CInstance*, CInstance*) {}
-void Player_TimeStopCounters(CInstance*, CInstance*) {}
-void Player_ButtonCopy(CInstance*, CInstance*) {}
-void Player_FixUp(CInstance*, CInstance*) {}
+namespace
+{
+// Sounds.
+constexpr int SOUND_DEFEAT_HIT = 17;
+// Overlay animations.
+constexpr int ANIM_KNOCKED = 18;
+constexpr int ANIM_SLOW_START_STANDING = 56;
+constexpr int ANIM_SLOW_START_AIRBORNE = 57;
+// The start-up of slow motion blocks the pause menu for this many steps.
+constexpr int SLOW_START_STEPS = 20;
+// Contact damage tests a vertical line down the body; crouching and sliding lower its top.
+constexpr int HELD_LINE_TOP = 32;
+constexpr int HELD_LINE_BOTTOM = 3;
+constexpr int HELD_CROUCH_OFFSET = 12;
+constexpr int HELD_SLIDE_OFFSET = 20;
+// Enemies are the objects whose names begin with this.
+constexpr const char* ENEMY_PREFIX = "QVenemy_";
+constexpr int ENEMY_PREFIX_LENGTH = 8;
+// The push-out walks at most this many probes of its spiral.
+constexpr int FIXUP_PROBES = 100;
+
+int32_t Target(GameObject object)
+{
+    return Game_Object(object);
+}
+
+bool Exists(CInstance* self, CInstance* other, GameObject object)
+{
+    return Game_Call(self, other, FN_instance_exists, Target(object)).Bool();
+}
+
+// A variable of the object's first live instance, where one the instance has not set yet
+// reads as 0: the HUD and the input object may stand in the room before their set-up has run.
+GameValue FirstVarOrZero(GameObject object, GameVariable var)
+{
+    const GameValue value = Game_VarOf(Target(object), var);
+    if (value.Kind() == ValueKind::Unset) return 0;
+    return value;
+}
+
+// Sets a variable on a new instance: the value instance_create_depth gave is the instance itself
+// where instances are values of their own, else its id.
+void SetOnCreated(const GameValue& made, GameVariable var, const GameValue& value)
+{
+    if (made.Kind() == ValueKind::Object && made.v.obj)
+        Game_Var(made.v.obj, var) = value;
+    else
+        Game_SetVarOn(made.Int(), var, value);
+}
+
+// Whether the instance's object name starts with the enemy prefix.
+bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
+{
+    const GameValue name =
+        Game_Call(self, other, FN_object_get_name, Game_BuiltinOf(instance.Int(), BV_object_index));
+    return Game_Call(self, other, FN_string_copy, name, 1, ENEMY_PREFIX_LENGTH) == ENEMY_PREFIX;
+}
+
+// A hit from the enemy on the held player: knock-back, the hit effect, the damage with its
+// floating number, the hit sound and the time cost.
+void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
+{
+    if (Game_Call(self, other, FN_variable_instance_exists, attacker, "atk_on"))
+        Game_SetVarOn(attacker.Int(), VAR_atk_on, 1);
+    Game_Var(self, VAR_knock_back) = 1;
+    Game_Var(self, VAR_knock_back_count) = 0;
+    Game_SetVarOn(Target(OBJ_player_vision), VAR_sprite_anim, ANIM_KNOCKED);
+    Game_Var(self, VAR_gravity_C) = -8;
+    Game_Var(self, VAR_ground_D) = 1;
+
+    const GameValue x = Game_Builtin(self, BV_x);
+    const GameValue y = Game_Builtin(self, BV_y);
+    Game_Call(self, other, FN_instance_create_depth, x, y - 24, 0, Target(OBJ_damage));
+    const GameValue damage = Game_Call(
+        self, other, FN_max, Game_VarOf(attacker.Int(), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
+    Game_Global(VAR_hp) -= damage;
+    const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
+    const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
+    const GameValue counter =
+        Game_Call(self, other, FN_instance_create_depth, x + r1 - 16, y + r2, 0, Target(OBJ_counter_object));
+    SetOnCreated(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
+    SetOnCreated(counter, VAR_counter_img, 1);
+
+    Game_Var(self, VAR_stop_count) = 5;
+    if (Game_Global(VAR_hp) > 0)
+        Game_SetVarOn(Target(OBJ_audio_task), VAR_loop_audio_15, 1);
+    else
+        Game_Call(self, other, FN_audio_play_sound, SOUND_DEFEAT_HIT, 10, false);
+    Game_Var(self, VAR_time_decrease) += 10;
+}
+
+// Contact damage while held: the first enemy on a line down the body hits unless it is
+// invincible (1 or 2); other instances on the line are passed over.
+void HeldContactDamage(CInstance* self, CInstance* other)
+{
+    if (!Exists(self, other, OBJ_input_task)) return;
+    if (Game_VarOf(Target(OBJ_input_task), VAR_ignore_A)) return;
+    if (Game_Var(self, VAR_knock_back) || Game_Var(self, VAR_invincible) || Game_Var(self, VAR_destroy) ||
+        Game_Var(self, VAR_skill_invincible))
+        return;
+
+    GameValue offset = 0;
+    if (Game_Var(self, VAR_crouchdown)) offset = HELD_CROUCH_OFFSET;
+    if (Game_Var(self, VAR_sliding)) offset = HELD_SLIDE_OFFSET;
+    const GameValue x = Game_Builtin(self, BV_x);
+    const GameValue top = Game_Builtin(self, BV_y) - HELD_LINE_TOP + offset;
+    const GameValue bottom = Game_Builtin(self, BV_y) - HELD_LINE_BOTTOM;
+    if (Game_Call(self, other, FN_collision_line, x, top, x, bottom, TARGET_ALL, 1, 1) == TARGET_NOONE)
+        return;
+
+    const GameValue list =
+        Game_Script(psl_Script_collision_l, self, other, x, top, x, bottom, TARGET_ALL, 1, 1);
+    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
+    {
+        const GameValue entry = Game_Call(self, other, FN_ds_list_find_value, list, i);
+        if (!IsEnemy(self, other, entry)) continue;
+        const GameValue invincible = Game_VarOf(entry.Int(), VAR_invincible);
+        if (invincible == 0 || invincible == 3) HeldHit(self, other, entry);
+        break;
+    }
+    Game_Call(self, other, FN_ds_list_destroy, list);
+}
+
+// Slow motion switched off: normal speed again.
+void SlowOff(CInstance* self)
+{
+    Game_Var(self, VAR_slow) = 0;
+    Game_Global(VAR_slow_speed) = 1;
+}
+
+// Whether any of the body's four corner probes is solid (the top ones lowered during a slide);
+// the tests stop at the first solid one.
+bool BodyStuck(CInstance* self, CInstance* other)
+{
+    const GameValue top = Game_Builtin(self, BV_bbox_top) + 4 + Game_Var(self, VAR_sliding_box2);
+    const GameValue bottom = Game_Builtin(self, BV_bbox_bottom);
+    const GameValue left = Game_Builtin(self, BV_bbox_left);
+    const GameValue right = Game_Builtin(self, BV_bbox_right);
+    const GameValue half = 0.5;
+    return Game_Script(psl_Script_TestCollision, self, other, right, bottom) > half ||
+           Game_Script(psl_Script_TestCollision, self, other, left, bottom) > half ||
+           Game_Script(psl_Script_TestCollision, self, other, right, top) > half ||
+           Game_Script(psl_Script_TestCollision, self, other, left, top) > half;
+}
+} // namespace
+
+// Shifts each afterimage array by one (at most 16 entries) and puts what the overlay shows
+// now in entry 0.
+void Player_RecordAfterimage(CInstance* self, CInstance* other)
+{
+    const int32_t vision = Target(OBJ_player_vision);
+    const struct
+    {
+        GameVariable array;
+        GameBuiltinVariable shown;
+    } records[] = {
+        {VAR_afterarray_index, BV_sprite_index},
+        {VAR_afterarray_image, BV_image_index},
+        {VAR_afterarray_x, BV_x},
+        {VAR_afterarray_y, BV_y},
+        {VAR_afterarray_xscale, BV_image_xscale},
+    };
+    for (const auto& record : records)
+    {
+        GameValue& array = Game_Var(self, record.array);
+        array = Game_Script(psl_Script_array_shift, self, other, array, 0, 15);
+        Game_SetElement(array, 0, Game_BuiltinOf(vision, record.shown));
+    }
+}
+
+// Phase 1: invincibility holds health and magic at 200; the extra mode holds health at 1.
+void Player_HealthClamps(CInstance*, CInstance*)
+{
+    if (Game_Global(VAR_muteki))
+    {
+        Game_Global(VAR_hp) = 200;
+        Game_Global(VAR_mp) = 200;
+    }
+    if (Game_Global(VAR_ex_mode) == 2 && Game_Global(VAR_hp) >= 1) Game_Global(VAR_hp) = 1;
+}
+
+// Phase 2: a player held by another object takes contact damage, counts the hold and keeps
+// recording afterimages; the rest of the step does not run.
+bool Player_HeldState(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_stop) || Game_Var(self, VAR_destroy)) return true;
+    HeldContactDamage(self, other);
+    Game_Var(self, VAR_stop_count) += 1;
+    Game_SetVarOn(Target(OBJ_player_vision), VAR_stop, 1);
+    if (Game_Var(self, VAR_count) >= 20) Player_RecordAfterimage(self, other);
+    return false;
+}
+
+// Phase 3: the start-up of slow motion (start pose, pause menu blocked for 19 steps, lifted at
+// step 20), and its end when input is ignored or, after the start-up, when the pause block is
+// found raised.
+void Player_SlowMotionRelease(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_slow))
+    {
+        Game_Var(self, VAR_slow_interval) = 0;
+        return;
+    }
+    const int32_t input = Target(OBJ_input_task);
+    if (Game_VarOf(input, VAR_ignore_A))
+    {
+        SlowOff(self);
+        Game_Script(psl_Script_map_sprite_change, self, other, 3);
+        if (Game_VarOf(input, VAR_outpause))
+        {
+            Game_SetVarOn(input, VAR_outpause, 0);
+            Game_SetVarOn(input, VAR_outpause_count, 0);
+            Game_SetVarOn(input, VAR_pause, 0);
+            Game_Call(self, other, FN_show_debug_message, "ignore");
+        }
+        return;
+    }
+
+    GameValue& interval = Game_Var(self, VAR_slow_interval);
+    interval += 1;
+    if (interval < SLOW_START_STEPS)
+    {
+        const int anim =
+            Game_Var(self, VAR_ground_D) == 0 ? ANIM_SLOW_START_STANDING : ANIM_SLOW_START_AIRBORNE;
+        Game_SetVarOn(Target(OBJ_player_vision), VAR_sprite_anim, anim);
+        Game_SetVarOn(input, VAR_outpause, 1);
+    }
+    if (interval == SLOW_START_STEPS) Game_SetVarOn(input, VAR_outpause, 0);
+    if (interval > SLOW_START_STEPS && Game_VarOf(input, VAR_outpause))
+    {
+        SlowOff(self);
+        if (!Game_Var(self, VAR_pause)) Game_Script(psl_Script_map_sprite_change, self, other, 3);
+    }
+}
+
+// Phase 4: while the pause menu holds the game the step ends here.
+bool Player_PauseGate(CInstance* self, CInstance* other)
+{
+    return !Game_Script(psl_Script_pause_code, self, other).Bool();
+}
+
+// Phase 8: attack and defence power from the HUD's level and the gems, while the HUD exists.
+void Player_Powers(CInstance* self, CInstance* other)
+{
+    if (!Exists(self, other, OBJ_gauge)) return;
+    const GameValue base = Game_Global(VAR_exaction) < 4 ? 5 : 8;
+    const GameValue level = FirstVarOrZero(OBJ_gauge, VAR_player_level);
+    Game_Var(self, VAR_atk_power) =
+        base + level * 0.25 + Game_Global(VAR_juel04) * 0.001 + Game_Global(VAR_juel06) * 0.002;
+    Game_Var(self, VAR_def_power) =
+        GameValue(0) + level * 0.3 + Game_Global(VAR_juel03) * 0.001 + Game_Global(VAR_juel06) * 0.001;
+}
+
+// Phase 9: the switch flag of the time stop clears, and the steps since time stopped or ran
+// again advance.
+void Player_TimeStopCounters(CInstance* self, CInstance*)
+{
+    Game_Var(self, VAR_personal_on) = 0;
+    if (Game_Var(self, VAR_pause))
+    {
+        Game_Var(self, VAR_pauseon) += 1;
+        Game_Var(self, VAR_resume) = 0;
+    }
+    else
+    {
+        Game_Var(self, VAR_resume) += 1;
+        Game_Var(self, VAR_pauseon) = 0;
+    }
+}
+
+// Phase 10: the input object's held flags and hold counters become the player's copies (kept
+// from the last step without one); of both horizontal buttons only the right one counts.
+void Player_ButtonCopy(CInstance* self, CInstance* other)
+{
+    static constexpr struct
+    {
+        GameVariable copy;
+        GameVariable source;
+    } COPIES[] = {
+        {VAR_p_button_up, VAR_button_up},
+        {VAR_p_button_down, VAR_button_down},
+        {VAR_p_button_right, VAR_button_right},
+        {VAR_p_button_left, VAR_button_left},
+        {VAR_p_button00, VAR_button00},
+        {VAR_p_button01, VAR_button01},
+        {VAR_p_button02, VAR_button02},
+        {VAR_p_button03, VAR_button03},
+        {VAR_p_button04, VAR_button04},
+        {VAR_p_button_up_count, VAR_button_up_count},
+        {VAR_p_button_down_count, VAR_button_down_count},
+        {VAR_p_button_right_count, VAR_button_right_count},
+        {VAR_p_button_left_count, VAR_button_left_count},
+        {VAR_p_button00_count, VAR_button00_count},
+        {VAR_p_button01_count, VAR_button01_count},
+        {VAR_p_button02_count, VAR_button02_count},
+        {VAR_p_button03_count, VAR_button03_count},
+        {VAR_p_button04_count, VAR_button04_count},
+    };
+    if (Exists(self, other, OBJ_input_task))
+        for (const auto& c : COPIES)
+            Game_Var(self, c.copy) = FirstVarOrZero(OBJ_input_task, c.source);
+    if (Game_Var(self, VAR_p_button_right)) Game_Var(self, VAR_p_button_left) = 0;
+    if (Game_Var(self, VAR_p_button_left)) Game_Var(self, VAR_p_button_right) = 0;
+}
+
+// Phase 42: a body left inside solid ground walks out on a widening spiral (at most 100
+// probes, where it stays when none is free); a player standing still on the ground with the
+// idle or crouch pose snaps to whole pixels; the position is kept for the next step.
+void Player_FixUp(CInstance* self, CInstance* other)
+{
+    if (BodyStuck(self, other))
+    {
+        const GameValue push_x0 = Game_Builtin(self, BV_x);
+        const GameValue push_y0 = Game_Builtin(self, BV_y);
+        for (int i = 0; i < FIXUP_PROBES; ++i)
+        {
+            const GameValue angle = GameValue(i) * 45;
+            Game_SetBuiltin(self, BV_x, push_x0 + Game_Script(psl_Script_sin360, self, other, angle) * i);
+            Game_SetBuiltin(self, BV_y, push_y0 + Game_Script(psl_Script_cos360, self, other, angle) * i);
+            if (!BodyStuck(self, other)) break;
+        }
+    }
+
+    if (Game_Var(self, VAR_ground_D) == 0)
+    {
+        const GameValue anim = Game_VarOf(Target(OBJ_player_vision), VAR_sprite_anim);
+        if ((anim == 4 || anim == 7) && Game_Builtin(self, BV_x) == Game_Var(self, VAR_x_temp) &&
+            Game_Builtin(self, BV_y) == Game_Var(self, VAR_y_temp))
+        {
+            Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_Builtin(self, BV_x)));
+            Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Builtin(self, BV_y)));
+        }
+    }
+    Game_Var(self, VAR_x_temp) = Game_Builtin(self, BV_x);
+    Game_Var(self, VAR_y_temp) = Game_Builtin(self, BV_y);
+}

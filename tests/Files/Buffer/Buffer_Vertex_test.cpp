@@ -465,6 +465,37 @@ TEST_F(VertexBufferBuiltins, DeletedSlotsAreReusedAndTheTableDoubles)
     EXPECT_EQ(CallReal("vertex_get_buffer_size", {Real(4)}), 32768);
 }
 
+TEST_F(VertexBufferBuiltins, WritersFollowABufferDeletedAndRemadeInItsSlot)
+{
+    // The writers keep the buffer they used last at hand: a deleted buffer must not be
+    // written again, and a new buffer in its slot receives the next writes.
+    int32_t format = Format24();
+    for (bool validating : {true, false})
+    {
+        SCOPED_TRACE(validating ? "validating" : "fast");
+        VertexBuffer_SelectWriters(validating);
+        int32_t first = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(first), Real(format)});
+        Vertex24(first, 1.0f);
+        CallReal("vertex_delete_buffer", {Real(first)});
+        {
+            RuntimeErrorTrap trap;
+            CallReal("vertex_position_3d", {Real(first), Real(9), Real(9), Real(9)});
+            EXPECT_EQ(trap.Reported(), validating);
+        }
+        int32_t second = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        ASSERT_EQ(second, first);
+        CallReal("vertex_begin", {Real(second), Real(format)});
+        Vertex24(second, 5.0f);
+        CallReal("vertex_end", {Real(second)});
+        const VertexBuffer* b = VertexBuffer_GetByIndex(second);
+        EXPECT_EQ(b->vertexCount, 1);
+        EXPECT_EQ(b->writeOffset, 24u);
+        EXPECT_EQ(FloatAt(b->data), 5.0f);
+        CallReal("vertex_delete_buffer", {Real(second)});
+    }
+}
+
 TEST_F(VertexBufferBuiltins, ColourAlphaAndByteValuesInBothWriterSets)
 {
     // colour, then four bytes (blend indices are kept as a texture coordinate).

@@ -56,6 +56,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerLandingFloor,
                          [](const ::testing::TestParamInfo<PlayerLandingFloorCase>& info)
                          { return std::string(info.param.name); });
 
+class PlayerLandingWalk : public PlayerAirStage
+{
+};
+
+// Walking right off the ledge (its top at y 928, its right edge at x 895): the fall starts
+// once neither bottom corner has floor under it, and the second jump is free again.
+TEST_F(PlayerLandingWalk, WalkingOffTheLedgeStartsAFall)
+{
+    beforeFirstStep = [this]
+    {
+        PlacePlayer(880, 927);
+        SetPlayer("secondjump", 1);
+        SetPlayer("jumprelease2", 1);
+    };
+    BootAir();
+    harness.Run(2);
+    ASSERT_EQ(PlayerReal("ground_D"), 0) << "standing on the ledge";
+    SetPlayer("p_button_right", 1);
+    ASSERT_TRUE(harness.RunUntil([this] { return PlayerReal("ground_D") == 2; }, 40, "the fall"));
+    EXPECT_GE(PlayerReal("x") - 8, 896 - 3.3) << "the box's left edge had just passed the ledge";
+    EXPECT_EQ(PlayerReal("secondjump"), 0);
+    EXPECT_EQ(PlayerReal("jumprelease2"), 0);
+    EXPECT_EQ(PlayerReal("jumprelease"), 0);
+}
+
 // A fall at full speed (8 a step, the previous step already at 8) from the height given: from
 // 88 px above the floor the twelfth step at full speed reaches it and the landing is hard;
 // from 80 px the eleventh does, and it is not.

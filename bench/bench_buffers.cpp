@@ -2,17 +2,19 @@
 // per value, against the same values copied into a std::vector<uint8_t> with memcpy; and
 // buffer_compress against zlib's compress2 on the same bytes.
 //
-// Recorded (release flags, 8-core machine shared with other builds, medians of 3):
+// Recorded (release flags, 8-core machine shared with other builds, medians of 3, builds
+// before and after each change run side by side):
 //   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
-//   buffer_write u8/u32/f64: ours/memcpy = 89 / 65 / 46 (102 / 73 / 49 in the same run before
-//   the built-ins' common path stopped making calls; earlier sessions 57 to 156, the spread
-//   following the machine's load); buffer_read u8/u32/f64: 8.9 / 8.7 / 11.7 (10.2 / 10.4 /
-//   14.8 before). A number into or out of a plain buffer is handled in the built-in itself,
-//   each type with its own fixed width, without any call. The empty built-in, called the same
-//   way through the table (buffer_*/empty-builtin), is the floor: about 4 ns a call, on its
-//   own about 43 times the peer's write loop of vectorised stores (0.1 ns a value) and 5
-//   times its read loop (0.8 ns a value). The target of 2 is out of reach of one table call
-//   per value.
+//   buffer_write u8/u32/f64: ours/memcpy = 76 / 54 / 38; buffer_read u8/u32/f64: 7.9 / 7.8 /
+//   10.5. Before, in the same run: 102 / 73 / 49 and 10.2 / 10.4 / 14.8; then 89 / 65 / 46
+//   and 8.9 / 8.7 / 11.7 once the built-ins' common path made no call, then the values above
+//   once the call by index kept its common case in one small frame. Earlier sessions saw 57
+//   to 156 for the writes, the spread following the machine's load. A number into or out of
+//   a plain buffer is handled in the built-in itself, each type with its own fixed width.
+//   The empty built-in, called the same way through the table (buffer_*/empty-builtin), is
+//   the floor: 3.6 to 4.2 ns a call, on its own 40 to 43 times the peer's write loop of
+//   vectorised stores (0.1 ns a value) and 4.4 to 5.2 times its read loop (0.8 ns a value).
+//   The target of 2 is out of reach of one table call per value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -136,6 +136,7 @@ TEST_P(PlayerLandingHard, HoldsTheCrouchEightStepsAfterALongFall)
         if (PlayerReal("p_button_down") == 1)
         {
             held.push_back(harness.Frame());
+            EXPECT_EQ(PlayerReal("crouchdown"), 1) << "crouched by the forced down button";
             EXPECT_EQ(PlayerReal("p_button_right"), 0);
             EXPECT_EQ(PlayerReal("p_button_right_count"), 0);
         }

@@ -189,8 +189,10 @@ TEST_F(PlayerVisionStage, HoldEndsOnceTheCounterReachesTwo)
 {
     BootVision();
     harness.Run(1);
+    // The player's held step holds the overlay.
     SetPlayer("stop", 1);
-    SetVision("stop", 1);
+    SetPlayer("stop_count", 0);
+    harness.Run(1);
     for (int i = 0; i < 5; ++i)
     {
         SetPlayer("stop_count", 0);
@@ -224,7 +226,6 @@ TEST_F(PlayerVisionStage, HeldPlayerIsDrawnWithTheShaderAndReleasedWithout)
         harness.Record(name);
     SetPlayer("stop", 1);
     SetPlayer("stop_count", 0);
-    SetVision("stop", 1);
     harness.Run(1);
     std::vector<std::string> names;
     for (const GameHarnessCall& call : VisionCallsIn(harness, harness.Frame()))

@@ -55,6 +55,16 @@ int Game_Compare(const GameValue& a, const GameValue& b)
     return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 1);
 }
 
+int32_t Game_Target(const GameValue& value)
+{
+    if (value.Kind() == ValueKind::Object)
+    {
+        if (!value.v.obj) return TARGET_NOONE; // an instance that could not be made
+        if (value.v.obj->objectKind == OBJECT_KIND_INSTANCE) return static_cast<const CInstance*>(value.v.obj)->id;
+    }
+    return value.Int();
+}
+
 GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index)
 {
     GameValue out;

@@ -110,6 +110,11 @@ inline int32_t Game_Object(GameObject object)
     return Game_ObjectIndex[object];
 }
 
+// The target a value names: an instance held as a value of its own (as instance_create_depth
+// gives one when the game data asks for script objects) names its id, an empty one noone; any
+// other value is converted as a number (an instance id, an object index or `all`).
+int32_t Game_Target(const GameValue& value);
+
 // A game variable through a target (an instance id, an object index or `all`; self and
 // other are reached with Game_Var): the first live instance's value; no such instance is a
 // runtime error.

@@ -126,7 +126,7 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
             {
                 const GameValue instance = Game_Call(self, other, FN_ds_list_find_value, list, j);
                 if (!Game_Call(self, other, FN_variable_instance_exists, instance, "collision_on") ||
-                    Game_VarOf(instance.Int(), VAR_collision_on))
+                    Game_VarOf(Game_Target(instance), VAR_collision_on))
                 {
                     Game_Call(self, other, FN_ds_list_destroy, list);
                     return Game_Return(result, 1);
@@ -224,7 +224,7 @@ ScriptValue* psl_Script_TestCollision2(CInstance* self, CInstance* other, Script
                           block, 0, 1) != TARGET_NOONE)
                 continue;
             const GameValue made = Game_Call(self, other, FN_instance_create_depth, cellx, celly, 0, block);
-            Game_SetBuiltinOn(made.Int(), BV_image_index, tile);
+            Game_SetBuiltinOn(Game_Target(made), BV_image_index, tile);
         }
     return result;
 }

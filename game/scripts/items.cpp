@@ -27,7 +27,7 @@ void CreateOrbs(CInstance* self, CInstance* other, bool fromGraze)
     {
         GameValue orb = Game_Call(self, other, FN_instance_create_depth, Game_Builtin(self, BV_x),
                                   Game_Builtin(self, BV_y), 0, Game_Object(OBJ_mp_get_ob));
-        if (fromGraze) Game_SetVarOn(orb.Int(), VAR_set_index, 1);
+        if (fromGraze) Game_SetVarOn(Game_Target(orb), VAR_set_index, 1);
     }
 }
 
@@ -105,7 +105,7 @@ ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptVal
     auto gem = [&](const GameValue& kind)
     {
         GameValue created = Game_Call(self, other, FN_instance_create_depth, px, py, -10, juel);
-        Game_SetVarOn(created.Int(), VAR_juel_number, kind);
+        Game_SetVarOn(Game_Target(created), VAR_juel_number, kind);
     };
     gem(pattern == 4 ? 1 : 0);
     gem(pattern <= 2 ? 1 : 0);

@@ -33,7 +33,7 @@ ScriptValue* psl_Script_message_create(CInstance* self, CInstance* other, Script
         Game_Call(self, other, FN_instance_exists, player))
         Game_SetVarOn(player, VAR_out_world_resume, 1);
     GameValue created = Game_Call(self, other, FN_instance_create_depth, 0, 0, -900, box);
-    Game_SetVarOn(created.Int(), VAR_stringserial_H, id);
+    Game_SetVarOn(Game_Target(created), VAR_stringserial_H, id);
     return result;
 }
 

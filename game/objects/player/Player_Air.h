@@ -23,9 +23,8 @@ inline int32_t Player_Make(CInstance* self, CInstance* other, const GameValue& x
                            const GameValue& depth, GameObject object)
 {
     const GameValue made = Game_Call(self, other, FN_instance_create_depth, x, y, depth, Game_Object(object));
-    if (made.Kind() != ValueKind::Object) return made >= 0 ? made.Int() : TARGET_NOONE; // -1: nothing made
-    const CInstance* instance = dynamic_cast<const CInstance*>(made.v.obj);
-    return instance ? instance->id : TARGET_NOONE;
+    if (made.Kind() != ValueKind::Object && made < 0) return TARGET_NOONE; // -1: nothing made
+    return Game_Target(made);
 }
 
 // Plays a sound once at the game's usual priority (10, not looped).

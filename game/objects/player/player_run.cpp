@@ -105,15 +105,6 @@ void DashHeld(CInstance* self)
     Game_Var(self, VAR_dash_mode) = 1;
 }
 
-// The instance a created-instance result names: an instance reference (the object model's
-// answer) gives its instance's id, a number is the id itself.
-int32_t RunInstanceId(const GameValue& made)
-{
-    if (made.Kind() == ValueKind::Object && made.v.obj && made.v.obj->objectKind == OBJECT_KIND_INSTANCE)
-        return static_cast<const CInstance*>(made.v.obj)->id;
-    return made.Int();
-}
-
 // The dash's afterimages: one every third step while dashing, unless slow motion's tint or the
 // afterimage spacing holds them back.
 void DashAfterimage(CInstance* self, CInstance* other)
@@ -124,7 +115,7 @@ void DashAfterimage(CInstance* self, CInstance* other)
     Game_Var(self, VAR_dash_after) += 1;
     if (Game_Var(self, VAR_dash_after) < 1) return;
     Game_Var(self, VAR_dash_after) -= 3;
-    const int32_t made = RunInstanceId(Game_Call(
+    const int32_t made = Game_Target(Game_Call(
         self, other, FN_instance_create_depth, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 32,
         Game_Builtin(self, BV_depth), Game_Object(OBJ_after_effect_ob)));
     const int32_t vision = Game_Object(OBJ_player_vision);

@@ -48,10 +48,7 @@ GameValue FirstVarOrZero(GameObject object, GameVariable var)
 // where instances are values of their own, else its id.
 void SetOnCreated(const GameValue& made, GameVariable var, const GameValue& value)
 {
-    if (made.Kind() == ValueKind::Object && made.v.obj)
-        Game_Var(made.v.obj, var) = value;
-    else
-        Game_SetVarOn(made.Int(), var, value);
+    Game_SetVarOn(Game_Target(made), var, value);
 }
 
 // Whether the instance's object name starts with the enemy prefix.

@@ -68,6 +68,23 @@ TEST_F(GameRuntimeWorld, ObjectTargetsReadTheFirstLiveInstanceAndWriteAllOfThem)
     EXPECT_NE(trap.LastReport().find("Unable to find any instance"), std::string::npos) << trap.LastReport();
 }
 
+TEST_F(GameRuntimeWorld, AnInstanceHeldAsAValueNamesItsId)
+{
+    // instance_create_depth answers so when the game data asks for script objects.
+    GameValue made;
+    ScriptValue_SetKind(&made.v, ValueKind::Object);
+    made.v.obj = player;
+    EXPECT_EQ(Game_Target(made), player->id);
+    Game_SetVarOn(Game_Target(made), RUNTIME_TEST_VAR, GameValue(9));
+    EXPECT_EQ(Game_Var(player, RUNTIME_TEST_VAR).Real(), 9);
+    made.v.obj = nullptr; // nothing was made
+    EXPECT_EQ(Game_Target(made), TARGET_NOONE);
+    ScriptValue_SetUndefined(&made.v);
+    EXPECT_EQ(Game_Target(GameValue(first->id)), first->id);
+    EXPECT_EQ(Game_Target(GameValue(parent)), parent);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(GameRuntimeWorld, BuiltinVariablesGoThroughTheirBoundSlots)
 {
     Game_SetBuiltin(first, BV_image_xscale, GameValue(-1));

@@ -2,16 +2,19 @@
 // per value, against the same values copied into a std::vector<uint8_t> with memcpy; and
 // buffer_compress against zlib's compress2 on the same bytes.
 //
-// Recorded (release flags, 8-core machine shared with other builds, medians of 3 to 5):
+// Recorded (release flags, 8-core machine shared with other builds, medians of 3, builds
+// before and after each change run side by side):
 //   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
-//   buffer_read u8/u32/f64: ours/memcpy = 11.5 / 11.5 / 16 (were 20.6 / 18.6 / 16.5, before
-//   that 29 to 63); buffer_write u8/u32/f64: 114 / 76 / 57 (66 to 156 before, the spread
-//   following the machine's load; were 140 to 350). A number into or out of a plain buffer is
-//   handled in the built-in itself, each type with its own fixed width. A built-in that does
-//   nothing, called the same way through the table, takes 6.4 ns a call: on its own 34 to 68
-//   times the peer's write loop of vectorised stores (0.1 to 0.2 ns a value) and 7.5 to 10.5
-//   times its read loop (0.6 to 0.85 ns a value). Ours is about 9.8 ns a read and 11 ns a
-//   write, so the target of 2 is out of reach of one table call per value.
+//   buffer_write u8/u32/f64: ours/memcpy = 76 / 54 / 38; buffer_read u8/u32/f64: 7.9 / 7.8 /
+//   10.5. Before, in the same run: 102 / 73 / 49 and 10.2 / 10.4 / 14.8; then 89 / 65 / 46
+//   and 8.9 / 8.7 / 11.7 once the built-ins' common path made no call, then the values above
+//   once the call by index kept its common case in one small frame. Earlier sessions saw 57
+//   to 156 for the writes, the spread following the machine's load. A number into or out of
+//   a plain buffer is handled in the built-in itself, each type with its own fixed width.
+//   The empty built-in, called the same way through the table (buffer_*/empty-builtin), is
+//   the floor: 3.6 to 4.2 ns a call, on its own 40 to 43 times the peer's write loop of
+//   vectorised stores (0.1 ns a value) and 4.4 to 5.2 times its read loop (0.8 ns a value).
+//   The target of 2 is out of reach of one table call per value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -30,12 +33,16 @@ namespace
 {
 constexpr int VALUES = 4096;
 
+// A built-in that does nothing: the floor of one call through the table.
+void EmptyBuiltin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
 struct Init
 {
     Init()
     {
         MemoryManager::Init();
         Buffer_RegisterBuiltins();
+        Function_Add("bench_empty_builtin", EmptyBuiltin, -1, false);
     }
 } s_init;
 
@@ -109,6 +116,22 @@ void ReadOurs(benchmark::State& state, int32_t type)
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
 
+// The empty built-in called as the writes (three arguments) or the reads (two) call theirs.
+void EmptyOurs(benchmark::State& state, int argc)
+{
+    BuiltinCall call("bench_empty_builtin", argc);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < VALUES; ++i)
+        {
+            call.args[argc - 1].real = i & 0x7F;
+            call.Run();
+        }
+        benchmark::DoNotOptimize(call.result);
+    }
+    state.SetItemsProcessed(state.iterations() * VALUES);
+}
+
 template <typename T> void WritePeer(benchmark::State& state)
 {
     std::vector<uint8_t> bytes(VALUES * 8);
@@ -159,6 +182,10 @@ BENCHMARK_CAPTURE(ReadOurs, u32, buffer_u32)->Name("buffer_read/u32/ours");
 BENCHMARK_TEMPLATE(ReadPeer, uint32_t)->Name("buffer_read/u32/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, f64, buffer_f64)->Name("buffer_read/f64/ours");
 BENCHMARK_TEMPLATE(ReadPeer, double)->Name("buffer_read/f64/peer-memcpy");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/empty-builtin/ours");
+BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/empty-builtin/peer-memcpy");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/empty-builtin/ours");
+BENCHMARK_TEMPLATE(ReadPeer, uint8_t)->Name("buffer_read/empty-builtin/peer-memcpy");
 
 // Save-game-like bytes: runs of repeated values among varied ones.
 std::vector<uint8_t> CompressInput()

@@ -2,10 +2,11 @@
 // an std::ifstream of the same file. Both sides open the file and read every line.
 //
 // Recorded (release flags, 8-core build machine shared with other builds, medians of 3):
-//   file_text_readln/10MB: ours/getline = 1.26 to 1.35 (target 1.5). Before: 1.55 to 1.9,
-//   median 1.6, then 1.42 to 1.47 once the line end and the end test worked on the handle's
-//   bytes directly (no tell, size and seek calls per line), then 1.26 to 1.35 once releasing
-//   a string stopped taking the reference-count lock. Opening costs about 1 ms (the file is
+//   file_text_readln/10MB: ours/getline = 1.15 to 1.29 (target 1.5). Before: 1.55 to 1.9,
+//   median 1.6; then 1.42 to 1.47 once the line end and the end test worked on the handle's
+//   bytes directly (no tell, size and seek calls per line); then 1.26 to 1.35 once releasing
+//   a string stopped taking the reference-count lock; then 1.15 to 1.29 once the call by
+//   index kept its common case in one small frame. Opening costs about 1 ms (the file is
 //   read whole into the handle's buffer without a second copy). What is left above the peer
 //   is mostly the string value each line becomes (an allocation and a release, each under
 //   the allocator lock's atomic exchange) and the two built-in calls per line

@@ -7,8 +7,8 @@
 //
 // Recorded (release flags, 8-core machine shared with other builds, medians of 3, three runs):
 //   fast set: ours/array = 5.6 to 6.9, median 5.7 (was 6.3 to 7.2; 8.3 before that)
-//   validating set: ours/array = 7.5 to 8.1 (was 9.0 to 9.4; 13 to 20 before that)
-//   empty writer (the floor): ours/array = 2.55 to 2.65
+//   validating set: ours/array = 7.5 to 8.1 (was 9.0 to 10.7; 13 to 20 before that)
+//   empty writer (the floor): ours/array = 2.55 to 2.75
 //   Both sets' common case (real arguments, a buffer with room; for the validating set also
 //   the format last looked up and the next element open in order) runs without any call,
 //   and the buffer last written is kept at hand with its id, so a run of writes into one

@@ -254,36 +254,34 @@ BUFFER_BUILTIN(buffer_delete)
     Buffer_Delete(index);
 }
 
-BUFFER_BUILTIN(buffer_write)
+namespace
 {
-    BUFFER_UNUSED;
-    // The common case inline: a number written into a plain buffer (see WriteRealInline).
-    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real) && args[2].Is(ValueKind::Real))
-    {
-        IBuffer* buffer = Buffer_Get(IntArg(args, 0));
-        if (buffer && buffer->WriteRealInline(IntArg(args, 1), args[2].real))
-        {
-            SetReal(result, 0.0);
-            return;
-        }
-    }
+// The table's buffer for a real index, or null; nothing is reported (the callers fall back
+// to the general path, which reports).
+[[gnu::always_inline]] inline IBuffer* BufferAtReal(double index)
+{
+    if (!(index > -1.0 && index < static_cast<double>(BufferTableCapacity))) return nullptr;
+    IBuffer* buffer = BufferTable[static_cast<int32_t>(index)];
+    return buffer == RESERVED ? nullptr : buffer;
+}
+
+// The buffer type of a real argument when it is inside the 32-bit range (as IntArg reads it);
+// -1, a type no buffer has, sends other values to the general path.
+[[gnu::always_inline]] inline int32_t TypeAtReal(double type)
+{
+    return type > -2147483649.0 && type < 2147483648.0 ? static_cast<int32_t>(type) : -1;
+}
+
+// Every write the inline path leaves: other kinds of argument, other types, other buffers,
+// no room, and the errors.
+[[gnu::noinline]] void BufferWriteGeneral(ScriptValue* result, ScriptValue* args)
+{
     SetReal(result, -1.0);
     if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(IntArg(args, 1), &args[2]);
 }
 
-BUFFER_BUILTIN(buffer_read)
+[[gnu::noinline]] void BufferReadGeneral(ScriptValue* result, ScriptValue* args)
 {
-    BUFFER_UNUSED;
-    // The common case inline: a number read from a plain buffer (see ReadInline).
-    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real))
-    {
-        IBuffer* buffer = Buffer_Get(IntArg(args, 0));
-        if (buffer)
-        {
-            ScriptValue_Release(result);
-            if (buffer->ReadInline(IntArg(args, 1), result)) return;
-        }
-    }
     SetReal(result, 0.0);
     IBuffer* buffer = BufferArg(args, 0);
     if (!buffer) return;
@@ -294,6 +292,38 @@ BUFFER_BUILTIN(buffer_read)
         VM_RuntimeError("Attempting to read from outside the buffer, returning 0");
         SetReal(result, 0.0);
     }
+}
+} // namespace
+
+// The common case of a write makes no call at all (so it saves no registers): a number into
+// a plain buffer with room, by real index and type, into a result that holds nothing to
+// release. Anything else takes the general path, which does the same for it.
+BUFFER_BUILTIN(buffer_write)
+{
+    BUFFER_UNUSED;
+    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real) && args[2].Is(ValueKind::Real) &&
+        !result->IsOwningKind())
+    {
+        IBuffer* buffer = BufferAtReal(args[0].real);
+        if (buffer && buffer->WriteRealInline(TypeAtReal(args[1].real), args[2].real))
+        {
+            ScriptValue_SetReal(result, 0.0);
+            return;
+        }
+    }
+    BufferWriteGeneral(result, args);
+}
+
+// The common case of a read, as for writes.
+BUFFER_BUILTIN(buffer_read)
+{
+    BUFFER_UNUSED;
+    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real) && !result->IsOwningKind())
+    {
+        IBuffer* buffer = BufferAtReal(args[0].real);
+        if (buffer && buffer->ReadInline(TypeAtReal(args[1].real), result)) return;
+    }
+    BufferReadGeneral(result, args);
 }
 
 BUFFER_BUILTIN(buffer_poke)

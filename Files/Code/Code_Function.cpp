@@ -186,15 +186,19 @@ void Function_Clear()
     CurrentBuiltin = nullptr;
 }
 
-ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
-                            ScriptValue** args)
+namespace
+{
+// Every call the common path leaves: a result holding something to release, more than a few
+// arguments (or a negative count), and ids past the built-in rows.
+[[gnu::noinline]] ScriptValue* CallBuiltinGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                                  int32_t index, ScriptValue** args)
 {
     if (argc < 0) argc = 0;
     ScriptValue_Release(result);
-    if (static_cast<uint32_t>(index) < static_cast<uint32_t>(BuiltinFunctionCount)) [[likely]]
+    if (static_cast<uint32_t>(index) < static_cast<uint32_t>(BuiltinFunctionCount))
     {
         BuiltinFunctionEntry* row = &BuiltinFunctions[index];
-        if (argc <= FEW_ARGUMENTS) [[likely]]
+        if (argc <= FEW_ARGUMENTS)
         {
             ScriptValue values[FEW_ARGUMENTS];
             CopyArguments(values, args, argc);
@@ -207,6 +211,31 @@ ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* resu
         return result;
     }
     CallOtherSpace(self, other, result, argc, index, args);
+    return result;
+}
+} // namespace
+
+// The common call (a built-in row, at most a few arguments, a result with nothing to release)
+// keeps to one small frame: the arguments are copied without a loop and nothing else is
+// called, so few registers need saving around the built-in.
+ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
+                            ScriptValue** args)
+{
+    if (result->IsOwningKind() || static_cast<uint32_t>(index) >= static_cast<uint32_t>(BuiltinFunctionCount) ||
+        static_cast<uint32_t>(argc) > static_cast<uint32_t>(FEW_ARGUMENTS)) [[unlikely]]
+        return CallBuiltinGeneral(self, other, result, argc, index, args);
+    ScriptValue_SetUndefined(result);
+    BuiltinFunctionEntry* row = &BuiltinFunctions[index];
+    ScriptValue values[FEW_ARGUMENTS];
+    switch (argc)
+    {
+    case 4: CopyArguments(values + 3, args + 3, 1); [[fallthrough]];
+    case 3: CopyArguments(values + 2, args + 2, 1); [[fallthrough]];
+    case 2: CopyArguments(values + 1, args + 1, 1); [[fallthrough]];
+    case 1: CopyArguments(values, args, 1); [[fallthrough]];
+    default: break;
+    }
+    CallRow(row, self, other, result, argc, values);
     return result;
 }
 

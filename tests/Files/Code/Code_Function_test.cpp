@@ -238,6 +238,32 @@ TEST_F(BuiltinTable, ManyArgumentsArePassedInOrder)
     EXPECT_EQ(s_seenArguments.back(), 39);
 }
 
+TEST_F(BuiltinTable, EachSmallArgumentCountPassesExactlyItsValues)
+{
+    // The calls with a few arguments copy them one by one: every count from none to past
+    // the few gets its own values in order, and a result holding a number is cleared first.
+    Add("observe", Observe, -1);
+    ScriptValue values[6];
+    ScriptValue* pointers[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        ScriptValue_SetReal(&values[i], 10.0 + i);
+        pointers[i] = &values[i];
+    }
+    for (int count = 0; count <= 6; ++count)
+    {
+        SCOPED_TRACE(count);
+        s_seenArguments.clear();
+        ScriptValue result;
+        ScriptValue_SetReal(&result, 99);
+        VM_CallBuiltin(nullptr, nullptr, &result, count, 0, pointers);
+        std::vector<double> expected;
+        for (int i = 0; i < count; ++i) expected.push_back(10.0 + i);
+        EXPECT_EQ(s_seenArguments, expected);
+        EXPECT_TRUE(s_seenResult.Is(ValueKind::Undefined));
+    }
+}
+
 TEST_F(BuiltinTable, ASlotThatNamesAScriptRunsTheScript)
 {
     TestCode code;

@@ -109,6 +109,9 @@ TEST_F(PlayerBodyStage, TheCeilingPushesDownAndTheFloorLifts)
         {"ceiling", 384 - 10 + 47, -1, 384, -1},
         {"ceiling cap", 384 - 35 + 47, 0, 384 - 35 + 33, 0},
         {"floor", FLOOR_Y + 5, 2, FLOOR_Y - 47, 0},
+        // 18 px into the floor: lifted 17 px and still in by one, which the end of the step's
+        // fix-up leaves on its spiral, 2.1213 px up and right.
+        {"floor cap", FLOOR_Y + 18, 0, FLOOR_Y + 1 - 2.1213 - 47, 0},
     };
     for (const Case& c : cases)
     {
@@ -120,7 +123,7 @@ TEST_F(PlayerBodyStage, TheCeilingPushesDownAndTheFloorLifts)
                     {"gravity_P", 0}});
         Hold(false);
         Step();
-        EXPECT_EQ(Player("bbox_top").real, c.endTop);
+        EXPECT_NEAR(PlayerReal("y") - 47, c.endTop, 1e-4);
         EXPECT_EQ(PlayerReal("gravity_C"), c.endGravityC);
     }
 }
@@ -135,7 +138,6 @@ TEST_F(PlayerBodyStage, TheScreenLockKeepsTheBodyInsideTheView)
     };
     const int32_t scroll = harness.Create("scroll", 960, 900);
     harness.Create("gauge", 0, 0);
-    harness.Set("scroll", "collision_temp", harness.GetGlobal("collision_array"));
     for (const Case c : {Case{1, 700, 703, 708}, Case{1, 100, 750, 732}, Case{0, 700, 703, 703}})
     {
         SCOPED_TRACE(c.x * 10 + c.wallMode);

@@ -207,6 +207,43 @@ TEST_F(PlayerStartHeld, TheFirstEnemyOnTheLineDecides)
     }
 }
 
+TEST_F(PlayerStartHeld, CrouchingAndSlidingLowerTheTopOfTheLine)
+{
+    struct
+    {
+        double above; // the enemy's centre above the feet (its box reaches 16 pixels either way)
+        int crouch, slide;
+        bool hit;
+    } const cases[] = {
+        {38, 0, 0, true},  // box down to y - 23: the standing line starts at y - 32
+        {38, 1, 0, false}, // crouching, it starts at y - 20
+        {30, 1, 0, true},  // box down to y - 15
+        {30, 0, 1, false}, // sliding, it starts at y - 12
+        {30, 1, 1, false}, // sliding wins over crouching
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t enemy = harness.Create("QVenemy_0_00", x, y - c.above);
+        SetOf(enemy, "invincible", 0);
+        SetOf(enemy, "enemy_atk", 1);
+        SetPlayer("crouchdown", c.crouch);
+        SetPlayer("sliding", c.slide);
+        SetPlayer("knock_back", 0);
+        harness.Run(1);
+        EXPECT_EQ(Hit(), c.hit) << c.above << " " << c.crouch << " " << c.slide;
+        harness.Destroy(enemy);
+    }
+}
+
+TEST_F(PlayerStartHeld, AnEnemyWhoseSetUpHasNotRunDoesNotHit)
+{
+    // Its `invincible` is unset: neither 0 nor 3 under the engine's comparison.
+    ASSERT_NE(harness.Create("QVenemy_0_00", x, y - 16), PLAYER_START_NOONE);
+    harness.Run(1);
+    EXPECT_FALSE(Hit());
+    EXPECT_EQ(harness.GetGlobal("hp"), GameHarnessValue(10));
+}
+
 TEST_F(PlayerStartHeld, NoContactDamageWhileAnyGuardHolds)
 {
     const char* const guards[] = {"invincible", "skill_invincible", "ignore_A"};

@@ -3,6 +3,7 @@
 // then the pause flag is run from the pause action and the freeze requests of other objects,
 // and last the gameplay set is locked while the player is knocked back, defeated or reading
 // a message that stops play.
+#include "game/objects/core/PauseCounters.h"
 #include "game/runtime/Game_Runtime.h"
 
 namespace
@@ -242,16 +243,7 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
     if (!Game_Var(self, VAR_outpause) && Game_Var(self, VAR_outpause_count) == 1)
         Game_Var(self, VAR_pause) = 0;
 
-    if (Game_Var(self, VAR_pause))
-    {
-        Game_Var(self, VAR_pauseon) += 1;
-        Game_Var(self, VAR_resume) = 0;
-    }
-    else
-    {
-        Game_Var(self, VAR_resume) += 1;
-        Game_Var(self, VAR_pauseon) = 0;
-    }
+    Game_CountPauseSteps(self);
 }
 
 // The gameplay set is taken away while the player is knocked back or defeated (the pause

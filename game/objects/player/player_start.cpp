@@ -1,6 +1,7 @@
 // Step start of the player: health clamps, the held state, the slow-motion release, the pause
 // gate, attack and defence power, the time-stop counters and the button copy; and the
 // end-of-step position fix-up.
+#include "game/objects/core/PauseCounters.h"
 #include "game/objects/player/Player.h"
 #include "game/objects/player/Player_Afterimage.h"
 
@@ -259,16 +260,7 @@ void Player_Powers(CInstance* self, CInstance* other)
 void Player_TimeStopCounters(CInstance* self, CInstance*)
 {
     Game_Var(self, VAR_personal_on) = 0;
-    if (Game_Var(self, VAR_pause))
-    {
-        Game_Var(self, VAR_pauseon) += 1;
-        Game_Var(self, VAR_resume) = 0;
-    }
-    else
-    {
-        Game_Var(self, VAR_resume) += 1;
-        Game_Var(self, VAR_pauseon) = 0;
-    }
+    Game_CountPauseSteps(self);
 }
 
 // Phase 10: the input object's held flags and hold counters become the player's copies (kept

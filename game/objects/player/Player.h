@@ -3,6 +3,9 @@
 // order. A phase that can end the step returns false, and no later phase runs in that step.
 #pragma once
 
+#include <initializer_list>
+#include <span>
+
 #include "game/runtime/Game_Runtime.h"
 
 // Values that live for one step only and pass between phases.
@@ -19,6 +22,34 @@ struct PlayerStep
     // throwing reads it.
     bool throwRequest = false;
 };
+
+// Whether the point is solid for the player (the game's collision test).
+inline bool Player_Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
+{
+    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
+}
+
+// The animation the overlay `player_vision` shows: read from its first instance, set on every one.
+inline GameValue Player_VisionAnim()
+{
+    return Game_VarOf(Game_Object(OBJ_player_vision), VAR_sprite_anim);
+}
+inline void Player_SetVisionAnim(const GameValue& anim)
+{
+    Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, anim);
+}
+
+// Whether the animation is one of the listed poses.
+inline bool Player_AnimIsOneOf(const GameValue& anim, std::span<const int> poses)
+{
+    for (int pose : poses)
+        if (anim == pose) return true;
+    return false;
+}
+inline bool Player_AnimIsOneOf(const GameValue& anim, std::initializer_list<int> poses)
+{
+    return Player_AnimIsOneOf(anim, std::span<const int>(poses.begin(), poses.size()));
+}
 
 // Phases 1-4 and 8-10 (player_start.cpp).
 void Player_HealthClamps(CInstance* self, CInstance* other);                      // 1

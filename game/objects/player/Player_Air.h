@@ -1,20 +1,9 @@
-// What the jump, landing and glide phases of the player's step share: the overlay's
-// animation, the engine's position of the player, and the call to the glide that the air
-// phase makes between the switch to falling and gravity.
+// What the jump, landing and glide phases of the player's step share: making effects,
+// playing sounds, and the call to the glide that the air phase makes between the switch to
+// falling and gravity.
 #pragma once
 
 #include "game/objects/player/Player.h"
-
-// The animation the overlay `player_vision` shows (its first instance's `sprite_anim`).
-inline GameValue Player_VisionAnim()
-{
-    return Game_VarOf(Game_Object(OBJ_player_vision), VAR_sprite_anim);
-}
-// Sets it on every `player_vision`.
-inline void Player_SetVisionAnim(const GameValue& anim)
-{
-    Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, anim);
-}
 
 // A new instance of the object at (x, y) and depth, made as the game makes its effects; its
 // id, or noone when nothing was made. Games that carry the object model get a new instance as

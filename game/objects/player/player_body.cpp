@@ -18,27 +18,17 @@ constexpr int WALL_PUSH_OUT = 10;
 constexpr int CEILING_PUSH = 33;
 constexpr int FLOOR_LIFT = 17;
 
-bool BodySolid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
-{
-    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
-}
-
-GameValue BodyEdge(CInstance* self, GameBuiltinVariable edge)
-{
-    return Game_Builtin(self, edge);
-}
-
 // The four wall probes on one side (`bbox_right` or `bbox_left`), in their order: low, top,
 // upper middle, lower middle; the two upper ones drop with the slide's low profile. The first
 // solid one answers.
 bool BodyWallHit(CInstance* self, CInstance* other, GameBuiltinVariable side)
 {
-    const GameValue px = BodyEdge(self, side);
+    const GameValue px = Game_Builtin(self, side);
     const GameValue lowered = Game_Var(self, VAR_sliding_box2);
-    return BodySolid(self, other, px, BodyEdge(self, BV_bbox_bottom) - 8) ||
-           BodySolid(self, other, px, BodyEdge(self, BV_bbox_top) + 4 + lowered) ||
-           BodySolid(self, other, px, BodyEdge(self, BV_bbox_top) + 16 + GameValue(0.6) * lowered) ||
-           BodySolid(self, other, px, BodyEdge(self, BV_bbox_bottom) - 20);
+    return Player_Solid(self, other, px, Game_Builtin(self, BV_bbox_bottom) - 8) ||
+           Player_Solid(self, other, px, Game_Builtin(self, BV_bbox_top) + 4 + lowered) ||
+           Player_Solid(self, other, px, Game_Builtin(self, BV_bbox_top) + 16 + GameValue(0.6) * lowered) ||
+           Player_Solid(self, other, px, Game_Builtin(self, BV_bbox_bottom) - 20);
 }
 
 // A side hit takes the step's horizontal move back and stops the run; then the body is pushed
@@ -59,15 +49,15 @@ void BodyWall(CInstance* self, CInstance* other, const PlayerStep& step, GameBui
 // Whether either top corner, or either bottom corner, is solid.
 bool BodyTopHit(CInstance* self, CInstance* other)
 {
-    const GameValue top = BodyEdge(self, BV_bbox_top);
-    return BodySolid(self, other, BodyEdge(self, BV_bbox_right), top) ||
-           BodySolid(self, other, BodyEdge(self, BV_bbox_left), top);
+    const GameValue top = Game_Builtin(self, BV_bbox_top);
+    return Player_Solid(self, other, Game_Builtin(self, BV_bbox_right), top) ||
+           Player_Solid(self, other, Game_Builtin(self, BV_bbox_left), top);
 }
 bool BodyBottomHit(CInstance* self, CInstance* other)
 {
-    const GameValue bottom = BodyEdge(self, BV_bbox_bottom);
-    return BodySolid(self, other, BodyEdge(self, BV_bbox_right), bottom) ||
-           BodySolid(self, other, BodyEdge(self, BV_bbox_left), bottom);
+    const GameValue bottom = Game_Builtin(self, BV_bbox_bottom);
+    return Player_Solid(self, other, Game_Builtin(self, BV_bbox_right), bottom) ||
+           Player_Solid(self, other, Game_Builtin(self, BV_bbox_left), bottom);
 }
 
 // The screen lock: while `scroll` locks the screen, `x` stays inside the view that `gauge`
@@ -102,10 +92,10 @@ void BodySlope(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_y, y0 + snap);
         for (int i = 0; i <= 2 * snap; ++i)
         {
-            const GameValue bottom = BodyEdge(self, BV_bbox_bottom);
-            if (!BodySolid(self, other, BodyEdge(self, BV_bbox_right), bottom) &&
-                !BodySolid(self, other, BodyEdge(self, BV_bbox_left), bottom) &&
-                !BodySolid(self, other, Game_Builtin(self, BV_x), bottom))
+            const GameValue bottom = Game_Builtin(self, BV_bbox_bottom);
+            if (!Player_Solid(self, other, Game_Builtin(self, BV_bbox_right), bottom) &&
+                !Player_Solid(self, other, Game_Builtin(self, BV_bbox_left), bottom) &&
+                !Player_Solid(self, other, Game_Builtin(self, BV_x), bottom))
                 break;
             Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - 1);
             lift += 1;

@@ -15,11 +15,6 @@ constexpr int GROUND_SAMPLES = 10;        // samples 16 px apart: ground within 
 constexpr int SURFACE_STEPS = 5;          // steps of 4 px up from a solid sample
 constexpr int DUST_DEPTH = 330;
 
-bool GlideSolid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
-{
-    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
-}
-
 // Skimming the water w: a splash every fourth step near its surface, and a push on the
 // surface spring of the column under the player.
 void GlideOverWater(CInstance* self, CInstance* other, int32_t water)
@@ -54,11 +49,11 @@ void GlideDust(CInstance* self, CInstance* other)
     const GameValue y = Game_Builtin(self, BV_y);
     for (int i = 0; i < GROUND_SAMPLES; ++i)
     {
-        if (!GlideSolid(self, other, x, y + 16 * i)) continue;
+        if (!Player_Solid(self, other, x, y + 16 * i)) continue;
         for (int j = 0; j < SURFACE_STEPS; ++j)
         {
             const GameValue surface = y + 16 * i - 4 * j;
-            if (GlideSolid(self, other, x, surface)) continue;
+            if (Player_Solid(self, other, x, surface)) continue;
             const GameValue g = surface - 6;
             const int32_t right = Player_Make(self, other, x + 5, g, DUST_DEPTH, OBJ_tracing_smoke);
             const int32_t left = Player_Make(self, other, x - 5, g, DUST_DEPTH, OBJ_tracing_smoke);

@@ -12,14 +12,6 @@ constexpr int ANIM_SECOND_RISE = 9;
 constexpr int ANIM_SLOW_START = 57; // the slow-motion start pose: jumps keep it
 constexpr int SOUND_SECOND_JUMP = 76;
 
-// Whether the animation is one of the listed poses.
-bool JumpAnimIsOneOf(const GameValue& anim, std::initializer_list<int> poses)
-{
-    for (int pose : poses)
-        if (anim == pose) return true;
-    return false;
-}
-
 // The jump from the ground: needs the button re-armed since the last jump, and no slide's
 // low profile in force.
 void JumpStart(CInstance* self)
@@ -132,7 +124,7 @@ void Player_AirPoses(CInstance* self, CInstance* other)
 {
     const GameValue& ground = Game_Var(self, VAR_ground_D);
     if (ground != 0 && Game_Var(self, VAR_knock_back) == 0 &&
-        !JumpAnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START, 21, 39, 41, 52, 22, 18}))
+        !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START, 21, 39, 41, 52, 22, 18}))
     {
         if (ground != 1)
             Player_SetVisionAnim(ANIM_FALL);
@@ -150,7 +142,7 @@ void Player_AirPoses(CInstance* self, CInstance* other)
     // Fall pose.
     if (Game_Var(self, VAR_ground_D) == 2 && Game_Var(self, VAR_sliding) == 0 &&
         Game_Var(self, VAR_secondjump) == 0 && Game_Var(self, VAR_attack) == 0 &&
-        Game_Var(self, VAR_knock_back) == 0 && !JumpAnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START, 18}))
+        Game_Var(self, VAR_knock_back) == 0 && !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START, 18}))
         Player_SetVisionAnim(ANIM_FALL);
 
     Player_Glide(self, other);

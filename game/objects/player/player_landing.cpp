@@ -12,12 +12,6 @@ constexpr int ANIM_RUN = 5;          // the running animation makes no dust puff
 constexpr int OS_RUMBLE_PAD = 6;     // the platform whose pad rumbles
 constexpr int HARD_LANDING_HOLD = 7; // the hold ends once its count passes this
 
-// Whether the point is solid for the player.
-bool LandingSolid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
-{
-    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
-}
-
 // Every button copy reads as the down button held and nothing else.
 void LandingHoldButtons(CInstance* self)
 {
@@ -47,8 +41,8 @@ void Player_LandingCheck(CInstance* self, CInstance* other)
     {
         Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + 2);
         const GameValue bottom = Game_Builtin(self, BV_bbox_bottom);
-        const bool floor = LandingSolid(self, other, Game_Builtin(self, BV_bbox_right), bottom) ||
-                           LandingSolid(self, other, Game_Builtin(self, BV_bbox_left), bottom);
+        const bool floor = Player_Solid(self, other, Game_Builtin(self, BV_bbox_right), bottom) ||
+                           Player_Solid(self, other, Game_Builtin(self, BV_bbox_left), bottom);
         if (floor)
         {
             if (Game_Var(self, VAR_ground_D) == 2 &&

@@ -30,21 +30,6 @@ constexpr double DASH_STEP = 0.5;
 constexpr double DASH_MAX = 6;
 constexpr int DASH_WINDOW = 20;
 
-GameValue RunAnim()
-{
-    return Game_VarOf(Game_Object(OBJ_player_vision), VAR_sprite_anim);
-}
-void RunSetAnim(int anim)
-{
-    Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, anim);
-}
-template <size_t N> bool RunAnimIn(const GameValue& anim, const int (&list)[N])
-{
-    for (int a : list)
-        if (anim == a) return true;
-    return false;
-}
-
 // One held direction of the run: face it (unless throwing), accelerate (unless crouching),
 // and on the ground show the run start, or the turn when the facing changed this step.
 void RunHeld(CInstance* self, int dir)
@@ -60,12 +45,12 @@ void RunHeld(CInstance* self, int dir)
     if (Game_Var(self, VAR_ground_D) != 0 || Game_Var(self, VAR_attack) != 0) return;
     if (Game_Var(self, VAR_run_start_dir) == Game_Var(self, VAR_player_dir))
     {
-        const GameValue anim = RunAnim();
+        const GameValue anim = Player_VisionAnim();
         if (anim != ANIM_RUN && anim != ANIM_RUN_START && anim != ANIM_TURN && anim != ANIM_DASH)
-            RunSetAnim(ANIM_RUN_START);
+            Player_SetVisionAnim(ANIM_RUN_START);
     }
     else
-        RunSetAnim(ANIM_TURN);
+        Player_SetVisionAnim(ANIM_TURN);
 }
 
 // The end of a dash: the speed and the tap count go back to 0.
@@ -83,9 +68,9 @@ void DashEnd(CInstance* self)
 // A step of a dash with a direction held.
 void DashHeld(CInstance* self)
 {
-    if (RunAnim() == ANIM_RUN) RunSetAnim(ANIM_DASH);
-    if (RunAnim() == ANIM_RUN_START) RunSetAnim(ANIM_DASH_START);
-    if (RunAnim() == ANIM_TURN) RunSetAnim(ANIM_DASH_TURN);
+    if (Player_VisionAnim() == ANIM_RUN) Player_SetVisionAnim(ANIM_DASH);
+    if (Player_VisionAnim() == ANIM_RUN_START) Player_SetVisionAnim(ANIM_DASH_START);
+    if (Player_VisionAnim() == ANIM_TURN) Player_SetVisionAnim(ANIM_DASH_TURN);
     if (Game_Var(self, VAR_crouchdown) == 0)
     {
         GameValue& speed = Game_Var(self, VAR_dash_xvelo);
@@ -128,7 +113,7 @@ void DashAfterimage(CInstance* self, CInstance* other)
 
 void Player_GetUpEnd(CInstance* self, CInstance*)
 {
-    if (Game_Var(self, VAR_down_ignore) && RunAnim() != ANIM_GET_UP)
+    if (Game_Var(self, VAR_down_ignore) && Player_VisionAnim() != ANIM_GET_UP)
     {
         Game_Var(self, VAR_down_ignore) = 0;
         Game_Var(self, VAR_velocity_A) = 0;
@@ -190,22 +175,22 @@ void Player_Standing(CInstance* self, CInstance*)
         if (speed >= -0.25 && speed <= 0.25)
         {
             speed = 0;
-            const GameValue anim = RunAnim();
+            const GameValue anim = Player_VisionAnim();
             if (Game_Var(self, VAR_ground_D) == 0 && Game_Var(self, VAR_attack) == 0 &&
-                Game_Var(self, VAR_destroy) == 0 && !RunAnimIn(anim, RUN_REST_KEEPS))
+                Game_Var(self, VAR_destroy) == 0 && !Player_AnimIsOneOf(anim, RUN_REST_KEEPS))
             {
-                if (RunAnimIn(anim, RUN_MOVING_ANIMS))
-                    RunSetAnim(ANIM_STOP);
-                else if (!RunAnimIn(anim, RUN_STAND_KEEPS))
-                    RunSetAnim(ANIM_STAND);
+                if (Player_AnimIsOneOf(anim, RUN_MOVING_ANIMS))
+                    Player_SetVisionAnim(ANIM_STOP);
+                else if (!Player_AnimIsOneOf(anim, RUN_STAND_KEEPS))
+                    Player_SetVisionAnim(ANIM_STAND);
             }
         }
     }
-    if (Game_Var(self, VAR_fighting_pose) && RunAnim() == ANIM_STAND) RunSetAnim(ANIM_FIGHTING_STAND);
+    if (Game_Var(self, VAR_fighting_pose) && Player_VisionAnim() == ANIM_STAND) Player_SetVisionAnim(ANIM_FIGHTING_STAND);
     if (Game_Var(self, VAR_p_button_down) && Game_Var(self, VAR_ground_D) == 0 &&
         Game_Var(self, VAR_attack) == 0)
     {
-        RunSetAnim(ANIM_CROUCH);
+        Player_SetVisionAnim(ANIM_CROUCH);
         Game_Var(self, VAR_crouchdown) = 1;
     }
     else
@@ -221,7 +206,7 @@ void Player_HorizontalMotion(CInstance* self, CInstance*, PlayerStep& step)
         const GameValue frameIndex = Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_image_index);
         if (frameIndex <= 5) Game_Var(self, VAR_velocity_A) = GameValue(-2) * dir;
         if (frameIndex > 5) Game_Var(self, VAR_velocity_A) = 0;
-        if (RunAnim() != ANIM_GET_UP) Game_Var(self, VAR_velocity_A) = 0;
+        if (Player_VisionAnim() != ANIM_GET_UP) Game_Var(self, VAR_velocity_A) = 0;
     }
     step.horizontalMove = Game_Var(self, VAR_velocity_A) * Game_Var(self, VAR_water_resistance) *
                           step.water_slow_x * (GameValue(1) - Game_Var(self, VAR_sloop) * GameValue(0.1));

@@ -26,21 +26,16 @@ constexpr int ENEMY_PREFIX_LENGTH = 8;
 // The push-out walks at most this many probes of its spiral.
 constexpr int FIXUP_PROBES = 100;
 
-int32_t Target(GameObject object)
-{
-    return Game_Object(object);
-}
-
 bool Exists(CInstance* self, CInstance* other, GameObject object)
 {
-    return Game_Call(self, other, FN_instance_exists, Target(object)).Bool();
+    return Game_Call(self, other, FN_instance_exists, Game_Object(object)).Bool();
 }
 
 // A variable of the object's first live instance, where one the instance has not set yet
 // reads as 0: the HUD and the input object may stand in the room before their set-up has run.
 GameValue FirstVarOrZero(GameObject object, GameVariable var)
 {
-    const GameValue value = Game_VarOf(Target(object), var);
+    const GameValue value = Game_VarOf(Game_Object(object), var);
     if (value.Kind() == ValueKind::Unset) return 0;
     return value;
 }
@@ -68,26 +63,26 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
         Game_SetVarOn(attacker.Int(), VAR_atk_on, 1);
     Game_Var(self, VAR_knock_back) = 1;
     Game_Var(self, VAR_knock_back_count) = 0;
-    Game_SetVarOn(Target(OBJ_player_vision), VAR_sprite_anim, ANIM_KNOCKED);
+    Player_SetVisionAnim(ANIM_KNOCKED);
     Game_Var(self, VAR_gravity_C) = -8;
     Game_Var(self, VAR_ground_D) = 1;
 
     const GameValue x = Game_Builtin(self, BV_x);
     const GameValue y = Game_Builtin(self, BV_y);
-    Game_Call(self, other, FN_instance_create_depth, x, y - 24, 0, Target(OBJ_damage));
+    Game_Call(self, other, FN_instance_create_depth, x, y - 24, 0, Game_Object(OBJ_damage));
     const GameValue damage = Game_Call(
         self, other, FN_max, Game_VarOf(attacker.Int(), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
     Game_Global(VAR_hp) -= damage;
     const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
     const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
     const GameValue counter =
-        Game_Call(self, other, FN_instance_create_depth, x + r1 - 16, y + r2, 0, Target(OBJ_counter_object));
+        Game_Call(self, other, FN_instance_create_depth, x + r1 - 16, y + r2, 0, Game_Object(OBJ_counter_object));
     SetOnCreated(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
     SetOnCreated(counter, VAR_counter_img, 1);
 
     Game_Var(self, VAR_stop_count) = 5;
     if (Game_Global(VAR_hp) > 0)
-        Game_SetVarOn(Target(OBJ_audio_task), VAR_loop_audio_15, 1);
+        Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
     else
         Game_Call(self, other, FN_audio_play_sound, SOUND_DEFEAT_HIT, 10, false);
     Game_Var(self, VAR_time_decrease) += 10;
@@ -98,7 +93,7 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
 void HeldContactDamage(CInstance* self, CInstance* other)
 {
     if (!Exists(self, other, OBJ_input_task)) return;
-    if (Game_VarOf(Target(OBJ_input_task), VAR_ignore_A)) return;
+    if (Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A)) return;
     if (Game_Var(self, VAR_knock_back) || Game_Var(self, VAR_invincible) || Game_Var(self, VAR_destroy) ||
         Game_Var(self, VAR_skill_invincible))
         return;
@@ -152,7 +147,7 @@ bool BodyStuck(CInstance* self, CInstance* other)
 // now in entry 0.
 void Player_RecordAfterimage(CInstance* self, CInstance* other)
 {
-    const int32_t vision = Target(OBJ_player_vision);
+    const int32_t vision = Game_Object(OBJ_player_vision);
     const struct
     {
         GameVariable array;
@@ -190,7 +185,7 @@ bool Player_HeldState(CInstance* self, CInstance* other)
     if (!Game_Var(self, VAR_stop) || Game_Var(self, VAR_destroy)) return true;
     HeldContactDamage(self, other);
     Game_Var(self, VAR_stop_count) += 1;
-    Game_SetVarOn(Target(OBJ_player_vision), VAR_stop, 1);
+    Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_stop, 1);
     if (Game_Var(self, VAR_count) >= 20) Player_RecordAfterimage(self, other);
     return false;
 }
@@ -205,7 +200,7 @@ void Player_SlowMotionRelease(CInstance* self, CInstance* other)
         Game_Var(self, VAR_slow_interval) = 0;
         return;
     }
-    const int32_t input = Target(OBJ_input_task);
+    const int32_t input = Game_Object(OBJ_input_task);
     if (Game_VarOf(input, VAR_ignore_A))
     {
         SlowOff(self);
@@ -226,7 +221,7 @@ void Player_SlowMotionRelease(CInstance* self, CInstance* other)
     {
         const int anim =
             Game_Var(self, VAR_ground_D) == 0 ? ANIM_SLOW_START_STANDING : ANIM_SLOW_START_AIRBORNE;
-        Game_SetVarOn(Target(OBJ_player_vision), VAR_sprite_anim, anim);
+        Player_SetVisionAnim(anim);
         Game_SetVarOn(input, VAR_outpause, 1);
     }
     if (interval == SLOW_START_STEPS) Game_SetVarOn(input, VAR_outpause, 0);
@@ -318,7 +313,7 @@ void Player_FixUp(CInstance* self, CInstance* other)
 
     if (Game_Var(self, VAR_ground_D) == 0)
     {
-        const GameValue anim = Game_VarOf(Target(OBJ_player_vision), VAR_sprite_anim);
+        const GameValue anim = Player_VisionAnim();
         if ((anim == 4 || anim == 7) && Game_Builtin(self, BV_x) == Game_Var(self, VAR_x_temp) &&
             Game_Builtin(self, BV_y) == Game_Var(self, VAR_y_temp))
         {

@@ -23,6 +23,29 @@ struct PlayerStep
     bool throwRequest = false;
 };
 
+// Animations of the overlay (values of `sprite_anim`) that the phases set or test.
+enum PlayerAnim : int
+{
+    ANIM_FALL = 2,
+    ANIM_RISE = 3,
+    ANIM_STAND = 4,
+    ANIM_RUN = 5,
+    ANIM_CROUCH = 7,
+    ANIM_SECOND_RISE = 9,
+    ANIM_KNOCKED = 18,
+    ANIM_STOP = 23,
+    ANIM_RUN_START = 26,
+    ANIM_TURN = 27,
+    ANIM_GLIDE = 40,
+    ANIM_SLOW_START_STANDING = 56,
+    ANIM_SLOW_START_AIRBORNE = 57, // jumps keep this pose
+    ANIM_GET_UP = 58,
+    ANIM_FIGHTING_STAND = 67,
+    ANIM_DASH = 75,
+    ANIM_DASH_START = 76,
+    ANIM_DASH_TURN = 77,
+};
+
 // Whether the point is solid for the player (the game's collision test).
 inline bool Player_Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
 {

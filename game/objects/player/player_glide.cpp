@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int ANIM_FALL = 2;
-constexpr int ANIM_GLIDE = 40;
 constexpr double GLIDE_SPEED_SHARE = 0.2; // of `gravity_MAX`
 constexpr double WATER_REACH = 160;       // how far below water is looked for
 constexpr int GROUND_SAMPLES = 10;        // samples 16 px apart: ground within 144 px

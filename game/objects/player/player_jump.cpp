@@ -5,11 +5,6 @@
 
 namespace
 {
-// Animations of the airborne player.
-constexpr int ANIM_FALL = 2;
-constexpr int ANIM_RISE = 3;
-constexpr int ANIM_SECOND_RISE = 9;
-constexpr int ANIM_SLOW_START = 57; // the slow-motion start pose: jumps keep it
 constexpr int SOUND_SECOND_JUMP = 76;
 
 // The jump from the ground: needs the button re-armed since the last jump, and no slide's
@@ -24,7 +19,7 @@ void JumpStart(CInstance* self)
     Game_Var(self, VAR_ground_D) = 1;
     Game_Var(self, VAR_gravity_C) = -Game_Var(self, VAR_jump_speed_);
     Game_Var(self, VAR_jumprelease) = 0;
-    if (Game_Var(self, VAR_attack) == 0 && Player_VisionAnim() != ANIM_SLOW_START)
+    if (Game_Var(self, VAR_attack) == 0 && Player_VisionAnim() != ANIM_SLOW_START_AIRBORNE)
         Player_SetVisionAnim(ANIM_RISE);
     Game_Var(self, VAR_jumprelease2) = 0;
     Game_Var(self, VAR_secondjump) = 0;
@@ -89,7 +84,7 @@ void SecondJump(CInstance* self, CInstance* other)
     }
     const int32_t run = Player_Make(self, other, x, y - 10, 0, OBJ_player_bullet_run);
     Game_SetBuiltinOn(run, BV_image_angle, 90);
-    if (Game_Var(self, VAR_attack) == 0 && Player_VisionAnim() != ANIM_SLOW_START)
+    if (Game_Var(self, VAR_attack) == 0 && Player_VisionAnim() != ANIM_SLOW_START_AIRBORNE)
         Player_SetVisionAnim(ANIM_SECOND_RISE);
 }
 
@@ -124,7 +119,7 @@ void Player_AirPoses(CInstance* self, CInstance* other)
 {
     const GameValue& ground = Game_Var(self, VAR_ground_D);
     if (ground != 0 && Game_Var(self, VAR_knock_back) == 0 &&
-        !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START, 21, 39, 41, 52, 22, 18}))
+        !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START_AIRBORNE, 21, 39, 41, 52, 22, ANIM_KNOCKED}))
     {
         if (ground != 1)
             Player_SetVisionAnim(ANIM_FALL);
@@ -142,7 +137,7 @@ void Player_AirPoses(CInstance* self, CInstance* other)
     // Fall pose.
     if (Game_Var(self, VAR_ground_D) == 2 && Game_Var(self, VAR_sliding) == 0 &&
         Game_Var(self, VAR_secondjump) == 0 && Game_Var(self, VAR_attack) == 0 &&
-        Game_Var(self, VAR_knock_back) == 0 && !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START, 18}))
+        Game_Var(self, VAR_knock_back) == 0 && !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START_AIRBORNE, ANIM_KNOCKED}))
         Player_SetVisionAnim(ANIM_FALL);
 
     Player_Glide(self, other);

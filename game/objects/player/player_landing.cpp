@@ -8,7 +8,6 @@ namespace
 {
 constexpr int SOUND_LANDING = 2;
 constexpr int SOUND_HARD_LANDING = 14;
-constexpr int ANIM_RUN = 5;          // the running animation makes no dust puff
 constexpr int OS_RUMBLE_PAD = 6;     // the platform whose pad rumbles
 constexpr int HARD_LANDING_HOLD = 7; // the hold ends once its count passes this
 

@@ -5,18 +5,6 @@
 
 namespace
 {
-// Animations (values of `sprite_anim`) this file sets or tests.
-constexpr int ANIM_STAND = 4;
-constexpr int ANIM_RUN = 5;
-constexpr int ANIM_CROUCH = 7;
-constexpr int ANIM_STOP = 23;
-constexpr int ANIM_RUN_START = 26;
-constexpr int ANIM_TURN = 27;
-constexpr int ANIM_GET_UP = 58;
-constexpr int ANIM_FIGHTING_STAND = 67;
-constexpr int ANIM_DASH = 75;
-constexpr int ANIM_DASH_START = 76;
-constexpr int ANIM_DASH_TURN = 77;
 
 // Moving animations that end in the stop pose when the player comes to rest.
 constexpr int RUN_MOVING_ANIMS[] = {

@@ -9,10 +9,6 @@ namespace
 {
 // Sounds.
 constexpr int SOUND_DEFEAT_HIT = 17;
-// Overlay animations.
-constexpr int ANIM_KNOCKED = 18;
-constexpr int ANIM_SLOW_START_STANDING = 56;
-constexpr int ANIM_SLOW_START_AIRBORNE = 57;
 // The start-up of slow motion blocks the pause menu for this many steps.
 constexpr int SLOW_START_STEPS = 20;
 // Contact damage tests a vertical line down the body; crouching and sliding lower its top.

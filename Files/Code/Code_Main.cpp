@@ -215,11 +215,14 @@ SharedString* SharedString_Create(const char* text, size_t length)
 
 // The atomic decrement alone decides which holder frees the record: a string has no owner
 // field or other shared state for the reference-count lock to guard, and nothing reads a
-// string's count, so releasing one takes no lock.
+// string's count, so releasing one takes no lock. A count of 1 read by its holder means no
+// other thread holds the string (and none can take it without holding it), so the last
+// holder frees it without the locked decrement.
 void SharedString::DecRef(SharedString* record)
 {
     if (!record) return;
-    if (record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (record->refCount.load(std::memory_order_acquire) == 1 ||
+        record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         if (record->text != reinterpret_cast<char*>(record + 1)) MemoryManager::Free(record->text);
         record->text = nullptr;

@@ -15,6 +15,8 @@
 //   the floor: 3.6 to 4.2 ns a call, on its own 40 to 43 times the peer's write loop of
 //   vectorised stores (0.1 ns a value) and 4.4 to 5.2 times its read loop (0.8 ns a value).
 //   The target of 2 is out of reach of one table call per value.
+//   On a 15-core 2.6 GHz Xeon (medians of 3): writes u8/u32/f64 72 / 59 / 42, reads 7.0 /
+//   6.6 / 6.8, the empty built-in 35 (writes) and 3.8 (reads), buffer_compress 0.79.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

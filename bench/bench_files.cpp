@@ -11,6 +11,10 @@
 //   is mostly the string value each line becomes (an allocation and a release, each under
 //   the allocator lock's atomic exchange) and the two built-in calls per line
 //   (file_text_eof and file_text_readln), against getline's reused string.
+//   On a 15-core 2.6 GHz Xeon the same code measures 2.0 to 2.1 (13.2 ms against 6.5 ms):
+//   there the allocator lock's exchange alone is about a sixth of our time, and reading the
+//   whole file into the handle first walks 10 MB twice where getline's small buffer stays
+//   in the first-level cache.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

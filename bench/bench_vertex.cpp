@@ -18,6 +18,8 @@
 //   record's write offset and element count carried from call to call through memory are
 //   about 0.5 ns; the remainder is the writers' loads and checks. The targets (1.5 and 3
 //   against the array) are out of reach of one call per value: the empty call alone is 2.6.
+//   On a 15-core 2.6 GHz Xeon (medians of 3): fast 5.35, validating 7.57, empty writer 1.92
+//   against the array; fast 1.03 and validating 1.33 against the converting peer.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

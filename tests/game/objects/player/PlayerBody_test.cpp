@@ -27,9 +27,13 @@ TEST_F(PlayerBodyStage, SlopeFollowingClimbsTwoPixelsAStepAndSlowsTheNextStep)
     {
         double speed, sloop, nextMove;
         int steps;
+        double y;
     };
     // From x 961 the box's right edge reaches the slope's foot (x 992) in the step before.
-    for (const Case c : {Case{4, 2, 3.2, 7}, Case{6, 5, 3, 5}})
+    // At speed 4 the feet meet a rise of 2 px and climb it (sloop 2). At speed 6 the rise is
+    // 3 px: the following lifts through all nine probes, so its feet go back where they were
+    // (sloop 9 - 4 = 5), and only the floor test's lift then stands them on the slope.
+    for (const Case c : {Case{4, 2, 3.2, 7, FLOOR_Y - 2}, Case{6, 5, 3, 5, FLOOR_Y - 3}})
     {
         SCOPED_TRACE(c.speed);
         Place(961, FLOOR_Y);
@@ -39,6 +43,7 @@ TEST_F(PlayerBodyStage, SlopeFollowingClimbsTwoPixelsAStepAndSlowsTheNextStep)
         EXPECT_EQ(PlayerReal("y"), FLOOR_Y);
         Step();
         EXPECT_EQ(PlayerReal("sloop"), c.sloop);
+        EXPECT_EQ(PlayerReal("y"), c.y);
         const double x = PlayerReal("x");
         Step();
         EXPECT_NEAR(PlayerReal("x") - x, c.nextMove, 1e-4);

@@ -64,6 +64,24 @@ TEST_F(PlayerGlide, ABrokenPositionFindsNoGround)
     EXPECT_TRUE(Made("tracing_smoke").empty());
 }
 
+// The ground is looked for in ten samples 16 px apart under the feet: a floor 144 px below
+// is within reach, one a fraction of a pixel further is not.
+TEST_F(PlayerGlide, DustReachesGroundUpToOneHundredFortyFourPixelsBelow)
+{
+    FallHolding(700);
+    ASSERT_TRUE(harness.RunUntil([this] { return PlayerReal("gravity_C") >= 1.6; }, 10, "the glide speed"));
+    for (const double below : {144.0, 144.5})
+    {
+        SCOPED_TRACE(below);
+        SetPlayer("y", 992 - below);
+        SetPlayer("air_smoke", 5); // the dust timer turns in the next step
+        harness.ClearCalls();
+        harness.Run(1);
+        EXPECT_EQ(Made("tracing_smoke").size(), below <= 144 ? 2u : 0u);
+        EXPECT_EQ(PlayerReal("air_smoke"), 0);
+    }
+}
+
 // Over ground within reach, a pair of puffs (right-hand set_dir 0, left-hand 1) at each turn
 // of the dust timer: every 6 steps at normal speed, every 11 at half speed.
 struct PlayerGlideDustCase

@@ -245,11 +245,15 @@ TEST_F(PlayerRunStage, TheGetUpPushesBackUntilItsAnimationEnds)
 
 // A standing player runs into the ledge: only its upper wall probe (y - 43) meets it, and each
 // hit takes the step's move back; the slide's lowered probes pass under it.
+// The ledge's block spans y 928 to 959 above the floor at 991: of the four right-hand probes
+// only the one at the box's top + 4 (y - 43) meets it. Lowered by 11 that probe still ends in
+// the block's last row; by 12 it passes just under it, as every lowered profile does.
 TEST_F(PlayerRunStage, RunningRightStopsAtTheLedgeUnlessTheProbesAreLowered)
 {
-    for (const double lowered : {0.0, 28.0})
+    for (const double lowered : {0.0, 11.0, 12.0, 28.0})
     {
         SCOPED_TRACE(lowered);
+        const bool stops = lowered < 12;
         Place(START_X, FLOOR_Y);
         SetPlayers({{"velocity_A", 0}, {"sliding_box2", lowered}});
         Hold(true, false, true);
@@ -267,7 +271,7 @@ TEST_F(PlayerRunStage, RunningRightStopsAtTheLedgeUnlessTheProbesAreLowered)
                 EXPECT_LT(PlayerReal("x") - before, 3.3);
             }
         }
-        if (lowered == 0)
+        if (stops)
         {
             EXPECT_LT(maxRight, 800);
             EXPECT_GT(maxRight, 795);

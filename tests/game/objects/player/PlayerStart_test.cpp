@@ -159,19 +159,22 @@ TEST_F(PlayerStartHeld, DamageIsAtLeastOneAndADefeatingHitPlaysItsSound)
         SetPlayer("def_power", c.defence);
         SetPlayer("knock_back", 0);
         harness.SetGlobal("hp", c.hp);
+        harness.Set("audio_task", "loop_audio_15", 0);
         harness.ClearCalls();
         harness.Run(1);
         EXPECT_EQ(harness.GetGlobal("hp"), GameHarnessValue(c.hpAfter));
         EXPECT_EQ(Of(harness.FirstInstance("counter_object"), "counter_val"), GameHarnessValue(c.shown));
         const std::vector<GameHarnessCall> sounds = harness.Calls("audio_play_sound");
-        if (c.hpAfter > 0)
-            EXPECT_TRUE(sounds.empty());
-        else
+        if (c.hpAfter == 0)
         {
             ASSERT_EQ(sounds.size(), 1u);
             EXPECT_EQ(sounds[0].args, (std::vector<GameHarnessValue>{17, 10, 0}));
-            EXPECT_EQ(harness.Get("audio_task", "loop_audio_15"), GameHarnessValue(1))
-                << "left by the first case";
+            EXPECT_EQ(harness.Get("audio_task", "loop_audio_15"), GameHarnessValue(0));
+        }
+        else
+        {
+            EXPECT_TRUE(sounds.empty());
+            EXPECT_EQ(harness.Get("audio_task", "loop_audio_15"), GameHarnessValue(1));
         }
         harness.Destroy(enemy);
         harness.Destroy(harness.FirstInstance("counter_object"));
@@ -449,6 +452,24 @@ TEST_F(PlayerStartStage, AHudMadeInTheRoomGivesItsLevelToThePowers)
     harness.Run(1);
     EXPECT_NEAR(PlayerReal("atk_power"), 8 + level * 0.25 + 1, 1e-9);
     EXPECT_NEAR(PlayerReal("def_power"), level * 0.3, 1e-9);
+}
+
+// A HUD whose set-up never ran (an instance changed into it without its events) has no level
+// yet: the powers read it as 0 and the step goes on.
+TEST_F(PlayerStartStage, AHudWithoutItsSetUpGivesNoLevel)
+{
+    BootStage();
+    harness.SetGlobal("exaction", 4);
+    for (const char* gem : {"juel03", "juel04", "juel06"})
+        harness.SetGlobal(gem, 0);
+    const int32_t stand = harness.Create("smoke", 0, 0);
+    ASSERT_NE(stand, PLAYER_START_NOONE);
+    harness.Call("instance_change", {harness.ObjectIndex("gauge"), false}, "smoke");
+    EXPECT_EQ(harness.Run(2), 2);
+    ASSERT_EQ(harness.FirstInstance("gauge"), stand);
+    EXPECT_EQ(harness.Call("variable_instance_exists", {stand, "player_level"}).real, 0);
+    EXPECT_NEAR(PlayerReal("atk_power"), 8, 1e-9);
+    EXPECT_NEAR(PlayerReal("def_power"), 0, 1e-9);
 }
 
 TEST_F(PlayerStartStage, TimeStopCountersCountEachStateAndClearTheSwitch)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
@@ -194,7 +195,20 @@ namespace
                                                   int32_t index, ScriptValue** args)
 {
     if (argc < 0) argc = 0;
-    ScriptValue_Release(result);
+    // The built-in sees an undefined result; what the result held is released only after the
+    // call, since the caller may pass the same value as an argument (the copies take no
+    // reference of their own).
+    ScriptValue old = *result;
+    if (old.Is(ValueKind::Array) && old.arr) old.arr->owner.Replace(result, &old);
+    ScriptValue_SetUndefined(result);
+    std::vector<ScriptValue*> substituted; // the arguments, the result's slot read from `old`
+    for (int i = 0; i < argc; ++i)
+    {
+        if (args[i] != result) continue;
+        if (substituted.empty()) substituted.assign(args, args + argc);
+        substituted[static_cast<size_t>(i)] = &old;
+    }
+    if (!substituted.empty()) args = substituted.data();
     if (static_cast<uint32_t>(index) < static_cast<uint32_t>(BuiltinFunctionCount))
     {
         BuiltinFunctionEntry* row = &BuiltinFunctions[index];
@@ -208,9 +222,12 @@ namespace
         {
             CallRowWithCopies(row, self, other, result, argc, args);
         }
-        return result;
     }
-    CallOtherSpace(self, other, result, argc, index, args);
+    else
+    {
+        CallOtherSpace(self, other, result, argc, index, args);
+    }
+    ScriptValue_Release(&old);
     return result;
 }
 } // namespace

@@ -220,6 +220,25 @@ TEST_F(BuiltinTable, TheOldResultIsReleasedAndTheArgumentsStayTheCallers)
     ScriptValue_Release(&result);
 }
 
+// A value passed both as the result and as an argument is read by the built-in before the
+// result's old contents go.
+void CopyFirst(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ScriptValue_MakeString(result, args[0].str ? args[0].str->text : "(freed)");
+}
+
+TEST_F(BuiltinTable, AResultPassedAlsoAsAnArgumentIsReadBeforeItIsReleased)
+{
+    Add("copy_first", CopyFirst, 1);
+    ScriptValue value;
+    ScriptValue_MakeString(&value, "kept for the call");
+    ScriptValue* args[] = {&value};
+    VM_CallBuiltin(nullptr, nullptr, &value, 1, 0, args);
+    ASSERT_TRUE(value.Is(ValueKind::String));
+    EXPECT_STREQ(value.str->text, "kept for the call");
+    ScriptValue_Release(&value);
+}
+
 TEST_F(BuiltinTable, ManyArgumentsArePassedInOrder)
 {
     Add("observe", Observe, -1);

@@ -59,6 +59,21 @@ struct Writer
     void Run() { function(&result, nullptr, nullptr, 3, args); }
 };
 
+// One run of VERTICES vertices: a position, a colour and a texture coordinate each.
+void WriteVertices(Writer& position, Writer& colour, Writer& texcoord)
+{
+    for (int i = 0; i < VERTICES; ++i)
+    {
+        position.args[1].real = i;
+        position.args[2].real = i * 0.5;
+        position.Run();
+        colour.Run();
+        texcoord.args[1].real = i * 0.25;
+        texcoord.args[2].real = 1.0 - i * 0.25;
+        texcoord.Run();
+    }
+}
+
 // A writer that does nothing: the floor of one call per value made the same way.
 void EmptyWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
@@ -97,16 +112,7 @@ void WriteOurs(benchmark::State& state, bool validating)
     for (auto _ : state)
     {
         begin.function(&begin.result, nullptr, nullptr, 2, begin.args);
-        for (int i = 0; i < VERTICES; ++i)
-        {
-            position.args[1].real = i;
-            position.args[2].real = i * 0.5;
-            position.Run();
-            colour.Run();
-            texcoord.args[1].real = i * 0.25;
-            texcoord.args[2].real = 1.0 - i * 0.25;
-            texcoord.Run();
-        }
+        WriteVertices(position, colour, texcoord);
         finish.function(&finish.result, nullptr, nullptr, 1, finish.args);
         benchmark::DoNotOptimize(VertexBuffer_GetByIndex(vb)->data);
     }
@@ -123,16 +129,7 @@ void WriteEmpty(benchmark::State& state)
     colour.args[2].real = 0.5;
     for (auto _ : state)
     {
-        for (int i = 0; i < VERTICES; ++i)
-        {
-            position.args[1].real = i;
-            position.args[2].real = i * 0.5;
-            position.Run();
-            colour.Run();
-            texcoord.args[1].real = i * 0.25;
-            texcoord.args[2].real = 1.0 - i * 0.25;
-            texcoord.Run();
-        }
+        WriteVertices(position, colour, texcoord);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * VERTICES * 3);

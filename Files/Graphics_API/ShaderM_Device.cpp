@@ -18,6 +18,9 @@ const char* const kSemantics[] = {"INVALID",     "POSITION",     "COLOR", "NORMA
                                   "BLENDWEIGHT", "BLENDINDICES", "PSIZE", "TANGENT", "BINORMAL",
                                   "TESSFACTOR",  "POSITIONT",    "FOG",   "DEPTH"};
 constexpr int32_t kSemanticCount = static_cast<int32_t>(sizeof kSemantics / sizeof kSemantics[0]);
+// A constant buffer holds at most 4096 registers of 16 bytes; a container that names a larger
+// one is damaged, and its CPU copy is never made.
+constexpr int32_t kMaxConstantBufferBytes = 4096 * 16;
 
 std::vector<std::unique_ptr<CDeviceShader>> s_devices;
 
@@ -259,7 +262,7 @@ bool GR_Shader_ParseReflection(const uint8_t* data, size_t available, ShaderRefl
         uint32_t name;
         ShaderConstantBufferInfo b;
         if (!r.U32(at, &name) || !ReadName(r, name, &b.name) || !r.I32(at + 4, &b.slot) || !r.I32(at + 16, &b.size) ||
-            b.size < 0)
+            b.size < 0 || b.size > kMaxConstantBufferBytes)
             return false;
         result.buffers.push_back(std::move(b));
     }

@@ -238,6 +238,17 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
     EXPECT_EQ(device.draws.size(), 1u);
 }
 
+// A constant buffer is at most 4096 registers of 16 bytes: a container naming a larger one is
+// refused as one that cannot be read, and no copy of that size is made.
+TEST_F(ShaderTable, AConstantBufferAboveTheRegisterLimitRefusesTheContainer)
+{
+    Load({ShaderTestShader("shd_largest", {}, 4096 * 16), ShaderTestShader("shd_too_large", {}, 4096 * 16 + 16),
+          ShaderTestShader("shd_huge", {}, 0x7FFFFFF0)});
+    EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 1);
+    EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 0);
+    EXPECT_EQ(Call("shader_is_compiled", {Real(2)}), 0);
+}
+
 TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
 {
     const std::vector<GDShaderUniform> uniforms = {

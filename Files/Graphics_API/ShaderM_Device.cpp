@@ -436,7 +436,10 @@ void GR_Shader_WriteUniform(CDeviceShader* shader, int32_t handle, const void* d
     }
     else
     {
-        std::memcpy(dest, src, static_cast<size_t>(std::min(bytes, u.size)));
+        // A uniform of no bytes (possibly in a buffer of none, whose copy has no storage) takes
+        // nothing.
+        const int64_t n = std::min<int64_t>(bytes, u.size);
+        if (n > 0) std::memcpy(dest, src, static_cast<size_t>(n));
     }
     shader->buffers[u.buffer].dirty = 1;
 }

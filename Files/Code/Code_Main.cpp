@@ -1,6 +1,7 @@
 // Code_Main: copying, assigning and releasing values; shared strings; the saved form.
 #include "Files/Code/Code_Main.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
@@ -197,6 +198,20 @@ SharedString* SharedString_CreateForFill(size_t length)
         record->length = static_cast<int32_t>(length);
     }
     return record;
+}
+
+// One copy, then the filled part doubles, so that a long repeat costs a few large copies.
+void Text_FillRepeated(char* dest, const char* text, size_t length, size_t count)
+{
+    const size_t total = length * count;
+    if (total == 0) return;
+    std::memcpy(dest, text, length);
+    for (size_t filled = length; filled < total;)
+    {
+        const size_t n = std::min(filled, total - filled);
+        std::memcpy(dest + filled, dest, n);
+        filled += n;
+    }
 }
 
 SharedString* SharedString_Create(const char* text, size_t length)

@@ -208,6 +208,8 @@ char* Text_Duplicate(const char* text);
 SharedString* SharedString_Create(const char* text, size_t length);
 // A new record whose text of the given length the caller fills (the NUL is written).
 SharedString* SharedString_CreateForFill(size_t length);
+// Fills `dest` with `count` copies of the `length` bytes of `text` (text must not overlap dest).
+void Text_FillRepeated(char* dest, const char* text, size_t length, size_t count);
 void SharedString_Release(SharedString* record);
 inline void SharedString_AddRef(SharedString* record)
 {

@@ -284,7 +284,7 @@ void String_Repeat(ScriptValue* a, const ScriptValue* b)
     ScriptValue_SetKind(a, ValueKind::String);
     a->str = SharedString_CreateForFill(len * static_cast<size_t>(n));
     if (!a->str || !a->str->text) return;
-    for (int32_t i = 0; i < n; ++i) std::memcpy(a->str->text + len * static_cast<size_t>(i), text, len);
+    Text_FillRepeated(a->str->text, text, len, static_cast<size_t>(n));
 }
 
 void ScriptValue_ReportBadOperands(const char* op, const ScriptValue* a, const ScriptValue* b)

@@ -356,7 +356,7 @@ SharedString* Repeat(const char* text, int64_t count, bool* tooLong)
     size_t total = len * static_cast<size_t>(count);
     SharedString* record = SharedString_CreateForFill(total);
     if (record && record->text)
-        for (int64_t k = 0; k < count; ++k) std::memcpy(record->text + len * static_cast<size_t>(k), text, len);
+        Text_FillRepeated(record->text, text, len, static_cast<size_t>(count));
     return record;
 }
 

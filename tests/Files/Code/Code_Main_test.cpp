@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Files/Code/Code_Main.h"
 #include "tests/support/TestConsole.h"
@@ -38,6 +39,20 @@ TEST(Values, StringsAreSharedAndFreedWithTheirLastReference)
     EXPECT_STREQ(ScriptValue_GetStringText(&b), "hello");
     EXPECT_EQ(b.str->refCount.load(), 1);
     ScriptValue_Release(&b);
+}
+
+TEST(Values, RepeatedTextFillsEveryCopyWhateverTheCount)
+{
+    for (const char* text : {"a", "xyz"})
+        for (size_t count : {0u, 1u, 2u, 3u, 5u, 8u, 13u, 1000u})
+        {
+            std::string expected;
+            for (size_t i = 0; i < count; ++i) expected += text;
+            std::string filled(expected.size() + 1, '#');
+            Text_FillRepeated(filled.data(), text, std::strlen(text), count);
+            EXPECT_EQ(filled.substr(0, expected.size()), expected) << text << " x " << count;
+            EXPECT_EQ(filled.back(), '#') << "nothing is written past the copies";
+        }
 }
 
 TEST(Values, StringWithNullTextReadsEmptyAndFreesOnlyTheRecord)

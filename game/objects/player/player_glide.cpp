@@ -94,7 +94,7 @@ void Player_Glide(CInstance* self, CInstance* other)
         if (water != TARGET_NOONE)
         {
             overWater = true;
-            GlideOverWater(self, other, water.Int());
+            GlideOverWater(self, other, Game_Target(water));
         }
     }
     Game_Var(self, VAR_water_sin) += 6;

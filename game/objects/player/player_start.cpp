@@ -47,7 +47,7 @@ void SetOnCreated(const GameValue& made, GameVariable var, const GameValue& valu
 bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
 {
     const GameValue name =
-        Game_Call(self, other, FN_object_get_name, Game_BuiltinOf(instance.Int(), BV_object_index));
+        Game_Call(self, other, FN_object_get_name, Game_BuiltinOf(Game_Target(instance), BV_object_index));
     return Game_Call(self, other, FN_string_copy, name, 1, ENEMY_PREFIX_LENGTH) == ENEMY_PREFIX;
 }
 
@@ -56,7 +56,7 @@ bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
 void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
 {
     if (Game_Call(self, other, FN_variable_instance_exists, attacker, "atk_on"))
-        Game_SetVarOn(attacker.Int(), VAR_atk_on, 1);
+        Game_SetVarOn(Game_Target(attacker), VAR_atk_on, 1);
     Game_Var(self, VAR_knock_back) = 1;
     Game_Var(self, VAR_knock_back_count) = 0;
     Player_SetVisionAnim(ANIM_KNOCKED);
@@ -67,7 +67,7 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
     const GameValue y = Game_Builtin(self, BV_y);
     Game_Call(self, other, FN_instance_create_depth, x, y - 24, 0, Game_Object(OBJ_damage));
     const GameValue damage = Game_Call(
-        self, other, FN_max, Game_VarOf(attacker.Int(), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
+        self, other, FN_max, Game_VarOf(Game_Target(attacker), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
     Game_Global(VAR_hp) -= damage;
     const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
     const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
@@ -109,7 +109,7 @@ void HeldContactDamage(CInstance* self, CInstance* other)
     {
         const GameValue entry = Game_Call(self, other, FN_ds_list_find_value, list, i);
         if (!IsEnemy(self, other, entry)) continue;
-        const GameValue invincible = Game_VarOf(entry.Int(), VAR_invincible);
+        const GameValue invincible = Game_VarOf(Game_Target(entry), VAR_invincible);
         if (invincible == 0 || invincible == 3) HeldHit(self, other, entry);
         break;
     }

@@ -53,7 +53,7 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
         for (GameValue j = 0; j < Game_Call(self, other, FN_ds_list_size, list); j += 1)
         {
             const GameValue found = Game_Call(self, other, FN_ds_list_find_value, list, j);
-            const int32_t instance = found.Int();
+            const int32_t instance = Game_Target(found);
             // A platform that can be dropped through: switched off while the player drops.
             frame.Line(14);
             if (Game_Call(self, other, FN_variable_instance_exists, found, "down_through") &&

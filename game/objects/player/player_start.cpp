@@ -36,13 +36,6 @@ GameValue FirstVarOrZero(GameObject object, GameVariable var)
     return value;
 }
 
-// Sets a variable on a new instance: the value instance_create_depth gave is the instance itself
-// where instances are values of their own, else its id.
-void SetOnCreated(const GameValue& made, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Target(made), var, value);
-}
-
 // Whether the instance's object name starts with the enemy prefix.
 bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
 {
@@ -71,16 +64,15 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
     Game_Global(VAR_hp) -= damage;
     const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
     const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
-    const GameValue counter =
-        Game_Call(self, other, FN_instance_create_depth, x + r1 - 16, y + r2, 0, Game_Object(OBJ_counter_object));
-    SetOnCreated(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
-    SetOnCreated(counter, VAR_counter_img, 1);
+    const int32_t counter = Player_Make(self, other, x + r1 - 16, y + r2, 0, OBJ_counter_object);
+    Game_SetVarOn(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
+    Game_SetVarOn(counter, VAR_counter_img, 1);
 
     Game_Var(self, VAR_stop_count) = 5;
     if (Game_Global(VAR_hp) > 0)
         Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
     else
-        Game_Call(self, other, FN_audio_play_sound, SOUND_DEFEAT_HIT, 10, false);
+        Player_Sound(self, other, SOUND_DEFEAT_HIT);
     Game_Var(self, VAR_time_decrease) += 10;
 }
 

@@ -103,8 +103,10 @@ void BuildTables(CDeviceShader* s)
         for (const ShaderSamplerInfo& info : r.samplers) s->samplers.push_back({info.name, info.reg, stage});
         for (const ShaderUniformInfo& info : r.uniforms)
         {
-            int32_t buffer = info.buffer < 0 ? -1 : info.buffer + (stage == 1 ? vertexBuffers : 0);
-            if (info.buffer < 0 || buffer >= static_cast<int32_t>(s->buffers.size())) continue;
+            if (info.buffer < 0) continue;
+            const int64_t index = static_cast<int64_t>(info.buffer) + (stage == 1 ? vertexBuffers : 0);
+            if (index >= static_cast<int64_t>(s->buffers.size())) continue;
+            const int32_t buffer = static_cast<int32_t>(index);
             const int64_t end = static_cast<int64_t>(info.offset) + info.size;
             if (info.offset < 0 || info.size < 0 || end > s->buffers[buffer].size) continue;
             s->uniforms.push_back({info.name, buffer, info.offset, info.size, info.type, info.columns, info.rows,

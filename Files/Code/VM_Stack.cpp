@@ -529,6 +529,14 @@ bool RotateDown(VMFrame* frame, uint8_t* sp, int valueBytes, int blockBytes)
     if (valueBytes < 0 || blockBytes < 0 || (valueBytes | blockBytes) & 3) return false;
     int total = valueBytes + blockBytes;
     if (sp + total > VM_StackLimit(frame)) return false;
+    // Only whole values move: the block must begin and end where a value begins (or at the
+    // stack's end), or a malformed word would cut a value in two.
+    if (frame->tags)
+    {
+        const uint8_t* limit = VM_StackLimit(frame);
+        for (const uint8_t* edge : {sp + valueBytes, sp + total})
+            if (edge != limit && VM_StackTag(frame, edge) == VM_TAG_NONE) return false;
+    }
     uint8_t bytes[16];
     std::memcpy(bytes, sp, static_cast<size_t>(valueBytes));
     std::memmove(sp, sp + valueBytes, static_cast<size_t>(blockBytes));

@@ -253,6 +253,21 @@ TEST_F(VMStackOps, TheShuffleFormMovesTheTopValueUnderABlock)
     EXPECT_EQ(s.TopDouble(), 9.0);
 }
 
+// A block that would end inside a value (here 12 of the double's and int's 12 bytes plus
+// half the double below) is refused, and nothing moves.
+TEST_F(VMStackOps, TheShuffleFormNeverCutsAValueInTwo)
+{
+    RuntimeErrorTrap trap;
+    TestVMStack s;
+    s.Double(7);
+    s.Int(1);
+    s.Double(9); // top
+    s.Run(VM_MakeWord(VMOP_POP, VMT_INT16, VMT_DOUBLE, 0, 0x0002)); // an int and half the double
+    EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Instruction malformed"));
+    EXPECT_EQ(s.TopTag(), VMT_DOUBLE);
+    EXPECT_EQ(s.TopDouble(), 9.0);
+}
+
 TEST_F(VMStackOps, ReadingPastTheValuesPushedIsRefused)
 {
     RuntimeErrorTrap trap;

@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Group.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Timeline/Timeline_Main.h"
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Script_Release();
     Object_Release();
     TimeLine_Release();
+    AudioGroups_Destroy(); // the runner's audio shutdown does this
     GameData_Release();
     Code_Variable_Reset();
     Error_Reset();

@@ -77,7 +77,8 @@ void Player_Glide(CInstance* self, CInstance* other)
     if (!Game_Var(self, VAR_p_button01))
     {
         const GameValue anim = Player_VisionAnim();
-        if (anim != ANIM_FALL && anim != 57 && anim != 18) Player_SetVisionAnim(ANIM_FALL);
+        if (anim != ANIM_FALL && anim != ANIM_SLOW_START_AIRBORNE && anim != ANIM_KNOCKED)
+            Player_SetVisionAnim(ANIM_FALL);
         return;
     }
 

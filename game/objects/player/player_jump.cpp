@@ -119,7 +119,8 @@ void Player_AirPoses(CInstance* self, CInstance* other)
 {
     const GameValue& ground = Game_Var(self, VAR_ground_D);
     if (ground != 0 && Game_Var(self, VAR_knock_back) == 0 &&
-        !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START_AIRBORNE, 21, 39, 41, 52, 22, ANIM_KNOCKED}))
+        !Player_AnimIsOneOf(Player_VisionAnim(),
+                            {ANIM_SLOW_START_AIRBORNE, 21, 39, 41, 52, 22, ANIM_KNOCKED}))
     {
         if (ground != 1)
             Player_SetVisionAnim(ANIM_FALL);
@@ -137,7 +138,8 @@ void Player_AirPoses(CInstance* self, CInstance* other)
     // Fall pose.
     if (Game_Var(self, VAR_ground_D) == 2 && Game_Var(self, VAR_sliding) == 0 &&
         Game_Var(self, VAR_secondjump) == 0 && Game_Var(self, VAR_attack) == 0 &&
-        Game_Var(self, VAR_knock_back) == 0 && !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START_AIRBORNE, ANIM_KNOCKED}))
+        Game_Var(self, VAR_knock_back) == 0 &&
+        !Player_AnimIsOneOf(Player_VisionAnim(), {ANIM_SLOW_START_AIRBORNE, ANIM_KNOCKED}))
         Player_SetVisionAnim(ANIM_FALL);
 
     Player_Glide(self, other);

@@ -5,14 +5,13 @@
 
 namespace
 {
-
 // Moving animations that end in the stop pose when the player comes to rest.
 constexpr int RUN_MOVING_ANIMS[] = {
     ANIM_RUN, 10, 59, 61, 62, ANIM_RUN_START, ANIM_TURN, ANIM_DASH, ANIM_DASH_START, ANIM_DASH_TURN};
 // Animations left as they are when the player comes to rest; and those the standing pose
 // does not replace.
 constexpr int RUN_REST_KEEPS[] = {ANIM_STOP, 54, 55};
-constexpr int RUN_STAND_KEEPS[] = {56, ANIM_GET_UP, 68};
+constexpr int RUN_STAND_KEEPS[] = {ANIM_SLOW_START_STANDING, ANIM_GET_UP, 68};
 
 constexpr double DASH_STEP = 0.5;
 constexpr double DASH_MAX = 6;
@@ -173,7 +172,8 @@ void Player_Standing(CInstance* self, CInstance*)
             }
         }
     }
-    if (Game_Var(self, VAR_fighting_pose) && Player_VisionAnim() == ANIM_STAND) Player_SetVisionAnim(ANIM_FIGHTING_STAND);
+    if (Game_Var(self, VAR_fighting_pose) && Player_VisionAnim() == ANIM_STAND)
+        Player_SetVisionAnim(ANIM_FIGHTING_STAND);
     if (Game_Var(self, VAR_p_button_down) && Game_Var(self, VAR_ground_D) == 0 &&
         Game_Var(self, VAR_attack) == 0)
     {

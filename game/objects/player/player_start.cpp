@@ -59,8 +59,9 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
     const GameValue x = Game_Builtin(self, BV_x);
     const GameValue y = Game_Builtin(self, BV_y);
     Game_Call(self, other, FN_instance_create_depth, x, y - 24, 0, Game_Object(OBJ_damage));
-    const GameValue damage = Game_Call(
-        self, other, FN_max, Game_VarOf(Game_Target(attacker), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
+    const GameValue damage =
+        Game_Call(self, other, FN_max,
+                  Game_VarOf(Game_Target(attacker), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
     Game_Global(VAR_hp) -= damage;
     const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
     const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
@@ -302,7 +303,8 @@ void Player_FixUp(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_ground_D) == 0)
     {
         const GameValue anim = Player_VisionAnim();
-        if ((anim == 4 || anim == 7) && Game_Builtin(self, BV_x) == Game_Var(self, VAR_x_temp) &&
+        if ((anim == ANIM_STAND || anim == ANIM_CROUCH) &&
+            Game_Builtin(self, BV_x) == Game_Var(self, VAR_x_temp) &&
             Game_Builtin(self, BV_y) == Game_Var(self, VAR_y_temp))
         {
             Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_Builtin(self, BV_x)));

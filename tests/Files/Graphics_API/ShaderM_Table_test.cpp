@@ -242,7 +242,8 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
 // refused as one that cannot be read, and no copy of that size is made.
 TEST_F(ShaderTable, AConstantBufferAboveTheRegisterLimitRefusesTheContainer)
 {
-    Load({ShaderTestShader("shd_largest", {}, 4096 * 16), ShaderTestShader("shd_too_large", {}, 4096 * 16 + 16),
+    Load({ShaderTestShader("shd_largest", {}, 4096 * 16),
+          ShaderTestShader("shd_too_large", {}, 4096 * 16 + 16),
           ShaderTestShader("shd_huge", {}, 0x7FFFFFF0)});
     EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 1);
     EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 0);

@@ -31,7 +31,9 @@ struct GameOptionSwitches
     int32_t resolutionCode = 0;   // 1 320x240 ... 6 1600x1200
     int32_t frequencyCode = 0;    // 1 60 Hz ... 5 120 Hz
     uint32_t windowColour = 0xFFFFFF; // for the window's background
-    uint32_t drawColour = 0;          // the default draw colour ("@@DrawColour")
+    // The default draw colour: all 32 bits as "@@DrawColour" gives them; without the option
+    // the draw colour's own start value (black, opaque).
+    uint32_t drawColour = 0xFF000000u;
     int32_t versionMajor = 0;         // the game version the debug overlay shows ("VersionMajor")
     int32_t versionMinor = 0;         // ("VersionMinor")
     // Kept and not used by this runner.

@@ -46,9 +46,18 @@ int64_t s_nextHandle = GR_PAGE_ENTRY_HANDLE_BASE;
 // The extra word of each texture page, by texture id.
 std::unordered_map<int32_t, uint32_t> s_extra;
 
-// Tiles per direction of both tilers are capped: a tiny scale over a large view or region
-// would otherwise write without end.
+// Tiles of both tilers are capped per direction and per call (columns times rows): a tiny
+// scale over a large view or region would otherwise write without end. At the cap a call
+// writes at most 1,572,864 vertices (about 38 MB); rows past it are not drawn.
 constexpr int64_t kMaxTilesPerDirection = 4096;
+constexpr int64_t kMaxTilesPerCall = int64_t{1} << 18;
+
+// The rows drawn of a call with that many columns: within the per-call cap.
+int64_t RowsWithinCap(int64_t columns, int64_t rows)
+{
+    if (columns <= 0 || rows <= kMaxTilesPerCall / columns) return rows;
+    return std::max<int64_t>(1, kMaxTilesPerCall / columns);
+}
 
 // The largest page side the PNG decoder decodes (the device's largest texture side).
 
@@ -423,13 +432,23 @@ bool GR_Texture_DrawTiled(int32_t texture, float xorig, float yorig, float x, fl
     const uint32_t c = Word(colour, AlphaRounded(alpha));
     const float z = GR_GetDrawDepth();
     const double right = static_cast<double>(regionX) + regionWidth, bottom = static_cast<double>(regionY) + regionHeight;
-    // Columns and rows are capped like the page-entry tiler's.
-    int64_t columns = 0;
-    for (int64_t sx = sx0; static_cast<double>(sx) < right && columns < kMaxTilesPerDirection; sx += tw, ++columns)
+    // Tiles from the first one while it starts before the region's end (one without tiling),
+    // capped like the page-entry tiler's.
+    auto count = [](int64_t first, int64_t step, double end, bool tiled) -> int64_t {
+        if (!(static_cast<double>(first) < end)) return 0;
+        if (!tiled) return 1;
+        const double n = std::ceil((end - static_cast<double>(first)) / static_cast<double>(step));
+        return n >= static_cast<double>(kMaxTilesPerDirection) ? kMaxTilesPerDirection : static_cast<int64_t>(n);
+    };
+    const int64_t columns = count(sx0, tw, right, htiled);
+    const int64_t rows = RowsWithinCap(columns, count(sy0, th, bottom, vtiled));
+    for (int64_t col = 0; col < columns; ++col)
     {
-        int64_t rows = 0;
-        for (int64_t sy = sy0; static_cast<double>(sy) < bottom && rows < kMaxTilesPerDirection; sy += th, ++rows)
+        // In doubles: exact for every place a tile can start, and no step can overflow.
+        const double sx = static_cast<double>(sx0) + static_cast<double>(col) * static_cast<double>(tw);
+        for (int64_t row = 0; row < rows; ++row)
         {
+            const double sy = static_cast<double>(sy0) + static_cast<double>(row) * static_cast<double>(th);
             auto* v = static_cast<GR_VertexTextured*>(
                 GR_Batch_Reserve(GR_PRIM_TRIANGLEFAN, t->texture, GR_FORMAT_TEXTURED, 4));
             float x0 = static_cast<float>(sx) - ox, y0 = static_cast<float>(sy) - oy;
@@ -437,9 +456,7 @@ bool GR_Texture_DrawTiled(int32_t texture, float xorig, float yorig, float x, fl
             v[1] = {u1, 0.0f, c, x0 + dw, y0, z};
             v[2] = {u1, v1, c, x0 + dw, y0 + dh, z};
             v[3] = {0.0f, v1, c, x0, y0 + dh, z};
-            if (!vtiled) break;
         }
-        if (!htiled) break;
     }
     return true;
 }
@@ -473,7 +490,7 @@ bool GR_PageEntry_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, f
     const float stepX = static_cast<float>(entry->ow) * xscale, stepY = static_cast<float>(entry->oh) * yscale;
     float startX, startY;
     const int64_t columns = span(htiled, x, stepX, area.left, area.right, &startX);
-    const int64_t rows = span(vtiled, y, stepY, area.top, area.bottom, &startY);
+    const int64_t rows = RowsWithinCap(columns, span(vtiled, y, stepY, area.top, area.bottom, &startY));
 
     float u0, v0, u1, v1;
     SourceUVs(entry, page, &u0, &v0, &u1, &v1);

@@ -356,6 +356,56 @@ TEST_F(Quads, TiledEntryFillsTheViewUnlessTheCameraIs3D)
     EXPECT_FALSE(GR_PageEntry_DrawTiled(nullptr, 0, 0, 5, 5, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
 }
 
+// Both tilers bound columns times rows together: a one-pixel surface tiled over 640 x 480 and
+// a sprite at scale 0.0001 over a 320 x 240 view stop at 262,144 tiles (whole rows, from the
+// top), where the per-direction caps alone would let 4096 x 4096 through; a call under the
+// bound draws every tile.
+TEST_F(Quads, TilersBoundColumnsTimesRowsTogether)
+{
+    constexpr size_t kCap = 262144;
+    int32_t pixel = Texture(1, 1, 2);
+    struct TextureCase
+    {
+        float regionWidth, regionHeight;
+        size_t tiles;
+    };
+    const TextureCase textureCases[] = {
+        {640, 400, 640u * 400u},             // under the bound: all of them
+        {640, 480, 640u * (kCap / 640u)},    // 409 whole rows of 640
+        {1e9f, 1e9f, kCap},                  // 4096 columns, 64 rows
+    };
+    for (const TextureCase& c : textureCases)
+    {
+        ASSERT_TRUE(GR_Texture_DrawTiled(pixel, 0, 0, 0, 0, 1, 1, true, true, 0, 0, c.regionWidth, c.regionHeight,
+                                         0xFFFFFF, 1));
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), c.tiles * 6u) << c.regionWidth << " x " << c.regionHeight;
+        EXPECT_EQ(draws, c.tiles);
+        // Rows are whole: the last tile is in the last column.
+        EXPECT_FLOAT_EQ(v.back().x, std::min(c.regionWidth, 4096.0f) - 1) << c.regionWidth;
+    }
+
+    int32_t id = Texture(16, 16);
+    TexturePageEntry e{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(id)};
+    struct EntryCase
+    {
+        int32_t viewWidth, viewHeight;
+        float scale;
+        size_t tiles;
+    };
+    const EntryCase entryCases[] = {
+        {320, 240, 1.0f, 22u * 17u},  // (320 + 15) / 16 + 2 by (240 + 15) / 16 + 2
+        {320, 240, 0.0001f, kCap},     // 4096 columns and 64 rows, not 4096 of each
+        {640, 480, 0.0625f, 642u * (kCap / 642u)}, // one-pixel steps: 642 by 482, 408 rows kept
+    };
+    for (const EntryCase& c : entryCases)
+    {
+        GR_SetViewArea(0, 0, static_cast<float>(c.viewWidth), static_cast<float>(c.viewHeight), 0);
+        ASSERT_TRUE(GR_PageEntry_DrawTiled(&e, 0, 0, 0, 0, c.scale, c.scale, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+        EXPECT_EQ(Drawn().size(), c.tiles * 6u) << c.scale;
+    }
+}
+
 // A missing texture, a null entry and an entry whose page was freed write nothing.
 TEST_F(Quads, UnusableTexturesAndEntriesFailAndLeaveTheBatchAlone)
 {

@@ -115,9 +115,16 @@ CCamera::CCamera()
 void CCamera::Update()
 {
     if (updateScript != -1)
+    {
+        // The script may destroy this camera (camera_destroy): it is looked up again by its
+        // id, and nothing more is done when it is gone.
+        const int32_t cameraId = id;
         RunScript(updateScript);
-    else if (target >= 0)
-        Follow();
+        CCamera* camera = g_CameraManager.GetCamera(cameraId);
+        if (camera && camera->rebuild) camera->Rebuild();
+        return;
+    }
+    if (target >= 0) Follow();
     if (rebuild) Rebuild();
 }
 

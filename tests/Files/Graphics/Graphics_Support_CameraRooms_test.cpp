@@ -24,11 +24,15 @@
 #include "Files/Script/Script_Main.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
 
 namespace
 {
@@ -261,4 +265,69 @@ TEST_F(CameraRooms, APersistentRoomKeepsItsCameraCopyUntilTheGameEnds)
     // The game's end deletes the kept room, and its camera goes with it.
     EndGame();
     EXPECT_EQ(g_CameraManager.GetSlot(id), nullptr);
+}
+
+// A view camera whose update script destroys it, in a running game: the frame that runs the
+// script goes on without the camera (the view is not drawn), and later frames too.
+TEST(CameraUpdateScript, DestroyingItsOwnCameraEndsTheUpdateAndTheFramesGoOn)
+{
+    TestCode code;
+    TestGameData data;
+    struct Seen
+    {
+        int32_t scriptRuns = 0;
+        int32_t draws = 0;
+    };
+    static Seen seen;
+    seen = Seen{};
+    code.SetAction(TestCode::Script(0),
+                   [](CInstance*, CInstance*)
+                   {
+                       ++seen.scriptRuns;
+                       testbuiltins::CallReal("camera_destroy", {testvalues::Real(CurrentEventObject)});
+                   });
+    code.SetAction(0, [](CInstance*, CInstance*) { ++seen.draws; });
+
+    GameHarness harness;
+    GameDataDescription d = TestGameData::Describe();
+    d.general.projectName = "CameraDropGame";
+    d.general.major = 2;
+    d.general.width = d.general.height = 64;
+    d.general.roomOrder = {0};
+    d.scripts = {GDScript{true, "scr_drop_camera", TestCode::Script(0)}};
+    GDObject drawer;
+    drawer.name = "obj_drawer";
+    drawer.events = {{8, 0, {0}}};
+    d.objects = {drawer};
+    GDRoom room;
+    room.name = "rm_view";
+    room.width = room.height = 64;
+    room.speed = 60;
+    room.recordFormat = 0;
+    room.viewsEnabled = true;
+    GDRoomView view;
+    view.visible = true;
+    view.wview = view.hview = view.wport = view.hport = 64;
+    room.views = {view};
+    GDRoomInstance at;
+    at.object = 0;
+    at.id = 100001;
+    room.instances = {at};
+    d.rooms = {room};
+    std::vector<uint8_t> image = GameData_Write(d);
+    const std::string path = harness.Folder() + "/game/data.win";
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+
+    ASSERT_TRUE(harness.Boot(path));
+    const GameHarnessValue camera = harness.Call("view_get_camera", {0});
+    ASSERT_TRUE(camera.IsReal());
+    ASSERT_GE(camera.real, 0);
+    harness.Call("camera_set_update_script", {camera, 0});
+    harness.Run(1);
+    EXPECT_EQ(seen.scriptRuns, 1);
+    EXPECT_EQ(harness.Call("camera_get_update_script", {camera}), GameHarnessValue(-1)) << "the camera is gone";
+    const int32_t drawsBefore = seen.draws;
+    EXPECT_EQ(harness.Run(2), 2);
+    EXPECT_EQ(seen.scriptRuns, 1);
+    EXPECT_EQ(seen.draws, drawsBefore) << "a view without its camera is not drawn";
 }

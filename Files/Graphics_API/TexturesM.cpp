@@ -128,6 +128,10 @@ int32_t GR_Texture_CreateAlpha(int32_t width, int32_t height, const uint8_t* cov
 int32_t GR_Texture_CreateRenderTarget(int32_t width, int32_t height, bool target, bool extra, int32_t kind)
 {
     if (!s_hooks.createTexture) return -1;
+    // The device makes no texture larger than its largest side; an entry of that size would
+    // take everything drawn into it and keep none of it.
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    if (width <= 0 || height <= 0 || width > largest || height > largest) return -1;
     int32_t flags = 0;
     if (target) flags = 2 | (s_surfaceDepth ? 4 : 0) | (extra ? 8 : 0);
     int32_t format = kind == 1 ? 12 : kind == 2 ? 13 : 6;

@@ -10,6 +10,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -103,7 +104,11 @@ void ApplicationSurfaceUpkeep()
         if (RoomFrame.resizePending)
         {
             RoomFrame.resizePending = false;
-            if (ApplicationSurfaceId >= 0 &&
+            // A size no texture can have is refused, and the surface stays as it is.
+            const int32_t largest = GR_D3D_GetMaxTextureSize();
+            const bool fits = RoomFrame.resizeWidth > 0 && RoomFrame.resizeHeight > 0 &&
+                              RoomFrame.resizeWidth <= largest && RoomFrame.resizeHeight <= largest;
+            if (fits && ApplicationSurfaceId >= 0 &&
                 Surface_Resize(ApplicationSurfaceId, RoomFrame.resizeWidth, RoomFrame.resizeHeight))
             {
                 ApplicationSurfaceWidth = RoomFrame.resizeWidth;

@@ -110,6 +110,37 @@ TEST_F(SurfaceBuiltins, ReportsAndRefusals)
     EXPECT_FALSE(Surface_GetDepthBuffers());
 }
 
+// A surface larger than the device's largest texture side is not made: its entry goes and the
+// answer is -1, so nothing can be drawn into it unseen. The largest side itself works.
+TEST_F(SurfaceBuiltins, ASurfaceBeyondTheLargestTextureIsNotMade)
+{
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    ASSERT_GT(largest, 0);
+    struct Case
+    {
+        double w, h;
+    };
+    const Case cases[] = {{largest + 1.0, 10}, {10, largest + 1.0}, {20000, 10}, {100000, 100000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EXPECT_EQ(Call("surface_create", {Real(c.w), Real(c.h)}), -1.0);
+        EXPECT_EQ(Call("surface_create_special", {Real(c.w), Real(c.h), Real(0)}), -1.0);
+        EXPECT_EQ(Surface_Count(), 0);
+        EXPECT_EQ(Call("surface_get_width", {Real(-1)}), -1.0);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Call("surface_set_target", {Real(-1)}), 0.0);
+    EXPECT_NE(trap.LastReport().find("Trying to set a surface target that does not exist."), std::string::npos);
+    trap.Next();
+
+    // The largest side: a real target whose far end takes what is drawn.
+    const int32_t s = Filled(largest, 1, 0x00FF00, 1.0);
+    EXPECT_EQ(Call("surface_get_width", {Real(s)}), largest);
+    EXPECT_EQ(Call("surface_getpixel", {Real(s), Real(largest - 1), Real(0)}), 0x00FF00);
+    CallValue("surface_free", {Real(s)});
+}
+
 TEST_F(SurfaceBuiltins, TheApplicationSurfaceTakesItsNewSizeAtTheNextFrame)
 {
     CRoom room;

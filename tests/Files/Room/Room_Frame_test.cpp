@@ -318,6 +318,35 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
     EXPECT_FLOAT_EQ(maxY, 420.0f);
 }
 
+// A resize of the application surface to a size no texture can have is refused when the
+// frame carries it out: the surface keeps its id and size. The largest side is taken.
+TEST_F(RoomFrameTest, TheApplicationSurfaceRefusesASizeBeyondTheLargestTexture)
+{
+    Application_SurfaceRequestResize(320, 240);
+    Frame();
+    const int32_t app = ApplicationSurfaceId;
+    ASSERT_GE(app, 0);
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    struct Case
+    {
+        int32_t w, h;
+    };
+    for (const Case& c : {Case{largest + 1, 10}, Case{10, largest + 1}, Case{20000, 10}, Case{100000, 100000}})
+    {
+        Application_SurfaceRequestResize(c.w, c.h);
+        Frame();
+        EXPECT_EQ(ApplicationSurfaceId, app) << c.w << " x " << c.h;
+        EXPECT_TRUE(Surface_Exists(app)) << c.w << " x " << c.h;
+        EXPECT_EQ(Surface_GetWidth(app), 320) << c.w << " x " << c.h;
+        EXPECT_EQ(Surface_GetHeight(app), 240) << c.w << " x " << c.h;
+    }
+    Application_SurfaceRequestResize(largest, 8);
+    Frame();
+    EXPECT_EQ(ApplicationSurfaceId, app);
+    EXPECT_EQ(Surface_GetWidth(app), largest);
+    EXPECT_EQ(Surface_GetHeight(app), 8);
+}
+
 TEST_F(RoomFrameTest, TheCopyIntoTheWindowLeavesTheGamesRenderStates)
 {
     GR_RenderState_Set(GR_RS_BLENDENABLE, 1);

@@ -374,8 +374,7 @@ void Freeze(VertexBuffer* b)
 // The device texture a texture argument names: a texture id, -1 for none, or a page entry.
 DeviceTexture* TextureOf(const ScriptValue* args, int n)
 {
-    const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(Arg_GetPointer(args, n)));
-    const GR_TextureValue t = GR_Texture_ResolveValue(value);
+    const GR_TextureValue t = GR_Texture_ResolveArg(args, n);
     if (t.kind == GR_TextureValueKind::Id || t.kind == GR_TextureValueKind::Entry) return GR_Texture_Get(t.id);
     return nullptr;
 }

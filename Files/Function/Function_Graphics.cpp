@@ -456,10 +456,8 @@ GRAPHICS_BUILTIN(draw_primitive_begin)
 GRAPHICS_BUILTIN(draw_primitive_begin_texture)
 {
     GRAPHICS_UNUSED, (void)result;
-    // Texture values are texture ids or page-entry handle numbers, both 32-bit: -1 (however it
-    // arrives) stays -1.
-    const int32_t texture = static_cast<int32_t>(static_cast<uint32_t>(Arg_GetPointer(args, 1)));
-    GR_Primitive_Begin(I(args, 0), texture);
+    // The whole script value is resolved: no number is cut down onto a texture it does not name.
+    GR_Primitive_BeginWith(I(args, 0), GR_Texture_ResolveArg(args, 1));
 }
 
 GRAPHICS_BUILTIN(draw_primitive_end)

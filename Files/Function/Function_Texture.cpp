@@ -125,12 +125,11 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
-// What argument n names as a texture. Texture values are texture ids or page-entry handle
-// numbers, both 32-bit: -1 (however it arrives) stays -1, and no number is an address.
+// What argument n names as a texture: texture ids and page-entry handle numbers, read from the
+// whole value (no number is an address).
 GR_TextureValue TextureArg(const ScriptValue* args, int n)
 {
-    const auto value = static_cast<int32_t>(static_cast<uint32_t>(Arg_GetPointer(args, n)));
-    return GR_Texture_ResolveValue(value);
+    return GR_Texture_ResolveArg(args, n);
 }
 
 bool PositivePowerOfTwo(int32_t n)

@@ -518,11 +518,15 @@ void GR_Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, int
 
 void GR_Primitive_Begin(int32_t kind, int64_t texture)
 {
+    GR_Primitive_BeginWith(kind, GR_Texture_ResolveValue(texture));
+}
+
+void GR_Primitive_BeginWith(int32_t kind, const GR_TextureValue& value)
+{
     s_list.count = 0;
     s_list.kind = kind;
     s_list.texture = -1;
     s_list.hasArea = false;
-    const GR_TextureValue value = GR_Texture_ResolveValue(texture);
     switch (value.kind)
     {
     case GR_TextureValueKind::None: return;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct GR_TextureValue;
+
 // Added to the x and y of shape vertices (as each shape says) so that shapes cover the pixels
 // their coordinates name.
 constexpr float GR_PRIMITIVE_OFFSET_X = 1.0f;
@@ -94,6 +96,8 @@ void GR_Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, int
 // texture coordinates map into. Anything else is the fatal "Illegal texture supplied." and the
 // list stays empty and untextured.
 void GR_Primitive_Begin(int32_t kind, int64_t texture);
+// The same with the texture value already resolved (a script's argument, read whole).
+void GR_Primitive_BeginWith(int32_t kind, const GR_TextureValue& texture);
 void GR_Primitive_AddVertex(float x, float y);
 void GR_Primitive_AddVertexColour(float x, float y, int32_t colour, float alpha);
 void GR_Primitive_AddVertexTexture(float x, float y, float u, float v);

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -599,6 +600,28 @@ GR_TextureValue GR_Texture_ResolveValue(int64_t value)
     TexturePageEntry* entry = GR_PageEntry_FromHandle(value);
     if (entry == nullptr) return {GR_TextureValueKind::Illegal, -1, nullptr};
     return {GR_TextureValueKind::Entry, entry->tp, entry};
+}
+
+GR_TextureValue GR_Texture_ResolveArg(const ScriptValue* args, int n)
+{
+    const ScriptValue& a = args[n];
+    switch (a.Kind())
+    {
+    case ValueKind::Real:
+    {
+        // Ids and handles are far below 2^53: a real beyond that (or not a number) names nothing.
+        const double whole = std::trunc(a.real);
+        if (!(whole >= -9007199254740992.0 && whole <= 9007199254740992.0))
+            return {GR_TextureValueKind::Illegal, -1, nullptr};
+        return GR_Texture_ResolveValue(static_cast<int64_t>(whole));
+    }
+    case ValueKind::Int32: return GR_Texture_ResolveValue(a.i32);
+    case ValueKind::Int64:
+    case ValueKind::Pointer: return GR_Texture_ResolveValue(a.i64);
+    default:
+        (void)Arg_GetPointer(args, n); // the report of the wrong kind
+        return {GR_TextureValueKind::None, -1, nullptr};
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 
 #include "Files/Graphics/Graphics_TexturePage.h"
 
+struct ScriptValue;
+
 struct DeviceTexture;
 
 // ---------------------------------------------------------------------------------------------
@@ -103,6 +105,11 @@ struct GR_TextureValue
 // and numbers of the base or above that are no live handle, are Illegal ("Illegal texture
 // supplied." where the caller raises it).
 GR_TextureValue GR_Texture_ResolveValue(int64_t value);
+// What a script's texture argument names, read from the whole value: a real (truncated toward
+// zero), an integer or a pointer value gives its full number, never cut to 32 bits; a real
+// that is not a number or lies beyond every id and handle is Illegal. Any other kind reports
+// the argument's wrong kind and names no texture (None).
+GR_TextureValue GR_Texture_ResolveArg(const ScriptValue* args, int n);
 
 // ---------------------------------------------------------------------------------------------
 // Texture pages of the game data.

@@ -55,12 +55,12 @@ const ArrayRow* ArrayArgument(ScriptValue* args, int n)
     return &array->rows[0];
 }
 
-// A script's texture value: the device texture it names (null for none). False when it is a
-// page entry whose page does not exist.
-bool TextureOfValue(int64_t value, DeviceTexture** out)
+// Argument n as a texture value, read whole: the device texture it names (null for none).
+// False when it is a page entry whose page does not exist.
+bool TextureOfValue(const ScriptValue* args, int n, DeviceTexture** out)
 {
     *out = nullptr;
-    GR_TextureValue v = GR_Texture_ResolveValue(value);
+    const GR_TextureValue v = GR_Texture_ResolveArg(args, n);
     if (v.kind == GR_TextureValueKind::Id) *out = GR_Texture_Get(v.id);
     if (v.kind == GR_TextureValueKind::Entry)
     {
@@ -176,20 +176,20 @@ SHADER_BUILTIN(texture_set_stage)
 {
     GR_Batch_Flush();
     DeviceTexture* texture = nullptr;
-    if (TextureOfValue(Arg_GetInt64(args, 1), &texture)) GR_D3D_SetTexture(Arg_GetInt32(args, 0), texture);
+    if (TextureOfValue(args, 1, &texture)) GR_D3D_SetTexture(Arg_GetInt32(args, 0), texture);
 }
 
 SHADER_BUILTIN(texture_get_texel_width)
 {
     DeviceTexture* texture = nullptr;
-    TextureOfValue(Arg_GetInt64(args, 0), &texture);
+    TextureOfValue(args, 0, &texture);
     ScriptValue_SetReal(result, texture != nullptr && texture->width > 0 ? 1.0 / texture->width : 1.0);
 }
 
 SHADER_BUILTIN(texture_get_texel_height)
 {
     DeviceTexture* texture = nullptr;
-    TextureOfValue(Arg_GetInt64(args, 0), &texture);
+    TextureOfValue(args, 0, &texture);
     ScriptValue_SetReal(result, texture != nullptr && texture->height > 0 ? 1.0 / texture->height : 1.0);
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -194,6 +195,11 @@ TEST_F(TextureBuiltins, TextureValuesAreIdsOrPageEntryHandles)
         {"unused id", Real(page + 50), 0, 1, 1, whole},
         {"unused handle", Real(static_cast<double>(entry.i64 + 1000)), 0, 1, 1, whole},
         {"address-sized number", TexRegPointer(0x7f0000001000), 0, 1, 1, whole},
+        // Read whole: nothing past 32 bits lands on the id or the handle in its low bits.
+        {"2^32 + texture id", Real(4294967296.0 + page), 0, 1, 1, whole},
+        {"int64 2^32 + texture id", testvalues::Int64((int64_t{1} << 32) + page), 0, 1, 1, whole},
+        {"2^32 + handle", Real(4294967296.0 + static_cast<double>(entry.i64)), 0, 1, 1, whole},
+        {"not a number", Real(std::nan("")), 0, 1, 1, whole},
     };
     for (const Case& c : cases)
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -406,6 +407,70 @@ TEST_F(Primitives, BeginTextureTakesATextureIdAndRefusesEverythingElse)
         EXPECT_EQ(GR_Primitive_Count(), 0);
     }
 }
+// The texture argument is resolved from the whole script value before it is checked: numbers
+// past 32 bits, not-a-number and infinities are not cut down onto texture 0 or onto a handle;
+// integer and pointer kinds name what their full number names.
+TEST_F(Primitives, BeginTextureReadsTheWholeScriptValue)
+{
+    GR_Texture_ClearTable(); // texture 0 is ours
+    const int32_t id = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(uintptr_t{0x1000}), 4, 4);
+    ASSERT_EQ(id, 0);
+    TexturePageEntry entry{};
+    entry.w = entry.cropWidth = entry.ow = 4;
+    entry.h = entry.cropHeight = entry.oh = 4;
+    entry.tp = static_cast<int16_t>(id);
+    const int64_t handle = GR_PageEntry_GetHandle(&entry);
+    ASSERT_GE(handle, 16385);
+    auto pointer = [](int64_t n)
+    {
+        ScriptValue v = Kind(ValueKind::Pointer);
+        v.i64 = n;
+        return v;
+    };
+    const double twoTo32 = 4294967296.0;
+    struct Case
+    {
+        const char* what;
+        ScriptValue value;
+        int32_t texture; // -2: refused
+    };
+    const Case cases[] = {
+        {"2^32", Real(twoTo32), -2},
+        {"2^32 + id", Real(twoTo32 + id), -2},
+        {"2^32 + handle", Real(twoTo32 + static_cast<double>(handle)), -2},
+        {"2^32 - 1", Real(twoTo32 - 1), -2},
+        {"not a number", Real(std::nan("")), -2},
+        {"infinity", Real(INFINITY), -2},
+        {"-infinity", Real(-INFINITY), -2},
+        {"1e300", Real(1e300), -2},
+        {"int64 2^32 + id", Int64((int64_t{1} << 32) + id), -2},
+        {"pointer 2^32 + handle", pointer((int64_t{1} << 32) + handle), -2},
+        {"id", Real(id), id},
+        {"int64 id", Int64(id), id},
+        {"handle", Real(static_cast<double>(handle)), id},
+        {"pointer handle", pointer(handle), id},
+        {"-1", Real(-1), -1},
+        {"pointer -1", pointer(-1), -1},
+    };
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        Call("draw_primitive_begin_texture", {Real(GR_PRIM_TRIANGLELIST), c.value});
+        if (c.texture == -2)
+        {
+            EXPECT_NE(trap.LastReport().find("Illegal texture supplied."), std::string::npos) << c.what;
+            EXPECT_EQ(GR_Primitive_Texture(), -1) << c.what;
+        }
+        else
+        {
+            EXPECT_FALSE(trap.Reported()) << c.what << ": " << trap.LastReport();
+            EXPECT_EQ(GR_Primitive_Texture(), c.texture) << c.what;
+        }
+    }
+    GR_PageEntry_ReleaseHandle(&entry);
+}
+
 TEST_F(Primitives, PageEntryTextureMapsCoordinatesIntoTheEntrysArea)
 {
     DeviceTexture* device_texture = reinterpret_cast<DeviceTexture*>(uintptr_t{0x1000});

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -409,3 +413,50 @@ TEST_F(ShaderTable, DeviceLossKeepsHandlesAndUploadsWrittenValuesAgain)
     EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 0);
 }
 } // namespace
+
+// The texel built-ins read their texture value whole: a page-entry handle or an id that
+// arrives as a pointer value names its texture, and numbers that name nothing answer 1.
+TEST_F(ShaderTable, TexelSizesReadTheWholeTextureValue)
+{
+    GR_Texture_ClearTable();
+    DeviceTexture small{}, wide{};
+    small.width = small.height = 2;
+    wide.width = 8;
+    wide.height = 4;
+    ASSERT_EQ(GR_Texture_Register(&small, 2, 2), 0);
+    const int32_t id = GR_Texture_Register(&wide, 8, 4);
+    ASSERT_EQ(id, 1);
+    TexturePageEntry entry{};
+    entry.tp = static_cast<int16_t>(id);
+    const int64_t handle = GR_PageEntry_GetHandle(&entry);
+    auto pointer = [](int64_t n)
+    {
+        ScriptValue v = Kind(ValueKind::Pointer);
+        v.i64 = n;
+        return v;
+    };
+    struct Case
+    {
+        const char* what;
+        ScriptValue value;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"id", Real(id), 0.125, 0.25},
+        {"id as a pointer", pointer(id), 0.125, 0.25},
+        {"handle as a pointer", pointer(handle), 0.125, 0.25},
+        {"handle", Real(static_cast<double>(handle)), 0.125, 0.25},
+        {"2^32 + id", Real(4294967296.0 + id), 1, 1},
+        {"not a number", Real(std::nan("")), 1, 1},
+        {"none", Real(-1), 1, 1},
+    };
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Call("texture_get_texel_width", {c.value}), c.width) << c.what;
+        EXPECT_EQ(Call("texture_get_texel_height", {c.value}), c.height) << c.what;
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    GR_PageEntry_ReleaseHandle(&entry);
+    GR_Texture_ClearTable();
+}

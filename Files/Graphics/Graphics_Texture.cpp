@@ -435,11 +435,13 @@ bool GR_Texture_DrawTiled(int32_t texture, float xorig, float yorig, float x, fl
     const double right = static_cast<double>(regionX) + regionWidth, bottom = static_cast<double>(regionY) + regionHeight;
     // Tiles from the first one while it starts before the region's end (one without tiling),
     // capped like the page-entry tiler's.
-    auto count = [](int64_t first, int64_t step, double end, bool tiled) -> int64_t {
+    auto count = [](int64_t first, int64_t step, double end, bool tiled) -> int64_t
+    {
         if (!(static_cast<double>(first) < end)) return 0;
         if (!tiled) return 1;
         const double n = std::ceil((end - static_cast<double>(first)) / static_cast<double>(step));
-        return n >= static_cast<double>(kMaxTilesPerDirection) ? kMaxTilesPerDirection : static_cast<int64_t>(n);
+        return n >= static_cast<double>(kMaxTilesPerDirection) ? kMaxTilesPerDirection
+                                                               : static_cast<int64_t>(n);
     };
     const int64_t columns = count(sx0, tw, right, htiled);
     const int64_t rows = RowsWithinCap(columns, count(sy0, th, bottom, vtiled));
@@ -615,9 +617,11 @@ GR_TextureValue GR_Texture_ResolveArg(const ScriptValue* args, int n)
             return {GR_TextureValueKind::Illegal, -1, nullptr};
         return GR_Texture_ResolveValue(static_cast<int64_t>(whole));
     }
-    case ValueKind::Int32: return GR_Texture_ResolveValue(a.i32);
+    case ValueKind::Int32:
+        return GR_Texture_ResolveValue(a.i32);
     case ValueKind::Int64:
-    case ValueKind::Pointer: return GR_Texture_ResolveValue(a.i64);
+    case ValueKind::Pointer:
+        return GR_Texture_ResolveValue(a.i64);
     default:
         (void)Arg_GetPointer(args, n); // the report of the wrong kind
         return {GR_TextureValueKind::None, -1, nullptr};

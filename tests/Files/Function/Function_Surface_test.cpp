@@ -131,7 +131,8 @@ TEST_F(SurfaceBuiltins, ASurfaceBeyondTheLargestTextureIsNotMade)
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(Call("surface_set_target", {Real(-1)}), 0.0);
-    EXPECT_NE(trap.LastReport().find("Trying to set a surface target that does not exist."), std::string::npos);
+    EXPECT_NE(trap.LastReport().find("Trying to set a surface target that does not exist."),
+              std::string::npos);
     trap.Next();
 
     // The largest side: a real target whose far end takes what is drawn.

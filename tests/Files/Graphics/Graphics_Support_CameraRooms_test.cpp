@@ -325,7 +325,8 @@ TEST(CameraUpdateScript, DestroyingItsOwnCameraEndsTheUpdateAndTheFramesGoOn)
     harness.Call("camera_set_update_script", {camera, 0});
     harness.Run(1);
     EXPECT_EQ(seen.scriptRuns, 1);
-    EXPECT_EQ(harness.Call("camera_get_update_script", {camera}), GameHarnessValue(-1)) << "the camera is gone";
+    EXPECT_EQ(harness.Call("camera_get_update_script", {camera}), GameHarnessValue(-1))
+        << "the camera is gone";
     const int32_t drawsBefore = seen.draws;
     EXPECT_EQ(harness.Run(2), 2);
     EXPECT_EQ(seen.scriptRuns, 1);

@@ -370,14 +370,14 @@ TEST_F(Quads, TilersBoundColumnsTimesRowsTogether)
         size_t tiles;
     };
     const TextureCase textureCases[] = {
-        {640, 400, 640u * 400u},             // under the bound: all of them
-        {640, 480, 640u * (kCap / 640u)},    // 409 whole rows of 640
-        {1e9f, 1e9f, kCap},                  // 4096 columns, 64 rows
+        {640, 400, 640u * 400u},          // under the bound: all of them
+        {640, 480, 640u * (kCap / 640u)}, // 409 whole rows of 640
+        {1e9f, 1e9f, kCap},               // 4096 columns, 64 rows
     };
     for (const TextureCase& c : textureCases)
     {
-        ASSERT_TRUE(GR_Texture_DrawTiled(pixel, 0, 0, 0, 0, 1, 1, true, true, 0, 0, c.regionWidth, c.regionHeight,
-                                         0xFFFFFF, 1));
+        ASSERT_TRUE(GR_Texture_DrawTiled(pixel, 0, 0, 0, 0, 1, 1, true, true, 0, 0, c.regionWidth,
+                                         c.regionHeight, 0xFFFFFF, 1));
         std::vector<GR_VertexTextured> v = Drawn();
         ASSERT_EQ(v.size(), c.tiles * 6u) << c.regionWidth << " x " << c.regionHeight;
         EXPECT_EQ(draws, c.tiles);
@@ -394,14 +394,15 @@ TEST_F(Quads, TilersBoundColumnsTimesRowsTogether)
         size_t tiles;
     };
     const EntryCase entryCases[] = {
-        {320, 240, 1.0f, 22u * 17u},  // (320 + 15) / 16 + 2 by (240 + 15) / 16 + 2
-        {320, 240, 0.0001f, kCap},     // 4096 columns and 64 rows, not 4096 of each
+        {320, 240, 1.0f, 22u * 17u},               // (320 + 15) / 16 + 2 by (240 + 15) / 16 + 2
+        {320, 240, 0.0001f, kCap},                 // 4096 columns and 64 rows, not 4096 of each
         {640, 480, 0.0625f, 642u * (kCap / 642u)}, // one-pixel steps: 642 by 482, 408 rows kept
     };
     for (const EntryCase& c : entryCases)
     {
         GR_SetViewArea(0, 0, static_cast<float>(c.viewWidth), static_cast<float>(c.viewHeight), 0);
-        ASSERT_TRUE(GR_PageEntry_DrawTiled(&e, 0, 0, 0, 0, c.scale, c.scale, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+        ASSERT_TRUE(
+            GR_PageEntry_DrawTiled(&e, 0, 0, 0, 0, c.scale, c.scale, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
         EXPECT_EQ(Drawn().size(), c.tiles * 6u) << c.scale;
     }
 }

@@ -49,13 +49,14 @@ class DefaultDrawColour : public ::testing::TestWithParam<Option>
   protected:
     void SetUp() override
     {
-        code.SetAction(kPaintDraw,
-                       [](CInstance*, CInstance*)
-                       {
-                           // Neither the colour nor the alpha is set by the game.
-                           CallReal("draw_rectangle", {Real(24), Real(0), Real(39), Real(15), testvalues::Bool(false)});
-                           CallReal("draw_text", {Real(0), Real(24), Str("MMMMMM")});
-                       });
+        code.SetAction(
+            kPaintDraw,
+            [](CInstance*, CInstance*)
+            {
+                // Neither the colour nor the alpha is set by the game.
+                CallReal("draw_rectangle", {Real(24), Real(0), Real(39), Real(15), testvalues::Bool(false)});
+                CallReal("draw_text", {Real(0), Real(24), Str("MMMMMM")});
+            });
         data.emplace();
     }
 
@@ -139,7 +140,8 @@ TEST_P(DefaultDrawColour, SpritesShapesAndTextShowInTheStartColour)
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4];
         return Rgb{p[0], p[1], p[2]};
     };
-    auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+    auto near = [](Rgb a, Rgb b)
+    { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
     const Rgb blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
     // The given colour: red at alpha 0x80 over blue (about half of each).
     const Rgb shape = GetParam() == Option::GivenWithAlpha ? Rgb{128, 0, 127} : black;
@@ -164,9 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Options, DefaultDrawColour,
                          {
                              switch (info.param)
                              {
-                             case Option::NoChunk: return std::string("NoOptionsChunk");
-                             case Option::ChunkWithout: return std::string("ChunkWithoutTheOption");
-                             case Option::GivenWithAlpha: return std::string("GivenWithItsAlpha");
+                             case Option::NoChunk:
+                                 return std::string("NoOptionsChunk");
+                             case Option::ChunkWithout:
+                                 return std::string("ChunkWithoutTheOption");
+                             case Option::GivenWithAlpha:
+                                 return std::string("GivenWithItsAlpha");
                              }
                              return std::string();
                          });

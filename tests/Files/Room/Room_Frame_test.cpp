@@ -331,7 +331,8 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceRefusesASizeBeyondTheLargestTexture)
     {
         int32_t w, h;
     };
-    for (const Case& c : {Case{largest + 1, 10}, Case{10, largest + 1}, Case{20000, 10}, Case{100000, 100000}})
+    for (const Case& c :
+         {Case{largest + 1, 10}, Case{10, largest + 1}, Case{20000, 10}, Case{100000, 100000}})
     {
         Application_SurfaceRequestResize(c.w, c.h);
         Frame();

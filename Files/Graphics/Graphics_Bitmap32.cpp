@@ -45,11 +45,11 @@ int32_t Bitmap_LerpColour(int32_t colour1, int32_t colour2, double t)
 void CBitmap32::Allocate(int32_t w, int32_t h)
 {
     Release();
-    const int64_t bytes = static_cast<int64_t>(w) * h * 4;
-    if (w < 1 || h < 1 || bytes > INT32_MAX) return;
+    int32_t bytes = 0;
+    if (w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
     width = w;
     height = h;
-    byteSize = static_cast<int32_t>(bytes);
+    byteSize = bytes;
     pixels = new uint32_t[static_cast<size_t>(w) * static_cast<size_t>(h)]();
     valid = true;
 }
@@ -276,8 +276,8 @@ void CBitmap32::SetAlphaFrom(const CBitmap32* other)
 
 void CBitmap32::Resize(int32_t w, int32_t h)
 {
-    if (!valid || (w == width && h == height) || w < 1 || h < 1) return;
-    if (static_cast<int64_t>(w) * h * 4 > INT32_MAX) return;
+    int32_t bytes = 0;
+    if (!valid || (w == width && h == height) || w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
     auto* resized = new uint32_t[static_cast<size_t>(w) * static_cast<size_t>(h)];
     for (int32_t y = 0; y < h; ++y)
     {
@@ -292,7 +292,7 @@ void CBitmap32::Resize(int32_t w, int32_t h)
     pixels = resized;
     width = w;
     height = h;
-    byteSize = w * h * 4;
+    byteSize = bytes;
 }
 
 TBitmap* CBitmap32::CreateTBitmap() const

@@ -8,6 +8,7 @@
 
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Platform/MemoryManager.h"
@@ -71,7 +72,8 @@ void GR_Texture_SetSurfaceDepth(bool on) { s_surfaceDepth = on; }
 int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const void* data, int32_t size)
 {
     DeviceTexture* t = nullptr;
-    if (static_cast<int64_t>(size) == static_cast<int64_t>(width) * height * 4)
+    int32_t bytes = 0;
+    if (width > 0 && height > 0 && Bitmap_PixelBytes(width, height, &bytes) && size == bytes)
     {
         if (s_hooks.createFromRGBA) t = s_hooks.createFromRGBA(data, width, height);
     }

@@ -334,6 +334,42 @@ TEST_F(ResSpriteBuiltins, ArgumentCountLayoutsAndTheirRefusals)
     EXPECT_EQ(Sprite_Count(), count);
 }
 
+TEST_F(ResSpriteBuiltins, ColourBackgroundsTooLargeToHoldAreRefusedWithAMessage)
+{
+    Load();
+    // Sizes whose pixels cannot be held (width x height x 4 past 2 GB, or past the 64-bit
+    // range): the new background is made and named, but stays empty, and the console says why.
+    struct Case
+    {
+        const char* builtin;
+        double w, h;
+    };
+    const Case cases[] = {
+        {"background_create_color", 2147483647, 2147483647},
+        {"background_create_colour", 2147483647, 3},
+        {"background_create_color", 40000, 20000},
+        {"background_create_gradient", 2147483647, 2147483647},
+        {"background_create_gradient", 30000, 30000},
+    };
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        std::vector<ScriptValue> args = {Real(c.w), Real(c.h), Real(0x00FF00)};
+        if (std::strcmp(c.builtin, "background_create_gradient") == 0)
+            args.insert(args.end(), {Real(0xFF0000), Real(0)});
+        const double index = CallReal(c.builtin, args);
+        ASSERT_EQ(index, Background_Count() - 1.0) << c.builtin << " " << c.w << " x " << c.h;
+        EXPECT_TRUE(console.Contains("is too large")) << c.builtin << " " << c.w << " x " << c.h << ": "
+                                                      << console.Text();
+        EXPECT_EQ(CallReal("background_exists", {Real(index)}), 1.0);
+        EXPECT_EQ(CallReal("background_get_width", {Real(index)}), 0.0);
+        EXPECT_EQ(CallReal("background_get_height", {Real(index)}), 0.0);
+    }
+    // A size that fits is made as before.
+    const double fits = CallReal("background_create_color", {Real(3), Real(2), Real(0x00FF00)});
+    EXPECT_EQ(CallReal("background_get_width", {Real(fits)}), 3.0);
+}
+
 TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)
 {
     Load();

@@ -2,6 +2,7 @@
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -50,19 +51,21 @@ void CBitmap32::Allocate(int32_t w, int32_t h)
     width = w;
     height = h;
     byteSize = bytes;
-    pixels = new uint32_t[static_cast<size_t>(w) * static_cast<size_t>(h)]();
+    storage = new uint8_t[static_cast<size_t>(bytes)]();
+    pixels = reinterpret_cast<uint32_t*>(storage);
     valid = true;
 }
 
 void CBitmap32::Release()
 {
-    delete[] pixels;
+    delete[] storage;
+    storage = nullptr;
     pixels = nullptr;
     valid = false;
     width = height = byteSize = 0;
 }
 
-CBitmap32::~CBitmap32() { delete[] pixels; }
+CBitmap32::~CBitmap32() { delete[] storage; }
 
 CBitmap32::CBitmap32(int32_t w, int32_t h, int32_t colour)
 {
@@ -105,6 +108,30 @@ CBitmap32::CBitmap32(const TBitmap* bitmap, bool removeBack, bool smooth, bool k
 {
     FromTBitmap(bitmap, keepAlpha);
     if (!valid) return;
+    if (removeBack)
+    {
+        RemoveBackground();
+        if (smooth) SmoothEdges();
+    }
+}
+
+CBitmap32::CBitmap32(std::unique_ptr<uint8_t[]> rgba, int32_t w, int32_t h, bool removeBack, bool smooth,
+                     bool keepAlpha)
+{
+    // The bytes red, green, blue, alpha are read in place as the little-endian word the
+    // TBitmap forms build from them.
+    static_assert(std::endian::native == std::endian::little, "decoded pixels are taken as little-endian words");
+    int32_t bytes = 0;
+    if (!rgba || w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
+    storage = rgba.release();
+    pixels = reinterpret_cast<uint32_t*>(storage);
+    width = w;
+    height = h;
+    byteSize = bytes;
+    valid = true;
+    if (!keepAlpha)
+        for (int64_t i = 0; i < static_cast<int64_t>(w) * h; ++i)
+            pixels[i] |= kAlphaMask;
     if (removeBack)
     {
         RemoveBackground();
@@ -278,7 +305,8 @@ void CBitmap32::Resize(int32_t w, int32_t h)
 {
     int32_t bytes = 0;
     if (!valid || (w == width && h == height) || w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
-    auto* resized = new uint32_t[static_cast<size_t>(w) * static_cast<size_t>(h)];
+    auto* resizedStorage = new uint8_t[static_cast<size_t>(bytes)];
+    auto* resized = reinterpret_cast<uint32_t*>(resizedStorage);
     for (int32_t y = 0; y < h; ++y)
     {
         const int64_t sy = static_cast<int64_t>(y) * height / h;
@@ -288,7 +316,8 @@ void CBitmap32::Resize(int32_t w, int32_t h)
             resized[static_cast<int64_t>(y) * w + x] = pixels[sy * width + sx];
         }
     }
-    delete[] pixels;
+    delete[] storage;
+    storage = resizedStorage;
     pixels = resized;
     width = w;
     height = h;

@@ -89,9 +89,12 @@ int32_t GR_Texture_CreateFromBitmap(const CBitmap32* bitmap)
 {
     if (!bitmap || !bitmap->IsValid()) return -1;
     const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(bitmap->GetData().size)]);
+    const CBitmap32Data data = bitmap->GetData();
+    // Red-first words are already the bytes the texture takes: no copy on the way.
+    if (!bitmap->IsBlueFirst()) return GR_Texture_CreateFromData(w, h, data.pixels, data.size);
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(data.size)]);
     bitmap->CopyRGBA(rgba.get());
-    return GR_Texture_CreateFromData(w, h, rgba.get(), bitmap->GetData().size);
+    return GR_Texture_CreateFromData(w, h, rgba.get(), data.size);
 }
 
 int32_t GR_Texture_CreateFromImageBlock(const void* block, int32_t size, bool fullSize)

@@ -1,6 +1,7 @@
 // TexturesM: the texture table of ids, sizes and texture-coordinate reciprocals.
 #include "Files/Graphics_API/TexturesM.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -154,6 +155,18 @@ int32_t GR_Texture_FindFreeSlot()
 bool GR_Texture_Exists(int32_t id) { return Valid(id); }
 DeviceTexture* GR_Texture_Get(int32_t id) { return Valid(id) ? s_table[id]->texture : nullptr; }
 CTexture* GR_Texture_GetEntry(int32_t id) { return Valid(id) ? s_table[id] : nullptr; }
+
+bool GR_Texture_GetStoredSize(int32_t id, int32_t* width, int32_t* height)
+{
+    *width = *height = 0;
+    if (!Valid(id)) return false;
+    // The reciprocal of a size below 2^23 turns back into that size exactly once rounded.
+    auto size = [](float reciprocal)
+    { return reciprocal > 0.0f ? static_cast<int32_t>(std::lround(1.0 / static_cast<double>(reciprocal))) : 0; };
+    *width = size(s_table[id]->reciprocalWidth);
+    *height = size(s_table[id]->reciprocalHeight);
+    return true;
+}
 
 float GR_Texture_GetWidthFraction(int32_t id)
 {

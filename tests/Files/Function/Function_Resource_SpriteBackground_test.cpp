@@ -17,6 +17,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -478,6 +479,71 @@ TEST_F(ResSpriteBuiltins, ALoadedImageIsHandedToItsFrameAndTextureWithoutCopies)
     ASSERT_GE(four, 0.0);
     EXPECT_EQ(CallReal("sprite_get_width", {Real(four)}), 128.0);
 #endif
+}
+
+namespace
+{
+// The reals of an array result (released).
+std::vector<double> ResSpriteReals(ScriptValue array)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; array.Is(ValueKind::Array); ++i)
+    {
+        ScriptValue e;
+        ScriptValue_SetReal(&e, -99);
+        if (!ScriptValue_GetElement(&e, &array, i)) break;
+        out.push_back(e.real);
+    }
+    ScriptValue_Release(&array);
+    return out;
+}
+} // namespace
+
+TEST_F(ResSpriteBuiltins, UvsDivideByTheSizeTheTextureIsStoredIn)
+{
+    Load();
+    Function_Graphics_Register(); // the uvs and texture built-ins
+    // Images made at run time are stored at power-of-two sizes: a 48 x 20 background lies
+    // in the top-left 48 x 20 of a 64 x 32 texture, which is what texture coordinates (and
+    // the drawers) measure in.
+    const double colour = CallReal("background_create_color", {Real(48), Real(20), Real(0x00FF00)});
+    const int32_t stored = Background_Data(static_cast<int32_t>(colour))->GetTextureId();
+    int32_t sw = 0, sh = 0;
+    ASSERT_TRUE(GR_Texture_GetStoredSize(stored, &sw, &sh));
+    EXPECT_EQ(sw, 64);
+    EXPECT_EQ(sh, 32);
+    const std::vector<double> whole = {0, 0, 0.75, 0.625, 0, 0, 1, 1};
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("background_get_uvs", {Real(colour)})), whole);
+    ScriptValue texture = CallBuiltin("background_get_texture", {Real(colour)});
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("texture_get_uvs", {texture})), whole);
+    // texture_get_width answers the same part of the texture.
+    EXPECT_EQ(CallReal("texture_get_width", {Real(stored)}), 0.75);
+
+    // A sprite of 6 x 5 frames (stored 8 x 8) whose frame 1 is trimmed to its visible 3 x 3
+    // block at (2, 1): a partial page entry on a run-time texture.
+    std::vector<uint8_t> rgba(18 * 5 * 4, 0);
+    for (int32_t y = 1; y <= 3; ++y)
+        for (int32_t x = 6 + 2; x <= 6 + 4; ++x)
+        {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * 18 + x) * 4];
+            p[0] = 200, p[3] = 255;
+        }
+    const std::vector<uint8_t> png = TestImages_PngRGBA(18, 5, rgba);
+    TempFolder::Write(files.folder.Game() + "/trim.png", std::string(png.begin(), png.end()));
+    const double sprite = CallReal("sprite_add", {Str("trim.png"), Real(3), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sprite, 0.0);
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("sprite_get_uvs", {Real(sprite), Real(1)})),
+              (std::vector<double>{0, 0, 0.75, 0.625, 0, 0, 1, 1}));
+    CallBuiltin("sprite_collision_mask",
+                {Real(sprite), Real(1), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0)});
+    const TexturePageEntry* e = Sprite_Get(static_cast<int32_t>(sprite))->pageEntries[1];
+    ASSERT_EQ((std::vector<int32_t>{e->x, e->y, e->w, e->h, e->xOffset, e->yOffset, e->ow, e->oh}),
+              (std::vector<int32_t>{2, 1, 3, 3, 2, 1, 6, 5}));
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("sprite_get_uvs", {Real(sprite), Real(1)})),
+              (std::vector<double>{2.0 / 8, 1.0 / 8, 5.0 / 8, 4.0 / 8, 2, 1, 3.0f / 6.0f, 3.0f / 5.0f}));
+    ScriptValue frame = CallBuiltin("sprite_get_texture", {Real(sprite), Real(1)});
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("texture_get_uvs", {frame})),
+              (std::vector<double>{2.0 / 8, 1.0 / 8, 5.0 / 8, 4.0 / 8, 2, 1, 3.0 / 6, 3.0 / 5}));
 }
 
 TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)

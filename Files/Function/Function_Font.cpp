@@ -30,9 +30,11 @@ void F_font_get_uvs(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
     float uvs[4] = {0, 0, 1, 1};
     if (const TexturePageEntry* e = font->pageEntry)
     {
-        // A page whose texture is gone leaves the whole-image answer.
-        const CTexture* page = GR_Texture_GetEntry(e->tp);
-        const float w = page ? static_cast<float>(page->width) : 0.0f, h = page ? static_cast<float>(page->height) : 0.0f;
+        // Divided by the size the page's pixels are stored in; a page whose texture is gone
+        // leaves the whole-image answer.
+        int32_t pageWidth = 0, pageHeight = 0;
+        GR_Texture_GetStoredSize(e->tp, &pageWidth, &pageHeight);
+        const auto w = static_cast<float>(pageWidth), h = static_cast<float>(pageHeight);
         if (w > 0.0f && h > 0.0f)
         {
             uvs[0] = static_cast<float>(e->x) / w;

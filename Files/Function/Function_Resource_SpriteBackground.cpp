@@ -743,9 +743,10 @@ RESOURCE_BUILTIN(sprite_save_strip)
     const int32_t count = sprite->numb, w = sprite->width, h = sprite->height;
     if (count <= 0 || w <= 0 || h <= 0) return;
     const size_t stripWidth = static_cast<size_t>(count) * static_cast<size_t>(w);
-    if (stripWidth > 0x7FFFFFFF) return;
+    int32_t bytes = 0;
+    if (stripWidth > 0x7FFFFFFF || !Bitmap_PixelBytes(static_cast<int64_t>(stripWidth), h, &bytes)) return;
     // Opaque black where a frame leaves no pixel.
-    std::vector<uint8_t> strip(stripWidth * static_cast<size_t>(h) * 4, 0);
+    std::vector<uint8_t> strip(static_cast<size_t>(bytes), 0);
     for (size_t p = 3; p < strip.size(); p += 4)
         strip[p] = 255;
     for (int32_t i = 0; i < count; ++i)

@@ -214,10 +214,11 @@ void F_sprite_get_uvs(ScriptValue* result, CInstance* self, CInstance*, int argc
     const TextureHandle texture = sprite->GetFrameTexture(frame);
     if (const TexturePageEntry* e = texture.entry)
     {
-        const CTexture* page = GR_Texture_GetEntry(e->tp);
-        if (page && page->width > 0 && page->height > 0)
+        // Texture coordinates: divided by the size the page's pixels are stored in.
+        int32_t pageWidth = 0, pageHeight = 0;
+        if (GR_Texture_GetStoredSize(e->tp, &pageWidth, &pageHeight) && pageWidth > 0 && pageHeight > 0)
         {
-            const auto w = static_cast<float>(page->width), h = static_cast<float>(page->height);
+            const auto w = static_cast<float>(pageWidth), h = static_cast<float>(pageHeight);
             uvs[0] = static_cast<float>(e->x) / w;
             uvs[1] = static_cast<float>(e->y) / h;
             uvs[2] = static_cast<float>(e->x + e->cropWidth) / w;

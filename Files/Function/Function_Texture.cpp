@@ -143,11 +143,12 @@ void Texture_PageEntryUvs(const TexturePageEntry* e, double uvs[8])
     const double defaults[8] = {0, 0, 1, 1, 0, 0, 1, 1};
     std::memcpy(uvs, defaults, sizeof defaults);
     if (!e) return;
-    const CTexture* page = GR_Texture_GetEntry(e->tp);
-    if (page && page->width > 0 && page->height > 0)
+    // Texture coordinates: divided by the size the page's pixels are stored in.
+    int32_t pageWidth = 0, pageHeight = 0;
+    if (GR_Texture_GetStoredSize(e->tp, &pageWidth, &pageHeight) && pageWidth > 0 && pageHeight > 0)
     {
         // The first four in single precision.
-        const auto w = static_cast<float>(page->width), h = static_cast<float>(page->height);
+        const auto w = static_cast<float>(pageWidth), h = static_cast<float>(pageHeight);
         uvs[0] = static_cast<float>(e->x) / w;
         uvs[1] = static_cast<float>(e->y) / h;
         uvs[2] = static_cast<float>(e->x + e->cropWidth) / w;

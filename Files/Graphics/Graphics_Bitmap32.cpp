@@ -2,6 +2,7 @@
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -45,24 +46,26 @@ int32_t Bitmap_LerpColour(int32_t colour1, int32_t colour2, double t)
 void CBitmap32::Allocate(int32_t w, int32_t h)
 {
     Release();
-    const int64_t bytes = static_cast<int64_t>(w) * h * 4;
-    if (w < 1 || h < 1 || bytes > INT32_MAX) return;
+    int32_t bytes = 0;
+    if (w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
     width = w;
     height = h;
-    byteSize = static_cast<int32_t>(bytes);
-    pixels = new uint32_t[static_cast<size_t>(w) * static_cast<size_t>(h)]();
+    byteSize = bytes;
+    storage = new uint8_t[static_cast<size_t>(bytes)]();
+    pixels = reinterpret_cast<uint32_t*>(storage);
     valid = true;
 }
 
 void CBitmap32::Release()
 {
-    delete[] pixels;
+    delete[] storage;
+    storage = nullptr;
     pixels = nullptr;
     valid = false;
     width = height = byteSize = 0;
 }
 
-CBitmap32::~CBitmap32() { delete[] pixels; }
+CBitmap32::~CBitmap32() { delete[] storage; }
 
 CBitmap32::CBitmap32(int32_t w, int32_t h, int32_t colour)
 {
@@ -105,6 +108,30 @@ CBitmap32::CBitmap32(const TBitmap* bitmap, bool removeBack, bool smooth, bool k
 {
     FromTBitmap(bitmap, keepAlpha);
     if (!valid) return;
+    if (removeBack)
+    {
+        RemoveBackground();
+        if (smooth) SmoothEdges();
+    }
+}
+
+CBitmap32::CBitmap32(std::unique_ptr<uint8_t[]> rgba, int32_t w, int32_t h, bool removeBack, bool smooth,
+                     bool keepAlpha)
+{
+    // The bytes red, green, blue, alpha are read in place as the little-endian word the
+    // TBitmap forms build from them.
+    static_assert(std::endian::native == std::endian::little, "decoded pixels are taken as little-endian words");
+    int32_t bytes = 0;
+    if (!rgba || w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
+    storage = rgba.release();
+    pixels = reinterpret_cast<uint32_t*>(storage);
+    width = w;
+    height = h;
+    byteSize = bytes;
+    valid = true;
+    if (!keepAlpha)
+        for (int64_t i = 0; i < static_cast<int64_t>(w) * h; ++i)
+            pixels[i] |= kAlphaMask;
     if (removeBack)
     {
         RemoveBackground();
@@ -276,9 +303,10 @@ void CBitmap32::SetAlphaFrom(const CBitmap32* other)
 
 void CBitmap32::Resize(int32_t w, int32_t h)
 {
-    if (!valid || (w == width && h == height) || w < 1 || h < 1) return;
-    if (static_cast<int64_t>(w) * h * 4 > INT32_MAX) return;
-    auto* resized = new uint32_t[static_cast<size_t>(w) * static_cast<size_t>(h)];
+    int32_t bytes = 0;
+    if (!valid || (w == width && h == height) || w < 1 || h < 1 || !Bitmap_PixelBytes(w, h, &bytes)) return;
+    auto* resizedStorage = new uint8_t[static_cast<size_t>(bytes)];
+    auto* resized = reinterpret_cast<uint32_t*>(resizedStorage);
     for (int32_t y = 0; y < h; ++y)
     {
         const int64_t sy = static_cast<int64_t>(y) * height / h;
@@ -288,11 +316,12 @@ void CBitmap32::Resize(int32_t w, int32_t h)
             resized[static_cast<int64_t>(y) * w + x] = pixels[sy * width + sx];
         }
     }
-    delete[] pixels;
+    delete[] storage;
+    storage = resizedStorage;
     pixels = resized;
     width = w;
     height = h;
-    byteSize = w * h * 4;
+    byteSize = bytes;
 }
 
 TBitmap* CBitmap32::CreateTBitmap() const

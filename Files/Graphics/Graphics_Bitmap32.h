@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class TBitmap;
 
@@ -43,6 +44,13 @@ class CBitmap32
     // their alpha. Then RemoveBackground when removeBack, and SmoothEdges when both are set.
     // Null gives an invalid image.
     CBitmap32(const TBitmap* bitmap, bool removeBack, bool smooth, bool keepAlpha = false);
+    // Decoded pixels taken over as they are, without a copy: rgba holds width x height pixels
+    // as red, green, blue, alpha in memory, allocated with new uint8_t[]; the image owns and
+    // frees it. The same forms as from a 32-bit TBitmap: keepAlpha false makes every pixel
+    // opaque; then RemoveBackground when removeBack, and SmoothEdges when both are set. No
+    // pixels, or a size below 1 or too large to hold, gives an invalid image (rgba is freed).
+    CBitmap32(std::unique_ptr<uint8_t[]> rgba, int32_t width, int32_t height, bool removeBack, bool smooth,
+              bool keepAlpha);
     // A copy (invalid when the source is null or invalid).
     explicit CBitmap32(const CBitmap32* source);
     // The rectangle of a valid source; invalid unless it lies wholly inside the source and is
@@ -91,6 +99,7 @@ class CBitmap32
     int32_t width = 0;
     int32_t height = 0;
     int32_t byteSize = 0;
+    uint8_t* storage = nullptr; // the owned block (new uint8_t[]) that pixels lie in
     uint32_t* pixels = nullptr;
 };
 

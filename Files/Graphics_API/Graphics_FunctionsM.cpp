@@ -8,6 +8,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Platform/TBitmap.h"
 
 using namespace gfx;
 
@@ -75,7 +76,9 @@ uint8_t* GR_D3D_ReadTextureRect(DeviceTexture* t, int32_t x, int32_t y, int32_t 
     if (!ClipToTexture(t, x, y, w, h, &c)) return nullptr;
     GR_D3D_EnsureTexture(t, true, -1);
     if (!t->resources) return nullptr;
-    auto* block = new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4]();
+    int32_t bytes = 0;
+    if (!Bitmap_PixelBytes(w, h, &bytes)) return nullptr;
+    auto* block = new uint8_t[static_cast<size_t>(bytes)]();
     GfxResult r = d->ReadTexture(t->resources->texture, c.sx, c.sy, c.width, c.height,
                                  block + (static_cast<size_t>(c.dy) * static_cast<size_t>(w) + c.dx) * 4,
                                  static_cast<uint32_t>(w) * 4);

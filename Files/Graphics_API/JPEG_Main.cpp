@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "Files/Graphics_API/DeviceTextureM.h"
 
@@ -17,6 +18,8 @@ struct JpegError
 {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    bool endSupplied = false; // the data ran out and the source gave the end marker
+    bool cutShort = false;    // after that, the image data itself was found to be missing
 };
 
 void JpegErrorExit(j_common_ptr info)
@@ -25,12 +28,28 @@ void JpegErrorExit(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 void JpegQuiet(j_common_ptr) {}
-void JpegQuietLevel(j_common_ptr, int) {}
+// Warnings are not shown. One of them matters: the image data stopped short of the last
+// block, which the decoder would fill with grey; once the data has run out that means the
+// file was cut inside the image.
+void JpegQuietLevel(j_common_ptr info, int level)
+{
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && error->base.msg_code == JWRN_HIT_MARKER && error->endSupplied) error->cutShort = true;
+}
 
-// The whole data is the only buffer: nothing more can be supplied, so running out suspends
-// the decoder, which then fails.
+// The whole data is the only buffer. When the decoder asks for more, it gets an end-of-image
+// marker that is not part of the data (and no byte past the data is read): a file complete
+// but for its final marker then decodes, and one cut anywhere earlier meets the marker where
+// data should be and fails.
+const JOCTET kJpegEndOfImage[2] = {0xFF, JPEG_EOI};
 void JpegSourceNothing(j_decompress_ptr) {}
-boolean JpegSourceFill(j_decompress_ptr) { return FALSE; }
+boolean JpegSourceFill(j_decompress_ptr info)
+{
+    reinterpret_cast<JpegError*>(info->err)->endSupplied = true;
+    info->src->next_input_byte = kJpegEndOfImage;
+    info->src->bytes_in_buffer = sizeof kJpegEndOfImage;
+    return TRUE;
+}
 void JpegSourceSkip(j_decompress_ptr info, long count)
 {
     jpeg_source_mgr* src = info->src;
@@ -88,7 +107,7 @@ struct JpegDecode
     if (d.info.image_width < 1 || d.info.image_height < 1 || d.info.image_width > static_cast<JDIMENSION>(largest) ||
         d.info.image_height > static_cast<JDIMENSION>(largest))
         return false;
-    if (!jpeg_start_decompress(&d.info)) return false;
+    if (!jpeg_start_decompress(&d.info) || d.error.cutShort) return false;
     const int32_t w = static_cast<int32_t>(d.info.output_width), h = static_cast<int32_t>(d.info.output_height);
     const int components = d.info.output_components;
     if (w < 1 || h < 1 || w > largest || h > largest || (components != 1 && components != 3 && components != 4))
@@ -100,7 +119,7 @@ struct JpegDecode
     {
         const int32_t y = static_cast<int32_t>(d.info.output_scanline);
         JSAMPROW rows[1] = {d.row};
-        if (jpeg_read_scanlines(&d.info, rows, 1) != 1) return false; // suspended: the data ended
+        if (jpeg_read_scanlines(&d.info, rows, 1) != 1 || d.error.cutShort) return false;
         uint8_t* out = d.pixels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
         for (int32_t x = 0; x < w; ++x)
         {

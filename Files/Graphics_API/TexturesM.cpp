@@ -1,6 +1,7 @@
 // TexturesM: the texture table of ids, sizes and texture-coordinate reciprocals.
 #include "Files/Graphics_API/TexturesM.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Platform/MemoryManager.h"
@@ -71,7 +73,8 @@ void GR_Texture_SetSurfaceDepth(bool on) { s_surfaceDepth = on; }
 int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const void* data, int32_t size)
 {
     DeviceTexture* t = nullptr;
-    if (static_cast<int64_t>(size) == static_cast<int64_t>(width) * height * 4)
+    int32_t bytes = 0;
+    if (width > 0 && height > 0 && Bitmap_PixelBytes(width, height, &bytes) && size == bytes)
     {
         if (s_hooks.createFromRGBA) t = s_hooks.createFromRGBA(data, width, height);
     }
@@ -87,9 +90,12 @@ int32_t GR_Texture_CreateFromBitmap(const CBitmap32* bitmap)
 {
     if (!bitmap || !bitmap->IsValid()) return -1;
     const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(bitmap->GetData().size)]);
+    const CBitmap32Data data = bitmap->GetData();
+    // Red-first words are already the bytes the texture takes: no copy on the way.
+    if (!bitmap->IsBlueFirst()) return GR_Texture_CreateFromData(w, h, data.pixels, data.size);
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(data.size)]);
     bitmap->CopyRGBA(rgba.get());
-    return GR_Texture_CreateFromData(w, h, rgba.get(), bitmap->GetData().size);
+    return GR_Texture_CreateFromData(w, h, rgba.get(), data.size);
 }
 
 int32_t GR_Texture_CreateFromImageBlock(const void* block, int32_t size, bool fullSize)
@@ -153,6 +159,18 @@ int32_t GR_Texture_FindFreeSlot()
 bool GR_Texture_Exists(int32_t id) { return Valid(id); }
 DeviceTexture* GR_Texture_Get(int32_t id) { return Valid(id) ? s_table[id]->texture : nullptr; }
 CTexture* GR_Texture_GetEntry(int32_t id) { return Valid(id) ? s_table[id] : nullptr; }
+
+bool GR_Texture_GetStoredSize(int32_t id, int32_t* width, int32_t* height)
+{
+    *width = *height = 0;
+    if (!Valid(id)) return false;
+    // The reciprocal of a size below 2^23 turns back into that size exactly once rounded.
+    auto size = [](float reciprocal)
+    { return reciprocal > 0.0f ? static_cast<int32_t>(std::lround(1.0 / static_cast<double>(reciprocal))) : 0; };
+    *width = size(s_table[id]->reciprocalWidth);
+    *height = size(s_table[id]->reciprocalHeight);
+    return true;
+}
 
 float GR_Texture_GetWidthFraction(int32_t id)
 {

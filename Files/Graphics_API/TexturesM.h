@@ -49,6 +49,10 @@ int32_t GR_Texture_FindFreeSlot();
 bool GR_Texture_Exists(int32_t id);
 DeviceTexture* GR_Texture_Get(int32_t id);
 CTexture* GR_Texture_GetEntry(int32_t id);
+// The size the texture's pixels are laid out in, which texture coordinates divide by: the
+// size whose reciprocals the entry stores (a power of two for images made at run time, which
+// may be larger than the image). False (sizes 0) for an id not in use.
+bool GR_Texture_GetStoredSize(int32_t id, int32_t* width, int32_t* height);
 float GR_Texture_GetWidthFraction(int32_t id);
 float GR_Texture_GetHeightFraction(int32_t id);
 void GR_Texture_Free(int32_t id);

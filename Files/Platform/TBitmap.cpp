@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Stream.h"
 
 namespace
@@ -41,6 +42,22 @@ void WriteHeader32(uint8_t* block, int32_t blockSize, int32_t width, int32_t hei
     WriteLE16(block + 26, 32);
 }
 } // namespace
+
+bool Bitmap_PixelBytes(int64_t width, int64_t height, int32_t* bytes)
+{
+    if (bytes) *bytes = 0;
+    if (width < 0 || height < 0) return false;
+    // Compared by division, so that nothing is multiplied before it is known to fit.
+    constexpr int64_t limit = (INT32_MAX - BITMAP_BLOCK_HEADER) / 4;
+    if (width != 0 && height != 0 && width > limit / height)
+    {
+        DebugConsole->Printf("Image of %lld x %lld pixels is too large\n", static_cast<long long>(width),
+                             static_cast<long long>(height));
+        return false;
+    }
+    if (bytes) *bytes = static_cast<int32_t>(width * height * 4);
+    return true;
+}
 
 int32_t Bitmap_TypeFromBits(int32_t bits)
 {
@@ -183,7 +200,8 @@ void TBitmap::Attach(uint8_t* newBlock, int32_t size)
     const int64_t offset = ReadLE32(newBlock + 8);
     const int32_t w = static_cast<int32_t>(ReadLE32(newBlock + 16));
     const int32_t h = static_cast<int32_t>(ReadLE32(newBlock + 20));
-    if (w < 0 || h < 0 || offset > size || static_cast<int64_t>(w) * h * 4 > size - offset)
+    int32_t bytes = 0;
+    if (offset > size || !Bitmap_PixelBytes(w, h, &bytes) || bytes > size - offset)
     {
         delete[] newBlock;
         return;
@@ -236,12 +254,13 @@ int32_t TBitmap::Load(CStream* stream)
         // Palette entries (blue, green, red, reserved) follow the header; a byte naming an
         // entry outside the block reads as black.
         const int64_t count = static_cast<int64_t>(width) * height;
-        const int64_t newSize = BITMAP_BLOCK_HEADER + count * 4;
-        if (newSize > INT32_MAX)
+        int32_t bytes = 0;
+        if (!Bitmap_PixelBytes(width, height, &bytes))
         {
             Clear();
             return -1;
         }
+        const int64_t newSize = BITMAP_BLOCK_HEADER + static_cast<int64_t>(bytes);
         auto* expanded = new uint8_t[static_cast<size_t>(newSize)];
         std::memcpy(expanded, block, BITMAP_BLOCK_HEADER);
         WriteLE16(expanded + 26, 32);
@@ -270,9 +289,9 @@ BitmapLoader::BitmapLoader(const uint8_t* rgba, int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    const int64_t bytes = static_cast<int64_t>(width) * height * 4;
-    if (bytes + BITMAP_BLOCK_HEADER > INT32_MAX) width = height = 0;
-    blockSize = static_cast<int32_t>(BITMAP_BLOCK_HEADER + static_cast<int64_t>(width) * height * 4);
+    int32_t bytes = 0;
+    if (!Bitmap_PixelBytes(width, height, &bytes)) width = height = 0;
+    blockSize = BITMAP_BLOCK_HEADER + bytes;
     block = new uint8_t[static_cast<size_t>(blockSize)]();
     WriteHeader32(block, blockSize, width, height);
     if (rgba && blockSize > BITMAP_BLOCK_HEADER)
@@ -293,8 +312,8 @@ TBitmap* BitmapLoader::GetBitmap(int32_t index) const
 
 TBitmap* Bitmap_FromRGBA(const uint8_t* rgba, int32_t width, int32_t height)
 {
-    if (!rgba || width < 1 || height < 1 || static_cast<int64_t>(width) * height * 4 > INT32_MAX - 64)
-        return nullptr;
+    int32_t bytes = 0;
+    if (!rgba || width < 1 || height < 1 || !Bitmap_PixelBytes(width, height, &bytes)) return nullptr;
     TBitmap* bitmap = TBitmap::Create();
     bitmap->SetType(BITMAP_TYPE_32);
     bitmap->SetWidth(width);

@@ -24,6 +24,12 @@ constexpr int32_t BITMAP_BLOCK_HEADER = 52;
 // What Load answers for a stream that does not start with "BM".
 constexpr int32_t BITMAP_NOT_BMP = 0x4D42;
 
+// The byte size of width x height 32-bit pixels, for every image made from a size: true with
+// *bytes set when the sizes are not negative and the pixels, with a block header in front,
+// fit in 2^31 - 1 bytes. A size beyond that is refused with one line on the debug console
+// ("Image of W x H pixels is too large"); *bytes is then 0.
+bool Bitmap_PixelBytes(int64_t width, int64_t height, int32_t* bytes);
+
 // The type of a bits-per-pixel value, and the row stride of a type (rows are not padded).
 int32_t Bitmap_TypeFromBits(int32_t bitsPerPixel);
 int32_t Bitmap_Stride(int32_t type, int32_t width);

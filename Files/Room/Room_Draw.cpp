@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -479,22 +481,38 @@ bool Room_RunPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtyp
 void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subtype)
 {
     if (script == -1) return;
-    Layer_EnsureScriptInstance();
-    CInstance* self = LayerScriptInstance;
+    // Games with the generational collector run layer scripts on the global instance; the
+    // others on the layer-script instance, made on first need.
+    const bool onGlobal = GC_Enabled;
+    std::unique_ptr<CInstance> global;
+    CInstance* self = nullptr;
+    if (onGlobal)
+    {
+        global.reset(Script_NewGlobalStandIn());
+        self = global.get();
+    }
+    else
+    {
+        Layer_EnsureScriptInstance();
+        self = LayerScriptInstance;
+    }
     if (!self) return;
     const int32_t savedObject = CurrentEventObject, savedType = CurrentEventType;
     const int32_t savedSubtype = CurrentEventSubtype;
     CurrentEventObject = layerId;
     CurrentEventType = type;
     CurrentEventSubtype = subtype;
-    self->layer = layerId;
-    self->instFlags |= INSTANCE_FLAG_ON_LAYER;
+    if (!onGlobal)
+    {
+        self->layer = layerId;
+        self->instFlags |= INSTANCE_FLAG_ON_LAYER;
+    }
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
     Script_Perform(script, self, self, 0, &result, nullptr);
     ScriptValue_Release(&result);
     // The script may have ended the game, which deletes the instance.
-    if (LayerScriptInstance == self) self->instFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    if (!onGlobal && LayerScriptInstance == self) self->instFlags &= ~INSTANCE_FLAG_ON_LAYER;
     CurrentEventObject = savedObject;
     CurrentEventType = savedType;
     CurrentEventSubtype = savedSubtype;

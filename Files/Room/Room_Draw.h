@@ -41,7 +41,9 @@ void Room_RunDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype);
 // the window colour just before the first handler runs (once). Whether it cleared.
 bool Room_RunPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype, bool clear);
 // Runs a layer's begin or end script (nothing for -1) with the event globals naming the
-// layer, type and subtype for the call.
+// layer, type and subtype for the call: on the global instance when the generational
+// collector is on, else on the layer-script instance (its layer set, on-layer flag set for
+// the call).
 void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subtype);
 
 // The element drawers (the layer may be null: no offset).

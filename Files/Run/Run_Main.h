@@ -17,7 +17,8 @@ extern FrameTimingRecord FrameTiming;
 // The index of the view the room renderer is drawing (0 outside the view loop).
 extern int32_t ViewCurrent;
 
-// The application surface's id; -1 while it does not exist.
+// The application surface's id; SURFACE_NO_APPLICATION_SURFACE (Graphics_Surface) while it
+// does not exist, from the start until the first frame makes it.
 extern int32_t ApplicationSurfaceId;
 
 // The ds_map ids that the asynchronous events fill (-1 outside those events).

@@ -234,15 +234,15 @@ CScript* Script_FindShared(const char* name)
     return nullptr;
 }
 
-namespace
-{
 // Game code that runs on the global object is handed a stand-in instance: the global object
 // is a script object, not an instance, and the globals are reached through it either way.
-CInstance* NewGlobalStandIn()
+CInstance* Script_NewGlobalStandIn()
 {
     return new CInstance(0.0f, 0.0f, 0, 0, false);
 }
 
+namespace
+{
 // Runs every code of the global-initialisation list once, in list order.
 void RunGlobalInitCodes()
 {
@@ -251,7 +251,7 @@ void RunGlobalInitCodes()
         int32_t codeIndex;
         if (!GameData_ListEntry(GlobalInitList, GlobalInitCount, i, &codeIndex)) break;
         CCode* code = new CCode(codeIndex, 0);
-        CInstance* self = NewGlobalStandIn();
+        CInstance* self = Script_NewGlobalStandIn();
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
         // Compiled bodies run here; bytecode bodies go to the interpreter through the same call.
@@ -274,7 +274,7 @@ void RunScriptBodiesOnce()
         if (!script) continue;
         const CCode* code = script->GetCode();
         if (code && code->sharesCode) continue;
-        CInstance* self = NewGlobalStandIn();
+        CInstance* self = Script_NewGlobalStandIn();
         ScriptValue result;
         ScriptValue_SetKind(&result, ValueKind::Unset);
         Script_Perform(i, self, self, 0, &result, nullptr);

@@ -30,6 +30,10 @@ int32_t Script_Find(const char* name);
 // False when there is no such script or it has no code.
 bool Script_CallDirect(int32_t index, CInstance* self, CInstance* other, ScriptValue* result, int argc,
                        ScriptValue** args);
+// A stand-in instance for game code that runs on the global instance (global initialisation,
+// and layer scripts while the generational collector is on): the globals are reached through
+// it as through any instance. The caller deletes it.
+CInstance* Script_NewGlobalStandIn();
 // Runs script index with argc contiguous argument values, which it releases afterwards.
 // False when there is no such script or code, or when the run left a runtime error pending;
 // the pending error text then reads "In script <name>:\n<error>".

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "Files/Graphics/Graphics_TexturePage.h"
 
@@ -137,11 +138,16 @@ class CSprite
                          bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
     bool LoadFromPNGData(const uint8_t* data, size_t size, int32_t imageCount, bool precise, bool removeBackground,
                          bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-    // RGBA pixels (red first) cut into imageCount frames side by side; always true.
-    bool CreateFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t imageCount, bool precise,
+    // A decoder's RGBA block (red first, new uint8_t[]) cut into imageCount frames side by
+    // side; the block is taken over, not copied (a single frame keeps it as its bitmap).
+    // False, with the sprite unchanged, when imageCount is above the image's width.
+    bool CreateFromPixels(std::unique_ptr<uint8_t[]> rgba, int32_t w, int32_t h, int32_t imageCount, bool precise,
                           bool removeBackground, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-    void LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t imageCount,
-                   bool keepAlpha);
+    // The strip image cut into frames (imageCount, at least 1, of width image width /
+    // imageCount). False ("CSprite::LoadStrip :: N images do not fit in a strip W pixels
+    // wide") and nothing changed when there are more images than columns; without an image
+    // the sprite is emptied ("CSprite::LoadStrip :: Unable to load sprite data").
+    bool LoadStrip(std::unique_ptr<CBitmap32> image, bool removeBackground, bool smooth, int32_t imageCount);
     void LoadFromLoader(const IBitmapLoader* loader, bool removeBackground, bool smooth);
     // One frame from the bitmap, replacing everything but the name.
     void CreateFromBitmap(const TBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,

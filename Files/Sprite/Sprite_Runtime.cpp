@@ -252,7 +252,7 @@ bool CSprite::LoadFromJPEGData(const uint8_t* data, size_t size, int32_t imageCo
     int32_t w = 0, h = 0;
     std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(data, size, &w, &h));
     if (!pixels) return false;
-    return CreateFromPixels(pixels.get(), w, h, imageCount, precise_, removeBackground, smooth_, xOrigin_, yOrigin_,
+    return CreateFromPixels(std::move(pixels), w, h, imageCount, precise_, removeBackground, smooth_, xOrigin_, yOrigin_,
                             keepAlpha);
 }
 
@@ -262,7 +262,7 @@ bool CSprite::LoadFromGIFData(const uint8_t* data, size_t size, int32_t imageCou
     int32_t w = 0, h = 0;
     std::unique_ptr<uint8_t[]> pixels(GIF_Decode(data, size, &w, &h));
     if (!pixels) return false;
-    return CreateFromPixels(pixels.get(), w, h, imageCount, precise_, removeBackground, smooth_, xOrigin_, yOrigin_,
+    return CreateFromPixels(std::move(pixels), w, h, imageCount, precise_, removeBackground, smooth_, xOrigin_, yOrigin_,
                             keepAlpha);
 }
 
@@ -273,18 +273,19 @@ bool CSprite::LoadFromPNGData(const uint8_t* data, size_t size, int32_t imageCou
     std::unique_ptr<uint8_t[]> pixels(PNG_Decode(data, size, &w, &h, false));
     PNG_Release();
     if (!pixels) return false;
-    return CreateFromPixels(pixels.get(), w, h, imageCount, precise_, removeBackground, smooth_, xOrigin_, yOrigin_,
+    return CreateFromPixels(std::move(pixels), w, h, imageCount, precise_, removeBackground, smooth_, xOrigin_, yOrigin_,
                             keepAlpha);
 }
 
-bool CSprite::CreateFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t imageCount, bool precise_,
-                               bool removeBackground, bool smooth_, int32_t xOrigin_, int32_t yOrigin_, bool keepAlpha)
+bool CSprite::CreateFromPixels(std::unique_ptr<uint8_t[]> rgba, int32_t w, int32_t h, int32_t imageCount,
+                               bool precise_, bool removeBackground, bool smooth_, int32_t xOrigin_, int32_t yOrigin_,
+                               bool keepAlpha)
 {
-    const BitmapLoader loader(rgba, w, h);
-    if (loader.IsMultiImage())
-        LoadFromLoader(&loader, removeBackground, smooth_);
-    else
-        LoadStrip(&loader, removeBackground, smooth_, imageCount, keepAlpha);
+    // The decoder's block becomes the strip image itself: with alpha kept it is not
+    // processed, otherwise it is made opaque with the background options applied.
+    auto whole = std::make_unique<CBitmap32>(std::move(rgba), w, h, keepAlpha ? false : removeBackground,
+                                             keepAlpha ? false : smooth_, keepAlpha);
+    if (!LoadStrip(std::move(whole), removeBackground, smooth_, imageCount)) return false;
     precise = precise_;
     xOrigin = xOrigin_;
     yOrigin = yOrigin_;
@@ -294,10 +295,17 @@ bool CSprite::CreateFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_
     return true;
 }
 
-void CSprite::LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool smooth_, int32_t imageCount,
-                        bool keepAlpha)
+bool CSprite::LoadStrip(std::unique_ptr<CBitmap32> image, bool removeBackground, bool smooth_, int32_t imageCount)
 {
-    std::unique_ptr<TBitmap> image(loader ? loader->GetBitmap(0) : nullptr);
+    const int32_t count = std::max(imageCount, 1);
+    // More images than the strip has columns would give frames of no width; the sprite is
+    // left as it was.
+    if (image && image->IsValid() && count > image->GetWidth())
+    {
+        DebugConsole->Printf("CSprite::LoadStrip :: %d images do not fit in a strip %d pixels wide\n", count,
+                             image->GetWidth());
+        return false;
+    }
     const char* keptName = name;
     const int32_t keptIndex = index;
     Clear();
@@ -305,20 +313,25 @@ void CSprite::LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool
     index = keptIndex;
     transparent = removeBackground;
     smooth = smooth_;
-    if (!image)
+    if (!image || !image->IsValid())
     {
         DebugConsole->Printf("CSprite::LoadStrip :: Unable to load sprite data\n");
-        return;
+        return true;
     }
-    const int32_t count = std::max(imageCount, 1);
-    const CBitmap32 whole(image.get(), keepAlpha ? false : removeBackground, keepAlpha ? false : smooth_, keepAlpha);
-    const int32_t frameWidth = whole.GetWidth() / count, frameHeight = whole.GetHeight();
-    if (!GrowBitmaps(this, count)) return;
+    const int32_t frameWidth = image->GetWidth() / count, frameHeight = image->GetHeight();
+    if (!GrowBitmaps(this, count)) return true;
     numb = count;
     width = frameWidth;
     height = frameHeight;
+    if (count == 1)
+    {
+        // One frame is the whole image: it is kept, not copied.
+        frameBitmaps[0] = image.release();
+        return true;
+    }
     for (int32_t i = 0; i < count; ++i)
-        frameBitmaps[i] = new CBitmap32(&whole, i * frameWidth, 0, frameWidth, frameHeight);
+        frameBitmaps[i] = new CBitmap32(image.get(), i * frameWidth, 0, frameWidth, frameHeight);
+    return true;
 }
 
 void CSprite::LoadFromLoader(const IBitmapLoader* loader, bool removeBackground, bool smooth_)

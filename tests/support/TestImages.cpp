@@ -124,7 +124,8 @@ std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std
     return out;
 }
 
-std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, const std::vector<uint8_t>& samples)
+std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
+                                     bool progressive)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -139,6 +140,7 @@ std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, cons
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {

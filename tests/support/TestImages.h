@@ -28,8 +28,10 @@ struct TestImagesGifFrame
 std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std::vector<uint8_t>& palette,
                                     const std::vector<TestImagesGifFrame>& frames);
 
-// A baseline JPEG of 1 (grey) or 3 (RGB) components at quality 95.
-std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, const std::vector<uint8_t>& samples);
+// A baseline JPEG of 1 (grey) or 3 (RGB) components at quality 95; progressive: in several
+// scans instead.
+std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
+                                     bool progressive = false);
 
 // The pixels of a PNG file as 8-bit RGBA, top row first (empty when it cannot be read).
 std::vector<uint8_t> TestImages_ReadPng(const std::string& path, uint32_t* width, uint32_t* height);

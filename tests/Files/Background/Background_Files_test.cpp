@@ -222,7 +222,12 @@ TEST_F(BackgroundFiles, UvsOfARunTimeBackgroundCoverItsOwnTexture)
     ASSERT_NE(texture, nullptr);
     ScriptValue uvs = testbuiltins::CallBuiltin("background_get_uvs", {Real(c)});
     ASSERT_TRUE(uvs.Is(ValueKind::Array));
-    const double want[8] = {0, 0, 6.0 / texture->width, 3.0 / texture->height, 0, 0, 1, 1};
+    // The texture is stored at 8 x 4: the image covers that part of it.
+    int32_t storedWidth = 0, storedHeight = 0;
+    ASSERT_TRUE(GR_Texture_GetStoredSize(Background_Data(c)->GetTextureId(), &storedWidth, &storedHeight));
+    EXPECT_EQ(storedWidth, 8);
+    EXPECT_EQ(storedHeight, 4);
+    const double want[8] = {0, 0, 6.0 / 8, 3.0 / 4, 0, 0, 1, 1};
     for (int i = 0; i < 8; ++i)
     {
         ScriptValue e;

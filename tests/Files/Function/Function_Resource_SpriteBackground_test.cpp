@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -332,6 +335,215 @@ TEST_F(ResSpriteBuiltins, ArgumentCountLayoutsAndTheirRefusals)
     EXPECT_TRUE(none.Is(ValueKind::Undefined));
     EXPECT_TRUE(ResSpriteReported(trap, "sprite_add() - wrong number of arguments"));
     EXPECT_EQ(Sprite_Count(), count);
+}
+
+TEST_F(ResSpriteBuiltins, ColourBackgroundsTooLargeToHoldAreRefusedWithAMessage)
+{
+    Load();
+    // Sizes whose pixels cannot be held (width x height x 4 past 2 GB, or past the 64-bit
+    // range): the new background is made and named, but stays empty, and the console says why.
+    struct Case
+    {
+        const char* builtin;
+        double w, h;
+    };
+    const Case cases[] = {
+        {"background_create_color", 2147483647, 2147483647},
+        {"background_create_colour", 2147483647, 3},
+        {"background_create_color", 40000, 20000},
+        {"background_create_gradient", 2147483647, 2147483647},
+        {"background_create_gradient", 30000, 30000},
+    };
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        std::vector<ScriptValue> args = {Real(c.w), Real(c.h), Real(0x00FF00)};
+        if (std::strcmp(c.builtin, "background_create_gradient") == 0)
+            args.insert(args.end(), {Real(0xFF0000), Real(0)});
+        const double index = CallReal(c.builtin, args);
+        ASSERT_EQ(index, Background_Count() - 1.0) << c.builtin << " " << c.w << " x " << c.h;
+        EXPECT_TRUE(console.Contains("is too large")) << c.builtin << " " << c.w << " x " << c.h << ": "
+                                                      << console.Text();
+        EXPECT_EQ(CallReal("background_exists", {Real(index)}), 1.0);
+        EXPECT_EQ(CallReal("background_get_width", {Real(index)}), 0.0);
+        EXPECT_EQ(CallReal("background_get_height", {Real(index)}), 0.0);
+    }
+    // A size that fits is made as before.
+    const double fits = CallReal("background_create_color", {Real(3), Real(2), Real(0x00FF00)});
+    EXPECT_EQ(CallReal("background_get_width", {Real(fits)}), 3.0);
+}
+
+TEST_F(ResSpriteBuiltins, SpriteAddRefusesMoreImagesThanTheStripHasColumns)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/strip96.png",
+                      [] {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(96, 4, ResSpriteRamp(96, 4));
+                          return std::string(png.begin(), png.end());
+                      }());
+    // At most one image per column: beyond that the load is refused with a line, and no
+    // slot is left behind (and nothing is asked of memory for the frames).
+    const int32_t count = Sprite_Count();
+    for (double images : {97.0, 200.0, 2000000000.0, 2147483647.0})
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal("sprite_add", {Str("strip96.png"), Real(images), Real(0), Real(0), Real(0), Real(0)}), -1.0)
+            << images;
+        EXPECT_TRUE(console.Contains(" images do not fit in a strip 96 pixels wide")) << console.Text();
+        EXPECT_EQ(Sprite_Count(), count);
+    }
+    // Up to the width it is cut as before; 0 and below give one frame.
+    const double narrow = CallReal("sprite_add", {Str("strip96.png"), Real(96), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(narrow, 0.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(narrow)}), 96.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(narrow)}), 1.0);
+    const double whole = CallReal("sprite_add", {Str("strip96.png"), Real(-5), Real(0), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(whole)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(whole)}), 96.0);
+
+    // Replacing with too many images fails and leaves the sprite as it was.
+    EXPECT_EQ(CallReal("sprite_replace", {Real(0), Str("strip96.png"), Real(500), Real(0), Real(0), Real(0), Real(0)}),
+              0.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(0)}), 16.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 2.0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its runtime provides them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+
+namespace
+{
+// Counts the allocations of at least a given size while switched on. The allocator's hooks
+// cannot be removed once installed, so they are installed once and stay switched off.
+std::atomic<bool> s_countLarge{false};
+std::atomic<size_t> s_largeSize{0};
+std::atomic<int32_t> s_largeCount{0};
+void CountLarge(const volatile void*, size_t size)
+{
+    if (s_countLarge.load(std::memory_order_relaxed) && size >= s_largeSize.load(std::memory_order_relaxed))
+        s_largeCount.fetch_add(1, std::memory_order_relaxed);
+}
+void IgnoreFree(const volatile void*) {}
+
+// The allocations as large as the whole image that one call makes.
+int32_t LargeAllocationsOf(size_t size, const std::function<void()>& call)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountLarge, IgnoreFree) != 0;
+    EXPECT_TRUE(installed);
+    s_largeSize = size;
+    s_largeCount = 0;
+    s_countLarge = true;
+    call();
+    s_countLarge = false;
+    return s_largeCount;
+}
+} // namespace
+#endif
+
+TEST_F(ResSpriteBuiltins, ALoadedImageIsHandedToItsFrameAndTextureWithoutCopies)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
+#else
+    Load();
+    // A 512 x 512 image (1 MB of pixels) that compresses to little, so that reading the file
+    // is no large allocation of its own.
+    constexpr int32_t side = 512;
+    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i / 4) % 64 == 0 ? 255 : 40);
+    const std::vector<uint8_t> png = TestImages_PngRGBA(side, side, rgba);
+    ASSERT_LT(png.size(), 200000u);
+    TempFolder::Write(files.folder.Game() + "/big.png", std::string(png.begin(), png.end()));
+    const size_t image = static_cast<size_t>(side) * side * 4;
+
+    // One frame: the decoder's block becomes the frame's bitmap, and the texture takes its
+    // one copy of it, so two blocks of the image's size are made in all.
+    double one = -1;
+    EXPECT_LE(LargeAllocationsOf(image, [&] { one = CallReal("sprite_add", {Str("big.png"), Real(1), Real(0), Real(0),
+                                                                            Real(0), Real(0)}); }),
+              2);
+    ASSERT_GE(one, 0.0);
+    const CSprite* single = Sprite_Get(static_cast<int32_t>(one));
+    ASSERT_EQ(single->bitmapCount, 1);
+    ASSERT_GE(single->frameTextures[0], 0);
+    // The file's own alpha is kept (no background removal asked for).
+    EXPECT_EQ(single->frameBitmaps[0]->GetData().pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(single->frameBitmaps[0]->GetData().pixels[1], 0x28282828u);
+    // Four frames: only the decoded block is as large as the image (the frames are parts).
+    double four = -1;
+    EXPECT_EQ(LargeAllocationsOf(image, [&] { four = CallReal("sprite_add", {Str("big.png"), Real(4), Real(0),
+                                                                             Real(0), Real(0), Real(0)}); }),
+              1);
+    ASSERT_GE(four, 0.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(four)}), 128.0);
+#endif
+}
+
+namespace
+{
+// The reals of an array result (released).
+std::vector<double> ResSpriteReals(ScriptValue array)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; array.Is(ValueKind::Array); ++i)
+    {
+        ScriptValue e;
+        ScriptValue_SetReal(&e, -99);
+        if (!ScriptValue_GetElement(&e, &array, i)) break;
+        out.push_back(e.real);
+    }
+    ScriptValue_Release(&array);
+    return out;
+}
+} // namespace
+
+TEST_F(ResSpriteBuiltins, UvsDivideByTheSizeTheTextureIsStoredIn)
+{
+    Load();
+    Function_Graphics_Register(); // the uvs and texture built-ins
+    // Images made at run time are stored at power-of-two sizes: a 48 x 20 background lies
+    // in the top-left 48 x 20 of a 64 x 32 texture, which is what texture coordinates (and
+    // the drawers) measure in.
+    const double colour = CallReal("background_create_color", {Real(48), Real(20), Real(0x00FF00)});
+    const int32_t stored = Background_Data(static_cast<int32_t>(colour))->GetTextureId();
+    int32_t sw = 0, sh = 0;
+    ASSERT_TRUE(GR_Texture_GetStoredSize(stored, &sw, &sh));
+    EXPECT_EQ(sw, 64);
+    EXPECT_EQ(sh, 32);
+    const std::vector<double> whole = {0, 0, 0.75, 0.625, 0, 0, 1, 1};
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("background_get_uvs", {Real(colour)})), whole);
+    ScriptValue texture = CallBuiltin("background_get_texture", {Real(colour)});
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("texture_get_uvs", {texture})), whole);
+    // texture_get_width answers the same part of the texture.
+    EXPECT_EQ(CallReal("texture_get_width", {Real(stored)}), 0.75);
+
+    // A sprite of 6 x 5 frames (stored 8 x 8) whose frame 1 is trimmed to its visible 3 x 3
+    // block at (2, 1): a partial page entry on a run-time texture.
+    std::vector<uint8_t> rgba(18 * 5 * 4, 0);
+    for (int32_t y = 1; y <= 3; ++y)
+        for (int32_t x = 6 + 2; x <= 6 + 4; ++x)
+        {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * 18 + x) * 4];
+            p[0] = 200, p[3] = 255;
+        }
+    const std::vector<uint8_t> png = TestImages_PngRGBA(18, 5, rgba);
+    TempFolder::Write(files.folder.Game() + "/trim.png", std::string(png.begin(), png.end()));
+    const double sprite = CallReal("sprite_add", {Str("trim.png"), Real(3), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sprite, 0.0);
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("sprite_get_uvs", {Real(sprite), Real(1)})),
+              (std::vector<double>{0, 0, 0.75, 0.625, 0, 0, 1, 1}));
+    CallBuiltin("sprite_collision_mask",
+                {Real(sprite), Real(1), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0)});
+    const TexturePageEntry* e = Sprite_Get(static_cast<int32_t>(sprite))->pageEntries[1];
+    ASSERT_EQ((std::vector<int32_t>{e->x, e->y, e->w, e->h, e->xOffset, e->yOffset, e->ow, e->oh}),
+              (std::vector<int32_t>{2, 1, 3, 3, 2, 1, 6, 5}));
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("sprite_get_uvs", {Real(sprite), Real(1)})),
+              (std::vector<double>{2.0 / 8, 1.0 / 8, 5.0 / 8, 4.0 / 8, 2, 1, 3.0f / 6.0f, 3.0f / 5.0f}));
+    ScriptValue frame = CallBuiltin("sprite_get_texture", {Real(sprite), Real(1)});
+    EXPECT_EQ(ResSpriteReals(CallBuiltin("texture_get_uvs", {frame})),
+              (std::vector<double>{2.0 / 8, 1.0 / 8, 5.0 / 8, 4.0 / 8, 2, 1, 3.0 / 6, 3.0 / 5}));
 }
 
 TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)

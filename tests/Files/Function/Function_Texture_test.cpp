@@ -174,7 +174,8 @@ TEST_F(TextureBuiltins, TextureValuesAreIdsOrPageEntryHandles)
     EXPECT_EQ(CallUvs(entry),
               (std::vector<double>{0.25, 0.5, 28.0f / 64.0f, 14.0f / 16.0f, 2, 1, 0.75, 0.75}));
 
-    // An image that covers 48 x 4 of its 64 x 16 texture: ids answer the parts it covers.
+    // An image that covers 48 x 4 of its 64 x 16 texture: ids answer the parts it covers,
+    // while an entry's coordinates still measure in the 64 x 16 the texture is stored in.
     GR_Texture_GetEntry(page)->width = 48;
     GR_Texture_GetEntry(page)->height = 4;
 
@@ -187,7 +188,7 @@ TEST_F(TextureBuiltins, TextureValuesAreIdsOrPageEntryHandles)
     };
     const std::vector<double> whole = {0, 0, 1, 1, 0, 0, 1, 1};
     const Case cases[] = {
-        {"page-entry handle", entry, 0, 1, 1, {16.0f / 48.0f, 2, 28.0f / 48.0f, 3.5, 2, 1, 0.75, 0.75}},
+        {"page-entry handle", entry, 0, 1, 1, {0.25, 0.5, 28.0f / 64.0f, 14.0f / 16.0f, 2, 1, 0.75, 0.75}},
         {"texture id", Real(page), 1, 0.75, 0.25, whole},
         {"texture id as a pointer", TexRegPointer(page), 1, 0.75, 0.25, whole},
         {"none", Real(-1), 0, 1, 1, whole},

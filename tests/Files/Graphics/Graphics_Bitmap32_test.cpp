@@ -192,3 +192,22 @@ TEST(Bitmap32, Gradients)
     EXPECT_EQ(Bitmap32At(other, 1, 1), 0xFF000000u);
     EXPECT_EQ(Bitmap_LerpColour(0x000000, 0x0000FF, 0.5), 0x000080);
 }
+
+TEST(Bitmap32, SizesWhosePixelsDoNotFitGiveInvalidImages)
+{
+    // Each made form refuses the size (the helper prints why) instead of multiplying past
+    // the 64-bit range or asking for more than 2 GB.
+    const CBitmap32 filled(INT32_MAX, INT32_MAX, 0xFF);
+    EXPECT_FALSE(filled.IsValid());
+    EXPECT_EQ(filled.GetWidth(), 0);
+    EXPECT_EQ(filled.GetData().pixels, nullptr);
+    const CBitmap32 gradient(INT32_MAX, 40000, 0, 0xFFFFFF, 1);
+    EXPECT_FALSE(gradient.IsValid());
+    EXPECT_EQ(gradient.GetData().size, 0);
+
+    CBitmap32 small(2, 2, 0xFF);
+    small.Resize(INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(small.IsValid());
+    EXPECT_EQ(small.GetWidth(), 2);
+    EXPECT_EQ(small.GetData().size, 16);
+}

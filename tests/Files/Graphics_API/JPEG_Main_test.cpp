@@ -1,8 +1,9 @@
-// JPEG decoding: grey and colour images, corrupt and truncated data failing without ending
-// the process.
+// JPEG decoding: grey and colour images, files missing only their end marker, corrupt and
+// truncated data failing without ending the process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,4 +67,47 @@ TEST(JpegDecode, CorruptOrTruncatedDataFails)
             break;
         }
     EXPECT_EQ(JPEG_Decode(damaged.data(), damaged.size(), &w, &h), nullptr);
+}
+
+TEST(JpegDecode, AFileMissingOnlyItsEndMarkerDecodesAsTheWholeFile)
+{
+    std::vector<uint8_t> rgb(24 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 5 + i / 7);
+    std::vector<uint8_t> grey(24 * 16);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 3);
+    struct Case
+    {
+        const char* name;
+        int components;
+        bool progressive;
+    };
+    for (const Case& c : {Case{"grey baseline", 1, false}, Case{"colour baseline", 3, false},
+                          Case{"grey progressive", 1, true}, Case{"colour progressive", 3, true}})
+    {
+        const auto file = TestImages_Jpeg(24, 16, c.components, c.components == 1 ? grey : rgb, c.progressive);
+        ASSERT_GE(file.size(), 4u);
+        ASSERT_EQ(file[file.size() - 2], 0xFF) << c.name;
+        ASSERT_EQ(file[file.size() - 1], 0xD9) << c.name;
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t[]> whole(JPEG_Decode(file.data(), file.size(), &w, &h));
+        ASSERT_TRUE(whole) << c.name;
+
+        // The same bytes without the final marker, in a copy of their own size so that the
+        // sanitizer sees any read past them.
+        std::vector<uint8_t> open(file.begin(), file.end() - 2);
+        int32_t ow = 0, oh = 0;
+        std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(open.data(), open.size(), &ow, &oh));
+        ASSERT_TRUE(pixels) << c.name;
+        EXPECT_EQ(ow, 24) << c.name;
+        EXPECT_EQ(oh, 16) << c.name;
+        EXPECT_EQ(std::memcmp(pixels.get(), whole.get(), 24 * 16 * 4), 0) << c.name;
+
+        // Cut inside the image data it still fails: the stand-in marker is no image data.
+        for (size_t cut : {file.size() / 2, file.size() - 40})
+        {
+            std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<long>(cut));
+            EXPECT_EQ(JPEG_Decode(part.data(), part.size(), &ow, &oh), nullptr) << c.name << " cut at " << cut;
+            EXPECT_EQ(ow, -1);
+        }
+    }
 }

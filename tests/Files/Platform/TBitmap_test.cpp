@@ -1,4 +1,5 @@
-// Bitmap blocks: the loader's block layout, copies handed out, and BMP streams.
+// Bitmap blocks: the loader's block layout, copies handed out, BMP streams, and sizes whose
+// pixels do not fit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "Files/Platform/TBitmap.h"
 #include "Files/Support/Support_Stream.h"
+#include "tests/support/TestConsole.h"
 
 namespace
 {
@@ -131,4 +133,55 @@ TEST(TBitmapLoader, LoadsStreamsFlippingRowsAndExpandingPalettes)
     auto cut = BitmapBlockBmp(100, 100, 24, {}, {1, 2, 3});
     EXPECT_EQ(t.Load(BitmapBlockStream(cut).get()), -1);
     EXPECT_EQ(t.GetPixels(), nullptr);
+}
+
+TEST(TBitmapLoader, SizesWhosePixelsDoNotFitAreRefusedWithoutOverflow)
+{
+    CapturedConsole console;
+    // The pixel byte size of every image made from a size: width x height x 4 with room for a
+    // block header, refused (with a line) once it passes 2^31 - 1, however large the factors.
+    struct Case
+    {
+        int64_t w, h;
+        bool fits;
+        int32_t bytes;
+    };
+    const Case cases[] = {
+        {0, 0, true, 0},
+        {16384, 16384, true, 1 << 30},
+        {23170, 23170, true, 23170 * 23170 * 4},
+        {INT32_MAX, 0, true, 0},
+        {1, (INT32_MAX - 52) / 4, true, ((INT32_MAX - 52) / 4) * 4},
+        {1, (INT32_MAX - 52) / 4 + 1, false, 0},
+        {40000, 20000, false, 0},
+        {INT32_MAX, 2, false, 0},
+        {INT32_MAX, INT32_MAX, false, 0},
+        {INT64_MAX, INT64_MAX, false, 0},
+        {-1, 4, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t bytes = -7;
+        EXPECT_EQ(Bitmap_PixelBytes(c.w, c.h, &bytes), c.fits) << c.w << " x " << c.h;
+        EXPECT_EQ(bytes, c.bytes) << c.w << " x " << c.h;
+    }
+    EXPECT_TRUE(console.Contains("Image of 2147483647 x 2147483647 pixels is too large\n")) << console.Text();
+
+    // The loader and the RGBA copy refuse such sizes before touching any pixel.
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    const BitmapLoader loader(pixel, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(loader.GetBlockSize(), BITMAP_BLOCK_HEADER);
+    EXPECT_EQ(BitmapBlockLE32(loader.GetBlock() + 16), 0u);
+    EXPECT_EQ(Bitmap_FromRGBA(pixel, INT32_MAX, 3), nullptr);
+
+    // A block whose header claims such a size is not adopted (and is freed).
+    std::vector<uint8_t> header(BITMAP_BLOCK_HEADER + 4, 0);
+    header[8] = BITMAP_BLOCK_HEADER;
+    for (int i = 0; i < 4; ++i) header[16 + i] = header[20 + i] = i == 3 ? 0x7F : 0xFF;
+    auto* block = new uint8_t[header.size()];
+    std::memcpy(block, header.data(), header.size());
+    TBitmap bitmap;
+    bitmap.Attach(block, static_cast<int32_t>(header.size()));
+    EXPECT_EQ(bitmap.GetPixels(), nullptr);
+    EXPECT_EQ(bitmap.GetWidth(), 0);
 }

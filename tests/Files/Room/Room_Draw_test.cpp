@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -153,6 +155,9 @@ class RoomDraw : public RendererTest
         Run_Command_Reset();
         Object_ResetEventGlobals();
         Layer_DeleteScriptInstance();
+        // A collector game's script objects go now, while the collector still knows it is on.
+        if (GC_Enabled) GC_FreeAllObjects();
+        GC_Enabled = false;
         LayerForceDrawDepth = false;
         LayerForcedDrawDepth = 0.0f;
         Runner = RunnerGlobals{};
@@ -786,6 +791,48 @@ TEST_F(RoomDraw, LayerScriptsRunOnTheLayerInstanceWithTheEventGlobals)
     EXPECT_EQ(CurrentEventObject, 11);
     EXPECT_EQ(CurrentEventType, 3);
     EXPECT_EQ(CurrentEventSubtype, 2);
+}
+
+TEST_F(RoomDraw, LayerScriptsRunOnTheGlobalInstanceWhenTheCollectorIsOn)
+{
+    // The game data's header asks for the generational collector: layer scripts then run on
+    // the global instance, not on the layer-script instance.
+    GameDataDescription d = Base(2);
+    d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
+    GDRoom r = Room();
+    r.instances = {Placed(100001, DRAWER)};
+    r.layers = {InstanceLayer(4, 0, {100001})};
+    Start(d, r);
+    ASSERT_TRUE(GC_Enabled);
+    ASSERT_EQ(CallReal("layer_script_begin", {Real(4), Real(BEGIN_SCRIPT)}), -1.0);
+    uint32_t flagsDuringCall = 0;
+    int32_t layerDuringCall = 0;
+    code.SetAction(TestCode::Script(BEGIN_SCRIPT),
+                   [&](CInstance* self, CInstance*)
+                   {
+                       flagsDuringCall = self->instFlags;
+                       layerDuringCall = self->layer;
+                   });
+    code.ClearCalls();
+    CurrentEventObject = 11;
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    const std::vector<RecordedCall> calls = code.Calls();
+    // The layer pass runs it for the draw event itself (the draw-begin pass runs it too).
+    const auto script = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& c)
+                                     { return c.function == TestCode::Script(BEGIN_SCRIPT) && c.eventSubtype == 0; });
+    ASSERT_NE(script, calls.end());
+    EXPECT_NE(script->self, nullptr);
+    EXPECT_NE(script->self, LayerScriptInstance);
+    EXPECT_EQ(script->other, script->self);
+    EXPECT_NE(script->self, Instance_FindByID(100001));
+    EXPECT_EQ(script->eventObject, 4);
+    EXPECT_EQ(script->eventType, 8);
+    EXPECT_EQ(flagsDuringCall & INSTANCE_FLAG_ON_LAYER, 0u);
+    EXPECT_NE(layerDuringCall, 4);
+    EXPECT_EQ(CurrentEventObject, 11);
+    // The layer-script instance was not used.
+    ASSERT_NE(LayerScriptInstance, nullptr);
+    EXPECT_NE(LayerScriptInstance->layer, 4);
 }
 
 TEST_F(RoomDraw, TheRoomClearsToItsColourWhenItShowsIt)

@@ -163,6 +163,27 @@ TEST_F(RuntimeSprites, FilesComeFromTheSaveAreaFirstAndDataNoDecoderTakesFails)
     EXPECT_EQ(Add("missing.png", 1), -1);
 }
 
+TEST_F(RuntimeSprites, AJpegMissingOnlyItsEndMarkerLoadsAsTheWholeFile)
+{
+    std::vector<uint8_t> grey(12 * 6);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 3);
+    const std::vector<uint8_t> jpeg = TestImages_Jpeg(12, 6, 1, grey);
+    GameFile("whole.jpg", std::string(jpeg.begin(), jpeg.end()));
+    GameFile("open.jpg", std::string(jpeg.begin(), jpeg.end() - 2));
+    const CSprite* whole = Sprite_Get(Add("whole.jpg", 3));
+    const CSprite* open = Sprite_Get(Add("open.jpg", 3));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(open, nullptr) << console.Text();
+    EXPECT_EQ(open->numb, 3);
+    EXPECT_EQ(open->width, 4);
+    EXPECT_EQ(open->height, 6);
+    for (int32_t f = 0; f < 3; ++f)
+        EXPECT_EQ(std::memcmp(open->frameBitmaps[f]->GetData().pixels, whole->frameBitmaps[f]->GetData().pixels,
+                              static_cast<size_t>(open->frameBitmaps[f]->GetData().size)),
+                  0)
+            << f;
+}
+
 TEST_F(RuntimeSprites, OpaqueSpritesHaveNoMasksAndRemovedBackgroundsAreTransparent)
 {
     RuntimeImage picture(4, 4);

@@ -2,6 +2,7 @@
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 
 #include "Files/Sound/TBOpenAL/ALCdevice.h"
+#include "Files/Sound/TBOpenAL/ALu.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 
@@ -229,6 +230,9 @@ bool TBOpenAL_Close()
     for (SALBuffer* buffer = context->bufferHead; buffer;)
         FreeBuffer(std::exchange(buffer, buffer->next));
     delete context;
+    // The next open starts as the first did: no mix has run and no tick has been taken.
+    g_ALuPreviousMixTime.store(0, std::memory_order_relaxed);
+    g_AudioTickTime.store(0, std::memory_order_relaxed);
     s_open = false;
     return true;
 }

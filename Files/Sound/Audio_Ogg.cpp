@@ -159,12 +159,17 @@ void PlayChannelSource(SOggChannel* channel, SOggThread* owner)
     if (owner) owner->lock.Unlock();
 }
 
-// Queues the first buffers after an open or a seek; false when the data gave nothing.
-bool QueueFirstBuffers(SOggChannel* channel, SOggThread* owner, bool loop)
+// Queues the first buffers after an open or a seek; false when the data gave nothing. A
+// start that gets nothing from data that opened is data cut short or damaged: it would play
+// silence, so it is said (once for the sound).
+bool QueueFirstBuffers(SOggChannel* channel, SOggThread* owner, bool loop, bool starting)
 {
     const int32_t first = OggChannel_FillBuffer(channel, channel->buffers[0], loop, owner);
     if (first <= 0)
     {
+        if (starting && channel->current && !channel->current->silentReported.exchange(true))
+            Report(owner, "Ogg stream of %s holds no sound: its data is cut short or damaged\n",
+                   channel->current->fileName.c_str());
         OggChannel_Finish(channel);
         SetActive(channel, owner, 0);
         return false;
@@ -189,7 +194,7 @@ void OggChannel_Start(SOggChannel* channel, SOggThread* owner, bool loop, int32_
     if (const ALenum error = alGetError(); error != AL_NO_ERROR)
         Report(owner, "AL Error %x set looping to false", error);
     if (seekMs > 0) ov_time_seek(&channel->decoder, seekMs);
-    if (!QueueFirstBuffers(channel, owner, loop)) return;
+    if (!QueueFirstBuffers(channel, owner, loop, true)) return;
     PlayChannelSource(channel, owner);
 }
 
@@ -229,7 +234,7 @@ void OggChannel_Seek(SOggChannel* channel, SOggThread* owner, int32_t ms)
     UnqueueAll(channel->source);
     channel->refillCount = 0;
     ov_time_seek(&channel->decoder, ms);
-    if (!QueueFirstBuffers(channel, owner, channel->state == 2)) return;
+    if (!QueueFirstBuffers(channel, owner, channel->state == 2, false)) return;
     PlayChannelSource(channel, owner);
     alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
     if (before == AL_PAUSED) alSourcePause(channel->source);

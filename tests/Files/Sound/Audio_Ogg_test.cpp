@@ -371,3 +371,56 @@ TEST(AudioOgg, RatesTooLowToPlayAreRefusedWithAMessage)
         EXPECT_FALSE(Audio_IsPlaying(id)) << rate; // the voice ends instead of playing for ever
     }
 }
+
+TEST(AudioOgg, AnEntryCutShortOrDamagedIsReportedOnceInsteadOfPlayingSilence)
+{
+    // The mono fixture's pages: the identification header at 0, the other two headers at 58,
+    // the one page of sound at 3424.
+    const std::vector<uint8_t> whole = TestSound_Fixture("tone_mono.ogg");
+    ASSERT_EQ(whole.size(), 3862u);
+    std::vector<uint8_t> damaged = whole;
+    damaged[3600] ^= 0x5A; // the page's checksum no longer holds: the page is dropped
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {"cut after the headers", std::vector<uint8_t>(whole.begin(), whole.begin() + 3424)},
+        {"cut inside the sound", std::vector<uint8_t>(whole.begin(), whole.begin() + 3700)},
+        {"sound page damaged", damaged},
+    };
+    for (const Case& c : cases)
+    {
+        SoundGame g;
+        GameDataDescription d = TestSound_Describe();
+        const int32_t s = TestSound_Add(&d, "snd_cut", 102, c.data);
+        ASSERT_TRUE(g.Load(d)) << c.what;
+        for (int play = 0; play < 2; ++play)
+        {
+            const int32_t id = Audio_PlaySound(s, 10, 0);
+            ASSERT_GT(id, 400000) << c.what;
+            SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+            ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); })) << c.what;
+            g.Tick();
+            EXPECT_FALSE(Audio_IsPlaying(id)) << c.what;
+        }
+        const std::string message = "snd_cut.ogg holds no sound: its data is cut short or damaged\n";
+        const std::string& text = g.console.Text();
+        const size_t at = text.find(message);
+        EXPECT_NE(at, std::string::npos) << c.what << "\n" << text;
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(text.find(message, at + 1), std::string::npos) << c.what;
+        }
+    }
+    // The whole entry plays without the message.
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_whole", 102, whole);
+    ASSERT_TRUE(g.Load(d));
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    g.Tick();
+    EXPECT_FALSE(g.console.Contains("holds no sound")) << g.console.Text();
+}

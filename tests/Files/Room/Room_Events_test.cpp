@@ -28,6 +28,9 @@ class EventPasses : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // Changes another test asked for and never applied are not this pass's business.
+        PendingDepthChange.Clear();
+        PendingObjectChange.Clear();
         room.width = 100;
         room.height = 100;
         CurrentRoom = &room;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Code.h"
@@ -314,6 +315,21 @@ void CompiledCode_FreeDescriptor()
 void InitPSLFunctions_Add(int group, PSLRegistration routine)
 {
     if (group >= 0 && group < PSL_GROUPS && routine) s_groups[group].push_back(routine);
+}
+
+std::vector<std::vector<PSLRegistration>> InitPSLFunctions_Take()
+{
+    std::vector<std::vector<PSLRegistration>> taken;
+    for (std::vector<PSLRegistration>& group : s_groups)
+        taken.push_back(std::exchange(group, {}));
+    return taken;
+}
+
+void InitPSLFunctions_Restore(std::vector<std::vector<PSLRegistration>> groups)
+{
+    for (int g = 0; g < PSL_GROUPS; ++g)
+        s_groups[g] = g < static_cast<int>(groups.size()) ? std::move(groups[static_cast<size_t>(g)])
+                                                          : std::vector<PSLRegistration>{};
 }
 
 void InitPSLFunctions()

@@ -2,6 +2,8 @@
 // code, function-name and variable chunks.
 #pragma once
 
+#include <vector>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -65,6 +67,10 @@ void InitPSLFunctions();
 // Registration routines of a group (0 .. 18, in the order of the group lines).
 using PSLRegistration = void (*)();
 void InitPSLFunctions_Add(int group, PSLRegistration routine);
+// Empties every group and gives back their routines, for a caller that registers a table of
+// its own for a while; InitPSLFunctions_Restore puts them back (replacing what was added).
+std::vector<std::vector<PSLRegistration>> InitPSLFunctions_Take();
+void InitPSLFunctions_Restore(std::vector<std::vector<PSLRegistration>> groups);
 
 bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t* image);
 bool CODE_Load(const uint8_t* chunk, uint32_t size, uint8_t* image);

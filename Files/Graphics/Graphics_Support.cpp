@@ -506,8 +506,10 @@ void CCameraManager::FreeAll()
 void CCameraManager::Clear()
 {
     FreeAll();
-    // The instance is forgotten, not deleted: whoever runs the rooms has ended them by now.
+    // A room's end deletes the camera-script instance; one still held here belongs to a room
+    // that was released without ending (a relaunch), and goes with the cameras.
     if (ScriptHostInstances[SCRIPT_HOST_CAMERA] == scriptInstance) ScriptHostInstances[SCRIPT_HOST_CAMERA] = nullptr;
+    delete scriptInstance;
     scriptInstance = nullptr;
 }
 

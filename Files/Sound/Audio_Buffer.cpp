@@ -345,6 +345,12 @@ int32_t Audio_FreePlayQueue(int32_t id)
     return 1;
 }
 
+void Audio_QueuesForgetVoices()
+{
+    for (int32_t i = 0; i < g_AudioQueues.length; ++i)
+        if (CSound* queue = g_AudioQueues.elements[i]) queue->queueVoice = nullptr;
+}
+
 // ---- Streams -----------------------------------------------------------------------------------
 
 int32_t Audio_CreateStream(const char* name)

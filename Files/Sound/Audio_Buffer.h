@@ -21,6 +21,9 @@ int32_t Audio_CreatePlayQueue(int32_t dataType, int32_t rate, int32_t channelKin
 int32_t Audio_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
 // 1, or 0 when the id names no queue.
 int32_t Audio_FreePlayQueue(int32_t id);
+// Drops every queue's hold on its voice: called before the voice records are deleted, so the
+// next buffer queued takes a new voice instead of reaching a freed one.
+void Audio_QueuesForgetVoices();
 
 // Streams: id 300000 + slot, or -1; destroying gives 1 or -1.
 int32_t Audio_CreateStream(const char* name);

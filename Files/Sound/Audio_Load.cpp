@@ -241,6 +241,7 @@ void Audio_SetChannelCount(int32_t count)
     g_OggAudio.Shutdown();
     Audio_EmittersClearVoices();
     DeleteSources();
+    Audio_QueuesForgetVoices();
     g_AudioVoices.SetLength(0);
     Audio_CreateSources(m);
 }
@@ -260,6 +261,7 @@ void Audio_Shutdown()
     // into the game data, which goes with the run.
     AudioGroups_Destroy();
     Audio_EmittersClearVoices(); // before the voice records go
+    Audio_QueuesForgetVoices();
     g_AudioAssets.SetLength(0);
     g_AudioVoices.SetLength(0);
     g_AudioAssetNames.SetLength(0);
@@ -269,6 +271,8 @@ void Audio_Shutdown()
     // A relaunch starts again from the start-up values.
     g_AudioVoiceLimit = 127;
     g_AudioSourceCount = 128;
+    g_AudioNextVoiceId = AUDIO_VOICE_BASE + 1;
+    g_AudioDefaultListenerMask = 1;
 }
 
 void Audio_QueueSystemStatus()

@@ -328,8 +328,7 @@ bool Audio_StartVoice(CSound* sound, CAudioVoice* voice)
         alBufferName(static_cast<ALuint>(sound->mixerBuffer), sound->fileName.c_str());
         if (alGetError() != AL_NO_ERROR) DebugConsole->Printf("Error setting sample buffer\n");
         alSourcei(source, AL_LOOPING, voice->looping);
-        alSetListenerMask(voice->listenerMask);
-        alSourcePlay(source);
+        TBOpenAL_PlayWithMask(source, voice->listenerMask);
         // The offset goes in after the play: starting a source puts it back at its beginning.
         if (sound->startOffset > 0)
         {
@@ -436,8 +435,7 @@ void ResumeVoice(CAudioVoice* voice)
         return;
     }
     if (SourceState(voice) != AL_PAUSED) return;
-    alSetListenerMask(voice->listenerMask);
-    alSourcePlay(SourceOf(voice));
+    TBOpenAL_PlayWithMask(SourceOf(voice), voice->listenerMask);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR)
         DebugConsole->Printf("Error resuming sound %d error code %d\n", voice->soundId, error);
 }
@@ -479,7 +477,13 @@ bool Audio_VoicePlays(CAudioVoice* voice)
 
 namespace
 {
-bool VoicePaused(CAudioVoice* voice) { return voice && voice->active && SourceState(voice) == AL_PAUSED; }
+// Paused, or a streamed voice whose pause waits for the worker to start its source.
+bool VoicePaused(CAudioVoice* voice)
+{
+    if (!voice || !voice->active) return false;
+    if (SourceState(voice) == AL_PAUSED) return true;
+    return voice->streamedVoice && !voice->stopped && g_OggAudio.IsPausePending(voice->sourceIndex);
+}
 } // namespace
 
 bool Audio_IsPlaying(int32_t id)

@@ -6,6 +6,7 @@
 #include "Files/Platform/cARRAY_CLASS.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,9 @@ struct CSound
     int32_t queueChannelKind = 0;
     CAudioVoice* queueVoice = nullptr;
     uint8_t isQueue = 0;
+    // The streaming layer found no sound in the data (cut short or damaged) and said so: it
+    // says it once per sound, whichever worker plays it.
+    std::atomic<bool> silentReported{false};
 
     // Streamed or compressed: the streaming layer plays it.
     bool DecodedOnPlay() const { return streamed != 0 || compressed != 0; }

@@ -148,12 +148,28 @@ void OggChannel_Finish(SOggChannel* channel)
     channel->refillCount = 0;
 }
 
-// Queues the first buffers after an open or a seek; false when the data gave nothing.
-bool QueueFirstBuffers(SOggChannel* channel, SOggThread* owner, bool loop)
+// Plays the channel's source with its listener mask, and pauses it in the same step when a
+// pause was asked for before the worker got to it.
+void PlayChannelSource(SOggChannel* channel, SOggThread* owner)
+{
+    if (owner) owner->lock.Lock();
+    const bool pause = channel->pauseRequested != 0;
+    channel->pauseRequested = 0;
+    TBOpenAL_PlayWithMask(channel->source, channel->listenerMask, pause);
+    if (owner) owner->lock.Unlock();
+}
+
+// Queues the first buffers after an open or a seek; false when the data gave nothing. A
+// start that gets nothing from data that opened is data cut short or damaged: it would play
+// silence, so it is said (once for the sound).
+bool QueueFirstBuffers(SOggChannel* channel, SOggThread* owner, bool loop, bool starting)
 {
     const int32_t first = OggChannel_FillBuffer(channel, channel->buffers[0], loop, owner);
     if (first <= 0)
     {
+        if (starting && channel->current && !channel->current->silentReported.exchange(true))
+            Report(owner, "Ogg stream of %s holds no sound: its data is cut short or damaged\n",
+                   channel->current->fileName.c_str());
         OggChannel_Finish(channel);
         SetActive(channel, owner, 0);
         return false;
@@ -178,9 +194,8 @@ void OggChannel_Start(SOggChannel* channel, SOggThread* owner, bool loop, int32_
     if (const ALenum error = alGetError(); error != AL_NO_ERROR)
         Report(owner, "AL Error %x set looping to false", error);
     if (seekMs > 0) ov_time_seek(&channel->decoder, seekMs);
-    if (!QueueFirstBuffers(channel, owner, loop)) return;
-    alSetListenerMask(channel->listenerMask);
-    alSourcePlay(channel->source);
+    if (!QueueFirstBuffers(channel, owner, loop, true)) return;
+    PlayChannelSource(channel, owner);
 }
 
 void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
@@ -207,7 +222,7 @@ void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
         SetActive(channel, owner, 0);
     }
     else
-        alSourcePlay(channel->source);
+        PlayChannelSource(channel, owner); // it ran dry: restart it
 }
 
 void OggChannel_Seek(SOggChannel* channel, SOggThread* owner, int32_t ms)
@@ -219,9 +234,9 @@ void OggChannel_Seek(SOggChannel* channel, SOggThread* owner, int32_t ms)
     UnqueueAll(channel->source);
     channel->refillCount = 0;
     ov_time_seek(&channel->decoder, ms);
-    if (!QueueFirstBuffers(channel, owner, channel->state == 2)) return;
-    alSourcePlay(channel->source);
-    alSourcei(channel->source, AL_SAMPLE_OFFSET, 0);
+    if (!QueueFirstBuffers(channel, owner, channel->state == 2, false)) return;
+    PlayChannelSource(channel, owner);
+    alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
     if (before == AL_PAUSED) alSourcePause(channel->source);
 }
 
@@ -351,10 +366,11 @@ bool OggChannel_Open(SOggChannel* channel, SOggThread* owner)
     }
     channel->decoderOpen = true;
     const vorbis_info* info = ov_info(&channel->decoder, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > 384000)
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < TBOPENAL_MIN_FREQUENCY ||
+        info->rate > 384000)
     {
-        Report(owner, "Ogg stream of %s has %d channels at %ld Hz; only mono and stereo play\n",
-               sound->fileName.c_str(), info ? info->channels : 0, info ? info->rate : 0L);
+        Report(owner, "Ogg stream of %s has %d channels at %ld Hz; only mono and stereo at %d to 384000 Hz play\n",
+               sound->fileName.c_str(), info ? info->channels : 0, info ? info->rate : 0L, TBOPENAL_MIN_FREQUENCY);
         OggChannel_Close(channel);
         return false;
     }
@@ -449,6 +465,7 @@ void SOggThread::PlayChannel(int32_t index, CSound* sound, bool loop, float seek
     else
         channel->seekSeconds = 0.0f;
     channel->listenerMask = mask;
+    channel->pauseRequested = 0;
     channel->pending = sound;
     channel->active = 1;
     channel->refillCount = 0;
@@ -543,6 +560,7 @@ void COggAudio::StopVoice(int32_t voice)
     SOggThread* worker = WorkerFor(voice);
     worker->lock.Lock();
     worker->channels[voice / m_workerCount].command = OGG_CMD_STOP;
+    worker->channels[voice / m_workerCount].pauseRequested = 0;
     worker->lock.Unlock();
 }
 
@@ -560,23 +578,59 @@ void COggAudio::SeekVoice(int32_t voice, float seconds)
 void COggAudio::PauseVoice(int32_t voice)
 {
     if (voice < 0 || voice >= g_AudioSourceCount || !g_AudioSources) return;
+    const ALuint source = g_AudioSources[voice];
+    if (!EnsureWorker(voice))
+    {
+        ALint state = AL_INITIAL;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) alSourcePause(source);
+        return;
+    }
+    // Under the worker's lock the worker cannot start the source between the look at its
+    // state and the request: a play it has not started yet keeps the pause for the start.
+    SOggThread* worker = WorkerFor(voice);
+    worker->lock.Lock();
+    SOggChannel* channel = &worker->channels[voice / m_workerCount];
     ALint state = AL_INITIAL;
-    alGetSourcei(g_AudioSources[voice], AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING)
-        alSourcePause(g_AudioSources[voice]);
-    else
-        EnsureWorker(voice);
+        alSourcePause(source);
+    else if (state != AL_PAUSED && channel->active)
+        channel->pauseRequested = 1;
+    worker->lock.Unlock();
 }
 
 void COggAudio::ResumeVoice(int32_t voice)
 {
     if (voice < 0 || voice >= g_AudioSourceCount || !g_AudioSources) return;
+    const ALuint source = g_AudioSources[voice];
+    if (!EnsureWorker(voice))
+    {
+        ALint state = AL_INITIAL;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED) alSourcePlay(source);
+        return;
+    }
+    SOggThread* worker = WorkerFor(voice);
+    worker->lock.Lock();
+    SOggChannel* channel = &worker->channels[voice / m_workerCount];
     ALint state = AL_INITIAL;
-    alGetSourcei(g_AudioSources[voice], AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state == AL_PAUSED)
-        alSourcePlay(g_AudioSources[voice]);
-    else
-        EnsureWorker(voice);
+        TBOpenAL_PlayWithMask(source, channel->listenerMask);
+    channel->pauseRequested = 0; // a pause still waiting for the start is withdrawn
+    worker->lock.Unlock();
+}
+
+bool COggAudio::IsPausePending(int32_t voice)
+{
+    SOggChannel* channel = FindChannel(voice, -1);
+    if (!channel) return false;
+    SOggThread* worker = WorkerFor(voice);
+    worker->lock.Lock();
+    const bool pending = channel->pauseRequested != 0 && channel->active;
+    worker->lock.Unlock();
+    return pending;
 }
 
 SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t group)
@@ -769,9 +823,14 @@ ALuint DecompressOggInParts(CSound* sound, int32_t parts)
     }
     channel.decoderOpen = true;
     const vorbis_info* info = ov_info(&channel.decoder, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > 384000)
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < TBOPENAL_MIN_FREQUENCY ||
+        info->rate > 384000)
     {
         DebugConsole->Printf("Error %d opening ogg stream for %s\n", OV_EBADHEADER, sound->fileName.c_str());
+        DebugConsole->Printf("Ogg stream of %s has %d channels at %ld Hz; only mono and stereo at %d to 384000 Hz play\n",
+                             sound->fileName.c_str(), info ? info->channels : 0, info ? info->rate : 0L,
+                             TBOPENAL_MIN_FREQUENCY);
+        channel.current = nullptr;
         return 0;
     }
     const int64_t total = ov_pcm_total(&channel.decoder, -1);

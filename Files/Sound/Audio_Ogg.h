@@ -54,6 +54,9 @@ struct SOggChannel
     std::atomic<uint8_t> active{0};
     uint8_t command = 0;
     int32_t listenerMask = 1;
+    // A pause asked for while the play was still waiting for the worker: the worker pauses
+    // the source in the step that starts it. Guarded by the worker's lock.
+    uint8_t pauseRequested = 0;
     std::atomic<int32_t> refillCount{0};
     int32_t seekMs = 0;
     std::atomic<float> seekSeconds{0.0f};
@@ -107,6 +110,8 @@ public:
     void SeekVoice(int32_t voice, float seconds);
     void PauseVoice(int32_t voice);
     void ResumeVoice(int32_t voice);
+    // A pause is waiting for the voice's play to start (the source is paused as it starts).
+    bool IsPausePending(int32_t voice);
     // With group -1 the voice's worker channel (null when the worker never started).
     SOggChannel* FindChannel(int32_t voice, int32_t group);
     // Resolves a streamed sound's path and probes its length, rate and channels.

@@ -11,6 +11,8 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Timeline/Timeline_Main.h"
 
 namespace
@@ -47,6 +49,10 @@ TestGameData::TestGameData(VariableNameEntry* const* variableNames, BuiltinCallS
 
 TestGameData::~TestGameData()
 {
+    // A game that was prepared started the sound layers: they stop as at the runner's end,
+    // and the game's choice of sound system goes with its data.
+    Sound_StopDevice();
+    NewAudioOption = false;
     AudioGroups_Destroy();
     Shader_Release();
     GR_Shader_DeleteAll();
@@ -57,6 +63,8 @@ TestGameData::~TestGameData()
     // at shutdown, the global object with them.
     GC_FreeAllObjects();
     Code_Variable_Reset();
+    // The code load registered the whole built-in table; the next load registers it again.
+    if (codeLoaded) Function_Clear();
     CompiledCode_SetFiller(nullptr);
     CompiledCode_SetTable(s_table, s_count);
     CompiledCodeFlag = true;
@@ -93,4 +101,5 @@ TestGameHeader::~TestGameHeader()
     GameData_SetImage(nullptr, 0, false);
     GameDataView = GameDataReader();
     Code_Load_Reset();
+    if (loaded) Function_Clear();
 }

@@ -42,11 +42,11 @@ class GameLibraryLoad
     explicit GameLibraryLoad(bool withMath = true)
     {
         Variable_BuiltIn_Init();
-        static bool registered = false;
         MathRegistered() = withMath;
-        if (!registered)
+        // The library's own registration for the load; a runner booted earlier in the
+        // process keeps its own, put back afterwards.
+        m_savedGroups = InitPSLFunctions_Take();
         {
-            registered = true;
             InitPSLFunctions_Add(0, Function_Camera_Register); // first, as the runner has it: camera_get_view_x
             InitPSLFunctions_Add(1, Function_Game_Register); // instance_exists, collision_point
             InitPSLFunctions_Add(2, [] {
@@ -86,6 +86,7 @@ class GameLibraryLoad
         CompiledCode_SetBinder(nullptr);
         CompiledCode_FreeDescriptor();
         Code_Load_Reset();
+        InitPSLFunctions_Restore(std::move(m_savedGroups));
     }
     GameLibraryLoad(const GameLibraryLoad&) = delete;
     GameLibraryLoad& operator=(const GameLibraryLoad&) = delete;
@@ -102,6 +103,11 @@ class GameLibraryLoad
         return LoadGameData();
     }
     bool codeLoaded = false;
+
+  private:
+    std::vector<std::vector<PSLRegistration>> m_savedGroups;
+
+  public:
 
     // A file for this library: its code chunk names every compiled function in order, and it
     // holds every object the game names, placed in the reverse of the list's order (object

@@ -7,6 +7,7 @@
 
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
@@ -74,6 +75,8 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
     Console_Reset();
     CommandLine_Reset();
     Runner = RunnerGlobals{};
+    // The run installed the sprite-mask pixel tests; a test of its own installs what it needs.
+    InstancePrecise = InstancePreciseTests{};
     s_action = nullptr;
     return rc;
 }

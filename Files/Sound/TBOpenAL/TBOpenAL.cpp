@@ -2,6 +2,8 @@
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 
 #include "Files/Sound/TBOpenAL/ALCdevice.h"
+#include "Files/Sound/TBOpenAL/ALu.h"
+#include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 
 #include <cmath>
@@ -228,6 +230,9 @@ bool TBOpenAL_Close()
     for (SALBuffer* buffer = context->bufferHead; buffer;)
         FreeBuffer(std::exchange(buffer, buffer->next));
     delete context;
+    // The next open starts as the first did: no mix has run and no tick has been taken.
+    g_ALuPreviousMixTime.store(0, std::memory_order_relaxed);
+    g_AudioTickTime.store(0, std::memory_order_relaxed);
     s_open = false;
     return true;
 }
@@ -534,6 +539,15 @@ void alSourcePlay(ALuint name)
     source->startDelayFrames = 0;
 }
 
+void TBOpenAL_PlayWithMask(ALuint name, int32_t mask, bool thenPause)
+{
+    ContextLock hold; // re-entrant: the calls below take it again
+    alSetListenerMask(mask);
+    alSourcePlay(name);
+    if (thenPause)
+        alSourcePause(name);
+}
+
 void alSourcePause(ALuint name)
 {
     ContextLock hold;
@@ -690,7 +704,7 @@ void alBufferData(ALuint name, ALenum format, const void* data, ALsizei size, AL
         return;
     }
     const int32_t frameBytes = FormatBytesPerSample(format) * FormatChannels(format);
-    if (size % frameBytes != 0 || !data)
+    if (size % frameBytes != 0 || !data || frequency < TBOPENAL_MIN_FREQUENCY)
     {
         SetError(AL_INVALID_VALUE);
         return;
@@ -888,6 +902,12 @@ ALuint WAV_LoadBuffer(const void* data, int64_t size)
             // describe, is refused rather than read past the end.
             if (!formatSeen || chunkSize > cursor.left || chunkSize > 0x7FFFFFFFu)
                 return 0;
+            if (rate < static_cast<uint32_t>(TBOPENAL_MIN_FREQUENCY))
+            {
+                DebugConsole->Printf("WAV data at %u Hz refused: sounds play at %d Hz or more\n", rate,
+                                     TBOPENAL_MIN_FREQUENCY);
+                return 0;
+            }
             return WAV_MakeBuffer(cursor.at, static_cast<int32_t>(chunkSize), static_cast<int32_t>(channels),
                                   static_cast<int32_t>(bits), static_cast<float>(rate));
         }

@@ -94,6 +94,10 @@ constexpr ALenum AL_FORMAT_STEREO_FLOAT32 = 0x10011;
 constexpr ALenum AL_FORMAT_MONO_DOUBLE_EXT = 0x10012;
 constexpr ALenum AL_FORMAT_STEREO_DOUBLE_EXT = 0x10013;
 
+// The lowest sample rate a buffer takes: below it the mixer's fixed-point step truncates to
+// zero (or near it), and a voice on such a buffer would never reach its end.
+constexpr int32_t TBOPENAL_MIN_FREQUENCY = 1000;
+
 int32_t FormatBytesPerSample(ALenum format); // 0 for an unknown format
 int32_t FormatChannels(ALenum format);       // 0 for an unknown format
 
@@ -211,6 +215,10 @@ void alSourceStop(ALuint name);
 void alSourceQueueBuffers(ALuint name, ALsizei n, const ALuint* buffers);
 void alSourceUnqueueBuffers(ALuint name, ALsizei n, ALuint* buffers);
 void alSourceListenerMask(ALuint name, int32_t mask);
+// Sets the context's current listener mask and plays the source as one step under the context
+// lock, so that no other thread's mask lands between the two (the source takes `mask`); with
+// `thenPause` the source is paused in the same step, before any period mixes it.
+void TBOpenAL_PlayWithMask(ALuint name, int32_t mask, bool thenPause = false);
 
 // Buffers.
 void alGenBuffers(ALsizei n, ALuint* names);
@@ -227,7 +235,8 @@ void alListenerf(ALenum param, ALfloat value);
 void alListener3f(ALenum param, ALfloat x, ALfloat y, ALfloat z);
 void alListenerfv(ALenum param, const ALfloat* values);
 
-// WAV images held in memory; the buffer points into the image, which the caller keeps.
+// WAV images held in memory; the buffer points into the image, which the caller keeps. An
+// image whose sample rate is below the lowest a buffer takes is refused with a message.
 ALuint WAV_LoadBuffer(const void* data, int64_t size);
 ALuint WAV_MakeBuffer(const void* pcm, int32_t bytes, int32_t channels, int32_t bits, float frequency);
 

@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
@@ -53,6 +54,8 @@ class QueryBuiltins : public ::testing::Test
   protected:
     QueryBuiltins()
     {
+        // Boxes only: no sprite-mask pixel tests that another test installed.
+        InstancePrecise = InstancePreciseTests{};
         world.AddObject(WALL, "wall");
         world.AddObject(THING, "thing");
         world.Link();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Base/IniFile.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/VM_Exec.h"
@@ -14,13 +15,17 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Support/Support_ErrorDialog.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
+#include "tools/asm/Asm.h"
 
 using namespace testvalues;
 
@@ -187,20 +192,46 @@ TEST_F(MiscDebug, GameSpeedInFramesOrMicroseconds)
 
 TEST_F(MiscDebug, CallstackListsTheScriptFramesInnermostFirst)
 {
-    ScriptStackScope event("psl_Object_player_Step_0", 4);
-    ScriptStackScope script("psl_Script_move", 9);
-    ScriptStackScope builtin("instance_create");
-    ScriptValue stack = Call("debug_get_callstack", {});
+    // A step event's body calls a script, whose body asks for the stack; compiled code
+    // started the event.
+    TestCode code;
+    TestGameData game;
+    const std::string source = ".code obj_player_Step_0\n"
+                               "    call.i 100000 0\n"
+                               ".code scr_move\n"
+                               ".script scr_move\n"
+                               "    call.i debug_get_callstack 0\n"
+                               "    ret.v\n";
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode step(0, 0);
+    ScriptValue stack;
+    ScriptValue_SetReal(&stack, 0);
+    {
+        ScriptStackScope compiled("psl_Object_player_Step_0", 4);
+        VM_ExecCode(&step, nullptr, nullptr, &stack, nullptr, 0, nullptr);
+    }
     ASSERT_TRUE(stack.Is(ValueKind::Array));
     ASSERT_EQ(stack.arr->rowCount, 1);
-    ASSERT_EQ(stack.arr->rows[0].length, 4);
-    const ScriptValue* e = stack.arr->rows[0].values;
-    EXPECT_STREQ(ScriptValue_GetStringText(&e[0]), "instance_create");
-    EXPECT_STREQ(ScriptValue_GetStringText(&e[1]), "psl_Script_move:10");
-    EXPECT_STREQ(ScriptValue_GetStringText(&e[2]), "psl_Object_player_Step_0:5");
-    EXPECT_TRUE(e[3].Is(ValueKind::Real));
-    EXPECT_EQ(e[3].real, 0);
+    std::vector<std::string> texts;
+    const auto& row = stack.arr->rows[0];
+    ASSERT_GE(row.length, 1);
+    for (int32_t i = 0; i + 1 < row.length; ++i)
+    {
+        const char* t = ScriptValue_GetStringText(&row.values[i]);
+        texts.push_back(t ? t : "<not a string>");
+    }
+    EXPECT_TRUE(row.values[row.length - 1].Is(ValueKind::Real));
+    EXPECT_EQ(row.values[row.length - 1].real, 0);
+    // The innermost script frame is the first frame of a script: only the name of the
+    // built-in being run may stand before it.
+    if (!texts.empty() && texts.front() == "debug_get_callstack") texts.erase(texts.begin());
+    EXPECT_EQ(texts, (std::vector<std::string>{"scr_move", "obj_player_Step_0", "psl_Object_player_Step_0:5"}));
     ScriptValue_Release(&stack);
+    VM_Reset();
 }
 
 TEST_F(MiscDebug, ExtensionOptionsComeFromTheOptionsFile)

@@ -303,6 +303,7 @@ TEST_F(TextureBuiltins, GlobalScaleAcceptsOnlyPositivePowersOfTwo)
             EXPECT_EQ(g_TextureGlobalScale, before); // the refused value is not kept
         }
         RuntimeErrorPending = false;
+        VM_SetPendingErrorText(nullptr); // the next error report starts without this text
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,7 @@ TEST_F(DefaultShaders, FogAndAlphaTestTogether)
     for (Case c : {Case{true, 200, 0, 0, 255}, Case{true, 100, 0, 0, 0}, Case{false, 200, 255, 255, 255},
                    Case{false, 100, 0, 0, 0}})
     {
+        SCOPED_TRACE(std::string(c.fog ? "fog, alpha " : "no fog, alpha ") + std::to_string(c.alpha));
         GR_SetFog(c.fog, 0xFF0000, 0, 1);
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
         Colour((c.alpha << 24) | 0xFFFFFFu);

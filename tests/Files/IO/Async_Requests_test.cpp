@@ -12,11 +12,17 @@
 
 TEST(AsyncRequests, IdsStartAtZeroAndRecordsStartAsCreated)
 {
-    // Each test runs in its own process, so this is the process's first record.
+    // Ids are never reused within a process: the counter starts at 0 (as a test alone in its
+    // process sees) and goes on from wherever earlier requests of the process left it.
+    const int32_t base = HttpRequest_NextId;
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1)
+    {
+        EXPECT_EQ(base, 0);
+    }
     auto* first = new HttpRequestContext("http://host/a", 4, nullptr, nullptr, nullptr, false);
     auto* second = new HttpRequestContext(nullptr, 0, nullptr, nullptr, nullptr, false);
-    EXPECT_EQ(first->id, 0);
-    EXPECT_EQ(second->id, 1);
+    EXPECT_EQ(first->id, base);
+    EXPECT_EQ(second->id, base + 1);
     EXPECT_EQ(HttpRequests, second); // without append a record becomes the head
     EXPECT_EQ(second->next, first);
     EXPECT_STREQ(first->url, "http://host/a");
@@ -35,7 +41,7 @@ TEST(AsyncRequests, IdsStartAtZeroAndRecordsStartAsCreated)
     HttpRequests_DropAll();
     EXPECT_EQ(DsMap_Get(headers), nullptr); // the record takes its headers map with it
     EXPECT_EQ(HttpRequests, nullptr);
-    EXPECT_EQ(HttpRequest_NextId, 2); // ids are never reused
+    EXPECT_EQ(HttpRequest_NextId, base + 2); // ids are never reused
     DS_FreeAll();
 }
 

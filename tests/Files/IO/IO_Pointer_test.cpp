@@ -23,6 +23,7 @@ struct Coordinates : ::testing::Test
     {
         IO_Reset();
         IO_PointerReset();
+        g_CameraMode = false; // a game run earlier in the process may have left cameras on
         Size(640, 480, 640, 480);
     }
     void TearDown() override

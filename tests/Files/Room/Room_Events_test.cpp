@@ -28,6 +28,9 @@ class EventPasses : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // Changes another test asked for and never applied are not this pass's business.
+        PendingDepthChange.Clear();
+        PendingObjectChange.Clear();
         room.width = 100;
         room.height = 100;
         CurrentRoom = &room;
@@ -85,6 +88,46 @@ TEST_F(EventPasses, InstancesMadeDuringAPassAreLeftToLaterPasses)
     EXPECT_EQ(Take(), (std::vector<int32_t>{1, 3}));
     HandleStep(STEP_NORMAL);
     EXPECT_EQ(Take(), (std::vector<int32_t>{1, 3, 3}));
+}
+
+TEST_F(EventPasses, AnInstanceWhoseObjectChangedDuringThePassRunsItsNewObjectsHandler)
+{
+    CObjectPN* first = world.AddObject(0, "first");
+    CObjectPN* second = world.AddObject(1, "second");
+    Define(first, EVENT_STEP, STEP_NORMAL, 0);
+    Define(second, EVENT_STEP, STEP_NORMAL, 1);
+    Build();
+    CInstance* changer = world.Spawn(0);
+    CInstance* changed = world.Spawn(0);
+    // The first instance's step changes the other's object; the change is applied after the
+    // pass, so the other is still in the first object's list when the pass reaches it.
+    code.SetAction(0, [&](CInstance* self, CInstance*) {
+        if (self == changer) changed->ChangeObject(1);
+    });
+    HandleStep(STEP_NORMAL);
+    const std::vector<RecordedCall>& calls = code.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].function, 0);
+    EXPECT_EQ(calls[0].self, changer);
+    EXPECT_EQ(calls[0].eventObject, 0);
+    // The changed one runs the second object's step, with that object as the event's object,
+    // and only once in the pass.
+    EXPECT_EQ(calls[1].function, 1);
+    EXPECT_EQ(calls[1].self, changed);
+    EXPECT_EQ(calls[1].eventObject, 1);
+    EXPECT_EQ(calls[1].eventType, EVENT_STEP);
+    EXPECT_EQ(calls[1].eventSubtype, STEP_NORMAL);
+
+    // Once the change is applied (as the frame does after the pass) the next pass reaches it
+    // through the second object's own list, once.
+    for (int32_t i = 0; i < PendingObjectChange.count; ++i)
+        PendingObjectChange.elements[i]->ApplyObjectChange();
+    PendingObjectChange.Clear();
+    PendingDepthChange.Clear(); // the change asked for a depth update too; no layers here
+    code.SetAction(0, nullptr);
+    code.ClearCalls();
+    HandleStep(STEP_NORMAL);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{0, 1}));
 }
 
 TEST_F(EventPasses, MarkedAndDeactivatedInstancesAndMissingObjectsAreSkipped)

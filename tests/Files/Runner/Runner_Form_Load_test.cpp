@@ -23,6 +23,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tools/gamedata/GameData_Sounds.h"
 #include "tools/gamedata/GameData_Writer.h"
 
 namespace
@@ -77,27 +78,45 @@ GDChunk Records(const char* tag, std::vector<std::vector<uint8_t>> records)
 // The extension chunk has its own reader (its tests are with the extensions).
 TEST(RunnerFormLoad, SoundAndAudioGroupChunksAreKeptForTheirReaders)
 {
-    // Empty chunks are kept as they are; records are read by the sound layers (their tests
-    // are with them).
+    // Empty chunks are kept as they are; a chunk with a record is kept whole for the sound
+    // layers, which read the records (their tests are with them).
     const char* tags[] = {"SOND", "AUDO", "AGRP"};
-    for (size_t records : {0u})
+    for (uint32_t records : {0u, 1u})
     {
         TestCode code;
         RuntimeErrorTrap trap;
         TestGameData game;
         GameDataDescription d = TestGameData::Describe();
-        for (const char* tag : tags)
-            d.chunks.push_back(Records(tag, std::vector<std::vector<uint8_t>>(records, {1, 2, 3, 4, 5, 6, 7, 8})));
+        if (records == 0)
+        {
+            for (const char* tag : tags)
+                d.chunks.push_back(Records(tag, {}));
+        }
+        else
+        {
+            GDSound sound;
+            sound.name = "snd_one";
+            sound.fileName = "snd_one.wav";
+            d.sounds = {sound};
+            d.audio = {GDAudio{true, GameData_MakeWav({100, -100}, 1, 22050)}};
+            d.audioGroups = {"audiogroup_default"};
+        }
         ASSERT_TRUE(game.Load(GameData_Write(d))) << records << trap.console.Text();
         for (const char* tag : tags)
         {
             const uint8_t* data = nullptr;
             uint32_t size = 0;
             ASSERT_TRUE(GameData_FindChunk(tag, &data, &size)) << tag;
-            EXPECT_EQ(size, 4u) << tag;
-            EXPECT_EQ(data[0], records) << tag; // the count word
+            uint32_t count = 0;
+            std::memcpy(&count, data, 4);
+            EXPECT_EQ(count, records) << tag; // the count word
+            // The count, an offset per record, and the records themselves.
+            if (records == 0)
+                EXPECT_EQ(size, 4u) << tag;
+            else
+                EXPECT_GT(size, 8u) << tag;
         }
-        EXPECT_FALSE(trap.console.Contains("damaged"));
+        EXPECT_FALSE(trap.console.Contains("damaged")) << records;
     }
 }
 

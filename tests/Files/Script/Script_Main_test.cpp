@@ -20,6 +20,8 @@ namespace
 class Scripts : public ::testing::Test
 {
   protected:
+    // The reports read the pending error text: start without one that another test left.
+    void SetUp() override { VM_SetPendingErrorText(nullptr); }
     void TearDown() override { Script_Release(); }
 
     // Scripts at indices 0, 1, ...; a null name leaves the slot empty; code n is test script n.

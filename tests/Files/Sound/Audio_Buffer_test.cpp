@@ -206,6 +206,36 @@ TEST(AudioQueues, FreeingAQueueWithBuffersQueuedRaisesShutdownEventsWithItsSlot)
     EXPECT_EQ(EventsOf(AUDIO_EVENT_PLAYBACK).size(), 2u);
 }
 
+TEST(AudioQueues, ChangingTheChannelCountLetsAQueueTakeANewVoice)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    const int32_t first = FilledBuffer(320), second = FilledBuffer(320);
+    const double oldVoice = CallReal("audio_queue_sound", {Num(queue), Num(first), Num(0), Num(0)});
+    ASSERT_GT(oldVoice, 400000.0);
+    // The change deletes the voice records: the queue's voice is stopped (its buffer is
+    // handed back) and the queue no longer holds it.
+    CallBuiltin("audio_channel_num", {Num(8)});
+    ASSERT_EQ(g_AudioSourceCount, 8);
+    std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].reals.at("buffer_id"), first);
+    EXPECT_EQ(events[0].reals.at("queue_shutdown"), 1.0);
+    EXPECT_EQ(LiveBufferSounds(), 0);
+
+    const double newVoice = CallReal("audio_queue_sound", {Num(queue), Num(second), Num(0), Num(0)});
+    EXPECT_GT(newVoice, oldVoice);
+    EXPECT_EQ(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), newVoice + 1);
+    EXPECT_TRUE(Audio_IsPlaying(static_cast<int32_t>(queue)));
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 1.0);
+    events = EventsOf(AUDIO_EVENT_PLAYBACK);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].reals.at("buffer_id"), second);
+    EXPECT_EQ(events[1].reals.at("queue_id"), queue - 200000);
+    EXPECT_EQ(LiveBufferSounds(), 0);
+}
+
 TEST(AudioQueues, QueueingWithNoVoiceToHaveFreesTheBufferSoundItMade)
 {
     PreparedGame game(true);

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace
@@ -212,4 +214,213 @@ TEST(AudioOgg, AVoiceWithoutAStreamingChannelDoesNotStart)
     EXPECT_FALSE(Audio_IsPlaying(ids[4]));
     EXPECT_FALSE(Audio_IsPlaying(ids[5]));
     EXPECT_EQ(g_AudioVoices.elements[4]->active, 0);
+}
+
+TEST(AudioOgg, APauseInTheStepAStreamedVoiceStartsHoldsOnceTheWorkerStartsIt)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    SOggThread* worker = g_OggAudio.WorkerFor(0);
+    ASSERT_NE(worker, nullptr);
+    struct Case
+    {
+        const char* what;
+        bool resumeBeforeStart; // a resume in the same step withdraws the pause
+        ALint state;            // the source once the worker has started it
+    };
+    const Case cases[] = {{"paused", false, AL_PAUSED}, {"paused then resumed", true, AL_PLAYING}};
+    for (const Case& c : cases)
+    {
+        // Holding the worker's lock keeps its pass from starting the play within the step.
+        worker->lock.Lock();
+        const int32_t id = Audio_PlaySound(s, 10, 1);
+        Audio_PauseSound(id);
+        EXPECT_TRUE(Audio_IsPaused(id)) << c.what;
+        EXPECT_TRUE(Audio_IsPaused(s)) << c.what;
+        if (c.resumeBeforeStart) Audio_ResumeSound(id);
+        worker->lock.Unlock();
+        ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == c.state; })) << c.what << " " << g.SourceState(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a few more passes
+        EXPECT_EQ(g.SourceState(id), c.state) << c.what;
+        EXPECT_EQ(Audio_IsPaused(id), c.state == AL_PAUSED) << c.what;
+        EXPECT_TRUE(Audio_IsPlaying(id)) << c.what;
+        if (c.state == AL_PAUSED)
+        {
+            // Nothing of the paused stream reaches the output; a resume plays it.
+            const std::vector<float> out = g.audio.backend.RenderFloats(1024);
+            EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; })) << c.what;
+            Audio_ResumeSound(id);
+            EXPECT_EQ(g.SourceState(id), AL_PLAYING) << c.what;
+            EXPECT_FALSE(Audio_IsPaused(id)) << c.what;
+        }
+        Audio_StopVoice(Audio_FindVoiceById(id), true);
+        SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+        ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); })) << c.what;
+        g.Tick();
+    }
+}
+
+TEST(AudioOgg, SeekingAStreamedVoiceRaisesNoMixerError)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    const int32_t id = Audio_PlaySound(s, 10, 1);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    g.Tick();
+    g.console.Clear();
+    alGetError();
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_NE(channel, nullptr);
+    channel->refillCount = 5; // a seek starts the count again
+    Audio_SetTrackPosition(id, 0.25f);
+    ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the seek's pass ends
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    g.Tick();
+    EXPECT_FALSE(g.console.Contains("OpenAL error")) << g.console.Text();
+    EXPECT_EQ(g.SourceState(id), AL_PLAYING);
+}
+
+TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    const int32_t plain = TestSound_Add(&d, "snd_hit", 0, TestSound_Wav(48000));
+    ASSERT_TRUE(g.Load(d));
+    g_AudioDefaultListenerMask = 2;
+    const int32_t streamed = Audio_PlaySound(s, 10, 1);
+    g_AudioDefaultListenerMask = 1;
+    // The main thread's own plays set the context's mask to theirs meanwhile.
+    for (int i = 0; i < 20; ++i)
+        Audio_PlaySound(plain, 10, 0);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(streamed) == AL_PLAYING; }));
+    CAudioVoice* voice = Audio_FindVoiceById(streamed);
+    ASSERT_NE(voice, nullptr);
+    const SALSource* source = TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(voice));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->listenerMask, 2);
+}
+
+namespace
+{
+// The fixture with the sample rate of its identification header replaced (and the first
+// page's checksum made again, so that the container still takes the page).
+std::vector<uint8_t> OggAtRate(uint32_t rate)
+{
+    std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
+    if (ogg.size() < 64) return {};
+    const size_t segments = ogg[26];
+    size_t pageSize = 27 + segments;
+    for (size_t i = 0; i < segments; ++i)
+        pageSize += ogg[27 + i];
+    const size_t rateAt = 27 + segments + 12; // packet type, "vorbis", version, channels
+    for (int i = 0; i < 4; ++i)
+        ogg[rateAt + static_cast<size_t>(i)] = static_cast<uint8_t>(rate >> (8 * i));
+    for (size_t i = 22; i < 26; ++i)
+        ogg[i] = 0;
+    uint32_t crc = 0;
+    for (size_t i = 0; i < pageSize; ++i)
+    {
+        crc ^= static_cast<uint32_t>(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        ogg[22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+    return ogg;
+}
+} // namespace
+
+TEST(AudioOgg, RatesTooLowToPlayAreRefusedWithAMessage)
+{
+    // The patched fixture still opens at its own rate: the patch itself is sound.
+    {
+        LoopbackAudio audio;
+        CapturedConsole console;
+        const std::vector<uint8_t> ogg = OggAtRate(44100);
+        CSound sound;
+        sound.fileName = "same.ogg";
+        sound.compressedData = ogg.data();
+        sound.compressedLength = static_cast<int32_t>(ogg.size());
+        const ALuint name = DecompressOgg(&sound);
+        EXPECT_NE(name, 0u) << console.Text();
+        alBufferOwnsData(name);
+    }
+    for (uint32_t rate : {1u, 3u, 999u}) // the decoder itself refuses 0
+    {
+        SoundGame g;
+        GameDataDescription d = TestSound_Describe();
+        const std::vector<uint8_t> ogg = OggAtRate(rate);
+        const int32_t whole = TestSound_Add(&d, "snd_whole", 103, ogg);
+        const int32_t streamed = TestSound_Add(&d, "snd_streamed", 102, ogg);
+        ASSERT_TRUE(g.Load(d)) << rate;
+        const std::string refused = "at " + std::to_string(rate) + " Hz; only mono and stereo at 1000 to 384000 Hz play\n";
+        EXPECT_TRUE(g.console.Contains("snd_whole.ogg has 2 channels " + refused)) << rate << g.console.Text();
+        EXPECT_LE(Audio_GetSound(whole)->mixerBuffer, 0) << rate;
+
+        const int32_t id = Audio_PlaySound(streamed, 10, 1);
+        SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+        ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); })) << rate;
+        g.Tick();
+        EXPECT_TRUE(g.console.Contains("snd_streamed.ogg has 2 channels " + refused)) << rate << g.console.Text();
+        EXPECT_FALSE(Audio_IsPlaying(id)) << rate; // the voice ends instead of playing for ever
+    }
+}
+
+TEST(AudioOgg, AnEntryCutShortOrDamagedIsReportedOnceInsteadOfPlayingSilence)
+{
+    // The mono fixture's pages: the identification header at 0, the other two headers at 58,
+    // the one page of sound at 3424.
+    const std::vector<uint8_t> whole = TestSound_Fixture("tone_mono.ogg");
+    ASSERT_EQ(whole.size(), 3862u);
+    std::vector<uint8_t> damaged = whole;
+    damaged[3600] ^= 0x5A; // the page's checksum no longer holds: the page is dropped
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {"cut after the headers", std::vector<uint8_t>(whole.begin(), whole.begin() + 3424)},
+        {"cut inside the sound", std::vector<uint8_t>(whole.begin(), whole.begin() + 3700)},
+        {"sound page damaged", damaged},
+    };
+    for (const Case& c : cases)
+    {
+        SoundGame g;
+        GameDataDescription d = TestSound_Describe();
+        const int32_t s = TestSound_Add(&d, "snd_cut", 102, c.data);
+        ASSERT_TRUE(g.Load(d)) << c.what;
+        for (int play = 0; play < 2; ++play)
+        {
+            const int32_t id = Audio_PlaySound(s, 10, 0);
+            ASSERT_GT(id, 400000) << c.what;
+            SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+            ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); })) << c.what;
+            g.Tick();
+            EXPECT_FALSE(Audio_IsPlaying(id)) << c.what;
+        }
+        const std::string message = "snd_cut.ogg holds no sound: its data is cut short or damaged\n";
+        const std::string& text = g.console.Text();
+        const size_t at = text.find(message);
+        EXPECT_NE(at, std::string::npos) << c.what << "\n" << text;
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(text.find(message, at + 1), std::string::npos) << c.what;
+        }
+    }
+    // The whole entry plays without the message.
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_whole", 102, whole);
+    ASSERT_TRUE(g.Load(d));
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    g.Tick();
+    EXPECT_FALSE(g.console.Contains("holds no sound")) << g.console.Text();
 }

@@ -1,6 +1,7 @@
 // The mixer layer's sources, buffers, errors and WAV images, through the public calls.
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 #include "tests/support/TestAudio.h"
+#include "tests/support/TestConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,37 @@ TEST(TBOpenAL, WavImagesNeedTheFormatBeforeTheData)
         alGetBufferi(buffer, AL_FREQUENCY, &frequency);
         EXPECT_EQ(size, 4) << c.what;
         EXPECT_EQ(frequency, 22050) << c.what;
+    }
+}
+
+TEST(TBOpenAL, RatesTooLowToPlayAreRefusedByBuffersAndWavImages)
+{
+    LoopbackAudio audio;
+    CapturedConsole console;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    const uint8_t bytes[4] = {};
+    const std::string pcm("\x01\x00\x02\x00", 4);
+    struct Case
+    {
+        int32_t rate;
+        bool taken;
+    };
+    const Case cases[] = {{0, false}, {-5, false}, {3, false}, {999, false}, {1000, true}, {8000, true}};
+    for (const Case& c : cases)
+    {
+        alBufferData(buffer, AL_FORMAT_MONO16, bytes, 4, c.rate);
+        EXPECT_EQ(alGetError(), c.taken ? AL_NO_ERROR : AL_INVALID_VALUE) << c.rate;
+        if (c.rate < 0) continue;
+        console.Clear();
+        const std::string image =
+            Wav({{"fmt ", FmtBody(1, 1, static_cast<uint32_t>(c.rate), 16)}, {"data", pcm}});
+        const ALuint wav = WAV_LoadBuffer(image.data(), static_cast<int64_t>(image.size()));
+        EXPECT_EQ(wav != 0, c.taken) << c.rate;
+        EXPECT_EQ(console.Contains("WAV data at " + std::to_string(c.rate) +
+                                   " Hz refused: sounds play at 1000 Hz or more\n"),
+                  !c.taken)
+            << c.rate << console.Text();
     }
 }
 

@@ -558,7 +558,9 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
 
 void Code_Variable_SetUp()
 {
-    const CompiledCodeDescriptor* d = CodeDescriptor;
+    // A file whose code runs as bytecode names its variables through its own "VARI" chunk:
+    // the compiled code's counts and names belong to the files that bind to it.
+    const CompiledCodeDescriptor* d = BytecodeEntryCount > 0 ? nullptr : CodeDescriptor;
     int32_t globals = Code_Variable_GlobalCount();
     int32_t instances = Code_Variable_InstanceCount();
     bool fromDescriptor = false;

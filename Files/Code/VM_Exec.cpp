@@ -399,19 +399,32 @@ TBObjectBase* VM_NewLocalsObject(int32_t count)
     return TBObjectBase_Alloc(count < 0 ? 0 : count, VALUE_KIND_UNSET, true);
 }
 
+namespace
+{
+// Script calls that nest without end: the body stops as after a frame error, and the report
+// ends the process with code 1, as every stack overflow of the interpreter does.
+void StackOverflow(VMFrame* f)
+{
+    RuntimeErrorPending = true;
+    f->position = f->codeSize;
+    if (!ErrorCaptureFlag) f->aborted = 1;
+    VM_RuntimeError("Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+}
+} // namespace
+
 uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
 {
     if (sp - f->stackBlock >= STACK_MIN_FREE) return sp;
     int32_t newSize = f->stackSize + STACK_GROWTH;
     if (newSize > VM_MAX_STACK_SIZE)
     {
-        VM_FrameError(f, "Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+        StackOverflow(f);
         return nullptr;
     }
     StackBlock b = NewBlock(newSize);
     if (!b.bytes)
     {
-        VM_FrameError(f, "Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+        StackOverflow(f);
         return nullptr;
     }
     // The old contents go to the top of the new block: every offset from the top stays.

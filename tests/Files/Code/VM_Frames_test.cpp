@@ -154,6 +154,20 @@ TEST(VMFrames, PushingPastTheStackLimitIsAStackOverflow)
     EXPECT_EQ(trap.exits.LastCode(), -1);
 }
 
+TEST(VMFrames, AScriptCallingItselfWithoutEndIsAStackOverflowThatExitsWithCode1)
+{
+    TestBytecode bc(".code main\n    call.i again 0\n    popz.v\n"
+                    ".code again\n.script again\n    call.i again 0\n    popz.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("main");
+    ScriptValue_Release(&result);
+    EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(trap.exits.Codes(), std::vector<int>{1});
+    EXPECT_EQ(VM_FrameDepth(), 0);
+    EXPECT_EQ(VM_CurrentFrame, nullptr);
+}
+
 TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
 {
     // The body calls a built-in that runs the body again, without end.

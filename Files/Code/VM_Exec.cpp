@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
@@ -742,7 +743,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     }
     else
     {
-        f->locals = VM_NewLocalsObject(code->localsCount);
+        // A body run from an event has as many locals as the game's variable chunk declares.
+        f->locals = VM_NewLocalsObject(VariableLocalsCount);
         f->localsBorrowed = 0;
     }
 

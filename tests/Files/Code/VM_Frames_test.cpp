@@ -218,6 +218,32 @@ void F_t_reachable(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
 }
 } // namespace
 
+std::vector<int32_t> s_localSlots;
+void F_t_local_slots(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    const VMFrame* f = VM_CurrentFrame;
+    s_localSlots.push_back(f && f->locals ? f->locals->slotCount : -1);
+    ScriptValue_SetReal(r, 0);
+}
+
+TEST(VMFrames, AnEventBodysLocalsTakeTheCountTheVariableChunkDeclaresAndAScriptsItsOwn)
+{
+    ASSERT_TRUE(Function_Add("t_local_slots", F_t_local_slots, 0, false));
+    s_localSlots.clear();
+    GameDataDescription d;
+    d.localCount = 6; // the variable chunk's count: more than any entry has
+    TestBytecode bc(".code event_body\n.locals 2\n    push.i 1\n    pop.v.i $seen$ global\n"
+                    "    call.i t_local_slots 0\n    popz.v\n"
+                    "    call.i callee 0\n"
+                    ".code callee\n.script callee\n.locals 3\n    call.i t_local_slots 0\n",
+                    d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ASSERT_EQ(bc.description.localCount, 6u);
+    ScriptValue result = bc.Run("event_body");
+    ScriptValue_Release(&result);
+    EXPECT_EQ(s_localSlots, (std::vector<int32_t>{6, 3}));
+}
+
 TEST(VMFrames, ValuesOnTheOperandStackAreRootsOfTheCollector)
 {
     ASSERT_TRUE(Function_Add("t_object", F_t_object, 0, false));

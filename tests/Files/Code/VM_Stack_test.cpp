@@ -399,8 +399,10 @@ TEST(VMStackBytecode, TheArgumentScopeReadsTheElementItsIndexNamesAsTheStoreWrit
     ret.v
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
     // (5 + 7) x 10 + 5: each read gave the element its index named.
     ScriptValue r = bc.Run("caller");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(r.kind, static_cast<uint32_t>(ValueKind::Real));
     EXPECT_EQ(r.real, 125.0);
     // Without an index the read gives the whole argument: the array of three the store made.

@@ -408,7 +408,8 @@ MISC_BUILTIN(debug_event)
 
 // The running code as an array: the innermost frame first, "name:line" for frames with a
 // line (counted from 1), the bare name for a built-in's frame, then a real 0. Compiled and
-// interpreted frames alike.
+// interpreted frames alike. The frame the interpreter opened for this very call is not part
+// of the running code and is left out.
 MISC_BUILTIN(debug_get_callstack)
 {
     (void)self, (void)other, (void)argc, (void)args;
@@ -418,7 +419,10 @@ MISC_BUILTIN(debug_get_callstack)
     result->kind = static_cast<uint32_t>(ValueKind::Array);
     result->arr = ValueArray_Create(result);
     if (!result->arr) return;
+    const ScriptStackFrame* own = ScriptStackHead ? *ScriptStackHead : nullptr;
+    const bool ownFrame = own && own->line < 0 && CurrentBuiltin && own->name == CurrentBuiltin->name;
     std::vector<std::string> entries = Debug_CallStackEntries();
+    if (ownFrame && !entries.empty()) entries.erase(entries.begin());
     int32_t n = 0;
     for (const std::string& entry : entries)
     {

@@ -893,7 +893,7 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
     }
     if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
     ScriptValue result;
-    ScriptValue_SetReal(&result, 0.0);
+    ScriptValue_SetUndefined(&result);
     BuiltinFunctionEntry* savedBuiltin = CurrentBuiltin;
     CurrentBuiltin = entry;
     f->sp = sp;

@@ -12,8 +12,11 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Object/Instance_Class.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
@@ -242,6 +245,23 @@ TEST(VMFrames, AnEventBodysLocalsTakeTheCountTheVariableChunkDeclaresAndAScripts
     ScriptValue result = bc.Run("event_body");
     ScriptValue_Release(&result);
     EXPECT_EQ(s_localSlots, (std::vector<int32_t>{6, 3}));
+}
+
+TEST(VMFrames, ABuiltinThatGivesNoResultGivesUndefinedAsOnTheCompiledPath)
+{
+    // With audio off, audio_play_sound returns at once without a result.
+    ParseCommandLine("pondrel -noaudio");
+    Audio_RegisterBuiltins();
+    TestBytecode bc(".code play\n    push.e 0\n    conv.i.v\n    push.e 1\n    conv.i.v\n    push.e 0\n"
+                    "    conv.i.v\n    call.i audio_play_sound 3\n    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue result = bc.Run("play");
+    EXPECT_TRUE(result.Is(ValueKind::Undefined)) << static_cast<int>(result.kind);
+    ScriptValue_Release(&result);
+    using testvalues::Real;
+    ScriptValue compiled = testbuiltins::CallBuiltin("audio_play_sound", {Real(0), Real(1), Real(0)});
+    EXPECT_TRUE(compiled.Is(ValueKind::Undefined));
+    CommandLine_Reset();
 }
 
 TEST(VMFrames, ValuesOnTheOperandStackAreRootsOfTheCollector)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Base/IniFile.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
@@ -313,7 +314,7 @@ void PrintResourceCounts()
         {"Sprites: %d\n", Sprite_Count()},
         {"Surfaces: %d\n", Surface_Count()},
         {"Paths: %d\n", Path_Count()},
-        {"Buffers: %d\n", 0},
+        {"Buffers: %d\n", Buffer_CountLive()},
         {"Fonts: %d\n", Font_Count()},
         {"Rooms: %d\n", Room_Count()},
         {"Timelines: %d\n", TimeLine_Count()},
@@ -529,7 +530,7 @@ MISC_BUILTIN(external_define)
 {
     (void)self, (void)other;
     SetResultReal(result, -1);
-    if (argc < 5 || argc != Arg_GetInt32(args, 4) + 5)
+    if (argc < 5 || static_cast<int64_t>(argc) != static_cast<int64_t>(Arg_GetInt32(args, 4)) + 5)
     {
         Error_Report("Wrong number of arguments to external_define()", false);
         return;

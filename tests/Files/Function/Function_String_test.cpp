@@ -131,6 +131,8 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallText(c.name, Args(c.args)), c.expected) << Describe(c.name, c.args);
+    // round gives -2^63 for NaN, which prints as the integer it is.
+    EXPECT_EQ(CallText("string", {Real(CallReal("round", {Real(std::nan(""))}))}), "-9223372036854775808");
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 

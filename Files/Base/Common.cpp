@@ -25,7 +25,30 @@ struct RandomState
     uint32_t mask;
 };
 
-RandomState s_random = {{}, 0, 0, kMaskCurrent};
+// The 16 words that a seed gives: starting from w = seed, each word in turn becomes the
+// next value of the linear congruence, shifted right by 16 as a signed word and kept to 31 bits.
+constexpr void SeedWords(uint32_t seed, uint32_t (&words)[16])
+{
+    uint32_t w = seed;
+    for (uint32_t& word : words)
+    {
+        int32_t mixed = static_cast<int32_t>(w * 214013u + 2531011u);
+        w = static_cast<uint32_t>(mixed >> 16) & 0x7FFFFFFFu;
+        word = w;
+    }
+}
+
+// The process starts with the generator seeded with 0, so that numbers drawn before the
+// game starts (in the global initialisation) come from the same sequence as after it.
+constexpr RandomState SeededWithZero()
+{
+    RandomState state{{}, 0, 0, kMaskCurrent};
+    SeedWords(0, state.words);
+    return state;
+}
+
+RandomState s_random = SeededWithZero();
+static_assert(SeededWithZero().words[0] == 38);
 
 // ---------------------------------------------------------------------------------------------
 // Timing
@@ -99,13 +122,7 @@ int32_t g_SleepMargin = 10;
 uint32_t Random_SetSeed(uint32_t seed)
 {
     s_random.seed = seed;
-    uint32_t w = seed;
-    for (uint32_t& word : s_random.words)
-    {
-        int32_t mixed = static_cast<int32_t>(w * 214013u + 2531011u);
-        w = static_cast<uint32_t>(mixed >> 16) & 0x7FFFFFFFu;
-        word = w;
-    }
+    SeedWords(seed, s_random.words);
     s_random.index = 0;
     return seed;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Files/IO/Win32/LoadSave.h"
 #include "Platform/MemoryManager.h"
@@ -18,6 +19,44 @@ bool IsBlank(char c)
 bool IsBlankOrComment(char c)
 {
     return IsBlank(c) || c == '#' || c == ';';
+}
+
+// What the text form can hold so that the parser reads it back the same. A section name
+// runs to the first ']'. A key name runs to the first '=', and blanks and comment marks at
+// either end are skipped or trimmed ('[' first would open a section). Every name and value
+// lies on one line.
+bool SectionFits(const std::string& name)
+{
+    return name.find_first_of("]\r\n") == std::string::npos;
+}
+
+bool KeyFits(const std::string& name)
+{
+    if (name.find_first_of("=\r\n") != std::string::npos) return false;
+    return name.empty() || (!IsBlankOrComment(name.front()) && !IsBlankOrComment(name.back()) && name.front() != '[');
+}
+
+// How a value is written: between double quotes unless it holds one, then between
+// apostrophes, and bare (no quotes) when it holds both; a bare value must not start with a
+// blank or a quote, hold a comment mark or end with a blank.
+enum class ValueForm
+{
+    DoubleQuoted,
+    SingleQuoted,
+    Bare,
+    None, // the value cannot be written so that it reads back
+};
+
+ValueForm FormOf(const std::string& value)
+{
+    if (value.find_first_of("\r\n") != std::string::npos) return ValueForm::None;
+    if (value.find('"') == std::string::npos) return ValueForm::DoubleQuoted;
+    if (value.find('\'') == std::string::npos) return ValueForm::SingleQuoted;
+    const char first = value.front(), last = value.back();
+    if (value.find_first_of(";#") == std::string::npos && !IsBlank(first) && first != '"' && first != '\'' &&
+        last != ' ' && last != '\t')
+        return ValueForm::Bare;
+    return ValueForm::None;
 }
 
 void FreeKeys(IniKey* key)
@@ -273,6 +312,10 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
         return true;
     }
     if (!section || !key) return false;
+    // What would not read back is refused, so that the file never holds a line that cuts
+    // this key or swallows the next one.
+    const std::string newValue = value ? value : "";
+    if (!SectionFits(section) || !KeyFits(key) || FormOf(newValue) == ValueForm::None) return false;
     IniKey* k = FindKey(section, key);
     if (!k)
     {
@@ -289,7 +332,7 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
         k->next = s->keys;
         s->keys = k;
     }
-    k->value = value ? value : "";
+    k->value = newValue;
     return true;
 }
 
@@ -353,9 +396,13 @@ char* IniFile::Serialise()
         for (IniKey* k = s->keys; k; k = k->next)
         {
             out += k->name;
-            out += "=\"";
+            out += '=';
+            const ValueForm form = FormOf(k->value);
+            const char* quote = form == ValueForm::SingleQuoted ? "'" : form == ValueForm::Bare ? "" : "\"";
+            out += quote;
             out += k->value;
-            out += "\"\r\n";
+            out += quote;
+            out += "\r\n";
         }
     }
     if (dirty && hasFileName)

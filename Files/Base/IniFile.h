@@ -41,12 +41,15 @@ class IniFile
     // The value (owned by the ini) or def.
     const char* ReadString(const char* section, const char* key, const char* def) const;
     int ReadInt(const char* section, const char* key, int def) const;
+    // False, storing nothing, for a section, key or value that the text form cannot hold so
+    // that it reads back the same (see IniFile.cpp).
     bool WriteString(const char* section, const char* key, const char* value);
     bool DeleteKey(const char* section, const char* key);
     bool DeleteSection(const char* section);
 
     int SerialisedLength() const;
-    // The ini as text ("[name]" and key="value" lines, CR LF); the caller frees it with
+    // The ini as text ("[name]" and key="value" lines, CR LF; a value holding a double quote
+    // is written between apostrophes, or bare when it holds both quotes); the caller frees it with
     // MemoryManager::Free. Writes the file first when anything changed and a name is set.
     char* Serialise();
 

@@ -349,8 +349,10 @@ bool GrowDestination(IBuffer* destination, const uint8_t** source, int32_t sourc
                      int64_t* count, void** spare)
 {
     *destOffset = std::max(*destOffset, 0);
-    *count = std::min<int64_t>(*count, INT32_MAX - static_cast<int64_t>(*destOffset));
+    // A copy that would end past the largest size a buffer can have is not made: cutting it
+    // to what fits would grow the buffer to that size for nothing.
     int64_t end = *destOffset + *count;
+    if (end > INT32_MAX) return false;
     if (end <= destination->size) return true;
     if (PointsInto(destination, *source))
     {

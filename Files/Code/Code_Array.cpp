@@ -209,10 +209,14 @@ void ScriptValue_SetElement(ScriptValue* destination, const ScriptValue* newValu
 
 void ValueArray_SetElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t index)
 {
+    ValueArray_SetRowElement(arrayValue, newValue, ArrayIndex_Row(index), ArrayIndex_Column(index));
+}
+
+void ValueArray_SetRowElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t row, int32_t column)
+{
     ValueArray* array = arrayValue->arr;
     if (!array) return;
     MemoryManager::PushTag("Array Set Value");
-    int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
     if (row < 0 || column < 0)
     {
         RecordIndexError(array, row, column);

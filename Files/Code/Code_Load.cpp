@@ -38,6 +38,7 @@ uint32_t StringChunkCount = 0;
 const uint8_t* StringChunkList = nullptr;
 const uint8_t* VariableChunk = nullptr;
 uint32_t VariableChunkWords = 0;
+int32_t VariableLocalsCount = 0;
 
 namespace
 {
@@ -527,7 +528,7 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
     uint32_t globals, instances, locals;
     if (!r.U32(at, &globals) || !r.U32(at + 4, &instances) || !r.U32(at + 8, &locals)) return false;
     if (instances == 0) instances = 2;
-    if (globals > 10000000u || instances > 10000000u)
+    if (globals > 10000000u || instances > 10000000u || locals > 10000000u)
     {
         Code_LoadFailure("Error on load\nChunk VARI of the game data is damaged: its variable counts are too large\n");
         return false;
@@ -536,6 +537,7 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
     StartupConsole->Printf("got %d global variables\n", static_cast<int32_t>(globals));
     StartupConsole->Printf("got %d instance variables\n", static_cast<int32_t>(instances));
     StartupConsole->Printf("got %d local variables\n", static_cast<int32_t>(locals));
+    VariableLocalsCount = static_cast<int32_t>(locals);
     if (GameInfo.generationalGC) Code_Variable_Bind("arguments", VARIABLE_SCOPE_INSTANCE, 10000000);
     for (at += 12; at + 20 <= end; at += 20)
     {
@@ -574,7 +576,9 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
 
 void Code_Variable_SetUp()
 {
-    const CompiledCodeDescriptor* d = CodeDescriptor;
+    // A file whose code runs as bytecode names its variables through its own "VARI" chunk:
+    // the compiled code's counts and names belong to the files that bind to it.
+    const CompiledCodeDescriptor* d = BytecodeEntryCount > 0 ? nullptr : CodeDescriptor;
     int32_t globals = Code_Variable_GlobalCount();
     int32_t instances = Code_Variable_InstanceCount();
     bool fromDescriptor = false;
@@ -756,6 +760,7 @@ void Code_Load_Reset()
     StringChunkList = nullptr;
     VariableChunk = nullptr;
     VariableChunkWords = 0;
+    VariableLocalsCount = 0;
     s_bytecode.clear();
     s_largestLocals = 0;
     BytecodeEntryCount = 0;

@@ -58,6 +58,7 @@ extern uint32_t StringChunkCount;   // "STRG"
 extern const uint8_t* StringChunkList;
 extern const uint8_t* VariableChunk; // "VARI" and its size in words
 extern uint32_t VariableChunkWords;
+extern int32_t VariableLocalsCount;  // the locals count that "VARI" declares (0 without one)
 
 // The first pass. False when the load is refused (the message is reported and the process
 // ends, or a child game ends).

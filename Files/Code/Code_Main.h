@@ -231,6 +231,8 @@ bool ValueArray_Release(ValueArray* array, const ScriptValue* holder);
 bool ScriptValue_GetElement(ScriptValue* out, ScriptValue* source, int32_t index);
 void ScriptValue_SetElement(ScriptValue* destination, const ScriptValue* newValue, int32_t index);
 void ValueArray_SetElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t index);
+// The same at an explicit row and column (a column past the packed index's stride included).
+void ValueArray_SetRowElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t row, int32_t column);
 ScriptValue* ScriptValue_ArrayElementPtr(ScriptValue* value, int32_t index);
 inline int32_t ArrayIndex_Row(int32_t packed) { return packed / ARRAY_ROW_STRIDE; }
 inline int32_t ArrayIndex_Column(int32_t packed) { return packed % ARRAY_ROW_STRIDE; }

@@ -88,7 +88,8 @@ void AppendObject(Buf cursor, Buf start, size_t* capacity, TBObjectBase* object)
 int Real_FormatText(double d, char* out, size_t size)
 {
     if (std::isnan(d)) return std::snprintf(out, size, "NaN");
-    if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
+    // -2^63 itself is a 64-bit integer (round gives it for NaN); 2^63 is not.
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
         return std::snprintf(out, size, "%lld", static_cast<long long>(d));
     return std::snprintf(out, size, "%.2f", d);
 }

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
@@ -399,19 +400,32 @@ TBObjectBase* VM_NewLocalsObject(int32_t count)
     return TBObjectBase_Alloc(count < 0 ? 0 : count, VALUE_KIND_UNSET, true);
 }
 
+namespace
+{
+// Script calls that nest without end: the body stops as after a frame error, and the report
+// ends the process with code 1, as every stack overflow of the interpreter does.
+void StackOverflow(VMFrame* f)
+{
+    RuntimeErrorPending = true;
+    f->position = f->codeSize;
+    if (!ErrorCaptureFlag) f->aborted = 1;
+    VM_RuntimeError("Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+}
+} // namespace
+
 uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
 {
     if (sp - f->stackBlock >= STACK_MIN_FREE) return sp;
     int32_t newSize = f->stackSize + STACK_GROWTH;
     if (newSize > VM_MAX_STACK_SIZE)
     {
-        VM_FrameError(f, "Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+        StackOverflow(f);
         return nullptr;
     }
     StackBlock b = NewBlock(newSize);
     if (!b.bytes)
     {
-        VM_FrameError(f, "Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+        StackOverflow(f);
         return nullptr;
     }
     // The old contents go to the top of the new block: every offset from the top stays.
@@ -729,7 +743,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     }
     else
     {
-        f->locals = VM_NewLocalsObject(code->localsCount);
+        // A body run from an event has as many locals as the game's variable chunk declares.
+        f->locals = VM_NewLocalsObject(VariableLocalsCount);
         f->localsBorrowed = 0;
     }
 
@@ -878,7 +893,7 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
     }
     if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
     ScriptValue result;
-    ScriptValue_SetReal(&result, 0.0);
+    ScriptValue_SetUndefined(&result);
     BuiltinFunctionEntry* savedBuiltin = CurrentBuiltin;
     CurrentBuiltin = entry;
     f->sp = sp;

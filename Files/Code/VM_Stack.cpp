@@ -246,8 +246,8 @@ bool ReadVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Scr
     {
         int32_t depth = (slot >> 8) & 0xff, n = slot & 0xff;
         if (depth != 0 || n >= VM_ArgumentCount || !VM_Arguments) return false;
-        ScriptValue::CopyConstruct(out, &VM_Arguments[n]);
-        return true;
+        // The element the index names, as the store into the argument scope writes it.
+        return ScriptValue_GetElement(out, &VM_Arguments[n], index);
     }
     case VM_TARGET_UNSET: return true;
     default:

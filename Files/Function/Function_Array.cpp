@@ -255,16 +255,18 @@ MATH_BUILTIN(array_create)
     ScriptValue_SetKind(result, ValueKind::Array);
     result->arr = ValueArray_Create(result);
     if (size <= 0 || !result->arr) return;
+    // One row of size elements, however long: the row is addressed by column, not by the
+    // packed index (whose stride would start a second row at 32,000).
     if (argc < 2)
     {
-        // Growing to the last index fills every element with the real 0.
+        // Growing to the last column fills every element with the real 0.
         ScriptValue zero;
         ScriptValue_SetReal(&zero, 0.0);
-        ValueArray_SetElement(result, &zero, size - 1);
+        ValueArray_SetRowElement(result, &zero, 0, size - 1);
         return;
     }
     for (int32_t i = size - 1; i >= 0; --i)
-        ValueArray_SetElement(result, &args[1], i);
+        ValueArray_SetRowElement(result, &args[1], 0, i);
 }
 
 MATH_BUILTIN(array_equals)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Base/IniFile.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
@@ -313,7 +314,7 @@ void PrintResourceCounts()
         {"Sprites: %d\n", Sprite_Count()},
         {"Surfaces: %d\n", Surface_Count()},
         {"Paths: %d\n", Path_Count()},
-        {"Buffers: %d\n", 0},
+        {"Buffers: %d\n", Buffer_CountLive()},
         {"Fonts: %d\n", Font_Count()},
         {"Rooms: %d\n", Room_Count()},
         {"Timelines: %d\n", TimeLine_Count()},
@@ -408,7 +409,8 @@ MISC_BUILTIN(debug_event)
 
 // The running code as an array: the innermost frame first, "name:line" for frames with a
 // line (counted from 1), the bare name for a built-in's frame, then a real 0. Compiled and
-// interpreted frames alike.
+// interpreted frames alike. The frame the interpreter opened for this very call is not part
+// of the running code and is left out.
 MISC_BUILTIN(debug_get_callstack)
 {
     (void)self, (void)other, (void)argc, (void)args;
@@ -418,7 +420,10 @@ MISC_BUILTIN(debug_get_callstack)
     result->kind = static_cast<uint32_t>(ValueKind::Array);
     result->arr = ValueArray_Create(result);
     if (!result->arr) return;
+    const ScriptStackFrame* own = ScriptStackHead ? *ScriptStackHead : nullptr;
+    const bool ownFrame = own && own->line < 0 && CurrentBuiltin && own->name == CurrentBuiltin->name;
     std::vector<std::string> entries = Debug_CallStackEntries();
+    if (ownFrame && !entries.empty()) entries.erase(entries.begin());
     int32_t n = 0;
     for (const std::string& entry : entries)
     {
@@ -525,7 +530,7 @@ MISC_BUILTIN(external_define)
 {
     (void)self, (void)other;
     SetResultReal(result, -1);
-    if (argc < 5 || argc != Arg_GetInt32(args, 4) + 5)
+    if (argc < 5 || static_cast<int64_t>(argc) != static_cast<int64_t>(Arg_GetInt32(args, 4)) + 5)
     {
         Error_Report("Wrong number of arguments to external_define()", false);
         return;

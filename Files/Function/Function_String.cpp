@@ -96,7 +96,10 @@ bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
 // points are mapped as 16-bit wide characters: those above 0xFFFF are copied unchanged.
 uint32_t MapCase(uint32_t c, bool upper)
 {
-    if (c > 0xFFFF) return c;
+    // The sharp s has no one-letter upper case in the C library's wide-character mapping
+    // (only the two letters "SS" of the full mapping): it stays as it is.
+    constexpr uint32_t SHARP_S = 0xDF;
+    if (c > 0xFFFF || (upper && c == SHARP_S)) return c;
     auto cp = static_cast<utf8proc_int32_t>(c);
     if (upper ? !utf8proc_islower(cp) : !utf8proc_isupper(cp)) return c;
     uint32_t mapped = static_cast<uint32_t>(upper ? utf8proc_toupper(cp) : utf8proc_tolower(cp));
@@ -198,7 +201,19 @@ MATH_BUILTIN(chr)
         SetText(result, &c, c ? 1 : 0);
         return;
     }
-    Utf8_Encode(&cursor, static_cast<uint32_t>(n) & 0x1FFFFF);
+    if (n <= 0xFFFF)
+    {
+        Utf8_Encode(&cursor, static_cast<uint32_t>(n));
+    }
+    else
+    {
+        // Any larger n takes four bytes, made from its bits 0 to 20 (whatever they are).
+        const auto bits = static_cast<uint32_t>(n) & 0x1FFFFF;
+        *cursor++ = static_cast<char>(0xF0 | (bits >> 18));
+        *cursor++ = static_cast<char>(0x80 | ((bits >> 12) & 0x3F));
+        *cursor++ = static_cast<char>(0x80 | ((bits >> 6) & 0x3F));
+        *cursor++ = static_cast<char>(0x80 | (bits & 0x3F));
+    }
     SetText(result, bytes, static_cast<size_t>(cursor - bytes));
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestSound.h"
 #include "tests/support/TestValues.h"
+#include "tools/asm/Asm.h"
 
 namespace
 {
@@ -492,6 +493,75 @@ TEST(GameHarnessLibrary, AFileOfTheGameLibraryBootsBoundAndAnswersByName)
     EXPECT_NEAR(sine.real, 1.0, 1e-9);
     EXPECT_EQ(harness.Run(3), 3);
     EXPECT_EQ(harness.End(), 0);
+}
+
+// The runner with the game library installed, as the runner executable has it, on a file
+// whose code is bytecode: its variables go by the names of its own variable chunk, not by
+// the compiled code's (whose first global is another name).
+TEST(GameHarnessLibrary, ABytecodeFileKeepsItsOwnVariableNamesBesideTheGameLibrary)
+{
+    const std::string source = ".code gml_globalinit\n"
+                               ".globalinit\n"
+                               "    push.i 41\n"
+                               "    pop.v.i $seen$ global\n"
+                               ".code obj_probe_Create_0\n"
+                               "    push.i 3\n"
+                               "    pop.v.i $hp$\n"
+                               ".code obj_probe_Step_0\n"
+                               "    push.v $hp$\n"
+                               "    pop.v.v $copied$ global\n"
+                               ".code obj_fault_Create_0\n"
+                               "    push.v $never$ global\n"
+                               "    pop.v.v $hp$\n";
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+    d.general.projectName = "BytecodeNames";
+    d.general.width = 32;
+    d.general.height = 32;
+    d.general.roomOrder = {0};
+    GDObject probe, fault;
+    probe.name = "obj_probe";
+    probe.events = {GDEvent{0, 0, {Asm_CodeIndex(d, "obj_probe_Create_0")}},
+                    GDEvent{3, 0, {Asm_CodeIndex(d, "obj_probe_Step_0")}}};
+    fault.name = "obj_fault";
+    fault.events = {GDEvent{0, 0, {Asm_CodeIndex(d, "obj_fault_Create_0")}}};
+    d.objects = {probe, fault};
+    GDRoom room;
+    room.name = "rm_names";
+    room.recordFormat = 0;
+    GDRoomInstance placed;
+    placed.object = 0;
+    placed.id = 100001;
+    room.instances = {placed};
+    d.rooms = {room};
+
+    GameHarness harness;
+    GameHarnessOptions options;
+    options.gameFile = harness.Folder() + "/game/data.win";
+    options.install = Game_Install;
+    options.gameErrorsFail = false;
+    std::vector<uint8_t> image = GameData_Write(d);
+    TempFolder::Write(options.gameFile, std::string(image.begin(), image.end()));
+    ASSERT_TRUE(harness.Boot(options));
+
+    EXPECT_EQ(harness.Call("variable_global_exists", {"seen"}), GameHarnessValue(1));
+    EXPECT_EQ(harness.GetGlobal("seen"), GameHarnessValue(41));
+    EXPECT_EQ(harness.Call("variable_global_exists", {"Player_ID"}), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("obj_probe", "hp"), GameHarnessValue(3));
+    // variable_instance_set by name reaches the slot that the bytecode reads.
+    harness.Set("obj_probe", "hp", 7);
+    harness.Run(1);
+    EXPECT_EQ(harness.GetGlobal("copied"), GameHarnessValue(7));
+
+    // Reading a global that was never set names it.
+    harness.Create("obj_fault", 0, 0);
+    const std::string& output = harness.Output();
+    size_t at = output.find("not set before reading");
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find("not set before reading", at + 1), std::string::npos) << output;
+    EXPECT_NE(output.find(".never("), std::string::npos) << output;
+    EXPECT_EQ(output.find("Player_ID"), std::string::npos) << output;
 }
 
 #ifdef PONDREL_STANDIN_DIR

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Files/Function/Function_Misc.h"
 #include "Files/Support/Support_Console.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -225,6 +227,36 @@ TEST_F(BufferBuiltins, SaveWritesUsedBytesAndLoadReadsTheWholeFile)
     EXPECT_EQ(Contents(small), "0123");
     CallReal("buffer_load_partial", {Real(small), Str("ten.bin"), Real(7), Real(2), Real(1)});
     EXPECT_EQ(Contents(small), "0783");
+}
+
+TEST_F(BufferBuiltins, ALoadThatWouldEndPastTheLargestSizeLeavesTheBufferAsItWas)
+{
+    GameFolder game("BufferGame");
+    TempFolder::Write(game.prefix + "ten.bin", "0123456789");
+    int32_t grown = Create(4, buffer_grow);
+    WriteBytes(grown, "abcd");
+    for (double destination : {2147483647.0, 2147483640.0})
+    {
+        SCOPED_TRACE(destination);
+        CallReal("buffer_load_partial", {Real(grown), Str("ten.bin"), Real(0), Real(-1), Real(destination)});
+        EXPECT_EQ(CallReal("buffer_get_size", {Real(grown)}), 4.0);
+        EXPECT_EQ(Contents(grown), "abcd");
+    }
+    // What fits is still copied, growing the buffer to exactly its end.
+    CallReal("buffer_load_partial", {Real(grown), Str("ten.bin"), Real(8), Real(-1), Real(6)});
+    EXPECT_EQ(Contents(grown), std::string("abcd\0\0" "89", 8));
+}
+
+TEST_F(BufferBuiltins, ResourceCountsCountTheLiveBuffers)
+{
+    Function_Misc_Register();
+    Create(8, buffer_grow);
+    int32_t gone = Create(8, buffer_fixed);
+    Create(8, buffer_wrap);
+    CallReal("buffer_delete", {Real(gone)});
+    CapturedConsole console;
+    testbuiltins::CallBuiltin("debug_event", {Str("ResourceCounts")});
+    EXPECT_TRUE(console.Contains("Buffers: 2\n")) << console.Text();
 }
 
 TEST_F(BufferBuiltins, MissingFilesAndUrlsLoadNothing)

@@ -12,8 +12,11 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Object/Instance_Class.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
@@ -154,6 +157,20 @@ TEST(VMFrames, PushingPastTheStackLimitIsAStackOverflow)
     EXPECT_EQ(trap.exits.LastCode(), -1);
 }
 
+TEST(VMFrames, AScriptCallingItselfWithoutEndIsAStackOverflowThatExitsWithCode1)
+{
+    TestBytecode bc(".code main\n    call.i again 0\n    popz.v\n"
+                    ".code again\n.script again\n    call.i again 0\n    popz.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("main");
+    ScriptValue_Release(&result);
+    EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(trap.exits.Codes(), std::vector<int>{1});
+    EXPECT_EQ(VM_FrameDepth(), 0);
+    EXPECT_EQ(VM_CurrentFrame, nullptr);
+}
+
 TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
 {
     // The body calls a built-in that runs the body again, without end.
@@ -203,6 +220,49 @@ void F_t_reachable(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
     ScriptValue_SetReal(r, 0);
 }
 } // namespace
+
+std::vector<int32_t> s_localSlots;
+void F_t_local_slots(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    const VMFrame* f = VM_CurrentFrame;
+    s_localSlots.push_back(f && f->locals ? f->locals->slotCount : -1);
+    ScriptValue_SetReal(r, 0);
+}
+
+TEST(VMFrames, AnEventBodysLocalsTakeTheCountTheVariableChunkDeclaresAndAScriptsItsOwn)
+{
+    ASSERT_TRUE(Function_Add("t_local_slots", F_t_local_slots, 0, false));
+    s_localSlots.clear();
+    GameDataDescription d;
+    d.localCount = 6; // the variable chunk's count: more than any entry has
+    TestBytecode bc(".code event_body\n.locals 2\n    push.i 1\n    pop.v.i $seen$ global\n"
+                    "    call.i t_local_slots 0\n    popz.v\n"
+                    "    call.i callee 0\n"
+                    ".code callee\n.script callee\n.locals 3\n    call.i t_local_slots 0\n",
+                    d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ASSERT_EQ(bc.description.localCount, 6u);
+    ScriptValue result = bc.Run("event_body");
+    ScriptValue_Release(&result);
+    EXPECT_EQ(s_localSlots, (std::vector<int32_t>{6, 3}));
+}
+
+TEST(VMFrames, ABuiltinThatGivesNoResultGivesUndefinedAsOnTheCompiledPath)
+{
+    // With audio off, audio_play_sound returns at once without a result.
+    ParseCommandLine("pondrel -noaudio");
+    Audio_RegisterBuiltins();
+    TestBytecode bc(".code play\n    push.e 0\n    conv.i.v\n    push.e 1\n    conv.i.v\n    push.e 0\n"
+                    "    conv.i.v\n    call.i audio_play_sound 3\n    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue result = bc.Run("play");
+    EXPECT_TRUE(result.Is(ValueKind::Undefined)) << static_cast<int>(result.kind);
+    ScriptValue_Release(&result);
+    using testvalues::Real;
+    ScriptValue compiled = testbuiltins::CallBuiltin("audio_play_sound", {Real(0), Real(1), Real(0)});
+    EXPECT_TRUE(compiled.Is(ValueKind::Undefined));
+    CommandLine_Reset();
+}
 
 TEST(VMFrames, ValuesOnTheOperandStackAreRootsOfTheCollector)
 {

@@ -353,6 +353,67 @@ TEST(VMStackBytecode, PushPopAndDupAsTheGameRunsThem)
     EXPECT_EQ(off.real, 0.0);
 }
 
+TEST(VMStackBytecode, TheArgumentScopeReadsTheElementItsIndexNamesAsTheStoreWritesIt)
+{
+    TestBytecode bc(R"(
+.code caller
+    push.e 0
+    conv.i.v
+    call.i scr_args 1
+    ret.v
+.code whole
+    push.e 0
+    conv.i.v
+    call.i scr_whole 1
+    ret.v
+.code scr_args
+.script scr_args
+.arguments 1
+    push.e 5
+    conv.i.v
+    push.i 1
+    pop.v.v $#0$ -13 []
+    push.e 7
+    conv.i.v
+    push.i 0
+    pop.v.v $#0$ -13 []
+    push.i 1
+    push.v $#0$ -13 []
+    push.i 0
+    push.v $#0$ -13 []
+    call.i t_sum 2
+    push.d 10
+    mul.d.v
+    push.i 1
+    push.v $#0$ -13 []
+    add.v.v
+    ret.v
+.code scr_whole
+.script scr_whole
+.arguments 1
+    push.e 4
+    conv.i.v
+    push.i 2
+    pop.v.v $#0$ -13 []
+    push.v $#0$ -13
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    // (5 + 7) x 10 + 5: each read gave the element its index named.
+    ScriptValue r = bc.Run("caller");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(r.kind, static_cast<uint32_t>(ValueKind::Real));
+    EXPECT_EQ(r.real, 125.0);
+    // Without an index the read gives the whole argument: the array of three the store made.
+    ScriptValue whole = bc.Run("whole");
+    ASSERT_EQ(whole.kind, static_cast<uint32_t>(ValueKind::Array));
+    ASSERT_TRUE(whole.arr && whole.arr->rowCount == 1);
+    EXPECT_EQ(whole.arr->rows[0].length, 3);
+    EXPECT_EQ(whole.arr->rows[0].values[2].real, 4.0);
+    ScriptValue_Release(&whole);
+}
+
 TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
 {
     TestWorld world;

@@ -94,11 +94,19 @@ TEST(DebugCallStack, AScriptCalledFromAStepEventListsBothWithTheirLines)
     }
     double last = -1;
     std::vector<std::string> texts = Texts(result, &last);
-    // The built-in's own frame comes first: the interpreter names every built-in it calls.
-    std::vector<std::string> expected = {"debug_get_callstack", "scr_inner:5", "obj_player_Step_0:2",
-                                         "psl_Object_runner_Step_0:7"};
+    // The frame the interpreter opens for the built-in's own call is not listed.
+    std::vector<std::string> expected = {"scr_inner:5", "obj_player_Step_0:2", "psl_Object_runner_Step_0:7"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(last, 0.0);
+    ScriptValue_Release(&result);
+    // The step event run alone: the script, the event, then the real 0.
+    ScriptValue_SetReal(&result, 0);
+    VM_ExecCode(&step, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    last = -1;
+    EXPECT_EQ(Texts(result, &last), (std::vector<std::string>{"scr_inner:5", "obj_player_Step_0:2"}));
+    EXPECT_EQ(last, 0.0);
+    ASSERT_TRUE(result.Is(ValueKind::Array));
+    EXPECT_EQ(result.arr->rows[0].length, 3);
     ScriptValue_Release(&result);
     VM_Reset();
 }
@@ -117,7 +125,7 @@ TEST(DebugCallStack, InterpretedFramesWithoutDebugDataGiveTheirNames)
     ScriptValue result;
     ScriptValue_SetReal(&result, 0);
     VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
-    EXPECT_EQ(Texts(result, nullptr), (std::vector<std::string>{"debug_get_callstack", "body"}));
+    EXPECT_EQ(Texts(result, nullptr), (std::vector<std::string>{"body"}));
     ScriptValue_Release(&result);
     VM_Reset();
 }

@@ -59,6 +59,34 @@ bool Mentions(const RuntimeErrorTrap& trap, const std::string& text)
 }
 } // namespace
 
+TEST_F(ArrayBuiltins, CreateMakesOneRowOfTheSizeAtEveryLength)
+{
+    // Lengths around the packed index's row stride (32,000) all stay in row 0.
+    for (double size : {31999.0, 32000.0, 32001.0, 40000.0})
+    {
+        SCOPED_TRACE(size);
+        ScriptValue zeros = CallBuiltin("array_create", {Real(size)});
+        ScriptValue fives = CallBuiltin("array_create", {Real(size), Real(5)});
+        for (ScriptValue* made : {&zeros, &fives})
+        {
+            EXPECT_EQ(CallReal("array_height_2d", {*made}), 1.0);
+            EXPECT_EQ(Length(*made), size);
+            ASSERT_EQ(made->arr->rowCount, 1);
+            ASSERT_EQ(made->arr->rows[0].length, static_cast<int32_t>(size));
+        }
+        const ArrayRow& zeroRow = zeros.arr->rows[0];
+        const ArrayRow& fiveRow = fives.arr->rows[0];
+        for (int32_t at : {0, static_cast<int32_t>(size) / 2, static_cast<int32_t>(size) - 1})
+        {
+            EXPECT_TRUE(zeroRow.values[at].Is(ValueKind::Real));
+            EXPECT_EQ(zeroRow.values[at].real, 0.0);
+            EXPECT_EQ(fiveRow.values[at].real, 5.0);
+        }
+        ScriptValue_Release(&zeros);
+        ScriptValue_Release(&fives);
+    }
+}
+
 TEST_F(ArrayBuiltins, CreateAndMeasure)
 {
     ScriptValue three = CallBuiltin("array_create", {Real(3)});

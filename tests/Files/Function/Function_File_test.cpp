@@ -543,6 +543,53 @@ TEST_F(FileBuiltins, IniReadsConvertNumbersAndDefaults)
     EXPECT_TRUE(Reported("Trying to read from undefined INI file"));
 }
 
+TEST_F(FileBuiltins, IniWritesThatReadBackAreKeptAndTheRestRefusedWithoutHarmToOtherKeys)
+{
+    struct Entry
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    // Written between apostrophes, bare, or as before: each reads back whole from the file.
+    const std::vector<Entry> kept = {
+        {"s", "quoted", "say \"hi\""},       {"s", "both", "it's \"x\""},
+        {"s", "marks", "a;b#c"},             {"s", "padded", "  two blanks  "},
+        {"s", "empty", ""},                  {"s", "a#b;c", "inner marks in the key"},
+        {"my [section", "k", "v"},           {"s", "apostrophe", "'lead"},
+    };
+    // What the text form cannot hold: nothing is stored.
+    const std::vector<Entry> refused = {
+        {"s", "lines", "one\ntwo"},      {"s", "return", "one\rtwo"},  {"s", "both_lead", "'a\" b"},
+        {"s", "k=v", "1"},               {"s", "#hash", "1"},          {"s", ";semi", "1"},
+        {"s", " lead", "1"},             {"s", "trail ", "1"},         {"s", "[open", "1"},
+        {"s", "line\nkey", "1"},         {"a]b", "k", "1"},            {"s", "quoted", "swallow\nnext=1"},
+    };
+    Call("ini_open", {Str("round.ini")});
+    for (const Entry& e : kept)
+        Call("ini_write_string", {Str(e.section), Str(e.key), Str(e.value)});
+    for (const Entry& e : refused)
+        Call("ini_write_string", {Str(e.section), Str(e.key), Str(e.value)});
+    Call("ini_write_string", {Str("s"), Str("after"), Str("still here")});
+    Call("ini_close");
+    ASSERT_TRUE(TempFolder::Exists(Save("round.ini")));
+
+    Call("ini_open", {Str("round.ini")});
+    for (const Entry& e : kept)
+        EXPECT_EQ(Text("ini_read_string", {Str(e.section), Str(e.key), Str("<none>")}), e.value)
+            << "[" << e.section << "] " << e.key << "\n" << TempFolder::Read(Save("round.ini"));
+    for (const Entry& e : refused)
+    {
+        if (std::string(e.key) == "quoted") continue; // kept its first value, above
+        EXPECT_EQ(Number("ini_key_exists", {Str(e.section), Str(e.key)}), 0.0) << e.section << " " << e.key;
+    }
+    EXPECT_EQ(Number("ini_section_exists", {Str("a]b")}), 0.0);
+    EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("after"), Str("<none>")}), "still here");
+    EXPECT_EQ(Number("ini_key_exists", {Str("s"), Str("next")}), 0.0);
+    Call("ini_close");
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(FileBuiltins, IniFilesAreWrittenOnlyWhenClosedAfterAChange)
 {
     TempFolder::Write(Bundle("config.ini"), "[a]\nk=1\n");

@@ -94,6 +94,13 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"chr", {"8364"}, "€"},
         {"chr", {"128512"}, "😀"},
         {"chr", {"-191"}, "A"},
+        {"chr", {"65535"}, "\xEF\xBF\xBF"},
+        {"chr", {"1114111"}, "\xF4\x8F\xBF\xBF"},
+        // From 0x200000 on: still four bytes, of bits 0 to 20 only.
+        {"chr", {"2097152"}, std::string("\xF0\x80\x80\x80")},
+        {"chr", {"2097217"}, std::string("\xF0\x80\x81\x81")},
+        {"chr", {"2162688"}, std::string("\xF0\x90\x80\x80")},
+        {"chr", {"2147483647"}, std::string("\xF7\xBF\xBF\xBF")},
         {"ansi_char", {"321"}, "A"},
         {"ansi_char", {"0"}, ""},
         {"string_hash_to_newline", {"s:a#b"}, "a\r\nb"},
@@ -102,6 +109,8 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"string_hash_to_newline", {"25"}, "25"},
         {"string_lower", {"s:ÀB-cÉ"}, "àb-cé"},
         {"string_upper", {"s:àb-cé€"}, "ÀB-CÉ€"},
+        {"string_upper", {"s:straße"}, "STRAßE"},
+        {"string_lower", {"s:STRAẞE"}, "straße"},
         {"string_set_byte_at", {"s:abc", "2", "90"}, "aZc"},
         {"string_set_byte_at", {"s:abc", "3", "0"}, "ab"},
         {"string_format", {"3.14159", "5", "2"}, "    3.14"},
@@ -114,12 +123,16 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"string", {"-0"}, "0"},
         {"string", {"1e15"}, "1000000000000000"},
         {"string", {"nan"}, "NaN"},
+        {"string", {"-9223372036854775808"}, "-9223372036854775808"},
+        {"string", {"9223372036854775808"}, "9223372036854775808.00"},
         {"string", {"s:text"}, "text"},
         {"typeof", {"1"}, "number"},
         {"typeof", {"s:1"}, "string"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallText(c.name, Args(c.args)), c.expected) << Describe(c.name, c.args);
+    // round gives -2^63 for NaN, which prints as the integer it is.
+    EXPECT_EQ(CallText("string", {Real(CallReal("round", {Real(std::nan(""))}))}), "-9223372036854775808");
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 

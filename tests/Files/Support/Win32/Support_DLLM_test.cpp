@@ -137,6 +137,10 @@ TEST_F(ExternalCalls, DefinitionsThatAreRefused)
     } cases[] = {
         {{Str(LIBRARY), Str("ext_sub"), Real(0), Real(0), Real(3), Real(0), Real(0)},
          "Wrong number of arguments to external_define()"},
+        // The largest count: n + 5 does not fit 32 bits.
+        {{Str(LIBRARY), Str("ext_sub"), Real(0), Real(0), Real(2147483647)},
+         "Wrong number of arguments to external_define()"},
+        {{Str(LIBRARY), Str("ext_sub"), Real(0), Real(0), Real(-5)}, "Wrong number of arguments to external_define()"},
         {{Str(LIBRARY), Str("ext_missing"), Real(0), Real(0), Real(0)}, "Error defining an external function."},
         {{Str("/nowhere/libnone.so"), Str("f"), Real(0), Real(0), Real(0)}, "Error defining an external function."},
     };

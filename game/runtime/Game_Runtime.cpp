@@ -60,7 +60,8 @@ int32_t Game_Target(const GameValue& value)
     if (value.Kind() == ValueKind::Object)
     {
         if (!value.v.obj) return TARGET_NOONE; // an instance that could not be made
-        if (value.v.obj->objectKind == OBJECT_KIND_INSTANCE) return static_cast<const CInstance*>(value.v.obj)->id;
+        if (value.v.obj->objectKind == OBJECT_KIND_INSTANCE)
+            return static_cast<const CInstance*>(value.v.obj)->id;
     }
     return value.Int();
 }
@@ -69,6 +70,19 @@ GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index)
 {
     GameValue out;
     Variable_GetChecked(target, VARIABLE_SLOT_GAME_BASE + var, index, &out.v);
+    return out;
+}
+
+GameValue Game_FirstVarOr(int32_t target, GameVariable var, const GameValue& fallback)
+{
+    // The same instance Game_VarOf reads (children of an object included); a target without
+    // one is no error here, so the engine's not-found mark is left as it was.
+    const bool notFound = VariableNotFound;
+    GameValue out;
+    const bool found =
+        Variable_GetFromTarget(target, VARIABLE_SLOT_GAME_BASE + var, ARRAY_INDEX_NONE, &out.v);
+    VariableNotFound = notFound;
+    if (!found || out.Kind() == ValueKind::Unset) return fallback;
     return out;
 }
 
@@ -120,7 +134,8 @@ GameValue Game_Element(const GameValue& array, int32_t index)
 {
     GameValue out;
     ArrayIndexErrorState.pending = false;
-    if (!ScriptValue_GetElement(&out.v, const_cast<ScriptValue*>(&array.v), index) && ArrayIndexErrorState.pending)
+    if (!ScriptValue_GetElement(&out.v, const_cast<ScriptValue*>(&array.v), index) &&
+        ArrayIndexErrorState.pending)
     {
         const ArrayIndexError& e = ArrayIndexErrorState;
         VM_RuntimeError("Array index [%d,%d] out of range [%d,%d]", e.row, e.column, e.rowCount, e.rowLength);
@@ -144,4 +159,12 @@ ScriptValue* Game_Return(ScriptValue* result, const GameValue& value)
 {
     ScriptValue::Assign(result, &value.v);
     return result;
+}
+
+int32_t Game_Make(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
+                  const GameValue& depth, GameObject object)
+{
+    const GameValue made = Game_Call(self, other, FN_instance_create_depth, x, y, depth, Game_Object(object));
+    if (made.Kind() != ValueKind::Object && made < 0) return TARGET_NOONE; // -1: nothing made
+    return Game_Target(made);
 }

@@ -1,0 +1,25 @@
+// Start-value tables applied to an instance.
+#include "game/runtime/Game_StartValues.h"
+
+void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const GameStartValue> values)
+{
+    for (const GameStartValue& start : values)
+    {
+        switch (start.kind)
+        {
+        case GameStartKind::Number:
+            Game_Var(self, start.var) = start.number;
+            break;
+        case GameStartKind::Array:
+            Game_Var(self, start.var) = Game_Array(self, other, start.number);
+            break;
+        case GameStartKind::Computed:
+            // Computed first: the function may read variables the table set before.
+            {
+                const GameValue value = start.compute(self, other);
+                Game_Var(self, start.var) = value;
+            }
+            break;
+        }
+    }
+}

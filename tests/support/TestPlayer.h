@@ -33,26 +33,20 @@ class TestPlayerStage : public ::testing::Test
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
         options.install = Game_Install;
         options.picture = picture;
-        harness.OnRoomStart(
-            [this](int32_t room)
-            {
-                if (room != STAGE_ROOM) return;
-                for (const char* inert : {"scroll", "gauge", "input_task"})
-                    for (int32_t id = harness.FirstInstance(inert); id != -4;
-                         id = harness.FirstInstance(inert))
-                        harness.Destroy(id);
-                if (onStage) onStage();
-            });
+        harness.OnRoomStart([this](int32_t room) {
+            if (room != STAGE_ROOM) return;
+            for (const char* inert : {"scroll", "gauge", "input_task"})
+                for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))
+                    harness.Destroy(id);
+            if (onStage) onStage();
+        });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
     }
 
     // Player variables by name.
     GameHarnessValue Player(const char* variable) { return harness.Get("player", variable); }
-    void SetPlayer(const char* variable, const GameHarnessValue& value)
-    {
-        harness.Set("player", variable, value);
-    }
+    void SetPlayer(const char* variable, const GameHarnessValue& value) { harness.Set("player", variable, value); }
     double PlayerReal(const char* variable) { return harness.Get("player", variable).real; }
 
     // Runs before the stage's first step, after the inert objects are gone (set before BootStage).

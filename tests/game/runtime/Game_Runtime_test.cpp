@@ -106,13 +106,11 @@ TEST_F(GameRuntimeWorld, WithVisitsEveryInstanceOfTheObjectAsSelfAndRestores)
     CInstance* self = player;
     CInstance* other = nullptr;
     std::vector<CInstance*> visited;
-    Game_With(self, other, parent,
-              [&]
-              {
-                  visited.push_back(self);
-                  EXPECT_EQ(other, player);
-                  Game_Var(self, RUNTIME_TEST_VAR) = Game_Builtin(self, BV_x) * 2;
-              });
+    Game_With(self, other, parent, [&] {
+        visited.push_back(self);
+        EXPECT_EQ(other, player);
+        Game_Var(self, RUNTIME_TEST_VAR) = Game_Builtin(self, BV_x) * 2;
+    });
     std::sort(visited.begin(), visited.end());
     std::vector<CInstance*> expected = {first, second, child};
     std::sort(expected.begin(), expected.end());

@@ -60,8 +60,7 @@ int32_t Game_Target(const GameValue& value)
     if (value.Kind() == ValueKind::Object)
     {
         if (!value.v.obj) return TARGET_NOONE; // an instance that could not be made
-        if (value.v.obj->objectKind == OBJECT_KIND_INSTANCE)
-            return static_cast<const CInstance*>(value.v.obj)->id;
+        if (value.v.obj->objectKind == OBJECT_KIND_INSTANCE) return static_cast<const CInstance*>(value.v.obj)->id;
     }
     return value.Int();
 }
@@ -134,8 +133,7 @@ GameValue Game_Element(const GameValue& array, int32_t index)
 {
     GameValue out;
     ArrayIndexErrorState.pending = false;
-    if (!ScriptValue_GetElement(&out.v, const_cast<ScriptValue*>(&array.v), index) &&
-        ArrayIndexErrorState.pending)
+    if (!ScriptValue_GetElement(&out.v, const_cast<ScriptValue*>(&array.v), index) && ArrayIndexErrorState.pending)
     {
         const ArrayIndexError& e = ArrayIndexErrorState;
         VM_RuntimeError("Array index [%d,%d] out of range [%d,%d]", e.row, e.column, e.rowCount, e.rowLength);

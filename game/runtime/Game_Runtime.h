@@ -57,10 +57,7 @@ class GameValue
 
     // A value that lives elsewhere (a variable's slot, an argument), used in place.
     static GameValue& Of(ScriptValue* value) { return *reinterpret_cast<GameValue*>(value); }
-    static const GameValue& Of(const ScriptValue* value)
-    {
-        return *reinterpret_cast<const GameValue*>(value);
-    }
+    static const GameValue& Of(const ScriptValue* value) { return *reinterpret_cast<const GameValue*>(value); }
 
     // The engine's conversions (a wrong kind raises its runtime error).
     double Real() const { return ScriptValue::ToReal(&v); }
@@ -87,30 +84,12 @@ GameValue& operator-=(GameValue& a, const GameValue& b);
 // The engine's comparison: numbers within the math epsilon (1e-5) are equal, texts compare
 // byte by byte. -1, 0 or 1.
 int Game_Compare(const GameValue& a, const GameValue& b);
-inline bool operator==(const GameValue& a, const GameValue& b)
-{
-    return Game_Compare(a, b) == 0;
-}
-inline bool operator!=(const GameValue& a, const GameValue& b)
-{
-    return Game_Compare(a, b) != 0;
-}
-inline bool operator<(const GameValue& a, const GameValue& b)
-{
-    return Game_Compare(a, b) < 0;
-}
-inline bool operator<=(const GameValue& a, const GameValue& b)
-{
-    return Game_Compare(a, b) <= 0;
-}
-inline bool operator>(const GameValue& a, const GameValue& b)
-{
-    return Game_Compare(a, b) > 0;
-}
-inline bool operator>=(const GameValue& a, const GameValue& b)
-{
-    return Game_Compare(a, b) >= 0;
-}
+inline bool operator==(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) == 0; }
+inline bool operator!=(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) != 0; }
+inline bool operator<(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) < 0; }
+inline bool operator<=(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) <= 0; }
+inline bool operator>(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) > 0; }
+inline bool operator>=(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) >= 0; }
 
 // ---- Frames ---------------------------------------------------------------------------------
 
@@ -121,7 +100,10 @@ inline bool operator>=(const GameValue& a, const GameValue& b)
 class GameFrame
 {
   public:
-    explicit GameFrame(int32_t line = 0, const char* name = __builtin_FUNCTION()) : m_scope(name, line) {}
+    explicit GameFrame(int32_t line = 0, const char* name = __builtin_FUNCTION())
+        : m_scope(name, line)
+    {
+    }
     void Line(int32_t line) { m_scope.frame.line = line; }
 
   private:
@@ -167,8 +149,7 @@ inline GameValue Game_FirstVarOr(GameObject object, GameVariable var, const Game
 }
 // Sets it on the instance, or on every live instance of the object (children included);
 // nothing happens when there is none.
-void Game_SetVarOn(int32_t target, GameVariable var, const GameValue& value,
-                   int32_t index = ARRAY_INDEX_NONE);
+void Game_SetVarOn(int32_t target, GameVariable var, const GameValue& value, int32_t index = ARRAY_INDEX_NONE);
 
 // A built-in variable through its bound slot, on self or through a target (the same rules).
 GameValue Game_Builtin(CInstance* self, GameBuiltinVariable var, int32_t index = ARRAY_INDEX_NONE);
@@ -199,7 +180,9 @@ template <size_t N> struct Arguments
 {
     std::array<GameValue, N> values;
     std::array<ScriptValue*, N + 1> pointers{};
-    template <typename... A> explicit Arguments(const A&... args) : values{GameValue(args)...}
+    template <typename... A>
+    explicit Arguments(const A&... args)
+        : values{GameValue(args)...}
     {
         for (size_t i = 0; i < N; ++i)
             pointers[i] = &values[i].v;
@@ -208,8 +191,7 @@ template <size_t N> struct Arguments
 } // namespace game_detail
 
 // A built-in through its call slot (an unbound slot is the call's runtime error).
-template <typename... A>
-GameValue Game_Call(CInstance* self, CInstance* other, GameBuiltin builtin, const A&... args)
+template <typename... A> GameValue Game_Call(CInstance* self, CInstance* other, GameBuiltin builtin, const A&... args)
 {
     game_detail::Arguments<sizeof...(A)> arguments(args...);
     GameValue result;
@@ -227,8 +209,7 @@ template <typename... A> GameValue Game_Array(CInstance* self, CInstance* other,
 // A game script, called directly as compiled code calls it.
 using GameScript = ScriptValue* (*)(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args);
-template <typename... A>
-GameValue Game_Script(GameScript script, CInstance* self, CInstance* other, const A&... args)
+template <typename... A> GameValue Game_Script(GameScript script, CInstance* self, CInstance* other, const A&... args)
 {
     game_detail::Arguments<sizeof...(A)> arguments(args...);
     GameValue result;

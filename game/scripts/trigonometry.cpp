@@ -19,8 +19,7 @@ constexpr double HOMING360_MAX_PASSES = 360;
 
 // The sine of an angle in degrees, through the engine's single-precision sin (a magnitude
 // below 1e-5 comes back as exactly 0).
-ScriptValue* psl_Script_sin360(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                               ScriptValue** args)
+ScriptValue* psl_Script_sin360(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args)
 {
     GameFrame frame;
     return Game_Return(result, Game_Call(self, other, FN_sin, Game_Arg(argc, args, 0) * DEGREES_TO_RADIANS));
@@ -36,8 +35,7 @@ ScriptValue* psl_Script_cos360(CInstance*, CInstance*, ScriptValue* result, int 
 
 // The angle brought into [0, 360]: an angle already there (360 included, and anything the
 // comparison's epsilon counts as 0) stays as it is.
-ScriptValue* psl_Script_dir360(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                               ScriptValue** args)
+ScriptValue* psl_Script_dir360(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args)
 {
     GameFrame frame;
     GameValue a = Game_Arg(argc, args, 0);
@@ -91,13 +89,11 @@ ScriptValue* psl_Script_homing360(CInstance* self, CInstance* other, ScriptValue
 
 // Turns the caller's sprite towards the player: image_xscale 1 when the caller is right of
 // the player, else -1. Without a player nothing changes.
-ScriptValue* psl_Script_enemy_direction(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                        ScriptValue**)
+ScriptValue* psl_Script_enemy_direction(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
 {
     GameFrame frame;
     const int32_t player = Game_Object(OBJ_player);
     if (Game_Exists(self, other, OBJ_player))
-        Game_SetBuiltin(self, BV_image_xscale,
-                        Game_Builtin(self, BV_x) > Game_BuiltinOf(player, BV_x) ? 1 : -1);
+        Game_SetBuiltin(self, BV_image_xscale, Game_Builtin(self, BV_x) > Game_BuiltinOf(player, BV_x) ? 1 : -1);
     return result;
 }

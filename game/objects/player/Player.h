@@ -75,60 +75,60 @@ inline bool Player_AnimIsOneOf(const GameValue& anim, std::initializer_list<int>
 }
 
 // Phases 1-4 and 8-10 (player_start.cpp).
-void Player_HealthClamps(CInstance* self, CInstance* other);      // 1
-bool Player_HeldState(CInstance* self, CInstance* other);         // 2
-void Player_SlowMotionRelease(CInstance* self, CInstance* other); // 3
-bool Player_PauseGate(CInstance* self, CInstance* other);         // 4
-void Player_Powers(CInstance* self, CInstance* other);            // 8
-void Player_TimeStopCounters(CInstance* self, CInstance* other);  // 9
-void Player_ButtonCopy(CInstance* self, CInstance* other);        // 10
+void Player_HealthClamps(CInstance* self, CInstance* other);                      // 1
+bool Player_HeldState(CInstance* self, CInstance* other);                         // 2
+void Player_SlowMotionRelease(CInstance* self, CInstance* other);                 // 3
+bool Player_PauseGate(CInstance* self, CInstance* other);                         // 4
+void Player_Powers(CInstance* self, CInstance* other);                            // 8
+void Player_TimeStopCounters(CInstance* self, CInstance* other);                  // 9
+void Player_ButtonCopy(CInstance* self, CInstance* other);                        // 10
 
 // Landing and dust (player_landing.cpp).
-void Player_KnifeFlags(CInstance* self, CInstance* other);   // 11
-void Player_LandingCheck(CInstance* self, CInstance* other); // 12
-void Player_LandingHold(CInstance* self, CInstance* other);  // 13
-void Player_Dust(CInstance* self, CInstance* other);         // 18
+void Player_KnifeFlags(CInstance* self, CInstance* other);                        // 11
+void Player_LandingCheck(CInstance* self, CInstance* other);                      // 12
+void Player_LandingHold(CInstance* self, CInstance* other);                       // 13
+void Player_Dust(CInstance* self, CInstance* other);                              // 18
 
 // Running, dashing and standing (player_run.cpp).
-void Player_GetUpEnd(CInstance* self, CInstance* other);                           // 14, its end
-void Player_Running(CInstance* self, CInstance* other);                            // 19
-void Player_Dash(CInstance* self, CInstance* other);                               // 20
-void Player_Standing(CInstance* self, CInstance* other);                           // 21
+void Player_GetUpEnd(CInstance* self, CInstance* other);                          // 14, its end
+void Player_Running(CInstance* self, CInstance* other);                           // 19
+void Player_Dash(CInstance* self, CInstance* other);                              // 20
+void Player_Standing(CInstance* self, CInstance* other);                          // 21
 void Player_HorizontalMotion(CInstance* self, CInstance* other, PlayerStep& step); // 23
 
 // Body collision (player_body.cpp).
-void Player_Walls(CInstance* self, CInstance* other, PlayerStep& step); // 24
-void Player_CeilingAndFloor(CInstance* self, CInstance* other);         // 27, its end
+void Player_Walls(CInstance* self, CInstance* other, PlayerStep& step);           // 24
+void Player_CeilingAndFloor(CInstance* self, CInstance* other);                   // 27, its end
 
 // Jump, air poses and gravity (player_jump.cpp), the glide and fall pose (player_glide.cpp).
-void Player_Jump(CInstance* self, CInstance* other);                      // 25
-void Player_AirPoses(CInstance* self, CInstance* other);                  // 26
-void Player_Gravity(CInstance* self, CInstance* other, PlayerStep& step); // 27
+void Player_Jump(CInstance* self, CInstance* other);                              // 25
+void Player_AirPoses(CInstance* self, CInstance* other);                          // 26
+void Player_Gravity(CInstance* self, CInstance* other, PlayerStep& step);         // 27
 
 // End-of-step position fix-up (player_start.cpp).
-void Player_FixUp(CInstance* self, CInstance* other); // 42
+void Player_FixUp(CInstance* self, CInstance* other);                             // 42
 
 // Phases that come with later parts of the player (player_later.cpp): empty until then.
-void Player_StoppedKnifeCap(CInstance* self, CInstance* other);              // 5
-void Player_WaterDetection(CInstance* self, CInstance* other);               // 6
-void Player_WaterSlow(CInstance* self, CInstance* other, PlayerStep& step);  // 7
-void Player_ButtonSuppression(CInstance* self, CInstance* other);            // 14
-void Player_SlideCutOff(CInstance* self, CInstance* other);                  // 15
-bool Player_TimeStopRunning(CInstance* self, CInstance* other);              // 16
-bool Player_TimeStopStartUp(CInstance* self, CInstance* other);              // 17
-void Player_Slide(CInstance* self, CInstance* other);                        // 22
-void Player_SlideMove(CInstance* self, CInstance* other, PlayerStep& step);  // 23, its end
-void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step);     // 28
-void Player_SlowMotion(CInstance* self, CInstance* other);                   // 29
-void Player_KnifeThrow(CInstance* self, CInstance* other, PlayerStep& step); // 30
-void Player_ContactDamage(CInstance* self, CInstance* other);                // 31
-void Player_KnockBackLanding(CInstance* self, CInstance* other);             // 32
-void Player_Invincibility(CInstance* self, CInstance* other);                // 33
-void Player_ThrowAnimation(CInstance* self, CInstance* other);               // 34
-void Player_ItemPickUp(CInstance* self, CInstance* other);                   // 35
-void Player_AfterimageRecord(CInstance* self, CInstance* other);             // 36
-void Player_TimeStopButton(CInstance* self, CInstance* other);               // 37
-void Player_SkillInput(CInstance* self, CInstance* other);                   // 38
-void Player_Skills(CInstance* self, CInstance* other);                       // 39
-void Player_LateUpkeep(CInstance* self, CInstance* other);                   // 40
-void Player_FightingPose(CInstance* self, CInstance* other);                 // 41
+void Player_StoppedKnifeCap(CInstance* self, CInstance* other);                   // 5
+void Player_WaterDetection(CInstance* self, CInstance* other);                    // 6
+void Player_WaterSlow(CInstance* self, CInstance* other, PlayerStep& step);       // 7
+void Player_ButtonSuppression(CInstance* self, CInstance* other);                 // 14
+void Player_SlideCutOff(CInstance* self, CInstance* other);                       // 15
+bool Player_TimeStopRunning(CInstance* self, CInstance* other);                   // 16
+bool Player_TimeStopStartUp(CInstance* self, CInstance* other);                   // 17
+void Player_Slide(CInstance* self, CInstance* other);                             // 22
+void Player_SlideMove(CInstance* self, CInstance* other, PlayerStep& step);       // 23, its end
+void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step);          // 28
+void Player_SlowMotion(CInstance* self, CInstance* other);                        // 29
+void Player_KnifeThrow(CInstance* self, CInstance* other, PlayerStep& step);      // 30
+void Player_ContactDamage(CInstance* self, CInstance* other);                     // 31
+void Player_KnockBackLanding(CInstance* self, CInstance* other);                  // 32
+void Player_Invincibility(CInstance* self, CInstance* other);                     // 33
+void Player_ThrowAnimation(CInstance* self, CInstance* other);                    // 34
+void Player_ItemPickUp(CInstance* self, CInstance* other);                        // 35
+void Player_AfterimageRecord(CInstance* self, CInstance* other);                  // 36
+void Player_TimeStopButton(CInstance* self, CInstance* other);                    // 37
+void Player_SkillInput(CInstance* self, CInstance* other);                        // 38
+void Player_Skills(CInstance* self, CInstance* other);                            // 39
+void Player_LateUpkeep(CInstance* self, CInstance* other);                        // 40
+void Player_FightingPose(CInstance* self, CInstance* other);                      // 41

@@ -13,12 +13,8 @@ void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const Game
         case GameStartKind::Array:
             Game_Var(self, start.var) = Game_Array(self, other, start.number);
             break;
-        case GameStartKind::Computed:
-            // Computed first: the function may read variables the table set before.
-            {
-                const GameValue value = start.compute(self, other);
-                Game_Var(self, start.var) = value;
-            }
+        case GameStartKind::Computed: // the function may read the rows set before it
+            Game_Var(self, start.var) = start.compute(self, other);
             break;
         }
     }

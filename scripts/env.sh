@@ -3,4 +3,5 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_NOHASHDIR=1
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# The build and test job count: the caller's JOBS, else every core.
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"

@@ -72,6 +72,19 @@ GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index)
     return out;
 }
 
+GameValue Game_FirstVarOr(int32_t target, GameVariable var, const GameValue& fallback)
+{
+    // The same instance Game_VarOf reads (children of an object included); a target without
+    // one is no error here, so the engine's not-found mark is left as it was.
+    const bool notFound = VariableNotFound;
+    GameValue out;
+    const bool found =
+        Variable_GetFromTarget(target, VARIABLE_SLOT_GAME_BASE + var, ARRAY_INDEX_NONE, &out.v);
+    VariableNotFound = notFound;
+    if (!found || out.Kind() == ValueKind::Unset) return fallback;
+    return out;
+}
+
 void Game_SetVarOn(int32_t target, GameVariable var, const GameValue& value, int32_t index)
 {
     Variable_SetInstanceVarOnTarget(target, var, index, &value.v);
@@ -144,4 +157,12 @@ ScriptValue* Game_Return(ScriptValue* result, const GameValue& value)
 {
     ScriptValue::Assign(result, &value.v);
     return result;
+}
+
+int32_t Game_Make(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
+                  const GameValue& depth, GameObject object)
+{
+    const GameValue made = Game_Call(self, other, FN_instance_create_depth, x, y, depth, Game_Object(object));
+    if (made.Kind() != ValueKind::Object && made < 0) return TARGET_NOONE; // -1: nothing made
+    return Game_Target(made);
 }

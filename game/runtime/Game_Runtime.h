@@ -1,7 +1,24 @@
 // The glue that the game's compiled functions are written over: owned values with the
 // engine's operators, variables by slot (on self, the globals, another instance or an
 // object), built-in variables and built-in calls through the bound tables, `with`,
-// `event_inherited`, arrays, and the frame each function pushes for error reports.
+// `event_inherited`, arrays, instances and sounds, and the frame each function pushes for
+// error reports.
+//
+// Rules for writing a game function:
+// - Frames: every compiled function opens with `GameFrame frame;` and pushes no other frame
+//   (helpers it calls push none). The frame takes the function's own name from the compiler,
+//   so it cannot differ from it. Its line is 0, except in room creation code, whose statements
+//   each record their own line number (frame.Line).
+// - A PreCreate that only runs the parent's handler is GAME_PRECREATE_INHERITED(object).
+// - References: `Game_Var` and `Game_Global` give a reference to the variable's own cell. It
+//   stays valid while that instance (or the global object) lives: across writes to other
+//   variables, variables added later, and calls. It must not be kept past anything that may
+//   free the instance (its destruction, a room change, a game restart) nor beyond the function.
+//   Values read through a target (`Game_VarOf`, `Game_FirstVarOr`) are copies.
+// - Another object's variable: `Game_VarOf` where the variable is read plainly (no instance is
+//   the engine's runtime error, as the game itself raises it); `Game_FirstVarOr` where what a
+//   missing instance, or a variable it has not set yet, gives is stated.
+// - Instances are made with `Game_Make` and sounds played with `Game_Sound`.
 #pragma once
 
 #include <array>
@@ -77,11 +94,13 @@ inline bool operator>=(const GameValue& a, const GameValue& b) { return Game_Com
 // ---- Frames ---------------------------------------------------------------------------------
 
 // The frame every compiled function pushes on entry and pops on exit; error reports print
-// the chain with each frame's line (0 where no line is known).
+// the chain with each frame's line. The name is the calling function's own: the compiler
+// fills it in (`GameFrame frame;`), the same way __func__ names it. The line is 0 unless the
+// function is room creation code, which records each statement's line.
 class GameFrame
 {
   public:
-    explicit GameFrame(const char* name, int32_t line = 0)
+    explicit GameFrame(int32_t line = 0, const char* name = __builtin_FUNCTION())
         : m_scope(name, line)
     {
     }
@@ -93,7 +112,8 @@ class GameFrame
 
 // ---- Variables ------------------------------------------------------------------------------
 
-// A game variable of self (or of any script object), read and written in place.
+// A game variable of self (or of any script object), read and written in place (for how long
+// the reference holds, see the rules at the top).
 inline GameValue& Game_Var(TBObjectBase* self, GameVariable var)
 {
     return GameValue::Of(self->GetVarRef(var));
@@ -119,6 +139,14 @@ int32_t Game_Target(const GameValue& value);
 // other are reached with Game_Var): the first live instance's value; no such instance is a
 // runtime error.
 GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index = ARRAY_INDEX_NONE);
+// The variable of the first live instance the target names, or `fallback` when there is no
+// such instance or the instance has not set the variable yet. For reads where what a missing
+// object gives is stated: a gate that stays open without its owner, a set-up not run yet.
+GameValue Game_FirstVarOr(int32_t target, GameVariable var, const GameValue& fallback);
+inline GameValue Game_FirstVarOr(GameObject object, GameVariable var, const GameValue& fallback)
+{
+    return Game_FirstVarOr(Game_Object(object), var, fallback);
+}
 // Sets it on the instance, or on every live instance of the object (children included);
 // nothing happens when there is none.
 void Game_SetVarOn(int32_t target, GameVariable var, const GameValue& value, int32_t index = ARRAY_INDEX_NONE);
@@ -214,4 +242,34 @@ template <typename Body> void Game_With(CInstance*& self, CInstance*& other, int
 inline void Game_Inherited(CInstance* self, CInstance* other)
 {
     Event_PerformInherited(self, other);
+}
+
+// A PreCreate that only runs the parent object's handler.
+#define GAME_PRECREATE_INHERITED(object)                                                                     \
+    void psl_Object_##object##_PreCreate_0(CInstance* self, CInstance* other)                                \
+    {                                                                                                        \
+        GameFrame frame;                                                                                     \
+        Game_Inherited(self, other);                                                                         \
+    }
+
+// ---- Instances and sounds -------------------------------------------------------------------
+
+// Whether the object has a live instance (the game's instance_exists).
+inline bool Game_Exists(CInstance* self, CInstance* other, GameObject object)
+{
+    return Game_Call(self, other, FN_instance_exists, Game_Object(object)).Bool();
+}
+
+// A new instance of the object at (x, y) and depth, its create event run (instance_create_depth):
+// its id, or noone when nothing was made. Games that carry the object model get a new instance
+// as an object value, others as its id: both give the id here.
+int32_t Game_Make(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
+                  const GameValue& depth, GameObject object);
+
+// The priority the game plays its sounds at.
+constexpr int GAME_SOUND_PRIORITY = 10;
+// Plays the sound once (not looped) at the game's usual priority.
+inline void Game_Sound(CInstance* self, CInstance* other, int sound)
+{
+    Game_Call(self, other, FN_audio_play_sound, sound, GAME_SOUND_PRIORITY, false);
 }

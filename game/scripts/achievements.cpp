@@ -15,7 +15,7 @@ constexpr int ACHIEVEMENT_QUEUE_SHIFT_LIMIT = 5;
 ScriptValue* psl_Script_ach_send(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                  ScriptValue** args)
 {
-    GameFrame frame("psl_Script_ach_send");
+    GameFrame frame;
     const GameValue& id = Game_Arg(argc, args, 0);
     if (Game_Global(VAR_steam_api) == 0) return Game_Return(result, 0);
     if (Game_Element(Game_Global(VAR_steam_ach), 0) == id) return Game_Return(result, 0);
@@ -36,7 +36,7 @@ ScriptValue* psl_Script_ach_send(CInstance* self, CInstance* other, ScriptValue*
 ScriptValue* psl_Script_rank_judgment(CInstance*, CInstance*, ScriptValue* result, int argc,
                                       ScriptValue** args)
 {
-    GameFrame frame("psl_Script_rank_judgment");
+    GameFrame frame;
     const GameValue& t = Game_Arg(argc, args, 0);
     const GameValue base = 14400;
     if (t < base + 7200) return Game_Return(result, 0);

@@ -17,9 +17,8 @@ GameValue Rows(CInstance* self, CInstance* other, const GameValue& table)
 ScriptValue* psl_Script_cnc_animation(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args)
 {
-    GameFrame frame("psl_Script_cnc_animation");
+    GameFrame frame;
     const GameValue& mode = Game_Arg(argc, args, 0);
-    // Variables are read afresh each time: a slot reference may not outlive a later write.
 
     // Chain: the last frame hands over to the animation that follows.
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 1)
@@ -94,7 +93,7 @@ constexpr MapLook MAP_LOOKS[] = {
 ScriptValue* psl_Script_map_sprite_change(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args)
 {
-    GameFrame frame("psl_Script_map_sprite_change");
+    GameFrame frame;
     const GameValue& mode = Game_Arg(argc, args, 0);
     const char* const layers[] = {"tile_map1_front", "tile_map1", "tile_map2", "tile_map3"};
     GameValue maps[4];

@@ -105,14 +105,13 @@ GameValue InstancesTouching(CInstance* self, CInstance* other, const GameValue& 
 ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args)
 {
-    GameFrame frame("psl_Script_TestCollision");
+    GameFrame frame;
     const GameValue& x = Game_Arg(argc, args, 0);
     const GameValue& y = Game_Arg(argc, args, 1);
     if (!(std::fabs(x.Real()) < FAR_AWAY && std::fabs(y.Real()) < FAR_AWAY)) return Game_Return(result, 0);
     const int32_t scroll = Game_Object(OBJ_scroll);
-    const GameValue objects = Game_Call(self, other, FN_instance_exists, scroll)
-                                  ? Game_VarOf(scroll, VAR_collision_temp)
-                                  : Game_Global(VAR_collision_array);
+    const GameValue objects = Game_Exists(self, other, OBJ_scroll) ? Game_VarOf(scroll, VAR_collision_temp)
+                                                                   : Game_Global(VAR_collision_array);
     if (Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
     {
         const GameValue count = Game_Call(self, other, FN_array_length_1d, objects);
@@ -142,7 +141,7 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
 ScriptValue* psl_Script_collision_p(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_collision_p");
+    GameFrame frame;
     const GameValue& x = Game_Arg(argc, args, 0);
     const GameValue& y = Game_Arg(argc, args, 1);
     const GameValue& prec = Game_Arg(argc, args, 3);
@@ -156,7 +155,7 @@ ScriptValue* psl_Script_collision_p(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_collision_c(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_collision_c");
+    GameFrame frame;
     const GameValue& x = Game_Arg(argc, args, 0);
     const GameValue& y = Game_Arg(argc, args, 1);
     const GameValue& r = Game_Arg(argc, args, 2);
@@ -171,7 +170,7 @@ ScriptValue* psl_Script_collision_c(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_collision_l(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_collision_l");
+    GameFrame frame;
     const GameValue& x1 = Game_Arg(argc, args, 0);
     const GameValue& y1 = Game_Arg(argc, args, 1);
     const GameValue& x2 = Game_Arg(argc, args, 2);
@@ -188,7 +187,7 @@ ScriptValue* psl_Script_collision_l(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_collision_r(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_collision_r");
+    GameFrame frame;
     const GameValue& x1 = Game_Arg(argc, args, 0);
     const GameValue& y1 = Game_Arg(argc, args, 1);
     const GameValue& x2 = Game_Arg(argc, args, 2);
@@ -206,13 +205,12 @@ ScriptValue* psl_Script_collision_r(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_TestCollision2(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args)
 {
-    GameFrame frame("psl_Script_TestCollision2");
+    GameFrame frame;
     const GameValue& x = Game_Arg(argc, args, 0);
     const GameValue& y = Game_Arg(argc, args, 1);
     const GameValue tilemap = Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
     const int32_t block = Game_Object(OBJ_collision_one_ob);
-    if (Game_Call(self, other, FN_instance_exists, block))
-        Game_Call(self, other, FN_instance_destroy, block, 0);
+    if (Game_Exists(self, other, OBJ_collision_one_ob)) Game_Call(self, other, FN_instance_destroy, block, 0);
     for (int j = 0; j < 5; ++j)
         for (int i = 0; i < 5; ++i)
         {
@@ -223,8 +221,8 @@ ScriptValue* psl_Script_TestCollision2(CInstance* self, CInstance* other, Script
             if (Game_Call(self, other, FN_collision_rectangle, cellx, celly, cellx + CELL, celly + CELL,
                           block, 0, 1) != TARGET_NOONE)
                 continue;
-            const GameValue made = Game_Call(self, other, FN_instance_create_depth, cellx, celly, 0, block);
-            Game_SetBuiltinOn(Game_Target(made), BV_image_index, tile);
+            Game_SetBuiltinOn(Game_Make(self, other, cellx, celly, 0, OBJ_collision_one_ob), BV_image_index,
+                              tile);
         }
     return result;
 }

@@ -7,12 +7,12 @@
 ScriptValue* psl_Script_window_shake(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args)
 {
-    GameFrame frame("psl_Script_window_shake");
+    GameFrame frame;
     const GameValue& power = Game_Arg(argc, args, 0);
     const int32_t scroll = Game_Object(OBJ_scroll);
     // The difference is compared with -0.00001 under the comparison's own tolerance: power
     // must exceed the shake by more than 2e-5.
-    if (Game_Call(self, other, FN_instance_exists, scroll) &&
+    if (Game_Exists(self, other, OBJ_scroll) &&
         Game_Call(self, other, FN_abs, Game_VarOf(scroll, VAR_vertical_shake)) - power < -0.00001)
         Game_SetVarOn(scroll, VAR_vertical_shake, power);
     return result;
@@ -22,9 +22,9 @@ ScriptValue* psl_Script_window_shake(CInstance* self, CInstance* other, ScriptVa
 ScriptValue* psl_Script_swc_pad_shake(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args)
 {
-    GameFrame frame("psl_Script_swc_pad_shake");
+    GameFrame frame;
     const int32_t input = Game_Object(OBJ_input_task);
-    if (Game_Call(self, other, FN_instance_exists, input))
+    if (Game_Exists(self, other, OBJ_input_task))
     {
         Game_SetVarOn(input, VAR_swc_shake, 1);
         Game_SetVarOn(input, VAR_swc_shake_count, Game_Arg(argc, args, 0));
@@ -40,7 +40,7 @@ ScriptValue* psl_Script_swc_pad_shake(CInstance* self, CInstance* other, ScriptV
 ScriptValue* psl_Script_draw_nineslice(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args)
 {
-    GameFrame frame("psl_Script_draw_nineslice");
+    GameFrame frame;
     const GameValue& sprite = Game_Arg(argc, args, 0);
     const GameValue& x1 = Game_Arg(argc, args, 1);
     const GameValue& y1 = Game_Arg(argc, args, 2);
@@ -80,7 +80,7 @@ ScriptValue* psl_Script_draw_nineslice(CInstance* self, CInstance* other, Script
 ScriptValue* psl_Script_onetime_sprite(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args)
 {
-    GameFrame frame("psl_Script_onetime_sprite");
+    GameFrame frame;
     const int32_t drawer = Game_Object(OBJ_effect_draw);
     if (!(Game_Call(self, other, FN_instance_number, drawer) > 0)) return result;
     const bool front = Game_Arg(argc, args, 9).Bool();

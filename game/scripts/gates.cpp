@@ -2,35 +2,24 @@
 // stop (which hold the caller's animation and give its speed back afterwards), the
 // slow-motion rate, the half-step timer test, and the test for having left the view.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/GameConstants.h"
 
 namespace
 {
-// The view's size, fixed for the whole game.
-constexpr double VIEW_WIDTH = 640;
-constexpr double VIEW_HEIGHT = 360;
-
-// A variable of an object's first live instance, or 0 when the object has none: with no
-// input object or no player the gates stay open.
-GameValue LiveVar(CInstance* self, CInstance* other, GameObject object, GameVariable var)
-{
-    const int32_t target = Game_Object(object);
-    if (!Game_Call(self, other, FN_instance_exists, target)) return 0;
-    return Game_VarOf(target, var);
-}
-
 // The pause and time-stop gate over the owner's pause, pauseon and resume: the caller's
 // animation speed is saved in `saved` on the first held step, held at 0 while the gate is
-// shut, and given back on the first step after (1 when nothing was saved).
+// shut, and given back on the first step after (1 when nothing was saved). With no owner (or
+// an owner whose set-up has not run) the gate stays open.
 bool HoldWhile(CInstance* self, CInstance* other, GameObject owner, GameVariable saved, const char* savedName)
 {
-    if (LiveVar(self, other, owner, VAR_pauseon) == 1)
+    if (Game_FirstVarOr(owner, VAR_pauseon, 0) == 1)
         Game_Var(self, saved) = Game_Builtin(self, BV_image_speed);
-    if (LiveVar(self, other, owner, VAR_pause))
+    if (Game_FirstVarOr(owner, VAR_pause, 0))
     {
         Game_SetBuiltin(self, BV_image_speed, 0);
         return true;
     }
-    if (LiveVar(self, other, owner, VAR_resume) == 1)
+    if (Game_FirstVarOr(owner, VAR_resume, 0) == 1)
     {
         if (Game_Call(self, other, FN_variable_instance_exists, self->id, savedName))
             Game_SetBuiltin(self, BV_image_speed, Game_Var(self, saved));
@@ -44,35 +33,34 @@ bool HoldWhile(CInstance* self, CInstance* other, GameObject owner, GameVariable
 // True while the game is paused (the input object's pause).
 ScriptValue* psl_Script_pause_code(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
 {
-    GameFrame frame("psl_Script_pause_code");
+    GameFrame frame;
     return Game_Return(result, HoldWhile(self, other, OBJ_input_task, VAR_imgsp, "imgsp") ? 1 : 0);
 }
 
 // True while the player has stopped time.
 ScriptValue* psl_Script_theworld(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
 {
-    GameFrame frame("psl_Script_theworld");
+    GameFrame frame;
     return Game_Return(result, HoldWhile(self, other, OBJ_player, VAR_imgsp2, "imgsp2") ? 1 : 0);
 }
 
 // The caller animates at the slow-motion rate; callers scale their motion by slow_speed.
 ScriptValue* psl_Script_slow_motion(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**)
 {
-    GameFrame frame("psl_Script_slow_motion");
+    GameFrame frame;
     Game_SetBuiltin(self, BV_image_speed, Game_Global(VAR_slow_speed));
     return Game_Return(result, 0);
 }
 
 // Whether a counter has reached its target: outside slow motion a counter that advances by
 // half steps may sit half a step past it.
-ScriptValue* psl_Script_slow_round(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                   ScriptValue** args)
+ScriptValue* psl_Script_slow_round(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args)
 {
-    GameFrame frame("psl_Script_slow_round");
+    GameFrame frame;
     const GameValue& value = Game_Arg(argc, args, 0);
     const GameValue& target = Game_Arg(argc, args, 1);
     bool reached = value == target;
-    if (!LiveVar(self, other, OBJ_player, VAR_slow) && !reached) reached = value == target + 0.5;
+    if (!Game_FirstVarOr(OBJ_player, VAR_slow, 0) && !reached) reached = value == target + 0.5;
     return Game_Return(result, reached ? 1 : 0);
 }
 
@@ -80,15 +68,15 @@ ScriptValue* psl_Script_slow_round(CInstance* self, CInstance* other, ScriptValu
 ScriptValue* psl_Script_frameout(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                  ScriptValue** args)
 {
-    GameFrame frame("psl_Script_frameout");
+    GameFrame frame;
     const GameValue& h = Game_Arg(argc, args, 0);
     const GameValue& v = Game_Arg(argc, args, 1);
     const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
     const GameValue vx = Game_Call(self, other, FN_camera_get_view_x, camera);
     const GameValue vy = Game_Call(self, other, FN_camera_get_view_y, camera);
-    bool out = Game_Builtin(self, BV_bbox_top) - v > vy + VIEW_HEIGHT;
+    bool out = Game_Builtin(self, BV_bbox_top) - v > vy + GAME_VIEW_HEIGHT;
     if (!out) out = Game_Builtin(self, BV_bbox_bottom) + v < vy;
-    if (!out) out = Game_Builtin(self, BV_bbox_left) - h > vx + VIEW_WIDTH;
+    if (!out) out = Game_Builtin(self, BV_bbox_left) - h > vx + GAME_VIEW_WIDTH;
     if (!out) out = Game_Builtin(self, BV_bbox_right) + h < vx;
     return Game_Return(result, out ? 1 : 0);
 }

@@ -25,9 +25,9 @@ void CreateOrbs(CInstance* self, CInstance* other, bool fromGraze)
 {
     for (int i = 0; i < 4; ++i)
     {
-        GameValue orb = Game_Call(self, other, FN_instance_create_depth, Game_Builtin(self, BV_x),
-                                  Game_Builtin(self, BV_y), 0, Game_Object(OBJ_mp_get_ob));
-        if (fromGraze) Game_SetVarOn(Game_Target(orb), VAR_set_index, 1);
+        const int32_t orb =
+            Game_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y), 0, OBJ_mp_get_ob);
+        if (fromGraze) Game_SetVarOn(orb, VAR_set_index, 1);
     }
 }
 
@@ -44,7 +44,7 @@ bool PlayerInCircle(CInstance* self, CInstance* other, const GameValue& radius)
 ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptValue* result, int,
                                     ScriptValue**)
 {
-    GameFrame frame("psl_Script_item_effect");
+    GameFrame frame;
     Game_Var(self, VAR_verticalp) += 1;
     GameValue bob = Game_Call(self, other, FN_sin, Game_Var(self, VAR_verticalp) / 15) * 4;
     Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index),
@@ -55,8 +55,8 @@ ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptVal
         Game_Var(self, VAR_particle_count) = 0;
         GameValue r1 = Game_Call(self, other, FN_random_range, 0, 24);
         GameValue r2 = Game_Call(self, other, FN_random_range, 0, 24);
-        Game_Call(self, other, FN_instance_create_depth, Game_Builtin(self, BV_x) + r1 - 12,
-                  Game_Builtin(self, BV_y) + r2 - 12, 110, Game_Object(OBJ_item_particle_object));
+        Game_Make(self, other, Game_Builtin(self, BV_x) + r1 - 12, Game_Builtin(self, BV_y) + r2 - 12, 110,
+                  OBJ_item_particle_object);
     }
     return result;
 }
@@ -67,7 +67,7 @@ ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                      ScriptValue**)
 {
-    GameFrame frame("psl_Script_item_destroy");
+    GameFrame frame;
     const GameValue number = Game_Var(self, VAR_item_number);
     if (number < FIRST_STORED_ITEM)
     {
@@ -94,19 +94,15 @@ ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptVa
 ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_juel_create");
+    GameFrame frame;
     const GameValue& level = Game_Arg(argc, args, 0);
     GameValue px = Game_Arg(argc, args, 1) + Game_Call(self, other, FN_random_range, -16, 16);
     GameValue py = Game_Arg(argc, args, 2) + Game_Call(self, other, FN_random_range, -16, 16);
     GameValue pattern = Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 4));
     GameValue bonus = 0;
     if (Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 50)) == 0) bonus = 3;
-    const int32_t juel = Game_Object(OBJ_juel);
     auto gem = [&](const GameValue& kind)
-    {
-        GameValue created = Game_Call(self, other, FN_instance_create_depth, px, py, -10, juel);
-        Game_SetVarOn(Game_Target(created), VAR_juel_number, kind);
-    };
+    { Game_SetVarOn(Game_Make(self, other, px, py, -10, OBJ_juel), VAR_juel_number, kind); };
     gem(pattern == 4 ? 1 : 0);
     gem(pattern <= 2 ? 1 : 0);
     gem(level + 2 - Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1)));
@@ -135,71 +131,69 @@ ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_mp_sweeper(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                    ScriptValue** args)
 {
-    GameFrame frame("psl_Script_mp_sweeper");
+    GameFrame frame;
     const GameValue& radius = Game_Arg(argc, args, 0);
     const GameValue id = Game_Builtin(self, BV_id);
     const int32_t player = Game_Object(OBJ_player);
     if (!Game_Call(self, other, FN_variable_instance_exists, id, "enemy_mp")) return result;
-    if (!Game_Call(self, other, FN_instance_exists, player)) return result;
+    if (!Game_Exists(self, other, OBJ_player)) return result;
     if (!Game_Call(self, other, FN_variable_instance_exists, id, "mp_sq")) Game_Var(self, VAR_mp_sq) = 0;
     if (!Game_Call(self, other, FN_variable_instance_exists, id, "graze_on"))
         Game_Var(self, VAR_graze_on) = 0;
-    // The variables are reached anew at each use: a slot reference may not outlive a write
-    // that adds a variable.
-    auto mp = [self]() -> GameValue& { return Game_Var(self, VAR_enemy_mp); };
-    auto counter = [self]() -> GameValue& { return Game_Var(self, VAR_mp_sq); };
-    auto graze = [self]() -> GameValue& { return Game_Var(self, VAR_graze_on); };
+    // The caller's own variables, held for the whole script (the caller outlives it).
+    GameValue& mp = Game_Var(self, VAR_enemy_mp);
+    GameValue& counter = Game_Var(self, VAR_mp_sq);
+    GameValue& graze = Game_Var(self, VAR_graze_on);
 
     if (Game_VarOf(player, VAR_mp_sweep) && Game_VarOf(player, VAR_pause_ivent_count) >= 40)
     {
-        GameValue digits = Game_Call(self, other, FN_string, Game_Call(self, other, FN_floor, mp()));
+        GameValue digits = Game_Call(self, other, FN_string, Game_Call(self, other, FN_floor, mp));
         for (GameValue k = 1; k <= Game_Call(self, other, FN_string_length, digits); k += 1)
             Game_Call(self, other, FN_draw_sprite, MP_DIGIT_SPRITE,
                       Game_Call(self, other, FN_round, Game_Call(self, other, FN_string_char_at, digits, k)),
                       Game_Builtin(self, BV_x) - 4 + GameValue(7) * (k - 1), Game_Builtin(self, BV_y) - 32);
-        if (PlayerInCircle(self, other,
-                           GameValue(32) + GameValue(24) * Game_Call(self, other, FN_floor, mp())))
+        if (PlayerInCircle(self, other, GameValue(32) + GameValue(24) * Game_Call(self, other, FN_floor, mp)))
         {
-            counter() += 1;
-            if (counter() >= 1 && mp() >= 1)
+            counter += 1;
+            if (counter >= 1 && mp >= 1)
             {
                 CreateOrbs(self, other, false);
-                mp() -= 1;
-                counter() = -3;
+                mp -= 1;
+                counter = -3;
             }
         }
         else
-            counter() = 0;
+            counter = 0;
     }
 
     if (!Game_VarOf(player, VAR_pause))
     {
         if (PlayerInCircle(self, other, radius))
         {
-            graze() = true;
+            graze = true;
             if (Game_VarOf(player, VAR_knock_back) || Game_VarOf(player, VAR_invincible) ||
                 Game_VarOf(player, VAR_destroy))
-                graze() = false;
+                graze = false;
         }
-        if (graze())
+        if (graze)
         {
-            counter() += 1;
-            if (counter() >= 1)
+            counter += 1;
+            if (counter >= 1)
             {
-                if (mp() >= 1)
+                if (mp >= 1)
                 {
                     CreateOrbs(self, other, true);
-                    mp() -= 1;
-                    counter() = -2;
+                    mp -= 1;
+                    counter = -2;
                 }
                 else
                 {
-                    graze() = false;
-                    counter() = 0;
+                    graze = false;
+                    counter = 0;
                 }
             }
         }
-        if (!PlayerInCircle(self, other, radius * 2)) graze() = false;
+        if (!PlayerInCircle(self, other, radius * 2)) graze = false;
     }
     return result;
 }

@@ -17,11 +17,11 @@ GameValue MessageKind(CInstance* self, CInstance* other, const GameValue& id)
 ScriptValue* psl_Script_message_create(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args)
 {
-    GameFrame frame("psl_Script_message_create");
+    GameFrame frame;
     const GameValue& id = Game_Arg(argc, args, 0);
     const int32_t box = Game_Object(OBJ_textbox);
     const int32_t player = Game_Object(OBJ_player);
-    if (Game_Call(self, other, FN_instance_exists, box))
+    if (Game_Exists(self, other, OBJ_textbox))
     {
         if (MessageKind(self, other, Game_VarOf(box, VAR_stringserial_H)) == GameValue("r"))
             Game_Call(self, other, FN_instance_destroy, box, false);
@@ -30,10 +30,9 @@ ScriptValue* psl_Script_message_create(CInstance* self, CInstance* other, Script
     }
     GameValue kind = MessageKind(self, other, id);
     if (kind != GameValue("r") && kind != GameValue("t") && kind != GameValue("T") &&
-        Game_Call(self, other, FN_instance_exists, player))
+        Game_Exists(self, other, OBJ_player))
         Game_SetVarOn(player, VAR_out_world_resume, 1);
-    GameValue created = Game_Call(self, other, FN_instance_create_depth, 0, 0, -900, box);
-    Game_SetVarOn(Game_Target(created), VAR_stringserial_H, id);
+    Game_SetVarOn(Game_Make(self, other, 0, 0, -900, OBJ_textbox), VAR_stringserial_H, id);
     return result;
 }
 
@@ -42,9 +41,9 @@ ScriptValue* psl_Script_message_create(CInstance* self, CInstance* other, Script
 ScriptValue* psl_Script_message_end(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_message_end");
+    GameFrame frame;
     const int32_t box = Game_Object(OBJ_textbox);
-    if (Game_Call(self, other, FN_instance_exists, box) &&
+    if (Game_Exists(self, other, OBJ_textbox) &&
         Game_VarOf(box, VAR_stringserial_H) == Game_Arg(argc, args, 0))
     {
         // The error flag first: a box that did not find its message may point past the lines.
@@ -61,11 +60,11 @@ ScriptValue* psl_Script_message_end(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_dial_find(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                   ScriptValue** args)
 {
-    GameFrame frame("psl_Script_dial_find");
+    GameFrame frame;
     const GameValue& phrase = Game_Arg(argc, args, 0);
     GameValue n = Game_Call(self, other, FN_string_length, phrase) - 1;
     const int32_t box = Game_Object(OBJ_textbox);
-    if (Game_Call(self, other, FN_instance_exists, box) &&
+    if (Game_Exists(self, other, OBJ_textbox) &&
         Game_VarOf(box, VAR_stringserial_H) == Game_Arg(argc, args, 1) &&
         Game_Script(psl_Script_string_left, self, other, Game_VarOf(box, VAR_readtext), n) ==
             Game_Script(psl_Script_string_left, self, other, phrase, n))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/GameConstants.h"
 
 namespace
 {
@@ -63,7 +64,6 @@ bool SaveWrittenIntact(CInstance* self, CInstance* other, const GameValue& name,
 void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const GameValue& a,
                const GameValue& b)
 {
-    GameFrame frame("psl_Script_load_save_data");
     const GameValue now = Game_Call(self, other, FN_date_current_datetime);
     const GameValue date = SaveTwoDigits(self, other, Game_Call(self, other, FN_date_get_hour, now)) + ":" +
                            SaveTwoDigits(self, other, Game_Call(self, other, FN_date_get_minute, now)) + " " +
@@ -71,7 +71,6 @@ void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const G
                            SaveTwoDigits(self, other, Game_Call(self, other, FN_date_get_month, now)) + "/" +
                            Game_Call(self, other, FN_string, Game_Call(self, other, FN_date_get_year, now));
 
-    frame.Line(10);
     GameValue& data = Game_Global(VAR_save_temp);
     const GameValue& skill = Game_Global(VAR_skill);
     const GameValue n = Game_Call(self, other, FN_array_length_1d, skill);
@@ -102,7 +101,6 @@ void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const G
 
     // The new slot goes to a file beside the old one and replaces it only once it is all on
     // disk: a write that fails leaves the old slot as it was.
-    frame.Line(40);
     const GameValue temporary = name + ".tmp";
     const GameValue file = Game_Call(self, other, FN_file_text_open_write, temporary);
     if (file < 0) return;
@@ -126,7 +124,6 @@ void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const G
 
 GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, const GameValue& apply)
 {
-    GameFrame frame("psl_Script_load_save_data");
     GameValue d;
     Game_SetElement(d, 1000, "#");
     if (!Game_Call(self, other, FN_file_exists, name)) return d;
@@ -142,7 +139,6 @@ GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, con
     Game_Call(self, other, FN_file_text_close, file);
     if (!apply) return d;
 
-    frame.Line(20);
     std::string damaged;
     auto number = [&](int index) { return SaveNumber(self, other, Game_Element(d, index), index, damaged); };
     // At most the 18 skill entries, whatever count the file claims.
@@ -187,12 +183,12 @@ GameValue SaveRead(CInstance* self, CInstance* other, const GameValue& name, con
 ScriptValue* psl_Script_load_save_data(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args)
 {
-    GameFrame frame("psl_Script_load_save_data");
+    GameFrame frame;
     const GameValue& mode = Game_Arg(argc, args, 0);
     const GameValue name =
         GameValue("game") + Game_Call(self, other, FN_string, Game_Arg(argc, args, 1)) + ".sav";
     if (mode == 0) return Game_Return(result, SaveRead(self, other, name, Game_Arg(argc, args, 4)));
     if (mode == 1) SaveWrite(self, other, name, Game_Arg(argc, args, 2), Game_Arg(argc, args, 3));
-    if (Game_Global(VAR_OS) == 6) Game_Call(self, other, FN_switch_save_data_commit);
+    if (Game_Global(VAR_OS) == GAME_OS_CONSOLE) Game_Call(self, other, FN_switch_save_data_commit);
     return Game_Return(result, 0);
 }

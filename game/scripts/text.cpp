@@ -23,7 +23,7 @@ const TextLanguage TEXT_LANGUAGES[] = {
 
 ScriptValue* psl_Script_load_text(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
 {
-    GameFrame frame("psl_Script_load_text");
+    GameFrame frame;
     GameValue file = -1;
     const GameValue& language = Game_Global(VAR_language);
     for (int i = 0; i < 6; ++i)
@@ -41,7 +41,6 @@ ScriptValue* psl_Script_load_text(CInstance* self, CInstance* other, ScriptValue
     }
 
     // A file that did not open is not read: the end-of-file test has no answer for it.
-    frame.Line(20);
     if (file >= 0)
     {
         while (!Game_Call(self, other, FN_file_text_eof, file))
@@ -55,10 +54,9 @@ ScriptValue* psl_Script_load_text(CInstance* self, CInstance* other, ScriptValue
     }
 
     // The window settings belong to the boot screen: only its instance writes them.
-    frame.Line(30);
     Game_Call(self, other, FN_ini_open, "config.ini");
     Game_Call(self, other, FN_ini_write_real, "sound", "master_gain", Game_Global(VAR_sound));
-    if (Game_Call(self, other, FN_instance_exists, Game_Object(OBJ_on_game)))
+    if (Game_Exists(self, other, OBJ_on_game))
     {
         Game_Call(self, other, FN_ini_write_real, "sound", "vsync", Game_Var(self, VAR_vsync));
         Game_Call(self, other, FN_ini_write_real, "sound", "windoww", Game_Var(self, VAR_select_v));

@@ -21,7 +21,7 @@ constexpr double HOMING360_MAX_PASSES = 360;
 // below 1e-5 comes back as exactly 0).
 ScriptValue* psl_Script_sin360(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args)
 {
-    GameFrame frame("psl_Script_sin360");
+    GameFrame frame;
     return Game_Return(result, Game_Call(self, other, FN_sin, Game_Arg(argc, args, 0) * DEGREES_TO_RADIANS));
 }
 
@@ -29,7 +29,7 @@ ScriptValue* psl_Script_sin360(CInstance* self, CInstance* other, ScriptValue* r
 // single-precision 1e-5 comes back as exactly 0).
 ScriptValue* psl_Script_cos360(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args)
 {
-    GameFrame frame("psl_Script_cos360");
+    GameFrame frame;
     return Game_Return(result, Math_Cos((Game_Arg(argc, args, 0) * DEGREES_TO_RADIANS).Real()));
 }
 
@@ -37,7 +37,7 @@ ScriptValue* psl_Script_cos360(CInstance*, CInstance*, ScriptValue* result, int 
 // comparison's epsilon counts as 0) stays as it is.
 ScriptValue* psl_Script_dir360(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args)
 {
-    GameFrame frame("psl_Script_dir360");
+    GameFrame frame;
     GameValue a = Game_Arg(argc, args, 0);
     if (a >= 0 && a <= 360) return Game_Return(result, a);
     const double r = a.Real();
@@ -63,7 +63,7 @@ ScriptValue* psl_Script_dir360(CInstance* self, CInstance* other, ScriptValue* r
 ScriptValue* psl_Script_homing360(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                   ScriptValue** args)
 {
-    GameFrame frame("psl_Script_homing360");
+    GameFrame frame;
     const GameValue& rate = Game_Arg(argc, args, 2);
     GameValue step = 1;
     if (rate < 1) step = rate;
@@ -91,9 +91,9 @@ ScriptValue* psl_Script_homing360(CInstance* self, CInstance* other, ScriptValue
 // the player, else -1. Without a player nothing changes.
 ScriptValue* psl_Script_enemy_direction(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**)
 {
-    GameFrame frame("psl_Script_enemy_direction");
+    GameFrame frame;
     const int32_t player = Game_Object(OBJ_player);
-    if (Game_Call(self, other, FN_instance_exists, player))
+    if (Game_Exists(self, other, OBJ_player))
         Game_SetBuiltin(self, BV_image_xscale, Game_Builtin(self, BV_x) > Game_BuiltinOf(player, BV_x) ? 1 : -1);
     return result;
 }

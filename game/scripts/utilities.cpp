@@ -15,7 +15,7 @@ constexpr int LINE_FIELDS_MAX = 1000;
 ScriptValue* psl_Script_string_left(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_string_left");
+    GameFrame frame;
     return Game_Return(
         result, Game_Call(self, other, FN_string_copy, Game_Arg(argc, args, 0), 0, Game_Arg(argc, args, 1)));
 }
@@ -24,7 +24,7 @@ ScriptValue* psl_Script_string_left(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_string_right(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args)
 {
-    GameFrame frame("psl_Script_string_right");
+    GameFrame frame;
     const GameValue& text = Game_Arg(argc, args, 0);
     const GameValue& n = Game_Arg(argc, args, 1);
     GameValue start = Game_Call(self, other, FN_string_length, text) - n + 1;
@@ -36,7 +36,7 @@ ScriptValue* psl_Script_string_right(CInstance* self, CInstance* other, ScriptVa
 ScriptValue* psl_Script_string_to_round(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args)
 {
-    GameFrame frame("psl_Script_string_to_round");
+    GameFrame frame;
     GameValue text = Game_Arg(argc, args, 0);
     GameValue point = Game_Call(self, other, FN_string_pos, ".", text);
     if (point > 0) text = Game_Call(self, other, FN_string_copy, text, 1, point - 1);
@@ -51,7 +51,7 @@ ScriptValue* psl_Script_string_to_round(CInstance* self, CInstance* other, Scrip
 ScriptValue* psl_Script_array_shift(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
-    GameFrame frame("psl_Script_array_shift");
+    GameFrame frame;
     GameValue array = Game_Arg(argc, args, 0);
     const GameValue& index = Game_Arg(argc, args, 1);
     const GameValue& limit = Game_Arg(argc, args, 2);
@@ -67,7 +67,7 @@ ScriptValue* psl_Script_array_shift(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* psl_Script_array_delete(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args)
 {
-    GameFrame frame("psl_Script_array_delete");
+    GameFrame frame;
     GameValue array = Game_Arg(argc, args, 0);
     const GameValue& limit = Game_Arg(argc, args, 2);
     GameValue n = Game_Call(self, other, FN_array_length_1d, array);
@@ -81,7 +81,7 @@ ScriptValue* psl_Script_array_delete(CInstance* self, CInstance* other, ScriptVa
 ScriptValue* psl_Script_array_find(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                    ScriptValue** args)
 {
-    GameFrame frame("psl_Script_array_find");
+    GameFrame frame;
     const GameValue& array = Game_Arg(argc, args, 0);
     const GameValue& value = Game_Arg(argc, args, 1);
     for (GameValue k = 0; k < Game_Call(self, other, FN_array_length_1d, array); k += 1)
@@ -96,7 +96,7 @@ ScriptValue* psl_Script_array_find(CInstance* self, CInstance* other, ScriptValu
 ScriptValue* psl_Script_one_line_array(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args)
 {
-    GameFrame frame("psl_Script_one_line_array");
+    GameFrame frame;
     const GameValue& mode = Game_Arg(argc, args, 0);
     GameValue value = Game_Arg(argc, args, 1);
     if (mode == 0)
@@ -133,7 +133,7 @@ ScriptValue* psl_Script_one_line_array(CInstance* self, CInstance* other, Script
 ScriptValue* psl_Script_instance_search(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args)
 {
-    GameFrame frame("psl_Script_instance_search");
+    GameFrame frame;
     GameValue index = Game_Call(self, other, FN_asset_get_index,
                                 Game_Call(self, other, FN_string, Game_Arg(argc, args, 0)));
     if (index >= 1) return Game_Return(result, Game_Call(self, other, FN_instance_exists, index));
@@ -143,6 +143,6 @@ ScriptValue* psl_Script_instance_search(CInstance* self, CInstance* other, Scrip
 // Has no effect; gives 0.
 ScriptValue* psl_Script_patapata_number(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**)
 {
-    GameFrame frame("psl_Script_patapata_number");
+    GameFrame frame;
     return Game_Return(result, 0);
 }

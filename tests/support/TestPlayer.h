@@ -1,6 +1,8 @@
 // TestPlayerStage: the stand-in's quick-test profile booted in the game harness and brought to
-// its test stage (room 6), where the player stands; the inert `scroll` and `gauge` are removed
-// before the stage's first step. Player tests drive the player from there.
+// its test stage (room 6), where the player stands; the inert `scroll` and `gauge`, and the
+// input object that the boot room placed, are removed before the stage's first step, so that
+// the tests write the player's button copies themselves. Player tests drive the player from
+// there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ class TestPlayerStage : public ::testing::Test
         options.picture = picture;
         harness.OnRoomStart([this](int32_t room) {
             if (room != STAGE_ROOM) return;
-            for (const char* inert : {"scroll", "gauge"})
+            for (const char* inert : {"scroll", "gauge", "input_task"})
                 for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))
                     harness.Destroy(id);
             if (onStage) onStage();

@@ -1,5 +1,5 @@
-// TestPlayerMotion.h: PlayerMotionStage, the test stage with the player driven through its button copies (no
-// input object exists there, so the copies are written directly; the crouch that
+// TestPlayerMotion.h: PlayerMotionStage, the test stage with the player driven through its button copies (the
+// input object is removed there, so the copies are written directly; the crouch that
 // `p_button_down` starts with is cleared), stepped frame by frame.
 #pragma once
 

@@ -10,16 +10,45 @@ namespace
 {
 constexpr uint32_t MAX_TILE_VALUE = 30;
 constexpr int32_t CELL_SIZE = 32;
+// The most faults one run reports.
+constexpr int32_t STANDIN_MAX_FAULTS = 50;
 
 std::string Where(const std::string& file, int32_t line)
 {
     return file + ":" + std::to_string(line) + ": ";
 }
 
+// Every fault found is one line of the error text, in the order found.
+void Report(std::string* error, const std::string& message)
+{
+    if (!error) return;
+    if (!error->empty()) *error += "\n";
+    *error += message;
+}
+
+int32_t Reported(const std::string* error)
+{
+    if (!error || error->empty()) return 0;
+    return static_cast<int32_t>(std::count(error->begin(), error->end(), '\n')) + 1;
+}
+
 bool Fail(std::string* error, const std::string& file, int32_t line, const std::string& reason)
 {
-    if (error) *error = Where(file, line) + reason;
+    Report(error, Where(file, line) + reason);
     return false;
+}
+
+// Checks every row of a table: a bad row is reported and the next one checked, until
+// STANDIN_MAX_FAULTS faults are reported in all. True when every row checked passed.
+template <typename Check> bool EachRow(size_t count, std::string* error, Check check)
+{
+    bool passed = true;
+    for (size_t r = 0; r < count; ++r)
+    {
+        if (Reported(error) >= STANDIN_MAX_FAULTS) return false;
+        if (!check(r)) passed = false;
+    }
+    return passed;
 }
 
 // The file's lines without their line ends (a CR before the LF is dropped).
@@ -28,7 +57,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines, std::st
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {
-        if (error) *error = path + ": cannot be read";
+        Report(error, path + ": cannot be read");
         return false;
     }
     std::string line;
@@ -151,27 +180,33 @@ bool LoadGeneral(const std::string& dir, StandinGeneral* g, std::string* error)
     StandinTsv t;
     if (!Read(dir, "general.tsv", {"key", "value"}, &t, error)) return false;
     std::set<std::string> seen;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        const std::string& key = t.rows[r][0];
-        if (!seen.insert(key).second) return Fail(error, t.file, row.Line(), "key " + key + " is given twice");
-        int32_t v = 0;
-        if (key == "project_name") { if (!row.Name(1, &g->projectName)) return false; }
-        else if (key == "display_name") { if (!row.Name(1, &g->displayName)) return false; }
-        else if (key == "window_width") { if (!row.Int(1, &g->windowWidth, 1, 16384)) return false; }
-        else if (key == "window_height") { if (!row.Int(1, &g->windowHeight, 1, 16384)) return false; }
-        else if (key == "game_speed") { if (!row.Int(1, &g->gameSpeed, 1, 1000)) return false; }
-        else if (key == "instance_id_counter") { if (!row.Unsigned(1, &g->instanceIdCounter)) return false; }
-        else if (key == "major_version") { if (!row.Int(1, &v, 1, 2)) return false; g->majorVersion = static_cast<uint32_t>(v); }
-        else if (key == "header_flags") { if (!row.Unsigned(1, &g->headerFlags)) return false; }
-        else if (key == "steam_app_id") { if (!row.Unsigned(1, &g->steamAppId)) return false; }
-        else return Fail(error, t.file, row.Line(), "unknown key " + key);
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            const std::string& key = t.rows[r][0];
+            if (!seen.insert(key).second) return Fail(error, t.file, row.Line(), "key " + key + " is given twice");
+            int32_t v = 0;
+            if (key == "project_name") { if (!row.Name(1, &g->projectName)) return false; }
+            else if (key == "display_name") { if (!row.Name(1, &g->displayName)) return false; }
+            else if (key == "window_width") { if (!row.Int(1, &g->windowWidth, 1, 16384)) return false; }
+            else if (key == "window_height") { if (!row.Int(1, &g->windowHeight, 1, 16384)) return false; }
+            else if (key == "game_speed") { if (!row.Int(1, &g->gameSpeed, 1, 1000)) return false; }
+            else if (key == "instance_id_counter") { if (!row.Unsigned(1, &g->instanceIdCounter)) return false; }
+            else if (key == "major_version") { if (!row.Int(1, &v, 1, 2)) return false; g->majorVersion = static_cast<uint32_t>(v); }
+            else if (key == "header_flags") { if (!row.Unsigned(1, &g->headerFlags)) return false; }
+            else if (key == "steam_app_id") { if (!row.Unsigned(1, &g->steamAppId)) return false; }
+            else return Fail(error, t.file, row.Line(), "unknown key " + key);
+            return true;
+        }))
+        return false;
+    bool allKeys = true;
     for (const char* key : {"project_name", "display_name", "window_width", "window_height", "game_speed",
                             "instance_id_counter", "major_version", "header_flags", "steam_app_id"})
-        if (!seen.count(key)) return Fail(error, t.file, 1, std::string("key ") + key + " is missing");
-    return true;
+        if (!seen.count(key))
+        {
+            Fail(error, t.file, 1, std::string("key ") + key + " is missing");
+            allKeys = false;
+        }
+    return allKeys;
 }
 
 bool LoadObjects(const std::string& dir, StandinTables* tables, std::string* error)
@@ -181,28 +216,30 @@ bool LoadObjects(const std::string& dir, StandinTables* tables, std::string* err
               error))
         return false;
     std::set<std::string> names;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        StandinObjectRow o;
-        o.line = row.Line();
-        const std::string& source = row.Text(2);
-        if (source != "given" && source != "assigned")
-            return Fail(error, t.file, row.Line(), "index_source \"" + source + "\" is neither given nor assigned");
-        o.given = source == "given";
-        if (!row.Int(0, &o.index, 0) || !row.Name(1, &o.name) || !row.Int(3, &o.sprite, -1) ||
-            !row.Int(4, &o.parent, -1) || !row.Flag(5, &o.visible) || !row.Flag(6, &o.persistent))
-            return false;
-        if (!CheckIndex(t, r, o.index, o.given, error)) return false;
-        if (!names.insert(o.name).second) return Fail(error, t.file, row.Line(), "object " + o.name + " is named twice");
-        tables->objects.push_back(o);
-    }
-    for (size_t r = 0; r < tables->objects.size(); ++r)
-    {
-        const StandinObjectRow& o = tables->objects[r];
-        if (o.parent >= static_cast<int32_t>(tables->objects.size()) || o.parent == o.index)
-            return Fail(error, t.file, t.lines[r], "parent " + std::to_string(o.parent) + " is not another object");
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            StandinObjectRow o;
+            o.line = row.Line();
+            const std::string& source = row.Text(2);
+            if (source != "given" && source != "assigned")
+                return Fail(error, t.file, row.Line(), "index_source \"" + source + "\" is neither given nor assigned");
+            o.given = source == "given";
+            if (!row.Int(0, &o.index, 0) || !row.Name(1, &o.name) || !row.Int(3, &o.sprite, -1) ||
+                !row.Int(4, &o.parent, -1) || !row.Flag(5, &o.visible) || !row.Flag(6, &o.persistent))
+                return false;
+            if (!CheckIndex(t, r, o.index, o.given, error)) return false;
+            if (!names.insert(o.name).second) return Fail(error, t.file, row.Line(), "object " + o.name + " is named twice");
+            tables->objects.push_back(o);
+            return true;
+        }))
+        return false;
+    if (!EachRow(tables->objects.size(), error, [&](size_t r) {
+            const StandinObjectRow& o = tables->objects[r];
+            if (o.parent >= static_cast<int32_t>(tables->objects.size()) || o.parent == o.index)
+                return Fail(error, t.file, t.lines[r], "parent " + std::to_string(o.parent) + " is not another object");
+            return true;
+        }))
+        return false;
     return true;
 }
 
@@ -215,38 +252,40 @@ bool LoadSprites(const std::string& dir, StandinTables* tables, std::string* err
               &t, error))
         return false;
     std::set<std::string> names;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        StandinSpriteRow s;
-        if (!row.Int(0, &s.index, 0) || !row.Name(1, &s.name) || !row.Name(2, &s.cls) ||
-            !row.Int(3, &s.frames, 1, 4096) || !row.Int(4, &s.width, 1, 2048) || !row.Int(5, &s.height, 1, 2048) ||
-            !row.Int(6, &s.xOrigin, -4096, 4096) || !row.Int(7, &s.yOrigin, -4096, 4096) ||
-            !row.Int(8, &s.maskLeft, 0, s.width - 1) || !row.Int(9, &s.maskTop, 0, s.height - 1) ||
-            !row.Int(10, &s.maskRight, s.maskLeft, s.width - 1) || !row.Int(11, &s.maskBottom, s.maskTop, s.height - 1))
-            return false;
-        if (!CheckIndex(t, r, s.index, true, error)) return false;
-        if (!names.insert(s.name).second) return Fail(error, t.file, row.Line(), "sprite " + s.name + " is named twice");
-        tables->sprites.push_back(s);
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            StandinSpriteRow s;
+            if (!row.Int(0, &s.index, 0) || !row.Name(1, &s.name) || !row.Name(2, &s.cls) ||
+                !row.Int(3, &s.frames, 1, 4096) || !row.Int(4, &s.width, 1, 2048) || !row.Int(5, &s.height, 1, 2048) ||
+                !row.Int(6, &s.xOrigin, -4096, 4096) || !row.Int(7, &s.yOrigin, -4096, 4096) ||
+                !row.Int(8, &s.maskLeft, 0, s.width - 1) || !row.Int(9, &s.maskTop, 0, s.height - 1) ||
+                !row.Int(10, &s.maskRight, s.maskLeft, s.width - 1) || !row.Int(11, &s.maskBottom, s.maskTop, s.height - 1))
+                return false;
+            if (!CheckIndex(t, r, s.index, true, error)) return false;
+            if (!names.insert(s.name).second) return Fail(error, t.file, row.Line(), "sprite " + s.name + " is named twice");
+            tables->sprites.push_back(s);
+            return true;
+        }))
+        return false;
 
     StandinTsv glyphs;
     if (!Read(dir, "sprite_glyphs.tsv", {"sprite", "glyphs"}, &glyphs, error)) return false;
     std::set<int32_t> seen;
-    for (size_t r = 0; r < glyphs.rows.size(); ++r)
-    {
-        RowReader row(glyphs, r, error);
-        int32_t sprite = 0;
-        if (!row.Int(0, &sprite, 0, static_cast<int64_t>(tables->sprites.size()) - 1)) return false;
-        if (!seen.insert(sprite).second)
-            return Fail(error, glyphs.file, row.Line(), "sprite " + std::to_string(sprite) + " is given twice");
-        StandinSpriteRow& s = tables->sprites[static_cast<size_t>(sprite)];
-        s.glyphs = Standin_SplitUtf8(row.Text(1));
-        if (static_cast<int32_t>(s.glyphs.size()) != s.frames)
-            return Fail(error, glyphs.file, row.Line(),
-                        std::to_string(s.glyphs.size()) + " glyphs for sprite " + std::to_string(sprite) + " of " +
-                            std::to_string(s.frames) + " frames");
-    }
+    if (!EachRow(glyphs.rows.size(), error, [&](size_t r) {
+            RowReader row(glyphs, r, error);
+            int32_t sprite = 0;
+            if (!row.Int(0, &sprite, 0, static_cast<int64_t>(tables->sprites.size()) - 1)) return false;
+            if (!seen.insert(sprite).second)
+                return Fail(error, glyphs.file, row.Line(), "sprite " + std::to_string(sprite) + " is given twice");
+            StandinSpriteRow& s = tables->sprites[static_cast<size_t>(sprite)];
+            s.glyphs = Standin_SplitUtf8(row.Text(1));
+            if (static_cast<int32_t>(s.glyphs.size()) != s.frames)
+                return Fail(error, glyphs.file, row.Line(),
+                            std::to_string(s.glyphs.size()) + " glyphs for sprite " + std::to_string(sprite) + " of " +
+                                std::to_string(s.frames) + " frames");
+            return true;
+        }))
+        return false;
     return true;
 }
 
@@ -255,18 +294,19 @@ bool LoadSounds(const std::string& dir, StandinTables* tables, std::string* erro
     StandinTsv t;
     if (!Read(dir, "sounds.tsv", {"index", "name", "kind", "length_ms"}, &t, error)) return false;
     std::set<std::string> names;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        StandinSoundRow s;
-        if (!row.Int(0, &s.index, 0) || !row.Name(1, &s.name) || !row.Int(3, &s.lengthMs, 1, 60000)) return false;
-        s.kind = row.Text(2);
-        if (s.kind != "sfx" && s.kind != "loop" && s.kind != "jingle")
-            return Fail(error, t.file, row.Line(), "kind \"" + s.kind + "\" is not sfx, loop or jingle");
-        if (!CheckIndex(t, r, s.index, true, error)) return false;
-        if (!names.insert(s.name).second) return Fail(error, t.file, row.Line(), "sound " + s.name + " is named twice");
-        tables->sounds.push_back(s);
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            StandinSoundRow s;
+            if (!row.Int(0, &s.index, 0) || !row.Name(1, &s.name) || !row.Int(3, &s.lengthMs, 1, 60000)) return false;
+            s.kind = row.Text(2);
+            if (s.kind != "sfx" && s.kind != "loop" && s.kind != "jingle")
+                return Fail(error, t.file, row.Line(), "kind \"" + s.kind + "\" is not sfx, loop or jingle");
+            if (!CheckIndex(t, r, s.index, true, error)) return false;
+            if (!names.insert(s.name).second) return Fail(error, t.file, row.Line(), "sound " + s.name + " is named twice");
+            tables->sounds.push_back(s);
+            return true;
+        }))
+        return false;
     return true;
 }
 
@@ -274,18 +314,19 @@ bool LoadFonts(const std::string& dir, StandinTables* tables, std::string* error
 {
     StandinTsv t;
     if (!Read(dir, "fonts.tsv", {"index", "name", "face", "size_px", "bold"}, &t, error)) return false;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        StandinFontRow f;
-        if (!row.Int(0, &f.index, 0) || !row.Name(1, &f.name) || !row.Name(2, &f.face) ||
-            !row.Int(3, &f.sizePx, 4, 256) || !row.Flag(4, &f.bold))
-            return false;
-        if (f.face.find('/') != std::string::npos)
-            return Fail(error, t.file, row.Line(), "face \"" + f.face + "\" must be a file name, not a path");
-        if (!CheckIndex(t, r, f.index, true, error)) return false;
-        tables->fonts.push_back(f);
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            StandinFontRow f;
+            if (!row.Int(0, &f.index, 0) || !row.Name(1, &f.name) || !row.Name(2, &f.face) ||
+                !row.Int(3, &f.sizePx, 4, 256) || !row.Flag(4, &f.bold))
+                return false;
+            if (f.face.find('/') != std::string::npos)
+                return Fail(error, t.file, row.Line(), "face \"" + f.face + "\" must be a file name, not a path");
+            if (!CheckIndex(t, r, f.index, true, error)) return false;
+            tables->fonts.push_back(f);
+            return true;
+        }))
+        return false;
     return true;
 }
 
@@ -293,14 +334,15 @@ bool LoadTileSets(const std::string& dir, StandinTables* tables, std::string* er
 {
     StandinTsv t;
     if (!Read(dir, "tilesets.tsv", {"index", "name", "look"}, &t, error)) return false;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        StandinTileSetRow s;
-        if (!row.Int(0, &s.index, 0) || !row.Name(1, &s.name)) return false;
-        if (!CheckIndex(t, r, s.index, true, error)) return false;
-        tables->tileSets.push_back(s);
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            StandinTileSetRow s;
+            if (!row.Int(0, &s.index, 0) || !row.Name(1, &s.name)) return false;
+            if (!CheckIndex(t, r, s.index, true, error)) return false;
+            tables->tileSets.push_back(s);
+            return true;
+        }))
+        return false;
     return true;
 }
 
@@ -308,7 +350,7 @@ bool LoadCells(const std::string& dir, const std::string& file, StandinCells* gr
 {
     if (file.find('/') != std::string::npos || file.empty() || file[0] == '.')
     {
-        if (error) *error = file + ": a cell file must be a plain file name in the tables folder";
+        Report(error, file + ": a cell file must be a plain file name in the tables folder");
         return false;
     }
     std::vector<std::string> lines;
@@ -316,23 +358,24 @@ bool LoadCells(const std::string& dir, const std::string& file, StandinCells* gr
     while (!lines.empty() && lines.back().empty())
         lines.pop_back();
     if (lines.empty()) return Fail(error, file, 1, "no rows");
-    for (size_t r = 0; r < lines.size(); ++r)
-    {
-        const auto line = static_cast<int32_t>(r + 1);
-        std::vector<std::string> values = Split(lines[r], ',');
-        if (r == 0) grid->width = static_cast<int32_t>(values.size());
-        if (static_cast<int32_t>(values.size()) != grid->width)
-            return Fail(error, file, line,
-                        std::to_string(values.size()) + " values, the first row has " + std::to_string(grid->width));
-        for (const std::string& v : values)
-        {
-            int64_t n = 0;
-            if (!ParseInt(v, &n)) return Fail(error, file, line, "\"" + v + "\" is not a whole number");
-            if (n < 0 || n > MAX_TILE_VALUE)
-                return Fail(error, file, line, "tile value " + v + " lies outside 0.." + std::to_string(MAX_TILE_VALUE));
-            grid->cells.push_back(static_cast<uint32_t>(n));
-        }
-    }
+    if (!EachRow(lines.size(), error, [&](size_t r) {
+            const auto line = static_cast<int32_t>(r + 1);
+            std::vector<std::string> values = Split(lines[r], ',');
+            if (r == 0) grid->width = static_cast<int32_t>(values.size());
+            if (static_cast<int32_t>(values.size()) != grid->width)
+                return Fail(error, file, line,
+                            std::to_string(values.size()) + " values, the first row has " + std::to_string(grid->width));
+            for (const std::string& v : values)
+            {
+                int64_t n = 0;
+                if (!ParseInt(v, &n)) return Fail(error, file, line, "\"" + v + "\" is not a whole number");
+                if (n < 0 || n > MAX_TILE_VALUE)
+                    return Fail(error, file, line, "tile value " + v + " lies outside 0.." + std::to_string(MAX_TILE_VALUE));
+                grid->cells.push_back(static_cast<uint32_t>(n));
+            }
+            return true;
+        }))
+        return false;
     grid->height = static_cast<int32_t>(lines.size());
     return true;
 }
@@ -346,131 +389,135 @@ bool LoadRooms(const std::string& dir, StandinTables* tables, std::string* error
               &t, error))
         return false;
     std::set<std::string> names;
-    for (size_t r = 0; r < t.rows.size(); ++r)
-    {
-        RowReader row(t, r, error);
-        StandinRoomRow m;
-        if (!row.Int(0, &m.index, 0) || !row.Name(1, &m.name) || !row.Int(2, &m.width, 1, 1 << 20) ||
-            !row.Int(3, &m.height, 1, 1 << 20) || !row.Int(4, &m.speed, 1, 1000) || !row.Int(5, &m.colour, 0, 0xFFFFFF) ||
-            !row.Int(6, &m.viewX) || !row.Int(7, &m.viewY) || !row.Int(8, &m.viewWidth, 1, 16384) ||
-            !row.Int(9, &m.viewHeight, 1, 16384) || !row.Int(10, &m.portWidth, 1, 16384) ||
-            !row.Int(11, &m.portHeight, 1, 16384))
-            return false;
-        if (!CheckIndex(t, r, m.index, true, error)) return false;
-        if (!names.insert(m.name).second) return Fail(error, t.file, row.Line(), "room " + m.name + " is named twice");
-        tables->rooms.push_back(m);
-    }
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            StandinRoomRow m;
+            if (!row.Int(0, &m.index, 0) || !row.Name(1, &m.name) || !row.Int(2, &m.width, 1, 1 << 20) ||
+                !row.Int(3, &m.height, 1, 1 << 20) || !row.Int(4, &m.speed, 1, 1000) || !row.Int(5, &m.colour, 0, 0xFFFFFF) ||
+                !row.Int(6, &m.viewX) || !row.Int(7, &m.viewY) || !row.Int(8, &m.viewWidth, 1, 16384) ||
+                !row.Int(9, &m.viewHeight, 1, 16384) || !row.Int(10, &m.portWidth, 1, 16384) ||
+                !row.Int(11, &m.portHeight, 1, 16384))
+                return false;
+            if (!CheckIndex(t, r, m.index, true, error)) return false;
+            if (!names.insert(m.name).second) return Fail(error, t.file, row.Line(), "room " + m.name + " is named twice");
+            tables->rooms.push_back(m);
+            return true;
+        }))
+        return false;
 
     StandinTsv layers;
     if (!Read(dir, "room_layers.tsv", {"room", "name", "kind", "depth", "asset", "cells"}, &layers, error)) return false;
-    for (size_t r = 0; r < layers.rows.size(); ++r)
-    {
-        RowReader row(layers, r, error);
-        int32_t room = 0;
-        StandinLayerRow l;
-        if (!row.Int(0, &room, 0, static_cast<int64_t>(tables->rooms.size()) - 1) || !row.Name(1, &l.name) ||
-            !row.Int(3, &l.depth))
-            return false;
-        StandinRoomRow& m = tables->rooms[static_cast<size_t>(room)];
-        const std::string& kind = row.Text(2);
-        const std::string& cells = row.Text(5);
-        if (kind == "background")
-        {
-            l.kind = StandinLayerKind::Background;
-            if (!row.Int(4, &l.asset, -1, static_cast<int64_t>(tables->sprites.size()) - 1)) return false;
-        }
-        else if (kind == "tiles")
-        {
-            l.kind = StandinLayerKind::Tiles;
-            if (!row.Int(4, &l.asset, 0, static_cast<int64_t>(tables->tileSets.size()) - 1)) return false;
-            if (cells != "-") l.cellsFile = cells;
-        }
-        else if (kind == "instances")
-            l.kind = StandinLayerKind::Instances;
-        else
-            return Fail(error, layers.file, row.Line(), "kind \"" + kind + "\" is not background, instances or tiles");
-        if (l.kind != StandinLayerKind::Tiles && cells != "-")
-            return Fail(error, layers.file, row.Line(), "only a tile layer has cells");
-        for (const StandinLayerRow& other : m.layers)
-            if (other.name == l.name)
-                return Fail(error, layers.file, row.Line(), "room " + m.name + " has two layers named " + l.name);
-        if (!l.cellsFile.empty())
-        {
-            auto found = tables->cells.find(l.cellsFile);
-            if (found == tables->cells.end())
+    if (!EachRow(layers.rows.size(), error, [&](size_t r) {
+            RowReader row(layers, r, error);
+            int32_t room = 0;
+            StandinLayerRow l;
+            if (!row.Int(0, &room, 0, static_cast<int64_t>(tables->rooms.size()) - 1) || !row.Name(1, &l.name) ||
+                !row.Int(3, &l.depth))
+                return false;
+            StandinRoomRow& m = tables->rooms[static_cast<size_t>(room)];
+            const std::string& kind = row.Text(2);
+            const std::string& cells = row.Text(5);
+            if (kind == "background")
             {
-                StandinCells grid;
-                if (!LoadCells(dir, l.cellsFile, &grid, error)) return false;
-                found = tables->cells.emplace(l.cellsFile, std::move(grid)).first;
+                l.kind = StandinLayerKind::Background;
+                if (!row.Int(4, &l.asset, -1, static_cast<int64_t>(tables->sprites.size()) - 1)) return false;
             }
-            const int32_t columns = (m.width + CELL_SIZE - 1) / CELL_SIZE;
-            const int32_t rowsWanted = (m.height + CELL_SIZE - 1) / CELL_SIZE;
-            if (found->second.width != columns || found->second.height != rowsWanted)
-                return Fail(error, layers.file, row.Line(),
-                            l.cellsFile + " is " + std::to_string(found->second.width) + "x" +
-                                std::to_string(found->second.height) + " cells, room " + m.name + " needs " +
-                                std::to_string(columns) + "x" + std::to_string(rowsWanted));
-        }
-        m.layers.push_back(l);
-    }
+            else if (kind == "tiles")
+            {
+                l.kind = StandinLayerKind::Tiles;
+                if (!row.Int(4, &l.asset, 0, static_cast<int64_t>(tables->tileSets.size()) - 1)) return false;
+                if (cells != "-") l.cellsFile = cells;
+            }
+            else if (kind == "instances")
+                l.kind = StandinLayerKind::Instances;
+            else
+                return Fail(error, layers.file, row.Line(), "kind \"" + kind + "\" is not background, instances or tiles");
+            if (l.kind != StandinLayerKind::Tiles && cells != "-")
+                return Fail(error, layers.file, row.Line(), "only a tile layer has cells");
+            for (const StandinLayerRow& other : m.layers)
+                if (other.name == l.name)
+                    return Fail(error, layers.file, row.Line(), "room " + m.name + " has two layers named " + l.name);
+            if (!l.cellsFile.empty())
+            {
+                auto found = tables->cells.find(l.cellsFile);
+                if (found == tables->cells.end())
+                {
+                    StandinCells grid;
+                    if (!LoadCells(dir, l.cellsFile, &grid, error)) return false;
+                    found = tables->cells.emplace(l.cellsFile, std::move(grid)).first;
+                }
+                const int32_t columns = (m.width + CELL_SIZE - 1) / CELL_SIZE;
+                const int32_t rowsWanted = (m.height + CELL_SIZE - 1) / CELL_SIZE;
+                if (found->second.width != columns || found->second.height != rowsWanted)
+                    return Fail(error, layers.file, row.Line(),
+                                l.cellsFile + " is " + std::to_string(found->second.width) + "x" +
+                                    std::to_string(found->second.height) + " cells, room " + m.name + " needs " +
+                                    std::to_string(columns) + "x" + std::to_string(rowsWanted));
+            }
+            m.layers.push_back(l);
+            return true;
+        }))
+        return false;
 
     StandinTsv placed;
     if (!Read(dir, "room_instances.tsv", {"room", "instance_id", "object", "x", "y", "layer"}, &placed, error))
         return false;
-    for (size_t r = 0; r < placed.rows.size(); ++r)
-    {
-        RowReader row(placed, r, error);
-        int32_t room = 0;
-        StandinInstanceRow i;
-        if (!row.Int(0, &room, 0, static_cast<int64_t>(tables->rooms.size()) - 1) || !row.Int(1, &i.id, 1) ||
-            !row.Int(3, &i.x) || !row.Int(4, &i.y) || !row.Name(5, &i.layer))
-            return false;
-        StandinRoomRow& m = tables->rooms[static_cast<size_t>(room)];
-        i.object = tables->ObjectIndex(row.Text(2));
-        if (i.object < 0) return Fail(error, placed.file, row.Line(), "object " + row.Text(2) + " is not in objects.tsv");
-        bool layerFound = false;
-        for (const StandinLayerRow& l : m.layers)
-            if (l.name == i.layer)
-            {
-                if (l.kind != StandinLayerKind::Instances)
-                    return Fail(error, placed.file, row.Line(), "layer " + i.layer + " of room " + m.name + " holds no instances");
-                layerFound = true;
-            }
-        if (!layerFound) return Fail(error, placed.file, row.Line(), "room " + m.name + " has no layer " + i.layer);
-        for (const StandinInstanceRow& other : m.instances)
-            if (other.id == i.id)
-                return Fail(error, placed.file, row.Line(),
-                            "instance id " + std::to_string(i.id) + " is placed twice in room " + m.name);
-        m.instances.push_back(i);
-    }
+    if (!EachRow(placed.rows.size(), error, [&](size_t r) {
+            RowReader row(placed, r, error);
+            int32_t room = 0;
+            StandinInstanceRow i;
+            if (!row.Int(0, &room, 0, static_cast<int64_t>(tables->rooms.size()) - 1) || !row.Int(1, &i.id, 1) ||
+                !row.Int(3, &i.x) || !row.Int(4, &i.y) || !row.Name(5, &i.layer))
+                return false;
+            StandinRoomRow& m = tables->rooms[static_cast<size_t>(room)];
+            i.object = tables->ObjectIndex(row.Text(2));
+            if (i.object < 0) return Fail(error, placed.file, row.Line(), "object " + row.Text(2) + " is not in objects.tsv");
+            bool layerFound = false;
+            for (const StandinLayerRow& l : m.layers)
+                if (l.name == i.layer)
+                {
+                    if (l.kind != StandinLayerKind::Instances)
+                        return Fail(error, placed.file, row.Line(), "layer " + i.layer + " of room " + m.name + " holds no instances");
+                    layerFound = true;
+                }
+            if (!layerFound) return Fail(error, placed.file, row.Line(), "room " + m.name + " has no layer " + i.layer);
+            for (const StandinInstanceRow& other : m.instances)
+                if (other.id == i.id)
+                    return Fail(error, placed.file, row.Line(),
+                                "instance id " + std::to_string(i.id) + " is placed twice in room " + m.name);
+            m.instances.push_back(i);
+            return true;
+        }))
+        return false;
 
     StandinTsv orders;
     if (!Read(dir, "room_orders.tsv", {"profile", "rooms"}, &orders, error)) return false;
-    for (size_t r = 0; r < orders.rows.size(); ++r)
-    {
-        const int32_t line = orders.lines[r];
-        const std::string& profile = orders.rows[r][0];
-        if (profile.empty() || profile.find_first_of("/\\.") != std::string::npos)
-            return Fail(error, orders.file, line, "profile \"" + profile + "\" is not a plain folder name");
-        for (const auto& [other, list] : tables->roomOrders)
-            if (other == profile) return Fail(error, orders.file, line, "profile " + profile + " is given twice");
-        std::vector<int32_t> order;
-        std::set<int32_t> seen;
-        for (const std::string& item : Split(orders.rows[r][1], ','))
-        {
-            int64_t v = 0;
-            if (!ParseInt(item, &v) || v < 0 || v >= static_cast<int64_t>(tables->rooms.size()))
-                return Fail(error, orders.file, line, "room \"" + item + "\" is not a room of rooms.tsv");
-            if (!seen.insert(static_cast<int32_t>(v)).second)
-                return Fail(error, orders.file, line, "room " + item + " is in the order twice");
-            order.push_back(static_cast<int32_t>(v));
-        }
-        if (order.size() != tables->rooms.size())
-            return Fail(error, orders.file, line,
-                        "the order holds " + std::to_string(order.size()) + " of the " +
-                            std::to_string(tables->rooms.size()) + " rooms");
-        tables->roomOrders.emplace_back(profile, std::move(order));
-    }
+    if (!EachRow(orders.rows.size(), error, [&](size_t r) {
+            const int32_t line = orders.lines[r];
+            const std::string& profile = orders.rows[r][0];
+            if (profile.empty() || profile.find_first_of("/\\.") != std::string::npos)
+                return Fail(error, orders.file, line, "profile \"" + profile + "\" is not a plain folder name");
+            for (const auto& [other, list] : tables->roomOrders)
+                if (other == profile) return Fail(error, orders.file, line, "profile " + profile + " is given twice");
+            std::vector<int32_t> order;
+            std::set<int32_t> seen;
+            for (const std::string& item : Split(orders.rows[r][1], ','))
+            {
+                int64_t v = 0;
+                if (!ParseInt(item, &v) || v < 0 || v >= static_cast<int64_t>(tables->rooms.size()))
+                    return Fail(error, orders.file, line, "room \"" + item + "\" is not a room of rooms.tsv");
+                if (!seen.insert(static_cast<int32_t>(v)).second)
+                    return Fail(error, orders.file, line, "room " + item + " is in the order twice");
+                order.push_back(static_cast<int32_t>(v));
+            }
+            if (order.size() != tables->rooms.size())
+                return Fail(error, orders.file, line,
+                            "the order holds " + std::to_string(order.size()) + " of the " +
+                                std::to_string(tables->rooms.size()) + " rooms");
+            tables->roomOrders.emplace_back(profile, std::move(order));
+            return true;
+        }))
+        return false;
     if (tables->roomOrders.empty()) return Fail(error, orders.file, 1, "no profile");
     return true;
 }
@@ -520,17 +567,19 @@ bool Standin_ReadTsv(const std::string& path, const std::vector<std::string>& co
             wanted += (wanted.empty() ? "" : " ") + c;
         return Fail(error, table->file, 1, "the columns must be: " + wanted);
     }
-    for (size_t i = 1; i < lines.size(); ++i)
-    {
-        const auto line = static_cast<int32_t>(i + 1);
-        if (lines[i].empty()) continue;
-        std::vector<std::string> cells = Split(lines[i], '\t');
-        if (cells.size() != columns.size())
-            return Fail(error, table->file, line,
-                        std::to_string(cells.size()) + " cells, the header has " + std::to_string(columns.size()));
-        table->rows.push_back(std::move(cells));
-        table->lines.push_back(line);
-    }
+    if (!EachRow(lines.size() - 1, error, [&](size_t at) {
+            const size_t i = at + 1;
+            const auto line = static_cast<int32_t>(i + 1);
+            if (lines[i].empty()) return true;
+            std::vector<std::string> cells = Split(lines[i], '\t');
+            if (cells.size() != columns.size())
+                return Fail(error, table->file, line,
+                            std::to_string(cells.size()) + " cells, the header has " + std::to_string(columns.size()));
+            table->rows.push_back(std::move(cells));
+            table->lines.push_back(line);
+            return true;
+        }))
+        return false;
     return true;
 }
 
@@ -545,9 +594,8 @@ bool Standin_LoadTables(const std::string& dir, StandinTables* tables, std::stri
     for (const StandinObjectRow& o : tables->objects)
         if (o.sprite >= static_cast<int32_t>(tables->sprites.size()))
         {
-            if (error)
-                *error = "objects.tsv:" + std::to_string(o.line) + ": sprite " + std::to_string(o.sprite) +
-                         " is not in sprites.tsv";
+            Report(error, "objects.tsv:" + std::to_string(o.line) + ": sprite " + std::to_string(o.sprite) +
+                              " is not in sprites.tsv");
             return false;
         }
     return true;

@@ -129,13 +129,14 @@ struct StandinTables
 };
 
 // Reads a table file; the header must hold exactly the given columns, in order, and every row
-// as many cells. False with "file:line: reason".
+// as many cells. False with a "file:line: reason" line for every bad row.
 bool Standin_ReadTsv(const std::string& path, const std::vector<std::string>& columns, StandinTsv* table,
                      std::string* error);
 // Reads every table of dir and checks them: widths, whole numbers, indices 0..n-1 each once
 // and in order (a fixed index never moves), names each once, every sprite, tile set, object,
 // room and layer a row names present, tile values 0..30, cell grids the size of their rooms,
-// room orders holding every room once. False with "file:line: reason" at the first fault.
+// room orders holding every room once. False with one "file:line: reason" line a fault: every
+// bad row of the first table (or group of tables read together) that has any, up to 50.
 bool Standin_LoadTables(const std::string& dir, StandinTables* tables, std::string* error);
 // Splits UTF-8 text into its code points' texts (one entry per code point).
 std::vector<std::string> Standin_SplitUtf8(const std::string& text);

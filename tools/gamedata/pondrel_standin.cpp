@@ -43,7 +43,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pondrel-standin: note: %s\n", note.c_str());
     if (!written)
     {
-        std::fprintf(stderr, "pondrel-standin: %s\n", error.c_str());
+        // One line a fault (the tables report every bad row, up to 50).
+        size_t start = 0;
+        for (size_t end; (end = error.find('\n', start)) != std::string::npos; start = end + 1)
+            std::fprintf(stderr, "pondrel-standin: %s\n", error.substr(start, end - start).c_str());
+        std::fprintf(stderr, "pondrel-standin: %s\n", error.substr(start).c_str());
         return 1;
     }
     if (options.functionsPath.empty())

@@ -3,17 +3,13 @@
 
 void psl_Object_collision_load_Create_0(CInstance*, CInstance*)
 {
-    GameFrame frame("psl_Object_collision_load_Create_0");
+    GameFrame frame;
 }
 
 void psl_Object_collision_load_Draw_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_collision_load_Draw_0");
+    GameFrame frame;
     Game_Call(self, other, FN_room_goto_next);
 }
 
-void psl_Object_collision_load_PreCreate_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame("psl_Object_collision_load_PreCreate_0");
-    Game_Inherited(self, other);
-}
+GAME_PRECREATE_INHERITED(collision_load)

@@ -3,6 +3,8 @@
 // values of the action flags, counters and pause state, the pad kind with its glyph font, and
 // the console rumble state. Every other object reads these through the input mapper's object.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/GameConstants.h"
+#include "game/shapes/InputActions.h"
 
 namespace
 {
@@ -16,7 +18,7 @@ struct InputTaskKeySlot
 };
 
 // Slots 0 to 12: the four directions, then the buttons 00 to 08.
-constexpr InputTaskKeySlot INPUT_TASK_KEYS[13] = {
+constexpr InputTaskKeySlot INPUT_TASK_KEYS[GAME_INPUT_ACTION_COUNT] = {
     {"kup", "kupc", 38, " "}, {"kdo", "kdoc", 40, " "}, {"kri", "kric", 39, " "}, {"kle", "klec", 37, " "},
     {"k00", "k00c", 90, "z"}, {"k01", "k01c", 88, "x"}, {"k02", "k02c", 65, "a"}, {"k03", "k03c", 83, "s"},
     {"k04", "k04c", 27, " "}, {"k05", "k05c", 90, "z"}, {"k06", "k06c", 88, "x"}, {"k07", "k07c", 87, "w"},
@@ -36,33 +38,6 @@ constexpr InputTaskPadSlot INPUT_TASK_PADS[9] = {
     {"b06", 32770, 32769}, {"b07", -1, 32773},    {"b08", -1, 32774},
 };
 
-// The 13 held flags, counters, system flags, system counters and virtual buttons, each in
-// slot order (up, down, right, left, 00 to 08).
-constexpr GameVariable INPUT_TASK_HELD[13] = {
-    VAR_button_up, VAR_button_down, VAR_button_right, VAR_button_left, VAR_button00,
-    VAR_button01,  VAR_button02,    VAR_button03,     VAR_button04,    VAR_button05,
-    VAR_button06,  VAR_button07,    VAR_button08};
-constexpr GameVariable INPUT_TASK_COUNTS[13] = {
-    VAR_button_up_count, VAR_button_down_count, VAR_button_right_count, VAR_button_left_count,
-    VAR_button00_count,  VAR_button01_count,    VAR_button02_count,     VAR_button03_count,
-    VAR_button04_count,  VAR_button05_count,    VAR_button06_count,     VAR_button07_count,
-    VAR_button08_count};
-constexpr GameVariable INPUT_TASK_SYSTEM[13] = {
-    VAR_systembutton_up, VAR_systembutton_down, VAR_systembutton_right, VAR_systembutton_left,
-    VAR_systembutton00,  VAR_systembutton01,    VAR_systembutton02,     VAR_systembutton03,
-    VAR_systembutton04,  VAR_systembutton05,    VAR_systembutton06,     VAR_systembutton07,
-    VAR_systembutton08};
-constexpr GameVariable INPUT_TASK_SYSTEM_COUNTS[13] = {
-    VAR_systembutton_up_count,   VAR_systembutton_down_count, VAR_systembutton_right_count,
-    VAR_systembutton_left_count, VAR_systembutton00_count,    VAR_systembutton01_count,
-    VAR_systembutton02_count,    VAR_systembutton03_count,    VAR_systembutton04_count,
-    VAR_systembutton05_count,    VAR_systembutton06_count,    VAR_systembutton07_count,
-    VAR_systembutton08_count};
-constexpr GameVariable INPUT_TASK_VIRTUAL[13] = {
-    VAR_v_button_up, VAR_v_button_down, VAR_v_button_right, VAR_v_button_left, VAR_v_button00,
-    VAR_v_button01,  VAR_v_button02,    VAR_v_button03,     VAR_v_button04,    VAR_v_button05,
-    VAR_v_button06,  VAR_v_button07,    VAR_v_button08};
-
 // The label tables in both editions: English first, Chinese second.
 constexpr const char* INPUT_TASK_PAD_LABELS[12][2] = {
     {"gp_face1", "按键1"},        {"gp_face2", "按键2"},        {"gp_face3", "按键3"},
@@ -70,7 +45,7 @@ constexpr const char* INPUT_TASK_PAD_LABELS[12][2] = {
     {"gp_shoulderlb", "左2扳机"}, {"gp_shoulderrb", "右2扳机"}, {"gp_select", "选择"},
     {"gp_start", "开始"},         {"gp_stickl", "左摇杆"},      {"gp_stickr", "右摇杆"},
 };
-constexpr const char* INPUT_TASK_ACTION_LABELS[13][2] = {
+constexpr const char* INPUT_TASK_ACTION_LABELS[GAME_INPUT_ACTION_COUNT][2] = {
     {"up_move", "向上移动"},
     {"down_move", "向下移动"},
     {"right_move", "向右移动"},
@@ -163,9 +138,8 @@ void InputTaskLabels(CInstance* self, CInstance* other, GameVariable var, const 
 }
 
 // Start-up, first stretch: speed, counters, volume, the pad scan and the pad labels.
-void InputTaskSettings(CInstance* self, CInstance* other, GameFrame& frame)
+void InputTaskSettings(CInstance* self, CInstance* other)
 {
-    frame.Line(1);
     Game_Call(self, other, FN_game_set_speed, 60, 0);
     Game_Global(VAR_config) = 0;
     Game_Var(self, VAR_configcount) = 0;
@@ -174,13 +148,11 @@ void InputTaskSettings(CInstance* self, CInstance* other, GameFrame& frame)
     Game_Var(self, VAR_total_device) = 0;
 
     // The file stays open until the write-back closes it at the end of start-up.
-    frame.Line(8);
     Game_Call(self, other, FN_ini_open, "config.ini");
     Game_Global(VAR_sound) = Game_Call(self, other, FN_ini_read_real, "sound", "master_gain", 50);
     Game_Call(self, other, FN_audio_master_gain, Game_Global(VAR_sound) * 0.01);
 
     // The connected pads' slots, in ascending order, at the front of `gp`.
-    frame.Line(12);
     Game_Global(VAR_gp) = Game_Array(self, other, Game_Call(self, other, FN_gamepad_get_device_count));
     const GameValue devices = Game_Call(self, other, FN_gamepad_get_device_count);
     GameValue found = 0;
@@ -194,7 +166,6 @@ void InputTaskSettings(CInstance* self, CInstance* other, GameFrame& frame)
         }
     }
 
-    frame.Line(25);
     Game_Global(VAR_vibrate) = Game_Call(self, other, FN_ini_read_real, "gamepad", "vibrate", 1);
     GameValue& assignable = Game_Var(self, VAR_buttonallay);
     assignable = Game_Array(self, other);
@@ -205,10 +176,9 @@ void InputTaskSettings(CInstance* self, CInstance* other, GameFrame& frame)
 }
 
 // The bindings: pad buttons of slots 4 to 12, key codes and key texts of slots 0 to 12.
-void InputTaskBindings(CInstance* self, CInstance* other, GameFrame& frame)
+void InputTaskBindings(CInstance* self, CInstance* other)
 {
-    frame.Line(60);
-    const bool console = Game_Global(VAR_OS) == 6;
+    const bool console = Game_Global(VAR_OS) == GAME_OS_CONSOLE;
     GameValue& pads = Game_Var(self, VAR_button);
     pads = Game_Array(self, other);
     for (int32_t k = 0; k < 9; ++k)
@@ -220,35 +190,33 @@ void InputTaskBindings(CInstance* self, CInstance* other, GameFrame& frame)
     }
     GameValue& keys = Game_Var(self, VAR_key);
     keys = Game_Array(self, other);
-    for (int32_t s = 0; s < 13; ++s)
+    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
         Game_SetElement(keys, s,
                         Game_Call(self, other, FN_ini_read_real, "keyconfig", INPUT_TASK_KEYS[s].keyCode,
                                   INPUT_TASK_KEYS[s].defaultCode));
     GameValue& texts = Game_Var(self, VAR_keychar);
     texts = Game_Array(self, other);
-    for (int32_t s = 0; s < 13; ++s)
+    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
         Game_SetElement(texts, s,
                         Game_Call(self, other, FN_ini_read_string, "keyconfig", INPUT_TASK_KEYS[s].keyText,
                                   INPUT_TASK_KEYS[s].defaultText));
 
     // Every action released, group by group.
-    frame.Line(100);
-    for (GameVariable var : INPUT_TASK_HELD)
-        Game_Var(self, var) = 0;
-    for (GameVariable var : INPUT_TASK_COUNTS)
-        Game_Var(self, var) = 0;
-    for (GameVariable var : INPUT_TASK_SYSTEM)
-        Game_Var(self, var) = 0;
-    for (GameVariable var : INPUT_TASK_SYSTEM_COUNTS)
-        Game_Var(self, var) = 0;
-    for (GameVariable var : INPUT_TASK_VIRTUAL)
-        Game_Var(self, var) = 0;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.held) = 0;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.count) = 0;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.system) = 0;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.systemCount) = 0;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.virtualButton) = 0;
 }
 
 // The action and key-name tables of the edition.
-void InputTaskNames(CInstance* self, CInstance* other, GameFrame& frame)
+void InputTaskNames(CInstance* self, CInstance* other)
 {
-    frame.Line(170);
     InputTaskLabels(self, other, VAR_actionname, INPUT_TASK_ACTION_LABELS,
                     Game_Global(VAR_steam_china).Bool());
     const bool chinese = Game_Global(VAR_steam_china).Bool();
@@ -264,23 +232,21 @@ void InputTaskNames(CInstance* self, CInstance* other, GameFrame& frame)
 
 // Every binding and the volume written back, so that the file always holds a whole layout;
 // then the working copies and the start values of pause, scripted input and counters.
-void InputTaskWriteBack(CInstance* self, CInstance* other, GameFrame& frame)
+void InputTaskWriteBack(CInstance* self, CInstance* other)
 {
-    frame.Line(220);
     for (int32_t k = 0; k < 9; ++k)
         Game_Call(self, other, FN_ini_write_real, "keyconfig", INPUT_TASK_PADS[k].key,
                   Game_Call(self, other, FN_real, Game_Element(Game_Var(self, VAR_button), k)));
-    for (int32_t s = 0; s < 13; ++s)
+    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
         Game_Call(self, other, FN_ini_write_real, "keyconfig", INPUT_TASK_KEYS[s].keyCode,
                   Game_Call(self, other, FN_real, Game_Element(Game_Var(self, VAR_key), s)));
-    for (int32_t s = 0; s < 13; ++s)
+    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
         Game_Call(self, other, FN_ini_write_string, "keyconfig", INPUT_TASK_KEYS[s].keyText,
                   Game_Element(Game_Var(self, VAR_keychar), s));
     Game_Call(self, other, FN_ini_write_real, "sound", "master_gain", Game_Global(VAR_sound));
     Game_Call(self, other, FN_ini_close);
 
     // Working copies of their own for the options screen.
-    frame.Line(240);
     auto copy = [&](GameVariable to, GameVariable from, int32_t count)
     {
         GameValue& target = Game_Var(self, to);
@@ -289,10 +255,9 @@ void InputTaskWriteBack(CInstance* self, CInstance* other, GameFrame& frame)
             Game_SetElement(target, i, Game_Element(Game_Var(self, from), i));
     };
     copy(VAR_temp_button, VAR_button, 9);
-    copy(VAR_temp_key, VAR_key, 13);
-    copy(VAR_temp_keychar, VAR_keychar, 13);
+    copy(VAR_temp_key, VAR_key, GAME_INPUT_ACTION_COUNT);
+    copy(VAR_temp_keychar, VAR_keychar, GAME_INPUT_ACTION_COUNT);
 
-    frame.Line(250);
     Game_Var(self, VAR_save_layout) = 0;
     Game_Var(self, VAR_save_ini) = 0;
     Game_Var(self, VAR_pause) = 0;
@@ -306,10 +271,10 @@ void InputTaskWriteBack(CInstance* self, CInstance* other, GameFrame& frame)
     Game_Var(self, VAR_ignore_A) = 0;
     Game_Var(self, VAR_ignore_A_count) = 0;
     // 2, not 0: an action already held now is not a fresh press in the first step.
-    for (GameVariable var : INPUT_TASK_COUNTS)
-        Game_Var(self, var) = 2;
-    for (GameVariable var : INPUT_TASK_SYSTEM_COUNTS)
-        Game_Var(self, var) = 2;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.count) = 2;
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
+        Game_Var(self, a.systemCount) = 2;
     Game_Var(self, VAR_outresume) = 0;
     Game_SetBuiltin(self, BV_depth, -2200);
     Game_Var(self, VAR_default_on) = 0;
@@ -317,9 +282,8 @@ void InputTaskWriteBack(CInstance* self, CInstance* other, GameFrame& frame)
 
 // The pad kind, its glyph tables and font, the texture flush, the console labels and the
 // rumble state.
-void InputTaskPadKind(CInstance* self, CInstance* other, GameFrame& frame)
+void InputTaskPadKind(CInstance* self, CInstance* other)
 {
-    frame.Line(290);
     GameValue& kinds = Game_Var(self, VAR_pad_name);
     kinds = Game_Array(self, other);
     for (int32_t j = 0; j < 3; ++j)
@@ -338,7 +302,6 @@ void InputTaskPadKind(CInstance* self, CInstance* other, GameFrame& frame)
                    GP_SHOULDERLB, GP_SHOULDERRB, GP_START, GP_SELECT, GP_STICKL, GP_STICKR);
 
     // Every slot is compared with every kind; the last match in slot order decides.
-    frame.Line(300);
     Game_Var(self, VAR_xinput) = -1;
     const GameValue slots = Game_Call(self, other, FN_gamepad_get_device_count);
     for (GameValue i = 0; i < slots; i += 1)
@@ -351,9 +314,8 @@ void InputTaskPadKind(CInstance* self, CInstance* other, GameFrame& frame)
                 Game_Var(self, VAR_xinput) = j;
         }
     }
-    if (Game_Global(VAR_OS) == 6) Game_Var(self, VAR_xinput) = 9;
+    if (Game_Global(VAR_OS) == GAME_OS_CONSOLE) Game_Var(self, VAR_xinput) = 9;
 
-    frame.Line(310);
     auto glyphs = [&](int sprite)
     {
         Game_Global(VAR_font5p) =
@@ -369,11 +331,10 @@ void InputTaskPadKind(CInstance* self, CInstance* other, GameFrame& frame)
     else if (kind == 9)
         glyphs(698);
 
-    frame.Line(320);
     Game_Var(self, VAR_ach_count) = 0;
     Game_Var(self, VAR_ach_len) = 0;
     if (Game_Builtin(self, BV_room) != 4) Game_Call(self, other, FN_draw_texture_flush);
-    if (Game_Global(VAR_OS) == 6)
+    if (Game_Global(VAR_OS) == GAME_OS_CONSOLE)
     {
         GameValue& labels = Game_Var(self, VAR_gp_buttonname);
         labels = Game_Array(self, other);
@@ -381,7 +342,6 @@ void InputTaskPadKind(CInstance* self, CInstance* other, GameFrame& frame)
             Game_SetElement(labels, b, INPUT_TASK_CONSOLE_PAD_LABELS[b]);
     }
 
-    frame.Line(330);
     Game_Var(self, VAR_focus_pad) = -1;
     Game_Var(self, VAR_swc_shake) = 0;
     Game_Var(self, VAR_swc_shake_count) = 0;
@@ -393,16 +353,12 @@ void InputTaskPadKind(CInstance* self, CInstance* other, GameFrame& frame)
 
 void psl_Object_input_task_Create_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_input_task_Create_0");
-    InputTaskSettings(self, other, frame);
-    InputTaskBindings(self, other, frame);
-    InputTaskNames(self, other, frame);
-    InputTaskWriteBack(self, other, frame);
-    InputTaskPadKind(self, other, frame);
+    GameFrame frame;
+    InputTaskSettings(self, other);
+    InputTaskBindings(self, other);
+    InputTaskNames(self, other);
+    InputTaskWriteBack(self, other);
+    InputTaskPadKind(self, other);
 }
 
-void psl_Object_input_task_PreCreate_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame("psl_Object_input_task_PreCreate_0");
-    Game_Inherited(self, other);
-}
+GAME_PRECREATE_INHERITED(input_task)

@@ -5,6 +5,7 @@
 // a message that stops play.
 #include "game/objects/core/PauseCounters.h"
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/InputActions.h"
 
 namespace
 {
@@ -20,53 +21,6 @@ constexpr int GP_PADR = 32784;
 constexpr int GP_AXISLH = 32785;
 constexpr int GP_AXISLV = 32786;
 
-constexpr int ACTION_COUNT = 13;
-constexpr int ACTION_UP = 0;
-constexpr int ACTION_DOWN = 1;
-constexpr int ACTION_RIGHT = 2;
-constexpr int ACTION_LEFT = 3;
-constexpr int ACTION_FIRST_BUTTON = 4; // actions 4..12 take their pad button from `button` 0..8
-constexpr int ACTION_PAUSE = 8;
-
-// One action's variables on the input object.
-struct InputAction
-{
-    GameVariable held, count, system, systemCount, virtualButton;
-};
-
-// The thirteen actions in their fixed order (the order of `key` and of the labels).
-constexpr InputAction INPUT_ACTIONS[ACTION_COUNT] = {
-    {VAR_button_up, VAR_button_up_count, VAR_systembutton_up, VAR_systembutton_up_count, VAR_v_button_up},
-    {VAR_button_down, VAR_button_down_count, VAR_systembutton_down, VAR_systembutton_down_count,
-     VAR_v_button_down},
-    {VAR_button_right, VAR_button_right_count, VAR_systembutton_right, VAR_systembutton_right_count,
-     VAR_v_button_right},
-    {VAR_button_left, VAR_button_left_count, VAR_systembutton_left, VAR_systembutton_left_count,
-     VAR_v_button_left},
-    {VAR_button00, VAR_button00_count, VAR_systembutton00, VAR_systembutton00_count, VAR_v_button00},
-    {VAR_button01, VAR_button01_count, VAR_systembutton01, VAR_systembutton01_count, VAR_v_button01},
-    {VAR_button02, VAR_button02_count, VAR_systembutton02, VAR_systembutton02_count, VAR_v_button02},
-    {VAR_button03, VAR_button03_count, VAR_systembutton03, VAR_systembutton03_count, VAR_v_button03},
-    {VAR_button04, VAR_button04_count, VAR_systembutton04, VAR_systembutton04_count, VAR_v_button04},
-    {VAR_button05, VAR_button05_count, VAR_systembutton05, VAR_systembutton05_count, VAR_v_button05},
-    {VAR_button06, VAR_button06_count, VAR_systembutton06, VAR_systembutton06_count, VAR_v_button06},
-    {VAR_button07, VAR_button07_count, VAR_systembutton07, VAR_systembutton07_count, VAR_v_button07},
-    {VAR_button08, VAR_button08_count, VAR_systembutton08, VAR_systembutton08_count, VAR_v_button08},
-};
-
-// A variable of an object's first live instance; 0 when the object has none.
-GameValue InputFirstVar(GameObject object, GameVariable var)
-{
-    GameValue out;
-    if (!Variable_GetInstanceVarFromTarget(Game_Object(object), var, ARRAY_INDEX_NONE, &out.v)) return 0;
-    return out;
-}
-
-bool InputExists(CInstance* self, CInstance* other, GameObject object)
-{
-    return Game_Call(self, other, FN_instance_exists, Game_Object(object)).Bool();
-}
-
 // Developer keys: experience and gold while "1" and "2" are held, the pause map's mode
 // switch on a press of "3".
 void InputTask_DebugKeys(CInstance* self, CInstance* other)
@@ -77,7 +31,7 @@ void InputTask_DebugKeys(CInstance* self, CInstance* other)
     if (Game_Call(self, other, FN_keyboard_check_pressed, VK_DEBUG_SCROLL))
     {
         const int32_t scroll = Game_Object(OBJ_scroll);
-        if (InputFirstVar(OBJ_scroll, VAR_scroll_mode) != 1)
+        if (Game_FirstVarOr(OBJ_scroll, VAR_scroll_mode, 0) != 1)
             Game_SetVarOn(scroll, VAR_scroll_mode, 1);
         else
             Game_SetVarOn(scroll, VAR_scroll_mode, 0);
@@ -88,7 +42,7 @@ void InputTask_DebugKeys(CInstance* self, CInstance* other)
 // result is the union over every pad and source.
 void InputTask_ReadPads(CInstance* self, CInstance* other)
 {
-    auto set = [&](int action) { Game_Var(self, INPUT_ACTIONS[action].held) = 1; };
+    auto set = [&](int action) { Game_Var(self, GAME_INPUT_ACTION_LIST[action].held) = 1; };
     // A stick direction counts from the threshold, within the engine's comparison tolerance.
     const GameValue half = 0.5;
     const GameValue minusHalf = -0.5;
@@ -98,21 +52,21 @@ void InputTask_ReadPads(CInstance* self, CInstance* other)
     {
         const GameValue pad = Game_Element(Game_Global(VAR_gp), i.Int());
         const GameValue vertical = Game_Call(self, other, FN_gamepad_axis_value, pad, GP_AXISLV);
-        if (half - vertical <= tolerance) set(ACTION_DOWN);
-        if (minusHalf - vertical >= minusTolerance) set(ACTION_UP);
+        if (half - vertical <= tolerance) set(GAME_ACTION_DOWN);
+        if (minusHalf - vertical >= minusTolerance) set(GAME_ACTION_UP);
         const GameValue horizontal = Game_Call(self, other, FN_gamepad_axis_value, pad, GP_AXISLH);
-        if (half - horizontal <= tolerance) set(ACTION_RIGHT);
-        if (minusHalf - horizontal >= minusTolerance) set(ACTION_LEFT);
+        if (half - horizontal <= tolerance) set(GAME_ACTION_RIGHT);
+        if (minusHalf - horizontal >= minusTolerance) set(GAME_ACTION_LEFT);
 
-        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADD)) set(ACTION_DOWN);
-        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADU)) set(ACTION_UP);
-        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADR)) set(ACTION_RIGHT);
-        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADL)) set(ACTION_LEFT);
+        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADD)) set(GAME_ACTION_DOWN);
+        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADU)) set(GAME_ACTION_UP);
+        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADR)) set(GAME_ACTION_RIGHT);
+        if (Game_Call(self, other, FN_gamepad_button_check, pad, GP_PADL)) set(GAME_ACTION_LEFT);
 
-        for (int j = 0; j < ACTION_COUNT - ACTION_FIRST_BUTTON; ++j)
+        for (int j = 0; j < GAME_INPUT_ACTION_COUNT - GAME_ACTION_FIRST_BUTTON; ++j)
             if (Game_Call(self, other, FN_gamepad_button_check, pad,
                           Game_Element(Game_Var(self, VAR_button), j)))
-                set(ACTION_FIRST_BUTTON + j);
+                set(GAME_ACTION_FIRST_BUTTON + j);
     }
 }
 
@@ -128,9 +82,9 @@ void InputTask_CapturePadBinding(CInstance* self, CInstance* other)
 void InputTask_ReadKeys(CInstance* self, CInstance* other)
 {
     if (!Game_Call(self, other, FN_keyboard_check, VK_ANYKEY)) return;
-    for (int k = 0; k < ACTION_COUNT; ++k)
+    for (int k = 0; k < GAME_INPUT_ACTION_COUNT; ++k)
         if (Game_Call(self, other, FN_keyboard_check, Game_Element(Game_Var(self, VAR_key), k)))
-            Game_Var(self, INPUT_ACTIONS[k].held) = 1;
+            Game_Var(self, GAME_INPUT_ACTION_LIST[k].held) = 1;
 }
 
 // Taking a new key binding while the options screen waits for one; it comes with the
@@ -145,7 +99,7 @@ void InputTask_CaptureKeyBinding(CInstance* self, CInstance* other)
 void InputTask_UpdateActions(CInstance* self, CInstance* other)
 {
     InputTask_DebugKeys(self, other);
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         Game_Var(self, a.held) = 0;
     InputTask_ReadPads(self, other);
     if (Game_Var(self, VAR_change_set_mode)) InputTask_CapturePadBinding(self, other);
@@ -153,14 +107,14 @@ void InputTask_UpdateActions(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_change_set_mode)) InputTask_CaptureKeyBinding(self, other);
 
     // The system set follows the devices before a scripted scene takes the gameplay set.
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         Game_Var(self, a.system) = Game_Var(self, a.held) ? 1 : 0;
 
     if (Game_Var(self, VAR_ignore_A))
     {
-        for (const InputAction& a : INPUT_ACTIONS)
+        for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
             Game_Var(self, a.held) = 0;
-        for (const InputAction& a : INPUT_ACTIONS)
+        for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
             Game_Var(self, a.held) = Game_Var(self, a.virtualButton);
         Game_Var(self, VAR_ignore_A_count) += 1;
         if (Game_Var(self, VAR_ignore_A_count) == 1)
@@ -169,21 +123,21 @@ void InputTask_UpdateActions(CInstance* self, CInstance* other)
     else
         Game_Var(self, VAR_ignore_A_count) = 0;
 
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         Game_Var(self, a.virtualButton) = 0;
 
     Game_Var(self, VAR_press_any_button) = 0;
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         if (Game_Var(self, a.held))
         {
             Game_Var(self, a.count) += 1;
             Game_Var(self, VAR_press_any_button) = 1;
         }
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         if (Game_Var(self, a.system)) Game_Var(self, a.systemCount) += 1;
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         if (!Game_Var(self, a.held)) Game_Var(self, a.count) = 0;
-    for (const InputAction& a : INPUT_ACTIONS)
+    for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
         if (!Game_Var(self, a.system)) Game_Var(self, a.systemCount) = 0;
 }
 
@@ -201,7 +155,7 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
 {
     // While a message box is up, and until the pause action is let go after it, no fresh
     // press of the pause action can be seen.
-    if (InputExists(self, other, OBJ_textbox)) Game_Var(self, VAR_pause_textbox) = 1;
+    if (Game_Exists(self, other, OBJ_textbox)) Game_Var(self, VAR_pause_textbox) = 1;
     if (Game_Var(self, VAR_pause_textbox)) Game_Var(self, VAR_button04_count) = 0;
     if (Game_Var(self, VAR_pause_textbox) && !Game_Var(self, VAR_button04))
         Game_Var(self, VAR_pause_textbox) = 0;
@@ -209,7 +163,7 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_pausestage) && !Game_Var(self, VAR_outpause))
     {
         if ((Game_Var(self, VAR_button04_count) == 1 || Game_Var(self, VAR_outresume)) &&
-            InputExists(self, other, OBJ_gauge) && !InputExists(self, other, OBJ_config_system))
+            Game_Exists(self, other, OBJ_gauge) && !Game_Exists(self, other, OBJ_config_system))
         {
             // The guard lets one request invert the flag exactly once.
             if (!Game_Var(self, VAR_pauserelease) && Game_Var(self, VAR_pause))
@@ -223,9 +177,9 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
                 Game_Var(self, VAR_pauserelease) = 1;
             }
             if (Game_Var(self, VAR_pause))
-                Game_Call(self, other, FN_audio_play_sound, 0, 10, false);
+                Game_Sound(self, other, 0);
             else
-                Game_Call(self, other, FN_audio_play_sound, 1, 10, false);
+                Game_Sound(self, other, 1);
         }
         // A resume request that met no HUD, or met the options panel, is dropped here.
         Game_Var(self, VAR_pauserelease) = 0;
@@ -251,21 +205,22 @@ void InputTask_PauseControl(CInstance* self, CInstance* other)
 // shown (a message id with "r" second leaves play free). The system set is left alone.
 void InputTask_InputLock(CInstance* self, CInstance* other)
 {
-    if (!InputExists(self, other, OBJ_player)) return;
-    if (InputFirstVar(OBJ_player, VAR_knock_back) || InputFirstVar(OBJ_player, VAR_destroy))
+    if (!Game_Exists(self, other, OBJ_player)) return;
+    if (Game_FirstVarOr(OBJ_player, VAR_knock_back, 0) || Game_FirstVarOr(OBJ_player, VAR_destroy, 0))
     {
-        for (int a = 0; a < ACTION_COUNT; ++a)
-            if (a != ACTION_PAUSE) Game_Var(self, INPUT_ACTIONS[a].held) = 0;
-        for (int a = 0; a < ACTION_COUNT; ++a)
-            if (a != ACTION_PAUSE) Game_Var(self, INPUT_ACTIONS[a].count) = 0;
+        for (int a = 0; a < GAME_INPUT_ACTION_COUNT; ++a)
+            if (a != GAME_ACTION_PAUSE) Game_Var(self, GAME_INPUT_ACTION_LIST[a].held) = 0;
+        for (int a = 0; a < GAME_INPUT_ACTION_COUNT; ++a)
+            if (a != GAME_ACTION_PAUSE) Game_Var(self, GAME_INPUT_ACTION_LIST[a].count) = 0;
         return;
     }
-    if (InputExists(self, other, OBJ_textbox) &&
-        Game_Call(self, other, FN_string_char_at, InputFirstVar(OBJ_textbox, VAR_stringserial_H), 2) != "r")
+    if (Game_Exists(self, other, OBJ_textbox) &&
+        Game_Call(self, other, FN_string_char_at, Game_FirstVarOr(OBJ_textbox, VAR_stringserial_H, ""), 2) !=
+            "r")
     {
-        for (const InputAction& a : INPUT_ACTIONS)
+        for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
             Game_Var(self, a.held) = 0;
-        for (const InputAction& a : INPUT_ACTIONS)
+        for (const GameInputAction& a : GAME_INPUT_ACTION_LIST)
             Game_Var(self, a.count) = 0;
     }
 }
@@ -273,7 +228,7 @@ void InputTask_InputLock(CInstance* self, CInstance* other)
 
 void psl_Object_input_task_Step_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_input_task_Step_0");
+    GameFrame frame;
     InputTask_UpdateActions(self, other);
     InputTask_OptionsScreen(self, other);
     InputTask_PauseControl(self, other);

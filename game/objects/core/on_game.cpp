@@ -3,6 +3,7 @@
 // store flags, the solid objects, the experience table and the language names); Room End
 // frees its spare surface.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/GameConstants.h"
 
 namespace
 {
@@ -14,28 +15,18 @@ constexpr const char* ON_GAME_DIGITS = "0123456789";
 
 void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_on_game_Create_0");
+    GameFrame frame;
     Game_Call(self, other, FN_game_set_speed, 60, 0);
 
     // The platform code from the engine's platform; an unknown platform leaves it unset.
-    frame.Line(3);
     const GameValue os = Game_Builtin(self, BV_os_type);
-    if (os == 0)
-        Game_Global(VAR_OS) = 0;
-    else if (os == 4)
-        Game_Global(VAR_OS) = 1;
-    else if (os == 6)
-        Game_Global(VAR_OS) = 2;
-    else if (os == 1)
-        Game_Global(VAR_OS) = 3;
-    else if (os == 3)
-        Game_Global(VAR_OS) = 4;
-    else if (os == 7)
-        Game_Global(VAR_OS) = 5;
-    else if (os == 21)
-        Game_Global(VAR_OS) = 6;
+    for (const GamePlatformCode& platform : GAME_PLATFORM_CODES)
+        if (os == platform.osType)
+        {
+            Game_Global(VAR_OS) = platform.code;
+            break;
+        }
 
-    frame.Line(20);
     auto font = [&](GameVariable var, int sprite, const char* glyphs, int separation)
     { Game_Global(var) = Game_Call(self, other, FN_font_add_sprite_ext, sprite, glyphs, false, separation); };
     font(VAR_font1, 82, ON_GAME_DIGITS, 1);
@@ -52,7 +43,6 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
     font(VAR_font10a, 135, ON_GAME_DIGITS, 1);
     font(VAR_font10b, 136, ON_GAME_DIGITS, 1);
 
-    frame.Line(40);
     Game_Global(VAR_hp) = 300;
     Game_Global(VAR_mp) = 300;
     Game_Global(VAR_gold) = 0;
@@ -67,11 +57,9 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
     Game_Global(VAR_experience) = 0;
 
     // The progress array: 1000 in entry 0, the end mark "#" in entry 1000, zeros between.
-    frame.Line(55);
     Game_Global(VAR_save_temp) = Game_Array(self, other, 1000);
     Game_SetElement(Game_Global(VAR_save_temp), 1000, "#");
 
-    frame.Line(60);
     Game_Global(VAR_isload) = 0;
     Game_Global(VAR_exitem_A) = 0;
     Game_Global(VAR_exitem_B) = 0;
@@ -100,12 +88,10 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
     Game_Global(VAR_boss_hp1) = 0;
 
     // The store counts as usable only once it is up and its statistics have arrived.
-    frame.Line(90);
     Game_Global(VAR_steam_api) = 0;
     if (Game_Call(self, other, FN_steam_initialised) && Game_Call(self, other, FN_steam_stats_ready))
         Game_Global(VAR_steam_api) = 1;
 
-    frame.Line(95);
     Game_Global(VAR_steam_ach) = Game_Array(self, other, "");
     Game_Global(VAR_scrn_num) = 0;
     Game_Global(VAR_ex_mode) = 0;
@@ -117,8 +103,7 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
 
     // The console platform picks a user account and mounts its save data; the desktop build
     // never has platform 6 here.
-    frame.Line(110);
-    if (Game_Global(VAR_OS) == 6)
+    if (Game_Global(VAR_OS) == GAME_OS_CONSOLE)
     {
         Game_Global(VAR_plus_alpha) = 1;
         GameValue account = -1;
@@ -128,7 +113,6 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
         Game_Call(self, other, FN_switch_save_data_mount, Game_Global(VAR_Player_ID));
     }
 
-    frame.Line(120);
     auto object = [](GameObject o) { return Game_Object(o); };
     Game_Global(VAR_collision_array) =
         Game_Array(self, other, object(OBJ_collision_viewout), object(OBJ_player_bullet_chainsaw),
@@ -139,7 +123,6 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
                    object(OBJ_boss_brock_ob), object(OBJ_QVenemy_0_24), object(OBJ_gear_ob),
                    object(OBJ_conveyer_ob), object(OBJ_break_bridge_ob), object(OBJ_w_or_b_col));
 
-    frame.Line(125);
     Game_Global(VAR_exp_list) = Game_Array(
         self, other, 0, 7, 39, 96, 178, 284, 420, 550, 700, 870, 1060, 1270, 1500, 1740, 2000, 2280, 2580,
         2900, 3240, 3590, 3960, 4350, 4760, 5190, 5640, 6100, 6580, 7080, 7600, 8140, 8700, 9270, 9860, 10470,
@@ -150,7 +133,6 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
         78210, 80360, 82720, 85290, 88060, 91040, 94230, 97630, 101240, 105050, 109060);
 
     // The boot screen's own state.
-    frame.Line(140);
     Game_Var(self, VAR_count) = 0;
     Game_Var(self, VAR_select_v) = 0;
     Game_Var(self, VAR_window_change) = 1;
@@ -165,7 +147,6 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_dummy_surf) = Game_Call(self, other, FN_surface_create, 1024, 1024);
     Game_Var(self, VAR_space_4k) = 0;
 
-    frame.Line(160);
     Game_Global(VAR_lang) =
         Game_Array(self, other, "JAPANESE", "ENGLISH", "CHINESE", "KOREAN", "FRENCH", "GERMAN");
     Game_Var(self, VAR_switch_pad_y) = 40;
@@ -177,13 +158,9 @@ void psl_Object_on_game_Create_0(CInstance* self, CInstance* other)
 // Room End: the spare surface goes with the room.
 void psl_Object_on_game_Other_5(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_on_game_Other_5");
+    GameFrame frame;
     if (Game_Call(self, other, FN_surface_exists, Game_Var(self, VAR_dummy_surf)))
         Game_Call(self, other, FN_surface_free, Game_Var(self, VAR_dummy_surf));
 }
 
-void psl_Object_on_game_PreCreate_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame("psl_Object_on_game_PreCreate_0");
-    Game_Inherited(self, other);
-}
+GAME_PRECREATE_INHERITED(on_game)

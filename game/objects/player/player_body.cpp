@@ -3,12 +3,12 @@
 // tested with TestCollision; each correction loop has a fixed bound, so a body stuck in solid
 // ground (or at a position that is not a number) never holds the step.
 #include "game/objects/player/Player.h"
+#include "game/shapes/GameConstants.h"
 
 namespace
 {
-// The view is 640 pixels wide; a locked screen keeps `x` this far inside both edges.
+// A locked screen keeps `x` this far inside both edges of the view.
 constexpr int SCREEN_LOCK_MARGIN = 8;
-constexpr int VIEW_WIDTH = 640;
 // Pixels the slope following sinks the feet before lifting them back: 4, or 6 while
 // sliding or dashing.
 constexpr int SNAP_DEPTH = 4;
@@ -65,12 +65,12 @@ bool BodyBottomHit(CInstance* self, CInstance* other)
 void BodyScreenLock(CInstance* self, CInstance* other)
 {
     const int32_t scroll = Game_Object(OBJ_scroll);
-    if (!Game_Call(self, other, FN_instance_exists, scroll) || !Game_VarOf(scroll, VAR_wall_mode)) return;
+    if (!Game_Exists(self, other, OBJ_scroll) || !Game_VarOf(scroll, VAR_wall_mode)) return;
     const GameValue view = Game_VarOf(Game_Object(OBJ_gauge), VAR_xx);
     if (view + SCREEN_LOCK_MARGIN > Game_Builtin(self, BV_x))
         Game_SetBuiltin(self, BV_x, view + SCREEN_LOCK_MARGIN);
-    if (view + (VIEW_WIDTH - SCREEN_LOCK_MARGIN) < Game_Builtin(self, BV_x))
-        Game_SetBuiltin(self, BV_x, view + (VIEW_WIDTH - SCREEN_LOCK_MARGIN));
+    if (view + (GAME_VIEW_WIDTH - SCREEN_LOCK_MARGIN) < Game_Builtin(self, BV_x))
+        Game_SetBuiltin(self, BV_x, view + (GAME_VIEW_WIDTH - SCREEN_LOCK_MARGIN));
 }
 
 // Slope following: a moving body on the ground sinks by the snap depth and rises back pixel

@@ -26,7 +26,7 @@ void GlideOverWater(CInstance* self, CInstance* other, int32_t water)
     {
         const GameValue dx = Game_Call(self, other, FN_random_range, -16, 16);
         const GameValue dy = Game_Call(self, other, FN_random_range, 0, 16);
-        Player_Make(self, other, x + dx, waterY + dy, 0, OBJ_mizusibuki_maker);
+        Game_Make(self, other, x + dx, waterY + dy, 0, OBJ_mizusibuki_maker);
         splash = 0;
     }
     // The column index, truncated towards zero; a column left of the water or a broken wave
@@ -53,8 +53,8 @@ void GlideDust(CInstance* self, CInstance* other)
             const GameValue surface = y + 16 * i - 4 * j;
             if (Player_Solid(self, other, x, surface)) continue;
             const GameValue g = surface - 6;
-            const int32_t right = Player_Make(self, other, x + 5, g, DUST_DEPTH, OBJ_tracing_smoke);
-            const int32_t left = Player_Make(self, other, x - 5, g, DUST_DEPTH, OBJ_tracing_smoke);
+            const int32_t right = Game_Make(self, other, x + 5, g, DUST_DEPTH, OBJ_tracing_smoke);
+            const int32_t left = Game_Make(self, other, x - 5, g, DUST_DEPTH, OBJ_tracing_smoke);
             Game_SetVarOn(right, VAR_set_dir, 0);
             Game_SetVarOn(left, VAR_set_dir, 1);
             for (int32_t puff : {right, left})
@@ -86,7 +86,7 @@ void Player_Glide(CInstance* self, CInstance* other)
     Game_Var(self, VAR_time_decrease) += 0.25;
     bool overWater = false;
     const int32_t waterObject = Game_Object(OBJ_water_ob);
-    if (Game_Call(self, other, FN_instance_exists, waterObject))
+    if (Game_Exists(self, other, OBJ_water_ob))
     {
         const GameValue x = Game_Builtin(self, BV_x);
         const GameValue y = Game_Builtin(self, BV_y);

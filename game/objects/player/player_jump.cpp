@@ -54,7 +54,7 @@ void SecondJump(CInstance* self, CInstance* other)
     Game_Var(self, VAR_ground_D) = 1;
     Game_Var(self, VAR_gravity_C) = -Game_Var(self, VAR_jump_speed_);
     Game_Var(self, VAR_time_decrease) += 5;
-    Player_Sound(self, other, SOUND_SECOND_JUMP);
+    Game_Sound(self, other, SOUND_SECOND_JUMP);
 
     const GameValue x = Game_Builtin(self, BV_x);
     const GameValue y = Game_Builtin(self, BV_y);
@@ -62,13 +62,13 @@ void SecondJump(CInstance* self, CInstance* other)
     int32_t knifeB = TARGET_NOONE;
     if (Game_Var(self, VAR_knife_total) > 0)
     {
-        knifeA = Player_Make(self, other, x + 15, y - 10, 0, OBJ_player_bullet);
+        knifeA = Game_Make(self, other, x + 15, y - 10, 0, OBJ_player_bullet);
         Game_Var(self, VAR_knife_00) = 1;
     }
     Game_Var(self, VAR_knife_total) -= 1;
     if (Game_Var(self, VAR_knife_total) > 0)
     {
-        knifeB = Player_Make(self, other, x - 15, y - 10, 0, OBJ_player_bullet);
+        knifeB = Game_Make(self, other, x - 15, y - 10, 0, OBJ_player_bullet);
         Game_Var(self, VAR_knife_01) = 1;
     }
     Game_Var(self, VAR_knife_total) -= 1;
@@ -82,7 +82,7 @@ void SecondJump(CInstance* self, CInstance* other)
         Game_SetVarOn(knifeB, VAR_dir, 180);
         Game_SetVarOn(knifeB, VAR_second_jump_mode, 1);
     }
-    const int32_t run = Player_Make(self, other, x, y - 10, 0, OBJ_player_bullet_run);
+    const int32_t run = Game_Make(self, other, x, y - 10, 0, OBJ_player_bullet_run);
     Game_SetBuiltinOn(run, BV_image_angle, 90);
     if (Game_Var(self, VAR_attack) == 0 && Player_VisionAnim() != ANIM_SLOW_START_AIRBORNE)
         Player_SetVisionAnim(ANIM_SECOND_RISE);
@@ -101,8 +101,8 @@ void SwirlPuffs(CInstance* self, CInstance* other)
     {
         effect = -2;
         const GameValue r = Game_Call(self, other, FN_random_range, -8, 8);
-        Player_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 24 + r,
-                    Game_Builtin(self, BV_depth) - 1, OBJ_second_jump_cyclone);
+        Game_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 24 + r,
+                  Game_Builtin(self, BV_depth) - 1, OBJ_second_jump_cyclone);
     }
 }
 } // namespace

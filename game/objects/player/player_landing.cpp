@@ -1,27 +1,22 @@
 // Landing: the knife flags, the landing check and hold, hard landings and the dust of landing
 // and running.
-#include <initializer_list>
-
 #include "game/objects/player/Player_Air.h"
+#include "game/shapes/GameConstants.h"
+#include "game/shapes/InputActions.h"
 
 namespace
 {
 constexpr int SOUND_LANDING = 2;
 constexpr int SOUND_HARD_LANDING = 14;
-constexpr int OS_RUMBLE_PAD = 6;     // the platform whose pad rumbles
 constexpr int HARD_LANDING_HOLD = 7; // the hold ends once its count passes this
 
 // Every button copy reads as the down button held and nothing else.
 void LandingHoldButtons(CInstance* self)
 {
-    Game_Var(self, VAR_p_button_down) = 1;
-    for (GameVariable released : {VAR_p_button_up, VAR_p_button_right, VAR_p_button_left, VAR_p_button00,
-                                  VAR_p_button01, VAR_p_button02, VAR_p_button03, VAR_p_button04})
-        Game_Var(self, released) = 0;
-    for (GameVariable count : {VAR_p_button_up_count, VAR_p_button_down_count, VAR_p_button_right_count,
-                               VAR_p_button_left_count, VAR_p_button00_count, VAR_p_button01_count,
-                               VAR_p_button02_count, VAR_p_button03_count, VAR_p_button04_count})
-        Game_Var(self, count) = 0;
+    for (const GameInputAction& a : GAME_PLAYER_ACTIONS)
+        Game_Var(self, a.playerHeld) = a.playerHeld == VAR_p_button_down ? 1 : 0;
+    for (const GameInputAction& a : GAME_PLAYER_ACTIONS)
+        Game_Var(self, a.playerCount) = 0;
 }
 } // namespace
 
@@ -75,8 +70,8 @@ void Player_LandingHold(CInstance* self, CInstance* other)
     count += 1;
     if (count == 1)
     {
-        Player_Sound(self, other, SOUND_HARD_LANDING);
-        if (Game_Global(VAR_OS) == OS_RUMBLE_PAD)
+        Game_Sound(self, other, SOUND_HARD_LANDING);
+        if (Game_Global(VAR_OS) == GAME_OS_CONSOLE)
             Game_Script(psl_Script_swc_pad_shake, self, other, -5, 1, 640, 1280);
     }
     if (count > HARD_LANDING_HOLD)
@@ -94,8 +89,8 @@ void Player_Dust(CInstance* self, CInstance* other)
     const GameValue y = Game_Builtin(self, BV_y);
     if (Game_Var(self, VAR_ground_D2) != 0 && Game_Var(self, VAR_ground_D) == 0)
     {
-        Player_Make(self, other, x, y, 0, OBJ_smoke);
-        Player_Sound(self, other, SOUND_LANDING);
+        Game_Make(self, other, x, y, 0, OBJ_smoke);
+        Game_Sound(self, other, SOUND_LANDING);
     }
     Game_Var(self, VAR_ground_D2) = Game_Var(self, VAR_ground_D);
 
@@ -107,7 +102,7 @@ void Player_Dust(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_sliding) == 1 && Game_Var(self, VAR_sliding_mid) == 0) dust += 3;
     if (dust >= 5 && Game_Var(self, VAR_ground_D) == 0 && Player_VisionAnim() != ANIM_RUN)
     {
-        const int32_t cloud = Player_Make(self, other, x, y, 0, OBJ_smoke);
+        const int32_t cloud = Game_Make(self, other, x, y, 0, OBJ_smoke);
         Game_SetBuiltinOn(cloud, BV_image_xscale, 0.5);
         Game_SetBuiltinOn(cloud, BV_image_yscale, 0.5);
         dust = 0;

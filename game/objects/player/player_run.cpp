@@ -87,8 +87,8 @@ void DashAfterimage(CInstance* self, CInstance* other)
     Game_Var(self, VAR_dash_after) += 1;
     if (Game_Var(self, VAR_dash_after) < 1) return;
     Game_Var(self, VAR_dash_after) -= 3;
-    const int32_t made = Player_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 32,
-                                     Game_Builtin(self, BV_depth), OBJ_after_effect_ob);
+    const int32_t made = Game_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 32,
+                                   Game_Builtin(self, BV_depth), OBJ_after_effect_ob);
     const int32_t vision = Game_Object(OBJ_player_vision);
     Game_SetBuiltinOn(made, BV_sprite_index, Game_BuiltinOf(vision, BV_sprite_index));
     Game_SetBuiltinOn(made, BV_image_index, Game_BuiltinOf(vision, BV_image_index));

@@ -4,6 +4,7 @@
 #include "game/objects/core/PauseCounters.h"
 #include "game/objects/player/Player.h"
 #include "game/objects/player/Player_Afterimage.h"
+#include "game/shapes/InputActions.h"
 
 namespace
 {
@@ -21,20 +22,6 @@ constexpr const char* ENEMY_PREFIX = "QVenemy_";
 constexpr int ENEMY_PREFIX_LENGTH = 8;
 // The push-out walks at most this many probes of its spiral.
 constexpr int FIXUP_PROBES = 100;
-
-bool Exists(CInstance* self, CInstance* other, GameObject object)
-{
-    return Game_Call(self, other, FN_instance_exists, Game_Object(object)).Bool();
-}
-
-// A variable of the object's first live instance, where one the instance has not set yet
-// reads as 0: the HUD and the input object may stand in the room before their set-up has run.
-GameValue FirstVarOrZero(GameObject object, GameVariable var)
-{
-    const GameValue value = Game_VarOf(Game_Object(object), var);
-    if (value.Kind() == ValueKind::Unset) return 0;
-    return value;
-}
 
 // Whether the instance's object name starts with the enemy prefix.
 bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
@@ -65,7 +52,7 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
     Game_Global(VAR_hp) -= damage;
     const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
     const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
-    const int32_t counter = Player_Make(self, other, x + r1 - 16, y + r2, 0, OBJ_counter_object);
+    const int32_t counter = Game_Make(self, other, x + r1 - 16, y + r2, 0, OBJ_counter_object);
     Game_SetVarOn(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
     Game_SetVarOn(counter, VAR_counter_img, 1);
 
@@ -73,7 +60,7 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
     if (Game_Global(VAR_hp) > 0)
         Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
     else
-        Player_Sound(self, other, SOUND_DEFEAT_HIT);
+        Game_Sound(self, other, SOUND_DEFEAT_HIT);
     Game_Var(self, VAR_time_decrease) += 10;
 }
 
@@ -81,7 +68,7 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
 // invincible (1 or 2); other instances on the line are passed over.
 void HeldContactDamage(CInstance* self, CInstance* other)
 {
-    if (!Exists(self, other, OBJ_input_task)) return;
+    if (!Game_Exists(self, other, OBJ_input_task)) return;
     if (Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A)) return;
     if (Game_Var(self, VAR_knock_back) || Game_Var(self, VAR_invincible) || Game_Var(self, VAR_destroy) ||
         Game_Var(self, VAR_skill_invincible))
@@ -230,9 +217,10 @@ bool Player_PauseGate(CInstance* self, CInstance* other)
 // Phase 8: attack and defence power from the HUD's level and the gems, while the HUD exists.
 void Player_Powers(CInstance* self, CInstance* other)
 {
-    if (!Exists(self, other, OBJ_gauge)) return;
+    if (!Game_Exists(self, other, OBJ_gauge)) return;
     const GameValue base = Game_Global(VAR_exaction) < 4 ? 5 : 8;
-    const GameValue level = FirstVarOrZero(OBJ_gauge, VAR_player_level);
+    // A HUD whose set-up has not run yet gives level 0.
+    const GameValue level = Game_FirstVarOr(OBJ_gauge, VAR_player_level, 0);
     Game_Var(self, VAR_atk_power) =
         base + level * 0.25 + Game_Global(VAR_juel04) * 0.001 + Game_Global(VAR_juel06) * 0.002;
     Game_Var(self, VAR_def_power) =
@@ -251,33 +239,15 @@ void Player_TimeStopCounters(CInstance* self, CInstance*)
 // from the last step without one); of both horizontal buttons only the right one counts.
 void Player_ButtonCopy(CInstance* self, CInstance* other)
 {
-    static constexpr struct
+    // The input object may stand in the room before its set-up has run: a flag or counter it
+    // has not set yet reads as 0.
+    if (Game_Exists(self, other, OBJ_input_task))
     {
-        GameVariable copy;
-        GameVariable source;
-    } COPIES[] = {
-        {VAR_p_button_up, VAR_button_up},
-        {VAR_p_button_down, VAR_button_down},
-        {VAR_p_button_right, VAR_button_right},
-        {VAR_p_button_left, VAR_button_left},
-        {VAR_p_button00, VAR_button00},
-        {VAR_p_button01, VAR_button01},
-        {VAR_p_button02, VAR_button02},
-        {VAR_p_button03, VAR_button03},
-        {VAR_p_button04, VAR_button04},
-        {VAR_p_button_up_count, VAR_button_up_count},
-        {VAR_p_button_down_count, VAR_button_down_count},
-        {VAR_p_button_right_count, VAR_button_right_count},
-        {VAR_p_button_left_count, VAR_button_left_count},
-        {VAR_p_button00_count, VAR_button00_count},
-        {VAR_p_button01_count, VAR_button01_count},
-        {VAR_p_button02_count, VAR_button02_count},
-        {VAR_p_button03_count, VAR_button03_count},
-        {VAR_p_button04_count, VAR_button04_count},
-    };
-    if (Exists(self, other, OBJ_input_task))
-        for (const auto& c : COPIES)
-            Game_Var(self, c.copy) = FirstVarOrZero(OBJ_input_task, c.source);
+        for (const GameInputAction& a : GAME_PLAYER_ACTIONS)
+            Game_Var(self, a.playerHeld) = Game_FirstVarOr(OBJ_input_task, a.held, 0);
+        for (const GameInputAction& a : GAME_PLAYER_ACTIONS)
+            Game_Var(self, a.playerCount) = Game_FirstVarOr(OBJ_input_task, a.count, 0);
+    }
     if (Game_Var(self, VAR_p_button_right)) Game_Var(self, VAR_p_button_left) = 0;
     if (Game_Var(self, VAR_p_button_left)) Game_Var(self, VAR_p_button_right) = 0;
 }

@@ -4,7 +4,7 @@
 
 void psl_Object_player_Step_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_player_Step_0");
+    GameFrame frame;
     PlayerStep step;
 
     Player_HealthClamps(self, other);

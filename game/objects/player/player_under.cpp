@@ -6,38 +6,32 @@
 
 void psl_Object_player_under_Create_0(CInstance*, CInstance*)
 {
-    GameFrame frame("psl_Object_player_under_Create_0");
+    GameFrame frame;
 }
 
-void psl_Object_player_under_PreCreate_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame("psl_Object_player_under_PreCreate_0");
-    Game_Inherited(self, other);
-}
+GAME_PRECREATE_INHERITED(player_under)
 
 void psl_Object_player_under_Step_0(CInstance*, CInstance*)
 {
-    GameFrame frame("psl_Object_player_under_Step_0");
+    GameFrame frame;
 }
 
 void psl_Object_player_under_Draw_0(CInstance*, CInstance*)
 {
-    GameFrame frame("psl_Object_player_under_Draw_0");
+    GameFrame frame;
 }
 
 // End Step: nothing while the pause menu holds the game.
 void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_player_under_Step_2");
+    GameFrame frame;
     if (Game_Script(psl_Script_pause_code, self, other)) return;
 
     // The box stands at the player's origin (a missing player is the read's runtime error).
-    frame.Line(3);
     const int32_t player = Game_Object(OBJ_player);
     Game_SetBuiltin(self, BV_x, Game_BuiltinOf(player, BV_x));
     Game_SetBuiltin(self, BV_y, Game_BuiltinOf(player, BV_y));
 
-    frame.Line(6);
     const GameValue kinds = Game_Global(VAR_collision_array);
     for (GameValue i = 0; i < Game_Call(self, other, FN_array_length_1d, kinds); i += 1)
     {
@@ -46,7 +40,6 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
         if (Game_Call(self, other, FN_collision_rectangle, box(BV_bbox_left), box(BV_bbox_top),
                       box(BV_bbox_right), box(BV_bbox_bottom), kind, true, true) == TARGET_NOONE)
             continue;
-        frame.Line(10);
         GameValue list = Game_Script(psl_Script_collision_r, self, other, box(BV_bbox_left), box(BV_bbox_top),
                                      box(BV_bbox_right), box(BV_bbox_bottom), kind, 1, 1);
         GameValue through = 0;
@@ -55,7 +48,6 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
             const GameValue found = Game_Call(self, other, FN_ds_list_find_value, list, j);
             const int32_t instance = Game_Target(found);
             // A platform that can be dropped through: switched off while the player drops.
-            frame.Line(14);
             if (Game_Call(self, other, FN_variable_instance_exists, found, "down_through") &&
                 Game_VarOf(instance, VAR_down_through))
             {
@@ -64,7 +56,6 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
                 through = 1;
             }
             // A solid moving platform carries a standing player by its move of this step.
-            frame.Line(20);
             if (Game_Call(self, other, FN_variable_instance_exists, found, "platform_move") &&
                 Game_Call(self, other, FN_variable_instance_exists, found, "collision_on") &&
                 Game_VarOf(instance, VAR_collision_on) && Game_VarOf(player, VAR_ground_D) == 0)
@@ -77,7 +68,6 @@ void psl_Object_player_under_Step_2(CInstance* self, CInstance* other)
                 Game_SetVarOn(player, VAR_platform_move, 1);
             }
         }
-        frame.Line(28);
         if (through == 1) Game_SetVarOn(player, VAR_sliding_or_through, 1);
         Game_Call(self, other, FN_ds_list_destroy, list);
         list = TARGET_NOONE;

@@ -100,7 +100,7 @@ void VisionDrawOutline(CInstance* self, CInstance* other)
 
 void psl_Object_player_vision_Create_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_player_vision_Create_0");
+    GameFrame frame;
     Game_Var(self, VAR_sprite_anim) = 23;
     Game_Var(self, VAR_anim) = 23;
     Game_Var(self, VAR_animbool) = 0;
@@ -113,7 +113,6 @@ void psl_Object_player_vision_Create_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_sound_true) = 0;
 
     // Both tables are [row, column] arrays, so array_height_2d gives their row counts.
-    frame.Line(12);
     int32_t row = 0;
     for (const VisionLoopRow& loop : VISION_LOOPS)
     {
@@ -122,7 +121,6 @@ void psl_Object_player_vision_Create_0(CInstance* self, CInstance* other)
         Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(row, 2), loop.speed);
         ++row;
     }
-    frame.Line(82);
     row = 0;
     for (const VisionChainRow& chain : VISION_CHAINS)
     {
@@ -131,7 +129,6 @@ void psl_Object_player_vision_Create_0(CInstance* self, CInstance* other)
         ++row;
     }
 
-    frame.Line(98);
     Game_Var(self, VAR_outline_true) = 0;
     Game_Var(self, VAR_outline) = 0;
     Game_Var(self, VAR_outline_surf) =
@@ -142,15 +139,11 @@ void psl_Object_player_vision_Create_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_stop) = 0;
 }
 
-void psl_Object_player_vision_PreCreate_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame("psl_Object_player_vision_PreCreate_0");
-    Game_Inherited(self, other);
-}
+GAME_PRECREATE_INHERITED(player_vision)
 
 void psl_Object_player_vision_Step_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_player_vision_Step_0");
+    GameFrame frame;
     const int32_t player = Game_Object(OBJ_player);
 
     // Held: the animation freezes until the player's hold counter reaches 2, which ends the
@@ -170,19 +163,16 @@ void psl_Object_player_vision_Step_0(CInstance* self, CInstance* other)
 
     // The pause menu stops the overlay, but for the start-up of slow motion (its first 20
     // steps), when it keeps following and animating.
-    frame.Line(10);
     if (Game_Script(psl_Script_pause_code, self, other) &&
         !(Game_VarOf(player, VAR_slow) && Game_VarOf(player, VAR_slow_interval) < 20))
         return;
 
-    frame.Line(14);
     Game_SetBuiltin(self, BV_x, Game_BuiltinOf(player, BV_x));
     Game_SetBuiltin(self, BV_y, Game_BuiltinOf(player, BV_y) - 31);
     Game_SetBuiltin(self, BV_image_xscale, Game_VarOf(player, VAR_player_dir));
     Game_Script(psl_Script_cnc_animation, self, other, 1);
 
     // Blink while invincible (the sine takes radians), unless the player is down.
-    frame.Line(20);
     if (Game_VarOf(player, VAR_invincible))
         Game_Var(self, VAR_alpha) =
             GameValue(0.5) +
@@ -191,20 +181,18 @@ void psl_Object_player_vision_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_alpha) = 1;
 
     // Sprite 19's sound, once each time its frame 16 shows.
-    frame.Line(25);
     if (Game_Builtin(self, BV_sprite_index) == VISION_SOUND_SPRITE)
     {
         const GameValue shown = Game_Call(self, other, FN_round, Game_Builtin(self, BV_image_index));
         if (shown == 16 && Game_Var(self, VAR_sound_true) == 0)
         {
-            Game_Call(self, other, FN_audio_play_sound, VISION_SOUND, 10, false);
+            Game_Sound(self, other, VISION_SOUND);
             Game_Var(self, VAR_sound_true) = 1;
         }
         if (shown == 17) Game_Var(self, VAR_sound_true) = 0;
     }
 
     // The shake reverses and shrinks by 0.8 every second step until it is below 0.1.
-    frame.Line(35);
     Game_Var(self, VAR_shockwave_count) += 1;
     if (Game_Var(self, VAR_shockwave_count) >= 1 && Game_Var(self, VAR_dmage_shockwave) != 0)
     {
@@ -217,7 +205,7 @@ void psl_Object_player_vision_Step_0(CInstance* self, CInstance* other)
 
 void psl_Object_player_vision_Draw_0(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_player_vision_Draw_0");
+    GameFrame frame;
     const int32_t player = Game_Object(OBJ_player);
 
     // The character: with the held shader, tinted red while time is paralysed, with the blink
@@ -231,7 +219,6 @@ void psl_Object_player_vision_Draw_0(CInstance* self, CInstance* other)
                      Game_Var(self, VAR_alpha) * Game_Builtin(self, BV_image_alpha));
     if (Game_Var(self, VAR_stop)) Game_Call(self, other, FN_shader_reset);
 
-    frame.Line(10);
     if (Game_Var(self, VAR_outline_true)) Game_Var(self, VAR_outline) += 2;
     if (Game_Var(self, VAR_outline) > VISION_OUTLINE_END)
     {
@@ -240,7 +227,6 @@ void psl_Object_player_vision_Draw_0(CInstance* self, CInstance* other)
     }
 
     // The solid flash: the character in the flash colour.
-    frame.Line(16);
     if (Game_Var(self, VAR_outline) == 2 || Game_Var(self, VAR_outline) == 6)
     {
         VisionFogOn(self, other, Game_Var(self, VAR_make_colors));
@@ -248,14 +234,13 @@ void psl_Object_player_vision_Draw_0(CInstance* self, CInstance* other)
         VisionFogOff(self, other);
     }
 
-    frame.Line(22);
     if (Game_Var(self, VAR_outline) > 0) VisionDrawOutline(self, other);
 }
 
 // Room End: the outline surface goes with the room (the draw makes it again when needed).
 void psl_Object_player_vision_Other_5(CInstance* self, CInstance* other)
 {
-    GameFrame frame("psl_Object_player_vision_Other_5");
+    GameFrame frame;
     if (Game_Call(self, other, FN_surface_exists, Game_Var(self, VAR_outline_surf)))
         Game_Call(self, other, FN_surface_free, Game_Var(self, VAR_outline_surf));
 }

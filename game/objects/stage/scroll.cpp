@@ -1,11 +1,14 @@
 // The pause-map object, as far as the player and the collision test need it until the pause
-// map itself is built: its Create gives the shake, the mode flags and the screen lock their
-// start values, its depth, and keeps the room's list of solid objects as it started.
+// map itself is built. This Create is PARTIAL: it gives the shake, the mode flags and the
+// screen lock their start values, its depth, and keeps the room's list of solid objects as
+// it started. The scroll controller and camera complete it (the world map grids and explored
+// cells, the camera's follow state and map-room bounds, the change veil, the sway) and add
+// its Room End and Step events.
 #include "game/runtime/Game_Runtime.h"
 
 void psl_Object_scroll_Create_0(CInstance* self, CInstance*)
 {
-    GameFrame frame("psl_Object_scroll_Create_0");
+    GameFrame frame;
     Game_Var(self, VAR_vertical_shake) = 0;
     Game_Var(self, VAR_shake_count) = 0;
     Game_SetBuiltin(self, BV_depth, -1900);
@@ -14,8 +17,4 @@ void psl_Object_scroll_Create_0(CInstance* self, CInstance*)
     Game_Var(self, VAR_collision_temp) = Game_Global(VAR_collision_array);
 }
 
-void psl_Object_scroll_PreCreate_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame("psl_Object_scroll_PreCreate_0");
-    Game_Inherited(self, other);
-}
+GAME_PRECREATE_INHERITED(scroll)

@@ -3,6 +3,8 @@
 // operations, in a file bound to the game library.
 #include "game/runtime/Game_Runtime.h"
 
+#include "game/runtime/Game_StartValues.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,26 +125,146 @@ TEST_F(GameRuntimeWorld, WithVisitsEveryInstanceOfTheObjectAsSelfAndRestores)
     EXPECT_EQ(self, player);
 }
 
-TEST_F(GameRuntimeWorld, FramesChainOnTheGamesHeadWithTheirLines)
+namespace
+{
+// Two functions as compiled code writes them: each pushes one frame, named after itself.
+const char* runtimeSeenInner = nullptr;
+int32_t runtimeSeenInnerLine = -1;
+void psl_Script_runtime_inner()
+{
+    GameFrame frame(4); // room creation code records its lines
+    runtimeSeenInner = Game_ScriptStackTop->name;
+    EXPECT_EQ(Game_ScriptStackTop->line, 4);
+    frame.Line(6);
+    runtimeSeenInnerLine = Game_ScriptStackTop->line;
+    ASSERT_NE(Game_ScriptStackTop->previous, nullptr);
+    EXPECT_STREQ(Game_ScriptStackTop->previous->name, "psl_Script_runtime_outer");
+    EXPECT_EQ(Game_ScriptStackTop->previous->line, 0);
+}
+void psl_Script_runtime_outer()
+{
+    GameFrame frame;
+    psl_Script_runtime_inner();
+    EXPECT_STREQ(Game_ScriptStackTop->name, "psl_Script_runtime_outer");
+}
+} // namespace
+
+TEST_F(GameRuntimeWorld, FramesChainOnTheGamesHeadNamedByTheirFunctions)
 {
     // The runner reads the chain through the descriptor's head.
     ASSERT_EQ(ScriptStackHead, &Game_ScriptStackTop);
     ScriptStackFrame* before = Game_ScriptStackTop;
-    {
-        GameFrame outer("psl_Script_outer");
-        {
-            GameFrame inner("psl_Script_inner", 4);
-            ASSERT_NE(Game_ScriptStackTop, nullptr);
-            EXPECT_STREQ(Game_ScriptStackTop->name, "psl_Script_inner");
-            EXPECT_EQ(Game_ScriptStackTop->line, 4);
-            inner.Line(6);
-            EXPECT_EQ(Game_ScriptStackTop->line, 6);
-            EXPECT_STREQ(Game_ScriptStackTop->previous->name, "psl_Script_outer");
-            EXPECT_EQ(Game_ScriptStackTop->previous->line, 0);
-        }
-        EXPECT_STREQ(Game_ScriptStackTop->name, "psl_Script_outer");
-    }
+    psl_Script_runtime_outer();
+    EXPECT_STREQ(runtimeSeenInner, "psl_Script_runtime_inner");
+    EXPECT_EQ(runtimeSeenInnerLine, 6);
     EXPECT_EQ(Game_ScriptStackTop, before);
+}
+
+// The defaulting read: an object without instances, or an instance that has not set the
+// variable, gives the stated value and no error; otherwise it reads what Game_VarOf reads
+// (children of the object included).
+TEST_F(GameRuntimeWorld, TheDefaultingReadGivesItsFallbackWithoutAnInstanceOrASetVariable)
+{
+    const int32_t none = Game_Object(OBJ_tap);
+    VariableNotFound = false;
+    EXPECT_EQ(Game_FirstVarOr(OBJ_tap, RUNTIME_TEST_VAR, 7).Real(), 7);
+    EXPECT_STREQ(Game_FirstVarOr(none, RUNTIME_TEST_VAR, "none").Text(), "none");
+    EXPECT_FALSE(VariableNotFound);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    // A variable never set on the live instance.
+    EXPECT_EQ(Game_FirstVarOr(OBJ_player, RUNTIME_TEST_VAR, -1).Real(), -1);
+    EXPECT_EQ(Game_FirstVarOr(player->id, RUNTIME_TEST_VAR, -1).Real(), -1);
+    Game_Var(player, RUNTIME_TEST_VAR) = 0; // set, even to 0, it is read
+    EXPECT_EQ(Game_FirstVarOr(OBJ_player, RUNTIME_TEST_VAR, -1).Real(), 0);
+
+    // Only the child instance is left: both reads find it through the parent.
+    Game_Var(child, RUNTIME_TEST_VAR) = 3;
+    first->instFlags |= INSTANCE_FLAG_MARKED;
+    second->instFlags |= INSTANCE_FLAG_MARKED;
+    EXPECT_EQ(Game_FirstVarOr(parent, RUNTIME_TEST_VAR, -1).Real(), 3);
+    EXPECT_EQ(Game_VarOf(parent, RUNTIME_TEST_VAR).Real(), 3);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    // The reporting read of the same missing instance is the engine's runtime error.
+    Game_VarOf(none, RUNTIME_TEST_VAR);
+    EXPECT_NE(trap.LastReport().find("Unable to find any instance"), std::string::npos) << trap.LastReport();
+}
+
+TEST_F(GameRuntimeWorld, ExistsMakeAndSoundGoThroughTheGamesBuiltins)
+{
+    EXPECT_TRUE(Game_Exists(player, player, OBJ_player));
+    EXPECT_TRUE(Game_Exists(player, player, OBJ_QVenemy_0_01)); // its child counts too
+    EXPECT_FALSE(Game_Exists(player, player, OBJ_tap));
+
+    // Outside a running room nothing is made: instance_create_depth answers -1, which as a
+    // target would be self; the helper names noone instead, so writes through it reach nothing.
+    EXPECT_EQ(Game_Call(player, player, FN_instance_create_depth, 50, 60, -5, Game_Object(OBJ_tap)).Real(),
+              -1);
+    const int32_t made = Game_Make(player, player, 50, 60, -5, OBJ_tap);
+    EXPECT_EQ(made, TARGET_NOONE);
+    EXPECT_FALSE(Game_Exists(player, player, OBJ_tap));
+    Game_SetBuiltinOn(made, BV_x, GameValue(1));
+    EXPECT_EQ(player->x, 40.0f);
+
+    // A sound is played once at the game's priority, not looped.
+    static std::vector<std::vector<double>> played;
+    played.clear();
+    Function_Replace("audio_play_sound",
+                     [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
+                     {
+                         std::vector<double> call;
+                         for (int i = 0; i < argc; ++i)
+                             call.push_back(Arg_GetReal(args, i));
+                         played.push_back(call);
+                     });
+    Game_Sound(player, player, 14);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], (std::vector<double>{14, 10, 0}));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+namespace
+{
+GameValue RuntimeTestDouble(CInstance* self, CInstance*)
+{
+    return Game_Var(self, RUNTIME_TEST_VAR) * 2;
+}
+} // namespace
+
+// A start-value table assigns its rows in order: numbers, one-element arrays, and computed
+// values that may read the rows before them.
+TEST_F(GameRuntimeWorld, AStartValueTableAssignsItsRowsInOrder)
+{
+    constexpr GameVariable second_var = static_cast<GameVariable>(4);
+    constexpr GameVariable third_var = static_cast<GameVariable>(5);
+    constexpr GameStartValue rows[] = {
+        {RUNTIME_TEST_VAR, 2.5},
+        {second_var, 30, GameStartKind::Array},
+        {third_var, 0, GameStartKind::Computed, RuntimeTestDouble},
+    };
+    Game_SetStartValues(player, player, rows);
+    EXPECT_EQ(Game_Var(player, RUNTIME_TEST_VAR).Real(), 2.5);
+    const GameValue& array = Game_Var(player, second_var);
+    ASSERT_EQ(array.Kind(), ValueKind::Array);
+    EXPECT_EQ(Game_Call(player, player, FN_array_length_1d, array).Real(), 1);
+    EXPECT_EQ(Game_Element(array, 0).Real(), 30);
+    EXPECT_EQ(Game_Var(player, third_var).Real(), 5);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// A reference to a variable's cell stays that variable's while other variables are added and
+// written and built-ins run.
+TEST_F(GameRuntimeWorld, AVariableReferenceOutlivesWritesToOtherVariables)
+{
+    GameValue& held = Game_Var(player, RUNTIME_TEST_VAR);
+    held = 1;
+    for (int32_t v = 4; v < 40; ++v)
+        Game_Var(player, static_cast<GameVariable>(v)) = v;
+    Game_Call(player, player, FN_instance_exists, Game_Object(OBJ_player));
+    held += 1;
+    EXPECT_EQ(Game_Var(player, RUNTIME_TEST_VAR).Real(), 2);
+    EXPECT_EQ(&held, &Game_Var(player, RUNTIME_TEST_VAR));
 }
 
 TEST_F(GameRuntimeWorld, ValuesAndArraysUseTheEnginesOperations)

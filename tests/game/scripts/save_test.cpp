@@ -283,3 +283,37 @@ TEST_F(SaveSlots, DamagedSlotFilesReadSafely)
         EXPECT_EQ(Game_Global(VAR_extra_array_A).Kind(), ValueKind::Array) << c.what;
     }
 }
+
+namespace
+{
+// How many frames of the save script the chain held when the file built-ins ran.
+std::vector<int> saveSlotFramesSeen;
+void SaveSlotCountFrames()
+{
+    int frames = 0;
+    for (ScriptStackFrame* f = Game_ScriptStackTop; f; f = f->previous)
+        if (std::string(f->name) == "psl_Script_load_save_data") ++frames;
+    saveSlotFramesSeen.push_back(frames);
+}
+} // namespace
+
+// Reading and writing run inside the script's one frame: an error report names it once.
+TEST_F(SaveSlots, ReadAndWriteRunInTheScriptsOneFrame)
+{
+    saveSlotFramesSeen.clear();
+    Function_Replace("file_text_open_write",
+                     [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+                     {
+                         SaveSlotCountFrames();
+                         ScriptValue_SetReal(result, -1); // the write stops here
+                     });
+    Function_Replace("file_exists",
+                     [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+                     {
+                         SaveSlotCountFrames();
+                         ScriptValue_SetReal(result, 0); // the read stops here
+                     });
+    Slot(1, 0, 100, 200);
+    Slot(0, 0);
+    EXPECT_EQ(saveSlotFramesSeen, (std::vector<int>{1, 1}));
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -158,4 +159,32 @@ TEST(StandinTables, EventNamesMapToTheEngineEventTypes)
                  {"", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(Standin_EventType(c.name), c.type) << c.name;
+}
+
+// Every bad row of a table is reported, one line each, up to 50; the rows around them pass.
+TEST(StandinTables, EveryBadRowIsReportedUpToFifty)
+{
+    StandinScratch scratch;
+    const std::string tables = scratch.Root() + "/tables";
+    std::filesystem::copy(TestStandin_TablesDir(), tables, std::filesystem::copy_options::recursive);
+    // sounds.tsv: line k + 2 holds sound k; three rows with unknown kinds.
+    for (const int line : {4, 10, 30})
+        StandinTables_EditLine(tables + "/sounds.tsv", line,
+                               std::to_string(line - 2) + "\tsnd_" + std::to_string(line) + "\tbeep\t80", false);
+    StandinTables loaded;
+    std::string error;
+    EXPECT_FALSE(Standin_LoadTables(tables, &loaded, &error));
+    EXPECT_EQ(error, "sounds.tsv:4: kind \"beep\" is not sfx, loop or jingle\n"
+                     "sounds.tsv:10: kind \"beep\" is not sfx, loop or jingle\n"
+                     "sounds.tsv:30: kind \"beep\" is not sfx, loop or jingle");
+
+    // Sixty bad rows: the first fifty are reported.
+    for (int line = 2; line < 62; ++line)
+        StandinTables_EditLine(tables + "/sounds.tsv", line,
+                               std::to_string(line - 2) + "\tsnd_" + std::to_string(line) + "\tbeep\t80", false);
+    error.clear();
+    EXPECT_FALSE(Standin_LoadTables(tables, &loaded, &error));
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 49) << error;
+    EXPECT_NE(error.find("sounds.tsv:51: kind"), std::string::npos);
+    EXPECT_EQ(error.find("sounds.tsv:52: kind"), std::string::npos);
 }

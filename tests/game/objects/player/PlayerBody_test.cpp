@@ -168,6 +168,11 @@ TEST_F(PlayerBodyStage, PositionsOutsideAnyRoomNeverHoldTheStep)
         SetPlayers({{"velocity_A", 3.3}, {"ground_D", 0}, {"gravity_C", 0}});
         Hold(true);
         Step(2);
+        // Nothing there is solid: the landing test found no floor under the feet, no floor
+        // or push-out lifted the player, and gravity has taken it below where it stood.
+        EXPECT_EQ(PlayerReal("ground_D"), 2);
+        EXPECT_GT(PlayerReal("gravity_C"), 0);
+        EXPECT_GT(PlayerReal("y"), FLOOR_Y);
     }
 }
 } // namespace

@@ -128,6 +128,37 @@ TEST_F(PlayerRunStage, DashNeedsTheUnlockAndTwoTaps)
     }
 }
 
+// The double-tap window, the direction let go at once after the first tap: it counts up by
+// two a step and closes once it reaches 20, but a tap is counted before the window is
+// tested, so a second tap 10 steps after the first still dashes and one 11 steps after it
+// starts the count anew.
+TEST_F(PlayerRunStage, ASecondTapTenStepsAfterTheFirstDashesAndElevenDoesNot)
+{
+    harness.SetGlobal("exaction", 5);
+    struct Case
+    {
+        int gap; // steps from the first tap to the second
+        bool dashes;
+        double taps; // dash_count1 after the second tap
+    };
+    for (const Case c : {Case{9, true, 2}, Case{10, true, 2}, Case{11, false, 1}})
+    {
+        SCOPED_TRACE(c.gap);
+        SetPlayers({{"velocity_A", 0}, {"dash_count1", 0}, {"dash_count2", 0}, {"dash_xvelo", 0}, {"dash_mode", 0}});
+        Place(START_X, FLOOR_Y);
+        Hold(true, false, true);
+        Step();
+        Hold(false);
+        Step(c.gap - 1);
+        Hold(true, false, true);
+        Step();
+        EXPECT_EQ(PlayerReal("dash_mode"), c.dashes ? 1 : 0);
+        EXPECT_EQ(PlayerReal("dash_count1"), c.taps);
+        Hold(false);
+        Step(25); // every window closed, the dash ended
+    }
+}
+
 TEST_F(PlayerRunStage, ADashGrowsByHalfToSixAndShowsTheDashForms)
 {
     harness.SetGlobal("exaction", 5);

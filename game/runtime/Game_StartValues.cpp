@@ -1,0 +1,21 @@
+// Start-value tables applied to an instance.
+#include "game/runtime/Game_StartValues.h"
+
+void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const GameStartValue> values)
+{
+    for (const GameStartValue& start : values)
+    {
+        switch (start.kind)
+        {
+        case GameStartKind::Number:
+            Game_Var(self, start.var) = start.number;
+            break;
+        case GameStartKind::Array:
+            Game_Var(self, start.var) = Game_Array(self, other, start.number);
+            break;
+        case GameStartKind::Computed: // the function may read the rows set before it
+            Game_Var(self, start.var) = start.compute(self, other);
+            break;
+        }
+    }
+}

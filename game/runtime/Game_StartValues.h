@@ -1,0 +1,26 @@
+// Start values as a table: a Create event that gives its variables their first values lists
+// them, one row per variable in the order they are assigned, instead of a run of assignments.
+#pragma once
+
+#include <span>
+
+#include "game/runtime/Game_Runtime.h"
+
+// How a row's value is made.
+enum class GameStartKind
+{
+    Number,   // the number as given
+    Array,    // a new one-element array holding the number
+    Computed, // what the row's function gives (it runs when the row is reached)
+};
+
+struct GameStartValue
+{
+    GameVariable var;
+    double number = 0;
+    GameStartKind kind = GameStartKind::Number;
+    GameValue (*compute)(CInstance* self, CInstance* other) = nullptr;
+};
+
+// Assigns every row to self's variable, in table order.
+void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const GameStartValue> values);

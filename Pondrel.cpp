@@ -166,9 +166,18 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(18, RoomLayers_Register);                // "Tobrin.."
 }
 
+// A window side from the game data as the window and the device take it: 0 makes no window
+// and is 1; a side past the int range stays the largest int (not a negative one), which the
+// window and the device then hold to what the screen and the device can make.
+int32_t WindowSide(uint32_t stored)
+{
+    if (stored == 0) return 1;
+    return stored > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(stored);
+}
+
 bool CreateDevice(uint32_t width, uint32_t height, uint32_t flags)
 {
-    return GR_D3D_Init(g_WindowHandle, static_cast<int32_t>(width), static_cast<int32_t>(height), flags);
+    return GR_D3D_Init(g_WindowHandle, WindowSide(width), WindowSide(height), flags);
 }
 
 // A whole number above 0, or 0 (with a line on the debug console) for anything else.
@@ -409,7 +418,7 @@ bool Runner_SetupLoad()
     StartupConsole->Printf("Get Resolution\n");
     if (!Code_Load(GameDataImage, GameDataSize)) return false;
     StartupConsole->Printf("Create Window\n");
-    Window_Create(static_cast<int32_t>(GameInfo.width), static_cast<int32_t>(GameInfo.height));
+    Window_Create(WindowSide(GameInfo.width), WindowSide(GameInfo.height));
     StartupConsole->Printf("Init Graphics\n");
     if (!Graphics_Start())
     {

@@ -14,6 +14,7 @@
 
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
@@ -258,6 +259,37 @@ TEST_F(RunnerProcess, GameDataThatFailsToLoadEndsWithCode1)
     EXPECT_FALSE(exits.Exited());
 }
 
+// A chunk the walk does not know, or a function chunk too short for its count, fails the load
+// with the game file named first; the runner then shuts down in order (the gamepads are freed)
+// instead of leaving the process from inside the walk.
+TEST_F(RunnerProcess, FailuresOfTheChunkWalkNameTheGameFileAndShutDownInOrder)
+{
+    struct Case
+    {
+        GDChunk chunk;
+        const char* said;
+    } cases[] = {{{"ABCD", {1, 2, 3, 4}}, "unknown Chunk ABCD:1145258561\n"},
+                 {{"FUNC", {1}},
+                  "Chunk FUNC of the game data is damaged: its count does not fit its size of 1 bytes\n"},
+                 {{"FUNC", {1, 0}},
+                  "Chunk FUNC of the game data is damaged: its count does not fit its size of 2 bytes\n"},
+                 {{"FUNC", {1, 0, 0}},
+                  "Chunk FUNC of the game data is damaged: its count does not fit its size of 3 bytes\n"}};
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        std::string path = WriteGame([&c](GameDataDescription& d) { d.chunks.push_back(c.chunk); });
+        EXPECT_EQ(Run({"-game", path}), 1) << c.said;
+        EXPECT_TRUE(console.Contains("Error on load of " + path + "\n" + c.said)) << console.Text();
+        EXPECT_TRUE(console.Contains("Failed to load the game\n")) << c.said;
+        EXPECT_FALSE(exits.Exited()) << c.said;
+        EXPECT_EQ(Gamepad_SlotCount(), 0) << c.said;
+        EXPECT_TRUE(code.Functions().empty()) << c.said;
+    }
+}
+
 TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirstFrame)
 {
     g_verticalBlanks = false;
@@ -272,20 +304,35 @@ TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirst
 
 TEST_F(RunnerProcess, AWindowLargerThanTheDeviceCanMakeIsHeldToItsLimitAndSaidOnce)
 {
-    setenv("PONDREL_EXIT_AFTER_FRAMES", "4", 1);
-    std::string path = WriteGame(
-        [](GameDataDescription& d)
-        {
-            d.general.width = 70000;
-            d.general.height = 48;
-        });
-    EXPECT_EQ(Run({"-game", path}), 0);
-    EXPECT_EQ(Occurrences(console.Text(), "The window size 70000x48 is larger than the graphics device can make; "
-                                          "using 16384x48\n"),
-              1u)
-        << console.Text();
-    EXPECT_FALSE(console.Contains("Cannot free this surface"));
-    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+    // A side past the int range is as large as the device allows, never negative; a side of 0
+    // is 1.
+    struct Case
+    {
+        uint32_t width, height;
+        const char* said;
+    } cases[] = {
+        {70000, 48, "The window size 70000x48 is larger than the graphics device can make; using 16384x48\n"},
+        {0xFFFFFFFFu, 0,
+         "The window size 2147483647x1 is larger than the graphics device can make; using 16384x1\n"}};
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        code.ClearCalls();
+        TestDisplay_Reset();
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        setenv("PONDREL_EXIT_AFTER_FRAMES", "4", 1);
+        std::string path = WriteGame(
+            [&c](GameDataDescription& d)
+            {
+                d.general.width = c.width;
+                d.general.height = c.height;
+            });
+        EXPECT_EQ(Run({"-game", path}), 0) << c.width;
+        EXPECT_EQ(Occurrences(console.Text(), c.said), 1u) << console.Text();
+        EXPECT_FALSE(console.Contains("Cannot free this surface"));
+        EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION}) << c.width;
+    }
 }
 
 TEST_F(RunnerProcess, MessageBoxesArePrintedWithoutADisplayOrWhenHeadless)

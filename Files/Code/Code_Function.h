@@ -11,7 +11,8 @@ class CInstance;
 using BuiltinFunction = void (*)(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                  ScriptValue* args);
 
-constexpr int BUILTIN_NAME_SIZE = 64; // 63 characters and the NUL
+// Room for the longest registered name (64 characters) and the NUL.
+constexpr int BUILTIN_NAME_SIZE = 65;
 constexpr int BUILTIN_TABLE_GROWTH = 500;
 
 struct BuiltinFunctionEntry
@@ -46,7 +47,7 @@ inline const char* CurrentBuiltin_Name()
 }
 
 // Appends a row (the flag is accepted and not stored). False, with nothing added, for a
-// null name or function, a name longer than 63 characters or when the table cannot grow.
+// null name or function, a name longer than 64 characters or when the table cannot grow.
 bool Function_Add(const char* name, BuiltinFunction function, int32_t argumentCount, bool flag);
 // One row of a module's registration list, and the registration of a whole list in order.
 struct BuiltinRow

@@ -443,9 +443,11 @@ bool FUNC_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
     if (BytecodeFormatNew)
     {
         uint32_t stored;
+        // A count that does not fit (or a chunk too short to hold one) fails the walk like any
+        // damaged chunk, so the runner shuts down as after every failed load.
         if (!r.CountedList(data, size, &stored, 12))
         {
-            Code_LoadFailure("Error on load\nChunk FUNC of the game data is damaged: its count does not fit its size\n");
+            GameData_Damaged("its count does not fit its size of %u bytes", size);
             return false;
         }
         count = stored;

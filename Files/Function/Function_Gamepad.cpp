@@ -238,7 +238,10 @@ GAMEPAD_BUILTIN(gamepad_add_hardware_mapping_from_string)
     ScriptValue_Release(result);
     const char* line = Arg_GetString(args, 0);
     if (CGamepadMapping* mapping = GamepadMapping_Parse(line))
+    {
+        if (!GamepadMapping_CanMatch(mapping)) GamepadDB_ReportUnmatchable(1, line);
         GamepadDB_Add(mapping);
+    }
     else
         DebugConsole->Printf("Unable to parse mapping string - %s\n", line ? line : "");
 }

@@ -410,9 +410,11 @@ bool Shader_CreateDeviceShader(CShader* shader)
     return false;
 }
 
-void Shader_ReportError(const CShader* shader)
+void Shader_ReportError(CShader* shader)
 {
-    if (shader == nullptr || !shader->hasError) return;
+    // Once per shader and run: a broken shader applied every frame would report every frame.
+    if (shader == nullptr || !shader->hasError || shader->errorReported) return;
+    shader->errorReported = true;
     // The report names the shader and its stage; the running event's context comes back after.
     const int32_t type = CurrentEventType, object = CurrentEventObject;
     const bool wasVertex = ShaderErrorIsVertex;
@@ -423,7 +425,8 @@ void Shader_ReportError(const CShader* shader)
     ShaderErrorName = shader->name;
     // Not fatal: the game draws on with the default shaders and keeps its exit code.
     const int exitCode = Runner.exitCode;
-    Error_ReportAction(shader->errorText.c_str(), false);
+    // The held keys and buttons stay: the game goes on drawing and reading its input.
+    Error_ReportAction(shader->errorText.c_str(), false, false);
     Runner.exitCode = exitCode;
     CurrentEventType = type;
     CurrentEventObject = object;
@@ -458,7 +461,10 @@ void Shader_Apply()
         return;
     }
     WriteMatrices(s_applied);
-    s_baseTextureStage = s_applied->baseTextureSampler;
+    // A shader that failed to build draws with the default shaders, which read their texture
+    // at stage 0.
+    s_baseTextureStage =
+        GR_Shader_Device(s_applied->deviceShader) != nullptr ? s_applied->baseTextureSampler : 0;
     WriteLightUniforms(s_applied);
 }
 

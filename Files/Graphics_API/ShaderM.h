@@ -198,6 +198,7 @@ class CShader
     uint32_t blobs[6] = {}, blobSizes[4] = {};
     std::string errorText; // empty when usable
     bool hasError = false;
+    bool errorReported = false; // the error is reported once per run
     uint8_t errorStage = 0; // 0 vertex, 1 pixel
     std::vector<const char*> attributes;
     int32_t deviceShader = -1;
@@ -216,7 +217,9 @@ bool Shader_Exists(int32_t index);
 // The index of the first shader with exactly that name, or -1.
 int32_t Shader_FindByName(const char* name);
 bool Shader_CreateDeviceShader(CShader* shader);
-void Shader_ReportError(const CShader* shader);
+// Reports a shader's error text (not fatal) the first time it is applied; the input state is
+// kept.
+void Shader_ReportError(CShader* shader);
 // Frees every shader record (device shaders stay) and the selection.
 void Shader_Release();
 

@@ -342,18 +342,20 @@ void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_
     bool listed = kind >= GR_PRIM_LINELIST && kind <= GR_PRIM_TRIANGLESTRIP;
     gfx::GfxPrimitive topology = listed ? static_cast<gfx::GfxPrimitive>(kind) : gfx::GfxPrimitive::PointList;
     // A game shader draws with its own programs, constant buffers and input layout; the state
-    // manager's constant buffers are sent again once the default shaders come back.
+    // manager's constant buffers are sent again once the default shaders come back. A draw that
+    // has no input layout binds nothing of the shader, so the default draws after it still find
+    // the state manager's buffers in their slots.
     CShader* shader = Shader_AppliedShader();
     CDeviceShader* user = shader != nullptr ? GR_Shader_Device(shader->deviceShader) : nullptr;
     if (user != nullptr)
     {
-        user->BindConstantBuffers();
         gfx::GfxInputLayout userLayout = user->GetInputLayout(format);
         if (!userLayout)
         {
             DebugConsole->Printf("%s", "Draw failed due to invalid input layout\n");
             return;
         }
+        user->BindConstantBuffers();
         dev->SetVertexBuffer(buffer, static_cast<uint32_t>(stride), static_cast<uint32_t>(byteOffset));
         dev->SetPrimitive(topology);
         dev->SetInputLayout(userLayout);

@@ -167,7 +167,7 @@ void GiveSlot(CDirectInputDevice* device)
     CGamepad* pad = TakeFreeSlot();
     device->slot = pad;
     if (!pad) return;
-    pad->SetGuid(device->productGuid);
+    pad->SetGuid(device->productGuid, device->systemGuid);
     CGamepadMapping* mapping = pad->GetMapping();
     pad->SetDescription(mapping ? mapping->name.c_str() : device->productName.c_str());
 }
@@ -187,6 +187,7 @@ CDirectInputDevice* MakeDevice(const hostinput::DeviceInfo& info)
     auto* device = new CDirectInputDevice();
     device->instance = info.id;
     Gamepad_MakeProductGuid(info.vendor, info.product, device->productGuid);
+    std::memcpy(device->systemGuid, info.guid, sizeof device->systemGuid);
     device->instanceName = info.name;
     device->productName = info.name;
     if (!DInput_SetUpDevice(device, info))
@@ -254,11 +255,11 @@ void CGamepad::SetDescription(const char* text)
     std::snprintf(description_, sizeof description_, "%s", text ? text : "");
 }
 
-void CGamepad::SetGuid(const uint8_t guid[16])
+void CGamepad::SetGuid(const uint8_t guid[16], const uint8_t* systemGuid)
 {
     ReleaseMapping();
     guid_ = Gamepad_GuidText(guid);
-    mapping_ = GamepadDB_Find(guid);
+    mapping_ = GamepadDB_FindDevice(guid, systemGuid);
 }
 
 void CGamepad::Reset()

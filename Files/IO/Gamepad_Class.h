@@ -2,7 +2,8 @@
 // controllers read in the pad layout; slots 4-11 hold every other game controller, named and
 // mapped through the mapping database by its "PIDVID" product GUID. Values are polled once per
 // step; arrivals and removals reach the game as asynchronous system events. The step's joystick
-// pass (the old joystick events of the first two joysticks) lives here too.
+// pass (the old joystick events of the first two joysticks) lives here too. On Linux a
+// controller is also found in the mapping database by the input layer's own GUID.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +48,9 @@ public:
     bool IsConnected() const { return connected_; }
     void SetDescription(const char* text); // cut to 511 bytes
     const char* GetDescription() const { return description_; }
-    // Frees an own mapping, keeps the GUID text and takes the database's mapping for it.
-    void SetGuid(const uint8_t guid[16]);
+    // Frees an own mapping, keeps the GUID text and takes the database's mapping for it, or
+    // for the input layer's own GUID of the device when one is given (systemGuid may be null).
+    void SetGuid(const uint8_t guid[16], const uint8_t* systemGuid = nullptr);
     // Zeroes buttons, axes and hats (current and previous) and the options' values.
     void Reset();
     // The previous values become the current ones and the new values current; counts beyond
@@ -112,6 +114,7 @@ struct CDirectInputDevice
     CDirectInputDevice* next = nullptr;
     int32_t instance = -1;   // the input layer's device id
     uint8_t productGuid[16] = {};
+    uint8_t systemGuid[16] = {}; // the input layer's own GUID of the device
     std::string instanceName;
     std::string productName;
     CGamepad* slot = nullptr;

@@ -1,8 +1,9 @@
 // Gamepad_Mapping: the mapping database, its parser and writer, and the mapping of raw values.
 #include "Files/IO/Gamepad_Mapping.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -115,6 +116,24 @@ int32_t PlatformOf(const std::string& value)
     return GAMEPAD_PLATFORM_WINDOWS;
 }
 
+bool PlatformUsable(int32_t platform)
+{
+    return platform == GAMEPAD_PLATFORM_RUNNING || platform == GAMEPAD_PLATFORM_HOST;
+}
+
+// A line's GUID against the input layer's own GUID of a device, both as hex digits. Digits 4 to
+// 7 hold a checksum of the device's name; a line that leaves them zero was written for every
+// name, as the shared databases write their lines.
+bool SystemGuidMatches(const std::string& line, const std::string& device)
+{
+    if (line.size() != 32 || device.size() != 32) return false;
+    if (strcasecmp(line.c_str(), device.c_str()) == 0) return true;
+    if (line.compare(4, 4, "0000") != 0) return false;
+    std::string blind = device;
+    blind.replace(4, 4, "0000");
+    return strcasecmp(line.c_str(), blind.c_str()) == 0;
+}
+
 const char* PlatformName(int32_t platform)
 {
     switch (platform)
@@ -224,6 +243,26 @@ CGamepadMapping* GamepadMapping_Parse(const char* line)
     return mapping;
 }
 
+bool GamepadMapping_CanMatch(const CGamepadMapping* mapping)
+{
+    if (!mapping || !PlatformUsable(mapping->platform) || mapping->guid.size() != 32) return false;
+    for (char c : mapping->guid)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void GamepadDB_ReportUnmatchable(int32_t count, const char* firstLine)
+{
+    if (count <= 0) return;
+    if (count == 1)
+        DebugConsole->Printf("Gamepad mapping for another platform or GUID form, never used - %s\n",
+                             firstLine ? firstLine : "");
+    else
+        DebugConsole->Printf(
+            "%d gamepad mappings for another platform or GUID form, never used; the first - %s\n", count,
+            firstLine ? firstLine : "");
+}
+
 void GamepadDB_Add(CGamepadMapping* mapping)
 {
     if (!mapping) return;
@@ -235,7 +274,8 @@ void GamepadDB_Add(CGamepadMapping* mapping)
 int32_t GamepadDB_Parse(const char* text, size_t length)
 {
     if (!text) return 0;
-    int32_t added = 0;
+    int32_t added = 0, unmatchable = 0;
+    std::string firstUnmatchable;
     size_t pos = 0;
     while (pos < length)
     {
@@ -254,9 +294,11 @@ int32_t GamepadDB_Parse(const char* text, size_t length)
             DebugConsole->Printf("Unable to parse mapping string - %s\n", line.c_str());
             continue;
         }
+        if (!GamepadMapping_CanMatch(mapping) && unmatchable++ == 0) firstUnmatchable = line;
         GamepadDB_Add(mapping);
         ++added;
     }
+    GamepadDB_ReportUnmatchable(unmatchable, firstUnmatchable.c_str());
     return added;
 }
 
@@ -289,9 +331,19 @@ std::string Gamepad_GuidText(const uint8_t guid[16])
 
 CGamepadMapping* GamepadDB_Find(const uint8_t guid[16])
 {
-    const std::string text = Gamepad_GuidText(guid);
+    return GamepadDB_FindDevice(guid, nullptr);
+}
+
+CGamepadMapping* GamepadDB_FindDevice(const uint8_t productGuid[16], const uint8_t* systemGuid)
+{
+    const std::string product = Gamepad_GuidText(productGuid);
+    const std::string system = systemGuid ? Gamepad_GuidText(systemGuid) : std::string();
     for (CGamepadMapping* m = s_head; m; m = m->next)
-        if (m->platform == GAMEPAD_PLATFORM_RUNNING && strcasecmp(m->guid.c_str(), text.c_str()) == 0) return m;
+    {
+        if (!PlatformUsable(m->platform)) continue;
+        if (strcasecmp(m->guid.c_str(), product.c_str()) == 0) return m;
+        if (systemGuid && SystemGuidMatches(m->guid, system)) return m;
+    }
     return nullptr;
 }
 
@@ -303,13 +355,8 @@ void GamepadDB_LoadAll()
 {
     GamepadDB_Parse(BUILTIN_TEXT, sizeof BUILTIN_TEXT - 1);
     GamepadDB_LoadFile("gamecontrollerdb.txt");
-    if (const char* env = std::getenv("SDL_GAMECONTROLLERCONFIG"))
-    {
-        if (CGamepadMapping* mapping = GamepadMapping_Parse(env))
-            GamepadDB_Add(mapping);
-        else
-            DebugConsole->Printf("Unable to parse mapping string - %s\n", env);
-    }
+    // The variable may hold several lines, as the shared databases and launchers write it.
+    if (const char* env = std::getenv("SDL_GAMECONTROLLERCONFIG")) GamepadDB_Parse(env, std::strlen(env));
 }
 
 void GamepadDB_Clear()

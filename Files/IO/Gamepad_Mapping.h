@@ -23,12 +23,19 @@ enum GamepadMappingKind : int32_t
 constexpr int32_t GAMEPAD_MAPPING_ENTRIES = 21;
 extern const char* const GamepadMapping_Keys[GAMEPAD_MAPPING_ENTRIES];
 
-// Platform codes a line can name; this program runs as platform 0.
+// Platform codes a line can name; this program runs as platform 0. On Linux the lines marked
+// for Linux apply as well: they name controllers by the input layer's own GUIDs, as the mapping
+// databases of Linux users do.
 constexpr int32_t GAMEPAD_PLATFORM_WINDOWS = 0;
 constexpr int32_t GAMEPAD_PLATFORM_MAC = 1;
 constexpr int32_t GAMEPAD_PLATFORM_ANDROID = 4;
 constexpr int32_t GAMEPAD_PLATFORM_LINUX = 6;
 constexpr int32_t GAMEPAD_PLATFORM_RUNNING = GAMEPAD_PLATFORM_WINDOWS;
+#if defined(__linux__)
+constexpr int32_t GAMEPAD_PLATFORM_HOST = GAMEPAD_PLATFORM_LINUX;
+#else
+constexpr int32_t GAMEPAD_PLATFORM_HOST = GAMEPAD_PLATFORM_RUNNING;
+#endif
 
 struct GamepadMappingEntry
 {
@@ -54,17 +61,28 @@ public:
 
 // One line; a new mapping outside the database, or null when the line has no two commas.
 CGamepadMapping* GamepadMapping_Parse(const char* line);
+// Whether the mapping can ever be found here: its platform is the running one or this
+// system's, and its GUID is 32 hex digits.
+bool GamepadMapping_CanMatch(const CGamepadMapping* mapping);
+// Prints, once for a set of `count` lines that can never match, the first of them.
+void GamepadDB_ReportUnmatchable(int32_t count, const char* firstLine);
 // Puts a mapping at the head of the database (which then owns it).
 void GamepadDB_Add(CGamepadMapping* mapping);
-// Every line of the text that is not a comment; the number of mappings added.
+// Every line of the text that is not a comment; the number of mappings added. Lines that can
+// never match are added too, and reported in one message.
 int32_t GamepadDB_Parse(const char* text, size_t length);
 // A mapping file from the save area, else from the game's folder; the number added.
 int32_t GamepadDB_LoadFile(const char* name);
 // The newest mapping for this platform whose GUID matches the 16 bytes (as hex digits).
 CGamepadMapping* GamepadDB_Find(const uint8_t guid[16]);
+// The newest mapping, of the running platform or this system's, whose GUID is the product
+// GUID or the input layer's own GUID of the device (null: none). A line that leaves the own
+// GUID's name checksum (bytes 2 and 3) zero matches whatever checksum the device has.
+CGamepadMapping* GamepadDB_FindDevice(const uint8_t productGuid[16], const uint8_t* systemGuid);
 // The newest mapping first; null when the database is empty.
 CGamepadMapping* GamepadDB_Head();
-// Start-up loading: the built-in lines, "gamecontrollerdb.txt" and "SDL_GAMECONTROLLERCONFIG".
+// Start-up loading: the built-in lines, "gamecontrollerdb.txt" and every line of
+// "SDL_GAMECONTROLLERCONFIG".
 void GamepadDB_LoadAll();
 // Frees every mapping (shut-down and tests).
 void GamepadDB_Clear();

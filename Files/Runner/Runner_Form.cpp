@@ -620,6 +620,8 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         const ChunkRoute* route = FindRoute(tag);
         if (!route)
         {
+            // The first unknown chunk names the game file above its line, as every failed load does.
+            if (result) ReportLoadFailure();
             DebugConsole->Printf("unknown Chunk %s:%d\n", name.c_str(), static_cast<int>(tag));
             result = false;
             continue;

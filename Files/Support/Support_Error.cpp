@@ -148,7 +148,7 @@ void TErrStreamConsole::Printf(const char* format, ...)
 
 // ---- Reports ---------------------------------------------------------------------------------------
 
-void Error_ReportAction(const char* text, bool fatal)
+void Error_ReportAction(const char* text, bool fatal, bool clearInput)
 {
     if (!text) text = "";
     Runner.exitCode = 1;
@@ -175,10 +175,10 @@ void Error_ReportAction(const char* text, bool fatal)
     report.Printf("%s\n", HASH_RULE.c_str());
     report.Printf("%s", stack.Text());
 
-    if (!ErrorAborting) Error_Report(report.Text(), fatal);
+    if (!ErrorAborting) Error_Report(report.Text(), fatal, clearInput);
 }
 
-int Error_Report(const char* text, bool abort)
+int Error_Report(const char* text, bool abort, bool clearInput)
 {
     if (ErrorAborting) return 0;
     if (GameOptions.errorsAreFatal) abort = true;
@@ -193,7 +193,7 @@ int Error_Report(const char* text, bool abort)
                 abort = Error_ShowDialog(text, true);
         }
     }
-    IO_Clear();
+    if (clearInput) IO_Clear();
     SharedString* previous = error_last;
     error_last = SharedString_Create(text, std::strlen(text));
     SharedString_Release(previous);

@@ -54,8 +54,9 @@ extern SharedString* error_last;  // text of the most recent report
 extern bool error_occurred;
 extern bool ErrorDialogEnabled;   // by the game options, the command line or the debugger
 
-void Error_ReportAction(const char* text, bool fatal);
-int Error_Report(const char* text, bool abort);
+// clearInput false keeps the keyboard and mouse state (a report the game draws on through).
+void Error_ReportAction(const char* text, bool fatal, bool clearInput = true);
+int Error_Report(const char* text, bool abort, bool clearInput = true);
 bool Error_ShowDialog(const char* text, bool canContinue);
 // The report text that Error_ShowDialog hands to the dialog (CR LF line breaks).
 char* Error_FormatForDialog(const char* text);

@@ -25,6 +25,9 @@ struct DeviceInfo
     int32_t id = -1;
     uint16_t vendor = 0;
     uint16_t product = 0;
+    // The back end's own 16-byte identifier of the device (SDL's joystick GUID, the form the
+    // mapping lines of its users name); all zero when it has none.
+    uint8_t guid[16] = {};
     std::string name;
     // An Xbox-type controller: read through ReadPad, served in the first four gamepad slots.
     bool xinput = false;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace hostinput
 {
@@ -281,6 +282,9 @@ private:
         info.id = SDL_JoystickInstanceID(o.joystick);
         info.vendor = vendor;
         info.product = product;
+        const SDL_JoystickGUID guid = SDL_JoystickGetGUID(o.joystick);
+        static_assert(sizeof guid.data == sizeof info.guid);
+        std::memcpy(info.guid, guid.data, sizeof info.guid);
         const char* name = SDL_JoystickName(o.joystick);
         info.name = name ? name : "";
         info.xinput = o.controller != nullptr;

@@ -118,10 +118,10 @@ TEST_F(BuiltinTable, DuplicateNamesAreStoredAndTheFirstRowWins)
     EXPECT_EQ(BuiltinFunctions[1].function, &Noop);
 }
 
-TEST_F(BuiltinTable, NamesAreCaseSensitiveAndLimitedTo63Characters)
+TEST_F(BuiltinTable, NamesAreCaseSensitiveAndLimitedTo64Characters)
 {
-    std::string longest(63, 'a');
-    std::string tooLong(64, 'b');
+    std::string longest(64, 'a');
+    std::string tooLong(65, 'b');
     EXPECT_TRUE(Function_Add(longest.c_str(), Noop, 0, false));
     EXPECT_FALSE(Function_Add(tooLong.c_str(), Noop, 0, false));
     EXPECT_FALSE(Function_Add(nullptr, Noop, 0, false));

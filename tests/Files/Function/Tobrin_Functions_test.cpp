@@ -29,7 +29,9 @@
 #include "host/os/os_info.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
@@ -40,6 +42,8 @@ using testbuiltins::CallText;
 
 namespace
 {
+constexpr const char* kLongestStubName = "switch_irsensor_moment_config_set_preprocess_intensity_threshold";
+
 // Sets an environment variable for the life of the object and puts the old value back.
 class TobrinEnvVar
 {
@@ -338,9 +342,10 @@ TEST_F(TobrinBuiltins, EverySharedStubNameAndTheGamesPlatformCallsAnswerMinusOne
     stub = BuiltinFunctions[id].function;
     for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
         if (BuiltinFunctions[i].function == stub) ++stubs;
-    // One of the 324 names is 64 characters long: the table refuses names above 63.
-    EXPECT_EQ(stubs, 323);
-    EXPECT_FALSE(Function_Find("switch_irsensor_moment_config_set_preprocess_intensity_threshold", &id));
+    // Every one of the 324 names is a row, the longest (64 characters) too.
+    EXPECT_EQ(stubs, 324);
+    ASSERT_TRUE(Function_Find(kLongestStubName, &id));
+    EXPECT_EQ(BuiltinFunctions[id].function, stub);
     for (const char* name :
          {"switch_save_data_commit", "switch_save_data_mount", "switch_accounts_select_account",
           "switch_controller_is_at_rest", "switch_controller_vibrate_hd", "psn_tick",
@@ -349,6 +354,19 @@ TEST_F(TobrinBuiltins, EverySharedStubNameAndTheGamesPlatformCallsAnswerMinusOne
         EXPECT_EQ(CallReal(name, {}), -1.0) << name;
         EXPECT_EQ(CallReal(name, {Str("x"), Real(2), Real(3)}), -1.0) << name;
     }
+}
+
+// A game that names the longest stub loads: its name binds at load like every other.
+TEST_F(TobrinBuiltins, AGameNamingTheLongestStubLoads)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.functions = {{kLongestStubName, {}}};
+    EXPECT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(game.codeLoaded);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArguments)

@@ -1,6 +1,6 @@
 // Game shaders drawing offscreen on the OpenGL device: the stand-in game's time-stop grey
-// (shader 1) between shader_set and shader_reset, and a user shader's uniform surviving a
-// device reset.
+// (shader 1) between shader_set and shader_reset, a user shader's uniform surviving a device
+// reset, a shader draw without an input layout, and a shader that failed to build.
 #include "Files/Graphics_API/ShaderM.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "host/window/window.h"
 #include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
@@ -55,6 +56,36 @@ GDShader ShaderPixelsTint()
     return s;
 }
 
+// A shader that reads only normals, which no built-in vertex format has: every draw with it
+// finds no input layout. Its vertex buffer sits where the default shaders keep their matrices,
+// and holds zeros.
+GDShader ShaderPixelsNormalsOnly()
+{
+    GDShader s = ShaderPixelsTint();
+    s.name = "shd_normals";
+    s.vertex.buffers = {{"vs_cb0", 0, 320}};
+    s.vertex.uniforms = {};
+    s.vertex.inputs = {{"NORMAL", 0}};
+    s.vertex.code = "#version 330 core\n"
+                    "layout(std140) uniform vs_cb0 { mat4 u_unused[5]; };\n"
+                    "in vec3 in_NORMAL0;\n"
+                    "void main() { gl_Position = u_unused[0] * vec4(in_NORMAL0, 1.0); }\n";
+    return s;
+}
+
+// A shader whose build failed: the build tools' error text in place of its pixel program.
+GDShader ShaderPixelsBroken()
+{
+    GDShader s;
+    s.name = "shd_broken";
+    s.hasVertex = false;
+    s.pixelError = "error at line 1";
+    return s;
+}
+
+constexpr int kShaderNormals = 3;
+constexpr int kShaderBroken = 4;
+
 class ShaderPixels : public OffscreenGLFixture
 {
   protected:
@@ -73,10 +104,12 @@ class ShaderPixels : public OffscreenGLFixture
         GameDataDescription d = TestGameData::Describe();
         d.shaders = GameData_StandInShaders();
         d.shaders.push_back(ShaderPixelsTint());
+        d.shaders.push_back(ShaderPixelsNormalsOnly());
+        d.shaders.push_back(ShaderPixelsBroken());
         image = GameData_Write(d);
         data = std::make_unique<TestGameData>();
         ASSERT_TRUE(data->Load(image));
-        ASSERT_EQ(Shader_Count(), 3);
+        ASSERT_EQ(Shader_Count(), 5);
     }
     void TearDown() override
     {
@@ -90,6 +123,17 @@ class ShaderPixels : public OffscreenGLFixture
         EXPECT_NEAR(colour & 0xFF, r, 2) << x << "," << y;
         EXPECT_NEAR((colour >> 8) & 0xFF, g, 2) << x << "," << y;
         EXPECT_NEAR((colour >> 16) & 0xFF, b, 2) << x << "," << y;
+    }
+
+    // A 4 x 4 surface cleared to the colour (BGR).
+    int32_t FilledSurface(int colour)
+    {
+        int32_t s = Surface_Create(4, 4, -1);
+        EXPECT_GE(s, 0);
+        EXPECT_TRUE(Surface_SetTarget(0, s));
+        Call("draw_clear", {Real(colour)});
+        EXPECT_TRUE(Surface_ResetTarget());
+        return s;
     }
 
     TestCode code;
@@ -137,5 +181,47 @@ TEST_F(ShaderPixels, AUniformSetBeforeADeviceResetIsUploadedAgainAfterIt)
     Call("shader_reset");
     ExpectPixel(6, 6, 0, 255, 0);
     ExpectPixel(1, 1, 0, 0, 0);
+}
+// A game-shader draw that finds no input layout draws nothing and leaves the default
+// shaders' constants in place: what is drawn after it in the frame still shows.
+TEST_F(ShaderPixels, ADrawWithoutAnInputLayoutLeavesTheLaterDefaultDrawsVisible)
+{
+    CapturedConsole console;
+    const int32_t red = FilledSurface(0x0000FF);
+    Call("draw_clear", {Real(0x000000)});
+    // A default draw first, which sends every constant of the default shaders.
+    Call("draw_set_colour", {Real(0x00FF00)});
+    Call("draw_rectangle", {Real(20), Real(20), Real(23), Real(23), Real(0)});
+    Call("shader_set", {Real(kShaderNormals)});
+    Call("draw_rectangle", {Real(0), Real(0), Real(3), Real(3), Real(0)});
+    Call("shader_reset");
+    EXPECT_TRUE(console.Contains("Draw failed due to invalid input layout\n")) << console.Text();
+    ASSERT_TRUE(Surface_Draw(red, 8, 8));
+    Call("draw_rectangle", {Real(26), Real(26), Real(29), Real(29), Real(0)});
+    ExpectPixel(1, 1, 0, 0, 0);
+    ExpectPixel(21, 21, 0, 255, 0);
+    ExpectPixel(9, 9, 255, 0, 0);
+    ExpectPixel(27, 27, 0, 255, 0);
+}
+
+// A shader that failed to build draws with the default shaders, and its sprites keep their own
+// texture: as the first draw of a frame and after a draw of another page.
+TEST_F(ShaderPixels, AShaderThatFailedToBuildDrawsSpritesWithTheirTexture)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(Call("shader_is_compiled", {Real(kShaderBroken)}), 0);
+    const int32_t red = FilledSurface(0x0000FF);
+    const int32_t green = FilledSurface(0x00FF00);
+    Call("draw_clear", {Real(0x000000)});
+    Call("shader_set", {Real(kShaderBroken)});
+    ASSERT_TRUE(Surface_Draw(red, 0, 0));
+    Call("shader_reset");
+    ASSERT_TRUE(Surface_Draw(green, 8, 0));
+    Call("shader_set", {Real(kShaderBroken)});
+    ASSERT_TRUE(Surface_Draw(red, 16, 0));
+    Call("shader_reset");
+    ExpectPixel(1, 1, 255, 0, 0);
+    ExpectPixel(9, 1, 0, 255, 0);
+    ExpectPixel(17, 1, 255, 0, 0);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/IO_Main.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -222,15 +223,11 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
     EXPECT_EQ(Shader_Get(0)->errorStage, 0);
     EXPECT_EQ(Shader_Get(1)->errorStage, 1);
     RuntimeErrorTrap trap;
-    for (int round = 0; round < 2; ++round)
-    {
-        trap.Next();
-        Shader_Set(0);
-        EXPECT_NE(trap.LastReport().find("Vertex shader not compatible with this device"), std::string::npos);
-        EXPECT_TRUE(trap.console.Contains("FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_foreign"));
-        trap.console.Clear();
-        Shader_Reset();
-    }
+    trap.Next();
+    Shader_Set(0);
+    EXPECT_NE(trap.LastReport().find("Vertex shader not compatible with this device"), std::string::npos);
+    EXPECT_TRUE(trap.console.Contains("FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_foreign"));
+    Shader_Reset();
     trap.Next();
     Shader_Set(1);
     EXPECT_NE(trap.LastReport().find("syntax error at line 3"), std::string::npos);
@@ -240,6 +237,36 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
     Quad(nullptr, 0xFFFFFFFFu);
     GR_Batch_Flush();
     EXPECT_EQ(device.draws.size(), 1u);
+}
+
+// A broken shader that the game applies every frame is reported the first time only, and the
+// report leaves the held keys and mouse buttons alone.
+TEST_F(ShaderTable, ABrokenShaderIsReportedOnceAndKeepsTheInputState)
+{
+    GDShader failed;
+    failed.name = "shd_failed";
+    failed.hasVertex = false;
+    failed.pixelError = "syntax error at line 3";
+    Load({failed});
+    RuntimeErrorTrap trap;
+    IO_Reset();
+    IO_Update(); // past the first refresh
+    IO_OnKeyDown('W', false);
+    IO_OnMouseDown(1, 0, 0);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        trap.Next();
+        trap.console.Clear();
+        IO_Update();
+        Shader_Set(0);
+        Quad(nullptr, 0xFFFFFFFFu);
+        Shader_Reset();
+        EXPECT_EQ(trap.Reported(), frame == 0) << frame;
+        EXPECT_EQ(trap.console.Contains("FATAL ERROR in Fragment Shader compilation"), frame == 0) << frame;
+        EXPECT_TRUE(IO_KeyDown('W')) << frame;
+        EXPECT_TRUE(IO_ButtonDown(1, 0)) << frame;
+    }
+    IO_Reset();
 }
 
 // A constant buffer is at most 4096 registers of 16 bytes: a container naming a larger one is

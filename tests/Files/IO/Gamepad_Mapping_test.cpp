@@ -15,6 +15,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGamepad.h"
 
+using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
 
@@ -50,6 +51,49 @@ std::string NameFor(uint16_t vendor, uint16_t product)
 
 int32_t ParseText(const char* text) { return GamepadDB_Parse(text, std::strlen(text)); }
 
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// 32 hex digits as the 16 bytes they write, in memory order.
+void GuidBytes(const char* hex, uint8_t out[16])
+{
+    for (int i = 0; i < 16; ++i)
+        out[i] = static_cast<uint8_t>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+}
+
+// A controller that the input layer names by its own GUID as well as by its ids.
+int32_t PlugWithGuid(GamepadTestRig& rig, uint16_t vendor, uint16_t product, const char* name,
+                     const char* guid)
+{
+    hostinput::DeviceInfo info;
+    info.vendor = vendor;
+    info.product = product;
+    info.name = name;
+    info.buttons = 4;
+    info.axes = 2;
+    GuidBytes(guid, info.guid);
+    return rig.fake.Plug(info);
+}
+
+// The description of the DirectInput slot that holds the controller with these ids.
+std::string DescriptionOf(uint16_t vendor, uint16_t product)
+{
+    uint8_t guid[16];
+    Gamepad_MakeProductGuid(vendor, product, guid);
+    const std::string text = Gamepad_GuidText(guid);
+    for (int32_t pad = 4; pad < 12; ++pad)
+    {
+        if (CallText("gamepad_get_guid", {Num(pad)}) == text)
+            return CallText("gamepad_get_description", {Num(pad)});
+    }
+    return "<no slot>";
+}
+
 // A parsed line owned by the test.
 std::unique_ptr<CGamepadMapping> Parse(const char* line)
 {
@@ -77,6 +121,46 @@ TEST(GamepadMappings, BuiltinLinesThenTheFileThenTheEnvironmentEachHidingTheEarl
     EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Text("extra.txt")}), 1.0);
     EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Text("missing.txt")}), 0.0);
     EXPECT_EQ(CallText("gamepad_get_hardware_mappings", {}).rfind("0100020000000000000050494456494a,Extra,", 0), 0u);
+}
+
+// A Linux user's database names controllers by the input layer's own GUID (with the name's
+// checksum left zero, as shared lines leave it) under "platform:Linux"; a launcher may put
+// several such lines, without a platform, into the environment.
+TEST(GamepadMappings, LinesOfTheInputLayersOwnGuidsApplyOnLinux)
+{
+    GameFolder game("gamepad_linux");
+    TempFolder::Write(game.prefix + "gamecontrollerdb.txt",
+                      "# Linux\n"
+                      "03000000341200007856000011010000,Community Pad,a:b3,platform:Linux,\n"
+                      "030000004433000055660000ff000000,Mac Only Pad,a:b0,platform:Mac OS X,\n"
+                      "0300beef998800007766000001000000,Other Name Pad,a:b0,platform:Linux,\n");
+    setenv("SDL_GAMECONTROLLERCONFIG",
+           "05000000111100002222000001000000,First Env Pad,a:b0,\n"
+           "05000000222200003333000000010000,Second Env Pad,a:b2,\n",
+           1);
+    GamepadTestRig rig;
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    const int32_t community =
+        PlugWithGuid(rig, 0x1234, 0x5678, "Raw Pad", "03009a2b341200007856000011010000");
+    PlugWithGuid(rig, 0x2222, 0x3333, "Env Raw", "05000000222200003333000000010000");
+    PlugWithGuid(rig, 0x4433, 0x5566, "Mac Raw", "030000004433000055660000ff000000");
+    PlugWithGuid(rig, 0x9988, 0x7766, "Checked Raw", "0300abcd998800007766000001000000");
+    rig.OpenSlots();
+    EXPECT_EQ(DescriptionOf(0x1234, 0x5678), "Community Pad");
+    EXPECT_EQ(DescriptionOf(0x2222, 0x3333), "Second Env Pad");
+    EXPECT_EQ(DescriptionOf(0x4433, 0x5566), "Mac Raw");     // never for this platform
+    EXPECT_EQ(DescriptionOf(0x9988, 0x7766), "Checked Raw"); // the line's checksum is another name's
+    // The mapping applies: face 1 reads raw button 3.
+    hostinput::JoystickState s;
+    s.buttons = {0, 0, 0, 1};
+    s.axes = {0, 0};
+    rig.fake.SetJoystick(community, s);
+    rig.Step();
+    int32_t pad = -1;
+    for (int32_t i = 4; i < 12 && pad < 0; ++i)
+        if (CallText("gamepad_get_description", {Num(i)}) == "Community Pad") pad = i;
+    ASSERT_GE(pad, 4);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Num(pad), Num(32769)}), 1.0); // gp_face1
 }
 
 TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
@@ -127,14 +211,59 @@ TEST(GamepadMappings, LinesWithoutTwoCommasOrWithBadValuesAreReportedAndSkipped)
     EXPECT_EQ(m->entries[2].kind, GAMEPAD_MAPPING_NONE);
     EXPECT_EQ(m->entries[3].kind, GAMEPAD_MAPPING_NONE);
     EXPECT_EQ(m->entries[9].index, 1); // the last item runs to the end of the line
-    // An item without a colon ends the line; a linux line is never found on this platform.
+    // An item without a colon ends the line.
     auto cut = Parse("0300,Cut,a:b1,junk,b:b2");
     EXPECT_EQ(cut->entries[1].kind, GAMEPAD_MAPPING_NONE);
-    ParseText("0100020000000000000050494456494a,Other system,a:b0,platform:linux,\n");
+    GamepadDB_Clear();
+}
+
+// The lines of a platform other than this one and the running one, and GUIDs that are not 32
+// hex digits, can never match: each text says so once, naming the first such line.
+TEST(GamepadMappings, LinesThatCanNeverMatchAreSaidOncePerText)
+{
+    CapturedConsole console;
     uint8_t guid[16];
     Gamepad_MakeProductGuid(0x0001, 0x0002, guid);
     guid[15] = 'J';
-    EXPECT_EQ(GamepadDB_Find(guid), nullptr);
+    struct Case
+    {
+        const char* platform;
+        bool found;
+    } cases[] = {{"platform:linux", true},
+                 {"platform:Windows", true},
+                 {"", true},
+                 {"platform:Mac OS X", false},
+                 {"platform:Android", false}};
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        const std::string line = std::string("0100020000000000000050494456494a,Pad,a:b0,") + c.platform;
+        EXPECT_EQ(ParseText((line + "\n").c_str()), 1) << c.platform;
+        EXPECT_EQ(GamepadDB_Find(guid) != nullptr, c.found) << c.platform;
+        EXPECT_EQ(console.Contains("Gamepad mapping for another platform or GUID form, never used - " + line +
+                                   "\n"),
+                  !c.found)
+            << c.platform << ": " << console.Text();
+        GamepadDB_Clear();
+    }
+    console.Clear();
+    EXPECT_EQ(ParseText("03000000de2800000512000011010000,Deck,a:b0,platform:Linux,\n"
+                        "xinput,XInput Controller,a:b0,platform:Windows,\n"
+                        "030000005e040000e002000000000000,Pad,a:b0,platform:Mac OS X,\n"
+                        "03000000,Short,a:b0,\n"),
+              4);
+    EXPECT_EQ(Occurrences(console.Text(), "never used"), 1u) << console.Text();
+    EXPECT_TRUE(
+        console.Contains("3 gamepad mappings for another platform or GUID form, never used; the first - "
+                         "xinput,XInput Controller,a:b0,platform:Windows,\n"))
+        << console.Text();
+    // The built-in adds a line on its own; one that can never match is said too.
+    console.Clear();
+    GamepadTestRig rig;
+    CallBuiltin("gamepad_add_hardware_mapping_from_string", {Text("0300,Short,a:b0,")});
+    EXPECT_TRUE(console.Contains(
+        "Gamepad mapping for another platform or GUID form, never used - 0300,Short,a:b0,\n"))
+        << console.Text();
     GamepadDB_Clear();
 }
 

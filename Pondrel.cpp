@@ -450,6 +450,17 @@ bool PrepareGame()
         DebugConsole->Printf("Failed to load the game\n");
         return false;
     }
+    // A game whose room order starts outside the room table would run frames with no room for
+    // ever: like a file without general information, there is no game to run.
+    const int32_t first = Room_First();
+    if (first < 0 || first >= Room_Count())
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "Error on load\nCannot start room %d: the room order names no room of the game\n",
+                      static_cast<int>(first));
+        Code_LoadFailure(text);
+        return false;
+    }
     Variable_Global_InitFlags();
     IO_LoadVirtualButtons(RunnerOptionsIni);
     StartupConsole->Printf("PrepareGame()\n");

@@ -22,6 +22,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_Constant.h"
@@ -256,6 +257,46 @@ TEST_F(RunnerProcess, GameDataThatFailsToLoadEndsWithCode1)
     EXPECT_TRUE(console.Contains("Failed to load the game\n")) << console.Text();
     EXPECT_TRUE(code.Functions().empty());
     EXPECT_FALSE(exits.Exited());
+}
+
+// A report that ends the game ends the process with 1: an extension whose initialisation
+// function is missing stops the game before its first room.
+TEST_F(RunnerProcess, AMissingExtensionInitialisationEndsTheGameWithCode1)
+{
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "1000", 1); // the report ends the game long before
+    std::string path = WriteGame([](GameDataDescription& d) {
+        GDExtensionFile file;
+        file.fileName = "absent.so";
+        file.initialiseName = "no_such_init";
+        d.extensions = {GDExtension{true, "Shop", "", "", {file}}};
+    });
+    EXPECT_EQ(Run({"-game", path, "-headless"}), 1);
+    EXPECT_TRUE(console.Contains("Could not locate initialization function no_such_init")) << console.Text();
+    EXPECT_TRUE(code.Functions().empty()); // no room started
+}
+
+// A room order that starts outside the room table leaves no game to run: it is refused at
+// load, as a file without general information is, instead of running roomless frames.
+TEST_F(RunnerProcess, ARoomOrderNamingNoRoomIsRefusedAtLoad)
+{
+    for (const std::vector<int32_t>& order : {std::vector<int32_t>{}, std::vector<int32_t>{5}, std::vector<int32_t>{-1, 0}})
+    {
+        SCOPED_TRACE(order.size());
+        console.Clear();
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        Error_Reset(); // each run is a process of its own
+        const int32_t expected = order.empty() ? -1 : order[0];
+        std::string path = WriteGame([&](GameDataDescription& d) { d.general.roomOrder = order; });
+        const size_t exited = exits.Codes().size();
+        Run({"-game", path, "-headless"});
+        ASSERT_EQ(exits.Codes().size(), exited + 1);
+        EXPECT_EQ(exits.LastCode(), 1);
+        EXPECT_TRUE(console.Contains("Cannot start room " + std::to_string(expected) + ": the room order names no room"))
+            << console.Text();
+        EXPECT_FALSE(console.Contains("Entering main loop."));
+        EXPECT_TRUE(code.Functions().empty());
+    }
 }
 
 TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirstFrame)

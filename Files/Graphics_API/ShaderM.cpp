@@ -421,10 +421,9 @@ void Shader_ReportError(const CShader* shader)
     CurrentEventObject = -1;
     ShaderErrorIsVertex = shader->errorStage == 0;
     ShaderErrorName = shader->name;
-    // Not fatal: the game draws on with the default shaders and keeps its exit code.
-    const int exitCode = Runner.exitCode;
+    // Not fatal: the game draws on with the default shaders; like every report it leaves the
+    // exit code at 1 unless the game ends with its own.
     Error_ReportAction(shader->errorText.c_str(), false);
-    Runner.exitCode = exitCode;
     CurrentEventType = type;
     CurrentEventObject = object;
     ShaderErrorIsVertex = wasVertex;

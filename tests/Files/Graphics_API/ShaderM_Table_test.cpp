@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics_API/StateManagerM.h"
+#include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -236,6 +237,23 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
     Quad(nullptr, 0xFFFFFFFFu);
     GR_Batch_Flush();
     EXPECT_EQ(device.draws.size(), 1u);
+}
+
+// A shader that failed to build is reported like any error: the game draws on, and the
+// process ends with 1 unless the game ends with a code of its own.
+TEST_F(ShaderTable, AFailedShaderReportLeavesTheExitCodeAt1)
+{
+    GDShader failed;
+    failed.name = "shd_failed";
+    failed.hasVertex = false;
+    failed.pixelError = "syntax error at line 3";
+    Load({failed});
+    RuntimeErrorTrap trap;
+    Runner.exitCode = 0;
+    Shader_Set(0);
+    EXPECT_TRUE(trap.Reported());
+    EXPECT_EQ(Runner.exitCode, 1);
+    Runner.exitCode = 0;
 }
 
 // A constant buffer is at most 4096 registers of 16 bytes: a container naming a larger one is

@@ -78,6 +78,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -90,6 +91,7 @@
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
 #include "host/os/os_files.h"
+#include "host/os/os_process.h"
 
 RunnerGlobals Runner;
 RunnerServices RunnerHooks;
@@ -194,6 +196,14 @@ void EndTheGame()
         EndGame();
     else
         Room_ReleaseLive();
+}
+
+// A fatal error or a refused file ends the process at once, without the turn's shutdown: the
+// gamepads and the audio groups, which live in tables of the engine's own, are freed first.
+void FreeBeforeEarlyExit()
+{
+    if (IO_Services.gamepadShutdown) IO_Services.gamepadShutdown();
+    AudioGroups_Destroy();
 }
 
 // The game could not be set up and never starts: the process ends with exit code 1 so that
@@ -324,6 +334,7 @@ int Pondrel_Main(int argc, char** argv)
 
 bool Runner_InitSubsystems()
 {
+    OS_SetExitCleanup(FreeBeforeEarlyExit);
     MemoryManager::SetAllocationFailureCallback(VM_AllocationFailed);
     EmbeddedTextures_Register(EmbeddedTextures_Table());
     Timing_Init();

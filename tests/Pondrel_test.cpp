@@ -31,6 +31,9 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "host/gfx/gfx_null.h"
+#include "host/os/os_process.h"
+#include "Files/Sound/Audio_Group.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -297,6 +300,34 @@ TEST_F(RunnerProcess, ARoomOrderNamingNoRoomIsRefusedAtLoad)
         EXPECT_FALSE(console.Contains("Entering main loop."));
         EXPECT_TRUE(code.Functions().empty());
     }
+}
+
+namespace
+{
+// What the engine still holds when a refused file ends the process.
+int32_t g_slotsAtExit = -1;
+size_t g_groupsAtExit = 0;
+void RecordHeldAtExit(int)
+{
+    g_slotsAtExit = Gamepad_SlotCount();
+    g_groupsAtExit = g_AudioGroups.size();
+}
+} // namespace
+
+// A file refused after its audio groups were read ends the process at once: the gamepads and
+// the audio groups are freed before it ends, so a leak checker has nothing of theirs to report.
+TEST_F(RunnerProcess, AnEarlyExitFreesTheGamepadsAndTheAudioGroupsFirst)
+{
+    std::string path = WriteGame([](GameDataDescription& d) {
+        d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+        d.general.roomOrder = {};
+    });
+    g_slotsAtExit = -1;
+    g_groupsAtExit = 99;
+    OS_SetExitHook(RecordHeldAtExit);
+    Run({"-game", path, "-headless"});
+    EXPECT_EQ(g_slotsAtExit, 0);
+    EXPECT_EQ(g_groupsAtExit, 0u);
 }
 
 TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirstFrame)

@@ -17,6 +17,7 @@ extern char** environ;
 namespace
 {
 ExitHook s_exitHook = nullptr;
+ExitCleanup s_exitCleanup = nullptr;
 
 // A program not waited for runs on; a detached thread collects it when it ends, so that no
 // ended child is left behind as a zombie.
@@ -46,8 +47,14 @@ void OS_SetExitHook(ExitHook hook)
     s_exitHook = hook;
 }
 
+void OS_SetExitCleanup(ExitCleanup cleanup)
+{
+    s_exitCleanup = cleanup;
+}
+
 void OS_ExitProcess(int code)
 {
+    if (s_exitCleanup) s_exitCleanup();
     if (s_exitHook)
     {
         s_exitHook(code);

@@ -8,6 +8,12 @@ void OS_ExitProcess(int code);
 using ExitHook = void (*)(int code);
 void OS_SetExitHook(ExitHook hook);
 
+// Work that OS_ExitProcess does first, hook or not: the owner of memory that the process
+// keeps for its whole life frees it here, so that an early end leaves nothing unfreed behind
+// (a leak checker then reports only real leaks). Null: nothing.
+using ExitCleanup = void (*)();
+void OS_SetExitCleanup(ExitCleanup cleanup);
+
 // Starts a program with its arguments (argv[0] is the program; a name without '/' is looked
 // up in PATH) in the folder (null: the current one), never through a shell. With wait set,
 // pump runs about every 50 ms until the program ends. False when it cannot be started.

@@ -101,6 +101,9 @@ namespace
 constexpr int RUNNER_MAJOR = 1, RUNNER_MINOR = 0, RUNNER_BUILD = 999, RUNNER_REVISION = 0;
 constexpr size_t AT_SIGN_NAME_MAX = 2047;
 
+// The exit code of a process ended by SIGTERM while the game loaded (128 + the signal).
+constexpr int EXIT_CODE_TERMINATED = 143;
+
 thread_local bool t_isMainThread = false; // the set-up marks the thread that runs the game
 int64_t s_startTime = 0;                  // seconds, when the game was set up
 
@@ -212,6 +215,17 @@ void FreeBeforeEarlyExit()
 void SetupFailed()
 {
     if (!Runner.childGameFlag) Runner.exitCode = 1;
+}
+
+// Ends a stretch of loading that watched for SIGTERM; true (after the line, with the game
+// stopped and the exit code of a terminated process) when one came.
+bool EndLoadWatch()
+{
+    if (!OS_EndTerminationWatch()) return false;
+    DebugConsole->Printf("Loading stopped: the process was asked to end\n");
+    Runner.runningFlag = false;
+    Runner.exitCode = EXIT_CODE_TERMINATED;
+    return true;
 }
 
 // One turn of the restart loop; false when the subsystems could not start.
@@ -412,13 +426,21 @@ bool Runner_SetupLoad()
                            RUNNER_MAJOR, RUNNER_MINOR, RUNNER_BUILD, RUNNER_REVISION);
     MemoryManager::InitMutex();
     t_isMainThread = true;
+    // The window and its message loop come after the first pass: until then a SIGTERM is noted
+    // and ends the load.
+    OS_BeginTerminationWatch();
     RunnerLoadGame();
     // Without game data (a file that could not be read) there is nothing to set up.
-    if (!GameDataImage) return false;
+    if (!GameDataImage)
+    {
+        EndLoadWatch();
+        return false;
+    }
     s_startTime = static_cast<int64_t>(std::time(nullptr));
 
     StartupConsole->Printf("Get Resolution\n");
-    if (!Code_Load(GameDataImage, GameDataSize)) return false;
+    const bool codeLoaded = Code_Load(GameDataImage, GameDataSize);
+    if (EndLoadWatch() || !codeLoaded) return false;
     StartupConsole->Printf("Create Window\n");
     Window_Create(static_cast<int32_t>(GameInfo.width), static_cast<int32_t>(GameInfo.height));
     StartupConsole->Printf("Init Graphics\n");
@@ -449,7 +471,11 @@ bool Runner_SetupLoad()
 void Runner_SetupStart()
 {
     StartupConsole->Printf("Do The Work\n");
-    if (!PrepareGame()) SetupFailed();
+    // The chunk walk reads no window messages either: a SIGTERM meanwhile ends it.
+    OS_BeginTerminationWatch();
+    const bool prepared = PrepareGame();
+    if (EndLoadWatch()) return;
+    if (!prepared) SetupFailed();
 }
 
 bool PrepareGame()
@@ -458,7 +484,7 @@ bool PrepareGame()
     CRC32_InitTable();
     if (!LoadGameData())
     {
-        DebugConsole->Printf("Failed to load the game\n");
+        if (!GameData_LoadStopped()) DebugConsole->Printf("Failed to load the game\n");
         return false;
     }
     // A game whose room order starts outside the room table would run frames with no room for

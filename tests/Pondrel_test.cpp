@@ -3,9 +3,11 @@
 #include "Pondrel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -23,6 +25,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_Constant.h"
@@ -328,6 +331,53 @@ TEST_F(RunnerProcess, AnEarlyExitFreesTheGamepadsAndTheAudioGroupsFirst)
     Run({"-game", path, "-headless"});
     EXPECT_EQ(g_slotsAtExit, 0);
     EXPECT_EQ(g_groupsAtExit, 0u);
+}
+
+// Empty chunks have nothing to read: no line each, one line with their count, and the game runs.
+TEST_F(RunnerProcess, EmptyChunksAreCountedInOneLine)
+{
+    std::string path = WriteGame([](GameDataDescription& d) {
+        for (int i = 0; i < 3000; ++i)
+            d.chunks.push_back(GDChunk{i % 2 ? "HELP" : "ABCD", {}});
+        d.chunks.push_back(GDChunk{"DAFL", {1, 2, 3, 4}}); // a reader between the runs
+        for (int i = 0; i < 7; ++i)
+            d.chunks.push_back(GDChunk{"HELP", {}});
+    });
+    EXPECT_EQ(Run({"-game", path, "-debugoutput", folder.Root() + "/debug.txt"}), 0);
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+    EXPECT_EQ(Occurrences(console.Text(), "3007 empty chunks\n"), 1u) << console.Text();
+    EXPECT_FALSE(console.Contains("Process Chunk: HELP"));
+    EXPECT_FALSE(console.Contains("Process Chunk: ABCD"));
+    EXPECT_TRUE(console.Contains("Process Chunk: DAFL   4\n"));
+}
+
+namespace
+{
+// Stands for a SIGTERM that comes while the game file is read.
+void TerminateWhileLoading(CompiledCodeDescriptor*)
+{
+    std::raise(SIGTERM);
+}
+} // namespace
+
+// A SIGTERM while the game loads ends the load and the process (128 + 15) instead of waiting
+// for the frame loop; afterwards SIGTERM is handled as before.
+TEST_F(RunnerProcess, ASigtermWhileLoadingEndsTheProcess)
+{
+    struct sigaction before;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
+    std::string path = WriteGame();
+    CompiledCode_SetFiller(TerminateWhileLoading);
+    const int rc = Run({"-game", path, "-headless"});
+    CompiledCode_SetFiller(nullptr);
+    EXPECT_EQ(rc, 143);
+    EXPECT_TRUE(console.Contains("Loading stopped: the process was asked to end\n")) << console.Text();
+    EXPECT_FALSE(console.Contains("Failed to load the game"));
+    EXPECT_FALSE(console.Contains("Entering main loop."));
+    EXPECT_TRUE(code.Functions().empty());
+    struct sigaction after;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirstFrame)

@@ -305,7 +305,7 @@ bool Runner_BeginTurn(bool firstTurn)
     }
     ParseCommandLine(Runner.commandLine.c_str());
     if (CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
-    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_FullPath(Runner.gameFilePath.c_str());
+    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_AbsolutePath(Runner.gameFilePath.c_str());
     // The '@' files of the game's folder, once per process (the game's folder is the working
     // folder of the game, wherever the runner was started from).
     if (firstTurn) MoveAtSignFiles(GetGameFileDirectory().c_str());

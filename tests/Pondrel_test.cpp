@@ -637,6 +637,27 @@ TEST(RunnerCommandLine, NamesWithBytesAbove127OrQuotesComeBackWhole)
     Runner = RunnerGlobals{};
 }
 
+// A backslash is an ordinary character of a Linux file name: a game in such a folder, or of
+// such a name, is found where it is, and its options file beside it is read.
+TEST_F(RunnerProcess, GamesWhosePathHoldsABackslashRunFromWhereTheyAre)
+{
+    std::string image = TempFolder::Read(WriteGame());
+    for (const std::string& path : {folder.Game() + "/a\\b/data.win", folder.Game() + "/back\\slash.win"})
+    {
+        SCOPED_TRACE(path);
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        code.ClearCalls();
+        TempFolder::Write(path, image);
+        const std::string options = path.substr(0, path.rfind('/') + 1) + "options.ini";
+        TempFolder::Write(options, "[Windows]\n");
+        EXPECT_EQ(Run({"-game", path, "-debugoutput", folder.Root() + "/debug.txt"}), 0);
+        EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+        EXPECT_EQ(Runner.firstGameFilePath, path);
+        EXPECT_TRUE(console.Contains("INIFile " + options + " Exists")) << console.Text();
+    }
+}
+
 TEST_F(RunnerProcess, GamesInFoldersWithUtf8OrQuotedNamesRunAndRelaunch)
 {
     std::string image = TempFolder::Read(WriteGame());

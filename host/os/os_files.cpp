@@ -75,11 +75,14 @@ std::string OS_GetCurrentDirectory()
     }
 }
 
-std::string OS_FullPath(const char* name)
+namespace
+{
+// The absolute, normalised form of a name; separator tells which characters separate.
+std::string FullPathWith(const char* name, bool (*separator)(char))
 {
     if (!name) return std::string();
     std::string joined;
-    if (!IsSeparator(name[0]))
+    if (!separator(name[0]))
     {
         joined = OS_GetCurrentDirectory();
         joined += '/';
@@ -90,10 +93,10 @@ std::string OS_FullPath(const char* name)
     size_t i = 0;
     while (i < joined.size())
     {
-        while (i < joined.size() && IsSeparator(joined[i]))
+        while (i < joined.size() && separator(joined[i]))
             ++i;
         size_t start = i;
-        while (i < joined.size() && !IsSeparator(joined[i]))
+        while (i < joined.size() && !separator(joined[i]))
             ++i;
         std::string part = joined.substr(start, i - start);
         if (part.empty() || part == ".") continue;
@@ -110,8 +113,19 @@ std::string OS_FullPath(const char* name)
         full += '/';
         full += part;
     }
-    if (full.empty() || (!parts.empty() && *name && IsSeparator(joined.back()))) full += '/';
+    if (full.empty() || (!parts.empty() && *name && separator(joined.back()))) full += '/';
     return full;
+}
+} // namespace
+
+std::string OS_FullPath(const char* name)
+{
+    return FullPathWith(name, IsSeparator);
+}
+
+std::string OS_AbsolutePath(const char* name)
+{
+    return FullPathWith(name, [](char c) { return c == '/'; });
 }
 
 bool OS_PathWithin(const std::string& path, const std::string& folder)

@@ -13,6 +13,9 @@ std::string OS_GetCurrentDirectory();
 // the component before it (never above the root). A trailing separator is kept. Purely
 // textual: links are not followed and nothing needs to exist.
 std::string OS_FullPath(const char* name);
+// The same for a path of this system (the game file from the command line): only '/'
+// separates, and a '\' is an ordinary character of a name.
+std::string OS_AbsolutePath(const char* name);
 
 // True when path names folder or lies inside it, comparing whole components: "/a/b" is
 // within "/a" and "/a/", "/ab" is not. An empty folder contains nothing.

@@ -36,6 +36,18 @@ TEST(OSFiles, FullPathIsAbsoluteAndNormalised)
         EXPECT_EQ(OS_FullPath(c.name), c.full) << c.name;
 }
 
+// A path of this system keeps its backslashes: they belong to the names.
+TEST(OSFiles, AbsolutePathSeparatesAtSlashesOnly)
+{
+    TempFolder folder;
+    const std::string cwd = folder.Game();
+    EXPECT_EQ(OS_AbsolutePath("a\\b.win"), cwd + "/a\\b.win");
+    EXPECT_EQ(OS_AbsolutePath("/x/a\\b/../c\\d"), "/x/c\\d");
+    EXPECT_EQ(OS_AbsolutePath("\\etc"), cwd + "/\\etc");
+    EXPECT_EQ(OS_AbsolutePath("/x//./y/"), "/x/y/");
+    EXPECT_EQ(OS_FullPath("/x/a\\b"), "/x/a/b"); // game names keep both separators
+}
+
 TEST(OSFiles, PathWithinComparesWholeComponents)
 {
     struct Case

@@ -78,6 +78,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -90,6 +91,7 @@
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
 #include "host/os/os_files.h"
+#include "host/os/os_process.h"
 
 RunnerGlobals Runner;
 RunnerServices RunnerHooks;
@@ -98,6 +100,9 @@ namespace
 {
 constexpr int RUNNER_MAJOR = 1, RUNNER_MINOR = 0, RUNNER_BUILD = 999, RUNNER_REVISION = 0;
 constexpr size_t AT_SIGN_NAME_MAX = 2047;
+
+// The exit code of a process ended by SIGTERM while the game loaded (128 + the signal).
+constexpr int EXIT_CODE_TERMINATED = 143;
 
 thread_local bool t_isMainThread = false; // the set-up marks the thread that runs the game
 int64_t s_startTime = 0;                  // seconds, when the game was set up
@@ -205,12 +210,31 @@ void EndTheGame()
         Room_ReleaseLive();
 }
 
+// A fatal error or a refused file ends the process at once, without the turn's shutdown: the
+// gamepads and the audio groups, which live in tables of the engine's own, are freed first.
+void FreeBeforeEarlyExit()
+{
+    if (IO_Services.gamepadShutdown) IO_Services.gamepadShutdown();
+    AudioGroups_Destroy();
+}
+
 // The game could not be set up and never starts: the process ends with exit code 1 so that
 // the failure does not read as a game that ended well. A game started by another game ends
 // quietly instead, and the game that started it goes on (as when its file cannot be read).
 void SetupFailed()
 {
     if (!Runner.childGameFlag) Runner.exitCode = 1;
+}
+
+// Ends a stretch of loading that watched for SIGTERM; true (after the line, with the game
+// stopped and the exit code of a terminated process) when one came.
+bool EndLoadWatch()
+{
+    if (!OS_EndTerminationWatch()) return false;
+    DebugConsole->Printf("Loading stopped: the process was asked to end\n");
+    Runner.runningFlag = false;
+    Runner.exitCode = EXIT_CODE_TERMINATED;
+    return true;
 }
 
 // One turn of the restart loop; false when the subsystems could not start.
@@ -290,7 +314,7 @@ bool Runner_BeginTurn(bool firstTurn)
     }
     ParseCommandLine(Runner.commandLine.c_str());
     if (CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
-    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_FullPath(Runner.gameFilePath.c_str());
+    if (!Runner.gameFilePath.empty()) Runner.gameFilePath = OS_AbsolutePath(Runner.gameFilePath.c_str());
     // The '@' files of the game's folder, once per process (the game's folder is the working
     // folder of the game, wherever the runner was started from).
     if (firstTurn) MoveAtSignFiles(GetGameFileDirectory().c_str());
@@ -333,6 +357,7 @@ int Pondrel_Main(int argc, char** argv)
 
 bool Runner_InitSubsystems()
 {
+    OS_SetExitCleanup(FreeBeforeEarlyExit);
     MemoryManager::SetAllocationFailureCallback(VM_AllocationFailed);
     EmbeddedTextures_Register(EmbeddedTextures_Table());
     Timing_Init();
@@ -410,13 +435,21 @@ bool Runner_SetupLoad()
                            RUNNER_MAJOR, RUNNER_MINOR, RUNNER_BUILD, RUNNER_REVISION);
     MemoryManager::InitMutex();
     t_isMainThread = true;
+    // The window and its message loop come after the first pass: until then a SIGTERM is noted
+    // and ends the load.
+    OS_BeginTerminationWatch();
     RunnerLoadGame();
     // Without game data (a file that could not be read) there is nothing to set up.
-    if (!GameDataImage) return false;
+    if (!GameDataImage)
+    {
+        EndLoadWatch();
+        return false;
+    }
     s_startTime = static_cast<int64_t>(std::time(nullptr));
 
     StartupConsole->Printf("Get Resolution\n");
-    if (!Code_Load(GameDataImage, GameDataSize)) return false;
+    const bool codeLoaded = Code_Load(GameDataImage, GameDataSize);
+    if (EndLoadWatch() || !codeLoaded) return false;
     StartupConsole->Printf("Create Window\n");
     Window_Create(WindowSide(GameInfo.width), WindowSide(GameInfo.height));
     StartupConsole->Printf("Init Graphics\n");
@@ -447,7 +480,11 @@ bool Runner_SetupLoad()
 void Runner_SetupStart()
 {
     StartupConsole->Printf("Do The Work\n");
-    if (!PrepareGame()) SetupFailed();
+    // The chunk walk reads no window messages either: a SIGTERM meanwhile ends it.
+    OS_BeginTerminationWatch();
+    const bool prepared = PrepareGame();
+    if (EndLoadWatch()) return;
+    if (!prepared) SetupFailed();
 }
 
 bool PrepareGame()
@@ -456,7 +493,18 @@ bool PrepareGame()
     CRC32_InitTable();
     if (!LoadGameData())
     {
-        DebugConsole->Printf("Failed to load the game\n");
+        if (!GameData_LoadStopped()) DebugConsole->Printf("Failed to load the game\n");
+        return false;
+    }
+    // A game whose room order starts outside the room table would run frames with no room for
+    // ever: like a file without general information, there is no game to run.
+    const int32_t first = Room_First();
+    if (first < 0 || first >= Room_Count())
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "Error on load\nCannot start room %d: the room order names no room of the game\n",
+                      static_cast<int>(first));
+        Code_LoadFailure(text);
         return false;
     }
     Variable_Global_InitFlags();

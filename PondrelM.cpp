@@ -94,7 +94,8 @@ std::string GetGameFileDirectory()
     if (cut == std::string::npos) cut = path.find_last_of('\\');
     std::string folder = cut == std::string::npos ? path : path.substr(0, cut);
     if (folder.empty() && cut == std::string::npos) return std::string();
-    folder = OS_FullPath(folder.empty() ? "/" : folder.c_str());
+    // The game file's path is this system's: a backslash in it belongs to a name.
+    folder = OS_AbsolutePath(folder.empty() ? "/" : folder.c_str());
     if (folder.back() != '/') folder += '/';
     return folder;
 }

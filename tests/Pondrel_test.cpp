@@ -3,9 +3,11 @@
 #include "Pondrel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -23,6 +25,8 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_Constant.h"
@@ -31,6 +35,9 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "host/gfx/gfx_null.h"
+#include "host/os/os_process.h"
+#include "Files/Sound/Audio_Group.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -288,6 +295,121 @@ TEST_F(RunnerProcess, FailuresOfTheChunkWalkNameTheGameFileAndShutDownInOrder)
         EXPECT_EQ(Gamepad_SlotCount(), 0) << c.said;
         EXPECT_TRUE(code.Functions().empty()) << c.said;
     }
+}
+
+// A report that ends the game ends the process with 1: an extension whose initialisation
+// function is missing stops the game before its first room.
+TEST_F(RunnerProcess, AMissingExtensionInitialisationEndsTheGameWithCode1)
+{
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "1000", 1); // the report ends the game long before
+    std::string path = WriteGame([](GameDataDescription& d) {
+        GDExtensionFile file;
+        file.fileName = "absent.so";
+        file.initialiseName = "no_such_init";
+        d.extensions = {GDExtension{true, "Shop", "", "", {file}}};
+    });
+    EXPECT_EQ(Run({"-game", path, "-headless"}), 1);
+    EXPECT_TRUE(console.Contains("Could not locate initialization function no_such_init")) << console.Text();
+    EXPECT_TRUE(code.Functions().empty()); // no room started
+}
+
+// A room order that starts outside the room table leaves no game to run: it is refused at
+// load, as a file without general information is, instead of running roomless frames.
+TEST_F(RunnerProcess, ARoomOrderNamingNoRoomIsRefusedAtLoad)
+{
+    for (const std::vector<int32_t>& order : {std::vector<int32_t>{}, std::vector<int32_t>{5}, std::vector<int32_t>{-1, 0}})
+    {
+        SCOPED_TRACE(order.size());
+        console.Clear();
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        Error_Reset(); // each run is a process of its own
+        const int32_t expected = order.empty() ? -1 : order[0];
+        std::string path = WriteGame([&](GameDataDescription& d) { d.general.roomOrder = order; });
+        const size_t exited = exits.Codes().size();
+        Run({"-game", path, "-headless"});
+        ASSERT_EQ(exits.Codes().size(), exited + 1);
+        EXPECT_EQ(exits.LastCode(), 1);
+        EXPECT_TRUE(console.Contains("Cannot start room " + std::to_string(expected) + ": the room order names no room"))
+            << console.Text();
+        EXPECT_FALSE(console.Contains("Entering main loop."));
+        EXPECT_TRUE(code.Functions().empty());
+    }
+}
+
+namespace
+{
+// What the engine still holds when a refused file ends the process.
+int32_t g_slotsAtExit = -1;
+size_t g_groupsAtExit = 0;
+void RecordHeldAtExit(int)
+{
+    g_slotsAtExit = Gamepad_SlotCount();
+    g_groupsAtExit = g_AudioGroups.size();
+}
+} // namespace
+
+// A file refused after its audio groups were read ends the process at once: the gamepads and
+// the audio groups are freed before it ends, so a leak checker has nothing of theirs to report.
+TEST_F(RunnerProcess, AnEarlyExitFreesTheGamepadsAndTheAudioGroupsFirst)
+{
+    std::string path = WriteGame([](GameDataDescription& d) {
+        d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+        d.general.roomOrder = {};
+    });
+    g_slotsAtExit = -1;
+    g_groupsAtExit = 99;
+    OS_SetExitHook(RecordHeldAtExit);
+    Run({"-game", path, "-headless"});
+    EXPECT_EQ(g_slotsAtExit, 0);
+    EXPECT_EQ(g_groupsAtExit, 0u);
+}
+
+// Empty chunks have nothing to read: no line each, one line with their count, and the game runs.
+TEST_F(RunnerProcess, EmptyChunksAreCountedInOneLine)
+{
+    std::string path = WriteGame([](GameDataDescription& d) {
+        for (int i = 0; i < 3000; ++i)
+            d.chunks.push_back(GDChunk{i % 2 ? "HELP" : "ABCD", {}});
+        d.chunks.push_back(GDChunk{"DAFL", {1, 2, 3, 4}}); // a reader between the runs
+        for (int i = 0; i < 7; ++i)
+            d.chunks.push_back(GDChunk{"HELP", {}});
+    });
+    EXPECT_EQ(Run({"-game", path, "-debugoutput", folder.Root() + "/debug.txt"}), 0);
+    EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+    EXPECT_EQ(Occurrences(console.Text(), "3007 empty chunks\n"), 1u) << console.Text();
+    EXPECT_FALSE(console.Contains("Process Chunk: HELP"));
+    EXPECT_FALSE(console.Contains("Process Chunk: ABCD"));
+    EXPECT_TRUE(console.Contains("Process Chunk: DAFL   4\n"));
+}
+
+namespace
+{
+// Stands for a SIGTERM that comes while the game file is read.
+void TerminateWhileLoading(CompiledCodeDescriptor*)
+{
+    std::raise(SIGTERM);
+}
+} // namespace
+
+// A SIGTERM while the game loads ends the load and the process (128 + 15) instead of waiting
+// for the frame loop; afterwards SIGTERM is handled as before.
+TEST_F(RunnerProcess, ASigtermWhileLoadingEndsTheProcess)
+{
+    struct sigaction before;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
+    std::string path = WriteGame();
+    CompiledCode_SetFiller(TerminateWhileLoading);
+    const int rc = Run({"-game", path, "-headless"});
+    CompiledCode_SetFiller(nullptr);
+    EXPECT_EQ(rc, 143);
+    EXPECT_TRUE(console.Contains("Loading stopped: the process was asked to end\n")) << console.Text();
+    EXPECT_FALSE(console.Contains("Failed to load the game"));
+    EXPECT_FALSE(console.Contains("Entering main loop."));
+    EXPECT_TRUE(code.Functions().empty());
+    struct sigaction after;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST_F(RunnerProcess, WithoutVerticalBlankWaitsSleepTimingIsChosenOnceAtTheFirstFrame)
@@ -560,6 +682,27 @@ TEST(RunnerCommandLine, NamesWithBytesAbove127OrQuotesComeBackWhole)
     }
     CommandLine_Reset();
     Runner = RunnerGlobals{};
+}
+
+// A backslash is an ordinary character of a Linux file name: a game in such a folder, or of
+// such a name, is found where it is, and its options file beside it is read.
+TEST_F(RunnerProcess, GamesWhosePathHoldsABackslashRunFromWhereTheyAre)
+{
+    std::string image = TempFolder::Read(WriteGame());
+    for (const std::string& path : {folder.Game() + "/a\\b/data.win", folder.Game() + "/back\\slash.win"})
+    {
+        SCOPED_TRACE(path);
+        Runner = RunnerGlobals{};
+        CommandLine_Reset();
+        code.ClearCalls();
+        TempFolder::Write(path, image);
+        const std::string options = path.substr(0, path.rfind('/') + 1) + "options.ini";
+        TempFolder::Write(options, "[Windows]\n");
+        EXPECT_EQ(Run({"-game", path, "-debugoutput", folder.Root() + "/debug.txt"}), 0);
+        EXPECT_EQ(code.Functions(), std::vector<int32_t>{ROOM_CREATION});
+        EXPECT_EQ(Runner.firstGameFilePath, path);
+        EXPECT_TRUE(console.Contains("INIFile " + options + " Exists")) << console.Text();
+    }
 }
 
 TEST_F(RunnerProcess, GamesInFoldersWithUtf8OrQuotedNamesRunAndRelaunch)

@@ -1062,15 +1062,31 @@ void* IBuffer::Decompress(int32_t* outSize)
     return out;
 }
 
+namespace
+{
+// The bytes a w x h surface covers from offset, rows rowGap apart: the last byte's end, or -1
+// when it passes size. Checked by division first, since 4 * w * h of a surface near the int range
+// overflows even 64 bits.
+int64_t SurfaceSpan(int64_t size, int32_t offset, int32_t w, int32_t h, int32_t rowGap)
+{
+    if (w <= 0 || h <= 0 || offset < 0 || rowGap < 0 || offset > size) return -1;
+    const int64_t row = 4 * static_cast<int64_t>(w);
+    const int64_t room = size - offset;
+    if (row > room) return -1;
+    const int64_t stride = row + rowGap;
+    if (h - 1 > (room - row) / stride) return -1;
+    return offset + (static_cast<int64_t>(h) - 1) * stride + row;
+}
+} // namespace
+
 void IBuffer::GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t rowGap)
 {
     (void)mode; // every mode copies
     int32_t w = 0, h = 0;
     if (!BufferSurfaces.size || !BufferSurfaces.read || !BufferSurfaces.size(surface, &w, &h)) return;
-    if (w <= 0 || h <= 0 || offset < 0 || rowGap < 0) return;
+    const int64_t span = SurfaceSpan(size, offset, w, h, rowGap);
+    if (span < 0) return;
     const int64_t row = 4 * static_cast<int64_t>(w);
-    const int64_t span = offset + h * (row + rowGap) - rowGap;
-    if (span > size) return;
     auto* pixels =
         static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(row * h), IBUFFER_FILE, __LINE__, true));
     if (BufferSurfaces.read(surface, pixels))
@@ -1088,8 +1104,7 @@ void IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t rowGap)
     (void)rowGap; // the pixels are read as one block
     int32_t w = 0, h = 0;
     if (!BufferSurfaces.size || !BufferSurfaces.write || !BufferSurfaces.size(surface, &w, &h)) return;
-    if (w <= 0 || h <= 0 || offset < 0) return;
-    if (offset + 4 * static_cast<int64_t>(w) * h > size) return;
+    if (SurfaceSpan(size, offset, w, h, 0) < 0) return;
     BufferSurfaces.write(surface, data + offset, w, h);
 }
 

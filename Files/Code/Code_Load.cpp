@@ -359,6 +359,9 @@ bool Code_Load(uint8_t* image, size_t size)
     // its texts.
     for (uint64_t at = 8; at < size;)
     {
+        if (GameData_LoadStopped()) return false;
+        at = GameData_SkipEmptyChunks(image, size, at);
+        if (at >= size) break;
         uint32_t tag, chunkSize;
         if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize)) break;
         if (chunkSize != 0 && std::memcmp(r.base + at, "STRG", 4) == 0 && !ReadStringChunk(r, at + 8, chunkSize))
@@ -369,6 +372,9 @@ bool Code_Load(uint8_t* image, size_t size)
     uint64_t at = 8;
     while (at < size)
     {
+        if (GameData_LoadStopped()) return false;
+        at = GameData_SkipEmptyChunks(image, size, at);
+        if (at >= size) break;
         uint32_t tag, chunkSize;
         if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize))
         {

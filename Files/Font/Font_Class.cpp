@@ -207,7 +207,10 @@ void CFontPN::ConstructFromSprite(int32_t spriteIndex, const char* glyphText, bo
         g.x = g.y = 0;
         g.w = static_cast<int16_t>(j);
         g.h = static_cast<int16_t>(s->height);
-        g.shift = static_cast<int16_t>(separation + right - left);
+        // Added in 64 bits: a script's separation may be anywhere in the int range, and the
+        // advance is held in 16 bits, so it stops at the nearest end of those.
+        const int64_t shift = static_cast<int64_t>(separation) + right - left;
+        g.shift = static_cast<int16_t>(std::clamp<int64_t>(shift, INT16_MIN, INT16_MAX));
         g.offset = static_cast<int16_t>(-left);
         g.kerningCount = 0;
         g.kerning = nullptr;

@@ -28,7 +28,11 @@ void GR_D3D_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t heig
         return;
     d->SetViewport(GfxViewport{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                                static_cast<float>(height), 0.0f, 1.0f});
-    d->SetScissorRect(GfxRect{x, y, x + width, y + height});
+    // The far edges added in 64 bits: a viewport near the end of the int range stops there.
+    auto edge = [](int32_t start, int32_t size) {
+        return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(start) + size, INT32_MIN, INT32_MAX));
+    };
+    d->SetScissorRect(GfxRect{x, y, edge(x, width), edge(y, height)});
 }
 
 void GR_D3D_GetViewportScissor(int32_t* x, int32_t* y, int32_t* width, int32_t* height)

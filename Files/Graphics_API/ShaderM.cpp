@@ -423,11 +423,10 @@ void Shader_ReportError(CShader* shader)
     CurrentEventObject = -1;
     ShaderErrorIsVertex = shader->errorStage == 0;
     ShaderErrorName = shader->name;
-    // Not fatal: the game draws on with the default shaders and keeps its exit code.
-    const int exitCode = Runner.exitCode;
-    // The held keys and buttons stay: the game goes on drawing and reading its input.
+    // Not fatal: the game draws on with the default shaders; like every report it leaves the
+    // exit code at 1 unless the game ends with its own. The held keys and buttons stay: the game
+    // goes on drawing and reading its input.
     Error_ReportAction(shader->errorText.c_str(), false, false);
-    Runner.exitCode = exitCode;
     CurrentEventType = type;
     CurrentEventObject = object;
     ShaderErrorIsVertex = wasVertex;

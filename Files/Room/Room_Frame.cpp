@@ -128,10 +128,27 @@ void ApplicationSurfaceUpkeep()
     }
 }
 
-// A port scaled into application-surface pixels, truncated.
+// A port scaled into application-surface pixels, truncated; a product beyond the int range
+// stops at its nearest end rather than wrapping to the far one.
 int32_t ScaledPort(int32_t value, float scale)
 {
-    return Real_TruncToInt32(static_cast<double>(static_cast<float>(value) * scale));
+    return Real_SaturateToInt32(static_cast<double>(static_cast<float>(value) * scale));
+}
+
+// The far edge of a port, xport + wport, added in 64 bits so that ports near the int range
+// cannot wrap around to a negative edge.
+int64_t PortEnd(int32_t start, int32_t size)
+{
+    return static_cast<int64_t>(start) + static_cast<int64_t>(size);
+}
+
+// The scale of one axis of the ports into the application surface. An empty extent (ports of
+// size 0) has nothing to scale: the ports are then taken as they are, so the scale stays finite
+// and the viewport never collapses to the end of the int range.
+float PortScale(int32_t surfaceSize, float low, float high)
+{
+    const float scale = static_cast<float>(surfaceSize) / (high - low);
+    return std::isfinite(scale) ? scale : 1.0f;
 }
 
 // One visible view, step 11.2 of the frame.
@@ -340,11 +357,11 @@ void Views_Update()
                               view.wview, view.hview, view.angle, view.surfaceId, view.cameraId);
         left = std::min(left, static_cast<float>(view.xport));
         top = std::min(top, static_cast<float>(view.yport));
-        right = std::max(right, static_cast<float>(view.xport + view.wport));
-        bottom = std::max(bottom, static_cast<float>(view.yport + view.hport));
+        right = std::max(right, static_cast<float>(PortEnd(view.xport, view.wport)));
+        bottom = std::max(bottom, static_cast<float>(PortEnd(view.yport, view.hport)));
     }
-    RoomFrame.portScaleX = static_cast<float>(ApplicationSurfaceWidth) / (right - left);
-    RoomFrame.portScaleY = static_cast<float>(ApplicationSurfaceHeight) / (bottom - top);
+    RoomFrame.portScaleX = PortScale(ApplicationSurfaceWidth, left, right);
+    RoomFrame.portScaleY = PortScale(ApplicationSurfaceHeight, top, bottom);
 }
 
 // ---- The frame ----------------------------------------------------------------------------------
@@ -592,13 +609,15 @@ void Room_UpdateScreenSize()
     int32_t width, height;
     if (room->viewsEnabled)
     {
-        width = height = 8;
+        int64_t needWidth = 8, needHeight = 8;
         for (const CView& view : room->views)
         {
             if (!view.visible) continue;
-            width = std::max(width, view.xport + view.wport);
-            height = std::max(height, view.yport + view.hport);
+            needWidth = std::max(needWidth, PortEnd(view.xport, view.wport));
+            needHeight = std::max(needHeight, PortEnd(view.yport, view.hport));
         }
+        width = static_cast<int32_t>(std::min<int64_t>(needWidth, INT32_MAX));
+        height = static_cast<int32_t>(std::min<int64_t>(needHeight, INT32_MAX));
     }
     else
     {

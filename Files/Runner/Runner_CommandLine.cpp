@@ -131,7 +131,10 @@ const Option kOptions[] = {
     {"-sleepmargin", Arg::One,
      [](const char* number, const char*)
      {
-         Timing_SetSleepMargin(ToInt(number));
+         // 0 and above, as the options file takes it: a margin below 0 would make every
+         // frame's sleep longer than the frame.
+         const int margin = ToInt(number);
+         Timing_SetSleepMargin(margin < 1 ? 0 : margin);
          CommandLine.sleepMarginSet = true;
      }},
     {"-multivb", Arg::None, [](const char*, const char*) { CommandLine.vertexBufferSet = true; }},

@@ -10,7 +10,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Code.h"
@@ -335,6 +338,81 @@ void ReportLoadFailure()
 }
 } // namespace
 
+namespace
+{
+// Runs of at least this many empty chunks are noted: at most one note per 2 KB of the file.
+constexpr uint64_t EMPTY_RUN_NOTED = 256;
+
+struct EmptyChunkIndex
+{
+    const uint8_t* base = nullptr;
+    size_t size = 0;
+    bool built = false;
+    uint64_t count = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> runs; // [start, end) of each noted run
+};
+EmptyChunkIndex s_empty;
+
+// The one walk that notes the runs, up to the first header that does not fit (the walkers
+// report that one themselves).
+void BuildEmptyChunkIndex(const uint8_t* data, size_t size)
+{
+    s_empty = EmptyChunkIndex{};
+    s_empty.base = data;
+    s_empty.size = size;
+    s_empty.built = true;
+    const GameDataReader r(data, size);
+    uint64_t at = 8, runStart = 0, runLength = 0, steps = 0;
+    auto closeRun = [&](uint64_t end) {
+        if (runLength >= EMPTY_RUN_NOTED) s_empty.runs.emplace_back(runStart, end);
+        runLength = 0;
+    };
+    while (at < size)
+    {
+        if ((++steps & 0xFFFFF) == 0 && OS_TerminationRequested()) break;
+        uint32_t tag, chunkSize;
+        if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize) || !r.Has(at + 8, chunkSize)) break;
+        if (chunkSize == 0)
+        {
+            if (runLength++ == 0) runStart = at;
+            ++s_empty.count;
+        }
+        else
+            closeRun(at);
+        at += 8ull + chunkSize;
+    }
+    closeRun(at);
+}
+
+void EnsureEmptyChunkIndex(const uint8_t* data, size_t size)
+{
+    if (!s_empty.built || s_empty.base != data || s_empty.size != size) BuildEmptyChunkIndex(data, size);
+}
+} // namespace
+
+uint64_t GameData_SkipEmptyChunks(const uint8_t* data, size_t size, uint64_t at)
+{
+    EnsureEmptyChunkIndex(data, size);
+    auto run = std::lower_bound(s_empty.runs.begin(), s_empty.runs.end(), std::make_pair(at, uint64_t{0}));
+    return run != s_empty.runs.end() && run->first == at ? run->second : at;
+}
+
+uint64_t GameData_EmptyChunkCount(const uint8_t* data, size_t size)
+{
+    EnsureEmptyChunkIndex(data, size);
+    return s_empty.count;
+}
+
+bool GameData_LoadStopped()
+{
+    return OS_TerminationRequested();
+}
+
+void GameData_ForgetEmptyChunks()
+{
+    s_empty = EmptyChunkIndex{};
+}
+
 void GameData_Damaged(const char* format, ...)
 {
     if (s_damageDetail[0]) return; // the innermost reader's detail is kept
@@ -419,6 +497,7 @@ void GameData_ContainerProblem(const uint8_t* data, size_t size, char* text, siz
 
 bool GameData_SetImage(const uint8_t* data, size_t size, bool copy)
 {
+    GameData_ForgetEmptyChunks();
     if (GameDataImage != data) MemoryManager::Free(GameDataImage);
     GameDataImage = nullptr;
     GameDataSize = 0;
@@ -494,7 +573,10 @@ bool RunnerLoadGame()
     }
     const std::string path = Runner.gameFilePath;
     StartupConsole->Printf("TBG Game launching. Game file: %s\n", path.c_str());
-    size_t slash = path.find_last_of("/\\");
+    // The game file's folder ends at its last '/' (a backslash is part of a Linux name); a bare name
+    // with Windows separators only keeps the old reading.
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) slash = path.find_last_of('\\');
     if (slash != std::string::npos)
     {
         std::string options = path.substr(0, slash + 1) + "options.ini";
@@ -599,12 +681,21 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
     uint64_t at = 8;
     while (at < size)
     {
+        if (GameData_LoadStopped()) return false;
+        at = GameData_SkipEmptyChunks(data, size, at);
+        if (at >= size) break;
         uint32_t tag, chunkSize;
         if (!r.U32(at, &tag) || !r.U32(at + 4, &chunkSize))
         {
             ReportLoadFailure();
             DebugConsole->Printf("The game data ends inside a chunk header\n");
             return false;
+        }
+        // An empty chunk has nothing to read: they are counted in one line after the walk.
+        if (chunkSize == 0)
+        {
+            at += 8;
+            continue;
         }
         const std::string name = TagText(tag);
         StartupConsole->Printf("Process Chunk: %s   %d\n", name.c_str(), static_cast<int>(chunkSize));
@@ -637,6 +728,8 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
             return false;
         }
     }
+    if (const uint64_t empties = GameData_EmptyChunkCount(data, size))
+        StartupConsole->Printf("%llu empty chunk%s\n", static_cast<unsigned long long>(empties), empties == 1 ? "" : "s");
     ResourceNames_Touch();
     if (GameInfo.generationalGC) ResourceNames_Build();
     if (!Code_BindAfterWalk()) return false;
@@ -919,6 +1012,7 @@ bool PrepareResources()
 
 void GameData_Release()
 {
+    GameData_ForgetEmptyChunks();
     Extension_Release();
     TimeLine_Release();
     Room_Release(); // stored rooms read their layer records from the image

@@ -102,6 +102,16 @@ bool GameData_ContainerValid(const uint8_t* data, size_t size);
 // Why an image is not a valid container ("Error on load\n..." text for the report).
 void GameData_ContainerProblem(const uint8_t* data, size_t size, char* text, size_t capacity);
 
+// Empty chunks. The first walk over an image notes every long run of empty chunks (and counts
+// all of them), so that every later walk jumps over a run in one step: a file made of millions
+// of empty chunks is walked once. GameData_SkipEmptyChunks gives the offset after the run that
+// starts at `at`, or `at` itself. A SIGTERM while loading stops the walk: the walkers then end
+// early (GameData_LoadStopped) and the runner ends the process.
+uint64_t GameData_SkipEmptyChunks(const uint8_t* data, size_t size, uint64_t at);
+uint64_t GameData_EmptyChunkCount(const uint8_t* data, size_t size);
+bool GameData_LoadStopped();
+void GameData_ForgetEmptyChunks();
+
 // Reads the game file (Runner.gameFilePath) whole, with "options.ini" and the debug side
 // file beside it. Without a readable file: "Unable to find game!!: %s" and exit code 1 (a
 // child game ends instead). Returns false (the caller does not use the result).

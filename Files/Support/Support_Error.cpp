@@ -201,6 +201,8 @@ int Error_Report(const char* text, bool abort, bool clearInput)
     error_occurred = true;
     if (abort)
     {
+        // The game ends here: it ends with the report's exit code, not as a game that ended well.
+        Runner.exitCode = 1;
         ErrorAborting = true;
         RoomSwitchCode = ROOM_SWITCH_QUIT;
         Window_PostQuit();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +19,48 @@ namespace
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+// The room left on the simulated disk of the tests; -1 when the real disk is used.
+std::atomic<long long> s_diskRoom{-1};
+std::atomic<unsigned> s_replaceSerial{0};
+
+// write() of the whole block, through the simulated disk when one is set: false (errno set)
+// when not every byte was written.
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        size_t piece = size;
+        const long long room = s_diskRoom.load();
+        if (room >= 0)
+        {
+            if (room == 0)
+            {
+                errno = ENOSPC;
+                return false;
+            }
+            if (static_cast<unsigned long long>(room) < piece) piece = static_cast<size_t>(room);
+        }
+        const ssize_t wrote = ::write(fd, data, piece);
+        if (wrote < 0)
+        {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (room >= 0) s_diskRoom -= wrote;
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+void SetProblem(std::string* problem, const char* step)
+{
+    if (!problem) return;
+    *problem = step;
+    *problem += ": ";
+    *problem += std::strerror(errno);
 }
 } // namespace
 
@@ -32,11 +75,14 @@ std::string OS_GetCurrentDirectory()
     }
 }
 
-std::string OS_FullPath(const char* name)
+namespace
+{
+// The absolute, normalised form of a name; separator tells which characters separate.
+std::string FullPathWith(const char* name, bool (*separator)(char))
 {
     if (!name) return std::string();
     std::string joined;
-    if (!IsSeparator(name[0]))
+    if (!separator(name[0]))
     {
         joined = OS_GetCurrentDirectory();
         joined += '/';
@@ -47,10 +93,10 @@ std::string OS_FullPath(const char* name)
     size_t i = 0;
     while (i < joined.size())
     {
-        while (i < joined.size() && IsSeparator(joined[i]))
+        while (i < joined.size() && separator(joined[i]))
             ++i;
         size_t start = i;
-        while (i < joined.size() && !IsSeparator(joined[i]))
+        while (i < joined.size() && !separator(joined[i]))
             ++i;
         std::string part = joined.substr(start, i - start);
         if (part.empty() || part == ".") continue;
@@ -67,8 +113,19 @@ std::string OS_FullPath(const char* name)
         full += '/';
         full += part;
     }
-    if (full.empty() || (!parts.empty() && *name && IsSeparator(joined.back()))) full += '/';
+    if (full.empty() || (!parts.empty() && *name && separator(joined.back()))) full += '/';
     return full;
+}
+} // namespace
+
+std::string OS_FullPath(const char* name)
+{
+    return FullPathWith(name, IsSeparator);
+}
+
+std::string OS_AbsolutePath(const char* name)
+{
+    return FullPathWith(name, [](char c) { return c == '/'; });
 }
 
 bool OS_PathWithin(const std::string& path, const std::string& folder)
@@ -157,6 +214,72 @@ bool OS_NameMatches(const char* pattern, const char* name)
     if (!pattern || !name) return false;
     if (std::strcmp(pattern, "*.*") == 0) pattern = "*";
     return fnmatch(pattern, name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+}
+
+bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string* problem)
+{
+    if (!path || !*path)
+    {
+        errno = ENOENT;
+        SetProblem(problem, "no file name");
+        return false;
+    }
+    // A file that is there keeps its permissions, and one that may not be written is not
+    // replaced either.
+    struct stat old;
+    const bool existed = ::stat(path, &old) == 0;
+    if (existed && (S_ISDIR(old.st_mode) || ::access(path, W_OK) != 0))
+    {
+        if (S_ISDIR(old.st_mode)) errno = EISDIR;
+        SetProblem(problem, "cannot write it");
+        return false;
+    }
+    // A name of our own beside the file: the same folder keeps the rename on one disk, and
+    // O_EXCL never takes over a file that is already there.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = std::string(path) + ".~" + std::to_string(static_cast<long>(::getpid())) + "-" +
+                    std::to_string(s_replaceSerial.fetch_add(1));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0)
+    {
+        SetProblem(problem, "cannot create a file beside it");
+        return false;
+    }
+    if (existed) ::fchmod(fd, old.st_mode & 07777);
+    bool ok = WriteAll(fd, static_cast<const char*>(data), data ? size : 0);
+    if (!ok) SetProblem(problem, "cannot write it");
+    if (ok && ::fsync(fd) != 0)
+    {
+        ok = false;
+        SetProblem(problem, "cannot flush it to the disk");
+    }
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        SetProblem(problem, "cannot close it");
+    }
+    if (ok && ::rename(temporary.c_str(), path) != 0)
+    {
+        ok = false;
+        SetProblem(problem, "cannot put it in place");
+    }
+    if (!ok)
+    {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = saved;
+    }
+    return ok;
+}
+
+void OS_SetDiskRoomForTests(long long bytes)
+{
+    s_diskRoom = bytes < 0 ? -1 : bytes;
 }
 
 FILE* OS_OpenFile(const char* path, const char* mode)

@@ -13,6 +13,9 @@ std::string OS_GetCurrentDirectory();
 // the component before it (never above the root). A trailing separator is kept. Purely
 // textual: links are not followed and nothing needs to exist.
 std::string OS_FullPath(const char* name);
+// The same for a path of this system (the game file from the command line): only '/'
+// separates, and a '\' is an ordinary character of a name.
+std::string OS_AbsolutePath(const char* name);
 
 // True when path names folder or lies inside it, comparing whole components: "/a/b" is
 // within "/a" and "/a/", "/ab" is not. An empty folder contains nothing.
@@ -41,6 +44,16 @@ bool OS_NameMatches(const char* pattern, const char* name);
 // fopen with the C library's modes; close-on-exec, so no spawned program inherits it.
 // Null for an empty path and for a folder.
 FILE* OS_OpenFile(const char* path, const char* mode);
+
+// Writes a whole file so that it is either all there or not changed at all: the bytes go to a
+// new temporary file beside it, are checked written and flushed to the disk, and the file then
+// takes the place of the old one in one rename. On any failure the temporary file is removed,
+// the old file (if any) is left as it was, problem (when given) says what failed and the
+// result is false.
+bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string* problem);
+// Tests only: the disk takes `bytes` more bytes of file data and then is full (writes fail as
+// on a full disk); -1 restores the real disk.
+void OS_SetDiskRoomForTests(long long bytes);
 
 // The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share; "" when neither can be had. No trailing separator.

@@ -1,6 +1,7 @@
 // Process control over POSIX.
 #include "host/os/os_process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +19,16 @@ extern char** environ;
 namespace
 {
 ExitHook s_exitHook = nullptr;
+ExitCleanup s_exitCleanup = nullptr;
+
+volatile sig_atomic_t s_terminationNoted = 0;
+bool s_watching = false;
+struct sigaction s_previousTermination;
+
+void NoteTermination(int)
+{
+    s_terminationNoted = 1;
+}
 
 // A program not waited for runs on; a detached thread collects it when it ends, so that no
 // ended child is left behind as a zombie.
@@ -46,8 +58,39 @@ void OS_SetExitHook(ExitHook hook)
     s_exitHook = hook;
 }
 
+void OS_BeginTerminationWatch()
+{
+    if (s_watching) return;
+    struct sigaction watch;
+    std::memset(&watch, 0, sizeof watch);
+    watch.sa_handler = NoteTermination;
+    sigemptyset(&watch.sa_mask);
+    s_terminationNoted = 0;
+    s_watching = sigaction(SIGTERM, &watch, &s_previousTermination) == 0;
+}
+
+bool OS_EndTerminationWatch()
+{
+    if (s_watching) sigaction(SIGTERM, &s_previousTermination, nullptr);
+    s_watching = false;
+    const bool noted = s_terminationNoted != 0;
+    s_terminationNoted = 0;
+    return noted;
+}
+
+bool OS_TerminationRequested()
+{
+    return s_terminationNoted != 0;
+}
+
+void OS_SetExitCleanup(ExitCleanup cleanup)
+{
+    s_exitCleanup = cleanup;
+}
+
 void OS_ExitProcess(int code)
 {
+    if (s_exitCleanup) s_exitCleanup();
     if (s_exitHook)
     {
         s_exitHook(code);

@@ -94,3 +94,27 @@ GameFolder::~GameFolder()
     SaveArea_Reset();
     Runner.gameFilePath.clear();
 }
+
+#include <algorithm>
+
+#include "host/os/os_files.h"
+
+FullDisk::FullDisk(long long room)
+{
+    OS_SetDiskRoomForTests(room);
+}
+
+FullDisk::~FullDisk()
+{
+    OS_SetDiskRoomForTests(-1);
+}
+
+std::vector<std::string> TestFiles_List(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}

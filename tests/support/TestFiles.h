@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh folder under the test temporary folder, removed with everything in it when the
 // object goes. While it lives, XDG_DATA_HOME points at <root>/data and the current folder
@@ -46,3 +47,18 @@ class GameFolder
     TempFolder folder;
     std::string prefix; // the save area, ending in '/'
 };
+
+// While alive the disk takes only `room` more bytes of file data and then is full, as a
+// nearly full disk does; the real disk comes back at the end.
+class FullDisk
+{
+  public:
+    explicit FullDisk(long long room);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+};
+
+// The names in a folder, sorted ("." and ".." left out).
+std::vector<std::string> TestFiles_List(const std::string& folder);
+

@@ -288,13 +288,12 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int size)
     LoadSave_MapToSave(path, sizeof path, name);
     if (!path[0]) return false;
     File_CreateParentDirectory(path);
-    FILE* f = LoadSave_fopen(path, "wb");
-    if (!f) return false;
-    bool ok = true;
-    if (size > 0 && data)
-        ok = std::fwrite(data, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    // Every write into the save area replaces the file whole: a full disk or any other failure
+    // part way leaves the player's old file as it was, and says so once.
+    std::string problem;
+    if (OS_ReplaceFile(path, data, size > 0 ? static_cast<size_t>(size) : 0, &problem)) return true;
+    DebugConsole->Printf("Could not write %s (%s); the file keeps its earlier contents\n", path, problem.c_str());
+    return false;
 }
 
 bool LoadSave_DeleteSaveFile(const char* name)

@@ -42,6 +42,8 @@ bool LoadSave_SaveWhitelistCovers(const char* path);
 char* LoadSave_ReadBundleFile(const char* name, int* size);
 char* LoadSave_ReadSaveFile(const char* name, int* size);
 char* LoadSave_ReadWholeFile(const char* path, int* size); // no mapping; size may be null
+// The whole file into the save area, replacing any earlier one only once every byte is on the
+// disk; a failure leaves the earlier file as it was and prints one line.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int size);
 bool LoadSave_DeleteSaveFile(const char* name);
 bool LoadSave_SaveFileExists(const char* name);

@@ -211,3 +211,62 @@ TEST_F(BufferContents, SurfacePixelsGoIntoBuffersWithRowGapsAndBack)
     CallReal("buffer_set_surface", {Real(copy), Real(7), Real(0), Real(0), Real(0)});
     EXPECT_EQ(g_pixels, before);
 }
+
+namespace
+{
+// A surface of any size whose pixels the test never expects to be touched.
+int32_t g_hugeW = 0, g_hugeH = 0, g_hugeReads = 0, g_hugeWrites = 0;
+bool HugeSize(int32_t, int32_t* w, int32_t* h)
+{
+    *w = g_hugeW;
+    *h = g_hugeH;
+    return true;
+}
+bool HugeRead(int32_t, uint8_t*)
+{
+    ++g_hugeReads;
+    return true;
+}
+bool HugeWrite(int32_t, const uint8_t*, int32_t, int32_t)
+{
+    ++g_hugeWrites;
+    return true;
+}
+} // namespace
+
+// A surface whose 4 x width x height wraps (even in 64 bits) never passes as fitting a small buffer.
+TEST_F(BufferContents, SurfacesWhoseByteCountWrapsAreRefusedBeforeAnyCopy)
+{
+    BufferSurfaces = BufferSurfaceServices{HugeSize, HugeRead, HugeWrite};
+    int32_t b = static_cast<int32_t>(CallReal("buffer_create", {Real(64), Real(buffer_fixed), Real(1)}));
+    struct Case
+    {
+        int32_t w, h, offset, gap;
+        int32_t writes; // the write takes the pixels as one block, without the row gap
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX, 0, 0, 0},         // 4wh wraps 64 bits to a small number
+        {INT32_MAX, INT32_MAX, 0, INT32_MAX, 0}, // with the widest row gap
+        {1073741824, 4, 0, 0, 0},                // 4w wraps 32 bits to 0
+        {2, 1073741824, 0, 0, 0},                // 4wh wraps 32 bits to 0
+        {1, 2, 0, INT32_MAX, 1},                 // the gap alone passes the buffer
+        {4, 4, INT32_MAX, 0, 0},                 // the offset alone does
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.offset << " gap " << c.gap);
+        g_hugeW = c.w, g_hugeH = c.h, g_hugeReads = g_hugeWrites = 0;
+        CallReal("buffer_get_surface", {Real(b), Real(0), Real(0), Real(c.offset), Real(c.gap)});
+        CallReal("buffer_set_surface", {Real(b), Real(0), Real(0), Real(c.offset), Real(c.gap)});
+        EXPECT_EQ(g_hugeReads, 0);
+        EXPECT_EQ(g_hugeWrites, c.writes);
+        EXPECT_EQ(Buffer_Get(b)->usedSize, 0);
+    }
+    // The exact fit still copies both ways: 4 x 4 pixels is the whole buffer.
+    g_hugeW = g_hugeH = 4, g_hugeReads = g_hugeWrites = 0;
+    CallReal("buffer_get_surface", {Real(b), Real(0), Real(0), Real(0), Real(0)});
+    CallReal("buffer_set_surface", {Real(b), Real(0), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(g_hugeReads, 1);
+    EXPECT_EQ(g_hugeWrites, 1);
+    EXPECT_EQ(Buffer_Get(b)->usedSize, 64);
+}

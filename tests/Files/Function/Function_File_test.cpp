@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -604,6 +605,46 @@ TEST_F(FileBuiltins, IniFilesAreWrittenOnlyWhenClosedAfterAChange)
     Call("ini_close");
     EXPECT_FALSE(TempFolder::Exists(Save("other.ini"))); // unchanged: not written
     EXPECT_FALSE(trap.Reported());
+}
+
+// A full disk while the player's settings are written: the file is written whole or not at
+// all, so the old one keeps every key, one line says so, and nothing is left beside it. The
+// text files the save slots are written through take the same path.
+TEST_F(FileBuiltins, AFullDiskKeepsTheOldIniFileWholeAndSaysSoOnce)
+{
+    std::string old = "[settings]\r\n";
+    for (int i = 0; i < 110; ++i)
+        old += "key" + std::to_string(i) + "=\"" + std::string(28, static_cast<char>('a' + i % 26)) + "\"\r\n";
+    ASSERT_GT(old.size(), 4000u);
+    TempFolder::Write(Save("config.ini"), old);
+    {
+        CapturedConsole console;
+        FullDisk disk(1000);
+        Call("ini_open", {Str("config.ini")});
+        Call("ini_write_real", {Str("settings"), Str("volume"), Real(3)});
+        ScriptValue closed = Call("ini_close");
+        ScriptValue_Release(&closed);
+        EXPECT_EQ(TempFolder::Read(Save("config.ini")), old);
+        EXPECT_EQ(console.Text().find("Could not write " + Save("config.ini") + " ("), 0u) << console.Text();
+        EXPECT_EQ(std::count(console.Text().begin(), console.Text().end(), '\n'), 1);
+
+        const double file = Number("file_text_open_write", {Str("game1.sav")});
+        const std::string line(2000, 's');
+        Call("file_text_write_string", {Real(file), Str(line.c_str())});
+        Call("file_text_close", {Real(file)});
+        EXPECT_FALSE(TempFolder::Exists(Save("game1.sav")));
+        EXPECT_TRUE(console.Contains("Could not write " + Save("game1.sav") + " ("));
+    }
+    EXPECT_EQ(TestFiles_List(game.prefix), (std::vector<std::string>{"config.ini"}));
+    // With room on the disk the change is there, beside every old key.
+    Call("ini_open", {Str("config.ini")});
+    Call("ini_write_real", {Str("settings"), Str("volume"), Real(3)});
+    ScriptValue closed = Call("ini_close");
+    ScriptValue_Release(&closed);
+    const std::string now = TempFolder::Read(Save("config.ini"));
+    EXPECT_NE(now.find("volume=\"3.000000\""), std::string::npos);
+    EXPECT_NE(now.find("key109="), std::string::npos);
+    EXPECT_EQ(TestFiles_List(game.prefix), (std::vector<std::string>{"config.ini"}));
 }
 
 // ---- Data files --------------------------------------------------------------------------------

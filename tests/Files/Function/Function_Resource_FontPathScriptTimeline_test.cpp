@@ -283,6 +283,29 @@ TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)
     EXPECT_NE(trap.LastReport().find("Trying to delete non-existing font."), std::string::npos);
 }
 
+// A separation at either end of the int range: the advance (held in 16 bits) stops at the
+// nearest end of those instead of wrapping, and a plain separation still adds to the width.
+TEST_F(ResFontPathScriptTimeline, SpriteFontSeparationsAtTheEndsOfTheRangeStopAtTheAdvancesEnds)
+{
+    const int32_t letters = MakeSprite(3);
+    struct Case
+    {
+        double separation;
+        int32_t shift;
+    };
+    const Case cases[] = {{2147483647.0, INT16_MAX}, {-2147483648.0, INT16_MIN}, {40000.0, INT16_MAX}, {3.0, 13}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.separation);
+        const double font = CallReal("font_add_sprite", {Real(letters), Real(65), Real(0), Real(c.separation)});
+        ASSERT_GE(font, 0);
+        const FontGlyph* glyph = Font_Get(static_cast<int32_t>(font))->GetGlyph('B');
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->shift, c.shift);
+        CallReal("font_delete", {Real(font)});
+    }
+}
+
 TEST_F(ResFontPathScriptTimeline, FontSettings)
 {
     EXPECT_EQ(CallReal("font_add_get_enable_aa", {}), 1);

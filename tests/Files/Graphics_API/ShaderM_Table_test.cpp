@@ -17,6 +17,7 @@
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/IO_Main.h"
+#include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -239,9 +240,10 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
     EXPECT_EQ(device.draws.size(), 1u);
 }
 
-// A broken shader that the game applies every frame is reported the first time only, and the
-// report leaves the held keys and mouse buttons alone.
-TEST_F(ShaderTable, ABrokenShaderIsReportedOnceAndKeepsTheInputState)
+// A broken shader that the game applies every frame is reported the first time only; the
+// report leaves the held keys and mouse buttons alone and, like every report, leaves the exit
+// code at 1 unless the game ends with a code of its own.
+TEST_F(ShaderTable, ABrokenShaderIsReportedOnceKeepsTheInputStateAndLeavesTheExitCodeAt1)
 {
     GDShader failed;
     failed.name = "shd_failed";
@@ -249,6 +251,7 @@ TEST_F(ShaderTable, ABrokenShaderIsReportedOnceAndKeepsTheInputState)
     failed.pixelError = "syntax error at line 3";
     Load({failed});
     RuntimeErrorTrap trap;
+    Runner.exitCode = 0;
     IO_Reset();
     IO_Update(); // past the first refresh
     IO_OnKeyDown('W', false);
@@ -266,7 +269,10 @@ TEST_F(ShaderTable, ABrokenShaderIsReportedOnceAndKeepsTheInputState)
         EXPECT_TRUE(IO_KeyDown('W')) << frame;
         EXPECT_TRUE(IO_ButtonDown(1, 0)) << frame;
     }
+    EXPECT_EQ(Runner.exitCode, 1);
+    Runner.exitCode = 0;
     IO_Reset();
+}
 }
 
 // A constant buffer is at most 4096 registers of 16 bytes: a container naming a larger one is

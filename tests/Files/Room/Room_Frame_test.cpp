@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -485,6 +486,55 @@ TEST_F(RoomFrameTest, TheScreenSizeARoomNeedsComesFromItsVisiblePorts)
     GR_GetScreenArea(&w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
+}
+
+// Ports from a damaged file: an edge beyond the int range is added in 64 bits and clamped, and
+// ports of size 0 keep the scale finite instead of sending the viewport to the end of the range.
+TEST_F(RoomFrameTest, PortsNearTheIntRangeOrOfSizeZeroKeepTheScreenSizeAndScaleSound)
+{
+    View(0, INT32_MAX - 10, INT32_MAX - 20, 100, 100);
+    Room_UpdateScreenSize();
+    int32_t w, h;
+    GR_GetScreenArea(&w, &h);
+    EXPECT_EQ(w, 640); // the window's size, not the 8 of a wrapped negative edge
+    EXPECT_EQ(h, 480);
+
+    AllHandlers();
+    world.Spawn(0);
+    room.views[0] = CView{};
+    View(0, 10, 20, 0, 0);
+    std::vector<Viewport> viewports;
+    std::vector<float> scales;
+    code.SetAction(BEGIN, [&](CInstance*, CInstance*) {
+        viewports.push_back(CurrentViewport());
+        scales.push_back(RoomFrame.portScaleX);
+        scales.push_back(RoomFrame.portScaleY);
+    });
+    Frame();
+    EXPECT_EQ(viewports, (std::vector<Viewport>{{10, 20, 0, 0}}));
+    EXPECT_EQ(scales, (std::vector<float>{1.0f, 1.0f}));
+
+}
+
+// A far port scaled up passes the int range: it stops at the range's end, not at its start.
+// The extent starts at 999999, so the port at 1000000 of width 1 spans 2 pixels, scaled to 8192.
+TEST_F(RoomFrameTest, AScaledPortBeyondTheIntRangeStopsAtItsEnd)
+{
+    Window(8192, 480);
+    AllHandlers();
+    world.Spawn(0);
+    View(0, 1000000, 0, 1, 480);
+    std::vector<Viewport> viewports;
+    std::vector<float> scales;
+    code.SetAction(BEGIN, [&](CInstance*, CInstance*) {
+        viewports.push_back(CurrentViewport());
+        scales.push_back(RoomFrame.portScaleX);
+    });
+    Frame();
+    ASSERT_EQ(viewports.size(), 1u);
+    EXPECT_EQ(scales[0], 4096.0f);
+    EXPECT_EQ(viewports[0].x, INT32_MAX);
+    EXPECT_EQ(viewports[0].w, 4096);
 }
 
 TEST_F(RoomFrameTest, DrawGetPixelMapsARoomPositionThroughTheViewBeingDrawn)

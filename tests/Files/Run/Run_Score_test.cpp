@@ -104,6 +104,23 @@ TEST_F(HighScores, FileEntriesArePaddedToFourBytesAndRoundTrip)
     EXPECT_EQ(Saved(), first);
 }
 
+// A table saved onto a full disk leaves the earlier file whole and says so once.
+TEST_F(HighScores, AFullDiskKeepsTheEarlierFile)
+{
+    HighScore_Add("first", 100);
+    HighScore_Save();
+    const std::string first = Saved();
+    HighScore_Add("second", 200);
+    CapturedConsole console;
+    {
+        FullDisk disk(20);
+        HighScore_Save();
+    }
+    EXPECT_EQ(Saved(), first);
+    EXPECT_EQ(console.Text().find("Could not write " + game.prefix + HIGHSCORE_FILE + " ("), 0u) << console.Text();
+    EXPECT_EQ(TestFiles_List(game.prefix), (std::vector<std::string>{HIGHSCORE_FILE}));
+}
+
 TEST_F(HighScores, DamagedFilesLeaveTheTableAsFarAsTheyCanBeRead)
 {
     struct Case

@@ -140,6 +140,8 @@ TEST(CommandLineOptions, EveryOption)
          [] { return CommandLine.profileDumpFile == "prof.txt" && CommandLine.profileDumpCount == 25; }},
         {"p -sleepmargin 3", [] { return g_SleepMargin == 3 && CommandLine.sleepMarginSet; }},
         {"p -sleepmargin abc", [] { return g_SleepMargin == 0 && CommandLine.sleepMarginSet; }},
+        {"p -sleepmargin -5", [] { return g_SleepMargin == 0 && CommandLine.sleepMarginSet; }}, // never below 0
+        {"p -sleepmargin -2147483648", [] { return g_SleepMargin == 0; }},
         {"p -multivb", [] { return CommandLine.vertexBufferSet; }},
         {"p -novb", [] { return CommandLine.vertexBufferSet; }},
         {"p -manualvsync", [] { return CommandLine.syncMethodSet; }},

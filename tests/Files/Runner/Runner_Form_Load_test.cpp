@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "tests/support/TestGameData.h"
 #include "tools/gamedata/GameData_Sounds.h"
 #include "tools/gamedata/GameData_Writer.h"
+#include "host/os/os_process.h"
 
 namespace
 {
@@ -426,4 +428,48 @@ TEST(RunnerFormDamaged, TheFirstLoadMessageNamesTheGameFile)
     EXPECT_FALSE(Code_Load(GameDataImage, GameDataSize));
     EXPECT_EQ(trap.LastReport().rfind("Error on load of " + path + "\n", 0), 0u) << trap.LastReport();
     Runner = RunnerGlobals{};
+}
+
+// A long run of empty chunks is noted by the first walk and jumped over by the others; a short
+// one is stepped through. Either way every empty chunk is counted.
+TEST(RunnerFormEmptyChunks, LongRunsAreJumpedOverAndAllAreCounted)
+{
+    std::vector<GDChunk> chunks;
+    for (int i = 0; i < 300; ++i)
+        chunks.push_back(GDChunk{"HELP", {}});
+    chunks.push_back(GDChunk{"DAFL", {1, 2, 3, 4}});
+    for (int i = 0; i < 5; ++i)
+        chunks.push_back(GDChunk{"HELP", {}});
+    const std::vector<uint8_t> image = GameData_Container(chunks);
+    EXPECT_EQ(GameData_SkipEmptyChunks(image.data(), image.size(), 8), 8u + 300 * 8);
+    EXPECT_EQ(GameData_SkipEmptyChunks(image.data(), image.size(), 16), 16u); // inside the run
+    const uint64_t tail = 8u + 300 * 8 + 12;
+    EXPECT_EQ(GameData_SkipEmptyChunks(image.data(), image.size(), tail), tail); // 5: stepped through
+    EXPECT_EQ(GameData_EmptyChunkCount(image.data(), image.size()), 305u);
+    GameData_ForgetEmptyChunks();
+}
+
+// A SIGTERM noted while loading stops both walks early, without a report of damage.
+TEST(RunnerFormEmptyChunks, ASigtermStopsTheWalks)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    for (int i = 0; i < 1000; ++i)
+        d.chunks.push_back(GDChunk{"HELP", {}});
+    const std::vector<uint8_t> image = GameData_Write(d);
+    OS_BeginTerminationWatch();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(GameData_LoadStopped());
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_FALSE(game.codeLoaded);
+    GameData_SetImage(image.data(), image.size(), true);
+    EXPECT_FALSE(LoadGameData());
+    EXPECT_TRUE(OS_EndTerminationWatch());
+    EXPECT_FALSE(GameData_LoadStopped());
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_FALSE(trap.exits.Exited());
+    // Without the note the same file loads.
+    EXPECT_TRUE(game.Load(image));
 }

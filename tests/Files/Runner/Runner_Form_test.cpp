@@ -82,7 +82,9 @@ TEST(RunnerFormWalk, EachChunkIsLoggedToTheStartupLog)
     EXPECT_TRUE(LoadGameData());
     EXPECT_TRUE(console.Contains("LoadGameData()\n"));
     EXPECT_TRUE(console.Contains("initialise everything!\n"));
-    EXPECT_TRUE(console.Contains("Process Chunk: GEN8   0\n"));
+    // An empty chunk has no line of its own: their count comes once, after the walk.
+    EXPECT_FALSE(console.Contains("Process Chunk: GEN8"));
+    EXPECT_TRUE(console.Contains("1 empty chunk\n"));
     EXPECT_TRUE(console.Contains("Process Chunk: HELP   4\n"));
     EXPECT_TRUE(console.Contains("Process Chunk: DAFL   2\n"));
     Console_Reset();

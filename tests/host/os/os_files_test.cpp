@@ -1,7 +1,11 @@
-// Files and folders of the platform: absolute paths and folder containment.
+// Files and folders of the platform: absolute paths, folder containment and whole-file
+// replacement on a full disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "host/os/os_files.h"
 #include "tests/support/TestFiles.h"
@@ -32,6 +36,18 @@ TEST(OSFiles, FullPathIsAbsoluteAndNormalised)
         EXPECT_EQ(OS_FullPath(c.name), c.full) << c.name;
 }
 
+// A path of this system keeps its backslashes: they belong to the names.
+TEST(OSFiles, AbsolutePathSeparatesAtSlashesOnly)
+{
+    TempFolder folder;
+    const std::string cwd = folder.Game();
+    EXPECT_EQ(OS_AbsolutePath("a\\b.win"), cwd + "/a\\b.win");
+    EXPECT_EQ(OS_AbsolutePath("/x/a\\b/../c\\d"), "/x/c\\d");
+    EXPECT_EQ(OS_AbsolutePath("\\etc"), cwd + "/\\etc");
+    EXPECT_EQ(OS_AbsolutePath("/x//./y/"), "/x/y/");
+    EXPECT_EQ(OS_FullPath("/x/a\\b"), "/x/a/b"); // game names keep both separators
+}
+
 TEST(OSFiles, PathWithinComparesWholeComponents)
 {
     struct Case
@@ -58,4 +74,49 @@ TEST(OSFiles, UserDataFolderFollowsXdgThenHome)
     EXPECT_EQ(OS_GetUserDataDirectory(), "/home/player/.local/share");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(OS_GetUserDataDirectory(), "/home/player/.local/share");
+}
+
+// A file replaced whole: the new bytes all there, or the old file untouched and no stray file
+// beside it, whatever the disk does part way.
+TEST(OSFiles, ReplacingAFileOnAFullDiskKeepsTheOldOne)
+{
+    TempFolder folder;
+    const std::string path = folder.Root() + "/kept.txt";
+    const std::string old(4096, 'o');
+    TempFolder::Write(path, old);
+    ::chmod(path.c_str(), 0640);
+    const std::string fresh(5000, 'n');
+    const long long rooms[] = {0, 1, 4095, 4999};
+    for (long long room : rooms)
+    {
+        SCOPED_TRACE(room);
+        FullDisk disk(room);
+        std::string problem;
+        EXPECT_FALSE(OS_ReplaceFile(path.c_str(), fresh.data(), fresh.size(), &problem));
+        EXPECT_NE(problem.find("cannot write it"), std::string::npos) << problem;
+        EXPECT_EQ(TempFolder::Read(path), old);
+        EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "kept.txt"}));
+    }
+    {
+        FullDisk disk(5000); // just enough
+        EXPECT_TRUE(OS_ReplaceFile(path.c_str(), fresh.data(), fresh.size(), nullptr));
+    }
+    EXPECT_EQ(TempFolder::Read(path), fresh);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the permissions stay the file's
+    EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "kept.txt"}));
+
+    // A new file; a file that may not be written; a folder.
+    EXPECT_TRUE(OS_ReplaceFile((folder.Root() + "/new.txt").c_str(), "abc", 3, nullptr));
+    EXPECT_EQ(TempFolder::Read(folder.Root() + "/new.txt"), "abc");
+    if (::geteuid() != 0)
+    {
+        ::chmod(path.c_str(), 0440);
+        EXPECT_FALSE(OS_ReplaceFile(path.c_str(), "x", 1, nullptr));
+        EXPECT_EQ(TempFolder::Read(path), fresh);
+        ::chmod(path.c_str(), 0640);
+    }
+    EXPECT_FALSE(OS_ReplaceFile(folder.Game().c_str(), "x", 1, nullptr));
+    EXPECT_FALSE(OS_ReplaceFile((folder.Root() + "/absent/x.txt").c_str(), "x", 1, nullptr));
 }

@@ -273,7 +273,6 @@ TEST_F(ShaderTable, ABrokenShaderIsReportedOnceKeepsTheInputStateAndLeavesTheExi
     Runner.exitCode = 0;
     IO_Reset();
 }
-}
 
 // A constant buffer is at most 4096 registers of 16 bytes: a container naming a larger one is
 // refused as one that cannot be read, and no copy of that size is made.

@@ -1,6 +1,7 @@
 // buffer_write and buffer_read of u8, u32 and f64 called through the built-in table, one call
 // per value, against the same values copied into a std::vector<uint8_t> with memcpy; and
-// buffer_compress against zlib's compress2 on the same bytes.
+// buffer_compress against zlib's compress2 on the same bytes; buffer_decompress of 100 MB of
+// zeros against zlib's uncompress into a block of the known size.
 //
 // Recorded (release flags, 8-core machine shared with other builds, medians of 3, builds
 // before and after each change run side by side):
@@ -21,6 +22,7 @@
 
 #include "bench/BenchMain.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -172,17 +174,25 @@ template <typename T> void ReadPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
 
+// Each read and write against the empty built-in called the same way (the call alone), and
+// against the plain memcpy loop (info: that loop pays for no call).
 BENCHMARK_CAPTURE(WriteOurs, u8, buffer_u8)->Name("buffer_write/u8/ours");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/u8/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/u8/peer-memcpy");
 BENCHMARK_CAPTURE(WriteOurs, u32, buffer_u32)->Name("buffer_write/u32/ours");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/u32/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, uint32_t)->Name("buffer_write/u32/peer-memcpy");
 BENCHMARK_CAPTURE(WriteOurs, f64, buffer_f64)->Name("buffer_write/f64/ours");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/f64/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, double)->Name("buffer_write/f64/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, u8, buffer_u8)->Name("buffer_read/u8/ours");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/u8/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, uint8_t)->Name("buffer_read/u8/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, u32, buffer_u32)->Name("buffer_read/u32/ours");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/u32/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, uint32_t)->Name("buffer_read/u32/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, f64, buffer_f64)->Name("buffer_read/f64/ours");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/f64/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, double)->Name("buffer_read/f64/peer-memcpy");
 BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/empty-builtin/ours");
 BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/empty-builtin/peer-memcpy");
@@ -233,6 +243,61 @@ void CompressPeer(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.size()));
 }
 BENCHMARK(CompressPeer)->Name("buffer_compress/peer-zlib")->Unit(benchmark::kMillisecond);
+
+// 100 MB of zeros, compressed once: buffer_decompress, whose output grows as it inflates,
+// against zlib's one-call uncompress into a block of the known size.
+constexpr size_t INFLATED = 100u << 20;
+
+const std::vector<uint8_t>& ZerosCompressed()
+{
+    static const std::vector<uint8_t> packed = [] {
+        std::vector<uint8_t> zeros(INFLATED, 0);
+        uLongf length = compressBound(zeros.size());
+        std::vector<uint8_t> out(length);
+        compress2(out.data(), &length, zeros.data(), zeros.size(), Z_DEFAULT_COMPRESSION);
+        out.resize(length);
+        return out;
+    }();
+    return packed;
+}
+
+void DecompressOurs(benchmark::State& state)
+{
+    const std::vector<uint8_t>& packed = ZerosCompressed();
+    int32_t buffer = Buffer_Create(static_cast<int32_t>(packed.size()), buffer_fixed, 1);
+    Buffer_Get(buffer)->WriteBytes(packed.data(), 1, static_cast<int32_t>(packed.size()));
+    BuiltinCall decompress("buffer_decompress", 1);
+    decompress.args[0].real = buffer;
+    for (auto _ : state)
+    {
+        decompress.Run();
+        int32_t out = static_cast<int32_t>(decompress.result.real);
+        if (out < 0 || Buffer_Get(out)->usedSize != static_cast<int32_t>(INFLATED))
+        {
+            state.SkipWithError("buffer_decompress gave no buffer of the whole size");
+            break;
+        }
+        Buffer_Delete(out);
+    }
+    Buffer_Delete(buffer);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(INFLATED));
+}
+BENCHMARK(DecompressOurs)->Name("buffer_decompress/100mb_zeros/ours")->Unit(benchmark::kMillisecond);
+
+void DecompressPeer(benchmark::State& state)
+{
+    const std::vector<uint8_t>& packed = ZerosCompressed();
+    for (auto _ : state)
+    {
+        uLongf length = INFLATED;
+        auto* out = static_cast<Bytef*>(std::malloc(length));
+        uncompress(out, &length, packed.data(), packed.size());
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(INFLATED));
+}
+BENCHMARK(DecompressPeer)->Name("buffer_decompress/100mb_zeros/peer-zlib")->Unit(benchmark::kMillisecond);
 } // namespace
 
 PONDREL_BENCHMARK_MAIN();

@@ -26,10 +26,12 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 
 // Our side needs the bytecode assembler; without it only the peer's side is built.
@@ -275,6 +277,7 @@ struct OurGame
         MemoryManager::Init();
         Console_SetStdoutWriter(Quiet);
         Function_Add("bench_empty_builtin", EmptyBuiltin, 0, false);
+        Variable_BuiltIn_Init(); // argument0 as a built-in variable
         GameDataDescription d;
         std::string error;
         if (!Asm_Assemble(OUR_PROGRAMS, &d, &error))
@@ -288,7 +291,10 @@ struct OurGame
         GameData_SetImage(image.data(), image.size(), true);
         ready = Code_Load(GameDataImage, GameDataSize) && LoadGameData() && Script_Prepare();
         VM_Init();
+        self = new CInstance(0.0f, 0.0f, 100001, 0, false); // the instance the scripts run as
     }
+
+    CInstance* self = nullptr;
 
     // Runs the script and gives its result as a real.
     double Run(const char* script)
@@ -297,7 +303,7 @@ struct OurGame
         if (!s || !s->GetCode()) return -1.0;
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
-        VM_ExecCode(s->GetCode(), nullptr, nullptr, &result, nullptr, 0, nullptr);
+        VM_ExecCode(s->GetCode(), self, self, &result, nullptr, 0, nullptr);
         double d = result.Is(ValueKind::Real) ? result.real : (result.Is(ValueKind::String) ? 1.0 : -1.0);
         ScriptValue_Release(&result);
         return d;

@@ -3,6 +3,13 @@
 // that takes the same script values in an array. Both sides call a function that does nothing
 // through a pointer the compiler cannot see through; ours also copies the arguments out of the
 // caller's value pointers, prepares the result and keeps the current built-in's row.
+//
+// Recorded (release flags, 15-core machine shared with other builds, medians of 3, CPU
+// time): ours/fnptr = 1.6 (0 arguments), 1.6 (1), 2.1 (3) once VM_CallBuiltin's common path is
+// inline in its callers (1.9 to 2.8, 1.7 to 2.4 and 2.5 to 3.0 before); 6 arguments take the
+// general path, about 10 (information: no target). Beyond the peer's call, ours copies each
+// argument out of its pointer (three loads and three stores a value) and saves, sets and
+// restores the current built-in.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

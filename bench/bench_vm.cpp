@@ -13,6 +13,15 @@
 // position goes through the frame in memory from one instruction to the next. Changes of a
 // few percent move with the code's layout as much as with the work removed: compare builds
 // over several runs.
+//
+// Recorded on a 15-core machine shared with other builds (medians of 3 interleaved
+// repetitions, CPU time; the spread follows the load): fib27 2.0 to 2.7, loop10m 1.4 to 1.6,
+// concat100k 0.97 to 1.25, call_builtin10m 1.15 to 1.5. The argument0 forms: the built-in
+// variable and the plain variable read 2.3 and 4 times as slowly as the argument scope
+// before they joined its fused loads; now 0.9 to 1.2 of it. In fib, about half of the
+// instructions are the script call and its return (VM_CallScript, VM_PopFrame, the return);
+// in the call loop, the built-in call is about a quarter of each step and the rest is the
+// dispatch of the loop's counter, compare and branch, and the pop of the unused result.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

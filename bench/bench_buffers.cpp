@@ -1,26 +1,27 @@
 // buffer_write and buffer_read of u8, u32 and f64 called through the built-in table, one call
 // per value, against the same values copied into a std::vector<uint8_t> with memcpy; and
-// buffer_compress against zlib's compress2 on the same bytes.
+// buffer_compress against zlib's compress2 on the same bytes; buffer_decompress of 100 MB of
+// zeros against zlib's uncompress into a block of the known size.
 //
-// Recorded (release flags, 8-core machine shared with other builds, medians of 3, builds
-// before and after each change run side by side):
-//   buffer_compress: ours/zlib = 0.86 to 1.02 (1 MiB of mixed bytes)
-//   buffer_write u8/u32/f64: ours/memcpy = 76 / 54 / 38; buffer_read u8/u32/f64: 7.9 / 7.8 /
-//   10.5. Before, in the same run: 102 / 73 / 49 and 10.2 / 10.4 / 14.8; then 89 / 65 / 46
-//   and 8.9 / 8.7 / 11.7 once the built-ins' common path made no call, then the values above
-//   once the call by index kept its common case in one small frame. Earlier sessions saw 57
-//   to 156 for the writes, the spread following the machine's load. A number into or out of
-//   a plain buffer is handled in the built-in itself, each type with its own fixed width.
-//   The empty built-in, called the same way through the table (buffer_*/empty-builtin), is
-//   the floor: 3.6 to 4.2 ns a call, on its own 40 to 43 times the peer's write loop of
-//   vectorised stores (0.1 ns a value) and 4.4 to 5.2 times its read loop (0.8 ns a value).
-//   The target of 2 is out of reach of one table call per value.
-//   On a 15-core 2.6 GHz Xeon (medians of 3): writes u8/u32/f64 72 / 59 / 42, reads 7.0 /
-//   6.6 / 6.8, the empty built-in 35 (writes) and 3.8 (reads), buffer_compress 0.79.
+// Each read and write is compared with the empty built-in called the same way through the
+// table (peer-empty, the call alone: the target is 1.5), and with the plain memcpy loop as
+// information (that loop pays for no call: 0.1 ns a value for the writes' vectorised stores).
+//
+// Recorded (release flags, 15-core machine shared with other builds, bench/compare medians of
+// 3 interleaved repetitions, CPU time): against the empty built-in, writes u8/u32/f64 1.8 to
+// 2.1, reads 1.4 to 2.4 (u32 1.4, the others 1.5 to 2.4), the spread following the load;
+// against memcpy, writes 90 to 155 and reads 9 to 23. A number into or out of a plain buffer
+// is handled in the built-in itself, each type with its own fixed width, without a call; what
+// is left beyond the empty call is the buffer table look-up by real index, the buffer's kind,
+// alignment and room checks, and the position and used size carried through memory.
+// buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
+// MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
+// the time grew with the square of the output's size).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -172,17 +173,25 @@ template <typename T> void ReadPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
 
+// Each read and write against the empty built-in called the same way (the call alone), and
+// against the plain memcpy loop (info: that loop pays for no call).
 BENCHMARK_CAPTURE(WriteOurs, u8, buffer_u8)->Name("buffer_write/u8/ours");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/u8/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/u8/peer-memcpy");
 BENCHMARK_CAPTURE(WriteOurs, u32, buffer_u32)->Name("buffer_write/u32/ours");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/u32/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, uint32_t)->Name("buffer_write/u32/peer-memcpy");
 BENCHMARK_CAPTURE(WriteOurs, f64, buffer_f64)->Name("buffer_write/f64/ours");
+BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/f64/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, double)->Name("buffer_write/f64/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, u8, buffer_u8)->Name("buffer_read/u8/ours");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/u8/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, uint8_t)->Name("buffer_read/u8/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, u32, buffer_u32)->Name("buffer_read/u32/ours");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/u32/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, uint32_t)->Name("buffer_read/u32/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, f64, buffer_f64)->Name("buffer_read/f64/ours");
+BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/f64/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, double)->Name("buffer_read/f64/peer-memcpy");
 BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/empty-builtin/ours");
 BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/empty-builtin/peer-memcpy");
@@ -233,6 +242,61 @@ void CompressPeer(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.size()));
 }
 BENCHMARK(CompressPeer)->Name("buffer_compress/peer-zlib")->Unit(benchmark::kMillisecond);
+
+// 100 MB of zeros, compressed once: buffer_decompress, whose output grows as it inflates,
+// against zlib's one-call uncompress into a block of the known size.
+constexpr size_t INFLATED = 100u << 20;
+
+const std::vector<uint8_t>& ZerosCompressed()
+{
+    static const std::vector<uint8_t> packed = [] {
+        std::vector<uint8_t> zeros(INFLATED, 0);
+        uLongf length = compressBound(zeros.size());
+        std::vector<uint8_t> out(length);
+        compress2(out.data(), &length, zeros.data(), zeros.size(), Z_DEFAULT_COMPRESSION);
+        out.resize(length);
+        return out;
+    }();
+    return packed;
+}
+
+void DecompressOurs(benchmark::State& state)
+{
+    const std::vector<uint8_t>& packed = ZerosCompressed();
+    int32_t buffer = Buffer_Create(static_cast<int32_t>(packed.size()), buffer_fixed, 1);
+    Buffer_Get(buffer)->WriteBytes(packed.data(), 1, static_cast<int32_t>(packed.size()));
+    BuiltinCall decompress("buffer_decompress", 1);
+    decompress.args[0].real = buffer;
+    for (auto _ : state)
+    {
+        decompress.Run();
+        int32_t out = static_cast<int32_t>(decompress.result.real);
+        if (out < 0 || Buffer_Get(out)->usedSize != static_cast<int32_t>(INFLATED))
+        {
+            state.SkipWithError("buffer_decompress gave no buffer of the whole size");
+            break;
+        }
+        Buffer_Delete(out);
+    }
+    Buffer_Delete(buffer);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(INFLATED));
+}
+BENCHMARK(DecompressOurs)->Name("buffer_decompress/100mb_zeros/ours")->Unit(benchmark::kMillisecond);
+
+void DecompressPeer(benchmark::State& state)
+{
+    const std::vector<uint8_t>& packed = ZerosCompressed();
+    for (auto _ : state)
+    {
+        uLongf length = INFLATED;
+        auto* out = static_cast<Bytef*>(std::malloc(length));
+        uncompress(out, &length, packed.data(), packed.size());
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(INFLATED));
+}
+BENCHMARK(DecompressPeer)->Name("buffer_decompress/100mb_zeros/peer-zlib")->Unit(benchmark::kMillisecond);
 } // namespace
 
 PONDREL_BENCHMARK_MAIN();

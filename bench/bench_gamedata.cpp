@@ -1,6 +1,14 @@
 // Loading a 50 MB game-data file (thousands of objects, scripts and about 23,000 code
 // bodies) and releasing it again, as every game end and restart does, against only reading
 // the same file into memory and freeing it.
+//
+// Recorded (release flags, 15-core machine shared with other builds, medians of 3): ours/read
+// = 1.08, from 2.7. Callgrind showed the load's time in the bytecode check run on every code
+// entry before the game starts (95% of LoadGameData's instructions): each word was read
+// through the bounds-checked reader twice, and every instruction went through every check.
+// Now an entry that lies wholly inside the image is checked once for its bounds and read in
+// place, the first pass notes the instructions that have an operand or a target, and only
+// those take the second pass's checks; the words are copied with one memcpy.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -30,6 +30,9 @@ struct GamepadBenchPads
 {
     GamepadBenchPads()
     {
+        // The layer's start-up lines (the pad count it sets) would land in the middle of the
+        // results on the standard output.
+        Console_SetStdoutWriter([](const char*, size_t) {});
         MemoryManager::Init();
         GameInfoOptionMask = ~0ull;
         Gamepad_RegisterBuiltins();

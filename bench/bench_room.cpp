@@ -6,13 +6,14 @@
 // cells the view shows and the 2,000 sprite quads from one 64 x 64 page (point sampling,
 // blending with source alpha and inverse source alpha), present nothing and read one pixel
 // back, which waits for the frame. Ours runs the whole frame: the views, the layer walk, the
-// draw-event passes, tilemap culling and the sprite writers; the application surface is off,
-// so the room draws straight into the window. As in the other drawing benchmarks the software
-// rasterizer runs in the drawing thread unless the caller sets LP_NUM_THREADS, and the
-// drawing thread's processor time is compared.
+// draw-event passes, tilemap culling and the sprite writers; as in a game, the room draws
+// into the application surface, which is then copied into the window, and the peer draws
+// into its own render target and copies that into the window. As in the other drawing
+// benchmarks the software rasterizer runs in the drawing thread unless the caller sets
+// LP_NUM_THREADS, and the drawing thread's processor time is compared.
 //
-// Recorded (bench/compare --filter room_frame, 5 repetitions, shared machine): ours/sdl = 0.92.
-// Both sides draw the same picture (their colours agree pixel for pixel).
+// Recorded with the application surface off (bench/compare --filter room_frame, 5
+// repetitions, shared machine): ours/sdl = 0.92; both sides drew the same picture.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -209,7 +210,9 @@ void RunOurs(benchmark::State& state)
         Layer_AddInstanceToLayer(room.get(), actors, instance);
     }
 
-    Application_SurfaceEnable(false);
+    // As a game runs: the room draws into the application surface, which is then copied into
+    // the window.
+    Application_SurfaceEnable(true);
     RoomFrame_InstallHooks();
     uint8_t pixel[4];
     gfx::GfxTexture bb = dev->BackBuffer();
@@ -302,9 +305,13 @@ void RunPeerSDL(benchmark::State& state)
     const SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state)
     {
+        SDL_SetRenderTarget(renderer, target);
         SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x40, 0xFF);
         SDL_RenderClear(renderer);
         SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0);
+        // The render target copied into the window, as ours copies its application surface.
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, target, nullptr, nullptr);
         SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
     }
     state.SetItemsProcessed(state.iterations() * kInstances);

@@ -208,6 +208,8 @@ BENCHMARK(WriteConvertPeer)->Name("vertex_write/validating/peer-convert");
 BENCHMARK_CAPTURE(WriteOurs, fast, false)->Name("vertex_write/fast/ours");
 BENCHMARK(WritePeer)->Name("vertex_write/fast/peer-array");
 BENCHMARK(WriteConvertPeer)->Name("vertex_write/fast/peer-convert");
+BENCHMARK(WriteEmpty)->Name("vertex_write/validating/peer-empty");
+BENCHMARK(WriteEmpty)->Name("vertex_write/fast/peer-empty");
 BENCHMARK(WriteEmpty)->Name("vertex_write/empty-writer/ours");
 BENCHMARK(WritePeer)->Name("vertex_write/empty-writer/peer-array");
 

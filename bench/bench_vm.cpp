@@ -1,7 +1,9 @@
 // The interpreter against Lua 5.4 on the same programs: recursive fib(27) through script
 // calls, a 10-million-step loop of local integer and real arithmetic, and 100,000 string
-// concatenations. Our programs are assembled, written as game data and run through the
-// loader and the interpreter; Lua runs the same programs in its own interpreter.
+// concatenations, and a loop of 10 million calls of an empty built-in (an empty C function
+// for Lua); and the three forms bytecode reads argument0 in, against the fastest. Our
+// programs are assembled, written as game data and run through the loader and the
+// interpreter; Lua runs the same programs in its own interpreter.
 //
 // Recorded (release flags, 8-core machine shared with other builds, load 9 to 16, medians of
 // 3 compare runs of 5 repetitions): fib27 ours/lua = 1.93 to 2.0 (1.86 to 2.08 before the
@@ -11,6 +13,15 @@
 // position goes through the frame in memory from one instruction to the next. Changes of a
 // few percent move with the code's layout as much as with the work removed: compare builds
 // over several runs.
+//
+// Recorded on a 15-core machine shared with other builds (medians of 3 interleaved
+// repetitions, CPU time; the spread follows the load): fib27 2.0 to 2.7, loop10m 1.4 to 1.6,
+// concat100k 0.97 to 1.25, call_builtin10m 1.15 to 1.5. The argument0 forms: the built-in
+// variable and the plain variable read 2.3 and 4 times as slowly as the argument scope
+// before they joined its fused loads; now 0.9 to 1.2 of it. In fib, about half of the
+// instructions are the script call and its return (VM_CallScript, VM_PopFrame, the return);
+// in the call loop, the built-in call is about a quarter of each step and the rest is the
+// dispatch of the loop's counter, compare and branch, and the pop of the unused result.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,10 +35,12 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 
 // Our side needs the bytecode assembler; without it only the peer's side is built.
@@ -137,9 +150,130 @@ top:
 done:
     push.l.v $s$
     ret.v
+
+.builtin argument0
+
+.code args_scope
+.script args_scope
+.arguments 1
+    push.e 0
+    pop.v.i $i$ local
+    push.d 0.0
+    pop.v.d $x$ local
+top:
+    push.l.v $i$
+    push.i 1000000
+    set.i.v lt
+    bf done
+    push.l.v $x$
+    push.v $#0$ -13
+    add.v.v
+    pop.v.v $x$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+.code run_args_scope
+.script run_args_scope
+    push.i 3
+    conv.i.v
+    call.i args_scope 1
+    ret.v
+
+.code args_builtin
+.script args_builtin
+.arguments 1
+    push.e 0
+    pop.v.i $i$ local
+    push.d 0.0
+    pop.v.d $x$ local
+top:
+    push.l.v $i$
+    push.i 1000000
+    set.i.v lt
+    bf done
+    push.l.v $x$
+    push.b.v $argument0$
+    add.v.v
+    pop.v.v $x$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+.code run_args_builtin
+.script run_args_builtin
+    push.i 3
+    conv.i.v
+    call.i args_builtin 1
+    ret.v
+
+.code args_plain
+.script args_plain
+.arguments 1
+    push.e 0
+    pop.v.i $i$ local
+    push.d 0.0
+    pop.v.d $x$ local
+top:
+    push.l.v $i$
+    push.i 1000000
+    set.i.v lt
+    bf done
+    push.l.v $x$
+    push.v $argument0$
+    add.v.v
+    pop.v.v $x$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+.code run_args_plain
+.script run_args_plain
+    push.i 3
+    conv.i.v
+    call.i args_plain 1
+    ret.v
+
+.code run_calls
+.script run_calls
+    push.e 0
+    pop.v.i $i$ local
+top:
+    push.l.v $i$
+    push.i 10000000
+    set.i.v lt
+    bf done
+    call.i bench_empty_builtin 0
+    popz.v
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $i$
+    ret.v
 )";
 
 void Quiet(const char*, size_t) {}
+
+// The built-in the call loop calls: it does nothing.
+void EmptyBuiltin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The game data of our programs, loaded once for the whole run.
 struct OurGame
@@ -151,6 +285,8 @@ struct OurGame
     {
         MemoryManager::Init();
         Console_SetStdoutWriter(Quiet);
+        Function_Add("bench_empty_builtin", EmptyBuiltin, 0, false);
+        Variable_BuiltIn_Init(); // argument0 as a built-in variable
         GameDataDescription d;
         std::string error;
         if (!Asm_Assemble(OUR_PROGRAMS, &d, &error))
@@ -164,7 +300,10 @@ struct OurGame
         GameData_SetImage(image.data(), image.size(), true);
         ready = Code_Load(GameDataImage, GameDataSize) && LoadGameData() && Script_Prepare();
         VM_Init();
+        self = new CInstance(0.0f, 0.0f, 100001, 0, false); // the instance the scripts run as
     }
+
+    CInstance* self = nullptr;
 
     // Runs the script and gives its result as a real.
     double Run(const char* script)
@@ -173,7 +312,7 @@ struct OurGame
         if (!s || !s->GetCode()) return -1.0;
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
-        VM_ExecCode(s->GetCode(), nullptr, nullptr, &result, nullptr, 0, nullptr);
+        VM_ExecCode(s->GetCode(), self, self, &result, nullptr, 0, nullptr);
         double d = result.Is(ValueKind::Real) ? result.real : (result.Is(ValueKind::String) ? 1.0 : -1.0);
         ScriptValue_Release(&result);
         return d;
@@ -216,6 +355,19 @@ double LoopSum()
 void BM_Fib_Ours(benchmark::State& state) { RunOurs(state, "run_fib", 196418.0); }
 void BM_Loop_Ours(benchmark::State& state) { RunOurs(state, "run_loop", LoopSum()); }
 void BM_Concat_Ours(benchmark::State& state) { RunOurs(state, "run_concat", 1.0); }
+// The three forms of reading argument0 in a loop of a million steps, each summing the argument
+// (3): the argument scope, the built-in variable and the plain variable form.
+void BM_ArgsScope_Ours(benchmark::State& state) { RunOurs(state, "run_args_scope", 3e6); }
+void BM_ArgsBuiltin_Ours(benchmark::State& state) { RunOurs(state, "run_args_builtin", 3e6); }
+void BM_ArgsPlain_Ours(benchmark::State& state) { RunOurs(state, "run_args_plain", 3e6); }
+BENCHMARK(BM_ArgsBuiltin_Ours)->Name("vm_argument0/builtin_variable/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArgsScope_Ours)->Name("vm_argument0/builtin_variable/peer-scope")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArgsPlain_Ours)->Name("vm_argument0/plain_variable/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArgsScope_Ours)->Name("vm_argument0/plain_variable/peer-scope")->Unit(benchmark::kMillisecond);
+
+void BM_Calls_Ours(benchmark::State& state) { RunOurs(state, "run_calls", 1e7); }
+BENCHMARK(BM_Calls_Ours)->Name("vm_call_builtin10m/ours")->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Fib_Ours)->Name("vm_fib27/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Loop_Ours)->Name("vm_loop10m/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Concat_Ours)->Name("vm_concat100k/ours")->Unit(benchmark::kMillisecond);
@@ -251,6 +403,16 @@ function run_concat()
   end
   return s
 end
+
+function run_calls()
+  local f = empty
+  local i = 0
+  while i < 10000000 do
+    f()
+    i = i + 1
+  end
+  return i
+end
 )";
 
 struct LuaState
@@ -259,6 +421,7 @@ struct LuaState
     LuaState()
     {
         luaL_openlibs(L);
+        lua_register(L, "empty", [](lua_State*) -> int { return 0; });
         if (luaL_dostring(L, LUA_PROGRAMS) != LUA_OK) std::fprintf(stderr, "bench_vm: %s\n", lua_tostring(L, -1));
     }
     ~LuaState() { lua_close(L); }
@@ -284,6 +447,8 @@ void RunLua(benchmark::State& state, const char* function, int argument)
 void BM_Fib_Lua(benchmark::State& state) { RunLua(state, "fib", FIB_N); }
 void BM_Loop_Lua(benchmark::State& state) { RunLua(state, "run_loop", -1); }
 void BM_Concat_Lua(benchmark::State& state) { RunLua(state, "run_concat", -1); }
+void BM_Calls_Lua(benchmark::State& state) { RunLua(state, "run_calls", -1); }
+BENCHMARK(BM_Calls_Lua)->Name("vm_call_builtin10m/peer-lua")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib_Lua)->Name("vm_fib27/peer-lua")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Loop_Lua)->Name("vm_loop10m/peer-lua")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Concat_Lua)->Name("vm_concat100k/peer-lua")->Unit(benchmark::kMillisecond);

@@ -1013,17 +1013,27 @@ void* IBuffer::Decompress(int32_t* outSize)
 {
     if (outSize) *outSize = 0;
     if (!data || usedSize <= 0) return nullptr;
+    return Buffer_Inflate(data, usedSize, INT32_MAX, outSize);
+}
+
+void* Buffer_Inflate(const uint8_t* bytes, int32_t length, size_t limit, int32_t* outSize)
+{
+    if (outSize) *outSize = 0;
+    if (!bytes || length <= 0 || limit == 0) return nullptr;
+    limit = std::min<size_t>(limit, INT32_MAX);
     z_stream stream{};
-    stream.next_in = data;
-    stream.avail_in = static_cast<uInt>(usedSize);
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = static_cast<uInt>(length);
     int status = inflateInit_(&stream, "1.2.3", static_cast<int>(sizeof(z_stream)));
     if (status != Z_OK)
     {
         DebugConsole->Printf("inflateInit failed with error:%d\n", status);
         return nullptr;
     }
-    const size_t step = std::max<size_t>(8192, 2 * static_cast<size_t>(usedSize));
-    size_t capacity = step;
+    // The block starts at max(8192, 2 x input) bytes and doubles whenever it fills, so that a
+    // large result costs time in proportion to its size (a fixed step would copy the block
+    // once per step, the square of the size).
+    size_t capacity = std::min(limit, std::max<size_t>(8192, 2 * static_cast<size_t>(length)));
     auto* out = static_cast<uint8_t*>(MemoryManager::Alloc(capacity, IBUFFER_FILE, __LINE__, false));
     stream.next_out = out;
     stream.avail_out = static_cast<uInt>(capacity);
@@ -1038,17 +1048,34 @@ void* IBuffer::Decompress(int32_t* outSize)
         }
         if (stream.avail_out == 0)
         {
-            // The result must stay a buffer's size: a stream that inflates past that fails.
-            if (capacity + step > INT32_MAX)
+            if (capacity >= limit)
             {
+                // Full at the limit: the stream may still end here with no more output (its
+                // check value was not read yet); one spare byte tells.
+                uint8_t spare = 0;
+                stream.next_out = &spare;
+                stream.avail_out = 1;
+                do
+                    status = inflate(&stream, Z_NO_FLUSH);
+                while (status == Z_OK && stream.avail_out == 1);
+                if (stream.avail_out == 1)
+                {
+                    // Nothing more came out: the end of the stream, or a damaged one.
+                    if (status != Z_STREAM_END)
+                        DebugConsole->Printf("inflate failed with error:%d %s\n", status,
+                                             stream.msg ? stream.msg : "");
+                    break;
+                }
+                // The result must stay within the limit: a stream that inflates past it fails.
                 DebugConsole->Printf("inflate failed with error:%d %s\n", Z_MEM_ERROR, "output too large");
                 status = Z_MEM_ERROR;
                 break;
             }
-            out = static_cast<uint8_t*>(MemoryManager::Realloc(out, capacity + step, IBUFFER_FILE, __LINE__));
+            size_t grown = capacity > limit / 2 ? limit : 2 * capacity;
+            out = static_cast<uint8_t*>(MemoryManager::Realloc(out, grown, IBUFFER_FILE, __LINE__));
             stream.next_out = out + capacity;
-            stream.avail_out = static_cast<uInt>(step);
-            capacity += step;
+            stream.avail_out = static_cast<uInt>(grown - capacity);
+            capacity = grown;
         }
     }
     size_t total = stream.total_out;

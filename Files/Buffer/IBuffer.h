@@ -302,5 +302,8 @@ int32_t Buffer_CopyInto(IBuffer* destination, const void* source, int32_t source
 int32_t Buffer_CopyMemory(void* destination, int32_t destinationLength, const void* source,
                           int32_t sourceLength, int32_t sourceOffset, int32_t count, int32_t destOffset,
                           bool destinationWraps, bool sourceWraps);
+// Inflates a zlib stream into a new memory-manager block of at most `limit` bytes (a buffer's
+// size for Decompress); a stream that inflates past the limit fails as a damaged one does.
+void* Buffer_Inflate(const uint8_t* bytes, int32_t length, size_t limit, int32_t* outSize);
 uint16_t Half_FromFloat(float value);
 float Half_ToFloat(uint16_t half);

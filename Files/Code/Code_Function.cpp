@@ -25,7 +25,7 @@ const char* const CODE_FUNCTION_FILE = "Files\\Code\\Code_Function";
 constexpr int STACK_ARGUMENTS = 32;
 // Calls with at most this many arguments copy them in VM_CallBuiltin's own small frame: most
 // built-ins take a few, and the common call then costs no further call level.
-constexpr int FEW_ARGUMENTS = 4;
+constexpr int FEW_ARGUMENTS = BUILTIN_FEW_ARGUMENTS;
 
 bool GrowTable()
 {
@@ -187,17 +187,13 @@ void Function_Clear()
     CurrentBuiltin = nullptr;
 }
 
-namespace
-{
-// Every call the common path leaves: a result holding something to release, more than a few
-// arguments (or a negative count), and ids past the built-in rows.
-[[gnu::noinline]] ScriptValue* CallBuiltinGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc,
-                                                  int32_t index, ScriptValue** args)
+// The built-in sees an undefined result; what the result held is released only after the
+// call, since the caller may pass the same value as an argument (the copies take no
+// reference of their own).
+ScriptValue* VM_CallBuiltinGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
+                                   ScriptValue** args)
 {
     if (argc < 0) argc = 0;
-    // The built-in sees an undefined result; what the result held is released only after the
-    // call, since the caller may pass the same value as an argument (the copies take no
-    // reference of their own).
     ScriptValue old = *result;
     if (old.Is(ValueKind::Array) && old.arr) old.arr->owner.Replace(result, &old);
     ScriptValue_SetUndefined(result);
@@ -228,31 +224,6 @@ namespace
         CallOtherSpace(self, other, result, argc, index, args);
     }
     ScriptValue_Release(&old);
-    return result;
-}
-} // namespace
-
-// The common call (a built-in row, at most a few arguments, a result with nothing to release)
-// keeps to one small frame: the arguments are copied without a loop and nothing else is
-// called, so few registers need saving around the built-in.
-ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
-                            ScriptValue** args)
-{
-    if (result->IsOwningKind() || static_cast<uint32_t>(index) >= static_cast<uint32_t>(BuiltinFunctionCount) ||
-        static_cast<uint32_t>(argc) > static_cast<uint32_t>(FEW_ARGUMENTS)) [[unlikely]]
-        return CallBuiltinGeneral(self, other, result, argc, index, args);
-    ScriptValue_SetUndefined(result);
-    BuiltinFunctionEntry* row = &BuiltinFunctions[index];
-    ScriptValue values[FEW_ARGUMENTS];
-    switch (argc)
-    {
-    case 4: CopyArguments(values + 3, args + 3, 1); [[fallthrough]];
-    case 3: CopyArguments(values + 2, args + 2, 1); [[fallthrough]];
-    case 2: CopyArguments(values + 1, args + 1, 1); [[fallthrough]];
-    case 1: CopyArguments(values, args, 1); [[fallthrough]];
-    default: break;
-    }
-    CallRow(row, self, other, result, argc, values);
     return result;
 }
 

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct ScriptValue;
+#include "Files/Code/Code_Main.h"
+
 class CInstance;
 
 // Every built-in has this shape: it writes its result and does not own its arguments.
@@ -75,9 +76,42 @@ void Function_Clear();
 
 // The call by index of compiled game code. args points to argc value pointers. A script id
 // runs the script and an extension id the extension function; an id that names nothing
-// (an unbound slot's -1 included) is a runtime error and calls nothing.
-ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* result, int argc, int32_t index,
-                            ScriptValue** args);
+// (an unbound slot's -1 included) is a runtime error and calls nothing. Inline (below), as
+// compiled game code makes most calls through it.
+// Every call the common path of VM_CallBuiltin leaves: a result holding something to
+// release, more than a few arguments (or a negative count), and ids past the built-in rows.
+ScriptValue* VM_CallBuiltinGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                   int32_t index, ScriptValue** args);
+// Calls with at most this many arguments take the common path.
+constexpr int BUILTIN_FEW_ARGUMENTS = 4;
+
+// The common call (a built-in row, at most a few arguments, a result with nothing to release)
+// costs the built-in's own call and little else: the arguments are copied without a loop
+// call and nothing else is called.
+inline ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                   int32_t index, ScriptValue** args)
+{
+    if (result->IsOwningKind() || static_cast<uint32_t>(index) >= static_cast<uint32_t>(BuiltinFunctionCount) ||
+        static_cast<uint32_t>(argc) > static_cast<uint32_t>(BUILTIN_FEW_ARGUMENTS)) [[unlikely]]
+        return VM_CallBuiltinGeneral(self, other, result, argc, index, args);
+    BuiltinFunctionEntry* row = &BuiltinFunctions[index];
+    ScriptValue values[BUILTIN_FEW_ARGUMENTS];
+    // Field by field: the caller has usually just stored the value's 8 bytes, and one 16-byte
+    // load of them would wait for those stores to reach the cache. The copies come first: the
+    // result may also be one of the arguments.
+    for (int i = 0; i < argc; ++i)
+    {
+        values[i].i64 = args[i]->i64;
+        values[i].flags = args[i]->flags;
+        values[i].kind = args[i]->kind;
+    }
+    ScriptValue_SetUndefined(result);
+    BuiltinFunctionEntry* saved = CurrentBuiltin;
+    CurrentBuiltin = row;
+    row->function(result, self, other, argc, values);
+    CurrentBuiltin = saved;
+    return result;
+}
 
 // The slots through which compiled game code calls built-ins, bound by name at load.
 struct BuiltinCallSlot

@@ -2,6 +2,7 @@
 // code, function-name and variable chunks.
 #include "Files/Code/Code_Load.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -640,14 +641,51 @@ namespace
 // inside it, every branch lands on an instruction word inside it (or at its end), strings,
 // built-in variables, built-ins and scripts named exist. On failure the message names the
 // body and the position.
+// The entry's code bytes in the image when all of them (a whole number of words) lie inside
+// it, else null. The image is little-endian, as the host is.
+const uint8_t* CodeInPlace(const GameDataReader& r, const BytecodeEntry& e)
+{
+    static_assert(std::endian::native == std::endian::little);
+    if (e.length % 4 != 0 || !r.Has(e.codeAt, e.length)) return nullptr;
+    return r.base + e.codeAt;
+}
+
+// The entry's words into out (e.length / 4 of them); words outside the image read as 0.
+void CopyCodeWords(const GameDataReader& r, const BytecodeEntry& e, uint32_t* out)
+{
+    const uint32_t words = e.length / 4;
+    if (const uint8_t* inPlace = CodeInPlace(r, e))
+    {
+        std::memcpy(out, inPlace, sizeof(uint32_t) * words);
+        return;
+    }
+    for (uint32_t w = 0; w < words; ++w)
+        if (!r.U32(e.codeAt + 4ull * w, &out[w])) out[w] = 0;
+}
+
+// Whether the instruction has anything beyond its size to check: an operand or a target.
+bool NeedsCheck(uint32_t w)
+{
+    const int handler = VM_HandlerIndexOf(w);
+    return (VM_HasOperand(w) && VM_OperandSizeTable[VM_Type1(w)] > 0) || handler == VMH_BRANCH ||
+           handler == VMH_BRANCHTRUE || handler == VMH_BRANCHFALSE || handler == VMH_PUSHENV || handler == VMH_POPENV;
+}
+
 bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
 {
     const GameDataReader& r = GameDataView;
     const uint32_t length = e.length;
     std::vector<uint8_t> starts(length / 4 + 1, 0);
+    std::vector<uint32_t> checked; // the instructions with an operand or a target, in order
+    // Code that lies wholly inside the image (the common case) is read in place; otherwise
+    // each word is read on its own and a word outside the image reads as 0.
+    const uint8_t* inPlace = CodeInPlace(r, e);
     auto word = [&](uint32_t at) {
         uint32_t w = 0;
-        r.U32(e.codeAt + at, &w);
+        if (inPlace)
+            std::memcpy(&w, inPlace + at, sizeof w);
+        else
+            r.U32(e.codeAt + at, &w);
         return w;
     };
     for (uint32_t at = 0; at < length;)
@@ -660,6 +698,7 @@ bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
             return false;
         }
         starts[at / 4] = 1;
+        if (NeedsCheck(w)) checked.push_back(at);
         at += size;
     }
     starts[length / 4] = 1; // the end of the code is a valid place to go
@@ -668,7 +707,7 @@ bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
         std::snprintf(problem, problemSize, "it starts at %u, which is no instruction of its code", e.sharedOffset);
         return false;
     }
-    for (uint32_t at = 0; at < length;)
+    for (const uint32_t at : checked)
     {
         const uint32_t w = word(at);
         const int handler = VM_HandlerIndexOf(w);
@@ -720,7 +759,6 @@ bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
                 return false;
             }
         }
-        at += static_cast<uint32_t>(VM_InstructionSize(w));
     }
     return true;
 }
@@ -750,8 +788,7 @@ bool Code_CheckBytecode()
         const BytecodeEntry& e = s_bytecode[static_cast<size_t>(code->index)];
         VMBuffer* b = code->bytecode;
         if (!b->ownsWords || !b->words || static_cast<uint32_t>(b->size) != e.length) continue;
-        for (uint32_t w = 0; w < e.length / 4; ++w)
-            if (!r.U32(e.codeAt + 4ull * w, &b->words[w])) b->words[w] = 0;
+        CopyCodeWords(r, e, b->words);
     }
     return true;
 }
@@ -786,8 +823,7 @@ void VMBuffer_LoadCodeEntry(CCode* code, int32_t index)
         copy = static_cast<uint32_t*>(
             MemoryManager::Alloc(sizeof(uint32_t) * words, "Files\\Code\\Code_Load", __LINE__, false));
         if (!copy) return;
-        for (uint32_t w = 0; w < words; ++w)
-            if (!r.U32(e.codeAt + 4ull * w, &copy[w])) copy[w] = 0;
+        CopyCodeWords(r, e, copy);
     }
     code->bytecode = new VMBuffer(static_cast<int32_t>(e.length), e.locals,
                                   static_cast<uint16_t>(e.arguments & 0x1FFF), copy, true);

@@ -103,13 +103,18 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     }
     CInstance* savedSelf = f->self;
     f->self = self;
+    // The method's id is the row it was bound from; only a method whose id no longer names a
+    // row of its function looks the function up in the whole table.
     int32_t row = -1;
-    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
-        if (BuiltinFunctions[i].function == method->nativeFunction)
-        {
-            row = i;
-            break;
-        }
+    if (id >= 0 && id < BuiltinFunctionCount && BuiltinFunctions[id].function == method->nativeFunction)
+        row = id;
+    else
+        for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+            if (BuiltinFunctions[i].function == method->nativeFunction)
+            {
+                row = i;
+                break;
+            }
     uint8_t* result;
     if (row >= 0)
         result = VM_CallBuiltinById(row, n, sp, f);

@@ -1,6 +1,6 @@
 // VM_Fused: handlers that run a short common sequence of instructions in one dispatch.
 //
-// Loops spend their time in a few shapes: a local (or argument) compared with a constant and
+// Loops spend their time in a few shapes: a local (or argument, in any of its forms) compared with a constant and
 // a branch on the answer, a local combined with a constant and stored into a local, and a
 // constant combined with the value on top of the stack. VMBuffer::BuildIndex gives the first
 // instruction of such a sequence one of these handlers once it has checked the sequence's
@@ -14,6 +14,7 @@
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
 
@@ -57,18 +58,51 @@ constexpr uint32_t PLAIN_REF_MASK = VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE | 
 
 uint32_t WordAt(const uint8_t* at) { return VM_Load<uint32_t>(at); }
 
-// A load: push.l of a local, or push.v of a script argument, by a plain reference.
+// The built-in variables argument0 .. argument15 read a script argument too. Their slots
+// follow each other; the slot of argument0, once a load of one of them was recognised.
+constexpr int32_t ARGUMENT_VARIABLES = 16;
+int32_t s_argumentVariableBase = -1;
+
+// N when the built-in variable of the slot is argumentN (0 to 15) and argument0 sits N slots
+// before it; else -1.
+int32_t ArgumentVariableNumber(int32_t slot)
+{
+    if (slot < 0 || slot >= BuiltinVariableCount || !BuiltinVariables[slot].name) return -1;
+    const char* name = BuiltinVariables[slot].name;
+    if (std::strncmp(name, "argument", 8) != 0) return -1;
+    const char* digits = name + 8;
+    int32_t n = 0, count = 0;
+    for (; digits[count] >= '0' && digits[count] <= '9' && count < 3; ++count)
+        n = n * 10 + (digits[count] - '0');
+    if (count == 0 || digits[count] != '\0' || (count > 1 && digits[0] == '0') || n >= ARGUMENT_VARIABLES)
+        return -1;
+    const int32_t base = slot - n;
+    if (base < 0 || !BuiltinVariables[base].name || std::strcmp(BuiltinVariables[base].name, "argument0") != 0)
+        return -1;
+    return n;
+}
+
+// A load: push.l of a local, push.v of a script argument by a plain reference, or a read of
+// argumentN (push.b.v, or push.v of the self target by a plain reference).
 bool IsLoad(uint32_t word)
 {
-    if (!VM_HasOperand(word)) return false;
-    if (VM_Opcode(word) == VMOP_PUSHL) return VM_Type1(word) == VMT_VARIABLE;
-    return VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_VARIABLE && VM_Immediate(word) == VM_TARGET_ARGUMENTS;
+    if (!VM_HasOperand(word) || VM_Type1(word) != VMT_VARIABLE) return false;
+    if (VM_Opcode(word) == VMOP_PUSHL || VM_Opcode(word) == VMOP_PUSHB) return true;
+    return VM_Opcode(word) == VMOP_PUSH &&
+           (VM_Immediate(word) == VM_TARGET_ARGUMENTS || VM_Immediate(word) == VM_TARGET_SELF);
 }
 bool LoadRefIsPlain(uint32_t word, const uint8_t* operand)
 {
     const uint32_t bits = WordAt(operand);
     if (VM_Opcode(word) == VMOP_PUSHL) return true; // only the slot counts
-    return (bits & PLAIN_REF_MASK) == PLAIN_REF;
+    if (VM_Opcode(word) == VMOP_PUSH && VM_Immediate(word) == VM_TARGET_ARGUMENTS)
+        return (bits & PLAIN_REF_MASK) == PLAIN_REF;
+    if (VM_Opcode(word) == VMOP_PUSH && (bits & PLAIN_REF_MASK) != PLAIN_REF) return false;
+    const int32_t slot = VM_RefSlot(bits);
+    const int32_t n = ArgumentVariableNumber(slot);
+    if (n < 0) return false;
+    s_argumentVariableBase = slot - n;
+    return true;
 }
 
 // A constant: push.e (a 16-bit immediate), push.i or push.d. The stack type it pushes, or -1.
@@ -147,8 +181,19 @@ FUSED_INLINE const ScriptValue* LoadedValue(const VMFrame* f, uint32_t word, con
         if (!locals || !locals->slots || n < 0 || n >= locals->slotCount) return nullptr;
         return &locals->slots[n];
     }
-    if (slot >= 256 || slot >= VM_ArgumentCount || !VM_Arguments) return nullptr;
-    return &VM_Arguments[slot];
+    if (VM_Opcode(word) == VMOP_PUSH && VM_Immediate(word) == VM_TARGET_ARGUMENTS)
+    {
+        if (slot >= 256 || slot >= VM_ArgumentCount || !VM_Arguments) return nullptr;
+        return &VM_Arguments[slot];
+    }
+    // argumentN: the argument itself while the script has it (the variable reads undefined
+    // past the arguments, which the instruction's own handler gives); a read through self
+    // needs an instance, as the variable access does.
+    const int32_t n = slot - s_argumentVariableBase;
+    if (s_argumentVariableBase < 0 || n < 0 || n >= ARGUMENT_VARIABLES || n >= VM_ArgumentCount || !VM_Arguments)
+        return nullptr;
+    if (VM_Opcode(word) == VMOP_PUSH && !f->self) return nullptr;
+    return &VM_Arguments[n];
 }
 
 // The constant of the instruction at (its word first) as its encoding gives it.

@@ -8,6 +8,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Platform/MemoryManager.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -127,6 +128,67 @@ TEST_F(BufferContents, CompressThenDecompressGivesTheBytesBack)
     int32_t b = Holding("0123456789");
     int32_t packed = static_cast<int32_t>(CallReal("buffer_compress", {Real(b), Real(3), Real(4)}));
     EXPECT_EQ(Contents(static_cast<int32_t>(CallReal("buffer_decompress", {Real(packed)}))), "3456");
+}
+
+TEST_F(BufferContents, ALargeResultComesBackWhole)
+{
+    // Many times the starting block: the output grows across several enlargements.
+    std::string bytes = std::string(3000000, '\0') + Pattern(20000) + std::string(1500000, 'z');
+    int32_t b = Holding(bytes);
+    int32_t packed = static_cast<int32_t>(CallReal("buffer_compress", {Real(b), Real(0), Real(-1)}));
+    ASSERT_GE(packed, 0);
+    ASSERT_LT(Buffer_Get(packed)->usedSize, 100000);
+    int32_t unpacked = static_cast<int32_t>(CallReal("buffer_decompress", {Real(packed)}));
+    ASSERT_GE(unpacked, 0);
+    EXPECT_EQ(Buffer_Get(unpacked)->usedSize, static_cast<int32_t>(bytes.size()));
+    EXPECT_TRUE(Contents(unpacked) == bytes);
+}
+
+TEST_F(BufferContents, InflationPastItsLimitFailsAsADamagedStreamDoes)
+{
+    CapturedConsole console;
+    const size_t size = 100000; // zeros: the starting block (8192 bytes) must grow to hold them
+    int32_t b = Holding(std::string(size, '\0'));
+    std::string stream =
+        Contents(static_cast<int32_t>(CallReal("buffer_compress", {Real(b), Real(0), Real(-1)})));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+    const int32_t length = static_cast<int32_t>(stream.size());
+    struct Case
+    {
+        size_t limit;
+        int32_t streamLength;
+        bool inflates;
+        const char* message; // the console line a failure prints
+    };
+    const Case cases[] = {
+        {size, length, true, ""},                                  // ends exactly at the limit
+        {size + 1, length, true, ""},                              // one byte to spare
+        {10 * size, length, true, ""},                             // far below the limit
+        {size - 1, length, false, "inflate failed with error:-4 output too large\n"},
+        {8192, length, false, "inflate failed with error:-4 output too large\n"},
+        {size, length - 2, false, "inflate failed with error:-5"}, // cut inside its check value
+    };
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        int32_t outSize = -7;
+        void* block = Buffer_Inflate(bytes, c.streamLength, c.limit, &outSize);
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", " << c.streamLength << " stream bytes");
+        if (c.inflates)
+        {
+            ASSERT_NE(block, nullptr) << console.Text();
+            EXPECT_EQ(outSize, static_cast<int32_t>(size));
+            EXPECT_EQ(std::string(static_cast<const char*>(block), size), std::string(size, '\0'));
+            EXPECT_EQ(console.Text(), "");
+            MemoryManager::Free(block);
+        }
+        else
+        {
+            EXPECT_EQ(block, nullptr);
+            EXPECT_EQ(outSize, 0);
+            EXPECT_TRUE(console.Contains(c.message)) << console.Text();
+        }
+    }
 }
 
 TEST_F(BufferContents, BytesThatAreNotZlibDoNotInflate)

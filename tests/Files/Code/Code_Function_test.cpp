@@ -239,6 +239,28 @@ TEST_F(BuiltinTable, AResultPassedAlsoAsAnArgumentIsReadBeforeItIsReleased)
     ScriptValue_Release(&value);
 }
 
+TEST_F(BuiltinTable, ANumberPassedAsTheResultAndAnArgumentReachesTheBuiltin)
+{
+    // A result that holds nothing to release takes the common path: the built-in still sees
+    // the argument's number (and an undefined result), whichever argument it is.
+    Add("observe", Observe, -1);
+    for (int at = 0; at < 3; ++at)
+    {
+        SCOPED_TRACE(at);
+        ScriptValue values[3];
+        ScriptValue* pointers[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            ScriptValue_SetReal(&values[i], 5.0 + i);
+            pointers[i] = &values[i];
+        }
+        s_seenArguments.clear();
+        VM_CallBuiltin(nullptr, nullptr, &values[at], 3, 0, pointers);
+        EXPECT_EQ(s_seenArguments, (std::vector<double>{5, 6, 7}));
+        EXPECT_TRUE(s_seenResult.Is(ValueKind::Undefined));
+    }
+}
+
 TEST_F(BuiltinTable, ManyArgumentsArePassedInOrder)
 {
     Add("observe", Observe, -1);

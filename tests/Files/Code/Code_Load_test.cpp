@@ -224,6 +224,7 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
     const uint32_t pushString = VM_MakeWord(VMOP_PUSH, VMT_STRING);
     const uint32_t pushBuiltin = VM_MakeWord(VMOP_PUSHB, VMT_VARIABLE, 0, 0, 0xfffb);
     const uint32_t callWord = VM_MakeWord(static_cast<uint8_t>(call), VMT_INT);
+    const uint32_t plain = VM_MakeWord(VMOP_EXIT); // no operand, no target
     struct Case
     {
         const char* what;
@@ -245,6 +246,13 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
         {"negative id", {callWord, 0xffffffffu}, "calls function -1"},
         {"shared start inside an operand", {callWord, 100000, VM_MakeWord(VMOP_EXIT)}, "it starts at 4", 4},
         {"shared start on an instruction", {callWord, 100000, VM_MakeWord(VMOP_EXIT)}, nullptr, 8},
+        // Faults after instructions with nothing to check, and the first of two faults.
+        {"a bad call after plain instructions", {plain, plain, callWord, 99999},
+         "the instruction at 8 calls function 99999"},
+        {"the first of two faults", {plain, VM_MakeBranch(b, 5), callWord, 99999}, "the branch at 4 goes to 24"},
+        {"a branch over plain instructions", {VM_MakeBranch(b, 3), plain, plain, plain}, nullptr},
+        {"a branch back into an operand", {plain, callWord, 100000, VM_MakeBranch(b, -1)},
+         "the branch at 12 goes to 8, which is no"},
     };
     for (const Case& c : cases)
     {

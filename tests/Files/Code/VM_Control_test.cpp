@@ -252,3 +252,49 @@ TEST(VMControl, CheckedReadOfAnObjectWithoutInstancesNamesTheObject)
               std::string::npos)
         << trap.LastReport();
 }
+
+TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)
+{
+    // An unset global named like a built-in reads as a method bound to that built-in; callv
+    // calls it with the arguments beneath the self value, as call.i calls it by name.
+    TestBytecode bc(R"(
+.code direct
+    call.i t_one 0
+    call.i t_two 0
+    call.i t_three 0
+    call.i t_digits 3
+    ret.v
+.code through_method
+    call.i t_one 0
+    call.i t_two 0
+    call.i t_three 0
+    call.i t_five 0
+    push.v $t_digits$ global
+    call.v 3
+    ret.v
+.code twice
+    call.i t_one 0
+    call.i t_two 0
+    call.i t_three 0
+    call.i t_five 0
+    push.v $t_digits$ global
+    call.v 3
+    call.i t_five 0
+    push.v $t_sum$ global
+    call.v 1
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue direct = bc.Run("direct");
+    ScriptValue method = bc.Run("through_method");
+    ScriptValue twice = bc.Run("twice");
+    ASSERT_TRUE(direct.Is(ValueKind::Real));
+    ASSERT_TRUE(method.Is(ValueKind::Real));
+    EXPECT_TRUE(direct.real == 123 || direct.real == 321) << direct.real;
+    EXPECT_EQ(method.real, direct.real);
+    ASSERT_TRUE(twice.Is(ValueKind::Real));
+    EXPECT_EQ(twice.real, direct.real); // t_sum of the one result
+    ScriptValue_Release(&direct);
+    ScriptValue_Release(&method);
+    ScriptValue_Release(&twice);
+}

@@ -7,6 +7,7 @@
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
@@ -320,11 +321,201 @@ struct VMFusedOutcome
     std::string report;
 };
 
-VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly)
+const char* const ARGUMENT_FORMS = R"(
+.builtin argument0 argument1 argument2
+
+; argument0 + argument1 into a local (two loads, an operation and a store)
+.code sum_scope
+.script sum_scope
+.arguments 2
+    push.v $#0$ -13
+    push.v $#1$ -13
+    add.v.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+; an argument compared with a constant and a branch, then returned
+.code pick_scope
+.script pick_scope
+.arguments 2
+    push.v $#1$ -13
+    push.e 4
+    set.i.v lt
+    bf big
+    push.v $#0$ -13
+    ret.v
+big:
+    push.v $#1$ -13
+    ret.v
+; argument2 of a call with two arguments
+.code past_scope
+.script past_scope
+.arguments 2
+    push.v $#2$ -13
+    push.v $#0$ -13
+    add.v.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+.code run_sum_scope
+    push.i 3
+    conv.i.v
+    push.d 4.5
+    conv.d.v
+    call.i sum_scope 2
+    ret.v
+.code run_pick_scope
+    push.i 3
+    conv.i.v
+    push.i 9
+    conv.i.v
+    call.i pick_scope 2
+    ret.v
+.code run_texts_scope
+    push.s "ab"
+    conv.s.v
+    push.s "cd"
+    conv.s.v
+    call.i sum_scope 2
+    ret.v
+.code run_past_scope
+    push.i 3
+    conv.i.v
+    push.i 9
+    conv.i.v
+    call.i past_scope 2
+    ret.v
+
+; argument0 + argument1 into a local (two loads, an operation and a store)
+.code sum_builtin
+.script sum_builtin
+.arguments 2
+    push.b.v $argument0$
+    push.b.v $argument1$
+    add.v.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+; an argument compared with a constant and a branch, then returned
+.code pick_builtin
+.script pick_builtin
+.arguments 2
+    push.b.v $argument1$
+    push.e 4
+    set.i.v lt
+    bf big
+    push.b.v $argument0$
+    ret.v
+big:
+    push.b.v $argument1$
+    ret.v
+; argument2 of a call with two arguments
+.code past_builtin
+.script past_builtin
+.arguments 2
+    push.b.v $argument2$
+    push.b.v $argument0$
+    add.v.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+.code run_sum_builtin
+    push.i 3
+    conv.i.v
+    push.d 4.5
+    conv.d.v
+    call.i sum_builtin 2
+    ret.v
+.code run_pick_builtin
+    push.i 3
+    conv.i.v
+    push.i 9
+    conv.i.v
+    call.i pick_builtin 2
+    ret.v
+.code run_texts_builtin
+    push.s "ab"
+    conv.s.v
+    push.s "cd"
+    conv.s.v
+    call.i sum_builtin 2
+    ret.v
+.code run_past_builtin
+    push.i 3
+    conv.i.v
+    push.i 9
+    conv.i.v
+    call.i past_builtin 2
+    ret.v
+
+; argument0 + argument1 into a local (two loads, an operation and a store)
+.code sum_plain
+.script sum_plain
+.arguments 2
+    push.v $argument0$
+    push.v $argument1$
+    add.v.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+; an argument compared with a constant and a branch, then returned
+.code pick_plain
+.script pick_plain
+.arguments 2
+    push.v $argument1$
+    push.e 4
+    set.i.v lt
+    bf big
+    push.v $argument0$
+    ret.v
+big:
+    push.v $argument1$
+    ret.v
+; argument2 of a call with two arguments
+.code past_plain
+.script past_plain
+.arguments 2
+    push.v $argument2$
+    push.v $argument0$
+    add.v.v
+    pop.v.v $r$ local
+    push.l.v $r$
+    ret.v
+.code run_sum_plain
+    push.i 3
+    conv.i.v
+    push.d 4.5
+    conv.d.v
+    call.i sum_plain 2
+    ret.v
+.code run_pick_plain
+    push.i 3
+    conv.i.v
+    push.i 9
+    conv.i.v
+    call.i pick_plain 2
+    ret.v
+.code run_texts_plain
+    push.s "ab"
+    conv.s.v
+    push.s "cd"
+    conv.s.v
+    call.i sum_plain 2
+    ret.v
+.code run_past_plain
+    push.i 3
+    conv.i.v
+    push.i 9
+    conv.i.v
+    call.i past_plain 2
+    ret.v
+)";
+
+VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CInstance* self = nullptr)
 {
     RuntimeErrorTrap trap;
     VM_TraceOn = tableOnly;
-    ScriptValue r = bc.Run(name);
+    ScriptValue r = bc.Run(name, self, self);
     VM_TraceOn = false;
     VMFusedOutcome out;
     out.kind = r.kind;
@@ -380,5 +571,53 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         }
         EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
     }
+}
+
+TEST(VMFused, EveryFormOfAnArgumentReadGivesWhatItsInstructionsGive)
+{
+    // argument0 and argument1 read through the argument scope, the built-in variable and the
+    // plain variable of self: each form gives the same through the fused sequences as one
+    // instruction at a time, and the three forms agree wherever the script has the argument.
+    TestWorld world;
+    Variable_BuiltIn_Init();
+    TestBytecode bc(ARGUMENT_FORMS);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_args");
+    world.Link();
+    CInstance* self = world.Spawn(0);
+    for (const char* program : {"run_sum_", "run_pick_", "run_texts_", "run_past_"})
+    {
+        std::string scopeText;
+        for (const char* form : {"scope", "builtin", "plain"})
+            for (CInstance* who : {self, static_cast<CInstance*>(nullptr)})
+            {
+                const std::string code = std::string(program) + form;
+                SCOPED_TRACE(code + (who ? " with self" : " without self"));
+                const VMFusedOutcome fused = VMFusedRun(bc, code.c_str(), false, who);
+                const VMFusedOutcome plain = VMFusedRun(bc, code.c_str(), true, who);
+                EXPECT_EQ(fused.kind, plain.kind);
+                EXPECT_EQ(fused.text, plain.text);
+                EXPECT_EQ(fused.report, plain.report);
+                const bool hasArgument = std::string(program) != "run_past_";
+                const bool readsSelf = std::string(form) == "plain";
+                if (!hasArgument || (readsSelf && !who)) continue;
+                EXPECT_EQ(fused.report, "");
+                if (std::string(form) == "scope")
+                {
+                    scopeText = fused.text;
+                }
+                else
+                {
+                    EXPECT_EQ(fused.text, scopeText);
+                }
+            }
+        if (std::string(program) != "run_past_")
+        {
+            EXPECT_NE(scopeText, "");
+        }
+    }
+    // The sums, whichever order the arguments arrive in.
+    EXPECT_EQ(VMFusedRun(bc, "run_sum_builtin", false).text, "7.50");
+    EXPECT_EQ(VMFusedRun(bc, "run_sum_plain", false, self).text, "7.50");
 }
 #endif

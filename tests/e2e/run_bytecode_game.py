@@ -8,19 +8,13 @@ with create, game start, room start, begin step and step events, two instances o
 the first room, and a room creation code. Every body prints its event's number with
 show_debug_message; 30 frames must print the same event trace as the compiled fixture.
 """
-import json
 import os
-import subprocess
 import sys
-import tempfile
+
+from e2e_common import fail, pack_and_run
 
 CREATE, GAME_START, ROOM_START, BEGIN_STEP, STEP, ROOM_CREATION_CODE = 1, 2, 3, 4, 5, 6
 FRAMES = 30
-
-
-def fail(message, output=""):
-    sys.stderr.write(message + "\n" + output[-4000:] + "\n")
-    sys.exit(1)
 
 
 def body(number):
@@ -55,24 +49,12 @@ def description():
 
 def main():
     runner, pack = (os.path.abspath(a) for a in sys.argv[1:3])
-    with tempfile.TemporaryDirectory() as work:
-        source = os.path.join(work, "game.json")
-        with open(source, "w") as f:
-            json.dump(description(), f)
-        game = os.path.join(work, "data.win")
-        subprocess.run([pack, source, game], check=True)
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
-                   PONDREL_EXIT_AFTER_FRAMES=str(FRAMES), XDG_DATA_HOME=os.path.join(work, "data"))
-        run = subprocess.run([runner, "-game", game], cwd=work, env=env, capture_output=True, text=True,
-                             timeout=300)
-        output = run.stdout + run.stderr
-        if run.returncode != 0:
-            fail("exit code %d, expected 0" % run.returncode, output)
-        trace = [int(line) for line in run.stdout.splitlines() if line.strip().isdigit()]
-        start = [CREATE, CREATE, GAME_START, GAME_START, ROOM_CREATION_CODE, ROOM_START, ROOM_START]
-        expected = start + [BEGIN_STEP, BEGIN_STEP, STEP, STEP] * FRAMES
-        if trace != expected:
-            fail("event trace %s, expected %s" % (trace, expected), output)
+    stdout, output = pack_and_run(runner, pack, description(), FRAMES)
+    trace = [int(line) for line in stdout.splitlines() if line.strip().isdigit()]
+    start = [CREATE, CREATE, GAME_START, GAME_START, ROOM_CREATION_CODE, ROOM_START, ROOM_START]
+    expected = start + [BEGIN_STEP, BEGIN_STEP, STEP, STEP] * FRAMES
+    if trace != expected:
+        fail("event trace %s, expected %s" % (trace, expected), output)
     print("ok")
 
 

@@ -7,19 +7,13 @@ Usage: run_random_before_start.py PONDREL PONDREL_PACK
 A fresh process starts with the generator seeded with 0, and the game's start seeds it with 0
 again: random, irandom and choose give the same numbers in both places, and not all zero.
 """
-import json
 import os
-import subprocess
 import sys
-import tempfile
+
+from e2e_common import fail, pack_and_run
 
 MARK = 31337
 FRAMES = 3
-
-
-def fail(message, output=""):
-    sys.stderr.write(message + "\n" + output[-4000:] + "\n")
-    sys.exit(1)
 
 
 class Body:
@@ -88,29 +82,17 @@ def groups(stdout):
 
 def main():
     runner, pack = (os.path.abspath(a) for a in sys.argv[1:3])
-    with tempfile.TemporaryDirectory() as work:
-        source = os.path.join(work, "game.json")
-        with open(source, "w") as f:
-            json.dump(description(), f)
-        game = os.path.join(work, "data.win")
-        subprocess.run([pack, source, game], check=True)
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
-                   PONDREL_EXIT_AFTER_FRAMES=str(FRAMES), XDG_DATA_HOME=os.path.join(work, "data"))
-        run = subprocess.run([runner, "-game", game], cwd=work, env=env, capture_output=True, text=True,
-                             timeout=300)
-        output = run.stdout + run.stderr
-        if run.returncode != 0:
-            fail("exit code %d, expected 0" % run.returncode, output)
-        found = groups(run.stdout)
-        if len(found) != 2:
-            fail("%d groups of numbers, expected 2" % len(found), output)
-        before, after = found
-        if before != after:
-            fail("the global initialisation drew %s, the room after the game's start %s" % (before, after), output)
-        if all(float(x) == 0 for x in before):
-            fail("every number drawn is 0: %s" % before, output)
-        if before[2] not in ("11", "22", "33", "44", "55", "66", "77", "88"):
-            fail("choose gave %s, none of its arguments" % before[2], output)
+    stdout, output = pack_and_run(runner, pack, description(), FRAMES)
+    found = groups(stdout)
+    if len(found) != 2:
+        fail("%d groups of numbers, expected 2" % len(found), output)
+    before, after = found
+    if before != after:
+        fail("the global initialisation drew %s, the room after the game's start %s" % (before, after), output)
+    if all(float(x) == 0 for x in before):
+        fail("every number drawn is 0: %s" % before, output)
+    if before[2] not in ("11", "22", "33", "44", "55", "66", "77", "88"):
+        fail("choose gave %s, none of its arguments" % before[2], output)
     print("ok")
 
 

@@ -19,23 +19,14 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSound.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
+using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
-ScriptValue Num(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-ScriptValue Str(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
 
 // While alive, SDL's output is its disk driver writing to the file.
 struct DiskDriver
@@ -126,19 +117,19 @@ TEST(AudioDiskOutput, ToneLevelPitchStopAndStreamLengthInTheWrittenSamples)
         if (FramesWritten(out) == 0) GTEST_SKIP() << "SDL's disk audio driver wrote nothing";
 
         const int64_t started = FramesWritten(out);
-        const double voice = CallReal("audio_play_sound", {Num(tone), Num(1), Num(1)});
+        const double voice = CallReal("audio_play_sound", {Real(tone), Real(1), Real(1)});
         ASSERT_GT(voice, 400000);
         RunFor(600);
         const int64_t pitched = FramesWritten(out);
-        CallReal("audio_sound_pitch", {Num(voice), Num(2)});
+        CallReal("audio_sound_pitch", {Real(voice), Real(2)});
         RunFor(600);
         const int64_t stopped = FramesWritten(out);
-        CallReal("audio_stop_sound", {Num(voice)});
+        CallReal("audio_stop_sound", {Real(voice)});
         RunFor(500);
         const int64_t streamStart = FramesWritten(out);
         const double stream = CallReal("audio_create_stream", {Str("tone.ogg")});
         ASSERT_EQ(stream, 300000);
-        ASSERT_GT(CallReal("audio_play_sound", {Num(stream), Num(1), Num(0)}), 400000);
+        ASSERT_GT(CallReal("audio_play_sound", {Real(stream), Real(1), Real(0)}), 400000);
         RunFor(900);
         Sound_StopDevice();
 

@@ -1,9 +1,11 @@
 // TestDisplay: puts the display, its device textures, the texture table, the batch, the state
-// manager, the render state and the window back to their start state (before and after a test).
+// manager, the render state, the viewport rectangle and the window back to their start state
+// (before and after a test).
 #pragma once
 
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
@@ -21,5 +23,8 @@ inline void TestDisplay_Reset()
     GR_VertexBuilder_Reset();
     StateManager_Reset();
     GR_RenderState_Reset();
+    // The viewport rectangle the device last set: a clear compares it with the target's size
+    // to choose between a device clear and a drawn strip.
+    GR_Functions_Reset();
     Window_Reset();
 }

@@ -55,7 +55,7 @@ def draws():
 
 def description():
     bodies = [draws(), draws()]
-    codes = [{"name": name, "words": b.words} for name, b in zip(("gml_init", "gml_room_create"), bodies)]
+    codes = [{"name": name, "words": b.words} for name, b in zip(("glob_init", "room_first_create"), bodies)]
     places = {}
     for index, b in enumerate(bodies):
         for name, at in b.calls:

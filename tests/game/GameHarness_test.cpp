@@ -500,7 +500,7 @@ TEST(GameHarnessLibrary, AFileOfTheGameLibraryBootsBoundAndAnswersByName)
 // the compiled code's (whose first global is another name).
 TEST(GameHarnessLibrary, ABytecodeFileKeepsItsOwnVariableNamesBesideTheGameLibrary)
 {
-    const std::string source = ".code gml_globalinit\n"
+    const std::string source = ".code glob_init\n"
                                ".globalinit\n"
                                "    push.i 41\n"
                                "    pop.v.i $seen$ global\n"

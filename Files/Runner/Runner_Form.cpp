@@ -573,10 +573,8 @@ bool RunnerLoadGame()
     }
     const std::string path = Runner.gameFilePath;
     StartupConsole->Printf("TBG Game launching. Game file: %s\n", path.c_str());
-    // The game file's folder ends at its last '/' (a backslash is part of a Linux name); a bare name
-    // with Windows separators only keeps the old reading.
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) slash = path.find_last_of('\\');
+    // The game file's folder ends at its last '/': a backslash is part of a Linux name.
+    const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos)
     {
         std::string options = path.substr(0, slash + 1) + "options.ini";

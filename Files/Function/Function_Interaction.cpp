@@ -1,20 +1,32 @@
 // Function_Interaction: registration of the interaction names, the keyboard, mouse and io
 // built-ins, the splash settings and show family, the notices of old built-ins this platform
-// does not have, and the dialog, high-score and gesture names that are not available yet.
+// does not have, the dialogs, the high-score table and its settings, and the gesture names.
 #include "Files/Function/Function_Interaction.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Builtins.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Run/Run_Score.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_Various.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 
 SplashSettings Splash;
+HighScoreSettings HighScoreDisplay;
 std::string DialogCaption;
 bool MouseDoubleClickEnabled = false;
 
@@ -88,19 +100,6 @@ INTERACTION_BUILTIN(unavailable_zero)
     Unavailable();
     SetReal(result, 0);
 }
-INTERACTION_BUILTIN(unavailable_request)
-{
-    INTERACTION_UNUSED, (void)args;
-    Unavailable();
-    SetReal(result, -1);
-}
-INTERACTION_BUILTIN(unavailable_text)
-{
-    INTERACTION_UNUSED, (void)args;
-    Unavailable();
-    ScriptValue_Release(result);
-    ScriptValue_MakeString(result, "");
-}
 
 // A notice printed on the debug console; the built-in reads none of its arguments.
 template <const char* Text> INTERACTION_BUILTIN(notice)
@@ -161,6 +160,266 @@ INTERACTION_BUILTIN(show_message_ext)
     DebugConsole->Printf("%s\n", "show_message_ext(str,but1,but2,but3) not impleneted");
     SetReal(result, 1);
     IO_Clear();
+}
+
+// ---- Dialogs ----------------------------------------------------------------------------------
+
+// A value as a dialog shows it: its text, with '#' line breaks in old game data.
+std::string ShownText(const ScriptValue* value)
+{
+    size_t capacity = 16;
+    char* start = static_cast<char*>(MemoryManager::Alloc(capacity, MM_HERE, true));
+    char* cursor = start;
+    ScriptValue_AppendText(&cursor, &start, &capacity, value);
+    std::string text;
+    if (start)
+    {
+        *cursor = '\0';
+        Text_HashToNewline(start);
+        text = start;
+    }
+    MemoryManager::Free(start);
+    return text;
+}
+
+// The remote debugger hears of a modal dialog when it takes output.
+void NoteModalDialog()
+{
+    if (Debug_IsConnected() && Runner.version2Data && GameInfo.noDebugger == 0)
+        Debug_QueueOutput(1, "Show modal dialog");
+}
+
+const char* ArgText(const ScriptValue* args, int n)
+{
+    const char* text = Arg_GetString(args, n);
+    return text ? text : "";
+}
+
+INTERACTION_BUILTIN(show_message)
+{
+    INTERACTION_UNUSED, (void)result;
+    const std::string text = ShownText(&args[0]);
+    NoteModalDialog();
+    ShowMessageBox(text.c_str());
+    IO_Clear();
+}
+INTERACTION_BUILTIN(show_question)
+{
+    INTERACTION_UNUSED;
+    const std::string text = ShownText(&args[0]);
+    NoteModalDialog();
+    const bool yes = Dialog_Question(DialogCaption.c_str(), text.c_str());
+    SetReal(result, yes ? 1 : 0);
+    IO_Clear();
+}
+INTERACTION_BUILTIN(show_error)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* text = Arg_GetString(args, 0);
+    Error_ReportAction(text ? text : "", Arg_GetBool(args, 1));
+    if (Runner.version2Data && GameInfo.noDebugger == 0) Debug_QueueOutput(1, "Show error");
+}
+// The modal input query; false when the player cancelled, else the entered text.
+bool AskText(const ScriptValue* args, std::string* entered)
+{
+    const char* prompt = ArgText(args, 0);
+    const std::string initial = ShownText(&args[1]);
+    NoteModalDialog();
+    char* answer = nullptr;
+    const bool ok = Dialog_InputQuery(DialogCaption.c_str(), prompt, initial.c_str(), &answer);
+    if (ok && answer) *entered = answer;
+    MemoryManager::Free(answer);
+    IO_Clear();
+    return ok;
+}
+INTERACTION_BUILTIN(get_string)
+{
+    INTERACTION_UNUSED;
+    std::string entered;
+    AskText(args, &entered);
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, entered.c_str());
+}
+INTERACTION_BUILTIN(get_integer)
+{
+    INTERACTION_UNUSED;
+    std::string entered;
+    // A cancelled dialog writes no result.
+    if (AskText(args, &entered)) SetReal(result, std::atof(entered.c_str()));
+}
+INTERACTION_BUILTIN(show_message_async)
+{
+    INTERACTION_UNUSED;
+    const std::string text = ShownText(&args[0]);
+    SetReal(result, Dialog_ShowMessageAsync(DialogCaption.c_str(), text.c_str()));
+    IO_Clear();
+}
+INTERACTION_BUILTIN(show_question_async)
+{
+    INTERACTION_UNUSED;
+    const std::string text = ShownText(&args[0]);
+    SetReal(result, Dialog_ShowQuestionAsync(DialogCaption.c_str(), text.c_str()));
+    IO_Clear();
+}
+INTERACTION_BUILTIN(get_string_async)
+{
+    INTERACTION_UNUSED;
+    const char* prompt = ArgText(args, 0);
+    const std::string initial = ShownText(&args[1]);
+    SetReal(result, Dialog_InputQueryAsync(DialogCaption.c_str(), prompt, initial.c_str()));
+}
+INTERACTION_BUILTIN(get_login_async)
+{
+    INTERACTION_UNUSED;
+    const char* user = ArgText(args, 0);
+    SetReal(result, Dialog_ShowLoginAsync(user, ArgText(args, 1)));
+}
+
+// The file dialogs: the chosen path, which joins the open or the save list; "" when cancelled.
+void FileDialog(ScriptValue* result, const ScriptValue* args, bool ext, bool save)
+{
+    const char* filter = Arg_GetString(args, 0);
+    const char* name = Arg_GetString(args, 1);
+    const char* folder = ext ? Arg_GetString(args, 2) : nullptr;
+    const char* title = ext ? Arg_GetString(args, 3) : nullptr;
+    char* path = save ? Dialog_GetSaveFileName(filter, name, folder, title)
+                      : Dialog_GetOpenFileName(filter, name, folder, title);
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, path ? path : "");
+    if (path && *path)
+    {
+        if (save)
+            LoadSave_AddSaveWhitelist(path, false);
+        else
+            LoadSave_AddOpenWhitelist(path);
+    }
+    MemoryManager::Free(path);
+    IO_Clear();
+}
+INTERACTION_BUILTIN(get_open_filename)
+{
+    INTERACTION_UNUSED;
+    FileDialog(result, args, false, false);
+}
+INTERACTION_BUILTIN(get_open_filename_ext)
+{
+    INTERACTION_UNUSED;
+    FileDialog(result, args, true, false);
+}
+INTERACTION_BUILTIN(get_save_filename)
+{
+    INTERACTION_UNUSED;
+    FileDialog(result, args, false, true);
+}
+INTERACTION_BUILTIN(get_save_filename_ext)
+{
+    INTERACTION_UNUSED;
+    FileDialog(result, args, true, true);
+}
+
+// ---- High scores ------------------------------------------------------------------------------
+
+INTERACTION_BUILTIN(highscore_add)
+{
+    INTERACTION_UNUSED, (void)result;
+    const char* name = ArgText(args, 0);
+    HighScore_Add(name, Arg_GetInt32(args, 1));
+}
+INTERACTION_BUILTIN(highscore_add_current)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    HighScore_Add("DEFAULT", BuiltinGlobals.score);
+    IO_Clear();
+}
+INTERACTION_BUILTIN(highscore_clear)
+{
+    INTERACTION_UNUSED, (void)result, (void)args;
+    HighScore_Clear();
+}
+INTERACTION_BUILTIN(highscore_value)
+{
+    INTERACTION_UNUSED;
+    SetReal(result, HighScore_GetValue(Arg_GetInt32(args, 0)));
+}
+INTERACTION_BUILTIN(highscore_name)
+{
+    INTERACTION_UNUSED;
+    const char* name = HighScore_GetName(Arg_GetInt32(args, 0));
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, name);
+}
+INTERACTION_BUILTIN(highscore_show)
+{
+    INTERACTION_UNUSED, (void)result;
+    (void)Arg_GetInt32(args, 0);
+    HighScore_Show();
+    IO_Clear();
+}
+INTERACTION_BUILTIN(highscore_show_ext)
+{
+    INTERACTION_UNUSED, (void)result;
+    (void)Arg_GetInt32(args, 0);
+    HighScoreDisplay.background = Arg_GetInt32(args, 1);
+    HighScoreDisplay.border = Arg_GetBool(args, 2);
+    HighScoreDisplay.newColour = Arg_GetInt32(args, 3);
+    HighScoreDisplay.otherColour = Arg_GetInt32(args, 4);
+    HighScoreDisplay.fontName = ArgText(args, 5);
+    HighScoreDisplay.fontSize = Arg_GetInt32(args, 6);
+    HighScore_Show();
+    IO_Clear();
+}
+INTERACTION_BUILTIN(highscore_set_background)
+{
+    INTERACTION_UNUSED, (void)result;
+    HighScoreDisplay.background = Arg_GetInt32(args, 0);
+}
+INTERACTION_BUILTIN(highscore_set_border)
+{
+    INTERACTION_UNUSED, (void)result;
+    HighScoreDisplay.border = Arg_GetBool(args, 0);
+}
+INTERACTION_BUILTIN(highscore_set_colors)
+{
+    INTERACTION_UNUSED, (void)result;
+    HighScoreDisplay.backColour = Arg_GetInt32(args, 0);
+    HighScoreDisplay.newColour = Arg_GetInt32(args, 1);
+    HighScoreDisplay.otherColour = Arg_GetInt32(args, 2);
+}
+INTERACTION_BUILTIN(highscore_set_font)
+{
+    INTERACTION_UNUSED, (void)result;
+    // The style is not read.
+    if (const char* name = Arg_GetString(args, 0))
+    {
+        HighScoreDisplay.fontName = name;
+        HighScoreDisplay.fontSize = Arg_GetInt32(args, 1);
+    }
+}
+INTERACTION_BUILTIN(highscore_set_strings)
+{
+    INTERACTION_UNUSED, (void)result;
+    HighScoreDisplay.caption = ArgText(args, 0);
+    HighScore_SetDefaultName(ArgText(args, 1));
+    HighScoreDisplay.escape = ArgText(args, 2);
+}
+INTERACTION_BUILTIN(draw_highscore)
+{
+    INTERACTION_UNUSED, (void)result;
+    const int32_t x1 = Arg_GetInt32(args, 0);
+    const int32_t y1 = Arg_GetInt32(args, 1);
+    const int32_t x2 = Arg_GetInt32(args, 2);
+    const int32_t y2 = Arg_GetInt32(args, 3);
+    // Computed in 64 bits: the difference of two int32 arguments can overflow 32 bits.
+    const int64_t step = (static_cast<int64_t>(y2) - y1) / 10;
+    int64_t y = y1;
+    for (int32_t place = 1; place <= HIGHSCORE_ENTRIES; ++place, y += step)
+    {
+        Text_Draw(static_cast<float>(x1), static_cast<float>(y), HighScore_GetName(place), -1, -1);
+        char score[16];
+        std::snprintf(score, sizeof score, "%d", HighScore_GetValue(place));
+        const int32_t w = Text_Width(score, -1, -1);
+        Text_Draw(static_cast<float>(static_cast<int64_t>(x2) - w), static_cast<float>(y), score, -1, -1);
+    }
 }
 
 // ---- Splash settings and the show family ------------------------------------------------------
@@ -352,6 +611,8 @@ bool IO_KeyCheckDown(int key)
 void Function_Interaction_Reset()
 {
     Splash = SplashSettings{};
+    HighScoreDisplay = HighScoreSettings{};
+    InputQuery_Reset();
     DialogCaption.clear();
     MouseDoubleClickEnabled = false;
 }
@@ -380,26 +641,26 @@ void Function_Interaction_Register()
         BUILTIN_ROW(show_image, 3),
         BUILTIN_ROW(show_video, 3),
         BUILTIN_ROW(show_text, 4),
-        {"show_message", F_unavailable_none, 1},
-        {"show_question", F_unavailable_zero, 1},
-        {"show_message_async", F_unavailable_request, 1},
-        {"show_question_async", F_unavailable_request, 1},
-        {"show_error", F_unavailable_none, 2},
+        BUILTIN_ROW(show_message, 1),
+        BUILTIN_ROW(show_question, 1),
+        BUILTIN_ROW(show_message_async, 1),
+        BUILTIN_ROW(show_question_async, 1),
+        BUILTIN_ROW(show_error, 2),
         {"show_info", F_notice_clear<SHOW_INFO>, 0},
         BUILTIN_ROW(load_info, 1),
-        {"highscore_show", F_unavailable_none, 1},
-        {"highscore_set_background", F_unavailable_none, 1},
-        {"highscore_set_border", F_unavailable_none, 1},
-        {"highscore_set_font", F_unavailable_none, 3},
-        {"highscore_set_strings", F_unavailable_none, 3},
-        {"highscore_set_colors", F_unavailable_none, 3},
-        {"highscore_show_ext", F_unavailable_none, 7},
-        {"highscore_clear", F_unavailable_none, 0},
-        {"highscore_add", F_unavailable_none, 2},
-        {"highscore_add_current", F_unavailable_none, 0},
-        {"highscore_value", F_unavailable_zero, 1},
-        {"highscore_name", F_unavailable_text, 1},
-        {"draw_highscore", F_unavailable_none, 4},
+        BUILTIN_ROW(highscore_show, 1),
+        BUILTIN_ROW(highscore_set_background, 1),
+        BUILTIN_ROW(highscore_set_border, 1),
+        BUILTIN_ROW(highscore_set_font, 3),
+        BUILTIN_ROW(highscore_set_strings, 3),
+        BUILTIN_ROW(highscore_set_colors, 3),
+        BUILTIN_ROW(highscore_show_ext, 7),
+        BUILTIN_ROW(highscore_clear, 0),
+        BUILTIN_ROW(highscore_add, 2),
+        BUILTIN_ROW(highscore_add_current, 0),
+        BUILTIN_ROW(highscore_value, 1),
+        BUILTIN_ROW(highscore_name, 1),
+        BUILTIN_ROW(draw_highscore, 4),
         BUILTIN_ROW(show_message_ext, 4),
         {"message_background", F_notice<MESSAGE_BACKGROUND>, 1},
         {"message_button", F_notice<MESSAGE_BUTTON>, 1},
@@ -414,16 +675,16 @@ void Function_Interaction_Register()
         {"message_caption", F_notice<MESSAGE_CAPTION>, 2},
         {"show_menu", F_notice_zero_clear<SHOW_MENU>, 2},
         {"show_menu_pos", F_notice_zero_clear<SHOW_MENU_POS>, 4},
-        {"get_integer", F_unavailable_none, 2},
-        {"get_integer_async", F_unavailable_request, 2},
-        {"get_string", F_unavailable_text, 2},
-        {"get_string_async", F_unavailable_request, 2},
-        {"get_login_async", F_unavailable_request, 2},
+        BUILTIN_ROW(get_integer, 2),
+        {"get_integer_async", F_get_string_async, 2},
+        BUILTIN_ROW(get_string, 2),
+        BUILTIN_ROW(get_string_async, 2),
+        BUILTIN_ROW(get_login_async, 2),
         {"get_color", F_notice_zero_clear<GET_COLOR>, 1},
-        {"get_open_filename", F_unavailable_text, 2},
-        {"get_save_filename", F_unavailable_text, 2},
-        {"get_open_filename_ext", F_unavailable_text, 4},
-        {"get_save_filename_ext", F_unavailable_text, 4},
+        BUILTIN_ROW(get_open_filename, 2),
+        BUILTIN_ROW(get_save_filename, 2),
+        BUILTIN_ROW(get_open_filename_ext, 4),
+        BUILTIN_ROW(get_save_filename_ext, 4),
         {"get_directory", F_notice_text_clear<GET_DIRECTORY>, 1},
         {"get_directory_alt", F_notice_text_clear<GET_DIRECTORY_ALT>, 2},
         BUILTIN_ROW(keyboard_get_numlock, 0),

@@ -31,6 +31,19 @@ struct SplashSettings
     bool cursor = false, interrupt = false, stopOnKey = false, stopOnMouse = false;
 };
 extern SplashSettings Splash;
+// The high-score display settings the highscore_set_* built-ins and highscore_show_ext write;
+// nothing draws a high-score window on this platform, so only the name a cleared table gives
+// (kept by the table itself) is read back.
+struct HighScoreSettings
+{
+    int32_t background = -1;
+    bool border = false;
+    int32_t backColour = 0, newColour = 0, otherColour = 0;
+    std::string fontName;
+    int32_t fontSize = 0;
+    std::string caption, escape; // the nobody text lives with the table
+};
+extern HighScoreSettings HighScoreDisplay;
 // The caption dialogs show: the game's display name, set at registration.
 extern std::string DialogCaption;
 // The double-click flag of device_mouse_dbclick_enable.

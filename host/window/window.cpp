@@ -13,6 +13,7 @@ namespace
 // A client size that the program itself set and whose size-change event is still due.
 int s_ownWidth = -1, s_ownHeight = -1;
 SDL_Cursor* s_cursors[15] = {};
+hostwin::EventFilter s_eventFilter = nullptr;
 
 void NoteOwnSize(int width, int height)
 {
@@ -554,6 +555,11 @@ int TranslateEvent(const SDL_Event& e, HostMessage* out, int max)
     return n;
 }
 
+void SetEventFilter(EventFilter filter)
+{
+    s_eventFilter = filter;
+}
+
 void PollMessages(void (*sink)(const HostMessage& message, void* context), void* context)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -568,6 +574,8 @@ void PollMessages(void (*sink)(const HostMessage& message, void* context), void*
             s_ownWidth = s_ownHeight = -1; // our own resize: not a request of the user
             continue;
         }
+        if (s_eventFilter && s_eventFilter(e))
+            continue; // an event of a window of our own beside the game's
         int n = TranslateEvent(e, messages, HOST_MESSAGES_PER_EVENT);
         for (int i = 0; i < n; ++i)
             sink(messages[i], context);

@@ -97,6 +97,10 @@ int KeyToVirtualKey(int scancode, int keycode, bool numLock, bool* extended);
 // Takes every pending SDL event and hands its messages to the sink in order; a size change
 // that the program itself made (WindowSetRect) is not reported back. Nothing without video.
 void PollMessages(void (*sink)(const HostMessage& message, void* context), void* context);
+// A filter that PollMessages shows every event first; the events it takes (true) are not
+// translated. Null: none.
+using EventFilter = bool (*)(const SDL_Event& event);
+void SetEventFilter(EventFilter filter);
 
 // ---- Dialogs and clipboard ---------------------------------------------------------------
 

@@ -167,11 +167,10 @@ TEST_F(InteractionBuiltins, NoticesPrintTheirTextsAndAnswerNeutralValues)
     EXPECT_EQ(CallReal("load_info", {Str("x")}), 0);
     EXPECT_EQ(CallReal("get_color", {Real(5)}), 0);
 
-    // The dialog names are there for the game but report that they are not available.
+    // The file dialogs have bodies now: this platform's dialog answers cancelled, quietly.
     console.Clear();
     EXPECT_EQ(CallText("get_open_filename", {Str("Text|*.txt"), Str("a.txt")}), "");
-    EXPECT_TRUE(console.Contains("get_open_filename() is not available"));
-    EXPECT_EQ(CallReal("show_message_async", {Str("hello")}), -1);
+    EXPECT_FALSE(console.Contains("is not available"));
 }
 
 TEST_F(InteractionBuiltins, IoClearDropsKeysAndButtons)

@@ -54,6 +54,7 @@
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/IO/IO_Gesture.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/Steam/Steam_Functions.h"
 #include "Files/Steam/Steam_Main.h"
@@ -370,6 +371,7 @@ bool Runner_InitSubsystems()
     Variable_BuiltIn_Init();
     Path_Init();
     HighScore_Reset();
+    GestureSystem_Reset();
     Mainloop_Reset();
     Run_Command_Reset();
 
@@ -526,6 +528,7 @@ void Runner_EndRun()
 void Runner_Shutdown()
 {
     Call(RunnerHooks.releaseServices);
+    GestureSystem_Shutdown(); // the gesture events' maps, before the data structures go
     AchievementQueue_OnGameEnd(); // before the Steam shutdown
     GC_FreeAllObjects();
     GC_Reset();

@@ -14,6 +14,7 @@
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Builtins.h"
+#include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Run/Run_Score.h"
@@ -75,12 +76,6 @@ void ShowVideo(const char* file, bool loop)
     ShowFailed(Splash_ShowVideo(file, Splash.fullscreen, loop), "Video file not found (or name too long).");
 }
 
-// The names registered for the game's sake whose service this platform does not have yet:
-// each prints that it is not available and answers with a neutral value of its kind.
-void Unavailable()
-{
-    DebugConsole->Printf("%s() is not available on this platform\n", CurrentBuiltin_Name());
-}
 } // namespace
 
 #define INTERACTION_BUILTIN(name)                                                                            \
@@ -89,18 +84,6 @@ void Unavailable()
 
 namespace
 {
-INTERACTION_BUILTIN(unavailable_none)
-{
-    INTERACTION_UNUSED, (void)result, (void)args;
-    Unavailable();
-}
-INTERACTION_BUILTIN(unavailable_zero)
-{
-    INTERACTION_UNUSED, (void)args;
-    Unavailable();
-    SetReal(result, 0);
-}
-
 // A notice printed on the debug console; the built-in reads none of its arguments.
 template <const char* Text> INTERACTION_BUILTIN(notice)
 {
@@ -750,28 +733,28 @@ void Function_Interaction_Register()
     if (Runner.version2Data)
     {
         static const BuiltinRow gestures[] = {
-            {"gesture_drag_time", F_unavailable_none, 1},
-            {"gesture_drag_distance", F_unavailable_none, 1},
-            {"gesture_flick_speed", F_unavailable_none, 1},
-            {"gesture_double_tap_time", F_unavailable_none, 1},
-            {"gesture_double_tap_distance", F_unavailable_none, 1},
-            {"gesture_pinch_distance", F_unavailable_none, 1},
-            {"gesture_pinch_angle_towards", F_unavailable_none, 1},
-            {"gesture_pinch_angle_away", F_unavailable_none, 1},
-            {"gesture_rotate_time", F_unavailable_none, 1},
-            {"gesture_rotate_angle", F_unavailable_none, 1},
-            {"gesture_tap_count", F_unavailable_none, 1},
-            {"gesture_get_drag_time", F_unavailable_zero, 0},
-            {"gesture_get_drag_distance", F_unavailable_zero, 0},
-            {"gesture_get_flick_speed", F_unavailable_zero, 0},
-            {"gesture_get_double_tap_time", F_unavailable_zero, 0},
-            {"gesture_get_double_tap_distance", F_unavailable_zero, 0},
-            {"gesture_get_pinch_distance", F_unavailable_zero, 0},
-            {"gesture_get_pinch_angle_towards", F_unavailable_zero, 0},
-            {"gesture_get_pinch_angle_away", F_unavailable_zero, 0},
-            {"gesture_get_rotate_time", F_unavailable_zero, 0},
-            {"gesture_get_rotate_angle", F_unavailable_zero, 0},
-            {"gesture_get_tap_count", F_unavailable_zero, 0},
+            BUILTIN_ROW(gesture_drag_time, 1),
+            BUILTIN_ROW(gesture_drag_distance, 1),
+            BUILTIN_ROW(gesture_flick_speed, 1),
+            BUILTIN_ROW(gesture_double_tap_time, 1),
+            BUILTIN_ROW(gesture_double_tap_distance, 1),
+            BUILTIN_ROW(gesture_pinch_distance, 1),
+            BUILTIN_ROW(gesture_pinch_angle_towards, 1),
+            BUILTIN_ROW(gesture_pinch_angle_away, 1),
+            BUILTIN_ROW(gesture_rotate_time, 1),
+            BUILTIN_ROW(gesture_rotate_angle, 1),
+            BUILTIN_ROW(gesture_tap_count, 1),
+            BUILTIN_ROW(gesture_get_drag_time, 0),
+            BUILTIN_ROW(gesture_get_drag_distance, 0),
+            BUILTIN_ROW(gesture_get_flick_speed, 0),
+            BUILTIN_ROW(gesture_get_double_tap_time, 0),
+            BUILTIN_ROW(gesture_get_double_tap_distance, 0),
+            BUILTIN_ROW(gesture_get_pinch_distance, 0),
+            BUILTIN_ROW(gesture_get_pinch_angle_towards, 0),
+            BUILTIN_ROW(gesture_get_pinch_angle_away, 0),
+            BUILTIN_ROW(gesture_get_rotate_time, 0),
+            BUILTIN_ROW(gesture_get_rotate_angle, 0),
+            BUILTIN_ROW(gesture_get_tap_count, 0),
         };
         Function_AddRows(gestures);
     }

@@ -2,6 +2,7 @@
 #include "Files/IO/IO_Events.h"
 
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Pointer.h"
 #include "Files/Object/Instance_Class.h"
@@ -182,6 +183,7 @@ void Input_InstallHooks()
 {
     Mainloop.keyboardEvents = Input_KeyboardEvents;
     Mainloop.mouseEvents = HandleMouse;
+    InputEvents.gestureUpdate = GestureSystem_Update;
     Window_GetMouseRoomX = Window_MouseRoomX;
     Window_GetMouseRoomY = Window_MouseRoomY;
 }

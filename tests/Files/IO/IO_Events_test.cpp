@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Pointer.h"
 #include "Files/Object/Object_Class.h"
@@ -216,6 +217,7 @@ TEST_F(InputEventsTest, InstallingPutsThePassesInTheFrameLoop)
     Input_InstallHooks();
     EXPECT_EQ(Mainloop.keyboardEvents, &Input_KeyboardEvents);
     EXPECT_EQ(Mainloop.mouseEvents, &HandleMouse);
+    EXPECT_EQ(InputEvents.gestureUpdate, &GestureSystem_Update); // the mouse pass starts with the gestures
     IO_OnMouseMove(30, 20);
     IO_Update();
     ASSERT_NE(Window_GetMouseRoomX, nullptr);

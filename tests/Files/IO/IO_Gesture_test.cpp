@@ -1,0 +1,301 @@
+// Gesture recognition through the frame's mouse pass: presses and moves enter through the
+// window's intake, the clock is injected, and an object's global gesture events record each
+// event with the event_data map it was given. Taps and tap counts, double taps, drags and
+// flicks, the settings built-ins, and version-1 data.
+#include "Files/IO/IO_Gesture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Interaction.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Pointer.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
+
+using namespace testbuiltins;
+using namespace testvalues;
+
+namespace
+{
+struct SeenGesture
+{
+    int32_t kind;
+    int32_t map;
+    std::map<std::string, double> keys;
+};
+
+// 100 dots per inch both ways, so that a distance of 10 pixels is 0.1 inch.
+bool HundredDpi(float* x, float* y)
+{
+    *x = *y = 100.0f;
+    return true;
+}
+
+class GestureTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        clock.SetStep(0);
+        IO_Reset();
+        IO_PointerReset();
+        IO_Services.keyHeld = nullptr;
+        IO_Services.cursorPosition = nullptr;
+        IO_Update();
+        room.width = room.height = 100;
+        CurrentRoom = &room;
+        MainWindow.requestedWidth = MainWindow.requestedHeight = 100; // window pixels = room pixels
+        Runner.version2Data = true;
+        Gesture_DPI = HundredDpi;
+        Function_Interaction_Register();
+        CObjectPN* object = world.AddObject(0, "watcher");
+        for (int32_t kind = GESTURE_TAP; kind <= GESTURE_ROTATE_END; ++kind)
+        {
+            object->AddEvent(EVENT_GESTURE, GESTURE_GLOBAL_SUBTYPE + kind, TestCode::NewEvent(kind, object->objectIndex));
+            code.SetAction(kind,
+                           [this, kind](CInstance*, CInstance*)
+                           {
+                               SeenGesture g{kind, AsyncEventMaps.eventData, {}};
+                               DsMutexGuard guard;
+                               if (CDS_Map* map = DsMap_Get(g.map))
+                                   for (CDS_MapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
+                                       if (e->key.Is(ValueKind::String) && e->value.Is(ValueKind::Real))
+                                           g.keys[ScriptValue_GetStringText(&e->key)] = e->value.real;
+                               seen.push_back(g);
+                           });
+        }
+        world.Link();
+        ObjectLists_Rebuild();
+        world.Spawn(0);
+        Input_InstallHooks();
+    }
+    void TearDown() override
+    {
+        GestureSystem_Reset();
+        Mainloop_Reset();
+        Window_GetMouseRoomX = Window_GetMouseRoomY = nullptr;
+        Input_EventsReset();
+        Function_Clear();
+        Function_Interaction_Reset();
+        CurrentRoom = nullptr;
+        ObjectLists_Free();
+        Object_ResetEventGlobals();
+        IO_Reset();
+        IO_PointerReset();
+        Window_Reset();
+        Runner.version2Data = false;
+    }
+
+    // The window's messages of a press and a release: the move to the point comes first.
+    static void Press(int x, int y)
+    {
+        IO_OnMouseMove(x, y);
+        IO_OnMouseDown(1, x, y);
+    }
+    static void Release(int x, int y)
+    {
+        IO_OnMouseMove(x, y);
+        IO_OnMouseUp(1, x, y);
+    }
+
+    // One step at the time in milliseconds: the input refresh, then the frame's mouse pass.
+    std::vector<SeenGesture> Step(int64_t ms)
+    {
+        clock.Set(ms * 1000);
+        seen.clear();
+        IO_Update();
+        Mainloop.mouseEvents();
+        return seen;
+    }
+    static std::vector<int32_t> Kinds(const std::vector<SeenGesture>& events)
+    {
+        std::vector<int32_t> kinds;
+        for (const SeenGesture& g : events)
+            kinds.push_back(g.kind);
+        return kinds;
+    }
+
+    TestClock clock;
+    TestWorld world;
+    TestCode code;
+    CRoom room;
+    std::vector<SeenGesture> seen;
+};
+} // namespace
+
+TEST_F(GestureTest, ShortPressesGiveTapsWithTheirCountAndADoubleTapOnTheSecondRelease)
+{
+    Press(50, 40);
+    EXPECT_TRUE(Step(0).empty());
+    Release(50, 40);
+    std::vector<SeenGesture> first = Step(20);
+    ASSERT_EQ(Kinds(first), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(first[0].keys["tapcount"], 1);
+    EXPECT_EQ(first[0].keys["touch"], 0);
+    EXPECT_EQ(first[0].keys["rawposX"], 50);
+    EXPECT_EQ(first[0].keys["rawposY"], 40);
+    EXPECT_EQ(first[0].keys["posX"], 50);
+    EXPECT_EQ(first[0].keys.size(), 21u); // the 20 keys of one finger and the tap count
+
+    // A second press 20 ms later and 5 pixels (0.05 inch) away.
+    Press(55, 40);
+    EXPECT_TRUE(Step(40).empty());
+    Release(55, 40);
+    std::vector<SeenGesture> second = Step(60);
+    ASSERT_EQ(Kinds(second), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
+    EXPECT_EQ(second[0].keys["tapcount"], 2);
+    EXPECT_EQ(second[0].keys["gesture"], first[0].keys["gesture"]); // the same tap goes on counting
+    EXPECT_EQ(second[1].keys["rawposX"], 55);
+    EXPECT_EQ(second[1].keys.count("tapcount"), 0u);
+    EXPECT_TRUE(Step(300).empty());
+
+    // The maps are freed once their events have run.
+    for (const SeenGesture& g : second)
+        EXPECT_EQ(DsMap_Get(g.map), nullptr);
+    EXPECT_EQ(Gesture_RecogniserCount(), 0);
+    EXPECT_EQ(Gesture_TouchCount(), 0);
+}
+
+TEST_F(GestureTest, ASecondPressTooLateOrTooFarIsANewTap)
+{
+    Press(50, 40);
+    Step(0);
+    Release(50, 40);
+    ASSERT_EQ(Kinds(Step(20)), std::vector<int32_t>{GESTURE_TAP});
+    Press(80, 40); // 0.3 inch away
+    EXPECT_TRUE(Step(40).empty());
+    Release(80, 40);
+    std::vector<SeenGesture> far = Step(60);
+    ASSERT_EQ(Kinds(far), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(far[0].keys["tapcount"], 1);
+}
+
+TEST_F(GestureTest, WithoutTapCountingASingleTapArrivesOnlyAfterTheDoubleTapTime)
+{
+    CallBuiltin("gesture_tap_count", {Bool(false)});
+    Press(50, 40);
+    Step(0);
+    Release(50, 40);
+    EXPECT_TRUE(Step(20).empty());
+    EXPECT_TRUE(Step(100).empty()); // 80 ms after the release
+    std::vector<SeenGesture> late = Step(130);
+    ASSERT_EQ(Kinds(late), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(late[0].keys["tapcount"], 1);
+
+    // A second press in time makes a double tap and no single tap.
+    Press(50, 40);
+    Step(200);
+    Release(50, 40);
+    Step(220);
+    Press(52, 40);
+    EXPECT_TRUE(Step(240).empty());
+    Release(52, 40);
+    EXPECT_EQ(Kinds(Step(260)), std::vector<int32_t>{GESTURE_DOUBLE_TAP});
+    EXPECT_TRUE(Step(500).empty());
+}
+
+TEST_F(GestureTest, HoldingStillPastTheDragTimeStartsADrag)
+{
+    Press(30, 30);
+    Step(0);
+    EXPECT_TRUE(Step(100).empty());
+    EXPECT_TRUE(Step(160).empty()); // not yet past 0.16 s
+    std::vector<SeenGesture> start = Step(170);
+    ASSERT_EQ(Kinds(start), std::vector<int32_t>{GESTURE_DRAG_START});
+    EXPECT_EQ(start[0].keys["rawposX"], 30);
+    EXPECT_EQ(start[0].keys["rawstartposX"], 30);
+    // A slow drag: one pixel in 100 ms, released without a flick.
+    IO_OnMouseMove(31, 30);
+    std::vector<SeenGesture> dragging = Step(270);
+    ASSERT_EQ(Kinds(dragging), std::vector<int32_t>{GESTURE_DRAGGING});
+    EXPECT_EQ(dragging[0].keys["rawdiffX"], 1);
+    Release(31, 30);
+    std::vector<SeenGesture> end = Step(370);
+    ASSERT_EQ(Kinds(end), std::vector<int32_t>{GESTURE_DRAG_END});
+    EXPECT_EQ(end[0].keys["isflick"], 0);
+}
+
+TEST_F(GestureTest, AFastReleaseEndsTheDragAsAFlick)
+{
+    Press(10, 10);
+    Step(0);
+    IO_OnMouseMove(60, 10); // half an inch in 10 ms
+    std::vector<SeenGesture> start = Step(10);
+    ASSERT_EQ(Kinds(start), std::vector<int32_t>{GESTURE_DRAG_START});
+    EXPECT_EQ(start[0].keys["rawposX"], 10); // at the press
+    Release(60, 10);
+    std::vector<SeenGesture> end = Step(20);
+    ASSERT_EQ(Kinds(end), (std::vector<int32_t>{GESTURE_DRAG_END, GESTURE_FLICK}));
+    EXPECT_EQ(end[0].keys["isflick"], 1);
+    EXPECT_EQ(end[0].keys["gesture"], end[1].keys["gesture"]);
+    EXPECT_EQ(end[1].keys["rawposX"], 60);
+}
+
+TEST_F(GestureTest, SettingsReadBackThroughTheBuiltins)
+{
+    struct Case
+    {
+        const char* setter;
+        const char* getter;
+        double defaultValue;
+        double set;
+    };
+    const Case cases[] = {
+        {"gesture_drag_time", "gesture_get_drag_time", 0.16, 0.25},
+        {"gesture_drag_distance", "gesture_get_drag_distance", 0.1f, 0.5},
+        {"gesture_flick_speed", "gesture_get_flick_speed", 2.0, 3.5},
+        {"gesture_double_tap_time", "gesture_get_double_tap_time", 0.1, 0.5},
+        {"gesture_double_tap_distance", "gesture_get_double_tap_distance", 0.1f, 0.25},
+        {"gesture_pinch_distance", "gesture_get_pinch_distance", 0.1f, 0.75},
+        {"gesture_pinch_angle_towards", "gesture_get_pinch_angle_towards", 45, 30},
+        {"gesture_pinch_angle_away", "gesture_get_pinch_angle_away", 45, 60},
+        {"gesture_rotate_time", "gesture_get_rotate_time", 0.16, 1.5},
+        {"gesture_rotate_angle", "gesture_get_rotate_angle", 5, 10},
+        {"gesture_tap_count", "gesture_get_tap_count", 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setter);
+        EXPECT_EQ(CallReal(c.getter, {}), c.defaultValue);
+        CallBuiltin(c.setter, {Real(c.set)});
+        EXPECT_EQ(CallReal(c.getter, {}), c.set);
+    }
+    // Times are whole microseconds.
+    CallBuiltin("gesture_drag_time", {Real(0.0000019)});
+    EXPECT_EQ(CallReal("gesture_get_drag_time", {}), 0.000001);
+}
+
+TEST_F(GestureTest, OldGameDataHasNoGesturesAndNoGestureNames)
+{
+    Runner.version2Data = false;
+    Function_Clear();
+    Function_Interaction_Register();
+    int32_t id = -1;
+    EXPECT_FALSE(Function_Find("gesture_tap_count", &id));
+    EXPECT_FALSE(Function_Find("gesture_get_drag_time", &id));
+    Press(50, 40);
+    EXPECT_TRUE(Step(0).empty());
+    Release(50, 40);
+    EXPECT_TRUE(Step(20).empty());
+    EXPECT_TRUE(Step(200).empty());
+    EXPECT_EQ(Gesture_TouchCount(), 0);
+}

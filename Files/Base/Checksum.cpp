@@ -390,3 +390,45 @@ int SHA1Result(SHA1Context* context)
     }
     return 1;
 }
+
+namespace
+{
+void Sha1Digest(SHA1Context* context, uint8_t digest[20])
+{
+    SHA1Result(context);
+    for (int i = 0; i < 20; ++i)
+        digest[i] = static_cast<uint8_t>(context->intermediateHash[i / 4] >> (24 - 8 * (i % 4)));
+}
+} // namespace
+
+void HMAC_SHA1(const void* key, size_t keyLength, const void* data, size_t length, uint8_t digest[20])
+{
+    uint8_t block[64] = {};
+    if (keyLength > sizeof block)
+    {
+        SHA1Context k;
+        SHA1Reset(&k);
+        SHA1Input(&k, key, keyLength);
+        Sha1Digest(&k, block);
+    }
+    else if (keyLength > 0)
+    {
+        std::memcpy(block, key, keyLength);
+    }
+    uint8_t pad[64];
+    for (int i = 0; i < 64; ++i)
+        pad[i] = static_cast<uint8_t>(block[i] ^ 0x36);
+    SHA1Context inner;
+    SHA1Reset(&inner);
+    SHA1Input(&inner, pad, sizeof pad);
+    SHA1Input(&inner, data, length);
+    uint8_t innerDigest[20];
+    Sha1Digest(&inner, innerDigest);
+    for (int i = 0; i < 64; ++i)
+        pad[i] = static_cast<uint8_t>(block[i] ^ 0x5C);
+    SHA1Context outer;
+    SHA1Reset(&outer);
+    SHA1Input(&outer, pad, sizeof pad);
+    SHA1Input(&outer, innerDigest, sizeof innerDigest);
+    Sha1Digest(&outer, digest);
+}

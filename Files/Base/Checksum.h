@@ -1,4 +1,5 @@
-// Checksum: CRC-32 (no final inversion), base64, MD5 and SHA-1 shared by the save formats and built-ins.
+// Checksum: CRC-32 (no final inversion), base64, MD5, SHA-1 and HMAC-SHA-1 shared by the save
+// formats, built-ins and the platform layer.
 #pragma once
 
 #include <cstddef>
@@ -49,3 +50,6 @@ struct SHA1Context
 void SHA1Reset(SHA1Context* context);
 void SHA1Input(SHA1Context* context, const void* data, size_t length);
 int SHA1Result(SHA1Context* context); // 1 on success, 0 when the context is corrupted
+
+// HMAC of RFC 2104 over SHA-1: the 20-byte keyed digest of the data.
+void HMAC_SHA1(const void* key, size_t keyLength, const void* data, size_t length, uint8_t digest[20]);

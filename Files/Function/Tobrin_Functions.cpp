@@ -1029,14 +1029,7 @@ TOBRIN_BUILTIN(OsGetRegion)
 TOBRIN_BUILTIN(OsGetInfo)
 {
     TOBRIN_UNUSED;
-    DsMutexGuard guard;
-    const int32_t id = DsMap_Create();
-    if (id < 0) return;
-    // Without a readable machine identifier the map carries no "udid" rather than a
-    // placeholder that different machines would share.
-    const std::string udid = OS_GetMachineId();
-    if (CDS_Map* map = DsMap_Get(id); map && !udid.empty()) map->AddTextKey("udid", 0.0, udid.c_str());
-    SetReal(result, id);
+    SetReal(result, OS_GetInfo());
 }
 TOBRIN_BUILTIN(OsGetConfig)
 {
@@ -1255,6 +1248,67 @@ const char* DeviceIdentity()
 } // namespace
 
 // ---- OS queries ------------------------------------------------------------------------------
+
+std::string OS_GetDeviceId()
+{
+    const std::string machine = OS_GetMachineId();
+    if (machine.empty()) return "NOT SUPPORTED";
+    // The machine identifier never leaves the process as it is: it is hashed with a key of
+    // this game's own (its game id and identifier), so that games cannot match their players.
+    uint8_t key[4 + sizeof GameInfo.identifier];
+    for (int i = 0; i < 4; ++i)
+        key[i] = static_cast<uint8_t>(GameInfo.gameId >> (8 * i));
+    std::memcpy(key + 4, GameInfo.identifier, sizeof GameInfo.identifier);
+    uint8_t digest[20];
+    HMAC_SHA1(key, sizeof key, machine.data(), machine.size(), digest);
+    static const char HEX[] = "0123456789abcdef";
+    std::string id;
+    for (uint8_t b : digest)
+    {
+        id.push_back(HEX[b >> 4]);
+        id.push_back(HEX[b & 15]);
+    }
+    return id;
+}
+
+namespace
+{
+// The PCI vendor number of a graphics renderer's name; 0 when the name does not tell.
+uint32_t AdapterVendorId(const char* renderer)
+{
+    const struct
+    {
+        const char* word;
+        uint32_t id;
+    } vendors[] = {{"NVIDIA", 0x10DE}, {"GeForce", 0x10DE}, {"AMD", 0x1002}, {"Radeon", 0x1002},
+                   {"ATI", 0x1002},    {"Intel", 0x8086},   {"Apple", 0x106B}, {"Mali", 0x13B5}};
+    for (const auto& v : vendors)
+        if (renderer && std::strstr(renderer, v.word)) return v.id;
+    return 0;
+}
+} // namespace
+
+int32_t OS_GetInfo()
+{
+    DsMutexGuard guard;
+    const int32_t id = DsMap_Create();
+    CDS_Map* map = DsMap_Get(id);
+    if (!map) return id;
+    map->AddTextKey("udid", 0.0, OS_GetDeviceId().c_str());
+    // What the graphics layer knows of its adapter: the renderer's name; numbers it cannot
+    // tell are 0. The device and its context are named by opaque handle numbers, never by
+    // their addresses.
+    const bool device = GR_Display_Device() != nullptr;
+    map->AddTextKey("video_adapter_description", 0.0, device ? g_Display.adapter : "");
+    map->AddTextKey("video_adapter_vendorid", device ? AdapterVendorId(g_Display.adapter) : 0, nullptr);
+    for (const char* key : {"video_adapter_deviceid", "video_adapter_subsysid", "video_adapter_revision",
+                            "video_adapter_dedicatedvideomemory", "video_adapter_dedicatedsystemmemory",
+                            "video_adapter_sharedsystemmemory"})
+        map->AddTextKey(key, 0.0, nullptr);
+    map->AddTextKey("video_d3d11_device", device ? 1.0 : 0.0, nullptr);
+    map->AddTextKey("video_d3d11_context", device ? 2.0 : 0.0, nullptr);
+    return id;
+}
 
 double OS_GetType()
 {

@@ -36,6 +36,13 @@ int32_t OS_OpenURL(const char* url);
 // The normalised address that OS_OpenURL hands on.
 std::string OS_NormaliseURL(const char* url);
 
+// This machine's identifier for the game: a keyed hash (40 hexadecimal digits) of the
+// system's machine identifier, with the game's id and identifier as the key; "NOT SUPPORTED"
+// when the system has none.
+std::string OS_GetDeviceId();
+// A new ds_map: "udid" (OS_GetDeviceId) and the graphics adapter's entries.
+int32_t OS_GetInfo();
+
 // A pointer device's window position (devices 0..9; 0 for any other).
 int32_t Input_GetDeviceWindowX(int32_t device);
 int32_t Input_GetDeviceWindowY(int32_t device);

@@ -408,3 +408,25 @@ TEST(Checksum, CrcAgreesWithZlibThroughPython)
     }
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// HMAC-SHA-1
+
+TEST(HmacSha1, KnownDigestsForShortLongAndEmptyKeys)
+{
+    struct Case
+    {
+        std::string key, data, digest;
+    };
+    const Case cases[] = {
+        {"key", "The quick brown fox jumps over the lazy dog", "de7c9b85b8b78aa6bc8a7a36f70a90701c9db4d9"},
+        {std::string(100, 'k'), "data", "e3dc391a03c12663fd33148b959da47d0c5b8c66"}, // a key longer than a block
+        {"", "", "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d"},
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t digest[20];
+        HMAC_SHA1(c.key.data(), c.key.size(), c.data.data(), c.data.size(), digest);
+        EXPECT_EQ(Hex(digest, 20), c.digest) << c.key.size();
+    }
+}

@@ -17,18 +17,22 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Function/Tobrin_Functions.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
 #include "host/os/os_info.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
@@ -166,35 +170,92 @@ TEST_F(TobrinBuiltins, LanguageAndRegionComeFromTheLocaleEnvironment)
     }
 }
 
-TEST_F(TobrinBuiltins, InfoMapCarriesTheMachineIdentifierAsUdidWhenThereIsOne)
+TEST_F(TobrinBuiltins, InfoMapCarriesAKeyedHashOfTheMachineIdentifierAsUdid)
 {
     const std::string idFile = game.Root() + "/machine-id";
+    ScriptValue key = Str("udid");
+    auto udid = [&]
+    {
+        const int32_t map = static_cast<int32_t>(CallReal("os_get_info", {}));
+        EXPECT_NE(DsMap_Get(map), nullptr);
+        const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&key) : nullptr;
+        EXPECT_NE(entry, nullptr);
+        return entry ? std::string(ScriptValue_GetStringText(&entry->value)) : std::string();
+    };
     TempFolder::Write(idFile, "0123456789abcdef\n");
     OS_SetMachineIdPath(idFile.c_str());
-    const int32_t withId = static_cast<int32_t>(CallReal("os_get_info", {}));
-    ScriptValue key = Str("udid");
-    CDS_Map* map = DsMap_Get(withId);
-    ASSERT_NE(map, nullptr);
-    const CDS_MapEntry* udid = map->Find(&key);
-    ASSERT_NE(udid, nullptr);
-    EXPECT_STREQ(ScriptValue_GetStringText(&udid->value), "0123456789abcdef");
+    const std::string first = udid();
+    EXPECT_EQ(first.size(), 40u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(first.find("0123456789abcdef"), std::string::npos); // the raw identifier never shows
+    EXPECT_EQ(udid(), first); // the same on every call of the same game on the same machine
+    EXPECT_EQ(OS_GetDeviceId(), first);
 
     // Secure saves are tied to the same identifier.
     Tobrin_InstallHooks();
-    char* first = DsSecure_MachineId();
+    char* firstSecure = DsSecure_MachineId();
     Tobrin_Functions_Reset();
     TempFolder::Write(idFile, "another machine\n");
-    char* second = DsSecure_MachineId();
-    EXPECT_STRNE(first, second);
-    MemoryManager::Free(first);
-    MemoryManager::Free(second);
+    EXPECT_NE(udid(), first);
+    char* secondSecure = DsSecure_MachineId();
+    EXPECT_STRNE(firstSecure, secondSecure);
+    MemoryManager::Free(firstSecure);
+    MemoryManager::Free(secondSecure);
     DsSecure_DeviceIdentity = nullptr;
 
+    // Another game on the same machine gets another identifier.
+    TempFolder::Write(idFile, "0123456789abcdef\n");
+    GameInfo.gameId += 1;
+    EXPECT_NE(udid(), first);
+    GameInfo.gameId -= 1;
+
     OS_SetMachineIdPath((game.Root() + "/absent").c_str());
-    const int32_t without = static_cast<int32_t>(CallReal("os_get_info", {}));
-    ASSERT_NE(DsMap_Get(without), nullptr);
-    EXPECT_EQ(DsMap_Get(without)->Find(&key), nullptr);
+    EXPECT_EQ(udid(), "NOT SUPPORTED");
     ScriptValue_Release(&key);
+}
+
+TEST_F(TobrinBuiltins, InfoMapHoldsTheAdapterEntriesAndNoAddress)
+{
+    // A display on the null device, so that there is a device and a context to name.
+    struct NullDisplay
+    {
+        NullDisplay()
+        {
+            TestDisplay_Reset();
+            GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); });
+            GR_Display_InstallHooks();
+            started = GR_Display_Init(nullptr, 32, 32, 0);
+        }
+        ~NullDisplay() { TestDisplay_Reset(); }
+        bool started = false;
+    } display;
+    ASSERT_TRUE(display.started);
+    ASSERT_NE(GR_Display_Device(), nullptr);
+    const int32_t id = static_cast<int32_t>(CallReal("os_get_info", {}));
+    CDS_Map* map = DsMap_Get(id);
+    ASSERT_NE(map, nullptr);
+    for (const char* name : {"video_adapter_description", "video_adapter_vendorid", "video_adapter_deviceid",
+                             "video_adapter_subsysid", "video_adapter_revision", "video_adapter_dedicatedvideomemory",
+                             "video_adapter_dedicatedsystemmemory", "video_adapter_sharedsystemmemory",
+                             "video_d3d11_device", "video_d3d11_context"})
+    {
+        ScriptValue key = Str(name);
+        EXPECT_TRUE(map->Exists(&key)) << name;
+        ScriptValue_Release(&key);
+    }
+    // Every number is a value below 2^32, where no address of this process lies.
+    const uintptr_t here = reinterpret_cast<uintptr_t>(map);
+    map->ForEach(
+        [&](const CDS_MapEntry* e)
+        {
+            if (!e->value.Is(ValueKind::Real)) return;
+            EXPECT_LT(e->value.real, 4294967296.0) << ScriptValue_GetStringText(&e->key);
+            EXPECT_NE(e->value.real, static_cast<double>(here));
+            EXPECT_NE(e->value.real, static_cast<double>(reinterpret_cast<uintptr_t>(GR_Display_Device())));
+        });
+    ScriptValue handle = Str("video_d3d11_device");
+    EXPECT_NE(map->Find(&handle)->value.real, 0); // a device exists: a handle number, not 0
+    ScriptValue_Release(&handle);
 }
 
 TEST_F(TobrinBuiltins, VirtualKeysTakeFreeRecordsAndCheckTheirHandles)

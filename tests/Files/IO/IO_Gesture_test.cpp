@@ -23,6 +23,8 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Pondrel.h"
 #include "tests/support/TestBuiltins.h"
@@ -83,9 +85,21 @@ class GestureTest : public ::testing::Test
                                seen.push_back(g);
                            });
         }
+        // Object 1 handles the tap and the drag start of its own instances.
+        CObjectPN* target = world.AddObject(1, "target");
+        for (int32_t kind : {GESTURE_TAP, GESTURE_DRAG_START})
+        {
+            target->AddEvent(EVENT_GESTURE, kind, TestCode::NewEvent(TARGET_ENTRY + kind, target->objectIndex));
+            code.SetAction(TARGET_ENTRY + kind,
+                           [this, kind](CInstance* self, CInstance*) { hits.emplace_back(kind, self->id); });
+        }
         world.Link();
         ObjectLists_Rebuild();
         world.Spawn(0);
+        sprite = Sprite_CreateEmpty();
+        CSprite* s = Sprite_Get(sprite);
+        s->numb = 1;
+        s->bboxRight = s->bboxBottom = 15;
         Input_InstallHooks();
     }
     void TearDown() override
@@ -98,6 +112,7 @@ class GestureTest : public ::testing::Test
         Function_Interaction_Reset();
         CurrentRoom = nullptr;
         ObjectLists_Free();
+        Sprite_Release();
         Object_ResetEventGlobals();
         IO_Reset();
         IO_PointerReset();
@@ -134,11 +149,23 @@ class GestureTest : public ::testing::Test
         return kinds;
     }
 
+    // An instance of object 1 whose 16 x 16 box has its corner at (x, y).
+    CInstance* Target(float x, float y)
+    {
+        CInstance* i = world.Spawn(1, x, y);
+        i->SetSpriteIndex(sprite);
+        i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        return i;
+    }
+
+    static constexpr int32_t TARGET_ENTRY = 20;
     TestClock clock;
     TestWorld world;
     TestCode code;
     CRoom room;
     std::vector<SeenGesture> seen;
+    std::vector<std::pair<int32_t, int32_t>> hits; // (kind, instance id) of object 1's events
+    int32_t sprite = -1;
 };
 } // namespace
 
@@ -298,4 +325,24 @@ TEST_F(GestureTest, OldGameDataHasNoGesturesAndNoGestureNames)
     EXPECT_TRUE(Step(20).empty());
     EXPECT_TRUE(Step(200).empty());
     EXPECT_EQ(Gesture_TouchCount(), 0);
+}
+
+TEST_F(GestureTest, InstanceEventsGoToTheInstancesUnderThePoint)
+{
+    CInstance* hit = Target(40, 30);
+    Target(80, 80); // elsewhere
+    Press(50, 40);
+    Step(0);
+    Release(50, 40);
+    Step(20);
+    EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_TAP, hit->id}}));
+    hits.clear();
+    // A drag keeps the instances under its start, wherever it goes.
+    Press(45, 35);
+    Step(400);
+    IO_OnMouseMove(90, 90);
+    Step(410);
+    EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_DRAG_START, hit->id}}));
+    Release(90, 90);
+    Step(420);
 }

@@ -100,6 +100,7 @@ TEST(NetBuiltins, ASendOfANegativeSizeOrMoreThanTheBufferSendsNothing)
     EXPECT_EQ(net.Call("network_send_udp", {Real(udp), Str("127.0.0.1"), Real(port), Real(buffer), Real(8)}), 20);
     EXPECT_EQ(net.Call("network_send_udp_raw", {Real(udp), Str("127.0.0.1"), Real(port), Real(buffer), Real(8)}), 8);
     EXPECT_EQ(Datagrams(peer), (std::vector<std::string>{Frame("12345678"), "12345678"}));
+    EXPECT_EQ(net.Call("network_send_udp", {Real(udp), Str("nosuchhost.invalid"), Real(port), Real(buffer), Real(8)}), -1);
     close(peer);
 }
 

@@ -12,6 +12,7 @@
 
 #include "Files/Function/Function_Network.h"
 #include "Files/Networking/tbSocket.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestNetwork.h"
 
@@ -91,6 +92,7 @@ TEST(NetSocket, ARefusedConnectFailsAtOnceSynchronouslyAndAfterTheTimeOutAsynchr
     int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
     EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), -1);
     EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
+    EXPECT_TRUE(net.console.Contains("Error (WSAECONNREFUSED): Connection refused.\n"));
 
     TestClock clock;
     net.Call("network_set_config", {Real(1), Real(1)});
@@ -265,4 +267,19 @@ TEST(NetHandshake, OurClientAndThePythonServerGreetAnswerAndExchangeFramedPacket
     EXPECT_EQ(peer.Line(), "got 616263");
     ASSERT_TRUE(net.StepUntilEvents(3, 1));
     EXPECT_EQ(net.Of(3)[0].payload, "cba");
+}
+
+TEST(NetFraming, NetworkDebugDumpsWhatIsWrittenAndReceived)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    CommandLine.networkDebug = true;
+    int32_t buffer = net.Buffer("ab%");
+    net.Call("network_send_packet", {Real(pair.id), Real(buffer), Real(3)});
+    pair.Feed(Frame(std::string("0123456789abcdefXY")));
+    CommandLine.networkDebug = false;
+    ASSERT_EQ(net.Of(3).size(), 1u);
+    EXPECT_TRUE(net.console.Contains("WRI : 00000000 ::  61 62 25\t a b .\n"));
+    EXPECT_TRUE(net.console.Contains("RCV : 00000000 ::  de c0 ad de 0c 00 00 00 12 00 00 00 30 31 32 33\t . . . . . . . . . . . . 0 1 2 3\n"
+                                     "00000010 ::  34 35 36 37 38 39 61 62 63 64 65 66 58 59\t 4 5 6 7 8 9 a b c d e f X Y\n"));
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <strings.h>
-#include <unordered_set>
 
 #include <arpa/inet.h>
 
@@ -22,7 +21,11 @@ NetworkDebuggerHooks NetworkDebugger;
 int SocketWatchSet::Add(tbSocket* socket)
 {
     auto free = std::find(slots.begin(), slots.end(), nullptr);
-    if (free != slots.end()) *free = socket;
+    if (free != slots.end())
+    {
+        *free = socket;
+        span = std::max(span, static_cast<uint32_t>(free - slots.begin()) + 1);
+    }
     if (!Contains(socket->handle) && handles.size() < CAPACITY) handles.push_back(socket->handle);
     return 0;
 }
@@ -142,29 +145,42 @@ void tbServer::Process()
 
 void tbServer::ProcessStreams()
 {
-    *scratchSet = *watchSet;
-    std::unique_ptr<bool[]> readable(new bool[scratchSet->handles.size() + 1]);
-    int n = HostNet_PollReadable(scratchSet->handles.data(), static_cast<int>(scratchSet->handles.size()), readable.get());
+    // The pass works on a copy of the set: events may add and drop clients meanwhile. Only
+    // the slots in use are copied, and the readable handles are kept sorted for lookup.
+    scratchSet->handles = watchSet->handles;
+    scratchSet->slots.assign(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span);
+    scratchSet->span = watchSet->span;
+    thread_local std::vector<uint8_t> readable;
+    thread_local std::vector<NetHandle> ready;
+    const size_t count = scratchSet->handles.size();
+    readable.assign(count + 1, 0);
+    int n = HostNet_PollReadable(scratchSet->handles.data(), static_cast<int>(count), reinterpret_cast<bool*>(readable.data()));
     if (n == 0) return;
     if (n < 0)
     {
         Net_LogLastError();
         return;
     }
-    std::unordered_set<NetHandle> ready;
-    for (size_t i = 0; i < scratchSet->handles.size(); ++i)
-        if (readable[i]) ready.insert(scratchSet->handles[i]);
-    for (tbSocket* socket : scratchSet->slots)
+    ready.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (readable[i]) ready.push_back(scratchSet->handles[i]);
+    std::sort(ready.begin(), ready.end());
+    // Events below may run a pass of this server again (a synchronous connect serves every
+    // server while it waits): this pass keeps its own copies.
+    std::vector<NetHandle> readyHere(ready);
+    std::vector<tbSocket*> slotsHere(scratchSet->slots);
+    for (tbSocket* socket : slotsHere)
     {
         if (destroyed) return;
-        if (!socket || !ready.count(socket->handle)) continue;
+        if (!socket || !std::binary_search(readyHere.begin(), readyHere.end(), socket->handle)) continue;
         if (socket == mainSocket)
         {
             AcceptClient();
             continue;
         }
         // A client dropped by an event earlier in this pass is no longer watched.
-        if (socket->destroyed || std::find(watchSet->slots.begin(), watchSet->slots.end(), socket) == watchSet->slots.end())
+        if (socket->destroyed || std::find(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span, socket) ==
+                                     watchSet->slots.begin() + watchSet->span)
             continue;
         if (!socket->ReadStream(this) && !socket->destroyed) DisconnectClient(socket);
     }

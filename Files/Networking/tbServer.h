@@ -18,6 +18,7 @@ struct SocketWatchSet
     uint32_t spare = 0;
     std::vector<NetHandle> handles;              // at most CAPACITY, no repeats
     std::vector<tbSocket*> slots{CAPACITY, nullptr};
+    uint32_t span = 0; // slots at and past this index have never been used
 
     int Add(tbSocket* socket);
     bool Remove(tbSocket* socket);

@@ -40,7 +40,6 @@ void tbSocket::Init(int32_t newKind)
     debugBuffer = nullptr;
     receiveBuffer.clear();
     sendBuffer.clear();
-    packetCopy.clear();
     webSocketMessage.clear();
     webSocketMessageLength = 0;
     connectStart = 0;
@@ -58,7 +57,6 @@ void tbSocket::AllocReceiveBuffer(int32_t size)
 void tbSocket::FreeBuffers()
 {
     std::vector<uint8_t>().swap(receiveBuffer);
-    std::vector<uint8_t>().swap(packetCopy);
     std::vector<uint8_t>().swap(webSocketMessage);
     webSocketMessageLength = 0;
 }

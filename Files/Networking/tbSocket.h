@@ -161,7 +161,6 @@ class tbSocket
     IBuffer* debugBuffer = nullptr; // owned
     std::vector<uint8_t> receiveBuffer; // its size is the capacity
     std::vector<uint8_t> sendBuffer;
-    std::vector<uint8_t> packetCopy;
     PartialData streamHeld;
     PartialData webSocketHeld;
     int32_t id = -1;

@@ -218,9 +218,9 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
         ReleaseConsole->Printf("RCV : ");
         Net_HexDump(data, length);
     }
-    if (packetCopy.size() < static_cast<size_t>(length)) packetCopy.resize(static_cast<size_t>(length));
-    if (length > 0) std::memcpy(packetCopy.data(), data, static_cast<size_t>(length));
-    const uint8_t* payload = packetCopy.data();
+    // The payload goes straight from the bytes read into the event's buffer: the packet is
+    // not copied on the way.
+    const uint8_t* payload = data;
     int32_t payloadLength = length;
     if (length >= static_cast<int32_t>(FRAME_HEADER_SIZE) && Net_ReadU32(payload) == FRAME_MAGIC &&
         Net_ReadU32(payload + 4) == FRAME_HEADER_SIZE)

@@ -137,6 +137,7 @@ void tbServer::Free()
 void tbServer::Process()
 {
     if (!watchSet || !mainSocket || destroyed) return;
+    NetworkBusy busy; // clients dropped during the pass are deleted after it
     if (Socket_IsDatagramKind(kind))
         ProcessDatagrams();
     else
@@ -258,24 +259,16 @@ void tbServer::DisconnectClient(tbSocket* client)
     RemoveClient(client);
     client->Close();
     client->connectionState = CLIENT_CLOSED;
-    if (client->isDebugger)
-    {
-        delete client;
-        return;
-    }
+    // A debugger's client has no table entry: it is only deleted (after the pass).
+    bool debugger = client->isDebugger;
     int32_t index = Network_FreeSocket(client);
+    if (debugger) return;
     if (state >= CLIENT_CONNECTED) Network_FireConnectEvent(id, index, port, otherPort, ip, false);
 }
 
 void tbServer::DropClient(tbSocket* client)
 {
     RemoveClient(client);
-    if (client->isDebugger)
-    {
-        client->Close();
-        client->destroyed = true;
-        return;
-    }
     Network_FreeSocket(client);
 }
 

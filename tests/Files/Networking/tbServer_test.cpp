@@ -2,6 +2,9 @@
 // server reports a connection, clients that drop early, datagram servers and bad kinds.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "Files/Function/Function_Network.h"
@@ -206,4 +209,48 @@ TEST(NetServer, DestroyingAServerLeavesItsClientsReadable)
     EXPECT_EQ(net.Of(3)[0].reals["id"], accepted);
     EXPECT_EQ(net.Of(3)[0].payload, "after the server");
     close(client);
+}
+
+TEST(NetServer, ADebuggerServersClientsHandTheirDebuggerPacketsToTheDebuggersHook)
+{
+    NetworkSession net;
+    static std::vector<std::string> packets;
+    static int connected = 0, disconnected = 0;
+    packets.clear();
+    connected = disconnected = 0;
+    NetworkDebugger.packet = [](tbSocket*, const uint8_t* data, int32_t length)
+    { packets.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length)); };
+    NetworkDebugger.connected = [](tbSocket*) { ++connected; };
+    NetworkDebugger.disconnected = [](tbSocket*) { ++disconnected; };
+    {
+        tbServer server(false);
+        ASSERT_EQ(server.Start(0, 0, 1, true), 0);
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        getsockname(server.mainSocket->handle, reinterpret_cast<sockaddr*>(&local), &length);
+        int client = ConnectTcp(ntohs(local.sin_port));
+        std::string greeting;
+        for (int i = 0; i < 2000 && greeting.size() < 18; ++i)
+        {
+            server.Process();
+            greeting += Receive(client, 1);
+        }
+        ASSERT_EQ(greeting.size(), 18u);
+        SendAll(client, ANSWER);
+        for (int i = 0; i < 2000 && connected == 0; ++i)
+            server.Process();
+        std::string debugPacket = U32(0xBE11C0DE) + U32(44) + U32(20) + "commands";
+        SendAll(client, debugPacket + Frame("not for the debugger"));
+        for (int i = 0; i < 2000 && packets.empty(); ++i)
+            server.Process();
+        EXPECT_EQ(connected, 1);
+        EXPECT_EQ(packets, std::vector<std::string>{debugPacket});
+        EXPECT_FALSE(NetworkSlots[0].used); // a debugger's clients take no table entry
+        close(client);
+        for (int i = 0; i < 2000 && disconnected == 0; ++i)
+            server.Process();
+        EXPECT_EQ(disconnected, 1);
+    }
+    EXPECT_TRUE(net.Of(1).empty());
+    NetworkDebugger = NetworkDebuggerHooks{};
 }

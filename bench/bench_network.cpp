@@ -321,9 +321,9 @@ BENCHMARK(Framed_Ours<65536>)->Name("net_framed/65536/ours")->UseRealTime();
 BENCHMARK(Framed_Posix<65536>)->Name("net_framed/65536/peer-posix")->UseRealTime();
 BENCHMARK(Reliable_Ours<64>)->Name("net_reliable/64/ours")->UseRealTime();
 BENCHMARK(Udp_Plain<64>)->Name("net_reliable/64/peer-udp")->UseRealTime();
-BENCHMARK(WebSocket_Ours<125>)->Name("net_websocket/125/ours")->UseManualTime()->Iterations(WS_ROUND_TRIPS);
-BENCHMARK(WebSocket_Python<125>)->Name("net_websocket/125/peer-pywebsockets")->UseManualTime()->Iterations(WS_ROUND_TRIPS);
-BENCHMARK(WebSocket_Ours<65536>)->Name("net_websocket/65536/ours")->UseManualTime()->Iterations(WS_ROUND_TRIPS);
-BENCHMARK(WebSocket_Python<65536>)->Name("net_websocket/65536/peer-pywebsockets")->UseManualTime()->Iterations(WS_ROUND_TRIPS);
+BENCHMARK(WebSocket_Ours<125>)->Name("net_websocket/125/ours")->UseManualTime();
+BENCHMARK(WebSocket_Python<125>)->Name("net_websocket/125/peer-pywebsockets")->UseManualTime();
+BENCHMARK(WebSocket_Ours<65536>)->Name("net_websocket/65536/ours")->UseManualTime();
+BENCHMARK(WebSocket_Python<65536>)->Name("net_websocket/65536/peer-pywebsockets")->UseManualTime();
 
 PONDREL_BENCHMARK_MAIN();

@@ -70,13 +70,13 @@ int tbSocket::SendPacket(const void* data, int length)
         ReleaseConsole->Printf("WRI : ");
         Net_HexDump(static_cast<const uint8_t*>(data), length);
     }
-    size_t total = static_cast<size_t>(length) + FRAME_HEADER_SIZE;
-    if (sendBuffer.size() < total) sendBuffer.resize(total);
-    Net_WriteU32(sendBuffer.data(), FRAME_MAGIC);
-    Net_WriteU32(sendBuffer.data() + 4, FRAME_HEADER_SIZE);
-    Net_WriteU32(sendBuffer.data() + 8, static_cast<uint32_t>(length));
-    if (length > 0) std::memcpy(sendBuffer.data() + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
-    return Send(sendBuffer.data(), static_cast<int>(total));
+    // Header and payload leave in one write, gathered from where they are.
+    uint8_t header[FRAME_HEADER_SIZE];
+    Net_WriteU32(header, FRAME_MAGIC);
+    Net_WriteU32(header + 4, FRAME_HEADER_SIZE);
+    Net_WriteU32(header + 8, static_cast<uint32_t>(length));
+    if (handle == NET_INVALID_HANDLE) return -1;
+    return HostNet_SendGather(handle, header, FRAME_HEADER_SIZE, data, length, ioFlags);
 }
 
 int tbSocket::SendToPacket(const char* host, int toPort, const void* data, int length, bool framed)

@@ -46,6 +46,9 @@ int HostNet_Available(NetHandle handle);
 int HostNet_Recv(NetHandle handle, void* buffer, int size, int flags);
 int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from);
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags);
+// Two pieces written with one call, as one run of bytes.
+int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,
+                       int flags);
 int HostNet_SendTo(NetHandle handle, const void* data, int length, int flags, const sockaddr_in& to);
 
 // Readiness of one handle within timeoutMs (0: at once). 1 ready, 0 not, -1 failure; for

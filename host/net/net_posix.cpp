@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace
@@ -173,6 +174,17 @@ int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockad
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags)
 {
     return Result(static_cast<int>(send(handle, data, static_cast<size_t>(length), flags | MSG_NOSIGNAL)));
+}
+
+int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,
+                       int flags)
+{
+    iovec pieces[2] = {{const_cast<void*>(first), static_cast<size_t>(firstLength)},
+                       {const_cast<void*>(second), static_cast<size_t>(secondLength)}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = secondLength > 0 ? 2 : 1;
+    return Result(static_cast<int>(sendmsg(handle, &message, flags | MSG_NOSIGNAL)));
 }
 
 int HostNet_SendTo(NetHandle handle, const void* data, int length, int flags, const sockaddr_in& to)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <unordered_map>
 
 #include "Files/Base/Checksum.h"
 #include "Files/Base/Common.h"
@@ -43,6 +44,8 @@ struct RelyResend
 
 std::list<RelyPeer> s_peers;     // in creation order
 std::list<RelyResend> s_resends; // in order of last sending
+// The resend nodes by sequence number, so that a long acknowledgement list finds each one at once.
+std::unordered_map<uint32_t, std::list<RelyResend>::iterator> s_resendIndex;
 
 uint64_t Now()
 {
@@ -70,6 +73,7 @@ int SendRaw(int32_t socketId, const char* host, int32_t port, int32_t buffer, in
 void FreeResend(std::list<RelyResend>::iterator node)
 {
     Buffer_Delete(node->buffer);
+    s_resendIndex.erase(node->sequence);
     s_resends.erase(node);
 }
 
@@ -100,6 +104,7 @@ void QueueResend(int32_t socketId, const char* host, int32_t port, int32_t buffe
     node.socket = socketId;
     node.sent = Now();
     s_resends.push_back(std::move(node));
+    s_resendIndex[sequence] = std::prev(s_resends.end());
 }
 
 int SendAck(int32_t socketId, const char* ip, int32_t port, int32_t idsBuffer)
@@ -173,12 +178,8 @@ bool RecordReceived(int32_t socketId, const char* ip, int32_t port, uint32_t seq
 
 void Acknowledge(uint32_t sequence)
 {
-    for (auto node = s_resends.begin(); node != s_resends.end(); ++node)
-        if (node->sequence == sequence)
-        {
-            FreeResend(node);
-            return;
-        }
+    auto found = s_resendIndex.find(sequence);
+    if (found != s_resendIndex.end()) FreeResend(found->second);
 }
 } // namespace
 
@@ -243,16 +244,15 @@ void Rely_Pass()
     {
         auto node = s_resends.begin();
         if (!(SecondsSince(node->sent, now) > NetworkConfig.resendInterval)) return;
-        RelyResend moved = std::move(*node);
-        s_resends.erase(node);
-        int r = SendRaw(moved.socket, moved.ip.c_str(), moved.port, moved.buffer, -1);
+        int r = SendRaw(node->socket, node->ip.c_str(), node->port, node->buffer, -1);
         if (r >= 0)
         {
-            moved.sent = now;
-            s_resends.push_back(std::move(moved));
+            // Sent again: the node moves to the tail, in the order of last sending.
+            node->sent = now;
+            s_resends.splice(s_resends.end(), s_resends, node);
             return;
         }
-        Buffer_Delete(moved.buffer);
+        FreeResend(node);
     }
 }
 
@@ -261,5 +261,6 @@ void Rely_Reset()
     for (RelyResend& node : s_resends)
         Buffer_Delete(node.buffer);
     s_resends.clear();
+    s_resendIndex.clear();
     s_peers.clear();
 }

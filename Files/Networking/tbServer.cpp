@@ -351,14 +351,14 @@ void tbServer::HandleWebSocketUpgrade(tbSocket* client, const uint8_t* data, int
     {
         ReleaseConsole->Printf("Socket(%d): WS handshake failed (%s).\n", client->id, "first packet isn't a HTTP request");
         std::string dump = "Request data:";
-        char piece[8];
+        char shown[8];
         for (int32_t i = 0; i < length; ++i)
         {
             if (data[i] >= 0x20)
-                std::snprintf(piece, sizeof piece, " %c", data[i]);
+                std::snprintf(shown, sizeof shown, " %c", data[i]);
             else
-                std::snprintf(piece, sizeof piece, " %02x", data[i]);
-            dump += piece;
+                std::snprintf(shown, sizeof shown, " %02x", data[i]);
+            dump += shown;
         }
         ReleaseConsole->Printf("%s\n", dump.c_str());
         DropClient(client);

@@ -46,7 +46,7 @@ int HostNet_Available(NetHandle handle);
 int HostNet_Recv(NetHandle handle, void* buffer, int size, int flags);
 int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from);
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags);
-// Two pieces written with one call, as one run of bytes.
+// Two blocks written with one call, as one run of bytes.
 int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,
                        int flags);
 int HostNet_SendTo(NetHandle handle, const void* data, int length, int flags, const sockaddr_in& to);

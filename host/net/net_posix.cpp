@@ -179,10 +179,10 @@ int HostNet_Send(NetHandle handle, const void* data, int length, int flags)
 int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,
                        int flags)
 {
-    iovec pieces[2] = {{const_cast<void*>(first), static_cast<size_t>(firstLength)},
+    iovec blocks[2] = {{const_cast<void*>(first), static_cast<size_t>(firstLength)},
                        {const_cast<void*>(second), static_cast<size_t>(secondLength)}};
     msghdr message{};
-    message.msg_iov = pieces;
+    message.msg_iov = blocks;
     message.msg_iovlen = secondLength > 0 ? 2 : 1;
     return Result(static_cast<int>(sendmsg(handle, &message, flags | MSG_NOSIGNAL)));
 }

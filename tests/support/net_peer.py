@@ -21,10 +21,10 @@ def say(text):
 def read_exactly(conn, n):
     data = b""
     while len(data) < n:
-        piece = conn.recv(n - len(data))
-        if not piece:
+        chunk = conn.recv(n - len(data))
+        if not chunk:
             raise EOFError
-        data += piece
+        data += chunk
     return data
 
 

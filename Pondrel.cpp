@@ -38,6 +38,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Network.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Function_Win8.h"
@@ -163,6 +164,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);           // "Gamepad.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(15, VertexBuffer_Register);              // "Buffers.."
+    InitPSLFunctions_Add(16, Function_Network_Register);          // "Networking.."
     InitPSLFunctions_Add(17, Shader_RegisterBuiltins);            // "Shaders.."
     InitPSLFunctions_Add(17, VertexFormat_Register);              // "Shaders.."
     InitPSLFunctions_Add(17, Steam_RegisterBuiltins);             // "Shaders.." (starts the store first)
@@ -281,6 +283,12 @@ std::string Runner_BuildCommandLine(int argc, const char* const* argv)
             line += arg;
     }
     return line;
+}
+
+void Runner_NetworkEvents()
+{
+    Network_Process();
+    Steam_Update();
 }
 
 bool Runner_IsMainThread()
@@ -405,7 +413,7 @@ bool Runner_InitSubsystems()
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
     Mainloop.soundTick = SoundTick;
-    Mainloop.networkEvents = Steam_Update; // network events (none yet), then the store's callbacks
+    Mainloop.networkEvents = Runner_NetworkEvents; // the network pass, then the store's callbacks
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
     RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
@@ -529,6 +537,7 @@ void Runner_Shutdown()
 {
     Call(RunnerHooks.releaseServices);
     GestureSystem_Shutdown(); // the gesture events' maps, before the data structures go
+    Network_Reset(); // every socket and server closed while the buffers and maps still exist
     AchievementQueue_OnGameEnd(); // before the Steam shutdown
     GC_FreeAllObjects();
     GC_Reset();

@@ -35,6 +35,10 @@ int Pondrel_Main(int argc, char** argv);
 // quotes, with each '"' in it doubled, so that the command-line reader gives it back whole.
 std::string Runner_BuildCommandLine(int argc, const char* const* argv);
 
+// The step's network events: the network pass (its networking events fire at once), then
+// the store's callbacks.
+void Runner_NetworkEvents();
+
 // Whether the calling thread is the one that set the game up (the main thread).
 bool Runner_IsMainThread();
 

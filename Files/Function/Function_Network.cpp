@@ -1,0 +1,552 @@
+// Function_Network: the socket table, the network_* built-ins, the per-step network pass and
+// the networking events with their async_load map.
+#include "Files/Function/Function_Network.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Networking/tbServer.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Room/Room_Events.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Error.h"
+
+NetworkSlot NetworkSlots[NETWORK_SLOT_COUNT];
+NetworkSettings NetworkConfig;
+
+namespace
+{
+int s_busyDepth = 0;
+std::vector<tbSocket*> s_deadSockets;
+std::vector<tbServer*> s_deadServers;
+
+void Bury(tbSocket* socket)
+{
+    socket->destroyed = true;
+    if (s_busyDepth > 0)
+        s_deadSockets.push_back(socket);
+    else
+        delete socket;
+}
+
+void Bury(tbServer* server)
+{
+    server->destroyed = true;
+    if (s_busyDepth > 0)
+        s_deadServers.push_back(server);
+    else
+        delete server;
+}
+
+void StartOnce()
+{
+    if (NetworkConfig.started) return;
+    Net_StartWinsock();
+    NetworkConfig.started = true;
+}
+
+// The socket of a used entry (a server's main socket for a server's entry), or null.
+tbSocket* SendingSocket(int32_t id)
+{
+    if (id < 0 || id >= NETWORK_SLOT_COUNT || !NetworkSlots[id].used) return nullptr;
+    const NetworkSlot& slot = NetworkSlots[id];
+    if (slot.server) return slot.server->mainSocket;
+    return slot.socket;
+}
+
+// The socket of a used entry that holds a socket, or null.
+tbSocket* EntrySocket(int32_t id)
+{
+    if (id < 0 || id >= NETWORK_SLOT_COUNT || !NetworkSlots[id].used) return nullptr;
+    return NetworkSlots[id].socket;
+}
+
+// The buffer's data for a send of size bytes, or null when the buffer does not exist or
+// the size is negative or larger than the buffer.
+const uint8_t* SendBytes(int32_t buffer, int32_t size)
+{
+    IBuffer* b = Buffer_Get(buffer);
+    if (!b || size < 0 || size > b->size) return nullptr;
+    return b->data;
+}
+
+void PrepareAsyncMap()
+{
+    if (NetworkEventMapId < 0 || !DsMap_Get(NetworkEventMapId))
+        NetworkEventMapId = DsMap_Create();
+    else
+        DsMap_ClearIndex(NetworkEventMapId);
+}
+
+void FireEvent()
+{
+    AsyncEventMaps.asyncLoad = NetworkEventMapId;
+    AsyncEvent_Fire(NETWORK_EVENT_SUBTYPE);
+    AsyncEventMaps.asyncLoad = -1;
+}
+
+// The ip and port an event of the entry reports.
+void EntryAddress(int32_t id, const char** ip, int32_t* port)
+{
+    static const char none[1] = "";
+    *ip = none;
+    *port = 0;
+    tbSocket* socket = SendingSocket(id);
+    if (!socket) return;
+    *ip = socket->ip;
+    *port = socket->port;
+}
+
+void SetResult(ScriptValue* result, double value)
+{
+    ScriptValue_SetReal(result, value);
+}
+
+#define NETWORK_BUILTIN(name) \
+    void F_##name(ScriptValue* result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
+                  [[maybe_unused]] int argc, ScriptValue* args)
+
+int32_t CreateSocket(int32_t kind, bool withPort, int32_t port)
+{
+    if (kind == SOCKET_BLUETOOTH)
+    {
+        Error_ReportAction("Error: Bluetooth not yet implemented", false);
+        return -1;
+    }
+    StartOnce();
+    int32_t index = Network_AllocSlot();
+    if (index < 0)
+    {
+        Error_ReportAction("Cannot allocate any more sockets", false);
+        return -1;
+    }
+    tbSocket* socket = new tbSocket(kind);
+    NetworkSlots[index].socket = socket;
+    socket->id = index;
+    socket->AllocReceiveBuffer(65536);
+    if (!withPort)
+    {
+        if (Socket_IsDatagramKind(kind)) socket->CreateHandle();
+        return index;
+    }
+    socket->Create();
+    if (socket->handle == NET_INVALID_HANDLE) socket->CreateHandle();
+    if (kind != 3)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (socket->Bind(address) != 0)
+        {
+            Network_DestroySlot(index);
+            return -1;
+        }
+    }
+    return index;
+}
+
+int32_t CreateServer(const ScriptValue* args, bool raw)
+{
+    int32_t kind = Arg_GetInt32(args, 0);
+    int32_t port = Arg_GetInt32(args, 1);
+    int32_t maxClients = Arg_GetInt32(args, 2);
+    if (maxClients > NETWORK_MAX_CLIENTS)
+    {
+        Error_ReportAction("Maximum number of clients for server cannot be more than 1014", false);
+        return -1;
+    }
+    if (maxClients < 1)
+    {
+        Error_ReportAction("Maximum number of clients for server cannot be less than 1", false);
+        return -1;
+    }
+    if (kind == SOCKET_BLUETOOTH) Error_ReportAction("Error: Bluetooth not yet implemented", false);
+    StartOnce();
+    int32_t index = Network_AllocSlot();
+    if (index < 0)
+    {
+        Error_ReportAction("Cannot allocate anymore sockets", false);
+        return -1;
+    }
+    tbServer* server = new tbServer(raw);
+    NetworkSlots[index].server = server;
+    if (server->Start(kind, port, maxClients, false) < 0)
+    {
+        NetworkSlots[index] = NetworkSlot{};
+        delete server;
+        return -1;
+    }
+    server->SetId(index);
+    return index;
+}
+
+int32_t SendStream(const ScriptValue* args, bool framed)
+{
+    tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
+    int32_t size = Arg_GetInt32(args, 2);
+    const uint8_t* bytes = SendBytes(Arg_GetInt32(args, 1), size);
+    if (!socket || !bytes) return -1;
+    if (socket->kind == SOCKET_WEBSOCKET) return socket->SendWebSocketFrame(bytes, size, framed);
+    return framed ? socket->SendPacket(bytes, size) : socket->Send(bytes, size);
+}
+
+int32_t SendUdp(int32_t id, const char* host, int32_t port, int32_t buffer, int32_t size, bool framed)
+{
+    tbSocket* socket = SendingSocket(id);
+    IBuffer* b = Buffer_Get(buffer);
+    if (!socket || !b) return -1;
+    if (size == -1) size = b->usedSize;
+    if (size < 0 || size > b->size) return -1;
+    if (framed && NetworkSlots[id].socket && NetworkSlots[id].socket->reliable)
+        return Rely_Send(id, host, port, buffer, size);
+    return socket->SendToPacket(host, port, b->data, size, framed);
+}
+
+int32_t Connect(const ScriptValue* args, int argc, bool handshake)
+{
+    if (argc != 3)
+    {
+        Error_ReportAction("Illegal argument count", false);
+        return -1;
+    }
+    tbSocket* socket = EntrySocket(Arg_GetInt32(args, 0));
+    if (!socket)
+    {
+        Error_ReportAction("Illegal socket index", false);
+        return -1;
+    }
+    StartOnce();
+    NetworkBusy busy;
+    const char* host = Arg_GetString(args, 1);
+    int32_t port = Arg_GetInt32(args, 2);
+    if (handshake) return socket->ConnectHandshake(host, port, true);
+    if (socket->kind == SOCKET_WEBSOCKET) return socket->ConnectHandshake(host, port, false);
+    return socket->Connect(host, port);
+}
+
+NETWORK_BUILTIN(network_create_socket)
+{
+    SetResult(result, CreateSocket(Arg_GetInt32(args, 0), false, 0));
+}
+
+NETWORK_BUILTIN(network_create_socket_ext)
+{
+    SetResult(result, CreateSocket(Arg_GetInt32(args, 0), true, Arg_GetInt32(args, 1)));
+}
+
+NETWORK_BUILTIN(network_create_server)
+{
+    SetResult(result, CreateServer(args, false));
+}
+
+NETWORK_BUILTIN(network_create_server_raw)
+{
+    SetResult(result, CreateServer(args, true));
+}
+
+NETWORK_BUILTIN(network_connect)
+{
+    SetResult(result, Connect(args, argc, true));
+}
+
+NETWORK_BUILTIN(network_connect_raw)
+{
+    SetResult(result, Connect(args, argc, false));
+}
+
+NETWORK_BUILTIN(network_send_packet)
+{
+    SetResult(result, SendStream(args, true));
+}
+
+NETWORK_BUILTIN(network_send_raw)
+{
+    SetResult(result, SendStream(args, false));
+}
+
+NETWORK_BUILTIN(network_send_broadcast)
+{
+    SetResult(result, -1);
+    tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
+    if (!socket) return;
+    int32_t buffer = Arg_GetInt32(args, 2);
+    int32_t size = Arg_GetInt32(args, 3);
+    if (!Buffer_Get(buffer))
+    {
+        Error_ReportAction("Illegal Buffer ID", false);
+        return;
+    }
+    const uint8_t* bytes = SendBytes(buffer, size);
+    if (!bytes) return;
+    int r = socket->SendBroadcast(Arg_GetInt32(args, 1), bytes, size);
+    SetResult(result, r >= 0 ? size : r);
+}
+
+NETWORK_BUILTIN(network_send_udp)
+{
+    SetResult(result, SendUdp(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
+                              Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), true));
+}
+
+NETWORK_BUILTIN(network_send_udp_raw)
+{
+    int32_t size = Arg_GetInt32(args, 4);
+    int32_t r = SendUdp(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
+                        Arg_GetInt32(args, 3), size, false);
+    SetResult(result, r);
+}
+
+NETWORK_BUILTIN(network_resolve)
+{
+    char text[16];
+    Net_ResolveText(Arg_GetString(args, 0), text);
+    ScriptValue_MakeString(result, text);
+}
+
+NETWORK_BUILTIN(network_destroy)
+{
+    (void)result;
+    Network_DestroySlot(Arg_GetInt32(args, 0));
+}
+
+NETWORK_BUILTIN(network_set_timeout)
+{
+    SetResult(result, 0);
+    tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
+    if (!socket || socket->handle == NET_INVALID_HANDLE)
+    {
+        if (socket)
+        {
+            socket->receiveTimeout = Arg_GetInt32(args, 1);
+            socket->sendTimeout = Arg_GetInt32(args, 2);
+        }
+        return;
+    }
+    SetResult(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+}
+
+NETWORK_BUILTIN(network_set_config)
+{
+    SetResult(result, 0);
+    int32_t option = Arg_GetInt32(args, 0);
+    switch (option)
+    {
+    case 0: NetworkConfig.connectTimeout = Arg_GetInt32(args, 1); return;
+    case 1: NetworkConfig.asyncConnect = Arg_GetBool(args, 1); return;
+    case 2:
+    case 3:
+    case 4:
+    {
+        tbSocket* socket = EntrySocket(Arg_GetInt32(args, 1));
+        if (!socket) return;
+        if (option == 4)
+            SetResult(result, socket->SetHardClose());
+        else
+            socket->reliable = option == 2;
+        return;
+    }
+    default:
+        Error_ReportAction("network_set_config : unknown parameter", false);
+        SetResult(result, -1);
+    }
+}
+} // namespace
+
+NetworkBusy::NetworkBusy()
+{
+    ++s_busyDepth;
+}
+
+NetworkBusy::~NetworkBusy()
+{
+    if (--s_busyDepth > 0) return;
+    std::vector<tbSocket*> sockets;
+    sockets.swap(s_deadSockets);
+    std::vector<tbServer*> servers;
+    servers.swap(s_deadServers);
+    for (tbSocket* socket : sockets)
+        delete socket;
+    for (tbServer* server : servers)
+        delete server;
+}
+
+void Function_Network_Register()
+{
+    Network_ClearSlots();
+    static const BuiltinRow ROWS[] = {
+        BUILTIN_ROW(network_create_socket, 1),
+        BUILTIN_ROW(network_create_socket_ext, 2),
+        BUILTIN_ROW(network_create_server, 3),
+        BUILTIN_ROW(network_create_server_raw, 3),
+        BUILTIN_ROW(network_connect, 3),
+        BUILTIN_ROW(network_connect_raw, 3),
+        BUILTIN_ROW(network_send_packet, 3),
+        BUILTIN_ROW(network_send_raw, 3),
+        BUILTIN_ROW(network_send_broadcast, 4),
+        BUILTIN_ROW(network_send_udp, 5),
+        BUILTIN_ROW(network_send_udp_raw, 5),
+        BUILTIN_ROW(network_resolve, 1),
+        BUILTIN_ROW(network_destroy, 1),
+        BUILTIN_ROW(network_set_timeout, 3),
+        BUILTIN_ROW(network_set_config, 2),
+    };
+    Function_AddRows(ROWS);
+}
+
+void Network_ClearSlots()
+{
+    for (NetworkSlot& slot : NetworkSlots)
+        slot = NetworkSlot{};
+}
+
+int32_t Network_AllocSlot()
+{
+    for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
+        if (!NetworkSlots[i].used)
+        {
+            NetworkSlots[i] = NetworkSlot{};
+            NetworkSlots[i].used = true;
+            return i;
+        }
+    return -1;
+}
+
+void Network_DestroySlot(int32_t index)
+{
+    if (index < 0 || index >= NETWORK_SLOT_COUNT || !NetworkSlots[index].used) return;
+    NetworkSlot& slot = NetworkSlots[index];
+    slot.used = false;
+    slot.clientOfServer = false;
+    if (tbServer* server = slot.server)
+    {
+        // Its clients stay in the table as sockets of their own.
+        for (NetworkSlot& other : NetworkSlots)
+        {
+            if (other.used && other.clientOfServer && other.socket && server->RemoveClient(other.socket))
+                other.clientOfServer = false;
+            if (other.used && other.socket && other.socket->server == server) other.socket->server = nullptr;
+        }
+        Bury(server);
+    }
+    else if (tbSocket* socket = slot.socket)
+    {
+        for (NetworkSlot& other : NetworkSlots)
+            if (other.used && other.server) other.server->RemoveClient(socket);
+        socket->Close();
+        socket->connectionState = CLIENT_CLOSED;
+        Bury(socket);
+    }
+    slot.socket = nullptr;
+    slot.server = nullptr;
+}
+
+int32_t Network_FreeSocket(tbSocket* socket)
+{
+    for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
+        if (NetworkSlots[i].used && NetworkSlots[i].socket == socket)
+        {
+            Network_DestroySlot(i);
+            return i;
+        }
+    socket->Close();
+    Bury(socket);
+    return -1;
+}
+
+void Network_DestroyAll()
+{
+    NetworkBusy busy;
+    for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
+        Network_DestroySlot(i);
+}
+
+void Network_ServeServers()
+{
+    NetworkBusy busy;
+    for (NetworkSlot& slot : NetworkSlots)
+        if (slot.used && slot.server) slot.server->Process();
+}
+
+void Network_Reset()
+{
+    Network_DestroyAll();
+    Rely_Reset();
+    NetworkConfig = NetworkSettings{};
+}
+
+void Network_Process()
+{
+    NetworkBusy busy;
+    for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
+    {
+        NetworkSlot& slot = NetworkSlots[i];
+        if (!slot.used) continue;
+        if (tbSocket* socket = slot.socket)
+        {
+            socket->PollConnect();
+            if (!slot.used || slot.socket != socket) continue;
+        }
+        if (slot.server)
+        {
+            slot.server->Process();
+            continue;
+        }
+        tbSocket* socket = slot.socket;
+        if (!socket || socket->destroyed || !socket->HasReceiveBuffer() || slot.clientOfServer || socket->connecting ||
+            socket->handshakeRunning || socket->handle == NET_INVALID_HANDLE)
+            continue;
+        if (Socket_IsStreamKind(socket->kind))
+            socket->ReadStream(nullptr);
+        else if (Socket_IsDatagramKind(socket->kind))
+            socket->ReadDatagrams();
+    }
+    Rely_Pass();
+}
+
+void Network_FireConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,
+                              bool connected)
+{
+    PrepareAsyncMap();
+    DsMap_AddKeyNumber(NetworkEventMapId, "type", connected ? 1 : 2);
+    DsMap_AddKeyNumber(NetworkEventMapId, "id", serverId);
+    DsMap_AddKeyNumber(NetworkEventMapId, "socket", socketId);
+    DsMap_AddKeyNumber(NetworkEventMapId, "port", port);
+    DsMap_AddKeyNumber(NetworkEventMapId, "other_port", otherPort);
+    DsMap_AddKeyString(NetworkEventMapId, "ip", ip);
+    FireEvent();
+}
+
+void Network_FireDataEvent(int32_t socketId, int32_t buffer, int32_t size)
+{
+    const char* ip;
+    int32_t port;
+    EntryAddress(socketId, &ip, &port);
+    PrepareAsyncMap();
+    DsMap_AddKeyNumber(NetworkEventMapId, "type", 3);
+    DsMap_AddKeyNumber(NetworkEventMapId, "id", socketId);
+    DsMap_AddKeyNumber(NetworkEventMapId, "buffer", buffer);
+    DsMap_AddKeyNumber(NetworkEventMapId, "size", size);
+    DsMap_AddKeyString(NetworkEventMapId, "ip", ip);
+    DsMap_AddKeyNumber(NetworkEventMapId, "port", port);
+    FireEvent();
+}
+
+void Network_FireConnectResultEvent(int32_t socketId, bool succeeded)
+{
+    const char* ip;
+    int32_t port;
+    EntryAddress(socketId, &ip, &port);
+    PrepareAsyncMap();
+    DsMap_AddKeyNumber(NetworkEventMapId, "type", 4);
+    DsMap_AddKeyNumber(NetworkEventMapId, "socket", socketId);
+    DsMap_AddKeyNumber(NetworkEventMapId, "id", socketId);
+    DsMap_AddKeyNumber(NetworkEventMapId, "succeeded", succeeded ? 1 : 0);
+    DsMap_AddKeyString(NetworkEventMapId, "ip", ip);
+    DsMap_AddKeyNumber(NetworkEventMapId, "port", port);
+    FireEvent();
+}

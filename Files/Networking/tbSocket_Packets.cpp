@@ -1,0 +1,475 @@
+// tbSocket_Packets: the frame header, the receive pipeline (read, split, deliver as a data
+// event), framed and raw writes, and the client side of the connect handshake.
+#include <climits>
+#include <cstring>
+
+#include "Files/Base/Common.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Function/Function_Network.h"
+#include "Files/Networking/tbServer.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Support/Support_Console.h"
+
+namespace
+{
+// A frame header's payload length beyond this would make its packet overflow a 32-bit count.
+constexpr uint32_t MAX_FRAME_PAYLOAD = static_cast<uint32_t>(INT32_MAX) - FRAME_HEADER_SIZE;
+
+uint64_t Now()
+{
+    return static_cast<uint64_t>(Timing_Time());
+}
+
+bool PastLimit(uint64_t start)
+{
+    return Now() - start > static_cast<uint64_t>(NetworkConfig.connectTimeout) * 1000u;
+}
+} // namespace
+
+uint8_t* PartialData::Combine(uint8_t* bytes, int32_t length, int32_t* combinedLength)
+{
+    if (used == 0)
+    {
+        *combinedLength = length;
+        return bytes;
+    }
+    size_t total = static_cast<size_t>(used) + static_cast<size_t>(length);
+    if (data.size() < total) data.resize(total);
+    if (length > 0) std::memmove(data.data() + used, bytes, static_cast<size_t>(length));
+    *combinedLength = static_cast<int32_t>(total);
+    used = 0;
+    return data.data();
+}
+
+void PartialData::Keep(const uint8_t* bytes, int32_t length)
+{
+    if (!data.empty() && bytes == data.data())
+    {
+        used = length;
+        return;
+    }
+    if (length > 0)
+    {
+        const uint8_t* start = data.data();
+        bool inside = !data.empty() && bytes >= start && bytes < start + data.size();
+        if (inside)
+            std::memmove(data.data(), bytes, static_cast<size_t>(length));
+        else
+        {
+            if (data.size() < static_cast<size_t>(length)) data.resize(static_cast<size_t>(length));
+            std::memcpy(data.data(), bytes, static_cast<size_t>(length));
+        }
+    }
+    used = length;
+}
+
+int tbSocket::SendPacket(const void* data, int length)
+{
+    if (Net_DebugDumps())
+    {
+        ReleaseConsole->Printf("WRI : ");
+        Net_HexDump(static_cast<const uint8_t*>(data), length);
+    }
+    // Header and payload leave in one write, gathered from where they are.
+    uint8_t header[FRAME_HEADER_SIZE];
+    Net_WriteU32(header, FRAME_MAGIC);
+    Net_WriteU32(header + 4, FRAME_HEADER_SIZE);
+    Net_WriteU32(header + 8, static_cast<uint32_t>(length));
+    if (handle == NET_INVALID_HANDLE) return -1;
+    return HostNet_SendGather(handle, header, FRAME_HEADER_SIZE, data, length, ioFlags);
+}
+
+int tbSocket::SendToPacket(const char* host, int toPort, const void* data, int length, bool framed)
+{
+    const void* bytes = data;
+    int total = length;
+    if (framed)
+    {
+        total = length + static_cast<int>(FRAME_HEADER_SIZE);
+        if (sendBuffer.size() < static_cast<size_t>(total)) sendBuffer.resize(static_cast<size_t>(total));
+        Net_WriteU32(sendBuffer.data(), FRAME_MAGIC);
+        Net_WriteU32(sendBuffer.data() + 4, FRAME_HEADER_SIZE);
+        Net_WriteU32(sendBuffer.data() + 8, static_cast<uint32_t>(length));
+        if (length > 0) std::memcpy(sendBuffer.data() + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
+        bytes = sendBuffer.data();
+    }
+    int r = SendTo(host, toPort, bytes, total);
+    return r < 0 ? r : total;
+}
+
+int tbSocket::ReadInto(int wanted)
+{
+    if (!HasReceiveBuffer()) return 0;
+    int total = 0;
+    while (true)
+    {
+        int waiting = Available();
+        if (waiting <= 0) break;
+        int room = static_cast<int>(receiveBuffer.size()) - total;
+        if (waiting > room)
+        {
+            receiveBuffer.resize(receiveBuffer.size() + static_cast<size_t>(waiting - room) + 16384);
+            room = static_cast<int>(receiveBuffer.size()) - total;
+        }
+        int ask = wanted < room ? wanted : room;
+        if (ask <= 0) break;
+        int got = Recv(receiveBuffer.data() + total, ask, 0);
+        if (got <= 0) break;
+        total += got;
+        if (got == wanted) break;
+    }
+    return total;
+}
+
+bool tbSocket::ReadStream(tbServer* owner)
+{
+    int waiting = Available();
+    if (waiting <= 0) return false;
+    int got = ReadInto(waiting);
+    if (got <= 0) return false;
+    uint8_t* cursor = receiveBuffer.data();
+    uint8_t* end = cursor + got;
+    uint8_t* message = nullptr;
+    int32_t messageLength = 0;
+    while (!destroyed && !badStream && NextWebSocketMessage(&cursor, &end, &message, &messageLength))
+    {
+        uint8_t* packetCursor = message;
+        uint8_t* packetEnd = message + messageLength;
+        uint8_t* packet = nullptr;
+        int32_t packetLength = 0;
+        while (!destroyed && NextPacket(&packetCursor, &packetEnd, &packet, &packetLength))
+        {
+            if (owner)
+                owner->HandlePacket(this, packet, packetLength);
+            else
+                DeliverPacket(packetLength, packet);
+        }
+    }
+    // A peer that announced a length no packet can have is not followed further.
+    if (badStream && !destroyed)
+    {
+        streamHeld.used = 0;
+        webSocketHeld.used = 0;
+        if (owner) return false;
+        Close();
+    }
+    return true;
+}
+
+bool tbSocket::NextPacket(uint8_t** cursor, uint8_t** end, uint8_t** packet, int32_t* packetLength)
+{
+    int32_t length = 0;
+    uint8_t* start = streamHeld.Combine(*cursor, static_cast<int32_t>(*end - *cursor), &length);
+    uint8_t* rangeEnd = start + length;
+    *cursor = start;
+    *end = rangeEnd;
+    if (length <= 0) return false;
+    int32_t take = length;
+    if (length >= static_cast<int32_t>(FRAME_HEADER_SIZE))
+    {
+        uint32_t magic = Net_ReadU32(start);
+        uint32_t field = Net_ReadU32(start + 4);
+        uint32_t announced = Net_ReadU32(start + 8);
+        int64_t whole = -1;
+        if (magic == FRAME_MAGIC && field == FRAME_HEADER_SIZE)
+        {
+            if (announced > MAX_FRAME_PAYLOAD)
+            {
+                badStream = true;
+                *cursor = rangeEnd;
+                return false;
+            }
+            whole = static_cast<int64_t>(announced) + FRAME_HEADER_SIZE;
+        }
+        else if (magic == DEBUG_MAGIC && field == DEBUG_HEADER_MARKER)
+        {
+            if (announced < FRAME_HEADER_SIZE || announced > static_cast<uint32_t>(INT32_MAX))
+            {
+                badStream = true;
+                *cursor = rangeEnd;
+                return false;
+            }
+            whole = announced;
+        }
+        if (whole >= 0)
+        {
+            if (whole > length)
+            {
+                streamHeld.Keep(start, length);
+                *cursor = rangeEnd;
+                return false;
+            }
+            take = static_cast<int32_t>(whole);
+        }
+    }
+    *packet = start;
+    *packetLength = take;
+    *cursor = start + take;
+    *end = rangeEnd;
+    return true;
+}
+
+void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
+{
+    if (!data) data = receiveBuffer.data();
+    if (length < 0) return;
+    if (Net_DebugDumps())
+    {
+        ReleaseConsole->Printf("RCV : ");
+        Net_HexDump(data, length);
+    }
+    // The payload goes straight from the bytes read into the event's buffer: the packet is
+    // not copied on the way.
+    const uint8_t* payload = data;
+    int32_t payloadLength = length;
+    if (length >= static_cast<int32_t>(FRAME_HEADER_SIZE) && Net_ReadU32(payload) == FRAME_MAGIC &&
+        Net_ReadU32(payload + 4) == FRAME_HEADER_SIZE)
+    {
+        uint32_t announced = Net_ReadU32(payload + 8);
+        // A header that announces more than follows it is dropped with its bytes.
+        if (announced > static_cast<uint32_t>(length) - FRAME_HEADER_SIZE) return;
+        payload += FRAME_HEADER_SIZE;
+        payloadLength = static_cast<int32_t>(announced);
+    }
+    int32_t buffer = Buffer_Create(payloadLength, buffer_fixed, 1);
+    IBuffer* b = Buffer_Get(buffer);
+    if (!b) return;
+    if (payloadLength > 0) std::memcpy(b->data, payload, static_cast<size_t>(payloadLength));
+    Network_FireDataEvent(id, buffer, payloadLength);
+    if (Buffer_Get(buffer) == b) Buffer_Delete(buffer);
+}
+
+void tbSocket::ReadDatagrams()
+{
+    while (Available() > 0)
+    {
+        int waiting = Available();
+        if (waiting > static_cast<int>(receiveBuffer.size())) receiveBuffer.resize(receiveBuffer.size() + 32768);
+        const char* from = nullptr;
+        int fromPort = 0;
+        int got = RecvFrom(receiveBuffer.data(), static_cast<int>(receiveBuffer.size()), 0, &from, &fromPort);
+        if (got <= 0) break;
+        std::snprintf(ip, sizeof ip, "%s", from);
+        port = fromPort;
+        if (reliable)
+        {
+            int32_t payloadLength = 0;
+            const uint8_t* payload = Rely_CheckIncoming(id, receiveBuffer.data(), got, ip, port, &payloadLength);
+            if (payload) DeliverPacket(payloadLength, payload);
+        }
+        else
+            DeliverPacket(got, receiveBuffer.data());
+        if (destroyed) break;
+    }
+}
+
+bool tbSocket::AnswerGreeting(int timeoutMs, const uint8_t* data, int32_t length)
+{
+    if (!data)
+    {
+        uint8_t* read = nullptr;
+        length = SyncRead(timeoutMs, HANDSHAKE_GREETING_SIZE, &read);
+        data = read;
+    }
+    if (length != HANDSHAKE_GREETING_SIZE || !data) return false;
+    if (std::memcmp(data, HANDSHAKE_GREETING, HANDSHAKE_GREETING_SIZE) != 0) return false;
+    uint8_t answer[HANDSHAKE_ANSWER_SIZE];
+    Net_WriteU32(answer, HANDSHAKE_ANSWER_WORD1);
+    Net_WriteU32(answer + 4, HANDSHAKE_ANSWER_WORD2);
+    Net_WriteU32(answer + 8, HANDSHAKE_ANSWER_SIZE);
+    Net_WriteU32(answer + 12, 0);
+    if (kind == SOCKET_WEBSOCKET)
+        SendWebSocketFrame(answer, HANDSHAKE_ANSWER_SIZE, false);
+    else
+        Send(answer, HANDSHAKE_ANSWER_SIZE);
+    return true;
+}
+
+bool tbSocket::CheckHandshakeReply(int timeoutMs)
+{
+    uint8_t* data = nullptr;
+    int got = SyncRead(timeoutMs, HANDSHAKE_REPLY_SIZE, &data);
+    return got == HANDSHAKE_REPLY_SIZE && data && Net_ReadU32(data) == HANDSHAKE_REPLY_WORD1 &&
+           Net_ReadU32(data + 4) == HANDSHAKE_REPLY_WORD2 && Net_ReadU32(data + 8) == HANDSHAKE_REPLY_SIZE;
+}
+
+int tbSocket::SyncRead(int timeoutMs, int wanted, uint8_t** data)
+{
+    uint64_t start = Now();
+    bool webSocket = kind == SOCKET_WEBSOCKET && handshakeState != HANDSHAKE_AWAITING_UPGRADE;
+    int count = 0;
+    *data = nullptr;
+    while (true)
+    {
+        int ask = wanted;
+        if (webSocket) ask += wanted < 126 ? 2 : wanted < 65536 ? 4 : 6;
+        int got = ReadInto(ask);
+        if (got > 0)
+        {
+            if (webSocket)
+            {
+                uint8_t* cursor = receiveBuffer.data();
+                uint8_t* end = cursor + got;
+                uint8_t* message = nullptr;
+                int32_t length = 0;
+                if (NextWebSocketMessage(&cursor, &end, &message, &length))
+                {
+                    *data = message;
+                    count = length;
+                }
+            }
+            else
+            {
+                *data = receiveBuffer.data();
+                count = got;
+            }
+        }
+        else
+            Network_ServeServers();
+        if (Now() - start > static_cast<uint64_t>(timeoutMs) * 1000u)
+        {
+            if (timeoutMs > 0) ReleaseConsole->Printf("Socket(%d): Synchronous read timed out.\n", id);
+            return count;
+        }
+        if (count != 0) return count;
+    }
+}
+
+int tbSocket::PollHandshake()
+{
+    uint64_t now = Now();
+    switch (handshakeState)
+    {
+    case HANDSHAKE_START:
+        handshakeStart = now;
+        if (kind == SOCKET_WEBSOCKET)
+        {
+            ReleaseConsole->Printf("Starting WebSocket handshake for socket(%d) at t=%lld\n", id,
+                                   static_cast<long long>(now));
+            SendWebSocketRequest();
+            handshakeState = HANDSHAKE_AWAITING_UPGRADE;
+            return 1;
+        }
+        if (!wantHandshake) return 2;
+        ReleaseConsole->Printf("Starting PNS handshake for socket(%d) at t=%lld\n", id, static_cast<long long>(now));
+        handshakeState = HANDSHAKE_AWAITING_GREETING;
+        return 1;
+    case HANDSHAKE_AWAITING_GREETING:
+    {
+        int waiting = Available();
+        ReleaseConsole->Printf("Socket(%d): Waiting for handshake step 1 (have %d, need %d)\n", id, waiting,
+                               HANDSHAKE_GREETING_SIZE);
+        if (waiting < HANDSHAKE_GREETING_SIZE)
+        {
+            if (!PastLimit(handshakeStart)) return 1;
+            ReleaseConsole->Printf("Socket(%d): Handshake step 1 timed out (start=%lld, now=%lld).\n", id,
+                                   static_cast<long long>(handshakeStart), static_cast<long long>(Now()));
+            Close();
+            return 0;
+        }
+        if (AnswerGreeting(0, nullptr, 0))
+        {
+            ReleaseConsole->Printf("Socket(%d): Handshake step 1 completed.\n", id);
+            handshakeStart = Now();
+            handshakeState = HANDSHAKE_AWAITING_REPLY;
+            return 1;
+        }
+        ReleaseConsole->Printf("Socket(%d): Handshake step 1 failed (format mismatch).\n", id);
+        Close();
+        return 0;
+    }
+    case HANDSHAKE_AWAITING_REPLY:
+    {
+        int waiting = Available();
+        ReleaseConsole->Printf("Socket(%d): Waiting for handshake step 2 (have %d, need %d)\n", id, waiting,
+                               HANDSHAKE_REPLY_SIZE);
+        if (waiting < HANDSHAKE_REPLY_SIZE)
+        {
+            if (!PastLimit(handshakeStart)) return 1;
+            ReleaseConsole->Printf("Socket(%d): Handshake step 2 timed out (start=%lld, now=%lld).\n", id,
+                                   static_cast<long long>(handshakeStart), static_cast<long long>(Now()));
+            Close();
+            return 0;
+        }
+        if (CheckHandshakeReply(0))
+        {
+            ReleaseConsole->Printf("Socket(%d): Handshake completed.\n", id);
+            return 2;
+        }
+        ReleaseConsole->Printf("Socket(%d): Handshake step 2 failed (format mismatch).\n", id);
+        Close();
+        return 0;
+    }
+    case HANDSHAKE_AWAITING_UPGRADE:
+    {
+        int waiting = Available();
+        ReleaseConsole->Printf("Socket(%d): Waiting for websocket handshake (have %d, need %d)\n", id, waiting, 13);
+        if (waiting < 13)
+        {
+            if (!PastLimit(handshakeStart)) return 1;
+            ReleaseConsole->Printf("Socket(%d): WebSocket handshake expired (start=%lld, now=%lld).\n", id,
+                                   static_cast<long long>(handshakeStart), static_cast<long long>(Now()));
+            Close();
+            return 0;
+        }
+        int r = ReadWebSocketResponse(0, wantHandshake);
+        if (r <= 0) return 0;
+        ReleaseConsole->Printf("Socket(%d): WebSocket handshake completed.\n", id);
+        if (!wantHandshake) return 2;
+        handshakeStart = Now();
+        if (r == 2)
+        {
+            ReleaseConsole->Printf("Socket(%d): Handshake step 1 completed (was after WS handshake).\n", id);
+            handshakeState = HANDSHAKE_AWAITING_REPLY;
+        }
+        else
+            handshakeState = HANDSHAKE_AWAITING_GREETING;
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+int tbSocket::ConnectHandshake(const char* host, int targetPort, bool handshake)
+{
+    int r = Connect(host, targetPort);
+    if (r != 0) return r;
+    if (NetworkConfig.asyncConnect)
+    {
+        wantHandshake = handshake;
+        handshakeAfterConnect = true;
+        return 0;
+    }
+    bool answered = false;
+    if (kind == SOCKET_WEBSOCKET)
+    {
+        SendWebSocketRequest();
+        int w = ReadWebSocketResponse(5000, handshake);
+        if (w == 0)
+        {
+            ReleaseConsole->Printf("Socket(%d): synchronous WebSocket handshake failed.\n", id);
+            return -1;
+        }
+        ReleaseConsole->Printf("Socket(%d): synchronous WebSocket handshake completed.\n", id);
+        answered = w == 2;
+    }
+    if (!handshake) return 0;
+    if (!answered)
+    {
+        if (!AnswerGreeting(5000, nullptr, 0))
+        {
+            ReleaseConsole->Printf("Socket(%d): synchronous handshake step 1 failed.\n", id);
+            Close();
+            return -1;
+        }
+        ReleaseConsole->Printf("Socket(%d): synchronous handshake step 1 completed.\n", id);
+    }
+    if (CheckHandshakeReply(5000))
+    {
+        ReleaseConsole->Printf("Socket(%d): synchronous handshake step 2 completed.\n", id);
+        return 0;
+    }
+    ReleaseConsole->Printf("Socket(%d): synchronous handshake step 2 failed.\n", id);
+    Close();
+    return -1;
+}

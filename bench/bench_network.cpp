@@ -1,0 +1,329 @@
+// Network round trips on loopback: framed packets between two of our sockets through
+// network_send_packet and the network pass, against plain POSIX sockets writing the same
+// headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
+// client to a python3-websockets echo server, against a python3-websockets client.
+#include "bench/BenchMain.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Network.h"
+#include "Files/Networking/tbServer.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Platform/MemoryManager.h"
+
+extern char** environ;
+
+namespace
+{
+void Setup()
+{
+    static bool ready = []
+    {
+        MemoryManager::Init();
+        static DummyConsole quiet;
+        ReleaseConsole = &quiet;
+        Function_Network_Register();
+        return true;
+    }();
+    (void)ready;
+}
+
+double Call(const char* name, std::vector<ScriptValue> args)
+{
+    int32_t id = -1;
+    Function_Find(name, &id);
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& a : args)
+        pointers.push_back(&a);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+    for (ScriptValue& a : args)
+        ScriptValue_Release(&a);
+    double d = result.real;
+    ScriptValue_Release(&result);
+    return d;
+}
+
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+ScriptValue Str(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+
+int LocalPort(int fd)
+{
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+}
+
+int PortOf(int32_t id)
+{
+    const NetworkSlot& slot = NetworkSlots[id];
+    return LocalPort(slot.server ? slot.server->mainSocket->handle : slot.socket->handle);
+}
+
+// Runs network passes until a data event of the entry has fired (the event map keeps the
+// last event's keys after it; it is emptied once before the passes).
+void PassUntilData(int32_t id)
+{
+    if (NetworkEventMapId >= 0) DsMap_ClearIndex(NetworkEventMapId);
+    ScriptValue key;
+    ScriptValue_MakeString(&key, "id");
+    for (;;)
+    {
+        Network_Process();
+        CDS_Map* map = NetworkEventMapId >= 0 ? DsMap_Get(NetworkEventMapId) : nullptr;
+        CDS_MapEntry* entry = map ? map->Find(&key) : nullptr;
+        if (entry && static_cast<int32_t>(entry->value.real) == id) break;
+    }
+    ScriptValue_Release(&key);
+}
+
+void Teardown()
+{
+    Network_Reset();
+    Buffer_FreeAll();
+}
+
+int32_t FilledBuffer(int size)
+{
+    int32_t b = Buffer_Create(size, buffer_fixed, 1);
+    std::memset(Buffer_Get(b)->data, 'x', static_cast<size_t>(size));
+    return b;
+}
+
+template <int Size> void Framed_Ours(benchmark::State& state)
+{
+    Setup();
+    const int size = Size;
+    int32_t server = static_cast<int32_t>(Call("network_create_server", {Real(0), Real(0), Real(4)}));
+    int32_t client = static_cast<int32_t>(Call("network_create_socket", {Real(0)}));
+    Call("network_connect", {Real(client), Str("127.0.0.1"), Real(PortOf(server))});
+    int32_t accepted = -1;
+    for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
+        if (NetworkSlots[i].used && NetworkSlots[i].clientOfServer) accepted = i;
+    int32_t buffer = FilledBuffer(size);
+    for (auto _ : state)
+    {
+        Call("network_send_packet", {Real(client), Real(buffer), Real(size)});
+        PassUntilData(accepted);
+        Call("network_send_packet", {Real(accepted), Real(buffer), Real(size)});
+        PassUntilData(client);
+    }
+    Teardown();
+}
+
+void RecvExactly(int fd, char* out, size_t n)
+{
+    size_t at = 0;
+    while (at < n)
+    {
+        ssize_t got = recv(fd, out + at, n - at, 0);
+        if (got <= 0) return;
+        at += static_cast<size_t>(got);
+    }
+}
+
+template <int Size> void Framed_Posix(benchmark::State& state)
+{
+    const size_t size = Size;
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener, 1);
+    a.sin_port = htons(static_cast<uint16_t>(LocalPort(listener)));
+    int client = socket(AF_INET, SOCK_STREAM, 0);
+    connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    int served = accept(listener, nullptr, nullptr);
+    int one = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(served, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::vector<char> packet(size + 12, 'x'), in(size + 12);
+    uint32_t header[3] = {0xDEADC0DEu, 12, static_cast<uint32_t>(size)};
+    std::memcpy(packet.data(), header, 12);
+    for (auto _ : state)
+    {
+        for (int from : {client, served})
+        {
+            int to = from == client ? served : client;
+            send(from, packet.data(), packet.size(), MSG_NOSIGNAL);
+            RecvExactly(to, in.data(), 12);
+            uint32_t length;
+            std::memcpy(&length, in.data() + 8, 4);
+            RecvExactly(to, in.data() + 12, length);
+        }
+    }
+    close(client);
+    close(served);
+    close(listener);
+}
+
+template <int Size> void Reliable_Ours(benchmark::State& state)
+{
+    Setup();
+    const int size = Size;
+    int32_t a = static_cast<int32_t>(Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int32_t b = static_cast<int32_t>(Call("network_create_socket_ext", {Real(1), Real(0)}));
+    Call("network_set_config", {Real(2), Real(a)});
+    Call("network_set_config", {Real(2), Real(b)});
+    int portA = PortOf(a), portB = PortOf(b);
+    int32_t buffer = FilledBuffer(size);
+    for (auto _ : state)
+    {
+        Call("network_send_udp", {Real(a), Str("127.0.0.1"), Real(portB), Real(buffer), Real(size)});
+        PassUntilData(b);
+        Call("network_send_udp", {Real(b), Str("127.0.0.1"), Real(portA), Real(buffer), Real(size)});
+        PassUntilData(a);
+    }
+    Teardown();
+}
+
+template <int Size> void Udp_Plain(benchmark::State& state)
+{
+    const size_t size = Size + 12;
+    int fds[2];
+    sockaddr_in addresses[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        fds[i] = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fds[i], reinterpret_cast<sockaddr*>(&a), sizeof a);
+        a.sin_port = htons(static_cast<uint16_t>(LocalPort(fds[i])));
+        addresses[i] = a;
+    }
+    std::vector<char> out(size, 'x'), in(65536);
+    for (auto _ : state)
+        for (int i = 0; i < 2; ++i)
+        {
+            sendto(fds[i], out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&addresses[1 - i]), sizeof addresses[0]);
+            recv(fds[1 - i], in.data(), in.size(), 0);
+        }
+    close(fds[0]);
+    close(fds[1]);
+}
+
+// The Python peer of the tests, started for a benchmark and ended after it.
+struct Peer
+{
+    explicit Peer(std::vector<std::string> arguments)
+    {
+        std::vector<std::string> all = {"/usr/bin/python3", std::string(PONDREL_SOURCE_DIR) + "/tests/support/net_peer.py"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& s : all)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        int p[2];
+        if (pipe(p) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, p[1], 1);
+        posix_spawn_file_actions_addclose(&actions, p[0]);
+        // The echo server's complaint about clients that leave without a close frame.
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(p[1]);
+        out = fdopen(p[0], "r");
+        port = std::atoi(Line().c_str());
+    }
+    ~Peer()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out) fclose(out);
+    }
+    std::string Line()
+    {
+        char line[256] = {};
+        if (!out || !fgets(line, sizeof line, out)) return "";
+        return line;
+    }
+    pid_t pid = -1;
+    FILE* out = nullptr;
+    int port = -1;
+};
+
+constexpr int WS_ROUND_TRIPS = 200;
+
+template <int Size> void WebSocket_Ours(benchmark::State& state)
+{
+    Setup();
+    const int size = Size;
+    Peer echo({"ws-echo-server"});
+    int32_t client = static_cast<int32_t>(Call("network_create_socket", {Real(6)}));
+    Call("network_connect_raw", {Real(client), Str("127.0.0.1"), Real(echo.port)});
+    int32_t buffer = FilledBuffer(size);
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        Call("network_send_raw", {Real(client), Real(buffer), Real(size)});
+        PassUntilData(client);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    Teardown();
+}
+
+template <int Size> void WebSocket_Python(benchmark::State& state)
+{
+    const int size = Size;
+    Peer echo({"ws-echo-server"});
+    Peer client({"ws-client", std::to_string(echo.port), std::to_string(WS_ROUND_TRIPS), std::to_string(size)});
+    double seconds = std::atof(client.Line().substr(8).c_str());
+    for (auto _ : state)
+        state.SetIterationTime(seconds / WS_ROUND_TRIPS);
+}
+} // namespace
+
+BENCHMARK(Framed_Ours<64>)->Name("net_framed/64/ours")->UseRealTime();
+BENCHMARK(Framed_Posix<64>)->Name("net_framed/64/peer-posix")->UseRealTime();
+BENCHMARK(Framed_Ours<65536>)->Name("net_framed/65536/ours")->UseRealTime();
+BENCHMARK(Framed_Posix<65536>)->Name("net_framed/65536/peer-posix")->UseRealTime();
+BENCHMARK(Reliable_Ours<64>)->Name("net_reliable/64/ours")->UseRealTime();
+BENCHMARK(Udp_Plain<64>)->Name("net_reliable/64/peer-udp")->UseRealTime();
+BENCHMARK(WebSocket_Ours<125>)->Name("net_websocket/125/ours")->UseManualTime();
+BENCHMARK(WebSocket_Python<125>)->Name("net_websocket/125/peer-pywebsockets")->UseManualTime();
+BENCHMARK(WebSocket_Ours<65536>)->Name("net_websocket/65536/ours")->UseManualTime();
+BENCHMARK(WebSocket_Python<65536>)->Name("net_websocket/65536/peer-pywebsockets")->UseManualTime();
+
+PONDREL_BENCHMARK_MAIN();

@@ -1,0 +1,283 @@
+// The network built-ins: the socket table's limits, the server's client limits, the checks
+// of send sizes, the reliable layer (duplicates, resends, CRC), the data event's buffer,
+// asynchronous connects and the order of the step's network events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+#include "Files/Base/Checksum.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Function/Function_Network.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Steam/Steam_Main.h"
+#include "Pondrel.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestNetwork.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestSteam.h"
+
+using namespace testvalues;
+using namespace testnet;
+
+namespace
+{
+// A reliable datagram: an unreliable one (type 0) has no sequence number.
+std::string Reliable(uint32_t type, uint32_t sequence, const std::string& payload)
+{
+    std::string body = U32(type) + (type == 0 ? "" : U32(sequence)) + payload;
+    return U32(CRC32_Data(body.data(), body.size())) + body;
+}
+
+// Reads datagrams from fd for a moment; each one's bytes.
+std::vector<std::string> Datagrams(int fd, int timeoutMs = 200)
+{
+    std::vector<std::string> out;
+    for (std::string d; !(d = Receive(fd, timeoutMs)).empty();)
+        out.push_back(d);
+    return out;
+}
+} // namespace
+
+TEST(NetBuiltins, TheTableHolds1024EntriesAndServersTakeOneTo1014Clients)
+{
+    NetworkSession net;
+    RuntimeErrorTrap trap;
+    for (int i = 0; i < NETWORK_SLOT_COUNT; ++i)
+        ASSERT_EQ(net.Call("network_create_socket", {Real(0)}), i);
+    EXPECT_EQ(net.Call("network_create_socket", {Real(0)}), -1);
+    EXPECT_EQ(trap.LastReport().find("Cannot allocate any more sockets") != std::string::npos, true) << trap.LastReport();
+    Network_DestroyAll();
+
+    struct Case
+    {
+        int clients;
+        const char* error; // null: created
+    };
+    for (Case c : {Case{0, "Maximum number of clients for server cannot be less than 1"}, Case{1014, nullptr},
+                   Case{1015, "1014"}})
+    {
+        trap.Next();
+        double id = net.Call("network_create_server", {Real(0), Real(0), Real(c.clients)});
+        if (c.error)
+        {
+            EXPECT_EQ(id, -1) << c.clients;
+            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos) << trap.LastReport();
+        }
+        else
+        {
+            EXPECT_GE(id, 0);
+            EXPECT_FALSE(trap.Reported());
+            net.Call("network_destroy", {Real(id)});
+        }
+    }
+    trap.Next();
+    EXPECT_EQ(net.Call("network_create_socket", {Real(2)}), -1);
+    EXPECT_NE(trap.LastReport().find("Error: Bluetooth not yet implemented"), std::string::npos);
+    trap.Next();
+    EXPECT_EQ(net.Call("network_set_config", {Real(9), Real(0)}), -1);
+    EXPECT_NE(trap.LastReport().find("network_set_config : unknown parameter"), std::string::npos);
+}
+
+TEST(NetBuiltins, ASendOfANegativeSizeOrMoreThanTheBufferSendsNothing)
+{
+    NetworkSession net;
+    int port = 0;
+    int peer = UdpSocket(&port);
+    int32_t udp = static_cast<int32_t>(net.Call("network_create_socket", {Real(1)}));
+    int32_t buffer = net.Buffer("12345678");
+    for (double size : {-2.0, 9.0, 1e9})
+    {
+        EXPECT_EQ(net.Call("network_send_udp", {Real(udp), Str("127.0.0.1"), Real(port), Real(buffer), Real(size)}), -1);
+        EXPECT_EQ(net.Call("network_send_udp_raw", {Real(udp), Str("127.0.0.1"), Real(port), Real(buffer), Real(size)}), -1);
+        EXPECT_EQ(net.Call("network_send_packet", {Real(udp), Real(buffer), Real(size)}), -1);
+        EXPECT_EQ(net.Call("network_send_raw", {Real(udp), Real(buffer), Real(size)}), -1);
+        EXPECT_EQ(net.Call("network_send_broadcast", {Real(udp), Real(port), Real(buffer), Real(size)}), -1);
+    }
+    EXPECT_EQ(net.Call("network_send_udp", {Real(udp), Str("127.0.0.1"), Real(port), Real(buffer), Real(8)}), 20);
+    EXPECT_EQ(net.Call("network_send_udp_raw", {Real(udp), Str("127.0.0.1"), Real(port), Real(buffer), Real(8)}), 8);
+    EXPECT_EQ(Datagrams(peer), (std::vector<std::string>{Frame("12345678"), "12345678"}));
+    EXPECT_EQ(net.Call("network_send_udp", {Real(udp), Str("nosuchhost.invalid"), Real(port), Real(buffer), Real(8)}), -1);
+    close(peer);
+}
+
+TEST(NetReliable, ARepeatedDatagramIsDroppedAndAcknowledgedAgain)
+{
+    NetworkSession net;
+    TestClock clock;
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(id)});
+    int port = 0;
+    int peer = UdpSocket(&port);
+    std::string datagram = Reliable(1, 41, "payload");
+    SendUdp(peer, PortOf(id), datagram);
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    SendUdp(peer, PortOf(id), datagram);
+    ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("Already received packet 41 from 127.0.0.1:" + std::to_string(port) + "\n"); }));
+    EXPECT_EQ(net.Of(3).size(), 1u);
+    EXPECT_EQ(net.Of(3)[0].payload, "payload");
+    clock.Advance(1100 * 1000);
+    net.Step();
+    std::vector<std::string> acks = Datagrams(peer);
+    ASSERT_EQ(acks.size(), 1u);
+    const std::string& ack = acks[0];
+    ASSERT_EQ(ack.size(), 20u); // the header and sequence 41 twice: received, then repeated
+    EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(ack.data()) + 4), 2u);
+    EXPECT_EQ(ack.substr(12), U32(41) + U32(41));
+    EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(ack.data())),
+              CRC32_Data(ack.data() + 4, ack.size() - 4));
+    close(peer);
+}
+
+TEST(NetReliable, AnUnacknowledgedPacketIsSentAgainAfterThreeSecondsAndNeverAfterItsAcknowledgement)
+{
+    NetworkSession net;
+    TestClock clock;
+    clock.SetStep(0);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(id)});
+    int port = 0;
+    int peer = UdpSocket(&port);
+    int32_t buffer = net.Buffer("reliable!");
+    EXPECT_EQ(net.Call("network_send_udp", {Real(id), Str("127.0.0.1"), Real(port), Real(buffer), Real(9)}), 9);
+    std::vector<std::string> first = Datagrams(peer);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].substr(12), "reliable!");
+    clock.Advance(2900 * 1000);
+    net.Step();
+    EXPECT_TRUE(Datagrams(peer, 50).empty());
+    clock.Advance(200 * 1000);
+    net.Step();
+    EXPECT_EQ(Datagrams(peer), first);
+
+    uint32_t sequence = Net_ReadU32(reinterpret_cast<const uint8_t*>(first[0].data()) + 8);
+    SendUdp(peer, PortOf(id), Reliable(2, 5000, U32(sequence)));
+    ASSERT_TRUE(net.StepUntil([&] { return Datagrams(peer, 1).empty(); }));
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(4000 * 1000);
+        net.Step();
+    }
+    // Only acknowledgements of the peer's own acknowledgement come now, never the data.
+    for (const std::string& d : Datagrams(peer))
+        EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(d.data()) + 4), 2u);
+    close(peer);
+}
+
+TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets)
+{
+    NetworkSession net;
+    int32_t reliable = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int32_t plain = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(reliable)});
+    int port = 0;
+    int peer = UdpSocket(&port);
+    std::string bad = Reliable(1, 3, "data");
+    bad[0] = static_cast<char>(bad[0] ^ 1);
+    for (const std::string& d : {bad, std::string("abc"), std::string("abcdefg"), Reliable(1, 4, "").substr(0, 8)})
+    {
+        SendUdp(peer, PortOf(reliable), d);
+        SendUdp(peer, PortOf(plain), d);
+    }
+    SendUdp(peer, PortOf(reliable), Reliable(0, 0, "unreliable"));
+    SendUdp(peer, PortOf(reliable), Reliable(7, 0, "odd type"));
+    ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("(unknown type)"); }));
+    for (int i = 0; i < 20; ++i)
+        net.Step();
+    std::vector<std::string> atReliable, atPlain;
+    for (const NetEvent& e : net.Of(3))
+        (e.reals.at("id") == reliable ? atReliable : atPlain).push_back(e.payload);
+    EXPECT_EQ(atReliable, std::vector<std::string>{"unreliable"});
+    ASSERT_EQ(atPlain.size(), 4u);
+    EXPECT_EQ(atPlain[0], bad);
+    EXPECT_TRUE(net.console.Contains("RELY: crc on incoming packet from 127.0.0.1:" + std::to_string(port) +
+                                     " does not match, discarding!\n"));
+    close(peer);
+}
+
+TEST(NetReliable, ThePythonPeerAndOurSocketAcknowledgeEachOther)
+{
+    NetworkSession net;
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(id)});
+    PythonPeer peer({"reliable", std::to_string(PortOf(id))});
+    ASSERT_GT(peer.Port(), 0);
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(net.Of(3)[0].payload, "rely-python");
+    int32_t buffer = net.Buffer("rely-ours");
+    EXPECT_EQ(net.Call("network_send_udp", {Real(id), Str("127.0.0.1"), Real(peer.Port()), Real(buffer), Real(9)}), 9);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2; ++i)
+        lines.push_back(peer.Line([&] { net.Step(); }));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"acked 7", "data 72656c792d6f757273"}));
+}
+
+TEST(NetEvents, TheDataBufferLivesOnlyDuringItsEvent)
+{
+    NetworkSession net;
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int32_t seen = -1;
+    bool existed = false;
+    net.during = [&](const NetEvent& e)
+    {
+        seen = static_cast<int32_t>(e.reals.at("buffer"));
+        existed = Buffer_Get(seen) != nullptr;
+    };
+    int port = 0;
+    int peer = UdpSocket(&port);
+    SendUdp(peer, PortOf(id), "short-lived");
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(Buffer_Get(seen), nullptr);
+    close(peer);
+}
+
+TEST(NetEvents, AnAsynchronousConnectReturnsAtOnceAndReportsItsResultLater)
+{
+    NetworkSession net;
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server", {Real(0), Real(0), Real(4)}));
+    net.Call("network_set_config", {Real(1), Real(1)});
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(PortOf(server))}), 0);
+    EXPECT_TRUE(net.events.empty());
+    ASSERT_TRUE(net.StepUntilEvents(4, 1));
+    NetEvent result = net.Of(4)[0];
+    EXPECT_EQ(result.reals["succeeded"], 1);
+    EXPECT_EQ(result.reals["id"], id);
+    EXPECT_EQ(result.reals["port"], PortOf(server));
+    ASSERT_EQ(net.Of(1).size(), 1u); // the server saw the answer
+    int32_t buffer = net.Buffer("after the handshake");
+    net.Call("network_send_packet", {Real(id), Real(buffer), Real(19)});
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(net.Of(3)[0].payload, "after the handshake");
+    EXPECT_EQ(net.Of(3)[0].reals["id"], net.Of(1)[0].reals["socket"]);
+}
+
+TEST(NetEvents, TheStepsNetworkEventsFireBeforeTheStoresCallbacks)
+{
+    SteamSession store(480);
+    Function_Network_Register();
+    int32_t id = static_cast<int32_t>(testbuiltins::CallReal("network_create_socket_ext", {Real(1), Real(0)}));
+    int port = 0;
+    int peer = UdpSocket(&port);
+    SendUdp(peer, PortOf(id), "before the store");
+    usleep(20000);
+    int32_t before = store.Fake().runCallbacksCalls;
+    int32_t during = -1;
+    store.events.during = [&](int32_t subtype)
+    {
+        if (subtype == NETWORK_EVENT_SUBTYPE) during = store.Fake().runCallbacksCalls;
+    };
+    Runner_NetworkEvents();
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(store.Fake().runCallbacksCalls, before + 1);
+    close(peer);
+    Network_Reset();
+    DsMap_DestroyIndex(NetworkEventMapId);
+    NetworkEventMapId = -1;
+    Buffer_FreeAll();
+}

@@ -1,0 +1,331 @@
+// The WebSocket layer over loopback: frame headers and masking on both sides, the frame
+// reader (splits, fragments, ping, close, lengths past the bound), the server's upgrade
+// checks, the accept key, and python3-websockets as server and as client.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <unistd.h>
+
+#include "Files/Function/Function_Network.h"
+#include "Files/Networking/tbSocket.h"
+#include "tests/support/TestNetwork.h"
+
+using namespace testvalues;
+using namespace testnet;
+
+namespace
+{
+std::string WsFrame(uint8_t first, const std::string& payload, bool mask = false)
+{
+    std::string f(1, static_cast<char>(first));
+    uint8_t maskBit = mask ? 0x80 : 0;
+    size_t n = payload.size();
+    if (n <= 125)
+        f += static_cast<char>(maskBit | n);
+    else if (n <= 65535)
+    {
+        f += static_cast<char>(maskBit | 126);
+        f += static_cast<char>(n >> 8);
+        f += static_cast<char>(n);
+    }
+    else
+    {
+        f += static_cast<char>(maskBit | 127);
+        for (int i = 7; i >= 0; --i)
+            f += static_cast<char>(static_cast<uint64_t>(n) >> (8 * i));
+    }
+    std::string body = payload;
+    if (mask)
+    {
+        const char key[4] = {0x11, 0x22, 0x33, 0x44};
+        f.append(key, 4);
+        for (size_t i = 0; i < body.size(); ++i)
+            body[i] = static_cast<char>(body[i] ^ key[i % 4]);
+    }
+    return f + body;
+}
+
+struct ParsedFrame
+{
+    uint8_t first = 0;
+    size_t headerSize = 0;
+    bool masked = false;
+    std::string payload;
+};
+
+// Reads one whole frame from fd.
+ParsedFrame ReadFrame(int fd)
+{
+    ParsedFrame f;
+    std::string h = Receive(fd, 3000, 2);
+    if (h.size() < 2) return f;
+    f.first = static_cast<uint8_t>(h[0]);
+    f.masked = (h[1] & 0x80) != 0;
+    uint64_t n = h[1] & 0x7f;
+    f.headerSize = 2;
+    if (n == 126 || n == 127)
+    {
+        size_t extra = n == 126 ? 2 : 8;
+        std::string l = Receive(fd, 3000, extra);
+        n = 0;
+        for (char c : l)
+            n = n << 8 | static_cast<uint8_t>(c);
+        f.headerSize += extra;
+    }
+    std::string key;
+    if (f.masked)
+    {
+        key = Receive(fd, 3000, 4);
+        f.headerSize += 4;
+    }
+    while (f.payload.size() < n)
+    {
+        std::string more = Receive(fd, 3000, static_cast<size_t>(n) - f.payload.size());
+        if (more.empty()) break;
+        f.payload += more;
+    }
+    if (f.masked)
+        for (size_t i = 0; i < f.payload.size(); ++i)
+            f.payload[i] = static_cast<char>(f.payload[i] ^ key[i % 4]);
+    return f;
+}
+
+std::string Accept(const std::string& key)
+{
+    char out[29];
+    WebSocket_AcceptKey(key.data(), key.size(), out);
+    return out;
+}
+
+// One of our kind-6 client sockets upgraded by a plain loopback peer (fd) acting as server.
+struct WsClientPair
+{
+    explicit WsClientPair(NetworkSession& session) : net(session)
+    {
+        listener = ListenTcp(&port);
+        net.Call("network_set_config", {Real(1), Real(1)});
+        id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+        EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        fd = AcceptTcp(listener);
+        net.StepUntil([&] { return (request += Receive(fd, 1)).find("\r\n\r\n") != std::string::npos; });
+        size_t at = request.find("Sec-WebSocket-Key: ") + 19;
+        std::string key = request.substr(at, request.find("\r\n", at) - at);
+        SendAll(fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                    "Sec-WebSocket-Accept: " + Accept(key) + "\r\n\r\n");
+        EXPECT_TRUE(net.StepUntilEvents(4, 1));
+        EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 1);
+    }
+    ~WsClientPair()
+    {
+        close(fd);
+        close(listener);
+    }
+    NetworkSession& net;
+    int listener = -1, port = 0, fd = -1;
+    int32_t id = -1;
+    std::string request;
+};
+
+const std::string UPGRADE_HEAD = "GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n";
+const std::string SAMPLE_KEY = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+} // namespace
+
+TEST(NetWebSocket, TheAcceptKeyOfTheProtocolsSampleIsItsGivenValue)
+{
+    EXPECT_EQ(Accept("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+}
+
+TEST(NetWebSocket, TheClientSendsAHostAndFreshKeysAndRefusesAWrongAcceptValue)
+{
+    NetworkSession net;
+    WsClientPair pair(net);
+    EXPECT_NE(pair.request.find("Host: 127.0.0.1:" + std::to_string(pair.port) + "\r\n"), std::string::npos);
+
+    int32_t other = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+    ASSERT_EQ(net.Call("network_connect_raw", {Real(other), Str("127.0.0.1"), Real(pair.port)}), 0);
+    int fd = AcceptTcp(pair.listener);
+    std::string request;
+    net.StepUntil([&] { return (request += Receive(fd, 1)).find("\r\n\r\n") != std::string::npos; });
+    EXPECT_NE(request.substr(request.find("Sec-WebSocket-Key")), pair.request.substr(pair.request.find("Sec-WebSocket-Key")));
+    SendAll(fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
+    ASSERT_TRUE(net.StepUntilEvents(4, 2));
+    EXPECT_EQ(net.Of(4)[1].reals["succeeded"], 0);
+    close(fd);
+}
+
+TEST(NetWebSocket, HeadersGrowWithThePayloadAndOnlyTheClientSideMasks)
+{
+    NetworkSession net;
+    WsClientPair pair(net);
+    struct Case
+    {
+        size_t size;
+        size_t header; // without the masking key
+    };
+    for (Case c : {Case{125, 2}, Case{126, 4}, Case{65536, 10}})
+    {
+        std::string payload(c.size, 'p');
+        payload[c.size - 1] = 'z';
+        int32_t buffer = net.Buffer(payload);
+        EXPECT_EQ(net.Call("network_send_raw", {Real(pair.id), Real(buffer), Real(c.size)}), c.header + 4 + c.size);
+        ParsedFrame f = ReadFrame(pair.fd);
+        EXPECT_EQ(f.first, 0x82);
+        EXPECT_TRUE(f.masked);
+        EXPECT_EQ(f.headerSize, c.header + 4);
+        EXPECT_EQ(f.payload, payload);
+    }
+
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server_raw", {Real(6), Real(0), Real(4)}));
+    int client = ConnectTcp(PortOf(server));
+    SendAll(client, UPGRADE_HEAD + "Connection: Upgrade\r\n" + SAMPLE_KEY + "\r\n");
+    ASSERT_TRUE(net.StepUntilEvents(1, 1));
+    std::string response = Receive(client, 2000);
+    EXPECT_EQ(response.rfind("HTTP/1.1 101", 0), 0u);
+    int32_t accepted = static_cast<int32_t>(net.Of(1)[0].reals["socket"]);
+    int32_t buffer = net.Buffer(std::string(126, 's'));
+    EXPECT_EQ(net.Call("network_send_raw", {Real(accepted), Real(buffer), Real(126)}), 130);
+    ParsedFrame f = ReadFrame(client);
+    EXPECT_FALSE(f.masked);
+    EXPECT_EQ(f.headerSize, 4u);
+    EXPECT_EQ(f.payload, std::string(126, 's'));
+    // A masked frame from a browser is unmasked.
+    SendAll(client, WsFrame(0x82, "masked hello", true));
+    ASSERT_TRUE(net.StepUntil([&] { return !net.Of(3).empty(); }));
+    EXPECT_EQ(net.Of(3).back().payload, "masked hello");
+    close(client);
+}
+
+TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> writes;
+        std::vector<std::string> expected;
+    };
+    const std::string whole = WsFrame(0x82, "split frame payload");
+    const Case cases[] = {
+        {"a frame over two reads", {whole.substr(0, 7), whole.substr(7)}, {"split frame payload"}},
+        {"three fragments", {WsFrame(0x02, "ab") + WsFrame(0x00, "cd") + WsFrame(0x80, "efg")}, {"abcdefg"}},
+        {"a ping, then a frame", {WsFrame(0x89, "hi") + WsFrame(0x82, "next")}, {"next"}},
+        {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetworkSession net;
+        WsClientPair pair(net);
+        for (const std::string& w : c.writes)
+        {
+            SendAll(pair.fd, w);
+            net.Step();
+            net.StepUntil([&] { return SocketOf(pair.id)->Available() == 0; });
+            if (&w != &c.writes.back())
+            {
+                EXPECT_TRUE(net.Of(3).empty());
+            }
+        }
+        ASSERT_TRUE(net.StepUntilEvents(3, c.expected.size()));
+        for (int i = 0; i < 10; ++i)
+            net.Step();
+        std::vector<std::string> got;
+        for (const NetEvent& e : net.Of(3))
+            got.push_back(e.payload);
+        EXPECT_EQ(got, c.expected);
+        if (std::string(c.name).find("ping") != std::string::npos)
+        {
+            ParsedFrame pong = ReadFrame(pair.fd);
+            EXPECT_EQ(pong.first, 0x8a);
+            EXPECT_TRUE(pong.masked);
+            EXPECT_EQ(pong.payload, "hi");
+        }
+        if (std::string(c.name).find("close") != std::string::npos)
+        {
+            EXPECT_TRUE(net.console.Contains("Connection closed, error code 1000.\n"));
+        }
+    }
+}
+
+TEST(NetWebSocket, APayloadLengthPastTheBoundClosesTheConnection)
+{
+    NetworkSession net;
+    WsClientPair pair(net);
+    std::string header = "\x82\x7f";
+    for (int i = 7; i >= 0; --i)
+        header += static_cast<char>((uint64_t{1} << 40) >> (8 * i));
+    SendAll(pair.fd, header + "some bytes");
+    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+    EXPECT_TRUE(net.Of(3).empty());
+    EXPECT_EQ(Receive(pair.fd, 2000), "");
+}
+
+TEST(NetWebSocket, TheServerChecksTheUpgradeRequestWithNamesInAnyCase)
+{
+    struct Case
+    {
+        std::string request;
+        const char* failure; // null: accepted
+    };
+    const Case cases[] = {
+        {UPGRADE_HEAD + "Connection: keep-alive, Upgrade\r\n" + SAMPLE_KEY + "\r\n", nullptr},
+        {"GET / HTTP/1.1\r\nupgrade: WebSocket\r\nconnection: upgrade\r\nsec-websocket-key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+         nullptr},
+        {UPGRADE_HEAD + "Connection: Upgrade\r\n\r\n", "'Sec-WebSocket-Key' was not sent"},
+        {UPGRADE_HEAD + SAMPLE_KEY + "\r\n", "'Connection' was not sent"},
+        {"GET / HTTP/1.1\r\nConnection: Upgrade\r\n" + SAMPLE_KEY + "\r\n", "'Upgrade' was not sent"},
+        {"GET / HTTP/1.1\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n" + SAMPLE_KEY + "\r\n", "'Upgrade' is not 'websocket'"},
+        {UPGRADE_HEAD + "Connection: keep-alive\r\n" + SAMPLE_KEY + "\r\n", "'Connection' does not contain 'Upgrade'"},
+        {"POST / HTTP/1.1\r\n\r\n", "first packet isn't a HTTP request"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        NetworkSession net;
+        int32_t server = static_cast<int32_t>(net.Call("network_create_server_raw", {Real(6), Real(0), Real(4)}));
+        int client = ConnectTcp(PortOf(server));
+        SendAll(client, c.request);
+        if (!c.failure)
+        {
+            ASSERT_TRUE(net.StepUntilEvents(1, 1));
+            std::string response = Receive(client, 2000);
+            EXPECT_NE(response.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"), std::string::npos);
+        }
+        else
+        {
+            ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains(std::string("WS handshake failed (") + c.failure + ")"); }));
+            EXPECT_EQ(Receive(client, 2000), "");
+            EXPECT_TRUE(net.events.empty());
+        }
+        close(client);
+    }
+}
+
+TEST(NetWebSocket, PythonWebsocketsTalksToOurServerAndOurClientTalksToIt)
+{
+    NetworkSession net;
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server_raw", {Real(6), Real(0), Real(4)}));
+    net.during = [&](const NetEvent& e)
+    {
+        if (e.Type() != 3 || e.payload != "ws-python") return;
+        int32_t buffer = net.Buffer("ws-ours");
+        net.Call("network_send_raw", {Real(e.reals.at("id")), Real(buffer), Real(7)});
+    };
+    {
+        PythonPeer client({"ws-client", std::to_string(PortOf(server))});
+        EXPECT_EQ(client.Line([&] { net.Step(); }), "got 77732d6f757273");
+        ASSERT_EQ(net.Of(3).size(), 1u);
+        EXPECT_EQ(net.Of(3)[0].payload, "ws-python");
+    }
+
+    PythonPeer echo({"ws-echo-server"});
+    ASSERT_GT(echo.Port(), 0);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+    ASSERT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(echo.Port())}), 0);
+    int32_t buffer = net.Buffer("hello over websocket");
+    net.Call("network_send_raw", {Real(id), Real(buffer), Real(20)});
+    ASSERT_TRUE(net.StepUntil([&] { return net.Of(3).size() == 2; }));
+    EXPECT_EQ(net.Of(3)[1].payload, "hello over websocket");
+    EXPECT_EQ(net.Of(3)[1].reals["id"], id);
+}

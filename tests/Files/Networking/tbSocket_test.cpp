@@ -1,0 +1,285 @@
+// The socket object over loopback: connecting, resolution, binding, the frame splitter and
+// the delivery of data events, and the client side of the connect handshake.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Files/Function/Function_Network.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestNetwork.h"
+
+using namespace testvalues;
+using namespace testnet;
+
+namespace
+{
+// One of our stream sockets connected raw to a plain loopback peer (fd).
+struct RawPair
+{
+    explicit RawPair(NetworkSession& session) : net(session)
+    {
+        listener = ListenTcp(&port);
+        id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+        EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        fd = AcceptTcp(listener);
+    }
+    ~RawPair()
+    {
+        close(fd);
+        close(listener);
+    }
+    // Sends bytes and steps until the socket has read them all.
+    void Feed(const std::string& bytes)
+    {
+        SendAll(fd, bytes);
+        net.Step();
+        net.StepUntil([&] { return SocketOf(id)->Available() == 0; });
+    }
+    NetworkSession& net;
+    int listener = -1, port = 0, fd = -1;
+    int32_t id = -1;
+};
+
+std::vector<std::string> Payloads(const NetworkSession& net)
+{
+    std::vector<std::string> out;
+    for (const NetEvent& e : net.Of(3))
+        out.push_back(e.payload);
+    return out;
+}
+} // namespace
+
+TEST(NetSocket, LocalhostReachesTheLoopbackAddressAndAnUnknownHostLeavesTheRecord)
+{
+    NetworkSession net;
+    int port = 0;
+    int listener = ListenTcp(&port);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    ASSERT_EQ(net.Call("network_connect_raw", {Real(id), Str("localhost"), Real(port)}), 0);
+    int fd = AcceptTcp(listener);
+    ASSERT_GE(fd, 0);
+    sockaddr_in peer{};
+    socklen_t n = sizeof peer;
+    getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n);
+    EXPECT_EQ(ntohl(peer.sin_addr.s_addr), INADDR_LOOPBACK);
+    EXPECT_STREQ(SocketOf(id)->ip, "127.0.0.1");
+    EXPECT_EQ(net.CallText("network_resolve", {Str("localhost")}), "127.0.0.1");
+    EXPECT_EQ(net.CallText("network_resolve", {Str("nosuchhost.invalid")}), "");
+
+    int32_t other = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(other), Str("nosuchhost.invalid"), Real(port)}), -1);
+    EXPECT_EQ(SocketOf(other)->handle, NET_INVALID_HANDLE);
+    EXPECT_STREQ(SocketOf(other)->ip, "");
+    EXPECT_EQ(SocketOf(other)->port, 0);
+    close(fd);
+    close(listener);
+}
+
+TEST(NetSocket, ARefusedConnectFailsAtOnceSynchronouslyAndAfterTheTimeOutAsynchronously)
+{
+    NetworkSession net(2000);
+    int port = 0;
+    int closed = ListenTcp(&port);
+    close(closed); // nothing listens there now
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), -1);
+    EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
+    EXPECT_TRUE(net.console.Contains("Error (WSAECONNREFUSED): Connection refused.\n"));
+
+    TestClock clock;
+    net.Call("network_set_config", {Real(1), Real(1)});
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+    for (int i = 0; i < 20; ++i)
+    {
+        net.Step();
+        usleep(1000);
+    }
+    EXPECT_TRUE(net.Of(4).empty());
+    clock.Advance(2001 * 1000);
+    net.Step();
+    auto results = net.Of(4);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].reals["succeeded"], 0);
+    EXPECT_EQ(results[0].reals["socket"], id);
+    EXPECT_EQ(results[0].reals["port"], port);
+    EXPECT_EQ(results[0].texts["ip"], "127.0.0.1");
+    EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
+}
+
+TEST(NetSocket, ABindToAPortInUseRetriesOnceWithReuseAddress)
+{
+    NetworkSession net;
+    int port = 0;
+    int taken = UdpSocket(&port);
+    EXPECT_EQ(net.Call("network_create_socket_ext", {Real(1), Real(port)}), -1);
+    EXPECT_TRUE(net.console.Contains("Can't bind port\n"));
+    EXPECT_TRUE(net.console.Contains("Setting SO_REUSEADDR and retrying..."));
+    EXPECT_TRUE(net.console.Contains("Can't bind port even with SO_REUSEADDR\n"));
+    EXPECT_FALSE(NetworkSlots[0].used); // the entry is released
+    close(taken);
+}
+
+TEST(NetFraming, TheSplitterDeliversWholePacketsInOrderAndRawChunksAsTheyCome)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> writes;
+        std::vector<std::string> expected;
+    };
+    const std::string header = U32(0xDEADC0DE) + U32(12);
+    const std::string big(70000, 'b');
+    const Case cases[] = {
+        {"two packets in one read", {Frame("first") + Frame("second")}, {"first", "second"}},
+        {"one packet over three reads", {Frame(big).substr(0, 20), Frame(big).substr(20, 30000), Frame(big).substr(30020)}, {big}},
+        {"fewer than 12 bytes are raw", {header.substr(0, 5)}, {header.substr(0, 5)}},
+        {"payload length 0", {Frame("")}, {""}},
+        {"raw bytes without a header", {"plain text!!!!"}, {"plain text!!!!"}},
+        {"a header whose size field is not 12 is raw", {U32(0xDEADC0DE) + U32(13) + U32(2) + "xy"},
+         {U32(0xDEADC0DE) + U32(13) + U32(2) + "xy"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetworkSession net;
+        RawPair pair(net);
+        for (const std::string& w : c.writes)
+        {
+            size_t before = net.Of(3).size();
+            pair.Feed(w);
+            if (&w != &c.writes.back())
+            {
+                EXPECT_EQ(net.Of(3).size(), before) << "delivered before the last read";
+            }
+        }
+        ASSERT_TRUE(net.StepUntilEvents(3, c.expected.size()));
+        EXPECT_EQ(Payloads(net), c.expected);
+        for (const NetEvent& e : net.Of(3))
+        {
+            EXPECT_EQ(e.reals.at("id"), pair.id);
+            EXPECT_EQ(e.reals.at("size"), static_cast<double>(e.payload.size()));
+        }
+    }
+}
+
+TEST(NetFraming, AnnouncedLengthsThatCannotBeAPacketCloseTheConnectionWithoutAnEvent)
+{
+    const std::string cases[] = {
+        U32(0xDEADC0DE) + U32(12) + U32(0xFFFFFFF8) + "abcd", // 12 + length passes 2^31
+        U32(0xBE11C0DE) + U32(44) + U32(5) + "abcd",          // debugger total below its header
+        U32(0xBE11C0DE) + U32(44) + U32(0x80000000) + "abcd",
+    };
+    for (const std::string& bytes : cases)
+    {
+        NetworkSession net;
+        RawPair pair(net);
+        SendAll(pair.fd, bytes);
+        ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+        EXPECT_TRUE(net.Of(3).empty());
+        EXPECT_EQ(Receive(pair.fd, 2000), ""); // the peer sees the connection end
+    }
+}
+
+TEST(NetFraming, DatagramsLoseTheirFrameHeaderAndBadHeadersAreDropped)
+{
+    NetworkSession net;
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int port = PortOf(id);
+    int senderPort = 0;
+    int sender = UdpSocket(&senderPort);
+    SendUdp(sender, port, Frame("framed"));
+    SendUdp(sender, port, "no header here");
+    SendUdp(sender, port, U32(0xDEADC0DE) + U32(12) + U32(100) + "short"); // more announced than sent
+    SendUdp(sender, port, U32(0xDEADC0DE) + "tiny");                        // too short to hold a header
+    ASSERT_TRUE(net.StepUntilEvents(3, 3));
+    for (int i = 0; i < 20; ++i)
+        net.Step();
+    std::vector<std::string> expected = {"framed", "no header here", U32(0xDEADC0DE) + "tiny"};
+    EXPECT_EQ(Payloads(net), expected);
+    EXPECT_EQ(net.Of(3)[0].reals["port"], senderPort);
+    EXPECT_EQ(net.Of(3)[0].texts["ip"], "127.0.0.1");
+    close(sender);
+}
+
+TEST(NetFraming, AResetPeerFailsReadsCleanlyAndWritesRaiseNoSignal)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    linger hard{1, 0};
+    setsockopt(pair.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(pair.fd);
+    pair.fd = ListenTcp(&pair.port); // something for the destructor to close
+    auto previous = std::signal(SIGPIPE, SIG_DFL); // a raised SIGPIPE would end the test process
+    int32_t buffer = net.Buffer(std::string(1000, 'z'));
+    double last = 0;
+    for (int i = 0; i < 20 && last >= 0; ++i)
+    {
+        net.Step();
+        last = net.Call("network_send_raw", {Real(pair.id), Real(buffer), Real(1000)});
+    }
+    std::signal(SIGPIPE, previous);
+    EXPECT_LT(last, 0);
+    EXPECT_TRUE(net.Of(3).empty());
+}
+
+TEST(NetHandshake, AGreetingThatNeverComesFailsAfterTheTimeOut)
+{
+    NetworkSession net(1000);
+    TestClock clock;
+    int port = 0;
+    int listener = ListenTcp(&port);
+    net.Call("network_set_config", {Real(1), Real(1)});
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+    int fd = AcceptTcp(listener);
+    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(id)->handshakeRunning; }));
+    for (int i = 0; i < 5; ++i)
+        net.Step();
+    EXPECT_TRUE(net.Of(4).empty());
+    clock.Advance(1001 * 1000);
+    net.Step();
+    ASSERT_EQ(net.Of(4).size(), 1u);
+    EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 0);
+    EXPECT_TRUE(net.console.Contains("Handshake step 1 timed out"));
+    close(fd);
+    close(listener);
+}
+
+TEST(NetHandshake, OurClientAndThePythonServerGreetAnswerAndExchangeFramedPackets)
+{
+    NetworkSession net;
+    PythonPeer peer({"framed-server"});
+    ASSERT_GT(peer.Port(), 0);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    ASSERT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(peer.Port())}), 0);
+    EXPECT_TRUE(net.console.Contains("synchronous handshake step 2 completed"));
+    EXPECT_EQ(peer.Line(), "answer ok");
+    int32_t buffer = net.Buffer("abc");
+    EXPECT_EQ(net.Call("network_send_packet", {Real(id), Real(buffer), Real(3)}), 15);
+    EXPECT_EQ(peer.Line(), "got 616263");
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(net.Of(3)[0].payload, "cba");
+}
+
+TEST(NetFraming, NetworkDebugDumpsWhatIsWrittenAndReceived)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    CommandLine.networkDebug = true;
+    int32_t buffer = net.Buffer("ab%");
+    net.Call("network_send_packet", {Real(pair.id), Real(buffer), Real(3)});
+    pair.Feed(Frame(std::string("0123456789abcdefXY")));
+    CommandLine.networkDebug = false;
+    ASSERT_EQ(net.Of(3).size(), 1u);
+    EXPECT_TRUE(net.console.Contains("WRI : 00000000 ::  61 62 25\t a b .\n"));
+    EXPECT_TRUE(net.console.Contains("RCV : 00000000 ::  de c0 ad de 0c 00 00 00 12 00 00 00 30 31 32 33\t . . . . . . . . . . . . 0 1 2 3\n"
+                                     "00000010 ::  34 35 36 37 38 39 61 62 63 64 65 66 58 59\t 4 5 6 7 8 9 a b c d e f X Y\n"));
+}

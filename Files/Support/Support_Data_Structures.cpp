@@ -22,7 +22,7 @@
 
 double DsPrecision = 0.00000001;
 int32_t NetworkEventMapId = -1;
-void (*DsOtherKinds_FreeAll)() = nullptr;
+void (*DsOtherKinds_FreeAll)() = DsOtherKinds_FreeAllContainers;
 
 namespace
 {
@@ -205,7 +205,7 @@ void DS_FreeAll()
     NetworkEventMapId = -1;
 }
 
-void (*DsOtherKinds_MarkGCRefs)(uint32_t* bits, int32_t bitCount) = nullptr;
+void (*DsOtherKinds_MarkGCRefs)(uint32_t* bits, int32_t bitCount) = DsOtherKinds_MarkAllContainers;
 
 void DS_MarkGCRefs(uint32_t* bits, int32_t bitCount)
 {

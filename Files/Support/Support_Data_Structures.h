@@ -66,6 +66,10 @@ extern int32_t NetworkEventMapId;
 // Destruction of the containers of the kinds other than lists and maps, installed by the
 // steps that build them (stacks, queues, grids, priority queues). Null: nothing to do.
 extern void (*DsOtherKinds_FreeAll)();
+// The installed ones: every grid, stack, queue and priority queue is destroyed and its slot
+// emptied; marking visits the object and accessor values they hold.
+void DsOtherKinds_FreeAllContainers();
+void DsOtherKinds_MarkAllContainers(uint32_t* bits, int32_t bitCount);
 
 // The slot arrays and used lengths of the kinds whose containers later steps build.
 class CDS_Grid;

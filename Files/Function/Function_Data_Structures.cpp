@@ -577,6 +577,8 @@ void Function_Data_Structures_Register()
         ROW(ds_map_replace_list, 3), ROW(ds_map_replace_map, 3), ROW(ds_map_delete, 2), ROW(ds_map_exists, 2),
         ROW(ds_map_find_value, 2), ROW(ds_map_find_previous, 2), ROW(ds_map_find_next, 2),
         ROW(ds_map_find_first, 1), ROW(ds_map_find_last, 1), ROW(ds_map_write, 1), ROW(ds_map_read, 2),
+        ROW(ds_map_secure_save, 2), ROW(ds_map_secure_load, 1), ROW(ds_map_secure_load_buffer, 1),
+        ROW(ds_map_secure_save_buffer, 2),
         // Priority queues
         ROW(ds_priority_create, 0), ROW(ds_priority_destroy, 1), ROW(ds_priority_clear, 1),
         ROW(ds_priority_copy, 2), ROW(ds_priority_size, 1), ROW(ds_priority_empty, 1), ROW(ds_priority_add, 3),

@@ -50,7 +50,8 @@ TEST_F(DsSequenceBuiltins, RegistrationHoldsTheWholeFamilyInItsOrder)
         {"ds_set_precision", 1}, {"ds_exists", 2},        {"ds_stack_create", 0},  {"ds_stack_push", -1},
         {"ds_stack_read", 2},    {"ds_queue_create", 0},  {"ds_queue_enqueue", -1}, {"ds_queue_read", 2},
         {"ds_list_create", 0},   {"ds_list_set_pre", 3},  {"ds_map_create", 0},    {"ds_map_read", 2},
-        {"ds_priority_create", 0}, {"ds_priority_read", 2},
+        {"ds_map_secure_save", 2}, {"ds_map_secure_load", 1}, {"ds_map_secure_load_buffer", 1},
+        {"ds_map_secure_save_buffer", 2}, {"ds_priority_create", 0}, {"ds_priority_read", 2},
         {"ds_grid_create", 2},   {"ds_grid_set_grid_region", 8}, {"ds_grid_get", 3}, {"ds_grid_read", 2},
         {"ds_grid_sort", 3},
     };
@@ -70,7 +71,7 @@ TEST_F(DsSequenceBuiltins, RegistrationHoldsTheWholeFamilyInItsOrder)
     int32_t first = -1, last = -1;
     Function_Find("ds_set_precision", &first);
     Function_Find("ds_grid_sort", &last);
-    EXPECT_EQ(last - first + 1, 126);
+    EXPECT_EQ(last - first + 1, 130);
 }
 
 TEST_F(DsSequenceBuiltins, QueueCompactsOnlyPastSlotSixteenAndHalfTheTail)

@@ -11,6 +11,8 @@
 #include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -326,4 +328,26 @@ TEST_F(DsSequenceBuiltins, GameEndLeavesNoContainerOfAnyKind)
     EXPECT_EQ(DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() + DsGrid_CountLive(), 0);
     // The freed ids are handed out again.
     EXPECT_EQ(CallReal("ds_stack_create", {}), 0.0);
+}
+
+// Through the runner: containers of every kind that the game leaves behind are gone after the
+// game ends.
+TEST(DsGameEnd, TheRunnerLeavesNoContainerOfTheOtherKinds)
+{
+    TempFolder folder;
+    static int32_t made;
+    made = 0;
+    EXPECT_EQ(TestRunner_RunGame(folder, "DsLeftovers",
+                                 []
+                                 {
+                                     for (const char* name : {"ds_queue_create", "ds_stack_create", "ds_priority_create"})
+                                         CallReal(name, {});
+                                     CallReal("ds_grid_create", {Real(4), Real(4)});
+                                     CallBuiltin("ds_stack_push", {Real(0), Str("left behind")});
+                                     made = DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() +
+                                            DsGrid_CountLive();
+                                 }),
+              0);
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() + DsGrid_CountLive(), 0);
 }

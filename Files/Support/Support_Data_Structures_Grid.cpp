@@ -30,6 +30,7 @@ inline void ReleaseCell(ScriptValue* cell)
 
 inline void StoreCopy(ScriptValue* cell, const ScriptValue* value)
 {
+    if (cell == value) return; // a cell copied onto itself keeps what it holds
     ReleaseCell(cell);
     ScriptValue::CopyConstruct(cell, value);
 }

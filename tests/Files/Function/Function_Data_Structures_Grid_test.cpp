@@ -155,6 +155,11 @@ TEST_F(DsGridBuiltins, RegionCopiesOntoThemselvesReadEveryCellBeforeWritingIt)
     CallBuiltin("ds_grid_set_grid_region", {Real(g), Real(g), Real(0), Real(0), Real(3), Real(2), Real(1), Real(0)});
     EXPECT_EQ(Picture(g), Picture(expected));
     EXPECT_EQ(Picture(g), "11234|66789|11234|");
+    // A region copied onto its own place changes nothing, texts included.
+    Set(g, 0, 0, Str("kept"));
+    CallBuiltin("ds_grid_set_grid_region", {Real(g), Real(g), Real(0), Real(0), Real(4), Real(2), Real(0), Real(0)});
+    EXPECT_EQ(GetText(g, 0, 0), "kept");
+    Set(g, 0, 0, Real(1));
     // And the other way, one column left and one row up.
     CallBuiltin("ds_grid_copy", {Real(copy), Real(g)});
     CallBuiltin("ds_grid_copy", {Real(expected), Real(g)});

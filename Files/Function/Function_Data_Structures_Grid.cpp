@@ -144,7 +144,7 @@ DS_BUILTIN(ds_grid_destroy)
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Grid* grid = Lookup(args, 0);
     if (!grid) return;
-    DsTable_ForKind(DS_TYPE_GRID)->slots[id] = nullptr;
+    DsTable_ClearSlot(DsTable_ForKind(DS_TYPE_GRID), id);
     delete grid;
 }
 

@@ -44,7 +44,7 @@ template <typename T> void Destroy(int32_t kind, const ScriptValue* args)
 {
     T* container = Lookup<T>(kind, args, 0);
     if (!container) return;
-    DsTable_ForKind(kind)->slots[Arg_GetInt32(args, 0)] = nullptr;
+    DsTable_ClearSlot(DsTable_ForKind(kind), Arg_GetInt32(args, 0));
     delete container;
 }
 

@@ -41,6 +41,8 @@ struct DsTable
 DsTable* DsTable_ForKind(int32_t kind);
 // The lowest free id of the kind's table, growing the table by 16 slots when it is full.
 int32_t DsTable_NewIndex(DsTable* table);
+// Empties a slot (the container is the caller's to delete); ids outside the used length: nothing.
+void DsTable_ClearSlot(DsTable* table, int32_t id);
 // The live container at id, or null.
 void* DsTable_Get(const DsTable* table, int32_t id);
 int32_t DsTable_CountLive(const DsTable* table);

@@ -238,6 +238,24 @@ CDS_Grid::Box CDS_Grid::DiskBox(double xm, double ym, double r) const
 void CDS_Grid::RegionOp(int mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value)
 {
     const Box b = RegionBox(x1, y1, x2, y2);
+    if (value->kind == 0 && (mode == DS_GRID_ADD || mode == DS_GRID_MULTIPLY))
+    {
+        // A plain real onto plain-real cells is the arithmetic alone; other cells take the
+        // general rule, in the same order.
+        const double v = value->real;
+        for (int32_t x = b.x1; x <= b.x2; ++x)
+            for (int32_t y = b.y1; y <= b.y2; ++y)
+            {
+                ScriptValue* cell = Cell(x, y);
+                if (cell->kind != 0)
+                    ApplyOp(mode, cell, value);
+                else if (mode == DS_GRID_ADD)
+                    cell->real = cell->real + v;
+                else
+                    cell->real = cell->real * v;
+            }
+        return;
+    }
     Walk(Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0},
          [&](int32_t x, int32_t y)
          {
@@ -416,12 +434,12 @@ void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, i
     SetReal(result, 0.0);
     const Box b = RegionBox(x1, y1, x2, y2);
     double sum = 0;
-    Walk(Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0},
-         [&](int32_t x, int32_t y)
-         {
-             sum += Arg_GetReal(Cell(x, y), 0);
-             return true;
-         });
+    for (int32_t x = b.x1; x <= b.x2; ++x)
+        for (int32_t y = b.y1; y <= b.y2; ++y)
+        {
+            const ScriptValue* cell = Cell(x, y);
+            sum += cell->kind == 0 ? cell->real : Arg_GetReal(cell, 0);
+        }
     result->real = sum;
 }
 

@@ -46,6 +46,15 @@ ScriptValue* GrowBlock(ScriptValue* block, int32_t from, int32_t slots, int line
     return grown;
 }
 
+// The block size for at least `slots` slots: grown geometrically, so that growing a
+// container's capacity 16 slots at a time costs constant time per insertion.
+int32_t BlockSlots(int32_t allocated, int32_t slots)
+{
+    const int64_t doubled = 2 * static_cast<int64_t>(allocated);
+    const int64_t want = doubled > slots ? doubled : slots;
+    return static_cast<int32_t>(want < std::numeric_limits<int32_t>::max() ? want : std::numeric_limits<int32_t>::max());
+}
+
 // Releases slots [from, to) and leaves them undefined.
 void ReleaseRange(ScriptValue* items, int32_t from, int32_t to)
 {
@@ -109,10 +118,11 @@ bool CDS_Queue::Reserve(int32_t slots)
 {
     if (slots > m_allocated)
     {
-        ScriptValue* grown = GrowBlock(m_items, m_allocated, slots, 110);
+        const int32_t block = BlockSlots(m_allocated, slots);
+        ScriptValue* grown = GrowBlock(m_items, m_allocated, block, 110);
         if (!grown) return false;
         m_items = grown;
-        m_allocated = slots;
+        m_allocated = block;
     }
     if (slots > m_capacity) m_capacity = slots;
     return true;
@@ -237,9 +247,14 @@ CDS_Stack::~CDS_Stack()
 bool CDS_Stack::Reserve(int32_t slots)
 {
     if (slots <= m_capacity) return true;
-    ScriptValue* grown = GrowBlock(m_items, m_capacity, slots, 260);
-    if (!grown) return false;
-    m_items = grown;
+    if (slots > m_allocated)
+    {
+        const int32_t block = BlockSlots(m_allocated, slots);
+        ScriptValue* grown = GrowBlock(m_items, m_allocated, block, 260);
+        if (!grown) return false;
+        m_items = grown;
+        m_allocated = block;
+    }
     m_capacity = slots;
     return true;
 }
@@ -268,8 +283,8 @@ ScriptValue* CDS_Stack::Top()
 
 void CDS_Stack::Clear()
 {
-    ReleaseRange(m_items, 0, m_capacity);
-    m_count = m_capacity = 0;
+    ReleaseRange(m_items, 0, m_allocated);
+    m_count = m_capacity = m_allocated = 0;
     MemoryManager::Free(m_items);
     m_items = nullptr;
 }
@@ -283,7 +298,7 @@ void CDS_Stack::Assign(const CDS_Stack* source)
     }
     if (source == this) return;
     if (!Reserve(source->m_capacity)) return;
-    ReleaseRange(m_items, source->m_capacity, m_capacity);
+    ReleaseRange(m_items, source->m_capacity, m_allocated);
     m_capacity = source->m_capacity;
     m_count = source->m_count;
     for (int32_t i = 0; i < m_capacity; ++i)
@@ -311,7 +326,7 @@ bool CDS_Stack::ReadFromString(const char* text, bool legacy)
     if (count > 0 && !items) return false;
     Clear();
     m_items = items;
-    m_count = m_capacity = count;
+    m_count = m_capacity = m_allocated = count;
     return true;
 }
 
@@ -341,20 +356,19 @@ CDS_Priority::~CDS_Priority()
 
 bool CDS_Priority::Reserve(int32_t slots)
 {
-    if (slots > m_valueCapacity)
+    if (slots > m_allocated)
     {
-        ScriptValue* grown = GrowBlock(m_values, m_valueCapacity, slots, 380);
-        if (!grown) return false;
-        m_values = grown;
-        m_valueCapacity = slots;
+        const int32_t block = BlockSlots(m_allocated, slots);
+        ScriptValue* values = GrowBlock(m_values, m_allocated, block, 380);
+        if (!values) return false;
+        m_values = values;
+        ScriptValue* priorities = GrowBlock(m_priorities, m_allocated, block, 387);
+        if (!priorities) return false;
+        m_priorities = priorities;
+        m_allocated = block;
     }
-    if (slots > m_priorityCapacity)
-    {
-        ScriptValue* grown = GrowBlock(m_priorities, m_priorityCapacity, slots, 387);
-        if (!grown) return false;
-        m_priorities = grown;
-        m_priorityCapacity = slots;
-    }
+    if (slots > m_valueCapacity) m_valueCapacity = slots;
+    if (slots > m_priorityCapacity) m_priorityCapacity = slots;
     return true;
 }
 
@@ -456,14 +470,15 @@ void CDS_Priority::DeleteValue(const ScriptValue* value)
 void CDS_Priority::Clear()
 {
     m_count = 0;
-    ReleaseRange(m_values, 0, m_valueCapacity);
+    ReleaseRange(m_values, 0, m_allocated);
     MemoryManager::Free(m_values);
     m_values = nullptr;
     m_valueCapacity = 0;
-    ReleaseRange(m_priorities, 0, m_priorityCapacity);
+    ReleaseRange(m_priorities, 0, m_allocated);
     MemoryManager::Free(m_priorities);
     m_priorities = nullptr;
     m_priorityCapacity = 0;
+    m_allocated = 0;
 }
 
 void CDS_Priority::Assign(const CDS_Priority* source)
@@ -477,20 +492,20 @@ void CDS_Priority::Assign(const CDS_Priority* source)
     const int32_t slots = std::max(source->m_valueCapacity, source->m_priorityCapacity);
     if (!Reserve(slots)) return;
     m_count = source->m_count;
-    for (int32_t i = 0; i < m_valueCapacity; ++i)
+    // Slots above the source's capacities hold nothing afterwards.
+    for (int32_t i = 0; i < m_allocated; ++i)
     {
         if (i < source->m_valueCapacity)
             StoreCopy(&m_values[i], &source->m_values[i]);
         else
             ReleaseRange(m_values, i, i + 1);
-    }
-    for (int32_t i = 0; i < m_priorityCapacity; ++i)
-    {
         if (i < source->m_priorityCapacity)
             StoreCopy(&m_priorities[i], &source->m_priorities[i]);
         else
             ReleaseRange(m_priorities, i, i + 1);
     }
+    m_valueCapacity = source->m_valueCapacity;
+    m_priorityCapacity = source->m_priorityCapacity;
 }
 
 void CDS_Priority::WriteToString(char** out) const
@@ -524,7 +539,7 @@ bool CDS_Priority::ReadFromString(const char* text, bool legacy)
     Clear();
     m_values = values;
     m_priorities = priorities;
-    m_count = m_valueCapacity = m_priorityCapacity = count;
+    m_count = m_valueCapacity = m_priorityCapacity = m_allocated = count;
     return true;
 }
 
@@ -572,7 +587,7 @@ template <typename T> void DestroyAll(int32_t kind)
     {
         // The slot is emptied before the container goes.
         auto* container = static_cast<T*>(table->slots[id]);
-        table->slots[id] = nullptr;
+        DsTable_ClearSlot(table, id);
         delete container;
     }
 }

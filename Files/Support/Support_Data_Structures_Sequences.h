@@ -77,6 +77,7 @@ class CDS_Stack
 
     int32_t m_count = 0;
     int32_t m_capacity = 0;
+    int32_t m_allocated = 0; // slots of the block
     ScriptValue* m_items = nullptr;
 };
 
@@ -122,6 +123,7 @@ class CDS_Priority
     ScriptValue* m_values = nullptr;
     int32_t m_priorityCapacity = 0;
     ScriptValue* m_priorities = nullptr;
+    int32_t m_allocated = 0; // slots of each block
 };
 
 CDS_Queue* DsQueue_Get(int32_t id);

@@ -5,6 +5,7 @@
 #include <json-c/json.h>
 
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -161,6 +162,25 @@ void AddMembers(CDS_Map* map, json_object* object)
     }
 }
 
+// A double as "%lf" writes it (six decimals); NaN and the infinities in the words the parser
+// reads back.
+void AppendDouble(std::string* out, double d)
+{
+    if (std::isnan(d))
+    {
+        *out += "NaN";
+        return;
+    }
+    if (std::isinf(d))
+    {
+        *out += d < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    char number[512];
+    const std::to_chars_result r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed, 6);
+    out->append(number, r.ptr);
+}
+
 void AppendString(std::string* out, const char* text, size_t length)
 {
     out->push_back('"');
@@ -201,21 +221,7 @@ void AppendText(std::string* out, json_object* object)
         std::snprintf(number, sizeof number, "%" PRId64, json_object_get_int64(object));
         *out += number;
         return;
-    case json_type_double:
-    {
-        // NaN and the infinities in the words the parser reads back.
-        const double d = json_object_get_double(object);
-        if (std::isnan(d))
-            *out += "NaN";
-        else if (std::isinf(d))
-            *out += d < 0 ? "-Infinity" : "Infinity";
-        else
-        {
-            std::snprintf(number, sizeof number, "%lf", d);
-            *out += number;
-        }
-        return;
-    }
+    case json_type_double: AppendDouble(out, json_object_get_double(object)); return;
     case json_type_string:
         AppendString(out, json_object_get_string(object), static_cast<size_t>(json_object_get_string_len(object)));
         return;
@@ -248,6 +254,156 @@ void AppendText(std::string* out, json_object* object)
         *out += " }";
         return;
     }
+    }
+}
+// The text of a value written straight from the data structures: the same text as building
+// the json-c objects (JSON_FromValue) and writing those, without building them.
+void WriteValue(std::string* out, const ScriptValue* value, Path* path);
+
+void WriteMap(std::string* out, const CDS_Map* map, Path* path)
+{
+    if (!map || OnPath(path, map))
+    {
+        *out += "null";
+        return;
+    }
+    path->push_back(map);
+    struct Member
+    {
+        std::string name;
+        const ScriptValue* value;
+    };
+    std::vector<Member> members;
+    members.reserve(static_cast<size_t>(map->Size()));
+    bool allText = true;
+    map->ForEach(
+        [&](const CDS_MapEntry* entry)
+        {
+            if (entry->key.kind != static_cast<uint32_t>(ValueKind::String)) allText = false;
+            members.push_back(Member{KeyText(&entry->key), &entry->value});
+        });
+    // Only keys of other kinds can share a name with another key: as in a json-c object, the
+    // later value replaces the earlier one in the earlier place.
+    if (!allText)
+    {
+        std::vector<Member> unique;
+        for (Member& m : members)
+        {
+            bool merged = false;
+            for (Member& u : unique)
+                if (u.name == m.name)
+                {
+                    u.value = m.value;
+                    merged = true;
+                    break;
+                }
+            if (!merged) unique.push_back(m);
+        }
+        members.swap(unique);
+    }
+    out->push_back('{');
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        *out += i == 0 ? " " : ", ";
+        AppendString(out, members[i].name.data(), members[i].name.size());
+        *out += ": ";
+        WriteValue(out, members[i].value, path);
+    }
+    *out += " }";
+    path->pop_back();
+}
+
+void WriteList(std::string* out, const CDS_List* list, Path* path)
+{
+    if (!list || OnPath(path, list))
+    {
+        *out += "null";
+        return;
+    }
+    path->push_back(list);
+    auto* items = const_cast<CDS_List*>(list);
+    out->push_back('[');
+    for (int32_t i = 0; i < list->Size(); ++i)
+    {
+        *out += i == 0 ? " " : ", ";
+        WriteValue(out, items->GetItem(i), path);
+    }
+    *out += " ]";
+    path->pop_back();
+}
+
+void WriteArray(std::string* out, const ScriptValue* value, Path* path)
+{
+    const ValueArray* values = value->arr;
+    out->push_back('[');
+    bool first = true;
+    if (values && !OnPath(path, values))
+    {
+        path->push_back(values);
+        for (int32_t r = 0; r < values->rowCount; ++r)
+            for (int32_t c = 0; c < values->rows[r].length; ++c)
+            {
+                *out += first ? " " : ", ";
+                first = false;
+                WriteValue(out, &values->rows[r].values[c], path);
+            }
+        path->pop_back();
+    }
+    *out += " ]";
+}
+
+void WriteValue(std::string* out, const ScriptValue* value, Path* path)
+{
+    if (value->kind & DS_MARK_MAP)
+    {
+        const int32_t id = MarkedId(value);
+        if (id < 0)
+            *out += "null";
+        else
+            WriteMap(out, DsMap_Get(id), path);
+        return;
+    }
+    if (value->kind & DS_MARK_LIST)
+    {
+        const int32_t id = MarkedId(value);
+        if (id < 0)
+            *out += "null";
+        else
+            WriteList(out, DsList_Get(id), path);
+        return;
+    }
+    char number[32];
+    switch (static_cast<ValueKind>(value->kind & VALUE_KIND_MASK))
+    {
+    case ValueKind::Real: AppendDouble(out, value->real); return;
+    case ValueKind::String:
+    {
+        const char* text = ScriptValue_TextOrEmpty(value);
+        AppendString(out, text, std::strlen(text));
+        return;
+    }
+    case ValueKind::Array: WriteArray(out, value, path); return;
+    case ValueKind::Pointer:
+        std::snprintf(number, sizeof number, "%p", value->ptr);
+        AppendString(out, number, std::strlen(number));
+        return;
+    case ValueKind::Object:
+    {
+        json_object* object = JS_ObjectToJSON(value);
+        AppendText(out, object);
+        json_object_put(object);
+        return;
+    }
+    case ValueKind::Int32:
+    case ValueKind::Int64:
+    {
+        const int64_t i = value->Is(ValueKind::Int32) ? value->i32 : value->i64;
+        const std::to_chars_result r = std::to_chars(number, number + sizeof number, i);
+        out->append(number, r.ptr);
+        return;
+    }
+    case ValueKind::Bool: *out += value->real != 0.0 ? "true" : "false"; return;
+    default: *out += "null"; return;
     }
 }
 } // namespace
@@ -381,9 +537,9 @@ std::string JSON_EncodeMap(int32_t mapId)
     DsMutexGuard guard;
     const CDS_Map* map = DsMap_Get(mapId);
     if (!map) return std::string();
-    json_object* object = JSON_FromMap(map);
-    std::string text = JSON_ToText(object);
-    json_object_put(object);
+    std::string text;
+    Path path;
+    WriteMap(&text, map, &path);
     return text;
 }
 

@@ -205,7 +205,7 @@ int32_t Csv_Load(const char* name)
         {
             DsTable* table = DsTable_ForKind(DS_TYPE_GRID);
             delete DsGrid_Get(grid);
-            table->slots[grid] = nullptr;
+            DsTable_ClearSlot(table, grid);
             grid = -1;
         }
     }

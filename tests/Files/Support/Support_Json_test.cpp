@@ -1,6 +1,8 @@
 // json_encode and json_decode through the built-in table, with the text form they write.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -220,4 +222,19 @@ TEST_F(JsonBuiltins, SecureTextConversionsAddToAMapOrMakeOne)
     ASSERT_NE(text, nullptr);
     EXPECT_NE(std::string(text).find("\"j\": 2"), std::string::npos);
     MemoryManager::Free(text);
+}
+
+TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObjects)
+{
+    const double map = Decode("{ \"a\" : [1, 2.5, \"x\", [ ], { }], \"b\" : { \"c\" : null, \"d\" : false } }");
+    CallBuiltin("ds_map_add", {Real(map), Real(7), Int32(-3)});
+    CallBuiltin("ds_map_add", {Real(map), Str("7"), Str("text key")}); // the same name as the real key 7
+    CallBuiltin("ds_map_add", {Real(map), Str("n"), Real(std::nan(""))});
+    CallBuiltin("ds_map_add_map", {Real(map), Str("self"), Real(map)});
+    json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(map)));
+    const std::string viaObjects = JSON_ToText(object);
+    json_object_put(object);
+    EXPECT_EQ(Encode(map), viaObjects);
+    EXPECT_NE(viaObjects.find("\"self\": null"), std::string::npos);
+    EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
 }

@@ -28,11 +28,20 @@ inline void ReleaseCell(ScriptValue* cell)
     ScriptValue_Release(cell);
 }
 
+// Numbers, bools and undefined hold no reference: their copy is the 16 bytes.
+inline bool HoldsNothing(uint32_t kind)
+{
+    return kind == 0 || kind == 5 || kind == 7 || kind == 10 || kind == 13;
+}
+
 inline void StoreCopy(ScriptValue* cell, const ScriptValue* value)
 {
     if (cell == value) return; // a cell copied onto itself keeps what it holds
     ReleaseCell(cell);
-    ScriptValue::CopyConstruct(cell, value);
+    if (HoldsNothing(value->kind))
+        *cell = *value;
+    else
+        ScriptValue::CopyConstruct(cell, value);
 }
 
 inline double AsReal(const ScriptValue* v)
@@ -240,11 +249,11 @@ void CDS_Grid::RegionOp(int mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     const Box b = RegionBox(x1, y1, x2, y2);
     if (value->kind == 0 && (mode == DS_GRID_ADD || mode == DS_GRID_MULTIPLY))
     {
-        // A plain real onto plain-real cells is the arithmetic alone; other cells take the
-        // general rule, in the same order.
+        // A plain real onto plain-real cells is the arithmetic alone, each cell on its own, so
+        // the cells are visited in storage order; other cells take the general rule.
         const double v = value->real;
-        for (int32_t x = b.x1; x <= b.x2; ++x)
-            for (int32_t y = b.y1; y <= b.y2; ++y)
+        for (int32_t y = b.y1; y <= b.y2; ++y)
+            for (int32_t x = b.x1; x <= b.x2; ++x)
             {
                 ScriptValue* cell = Cell(x, y);
                 if (cell->kind != 0)

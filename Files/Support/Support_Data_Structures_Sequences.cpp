@@ -25,10 +25,19 @@ inline void ReleaseSlot(ScriptValue* slot)
     ScriptValue_Release(slot);
 }
 
+// Numbers, bools and undefined hold no reference: their copy is the 16 bytes.
+inline bool HoldsNothing(uint32_t kind)
+{
+    return kind == 0 || kind == 5 || kind == 7 || kind == 10 || kind == 13;
+}
+
 inline void StoreCopy(ScriptValue* slot, const ScriptValue* value)
 {
     ReleaseSlot(slot);
-    ScriptValue::CopyConstruct(slot, value);
+    if (HoldsNothing(value->kind))
+        *slot = *value;
+    else
+        ScriptValue::CopyConstruct(slot, value);
 }
 
 inline bool IsCollected(const ScriptValue* v)

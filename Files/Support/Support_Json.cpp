@@ -184,9 +184,13 @@ void AppendDouble(std::string* out, double d)
 void AppendString(std::string* out, const char* text, size_t length)
 {
     out->push_back('"');
+    size_t run = 0; // the start of the bytes that need no escape, appended together
     for (size_t i = 0; i < length; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 32 && c != '"' && c != '/' && c != '\\') continue;
+        out->append(text + run, i - run);
+        run = i + 1;
         switch (c)
         {
         case '\b': *out += "\\b"; break;
@@ -197,16 +201,14 @@ void AppendString(std::string* out, const char* text, size_t length)
         case '/': *out += "\\/"; break;
         case '\\': *out += "\\\\"; break;
         default:
-            if (c < 32)
-            {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u00%02x", c);
-                *out += escape;
-            }
-            else
-                out->push_back(static_cast<char>(c));
+        {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u00%02x", c);
+            *out += escape;
+        }
         }
     }
+    out->append(text + run, length - run);
     out->push_back('"');
 }
 
@@ -268,6 +270,28 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
         return;
     }
     path->push_back(map);
+    bool textKeys = true;
+    map->ForEach([&](const CDS_MapEntry* entry)
+                 { textKeys = textKeys && entry->key.kind == static_cast<uint32_t>(ValueKind::String); });
+    if (textKeys)
+    {
+        // Text keys are names of their own, all different: written as they come.
+        out->push_back('{');
+        bool first = true;
+        map->ForEach(
+            [&](const CDS_MapEntry* entry)
+            {
+                *out += first ? " " : ", ";
+                first = false;
+                const char* name = ScriptValue_TextOrEmpty(&entry->key);
+                AppendString(out, name, std::strlen(name));
+                *out += ": ";
+                WriteValue(out, &entry->value, path);
+            });
+        *out += " }";
+        path->pop_back();
+        return;
+    }
     struct Member
     {
         std::string name;

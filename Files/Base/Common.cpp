@@ -262,3 +262,28 @@ char* Env_GetVariable(const char* name)
     std::memcpy(copy, value, length);
     return copy;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Small helpers
+
+uint32_t NextPowerOfTwo(uint32_t n)
+{
+    if (n == 0 || n > (1u << 31)) return 0;
+    uint32_t p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+char* Text_WideToNarrow(const uint16_t* text)
+{
+    if (!text) return nullptr;
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    char* out = static_cast<char*>(MemoryManager::Alloc(length + 1, "Files\\Base\\Common", 229, true));
+    if (!out) return nullptr;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char>(text[i] & 0xff);
+    return out;
+}

@@ -54,3 +54,12 @@ void Timing_SetSleepMargin(int32_t milliseconds);
 
 // A new zeroed MemoryManager block holding the variable's UTF-8 value, or null when unset.
 char* Env_GetVariable(const char* name);
+
+// ---------------------------------------------------------------------------------------------
+// Small helpers
+
+// The smallest power of two >= n; 0 for n = 0 and for n above 2^31.
+uint32_t NextPowerOfTwo(uint32_t n);
+// A new cleared memory-manager text of the low byte of every unit of the UTF-16 text (up to
+// its zero unit); null for a null text.
+char* Text_WideToNarrow(const uint16_t* text);

@@ -11,6 +11,7 @@
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
@@ -392,6 +393,7 @@ void ReleaseMode_Set(bool on)
 {
     s_releaseMode = on;
     VertexBuffer_SelectWriters(!on);
+    DsGrid_SelectAccessors(!on);
 }
 
 bool ReleaseMode_Get()

@@ -22,6 +22,8 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Grid.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "Files/Support/Support_Error.h"
 
 BreakpointSlot DebugBreakpoints[DEBUG_BREAKPOINT_SLOTS];
@@ -251,23 +253,89 @@ void Debug_WriteDSMap(IBuffer* buffer, int32_t index, int32_t start)
         DebugConsole->Printf("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->Size(), start, count);
 }
 
-// Grids, priority queues, queues and stacks come with their own step; until then no index
-// names one.
-void Debug_WriteDSGrid(IBuffer* buffer, int32_t, int32_t)
+void Debug_WriteDSGrid(IBuffer* buffer, int32_t index, int32_t startColumn)
 {
-    U32(buffer, INVALID_INDEX);
+    CDS_Grid* grid = DsGrid_Get(index);
+    if (!grid)
+    {
+        U32(buffer, INVALID_INDEX);
+        return;
+    }
+    const int32_t width = grid->Width(), height = grid->Height();
+    int32_t columns = 0, from = 0;
+    if (startColumn >= 0)
+    {
+        columns = startColumn < width ? 1 : 0; // a column past the grid has no cells
+        from = startColumn;
+    }
+    else if (static_cast<int64_t>(width) * height <= 400)
+        columns = width;
+    U32(buffer, static_cast<uint32_t>(width));
+    U32(buffer, static_cast<uint32_t>(height));
+    U32(buffer, static_cast<uint32_t>(columns));
+    for (int32_t x = from; x < from + columns; ++x)
+        for (int32_t y = 0; y < height; ++y)
+            Debug_WriteValue(grid->Cell(x, y), buffer);
 }
-void Debug_WriteDSPriority(IBuffer* buffer, int32_t, int32_t)
+
+namespace
 {
-    U32(buffer, INVALID_INDEX);
+double PriorityReal(const ScriptValue* v)
+{
+    switch (v->Kind())
+    {
+    case ValueKind::Real:
+    case ValueKind::Bool: return v->real;
+    case ValueKind::Int32: return v->i32;
+    case ValueKind::Int64: return static_cast<double>(v->i64);
+    default: return 0.0;
+    }
 }
-void Debug_WriteDSQueue(IBuffer* buffer, int32_t, int32_t)
+} // namespace
+
+void Debug_WriteDSPriority(IBuffer* buffer, int32_t index, int32_t start)
 {
-    U32(buffer, INVALID_INDEX);
+    CDS_Priority* priority = DsPriority_Get(index);
+    if (!priority)
+    {
+        U32(buffer, INVALID_INDEX);
+        return;
+    }
+    const int32_t count = Debug_WriteRange(buffer, priority->Size(), start);
+    const int32_t from = start < 0 ? 0 : start;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Debug_WriteValue(priority->ValueAt(from + i), buffer);
+        F64(buffer, PriorityReal(priority->PriorityAt(from + i)));
+    }
 }
-void Debug_WriteDSStack(IBuffer* buffer, int32_t, int32_t)
+
+void Debug_WriteDSQueue(IBuffer* buffer, int32_t index, int32_t start)
 {
-    U32(buffer, INVALID_INDEX);
+    CDS_Queue* queue = DsQueue_Get(index);
+    if (!queue)
+    {
+        U32(buffer, INVALID_INDEX);
+        return;
+    }
+    const int32_t count = Debug_WriteRange(buffer, queue->Size(), start);
+    const int32_t from = queue->HeadIndex() + (start < 0 ? 0 : start);
+    for (int32_t i = 0; i < count; ++i)
+        Debug_WriteValue(queue->Slot(from + i), buffer);
+}
+
+void Debug_WriteDSStack(IBuffer* buffer, int32_t index, int32_t start)
+{
+    CDS_Stack* stack = DsStack_Get(index);
+    if (!stack)
+    {
+        U32(buffer, INVALID_INDEX);
+        return;
+    }
+    const int32_t count = Debug_WriteRange(buffer, stack->Size(), start);
+    const int32_t top = stack->Size() - 1 - (start < 0 ? 0 : start);
+    for (int32_t i = 0; i < count; ++i)
+        Debug_WriteValue(stack->Item(top - i), buffer);
 }
 
 void Debug_WriteDSCounts(IBuffer* buffer)
@@ -595,21 +663,36 @@ bool Debug_SetDSMapValue(int32_t map, int32_t n, const ScriptValue* value)
     return true;
 }
 
-bool Debug_SetDSGridValue(int32_t, int32_t, int32_t, const ScriptValue*)
+bool Debug_SetDSGridValue(int32_t grid, int32_t column, int32_t row, const ScriptValue* value)
 {
-    return false;
+    CDS_Grid* g = DsGrid_Get(grid);
+    if (!g || !g->Inside(column, row)) return false;
+    Store(g->Cell(column, row), value);
+    return true;
 }
-bool Debug_SetDSPriorityValue(int32_t, int32_t, const ScriptValue*)
+
+// Entry n of a priority queue is its pair n; of a queue the n-th element from the head; of a
+// stack the n-th from the top: the order the writers above send them in.
+bool Debug_SetDSPriorityValue(int32_t index, int32_t n, const ScriptValue* value)
 {
-    return false;
+    CDS_Priority* p = DsPriority_Get(index);
+    if (!p || n < 0 || n >= p->Size()) return false;
+    Store(p->ValueAt(n), value);
+    return true;
 }
-bool Debug_SetDSQueueValue(int32_t, int32_t, const ScriptValue*)
+bool Debug_SetDSQueueValue(int32_t index, int32_t n, const ScriptValue* value)
 {
-    return false;
+    CDS_Queue* q = DsQueue_Get(index);
+    if (!q || n < 0 || n >= q->Size()) return false;
+    Store(q->Slot(q->HeadIndex() + n), value);
+    return true;
 }
-bool Debug_SetDSStackValue(int32_t, int32_t, const ScriptValue*)
+bool Debug_SetDSStackValue(int32_t index, int32_t n, const ScriptValue* value)
 {
-    return false;
+    CDS_Stack* s = DsStack_Get(index);
+    if (!s || n < 0 || n >= s->Size()) return false;
+    Store(s->Item(s->Size() - 1 - n), value);
+    return true;
 }
 
 // ---- Breakpoints -----------------------------------------------------------------------------

@@ -554,22 +554,50 @@ void Function_Data_Structures_Register()
 {
 #define ROW BUILTIN_ROW
     static const BuiltinRow rows[] = {
-        ROW(ds_set_precision, 1),    ROW(ds_exists, 2),          ROW(ds_list_create, 0),
-        ROW(ds_list_destroy, 1),     ROW(ds_list_clear, 1),      ROW(ds_list_copy, 2),
-        ROW(ds_list_size, 1),        ROW(ds_list_empty, 1),      ROW(ds_list_add, -1),
-        ROW(ds_list_insert, 3),      ROW(ds_list_replace, 3),    ROW(ds_list_delete, 2),
-        ROW(ds_list_find_index, 2),  ROW(ds_list_find_value, 2), ROW(ds_list_mark_as_list, 2),
-        ROW(ds_list_mark_as_map, 2), ROW(ds_list_sort, 2),       ROW(ds_list_shuffle, 1),
-        ROW(ds_list_write, 1),       ROW(ds_list_read, 2),       ROW(ds_list_set, 3),
-        ROW(ds_list_set_post, 3),    ROW(ds_list_set_pre, 3),    ROW(ds_map_create, 0),
-        ROW(ds_map_destroy, 1),      ROW(ds_map_clear, 1),       ROW(ds_map_copy, 2),
-        ROW(ds_map_size, 1),         ROW(ds_map_empty, 1),       ROW(ds_map_add, 3),
-        ROW(ds_map_set, 3),          ROW(ds_map_set_pre, 3),     ROW(ds_map_set_post, 3),
-        ROW(ds_map_add_list, 3),     ROW(ds_map_add_map, 3),     ROW(ds_map_replace, 3),
-        ROW(ds_map_replace_list, 3), ROW(ds_map_replace_map, 3), ROW(ds_map_delete, 2),
-        ROW(ds_map_exists, 2),       ROW(ds_map_find_value, 2),  ROW(ds_map_find_previous, 2),
-        ROW(ds_map_find_next, 2),    ROW(ds_map_find_first, 1),  ROW(ds_map_find_last, 1),
-        ROW(ds_map_write, 1),        ROW(ds_map_read, 2),
+        ROW(ds_set_precision, 1), ROW(ds_exists, 2),
+        // Stacks
+        ROW(ds_stack_create, 0), ROW(ds_stack_destroy, 1), ROW(ds_stack_clear, 1), ROW(ds_stack_copy, 2),
+        ROW(ds_stack_size, 1), ROW(ds_stack_empty, 1), ROW(ds_stack_push, -1), ROW(ds_stack_pop, 1),
+        ROW(ds_stack_top, 1), ROW(ds_stack_write, 1), ROW(ds_stack_read, 2),
+        // Queues
+        ROW(ds_queue_create, 0), ROW(ds_queue_destroy, 1), ROW(ds_queue_clear, 1), ROW(ds_queue_copy, 2),
+        ROW(ds_queue_size, 1), ROW(ds_queue_empty, 1), ROW(ds_queue_enqueue, -1), ROW(ds_queue_dequeue, 1),
+        ROW(ds_queue_head, 1), ROW(ds_queue_tail, 1), ROW(ds_queue_write, 1), ROW(ds_queue_read, 2),
+        // Lists
+        ROW(ds_list_create, 0), ROW(ds_list_destroy, 1), ROW(ds_list_clear, 1), ROW(ds_list_copy, 2),
+        ROW(ds_list_size, 1), ROW(ds_list_empty, 1), ROW(ds_list_add, -1), ROW(ds_list_insert, 3),
+        ROW(ds_list_replace, 3), ROW(ds_list_delete, 2), ROW(ds_list_find_index, 2), ROW(ds_list_find_value, 2),
+        ROW(ds_list_mark_as_list, 2), ROW(ds_list_mark_as_map, 2), ROW(ds_list_sort, 2), ROW(ds_list_shuffle, 1),
+        ROW(ds_list_write, 1), ROW(ds_list_read, 2), ROW(ds_list_set, 3), ROW(ds_list_set_post, 3),
+        ROW(ds_list_set_pre, 3),
+        // Maps
+        ROW(ds_map_create, 0), ROW(ds_map_destroy, 1), ROW(ds_map_clear, 1), ROW(ds_map_copy, 2),
+        ROW(ds_map_size, 1), ROW(ds_map_empty, 1), ROW(ds_map_add, 3), ROW(ds_map_set, 3), ROW(ds_map_set_pre, 3),
+        ROW(ds_map_set_post, 3), ROW(ds_map_add_list, 3), ROW(ds_map_add_map, 3), ROW(ds_map_replace, 3),
+        ROW(ds_map_replace_list, 3), ROW(ds_map_replace_map, 3), ROW(ds_map_delete, 2), ROW(ds_map_exists, 2),
+        ROW(ds_map_find_value, 2), ROW(ds_map_find_previous, 2), ROW(ds_map_find_next, 2),
+        ROW(ds_map_find_first, 1), ROW(ds_map_find_last, 1), ROW(ds_map_write, 1), ROW(ds_map_read, 2),
+        ROW(ds_map_secure_save, 2), ROW(ds_map_secure_load, 1), ROW(ds_map_secure_load_buffer, 1),
+        ROW(ds_map_secure_save_buffer, 2),
+        // Priority queues
+        ROW(ds_priority_create, 0), ROW(ds_priority_destroy, 1), ROW(ds_priority_clear, 1),
+        ROW(ds_priority_copy, 2), ROW(ds_priority_size, 1), ROW(ds_priority_empty, 1), ROW(ds_priority_add, 3),
+        ROW(ds_priority_change_priority, 3), ROW(ds_priority_find_priority, 2), ROW(ds_priority_delete_value, 2),
+        ROW(ds_priority_delete_min, 1), ROW(ds_priority_find_min, 1), ROW(ds_priority_delete_max, 1),
+        ROW(ds_priority_find_max, 1), ROW(ds_priority_write, 1), ROW(ds_priority_read, 2),
+        // Grids (ds_grid_set and ds_grid_get in their checked forms)
+        ROW(ds_grid_create, 2), ROW(ds_grid_destroy, 1), ROW(ds_grid_copy, 2), ROW(ds_grid_resize, 3),
+        ROW(ds_grid_width, 1), ROW(ds_grid_height, 1), ROW(ds_grid_clear, 2), ROW(ds_grid_set, 4),
+        ROW(ds_grid_set_pre, 4), ROW(ds_grid_set_post, 4), ROW(ds_grid_add, 4), ROW(ds_grid_multiply, 4),
+        ROW(ds_grid_set_region, 6), ROW(ds_grid_add_region, 6), ROW(ds_grid_multiply_region, 6),
+        ROW(ds_grid_set_disk, 5), ROW(ds_grid_add_disk, 5), ROW(ds_grid_multiply_disk, 5),
+        ROW(ds_grid_set_grid_region, 8), ROW(ds_grid_add_grid_region, 8), ROW(ds_grid_multiply_grid_region, 8),
+        ROW(ds_grid_get, 3), ROW(ds_grid_get_sum, 5), ROW(ds_grid_get_max, 5), ROW(ds_grid_get_min, 5),
+        ROW(ds_grid_get_mean, 5), ROW(ds_grid_get_disk_sum, 4), ROW(ds_grid_get_disk_max, 4),
+        ROW(ds_grid_get_disk_min, 4), ROW(ds_grid_get_disk_mean, 4), ROW(ds_grid_value_exists, 6),
+        ROW(ds_grid_value_x, 6), ROW(ds_grid_value_y, 6), ROW(ds_grid_value_disk_exists, 5),
+        ROW(ds_grid_value_disk_x, 5), ROW(ds_grid_value_disk_y, 5), ROW(ds_grid_shuffle, 1), ROW(ds_grid_write, 1),
+        ROW(ds_grid_read, 2), ROW(ds_grid_sort, 3),
     };
 #undef ROW
     Function_AddRows(rows);

@@ -7,7 +7,8 @@
 struct ScriptValue;
 class CInstance;
 
-// Registers ds_set_precision, ds_exists and every list and map built-in.
+// Registers ds_set_precision, ds_exists and every built-in of stacks, queues, lists, maps,
+// secure maps, priority queues and grids, in that order.
 void Function_Data_Structures_Register();
 
 #define DS_BUILTIN(name)                                                                                     \
@@ -59,10 +60,104 @@ DS_BUILTIN(ds_map_find_first);
 DS_BUILTIN(ds_map_find_last);
 DS_BUILTIN(ds_map_write);
 DS_BUILTIN(ds_map_read);
+DS_BUILTIN(ds_stack_create);
+DS_BUILTIN(ds_stack_destroy);
+DS_BUILTIN(ds_stack_clear);
+DS_BUILTIN(ds_stack_copy);
+DS_BUILTIN(ds_stack_size);
+DS_BUILTIN(ds_stack_empty);
+DS_BUILTIN(ds_stack_push);
+DS_BUILTIN(ds_stack_pop);
+DS_BUILTIN(ds_stack_top);
+DS_BUILTIN(ds_stack_write);
+DS_BUILTIN(ds_stack_read);
+DS_BUILTIN(ds_queue_create);
+DS_BUILTIN(ds_queue_destroy);
+DS_BUILTIN(ds_queue_clear);
+DS_BUILTIN(ds_queue_copy);
+DS_BUILTIN(ds_queue_size);
+DS_BUILTIN(ds_queue_empty);
+DS_BUILTIN(ds_queue_enqueue);
+DS_BUILTIN(ds_queue_dequeue);
+DS_BUILTIN(ds_queue_head);
+DS_BUILTIN(ds_queue_tail);
+DS_BUILTIN(ds_queue_write);
+DS_BUILTIN(ds_queue_read);
+DS_BUILTIN(ds_priority_create);
+DS_BUILTIN(ds_priority_destroy);
+DS_BUILTIN(ds_priority_clear);
+DS_BUILTIN(ds_priority_copy);
+DS_BUILTIN(ds_priority_size);
+DS_BUILTIN(ds_priority_empty);
+DS_BUILTIN(ds_priority_add);
+DS_BUILTIN(ds_priority_change_priority);
+DS_BUILTIN(ds_priority_find_priority);
+DS_BUILTIN(ds_priority_delete_value);
+DS_BUILTIN(ds_priority_delete_min);
+DS_BUILTIN(ds_priority_find_min);
+DS_BUILTIN(ds_priority_delete_max);
+DS_BUILTIN(ds_priority_find_max);
+DS_BUILTIN(ds_priority_write);
+DS_BUILTIN(ds_priority_read);
+DS_BUILTIN(ds_grid_create);
+DS_BUILTIN(ds_grid_destroy);
+DS_BUILTIN(ds_grid_copy);
+DS_BUILTIN(ds_grid_resize);
+DS_BUILTIN(ds_grid_width);
+DS_BUILTIN(ds_grid_height);
+DS_BUILTIN(ds_grid_clear);
+DS_BUILTIN(ds_grid_set);
+DS_BUILTIN(ds_grid_set_pre);
+DS_BUILTIN(ds_grid_set_post);
+DS_BUILTIN(ds_grid_add);
+DS_BUILTIN(ds_grid_multiply);
+DS_BUILTIN(ds_grid_set_region);
+DS_BUILTIN(ds_grid_add_region);
+DS_BUILTIN(ds_grid_multiply_region);
+DS_BUILTIN(ds_grid_set_disk);
+DS_BUILTIN(ds_grid_add_disk);
+DS_BUILTIN(ds_grid_multiply_disk);
+DS_BUILTIN(ds_grid_set_grid_region);
+DS_BUILTIN(ds_grid_add_grid_region);
+DS_BUILTIN(ds_grid_multiply_grid_region);
+DS_BUILTIN(ds_grid_get);
+DS_BUILTIN(ds_grid_get_sum);
+DS_BUILTIN(ds_grid_get_max);
+DS_BUILTIN(ds_grid_get_min);
+DS_BUILTIN(ds_grid_get_mean);
+DS_BUILTIN(ds_grid_get_disk_sum);
+DS_BUILTIN(ds_grid_get_disk_max);
+DS_BUILTIN(ds_grid_get_disk_min);
+DS_BUILTIN(ds_grid_get_disk_mean);
+DS_BUILTIN(ds_grid_value_exists);
+DS_BUILTIN(ds_grid_value_x);
+DS_BUILTIN(ds_grid_value_y);
+DS_BUILTIN(ds_grid_value_disk_exists);
+DS_BUILTIN(ds_grid_value_disk_x);
+DS_BUILTIN(ds_grid_value_disk_y);
+DS_BUILTIN(ds_grid_shuffle);
+DS_BUILTIN(ds_grid_write);
+DS_BUILTIN(ds_grid_read);
+DS_BUILTIN(ds_grid_sort);
+DS_BUILTIN(ds_grid_get_unchecked);
+DS_BUILTIN(ds_grid_set_unchecked);
+DS_BUILTIN(ds_map_secure_save);
+DS_BUILTIN(ds_map_secure_load);
+DS_BUILTIN(ds_map_secure_load_buffer);
+DS_BUILTIN(ds_map_secure_save_buffer);
 #undef DS_BUILTIN
+
+// Installs the checked (true) or the unchecked (false) forms of ds_grid_set and ds_grid_get.
+void DsGrid_SelectAccessors(bool checked);
 
 // Creators for engine code.
 int32_t DsList_Create();
+// A new grid of that size, or -1 when the size is refused (DsGrid_SizeAllowed).
+int32_t DsGrid_Create(int32_t width, int32_t height);
+int32_t DsStack_Create();
+// The queue built-ins for engine code: a negative id does nothing (size 0).
+void DsQueue_Dequeue(int32_t id, ScriptValue* out);
+int32_t DsQueue_Size(int32_t id);
 int32_t DsMap_Create();
 // A new 256-bucket map from count triples {const char* key, double real, const char* text}.
 int32_t DsMap_CreateFromPairs(int count, ...);

@@ -17,6 +17,8 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_Json.h"
+#include "Files/Support/Support_Various.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
 #include "host/os/os_files.h"
@@ -409,12 +411,24 @@ FILE_BUILTIN(http_unavailable)
     NotAvailable(result, -1.0);
 }
 
-FILE_BUILTIN(json_encode_unavailable)
+FILE_BUILTIN(json_encode)
 {
     UNUSED_CALL_ARGS;
-    (void)args;
-    NotAvailable(result, 0.0);
-    SetText(result, std::string());
+    SetText(result, JSON_EncodeMap(Arg_GetInt32(args, 0)));
+}
+
+FILE_BUILTIN(json_decode)
+{
+    UNUSED_CALL_ARGS;
+    const char* text = args[0].Is(ValueKind::String) ? ScriptValue_GetStringText(&args[0]) : nullptr;
+    if (text)
+    {
+        SetReal(result, JSON_DecodeText(text));
+        return;
+    }
+    char formatted[512];
+    std::snprintf(formatted, sizeof formatted, "{ \"default\" : \"%.2f\" }", ScriptValue::ToReal(&args[0]));
+    SetReal(result, JSON_DecodeText(formatted));
 }
 
 FILE_BUILTIN(load_csv)
@@ -426,7 +440,7 @@ FILE_BUILTIN(load_csv)
         SetReal(result, -1.0);
         return;
     }
-    NotAvailable(result, -1.0);
+    SetReal(result, Csv_Load(ScriptValue_GetStringText(&args[0])));
 }
 } // namespace
 
@@ -507,8 +521,8 @@ void Function_File_Register()
         BuiltinRow{"http_request", F_http_unavailable, 4},
         BuiltinRow{"http_get_request_crossorigin", F_http_unavailable, 0},
         BuiltinRow{"http_set_request_crossorigin", F_http_unavailable, 1},
-        BuiltinRow{"json_encode", F_json_encode_unavailable, 1},
-        BuiltinRow{"json_decode", F_http_unavailable, 1},
+        BUILTIN_ROW(json_encode, 1),
+        BUILTIN_ROW(json_decode, 1),
         BUILTIN_ROW(zip_unzip, 2),
         BUILTIN_ROW(load_csv, 1),
     };

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -331,6 +332,15 @@ void Platform_InputUpdate()
 }
 
 // ---- Pending script calls ------------------------------------------------------------------
+
+bool PendingScriptCalls_Dequeue(int32_t queue, ScriptValue* out)
+{
+    if (DsQueue_Size(queue) <= 0) return false;
+    ScriptValue_Release(out);
+    ScriptValue_SetUndefined(out);
+    DsQueue_Dequeue(queue, out);
+    return true;
+}
 
 void PendingScriptCalls_Run()
 {

@@ -96,11 +96,13 @@ void Platform_InputUpdate();
 // when there is none (nothing on this platform makes one). Each call is the script index,
 // the argument count n and n argument values.
 extern int32_t PendingScriptCallQueue;
-// How values are taken from that queue; null until queues of values exist.
+// Takes the oldest value of the ds_queue into *out through the queue built-ins; false when
+// the queue is empty or does not exist.
+bool PendingScriptCalls_Dequeue(int32_t queue, ScriptValue* out);
+// How values are taken from that queue.
 struct PendingScriptCallQueueHooks
 {
-    // Takes the oldest value into *out; false when the queue is empty or does not exist.
-    bool (*dequeue)(int32_t queue, ScriptValue* out) = nullptr;
+    bool (*dequeue)(int32_t queue, ScriptValue* out) = PendingScriptCalls_Dequeue;
 };
 extern PendingScriptCallQueueHooks PendingScriptCallQueueAccess;
 // Runs every pending call (start of the asynchronous-event pass).

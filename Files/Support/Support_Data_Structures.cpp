@@ -22,7 +22,7 @@
 
 double DsPrecision = 0.00000001;
 int32_t NetworkEventMapId = -1;
-void (*DsOtherKinds_FreeAll)() = nullptr;
+void (*DsOtherKinds_FreeAll)() = DsOtherKinds_FreeAllContainers;
 
 namespace
 {
@@ -45,10 +45,29 @@ DsTable* DsTable_ForKind(int32_t kind)
     return (kind >= 1 && kind <= 6) ? &Tables[kind] : nullptr;
 }
 
+namespace
+{
+// Per table of a kind: every slot below this index holds a container (or has been handed
+// out), so the search for the lowest free id starts there. Slots are emptied only through
+// DsTable_ClearSlot, which moves it back down.
+int32_t FirstFree[7];
+
+int32_t* FirstFreeOf(const DsTable* table)
+{
+    return (table >= Tables && table < Tables + 7) ? &FirstFree[table - Tables] : nullptr;
+}
+} // namespace
+
 int32_t DsTable_NewIndex(DsTable* table)
 {
-    for (int32_t i = 0; i < table->used; ++i)
-        if (!table->slots[i]) return i;
+    int32_t* firstFree = FirstFreeOf(table);
+    int32_t from = firstFree && *firstFree <= table->used ? *firstFree : 0;
+    for (int32_t i = from; i < table->used; ++i)
+    {
+        if (table->slots[i]) continue;
+        if (firstFree) *firstFree = i + 1;
+        return i;
+    }
     if (table->used == table->capacity)
     {
         int32_t grown = table->used + 16;
@@ -59,7 +78,15 @@ int32_t DsTable_NewIndex(DsTable* table)
         table->slots = slots;
         table->capacity = grown;
     }
+    if (firstFree) *firstFree = table->used + 1;
     return table->used++;
+}
+
+void DsTable_ClearSlot(DsTable* table, int32_t id)
+{
+    if (id < 0 || id >= table->used) return;
+    table->slots[id] = nullptr;
+    if (int32_t* firstFree = FirstFreeOf(table); firstFree && id < *firstFree) *firstFree = id;
 }
 
 void* DsTable_Get(const DsTable* table, int32_t id)
@@ -179,7 +206,7 @@ void DsList_DestroySlot(int32_t id)
     if (id < 0 || id >= table.used || !table.slots[id]) return;
     // The slot is emptied before the list goes, so marks that lead back to it find nothing.
     auto* list = static_cast<CDS_List*>(table.slots[id]);
-    table.slots[id] = nullptr;
+    DsTable_ClearSlot(&table, id);
     delete list;
 }
 
@@ -189,7 +216,7 @@ void DsMap_DestroySlot(int32_t id)
     DsTable& table = Tables[DS_TYPE_MAP];
     if (id < 0 || id >= table.used || !table.slots[id]) return;
     auto* map = static_cast<CDS_Map*>(table.slots[id]);
-    table.slots[id] = nullptr;
+    DsTable_ClearSlot(&table, id);
     delete map;
 }
 
@@ -205,7 +232,7 @@ void DS_FreeAll()
     NetworkEventMapId = -1;
 }
 
-void (*DsOtherKinds_MarkGCRefs)(uint32_t* bits, int32_t bitCount) = nullptr;
+void (*DsOtherKinds_MarkGCRefs)(uint32_t* bits, int32_t bitCount) = DsOtherKinds_MarkAllContainers;
 
 void DS_MarkGCRefs(uint32_t* bits, int32_t bitCount)
 {

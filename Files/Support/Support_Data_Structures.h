@@ -41,6 +41,8 @@ struct DsTable
 DsTable* DsTable_ForKind(int32_t kind);
 // The lowest free id of the kind's table, growing the table by 16 slots when it is full.
 int32_t DsTable_NewIndex(DsTable* table);
+// Empties a slot (the container is the caller's to delete); ids outside the used length: nothing.
+void DsTable_ClearSlot(DsTable* table, int32_t id);
 // The live container at id, or null.
 void* DsTable_Get(const DsTable* table, int32_t id);
 int32_t DsTable_CountLive(const DsTable* table);
@@ -66,6 +68,10 @@ extern int32_t NetworkEventMapId;
 // Destruction of the containers of the kinds other than lists and maps, installed by the
 // steps that build them (stacks, queues, grids, priority queues). Null: nothing to do.
 extern void (*DsOtherKinds_FreeAll)();
+// The installed ones: every grid, stack, queue and priority queue is destroyed and its slot
+// emptied; marking visits the object and accessor values they hold.
+void DsOtherKinds_FreeAllContainers();
+void DsOtherKinds_MarkAllContainers(uint32_t* bits, int32_t bitCount);
 
 // The slot arrays and used lengths of the kinds whose containers later steps build.
 class CDS_Grid;

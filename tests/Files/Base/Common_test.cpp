@@ -384,3 +384,28 @@ TEST(Env, SetVariableIsCopied)
     }
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Small helpers
+
+TEST(CommonHelpers, NextPowerOfTwoRoundsUpAndGivesZeroOutsideItsRange)
+{
+    struct Case
+    {
+        uint32_t n, expected;
+    };
+    const Case cases[] = {{1, 1}, {5, 8}, {1024, 1024}, {1025, 2048}, {0, 0}, {1u << 31, 1u << 31}, {(1u << 31) + 1, 0},
+                          {0xffffffffu, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NextPowerOfTwo(c.n), c.expected) << c.n;
+}
+
+TEST(CommonHelpers, WideToNarrowKeepsTheLowByteOfEveryUnit)
+{
+    const uint16_t wide[] = {'a', 0x0142, 'z', 0};
+    char* narrow = Text_WideToNarrow(wide);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(std::string(narrow), std::string("a\x42z"));
+    MemoryManager::Free(narrow);
+    EXPECT_EQ(Text_WideToNarrow(nullptr), nullptr);
+}

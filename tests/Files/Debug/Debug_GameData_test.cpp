@@ -17,7 +17,10 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Grid.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestCode.h"
@@ -66,6 +69,104 @@ std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> words)
     return out;
 }
 } // namespace
+
+TEST(DebugWriters, GridsPriorityQueuesQueuesAndStacksByIndexAndTheirSetters)
+{
+    auto real = [](double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    };
+    auto readReal = [](const IBuffer& b, int32_t at)
+    {
+        double d;
+        std::memcpy(&d, b.data + at, 8);
+        return d;
+    };
+    // A 2 x 3 grid: the start column's cells, or every column for -1.
+    const int32_t grid = DsGrid_Create(2, 3);
+    CDS_Grid* g = DsGrid_Get(grid);
+    for (int32_t x = 0; x < 2; ++x)
+        for (int32_t y = 0; y < 3; ++y)
+        {
+            ScriptValue v = real(x * 10 + y);
+            g->SetCell(x, y, &v);
+        }
+    IBuffer column(16, buffer_grow, 1);
+    Debug_WriteDSGrid(&column, grid, 1);
+    ASSERT_EQ(column.position, 12 + 3 * 12);
+    EXPECT_EQ(std::vector<uint8_t>(column.data, column.data + 12), Bytes({2, 3, 1}));
+    EXPECT_EQ(readReal(column, 16), 10.0);
+    EXPECT_EQ(readReal(column, 40), 12.0);
+    IBuffer past(16, buffer_grow, 1);
+    Debug_WriteDSGrid(&past, grid, 2);
+    EXPECT_EQ(Written(past), Bytes({2, 3, 0}));
+    struct Size
+    {
+        int32_t w, h, columns;
+    };
+    for (const Size& c : {Size{20, 20, 20}, Size{21, 20, 0}})
+    {
+        const int32_t id = DsGrid_Create(c.w, c.h);
+        IBuffer all(16, buffer_grow, 1);
+        Debug_WriteDSGrid(&all, id, -1);
+        EXPECT_EQ(all.position, 12 + c.columns * c.h * 12) << c.w << " x " << c.h;
+    }
+    ScriptValue text;
+    ScriptValue_MakeString(&text, "set");
+    EXPECT_TRUE(Debug_SetDSGridValue(grid, 1, 2, &text));
+    EXPECT_STREQ(ScriptValue_GetStringText(g->Cell(1, 2)), "set");
+    EXPECT_FALSE(Debug_SetDSGridValue(grid, 2, 0, &text));
+    EXPECT_FALSE(Debug_SetDSGridValue(grid + 9, 0, 0, &text));
+
+    // A queue from its head, a stack from its top, a priority queue's values with their priorities.
+    const int32_t q = DsTable_NewIndex(DsTable_ForKind(DS_TYPE_QUEUE));
+    auto* queue = new CDS_Queue();
+    DsTable_ForKind(DS_TYPE_QUEUE)->slots[q] = queue;
+    const int32_t s = DsStack_Create();
+    CDS_Stack* stack = DsStack_Get(s);
+    const int32_t p = DsTable_NewIndex(DsTable_ForKind(DS_TYPE_PRIORITY));
+    auto* priority = new CDS_Priority();
+    DsTable_ForKind(DS_TYPE_PRIORITY)->slots[p] = priority;
+    for (int n = 0; n < 4; ++n)
+    {
+        ScriptValue v = real(n), w = real(n * 2);
+        queue->Enqueue(&v);
+        stack->Push(&v);
+        priority->Add(&v, &w);
+    }
+    queue->Dequeue();
+    IBuffer qb(16, buffer_grow, 1), sb(16, buffer_grow, 1), pb(16, buffer_grow, 1);
+    Debug_WriteDSQueue(&qb, q, 1);
+    Debug_WriteDSStack(&sb, s, 1);
+    Debug_WriteDSPriority(&pb, p, -1);
+    ASSERT_EQ(qb.position, 8 + 2 * 12);
+    EXPECT_EQ(readReal(qb, 12), 2.0);
+    EXPECT_EQ(readReal(qb, 24), 3.0);
+    ASSERT_EQ(sb.position, 8 + 3 * 12);
+    EXPECT_EQ(readReal(sb, 12), 2.0);
+    EXPECT_EQ(readReal(sb, 36), 0.0);
+    ASSERT_EQ(pb.position, 8 + 4 * 20);
+    EXPECT_EQ(readReal(pb, 8 + 20 + 4), 1.0);
+    EXPECT_EQ(readReal(pb, 8 + 20 + 12), 2.0);
+    EXPECT_TRUE(Debug_SetDSQueueValue(q, 0, &text));
+    EXPECT_STREQ(ScriptValue_GetStringText(queue->Head()), "set");
+    EXPECT_TRUE(Debug_SetDSStackValue(s, 0, &text));
+    EXPECT_STREQ(ScriptValue_GetStringText(stack->Top()), "set");
+    EXPECT_TRUE(Debug_SetDSPriorityValue(p, 3, &text));
+    EXPECT_STREQ(ScriptValue_GetStringText(priority->ValueAt(3)), "set");
+    EXPECT_FALSE(Debug_SetDSQueueValue(q, 3, &text));
+    EXPECT_FALSE(Debug_SetDSStackValue(s, 4, &text));
+    EXPECT_FALSE(Debug_SetDSPriorityValue(p, -1, &text));
+    IBuffer missing(16, buffer_grow, 1);
+    Debug_WriteDSQueue(&missing, q + 3, 0);
+    Debug_WriteDSStack(&missing, s + 3, 0);
+    Debug_WriteDSPriority(&missing, p + 3, 0);
+    EXPECT_EQ(Written(missing), Bytes({0xffffffffu, 0xffffffffu, 0xffffffffu}));
+    ScriptValue_Release(&text);
+    DS_FreeAll();
+}
 
 TEST(DebugCallStack, AScriptCalledFromAStepEventListsBothWithTheirLines)
 {

@@ -5,9 +5,16 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Room/Room_Events.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestGameData.h"
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Function/Tobrin_Services.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -219,3 +226,45 @@ TEST_F(PauseEvent, SwitchingToAnotherWindowOfTheProgramDoesNotPause)
     EXPECT_EQ(CallReal("Tobrin_OSPauseEvent", {}), 0.0);
 }
 } // namespace
+
+// ---- Pending script calls ------------------------------------------------------------------
+
+// A call that another thread leaves in the pending queue runs in the next asynchronous pass,
+// with its arguments, and the queue is drained.
+TEST(PendingScriptCalls, ACallQueuedFromAnotherThreadRunsInTheNextAsynchronousPass)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.scripts = {{true, "on_callback", TestCode::Script(0)}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    Function_Data_Structures_Register();
+    Tobrin_Services_InstallHooks();
+    const double queue = testbuiltins::CallReal("ds_queue_create", {});
+    PendingScriptCallQueue = static_cast<int32_t>(queue);
+    code.ClearCalls();
+    std::thread other([queue] {
+        ScriptValue args[4];
+        ScriptValue_SetReal(&args[0], queue);
+        ScriptValue_SetReal(&args[1], 0); // the script
+        ScriptValue_SetReal(&args[2], 1); // one argument
+        ScriptValue_SetReal(&args[3], 42);
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        F_ds_queue_enqueue(&result, nullptr, nullptr, 4, args);
+    });
+    other.join();
+    EXPECT_TRUE(code.Calls().empty());
+    HandleAsyncCompletions();
+    ASSERT_EQ(code.Functions(), (std::vector<int32_t>{TestCode::Script(0)}));
+    EXPECT_EQ(code.Calls()[0].argc, 1);
+    EXPECT_EQ(code.Calls()[0].firstArgument, 42.0);
+    EXPECT_EQ(DsQueue_Size(PendingScriptCallQueue), 0);
+    HandleAsyncCompletions();
+    EXPECT_EQ(code.Calls().size(), 1u);
+    Tobrin_Services_Reset();
+    AsyncPendingCallbacksHook = nullptr;
+    DS_FreeAll();
+    Function_Clear();
+}

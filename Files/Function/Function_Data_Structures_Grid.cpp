@@ -1,0 +1,439 @@
+// Function_Data_Structures_Grid: the ds_grid built-ins, the checked and unchecked cell
+// accessors and the grid creator.
+#include <cstdio>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Grid.h"
+#include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
+
+#define DS_BUILTIN(name)                                                                                     \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define DS_UNUSED (void)self, (void)other, (void)argc, (void)args
+
+namespace
+{
+CDS_Grid* Lookup(const ScriptValue* args, int n)
+{
+    CDS_Grid* grid = DsGrid_Get(Arg_GetInt32(args, n));
+    if (!grid) Ds_ReportMissing();
+    return grid;
+}
+
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+void SetCopy(ScriptValue* result, const ScriptValue* value)
+{
+    ScriptValue_Release(result);
+    ScriptValue::CopyConstruct(result, value);
+}
+
+// The refusal of a size that no grid can have: a non-fatal runtime error.
+bool SizeRefused(const char* name, int32_t width, int32_t height)
+{
+    if (DsGrid_SizeAllowed(width, height)) return false;
+    char message[160];
+    std::snprintf(message, sizeof message, "%s: size [%d,%d] is negative or too large", name, width, height);
+    Error_ReportAction(message, false);
+    return true;
+}
+
+// The cell check of the checked accessors: the out-of-bounds line when outside.
+bool CellInside(const CDS_Grid* grid, int32_t id, int32_t x, int32_t y)
+{
+    if (grid->Inside(x, y)) return true;
+    DebugConsole->Printf("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y, grid->Width(),
+                         grid->Height());
+    return false;
+}
+
+void CellOp(ScriptValue* args, int mode)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        grid->CellOp(Arg_GetInt32(args, 0), mode, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+}
+
+void RegionOp(ScriptValue* args, int mode)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        grid->RegionOp(mode, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                       &args[5]);
+}
+
+void DiskOp(ScriptValue* args, int mode)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        grid->DiskOp(mode, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+}
+
+void GridRegionOp(ScriptValue* args, int mode)
+{
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid) return;
+    CDS_Grid* source = Lookup(args, 1);
+    if (!source) return;
+    grid->GridRegionOp(mode, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                       Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+}
+
+using RegionQuery = void (CDS_Grid::*)(ScriptValue*, int32_t, int32_t, int32_t, int32_t) const;
+using DiskQuery = void (CDS_Grid::*)(ScriptValue*, double, double, double) const;
+using RegionSearch = void (CDS_Grid::*)(ScriptValue*, int32_t, int32_t, int32_t, int32_t, const ScriptValue*) const;
+using DiskSearch = void (CDS_Grid::*)(ScriptValue*, double, double, double, const ScriptValue*) const;
+
+void Query(ScriptValue* result, ScriptValue* args, RegionQuery query)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        (grid->*query)(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+}
+
+void Query(ScriptValue* result, ScriptValue* args, DiskQuery query)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        (grid->*query)(result, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3));
+}
+
+void Query(ScriptValue* result, ScriptValue* args, RegionSearch search)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        (grid->*search)(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                        Arg_GetInt32(args, 4), &args[5]);
+}
+
+void Query(ScriptValue* result, ScriptValue* args, DiskSearch search)
+{
+    if (CDS_Grid* grid = Lookup(args, 0))
+        (grid->*search)(result, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+}
+} // namespace
+
+int32_t DsGrid_Create(int32_t width, int32_t height)
+{
+    if (!DsGrid_SizeAllowed(width, height)) return -1;
+    DsTable* table = DsTable_ForKind(DS_TYPE_GRID);
+    const int32_t id = DsTable_NewIndex(table);
+    if (id < 0) return -1;
+    table->slots[id] = new CDS_Grid(width, height);
+    return id;
+}
+
+DS_BUILTIN(ds_grid_create)
+{
+    DS_UNUSED;
+    const int32_t width = Arg_GetInt32(args, 0), height = Arg_GetInt32(args, 1);
+    if (SizeRefused("ds_grid_create", width, height))
+    {
+        SetReal(result, -1.0);
+        return;
+    }
+    SetReal(result, DsGrid_Create(width, height));
+}
+
+DS_BUILTIN(ds_grid_destroy)
+{
+    DS_UNUSED;
+    (void)result;
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid) return;
+    DsTable_ClearSlot(DsTable_ForKind(DS_TYPE_GRID), id);
+    delete grid;
+}
+
+DS_BUILTIN(ds_grid_copy)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid) return;
+    if (CDS_Grid* source = Lookup(args, 1)) grid->Assign(source);
+}
+
+DS_BUILTIN(ds_grid_resize)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid) return;
+    const int32_t width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
+    if (SizeRefused("ds_grid_resize", width, height)) return;
+    grid->Resize(width, height);
+}
+
+DS_BUILTIN(ds_grid_width)
+{
+    DS_UNUSED;
+    SetReal(result, 0.0);
+    if (CDS_Grid* grid = Lookup(args, 0)) result->real = grid->Width();
+}
+
+DS_BUILTIN(ds_grid_height)
+{
+    DS_UNUSED;
+    SetReal(result, 0.0);
+    if (CDS_Grid* grid = Lookup(args, 0)) result->real = grid->Height();
+}
+
+DS_BUILTIN(ds_grid_clear)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Grid* grid = Lookup(args, 0)) grid->Clear(&args[1]);
+}
+
+DS_BUILTIN(ds_grid_set)
+{
+    DS_UNUSED;
+    (void)result;
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = Lookup(args, 0);
+    if (grid && CellInside(grid, id, x, y)) grid->SetCell(x, y, &args[3]);
+}
+
+DS_BUILTIN(ds_grid_set_pre)
+{
+    DS_UNUSED;
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid || !CellInside(grid, id, x, y)) return;
+    grid->SetCell(x, y, &args[3]);
+    SetCopy(result, &args[3]);
+}
+
+DS_BUILTIN(ds_grid_set_post)
+{
+    DS_UNUSED;
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid || !CellInside(grid, id, x, y)) return;
+    SetCopy(result, grid->Cell(x, y));
+    grid->SetCell(x, y, &args[3]);
+}
+
+DS_BUILTIN(ds_grid_get)
+{
+    DS_UNUSED;
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid) return;
+    if (!CellInside(grid, id, x, y))
+    {
+        ScriptValue_Release(result);
+        ScriptValue_SetUndefined(result);
+        return;
+    }
+    SetCopy(result, grid->Cell(x, y));
+}
+
+// The unchecked forms print nothing for a live grid and an inside cell; anything else takes
+// the checked form's answer, so they never reach outside a grid or through a freed one.
+DS_BUILTIN(ds_grid_get_unchecked)
+{
+    CDS_Grid* grid = DsGrid_Get(Arg_GetInt32(args, 0));
+    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (grid && grid->Inside(x, y))
+        SetCopy(result, grid->Cell(x, y));
+    else
+        F_ds_grid_get(result, self, other, argc, args);
+}
+
+DS_BUILTIN(ds_grid_set_unchecked)
+{
+    CDS_Grid* grid = DsGrid_Get(Arg_GetInt32(args, 0));
+    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (grid && grid->Inside(x, y))
+        grid->SetCell(x, y, &args[3]);
+    else
+        F_ds_grid_set(result, self, other, argc, args);
+}
+
+void DsGrid_SelectAccessors(bool checked)
+{
+    Function_Replace("ds_grid_set", checked ? F_ds_grid_set : F_ds_grid_set_unchecked);
+    Function_Replace("ds_grid_get", checked ? F_ds_grid_get : F_ds_grid_get_unchecked);
+}
+
+DS_BUILTIN(ds_grid_add)
+{
+    DS_UNUSED;
+    (void)result;
+    CellOp(args, DS_GRID_ADD);
+}
+
+DS_BUILTIN(ds_grid_multiply)
+{
+    DS_UNUSED;
+    (void)result;
+    CellOp(args, DS_GRID_MULTIPLY);
+}
+
+DS_BUILTIN(ds_grid_set_region)
+{
+    DS_UNUSED;
+    (void)result;
+    RegionOp(args, DS_GRID_SET);
+}
+DS_BUILTIN(ds_grid_add_region)
+{
+    DS_UNUSED;
+    (void)result;
+    RegionOp(args, DS_GRID_ADD);
+}
+DS_BUILTIN(ds_grid_multiply_region)
+{
+    DS_UNUSED;
+    (void)result;
+    RegionOp(args, DS_GRID_MULTIPLY);
+}
+DS_BUILTIN(ds_grid_set_disk)
+{
+    DS_UNUSED;
+    (void)result;
+    DiskOp(args, DS_GRID_SET);
+}
+DS_BUILTIN(ds_grid_add_disk)
+{
+    DS_UNUSED;
+    (void)result;
+    DiskOp(args, DS_GRID_ADD);
+}
+DS_BUILTIN(ds_grid_multiply_disk)
+{
+    DS_UNUSED;
+    (void)result;
+    DiskOp(args, DS_GRID_MULTIPLY);
+}
+DS_BUILTIN(ds_grid_set_grid_region)
+{
+    DS_UNUSED;
+    (void)result;
+    GridRegionOp(args, DS_GRID_SET);
+}
+DS_BUILTIN(ds_grid_add_grid_region)
+{
+    DS_UNUSED;
+    (void)result;
+    GridRegionOp(args, DS_GRID_ADD);
+}
+DS_BUILTIN(ds_grid_multiply_grid_region)
+{
+    DS_UNUSED;
+    (void)result;
+    GridRegionOp(args, DS_GRID_MULTIPLY);
+}
+
+DS_BUILTIN(ds_grid_get_sum)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetSum);
+}
+DS_BUILTIN(ds_grid_get_max)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetMax);
+}
+DS_BUILTIN(ds_grid_get_min)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetMin);
+}
+DS_BUILTIN(ds_grid_get_mean)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetMean);
+}
+DS_BUILTIN(ds_grid_get_disk_sum)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetDiskSum);
+}
+DS_BUILTIN(ds_grid_get_disk_max)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetDiskMax);
+}
+DS_BUILTIN(ds_grid_get_disk_min)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetDiskMin);
+}
+DS_BUILTIN(ds_grid_get_disk_mean)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::GetDiskMean);
+}
+DS_BUILTIN(ds_grid_value_exists)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::ValueExists);
+}
+DS_BUILTIN(ds_grid_value_x)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::ValueX);
+}
+DS_BUILTIN(ds_grid_value_y)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::ValueY);
+}
+DS_BUILTIN(ds_grid_value_disk_exists)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::ValueDiskExists);
+}
+DS_BUILTIN(ds_grid_value_disk_x)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::ValueDiskX);
+}
+DS_BUILTIN(ds_grid_value_disk_y)
+{
+    DS_UNUSED;
+    Query(result, args, &CDS_Grid::ValueDiskY);
+}
+
+DS_BUILTIN(ds_grid_shuffle)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Grid* grid = Lookup(args, 0)) grid->Shuffle();
+}
+
+DS_BUILTIN(ds_grid_sort)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Grid* grid = Lookup(args, 0);
+    if (grid) grid->Sort(Arg_GetInt32(args, 1), Arg_GetBool(args, 2) ? 1 : -1);
+}
+
+DS_BUILTIN(ds_grid_write)
+{
+    DS_UNUSED;
+    CDS_Grid* grid = Lookup(args, 0);
+    if (!grid) return;
+    char* text = nullptr;
+    grid->WriteToString(&text);
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, text ? text : "");
+    MemoryManager::Free(text);
+}
+
+DS_BUILTIN(ds_grid_read)
+{
+    DS_UNUSED;
+    (void)result;
+    const char* text = Arg_GetString(args, 1);
+    const bool legacy = argc == 3 && Arg_GetInt32(args, 2) != 0;
+    CDS_Grid* grid = Lookup(args, 0);
+    if (grid && text) grid->ReadFromString(text, legacy);
+}

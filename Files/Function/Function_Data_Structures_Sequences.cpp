@@ -1,0 +1,344 @@
+// Function_Data_Structures_Sequences: the ds_stack, ds_queue and ds_priority built-ins, the
+// stack creator and the queue access of engine code.
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
+#include "Platform/MemoryManager.h"
+
+#define DS_BUILTIN(name)                                                                                     \
+    void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define DS_UNUSED (void)self, (void)other, (void)argc, (void)args
+
+namespace
+{
+template <typename T> T* Lookup(int32_t kind, const ScriptValue* args, int n)
+{
+    auto* container = static_cast<T*>(DsTable_Get(DsTable_ForKind(kind), Arg_GetInt32(args, n)));
+    if (!container) Ds_ReportMissing();
+    return container;
+}
+CDS_Stack* LookupStack(const ScriptValue* args, int n = 0)
+{
+    return Lookup<CDS_Stack>(DS_TYPE_STACK, args, n);
+}
+CDS_Queue* LookupQueue(const ScriptValue* args, int n = 0)
+{
+    return Lookup<CDS_Queue>(DS_TYPE_QUEUE, args, n);
+}
+CDS_Priority* LookupPriority(const ScriptValue* args, int n = 0)
+{
+    return Lookup<CDS_Priority>(DS_TYPE_PRIORITY, args, n);
+}
+
+template <typename T> int32_t Create(int32_t kind)
+{
+    DsTable* table = DsTable_ForKind(kind);
+    const int32_t id = DsTable_NewIndex(table);
+    if (id >= 0) table->slots[id] = new T();
+    return id;
+}
+
+template <typename T> void Destroy(int32_t kind, const ScriptValue* args)
+{
+    T* container = Lookup<T>(kind, args, 0);
+    if (!container) return;
+    DsTable_ClearSlot(DsTable_ForKind(kind), Arg_GetInt32(args, 0));
+    delete container;
+}
+
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+// A copy of a stored value, kind word as stored; nothing (undefined) for no slot.
+void SetSlot(ScriptValue* result, const ScriptValue* slot)
+{
+    if (!slot) return;
+    ScriptValue_Release(result);
+    ScriptValue::CopyConstruct(result, slot);
+}
+
+template <typename T> void Write(ScriptValue* result, const T* container)
+{
+    char* text = nullptr;
+    container->WriteToString(&text);
+    ScriptValue_Release(result);
+    ScriptValue_MakeString(result, text ? text : "");
+    MemoryManager::Free(text);
+}
+} // namespace
+
+// ---- Stacks -----------------------------------------------------------------------------------
+
+int32_t DsStack_Create()
+{
+    return Create<CDS_Stack>(DS_TYPE_STACK);
+}
+
+DS_BUILTIN(ds_stack_create)
+{
+    DS_UNUSED;
+    SetReal(result, DsStack_Create());
+}
+DS_BUILTIN(ds_stack_destroy)
+{
+    DS_UNUSED;
+    (void)result;
+    Destroy<CDS_Stack>(DS_TYPE_STACK, args);
+}
+DS_BUILTIN(ds_stack_clear)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Stack* stack = LookupStack(args)) stack->Clear();
+}
+DS_BUILTIN(ds_stack_copy)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Stack* stack = LookupStack(args);
+    if (!stack) return;
+    if (CDS_Stack* source = LookupStack(args, 1)) stack->Assign(source);
+}
+DS_BUILTIN(ds_stack_size)
+{
+    DS_UNUSED;
+    if (CDS_Stack* stack = LookupStack(args)) SetReal(result, stack->Size());
+}
+DS_BUILTIN(ds_stack_empty)
+{
+    DS_UNUSED;
+    if (CDS_Stack* stack = LookupStack(args)) SetReal(result, stack->Empty() ? 1.0 : 0.0);
+}
+DS_BUILTIN(ds_stack_push)
+{
+    DS_UNUSED;
+    (void)result;
+    if (argc < 2)
+    {
+        Ds_ReportMissing();
+        return;
+    }
+    CDS_Stack* stack = LookupStack(args);
+    if (!stack) return;
+    for (int i = 1; i < argc; ++i)
+        stack->Push(&args[i]);
+}
+DS_BUILTIN(ds_stack_pop)
+{
+    DS_UNUSED;
+    if (CDS_Stack* stack = LookupStack(args)) SetSlot(result, stack->Pop());
+}
+DS_BUILTIN(ds_stack_top)
+{
+    DS_UNUSED;
+    if (CDS_Stack* stack = LookupStack(args)) SetSlot(result, stack->Top());
+}
+DS_BUILTIN(ds_stack_write)
+{
+    DS_UNUSED;
+    if (CDS_Stack* stack = LookupStack(args)) Write(result, stack);
+}
+DS_BUILTIN(ds_stack_read)
+{
+    DS_UNUSED;
+    (void)result;
+    const char* text = Arg_GetString(args, 1);
+    const bool legacy = argc == 3 && Arg_GetInt32(args, 2) > 0;
+    CDS_Stack* stack = LookupStack(args);
+    if (stack && text) stack->ReadFromString(text, legacy);
+}
+
+// ---- Queues -----------------------------------------------------------------------------------
+
+DS_BUILTIN(ds_queue_create)
+{
+    DS_UNUSED;
+    SetReal(result, Create<CDS_Queue>(DS_TYPE_QUEUE));
+}
+DS_BUILTIN(ds_queue_destroy)
+{
+    DS_UNUSED;
+    (void)result;
+    Destroy<CDS_Queue>(DS_TYPE_QUEUE, args);
+}
+DS_BUILTIN(ds_queue_clear)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Queue* queue = LookupQueue(args)) queue->Clear();
+}
+DS_BUILTIN(ds_queue_copy)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Queue* queue = LookupQueue(args);
+    if (!queue) return;
+    if (CDS_Queue* source = LookupQueue(args, 1)) queue->Assign(source);
+}
+DS_BUILTIN(ds_queue_size)
+{
+    DS_UNUSED;
+    if (CDS_Queue* queue = LookupQueue(args)) SetReal(result, queue->Size());
+}
+DS_BUILTIN(ds_queue_empty)
+{
+    DS_UNUSED;
+    if (CDS_Queue* queue = LookupQueue(args)) SetReal(result, queue->Empty() ? 1.0 : 0.0);
+}
+DS_BUILTIN(ds_queue_enqueue)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Queue* queue = LookupQueue(args);
+    if (!queue) return;
+    for (int i = 1; i < argc; ++i)
+        queue->Enqueue(&args[i]);
+}
+DS_BUILTIN(ds_queue_dequeue)
+{
+    DS_UNUSED;
+    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Dequeue());
+}
+DS_BUILTIN(ds_queue_head)
+{
+    DS_UNUSED;
+    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Head());
+}
+DS_BUILTIN(ds_queue_tail)
+{
+    DS_UNUSED;
+    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Tail());
+}
+DS_BUILTIN(ds_queue_write)
+{
+    DS_UNUSED;
+    if (CDS_Queue* queue = LookupQueue(args)) Write(result, queue);
+}
+DS_BUILTIN(ds_queue_read)
+{
+    DS_UNUSED;
+    (void)result;
+    const char* text = Arg_GetString(args, 1);
+    const bool legacy = argc == 3 && Arg_GetInt32(args, 2) > 0;
+    CDS_Queue* queue = LookupQueue(args);
+    if (queue && text) queue->ReadFromString(text, legacy);
+}
+
+void DsQueue_Dequeue(int32_t id, ScriptValue* out)
+{
+    if (id < 0) return;
+    ScriptValue arg;
+    ScriptValue_SetReal(&arg, id);
+    F_ds_queue_dequeue(out, nullptr, nullptr, 1, &arg);
+}
+
+int32_t DsQueue_Size(int32_t id)
+{
+    if (id < 0) return 0;
+    ScriptValue arg, result;
+    ScriptValue_SetReal(&arg, id);
+    ScriptValue_SetUndefined(&result);
+    F_ds_queue_size(&result, nullptr, nullptr, 1, &arg);
+    // A missing queue leaves the result undefined: its size is 0, not a conversion error.
+    return result.Is(ValueKind::Real) ? Real_TruncToInt32(result.real) : 0;
+}
+
+// ---- Priority queues --------------------------------------------------------------------------
+
+DS_BUILTIN(ds_priority_create)
+{
+    DS_UNUSED;
+    SetReal(result, Create<CDS_Priority>(DS_TYPE_PRIORITY));
+}
+DS_BUILTIN(ds_priority_destroy)
+{
+    DS_UNUSED;
+    (void)result;
+    Destroy<CDS_Priority>(DS_TYPE_PRIORITY, args);
+}
+DS_BUILTIN(ds_priority_clear)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Priority* priority = LookupPriority(args)) priority->Clear();
+}
+DS_BUILTIN(ds_priority_copy)
+{
+    DS_UNUSED;
+    (void)result;
+    CDS_Priority* priority = LookupPriority(args);
+    if (!priority) return;
+    if (CDS_Priority* source = LookupPriority(args, 1)) priority->Assign(source);
+}
+DS_BUILTIN(ds_priority_size)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) SetReal(result, priority->Size());
+}
+DS_BUILTIN(ds_priority_empty)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) SetReal(result, priority->Empty() ? 1.0 : 0.0);
+}
+DS_BUILTIN(ds_priority_add)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Priority* priority = LookupPriority(args)) priority->Add(&args[1], &args[2]);
+}
+DS_BUILTIN(ds_priority_change_priority)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Priority* priority = LookupPriority(args)) priority->ChangePriority(&args[1], &args[2]);
+}
+DS_BUILTIN(ds_priority_find_priority)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) SetSlot(result, priority->FindPriority(&args[1]));
+}
+DS_BUILTIN(ds_priority_delete_value)
+{
+    DS_UNUSED;
+    (void)result;
+    if (CDS_Priority* priority = LookupPriority(args)) priority->DeleteValue(&args[1]);
+}
+DS_BUILTIN(ds_priority_delete_min)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) priority->DeleteMin(result);
+}
+DS_BUILTIN(ds_priority_find_min)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) SetSlot(result, priority->FindMin());
+}
+DS_BUILTIN(ds_priority_delete_max)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) priority->DeleteMax(result);
+}
+DS_BUILTIN(ds_priority_find_max)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) SetSlot(result, priority->FindMax());
+}
+DS_BUILTIN(ds_priority_write)
+{
+    DS_UNUSED;
+    if (CDS_Priority* priority = LookupPriority(args)) Write(result, priority);
+}
+DS_BUILTIN(ds_priority_read)
+{
+    DS_UNUSED;
+    (void)result;
+    const char* text = Arg_GetString(args, 1);
+    const bool legacy = argc == 3 && Arg_GetBool(args, 2);
+    CDS_Priority* priority = LookupPriority(args);
+    if (priority && text) priority->ReadFromString(text, legacy);
+}

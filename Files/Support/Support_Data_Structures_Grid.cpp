@@ -1,0 +1,616 @@
+// Support_Data_Structures_Grid: the two-dimensional grid of values, its cell arithmetic,
+// regions and disks, statistics, searches, copies between grids, shuffle, sort and text form.
+#include "Files/Support/Support_Data_Structures_Grid.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Listing.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Stream.h"
+#include "Platform/MemoryManager.h"
+
+#define GRID_FILE "Files\\Support\\Support_Data_Structures_Grid"
+
+namespace
+{
+constexpr uint32_t STRING_KIND = static_cast<uint32_t>(ValueKind::String);
+
+// Releases what a cell holds; grids never follow marks.
+inline void ReleaseCell(ScriptValue* cell)
+{
+    cell->kind &= ~DS_MARKS_MASK;
+    ScriptValue_Release(cell);
+}
+
+// Numbers, bools and undefined hold no reference: their copy is the 16 bytes.
+inline bool HoldsNothing(uint32_t kind)
+{
+    return kind == 0 || kind == 5 || kind == 7 || kind == 10 || kind == 13;
+}
+
+inline void StoreCopy(ScriptValue* cell, const ScriptValue* value)
+{
+    if (cell == value) return; // a cell copied onto itself keeps what it holds
+    ReleaseCell(cell);
+    if (HoldsNothing(value->kind))
+        *cell = *value;
+    else
+        ScriptValue::CopyConstruct(cell, value);
+}
+
+inline double AsReal(const ScriptValue* v)
+{
+    return v->kind == 0 ? v->real : ScriptValue::ToReal(v);
+}
+
+// A selection: a clipped box and, for a disk, the circle that the cells' centres must lie in.
+struct Selection
+{
+    int32_t x1, y1, x2, y2;
+    bool disk;
+    double xm, ym, r;
+    bool Holds(int32_t x, int32_t y) const
+    {
+        if (!disk) return true;
+        const double dx = x - xm, dy = y - ym;
+        return dx * dx + dy * dy <= r * r;
+    }
+};
+
+template <typename Fn> void Walk(const Selection& s, Fn fn)
+{
+    for (int32_t x = s.x1; x <= s.x2 && x >= s.x1; ++x)
+        for (int32_t y = s.y1; y <= s.y2 && y >= s.y1; ++y)
+            if (s.Holds(x, y) && !fn(x, y)) return;
+}
+} // namespace
+
+bool DsGrid_SizeAllowed(int64_t width, int64_t height)
+{
+    if (width < 0 || height < 0) return false;
+    if (width == 0 || height == 0) return true;
+    return width <= DS_GRID_MAX_CELLS / height;
+}
+
+// ---- Size -------------------------------------------------------------------------------------
+
+CDS_Grid::CDS_Grid(int32_t width, int32_t height)
+{
+    SetSize(width, height);
+}
+
+CDS_Grid::~CDS_Grid()
+{
+    SetSize(0, 0);
+}
+
+void CDS_Grid::ReleaseCells()
+{
+    const int64_t n = static_cast<int64_t>(m_width) * m_height;
+    for (int64_t i = 0; i < n; ++i)
+        ReleaseCell(&m_cells[i]);
+}
+
+bool CDS_Grid::SetSize(int32_t width, int32_t height)
+{
+    if (!DsGrid_SizeAllowed(width, height)) return false;
+    ReleaseCells();
+    if (width == 0 || height == 0)
+    {
+        MemoryManager::Free(m_cells);
+        m_cells = nullptr;
+        m_width = width;
+        m_height = height;
+        return true;
+    }
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    auto* cells = static_cast<ScriptValue*>(MemoryManager::Realloc(m_cells, n * sizeof(ScriptValue), GRID_FILE, 120));
+    if (!cells)
+    {
+        MemoryManager::Free(m_cells);
+        m_cells = nullptr;
+        m_width = m_height = 0;
+        return false;
+    }
+    std::memset(static_cast<void*>(cells), 0, n * sizeof(ScriptValue));
+    m_cells = cells;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool CDS_Grid::Resize(int32_t width, int32_t height)
+{
+    if (!DsGrid_SizeAllowed(width, height)) return false;
+    ScriptValue* old = m_cells;
+    const int32_t oldWidth = m_width, oldHeight = m_height;
+    m_cells = nullptr;
+    m_width = m_height = 0;
+    SetSize(width, height);
+    for (int32_t y = 0; y < m_height && y < oldHeight; ++y)
+        for (int32_t x = 0; x < m_width && x < oldWidth; ++x)
+            SetCell(x, y, &old[x + static_cast<int64_t>(y) * oldWidth]);
+    const int64_t n = static_cast<int64_t>(oldWidth) * oldHeight;
+    for (int64_t i = 0; i < n; ++i)
+        ReleaseCell(&old[i]);
+    MemoryManager::Free(old);
+    return true;
+}
+
+void CDS_Grid::Assign(const CDS_Grid* source)
+{
+    if (!source || source == this) return;
+    SetSize(source->m_width, source->m_height);
+    const int64_t n = static_cast<int64_t>(m_width) * m_height;
+    for (int64_t i = 0; i < n; ++i)
+        StoreCopy(&m_cells[i], &source->m_cells[i]);
+}
+
+void CDS_Grid::Clear(const ScriptValue* value)
+{
+    for (int32_t x = 0; x < m_width; ++x)
+        for (int32_t y = 0; y < m_height; ++y)
+            SetCell(x, y, value);
+}
+
+void CDS_Grid::SetCell(int32_t x, int32_t y, const ScriptValue* value)
+{
+    StoreCopy(Cell(x, y), value);
+}
+
+// ---- Cell arithmetic --------------------------------------------------------------------------
+
+void CDS_Grid::ApplyOp(int mode, ScriptValue* cell, const ScriptValue* value)
+{
+    const bool cellText = cell->kind == STRING_KIND, valueText = value->kind == STRING_KIND;
+    switch (mode)
+    {
+    case DS_GRID_SET: StoreCopy(cell, value); return;
+    case DS_GRID_ADD:
+    {
+        if (cellText && valueText)
+        {
+            // The joined text is kept whole, however long.
+            const char* a = ScriptValue_TextOrEmpty(cell);
+            const char* b = ScriptValue_TextOrEmpty(value);
+            const size_t la = std::strlen(a), lb = std::strlen(b);
+            std::vector<char> joined(la + lb + 1);
+            std::memcpy(joined.data(), a, la);
+            std::memcpy(joined.data() + la, b, lb + 1);
+            ReleaseCell(cell);
+            ScriptValue_MakeStringLen(cell, joined.data(), la + lb);
+            return;
+        }
+        if (cellText || valueText)
+        {
+            StoreCopy(cell, value);
+            return;
+        }
+        const double sum = AsReal(cell) + AsReal(value);
+        ReleaseCell(cell);
+        ScriptValue_SetReal(cell, sum);
+        return;
+    }
+    case DS_GRID_MULTIPLY:
+    {
+        if (cellText || valueText) return;
+        const double product = AsReal(cell) * AsReal(value);
+        ReleaseCell(cell);
+        ScriptValue_SetReal(cell, product);
+        return;
+    }
+    default: return;
+    }
+}
+
+void CDS_Grid::CellOp(int32_t id, int mode, int32_t x, int32_t y, const ScriptValue* value)
+{
+    if (!Inside(x, y))
+    {
+        DebugConsole->Printf("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y, m_width,
+                             m_height);
+        return;
+    }
+    ApplyOp(mode, Cell(x, y), value);
+}
+
+CDS_Grid::Box CDS_Grid::RegionBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    Box b;
+    b.x1 = std::max(0, std::min(x1, x2));
+    b.x2 = std::min(m_width - 1, std::max(x1, x2));
+    b.y1 = std::max(0, std::min(y1, y2));
+    b.y2 = std::min(m_height - 1, std::max(y1, y2));
+    return b;
+}
+
+CDS_Grid::Box CDS_Grid::DiskBox(double xm, double ym, double r) const
+{
+    // Worked out in doubles and clipped before they become integers; NaN selects nothing.
+    const double lx = std::max(0.0, std::floor(xm - r)), hx = std::min(m_width - 1.0, std::ceil(xm + r));
+    const double ly = std::max(0.0, std::floor(ym - r)), hy = std::min(m_height - 1.0, std::ceil(ym + r));
+    Box b{0, 0, -1, -1};
+    if (!(lx <= hx) || !(ly <= hy)) return b;
+    b.x1 = static_cast<int32_t>(lx);
+    b.x2 = static_cast<int32_t>(hx);
+    b.y1 = static_cast<int32_t>(ly);
+    b.y2 = static_cast<int32_t>(hy);
+    return b;
+}
+
+void CDS_Grid::RegionOp(int mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value)
+{
+    const Box b = RegionBox(x1, y1, x2, y2);
+    if (value->kind == 0 && (mode == DS_GRID_ADD || mode == DS_GRID_MULTIPLY))
+    {
+        // A plain real onto plain-real cells is the arithmetic alone, each cell on its own, so
+        // the cells are visited in storage order; other cells take the general rule.
+        const double v = value->real;
+        for (int32_t y = b.y1; y <= b.y2; ++y)
+            for (int32_t x = b.x1; x <= b.x2; ++x)
+            {
+                ScriptValue* cell = Cell(x, y);
+                if (cell->kind != 0)
+                    ApplyOp(mode, cell, value);
+                else if (mode == DS_GRID_ADD)
+                    cell->real = cell->real + v;
+                else
+                    cell->real = cell->real * v;
+            }
+        return;
+    }
+    Walk(Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0},
+         [&](int32_t x, int32_t y)
+         {
+             ApplyOp(mode, Cell(x, y), value);
+             return true;
+         });
+}
+
+void CDS_Grid::DiskOp(int mode, double xm, double ym, double r, const ScriptValue* value)
+{
+    const Box b = DiskBox(xm, ym, r);
+    Walk(Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r},
+         [&](int32_t x, int32_t y)
+         {
+             ApplyOp(mode, Cell(x, y), value);
+             return true;
+         });
+}
+
+void CDS_Grid::GridRegionOp(int mode, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            int32_t xpos, int32_t ypos)
+{
+    if (!source) return;
+    // 64-bit throughout: no corner or position can overflow the arithmetic.
+    int64_t sx1 = std::max<int64_t>(0, std::min(x1, x2)), sx2 = std::min<int64_t>(source->m_width - 1, std::max(x1, x2));
+    int64_t sy1 = std::max<int64_t>(0, std::min(y1, y2)), sy2 = std::min<int64_t>(source->m_height - 1, std::max(y1, y2));
+    int64_t px = xpos, py = ypos;
+    if (px < 0)
+    {
+        sx1 -= px;
+        px = 0;
+    }
+    if (py < 0)
+    {
+        sy1 -= py;
+        py = 0;
+    }
+    if (px + (sx2 - sx1) > m_width - 1) sx2 = sx1 + m_width - 1 - px;
+    if (py + (sy2 - sy1) > m_height - 1) sy2 = sy1 + m_height - 1 - py;
+    if (sx1 > sx2 || sy1 > sy2) return;
+    // Walking away from the destination reads every source cell before it is overwritten.
+    const bool downX = sx1 < px, downY = sy1 < py;
+    for (int64_t i = 0; i <= sx2 - sx1; ++i)
+    {
+        const int64_t sx = downX ? sx2 - i : sx1 + i;
+        for (int64_t j = 0; j <= sy2 - sy1; ++j)
+        {
+            const int64_t sy = downY ? sy2 - j : sy1 + j;
+            const int64_t dx = px + sx - sx1, dy = py + sy - sy1;
+            if (!Inside(dx, dy) || !source->Inside(sx, sy)) continue;
+            ApplyOp(mode, Cell(static_cast<int32_t>(dx), static_cast<int32_t>(dy)),
+                    source->Cell(static_cast<int32_t>(sx), static_cast<int32_t>(sy)));
+        }
+    }
+}
+
+// ---- Statistics and searches ------------------------------------------------------------------
+
+void CDS_Grid::Extreme(ScriptValue* result, const Box* box, const double* disk, bool maximum, const char* name) const
+{
+    const Selection s{box->x1, box->y1, box->x2, box->y2, disk != nullptr, disk ? disk[0] : 0, disk ? disk[1] : 0,
+                      disk ? disk[2] : 0};
+    const ScriptValue* best = nullptr;
+    bool sawText = false, sawOther = false;
+    const bool watch = !ReleaseMode_Get();
+    Walk(s,
+         [&](int32_t x, int32_t y)
+         {
+             const ScriptValue* cell = Cell(x, y);
+             if (watch) (cell->kind == STRING_KIND ? sawText : sawOther) = true;
+             if (!best)
+                 best = cell;
+             else
+             {
+                 const int c = Ds_Compare(best, cell);
+                 if (maximum ? c < 0 : c > 0) best = cell;
+             }
+             return true;
+         });
+    if (!best) return;
+    if (sawText && sawOther)
+        DebugConsole->Printf("Warning:: %s called on grid with mix of strings and numerical values\n", name);
+    ScriptValue_Release(result);
+    ScriptValue::CopyConstruct(result, best);
+}
+
+void CDS_Grid::GetMax(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    const Box b = RegionBox(x1, y1, x2, y2);
+    Extreme(result, &b, nullptr, true, "ds_grid_get_max");
+}
+
+void CDS_Grid::GetMin(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    const Box b = RegionBox(x1, y1, x2, y2);
+    Extreme(result, &b, nullptr, false, "ds_grid_get_min");
+}
+
+void CDS_Grid::GetDiskMax(ScriptValue* result, double xm, double ym, double r) const
+{
+    const Box b = DiskBox(xm, ym, r);
+    const double d[3] = {xm, ym, r};
+    Extreme(result, &b, d, true, "ds_grid_get_disk_max");
+}
+
+void CDS_Grid::GetDiskMin(ScriptValue* result, double xm, double ym, double r) const
+{
+    const Box b = DiskBox(xm, ym, r);
+    const double d[3] = {xm, ym, r};
+    Extreme(result, &b, d, false, "ds_grid_get_disk_min");
+}
+
+namespace
+{
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+} // namespace
+
+void CDS_Grid::GetMean(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    SetReal(result, 0.0);
+    const Box b = RegionBox(x1, y1, x2, y2);
+    double sum = 0;
+    int64_t count = 0;
+    Walk(Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0},
+         [&](int32_t x, int32_t y)
+         {
+             if (Cell(x, y)->kind == 0)
+             {
+                 sum += Cell(x, y)->real;
+                 ++count;
+             }
+             return true;
+         });
+    if (count > 0) result->real = sum / static_cast<double>(count);
+}
+
+void CDS_Grid::GetDiskMean(ScriptValue* result, double xm, double ym, double r) const
+{
+    SetReal(result, 0.0);
+    const Box b = DiskBox(xm, ym, r);
+    double sum = 0;
+    int64_t count = 0;
+    Walk(Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r},
+         [&](int32_t x, int32_t y)
+         {
+             if (Cell(x, y)->kind == 0)
+             {
+                 sum += Cell(x, y)->real;
+                 ++count;
+             }
+             return true;
+         });
+    if (count > 0) result->real = sum / static_cast<double>(count);
+}
+
+void CDS_Grid::GetDiskSum(ScriptValue* result, double xm, double ym, double r) const
+{
+    SetReal(result, 0.0);
+    const Box b = DiskBox(xm, ym, r);
+    double sum = 0;
+    Walk(Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r},
+         [&](int32_t x, int32_t y)
+         {
+             if (Cell(x, y)->kind == 0) sum += Cell(x, y)->real;
+             return true;
+         });
+    result->real = sum;
+}
+
+void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+{
+    SetReal(result, 0.0);
+    const Box b = RegionBox(x1, y1, x2, y2);
+    double sum = 0;
+    for (int32_t x = b.x1; x <= b.x2; ++x)
+        for (int32_t y = b.y1; y <= b.y2; ++y)
+        {
+            const ScriptValue* cell = Cell(x, y);
+            sum += cell->kind == 0 ? cell->real : Arg_GetReal(cell, 0);
+        }
+    result->real = sum;
+}
+
+void CDS_Grid::Search(ScriptValue* result, const Box* b, const double* disk, const ScriptValue* value, int what) const
+{
+    SetReal(result, what == 0 ? 0.0 : -1.0);
+    const Selection s{b->x1, b->y1, b->x2, b->y2, disk != nullptr, disk ? disk[0] : 0, disk ? disk[1] : 0,
+                      disk ? disk[2] : 0};
+    Walk(s,
+         [&](int32_t x, int32_t y)
+         {
+             if (Ds_Compare(Cell(x, y), value) != 0) return true;
+             result->real = what == 0 ? 1.0 : what == 1 ? x : y;
+             return false;
+         });
+}
+
+void CDS_Grid::ValueExists(ScriptValue* r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* v) const
+{
+    const Box b = RegionBox(x1, y1, x2, y2);
+    Search(r, &b, nullptr, v, 0);
+}
+void CDS_Grid::ValueX(ScriptValue* r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* v) const
+{
+    const Box b = RegionBox(x1, y1, x2, y2);
+    Search(r, &b, nullptr, v, 1);
+}
+void CDS_Grid::ValueY(ScriptValue* r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* v) const
+{
+    const Box b = RegionBox(x1, y1, x2, y2);
+    Search(r, &b, nullptr, v, 2);
+}
+void CDS_Grid::ValueDiskExists(ScriptValue* r, double xm, double ym, double rad, const ScriptValue* v) const
+{
+    const Box b = DiskBox(xm, ym, rad);
+    const double d[3] = {xm, ym, rad};
+    Search(r, &b, d, v, 0);
+}
+void CDS_Grid::ValueDiskX(ScriptValue* r, double xm, double ym, double rad, const ScriptValue* v) const
+{
+    const Box b = DiskBox(xm, ym, rad);
+    const double d[3] = {xm, ym, rad};
+    Search(r, &b, d, v, 1);
+}
+void CDS_Grid::ValueDiskY(ScriptValue* r, double xm, double ym, double rad, const ScriptValue* v) const
+{
+    const Box b = DiskBox(xm, ym, rad);
+    const double d[3] = {xm, ym, rad};
+    Search(r, &b, d, v, 2);
+}
+
+// ---- Shuffle and sort -------------------------------------------------------------------------
+
+void CDS_Grid::Shuffle()
+{
+    if (m_width <= 0 || m_height <= 0) return;
+    const int64_t rounds = 8 * static_cast<int64_t>(m_width) * m_height;
+    for (int64_t n = 0; n < rounds; ++n)
+    {
+        const int32_t xa = Random_Int(m_width), xb = Random_Int(m_width);
+        const int32_t ya = Random_Int(m_height), yb = Random_Int(m_height);
+        if (xa == xb && ya == yb) continue;
+        ScriptValue keep;
+        ScriptValue::CopyConstruct(&keep, Cell(xa, ya));
+        SetCell(xa, ya, Cell(xb, yb));
+        SetCell(xb, yb, &keep);
+        ScriptValue_Release(&keep);
+    }
+}
+
+void CDS_Grid::Sort(int32_t column, int direction)
+{
+    if (column < 0 || column >= m_width || m_height <= 1) return;
+    const size_t rows = static_cast<size_t>(m_height);
+    std::vector<int32_t> order(rows), scratch(rows);
+    for (size_t i = 0; i < rows; ++i)
+        order[i] = static_cast<int32_t>(i);
+    // A bottom-up merge sort: it only ever compares within the two runs it merges, so a
+    // comparison that the ds precision makes intransitive cannot lead it outside the rows.
+    auto before = [&](int32_t a, int32_t b) { return Ds_Compare(Cell(column, a), Cell(column, b)) * direction < 0; };
+    for (size_t width = 1; width < rows; width *= 2)
+    {
+        for (size_t lo = 0; lo < rows; lo += 2 * width)
+        {
+            const size_t mid = std::min(lo + width, rows), hi = std::min(lo + 2 * width, rows);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                scratch[k++] = before(order[j], order[i]) ? order[j++] : order[i++];
+            while (i < mid)
+                scratch[k++] = order[i++];
+            while (j < hi)
+                scratch[k++] = order[j++];
+        }
+        order.swap(scratch);
+    }
+    // Whole rows move as raw bytes: cells keep their values and references.
+    const size_t rowBytes = sizeof(ScriptValue) * static_cast<size_t>(m_width);
+    std::vector<ScriptValue> saved(m_cells, m_cells + static_cast<size_t>(m_width) * rows);
+    for (size_t i = 0; i < rows; ++i)
+        if (order[i] != static_cast<int32_t>(i))
+            std::memcpy(static_cast<void*>(m_cells + i * m_width), saved.data() + static_cast<size_t>(order[i]) * m_width,
+                        rowBytes);
+}
+
+// ---- Text form and the collector --------------------------------------------------------------
+
+void CDS_Grid::WriteToString(char** out) const
+{
+    CStream stream(0);
+    stream.WriteInt32(602);
+    stream.WriteInt32(m_width);
+    stream.WriteInt32(m_height);
+    for (int32_t x = 0; x < m_width; ++x)
+        for (int32_t y = 0; y < m_height; ++y)
+            Ds_WriteValue(&stream, Cell(x, y));
+    stream.ToHexText(out);
+}
+
+bool CDS_Grid::ReadFromString(const char* text, bool legacy)
+{
+    if (!text) return false;
+    CStream stream(0);
+    stream.FromHexText(text);
+    const int32_t header = stream.ReadInt32();
+    if (header != 602 && header != 601) return false;
+    const int32_t width = stream.ReadInt32(), height = stream.ReadInt32();
+    // Every value takes at least 4 bytes of the text: sizes beyond cannot be real.
+    if (!DsGrid_SizeAllowed(width, height)) return false;
+    if (static_cast<int64_t>(width) * height > stream.Remaining() / 4) return false;
+    const DsReadMode mode = legacy ? DsReadMode::Legacy : (header == 601 ? DsReadMode::Old : DsReadMode::Current);
+    // Read into a grid of its own, so that a text that fails part way changes nothing.
+    CDS_Grid read(width, height);
+    if (read.m_width != width || read.m_height != height) return false;
+    for (int32_t x = 0; x < width; ++x)
+        for (int32_t y = 0; y < height; ++y)
+            if (!Ds_ReadValue(read.Cell(x, y), &stream, mode)) return false;
+    ReleaseCells();
+    MemoryManager::Free(m_cells);
+    m_cells = read.m_cells;
+    m_width = read.m_width;
+    m_height = read.m_height;
+    read.m_cells = nullptr;
+    read.m_width = read.m_height = 0;
+    return true;
+}
+
+void CDS_Grid::CollectGCRefs(GCObjectList* list) const
+{
+    const int64_t n = static_cast<int64_t>(m_width) * m_height;
+    for (int64_t i = 0; i < n; ++i)
+        if (m_cells[i].Is(ValueKind::Object) || m_cells[i].Is(ValueKind::Accessor)) GC_PushValueObject(&m_cells[i], list);
+}
+
+void CDS_Grid::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
+{
+    const int64_t n = static_cast<int64_t>(m_width) * m_height;
+    for (int64_t i = 0; i < n; ++i)
+        if (m_cells[i].Is(ValueKind::Object) || m_cells[i].Is(ValueKind::Accessor))
+            GC_MarkValue(&m_cells[i], bits, bitCount);
+}
+
+CDS_Grid* DsGrid_Get(int32_t id)
+{
+    return static_cast<CDS_Grid*>(DsTable_Get(DsTable_ForKind(DS_TYPE_GRID), id));
+}

@@ -1,0 +1,131 @@
+// Support_Data_Structures_Sequences: the queue, the stack and the priority queue of values,
+// with their growth and removal rules and their text forms.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Code/Code_Main.h"
+
+struct GCObjectList;
+
+// First in, first out. Elements are slots head .. tail - 1; the storage does not wrap.
+class CDS_Queue
+{
+  public:
+    CDS_Queue();
+    virtual ~CDS_Queue();
+    CDS_Queue(const CDS_Queue&) = delete;
+    CDS_Queue& operator=(const CDS_Queue&) = delete;
+
+    void Enqueue(const ScriptValue* value);
+    // The slot of the first element, which leaves the queue; null when empty. The slot
+    // keeps its value until a later insertion or Clear.
+    ScriptValue* Dequeue();
+    ScriptValue* Head();
+    ScriptValue* Tail();
+    int32_t Size() const { return m_tail - m_head; }
+    bool Empty() const { return m_head == m_tail; }
+    void Clear();
+    void Assign(const CDS_Queue* source);
+    bool ReadFromString(const char* text, bool legacy);
+    void WriteToString(char** out) const;
+    void CollectGCRefs(GCObjectList* list) const;
+    void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
+
+    int32_t HeadIndex() const { return m_head; }
+    int32_t TailIndex() const { return m_tail; }
+    int32_t Capacity() const { return m_capacity; }
+    // Slot i of the storage (0 <= i < Capacity()).
+    ScriptValue* Slot(int32_t i) { return &m_items[i]; }
+
+  private:
+    bool Reserve(int32_t slots);
+
+    int32_t m_tail = 0;
+    int32_t m_head = 0;
+    int32_t m_capacity = 0;
+    int32_t m_allocated = 0; // slots of the block, which Clear keeps
+    ScriptValue* m_items = nullptr;
+};
+
+// Last in, first out; slot 0 is the bottom.
+class CDS_Stack
+{
+  public:
+    CDS_Stack();
+    virtual ~CDS_Stack();
+    CDS_Stack(const CDS_Stack&) = delete;
+    CDS_Stack& operator=(const CDS_Stack&) = delete;
+
+    void Push(const ScriptValue* value);
+    ScriptValue* Pop();
+    ScriptValue* Top();
+    int32_t Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    void Clear();
+    void Assign(const CDS_Stack* source);
+    bool ReadFromString(const char* text, bool legacy);
+    void WriteToString(char** out) const;
+    void CollectGCRefs(GCObjectList* list) const;
+    void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
+
+    // Element i from the bottom (0 <= i < Size()).
+    ScriptValue* Item(int32_t i) { return &m_items[i]; }
+
+  private:
+    bool Reserve(int32_t slots);
+
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    int32_t m_allocated = 0; // slots of the block
+    ScriptValue* m_items = nullptr;
+};
+
+// Unsorted pairs of a value and a priority; ties go to the lowest position.
+class CDS_Priority
+{
+  public:
+    CDS_Priority();
+    virtual ~CDS_Priority();
+    CDS_Priority(const CDS_Priority&) = delete;
+    CDS_Priority& operator=(const CDS_Priority&) = delete;
+
+    void Add(const ScriptValue* value, const ScriptValue* priority);
+    ScriptValue* FindMax();
+    ScriptValue* FindMin();
+    ScriptValue* FindPriority(const ScriptValue* value);
+    void ChangePriority(const ScriptValue* value, const ScriptValue* priority);
+    // out becomes real 0, then a copy of the removed pair's value.
+    void DeleteMax(ScriptValue* out);
+    void DeleteMin(ScriptValue* out);
+    void DeleteValue(const ScriptValue* value);
+    int32_t Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    void Clear();
+    void Assign(const CDS_Priority* source);
+    bool ReadFromString(const char* text, bool legacy);
+    void WriteToString(char** out) const;
+    void CollectGCRefs(GCObjectList* list) const;
+    void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
+
+    // Pair i (0 <= i < Size()).
+    ScriptValue* ValueAt(int32_t i) { return &m_values[i]; }
+    ScriptValue* PriorityAt(int32_t i) { return &m_priorities[i]; }
+
+  private:
+    int32_t Select(bool maximum) const;
+    int32_t FindValue(const ScriptValue* value) const;
+    void DeleteAt(int32_t i, ScriptValue* out);
+    bool Reserve(int32_t slots);
+
+    int32_t m_count = 0;
+    int32_t m_valueCapacity = 0;
+    ScriptValue* m_values = nullptr;
+    int32_t m_priorityCapacity = 0;
+    ScriptValue* m_priorities = nullptr;
+    int32_t m_allocated = 0; // slots of each block
+};
+
+CDS_Queue* DsQueue_Get(int32_t id);
+CDS_Stack* DsStack_Get(int32_t id);
+CDS_Priority* DsPriority_Get(int32_t id);

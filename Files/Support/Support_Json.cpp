@@ -1,0 +1,652 @@
+// Support_Json: conversion between values and data structures and JSON text over json-c,
+// with our own writer of the classic spaced text form.
+#include "Files/Support/Support_Json.h"
+
+#include <json-c/json.h>
+
+#include <cctype>
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Javascript/JS_ObjectJson.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Platform/MemoryManager.h"
+
+#define JSON_FILE "Files\\Support\\Support_Json"
+
+namespace
+{
+// Containers on the way from the outermost one being written: one met again writes as null,
+// and chains of nested containers deeper than this write their deeper members as null.
+constexpr size_t MAX_WRITE_DEPTH = 512;
+using Path = std::vector<const void*>;
+
+json_object* FromValue(const ScriptValue* value, Path* path);
+
+bool OnPath(const Path* path, const void* container)
+{
+    for (const void* p : *path)
+        if (p == container) return true;
+    return path->size() >= MAX_WRITE_DEPTH;
+}
+
+// The id a marked value names (its marks cleared), or -1 for a payload that is not a real.
+int32_t MarkedId(const ScriptValue* value)
+{
+    if ((value->kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Real)) return -1;
+    if (!(value->real >= 0.0 && value->real < 2147483648.0)) return -1;
+    return static_cast<int32_t>(value->real);
+}
+
+std::string KeyText(const ScriptValue* key)
+{
+    if (key->kind == static_cast<uint32_t>(ValueKind::String)) return ScriptValue_TextOrEmpty(key);
+    ScriptValue plain = *key;
+    plain.kind &= ~DS_MARKS_MASK;
+    char* text = ScriptValue_ToText(&plain);
+    std::string out = text ? text : "";
+    MemoryManager::Free(text);
+    return out;
+}
+
+json_object* FromMap(const CDS_Map* map, Path* path)
+{
+    if (!map || OnPath(path, map)) return nullptr;
+    path->push_back(map);
+    json_object* object = json_object_new_object();
+    map->ForEach(
+        [&](const CDS_MapEntry* entry)
+        {
+            const std::string name = KeyText(&entry->key);
+            json_object_object_add(object, name.c_str(), FromValue(&entry->value, path));
+        });
+    path->pop_back();
+    return object;
+}
+
+json_object* FromList(const CDS_List* list, Path* path)
+{
+    if (!list || OnPath(path, list)) return nullptr;
+    path->push_back(list);
+    json_object* array = json_object_new_array();
+    auto* items = const_cast<CDS_List*>(list);
+    for (int32_t i = 0; i < list->Size(); ++i)
+        json_object_array_add(array, FromValue(items->GetItem(i), path));
+    path->pop_back();
+    return array;
+}
+
+json_object* FromArray(const ScriptValue* value, Path* path)
+{
+    json_object* array = json_object_new_array();
+    const ValueArray* values = value->arr;
+    if (!values || OnPath(path, values)) return array;
+    path->push_back(values);
+    for (int32_t r = 0; r < values->rowCount; ++r)
+        for (int32_t c = 0; c < values->rows[r].length; ++c)
+            json_object_array_add(array, FromValue(&values->rows[r].values[c], path));
+    path->pop_back();
+    return array;
+}
+
+json_object* FromValue(const ScriptValue* value, Path* path)
+{
+    if (value->kind & DS_MARK_MAP)
+    {
+        const int32_t id = MarkedId(value);
+        return id < 0 ? nullptr : FromMap(DsMap_Get(id), path);
+    }
+    if (value->kind & DS_MARK_LIST)
+    {
+        const int32_t id = MarkedId(value);
+        return id < 0 ? nullptr : FromList(DsList_Get(id), path);
+    }
+    switch (static_cast<ValueKind>(value->kind & VALUE_KIND_MASK))
+    {
+    case ValueKind::Real: return json_object_new_double(value->real);
+    case ValueKind::String: return json_object_new_string(ScriptValue_TextOrEmpty(value));
+    case ValueKind::Array: return FromArray(value, path);
+    case ValueKind::Pointer:
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", value->ptr);
+        return json_object_new_string(text);
+    }
+    case ValueKind::Object: return JS_ObjectToJSON(value);
+    // Integers keep all 64 bits.
+    case ValueKind::Int32: return json_object_new_int64(value->i32);
+    case ValueKind::Int64: return json_object_new_int64(value->i64);
+    case ValueKind::Bool: return json_object_new_boolean(value->real != 0.0);
+    default: return nullptr; // undefined and the kinds JSON has no form for
+    }
+}
+
+ScriptValue Marked(int32_t id, uint32_t mark)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, id);
+    v.kind = mark;
+    return v;
+}
+
+// The value a member or element becomes: nested maps and lists, or a scalar.
+void ToValue(json_object* object, ScriptValue* out)
+{
+    switch (json_object_get_type(object))
+    {
+    case json_type_object: *out = Marked(JSON_ToNewMap(object), DS_MARK_MAP); return;
+    case json_type_array: *out = Marked(JSON_ToNewList(object, nullptr), DS_MARK_LIST); return;
+    default: JSON_ScalarToValue(object, out); return;
+    }
+}
+
+// Members of the object added to the map (an equal name keeps its first value).
+void AddMembers(CDS_Map* map, json_object* object)
+{
+    for (json_object_iterator it = json_object_iter_begin(object), end = json_object_iter_end(object);
+         !json_object_iter_equal(&it, &end); json_object_iter_next(&it))
+    {
+        ScriptValue key, value;
+        ScriptValue_MakeString(&key, json_object_iter_peek_name(&it));
+        ScriptValue_SetUndefined(&value);
+        ToValue(json_object_iter_peek_value(&it), &value);
+        if (!map->Add(&key, &value)) Ds_DestroyNested(&value);
+        ScriptValue_Release(&key);
+        value.kind &= ~DS_MARKS_MASK;
+        ScriptValue_Release(&value);
+    }
+}
+
+// A double as "%lf" writes it (six decimals); NaN and the infinities in the words the parser
+// reads back.
+void AppendDouble(std::string* out, double d)
+{
+    if (std::isnan(d))
+    {
+        *out += "NaN";
+        return;
+    }
+    if (std::isinf(d))
+    {
+        *out += d < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    char number[512];
+    const std::to_chars_result r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed, 6);
+    out->append(number, r.ptr);
+}
+
+void AppendString(std::string* out, const char* text, size_t length)
+{
+    out->push_back('"');
+    size_t run = 0; // the start of the bytes that need no escape, appended together
+    for (size_t i = 0; i < length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 32 && c != '"' && c != '/' && c != '\\') continue;
+        out->append(text + run, i - run);
+        run = i + 1;
+        switch (c)
+        {
+        case '\b': *out += "\\b"; break;
+        case '\t': *out += "\\t"; break;
+        case '\n': *out += "\\n"; break;
+        case '\r': *out += "\\r"; break;
+        case '"': *out += "\\\""; break;
+        case '/': *out += "\\/"; break;
+        case '\\': *out += "\\\\"; break;
+        default:
+        {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u00%02x", c);
+            *out += escape;
+        }
+        }
+    }
+    out->append(text + run, length - run);
+    out->push_back('"');
+}
+
+void AppendText(std::string* out, json_object* object)
+{
+    char number[512];
+    switch (json_object_get_type(object))
+    {
+    case json_type_null: *out += "null"; return;
+    case json_type_boolean: *out += json_object_get_boolean(object) ? "true" : "false"; return;
+    case json_type_int:
+        std::snprintf(number, sizeof number, "%" PRId64, json_object_get_int64(object));
+        *out += number;
+        return;
+    case json_type_double: AppendDouble(out, json_object_get_double(object)); return;
+    case json_type_string:
+        AppendString(out, json_object_get_string(object), static_cast<size_t>(json_object_get_string_len(object)));
+        return;
+    case json_type_array:
+    {
+        out->push_back('[');
+        const size_t n = json_object_array_length(object);
+        for (size_t i = 0; i < n; ++i)
+        {
+            *out += i == 0 ? " " : ", ";
+            AppendText(out, json_object_array_get_idx(object, i));
+        }
+        *out += " ]";
+        return;
+    }
+    case json_type_object:
+    {
+        out->push_back('{');
+        bool first = true;
+        for (json_object_iterator it = json_object_iter_begin(object), end = json_object_iter_end(object);
+             !json_object_iter_equal(&it, &end); json_object_iter_next(&it))
+        {
+            *out += first ? " " : ", ";
+            first = false;
+            const char* name = json_object_iter_peek_name(&it);
+            AppendString(out, name, std::strlen(name));
+            *out += ": ";
+            AppendText(out, json_object_iter_peek_value(&it));
+        }
+        *out += " }";
+        return;
+    }
+    }
+}
+// The text of a value written straight from the data structures: the same text as building
+// the json-c objects (JSON_FromValue) and writing those, without building them.
+void WriteValue(std::string* out, const ScriptValue* value, Path* path);
+
+void WriteMap(std::string* out, const CDS_Map* map, Path* path)
+{
+    if (!map || OnPath(path, map))
+    {
+        *out += "null";
+        return;
+    }
+    path->push_back(map);
+    bool textKeys = true;
+    map->ForEach([&](const CDS_MapEntry* entry)
+                 { textKeys = textKeys && entry->key.kind == static_cast<uint32_t>(ValueKind::String); });
+    if (textKeys)
+    {
+        // Text keys are names of their own, all different: written as they come.
+        out->push_back('{');
+        bool first = true;
+        map->ForEach(
+            [&](const CDS_MapEntry* entry)
+            {
+                *out += first ? " " : ", ";
+                first = false;
+                const char* name = ScriptValue_TextOrEmpty(&entry->key);
+                AppendString(out, name, std::strlen(name));
+                *out += ": ";
+                WriteValue(out, &entry->value, path);
+            });
+        *out += " }";
+        path->pop_back();
+        return;
+    }
+    struct Member
+    {
+        std::string name;
+        const ScriptValue* value;
+    };
+    std::vector<Member> members;
+    members.reserve(static_cast<size_t>(map->Size()));
+    bool allText = true;
+    map->ForEach(
+        [&](const CDS_MapEntry* entry)
+        {
+            if (entry->key.kind != static_cast<uint32_t>(ValueKind::String)) allText = false;
+            members.push_back(Member{KeyText(&entry->key), &entry->value});
+        });
+    // Only keys of other kinds can share a name with another key: as in a json-c object, the
+    // later value replaces the earlier one in the earlier place.
+    if (!allText)
+    {
+        std::vector<Member> unique;
+        for (Member& m : members)
+        {
+            bool merged = false;
+            for (Member& u : unique)
+                if (u.name == m.name)
+                {
+                    u.value = m.value;
+                    merged = true;
+                    break;
+                }
+            if (!merged) unique.push_back(m);
+        }
+        members.swap(unique);
+    }
+    out->push_back('{');
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        *out += i == 0 ? " " : ", ";
+        AppendString(out, members[i].name.data(), members[i].name.size());
+        *out += ": ";
+        WriteValue(out, members[i].value, path);
+    }
+    *out += " }";
+    path->pop_back();
+}
+
+void WriteList(std::string* out, const CDS_List* list, Path* path)
+{
+    if (!list || OnPath(path, list))
+    {
+        *out += "null";
+        return;
+    }
+    path->push_back(list);
+    auto* items = const_cast<CDS_List*>(list);
+    out->push_back('[');
+    for (int32_t i = 0; i < list->Size(); ++i)
+    {
+        *out += i == 0 ? " " : ", ";
+        WriteValue(out, items->GetItem(i), path);
+    }
+    *out += " ]";
+    path->pop_back();
+}
+
+void WriteArray(std::string* out, const ScriptValue* value, Path* path)
+{
+    const ValueArray* values = value->arr;
+    out->push_back('[');
+    bool first = true;
+    if (values && !OnPath(path, values))
+    {
+        path->push_back(values);
+        for (int32_t r = 0; r < values->rowCount; ++r)
+            for (int32_t c = 0; c < values->rows[r].length; ++c)
+            {
+                *out += first ? " " : ", ";
+                first = false;
+                WriteValue(out, &values->rows[r].values[c], path);
+            }
+        path->pop_back();
+    }
+    *out += " ]";
+}
+
+void WriteValue(std::string* out, const ScriptValue* value, Path* path)
+{
+    if (value->kind & DS_MARK_MAP)
+    {
+        const int32_t id = MarkedId(value);
+        if (id < 0)
+            *out += "null";
+        else
+            WriteMap(out, DsMap_Get(id), path);
+        return;
+    }
+    if (value->kind & DS_MARK_LIST)
+    {
+        const int32_t id = MarkedId(value);
+        if (id < 0)
+            *out += "null";
+        else
+            WriteList(out, DsList_Get(id), path);
+        return;
+    }
+    char number[32];
+    switch (static_cast<ValueKind>(value->kind & VALUE_KIND_MASK))
+    {
+    case ValueKind::Real: AppendDouble(out, value->real); return;
+    case ValueKind::String:
+    {
+        const char* text = ScriptValue_TextOrEmpty(value);
+        AppendString(out, text, std::strlen(text));
+        return;
+    }
+    case ValueKind::Array: WriteArray(out, value, path); return;
+    case ValueKind::Pointer:
+        std::snprintf(number, sizeof number, "%p", value->ptr);
+        AppendString(out, number, std::strlen(number));
+        return;
+    case ValueKind::Object:
+    {
+        json_object* object = JS_ObjectToJSON(value);
+        AppendText(out, object);
+        json_object_put(object);
+        return;
+    }
+    case ValueKind::Int32:
+    case ValueKind::Int64:
+    {
+        const int64_t i = value->Is(ValueKind::Int32) ? value->i32 : value->i64;
+        const std::to_chars_result r = std::to_chars(number, number + sizeof number, i);
+        out->append(number, r.ptr);
+        return;
+    }
+    case ValueKind::Bool: *out += value->real != 0.0 ? "true" : "false"; return;
+    default: *out += "null"; return;
+    }
+}
+} // namespace
+
+json_object* JSON_FromValue(const ScriptValue* value)
+{
+    DsMutexGuard guard;
+    Path path;
+    return FromValue(value, &path);
+}
+
+json_object* JSON_FromMap(const CDS_Map* map)
+{
+    DsMutexGuard guard;
+    Path path;
+    return FromMap(map, &path);
+}
+
+json_object* JSON_FromList(const CDS_List* list)
+{
+    DsMutexGuard guard;
+    Path path;
+    return FromList(list, &path);
+}
+
+json_object* JSON_FromArray(const ScriptValue* array)
+{
+    DsMutexGuard guard;
+    Path path;
+    return FromArray(array, &path);
+}
+
+int32_t JSON_ToNewMap(json_object* object)
+{
+    if (json_object_get_type(object) != json_type_object) return -1;
+    DsMutexGuard guard;
+    auto* map = new CDS_Map();
+    AddMembers(map, object);
+    const int32_t id = DsMap_NewIndex();
+    if (id < 0)
+    {
+        delete map;
+        return -1;
+    }
+    DsTable_ForKind(DS_TYPE_MAP)->slots[id] = map;
+    return id;
+}
+
+int32_t JSON_ToNewList(json_object* object, const char* member)
+{
+    if (member && !json_object_object_get_ex(object, member, &object)) return -1;
+    if (json_object_get_type(object) != json_type_array) return -1;
+    DsMutexGuard guard;
+    auto* list = new CDS_List();
+    const size_t n = json_object_array_length(object);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ScriptValue value;
+        ScriptValue_SetUndefined(&value);
+        ToValue(json_object_array_get_idx(object, i), &value);
+        list->Add(&value);
+        value.kind &= ~DS_MARKS_MASK;
+        ScriptValue_Release(&value);
+    }
+    const int32_t id = DsList_NewIndex();
+    if (id < 0)
+    {
+        delete list;
+        return -1;
+    }
+    DsTable_ForKind(DS_TYPE_LIST)->slots[id] = list;
+    return id;
+}
+
+void JSON_ScalarToValue(json_object* object, ScriptValue* out)
+{
+    switch (json_object_get_type(object))
+    {
+    case json_type_null:
+        ScriptValue_Release(out);
+        ScriptValue_SetUndefined(out);
+        return;
+    case json_type_boolean:
+        ScriptValue_Release(out);
+        ScriptValue_SetReal(out, json_object_get_boolean(object) ? 1.0 : 0.0);
+        return;
+    case json_type_double:
+        ScriptValue_Release(out);
+        ScriptValue_SetReal(out, json_object_get_double(object));
+        return;
+    case json_type_int:
+        // Through the integer's whole 64-bit value.
+        ScriptValue_Release(out);
+        ScriptValue_SetReal(out, static_cast<double>(json_object_get_int64(object)));
+        return;
+    case json_type_string:
+        ScriptValue_Release(out);
+        ScriptValue_MakeStringLen(out, json_object_get_string(object),
+                                  static_cast<size_t>(json_object_get_string_len(object)));
+        return;
+    default: return;
+    }
+}
+
+std::string JSON_ToText(json_object* object)
+{
+    std::string out;
+    AppendText(&out, object);
+    return out;
+}
+
+json_object* JSON_Parse(const char* text, bool* tooDeep)
+{
+    *tooDeep = false;
+    json_tokener* tokener = json_tokener_new();
+    if (!tokener) return nullptr;
+    json_object* object = json_tokener_parse_ex(tokener, text, -1);
+    const json_tokener_error error = json_tokener_get_error(tokener);
+    if (error != json_tokener_success)
+    {
+        json_object_put(object);
+        object = nullptr;
+        *tooDeep = error == json_tokener_error_depth;
+    }
+    json_tokener_free(tokener);
+    return object;
+}
+
+std::string JSON_EncodeMap(int32_t mapId)
+{
+    DsMutexGuard guard;
+    const CDS_Map* map = DsMap_Get(mapId);
+    if (!map) return std::string();
+    std::string text;
+    Path path;
+    WriteMap(&text, map, &path);
+    return text;
+}
+
+namespace
+{
+std::string Wrapped(const char* format, const std::string& text)
+{
+    std::string out = format;
+    const size_t at = out.find("%s");
+    out.replace(at, 2, text);
+    return out;
+}
+
+// Parses the text as json_decode does: wrapped when it is not an object, and once more as a
+// string when it does not parse. Null when neither parses or the nesting is too deep.
+json_object* ParseForDecode(const char* given)
+{
+    const char* text = given;
+    if (std::strlen(text) >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+        text += 3;
+    const size_t length = std::strlen(text);
+    size_t first = 0, last = length;
+    while (first < length && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    std::string source = text;
+    if (first < last && text[first] == '{' && text[last - 1] == '}')
+        ; // an object: as it is
+    else if (first < last && text[first] == '[' && text[last - 1] == ']')
+        source = Wrapped("{ \"default\" : %s }", source);
+    else
+        source = Wrapped("{ \"default\" : \"%s\" }", source);
+    bool tooDeep = false;
+    json_object* object = JSON_Parse(source.c_str(), &tooDeep);
+    if (!object && !tooDeep) object = JSON_Parse(Wrapped("{ \"default\" : \"%s\" }", source).c_str(), &tooDeep);
+    if (tooDeep)
+    {
+        json_object_put(object);
+        return nullptr;
+    }
+    return object;
+}
+} // namespace
+
+int32_t JSON_DecodeText(const char* text)
+{
+    json_object* object = ParseForDecode(text ? text : "");
+    if (!object) return -1;
+    const int32_t id = JSON_ToNewMap(object);
+    json_object_put(object);
+    return id;
+}
+
+void JSON_MapToText(int32_t mapId, char** text)
+{
+    DsMutexGuard guard;
+    if (!DsMap_Get(mapId)) return;
+    const std::string json = JSON_EncodeMap(mapId);
+    char* copy = static_cast<char*>(MemoryManager::Alloc(json.size() + 1, JSON_FILE, 380, true));
+    if (!copy) return;
+    std::memcpy(copy, json.c_str(), json.size() + 1);
+    MemoryManager::Free(*text);
+    *text = copy;
+}
+
+int32_t JSON_TextToMap(const char* text, int32_t mapId)
+{
+    bool tooDeep = false;
+    json_object* object = JSON_Parse(text ? text : "", &tooDeep);
+    if (!object) return -1;
+    int32_t result = -1;
+    {
+        DsMutexGuard guard;
+        if (mapId >= 0)
+        {
+            if (CDS_Map* map = DsMap_Get(mapId); map && json_object_get_type(object) == json_type_object)
+                AddMembers(map, object);
+        }
+        else
+            result = JSON_ToNewMap(object);
+    }
+    json_object_put(object);
+    return result;
+}

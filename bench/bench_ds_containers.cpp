@@ -1,0 +1,305 @@
+// JSON decode and encode of a 1 MB nested map against json-c itself, grid region work against
+// a plain loop over std::vector<double>, and the queue against std::deque, with the queue
+// built-ins against the empty built-in called the same way.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <json-c/json.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
+#include "Files/Support/Support_Json.h"
+#include "Platform/MemoryManager.h"
+
+namespace
+{
+void EmptyBuiltin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
+struct Init
+{
+    Init()
+    {
+        MemoryManager::Init();
+        Function_Data_Structures_Register();
+        Function_Add("bench_empty_builtin", EmptyBuiltin, -1, false);
+    }
+} s_init;
+
+// A built-in by index with real arguments, as compiled game code calls it.
+struct BuiltinCall
+{
+    int32_t index = -1;
+    ScriptValue args[6];
+    ScriptValue* pointers[6] = {&args[0], &args[1], &args[2], &args[3], &args[4], &args[5]};
+    ScriptValue result;
+    int argc;
+
+    BuiltinCall(const char* name, int count) : argc(count)
+    {
+        Function_Find(name, &index);
+        for (ScriptValue& a : args)
+            ScriptValue_SetReal(&a, 0.0);
+        ScriptValue_SetUndefined(&result);
+    }
+    void Run()
+    {
+        VM_CallBuiltin(nullptr, nullptr, &result, argc, index, pointers);
+        ScriptValue_Release(&result);
+        ScriptValue_SetUndefined(&result);
+    }
+};
+
+// ---- JSON -------------------------------------------------------------------------------------
+
+// About 1 MB of nested JSON: records with texts, numbers, a list and a nested object.
+const std::string& JsonText()
+{
+    static const std::string text = []
+    {
+        std::string t = "{";
+        for (int i = 0; t.size() < 1000000; ++i)
+        {
+            if (i) t += ", ";
+            t += "\"record" + std::to_string(i) + "\": { \"name\": \"player number " + std::to_string(i) +
+                 "\", \"score\": " + std::to_string(i * 17) + ".5, \"alive\": true, \"items\": [ 1, 2, 3, \"sword\", " +
+                 "4.25 ], \"where\": { \"x\": " + std::to_string(i % 640) + ", \"y\": 12.75, \"room\": \"rm_" +
+                 std::to_string(i % 40) + "\" } }";
+        }
+        return t + " }";
+    }();
+    return text;
+}
+
+void JsonDecodeOurs(benchmark::State& state)
+{
+    const std::string& text = JsonText();
+    for (auto _ : state)
+    {
+        const int32_t map = JSON_DecodeText(text.c_str());
+        benchmark::DoNotOptimize(map);
+        DsMap_DestroySlot(map);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(JsonDecodeOurs)->Name("json_decode/1mb/ours")->Unit(benchmark::kMillisecond);
+
+void JsonDecodePeer(benchmark::State& state)
+{
+    const std::string& text = JsonText();
+    for (auto _ : state)
+    {
+        json_object* object = json_tokener_parse(text.c_str());
+        benchmark::DoNotOptimize(object);
+        json_object_put(object);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(JsonDecodePeer)->Name("json_decode/1mb/peer-jsonc")->Unit(benchmark::kMillisecond);
+
+void JsonEncodeOurs(benchmark::State& state)
+{
+    const int32_t map = JSON_DecodeText(JsonText().c_str());
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        const std::string text = JSON_EncodeMap(map);
+        bytes += text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    DsMap_DestroySlot(map);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(JsonEncodeOurs)->Name("json_encode/1mb/ours")->Unit(benchmark::kMillisecond);
+
+// json-c's own writer of the spaced text over the objects it parsed.
+void JsonEncodePeer(benchmark::State& state)
+{
+    json_object* object = json_tokener_parse(JsonText().c_str());
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        size_t length = 0;
+        const char* text = json_object_to_json_string_length(object, JSON_C_TO_STRING_SPACED, &length);
+        bytes += length;
+        benchmark::DoNotOptimize(text); // json-c writes the whole text anew on every call
+    }
+    json_object_put(object);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(JsonEncodePeer)->Name("json_encode/1mb/peer-jsonc")->Unit(benchmark::kMillisecond);
+
+// ---- Grids ------------------------------------------------------------------------------------
+
+constexpr int SIDE = 1000;
+
+void GridAddRegionOurs(benchmark::State& state)
+{
+    const int32_t grid = DsGrid_Create(SIDE, SIDE);
+    BuiltinCall add("ds_grid_add_region", 6);
+    add.args[0].real = grid;
+    add.args[3].real = SIDE - 1;
+    add.args[4].real = SIDE - 1;
+    add.args[5].real = 1.5;
+    for (auto _ : state)
+        add.Run();
+    DS_FreeAll();
+    state.SetItemsProcessed(state.iterations() * SIDE * SIDE);
+}
+BENCHMARK(GridAddRegionOurs)->Name("ds_grid_add_region/1000x1000/ours")->Unit(benchmark::kMillisecond);
+
+void GridAddRegionPeer(benchmark::State& state)
+{
+    std::vector<double> cells(static_cast<size_t>(SIDE) * SIDE, 0.0);
+    for (auto _ : state)
+    {
+        // Column by column, as the grid visits its cells.
+        for (int x = 0; x < SIDE; ++x)
+            for (int y = 0; y < SIDE; ++y)
+                cells[static_cast<size_t>(x) + static_cast<size_t>(y) * SIDE] += 1.5;
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SIDE * SIDE);
+}
+BENCHMARK(GridAddRegionPeer)->Name("ds_grid_add_region/1000x1000/peer-vector")->Unit(benchmark::kMillisecond);
+
+void GridSumOurs(benchmark::State& state)
+{
+    const int32_t grid = DsGrid_Create(SIDE, SIDE);
+    BuiltinCall clear("ds_grid_clear", 2);
+    clear.args[0].real = grid;
+    clear.args[1].real = 0.25;
+    clear.Run();
+    BuiltinCall sum("ds_grid_get_sum", 5);
+    sum.args[0].real = grid;
+    sum.args[3].real = SIDE - 1;
+    sum.args[4].real = SIDE - 1;
+    for (auto _ : state)
+    {
+        VM_CallBuiltin(nullptr, nullptr, &sum.result, sum.argc, sum.index, sum.pointers);
+        benchmark::DoNotOptimize(sum.result.real);
+    }
+    DS_FreeAll();
+    state.SetItemsProcessed(state.iterations() * SIDE * SIDE);
+}
+BENCHMARK(GridSumOurs)->Name("ds_grid_get_sum/1000x1000/ours")->Unit(benchmark::kMillisecond);
+
+void GridSumPeer(benchmark::State& state)
+{
+    std::vector<double> cells(static_cast<size_t>(SIDE) * SIDE, 0.25);
+    for (auto _ : state)
+    {
+        double sum = 0;
+        for (int x = 0; x < SIDE; ++x)
+            for (int y = 0; y < SIDE; ++y)
+                sum += cells[static_cast<size_t>(x) + static_cast<size_t>(y) * SIDE];
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * SIDE * SIDE);
+}
+BENCHMARK(GridSumPeer)->Name("ds_grid_get_sum/1000x1000/peer-vector")->Unit(benchmark::kMillisecond);
+
+// ---- Queues -----------------------------------------------------------------------------------
+
+constexpr int MILLION = 1000000;
+
+void QueueOurs(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CDS_Queue queue;
+        ScriptValue v;
+        for (int i = 0; i < MILLION; ++i)
+        {
+            ScriptValue_SetReal(&v, i);
+            queue.Enqueue(&v);
+        }
+        double sum = 0;
+        while (ScriptValue* slot = queue.Dequeue())
+            sum += slot->real;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * MILLION);
+}
+BENCHMARK(QueueOurs)->Name("ds_queue/million/ours")->Unit(benchmark::kMillisecond);
+
+// A 16-byte value, as a script value is.
+struct Value16
+{
+    double real;
+    uint32_t flags;
+    uint32_t kind;
+};
+
+void QueuePeer(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        std::deque<Value16> queue;
+        for (int i = 0; i < MILLION; ++i)
+            queue.push_back(Value16{static_cast<double>(i), 0, 0});
+        double sum = 0;
+        while (!queue.empty())
+        {
+            sum += queue.front().real;
+            queue.pop_front();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * MILLION);
+}
+BENCHMARK(QueuePeer)->Name("ds_queue/million/peer-deque")->Unit(benchmark::kMillisecond);
+
+constexpr int CALLS = 4096;
+
+void QueueBuiltinsOurs(benchmark::State& state)
+{
+    BuiltinCall create("ds_queue_create", 0);
+    VM_CallBuiltin(nullptr, nullptr, &create.result, 0, create.index, create.pointers);
+    const double id = create.result.real;
+    BuiltinCall enqueue("ds_queue_enqueue", 2), dequeue("ds_queue_dequeue", 1);
+    enqueue.args[0].real = id;
+    dequeue.args[0].real = id;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < CALLS; ++i)
+        {
+            enqueue.args[1].real = i;
+            enqueue.Run();
+        }
+        for (int i = 0; i < CALLS; ++i)
+            dequeue.Run();
+    }
+    DS_FreeAll();
+    state.SetItemsProcessed(state.iterations() * CALLS * 2);
+}
+
+// The empty built-in called as often and the same way as the two queue built-ins.
+void QueueBuiltinsEmpty(benchmark::State& state)
+{
+    BuiltinCall two("bench_empty_builtin", 2), one("bench_empty_builtin", 1);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < CALLS; ++i)
+        {
+            two.args[1].real = i;
+            two.Run();
+        }
+        for (int i = 0; i < CALLS; ++i)
+            one.Run();
+    }
+    state.SetItemsProcessed(state.iterations() * CALLS * 2);
+}
+BENCHMARK(QueueBuiltinsOurs)->Name("ds_queue_builtins/enqueue_dequeue/ours");
+BENCHMARK(QueueBuiltinsEmpty)->Name("ds_queue_builtins/enqueue_dequeue/peer-empty");
+} // namespace
+
+PONDREL_BENCHMARK_MAIN()

@@ -1,0 +1,421 @@
+// The ds_grid built-ins through the built-in table, with the grid container's rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/VM_Listing.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Tobrin_Functions.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Grid.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+const char* const MISSING = "Data structure with index does not exist.";
+
+class DsGridBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Function_Data_Structures_Register(); }
+    void TearDown() override
+    {
+        DS_FreeAll();
+        Function_Clear();
+        DsSetPrecision(0.00000001);
+    }
+
+    double NewGrid(int w, int h) { return CallReal("ds_grid_create", {Real(w), Real(h)}); }
+    void Set(double g, int x, int y, ScriptValue v) { CallBuiltin("ds_grid_set", {Real(g), Real(x), Real(y), v}); }
+    ScriptValue Get(double g, int x, int y) { return CallBuiltin("ds_grid_get", {Real(g), Real(x), Real(y)}); }
+    double GetReal(double g, int x, int y) { return CallReal("ds_grid_get", {Real(g), Real(x), Real(y)}); }
+    std::string GetText(double g, int x, int y) { return CallText("ds_grid_get", {Real(g), Real(x), Real(y)}); }
+    // The grid's cells row by row as text ("." for 0, "1" for others), for comparing layouts.
+    std::string Picture(double g)
+    {
+        std::string out;
+        const int w = static_cast<int>(CallReal("ds_grid_width", {Real(g)}));
+        const int h = static_cast<int>(CallReal("ds_grid_height", {Real(g)}));
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                ScriptValue v = Get(g, x, y);
+                if (v.Is(ValueKind::String))
+                    out += ScriptValue_GetStringText(&v);
+                else
+                    out += v.real == 0 ? "." : std::to_string(static_cast<int>(v.real));
+                ScriptValue_Release(&v);
+            }
+            out += "|";
+        }
+        return out;
+    }
+
+    RuntimeErrorTrap trap;
+};
+} // namespace
+
+TEST_F(DsGridBuiltins, RegionsTakeTheirCornersInAnyOrderAndClipSilently)
+{
+    const double a = NewGrid(8, 8), b = NewGrid(8, 8);
+    CallBuiltin("ds_grid_set_region", {Real(a), Real(5), Real(5), Real(2), Real(2), Real(1)});
+    CallBuiltin("ds_grid_set_region", {Real(b), Real(2), Real(2), Real(5), Real(5), Real(1)});
+    EXPECT_EQ(Picture(a), Picture(b));
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(a), Real(0), Real(0), Real(7), Real(7)}), 16.0);
+    // A region wholly outside the grid selects nothing: the minimum leaves its result undefined.
+    ScriptValue min = CallBuiltin("ds_grid_get_min", {Real(a), Real(20), Real(20), Real(30), Real(30)});
+    EXPECT_TRUE(min.Is(ValueKind::Undefined));
+    EXPECT_EQ(CallReal("ds_grid_get_mean", {Real(a), Real(20), Real(20), Real(30), Real(30)}), 0.0);
+    CallBuiltin("ds_grid_set_region", {Real(a), Real(-5), Real(-5), Real(0), Real(0), Real(3)});
+    EXPECT_EQ(GetReal(a, 0, 0), 3.0);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("ds_grid_value_x", {Real(a), Real(0), Real(0), Real(7), Real(7), Real(9)}), -1.0);
+}
+
+TEST_F(DsGridBuiltins, DisksCoverTheCellsWhoseCentresLieWithinTheRadius)
+{
+    struct Case
+    {
+        double xm, ym, r;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {2, 3, 0, ".....|.....|.....|..1..|.....|"},
+        {2.5, 3, 0, ".....|.....|.....|.....|.....|"},
+        {2, 3, 1, ".....|.....|..1..|.111.|..1..|"},
+    };
+    for (const Case& c : cases)
+    {
+        const double g = NewGrid(5, 5);
+        CallBuiltin("ds_grid_set_disk", {Real(g), Real(c.xm), Real(c.ym), Real(c.r), Real(1)});
+        EXPECT_EQ(Picture(g), c.picture) << c.xm << "," << c.ym << " r " << c.r;
+        CallBuiltin("ds_grid_destroy", {Real(g)});
+    }
+}
+
+TEST_F(DsGridBuiltins, CellArithmeticJoinsTextsAndLeavesTextsUnmultiplied)
+{
+    const double g = NewGrid(4, 1);
+    Set(g, 0, 0, Str("b"));
+    Set(g, 1, 0, Str("b"));
+    Set(g, 2, 0, Str("b"));
+    CallBuiltin("ds_grid_add", {Real(g), Real(0), Real(0), Str("a")});
+    CallBuiltin("ds_grid_add", {Real(g), Real(1), Real(0), Real(1)});
+    CallBuiltin("ds_grid_multiply", {Real(g), Real(2), Real(0), Real(2)});
+    CallBuiltin("ds_grid_add", {Real(g), Real(3), Real(0), Real(2)});
+    EXPECT_EQ(GetText(g, 0, 0), "ba");
+    EXPECT_EQ(GetReal(g, 1, 0), 1.0);
+    EXPECT_EQ(GetText(g, 2, 0), "b");
+    EXPECT_EQ(GetReal(g, 3, 0), 2.0);
+    CallBuiltin("ds_grid_multiply", {Real(g), Real(3), Real(0), Real(4)});
+    EXPECT_EQ(GetReal(g, 3, 0), 8.0);
+    // Joined texts are kept whole, however long.
+    const std::string half(800, 'q');
+    Set(g, 0, 0, Str(half.c_str()));
+    CallBuiltin("ds_grid_add", {Real(g), Real(0), Real(0), Str(half.c_str())});
+    EXPECT_EQ(GetText(g, 0, 0), half + half);
+    // Outside the grid the cell operations print the out-of-bounds line.
+    CallBuiltin("ds_grid_add", {Real(g), Real(4), Real(0), Real(1)});
+    EXPECT_TRUE(trap.console.Contains("Grid 0, index out of bounds writing [4,0] - size is [4,1]\n"));
+}
+
+TEST_F(DsGridBuiltins, ResizeKeepsTheCellsInsideBothSizes)
+{
+    const double g = NewGrid(3, 2);
+    int n = 1;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            Set(g, x, y, Real(n++));
+    CallBuiltin("ds_grid_resize", {Real(g), Real(2), Real(3)});
+    EXPECT_EQ(Picture(g), "12|45|..|");
+}
+
+TEST_F(DsGridBuiltins, RegionCopiesOntoThemselvesReadEveryCellBeforeWritingIt)
+{
+    const double g = NewGrid(5, 3), copy = NewGrid(5, 3), expected = NewGrid(5, 3);
+    int n = 1;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            Set(g, x, y, Real(n++ % 10));
+    CallBuiltin("ds_grid_copy", {Real(copy), Real(g)});
+    CallBuiltin("ds_grid_copy", {Real(expected), Real(g)});
+    CallBuiltin("ds_grid_set_grid_region",
+                {Real(expected), Real(copy), Real(0), Real(0), Real(3), Real(2), Real(1), Real(0)});
+    CallBuiltin("ds_grid_set_grid_region", {Real(g), Real(g), Real(0), Real(0), Real(3), Real(2), Real(1), Real(0)});
+    EXPECT_EQ(Picture(g), Picture(expected));
+    EXPECT_EQ(Picture(g), "11234|66789|11234|");
+    // A region copied onto its own place changes nothing, texts included.
+    Set(g, 0, 0, Str("kept"));
+    CallBuiltin("ds_grid_set_grid_region", {Real(g), Real(g), Real(0), Real(0), Real(4), Real(2), Real(0), Real(0)});
+    EXPECT_EQ(GetText(g, 0, 0), "kept");
+    Set(g, 0, 0, Real(1));
+    // And the other way, one column left and one row up.
+    CallBuiltin("ds_grid_copy", {Real(copy), Real(g)});
+    CallBuiltin("ds_grid_copy", {Real(expected), Real(g)});
+    CallBuiltin("ds_grid_set_grid_region",
+                {Real(expected), Real(copy), Real(1), Real(1), Real(4), Real(2), Real(0), Real(0)});
+    CallBuiltin("ds_grid_set_grid_region", {Real(g), Real(g), Real(1), Real(1), Real(4), Real(2), Real(0), Real(0)});
+    EXPECT_EQ(Picture(g), Picture(expected));
+}
+
+TEST_F(DsGridBuiltins, RegionCopiesClipToTheDestination)
+{
+    const double source = NewGrid(10, 10), g = NewGrid(10, 10);
+    CallBuiltin("ds_grid_clear", {Real(source), Real(1)});
+    CallBuiltin("ds_grid_set_grid_region",
+                {Real(g), Real(source), Real(0), Real(0), Real(9), Real(2), Real(8), Real(0)});
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(9), Real(9)}), 6.0);
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(8), Real(0), Real(9), Real(2)}), 6.0);
+    // Negative positions drop the first columns and rows; add and multiply apply per cell.
+    CallBuiltin("ds_grid_add_grid_region",
+                {Real(g), Real(source), Real(0), Real(0), Real(1), Real(1), Real(-1), Real(-1)});
+    EXPECT_EQ(GetReal(g, 0, 0), 1.0);
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(9), Real(9)}), 7.0);
+    CallBuiltin("ds_grid_copy", {Real(g), Real(-1)});
+    EXPECT_TRUE(trap.LastReport().find(MISSING) != std::string::npos);
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(9), Real(9)}), 7.0);
+}
+
+TEST_F(DsGridBuiltins, StatisticsPassOverTextsOrConvertThem)
+{
+    const double g = NewGrid(1, 3);
+    Set(g, 0, 0, Real(2));
+    Set(g, 0, 1, Str("x"));
+    Set(g, 0, 2, Real(4));
+    EXPECT_EQ(CallReal("ds_grid_get_mean", {Real(g), Real(0), Real(0), Real(0), Real(2)}), 3.0);
+    EXPECT_EQ(CallReal("ds_grid_get_disk_sum", {Real(g), Real(0), Real(1), Real(1)}), 6.0);
+    EXPECT_EQ(CallReal("ds_grid_get_disk_mean", {Real(g), Real(0), Real(1), Real(1)}), 3.0);
+    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(0), Real(2)});
+    EXPECT_TRUE(trap.Reported());
+    // A digit-led text counts as its number.
+    trap.Next();
+    Set(g, 0, 1, Str("3"));
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(0), Real(2)}), 9.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsGridBuiltins, ExtremesKeepTheFirstOfEqualCellsAndWarnOnceAboutMixes)
+{
+    const double g = NewGrid(1, 3);
+    Set(g, 0, 0, Real(1));
+    Set(g, 0, 1, Real(5));
+    Set(g, 0, 2, Int64(5));
+    ScriptValue max = CallBuiltin("ds_grid_get_max", {Real(g), Real(0), Real(0), Real(0), Real(2)});
+    EXPECT_TRUE(max.Is(ValueKind::Real)); // the real 5 comes first in scan order
+    EXPECT_EQ(max.real, 5.0);
+    ScriptValue diskMin = CallBuiltin("ds_grid_get_disk_min", {Real(g), Real(0), Real(1), Real(1)});
+    EXPECT_EQ(diskMin.real, 1.0);
+    EXPECT_FALSE(trap.console.Contains("Warning::"));
+    Set(g, 0, 1, Str("a"));
+    ScriptValue mixed = CallBuiltin("ds_grid_get_max", {Real(g), Real(0), Real(0), Real(0), Real(2)});
+    ScriptValue_Release(&mixed);
+    const std::string warning = "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n";
+    const std::string& text = trap.console.Text();
+    const size_t first = text.find(warning);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(warning, first + 1), std::string::npos);
+    CallBuiltin("ds_grid_get_disk_max", {Real(g), Real(0), Real(1), Real(1)});
+    EXPECT_TRUE(trap.console.Contains("ds_grid_get_disk_max called on grid with mix"));
+}
+
+TEST_F(DsGridBuiltins, SearchesFindTheFirstCellInColumnOrder)
+{
+    const double g = NewGrid(3, 3);
+    Set(g, 2, 0, Real(7));
+    Set(g, 1, 2, Real(7));
+    EXPECT_EQ(CallReal("ds_grid_value_x", {Real(g), Real(0), Real(0), Real(2), Real(2), Real(7)}), 1.0);
+    EXPECT_EQ(CallReal("ds_grid_value_y", {Real(g), Real(0), Real(0), Real(2), Real(2), Real(7)}), 2.0);
+    EXPECT_EQ(CallReal("ds_grid_value_exists", {Real(g), Real(2), Real(0), Real(2), Real(0), Real(7)}), 1.0);
+    EXPECT_EQ(CallReal("ds_grid_value_disk_exists", {Real(g), Real(0), Real(0), Real(1), Real(7)}), 0.0);
+    EXPECT_EQ(CallReal("ds_grid_value_disk_x", {Real(g), Real(2), Real(0), Real(0.5), Real(7)}), 2.0);
+    EXPECT_EQ(CallReal("ds_grid_value_disk_y", {Real(g), Real(1), Real(1), Real(0.5), Real(7)}), -1.0);
+}
+
+TEST_F(DsGridBuiltins, CellAccessChecksBoundsAndTruncatesCoordinates)
+{
+    const double g = NewGrid(3, 2);
+    ScriptValue outside = Get(g, 3, 0);
+    EXPECT_TRUE(outside.Is(ValueKind::Undefined));
+    EXPECT_TRUE(trap.console.Contains("Grid 0, index out of bounds writing [3,0] - size is [3,2]\n"));
+    CallBuiltin("ds_grid_set", {Real(g), Real(-0.5), Real(0), Real(9)});
+    EXPECT_EQ(GetReal(g, 0, 0), 9.0);
+    EXPECT_EQ(CallReal("ds_grid_set_pre", {Real(g), Real(1), Real(1), Real(4)}), 4.0);
+    EXPECT_EQ(CallReal("ds_grid_set_post", {Real(g), Real(1), Real(1), Real(5)}), 4.0);
+    EXPECT_EQ(GetReal(g, 1, 1), 5.0);
+    EXPECT_FALSE(trap.Reported());
+
+    CallBuiltin("ds_grid_destroy", {Real(g)});
+    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("ds_grid_destroy", {Real(g)});
+    EXPECT_TRUE(trap.LastReport().find(MISSING) != std::string::npos);
+    trap.Next();
+    EXPECT_EQ(CallReal("ds_grid_width", {Real(g)}), 0.0);
+    EXPECT_TRUE(trap.Reported());
+    trap.Next();
+    EXPECT_TRUE(Get(g, 0, 0).Is(ValueKind::Undefined));
+    EXPECT_TRUE(trap.Reported());
+}
+
+TEST_F(DsGridBuiltins, SizesThatNoGridCanHaveAreRefusedWithNoChange)
+{
+    struct Case
+    {
+        double w, h;
+    };
+    const Case cases[] = {{-1, 4}, {4, -1}, {65536, 65536}, {2147483647.0, 2}};
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        EXPECT_EQ(NewGrid(static_cast<int>(c.w), static_cast<int>(c.h)), -1.0) << c.w << " x " << c.h;
+        EXPECT_TRUE(trap.Reported()) << c.w << " x " << c.h;
+    }
+    EXPECT_EQ(DsGrid_CountLive(), 0);
+    const double g = NewGrid(2, 2);
+    Set(g, 1, 1, Real(3));
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        CallBuiltin("ds_grid_resize", {Real(g), Real(c.w), Real(c.h)});
+        EXPECT_TRUE(trap.Reported());
+    }
+    EXPECT_EQ(CallReal("ds_grid_width", {Real(g)}), 2.0);
+    EXPECT_EQ(GetReal(g, 1, 1), 3.0);
+    EXPECT_EQ(DsGrid_Create(-3, 2), -1);
+}
+
+TEST_F(DsGridBuiltins, SortMovesWholeRowsAndStaysInBoundsWithALooseTolerance)
+{
+    const double g = NewGrid(2, 4);
+    const double keys[] = {3, 1, 4, 2};
+    for (int y = 0; y < 4; ++y)
+    {
+        Set(g, 0, y, Real(keys[y]));
+        Set(g, 1, y, Real(keys[y] * 10));
+    }
+    CallBuiltin("ds_grid_sort", {Real(g), Real(0), Real(1)});
+    EXPECT_EQ(Picture(g), "110|220|330|440|");
+    CallBuiltin("ds_grid_sort", {Real(g), Real(0), Real(0)});
+    EXPECT_EQ(Picture(g), "440|330|220|110|");
+    CallBuiltin("ds_grid_sort", {Real(g), Real(2), Real(1)}); // a column outside: unchanged
+    EXPECT_EQ(Picture(g), "440|330|220|110|");
+
+    // With a tolerance that makes neighbours equal but the ends different, the comparison is
+    // not transitive; every row is still there once.
+    const double big = NewGrid(1, 200);
+    for (int y = 0; y < 200; ++y)
+        Set(big, 0, y, Real((y * 37) % 200 * 0.5));
+    CallBuiltin("ds_set_precision", {Real(0.75)});
+    CallBuiltin("ds_grid_sort", {Real(big), Real(0), Real(1)});
+    CallBuiltin("ds_set_precision", {Real(0.00000001)});
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(big), Real(0), Real(0), Real(0), Real(199)}), 199 * 200 / 2 * 0.5);
+    for (int v = 0; v < 200; ++v)
+        ASSERT_EQ(CallReal("ds_grid_value_exists", {Real(big), Real(0), Real(0), Real(0), Real(199), Real(v * 0.5)}), 1.0);
+}
+
+TEST_F(DsGridBuiltins, ShuffleKeepsEveryValue)
+{
+    const double g = NewGrid(4, 4);
+    for (int i = 0; i < 16; ++i)
+        Set(g, i % 4, i / 4, Real(i));
+    CallBuiltin("ds_grid_shuffle", {Real(g)});
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(3), Real(3)}), 120.0);
+    const double empty = NewGrid(0, 5);
+    CallBuiltin("ds_grid_shuffle", {Real(empty)});
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsGridBuiltins, TextFormWritesColumnByColumnAndReadsEveryGeneration)
+{
+    const double g = NewGrid(2, 2);
+    Set(g, 0, 0, Real(1));
+    Set(g, 1, 0, Real(2));
+    Set(g, 0, 1, Real(3));
+    Set(g, 1, 1, Real(4));
+    const std::string text = CallText("ds_grid_write", {Real(g)});
+    const std::string value = "00000000", one = "000000000000F03F", three = "0000000000000840",
+                      two = "0000000000000040", four = "0000000000001040";
+    EXPECT_EQ(text, "5A020000" "02000000" "02000000" + value + one + value + three + value + two + value + four);
+    const double back = NewGrid(1, 1);
+    CallBuiltin("ds_grid_read", {Real(back), Str(text.c_str())});
+    EXPECT_EQ(Picture(back), Picture(g));
+
+    // The old header reads too; a bool (kind 13) has no payload in the old form.
+    const std::string old = "59020000" "01000000" "01000000" "0D000000";
+    CallBuiltin("ds_grid_read", {Real(back), Str(old.c_str())});
+    ScriptValue b = Get(back, 0, 0);
+    EXPECT_TRUE(b.Is(ValueKind::Bool));
+    // Legacy: each value is a kind, a real and a text, read as the text; only a third
+    // argument that truncates to a non-zero integer asks for it.
+    const std::string legacy = "5A020000" "01000000" "01000000" "00000000" "000000000000F03F" "02000000" "6869";
+    CallBuiltin("ds_grid_read", {Real(back), Str(legacy.c_str()), Real(1)});
+    EXPECT_EQ(GetText(back, 0, 0), "hi");
+    CallBuiltin("ds_grid_read", {Real(back), Str(legacy.c_str()), Real(0.9)});
+    EXPECT_EQ(GetReal(back, 0, 0), 1.0);
+}
+
+TEST_F(DsGridBuiltins, TextsWithImpossibleSizesChangeNothing)
+{
+    const double g = NewGrid(1, 1);
+    Set(g, 0, 0, Real(7));
+    const char* const bad[] = {
+        "5A020000" "FFFFFFFF" "01000000",                 // negative width
+        "5A020000" "01000000" "FFFFFFFF",                 // negative height
+        "5A020000" "00000100" "00000100",                 // 65536 x 65536
+        "5A020000" "FFFFFF7F" "FFFFFF7F",                 // the product overflows
+        "5A020000" "02000000" "02000000" "00000000",      // more cells than the text holds
+        "5A020000" "01000000" "01000000" "02000000" "05000000", // an array beyond the text
+        "00000000",                                        // not a grid
+    };
+    for (const char* text : bad)
+    {
+        CallBuiltin("ds_grid_read", {Real(g), Str(text)});
+        EXPECT_EQ(CallReal("ds_grid_width", {Real(g)}), 1.0) << text;
+        EXPECT_EQ(GetReal(g, 0, 0), 7.0) << text;
+    }
+}
+
+TEST_F(DsGridBuiltins, ReleaseModeInstallsTheUncheckedAccessorsAndBack)
+{
+    GameFolder game{"DsGridGame"};
+    Tobrin_Functions_Register();
+    const double g = NewGrid(2, 2);
+    Set(g, 1, 1, Real(6));
+    CallBuiltin("psl_release_mode", {Real(1)});
+    trap.console.Clear();
+    EXPECT_EQ(GetReal(g, 1, 1), 6.0);
+    Set(g, 0, 1, Real(2));
+    EXPECT_EQ(GetReal(g, 0, 1), 2.0);
+    EXPECT_TRUE(trap.console.Text().empty());
+    // Invalid input takes the checked forms' answers.
+    EXPECT_TRUE(Get(g, 5, 0).Is(ValueKind::Undefined));
+    EXPECT_TRUE(trap.console.Contains("index out of bounds"));
+    EXPECT_TRUE(Get(g + 9, 0, 0).Is(ValueKind::Undefined));
+    EXPECT_TRUE(trap.LastReport().find(MISSING) != std::string::npos);
+    trap.Next();
+    Set(g + 9, 0, 0, Real(1));
+    EXPECT_TRUE(trap.Reported());
+    // A release-mode maximum keeps quiet about mixes.
+    trap.console.Clear();
+    Set(g, 0, 0, Str("s"));
+    ScriptValue max = CallBuiltin("ds_grid_get_max", {Real(g), Real(0), Real(0), Real(1), Real(1)});
+    ScriptValue_Release(&max);
+    EXPECT_FALSE(trap.console.Contains("Warning::"));
+    CallBuiltin("psl_release_mode", {Real(0)});
+    trap.console.Clear();
+    Get(g, 5, 0);
+    EXPECT_TRUE(trap.console.Contains("index out of bounds"));
+    Tobrin_Functions_Reset();
+    ReleaseMode_Set(false);
+}

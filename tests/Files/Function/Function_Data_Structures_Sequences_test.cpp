@@ -1,0 +1,353 @@
+// The ds_stack, ds_queue and ds_priority built-ins through the built-in table, with the
+// containers' growth, compaction and tie rules, their text forms and the registration order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+const char* const MISSING = "Data structure with index does not exist.";
+
+class DsSequenceBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Function_Data_Structures_Register(); }
+    void TearDown() override
+    {
+        DS_FreeAll();
+        Function_Clear();
+        DsSetPrecision(0.00000001);
+    }
+    bool Missing() const { return trap.LastReport().find(MISSING) != std::string::npos; }
+
+    RuntimeErrorTrap trap;
+};
+} // namespace
+
+TEST_F(DsSequenceBuiltins, RegistrationHoldsTheWholeFamilyInItsOrder)
+{
+    // Neighbours across the families' joins, in order, with their counts.
+    struct Case
+    {
+        const char* name;
+        int32_t count;
+    };
+    const Case order[] = {
+        {"ds_set_precision", 1}, {"ds_exists", 2},        {"ds_stack_create", 0},  {"ds_stack_push", -1},
+        {"ds_stack_read", 2},    {"ds_queue_create", 0},  {"ds_queue_enqueue", -1}, {"ds_queue_read", 2},
+        {"ds_list_create", 0},   {"ds_list_set_pre", 3},  {"ds_map_create", 0},    {"ds_map_read", 2},
+        {"ds_map_secure_save", 2}, {"ds_map_secure_load", 1}, {"ds_map_secure_load_buffer", 1},
+        {"ds_map_secure_save_buffer", 2}, {"ds_priority_create", 0}, {"ds_priority_read", 2},
+        {"ds_grid_create", 2},   {"ds_grid_set_grid_region", 8}, {"ds_grid_get", 3}, {"ds_grid_read", 2},
+        {"ds_grid_sort", 3},
+    };
+    int32_t previous = -1;
+    for (const Case& c : order)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(c.name, &id)) << c.name;
+        EXPECT_GT(id, previous) << c.name;
+        previous = id;
+        BuiltinFunctionEntry* entry = nullptr;
+        BuiltinFunction function = nullptr;
+        int32_t count = -99;
+        Function_GetEntry(id, &entry, &function, &count);
+        EXPECT_EQ(count, c.count) << c.name;
+    }
+    int32_t first = -1, last = -1;
+    Function_Find("ds_set_precision", &first);
+    Function_Find("ds_grid_sort", &last);
+    EXPECT_EQ(last - first + 1, 130);
+}
+
+TEST_F(DsSequenceBuiltins, QueueCompactsOnlyPastSlotSixteenAndHalfTheTail)
+{
+    struct Case
+    {
+        int enqueued;
+        bool compacts;
+    };
+    for (const Case& c : {Case{20, true}, Case{100, false}})
+    {
+        const double q = CallReal("ds_queue_create", {});
+        for (int i = 1; i <= c.enqueued; ++i)
+            CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+        for (int i = 1; i <= 17; ++i)
+            EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), i);
+        CDS_Queue* queue = DsQueue_Get(static_cast<int32_t>(q));
+        EXPECT_EQ(queue->HeadIndex(), c.compacts ? 0 : 17) << c.enqueued;
+        EXPECT_EQ(queue->TailIndex(), c.compacts ? 3 : c.enqueued) << c.enqueued;
+        EXPECT_EQ(CallReal("ds_queue_head", {Real(q)}), 18.0);
+        EXPECT_EQ(CallReal("ds_queue_tail", {Real(q)}), c.enqueued);
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(q)}), c.enqueued - 17);
+        CallBuiltin("ds_queue_destroy", {Real(q)});
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsSequenceBuiltins, QueuesAndStacksTakeSeveralValuesAndAnswerUndefinedWhenEmpty)
+{
+    const double q = CallReal("ds_queue_create", {});
+    const double s = CallReal("ds_stack_create", {});
+    EXPECT_EQ(q, 0.0);
+    EXPECT_EQ(s, 0.0); // the kinds' ids are independent
+    CallBuiltin("ds_queue_enqueue", {Real(q), Real(1), Real(2), Real(3)});
+    CallBuiltin("ds_stack_push", {Real(s), Real(1), Real(2), Real(3)});
+    for (double expected : {1.0, 2.0, 3.0})
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), expected);
+    EXPECT_EQ(CallReal("ds_stack_pop", {Real(s)}), 3.0);
+    EXPECT_EQ(CallReal("ds_stack_top", {Real(s)}), 2.0);
+    CallBuiltin("ds_stack_push", {Real(s), Str("four")});
+    EXPECT_EQ(CallText("ds_stack_top", {Real(s)}), "four");
+    EXPECT_EQ(CallReal("ds_stack_size", {Real(s)}), 3.0);
+    for (const char* name : {"ds_queue_dequeue", "ds_queue_head", "ds_queue_tail"})
+        EXPECT_TRUE(CallBuiltin(name, {Real(q)}).Is(ValueKind::Undefined)) << name;
+    EXPECT_EQ(CallReal("ds_queue_empty", {Real(q)}), 1.0);
+    CallBuiltin("ds_stack_clear", {Real(s)});
+    EXPECT_TRUE(CallBuiltin("ds_stack_pop", {Real(s)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(CallBuiltin("ds_stack_top", {Real(s)}).Is(ValueKind::Undefined));
+    EXPECT_FALSE(trap.Reported());
+
+    // Only the id: silent for a queue, the missing structure for a stack.
+    CallBuiltin("ds_queue_enqueue", {Real(q)});
+    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("ds_stack_push", {Real(s)});
+    EXPECT_TRUE(Missing());
+    trap.Next();
+    CallBuiltin("ds_queue_destroy", {Real(q)});
+    CallBuiltin("ds_queue_destroy", {Real(q)});
+    EXPECT_TRUE(Missing());
+    trap.Next();
+    CallBuiltin("ds_stack_copy", {Real(s), Real(4)});
+    EXPECT_TRUE(Missing());
+}
+
+TEST_F(DsSequenceBuiltins, CopiedQueuesDequeueTheSameSequence)
+{
+    const double a = CallReal("ds_queue_create", {}), b = CallReal("ds_queue_create", {});
+    for (int i = 0; i < 30; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(a), Real(i)});
+    for (int i = 0; i < 5; ++i)
+        CallReal("ds_queue_dequeue", {Real(a)});
+    CallBuiltin("ds_queue_enqueue", {Real(b), Str("old"), Str("values")});
+    CallBuiltin("ds_queue_copy", {Real(b), Real(a)});
+    for (int i = 5; i < 30; ++i)
+    {
+        ASSERT_EQ(CallReal("ds_queue_dequeue", {Real(b)}), i);
+        ASSERT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), i);
+    }
+}
+
+TEST_F(DsSequenceBuiltins, PriorityTiesGoToTheLowestPositionAndHolesTakeTheLastPair)
+{
+    const double p = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_priority_add", {Real(p), Str("a"), Real(5)});
+    CallBuiltin("ds_priority_add", {Real(p), Str("b"), Real(9)});
+    CallBuiltin("ds_priority_add", {Real(p), Str("c"), Real(9)});
+    EXPECT_EQ(CallText("ds_priority_find_max", {Real(p)}), "b");
+    EXPECT_EQ(CallText("ds_priority_delete_max", {Real(p)}), "b");
+    EXPECT_EQ(CallText("ds_priority_find_max", {Real(p)}), "c");
+
+    const double q = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_priority_add", {Real(q), Str("a"), Real(9)});
+    CallBuiltin("ds_priority_add", {Real(q), Str("b"), Real(1)});
+    CallBuiltin("ds_priority_add", {Real(q), Str("c"), Real(2)});
+    EXPECT_EQ(CallText("ds_priority_delete_max", {Real(q)}), "a");
+    CDS_Priority* pairs = DsPriority_Get(static_cast<int32_t>(q));
+    ASSERT_EQ(pairs->Size(), 2);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(pairs->ValueAt(0)), "c");
+    EXPECT_EQ(pairs->PriorityAt(0)->real, 2.0);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(pairs->ValueAt(1)), "b");
+    // A tie is now decided by the new positions.
+    CallBuiltin("ds_priority_change_priority", {Real(q), Str("b"), Real(2)});
+    EXPECT_EQ(CallText("ds_priority_find_min", {Real(q)}), "c");
+    CallBuiltin("ds_priority_delete_value", {Real(q), Str("c")});
+    EXPECT_EQ(CallReal("ds_priority_size", {Real(q)}), 1.0);
+    EXPECT_EQ(CallReal("ds_priority_find_priority", {Real(q), Str("b")}), 2.0);
+    EXPECT_TRUE(CallBuiltin("ds_priority_find_priority", {Real(q), Str("zz")}).Is(ValueKind::Undefined));
+}
+
+TEST_F(DsSequenceBuiltins, EmptyPriorityDeletesGiveZeroWhileFindsGiveUndefined)
+{
+    const double p = CallReal("ds_priority_create", {});
+    for (const char* name : {"ds_priority_delete_min", "ds_priority_delete_max"})
+    {
+        ScriptValue r = CallBuiltin(name, {Real(p)});
+        EXPECT_TRUE(r.Is(ValueKind::Real)) << name;
+        EXPECT_EQ(r.real, 0.0) << name;
+    }
+    for (const char* name : {"ds_priority_find_min", "ds_priority_find_max"})
+        EXPECT_TRUE(CallBuiltin(name, {Real(p)}).Is(ValueKind::Undefined)) << name;
+    EXPECT_EQ(CallReal("ds_priority_empty", {Real(p)}), 1.0);
+    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("ds_priority_destroy", {Real(p)});
+    EXPECT_TRUE(CallBuiltin("ds_priority_delete_min", {Real(p)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(Missing());
+}
+
+TEST_F(DsSequenceBuiltins, ThePrecisionDecidesWhatEqualValuesAre)
+{
+    const double p = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_priority_add", {Real(p), Real(10), Real(1)});
+    EXPECT_TRUE(CallBuiltin("ds_priority_find_priority", {Real(p), Real(10.4)}).Is(ValueKind::Undefined));
+    CallBuiltin("ds_set_precision", {Real(-0.5)});
+    EXPECT_EQ(DsPrecision, 0.5);
+    EXPECT_EQ(CallReal("ds_priority_find_priority", {Real(p), Real(10.4)}), 1.0);
+    EXPECT_TRUE(CallBuiltin("ds_priority_find_priority", {Real(p), Real(10.6)}).Is(ValueKind::Undefined));
+}
+
+TEST_F(DsSequenceBuiltins, WrittenTextsReadBackEqualAndOldHeadersStillRead)
+{
+    const double q = CallReal("ds_queue_create", {}), s = CallReal("ds_stack_create", {});
+    const double p = CallReal("ds_priority_create", {});
+    for (int i = 0; i < 20; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+    for (int i = 0; i < 3; ++i)
+        CallReal("ds_queue_dequeue", {Real(q)});
+    CallBuiltin("ds_stack_push", {Real(s), Real(1), Str("two"), Int64(int64_t{1} << 40)});
+    CallBuiltin("ds_priority_add", {Real(p), Str("x"), Real(3)});
+    CallBuiltin("ds_priority_add", {Real(p), Str("y"), Real(4)});
+    struct Case
+    {
+        const char* prefix;
+        double id;
+    };
+    for (const Case& c : {Case{"ds_queue", q}, Case{"ds_stack", s}, Case{"ds_priority", p}})
+    {
+        const std::string write = std::string(c.prefix) + "_write", read = std::string(c.prefix) + "_read";
+        const std::string text = CallText(write.c_str(), {Real(c.id)});
+        const double copy = CallReal((std::string(c.prefix) + "_create").c_str(), {});
+        CallBuiltin(read.c_str(), {Real(copy), Str(text.c_str())});
+        EXPECT_EQ(CallText(write.c_str(), {Real(copy)}), text) << c.prefix;
+    }
+    CDS_Queue* back = DsQueue_Get(1);
+    EXPECT_EQ(back->HeadIndex(), 3);
+    EXPECT_EQ(back->TailIndex(), 20);
+    EXPECT_EQ(back->Capacity(), 32);
+
+    // Old headers: 101, 201 and 501, the old mode reading an int32 without its payload.
+    const double s2 = CallReal("ds_stack_create", {});
+    CallBuiltin("ds_stack_read", {Real(s2), Str("65000000" "01000000" "07000000")});
+    ScriptValue top = CallBuiltin("ds_stack_top", {Real(s2)});
+    EXPECT_TRUE(top.Is(ValueKind::Int32));
+    EXPECT_EQ(top.i32, 0);
+    const double q2 = CallReal("ds_queue_create", {});
+    CallBuiltin("ds_queue_read", {Real(q2), Str("C9000000" "01000000" "00000000" "01000000"
+                                                  "00000000" "0000000000001440")});
+    EXPECT_EQ(CallReal("ds_queue_head", {Real(q2)}), 5.0);
+    const double p2 = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_priority_read", {Real(p2), Str("F5010000" "01000000" "00000000" "0000000000000840"
+                                                   "01000000" "01000000" "7A")});
+    EXPECT_EQ(CallText("ds_priority_find_max", {Real(p2)}), "z");
+    // The legacy flag: an integer above 0 for queues and stacks, a bool for priority queues.
+    const std::string legacyStack = "66000000" "01000000" "00000000" "0000000000000000" "01000000" "4C";
+    CallBuiltin("ds_stack_read", {Real(s2), Str(legacyStack.c_str()), Real(0.7)});
+    EXPECT_EQ(CallReal("ds_stack_top", {Real(s2)}), 0.0);
+    const std::string legacyPriority =
+        "F6010000" "01000000" "00000000" "0000000000000000" "01000000" "50" "00000000" "0000000000000000" "01000000" "56";
+    CallBuiltin("ds_priority_read", {Real(p2), Str(legacyPriority.c_str()), Real(0.7)});
+    EXPECT_EQ(CallText("ds_priority_find_max", {Real(p2)}), "V");
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
+{
+    const double q = CallReal("ds_queue_create", {}), s = CallReal("ds_stack_create", {});
+    const double p = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_queue_enqueue", {Real(q), Real(7)});
+    CallBuiltin("ds_stack_push", {Real(s), Real(7)});
+    CallBuiltin("ds_priority_add", {Real(p), Real(7), Real(7)});
+    struct Case
+    {
+        const char* read;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ds_queue_read", "CA000000" "01000000" "02000000" "04000000"},               // head above tail
+        {"ds_queue_read", "CA000000" "05000000" "00000000" "04000000"},               // tail above capacity
+        {"ds_queue_read", "CA000000" "00000000" "FFFFFFFF" "04000000"},               // negative head
+        {"ds_queue_read", "CA000000" "00000000" "00000000" "FFFFFF7F"},               // capacity beyond the text
+        {"ds_stack_read", "66000000" "FFFFFFFF"},                                     // negative count
+        {"ds_stack_read", "66000000" "10000000" "00000000"},                          // count beyond the text
+        {"ds_stack_read", "66000000" "01000000" "02000000" "09000000"},               // an array beyond the text
+        {"ds_priority_read", "F6010000" "02000000" "00000000" "0000000000000000"},    // pairs beyond the text
+        {"ds_priority_read", "F6010000" "FFFFFF7F"},
+        {"ds_priority_read", "00000000"},
+    };
+    for (const Case& c : cases)
+        CallBuiltin(c.read, {Real(0), Str(c.text)});
+    EXPECT_EQ(CallReal("ds_queue_head", {Real(q)}), 7.0);
+    EXPECT_EQ(CallReal("ds_queue_size", {Real(q)}), 1.0);
+    EXPECT_EQ(CallReal("ds_stack_top", {Real(s)}), 7.0);
+    EXPECT_EQ(CallReal("ds_priority_find_max", {Real(p)}), 7.0);
+    EXPECT_EQ(CallReal("ds_priority_size", {Real(p)}), 1.0);
+}
+
+TEST_F(DsSequenceBuiltins, EngineQueueAccessGoesThroughTheBuiltins)
+{
+    EXPECT_EQ(DsQueue_Size(-1), 0);
+    ScriptValue out = Undefined();
+    DsQueue_Dequeue(-1, &out);
+    EXPECT_TRUE(out.Is(ValueKind::Undefined));
+    EXPECT_FALSE(trap.Reported());
+    const double q = CallReal("ds_queue_create", {});
+    CallBuiltin("ds_queue_enqueue", {Real(q), Real(4), Real(5)});
+    EXPECT_EQ(DsQueue_Size(0), 2);
+    DsQueue_Dequeue(0, &out);
+    EXPECT_EQ(out.real, 4.0);
+    EXPECT_EQ(DsQueue_Size(3), 0);
+    EXPECT_TRUE(Missing());
+    EXPECT_FALSE(trap.console.Contains("FATAL"));
+}
+
+TEST_F(DsSequenceBuiltins, GameEndLeavesNoContainerOfAnyKind)
+{
+    CallReal("ds_queue_create", {});
+    CallReal("ds_stack_create", {});
+    CallReal("ds_priority_create", {});
+    CallReal("ds_grid_create", {Real(3), Real(3)});
+    CallBuiltin("ds_stack_push", {Real(0), Str("held")});
+    CallBuiltin("ds_grid_clear", {Real(0), Str("held")});
+    DS_FreeAll();
+    EXPECT_EQ(DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() + DsGrid_CountLive(), 0);
+    // The freed ids are handed out again.
+    EXPECT_EQ(CallReal("ds_stack_create", {}), 0.0);
+}
+
+// Through the runner: containers of every kind that the game leaves behind are gone after the
+// game ends.
+TEST(DsGameEnd, TheRunnerLeavesNoContainerOfTheOtherKinds)
+{
+    TempFolder folder;
+    static int32_t made;
+    made = 0;
+    EXPECT_EQ(TestRunner_RunGame(folder, "DsLeftovers",
+                                 []
+                                 {
+                                     for (const char* name : {"ds_queue_create", "ds_stack_create", "ds_priority_create"})
+                                         CallReal(name, {});
+                                     CallReal("ds_grid_create", {Real(4), Real(4)});
+                                     CallBuiltin("ds_stack_push", {Real(0), Str("left behind")});
+                                     made = DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() +
+                                            DsGrid_CountLive();
+                                 }),
+              0);
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() + DsGrid_CountLive(), 0);
+}

@@ -1,0 +1,240 @@
+// json_encode and json_decode through the built-in table, with the text form they write.
+#include <gtest/gtest.h>
+
+#include <json-c/json.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_File.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Json.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using namespace testvalues;
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+using testbuiltins::CallText;
+
+namespace
+{
+class JsonBuiltins : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Function_Data_Structures_Register();
+        Function_File_Register();
+    }
+    void TearDown() override
+    {
+        DS_FreeAll();
+        Function_Clear();
+    }
+
+    double Decode(const char* text) { return CallReal("json_decode", {Str(text)}); }
+    std::string Encode(double map) { return CallText("json_encode", {Real(map)}); }
+    ScriptValue Find(double map, const char* key) { return CallBuiltin("ds_map_find_value", {Real(map), Str(key)}); }
+    // The stored value itself, marks included.
+    const ScriptValue* Stored(double map, const char* key)
+    {
+        ScriptValue k = Str(key);
+        CDS_MapEntry* entry = DsMap_Get(static_cast<int32_t>(map))->Find(&k);
+        ScriptValue_Release(&k);
+        return entry ? &entry->value : nullptr;
+    }
+
+    RuntimeErrorTrap trap;
+};
+} // namespace
+
+TEST_F(JsonBuiltins, ObjectsBecomeMapsAndArraysMarkedLists)
+{
+    const double map = Decode("{ \"a\" : [1, 2], \"n\" : null, \"t\" : true, \"f\" : false, \"o\" : { \"s\" : \"x\" } }");
+    ASSERT_GE(map, 0.0);
+    const ScriptValue* a = Stored(map, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->kind, DS_MARK_LIST);
+    CDS_List* list = DsList_Get(static_cast<int32_t>(a->real));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Size(), 2);
+    EXPECT_EQ(list->GetItem(0)->real, 1.0);
+    EXPECT_EQ(list->GetItem(1)->real, 2.0);
+    EXPECT_TRUE(Find(map, "n").Is(ValueKind::Undefined));
+    EXPECT_EQ(Find(map, "t").real, 1.0);
+    EXPECT_EQ(Find(map, "f").real, 0.0);
+    const ScriptValue* o = Stored(map, "o");
+    EXPECT_EQ(o->kind, DS_MARK_MAP);
+    EXPECT_EQ(CallText("ds_map_find_value", {Real(o->real), Str("s")}), "x");
+    // The decoded map owns what it holds.
+    CallBuiltin("ds_map_destroy", {Real(map)});
+    EXPECT_EQ(DsMap_CountLive(), 0);
+    EXPECT_EQ(DsList_CountLive(), 0);
+}
+
+TEST_F(JsonBuiltins, TextsThatAreNotObjectsGoUnderDefault)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected; // the text of "default"; null: a list of two
+    };
+    const Case cases[] = {
+        {"hello", "hello"},
+        {"  [1, \"b\"]  ", nullptr},
+        {"\xEF\xBB\xBF{ \"default\" : \"bom\" }", "bom"},
+    };
+    for (const Case& c : cases)
+    {
+        const double map = Decode(c.text);
+        ASSERT_GE(map, 0.0) << c.text;
+        if (c.expected)
+        {
+            EXPECT_EQ(CallText("ds_map_find_value", {Real(map), Str("default")}), c.expected);
+            continue;
+        }
+        const ScriptValue* list = Stored(map, "default");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->kind, DS_MARK_LIST);
+        EXPECT_EQ(CallReal("ds_list_size", {Real(list->real)}), 2.0);
+    }
+    const double number = CallReal("json_decode", {Real(5)});
+    EXPECT_EQ(CallText("ds_map_find_value", {Real(number), Str("default")}), "5.00");
+    // Texts that parse neither as they are nor as a string.
+    EXPECT_EQ(Decode("say \"hi\" there"), -1.0);
+    EXPECT_EQ(Decode("{ \"a\" : "), -1.0);
+}
+
+TEST_F(JsonBuiltins, EncodingWritesTheClassicSpacedText)
+{
+    const double empty = CallReal("ds_map_create", {});
+    EXPECT_EQ(Encode(empty), "{ }");
+    EXPECT_EQ(Encode(99), "");
+    EXPECT_EQ(Encode(-1), "");
+
+    const double map = CallReal("ds_map_create", {});
+    ScriptValue grid = Kind(ValueKind::Array);
+    grid.arr = ValueArray_Create(&grid);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+        {
+            ScriptValue v = Real(r * 2 + c);
+            ValueArray_SetRowElement(&grid, &v, r, c);
+        }
+    CallBuiltin("ds_map_add", {Real(map), Str("g"), grid});
+    ScriptValue_Release(&grid);
+    EXPECT_EQ(Encode(map), "{ \"g\": [ 0.000000, 1.000000, 2.000000, 3.000000 ] }");
+
+    const double keys = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add", {Real(keys), Real(3), Bool(true)});
+    EXPECT_EQ(Encode(keys), "{ \"3\": true }");
+    CallBuiltin("ds_map_delete", {Real(keys), Real(3)});
+    CallBuiltin("ds_map_add", {Real(keys), Real(2.5), Undefined()});
+    EXPECT_EQ(Encode(keys), "{ \"2.50\": null }");
+
+    const double text = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add", {Real(text), Str("s"), Str("q\"/\\\b\t\n\r\x01\x7f\xC3\xA9")});
+    EXPECT_EQ(Encode(text), "{ \"s\": \"q\\\"\\/\\\\\\b\\t\\n\\r\\u0001\x7f\xC3\xA9\" }");
+    const double back = Decode(Encode(text).c_str());
+    EXPECT_EQ(CallText("ds_map_find_value", {Real(back), Str("s")}), "q\"/\\\b\t\n\r\x01\x7f\xC3\xA9");
+}
+
+TEST_F(JsonBuiltins, IntegersKeepAllSixtyFourBitsAndNonFiniteRealsReadBack)
+{
+    const double map = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add", {Real(map), Str("i"), Int64(int64_t{1} << 40)});
+    EXPECT_EQ(Encode(map), "{ \"i\": 1099511627776 }");
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(Decode(Encode(map).c_str())), Str("i")}), 1099511627776.0);
+
+    const double reals = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add", {Real(reals), Str("n"), Real(std::nan(""))});
+    CallBuiltin("ds_map_add", {Real(reals), Str("p"), Real(INFINITY)});
+    CallBuiltin("ds_map_add", {Real(reals), Str("m"), Real(-INFINITY)});
+    const std::string text = Encode(reals);
+    EXPECT_NE(text.find("NaN"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"p\": Infinity"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"m\": -Infinity"), std::string::npos) << text;
+    const double back = Decode(text.c_str());
+    ASSERT_GE(back, 0.0) << text;
+    EXPECT_TRUE(std::isnan(CallReal("ds_map_find_value", {Real(back), Str("n")})));
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(back), Str("p")}), INFINITY);
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(back), Str("m")}), -INFINITY);
+}
+
+TEST_F(JsonBuiltins, AMapThatHoldsItselfWritesTheRepeatedMemberAsNull)
+{
+    const double map = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add_map", {Real(map), Str("self"), Real(map)});
+    EXPECT_EQ(Encode(map), "{ \"self\": null }");
+    const double other = CallReal("ds_map_create", {});
+    const double list = CallReal("ds_list_create", {});
+    CallBuiltin("ds_list_add", {Real(list), Real(other)});
+    CallBuiltin("ds_list_mark_as_map", {Real(list), Real(0)});
+    CallBuiltin("ds_map_add_list", {Real(other), Str("l"), Real(list)});
+    EXPECT_EQ(Encode(other), "{ \"l\": [ null ] }");
+    // A map reached twice side by side is no cycle: both members are written.
+    const double inner = CallReal("ds_map_create", {});
+    const double twice = CallReal("ds_list_create", {});
+    CallBuiltin("ds_list_add", {Real(twice), Real(inner), Real(inner)});
+    CallBuiltin("ds_list_mark_as_map", {Real(twice), Real(0)});
+    CallBuiltin("ds_list_mark_as_map", {Real(twice), Real(1)});
+    const double holder = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add_list", {Real(holder), Str("t"), Real(twice)});
+    EXPECT_EQ(Encode(holder), "{ \"t\": [ { }, { } ] }");
+    // Destroying what holds itself ends.
+    CallBuiltin("ds_map_destroy", {Real(map)});
+    CallBuiltin("ds_map_destroy", {Real(other)});
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(map)), nullptr);
+    EXPECT_EQ(DsList_Get(static_cast<int32_t>(list)), nullptr);
+}
+
+TEST_F(JsonBuiltins, NestingBeyondTheParsersDepthFails)
+{
+    const std::string arrays = std::string(40, '[') + std::string(40, ']');
+    EXPECT_EQ(Decode(arrays.c_str()), -1.0);
+    std::string objects;
+    for (int i = 0; i < 40; ++i)
+        objects += "{\"a\":";
+    objects += "1" + std::string(40, '}');
+    EXPECT_EQ(Decode(objects.c_str()), -1.0);
+    const std::string shallow = std::string(20, '[') + std::string(20, ']');
+    EXPECT_GE(Decode(shallow.c_str()), 0.0);
+}
+
+TEST_F(JsonBuiltins, SecureTextConversionsAddToAMapOrMakeOne)
+{
+    EXPECT_EQ(JSON_TextToMap("not json", -1), -1);
+    const int32_t made = JSON_TextToMap("{ \"k\" : 1 }", -1);
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(JSON_TextToMap("{ \"j\" : 2, \"k\" : 9 }", made), -1);
+    EXPECT_EQ(DsMap_Get(made)->Size(), 2);
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("k")}), 1.0);
+    char* text = nullptr;
+    JSON_MapToText(77, &text);
+    EXPECT_EQ(text, nullptr);
+    JSON_MapToText(made, &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::string(text).find("\"j\": 2"), std::string::npos);
+    MemoryManager::Free(text);
+}
+
+TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObjects)
+{
+    const double map = Decode("{ \"a\" : [1, 2.5, \"x\", [ ], { }], \"b\" : { \"c\" : null, \"d\" : false } }");
+    CallBuiltin("ds_map_add", {Real(map), Real(7), Int32(-3)});
+    CallBuiltin("ds_map_add", {Real(map), Str("7"), Str("text key")}); // the same name as the real key 7
+    CallBuiltin("ds_map_add", {Real(map), Str("n"), Real(std::nan(""))});
+    CallBuiltin("ds_map_add_map", {Real(map), Str("self"), Real(map)});
+    json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(map)));
+    const std::string viaObjects = JSON_ToText(object);
+    json_object_put(object);
+    EXPECT_EQ(Encode(map), viaObjects);
+    EXPECT_NE(viaObjects.find("\"self\": null"), std::string::npos);
+    EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
+}

@@ -71,6 +71,7 @@
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Graphics/Graphics_3D_Model.h"
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Mainloop.h"
@@ -542,6 +543,7 @@ void Runner_Shutdown()
     Room_ReleaseLive();
     Room_Release();
     Particle_Shutdown(); // systems, types and the shape textures, before the device ends
+    Model3D_DestroyAll(); // the models and their static vertex buffers
     PendingLists_Clear();
     ObjectLists_Free();
     Object_Release();

@@ -290,7 +290,7 @@ bool CModel3D::LoadFromText(const uint8_t* data, size_t size)
     if (!reader.Next(line) || line != "100") return false;
     int32_t count = 0;
     if (reader.Next(line) && !ParseCount(line, &count)) count = 0;
-    if (count > 0) commands.reserve(static_cast<size_t>(count < 1000000 ? count : 1000000));
+    if (count > 0) commands.reserve(static_cast<size_t>(count < 4096 ? count : 4096));
     for (int32_t i = 0; i < count; ++i)
     {
         // A file shorter than its count keeps the commands it has.

@@ -1181,6 +1181,9 @@ void Particle_ResetTables()
     s_emitterCounter = 0;
     s_roomLayerNames.clear();
     s_hasRoomLayerName.clear();
+    // Entries of an earlier game's data are gone with it; the next embedded images bind anew.
+    for (TexturePageEntry*& e : s_shapeEntries)
+        e = nullptr;
 }
 
 void Particle_CreateShapeTextures()

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Graphics/Graphics_3D.h"
 #include "Files/Graphics/Graphics_3D_Model.h"
@@ -366,6 +368,35 @@ TEST_F(D3DFamily, ModelTextIsOutsideInput)
     Call("d3d_model_draw", {-1, 0, 0, 0, -1});
     Call("d3d_model_destroy", {m});
     EXPECT_EQ(Model(), m) << "the freed slot is reused";
+}
+
+TEST_F(D3DFamily, ModelsGoThroughByteBuffersAndFilesOfTheGame)
+{
+    TempFolder folder;
+    const double a = Model(), b = Model();
+    Call("d3d_model_primitive_begin", {a, 5});
+    Call("d3d_model_vertex_normal_texture_colour", {a, 1.25, 2, 3, 0, 0, 1, 0.5, 0.75, 0x123456, 0.5});
+    Call("d3d_model_ellipsoid", {a, 0, 0, 0, 1, 1, 1, 2, 2, 9});
+    Call("d3d_model_primitive_end", {a});
+    const int32_t buffer = Buffer_Create(64, buffer_grow, 1);
+    Call("d3d_model_save_buffer", {a, double(buffer)});
+    EXPECT_EQ(Buffer_Get(buffer)->position, 0) << "the position goes back to the start";
+    CapturedConsole console;
+    Call("d3d_model_load_buffer", {b, double(buffer)});
+    EXPECT_TRUE(console.Contains("Calling d3d_model_load_buffer"));
+    const CModel3D* original = Model3D_Get(static_cast<int32_t>(a));
+    const CModel3D* copy = Model3D_Get(static_cast<int32_t>(b));
+    ASSERT_EQ(copy->CommandCount(), 4);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(&copy->Command(i), &original->Command(i), sizeof(ModelCommand)), 0) << i;
+    Buffer_Delete(buffer);
+
+    // A file of the game's folder that is no model is found (1) and leaves the model empty.
+    TempFolder::Write(folder.Game() + "/not_a_model.txt", "hello\n");
+    ScriptValue r = CallBuiltin("d3d_model_load", {Real(b), Str("not_a_model.txt")});
+    EXPECT_EQ(r.real, 1.0);
+    ScriptValue_Release(&r);
+    EXPECT_EQ(copy->CommandCount(), 0);
 }
 
 // ---- Matrices and the frustum -----------------------------------------------------------------

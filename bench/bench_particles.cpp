@@ -3,6 +3,11 @@
 // renderer drawing the same quads (SDL_RenderGeometry); the transform build and the 4x4
 // product against GLM; and matrix_build / matrix_multiply through the built-in table against
 // an empty built-in that returns a 16-value array.
+//
+// Recorded (release flags, shared 15-core machine, one repetition, CPU time): update
+// ours/plain = 1.11, drawing ours/sdl = 0.97 (rasterizing in the drawing thread), transform
+// ours/glm = 0.63, product 0.98,
+// matrix_build ours/empty = 1.64, matrix_multiply 1.07.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchGLTarget.h"
@@ -11,6 +16,8 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #define GLM_FORCE_PURE
@@ -331,8 +338,6 @@ void BuiltinMultiply(benchmark::State& state, const char* name)
 
 BENCHMARK(UpdateOurs)->Name("particles/update/20000/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdatePeer)->Name("particles/update/20000/peer-plain")->Unit(benchmark::kMicrosecond);
-BENCHMARK(DrawOurs)->Name("particles/draw/20000/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(DrawPeer)->Name("particles/draw/20000/peer-sdl")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildOurs)->Name("matrix/transform/ours");
 BENCHMARK(BuildPeer)->Name("matrix/transform/peer-glm");
 BENCHMARK(MultiplyOurs)->Name("matrix/product/ours");
@@ -342,4 +347,18 @@ BENCHMARK_CAPTURE(BuiltinBuild, peer, "bench_empty_matrix")->Name("matrix_build/
 BENCHMARK_CAPTURE(BuiltinMultiply, ours, "matrix_multiply")->Name("matrix_multiply/ours");
 BENCHMARK_CAPTURE(BuiltinMultiply, peer, "bench_empty_matrix")->Name("matrix_multiply/peer-empty");
 
-PONDREL_BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As for sprite batching: the software rasterizer draws in the drawing thread unless the
+    // caller asks for threads, and then real time is compared.
+    setenv("LP_NUM_THREADS", "0", 0);
+    const bool threaded = std::strcmp(getenv("LP_NUM_THREADS"), "0") != 0;
+    auto* ours = benchmark::RegisterBenchmark("particles/draw/20000/ours", DrawOurs);
+    auto* peer = benchmark::RegisterBenchmark("particles/draw/20000/peer-sdl", DrawPeer);
+    for (auto* b : {ours, peer})
+    {
+        b->Unit(benchmark::kMicrosecond);
+        if (threaded) b->UseRealTime();
+    }
+    return Bench_Main(argc, argv);
+}

@@ -14,7 +14,9 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Particle/Function_Particle.h"
+#include "Files/Object/Object_Lists.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Mainloop.h"
@@ -554,3 +556,72 @@ TEST_F(ParticleDrawing, DepthsWithoutLayersAndTheAutomaticDrawSwitch)
     EXPECT_EQ(Drawn().size(), 12u);
 }
 } // namespace
+
+// ---- Through the room switch and the step -----------------------------------------------------
+
+namespace
+{
+class ParticleRooms : public Particles
+{
+  protected:
+    void SetUp() override
+    {
+        Start(true);
+        savedHighest = LayerHighestDataLayerId;
+        savedLast = LayerLastRuntimeLayerId;
+        LayerTargetRoom = -1;
+        ASSERT_EQ(Room_Add(), 0);
+        ASSERT_EQ(Room_Add(), 1);
+    }
+    void TearDown() override
+    {
+        Particles::TearDown();
+        Room_ReleaseLive();
+        Room_Release();
+        ObjectLists_Free();
+        CurrentRoom = nullptr;
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        LayerHighestDataLayerId = savedHighest;
+        LayerLastRuntimeLayerId = savedLast;
+    }
+    CLayer* LayerOf(int32_t s)
+    {
+        CLayer* layer = nullptr;
+        CParticleSystem* p = ParticleSystem_Get(s);
+        if (!p || p->elementId < 0 || !CurrentRoom) return nullptr;
+        Room_FindLayerElement(CurrentRoom, p->elementId, &layer);
+        return layer;
+    }
+    int32_t savedHighest = 0, savedLast = 0;
+};
+} // namespace
+
+TEST_F(ParticleRooms, ARoomSwitchCarriesPersistentSystemsAndTheStepUpdatesThem)
+{
+    StartRoom(0, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    Layer_Create(CurrentRoom, 200, "Sparks");
+    ScriptValue r = CallBuiltin("part_system_create_layer", {Str("Sparks"), Real(1)});
+    const auto carried = static_cast<int32_t>(r.real);
+    r = CallBuiltin("part_system_create_layer", {Str("Sparks")});
+    const auto dropped = static_cast<int32_t>(r.real);
+    ASSERT_GE(carried, 0);
+    ASSERT_GE(dropped, 0);
+    type = static_cast<int32_t>(Call("part_type_create"));
+    Call("part_particles_create", {double(carried), 0, 0, double(type), 3});
+
+    SwitchRoom(1);
+    EXPECT_FALSE(ParticleSystem_Exists(dropped));
+    ASSERT_TRUE(ParticleSystem_Exists(carried));
+    CLayer* sparks = Room_FindLayerByName(CurrentRoom, "SPARKS");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->depth, 200);
+    EXPECT_EQ(LayerOf(carried), sparks);
+    EXPECT_EQ(ParticleSystem_ParticleCount(carried), 3) << "the game's own system keeps its particles";
+
+    DoAStep();
+    EXPECT_EQ(ParticleSystem_Get(carried)->particles[0].age, 1) << "the frame's particle pass";
+    Call("part_system_automatic_update", {double(carried), 0});
+    DoAStep();
+    EXPECT_EQ(ParticleSystem_Get(carried)->particles[0].age, 1);
+}

@@ -15,6 +15,8 @@
 #include "Files/Graphics/Graphics_3D.h"
 #include "Files/Graphics/Graphics_3D_Model.h"
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/GraphicsRecorder.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
@@ -266,6 +268,43 @@ TEST_F(D3DFamily, ShapeStepsAreHeldAndTextureRepeatIsRestored)
     EXPECT_FALSE(GR_GetTextureRepeat());
     Call("d3d_draw_wall", {5, 5, 0, 5, 5, 10, -1, 1, 1});
     EXPECT_TRUE(Draws().empty()) << "a wall with no base length";
+}
+
+TEST_F(D3DFamily, PageEntriesMapTextureCoordinatesIntoTheirArea)
+{
+    const int32_t page = Texture();
+    TexturePageEntry entry{16, 32, 8, 8, 0, 0, 8, 8, 8, 8, static_cast<int16_t>(page)};
+    const int64_t handle = GR_PageEntry_GetHandle(&entry);
+    for (double texture : {double(handle), double(page)})
+    {
+        Call("d3d_primitive_begin_texture", {4, texture});
+        for (int i = 0; i < 3; ++i)
+            Call("d3d_vertex_normal_texture", {double(i), 0, 0, 0, 0, 1, 0.5, 1});
+        Call("d3d_primitive_end");
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u);
+        const GR_VertexNormal v = Vertices(d[0])[0];
+        if (texture == double(handle))
+        {
+            EXPECT_FLOAT_EQ(v.u, (0.5f * 8 + 16) / 64.0f);
+            EXPECT_FLOAT_EQ(v.v, (1.0f * 8 + 32) / 64.0f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(v.u, 0.5f);
+            EXPECT_FLOAT_EQ(v.v, 1.0f);
+        }
+    }
+    GR_PageEntry_ReleaseHandle(&entry);
+
+    // The ellipsoid's first ring starts at the pole z = cz + rz.
+    Call("d3d_draw_ellipsoid", {0, 0, 0, 2, 4, 6, -1, 1, 1, 4});
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    const GR_VertexNormal pole = Vertices(d[0])[0];
+    EXPECT_FLOAT_EQ(pole.z, 6.0f);
+    EXPECT_FLOAT_EQ(pole.x, 1.0f);
+    EXPECT_FLOAT_EQ(pole.nz, 1.0f);
 }
 
 // ---- Models -----------------------------------------------------------------------------------

@@ -490,6 +490,14 @@ TEST_F(D3DFamily, TheScriptStackHoldsFiftyLevels)
     EXPECT_NE(trap.LastReport().find("matrix_stack_push() - argument must be matrix"), std::string::npos);
     EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1}) << "a refused push changes nothing";
     trap.Next();
+    // With more arguments the first is still never read past its end.
+    CallWith("matrix_stack_push", {Array({1, 2, 3}), Real(0)});
+    EXPECT_NE(trap.LastReport().find("matrix_stack_push()"), std::string::npos);
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1});
+    trap.Next();
+    CallWith("matrix_stack_set", {Array({1, 2, 3})});
+    EXPECT_NE(trap.LastReport().find("matrix_stack_set() - Illegal matrix"), std::string::npos);
+    trap.Next();
     const std::vector<double> moved = Call("matrix_build", {1, 0, 0, 0, 0, 0, 1, 1, 1});
     CallWith("matrix_stack_push", {Array(moved)});
     EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{0});

@@ -73,6 +73,9 @@
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Graphics/Graphics_3D_Model.h"
+#include "Files/Particle/Function_Particle.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Run/Run_Command.h"
@@ -158,6 +161,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(6, Function_Resource_Register);          // "Resource.."
     InitPSLFunctions_Add(7, Function_Interaction_Register);       // "Interaction.."
     InitPSLFunctions_Add(8, Function_D3D_Register);               // "3D.."
+    InitPSLFunctions_Add(9, Particle_RegisterBuiltins);           // "Particle.."
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
@@ -423,6 +427,8 @@ bool Runner_InitSubsystems()
     Gamepad_InstallHooks(); // gamepad slots: window creation, device changes, the step's poll
     Tobrin_Services_InstallHooks(); // the pause event, the step services, the pending script calls
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
+    Particle_ResetTables();
+    Particle_InstallHooks(); // the particle pass, depth moves, room changes, shape textures
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
     RegisterBuiltinGroups();
@@ -548,6 +554,8 @@ void Runner_Shutdown()
     Function_Clear();
     Room_ReleaseLive();
     Room_Release();
+    Particle_Shutdown(); // systems, types and the shape textures, before the device ends
+    Model3D_DestroyAll(); // the models and their static vertex buffers
     PendingLists_Clear();
     ObjectLists_Free();
     Object_Release();

@@ -33,6 +33,7 @@
 #include "Files/Support/Support_ErrorDialog.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Support/Win32/Support_DLLM.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
@@ -319,9 +320,9 @@ void PrintResourceCounts()
         {"Rooms: %d\n", Room_Count()},
         {"Timelines: %d\n", TimeLine_Count()},
         {"Audio Emitters: %d\n", 0},
-        {"Particle Systems: %d\n", 0},
-        {"Particle Types: %d\n", 0},
-        {"Particle Emitters: %d\n", 0},
+        {"Particle Systems: %d\n", ParticleSystem_Count()},
+        {"Particle Types: %d\n", ParticleType_Count()},
+        {"Particle Emitters: %d\n", ParticleEmitter_Count()},
     };
     DebugConsole->Printf("Resource Counts\n");
     for (const auto& line : lines)

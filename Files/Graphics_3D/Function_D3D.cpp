@@ -1,5 +1,6 @@
 // Function_D3D: the GPU state built-ins and the registration of the 3D, matrix and light family.
 #include "Files/Graphics_3D/Function_D3D.h"
+#include "Files/Graphics_3D/Function_D3D_Family.h"
 
 #include <array>
 #include <cstdio>
@@ -234,15 +235,16 @@ void ApplyStateEntry(const CDS_MapEntry& entry)
 
 // ---- The names of the 3D, matrix and light family ---------------------------------------
 
-// Their bodies come with the 3D drawing, the matrix and the lighting code; until then each
-// reports that it is not available. Legacy names exist only for game data below version 2.
-struct LaterName
+// The names, argument counts and versions of the family; the bodies live with the 3D drawing,
+// matrix and lighting code (D3D_FamilyBody). Legacy names exist only for game data below
+// version 2.
+struct FamilyName
 {
     const char* name;
     int32_t count;
     bool legacy;
 };
-constexpr LaterName LATER[] = {
+constexpr FamilyName FAMILY[] = {
     // Immediate 3D primitives and shapes.
     {"d3d_primitive_begin", 1, true},
     {"d3d_primitive_begin_texture", 2, true},
@@ -362,21 +364,8 @@ constexpr LaterName LATER[] = {
     {"draw_light_enable", 2, false},
     {"draw_light_get", 1, false},
 };
-static_assert(std::size(LATER) == 113, "the 3D, matrix and light family has 113 names");
+static_assert(std::size(FAMILY) == 113, "the 3D, matrix and light family has 113 names");
 
-// A non-fatal runtime error naming the built-in; the result is left as the call prepared it.
-template <size_t I> void NotAvailable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "%s() - not available: this runner does not have it yet", LATER[I].name);
-    Report(text);
-}
-template <size_t... I> constexpr std::array<BuiltinFunction, sizeof...(I)> LaterBodies(std::index_sequence<I...>)
-{
-    return {&NotAvailable<I>...};
-}
-constexpr std::array<BuiltinFunction, std::size(LATER)> LATER_BODIES =
-    LaterBodies(std::make_index_sequence<std::size(LATER)>());
 } // namespace
 
 // ---- Render-state getters --------------------------------------------------------------------
@@ -1027,9 +1016,28 @@ void Function_D3D_Register()
     Function_AddRows(rows);
 
     // The legacy 3D names belong to game data below version 2 only.
-    for (size_t i = 0; i < std::size(LATER); ++i)
+    D3D_MatrixStack_Reset();
+    D3D_Lights_Reset();
+    for (const FamilyName& name : FAMILY)
     {
-        if (LATER[i].legacy && Runner.version2Data) continue;
-        Function_Add(LATER[i].name, LATER_BODIES[i], LATER[i].count, false);
+        if (name.legacy && Runner.version2Data) continue;
+        if (BuiltinFunction body = D3D_FamilyBody(name.name)) Function_Add(name.name, body, name.count, false);
     }
+}
+
+BuiltinFunction D3D_FamilyBody(const char* name)
+{
+    const struct
+    {
+        const D3DFamilyBody* rows;
+        size_t count;
+    } tables[] = {
+        {D3D_MATRIX_BODIES, D3D_MATRIX_BODY_COUNT},
+        {D3D_LIGHT_BODIES, D3D_LIGHT_BODY_COUNT},
+        {D3D_DRAW_BODIES, D3D_DRAW_BODY_COUNT},
+    };
+    for (const auto& table : tables)
+        for (size_t i = 0; i < table.count; ++i)
+            if (std::strcmp(table.rows[i].name, name) == 0) return table.rows[i].function;
+    return nullptr;
 }

@@ -221,3 +221,59 @@ bool Matrix_Invert(Matrix4& m)
             m(r, c) = cofactor(c, r) * scale;
     return true;
 }
+
+// ---- Transforms and the frustum -------------------------------------------------------------
+
+float g_FrustumPlanes[6][4] = {};
+
+void Matrix_BuildTransform(Matrix4& out, float x, float y, float z, float angleX, float angleY, float angleZ,
+                           float scaleX, float scaleY, float scaleZ)
+{
+    const float sx = Matrix_Sin(angleX), cx = Matrix_Cos(angleX);
+    const float sy = Matrix_Sin(angleY), cy = Matrix_Cos(angleY);
+    const float sz = Matrix_Sin(angleZ), cz = Matrix_Cos(angleZ);
+    float* m = out.m;
+    m[0] = (cz * cy - sz * sx * sy) * scaleX;
+    m[1] = (sz * cy + cz * sx * sy) * scaleY;
+    m[2] = -(sy * cx) * scaleZ;
+    m[3] = 0.0f;
+    m[4] = -(sz * cx) * scaleX;
+    m[5] = cz * cx * scaleY;
+    m[6] = sx * scaleZ;
+    m[7] = 0.0f;
+    m[8] = (sz * sx * cy + cz * sy) * scaleX;
+    m[9] = (sz * sy - cz * sx * cy) * scaleY;
+    m[10] = cy * cx * scaleZ;
+    m[11] = 0.0f;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    m[15] = 1.0f;
+}
+
+void Frustum_BuildPlanes(const Matrix4& matrix)
+{
+    const float* m = matrix.m;
+    const float planes[6][4] = {
+        {m[0] + m[3], m[4] + m[7], m[8] + m[11], m[12] + m[15]},
+        {m[3] - m[0], m[7] - m[4], m[11] - m[8], m[15] - m[12]},
+        {m[3] - m[1], m[7] - m[5], m[11] - m[9], m[15] - m[13]},
+        {m[1] + m[3], m[5] + m[7], m[9] + m[11], m[13] + m[15]},
+        {m[2], m[6], m[10], m[14]},
+        {m[3] - m[2], m[7] - m[6], m[11] - m[10], m[15] - m[14]},
+    };
+    for (int p = 0; p < 6; ++p)
+    {
+        const float* q = planes[p];
+        const float length = static_cast<float>(std::sqrt(static_cast<double>(q[0] * q[0] + q[1] * q[1] + q[2] * q[2])));
+        for (int c = 0; c < 4; ++c)
+            g_FrustumPlanes[p][c] = q[c] / length;
+    }
+}
+
+void Frustum_Reset()
+{
+    for (auto& plane : g_FrustumPlanes)
+        for (float& v : plane)
+            v = 0.0f;
+}

@@ -58,3 +58,16 @@ bool Matrix_Invert(Matrix4& m);
 // and rounded to float.
 float Matrix_Sin(float radians);
 float Matrix_Cos(float radians);
+
+// The transform of a translation, three rotations (radians) and a scale: the rotation about y,
+// then x, then z (row-vector order), the scale along the final axes, then the translation.
+void Matrix_BuildTransform(Matrix4& out, float x, float y, float z, float angleX, float angleY, float angleZ,
+                           float scaleX, float scaleY, float scaleZ);
+
+// The six clipping planes (a, b, c, d) of a combined matrix, in the order left, right, top,
+// bottom, near, far; a point lies inside a plane when a x + b y + c z + d >= 0, and each plane
+// is normalised so that this is the point's signed distance. All zero until the first build.
+extern float g_FrustumPlanes[6][4];
+void Frustum_BuildPlanes(const Matrix4& m);
+// Back to six zero planes.
+void Frustum_Reset();

@@ -1236,6 +1236,7 @@ void StartRoom(int32_t roomIndex, bool gameStart)
     if (Runner.version2Data && RoomHooks.camerasBeginRoom) RoomHooks.camerasBeginRoom(room);
     if (RoomHooks.bindLayers) RoomHooks.bindLayers(room);
     if (RoomHooks.updateScreenSize) RoomHooks.updateScreenSize();
+    if (RoomHooks.particlesRoomStart) RoomHooks.particlesRoomStart();
 
     BringInCarried(room);
     if (!reused) RunCreationEvents(room);
@@ -1288,6 +1289,7 @@ void EndRoom(bool gameEnd)
     InstanceListChanged = true;
     InstanceCountChanged = true;
     IO_ClearVirtualKeys(); // virtual keys belong to the room that made them
+    if (RoomHooks.particlesRoomEnd) RoomHooks.particlesRoomEnd();
 
     const int32_t index = CurrentRoomIndex;
     if (!room->persistent)

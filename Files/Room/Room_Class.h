@@ -266,6 +266,8 @@ struct RoomSystemHooks
     void (*camerasBeginRoom)(CRoom* room) = nullptr;
     void (*camerasEndRoom)(CRoom* room) = nullptr;
     void (*updateScreenSize)() = nullptr; // the screen size the started room needs
+    void (*particlesRoomStart)() = nullptr; // particle systems onto the new room's layers
+    void (*particlesRoomEnd)() = nullptr;   // particle systems off the ending room's layers
 };
 extern RoomSystemHooks RoomHooks;
 

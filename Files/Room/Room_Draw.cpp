@@ -398,7 +398,7 @@ void DrawLayerElements(const RoomCullRect& cull, CLayer* layer)
             Tilemap_Draw(&cull, layer, static_cast<CLayerTilemapElement*>(e), 0.0f, 0.0f, 0.0f);
             break;
         case LAYER_ELEMENT_PARTICLE:
-            ParticleSystem_Draw(static_cast<CLayerParticleElement*>(e)->systemIndex);
+            ParticleSystem_DrawElement(static_cast<CLayerParticleElement*>(e)->systemIndex);
             break;
         case LAYER_ELEMENT_TILE:
             LayerElement_DrawTile(cull, layer, static_cast<CLayerTileElement*>(e));

@@ -33,6 +33,7 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Language/Language_Manager.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -279,7 +280,12 @@ bool ReadObjects(const ChunkArgs& c) { return Object_Load(c.Chunk(), c.size, c.d
 bool ReadRooms(const ChunkArgs& c) { return Room_Load(c.Chunk(), c.size); }
 bool ReadPageEntries(const ChunkArgs& c) { return KeepPageEntries(GameDataView, c.dataAt, c.size); }
 bool ReadTextures(const ChunkArgs& c) { return Textures_LoadChunk(c.Chunk(), c.size); }
-bool ReadEmbeddedImages(const ChunkArgs& c) { return EmbeddedImage_LoadChunk(c.Chunk(), c.size); }
+bool ReadEmbeddedImages(const ChunkArgs& c)
+{
+    bool ok = EmbeddedImage_LoadChunk(c.Chunk(), c.size);
+    Particle_BindShapePageEntries(); // the particle shapes may be drawn from these images
+    return ok;
+}
 bool ReadTextureGroups(const ChunkArgs& c)
 {
     bool ok = TextureGroup_LoadChunk(c.Chunk(), c.size);

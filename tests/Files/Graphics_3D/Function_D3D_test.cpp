@@ -403,13 +403,13 @@ class D3DRegistration : public ::testing::Test
 };
 } // namespace
 
-TEST_F(D3DRegistration, LegacyNamesExistOnlyBelowVersionTwoAndSayTheyAreNotAvailable)
+TEST_F(D3DRegistration, LegacyNamesExistOnlyBelowVersionTwoAndDraw)
 {
     RunGame(1);
     EXPECT_TRUE(g_seen.gpuFound);
     EXPECT_TRUE(g_seen.matrixFound);
     ASSERT_TRUE(g_seen.legacyFound);
-    EXPECT_EQ(g_seen.report, "d3d_draw_block() - not available: this runner does not have it yet");
+    EXPECT_EQ(g_seen.report, "") << "a block of zero size draws without a report";
     EXPECT_FALSE(exits.Exited());
 }
 

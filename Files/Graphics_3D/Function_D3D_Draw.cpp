@@ -1,0 +1,242 @@
+// Function_D3D_Draw: the immediate 3D primitive, shape and model built-ins.
+#include "Files/Graphics_3D/Function_D3D_Family.h"
+
+#include <initializer_list>
+
+#include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_3D.h"
+#include "Files/Graphics/Graphics_3D_Model.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Support/Support_Console.h"
+
+namespace
+{
+float A(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
+int32_t I(const ScriptValue* args, int n) { return Arg_GetInt32(args, n); }
+
+// A texture argument as the builder takes it: -1, a live texture id or a live page-entry
+// handle; anything else is drawn untextured (-1).
+int64_t Texture(const ScriptValue* args, int n)
+{
+    const GR_TextureValue value = GR_Texture_ResolveArg(args, n);
+    switch (value.kind)
+    {
+    case GR_TextureValueKind::Id: return value.id;
+    case GR_TextureValueKind::Entry: return GR_PageEntry_GetHandle(value.entry);
+    default: return -1;
+    }
+}
+
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+// ---- Immediate primitives and shapes --------------------------------------------------------
+D3D_FAMILY_BUILTIN(d3d_primitive_begin) { GR_Primitive3D_Begin(I(args, 0), -1); }
+D3D_FAMILY_BUILTIN(d3d_primitive_begin_texture) { GR_Primitive3D_Begin(I(args, 0), Texture(args, 1)); }
+D3D_FAMILY_BUILTIN(d3d_primitive_end) { GR_Primitive3D_End(); }
+D3D_FAMILY_BUILTIN(d3d_vertex) { GR_Primitive3D_AddVertex(A(args, 0), A(args, 1), A(args, 2)); }
+D3D_FAMILY_BUILTIN(d3d_vertex_colour)
+{
+    GR_Primitive3D_AddVertexColour(A(args, 0), A(args, 1), A(args, 2), I(args, 3), A(args, 4));
+}
+D3D_FAMILY_BUILTIN(d3d_vertex_texture)
+{
+    GR_Primitive3D_AddVertexTexture(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
+}
+D3D_FAMILY_BUILTIN(d3d_vertex_texture_colour)
+{
+    GR_Primitive3D_AddVertexTextureColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), I(args, 5),
+                                          A(args, 6));
+}
+D3D_FAMILY_BUILTIN(d3d_vertex_normal)
+{
+    GR_Primitive3D_AddVertexNormal(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5));
+}
+D3D_FAMILY_BUILTIN(d3d_vertex_normal_colour)
+{
+    GR_Primitive3D_AddVertexNormalColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5),
+                                         I(args, 6), A(args, 7));
+}
+D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture)
+{
+    GR_Primitive3D_AddVertexNormalTexture(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5),
+                                          A(args, 6), A(args, 7));
+}
+D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture_colour)
+{
+    GR_Primitive3D_AddVertexNormalTextureColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4),
+                                                A(args, 5), A(args, 6), A(args, 7), I(args, 8), A(args, 9));
+}
+D3D_FAMILY_BUILTIN(d3d_draw_block)
+{
+    GR_Draw3D_Block(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
+                    A(args, 7), A(args, 8));
+}
+D3D_FAMILY_BUILTIN(d3d_draw_cylinder)
+{
+    GR_Draw3D_Cylinder(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
+                       A(args, 7), A(args, 8), Arg_GetBool(args, 9), I(args, 10));
+}
+D3D_FAMILY_BUILTIN(d3d_draw_cone)
+{
+    GR_Draw3D_Cone(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
+                   A(args, 7), A(args, 8), Arg_GetBool(args, 9), I(args, 10));
+}
+D3D_FAMILY_BUILTIN(d3d_draw_ellipsoid)
+{
+    GR_Draw3D_Ellipsoid(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
+                        A(args, 7), A(args, 8), I(args, 9));
+}
+D3D_FAMILY_BUILTIN(d3d_draw_wall)
+{
+    GR_Draw3D_Wall(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
+                   A(args, 7), A(args, 8));
+}
+D3D_FAMILY_BUILTIN(d3d_draw_floor)
+{
+    GR_Draw3D_Floor(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
+                    A(args, 7), A(args, 8));
+}
+
+// ---- Models -----------------------------------------------------------------------------------
+CModel3D* Model(const ScriptValue* args) { return Model3D_Get(I(args, 0)); }
+
+// Appends a command to the model named by the first argument; `integers` marks which of the
+// following arguments are read as integers (colours, the closed flag, steps, the kind).
+void Append(const ScriptValue* args, int32_t type, int count, std::initializer_list<int> integers = {})
+{
+    CModel3D* m = Model(args);
+    if (!m) return;
+    double values[10] = {};
+    for (int s = 0; s < count && s < 10; ++s)
+    {
+        bool integer = false;
+        for (int k : integers)
+            integer = integer || k == s;
+        values[s] = integer ? static_cast<double>(I(args, s + 1)) : static_cast<double>(A(args, s + 1));
+    }
+    m->AddCommand(type, values);
+}
+
+D3D_FAMILY_BUILTIN(d3d_model_create) { SetReal(result, Model3D_Create()); }
+D3D_FAMILY_BUILTIN(d3d_model_destroy) { Model3D_Destroy(I(args, 0)); }
+D3D_FAMILY_BUILTIN(d3d_model_clear)
+{
+    if (CModel3D* m = Model(args)) m->Clear();
+}
+D3D_FAMILY_BUILTIN(d3d_model_draw)
+{
+    if (CModel3D* m = Model(args)) m->Draw(A(args, 1), A(args, 2), A(args, 3), Texture(args, 4));
+}
+D3D_FAMILY_BUILTIN(d3d_model_primitive_begin) { Append(args, 0, 1, {0}); }
+D3D_FAMILY_BUILTIN(d3d_model_primitive_end) { Append(args, 1, 0); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex) { Append(args, 2, 3); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_colour) { Append(args, 3, 5, {3}); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_texture) { Append(args, 4, 5); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_texture_colour) { Append(args, 5, 7, {5}); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal) { Append(args, 6, 6); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_colour) { Append(args, 7, 8, {6}); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture) { Append(args, 8, 8); }
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture_colour) { Append(args, 9, 10, {8}); }
+D3D_FAMILY_BUILTIN(d3d_model_block) { Append(args, 10, 8); }
+D3D_FAMILY_BUILTIN(d3d_model_cylinder)
+{
+    if (!Model(args)) return;
+    double values[10];
+    for (int s = 0; s < 8; ++s)
+        values[s] = A(args, s + 1);
+    values[8] = Arg_GetBool(args, 9) ? 1.0 : 0.0;
+    values[9] = I(args, 10);
+    Model(args)->AddCommand(11, values);
+}
+D3D_FAMILY_BUILTIN(d3d_model_cone)
+{
+    if (!Model(args)) return;
+    double values[10];
+    for (int s = 0; s < 8; ++s)
+        values[s] = A(args, s + 1);
+    values[8] = Arg_GetBool(args, 9) ? 1.0 : 0.0;
+    values[9] = I(args, 10);
+    Model(args)->AddCommand(12, values);
+}
+D3D_FAMILY_BUILTIN(d3d_model_ellipsoid) { Append(args, 13, 9, {8}); }
+D3D_FAMILY_BUILTIN(d3d_model_wall) { Append(args, 14, 8); }
+D3D_FAMILY_BUILTIN(d3d_model_floor) { Append(args, 15, 8); }
+
+D3D_FAMILY_BUILTIN(d3d_model_load)
+{
+    CModel3D* m = Model(args);
+    const char* name = Arg_GetString(args, 1);
+    char path[1024];
+    bool found = false;
+    if (name && LoadSave_SaveFileExists(name))
+    {
+        LoadSave_MapToSave(path, sizeof path, name);
+        found = true;
+    }
+    else if (name && LoadSave_BundleFileExists(name))
+    {
+        LoadSave_MapToBundle(path, sizeof path, name);
+        found = true;
+    }
+    SetReal(result, found ? 1.0 : 0.0);
+    if (!found)
+    {
+        DebugConsole->Printf("d3d_model_load - unable to find file %s\n", name ? name : "");
+        return;
+    }
+    if (m) m->LoadFromFile(path);
+}
+
+D3D_FAMILY_BUILTIN(d3d_model_save)
+{
+    CModel3D* m = Model(args);
+    const char* name = Arg_GetString(args, 1);
+    if (!m || !name) return;
+    char path[1024];
+    LoadSave_MapToSave(path, sizeof path, name);
+    File_CreateParentDirectory(path);
+    m->SaveToFile(path);
+}
+
+D3D_FAMILY_BUILTIN(d3d_model_load_buffer)
+{
+    DebugConsole->Printf("Calling d3d_model_load_buffer\n");
+    if (CModel3D* m = Model(args)) m->LoadFromBuffer(I(args, 1));
+}
+
+D3D_FAMILY_BUILTIN(d3d_model_save_buffer)
+{
+    if (CModel3D* m = Model(args)) m->SaveToBuffer(I(args, 1));
+}
+} // namespace
+
+#define ROW(name) D3DFamilyBody{#name, F_##name}
+#define AS(name, body) D3DFamilyBody{#name, F_##body}
+const D3DFamilyBody D3D_DRAW_BODIES[] = {
+    ROW(d3d_primitive_begin), ROW(d3d_primitive_begin_texture), ROW(d3d_primitive_end), ROW(d3d_vertex),
+    ROW(d3d_vertex_colour), AS(d3d_vertex_color, d3d_vertex_colour), ROW(d3d_vertex_texture),
+    ROW(d3d_vertex_texture_colour), AS(d3d_vertex_texture_color, d3d_vertex_texture_colour), ROW(d3d_vertex_normal),
+    ROW(d3d_vertex_normal_colour), AS(d3d_vertex_normal_color, d3d_vertex_normal_colour),
+    ROW(d3d_vertex_normal_texture), ROW(d3d_vertex_normal_texture_colour),
+    AS(d3d_vertex_normal_texture_color, d3d_vertex_normal_texture_colour), ROW(d3d_draw_block),
+    ROW(d3d_draw_cylinder), ROW(d3d_draw_cone), ROW(d3d_draw_ellipsoid), ROW(d3d_draw_wall), ROW(d3d_draw_floor),
+    ROW(d3d_model_create), ROW(d3d_model_destroy), ROW(d3d_model_clear), ROW(d3d_model_draw),
+    ROW(d3d_model_primitive_begin), ROW(d3d_model_primitive_end), ROW(d3d_model_vertex),
+    ROW(d3d_model_vertex_colour), AS(d3d_model_vertex_color, d3d_model_vertex_colour), ROW(d3d_model_vertex_texture),
+    ROW(d3d_model_vertex_texture_colour), AS(d3d_model_vertex_texture_color, d3d_model_vertex_texture_colour),
+    ROW(d3d_model_vertex_normal), ROW(d3d_model_vertex_normal_colour),
+    AS(d3d_model_vertex_normal_color, d3d_model_vertex_normal_colour), ROW(d3d_model_vertex_normal_texture),
+    ROW(d3d_model_vertex_normal_texture_colour),
+    AS(d3d_model_vertex_normal_texture_color, d3d_model_vertex_normal_texture_colour), ROW(d3d_model_block),
+    ROW(d3d_model_cylinder), ROW(d3d_model_cone), ROW(d3d_model_ellipsoid), ROW(d3d_model_wall),
+    ROW(d3d_model_floor), ROW(d3d_model_load), ROW(d3d_model_save), ROW(d3d_model_load_buffer),
+    ROW(d3d_model_save_buffer),
+};
+#undef AS
+#undef ROW
+const size_t D3D_DRAW_BODY_COUNT = std::size(D3D_DRAW_BODIES);

@@ -1,0 +1,217 @@
+// Function_Particle: the part_* and effect_* built-ins. Each unpacks its arguments by position
+// and calls the particle module; bad indices are the module's to ignore or report.
+#include "Files/Particle/Function_Particle.h"
+
+#include <iterator>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Particle/Particle_Effects.h"
+#include "Files/Particle/Particle_Main.h"
+#include "Files/Room/Room_LayerFunctions.h"
+#include "Files/Room/Room_Layers.h"
+#include "Pondrel.h"
+
+#define PART_BUILTIN(name)                                                                                   \
+    void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                    \
+                  [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                              \
+                  [[maybe_unused]] ScriptValue* args)
+
+namespace
+{
+void SetReal(ScriptValue* result, double d)
+{
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, d);
+}
+
+int32_t I(const ScriptValue* args, int n) { return Arg_GetInt32(args, n); }
+float F(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
+bool B(const ScriptValue* args, int n) { return Arg_GetBool(args, n); }
+
+// The layer named by a string (any case) or by id in the target room of the layer functions.
+CLayer* LayerArg(const ScriptValue* args, int n)
+{
+    CRoom* room = Layer_GetTargetRoom();
+    if (!room) return nullptr;
+    if (args[n].Is(ValueKind::String)) return Room_FindLayerByName(room, Arg_GetString(args, n));
+    return Room_FindLayerById(room, Arg_GetInt32(args, n));
+}
+
+// ---- Types ----------------------------------------------------------------------------------
+PART_BUILTIN(part_type_create) { SetReal(result, ParticleType_Create()); }
+PART_BUILTIN(part_type_destroy) { ParticleType_Destroy(I(args, 0)); }
+PART_BUILTIN(part_type_exists) { SetReal(result, ParticleType_Exists(I(args, 0)) ? 1.0 : 0.0); }
+PART_BUILTIN(part_type_clear) { ParticleType_Reset(I(args, 0)); }
+PART_BUILTIN(part_type_shape) { ParticleType_SetShape(I(args, 0), I(args, 1)); }
+PART_BUILTIN(part_type_sprite) { ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4)); }
+PART_BUILTIN(part_type_size) { ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+PART_BUILTIN(part_type_scale) { ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2)); }
+PART_BUILTIN(part_type_life) { ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2)); }
+PART_BUILTIN(part_type_step) { ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2)); }
+PART_BUILTIN(part_type_death) { ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2)); }
+PART_BUILTIN(part_type_speed) { ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+PART_BUILTIN(part_type_direction)
+{
+    ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
+PART_BUILTIN(part_type_orientation)
+{
+    ParticleType_SetOrientation(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), B(args, 5));
+}
+PART_BUILTIN(part_type_gravity) { ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2)); }
+PART_BUILTIN(part_type_color_mix) { ParticleType_SetColourMix(I(args, 0), I(args, 1), I(args, 2)); }
+PART_BUILTIN(part_type_color_rgb)
+{
+    ParticleType_SetColourRGB(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
+}
+PART_BUILTIN(part_type_color_hsv)
+{
+    ParticleType_SetColourHSV(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
+}
+PART_BUILTIN(part_type_color1) { ParticleType_SetColour1(I(args, 0), I(args, 1)); }
+PART_BUILTIN(part_type_color2) { ParticleType_SetColour2(I(args, 0), I(args, 1), I(args, 2)); }
+PART_BUILTIN(part_type_color3) { ParticleType_SetColour3(I(args, 0), I(args, 1), I(args, 2), I(args, 3)); }
+PART_BUILTIN(part_type_alpha1) { ParticleType_SetAlpha1(I(args, 0), F(args, 1)); }
+PART_BUILTIN(part_type_alpha2) { ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2)); }
+PART_BUILTIN(part_type_alpha3) { ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
+PART_BUILTIN(part_type_blend) { ParticleType_SetBlend(I(args, 0), B(args, 1)); }
+
+// ---- Systems --------------------------------------------------------------------------------
+PART_BUILTIN(part_system_create) { SetReal(result, ParticleSystem_Create(-1, true)); }
+PART_BUILTIN(part_system_destroy) { ParticleSystem_Destroy(I(args, 0)); }
+PART_BUILTIN(part_system_exists) { SetReal(result, ParticleSystem_Exists(I(args, 0)) ? 1.0 : 0.0); }
+PART_BUILTIN(part_system_clear) { ParticleSystem_Clear(I(args, 0)); }
+PART_BUILTIN(part_system_draw_order) { ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1)); }
+PART_BUILTIN(part_system_depth) { ParticleSystem_SetDepth(I(args, 0), static_cast<float>(Arg_GetReal(args, 1))); }
+PART_BUILTIN(part_system_position) { ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2)); }
+PART_BUILTIN(part_system_automatic_update) { ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1)); }
+PART_BUILTIN(part_system_automatic_draw) { ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1)); }
+PART_BUILTIN(part_system_update) { ParticleSystem_Update(I(args, 0)); }
+PART_BUILTIN(part_system_drawit) { ParticleSystem_Draw(I(args, 0)); }
+PART_BUILTIN(part_system_create_layer)
+{
+    CLayer* layer = argc >= 1 ? LayerArg(args, 0) : nullptr;
+    const bool persistent = argc >= 2 && B(args, 1);
+    SetReal(result, layer ? ParticleSystem_Create(layer->id, persistent) : -1);
+}
+PART_BUILTIN(part_system_get_layer) { SetReal(result, ParticleSystem_GetLayer(I(args, 0))); }
+PART_BUILTIN(part_system_layer)
+{
+    SetReal(result, -1.0);
+    if (CLayer* layer = LayerArg(args, 1)) ParticleSystem_SetLayer(I(args, 0), layer->id);
+}
+
+// ---- Particles ------------------------------------------------------------------------------
+PART_BUILTIN(part_particles_create)
+{
+    ParticleSystem_CreateParticles(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+}
+PART_BUILTIN(part_particles_create_color)
+{
+    ParticleSystem_CreateParticlesColour(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), I(args, 5));
+}
+PART_BUILTIN(part_particles_clear) { ParticleSystem_ClearParticles(I(args, 0)); }
+PART_BUILTIN(part_particles_count) { SetReal(result, ParticleSystem_ParticleCount(I(args, 0))); }
+
+// ---- Emitters -------------------------------------------------------------------------------
+PART_BUILTIN(part_emitter_create) { SetReal(result, ParticleEmitter_Create(I(args, 0))); }
+PART_BUILTIN(part_emitter_destroy) { ParticleEmitter_Destroy(I(args, 0), I(args, 1)); }
+PART_BUILTIN(part_emitter_destroy_all) { ParticleEmitter_DestroyAll(I(args, 0)); }
+PART_BUILTIN(part_emitter_exists) { SetReal(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1.0 : 0.0); }
+PART_BUILTIN(part_emitter_clear) { ParticleEmitter_Clear(I(args, 0), I(args, 1)); }
+PART_BUILTIN(part_emitter_region)
+{
+    ParticleEmitter_SetRegion(I(args, 0), I(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
+                              I(args, 7));
+}
+PART_BUILTIN(part_emitter_burst) { ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3)); }
+PART_BUILTIN(part_emitter_stream) { ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3)); }
+
+// ---- Effects --------------------------------------------------------------------------------
+PART_BUILTIN(effect_create_below) { Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4)); }
+PART_BUILTIN(effect_create_above) { Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4)); }
+PART_BUILTIN(effect_clear) { Effect_Clear(); }
+} // namespace
+
+void Particle_RegisterBuiltins()
+{
+#define ROW BUILTIN_ROW
+#define AS(name, body, count) BuiltinRow{#name, F_##body, count}
+    static const BuiltinRow before[] = {
+        ROW(part_type_create, 0),
+        ROW(part_type_destroy, 1),
+        ROW(part_type_exists, 1),
+        ROW(part_type_clear, 1),
+        ROW(part_type_shape, 2),
+        ROW(part_type_sprite, 5),
+        ROW(part_type_size, 5),
+        ROW(part_type_scale, 3),
+        ROW(part_type_life, 3),
+        ROW(part_type_step, 3),
+        ROW(part_type_death, 3),
+        ROW(part_type_speed, 5),
+        ROW(part_type_direction, 5),
+        ROW(part_type_orientation, 6),
+        ROW(part_type_gravity, 3),
+        ROW(part_type_color_mix, 3),
+        ROW(part_type_color_rgb, 7),
+        ROW(part_type_color_hsv, 7),
+        ROW(part_type_color1, 2),
+        ROW(part_type_color2, 3),
+        ROW(part_type_color3, 4),
+        AS(part_type_color, part_type_color3, 4),
+        AS(part_type_colour_mix, part_type_color_mix, 3),
+        AS(part_type_colour_rgb, part_type_color_rgb, 7),
+        AS(part_type_colour_hsv, part_type_color_hsv, 7),
+        AS(part_type_colour1, part_type_color1, 2),
+        AS(part_type_colour2, part_type_color2, 3),
+        AS(part_type_colour3, part_type_color3, 4),
+        AS(part_type_colour, part_type_color3, 4),
+        ROW(part_type_alpha1, 2),
+        ROW(part_type_alpha2, 3),
+        ROW(part_type_alpha3, 4),
+        AS(part_type_alpha, part_type_alpha3, 4),
+        ROW(part_type_blend, 2),
+        ROW(part_system_create, 0),
+        ROW(part_system_destroy, 1),
+        ROW(part_system_exists, 1),
+        ROW(part_system_clear, 1),
+        ROW(part_system_draw_order, 2),
+        ROW(part_system_depth, 2),
+        ROW(part_system_position, 3),
+        ROW(part_system_automatic_update, 2),
+        ROW(part_system_automatic_draw, 2),
+        ROW(part_system_update, 1),
+        ROW(part_system_drawit, 1),
+    };
+    static const BuiltinRow layers[] = {
+        ROW(part_system_create_layer, 2),
+        ROW(part_system_get_layer, 1),
+        ROW(part_system_layer, 2),
+    };
+    static const BuiltinRow after[] = {
+        ROW(part_particles_create, 5),
+        ROW(part_particles_create_color, 6),
+        AS(part_particles_create_colour, part_particles_create_color, 6),
+        ROW(part_particles_clear, 1),
+        ROW(part_particles_count, 1),
+        ROW(part_emitter_create, 1),
+        ROW(part_emitter_destroy, 2),
+        ROW(part_emitter_destroy_all, 1),
+        ROW(part_emitter_exists, 2),
+        ROW(part_emitter_clear, 2),
+        ROW(part_emitter_region, 8),
+        ROW(part_emitter_burst, 4),
+        ROW(part_emitter_stream, 4),
+        ROW(effect_create_below, 5),
+        ROW(effect_create_above, 5),
+        ROW(effect_clear, 0),
+    };
+#undef AS
+#undef ROW
+    static_assert(std::size(before) + std::size(layers) + std::size(after) == 64, "the particle family has 64 names");
+    Function_AddRows(before);
+    if (Runner.version2Data) Function_AddRows(layers);
+    Function_AddRows(after);
+}

@@ -1,0 +1,588 @@
+// The 3D, matrix and light built-ins through the built-in table on the recording null device:
+// primitives cut into pieces, shapes, models recorded per texture and their text format,
+// matrices, the script stack, the frustum, and the two light tables.
+#include "Files/Graphics_3D/Function_D3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_3D.h"
+#include "Files/Graphics/Graphics_3D_Model.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/GraphicsRecorder.h"
+#include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Pondrel.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+ScriptValue Array(const std::vector<double>& values)
+{
+    ScriptValue a = testvalues::Kind(ValueKind::Array);
+    a.arr = ValueArray_Create(&a);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        ScriptValue v = Real(values[i]);
+        ValueArray_SetElement(&a, &v, static_cast<int32_t>(i));
+    }
+    return a;
+}
+
+std::vector<double> RowOf(const ScriptValue& r)
+{
+    std::vector<double> out;
+    if (r.Is(ValueKind::Array) && r.arr && r.arr->rowCount > 0)
+        for (int32_t i = 0; i < r.arr->rows[0].length; ++i)
+            out.push_back(r.arr->rows[0].values[i].real);
+    return out;
+}
+
+// Calls with reals; a result array comes back as its values, a real as one value.
+std::vector<double> Call(const char* name, std::vector<double> args = {})
+{
+    std::vector<ScriptValue> values;
+    for (double d : args)
+        values.push_back(Real(d));
+    ScriptValue r = CallBuiltin(name, std::move(values));
+    std::vector<double> out = r.Is(ValueKind::Real) ? std::vector<double>{r.real} : RowOf(r);
+    ScriptValue_Release(&r);
+    return out;
+}
+
+// Calls with script values the caller made (arrays are released here).
+std::vector<double> CallWith(const char* name, std::vector<ScriptValue> args)
+{
+    std::vector<ScriptValue> keep = args;
+    ScriptValue r = CallBuiltin(name, std::move(args));
+    std::vector<double> out = r.Is(ValueKind::Real) ? std::vector<double>{r.real} : RowOf(r);
+    ScriptValue_Release(&r);
+    for (ScriptValue& a : keep)
+        if (a.Is(ValueKind::Array)) ScriptValue_Release(&a);
+    return out;
+}
+
+class D3DFamily : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        Function_Clear();
+        Runner.version2Data = false;
+        Function_D3D_Register();
+        GR_Primitive3D_Reset();
+        GR_SetDrawColour(0xFFFFFF);
+        GR_SetDrawAlpha(1.0f);
+    }
+    void TearDown() override
+    {
+        Model3D_DestroyAll();
+        GR_Primitive3D_Reset();
+        GR_Transform_Reset();
+        GR_Primitives_Reset();
+        Function_Clear();
+        GR_Texture_ClearTable();
+        RendererTest::TearDown();
+    }
+    // Every draw since the last call (the batch flushed first).
+    std::vector<RecordedDraw> Draws()
+    {
+        GR_Batch_Flush();
+        std::vector<RecordedDraw> out = device.draws;
+        device.draws.clear();
+        return out;
+    }
+    static std::vector<GR_VertexNormal> Vertices(const RecordedDraw& d)
+    {
+        std::vector<GR_VertexNormal> v(d.vertices.size() / sizeof(GR_VertexNormal));
+        std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(GR_VertexNormal));
+        return v;
+    }
+    static std::vector<float> Xs(const RecordedDraw& d)
+    {
+        std::vector<float> xs;
+        for (const GR_VertexNormal& v : Vertices(d))
+            xs.push_back(v.x);
+        return xs;
+    }
+    // A texture id of a real 64 x 64 device texture.
+    int32_t Texture()
+    {
+        static uint32_t block[4 + 64 * 64];
+        std::memcpy(block, "RAW ", 4);
+        block[1] = block[2] = 64;
+        GR_TextureInfo info{};
+        DeviceTexture* t = GR_D3D_CreateTextureFromImage(block, sizeof block, &info, 1, true);
+        return GR_Texture_Register(t, 64, 64);
+    }
+    int32_t Model() { return static_cast<int32_t>(Call("d3d_model_create")[0]); }
+};
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+TEST_F(D3DFamily, ModelsRecordStripsAndFansAsLists)
+{
+    struct Case
+    {
+        int kind;
+        int vertices;
+        std::vector<float> recorded;
+    } cases[] = {
+        {5, 5, {0, 1, 2, 3, 2, 1, 2, 3, 4}},
+        {6, 4, {0, 1, 2, 0, 2, 3}},
+        {3, 4, {0, 1, 1, 2, 2, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        const double m = Model();
+        Call("d3d_model_primitive_begin", {m, double(c.kind)});
+        for (int i = 0; i < c.vertices; ++i)
+            Call("d3d_model_vertex", {m, double(i), 0, 0});
+        Call("d3d_model_primitive_end", {m});
+        Call("d3d_model_draw", {m, 0, 0, 0, -1});
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u) << c.kind;
+        EXPECT_EQ(d[0].primitive, c.kind == 3 ? gfx::GfxPrimitive::LineList : gfx::GfxPrimitive::TriangleList);
+        EXPECT_EQ(Xs(d[0]), c.recorded) << c.kind;
+    }
+}
+
+TEST_F(D3DFamily, LongPrimitivesReachTheBatchInJoinedPieces)
+{
+    Call("d3d_primitive_begin", {3});
+    for (int i = 0; i < 2500; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    Call("d3d_primitive_end");
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 3u);
+    float expected = 0;
+    for (size_t p = 0; p < d.size(); ++p)
+    {
+        std::vector<float> xs = Xs(d[p]);
+        ASSERT_FALSE(xs.empty());
+        EXPECT_LE(xs.size(), 1000u);
+        EXPECT_EQ(xs.front(), p == 0 ? 0.0f : expected) << "the piece starts where the last ended";
+        for (size_t i = 1; i < xs.size(); ++i)
+            ASSERT_EQ(xs[i], xs[i - 1] + 1);
+        expected = xs.back();
+    }
+    EXPECT_EQ(expected, 2499.0f);
+
+    // A list is cut after 999 vertices, whole triangles only; the batch joins the pieces.
+    GR_Batch_ResetCounters();
+    Call("d3d_primitive_begin", {4});
+    for (int i = 0; i < 999; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    EXPECT_EQ(GR_Batch_Counters().reservations, 0);
+    for (int i = 999; i < 1002; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    EXPECT_EQ(GR_Batch_Counters().reservations, 1) << "the 1000th vertex cut the list";
+    Call("d3d_primitive_end");
+    EXPECT_EQ(GR_Batch_Counters().reservations, 2);
+    d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].vertexCount, 1002u);
+
+    // A strip cut at the buffer's end goes on from its last two vertices.
+    Call("d3d_primitive_begin", {5});
+    for (int i = 0; i < 1001; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    Call("d3d_primitive_end");
+    d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].vertexCount, 1000u);
+    EXPECT_EQ(Xs(d[1]), (std::vector<float>{998, 999, 1000}));
+}
+
+TEST_F(D3DFamily, KindsOutsideOneToSixDrawNothingAndBadTexturesDrawUntextured)
+{
+    Call("d3d_primitive_begin", {9});
+    for (int i = 0; i < 2100; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    Call("d3d_primitive_end");
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_LE(GR_Primitive3D_Count(), 1);
+
+    Call("d3d_primitive_begin_texture", {4, 12345});
+    for (int i = 0; i < 3; ++i)
+        Call("d3d_vertex_texture", {double(i), 0, 0, 0.5, 0.5});
+    Call("d3d_primitive_end");
+    EXPECT_EQ(GR_Batch_Info().texture, nullptr);
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_FLOAT_EQ(Vertices(d[0])[0].u, 0.5f);
+}
+
+TEST_F(D3DFamily, ShapeStepsAreHeldAndTextureRepeatIsRestored)
+{
+    struct Case
+    {
+        const char* name;
+        int steps;
+        std::vector<uint32_t> counts;
+    } cases[] = {
+        {"d3d_draw_cylinder", 2, {8}},
+        {"d3d_draw_cylinder", 1000, {258}},
+        {"d3d_draw_ellipsoid", 5, {12, 12}},
+        {"d3d_draw_ellipsoid", 3, {8}},
+    };
+    for (bool repeat : {false, true})
+        for (const Case& c : cases)
+        {
+            GR_SetTextureRepeat(repeat);
+            if (std::strcmp(c.name, "d3d_draw_cylinder") == 0)
+                Call(c.name, {0, 0, 0, 10, 10, 10, -1, 1, 1, 0, double(c.steps)});
+            else
+                Call(c.name, {0, 0, 0, 10, 10, 10, -1, 1, 1, double(c.steps)});
+            std::vector<RecordedDraw> d = Draws();
+            std::vector<uint32_t> counts;
+            for (const RecordedDraw& r : d)
+                counts.push_back(r.vertexCount);
+            EXPECT_EQ(counts, c.counts) << c.name << " " << c.steps;
+            EXPECT_EQ(GR_GetTextureRepeat(), repeat);
+        }
+    GR_SetTextureRepeat(false);
+    Call("d3d_draw_block", {0, 0, 0, 1, 1, 1, -1, 1, 1});
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].vertexCount, 36u);
+    EXPECT_FALSE(GR_GetTextureRepeat());
+    Call("d3d_draw_wall", {5, 5, 0, 5, 5, 10, -1, 1, 1});
+    EXPECT_TRUE(Draws().empty()) << "a wall with no base length";
+}
+
+TEST_F(D3DFamily, PageEntriesMapTextureCoordinatesIntoTheirArea)
+{
+    const int32_t page = Texture();
+    TexturePageEntry entry{16, 32, 8, 8, 0, 0, 8, 8, 8, 8, static_cast<int16_t>(page)};
+    const int64_t handle = GR_PageEntry_GetHandle(&entry);
+    for (double texture : {double(handle), double(page)})
+    {
+        Call("d3d_primitive_begin_texture", {4, texture});
+        for (int i = 0; i < 3; ++i)
+            Call("d3d_vertex_normal_texture", {double(i), 0, 0, 0, 0, 1, 0.5, 1});
+        Call("d3d_primitive_end");
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u);
+        const GR_VertexNormal v = Vertices(d[0])[0];
+        if (texture == double(handle))
+        {
+            EXPECT_FLOAT_EQ(v.u, (0.5f * 8 + 16) / 64.0f);
+            EXPECT_FLOAT_EQ(v.v, (1.0f * 8 + 32) / 64.0f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(v.u, 0.5f);
+            EXPECT_FLOAT_EQ(v.v, 1.0f);
+        }
+    }
+    GR_PageEntry_ReleaseHandle(&entry);
+
+    // The ellipsoid's first ring starts at the pole z = cz + rz.
+    Call("d3d_draw_ellipsoid", {0, 0, 0, 2, 4, 6, -1, 1, 1, 4});
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    const GR_VertexNormal pole = Vertices(d[0])[0];
+    EXPECT_FLOAT_EQ(pole.z, 6.0f);
+    EXPECT_FLOAT_EQ(pole.x, 1.0f);
+    EXPECT_FLOAT_EQ(pole.nz, 1.0f);
+}
+
+// ---- Models -----------------------------------------------------------------------------------
+
+TEST_F(D3DFamily, ABatchPerTextureAndRecolouringOnlyTheDrawColourVertices)
+{
+    const double m = Model();
+    Call("d3d_model_primitive_begin", {m, 4});
+    Call("d3d_model_vertex", {m, 0, 0, 0});
+    Call("d3d_model_vertex_colour", {m, 1, 0, 0, 0x0000FF, 1});
+    Call("d3d_model_vertex", {m, 2, 0, 0});
+    Call("d3d_model_primitive_end", {m});
+    const int32_t texture = Texture();
+    Call("d3d_model_draw", {m, 0, 0, 0, -1});
+    Call("d3d_model_draw", {m, 0, 0, 0, double(texture)});
+    CModel3D* model = Model3D_Get(static_cast<int32_t>(m));
+    EXPECT_EQ(model->BatchCount(), 2);
+    const size_t buffers = device.buffersCreated.size();
+    Call("d3d_model_draw", {m, 5, 0, 0, -1});
+    EXPECT_EQ(model->BatchCount(), 2);
+    EXPECT_EQ(device.buffersCreated.size(), buffers) << "the first batch's buffer is drawn again";
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 3u);
+    std::vector<GR_VertexNormal> v = Vertices(d[2]);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFEu);
+    EXPECT_EQ(v[1].colour, 0xFF0000FFu);
+
+    GR_SetDrawColour(0x00FF00);
+    Call("d3d_model_draw", {m, 0, 0, 0, -1});
+    d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    v = Vertices(d[0]);
+    EXPECT_EQ(v[0].colour, 0xFF00FF00u);
+    EXPECT_EQ(v[1].colour, 0xFF0000FFu) << "an explicit colour stays";
+    EXPECT_EQ(v[2].colour, 0xFF00FF00u);
+}
+
+TEST_F(D3DFamily, ASavedCylinderLoadsAndDrawsTheSame)
+{
+    TempFolder folder;
+    const double a = Model(), b = Model();
+    Call("d3d_model_cylinder", {a, 0, 0, 0, 10, 20, 30, 1, 1, 1, 24});
+    const std::string path = folder.Root() + "/cylinder.txt";
+    ASSERT_TRUE(Model3D_Get(0)->SaveToFile(path.c_str()));
+    const std::string text = TempFolder::Read(path);
+    EXPECT_EQ(text.substr(0, 8), "100\n1\n11");
+    EXPECT_NE(text.find("     1.0000    24.0000\n"), std::string::npos) << text;
+    ASSERT_TRUE(Model3D_Get(1)->LoadFromFile(path.c_str()));
+    ASSERT_EQ(Model3D_Get(1)->CommandCount(), 1);
+    EXPECT_EQ(Model3D_Get(1)->Command(0).values[8].i, 1);
+    EXPECT_EQ(Model3D_Get(1)->Command(0).values[9].i, 24);
+    Call("d3d_model_draw", {a, 0, 0, 0, -1});
+    std::vector<RecordedDraw> first = Draws();
+    Call("d3d_model_draw", {b, 0, 0, 0, -1});
+    std::vector<RecordedDraw> second = Draws();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].vertices, second[0].vertices);
+    // Fan at the top (26 vertices, 24 triangles), the strip (50, 48) and the base (24).
+    EXPECT_EQ(first[0].vertexCount, 3u * (24 + 48 + 24));
+}
+
+TEST_F(D3DFamily, ModelTextIsOutsideInput)
+{
+    CModel3D model;
+    struct Case
+    {
+        const char* text;
+        bool loaded;
+        int32_t commands;
+    } cases[] = {
+        {"101\n1\n2 1 2 3 0 0 0 0 0 0 0\n", false, 0},
+        {"100\n1\n2 1.5 2 3 0 0 0 0 0 0 0", true, 1},      // no line break at the end
+        {"100\r\n2\r\n2 1 2\r\n", true, 1},                // short line and short file
+        {"100\n", true, 0},                                // no count line
+        {"100\n1\n3 1 2 3 255.9 0.5 0 0 0 0 0\n", true, 1}, // an integer slot truncates
+    };
+    for (const Case& c : cases)
+    {
+        const bool ok = model.LoadFromText(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text));
+        EXPECT_EQ(ok, c.loaded) << c.text;
+        EXPECT_EQ(model.CommandCount(), c.commands) << c.text;
+    }
+    EXPECT_EQ(model.Command(0).values[3].i, 255);
+    model.LoadFromText(reinterpret_cast<const uint8_t*>("100\n1\n2 1.5 2\n"), 14);
+    ASSERT_EQ(model.CommandCount(), 1);
+    EXPECT_EQ(model.Command(0).values[0].f, 1.5f);
+    EXPECT_EQ(model.Command(0).values[2].f, 0.0f) << "missing numbers are 0";
+
+    CapturedConsole console;
+    const double m = Model();
+    Call("d3d_model_block", {m, 0, 0, 0, 1, 1, 1, 1, 1});
+    ScriptValue r = CallBuiltin("d3d_model_load", {Real(m), Str("no_such_model.txt")});
+    EXPECT_EQ(r.real, 0.0);
+    ScriptValue_Release(&r);
+    EXPECT_EQ(Model3D_Get(static_cast<int32_t>(m))->CommandCount(), 1);
+    EXPECT_TRUE(console.Contains("d3d_model_load - unable to find file no_such_model.txt\n"));
+    // Ids that name no model do nothing.
+    Call("d3d_model_vertex", {77, 0, 0, 0});
+    Call("d3d_model_draw", {-1, 0, 0, 0, -1});
+    Call("d3d_model_destroy", {m});
+    EXPECT_EQ(Model(), m) << "the freed slot is reused";
+}
+
+TEST_F(D3DFamily, ModelsGoThroughByteBuffersAndFilesOfTheGame)
+{
+    TempFolder folder;
+    const double a = Model(), b = Model();
+    Call("d3d_model_primitive_begin", {a, 5});
+    Call("d3d_model_vertex_normal_texture_colour", {a, 1.25, 2, 3, 0, 0, 1, 0.5, 0.75, 0x123456, 0.5});
+    Call("d3d_model_ellipsoid", {a, 0, 0, 0, 1, 1, 1, 2, 2, 9});
+    Call("d3d_model_primitive_end", {a});
+    const int32_t buffer = Buffer_Create(64, buffer_grow, 1);
+    Call("d3d_model_save_buffer", {a, double(buffer)});
+    EXPECT_EQ(Buffer_Get(buffer)->position, 0) << "the position goes back to the start";
+    CapturedConsole console;
+    Call("d3d_model_load_buffer", {b, double(buffer)});
+    EXPECT_TRUE(console.Contains("Calling d3d_model_load_buffer"));
+    const CModel3D* original = Model3D_Get(static_cast<int32_t>(a));
+    const CModel3D* copy = Model3D_Get(static_cast<int32_t>(b));
+    ASSERT_EQ(copy->CommandCount(), 4);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(&copy->Command(i), &original->Command(i), sizeof(ModelCommand)), 0) << i;
+    Buffer_Delete(buffer);
+
+    // A file of the game's folder that is no model is found (1) and leaves the model empty.
+    TempFolder::Write(folder.Game() + "/not_a_model.txt", "hello\n");
+    ScriptValue r = CallBuiltin("d3d_model_load", {Real(b), Str("not_a_model.txt")});
+    EXPECT_EQ(r.real, 1.0);
+    ScriptValue_Release(&r);
+    EXPECT_EQ(copy->CommandCount(), 0);
+}
+
+// ---- Matrices and the frustum -----------------------------------------------------------------
+
+TEST_F(D3DFamily, MatrixBuildRotatesScalesAndTranslates)
+{
+    RuntimeErrorTrap trap;
+    std::vector<double> m = Call("matrix_build", {0, 0, 0, 0, 0, 90, 1, 1, 1});
+    ASSERT_EQ(m.size(), 16u);
+    std::vector<double> p = CallWith("matrix_transform_vertex", {Array(m), Real(1), Real(0), Real(0)});
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_NEAR(p[0], 0.0, 1e-6);
+    EXPECT_NEAR(p[1], -1.0, 1e-6);
+    EXPECT_NEAR(p[2], 0.0, 1e-6);
+    m = Call("matrix_build", {5, 6, 7, 0, 0, 0, 2, 1, 1});
+    EXPECT_EQ(std::vector<double>(m.begin(), m.begin() + 4), (std::vector<double>{2, 0, 0, 0}));
+    EXPECT_EQ(std::vector<double>(m.begin() + 12, m.end()), (std::vector<double>{5, 6, 7, 1}));
+
+    std::vector<double> product = CallWith("matrix_multiply", {Array(m), Array(Call("matrix_build_identity"))});
+    EXPECT_EQ(product, m);
+
+    // A short matrix is reported by name and never read past its end.
+    trap.Next();
+    p = CallWith("matrix_transform_vertex", {Array({1, 0, 0}), Real(1), Real(0), Real(0)});
+    EXPECT_TRUE(p.empty());
+    EXPECT_TRUE(trap.console.Contains("matrix_transform_vertex()"));
+}
+
+TEST_F(D3DFamily, ProjectionsAndMatrixSlotsReport)
+{
+    RuntimeErrorTrap trap;
+    std::vector<double> r = Call("matrix_build_projection_perspective", {0, 10, 1, 100});
+    EXPECT_TRUE(r.empty());
+    EXPECT_TRUE(trap.console.Contains("matrix_build_projection_perspective() - can't have width or height of zero"));
+    trap.Next();
+    r = Call("matrix_build_projection_ortho", {0, 10, 1, 100});
+    EXPECT_EQ(r, Call("matrix_build_identity"));
+    r = CallWith("matrix_set", {Real(3), Array(Call("matrix_build_identity"))});
+    EXPECT_TRUE(trap.console.Contains("Illegal matrix type"));
+    trap.Next();
+    std::vector<double> world = Call("matrix_build", {1, 2, 3, 0, 0, 0, 1, 1, 1});
+    CallWith("matrix_set", {Real(2), Array(world)});
+    EXPECT_EQ(Call("matrix_get", {2}), world);
+}
+
+TEST_F(D3DFamily, TheScriptStackHoldsFiftyLevels)
+{
+    RuntimeErrorTrap trap;
+    Call("matrix_stack_clear");
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1});
+    CallWith("matrix_stack_push", {Real(3)});
+    EXPECT_NE(trap.LastReport().find("matrix_stack_push() - argument must be matrix"), std::string::npos);
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1}) << "a refused push changes nothing";
+    trap.Next();
+    // With more arguments the first is still never read past its end.
+    CallWith("matrix_stack_push", {Array({1, 2, 3}), Real(0)});
+    EXPECT_NE(trap.LastReport().find("matrix_stack_push()"), std::string::npos);
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1});
+    trap.Next();
+    CallWith("matrix_stack_set", {Array({1, 2, 3})});
+    EXPECT_NE(trap.LastReport().find("matrix_stack_set() - Illegal matrix"), std::string::npos);
+    trap.Next();
+    const std::vector<double> moved = Call("matrix_build", {1, 0, 0, 0, 0, 0, 1, 1, 1});
+    CallWith("matrix_stack_push", {Array(moved)});
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{0});
+    EXPECT_EQ(Call("matrix_stack_top"), moved);
+    for (int i = 2; i <= 50; ++i)
+        Call("matrix_stack_push");
+    EXPECT_FALSE(trap.console.Contains("stack is full"));
+    Call("matrix_stack_push");
+    EXPECT_TRUE(trap.console.Contains("matrix_stack_push() - stack is full")) << trap.console.Text();
+    EXPECT_EQ(Call("matrix_stack_top"), moved);
+    Call("matrix_stack_clear");
+    Call("matrix_stack_pop");
+    EXPECT_EQ(Call("matrix_stack_top"), Call("matrix_build_identity"));
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1});
+}
+
+TEST_F(D3DFamily, FrustumPlanesAndSpheres)
+{
+    EXPECT_EQ(Call("frustum_test_sphere", {1e6, 0, 0, 0}), std::vector<double>{1}) << "no planes yet";
+    Matrix4 identity;
+    Matrix_SetIdentity(identity);
+    GR_SetMatrix(GR_MATRIX_VIEW, identity.m);
+    GR_SetMatrix(GR_MATRIX_PROJECTION, identity.m);
+    EXPECT_EQ(Call("frustum_build"), std::vector<double>{0});
+    const float planes[6][4] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, -1, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 1}};
+    for (int p = 0; p < 6; ++p)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(g_FrustumPlanes[p][c], planes[p][c]) << p << " " << c;
+    EXPECT_EQ(Call("frustum_test_sphere", {-2, 0, 0.5, 1}), std::vector<double>{1}) << "touching from outside";
+    EXPECT_EQ(Call("frustum_test_sphere", {-2.01, 0, 0.5, 1}), std::vector<double>{0});
+}
+
+// ---- Lights -----------------------------------------------------------------------------------
+
+TEST_F(D3DFamily, LightsInBothTables)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(Call("draw_light_get", {3}), (std::vector<double>{0, 0, 0, 0, 0, 0, 0}));
+    Call("draw_light_define_direction", {0, 0, 0, 10, 0xFFFFFF});
+    std::vector<double> light = Call("draw_light_get", {0});
+    EXPECT_EQ(light, (std::vector<double>{0, 0, 0, 0, -1, 1, 4294967295.0}));
+    EXPECT_EQ(g_DeviceLights.vector[0][2], 1.0f);
+    EXPECT_EQ(g_DeviceLights.kind[0], 0);
+    EXPECT_EQ(g_DeviceLights.colour[0][3], 1.0f);
+
+    Call("d3d_light_define_point", {0, 1, 2, 3, 50, 0x0000FF});
+    light = Call("draw_light_get", {0});
+    EXPECT_EQ(light, (std::vector<double>{0, 1, 1, 2, 3, 50, 4278190335.0}));
+    Call("draw_light_enable", {0, 1});
+    EXPECT_EQ(g_DeviceLights.enabled[0], 1);
+    EXPECT_EQ(Call("draw_light_get", {0})[0], 1.0);
+
+    for (double index : {8.0, -1.0})
+    {
+        trap.Next();
+        Call("draw_light_enable", {index, 1});
+        EXPECT_NE(trap.LastReport().find("Light index out of range - must be between 0 and 7 (inclusive)"),
+                  std::string::npos)
+            << index;
+    }
+    // A direction of no length stores zeros, never NaN.
+    Call("draw_light_define_direction", {2, 0, 0, 0, 0});
+    EXPECT_EQ(Call("draw_light_get", {2}), (std::vector<double>{0, 0, 0, 0, 0, 1, 4278190080.0}));
+    EXPECT_EQ(g_DeviceLights.vector[2][0], 0.0f);
+
+    Call("draw_light_define_ambient", {0x102030});
+    EXPECT_EQ(Call("draw_light_get_ambient"), std::vector<double>{double(0x102030)});
+    EXPECT_FLOAT_EQ(g_DeviceLights.ambient[2], 0x10 / 255.0f);
+    Call("draw_set_lighting", {1});
+    EXPECT_EQ(Call("draw_get_lighting"), std::vector<double>{1});
+    EXPECT_TRUE(g_StateManager.dirty & SM_DIRTY_LIGHTCONSTANTS);
+}
+
+TEST_F(D3DFamily, EveryNameOfTheFamilyHasABody)
+{
+    const char* names[] = {"d3d_draw_floor", "d3d_model_save_buffer", "matrix_stack_is_empty",
+                           "d3d_set_projection_perspective", "d3d_light_enable", "draw_light_get"};
+    for (const char* name : names)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+    }
+    EXPECT_EQ(Call("d3d_start"), std::vector<double>{1});
+    EXPECT_TRUE(GR_Get3DMode());
+    EXPECT_EQ(Call("d3d_end"), std::vector<double>{1});
+    EXPECT_FALSE(GR_Get3DMode());
+}
+} // namespace

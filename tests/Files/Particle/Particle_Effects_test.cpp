@@ -1,0 +1,163 @@
+// The built-in effects through effect_create_above and _below: the speed factor from the game
+// speed and the measured frame rate, sizes, rain over the room, unknown kinds, and effect
+// types or systems that the game destroyed.
+#include "Files/Particle/Particle_Effects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Particle/Function_Particle.h"
+#include "Files/Particle/Particle_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testvalues::Real;
+
+namespace
+{
+constexpr int EF_RING = 1, EF_STAR = 6, EF_RAIN = 10;
+
+class Effects : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Function_Clear();
+        Runner.version2Data = false;
+        Particle_ResetTables();
+        Effect_ForgetSystems();
+        Particle_RegisterBuiltins();
+        Random_SetSeed(99);
+        room.width = 640;
+        room.height = 480;
+        room.speed = 30;
+        CurrentRoom = &room;
+        savedFps = Fps;
+        Fps = 30;
+    }
+    void TearDown() override
+    {
+        Particle_ResetTables();
+        Effect_ForgetSystems();
+        PendingParticleDepth.clear();
+        Function_Clear();
+        CurrentRoom = nullptr;
+        Fps = savedFps;
+        Random_Reset();
+    }
+    void Effect(const char* name, int kind, double x, double y, int size, int colour = 0xFFFFFF)
+    {
+        ScriptValue r = CallBuiltin(name, {Real(kind), Real(x), Real(y), Real(size), Real(colour)});
+        ScriptValue_Release(&r);
+    }
+    const CParticleSystem* Above() { return ParticleSystem_Get(Effect_System(false)); }
+    const CParticleType* Type(int n) { return ParticleType_Get(Effect_Type(n)); }
+
+    CRoom room;
+    int32_t savedFps = 0;
+};
+
+TEST_F(Effects, TheSpeedFactorFollowsTheGameSpeedAndTheMeasuredRate)
+{
+    room.speed = 60;
+    Fps = 60;
+    EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 0.5);
+    Effect("effect_create_above", EF_RING, 10, 20, 0);
+    const CParticleType* ring = Type(6);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->lifeMin, 20);
+    EXPECT_EQ(ring->lifeMax, 24);
+    EXPECT_FLOAT_EQ(ring->sizeIncrease, 0.075f);
+    ASSERT_EQ(Above()->count, 1);
+    EXPECT_GE(Above()->particles[0].life, 20);
+    EXPECT_LE(Above()->particles[0].life, 24);
+
+    Fps = 40;
+    EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 0.75);
+    room.speed = 30;
+    EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 1.0);
+}
+
+TEST_F(Effects, RainFillsTheRoomFromAboveItsTopEdge)
+{
+    Effect("effect_create_above", EF_RAIN, 0, 0, 1);
+    const CParticleSystem* s = Above();
+    ASSERT_EQ(s->count, 5);
+    for (int32_t i = 0; i < s->count; ++i)
+    {
+        EXPECT_EQ(s->particles[i].life, 96);
+        EXPECT_LT(s->particles[i].y, 0.0f);
+        EXPECT_GE(s->particles[i].y, -30.0f);
+        EXPECT_LT(s->particles[i].x, 640.0f * 1.2f);
+    }
+    EXPECT_EQ(ParticleSystem_Get(Effect_System(false))->depth, -100000.0f);
+}
+
+TEST_F(Effects, SizesAndUnknownKinds)
+{
+    Effect("effect_create_below", EF_RING, 0, 0, 7);
+    EXPECT_EQ(Type(7)->lifeMin, 13) << "size 7 is medium";
+    EXPECT_EQ(Type(7)->lifeMax, 15);
+    EXPECT_EQ(ParticleSystem_Get(Effect_System(true))->count, 1);
+    EXPECT_EQ(ParticleSystem_Get(Effect_System(true))->depth, 100000.0f);
+
+    Particle_ResetTables();
+    Effect_ForgetSystems();
+    Effect("effect_create_above", 12, 0, 0, 1);
+    EXPECT_TRUE(ParticleSystem_Exists(Effect_System(false)));
+    EXPECT_TRUE(ParticleSystem_Exists(Effect_System(true)));
+    EXPECT_EQ(ParticleType_Count(), EFFECT_TYPE_COUNT);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(false)), 0);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(true)), 0);
+}
+
+TEST_F(Effects, ADestroyedEffectTypeReportsEachTimeAndTheOthersWork)
+{
+    Effect("effect_create_above", EF_RING, 0, 0, 0);
+    const int32_t ring = Effect_Type(6);
+    ScriptValue r = CallBuiltin("part_type_destroy", {Real(ring)});
+    ScriptValue_Release(&r);
+    CapturedConsole console;
+    Effect("effect_create_above", EF_RING, 0, 0, 0);
+    Effect("effect_create_above", EF_RING, 0, 0, 0);
+    const std::string text = console.Text();
+    const std::string line = "part_particles_create :: particle type does not exist!";
+    size_t seen = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++seen;
+    EXPECT_EQ(seen, 2u);
+    EXPECT_FALSE(ParticleType_Exists(ring)) << "nothing was set on the empty slot";
+    const int32_t before = Above()->count;
+    Effect("effect_create_above", EF_STAR, 0, 0, 0);
+    EXPECT_EQ(Above()->count, before + 1);
+    EXPECT_FLOAT_EQ(Above()->particles[before].size, 0.4f) << "the small star keeps its minimum";
+}
+
+TEST_F(Effects, ADestroyedEffectSystemIsMadeAgainAtItsDepth)
+{
+    Runner.version2Data = true;
+    CurrentRoom = nullptr; // no room: the systems get no layer element
+    Effect("effect_create_below", EF_STAR, 0, 0, 2);
+    const int32_t below = Effect_System(true);
+    ScriptValue r = CallBuiltin("part_system_destroy", {Real(below)});
+    ScriptValue_Release(&r);
+    Effect("effect_create_below", EF_STAR, 0, 0, 2);
+    ASSERT_TRUE(ParticleSystem_Exists(Effect_System(true)));
+    EXPECT_EQ(ParticleSystem_Get(Effect_System(true))->depth, 50.0f);
+    EXPECT_EQ(ParticleSystem_Get(Effect_System(false))->depth, -15000.0f);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(true)), 1);
+    r = CallBuiltin("effect_clear", {});
+    ScriptValue_Release(&r);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(true)), 0);
+    Runner.version2Data = false;
+}
+} // namespace

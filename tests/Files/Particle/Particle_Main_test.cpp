@@ -1,0 +1,665 @@
+// Particles through the part_* built-ins: the tables and their slot reuse, ageing, spawning,
+// motion, colour and alpha over life, emitter regions and bursts, systems on room layers
+// across depth and room changes, and the quads drawn into the batch on the null device.
+#include "Files/Particle/Particle_Main.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Graphics/Graphics_Colour.h"
+#include "Files/Particle/Function_Particle.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_LayerFunctions.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Pondrel.h"
+#include "PondrelM.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallBuiltin;
+using testvalues::Real;
+using testvalues::Str;
+
+namespace
+{
+double Call(const char* name, std::vector<double> args = {})
+{
+    std::vector<ScriptValue> values;
+    for (double d : args)
+        values.push_back(Real(d));
+    ScriptValue r = CallBuiltin(name, std::move(values));
+    double d = r.Is(ValueKind::Real) ? r.real : std::nan("");
+    ScriptValue_Release(&r);
+    return d;
+}
+
+bool Known(const char* name)
+{
+    int32_t id = -1;
+    return Function_Find(name, &id);
+}
+
+// The particle built-ins registered for game data with or without room layers; every table,
+// queue and hook is back to its start after the test.
+class Particles : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Start(false); }
+    void Start(bool layers)
+    {
+        Function_Clear();
+        Runner.version2Data = layers;
+        Particle_ResetTables();
+        Particle_InstallHooks();
+        Particle_RegisterBuiltins();
+        Random_SetSeed(12345);
+    }
+    void TearDown() override
+    {
+        Particle_ResetTables();
+        PendingParticleDepth.clear();
+        Mainloop_Reset();
+        RoomHooks.particlesRoomStart = nullptr;
+        RoomHooks.particlesRoomEnd = nullptr;
+        RunnerHooks.particleCreateTextures = nullptr;
+        Function_Clear();
+        Runner.version2Data = false;
+        Random_Reset();
+    }
+
+    // A type of the given life and one particle of it at (x, y) in a new system.
+    int32_t OneParticle(int32_t life, double x = 0, double y = 0)
+    {
+        type = static_cast<int32_t>(Call("part_type_create"));
+        Call("part_type_life", {double(type), double(life), double(life)});
+        system = static_cast<int32_t>(Call("part_system_create"));
+        Call("part_particles_create", {double(system), x, y, double(type), 1});
+        return type;
+    }
+    const CParticle& First() { return ParticleSystem_Get(system)->particles[0]; }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Call("part_system_update", {double(system)});
+    }
+
+    int32_t type = -1, system = -1;
+};
+
+TEST_F(Particles, AlphaFollowsTheThreeValuesOverLife)
+{
+    OneParticle(30);
+    Call("part_type_alpha3", {double(type), 1, 0.5, 0});
+    Steps(15);
+    EXPECT_FLOAT_EQ(First().alpha, 0.5f);
+    Steps(7);
+    EXPECT_NEAR(First().alpha, 0.26666667f, 1e-6);
+    Call("part_type_alpha2", {double(type), 1, 0});
+    EXPECT_FLOAT_EQ(ParticleType_Get(type)->alpha2, 0.5f);
+}
+
+TEST_F(Particles, TwoColoursMixEvenlyAtHalfLife)
+{
+    OneParticle(10);
+    Call("part_type_color2", {double(type), 0x0000FF, 0xFF0000});
+    Call("part_particles_clear", {double(system)});
+    Call("part_particles_create", {double(system), 0, 0, double(type), 1});
+    EXPECT_EQ(First().colour, 0x0000FF);
+    Steps(5);
+    EXPECT_EQ(First().colour, Colour_Merge(0x0000FF, 0xFF0000, 0.5f));
+    EXPECT_EQ(First().colour, 0x800080);
+}
+
+TEST_F(Particles, NegativeStepCountSpawnsInAboutAQuarterOfTheSteps)
+{
+    OneParticle(100000);
+    const int32_t child = static_cast<int32_t>(Call("part_type_create"));
+    Call("part_type_life", {double(child), 100000, 100000});
+    Call("part_type_step", {double(type), -4, double(child)});
+    Steps(2000);
+    const int32_t children = static_cast<int32_t>(Call("part_particles_count", {double(system)})) - 1;
+    EXPECT_GT(children, 420);
+    EXPECT_LT(children, 580);
+}
+
+TEST_F(Particles, SpawningItsOwnTypeReportsEveryStepAndMakesNothing)
+{
+    RuntimeErrorTrap trap;
+    OneParticle(50);
+    Call("part_type_step", {double(type), 2, double(type)});
+    for (int i = 0; i < 3; ++i)
+    {
+        trap.Next();
+        Steps(1);
+        EXPECT_EQ(trap.LastReport(), "Error: a particle cannot spawn another of the same type") << "step " << i;
+        EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
+    }
+}
+
+TEST_F(Particles, NegativeDeathCountMakesOneParticleWithChanceOneInItsSize)
+{
+    // A type living one step dies in every update; its death count -1 always makes one.
+    OneParticle(1);
+    const int32_t child = static_cast<int32_t>(Call("part_type_create"));
+    Call("part_type_life", {double(child), 1000, 1000});
+    Call("part_type_death", {double(type), -1, double(child)});
+    Steps(1);
+    EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
+    EXPECT_EQ(First().type, child);
+}
+
+TEST_F(Particles, GravityTurnsAStillParticleDownwards)
+{
+    OneParticle(100, 10, 20);
+    Call("part_type_gravity", {double(type), 0.5, 270});
+    Steps(1);
+    EXPECT_NEAR(First().direction, 270.0f, 1e-3);
+    EXPECT_NEAR(First().speed, 0.5f, 1e-6);
+    EXPECT_NEAR(First().x, 10.0f, 1e-5);
+    EXPECT_NEAR(First().y, 20.5f, 1e-5);
+    EXPECT_FLOAT_EQ(First().xprevious, 10.0f);
+}
+
+TEST_F(Particles, AStillMotionVectorKeepsTheDirection)
+{
+    float direction = 123.0f, speed = 9.0f;
+    Particle_VectorToMotion(0.0f, 0.0f, &direction, &speed);
+    EXPECT_EQ(direction, 123.0f);
+    EXPECT_EQ(speed, 0.0f);
+    Particle_VectorToMotion(-1.0f, 0.0f, &direction, &speed);
+    EXPECT_FLOAT_EQ(direction, 180.0f);
+    Particle_VectorToMotion(1.0f, 1.0f, &direction, &speed);
+    EXPECT_FLOAT_EQ(direction, 315.0f);
+}
+
+TEST_F(Particles, EmitterShapesPlaceParticlesInsideTheirRegion)
+{
+    OneParticle(100);
+    Call("part_particles_clear", {double(system)});
+    const int32_t emitter = static_cast<int32_t>(Call("part_emitter_create", {double(system)}));
+    struct Case
+    {
+        int shape;
+        int distribution;
+    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {3, 0}, {3, 2}};
+    for (const Case& c : cases)
+    {
+        Call("part_particles_clear", {double(system)});
+        Call("part_emitter_region", {double(system), double(emitter), 0, 100, 0, 50, double(c.shape), double(c.distribution)});
+        Call("part_emitter_burst", {double(system), double(emitter), double(type), 2000});
+        const CParticleSystem* s = ParticleSystem_Get(system);
+        ASSERT_EQ(s->count, 2000);
+        EXPECT_EQ(s->capacity, 2000) << "a burst grows the list to the exact size";
+        for (int32_t i = 0; i < s->count; ++i)
+        {
+            const float u = s->particles[i].x / 100.0f, v = s->particles[i].y / 50.0f;
+            if (c.shape == 1)
+                ASSERT_LE((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f), 0.25f + 1e-5f) << c.distribution;
+            else
+                ASSERT_FLOAT_EQ(s->particles[i].y, s->particles[i].x / 2.0f) << "the diagonal";
+        }
+    }
+}
+
+TEST_F(Particles, BurstsOfMinusOneAlwaysMakeOneAndBadIndicesNothing)
+{
+    OneParticle(100);
+    Call("part_particles_clear", {double(system)});
+    const int32_t emitter = static_cast<int32_t>(Call("part_emitter_create", {double(system)}));
+    for (int i = 1; i <= 10; ++i)
+    {
+        Call("part_emitter_burst", {double(system), double(emitter), double(type), -1});
+        EXPECT_EQ(Call("part_particles_count", {double(system)}), double(i));
+    }
+    Call("part_emitter_burst", {double(system), 7, double(type), 5});
+    Call("part_emitter_burst", {double(system), -1, double(type), 5});
+    Call("part_emitter_burst", {99, double(emitter), double(type), 5});
+    EXPECT_EQ(Call("part_particles_count", {double(system)}), 10.0);
+}
+
+TEST_F(Particles, StreamsRunEachStepAndReportBadIndices)
+{
+    CapturedConsole console;
+    OneParticle(100);
+    Call("part_particles_clear", {double(system)});
+    const int32_t emitter = static_cast<int32_t>(Call("part_emitter_create", {double(system)}));
+    Call("part_emitter_stream", {double(system), double(emitter), double(type), 3});
+    Steps(2);
+    EXPECT_EQ(Call("part_particles_count", {double(system)}), 6.0);
+    Call("part_emitter_stream", {double(system) + 5, 0, double(type), 3});
+    EXPECT_TRUE(console.Contains("part_emitter_stream :: particle system does not exist!"));
+    Call("part_emitter_stream", {double(system), 3, double(type), 3});
+    EXPECT_TRUE(console.Contains("part_emitter_stream :: specified emitter does not exist"));
+    Call("part_particles_create", {double(system), 0, 0, 77, 1});
+    EXPECT_TRUE(console.Contains("part_particles_create :: particle type does not exist!"));
+    Call("part_particles_create", {-3, 0, 0, double(type), 1});
+    EXPECT_TRUE(console.Contains("part_particles_create :: particle system does not exist!"));
+}
+
+TEST_F(Particles, SlotsAreReusedAndClearKeepsOnlyTheBlending)
+{
+    const int32_t t0 = static_cast<int32_t>(Call("part_type_create"));
+    const int32_t t1 = static_cast<int32_t>(Call("part_type_create"));
+    EXPECT_EQ(t0, 0);
+    EXPECT_EQ(t1, 1);
+    Call("part_type_destroy", {0});
+    EXPECT_EQ(Call("part_type_exists", {0}), 0.0);
+    EXPECT_EQ(Call("part_type_create"), 0.0);
+    EXPECT_EQ(Call("part_type_create"), 2.0);
+    EXPECT_EQ(Call("part_type_exists", {-1}), 0.0);
+    EXPECT_EQ(Call("part_system_exists", {12345}), 0.0);
+
+    Call("part_type_blend", {1, 1});
+    Call("part_type_size", {1, 3, 4, 0.5, 0.1});
+    Call("part_type_gravity", {1, 2, 90});
+    Call("part_type_color_rgb", {1, 1, 2, 3, 4, 5, 6});
+    Call("part_type_clear", {1});
+    const CParticleType* t = ParticleType_Get(1);
+    EXPECT_EQ(t->additive, 1);
+    EXPECT_EQ(t->sizeMin, 1.0f);
+    EXPECT_EQ(t->sizeIncrease, 0.0f);
+    EXPECT_EQ(t->gravityAmount, 0.0f);
+    EXPECT_EQ(t->gravityDirection, 270.0f);
+    EXPECT_EQ(t->colourMode, 0);
+    EXPECT_EQ(t->colour[0], 0xFFFFFF);
+    EXPECT_EQ(t->lifeMin, 100);
+    EXPECT_EQ(t->sprite, -1);
+}
+
+TEST_F(Particles, EmitterSlotsAndTheCounter)
+{
+    system = static_cast<int32_t>(Call("part_system_create"));
+    EXPECT_EQ(Call("part_emitter_create", {double(system)}), 0.0);
+    EXPECT_EQ(Call("part_emitter_create", {double(system)}), 1.0);
+    EXPECT_EQ(Call("part_emitter_create", {99}), -1.0);
+    Call("part_emitter_destroy", {double(system), 0});
+    EXPECT_EQ(Call("part_emitter_exists", {double(system), 0}), 0.0);
+    EXPECT_EQ(ParticleEmitter_Count(), 1);
+    EXPECT_EQ(Call("part_emitter_create", {double(system)}), 0.0);
+    EXPECT_EQ(ParticleEmitter_Count(), 2);
+    // Clearing the system drops the emitters but not the count of them.
+    Call("part_system_clear", {double(system)});
+    EXPECT_EQ(Call("part_emitter_exists", {double(system), 0}), 0.0);
+    EXPECT_EQ(ParticleEmitter_Count(), 2);
+    Call("part_emitter_create", {double(system)});
+    Call("part_emitter_destroy_all", {double(system)});
+    EXPECT_EQ(ParticleEmitter_Count(), 2);
+}
+
+TEST_F(Particles, ResourceCountsPrintTheLiveCounts)
+{
+    Function_Misc_Register();
+    Call("part_type_create");
+    Call("part_type_create");
+    system = static_cast<int32_t>(Call("part_system_create"));
+    Call("part_emitter_create", {double(system)});
+    CapturedConsole console;
+    ScriptValue r = CallBuiltin("debug_event", {Str("ResourceCounts")});
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(console.Contains("Particle Systems: 1\n"));
+    EXPECT_TRUE(console.Contains("Particle Types: 2\n"));
+    EXPECT_TRUE(console.Contains("Particle Emitters: 1\n"));
+}
+
+TEST_F(Particles, WithoutRoomLayersTheLayerFunctionsAreUnknown)
+{
+    EXPECT_FALSE(Known("part_system_create_layer"));
+    EXPECT_FALSE(Known("part_system_layer"));
+    EXPECT_TRUE(Known("part_system_depth"));
+    EXPECT_TRUE(Known("part_type_colour_mix"));
+}
+
+// ---- Room layers ------------------------------------------------------------------------------
+
+class ParticleLayers : public Particles
+{
+  protected:
+    void SetUp() override
+    {
+        Start(true);
+        savedHighest = LayerHighestDataLayerId;
+        savedLast = LayerLastRuntimeLayerId;
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        LayerTargetRoom = -1;
+        CurrentRoom = &room;
+    }
+    void TearDown() override
+    {
+        Particles::TearDown();
+        Room_DestroyLayers(&room);
+        Room_DestroyLayers(&next);
+        CurrentRoom = nullptr;
+        LayerHighestDataLayerId = savedHighest;
+        LayerLastRuntimeLayerId = savedLast;
+    }
+    // The layer that holds the system's element in the current room.
+    CLayer* LayerOf(int32_t s)
+    {
+        CLayer* layer = nullptr;
+        CParticleSystem* p = ParticleSystem_Get(s);
+        if (!p || p->elementId < 0) return nullptr;
+        Room_FindLayerElement(CurrentRoom, p->elementId, &layer);
+        return layer;
+    }
+
+    CRoom room, next;
+    int32_t savedHighest = 0, savedLast = 0;
+};
+
+TEST_F(ParticleLayers, ASystemWithoutALayerSitsOnTheManagedLayerAtDepthZero)
+{
+    system = static_cast<int32_t>(Call("part_system_create"));
+    CLayer* layer = LayerOf(system);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->managed);
+    EXPECT_EQ(layer->depth, 0);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, 0.0f);
+    EXPECT_EQ(Call("part_system_get_layer", {double(system)}), double(layer->id));
+}
+
+TEST_F(ParticleLayers, LayersByNameAndMissingLayers)
+{
+    CLayer* fx = Layer_Create(&room, 300, "Effects");
+    ScriptValue r = CallBuiltin("part_system_create_layer", {Str("effects"), Real(1)});
+    ASSERT_TRUE(r.Is(ValueKind::Real));
+    system = static_cast<int32_t>(r.real);
+    EXPECT_EQ(LayerOf(system), fx);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, 300.0f);
+    EXPECT_EQ(ParticleSystem_Get(system)->destroyAtRoomEnd, 0);
+
+    r = CallBuiltin("part_system_create_layer", {Str("Nowhere"), Real(1)});
+    EXPECT_EQ(r.real, -1.0);
+    EXPECT_EQ(ParticleSystem_Count(), 1);
+
+    CLayer* other = Layer_Create(&room, -20, "Front");
+    r = CallBuiltin("part_system_layer", {Real(system), Str("Front")});
+    EXPECT_EQ(r.real, -1.0);
+    EXPECT_EQ(LayerOf(system), other);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, -20.0f);
+}
+
+TEST_F(ParticleLayers, TwoDepthChangesBeforeThePassMakeOneMove)
+{
+    system = static_cast<int32_t>(Call("part_system_create"));
+    Call("part_system_depth", {double(system), 40});
+    Call("part_system_depth", {double(system), 75.6});
+    EXPECT_EQ(PendingParticleDepth.size(), 1u);
+    const int32_t before = LayerLastRuntimeLayerId;
+    UpdateActiveLists();
+    EXPECT_TRUE(PendingParticleDepth.empty());
+    CLayer* layer = LayerOf(system);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth, 75);
+    EXPECT_TRUE(layer->managed);
+    EXPECT_EQ(LayerLastRuntimeLayerId, before + 1) << "no layer was made for the first depth";
+    EXPECT_EQ(Room_FindLayerAtDepth(&room, 0, true), nullptr) << "the emptied managed layer went";
+}
+
+TEST_F(ParticleLayers, ClearingLeavesTheSystemOffTheRoomUntilItGetsALayer)
+{
+    system = static_cast<int32_t>(Call("part_system_create"));
+    Call("part_system_depth", {double(system), 10});
+    UpdateActiveLists();
+    Call("part_system_clear", {double(system)});
+    EXPECT_EQ(ParticleSystem_Get(system)->elementId, -1);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, 0.0f);
+    EXPECT_EQ(Call("part_system_get_layer", {double(system)}), -1.0);
+    Call("part_system_depth", {double(system), 5});
+    UpdateActiveLists();
+    ASSERT_NE(LayerOf(system), nullptr);
+    EXPECT_EQ(LayerOf(system)->depth, 5);
+}
+
+TEST_F(ParticleLayers, RoomChangesDestroyOrCarrySystems)
+{
+    Layer_Create(&room, 200, "Sparks");
+    ScriptValue r = CallBuiltin("part_system_create_layer", {Str("Sparks"), Real(1)});
+    const auto carried = static_cast<int32_t>(r.real);
+    r = CallBuiltin("part_system_create_layer", {Str("Sparks")});
+    const auto dropped = static_cast<int32_t>(r.real);
+    const auto managed = static_cast<int32_t>(Call("part_system_create"));
+    Call("part_system_depth", {double(managed), 33});
+    UpdateActiveLists();
+
+    ASSERT_NE(RoomHooks.particlesRoomEnd, nullptr);
+    RoomHooks.particlesRoomEnd();
+    EXPECT_FALSE(ParticleSystem_Exists(dropped));
+    ASSERT_TRUE(ParticleSystem_Exists(carried));
+    EXPECT_EQ(ParticleSystem_Get(carried)->elementId, -1);
+
+    CurrentRoom = &next;
+    RoomHooks.particlesRoomStart();
+    CLayer* sparks = Room_FindLayerByName(&next, "sparks");
+    ASSERT_NE(sparks, nullptr) << "made in the new room";
+    EXPECT_EQ(sparks->depth, 200);
+    EXPECT_FALSE(sparks->managed);
+    EXPECT_EQ(LayerOf(carried), sparks);
+    ASSERT_NE(LayerOf(managed), nullptr);
+    EXPECT_EQ(LayerOf(managed)->depth, 33);
+    EXPECT_TRUE(LayerOf(managed)->managed);
+}
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+class ParticleDrawing : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        Particle_ResetTables();
+        EmbeddedTextures_Register(EmbeddedTextures_Table());
+        Particle_CreateShapeTextures();
+        Random_SetSeed(7);
+        type = ParticleType_Create();
+        ParticleType_SetShape(type, 2);
+        system = ParticleSystem_Create(-1, true);
+    }
+    void TearDown() override
+    {
+        Particle_Shutdown();
+        Particle_ResetTables();
+        Random_Reset();
+        RendererTest::TearDown();
+    }
+    std::vector<GR_VertexTextured> Drawn()
+    {
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> out;
+        for (const RecordedDraw& d : device.draws)
+        {
+            size_t n = d.vertices.size() / sizeof(GR_VertexTextured);
+            size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+        device.draws.clear();
+        return out;
+    }
+    int32_t type = -1, system = -1;
+};
+
+TEST_F(ParticleDrawing, AQuadPerParticleInTheSystemsDrawOrder)
+{
+    ASSERT_NE(Particle_ShapeTexture(2), nullptr);
+    ParticleType_SetAlpha1(type, 0.5f);
+    ParticleSystem_CreateParticlesColour(system, 10.7f, 20.2f, type, 0x112233, 1);
+    ParticleSystem_CreateParticles(system, 100.0f, 50.0f, type, 1);
+    ParticleSystem_SetPosition(system, 1.0f, 2.0f);
+    ParticleSystem_Draw(system);
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    // Centred on the truncated position, 64 x 64 at size 1, TL TR BR BR BL TL.
+    EXPECT_FLOAT_EQ(v[0].x, 11.0f - 32.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 22.0f - 32.0f);
+    EXPECT_FLOAT_EQ(v[2].x, 11.0f + 32.0f);
+    EXPECT_FLOAT_EQ(v[2].y, 22.0f + 32.0f);
+    EXPECT_FLOAT_EQ(v[4].x, 11.0f - 32.0f);
+    EXPECT_FLOAT_EQ(v[4].u, 0.0f);
+    EXPECT_FLOAT_EQ(v[4].v, 1.0f);
+    EXPECT_EQ(v[0].colour, 0x7F112233u);
+    EXPECT_FLOAT_EQ(v[6].x, 101.0f - 32.0f);
+
+    ParticleSystem_SetDrawOrder(system, false);
+    ParticleSystem_Draw(system);
+    v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[0].x, 101.0f - 32.0f) << "the newest first";
+    EXPECT_FLOAT_EQ(v[6].x, 11.0f - 32.0f);
+}
+
+TEST_F(ParticleDrawing, ALifeZeroParticleStopsTheSystemUntilTheNextUpdate)
+{
+    ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    const int32_t brief = ParticleType_Create();
+    ParticleType_SetShape(brief, 2);
+    ParticleType_SetLife(brief, 0, 0);
+    ParticleSystem_CreateParticles(system, 0, 0, brief, 1);
+    ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    ParticleSystem_Draw(system);
+    EXPECT_EQ(Drawn().size(), 6u);
+    ParticleSystem_Update(system);
+    ParticleSystem_Draw(system);
+    EXPECT_EQ(Drawn().size(), 12u);
+}
+
+TEST_F(ParticleDrawing, DepthsWithoutLayersAndTheAutomaticDrawSwitch)
+{
+    const int32_t deep = ParticleSystem_Create(-1, true);
+    ParticleSystem_SetDepth(system, 10.0f);
+    ParticleSystem_SetDepth(deep, 500.0f);
+    PendingParticleDepth.clear();
+    EXPECT_EQ(ParticleSystem_GetMaxDepth(), 500.0f);
+    EXPECT_EQ(ParticleSystem_GetDepthBelow(500.0f), 10.0f);
+    EXPECT_EQ(ParticleSystem_GetDepthBelow(10.0f), PARTICLE_NO_DEPTH);
+    ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    ParticleSystem_CreateParticles(deep, 0, 0, type, 2);
+    ParticleSystem_DrawAtDepth(500.005f);
+    EXPECT_EQ(Drawn().size(), 12u);
+    ParticleSystem_SetAutoDraw(deep, false);
+    EXPECT_EQ(ParticleSystem_GetMaxDepth(), 10.0f);
+    ParticleSystem_DrawElement(deep);
+    EXPECT_EQ(Drawn().size(), 0u);
+    ParticleSystem_Draw(deep);
+    EXPECT_EQ(Drawn().size(), 12u);
+}
+} // namespace
+
+// ---- Through the room switch and the step -----------------------------------------------------
+
+namespace
+{
+class ParticleRooms : public Particles
+{
+  protected:
+    void SetUp() override
+    {
+        Start(true);
+        savedHighest = LayerHighestDataLayerId;
+        savedLast = LayerLastRuntimeLayerId;
+        LayerTargetRoom = -1;
+        ASSERT_EQ(Room_Add(), 0);
+        ASSERT_EQ(Room_Add(), 1);
+    }
+    void TearDown() override
+    {
+        Particles::TearDown();
+        Room_ReleaseLive();
+        Room_Release();
+        ObjectLists_Free();
+        CurrentRoom = nullptr;
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        LayerHighestDataLayerId = savedHighest;
+        LayerLastRuntimeLayerId = savedLast;
+    }
+    CLayer* LayerOf(int32_t s)
+    {
+        CLayer* layer = nullptr;
+        CParticleSystem* p = ParticleSystem_Get(s);
+        if (!p || p->elementId < 0 || !CurrentRoom) return nullptr;
+        Room_FindLayerElement(CurrentRoom, p->elementId, &layer);
+        return layer;
+    }
+    int32_t savedHighest = 0, savedLast = 0;
+};
+} // namespace
+
+TEST_F(ParticleRooms, ARoomSwitchCarriesPersistentSystemsAndTheStepUpdatesThem)
+{
+    StartRoom(0, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    Layer_Create(CurrentRoom, 200, "Sparks");
+    ScriptValue r = CallBuiltin("part_system_create_layer", {Str("Sparks"), Real(1)});
+    const auto carried = static_cast<int32_t>(r.real);
+    r = CallBuiltin("part_system_create_layer", {Str("Sparks")});
+    const auto dropped = static_cast<int32_t>(r.real);
+    ASSERT_GE(carried, 0);
+    ASSERT_GE(dropped, 0);
+    type = static_cast<int32_t>(Call("part_type_create"));
+    Call("part_particles_create", {double(carried), 0, 0, double(type), 3});
+
+    SwitchRoom(1);
+    EXPECT_FALSE(ParticleSystem_Exists(dropped));
+    ASSERT_TRUE(ParticleSystem_Exists(carried));
+    CLayer* sparks = Room_FindLayerByName(CurrentRoom, "SPARKS");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->depth, 200);
+    EXPECT_EQ(LayerOf(carried), sparks);
+    EXPECT_EQ(ParticleSystem_ParticleCount(carried), 3) << "the game's own system keeps its particles";
+
+    DoAStep();
+    EXPECT_EQ(ParticleSystem_Get(carried)->particles[0].age, 1) << "the frame's particle pass";
+    Call("part_system_automatic_update", {double(carried), 0});
+    DoAStep();
+    EXPECT_EQ(ParticleSystem_Get(carried)->particles[0].age, 1);
+}
+
+TEST_F(ParticleLayers, TheSixtyFourNamesInTheirOrderWithTheirCounts)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t count;
+    };
+    const Row rows[] = {
+        {"part_type_create", 0}, {"part_type_destroy", 1}, {"part_type_exists", 1}, {"part_type_clear", 1},
+        {"part_type_shape", 2}, {"part_type_sprite", 5}, {"part_type_size", 5}, {"part_type_scale", 3},
+        {"part_type_life", 3}, {"part_type_step", 3}, {"part_type_death", 3}, {"part_type_speed", 5},
+        {"part_type_direction", 5}, {"part_type_orientation", 6}, {"part_type_gravity", 3},
+        {"part_type_color_mix", 3}, {"part_type_color_rgb", 7}, {"part_type_color_hsv", 7},
+        {"part_type_color1", 2}, {"part_type_color2", 3}, {"part_type_color3", 4}, {"part_type_color", 4},
+        {"part_type_colour_mix", 3}, {"part_type_colour_rgb", 7}, {"part_type_colour_hsv", 7},
+        {"part_type_colour1", 2}, {"part_type_colour2", 3}, {"part_type_colour3", 4}, {"part_type_colour", 4},
+        {"part_type_alpha1", 2}, {"part_type_alpha2", 3}, {"part_type_alpha3", 4}, {"part_type_alpha", 4},
+        {"part_type_blend", 2}, {"part_system_create", 0}, {"part_system_destroy", 1}, {"part_system_exists", 1},
+        {"part_system_clear", 1}, {"part_system_draw_order", 2}, {"part_system_depth", 2},
+        {"part_system_position", 3}, {"part_system_automatic_update", 2}, {"part_system_automatic_draw", 2},
+        {"part_system_update", 1}, {"part_system_drawit", 1}, {"part_system_create_layer", 2},
+        {"part_system_get_layer", 1}, {"part_system_layer", 2}, {"part_particles_create", 5},
+        {"part_particles_create_color", 6}, {"part_particles_create_colour", 6}, {"part_particles_clear", 1},
+        {"part_particles_count", 1}, {"part_emitter_create", 1}, {"part_emitter_destroy", 2},
+        {"part_emitter_destroy_all", 1}, {"part_emitter_exists", 2}, {"part_emitter_clear", 2},
+        {"part_emitter_region", 8}, {"part_emitter_burst", 4}, {"part_emitter_stream", 4},
+        {"effect_create_below", 5}, {"effect_create_above", 5}, {"effect_clear", 0},
+    };
+    ASSERT_EQ(BuiltinFunctionCount, 64);
+    for (int32_t i = 0; i < 64; ++i)
+    {
+        EXPECT_STREQ(BuiltinFunctions[i].name, rows[i].name) << i;
+        EXPECT_EQ(BuiltinFunctions[i].argumentCount, rows[i].count) << rows[i].name;
+    }
+    EXPECT_EQ(BuiltinFunctions[21].function, BuiltinFunctions[20].function) << "part_type_color is color3";
+    EXPECT_EQ(BuiltinFunctions[32].function, BuiltinFunctions[31].function) << "part_type_alpha is alpha3";
+}

@@ -140,6 +140,13 @@ bool ReadMesh(Cursor& c, int32_t version, VectorMesh* mesh)
     return c.ok;
 }
 
+// A bound from the data as a whole number: truncated, NaN 0, held inside the 32-bit range.
+int32_t Whole(float v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(static_cast<double>(v), -2147483648.0, 2147483647.0));
+}
+
 uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
 
 // The texture of a bitmap shape from its blocks (versions before 8): palette images and raw
@@ -340,7 +347,9 @@ uint32_t Transformed(uint32_t colour, const VectorObject& o, uint32_t drawColour
     uint32_t out = 0;
     for (int i = 0; i < 4; ++i)
     {
-        int32_t v = std::clamp((Channel(colour, i) * o.multiply[i] >> 8) + o.add[i], 0, 255);
+        // In 64 bits: the transform's words come from the data and may be any value.
+        const int64_t t = (static_cast<int64_t>(Channel(colour, i)) * o.multiply[i] >> 8) + o.add[i];
+        int32_t v = static_cast<int32_t>(std::clamp<int64_t>(t, 0, 255));
         v = std::clamp(v * Channel(drawColour, i) >> 8, 0, 255);
         out |= static_cast<uint32_t>(v) << (8 * i);
     }
@@ -512,10 +521,10 @@ bool HookBounds(const CSprite* sprite, int32_t frame, int32_t box[4])
     const float* b = table->bounds;
     if (frame >= 0 && frame < static_cast<int32_t>(table->frames.size()))
         b = table->frames[static_cast<size_t>(frame)].bounds;
-    box[0] = static_cast<int32_t>(b[0]);
-    box[1] = static_cast<int32_t>(b[2]);
-    box[2] = static_cast<int32_t>(b[1]);
-    box[3] = static_cast<int32_t>(b[3]);
+    box[0] = Whole(b[0]);
+    box[1] = Whole(b[2]);
+    box[2] = Whole(b[1]);
+    box[3] = Whole(b[3]);
     return true;
 }
 } // namespace
@@ -560,8 +569,8 @@ bool Vector_Load(CSprite* sprite, const GameDataReader& data, uint64_t at, bool 
     }
     else
     {
-        sprite->width = std::max(1, static_cast<int32_t>(table->bounds[1]));
-        sprite->height = std::max(1, static_cast<int32_t>(table->bounds[3]));
+        sprite->width = std::max(1, Whole(table->bounds[1]));
+        sprite->height = std::max(1, Whole(table->bounds[3]));
         if (fromFile) sprite->precise = false;
     }
     if (fromFile)
@@ -571,10 +580,10 @@ bool Vector_Load(CSprite* sprite, const GameDataReader& data, uint64_t at, bool 
     }
     if (fromFile || sprite->precise)
     {
-        sprite->bboxLeft = static_cast<int32_t>(table->bounds[0]);
-        sprite->bboxRight = static_cast<int32_t>(table->bounds[1]);
-        sprite->bboxTop = static_cast<int32_t>(table->bounds[2]);
-        sprite->bboxBottom = static_cast<int32_t>(table->bounds[3]);
+        sprite->bboxLeft = Whole(table->bounds[0]);
+        sprite->bboxRight = Whole(table->bounds[1]);
+        sprite->bboxTop = Whole(table->bounds[2]);
+        sprite->bboxBottom = Whole(table->bounds[3]);
         sprite->xOrigin = xOrigin;
         sprite->yOrigin = yOrigin;
     }
@@ -583,9 +592,9 @@ bool Vector_Load(CSprite* sprite, const GameDataReader& data, uint64_t at, bool 
     double radius = 0;
     for (int32_t x : {sprite->bboxLeft, sprite->bboxRight})
         for (int32_t y : {sprite->bboxTop, sprite->bboxBottom})
-            radius = std::max(radius, std::hypot(static_cast<double>(x - sprite->xOrigin),
-                                                 static_cast<double>(y - sprite->yOrigin)));
-    sprite->cullRadius = static_cast<int32_t>(radius);
+            radius = std::max(radius, std::hypot(static_cast<double>(x) - sprite->xOrigin,
+                                                 static_cast<double>(y) - sprite->yOrigin));
+    sprite->cullRadius = static_cast<int32_t>(std::min(radius, 2147483647.0));
     sprite->vectorLoaded = true;
     return true;
 }
@@ -717,8 +726,8 @@ void Vector_DrawTiled(CSprite* sprite, int32_t frame, float x, float y, float xs
     float sx = x - ox, sy = y - oy;
     if (htiled) sx = left + std::fmod(sx - left, tw) - (std::fmod(sx - left, tw) > 0 ? tw : 0);
     if (vtiled) sy = top + std::fmod(sy - top, th) - (std::fmod(sy - top, th) > 0 ? th : 0);
-    const int32_t across = htiled ? static_cast<int32_t>(std::ceil(areaWidth / tw)) + 1 : 1;
-    const int32_t down = vtiled ? static_cast<int32_t>(std::ceil(areaHeight / th)) + 1 : 1;
+    const int32_t across = htiled ? std::max(Whole(std::ceil(areaWidth / tw)), 0) + 1 : 1;
+    const int32_t down = vtiled ? std::max(Whole(std::ceil(areaHeight / th)), 0) + 1 : 1;
     for (int32_t j = 0; j < down; ++j)
         for (int32_t i = 0; i < across; ++i)
             Vector_Draw(sprite, frame, static_cast<float>(sprite->xOrigin), static_cast<float>(sprite->yOrigin),

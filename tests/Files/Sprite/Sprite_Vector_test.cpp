@@ -248,3 +248,25 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     SpriteHooks = SpriteServices();
     SpriteFileHooks = SpriteFileServices();
 }
+
+TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0}}, 200, 200); // 10 x 10 pixels
+    ASSERT_TRUE(Load(&sprite, d));
+    ASSERT_EQ(sprite.width, 10);
+    SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 1, 1, true, false, 0, 0, 25, 25, 0xFFFFFF, 1);
+    const std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u); // ceil(25 / 10) + 1 tiles across, one down
+    const float starts[4] = {-7, 3, 13, 23};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(v[static_cast<size_t>(3 * i)].x, starts[i]) << i;
+        EXPECT_FLOAT_EQ(v[static_cast<size_t>(3 * i)].y, 4) << i;
+    }
+    SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 0, 1, true, true, 0, 0, 25, 25, 0xFFFFFF, 1);
+    EXPECT_TRUE(Drawn().empty()); // a scale of 0 draws nothing
+}

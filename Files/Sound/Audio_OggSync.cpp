@@ -511,6 +511,8 @@ void COggAudio::DrawSyncDebug(AudioDebugCanvas* canvas)
     AudioDebug_Printf(canvas, 10, y, 0x0FF00000u, 0xFFFFFFFFu, "%d buffers queued", queued);
     const bool started = group->sourceStarted != 0;
     const int64_t position = group->syncPosition.load();
+    // The channels' sounds change only under the group's lock.
+    group->lock.Lock();
     for (int32_t i = 0; i < std::min(group->added, group->channelCount); ++i)
     {
         y += LINE;
@@ -522,4 +524,5 @@ void COggAudio::DrawSyncDebug(AudioDebugCanvas* canvas)
                             sound ? sound->fileName.c_str() : "NULL", started ? total : 0LL, channel.streamChannels,
                             channel.streamRate, total, total > 0 ? static_cast<long long>(position % total) : 0LL);
     }
+    group->lock.Unlock();
 }

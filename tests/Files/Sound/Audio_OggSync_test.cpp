@@ -222,6 +222,21 @@ TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
     EXPECT_TRUE(WaitForConsole(game, console, "(0): OggSyncThread already playing, ignoring new play request\n"))
         << console.Text();
     EXPECT_GE(CallReal("audio_sync_group_get_track_pos", {Num(group)}), 0.0);
+
+    // The sync view of the chosen group: its line, the queue and one line per channel.
+    CallBuiltin("audio_sync_group_debug", {Num(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    RecordingCanvas view;
+    g_OggAudio.DrawSyncDebug(&view);
+    ASSERT_NE(view.At(10, 100), nullptr);
+    EXPECT_EQ(view.At(10, 100)->text, "Audio Sync Count 1 Debug 0, 33 channels, 0 fails");
+    ASSERT_NE(view.At(10, 128), nullptr);
+    EXPECT_EQ(view.At(10, 128)->text, "2 buffers queued");
+    ASSERT_NE(view.At(10, 142), nullptr);
+    EXPECT_EQ(view.At(10, 142)->text.rfind("Channel 0 : mus_a.ogg : 40000 bytes 1 channels 8000 hz synclen 40000 (", 0),
+              0u)
+        << view.At(10, 142)->text;
+    CallBuiltin("audio_sync_group_debug", {Num(-1)});
     CallBuiltin("audio_stop_sync_group", {Num(group)});
     EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
     // A second group takes the next slot; a freed slot is used again first.

@@ -24,7 +24,7 @@ struct TestVectorData
         U32(v);
     }
     // The header: version 4 writes the plain name length, any other the top bit and the version.
-    void Header(int32_t version, const std::string& name = "art.swf")
+    void Header(int32_t version, const std::string& name = "art.vec")
     {
         if (version == 4)
             U32(static_cast<uint32_t>(name.size()));

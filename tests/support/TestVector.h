@@ -103,5 +103,16 @@ struct TestVectorData
     }
 };
 
+// Vector data with no shapes and no frames, 20 x 10 pixels: a vector sprite record's body that
+// the loader accepts.
+inline std::vector<uint8_t> TestVector_EmptyBody()
+{
+    TestVectorData d;
+    d.Header(4, "");
+    d.U32(0);
+    d.Frames({}, 400, 200);
+    return d.bytes;
+}
+
 // A triangle of vector units with its corners at (0, 0), (w, 0), (0, h).
 inline TestVectorData::Mesh TestVector_Triangle(float w, float h) { return {{0, 0, w, 0, 0, h}, {0, 1, 2}}; }

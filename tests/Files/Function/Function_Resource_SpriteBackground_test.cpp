@@ -43,6 +43,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestVector.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
@@ -90,11 +91,7 @@ GameDataDescription ResSpriteSample(uint32_t major)
     vector.extended = true;
     vector.kind = 1;
     vector.vectorEntries = {2};
-    // Vector data of version 4 with no shapes and no frames, 20 x 10 pixels.
-    vector.body.clear();
-    for (uint32_t word : {0u, 0u, 0u, 0u, 0u, 0x43C80000u, 0u, 0x43480000u, 0u, 0u, 0u})
-        for (int i = 0; i < 4; ++i)
-            vector.body.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    vector.body = TestVector_EmptyBody();
     GDSprite skeleton;
     skeleton.name = "spr_skeleton";
     skeleton.extended = true;

@@ -17,6 +17,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestVector.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ GameDataDescription Sample(uint32_t major)
     vector.extended = true;
     vector.kind = 1;
     vector.vectorEntries = {2};
-    vector.body = {1, 2, 3, 4};
+    vector.body = TestVector_EmptyBody();
     GDSprite skeleton;
     skeleton.name = "spr_skeleton";
     skeleton.extended = true;

@@ -270,3 +270,31 @@ TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
     SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 0, 1, true, true, 0, 0, 25, 25, 0xFFFFFF, 1);
     EXPECT_TRUE(Drawn().empty()); // a scale of 0 draws nothing
 }
+
+TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(7, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0}});
+    ASSERT_TRUE(Load(&sprite, d));
+    const int32_t enabled = GR_RenderState_Get(GR_RS_STENCILENABLE);
+    Vector_DrawShape(&sprite, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // save the states
+    Vector_DrawShape(&sprite, 7, 1, 3, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);  // a clip layer to depth 3
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), 1);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILREF), 1);
+    Vector_DrawShape(&sprite, 7, 2, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // clipped by it
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILREF), 1);
+    Vector_DrawShape(&sprite, 99, 2, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // no such shape
+    Vector_DrawShape(&sprite, 7, 5, 0, 20, 20, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // past the layer: removed first
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), 0);
+    Vector_DrawShape(&sprite, -2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), enabled);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), GR_RenderState_Default(GR_RS_COLORWRITEENABLE));
+    const std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u); // the layer, the clipped shape, the layer's removal, the last shape
+    EXPECT_FLOAT_EQ(v[3].x, 10);
+    EXPECT_FLOAT_EQ(v[6].x, 0); // the removal draws the layer again where it was
+    EXPECT_FLOAT_EQ(v[9].x, 20);
+}

@@ -1,6 +1,7 @@
 // Function_Texture: the texture built-ins over the texture table and the page-entry handles,
 // the vector-shape built-ins, and the shared value and pixel helpers of the drawing family.
 #include "Files/Function/Function_Texture.h"
+#include "Files/Sprite/Sprite_Vector.h"
 
 #include <cstring>
 
@@ -256,9 +257,7 @@ TEXTURE_BUILTIN(texture_global_scale)
 }
 
 // ---- Vector shapes ---------------------------------------------------------------------------
-// Each checks its sprite first. Vector-sprite shapes are not drawn or tested on this platform
-// yet: an existing sprite gets a line on the debug console (and collision_shape the answer
-// false).
+// Each checks its sprite first, then hands its arguments to the vector sprite.
 
 namespace
 {
@@ -269,9 +268,9 @@ bool ShapeSprite(const ScriptValue* args)
     return false;
 }
 
-void ShapesUnavailable()
+float ArgOr(const ScriptValue* args, int argc, int n, float fallback)
 {
-    DebugConsole->Printf("%s() is not available on this platform\n", CurrentBuiltin_Name());
+    return n < argc ? Arg_GetFloat(args, n) : fallback;
 }
 } // namespace
 
@@ -279,13 +278,17 @@ TEXTURE_BUILTIN(collision_shape)
 {
     TEXTURE_ARGS(collision_shape, 9);
     if (!ShapeSprite(args)) return;
-    ShapesUnavailable();
+    const CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+    const bool hit = sprite->kind == SPRITE_KIND_VECTOR &&
+                     Vector_PointInCollisionShape(sprite, Arg_GetInt32(args, 1), Arg_GetFloat(args, 2),
+                                                  Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
+                                                  Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8));
     ScriptValue_Release(result);
-    ScriptValue_SetBool(result, false);
+    ScriptValue_SetBool(result, hit);
 }
 
-// The further arguments go to the vector sprite's shape drawing once vector sprites draw;
-// until then only the sprite is read.
+// Arguments 1 to 11 (the missing ones at their neutral values): shape id or command, depth,
+// clip depth, x, y, xscale, yscale, angle, colour, second colour, alpha.
 TEXTURE_BUILTIN(draw_shape)
 {
     (void)result, (void)self, (void)other;
@@ -295,7 +298,13 @@ TEXTURE_BUILTIN(draw_shape)
         return;
     }
     if (!ShapeSprite(args)) return;
-    ShapesUnavailable();
+    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+    if (sprite->kind != SPRITE_KIND_VECTOR) return;
+    const int32_t second = argc > 10 ? Arg_GetInt32(args, 10) : 0xFFFFFF;
+    Vector_DrawShape(sprite, argc > 1 ? Arg_GetInt32(args, 1) : 0, argc > 2 ? Arg_GetInt32(args, 2) : 0,
+                     argc > 3 ? Arg_GetInt32(args, 3) : 0, ArgOr(args, argc, 4, 0), ArgOr(args, argc, 5, 0),
+                     ArgOr(args, argc, 6, 1), ArgOr(args, argc, 7, 1), ArgOr(args, argc, 8, 0),
+                     argc > 9 ? Arg_GetInt32(args, 9) : 0xFFFFFF, second, ArgOr(args, argc, 11, 1));
 }
 
 // The text-shape operation does nothing on this platform.

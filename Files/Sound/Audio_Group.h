@@ -1,7 +1,9 @@
 // Audio_Group: the audio groups of the game data. Group 0 is loaded with the game data and
-// always available; the other groups are named by the "AGRP" chunk and stay unloaded until
-// their files can be loaded.
+// always available; every other group, named by the "AGRP" chunk, keeps its sounds in its own
+// file "audiogroup<N>.dat", read on request and prepared on the group's load thread.
 #pragma once
+
+#include "Files/Base/Thread.h"
 
 #include <cstdint>
 #include <string>
@@ -11,10 +13,21 @@ struct CSound;
 
 struct AudioGroup
 {
+    AudioGroup() = default;
+    ~AudioGroup();
+    AudioGroup(const AudioGroup&) = delete;
+    AudioGroup& operator=(const AudioGroup&) = delete;
+
     int32_t state = 0; // 0 unloaded, 1 loading, 2 loaded, 3 unloading
     int32_t index = 0;
     int32_t soundCount = 0;
+    int32_t loaded = 0;   // sounds prepared by the load thread (under progressLock)
+    int32_t progress = 0; // loaded x 100 / sound count (under progressLock)
+    char* fileData = nullptr; // the whole group file while loaded (memory manager block)
+    int32_t fileSize = 0;
     std::string name;
+    Thread* thread = nullptr; // made on the first load, reused afterwards
+    Mutex progressLock{"AudioGroupProgress"};
     std::vector<CSound*> sounds;
 };
 

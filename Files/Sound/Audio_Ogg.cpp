@@ -319,6 +319,13 @@ SOggChannel::~SOggChannel()
     MemoryManager::Free(pcm);
 }
 
+bool SOggChannel::InitUnbound()
+{
+    pcm = static_cast<uint8_t*>(MemoryManager::Alloc(2 * OGG_BUFFER_BYTES, MM_HERE, true));
+    voiceIndex = -1;
+    return pcm != nullptr;
+}
+
 bool SOggChannel::Init(ALuint sourceName, int32_t voice)
 {
     Audio_CheckError("SOggChannel before alGenBuffers");
@@ -388,8 +395,9 @@ void OggChannel_Close(SOggChannel* channel)
     channel->file = nullptr;
 }
 
-int32_t OggChannel_FillBuffer(SOggChannel* channel, ALuint buffer, bool loop, SOggThread* owner)
+int32_t OggChannel_Decode(SOggChannel* channel, bool loop, SOggThread* owner, char** out)
 {
+    *out = nullptr;
     if (!channel->decoderOpen || !channel->pcm) return 0;
     char* half = reinterpret_cast<char*>(channel->pcm + channel->half * OGG_BUFFER_BYTES);
     int32_t got = 0;
@@ -419,8 +427,16 @@ int32_t OggChannel_FillBuffer(SOggChannel* channel, ALuint buffer, bool loop, SO
     }
     // Whole frames only: a damaged stream must not hand the mixer a partial frame.
     got -= got % (2 * std::max(channel->streamChannels, 1));
-    if (got > 0) alBufferData(buffer, FormatFor(channel), half, got, channel->streamRate);
+    *out = half;
     channel->half ^= 1;
+    return got;
+}
+
+int32_t OggChannel_FillBuffer(SOggChannel* channel, ALuint buffer, bool loop, SOggThread* owner)
+{
+    char* half = nullptr;
+    const int32_t got = OggChannel_Decode(channel, loop, owner, &half);
+    if (got > 0) alBufferData(buffer, FormatFor(channel), half, got, channel->streamRate);
     return got;
 }
 
@@ -545,7 +561,14 @@ int32_t COggAudio::PlaySound(int32_t voice, CSound* sound, bool loop, float seek
         DebugConsole->Printf("COggAudio::PlaySound- could not find audio file for sound %s\n", sound->fileName.c_str());
         return -1;
     }
-    if (group != -1) return 0; // sync groups are not built; a missing group answers 0
+    if (group != -1)
+    {
+        SOggSyncGroup* sync = SyncGroup(group);
+        if (!sync) return 0;
+        int32_t slot = 0;
+        sync->AddSound(&slot, sound, loop, seekSeconds, mask);
+        return slot;
+    }
     // A voice without a streaming channel (its worker could not start, or the source count
     // is not a multiple of the workers) does not start: it would otherwise count as playing
     // for ever, since only a channel's end frees a streamed voice.
@@ -655,6 +678,7 @@ void COggAudio::ResolveStreamFile(CSound* sound)
 
 void COggAudio::Tick(cARRAY_CLASS<CAudioVoice*>& voices)
 {
+    TickSyncGroups();
     for (int32_t w = 0; w < m_workerCount && m_workers; ++w)
     {
         SOggThread* worker = m_workers[w];
@@ -698,6 +722,13 @@ void COggAudio::Tick(cARRAY_CLASS<CAudioVoice*>& voices)
 
 void COggAudio::Shutdown()
 {
+    for (int32_t g = 0; g < m_groupSlots; ++g)
+        if (m_groups[g]) DestroySyncGroup(g);
+    delete[] m_groups;
+    m_groups = nullptr;
+    m_groupSlots = 0;
+    m_groupCount = 0;
+    m_debugGroup = -1;
     for (int32_t w = 0; w < m_workerCount && m_workers; ++w)
     {
         m_workers[w]->Stop();
@@ -709,16 +740,6 @@ void COggAudio::Shutdown()
     m_voicesPerWorker = 0;
 }
 
-int32_t COggAudio::CreateSyncGroup(bool) { return -1; }
-void COggAudio::DestroySyncGroup(int32_t) {}
-void COggAudio::PlaySyncGroup(int32_t) {}
-void COggAudio::StopSyncGroup(int32_t) {}
-void COggAudio::PauseSyncGroup(int32_t) {}
-void COggAudio::ResumeSyncGroup(int32_t) {}
-bool COggAudio::IsSyncGroupPlaying(int32_t) { return false; }
-double COggAudio::GetSyncGroupPosition(int32_t) { return -1.0; }
-void COggAudio::SetSyncDebug(int32_t) {}
-void COggAudio::DrawSyncDebug() {}
 
 // ---- Whole-sound decoding and probing ------------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 struct CSound;
 struct CAudioVoice;
+struct AudioDebugCanvas;
 
 constexpr int32_t OGG_BUFFER_BYTES = 16384;
 
@@ -34,6 +35,8 @@ struct SOggChannel
 
     // Makes the two mixer buffers and the 32 KB PCM block for a voice's source.
     bool Init(ALuint sourceName, int32_t voice);
+    // Makes only the 32 KB PCM block: a sync group's channel, which feeds no source itself.
+    bool InitUnbound();
 
     OggVorbis_File decoder{};
     bool decoderOpen = false;
@@ -94,6 +97,59 @@ struct SOggThread
     std::atomic<uint8_t> running{0};
 };
 
+// A sync group: several Ogg sounds decoded in lock step by one "Ogg Sync Thread", summed
+// with their gains into one 16 KB block at a time and fed to one mixer source with two
+// queued buffers. Every sound plays at the group's position modulo its own length. The
+// worker's fields serve it as they serve a worker: channels, snapshot, error text, the
+// "OggMutex", the thread and its running and stop flags.
+struct SOggSyncGroup : SOggThread
+{
+    static constexpr int32_t BLOCK_ALLOCATION = 32895; // two 16 KB blocks, 128-byte aligned inside
+
+    SOggSyncGroup() = default;
+    ~SOggSyncGroup();
+
+    // Builds `capacity` unbound channels and the blocks (false when the blocks cannot be had).
+    bool Prepare(int32_t capacity, bool looping);
+    // Prepare, then the source and its two buffers, and starts
+    // the thread; false (with "Error %d creating ogg thread\n") when the thread did not start.
+    bool Create(int32_t groupIndex, int32_t capacity, bool looping);
+    // Adds a sound in the next slot (reported even past the capacity, where it is refused).
+    void AddSound(int32_t* slot, CSound* sound, bool loop, float seek, int32_t mask);
+    // Adds bytes / 2 samples into the block being filled, the gain ramping linearly from
+    // `from` to `to` across them, each sum truncated and held to -32767..32767.
+    void MixBlock(const int16_t* samples, int32_t bytes, float from, float to);
+    // Asks the thread to stop and waits for it (the error text stays for the caller).
+    void Stop();
+    // The block being filled.
+    int16_t* Block(int32_t which) { return reinterpret_cast<int16_t*>(blocks[which]); }
+
+    int32_t index = 0;
+    int32_t added = 0;
+    std::atomic<uint8_t> finished{0};
+    uint8_t commandStop = 0, commandPlay = 0, commandPause = 0, commandResume = 0; // under the lock
+    uint8_t loop = 0;
+    uint8_t playing = 0; // the playing state the engine sees (main thread only)
+    std::atomic<int64_t> syncPosition{0};
+    int64_t sampleCounter = 0;
+    std::atomic<int32_t> fails{0};
+    int32_t openCount = 0; // the channels the thread opened for the play
+    uint8_t* allocation = nullptr;
+    uint8_t* blocks[2] = {nullptr, nullptr};
+    ALuint buffers[2] = {0, 0};
+    ALuint source = 0;
+    int32_t fillIndex = 0;
+    std::atomic<int32_t> sourceStarted{0}; // the group source has been started once
+};
+
+// The group thread's steps: opening the first n channels (each mixing its first block into
+// the block being filled; false when a stream cannot be opened), mixing the next block of
+// every audible channel at the group's sample counter modulo its length, and one channel's
+// decode and mix (the bytes decoded).
+bool OggSync_OpenChannels(SOggSyncGroup* group, int32_t n);
+void OggSync_StepChannels(SOggSyncGroup* group, int32_t n);
+int32_t OggSync_FillChannel(SOggSyncGroup* group, SOggChannel* channel, bool loop);
+
 class COggAudio
 {
 public:
@@ -119,8 +175,7 @@ public:
     void Tick(cARRAY_CLASS<CAudioVoice*>& voices);
     void Shutdown();
 
-    // Sync groups (several sounds mixed in lock step) are not built yet: no group is ever
-    // made, and every call answers as for a group that does not exist.
+    // Sync groups: the number is the slot in the group table (a freed slot is used first).
     int32_t CreateSyncGroup(bool loop);
     void DestroySyncGroup(int32_t group);
     void PlaySyncGroup(int32_t group);
@@ -130,7 +185,10 @@ public:
     bool IsSyncGroupPlaying(int32_t group);
     double GetSyncGroupPosition(int32_t group);
     void SetSyncDebug(int32_t group);
-    void DrawSyncDebug();
+    // The sync-group view (null draws on the overlay).
+    void DrawSyncDebug(AudioDebugCanvas* canvas = nullptr);
+    // The group in a slot (null for none).
+    SOggSyncGroup* SyncGroup(int32_t group);
 
     // The worker of a voice (null before SetThreadCount).
     SOggThread* WorkerFor(int32_t voice);
@@ -139,7 +197,17 @@ private:
     // Starts the worker of a voice when it is not running; false when it cannot be made.
     bool EnsureWorker(int32_t voice);
 
+    // Prints the group's error text and frees it (its thread already ended or stopped).
+    void FreeSyncGroup(int32_t group);
+    // Prints and clears the thread-side messages of every group, and frees the groups that
+    // finished because their streams could not be opened.
+    void TickSyncGroups();
+
     SOggThread** m_workers = nullptr;
+    SOggSyncGroup** m_groups = nullptr;
+    int32_t m_groupSlots = 0;
+    int32_t m_groupCount = 0; // high-water count of the table
+    int32_t m_debugGroup = -1;
     int32_t m_workerCount = 0;
     int32_t m_voicesPerWorker = 0;
     int32_t m_voices = 0;
@@ -159,4 +227,6 @@ void OggStream_ProbeSound(CSound* sound);
 // Channel operations (run on the worker; exposed for the checks of their block sizes).
 bool OggChannel_Open(SOggChannel* channel, SOggThread* owner);
 int32_t OggChannel_FillBuffer(SOggChannel* channel, ALuint buffer, bool loop, SOggThread* owner);
+// Decodes up to 16 KB (whole frames) into the channel's next half; *out names the half.
+int32_t OggChannel_Decode(SOggChannel* channel, bool loop, SOggThread* owner, char** out);
 void OggChannel_Close(SOggChannel* channel);

@@ -88,17 +88,21 @@ bool MapFile(const char* file, char* path, size_t size)
     return false;
 }
 
-bool IsSkeletonFile(const char* file)
+bool HasExtension(const char* file, const char* extension)
 {
-    size_t n = std::strlen(file);
-    return n >= 4 && strcasecmp(file + n - 4, ".tbs") == 0;
+    const size_t n = std::strlen(file), e = std::strlen(extension);
+    return n >= e && strcasecmp(file + n - e, extension) == 0;
 }
 
 bool LoadFile(CSprite* sprite, const char* path, const char* file, int32_t frames, int32_t flags,
               int32_t xOrigin, int32_t yOrigin, bool alpha)
 {
-    if (!alpha && IsSkeletonFile(file))
-        return SpriteFileHooks.loadSkeletonFile && SpriteFileHooks.loadSkeletonFile(sprite, path);
+    // ".tbs" is a vector sprite; ".json" is tried as a skeleton first, then as an image.
+    if (!alpha && HasExtension(file, ".tbs"))
+        return SpriteFileHooks.loadVectorFile && SpriteFileHooks.loadVectorFile(sprite, path);
+    if (!alpha && HasExtension(file, ".json") && SpriteFileHooks.loadSkeletonFile &&
+        SpriteFileHooks.loadSkeletonFile(sprite, path))
+        return true;
     return SpriteFileHooks.loadImageFile &&
            SpriteFileHooks.loadImageFile(sprite, path, frames, flags, xOrigin, yOrigin, alpha);
 }

@@ -84,7 +84,10 @@ struct SpriteFileServices
     // Loads the image file at path into the sprite; alpha: the alpha-from-file layout.
     bool (*loadImageFile)(CSprite* sprite, const char* path, int32_t frames, int32_t flags, int32_t xOrigin,
                           int32_t yOrigin, bool alpha) = nullptr;
+    // A ".json" skeleton file (with its ".atlas" beside it); false when it is not one.
     bool (*loadSkeletonFile)(CSprite* sprite, const char* path) = nullptr;
+    // A ".tbs" vector sprite file.
+    bool (*loadVectorFile)(CSprite* sprite, const char* path) = nullptr;
     // Decodes downloaded image data of the kind into the sprite.
     bool (*loadImageData)(CSprite* sprite, const uint8_t* data, size_t size, SpriteImageKind kind,
                           const SpriteDownloadRequest& request) = nullptr;

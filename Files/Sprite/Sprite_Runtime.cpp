@@ -2,6 +2,7 @@
 // data, cut from strips, taken from the screen or surfaces, merged, and given alpha from
 // another sprite; and the bitmap services the sprite record calls.
 #include "Files/Sprite/Sprite_Runtime.h"
+#include "Files/Sprite/Sprite_Vector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -477,4 +478,6 @@ void SpriteRuntime_InstallHooks()
     SpriteHooks.bitmapPixels = BitmapPixels;
     SpriteFileHooks.loadImageFile = LoadImageFile;
     SpriteFileHooks.loadImageData = LoadImageData;
+    SpriteFileHooks.loadVectorFile = Vector_LoadFile;
+    SpriteVector_InstallHooks();
 }

@@ -16,6 +16,8 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 
@@ -322,7 +324,7 @@ void DebugOverlay_EndFrame()
     }
     ++DebugOverlay.frames;
     HandleInput();
-    const bool draw = (Flags() & 3) != 0;
+    const bool draw = (Flags() & (1 | 2 | 16 | 32)) != 0;
     if (draw) BeginRender();
     DebugOverlay.fpsShown = DebugOverlay.fps;
     if (frameTime > 0) DebugOverlay.fps = static_cast<int32_t>(1000000 / frameTime);
@@ -334,6 +336,8 @@ void DebugOverlay_EndFrame()
                             s_overlay.batchFlushes ? s_overlay.batchFlushes() : 0);
     }
     if (Flags() & 1) DrawHeader();
+    if (Flags() & 16) Audio_DrawDebug();
+    if (Flags() & 32) g_OggAudio.DrawSyncDebug();
     if (draw) EndRender();
     DebugOverlay.started = false;
 }

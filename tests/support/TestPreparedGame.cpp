@@ -48,12 +48,14 @@ std::vector<QueuedAsyncEvent> QueuedAsyncEvents()
     {
         if (r->process != AsyncEvent_Process || !r->userData) continue;
         const auto* data = static_cast<const AsyncEventData*>(r->userData);
-        QueuedAsyncEvent event{data->subtype, data->buffer, {}};
+        QueuedAsyncEvent event{data->subtype, data->buffer, {}, {}};
         DsMutexGuard guard;
         if (CDS_Map* map = DsMap_Get(data->map))
             for (CDS_MapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
                 if (e->key.Is(ValueKind::String) && e->value.Is(ValueKind::Real))
                     event.reals[ScriptValue_GetStringText(&e->key)] = e->value.real;
+                else if (e->key.Is(ValueKind::String) && e->value.Is(ValueKind::String))
+                    event.texts[ScriptValue_GetStringText(&e->key)] = ScriptValue_GetStringText(&e->value);
         events.push_back(event);
     }
     HttpRequests_Unlock();

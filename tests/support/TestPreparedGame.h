@@ -38,12 +38,14 @@ class PreparedGame
     TestGameData data;
 };
 
-// One asynchronous event waiting in the pending list: its subtype and its map's real entries.
+// One asynchronous event waiting in the pending list: its subtype and its map's real and
+// text entries.
 struct QueuedAsyncEvent
 {
     int32_t subtype;
     int32_t buffer; // the buffer deleted after it, -1 none
     std::map<std::string, double> reals;
+    std::map<std::string, std::string> texts;
 };
 // The queued events, oldest first.
 std::vector<QueuedAsyncEvent> QueuedAsyncEvents();

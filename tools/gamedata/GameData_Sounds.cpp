@@ -36,17 +36,30 @@ void WriteAudioGroups(Image& img, const GameDataDescription& d)
     WriteList(img, "AGRP", groups, [&](const Named& g) { img.Text(*g.name); });
 }
 
-void WriteAudio(Image& img, const GameDataDescription& d)
+void WriteAudioEntries(Image& img, const std::vector<GDAudio>& audio)
 {
-    if (d.audio.empty()) return;
-    WriteList(img, "AUDO", d.audio, [&](const GDAudio& a) {
+    WriteList(img, "AUDO", audio, [&](const GDAudio& a) {
         img.U32(static_cast<uint32_t>(a.data.size()));
         for (uint8_t b : a.data)
             img.U8(b);
         img.Pad();
     });
 }
+
+void WriteAudio(Image& img, const GameDataDescription& d)
+{
+    if (!d.audio.empty()) WriteAudioEntries(img, d.audio);
+}
 } // namespace gdw
+
+std::vector<uint8_t> GameData_WriteAudioGroup(const std::vector<GDAudio>& audio)
+{
+    gdw::Image img;
+    const size_t size = img.BeginChunk("FORM");
+    gdw::WriteAudioEntries(img, audio);
+    img.EndChunk(size);
+    return std::move(img.bytes);
+}
 
 std::vector<uint8_t> GameData_MakeWav(const std::vector<int16_t>& samples, int32_t channels, int32_t rate)
 {
@@ -76,7 +89,8 @@ std::vector<uint8_t> GameData_MakeWav(const std::vector<int16_t>& samples, int32
 namespace gdj
 {
 // "sounds": [{"name", "kind", "extension", "fileName", "effects", "volume", "pan", "group",
-// "audioIndex"}, null], "audio": [{"hex"}, null], "audioGroups": ["name", ...]
+// "audioIndex"}, null], "audio": [{"hex"}, null], "audioGroups": ["name", ...],
+// "groupAudio": [[], [{"hex"}, null], ...] (group k's own file entries)
 bool ReadSounds(Reader& r, const JsonValue& root, GameDataDescription* d)
 {
     if (const JsonValue* ss = r.List(root, "sounds"))
@@ -119,6 +133,29 @@ bool ReadSounds(Reader& r, const JsonValue& root, GameDataDescription* d)
             const JsonValue& g = gs->items[i];
             if (g.kind != JsonValue::STRING) return r.Fail("audioGroups[" + std::to_string(i) + "]", "expected a text");
             d->audioGroups.push_back(g.text);
+        }
+    if (!r.error.empty()) return false;
+    if (const JsonValue* files = r.List(root, "groupAudio"))
+        for (size_t k = 0; k < files->items.size(); ++k)
+        {
+            const std::string at = "groupAudio[" + std::to_string(k) + "]";
+            const JsonValue& list = files->items[k];
+            if (list.kind != JsonValue::ARRAY) return r.Fail(at, "expected a list");
+            std::vector<GDAudio> entries;
+            for (size_t i = 0; i < list.items.size(); ++i)
+            {
+                const std::string entryAt = at + "[" + std::to_string(i) + "]";
+                const JsonValue& a = list.items[i];
+                GDAudio audio;
+                if (a.kind == JsonValue::NUL)
+                    audio.present = false;
+                else if (a.kind != JsonValue::OBJECT)
+                    return r.Fail(entryAt, "expected an object or null");
+                else if (a.Find("hex") && !r.Hex(a, "hex", entryAt, &audio.data))
+                    return false;
+                entries.push_back(std::move(audio));
+            }
+            d->groupAudio.push_back(std::move(entries));
         }
     return r.error.empty();
 }

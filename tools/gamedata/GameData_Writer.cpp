@@ -549,9 +549,15 @@ bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path, std:
 bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error)
 {
     if (!WriteBytes(GameData_Write(description), path, error)) return false;
+    size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    for (size_t k = 1; k < description.groupAudio.size(); ++k)
+        if (!description.groupAudio[k].empty() &&
+            !WriteBytes(GameData_WriteAudioGroup(description.groupAudio[k]),
+                        folder + "audiogroup" + std::to_string(k) + ".dat", error))
+            return false;
     if (description.debugCodes.empty()) return true;
     // The side file replaces the game file's extension.
-    size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');
     std::string side = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                                 : path) +

@@ -180,6 +180,9 @@ struct GameDataDescription
     std::vector<GDSound> sounds;              // SOND when not empty
     std::vector<std::string> audioGroups;     // AGRP when not empty (group 0 first)
     std::vector<GDAudio> audio;               // AUDO when not empty
+    // The audio entries of group k's own file "audiogroup<k>.dat", written beside the game
+    // file by GameData_WriteFile for every k >= 1 with entries (entry 0 is never written).
+    std::vector<std::vector<GDAudio>> groupAudio;
     std::vector<GDShader> shaders;            // SHDR when not empty
     std::vector<GDChunk> chunks;
     std::vector<std::string> strings; // extra texts for the string chunk
@@ -197,8 +200,13 @@ std::vector<uint8_t> GameData_Write(const GameDataDescription& description);
 // none) of records {u32 offset of the source text (0: none), u32 word count, the position
 // table's words}}; the texts follow, zero-terminated.
 std::vector<uint8_t> GameData_WriteDebugInfo(const std::vector<GDDebugCode>& codes);
-// Writes the image to path, and the debug side file beside it when the description has debug
-// data; false with a message when a file cannot be written.
+// A group file "audiogroup<N>.dat": the container header ("FORM" and the size after it, the
+// two words the loader does not read), then one "AUDO" chunk of the entries, whose offsets
+// count from the start of the file.
+std::vector<uint8_t> GameData_WriteAudioGroup(const std::vector<GDAudio>& audio);
+// Writes the image to path, the debug side file beside it when the description has debug
+// data, and "audiogroup<k>.dat" beside it for every group with entries of its own; false with
+// a message when a file cannot be written.
 bool GameData_WriteFile(const GameDataDescription& description, const std::string& path, std::string* error);
 // A container around given chunks (tests of the walker).
 std::vector<uint8_t> GameData_Container(const std::vector<GDChunk>& chunks);

@@ -289,13 +289,15 @@ TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
     const double plain =
         CallReal("audio_create_buffer_sound", {Num(pcm), Num(4), Num(16000), Num(0), Num(0), Num(0)});
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(1)}), -1.0);
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(0), Num(77), Num(0), Num(0)}), -1.0);
+    // Group 3 was never made: every call answers as for no group.
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(3), Num(77), Num(0), Num(0)}), -1.0);
     EXPECT_TRUE(console.Contains("Error: no sound exists for soundid 77\n"));
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(0), Num(plain), Num(0), Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(3), Num(plain), Num(0), Num(0)}), -1.0);
     EXPECT_TRUE(console.Contains("Error: cannot play uncompressed sounds in a sync group\n"));
-    EXPECT_EQ(CallReal("audio_start_sync_group", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(0)}), -1.0);
-    EXPECT_EQ(CallReal("audio_destroy_sync_group", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_start_sync_group", {Num(3)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(3)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(3)}), -1.0);
+    EXPECT_EQ(CallReal("audio_destroy_sync_group", {Num(3)}), 0.0);
+    // The first group made takes slot 0.
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(1)}), 0.0);
 }

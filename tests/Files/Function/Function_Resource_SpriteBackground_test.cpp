@@ -43,6 +43,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestVector.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
@@ -90,7 +91,7 @@ GameDataDescription ResSpriteSample(uint32_t major)
     vector.extended = true;
     vector.kind = 1;
     vector.vectorEntries = {2};
-    vector.body = {1, 2, 3, 4};
+    vector.body = TestVector_EmptyBody();
     GDSprite skeleton;
     skeleton.name = "spr_skeleton";
     skeleton.extended = true;

@@ -29,6 +29,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
+#include "tests/support/TestVector.h"
 
 using testvalues::Real;
 
@@ -63,7 +64,7 @@ GameDataDescription TexRegSample()
     vector.name = "spr_texreg_vector";
     vector.extended = true;
     vector.kind = 1;
-    vector.body = {1, 2, 3, 4};
+    vector.body = TestVector_EmptyBody();
     d.sprites = {framed, vector};
     return d;
 }

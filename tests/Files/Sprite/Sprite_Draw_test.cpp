@@ -32,6 +32,7 @@
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestVector.h"
 
 using testvalues::Real;
 
@@ -70,7 +71,7 @@ GameDataDescription Sample(uint32_t major)
     vector.name = "spr_vector";
     vector.extended = true;
     vector.kind = 1;
-    vector.body = {1, 2, 3, 4};
+    vector.body = TestVector_EmptyBody();
     GDSprite bare;
     bare.name = "spr_bare";
     bare.width = bare.height = 16;

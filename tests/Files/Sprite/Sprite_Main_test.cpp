@@ -17,6 +17,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestVector.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ GameDataDescription Sample(uint32_t major)
     vector.extended = true;
     vector.kind = 1;
     vector.vectorEntries = {2};
-    vector.body = {1, 2, 3, 4};
+    vector.body = TestVector_EmptyBody();
     GDSprite skeleton;
     skeleton.name = "spr_skeleton";
     skeleton.extended = true;
@@ -331,6 +332,13 @@ struct FakeFiles
         sprite->kind = SPRITE_KIND_SKELETON;
         return true;
     }
+    static bool Vector(CSprite* sprite, const char* path)
+    {
+        loaded.push_back(std::string("vector:") + path);
+        sprite->Clear();
+        sprite->kind = SPRITE_KIND_VECTOR;
+        return true;
+    }
     static void Download(const char*, const SpriteDownloadRequest& request) { downloads.push_back(request); }
 
     FakeFiles()
@@ -339,6 +347,7 @@ struct FakeFiles
         downloads.clear();
         SpriteFileHooks.loadImageFile = Image;
         SpriteFileHooks.loadSkeletonFile = Skeleton;
+        SpriteFileHooks.loadVectorFile = Vector;
         SpriteFileHooks.startDownload = Download;
     }
     ~FakeFiles()
@@ -356,6 +365,7 @@ TEST(SpriteTable, AddTakesTheCountAsIndexAndDeletedSlotsStayEmpty)
     TempFolder::Write(game.folder.Game() + "/a.png", "x");
     TempFolder::Write(game.folder.Game() + "/bad.png", "x");
     TempFolder::Write(game.folder.Game() + "/b.TBS", "x");
+    TempFolder::Write(game.folder.Game() + "/c.Json", "x");
     Sprite_Init();
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(Sprite_CreateEmpty(), i);
@@ -378,20 +388,23 @@ TEST(SpriteTable, AddTakesTheCountAsIndexAndDeletedSlotsStayEmpty)
     EXPECT_EQ(Sprite_Count(), 6);
     EXPECT_EQ(Sprite_Find("__newsprite6"), -1);
 
-    // ".tbs" in any case is a skeleton file.
+    // ".tbs" in any case is a vector sprite file, ".json" a skeleton file first.
     EXPECT_EQ(Sprite_Add("b.TBS", 1, false, false, false, false, 0, 0), 6);
-    EXPECT_EQ(Sprite_Get(6)->kind, SPRITE_KIND_SKELETON);
+    EXPECT_EQ(Sprite_Get(6)->kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(files.loaded.back().rfind("vector:", 0), 0u);
+    EXPECT_EQ(Sprite_Add("c.Json", 1, false, false, false, false, 0, 0), 7);
+    EXPECT_EQ(Sprite_Get(7)->kind, SPRITE_KIND_SKELETON);
     EXPECT_EQ(files.loaded.back().rfind("skeleton:", 0), 0u);
 
     // An address starts a download into a new, empty sprite at once.
-    EXPECT_EQ(Sprite_Add("https://example.invalid/s.png", 2, true, false, true, false, 1, 1), 7);
+    EXPECT_EQ(Sprite_Add("https://example.invalid/s.png", 2, true, false, true, false, 1, 1), 8);
     ASSERT_EQ(files.downloads.size(), 1u);
-    EXPECT_EQ(files.downloads[0].index, 7);
+    EXPECT_EQ(files.downloads[0].index, 8);
     EXPECT_EQ(files.downloads[0].frames, 2);
     EXPECT_EQ(files.downloads[0].flags, SPRITE_LOAD_REMOVE_BACKGROUND | SPRITE_LOAD_FLAG1);
-    ASSERT_TRUE(Sprite_Exists(7));
-    EXPECT_EQ(Sprite_Get(7)->numb, 0);
-    EXPECT_EQ(Sprite_Find("__newsprite7"), 7);
+    ASSERT_TRUE(Sprite_Exists(8));
+    EXPECT_EQ(Sprite_Get(8)->numb, 0);
+    EXPECT_EQ(Sprite_Find("__newsprite8"), 8);
     EXPECT_EQ(Sprite_AddAlpha("https://example.invalid/s.png", 1, false, false, false, false, 0, 0), -1);
 }
 

@@ -1,0 +1,202 @@
+// Audio groups loaded from their own files ("audiogroup<N>.dat" made by the game-data writer)
+// through the built-ins, finished by the per-frame service, unloaded once their voices end,
+// and refused with a message when the file is missing or damaged.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/Audio_Main.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPreparedGame.h"
+#include "tests/support/TestSound.h"
+
+using testbuiltins::CallReal;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// A game whose sound 0 ("snd_music", a WAV of `frames` frames) is in group 1, the first entry
+// of that group's file.
+void DescribeGroupGame(GameDataDescription& d)
+{
+    d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+    GDSound sound;
+    sound.name = "snd_music";
+    sound.fileName = "snd_music.wav";
+    sound.group = 1;
+    sound.audioIndex = 0;
+    d.sounds.push_back(sound);
+}
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+std::string GroupFile(int32_t frames) { return Bytes(GameData_WriteAudioGroup({GDAudio{true, TestSound_Wav(frames)}})); }
+
+// Waits (bounded) for group g's load thread to end.
+bool WaitForLoadThread(int32_t g)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        AudioGroup* group = g_AudioGroups[static_cast<size_t>(g)];
+        if (group->thread && !group->thread->runningFlag.load()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+int32_t CountEvents(int32_t subtype)
+{
+    int32_t n = 0;
+    for (const QueuedAsyncEvent& e : QueuedAsyncEvents())
+        n += e.subtype == subtype;
+    return n;
+}
+
+void PutWord(std::string* bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        (*bytes)[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+} // namespace
+
+TEST(AudioGroups, AGroupLoadsOnItsThreadAndTheFrameAfterTellsTheGameOnce)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup1.dat", GroupFile(4800));
+    PreparedGame game(true, DescribeGroupGame);
+    ASSERT_TRUE(game.prepared);
+    CapturedConsole console;
+
+    EXPECT_EQ(CallReal("audio_group_load", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(0)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load_progress", {Num(0)}), 100.0);
+
+    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 1.0);
+    EXPECT_TRUE(console.Contains("Audio group 1 -> Loading...\n"));
+    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 0.0); // already loading: nothing done
+    ASSERT_TRUE(WaitForLoadThread(1));
+    // The thread has ended but the game hears of it only from the next frame's service.
+    EXPECT_EQ(CountEvents(72), 0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_load_progress", {Num(1)}), 100.0); // every sound counted
+
+    game.Frame();
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0);
+    EXPECT_TRUE(console.Contains("Audio group 1 -> Loaded\n"));
+    const std::vector<QueuedAsyncEvent> events = QueuedAsyncEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].subtype, 72);
+    EXPECT_EQ(events[0].texts.at("type"), "audiogroup_load");
+    EXPECT_EQ(events[0].reals.at("group_id"), 1.0);
+    game.Frame();
+    EXPECT_EQ(CountEvents(72), 1);
+    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 0.0); // loaded: nothing done
+    EXPECT_GT(Audio_GetSound(0)->mixerBuffer, 0);
+    EXPECT_GT(CallReal("audio_play_sound", {Num(0), Num(1), Num(0)}), 400000.0);
+}
+
+TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup1.dat", GroupFile(48000 * 4));
+    PreparedGame game(true, DescribeGroupGame);
+    ASSERT_TRUE(game.prepared);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_group_unload", {Num(1)}), 0.0); // not loaded
+    ASSERT_EQ(CallReal("audio_group_load", {Num(1)}), 1.0);
+    ASSERT_TRUE(WaitForLoadThread(1));
+    game.Frame();
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0);
+    const double voice = CallReal("audio_play_sound", {Num(0), Num(1), Num(0)});
+    game.Frame();
+    ASSERT_EQ(CallReal("audio_is_playing", {Num(voice)}), 1.0);
+
+    EXPECT_EQ(CallReal("audio_group_unload", {Num(1)}), 1.0);
+    EXPECT_TRUE(console.Contains("Audio group 1 -> Unloading...\n"));
+    EXPECT_EQ(CallReal("audio_group_unload", {Num(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 0.0);
+    int32_t frames = 0;
+    while (g_AudioGroups[1]->state == 3 && frames < 10)
+    {
+        game.Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 2); // the soft stop lets the voice run on for two frames
+    EXPECT_EQ(g_AudioGroups[1]->state, 0);
+    EXPECT_TRUE(console.Contains("Audio group 1 -> Unloaded\n"));
+    EXPECT_EQ(Audio_GetSound(0)->mixerBuffer, -1);
+    EXPECT_EQ(Audio_GetSound(0)->embeddedData, nullptr);
+    console.Clear();
+    EXPECT_EQ(CallReal("audio_play_sound", {Num(0), Num(1), Num(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("snd_music: Audio Group 1 is not loaded\n"));
+    // The group loads again from its file, on the same thread record.
+    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 1.0);
+    ASSERT_TRUE(WaitForLoadThread(1));
+    game.Frame();
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0);
+}
+
+TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)
+{
+    const std::string good = GroupFile(480);
+    struct Case
+    {
+        const char* what;
+        bool write;
+        std::string bytes;
+        const char* message;
+    };
+    std::string zeroLength = good, wrongTag = good, longChunk = good, farEntry = good, noList = good,
+                headerless = good;
+    PutWord(&zeroLength, 12, 0);
+    wrongTag[8] = 'X';
+    PutWord(&longChunk, 12, static_cast<uint32_t>(good.size()));
+    PutWord(&farEntry, 20, static_cast<uint32_t>(good.size() - 2));
+    PutWord(&noList, 16, 0); // no entries: the sound's index 0 is beyond the list
+    PutWord(&headerless, 0, 0xDEADBEEF);
+    PutWord(&headerless, 4, 0xFFFFFFFF);
+    const Case cases[] = {
+        {"missing file", false, "", "Failed to load audiogroup1.dat\n"},
+        {"chunk length 0", true, zeroLength, "Format error loading audiogroup1.dat\n"},
+        {"another tag", true, wrongTag, "Format error loading audiogroup1.dat\n"},
+        {"chunk past the file", true, longChunk, "Format error loading audiogroup1.dat\n"},
+        {"entry past the file", true, farEntry, "Format error loading audiogroup1.dat\n"},
+        {"index past the list", true, noList, "Format error loading audiogroup1.dat\n"},
+        {"shorter than the header", true, good.substr(0, 12), "Format error loading audiogroup1.dat\n"},
+        {"header words not read", true, headerless, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        if (c.write) TempFolder::Write(folder.Game() + "/audiogroup1.dat", c.bytes);
+        PreparedGame game(true, DescribeGroupGame);
+        ASSERT_TRUE(game.prepared) << c.what;
+        CapturedConsole console;
+        const double loaded = CallReal("audio_group_load", {Num(1)});
+        if (!c.message)
+        {
+            EXPECT_EQ(loaded, 1.0) << c.what;
+            ASSERT_TRUE(WaitForLoadThread(1)) << c.what;
+            game.Frame();
+            EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(loaded, 0.0) << c.what;
+        EXPECT_TRUE(console.Contains(c.message)) << c.what << "\n" << console.Text();
+        EXPECT_EQ(g_AudioGroups[1]->state, 0) << c.what;
+        EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr) << c.what;
+        EXPECT_EQ(CallReal("audio_group_load_progress", {Num(1)}), 0.0) << c.what;
+    }
+}

@@ -1,0 +1,330 @@
+// Ogg sync groups through the built-ins on the loopback output: the layers sum sample for
+// sample at the group's position modulo each layer's length, gains ramp across one block, and
+// the refusals and thread messages reach the console; and the audio debug views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <tremor/ivorbisfile.h>
+
+#include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
+#include "Files/Sound/TBOpenAL/TBOpenAL.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPreparedGame.h"
+#include "tests/support/TestSound.h"
+
+using testbuiltins::CallBuiltin;
+using testbuiltins::CallReal;
+
+namespace
+{
+ScriptValue Num(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+constexpr int32_t RATE = 8000;
+constexpr int32_t BLOCK_FRAMES = 8192; // one 16 KB block of mono 16-bit samples
+
+const audio::LoopbackOptions MONO_RATE_OUTPUT{true, {RATE, 2, 32, true}, {}, {16000, 1, 32, true}};
+
+// The whole decoded stream of a fixture, by the decoder the engine uses.
+std::vector<int16_t> DecodeFixture(const std::string& name)
+{
+    std::vector<int16_t> out;
+    FILE* file = std::fopen(TestSound_FixturePath(name).c_str(), "rb");
+    OggVorbis_File vf;
+    if (!file || ov_open(file, &vf, nullptr, 0) != 0) return out;
+    char chunk[4096];
+    int bitstream = 0;
+    for (long n; (n = ov_read(&vf, chunk, sizeof chunk, &bitstream)) > 0;)
+        out.insert(out.end(), reinterpret_cast<int16_t*>(chunk), reinterpret_cast<int16_t*>(chunk + n));
+    ov_clear(&vf); // closes the file
+    return out;
+}
+
+// The group's source in the mixer (call with no lock held).
+SALSource* GroupSource(int32_t group)
+{
+    SOggSyncGroup* g = g_OggAudio.SyncGroup(group);
+    return g ? TBOpenAL_FindSource(alcGetCurrentContext(), g->source) : nullptr;
+}
+
+// Waits (bounded) until the group's thread has both buffers queued and none played.
+bool WaitForQueue(int32_t group)
+{
+    for (int i = 0; i < 4000; ++i)
+    {
+        ALCcontext_struct* context = alcGetCurrentContext();
+        context->lock.Lock();
+        SALSource* source = GroupSource(group);
+        const bool ready = source && source->state == AL_PLAYING && source->buffersQueued == 2 &&
+                           source->buffersProcessed == 0;
+        context->lock.Unlock();
+        if (ready) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Renders `frames` frames in steps the thread keeps fed; the left channel as 16-bit values.
+std::vector<double> RenderGroup(PreparedGame& game, int32_t group, int32_t frames)
+{
+    std::vector<double> left;
+    while (static_cast<int32_t>(left.size()) < frames)
+    {
+        EXPECT_TRUE(WaitForQueue(group));
+        const std::vector<float> out = game.backend.RenderFloats(2048);
+        for (size_t i = 0; i < out.size(); i += 2)
+            left.push_back(static_cast<double>(out[i]) * 32768.0);
+    }
+    left.resize(static_cast<size_t>(frames));
+    return left;
+}
+
+// Waits (bounded) for the console to hold the text, ticking the sound service.
+bool WaitForConsole(PreparedGame& game, CapturedConsole& console, const char* text)
+{
+    for (int i = 0; i < 400 && !console.Contains(text); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        game.Frame(0);
+    }
+    return console.Contains(text);
+}
+
+struct Recorded
+{
+    float x, y;
+    uint32_t colour;
+    std::string text; // empty for a rectangle
+    float w = 0;
+};
+
+struct RecordingCanvas final : AudioDebugCanvas
+{
+    void Text(float x, float y, uint32_t, uint32_t colour, const char* text) override
+    {
+        items.push_back({x, y, colour, text});
+    }
+    void Rect(float x, float y, float w, float, uint32_t colour) override { items.push_back({x, y, colour, "", w}); }
+    int32_t TextWidth(const char* text) override { return 8 * static_cast<int32_t>(std::string(text).size()); }
+    const Recorded* At(float x, float y) const
+    {
+        for (const Recorded& r : items)
+            if (r.x == x && r.y == y && !r.text.empty()) return &r;
+        return nullptr;
+    }
+    std::vector<Recorded> items;
+};
+} // namespace
+
+TEST(OggSyncGroups, ShortLayersRepeatInStepWithTheGroupSampleForSample)
+{
+    PreparedGame game(true,
+                      [](GameDataDescription& d)
+                      {
+                          TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"));
+                          TestSound_Add(&d, "mus_b", 102, TestSound_Fixture("layer_10s_b.ogg"));
+                          TestSound_Add(&d, "mus_c", 102, TestSound_Fixture("layer_5s.ogg"));
+                      },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg"), b = DecodeFixture("layer_10s_b.ogg"),
+                               c = DecodeFixture("layer_5s.ogg");
+    ASSERT_EQ(a.size(), 10u * RATE);
+    ASSERT_EQ(c.size(), 5u * RATE);
+
+    const double group = CallReal("audio_create_sync_group", {Num(1)});
+    ASSERT_EQ(group, 0.0);
+    for (int32_t sound = 0; sound < 3; ++sound)
+        EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(sound)}), sound);
+    CallBuiltin("audio_start_sync_group", {Num(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 1.0);
+    const int32_t frames = 6 * RATE; // past the short layer's first repeat at 5 s
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), frames);
+
+    // The first period ramps the source's gain in; from then on every frame is the sum.
+    int32_t mismatches = 0, first = -1;
+    for (int32_t t = 2048; t < frames; ++t)
+    {
+        const int32_t sum = std::clamp(a[t] + b[t] + c[t % c.size()], -32767, 32767);
+        if (std::abs(out[t] - sum) > 0.5)
+        {
+            if (first < 0) first = t;
+            ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first at frame " << first;
+    CallBuiltin("audio_destroy_sync_group", {Num(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(group)}), -1.0);
+}
+
+TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
+{
+    PreparedGame game(true, [](GameDataDescription& d)
+                      { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"), 0.0f); },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+    const double group = CallReal("audio_create_sync_group", {Num(1)});
+    CallReal("audio_play_in_sync_group", {Num(group), Num(0)});
+    CallBuiltin("audio_start_sync_group", {Num(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    // Silent while both queued blocks play; the next block the thread mixes ramps 0 to 1.
+    CallBuiltin("audio_sound_gain", {Num(0), Num(1), Num(0)});
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 4 * BLOCK_FRAMES);
+    for (int32_t t = 2048; t < 2 * BLOCK_FRAMES; ++t)
+        ASSERT_EQ(out[t], 0.0) << t;
+    for (int32_t i = 0; i < BLOCK_FRAMES; ++i)
+    {
+        const int32_t t = 2 * BLOCK_FRAMES + i;
+        const float gain = static_cast<float>(i) / static_cast<float>(BLOCK_FRAMES);
+        ASSERT_NEAR(out[t], static_cast<int32_t>(gain * static_cast<float>(a[t])), 0.5) << i;
+    }
+    for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
+        ASSERT_NEAR(out[t], a[t], 0.5) << t;
+}
+
+TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
+{
+    PreparedGame game(true, [](GameDataDescription& d)
+                      { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_5s.ogg")); }, MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    CapturedConsole console;
+    const double group = CallReal("audio_create_sync_group", {Num(0)});
+    ASSERT_GE(group, 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {Num(group)}); // nothing added: not started
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
+    for (int32_t i = 0; i < 32; ++i)
+        EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(0)}), i);
+    EXPECT_FALSE(console.Contains("Too many sounds"));
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(0)}), 32.0);
+    EXPECT_TRUE(console.Contains("Too many sounds added to sync group, not adding this one.\n"));
+    EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group))->channelCount, 32);
+
+    CallBuiltin("audio_start_sync_group", {Num(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    CallBuiltin("audio_start_sync_group", {Num(group)});
+    EXPECT_TRUE(WaitForConsole(game, console, "(0): OggSyncThread already playing, ignoring new play request\n"))
+        << console.Text();
+    EXPECT_GE(CallReal("audio_sync_group_get_track_pos", {Num(group)}), 0.0);
+
+    // The sync view of the chosen group: its line, the queue and one line per channel.
+    CallBuiltin("audio_sync_group_debug", {Num(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    RecordingCanvas view;
+    g_OggAudio.DrawSyncDebug(&view);
+    ASSERT_NE(view.At(10, 100), nullptr);
+    EXPECT_EQ(view.At(10, 100)->text, "Audio Sync Count 1 Debug 0, 33 channels, 0 fails");
+    ASSERT_NE(view.At(10, 128), nullptr);
+    EXPECT_EQ(view.At(10, 128)->text, "2 buffers queued");
+    ASSERT_NE(view.At(10, 142), nullptr);
+    EXPECT_EQ(view.At(10, 142)->text.rfind("Channel 0 : mus_a.ogg : 40000 bytes 1 channels 8000 hz synclen 40000 (", 0),
+              0u)
+        << view.At(10, 142)->text;
+    CallBuiltin("audio_sync_group_debug", {Num(-1)});
+    CallBuiltin("audio_stop_sync_group", {Num(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
+    // A second group takes the next slot; a freed slot is used again first.
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(0)}), 1.0);
+    CallBuiltin("audio_destroy_sync_group", {Num(0)});
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(0)}), 0.0);
+}
+
+TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFreesIt)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/mus_far.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
+    PreparedGame game(true,
+                      [](GameDataDescription& d)
+                      {
+                          GDSound s;
+                          s.name = "mus_far";
+                          s.kind = 100;
+                          s.fileName = "mus_far.ogg";
+                          s.audioIndex = -1;
+                          d.sounds.push_back(s);
+                      },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    CapturedConsole console;
+    const double group = CallReal("audio_create_sync_group", {Num(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(0)}), 0.0);
+    std::remove((folder.Game() + "/mus_far.ogg").c_str());
+    CallBuiltin("audio_start_sync_group", {Num(group)});
+    EXPECT_TRUE(WaitForConsole(game, console, "failed to open stream file!")) << console.Text();
+    for (int i = 0; i < 400 && g_OggAudio.SyncGroup(static_cast<int32_t>(group)); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        game.Frame(0);
+    }
+    EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group)), nullptr);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(group)}), -1.0);
+}
+
+TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoiceShowNone)
+{
+    PreparedGame game(true, [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(48000)); });
+    ASSERT_TRUE(game.prepared);
+    const double voice = CallReal("audio_play_sound", {Num(0), Num(1), Num(0)});
+    ASSERT_GT(voice, 400000.0);
+    // A source no voice owns, with two buffers queued, played and stopped.
+    const std::vector<int16_t> pcm(4800, 1000);
+    const ALuint first = MakeMono16Buffer(pcm, 48000), second = MakeMono16Buffer(pcm, 48000);
+    ALuint loose = 0;
+    alGenSources(1, &loose);
+    const ALuint queue[2] = {first, second};
+    alSourceQueueBuffers(loose, 2, queue);
+    alSourcePlay(loose);
+    alSourceStop(loose);
+
+    RecordingCanvas canvas;
+    Audio_DrawDebug(&canvas);
+    ASSERT_NE(canvas.At(10, 100), nullptr);
+    EXPECT_EQ(canvas.At(10, 100)->text, "Audio Debug!");
+    EXPECT_EQ(canvas.At(10, 114)->text, "Active Sources");
+    const float w3 = 24, w5 = 40, w8 = 64;
+    // The voice's source is the only playing one; the loose source follows on the next line.
+    ASSERT_NE(canvas.At(10, 128), nullptr);
+    EXPECT_EQ(canvas.At(10, 128)->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.At(10 + 4 * w3 + w5, 128)->text, "snd_a.wav ");
+    ASSERT_NE(canvas.At(10, 142), nullptr);
+    EXPECT_EQ(canvas.At(10, 142)->text, std::to_string(loose));
+    EXPECT_EQ(canvas.At(10, 142)->colour, 0xFF0000FFu);
+    EXPECT_EQ(canvas.At(10 + w3, 142)->text, "-1");
+    EXPECT_EQ(canvas.At(10 + 3 * w3, 142)->text, "2");
+    EXPECT_EQ(canvas.At(10 + 4 * w3 + w5, 142)->text, "none      ");
+    EXPECT_EQ(canvas.At(10, 156), nullptr);
+    const float x0 = 10 + 4 * w3 + w5 + 3 * w8;
+    int32_t boxes = 0;
+    for (const Recorded& r : canvas.items)
+        boxes += r.text.empty() && r.y == 142 && r.w == 100 && (r.x == x0 || r.x == x0 + 105);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(canvas.At(x0 + 40, 142)->text, std::to_string(first));
+
+    alSourcei(loose, AL_BUFFER, 0);
+    alDeleteSources(1, &loose);
+    alDeleteBuffers(1, &first);
+    alDeleteBuffers(1, &second);
+
+    // The sync view without a chosen group gives only the count.
+    RecordingCanvas sync;
+    g_OggAudio.SetSyncDebug(-1);
+    g_OggAudio.DrawSyncDebug(&sync);
+    ASSERT_EQ(sync.items.size(), 1u);
+    EXPECT_EQ(sync.items[0].text, "Audio Sync Count 0");
+}

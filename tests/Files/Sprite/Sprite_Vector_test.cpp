@@ -1,0 +1,300 @@
+// Vector sprites: reading the data of each version, damaged data refused, gradients, the
+// drawing of frames through the batch, the mesh vertex limit, collision_shape, and sprite_add
+// of a ".tbs" file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Runtime.h"
+#include "Files/Sprite/Sprite_Vector.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestVector.h"
+
+namespace
+{
+// One radial gradient shape (id 10) and one raw bitmap shape (id 11), one frame.
+TestVectorData GradientAndBitmap(int32_t version)
+{
+    TestVectorData d;
+    d.Header(version);
+    d.U32(2);
+    d.I32(1), d.I32(10);
+    for (int i = 0; i < 4; ++i)
+        d.F32(0);
+    d.U32(1), d.U32(1), d.U32(0), d.U32(1);
+    d.I32(2), d.I32(1); // gradient, radial
+    if (version >= 8) d.I32(7);
+    for (float m : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
+        d.F32(m);
+    d.U32(0), d.U32(0), d.U32(0);
+    d.U32(2), d.I32(0), d.U32(0xFF0000FFu), d.I32(255), d.U32(0xFFFF0000u);
+    d.MeshRecord(TestVector_Triangle(20, 20), version);
+    d.I32(2), d.I32(11), d.I32(9), d.I32(2), d.I32(1);
+    if (version >= 8)
+        d.I32(3);
+    else
+    {
+        d.U32(8), d.U32(0), d.U32(0);
+        for (uint32_t p : {0xFF112233u, 0xFF445566u})
+            d.U32(p);
+    }
+    d.Frames({{0}});
+    return d;
+}
+
+bool Load(CSprite* sprite, const TestVectorData& d)
+{
+    const GameDataReader reader(d.bytes.data(), d.bytes.size());
+    return Vector_Load(sprite, reader, 0, false, 0, 0);
+}
+
+class VectorDrawing : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        SpriteVector_InstallHooks();
+    }
+    void TearDown() override
+    {
+        Vector_Free(&sprite);
+        SpriteHooks = SpriteServices();
+        RendererTest::TearDown();
+    }
+    // The vertices drawn since the last call.
+    std::vector<GR_VertexTextured> Drawn()
+    {
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> out;
+        for (const RecordedDraw& draw : device.draws)
+        {
+            const size_t n = draw.vertices.size() / sizeof(GR_VertexTextured);
+            const size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+        device.draws.clear();
+        return out;
+    }
+    CSprite sprite;
+};
+} // namespace
+
+TEST(VectorData, EachVersionReadsItsOwnWordsAndGradientsMixTheirStops)
+{
+    for (int32_t version : {4, 8})
+    {
+        SCOPED_TRACE(version);
+        CSprite sprite;
+        ASSERT_TRUE(Load(&sprite, GradientAndBitmap(version)));
+        const VectorShapes* shapes = Vector_Shapes(&sprite);
+        ASSERT_EQ(shapes->shapes.size(), 2u);
+        EXPECT_EQ(shapes->version, version);
+        const VectorFill& fill = shapes->shapes[0].subshapes[0].fills[0];
+        EXPECT_EQ(fill.gradientKind, 1);
+        EXPECT_EQ(fill.gradientEntry, version >= 8 ? 7 : -1);
+        ASSERT_EQ(fill.stops.size(), 2u);
+        EXPECT_EQ(fill.stops[1].second, 0xFFFF0000u);
+        const VectorShape& bitmap = shapes->shapes[1];
+        EXPECT_EQ(bitmap.id, 11);
+        EXPECT_EQ(bitmap.width, 2);
+        EXPECT_EQ(bitmap.pageEntry, version >= 8 ? 3 : -1);
+        EXPECT_EQ(sprite.numb, 1);
+        EXPECT_EQ(sprite.vectorShapeCount, 2);
+
+        // The radial texture's centre texel takes ratio 0, its corner the last stop.
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> texels = Vector_GradientTexels(fill, &w, &h);
+        ASSERT_EQ(w, 64);
+        ASSERT_EQ(h, 64);
+        EXPECT_EQ(texels[31 * 64 + 31], 0xFF0000FFu);
+        EXPECT_EQ(texels[0], 0xFFFF0000u);
+        // Between two stops each byte mixes with weight e = (r - r0) x 256 / (r1 - r0).
+        EXPECT_EQ(Vector_GradientColour(fill, 128), 0xFE7F007Fu);
+        EXPECT_EQ(Vector_GradientColour(fill, -5), 0xFF0000FFu);
+        Vector_Free(&sprite);
+    }
+}
+
+TEST(VectorData, DamagedDataIsRefused)
+{
+    const std::vector<uint8_t> good = GradientAndBitmap(8).bytes;
+    TestVectorData outOfRange;
+    outOfRange.Header(6);
+    outOfRange.U32(1);
+    outOfRange.SolidShape(5, 0xFFFFFFFFu, {{{0, 0, 10, 0, 0, 10}, {0, 1, 3}}}, 6); // index 3 of 3 vertices
+    outOfRange.Frames({{0}});
+    TestVectorData hugeCount;
+    hugeCount.Header(6);
+    hugeCount.U32(0x7FFFFFFF);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 4)},
+        {"a triangle index outside its vertices", outOfRange.bytes},
+        {"a shape count past the data", hugeCount.bytes},
+        {"a name longer than the data", {0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const Case& c : cases)
+    {
+        CSprite sprite;
+        const GameDataReader reader(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(Vector_Load(&sprite, reader, 0, false, 0, 0)) << c.what;
+        EXPECT_EQ(Vector_Shapes(&sprite), nullptr) << c.what;
+    }
+    CSprite sprite;
+    EXPECT_FALSE(Vector_Load(&sprite, GameDataReader(), 0, false, 0, 0)); // no data
+}
+
+TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(2);
+    d.SolidShape(1, 0xFF00FF00u, {TestVector_Triangle(20, 40)}, 6);
+    TestVectorData::Mesh huge{std::vector<float>(2 * 65537, 0.0f), {0, 1, 65536}};
+    d.SolidShape(2, 0xFF0000FFu, {huge, TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0, 0}, {1}});
+    ASSERT_TRUE(Load(&sprite, d));
+    CapturedConsole console;
+
+    SpriteHooks.drawVector(&sprite, 0, 0, 0, 100, 50, 2, 1, 0, 0xFFFFFF, 1);
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].x, 100);
+    EXPECT_FLOAT_EQ(v[1].x, 102); // 20 units x 0.05 x xscale 2
+    EXPECT_FLOAT_EQ(v[2].y, 52);
+    EXPECT_EQ(v[0].colour, 0xFE00FE00u); // the green fill times white at alpha 1
+    EXPECT_FALSE(console.Contains("SWF subshape has too many verts!!"));
+
+    SpriteHooks.drawVector(&sprite, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    v = Drawn();
+    EXPECT_EQ(v.size(), 3u); // the last frame: its small mesh only
+    EXPECT_TRUE(console.Contains("SWF subshape has too many verts!!\n"));
+    SpriteHooks.drawVector(&sprite, 2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Drawn().size(), 6u); // taken modulo the frame count
+}
+
+TEST_F(VectorDrawing, ClipLayersDrawIntoTheStencilAndTheStatesComeBack)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0, 0}});
+    // The first object clips the second.
+    const size_t clipWord = d.bytes.size() - 2 * 100 + 8;
+    d.bytes[clipWord] = 2;
+    ASSERT_TRUE(Load(&sprite, d));
+    const int32_t before = GR_RenderState_Get(GR_RS_STENCILENABLE);
+    SpriteHooks.drawVector(&sprite, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    // The clip layer, the clipped object, the layer's removal: three runs of one triangle.
+    GR_Batch_Flush();
+    EXPECT_EQ(device.draws.size(), 3u);
+    device.draws.clear();
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), before);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), GR_RenderState_Default(GR_RS_COLORWRITEENABLE));
+}
+
+TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
+{
+    GameFolder game("vectors");
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(42, 0xFFFFFFFFu, {TestVector_Triangle(200, 200)}, 6); // 10 x 10 pixels
+    d.Frames({{0}, {0}}, 200, 200);
+    TempFolder::Write(game.folder.Game() + "/art.tbs", std::string(d.bytes.begin(), d.bytes.end()));
+    SpriteRuntime_InstallHooks();
+    Sprite_Init();
+    Function_Graphics_Register();
+    const int32_t index = Sprite_Add("art.tbs", 1, false, false, false, false, 0, 0);
+    ASSERT_GE(index, 0);
+    const CSprite* sprite = Sprite_Get(index);
+    EXPECT_EQ(sprite->kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(sprite->numb, 2);
+    EXPECT_EQ(sprite->bboxRight, 10);
+
+    auto hit = [&](double shape, double px, double py)
+    {
+        std::vector<ScriptValue> args(9);
+        const double values[9] = {static_cast<double>(index), shape, 100, 100, 0, 1, 1, px, py};
+        for (int i = 0; i < 9; ++i)
+            ScriptValue_SetReal(&args[static_cast<size_t>(i)], values[i]);
+        ScriptValue r = testbuiltins::CallBuiltin("collision_shape", args);
+        EXPECT_TRUE(r.Is(ValueKind::Bool));
+        return r.real != 0;
+    };
+    EXPECT_TRUE(hit(42, 102, 102));
+    EXPECT_FALSE(hit(42, 109, 109)); // beyond the triangle's long side
+    EXPECT_FALSE(hit(41, 102, 102)); // no shape with that id
+    Function_Clear();
+    Sprite_Release();
+    SpriteHooks = SpriteServices();
+    SpriteFileHooks = SpriteFileServices();
+}
+
+TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0}}, 200, 200); // 10 x 10 pixels
+    ASSERT_TRUE(Load(&sprite, d));
+    ASSERT_EQ(sprite.width, 10);
+    SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 1, 1, true, false, 0, 0, 25, 25, 0xFFFFFF, 1);
+    const std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u); // ceil(25 / 10) + 1 tiles across, one down
+    const float starts[4] = {-7, 3, 13, 23};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(v[static_cast<size_t>(3 * i)].x, starts[i]) << i;
+        EXPECT_FLOAT_EQ(v[static_cast<size_t>(3 * i)].y, 4) << i;
+    }
+    SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 0, 1, true, true, 0, 0, 25, 25, 0xFFFFFF, 1);
+    EXPECT_TRUE(Drawn().empty()); // a scale of 0 draws nothing
+}
+
+TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(7, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0}});
+    ASSERT_TRUE(Load(&sprite, d));
+    const int32_t enabled = GR_RenderState_Get(GR_RS_STENCILENABLE);
+    Vector_DrawShape(&sprite, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // save the states
+    Vector_DrawShape(&sprite, 7, 1, 3, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);  // a clip layer to depth 3
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), 1);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILREF), 1);
+    Vector_DrawShape(&sprite, 7, 2, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // clipped by it
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILREF), 1);
+    Vector_DrawShape(&sprite, 99, 2, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // no such shape
+    Vector_DrawShape(&sprite, 7, 5, 0, 20, 20, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // past the layer: removed first
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), 0);
+    Vector_DrawShape(&sprite, -2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), enabled);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), GR_RenderState_Default(GR_RS_COLORWRITEENABLE));
+    const std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 12u); // the layer, the clipped shape, the layer's removal, the last shape
+    EXPECT_FLOAT_EQ(v[3].x, 10);
+    EXPECT_FLOAT_EQ(v[6].x, 0); // the removal draws the layer again where it was
+    EXPECT_FLOAT_EQ(v[9].x, 20);
+}

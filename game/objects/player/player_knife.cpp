@@ -406,7 +406,9 @@ void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step)
     GameValue& charge = Var(self, VAR_tame);
     const bool held = Held(self, VAR_p_button00);
     if (held) charge += CHARGE_STEP;
-    if (charge == CHARGE_STEP) step.throwRequest = true;
+    // Only the first held step asks: the step that lets go of a one-step tap still finds the
+    // count at 2 and asks for nothing.
+    if (held && charge == CHARGE_STEP) step.throwRequest = true;
     if (charge == CHARGE_FULL)
     {
         const int32_t vision = Game_Object(OBJ_player_vision);

@@ -74,13 +74,22 @@ void TakeUpgradedLook(CInstance* self)
     if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED) Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
 }
 
-// Clears the knife's entry in the player's list of stuck knives, when it is there.
+// Clears the knife's first entry in the player's list of stuck knives, when it is there. The
+// list holds "" where a knife was picked up: such entries are passed over, as a text never
+// equals an id.
 void ForgetKnife(CInstance* self, CInstance* other)
 {
     const int32_t player = Game_Object(OBJ_player);
-    const GameValue at =
-        Game_Script(psl_Script_array_find, self, other, Game_VarOf(player, VAR_knife_array), Game_Builtin(self, BV_id));
-    if (at != -1) Game_SetVarOn(player, VAR_knife_array, "", at.Int());
+    const GameValue list = Game_VarOf(player, VAR_knife_array);
+    const GameValue id = Game_Builtin(self, BV_id);
+    const GameValue length = Game_Call(self, other, FN_array_length_1d, list);
+    for (GameValue k = 0; k < length; k += 1)
+    {
+        const GameValue entry = Game_Element(list, k.Int());
+        if (entry.Text() || !(entry == id)) continue;
+        Game_SetVarOn(player, VAR_knife_array, "", k.Int());
+        return;
+    }
 }
 
 // Steps 1-2: backs out along its line until the tip is free; none free drops it.

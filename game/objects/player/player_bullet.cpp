@@ -7,6 +7,7 @@
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HaltedThrower.h"
+#include "game/shapes/Travel.h"
 #include "game/shapes/WeaponHit.h"
 
 namespace
@@ -18,10 +19,9 @@ constexpr int SPRITE_HIT = 226;
 // The extra actions that give the upgraded knife and the drill knife.
 constexpr int EXACTION_UPGRADED = 3;
 constexpr int EXACTION_DRILL = 4;
-// Flight: the speed, its factor in stopped time, the degree factor as the game writes it.
+// Flight: the speed, and its factor in stopped time.
 constexpr int KNIFE_SPEED = 10;
 constexpr double KNIFE_HANG_DECAY = 0.8;
-constexpr double KNIFE_RADIANS = 0.0174532925;
 // The second-jump drop: turned after 30 counts of 9 degrees, sinking then falling.
 constexpr int SECOND_JUMP_TURNED = 30;
 constexpr int SECOND_JUMP_TURN_RATE = 9;
@@ -174,9 +174,7 @@ void Fly(CInstance* self, CInstance* other)
     else
     {
         if (facing != 0) Game_SetBuiltin(self, BV_image_angle, facing == 1 ? dir : dir - 180);
-        const GameValue angle = (dir + 90) * KNIFE_RADIANS;
-        Game_SetBuiltin(self, BV_x, X(self) + Game_Call(self, other, FN_sin, angle) * step);
-        Game_SetBuiltin(self, BV_y, Y(self) + Game_Call(self, other, FN_cos, angle) * step);
+        Game_TravelAlong(self, other, dir, step);
     }
     GameValue& trail = Var(self, VAR_move_effect);
     trail += 1;

@@ -2,11 +2,10 @@
 // ghost that slides on and fades, and the drill ring that slides briefly and plays once.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/AnimateOnce.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
-// The degree factor as the game writes it.
-constexpr double EFFECT_RADIANS = 0.0174532925;
 // The trail slows by 5% a step and ends below 2.5 (above -0.1); its alpha follows its speed.
 constexpr double TRAIL_DECAY = 0.95;
 constexpr double TRAIL_END_SPEED = 2.5;
@@ -32,9 +31,7 @@ void Travel(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + step);
         return;
     }
-    const GameValue angle = (Game_Var(self, VAR_dir) + 90) * EFFECT_RADIANS;
-    Game_SetBuiltin(self, BV_x, Game_Builtin(self, BV_x) + Game_Call(self, other, FN_sin, angle) * step);
-    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + Game_Call(self, other, FN_cos, angle) * step);
+    Game_TravelAlong(self, other, Game_Var(self, VAR_dir), step);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // (coasting, the platform, spreading) and the second-jump drop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Files/Object/Instance_Class.h"
@@ -334,6 +335,36 @@ TEST_F(PlayerBulletStage, OverlappingKnivesDriftApartInStoppedTime)
     EXPECT_GT(first, 0);
     harness.Run(10); // apart, they rest
     EXPECT_NEAR(std::hypot(RealOf(a, "x") - RealOf(b, "x"), RealOf(a, "y") - RealOf(b, "y")), first, 1e-3);
+}
+
+TEST_F(PlayerBulletStage, APileOfKnivesInStoppedTimeSpreadsWithinItsBoundedSearch)
+{
+    // Thirty knives on one point: no spiral offset frees the middle ones at first; every
+    // step still ends, and the pile opens up.
+    std::vector<int32_t> pile;
+    for (int i = 0; i < 30; ++i)
+    {
+        pile.push_back(Knife(1000, 850, 0));
+        SetOf(pile.back(), "move_speed", 0);
+    }
+    SetPlayer("pause", 1);
+    auto extent = [&]
+    {
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (int32_t knife : pile)
+        {
+            left = std::min(left, RealOf(knife, "x"));
+            right = std::max(right, RealOf(knife, "x"));
+            top = std::min(top, RealOf(knife, "y"));
+            bottom = std::max(bottom, RealOf(knife, "y"));
+        }
+        return (right - left) + (bottom - top);
+    };
+    ASSERT_EQ(harness.Run(5), 5);
+    const double early = extent();
+    EXPECT_GT(early, 0);
+    ASSERT_EQ(harness.Run(30), 30);
+    EXPECT_GT(extent(), early);
 }
 
 TEST_F(PlayerBulletStage, ASecondJumpKnifeTurnsAndSinksThenFalls)

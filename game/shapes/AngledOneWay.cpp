@@ -6,7 +6,10 @@ namespace
 // Radians to degrees as the game writes the factor.
 constexpr double ANGLED_DEGREES = 57.324840764;
 
-bool InRange(const GameValue& a, int from, int below) { return a >= from && a < below; }
+bool InRange(const GameValue& a, int from, int below)
+{
+    return a >= from && a < below;
+}
 
 GameValue Wrapped(CInstance* self, CInstance* other, const GameValue& angle)
 {

@@ -31,8 +31,9 @@ int32_t Overlapping(CInstance* self, CInstance* other, GameObject object)
 {
     const GameValue x = Game_Builtin(self, BV_x);
     const GameValue y = Game_Builtin(self, BV_y);
-    return Game_Target(Game_Call(self, other, FN_collision_rectangle, x - SPREAD_HALF_WIDTH, y - SPREAD_HALF_HEIGHT,
-                                 x + SPREAD_HALF_WIDTH, y + SPREAD_HALF_HEIGHT, Game_Object(object), 1, 1));
+    return Game_Target(Game_Call(self, other, FN_collision_rectangle, x - SPREAD_HALF_WIDTH,
+                                 y - SPREAD_HALF_HEIGHT, x + SPREAD_HALF_WIDTH, y + SPREAD_HALF_HEIGHT,
+                                 Game_Object(object), 1, 1));
 }
 
 void MoveBy(CInstance* self, const GameValue& dx, const GameValue& dy)
@@ -46,7 +47,8 @@ void Game_ThrowerPlatform(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_move_speed) > 1 || Game_Var(self, VAR_col_on)) return;
     const GameValue turn = Game_Var(self, VAR_image_dir);
-    const int k = turn > -PLATFORM_TURNED && turn < PLATFORM_TURNED ? PLATFORM_OFFSET : PLATFORM_OFFSET_TURNED;
+    const int k =
+        turn > -PLATFORM_TURNED && turn < PLATFORM_TURNED ? PLATFORM_OFFSET : PLATFORM_OFFSET_TURNED;
     const GameValue xpos = Sin360(self, other, turn) * k;
     const GameValue ypos = Cos360(self, other, turn) * k;
     const int32_t platform = Game_Make(self, other, Game_Builtin(self, BV_x) + xpos,
@@ -78,14 +80,16 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object)
         Game_SetBuiltin(self, BV_x, tx);
         Game_SetBuiltin(self, BV_y, ty);
     }
-    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_FIRST_MOVE, Game_Var(self, VAR_y_velo) * SPREAD_FIRST_MOVE);
+    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_FIRST_MOVE,
+           Game_Var(self, VAR_y_velo) * SPREAD_FIRST_MOVE);
     int32_t touching = Overlapping(self, other, object);
     if (touching != TARGET_NOONE)
     {
         Game_Var(self, VAR_x_velo) -= Game_BuiltinOf(touching, BV_x) - Game_Builtin(self, BV_x);
         Game_Var(self, VAR_y_velo) -= Game_BuiltinOf(touching, BV_y) - Game_Builtin(self, BV_y);
     }
-    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_SECOND_MOVE, Game_Var(self, VAR_y_velo) * SPREAD_SECOND_MOVE);
+    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_SECOND_MOVE,
+           Game_Var(self, VAR_y_velo) * SPREAD_SECOND_MOVE);
     if (Overlapping(self, other, object) == TARGET_NOONE)
     {
         Game_Var(self, VAR_x_velo) = 0;
@@ -98,7 +102,8 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object)
     {
         const GameValue away =
             Game_Call(self, other, FN_point_direction, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
-                      Game_BuiltinOf(touching, BV_x), Game_BuiltinOf(touching, BV_y)) - 180;
+                      Game_BuiltinOf(touching, BV_x), Game_BuiltinOf(touching, BV_y)) -
+            180;
         Game_Var(self, VAR_x_velo) = Sin360(self, other, away) * SPREAD_PUSH;
         Game_Var(self, VAR_y_velo) = Cos360(self, other, away) * SPREAD_PUSH;
     }

@@ -5,7 +5,8 @@
 
 #include "game/runtime/Game_Runtime.h"
 
-inline void Game_TravelAlong(CInstance* self, CInstance* other, const GameValue& dir, const GameValue& distance)
+inline void Game_TravelAlong(CInstance* self, CInstance* other, const GameValue& dir,
+                             const GameValue& distance)
 {
     constexpr double TRAVEL_RADIANS = 0.0174532925;
     const GameValue angle = (dir + 90) * TRAVEL_RADIANS;

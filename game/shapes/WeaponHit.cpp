@@ -56,8 +56,9 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy)
 
     const GameValue ex = Game_BuiltinOf(target, BV_x);
     const GameValue ey = Game_BuiltinOf(target, BV_y);
-    const bool silent = Game_Call(self, other, FN_variable_instance_exists, enemy, "not_damage_counter").Bool() &&
-                        Game_VarOf(target, VAR_not_damage_counter).Bool();
+    const bool silent =
+        Game_Call(self, other, FN_variable_instance_exists, enemy, "not_damage_counter").Bool() &&
+        Game_VarOf(target, VAR_not_damage_counter).Bool();
     if (!silent)
     {
         const GameValue nx = Scattered(self, other, ex);

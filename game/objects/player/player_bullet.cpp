@@ -76,14 +76,32 @@ constexpr GameStartValue KNIFE_LATER_START_VALUES[] = {
 };
 // clang-format on
 
-GameValue& Var(CInstance* self, GameVariable var) { return Game_Var(self, var); }
-GameValue X(CInstance* self) { return Game_Builtin(self, BV_x); }
-GameValue Y(CInstance* self) { return Game_Builtin(self, BV_y); }
+GameValue& Var(CInstance* self, GameVariable var)
+{
+    return Game_Var(self, var);
+}
+GameValue X(CInstance* self)
+{
+    return Game_Builtin(self, BV_x);
+}
+GameValue Y(CInstance* self)
+{
+    return Game_Builtin(self, BV_y);
+}
 
-bool PlayerExists(CInstance* self, CInstance* other) { return Game_Exists(self, other, OBJ_player); }
+bool PlayerExists(CInstance* self, CInstance* other)
+{
+    return Game_Exists(self, other, OBJ_player);
+}
 // The player's time stop; a missing player reads as time running.
-bool TimeStopped() { return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool(); }
-bool SecondJump(CInstance* self) { return Var(self, VAR_second_jump_mode) == 1; }
+bool TimeStopped()
+{
+    return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
+}
+bool SecondJump(CInstance* self)
+{
+    return Var(self, VAR_second_jump_mode) == 1;
+}
 
 // The speed a hanging knife coasts down to, one stopped step at a time.
 void Coast(GameValue& speed)
@@ -91,7 +109,7 @@ void Coast(GameValue& speed)
     if (speed > 0) speed = speed * KNIFE_HANG_DECAY;
 }
 
-// Block 5: the platform of a halted knife while time is stopped.
+// The platform of a halted knife while time is stopped.
 void StoppedPlatform(CInstance* self, CInstance* other)
 {
     if (!PlayerExists(self, other)) return;
@@ -104,7 +122,7 @@ void StoppedPlatform(CInstance* self, CInstance* other)
     if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED) Game_ThrowerPlatform(self, other);
 }
 
-// Block 8: a second-jump knife turns until it points down, sinking, then falls.
+// A second-jump knife turns until it points down, sinking, then falls.
 void SecondJumpTurn(CInstance* self)
 {
     if (!SecondJump(self)) return;
@@ -161,7 +179,7 @@ void MakeEffect(CInstance* self, CInstance* other, GameObject object, int depthO
     if (SecondJump(self)) Game_SetVarOn(effect, VAR_second_jump_mode, 1);
 }
 
-// Block 10: the flight and the trail.
+// The flight and the trail.
 void Fly(CInstance* self, CInstance* other)
 {
     if (Var(self, VAR_des_anim) != 0) return;
@@ -186,24 +204,27 @@ void Fly(CInstance* self, CInstance* other)
     }
 }
 
-// Block 11: the hit animation plays to its end.
+// The hit animation plays to its end.
 void HitAnimation(CInstance* self, CInstance* other)
 {
     if (Var(self, VAR_des_anim) != 1) return;
     GameValue& clock = Var(self, VAR_anim_count);
     clock += Var(self, VAR_onetime_anim_speed);
     Game_SetBuiltin(self, BV_image_index, clock / HIT_CLOCK_PER_FRAME);
-    if (clock >= Game_Builtin(self, BV_image_number) * HIT_CLOCK_PER_FRAME) Game_Call(self, other, FN_instance_destroy);
+    if (clock >= Game_Builtin(self, BV_image_number) * HIT_CLOCK_PER_FRAME)
+        Game_Call(self, other, FN_instance_destroy);
 }
 
-// Block 13: every enemy in the hit circle is hit in this one step.
+// Every enemy in the hit circle is hit in this one step.
 void EnemyHit(CInstance* self, CInstance* other)
 {
     if (Var(self, VAR_des_anim) != 0 || TimeStopped()) return;
     const GameValue radius = GameValue(HIT_RADIUS) + Var(self, VAR_the_world_collision);
-    if (Game_Call(self, other, FN_collision_circle, X(self), Y(self), radius, TARGET_ALL, 1, 1) == TARGET_NOONE)
+    if (Game_Call(self, other, FN_collision_circle, X(self), Y(self), radius, TARGET_ALL, 1, 1) ==
+        TARGET_NOONE)
         return;
-    const GameValue list = Game_Script(psl_Script_collision_c, self, other, X(self), Y(self), radius, TARGET_ALL, 1, 1);
+    const GameValue list =
+        Game_Script(psl_Script_collision_c, self, other, X(self), Y(self), radius, TARGET_ALL, 1, 1);
     for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
     {
         const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
@@ -215,13 +236,14 @@ void EnemyHit(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_ds_list_destroy, list);
 }
 
-// Block 14: a wall with a front tile takes the knife as a stuck knife, or drops it while it
+// A wall with a front tile takes the knife as a stuck knife, or drops it while it
 // may not stick yet.
 void WallContact(CInstance* self, CInstance* other, bool mayStick)
 {
     if (!PlayerExists(self, other) || TimeStopped()) return;
     if (!Game_Script(psl_Script_TestCollision, self, other, X(self), Y(self))) return;
-    if (!(Game_Call(self, other, FN_tilemap_get_at_pixel, Var(self, VAR_collision_Tiles2), X(self), Y(self)) > 0.5))
+    if (!(Game_Call(self, other, FN_tilemap_get_at_pixel, Var(self, VAR_collision_Tiles2), X(self), Y(self)) >
+          0.5))
         return;
     if (!mayStick)
     {
@@ -243,7 +265,7 @@ void WallContact(CInstance* self, CInstance* other, bool mayStick)
     Game_Call(self, other, FN_instance_destroy);
 }
 
-// Block 15: gone once 48 pixels outside the view (a missing HUD puts the view at the origin).
+// Gone once 48 pixels outside the view (a missing HUD puts the view at the origin).
 void LeaveView(CInstance* self, CInstance* other)
 {
     const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
@@ -255,12 +277,13 @@ void LeaveView(CInstance* self, CInstance* other)
         Game_Call(self, other, FN_instance_destroy);
 }
 
-// Block 16: the splash of entering a water body, once per entry.
+// The splash of entering a water body, once per entry.
 void WaterEntry(CInstance* self, CInstance* other)
 {
-    const int32_t water = Game_Target(
-        Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left), Game_Builtin(self, BV_bbox_top),
-                  Game_Builtin(self, BV_bbox_right), Game_Builtin(self, BV_bbox_bottom), Game_Object(OBJ_water_ob), 0, 1));
+    const int32_t water =
+        Game_Target(Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
+                              Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right),
+                              Game_Builtin(self, BV_bbox_bottom), Game_Object(OBJ_water_ob), 0, 1));
     if (water == TARGET_NOONE)
     {
         Var(self, VAR_watar_in) = 0;
@@ -280,7 +303,7 @@ void WaterEntry(CInstance* self, CInstance* other)
     Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_40, 1);
 }
 
-// Block 17: a drill knife leaves a drill ring every 5 to 15 steps.
+// A drill knife leaves a drill ring every 5 to 15 steps.
 void DrillRings(CInstance* self, CInstance* other)
 {
     if (Game_Builtin(self, BV_sprite_index) != SPRITE_DRILL) return;
@@ -296,7 +319,8 @@ void psl_Object_player_bullet_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Game_SetStartValues(self, other, KNIFE_START_VALUES);
-    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED) Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
+    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED)
+        Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
     Game_SetBuiltin(self, BV_image_index, Game_Call(self, other, FN_random_range, 0, 100));
     Game_SetStartValues(self, other, KNIFE_LATER_START_VALUES);
 }

@@ -65,10 +65,11 @@ void psl_Object_player_bullet_effect_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     const GameValue alpha = (Game_Var(self, VAR_move_speed) - TRAIL_END_SPEED) * TRAIL_ALPHA_PER_SPEED;
-    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index),
-              Game_Builtin(self, BV_x), Game_Builtin(self, BV_y), Game_Builtin(self, BV_image_xscale),
-              Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle),
-              Game_Call(self, other, FN_make_colour_rgb, 128, 128, 255), alpha);
+    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
+              Game_Builtin(self, BV_image_index), Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
+              Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+              Game_Builtin(self, BV_image_angle), Game_Call(self, other, FN_make_colour_rgb, 128, 128, 255),
+              alpha);
 }
 
 void psl_Object_player_bullet_effect2_Create_0(CInstance* self, CInstance* other)

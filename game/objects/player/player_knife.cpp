@@ -83,8 +83,14 @@ constexpr int SKILL_DEPTH = -10;
 // Objects thrown upward are drawn behind the player.
 constexpr int BEHIND_PLAYER = 10;
 
-GameValue& Var(CInstance* self, GameVariable var) { return Game_Var(self, var); }
-bool Held(CInstance* self, GameVariable button) { return Game_Var(self, button).Bool(); }
+GameValue& Var(CInstance* self, GameVariable var)
+{
+    return Game_Var(self, var);
+}
+bool Held(CInstance* self, GameVariable button)
+{
+    return Game_Var(self, button).Bool();
+}
 
 // The overlay's animation restarted from its first frame.
 void RestartVisionAnim(int anim)
@@ -122,7 +128,8 @@ void SlowMotionOn(CInstance* self, CInstance* other)
     for (int sound : SOUND_SLOW_START)
         Game_Sound(self, other, sound);
     Game_Script(psl_Script_map_sprite_change, self, other, MAP_MODE_SLOW);
-    if (Game_Global(VAR_OS) == GAME_OS_CONSOLE) Game_Script(psl_Script_swc_pad_shake, self, other, 0, 1, 160, 320);
+    if (Game_Global(VAR_OS) == GAME_OS_CONSOLE)
+        Game_Script(psl_Script_swc_pad_shake, self, other, 0, 1, 160, 320);
     if (Var(self, VAR_ground_D) == 0)
     {
         const GameValue facing = Var(self, VAR_player_dir);
@@ -164,7 +171,7 @@ bool AnySkill(CInstance* self)
     return Var(self, VAR_skill01) || Var(self, VAR_skill03) || Var(self, VAR_skill07);
 }
 
-// 11.140 steps 1-2: the refusal for want of magic, and a fresh throw.
+// The refusal for want of magic, and a fresh throw.
 void ThrowStart(CInstance* self, CInstance* other, PlayerStep& step)
 {
     if (step.throwRequest && Game_Global(VAR_mp) < THROW_COST && Var(self, VAR_pause) == 0)
@@ -172,8 +179,8 @@ void ThrowStart(CInstance* self, CInstance* other, PlayerStep& step)
         step.throwRequest = false;
         if (!Game_Exists(self, other, OBJ_mini_status))
         {
-            const int32_t sign = Game_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 80, -500,
-                                           OBJ_mini_status);
+            const int32_t sign = Game_Make(self, other, Game_Builtin(self, BV_x),
+                                           Game_Builtin(self, BV_y) - 80, -500, OBJ_mini_status);
             Game_SetVarOn(sign, VAR_set_index, REFUSAL_SIGN);
         }
     }
@@ -199,7 +206,7 @@ void ThrowStart(CInstance* self, CInstance* other, PlayerStep& step)
     }
 }
 
-// 11.140 step 3: the throw's step counter, and its end.
+// The throw's step counter, and its end.
 void ThrowTimer(CInstance* self)
 {
     if (Var(self, VAR_attack) != 1) return;
@@ -213,7 +220,7 @@ void ThrowTimer(CInstance* self)
     ClearSkills(self);
 }
 
-// 11.140 step 4: a press late in a throw chains straight into another one.
+// A press late in a throw chains straight into another one.
 void FollowUp(CInstance* self, PlayerStep& step)
 {
     GameValue& count = Var(self, VAR_attack_count_E);
@@ -240,7 +247,7 @@ void FollowUp(CInstance* self, PlayerStep& step)
     }
 }
 
-// 11.140 step 5: the rapid-fire meter, its effect and its sounds.
+// The rapid-fire meter, its effect and its sounds.
 void RapidFire(CInstance* self, CInstance* other)
 {
     GameValue& rensya = Var(self, VAR_rensya);
@@ -249,7 +256,8 @@ void RapidFire(CInstance* self, CInstance* other)
     if (rensya >= RAPID_EFFECT_AT && !Game_Exists(self, other, OBJ_knife_ransya_ob))
     {
         const GameValue depth = Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_depth) - 10;
-        Game_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 32, depth, OBJ_knife_ransya_ob);
+        Game_Make(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - 32, depth,
+                  OBJ_knife_ransya_ob);
         Game_Sound(self, other, SOUND_RAPID_START);
     }
     if (!(rensya > 0 && Var(self, VAR_attack) == 1) && Game_Exists(self, other, OBJ_knife_ransya_ob))
@@ -275,15 +283,15 @@ void RapidFire(CInstance* self, CInstance* other)
 int32_t MakeAt(CInstance* self, CInstance* other, KnifeSlot at, int depth, GameObject object)
 {
     const GameValue facing = Var(self, VAR_player_dir);
-    return Game_Make(self, other, Game_Builtin(self, BV_x) + facing * at.dx, Game_Builtin(self, BV_y) + at.dy, depth,
-                     object);
+    return Game_Make(self, other, Game_Builtin(self, BV_x) + facing * at.dx, Game_Builtin(self, BV_y) + at.dy,
+                     depth, object);
 }
 void PutBehindPlayer(CInstance* self, int32_t instance)
 {
     Game_SetBuiltinOn(instance, BV_depth, Game_Builtin(self, BV_depth) + BEHIND_PLAYER);
 }
 
-// 11.141: the knives (or the skill weapons) of a throw, the recoil of a downward throw, the
+// The knives (or the skill weapons) of a throw, the recoil of a downward throw, the
 // sound and the flash.
 void Release(CInstance* self, CInstance* other)
 {
@@ -296,9 +304,9 @@ void Release(CInstance* self, CInstance* other)
     const bool up = attackDir == DIR_UP;
     const bool down = attackDir == DIR_DOWN;
     const GameValue facing = Var(self, VAR_player_dir);
-    std::span<const KnifeSlot> slots = up ? std::span<const KnifeSlot>(SLOTS_UP)
-                                          : (down ? std::span<const KnifeSlot>(SLOTS_DOWN)
-                                                  : std::span<const KnifeSlot>(SLOTS_FORWARD));
+    std::span<const KnifeSlot> slots =
+        up ? std::span<const KnifeSlot>(SLOTS_UP)
+           : (down ? std::span<const KnifeSlot>(SLOTS_DOWN) : std::span<const KnifeSlot>(SLOTS_FORWARD));
     int32_t knives[3] = {TARGET_NOONE, TARGET_NOONE, TARGET_NOONE};
     if (!skill)
     {
@@ -328,7 +336,8 @@ void Release(CInstance* self, CInstance* other)
         if (Var(self, VAR_skill03))
         {
             Game_Sound(self, other, SOUND_CHAINSAW);
-            const int32_t chainsaw = MakeAt(self, other, CHAINSAW_AT, SKILL_DEPTH, OBJ_player_bullet_chainsaw);
+            const int32_t chainsaw =
+                MakeAt(self, other, CHAINSAW_AT, SKILL_DEPTH, OBJ_player_bullet_chainsaw);
             Game_SetVarOn(chainsaw, VAR_dir, facing);
         }
         if (Var(self, VAR_skill07))

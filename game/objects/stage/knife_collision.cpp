@@ -11,9 +11,10 @@ constexpr int PLATFORM_BELOW_KNIFE = 4;
 constexpr int NO_KNIFE = -1;
 
 constexpr GameStartValue PLATFORM_START_VALUES[] = {
-    {VAR_count, 0},       {VAR_collision_on, 1},  {VAR_space, 6},         {VAR_spacem, 5},
-    {VAR_fit_ob_id, NO_KNIFE}, {VAR_xpos, 0},     {VAR_ypos, 0},          {VAR_down_through, 1},
-    {VAR_platform_move, 10},   {VAR_x_move, 0},   {VAR_y_move, 0},
+    {VAR_count, 0},  {VAR_collision_on, 1},     {VAR_space, 6},
+    {VAR_spacem, 5}, {VAR_fit_ob_id, NO_KNIFE}, {VAR_xpos, 0},
+    {VAR_ypos, 0},   {VAR_down_through, 1},     {VAR_platform_move, 10},
+    {VAR_x_move, 0}, {VAR_y_move, 0},
 };
 
 void Decide(CInstance* self, CInstance* other)
@@ -42,7 +43,8 @@ void psl_Object_knife_collision_Step_0(CInstance* self, CInstance* other)
     {
         const int32_t target = Game_Target(knife);
         Game_SetBuiltin(self, BV_x, Game_BuiltinOf(target, BV_x) + Game_Var(self, VAR_xpos));
-        Game_SetBuiltin(self, BV_y, Game_BuiltinOf(target, BV_y) + Game_Var(self, VAR_ypos) + PLATFORM_BELOW_KNIFE);
+        Game_SetBuiltin(self, BV_y,
+                        Game_BuiltinOf(target, BV_y) + Game_Var(self, VAR_ypos) + PLATFORM_BELOW_KNIFE);
         Game_SetBuiltin(self, BV_image_angle, Game_BuiltinOf(target, BV_image_angle));
     }
     else

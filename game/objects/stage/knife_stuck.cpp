@@ -60,18 +60,31 @@ constexpr GameStartValue STUCK_START_VALUES[] = {
     {VAR_back_angle, 0},
 };
 
-GameValue& Var(CInstance* self, GameVariable var) { return Game_Var(self, var); }
-GameValue X(CInstance* self) { return Game_Builtin(self, BV_x); }
-GameValue Y(CInstance* self) { return Game_Builtin(self, BV_y); }
+GameValue& Var(CInstance* self, GameVariable var)
+{
+    return Game_Var(self, var);
+}
+GameValue X(CInstance* self)
+{
+    return Game_Builtin(self, BV_x);
+}
+GameValue Y(CInstance* self)
+{
+    return Game_Builtin(self, BV_y);
+}
 void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
 {
     Game_SetBuiltin(self, BV_x, x);
     Game_SetBuiltin(self, BV_y, y);
 }
-void RequestSound(GameVariable request) { Game_SetVarOn(Game_Object(OBJ_audio_task), request, 1); }
+void RequestSound(GameVariable request)
+{
+    Game_SetVarOn(Game_Object(OBJ_audio_task), request, 1);
+}
 void TakeUpgradedLook(CInstance* self)
 {
-    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED) Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
+    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED)
+        Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
 }
 
 // Clears the knife's first entry in the player's list of stuck knives, when it is there. The
@@ -92,7 +105,7 @@ void ForgetKnife(CInstance* self, CInstance* other)
     }
 }
 
-// Steps 1-2: backs out along its line until the tip is free; none free drops it.
+// Settling: backs out along its line until the tip is free; none free drops it.
 void Settle(CInstance* self, CInstance* other, const GameValue& fx, const GameValue& fy)
 {
     if (Var(self, VAR_stop) != 0) return;
@@ -100,7 +113,8 @@ void Settle(CInstance* self, CInstance* other, const GameValue& fx, const GameVa
     {
         const int back = SETTLE_BACK_OFF * i;
         MoveTo(self, X(self) - fx * back, Y(self) - fy * back);
-        if (!Game_Script(psl_Script_TestCollision, self, other, X(self) + fx * SETTLE_TIP, Y(self) + fy * SETTLE_TIP))
+        if (!Game_Script(psl_Script_TestCollision, self, other, X(self) + fx * SETTLE_TIP,
+                         Y(self) + fy * SETTLE_TIP))
         {
             Var(self, VAR_temp_x) = X(self);
             Var(self, VAR_temp_y) = Y(self);
@@ -113,14 +127,15 @@ void Settle(CInstance* self, CInstance* other, const GameValue& fx, const GameVa
     Game_Call(self, other, FN_instance_destroy);
 }
 
-// Step 6: pulled out, turned towards the player, then flown back to it.
+// The call-back: pulled out, turned towards the player, then flown back to it.
 void CallBack(CInstance* self, CInstance* other, const GameValue& fx, const GameValue& fy)
 {
     GameValue& unplug = Var(self, VAR_unplug);
     GameValue& turning = Var(self, VAR_hom_rot);
     if (unplug == 0) RequestSound(VAR_loop_audio_1007);
     if (unplug < UNPLUG_OUT) unplug += UNPLUG_STEP;
-    if (turning < TURN_STEPS) MoveTo(self, Var(self, VAR_temp_x) - fx * unplug, Var(self, VAR_temp_y) - fy * unplug);
+    if (turning < TURN_STEPS)
+        MoveTo(self, Var(self, VAR_temp_x) - fx * unplug, Var(self, VAR_temp_y) - fy * unplug);
     if (unplug >= UNPLUG_OUT)
     {
         turning += 1;
@@ -137,9 +152,11 @@ void CallBack(CInstance* self, CInstance* other, const GameValue& fx, const Game
         const GameValue scale = Game_Builtin(self, BV_image_xscale);
         const GameValue angle = Game_Builtin(self, BV_image_angle);
         if (scale == -1)
-            Game_SetBuiltin(self, BV_image_angle, Game_Script(psl_Script_homing360, self, other, angle, toward - 90, TURN_RATE));
+            Game_SetBuiltin(self, BV_image_angle,
+                            Game_Script(psl_Script_homing360, self, other, angle, toward - 90, TURN_RATE));
         if (scale == 1)
-            Game_SetBuiltin(self, BV_image_angle, Game_Script(psl_Script_homing360, self, other, angle, toward + 90, TURN_RATE));
+            Game_SetBuiltin(self, BV_image_angle,
+                            Game_Script(psl_Script_homing360, self, other, angle, toward + 90, TURN_RATE));
         return;
     }
     const GameValue from = Game_Call(self, other, FN_arctan2, X(self) - px, Y(self) - py) * RETURN_DEGREES;
@@ -174,7 +191,8 @@ void psl_Object_knife_stop_ob_Step_0(CInstance* self, CInstance* other)
 
     GameValue& wobble = Var(self, VAR_collision_count);
     if (wobble > 0) wobble -= 1;
-    const GameValue w = Game_Script(psl_Script_sin360, self, other, wobble * WOBBLE_TURN) * (wobble * WOBBLE_SIZE);
+    const GameValue w =
+        Game_Script(psl_Script_sin360, self, other, wobble * WOBBLE_TURN) * (wobble * WOBBLE_SIZE);
     GameValue& called = Var(self, VAR_back_mode);
     if (called == 0)
     {
@@ -186,8 +204,8 @@ void psl_Object_knife_stop_ob_Step_0(CInstance* self, CInstance* other)
     if (called == 1) CallBack(self, other, fx, fy);
 
     if (Var(self, VAR_hom_rot) >= TURN_STEPS &&
-        Game_Call(self, other, FN_collision_circle, X(self), Y(self), PICK_UP_RADIUS, Game_Object(OBJ_player), 0, 1) !=
-            TARGET_NOONE)
+        Game_Call(self, other, FN_collision_circle, X(self), Y(self), PICK_UP_RADIUS, Game_Object(OBJ_player),
+                  0, 1) != TARGET_NOONE)
     {
         RequestSound(VAR_loop_audio_78);
         ForgetKnife(self, other);
@@ -222,10 +240,12 @@ GAME_PRECREATE_INHERITED(knife_drop_ob)
 void psl_Object_knife_drop_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other) || Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_Script(psl_Script_pause_code, self, other) || Game_Script(psl_Script_theworld, self, other))
+        return;
     GameValue& fall = Var(self, VAR_gravity_C);
     fall += DROP_GRAVITY;
-    if (Y(self) > Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + GAME_VIEW_HEIGHT) Game_Call(self, other, FN_instance_destroy);
+    if (Y(self) > Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + GAME_VIEW_HEIGHT)
+        Game_Call(self, other, FN_instance_destroy);
     MoveTo(self, X(self) + Var(self, VAR_gravity_X), Y(self) + fall);
     const GameValue spin = GameValue(DROP_SPIN) + Var(self, VAR_rot_random);
     const GameValue angle = Game_Builtin(self, BV_image_angle);

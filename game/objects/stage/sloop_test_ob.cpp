@@ -20,8 +20,8 @@ constexpr double CARRY_Y_PER_DEGREE = 0.1;
 constexpr int FAR_MARGIN = 128;
 
 constexpr GameStartValue PLANK_START_VALUES[] = {
-    {VAR_dir, 0},      {VAR_collision_on, 0}, {VAR_space, 10}, {VAR_space2, -6},
-    {VAR_platform_move, 10}, {VAR_x_move, 0}, {VAR_y_move, 0}, {VAR_on_power, 0},
+    {VAR_dir, 0},    {VAR_collision_on, 0}, {VAR_space, 10},   {VAR_space2, -6}, {VAR_platform_move, 10},
+    {VAR_x_move, 0}, {VAR_y_move, 0},       {VAR_on_power, 0},
 };
 } // namespace
 

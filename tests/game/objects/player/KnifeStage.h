@@ -34,7 +34,8 @@ class KnifeStage : public PlayerAirStage
             SetOf(gauge, "yy", VIEW_Y);
             SetOf(gauge, "player_level", 0);
             for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-                for (int32_t id = harness.FirstInstance(enemy); id != NOONE; id = harness.FirstInstance(enemy))
+                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
+                     id = harness.FirstInstance(enemy))
                     harness.Destroy(id);
             harness.SetGlobal("mp", 100);
             if (beforeFirstStep) beforeFirstStep();

@@ -85,6 +85,25 @@ TEST_F(PlayerBulletStage, EveryEnemyInTheCircleIsHitInOneStepAndOnlyThen)
     EXPECT_EQ(RealOf(a, "enemy_hp"), 100 - power);
 }
 
+TEST_F(PlayerBulletStage, TheHitListDiesInTheStepThatBuiltIt)
+{
+    // A list made and freed around the hit step takes the same free index both times: the
+    // step's own list was freed again.
+    auto freeList = [this]
+    {
+        const double list = harness.Call("ds_list_create").real;
+        harness.Call("ds_list_destroy", {list});
+        return list;
+    };
+    const double before = freeList();
+    Enemy(1000, 900);
+    Knife(1006, 900, 180); // a non-enemy in the circle too
+    const int32_t knife = Knife(990, 900, 0);
+    harness.Run(1);
+    ASSERT_EQ(RealOf(knife, "des_anim"), 1);
+    EXPECT_EQ(freeList(), before);
+}
+
 TEST_F(PlayerBulletStage, TheHitWindowPassesOverInvincibleAndOffScreenEnemies)
 {
     struct
@@ -92,10 +111,10 @@ TEST_F(PlayerBulletStage, TheHitWindowPassesOverInvincibleAndOffScreenEnemies)
         double x, y, invincible;
         bool hit;
     } const cases[] = {
-        {1000, 900, 2, false},              // invincible 2 is passed over
-        {1000, 900, 1, true},               // 1 is hit
-        {1000, VIEW_Y - 11, 0, false},      // 11 pixels above the view
-        {1000, VIEW_Y - 9, 0, true},        // 9 pixels above it
+        {1000, 900, 2, false},         // invincible 2 is passed over
+        {1000, 900, 1, true},          // 1 is hit
+        {1000, VIEW_Y - 11, 0, false}, // 11 pixels above the view
+        {1000, VIEW_Y - 9, 0, true},   // 9 pixels above it
     };
     for (const auto& c : cases)
     {

@@ -248,7 +248,8 @@ TEST_F(PlayerKnifeStage, ADownwardReleaseSlantsTheKnivesAndRecoilsLessEachTime)
     struct
     {
         double limit, recoil;
-    } const cases[] = {{0, -3}, {1, -3}, {2, -2.2}, {10, -2.2}, {11, -1.8}, {15, -1.8}, {16, -1.2}, {30, -1.2}};
+    } const cases[] = {{0, -3},    {1, -3},    {2, -2.2},  {10, -2.2},
+                       {11, -1.8}, {15, -1.8}, {16, -1.2}, {30, -1.2}};
     bool left = false;
     for (const auto& c : cases)
     {
@@ -282,7 +283,8 @@ TEST_F(PlayerKnifeStage, AnUpwardReleaseDrawsItsKnivesAndFlashBehindThePlayer)
     Press(KEY_UP, 4);
     Tap();
     harness.Run(3);
-    const double behind = harness.Call("variable_instance_get", {harness.FirstInstance("player"), "depth"}).real + 10;
+    const double behind =
+        harness.Call("variable_instance_get", {harness.FirstInstance("player"), "depth"}).real + 10;
     const std::vector<GameHarnessCall> knives = Made("player_bullet");
     ASSERT_EQ(knives.size(), 2u);
     for (const GameHarnessCall& knife : knives)
@@ -393,7 +395,9 @@ TEST_F(PlayerKnifeStage, AfterimagesAreRecordedFromThe20thPass)
     auto length = [this]
     {
         CInstance* player = Instance_FindByID(harness.FirstInstance("player"));
-        return player ? Game_Call(player, player, FN_array_length_1d, Game_Var(player, VAR_afterarray_x)).Int() : -1;
+        return player
+                   ? Game_Call(player, player, FN_array_length_1d, Game_Var(player, VAR_afterarray_x)).Int()
+                   : -1;
     };
     ASSERT_EQ(PlayerReal("count"), 0);
     harness.Run(19);

@@ -1,6 +1,6 @@
 // The tilting plank on the test stage: it tilts under a player standing off its turning
-// point, faster up to half a degree a step, and stops at 45 degrees either way; it carries a standing player down its incline, and the
-// turned one-way rule it shares with the knife platform.
+// point, faster up to half a degree a step, and stops at 45 degrees either way; it carries a standing player
+// down its incline, and the turned one-way rule it shares with the knife platform.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,8 +37,8 @@ class SloopStage : public KnifeStage
     {
         SetPlayer("x", PLANK_X + offset);
         SetPlayer("y", PLANK_TOP - 40);
-        harness.RunUntil([&] { return PlayerReal("ground_D") == 0 && RealOf(plank, "platform_move") <= 1; }, 60,
-                         "landing on the plank");
+        harness.RunUntil([&] { return PlayerReal("ground_D") == 0 && RealOf(plank, "platform_move") <= 1; },
+                         60, "landing on the plank");
     }
 
     CInstance* player = nullptr;
@@ -110,12 +110,11 @@ TEST_F(SloopStage, TheTurnedOneWayRuleDecidesFromThePlayersSide)
         double angle, above;
         int before, after;
     } const cases[] = {
-        {0, 12, 0, 1},   // more than 10 above: solid
-        {0, 8, 0, 0},    // between the lines: kept
-        {0, 8, 1, 1},
-        {0, 4, 1, 0},    // within 6: passable
-        {0, -20, 1, 0},  // below
-        {45, 20, 0, 1},  // turned, far above its origin
+        {0, 12, 0, 1},                // more than 10 above: solid
+        {0, 8, 0, 0},                 // between the lines: kept
+        {0, 8, 1, 1},   {0, 4, 1, 0}, // within 6: passable
+        {0, -20, 1, 0},               // below
+        {45, 20, 0, 1},               // turned, far above its origin
     };
     for (const auto& c : cases)
     {
@@ -124,7 +123,8 @@ TEST_F(SloopStage, TheTurnedOneWayRuleDecidesFromThePlayersSide)
         SetPlayer("x", PLANK_X);
         SetPlayer("y", PLANK_Y - c.above);
         Game_AngledOneWay(self, self, 10, -6);
-        EXPECT_EQ(Game_Var(self, VAR_collision_on).Int(), c.after) << c.angle << " " << c.above << " " << c.before;
+        EXPECT_EQ(Game_Var(self, VAR_collision_on).Int(), c.after)
+            << c.angle << " " << c.above << " " << c.before;
     }
     Game_SetBuiltin(self, BV_image_angle, 270);
     for (double px = -100; px <= 100; px += 25)

@@ -1,8 +1,8 @@
 // TestPlayerStage: the stand-in's quick-test profile booted in the game harness and brought to
 // its test stage (room 6), where the player stands; the inert `scroll` and `gauge`, and the
 // input object that the boot room placed, are removed before the stage's first step, so that
-// the tests write the player's button copies themselves. Player tests drive the player from
-// there.
+// the tests write the player's button copies themselves (a test that presses keys keeps the
+// input object). Player tests drive the player from there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,8 +36,11 @@ class TestPlayerStage : public ::testing::Test
         harness.OnRoomStart([this](int32_t room) {
             if (room != STAGE_ROOM) return;
             for (const char* inert : {"scroll", "gauge", "input_task"})
+            {
+                if (keepInput && std::string(inert) == "input_task") continue;
                 for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))
                     harness.Destroy(id);
+            }
             if (onStage) onStage();
         });
         ASSERT_TRUE(harness.Boot(options));
@@ -51,6 +54,8 @@ class TestPlayerStage : public ::testing::Test
 
     // Runs before the stage's first step, after the inert objects are gone (set before BootStage).
     std::function<void()> onStage;
+    // Keeps the input object on the stage, for tests that press keys (set before BootStage).
+    bool keepInput = false;
     GameHarness harness;
 };
 #endif

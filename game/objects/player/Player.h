@@ -21,6 +21,9 @@ struct PlayerStep
     // Set by the charge phase in the step the attack button has just been pressed; knife
     // throwing reads it.
     bool throwRequest = false;
+    // Set by the charge phase when a full charge is released, and by the slow-motion phase
+    // when slow motion must end: slow motion is switched over in that step.
+    bool slowSwitch = false;
 };
 
 // Animations of the overlay (values of `sprite_anim`) that the phases set or test.
@@ -105,6 +108,13 @@ void Player_Jump(CInstance* self, CInstance* other);                            
 void Player_AirPoses(CInstance* self, CInstance* other);                          // 26
 void Player_Gravity(CInstance* self, CInstance* other, PlayerStep& step);         // 27
 
+// The attack button, the knives and the afterimages (player_knife.cpp).
+void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step);          // 28
+void Player_SlowMotion(CInstance* self, CInstance* other, PlayerStep& step);      // 29
+void Player_KnifeThrow(CInstance* self, CInstance* other, PlayerStep& step);      // 30
+void Player_ThrowAnimation(CInstance* self, CInstance* other);                    // 34
+void Player_AfterimageRecord(CInstance* self, CInstance* other);                  // 36
+
 // End-of-step position fix-up (player_start.cpp).
 void Player_FixUp(CInstance* self, CInstance* other);                             // 42
 
@@ -118,15 +128,10 @@ bool Player_TimeStopRunning(CInstance* self, CInstance* other);                 
 bool Player_TimeStopStartUp(CInstance* self, CInstance* other);                   // 17
 void Player_Slide(CInstance* self, CInstance* other);                             // 22
 void Player_SlideMove(CInstance* self, CInstance* other, PlayerStep& step);       // 23, its end
-void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step);          // 28
-void Player_SlowMotion(CInstance* self, CInstance* other);                        // 29
-void Player_KnifeThrow(CInstance* self, CInstance* other, PlayerStep& step);      // 30
 void Player_ContactDamage(CInstance* self, CInstance* other);                     // 31
 void Player_KnockBackLanding(CInstance* self, CInstance* other);                  // 32
 void Player_Invincibility(CInstance* self, CInstance* other);                     // 33
-void Player_ThrowAnimation(CInstance* self, CInstance* other);                    // 34
 void Player_ItemPickUp(CInstance* self, CInstance* other);                        // 35
-void Player_AfterimageRecord(CInstance* self, CInstance* other);                  // 36
 void Player_TimeStopButton(CInstance* self, CInstance* other);                    // 37
 void Player_SkillInput(CInstance* self, CInstance* other);                        // 38
 void Player_Skills(CInstance* self, CInstance* other);                            // 39

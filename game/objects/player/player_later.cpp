@@ -1,7 +1,6 @@
 // Phases of the player's step that come with later parts of the player: water, sliding,
-// button suppression and time-stop holds, charge and slow motion, knife throwing, damage and
-// defeat, items, afterimages, skills, late upkeep and the fighting pose. Until then they do
-// nothing and the step runs past them.
+// button suppression and time-stop holds, damage and defeat, items, skills, late upkeep and
+// the fighting pose. Until then they do nothing and the step runs past them.
 #include "game/objects/player/Player.h"
 
 void Player_StoppedKnifeCap(CInstance*, CInstance*) {}
@@ -13,15 +12,10 @@ bool Player_TimeStopRunning(CInstance*, CInstance*) { return true; }
 bool Player_TimeStopStartUp(CInstance*, CInstance*) { return true; }
 void Player_Slide(CInstance*, CInstance*) {}
 void Player_SlideMove(CInstance*, CInstance*, PlayerStep&) {}
-void Player_Charge(CInstance*, CInstance*, PlayerStep&) {}
-void Player_SlowMotion(CInstance*, CInstance*) {}
-void Player_KnifeThrow(CInstance*, CInstance*, PlayerStep&) {}
 void Player_ContactDamage(CInstance*, CInstance*) {}
 void Player_KnockBackLanding(CInstance*, CInstance*) {}
 void Player_Invincibility(CInstance*, CInstance*) {}
-void Player_ThrowAnimation(CInstance*, CInstance*) {}
 void Player_ItemPickUp(CInstance*, CInstance*) {}
-void Player_AfterimageRecord(CInstance*, CInstance*) {}
 void Player_TimeStopButton(CInstance*, CInstance*) {}
 void Player_SkillInput(CInstance*, CInstance*) {}
 void Player_Skills(CInstance*, CInstance*) {}

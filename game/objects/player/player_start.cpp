@@ -5,6 +5,7 @@
 #include "game/objects/player/Player.h"
 #include "game/objects/player/Player_Afterimage.h"
 #include "game/shapes/InputActions.h"
+#include "game/shapes/WeaponHit.h"
 
 namespace
 {
@@ -17,19 +18,8 @@ constexpr int HELD_LINE_TOP = 32;
 constexpr int HELD_LINE_BOTTOM = 3;
 constexpr int HELD_CROUCH_OFFSET = 12;
 constexpr int HELD_SLIDE_OFFSET = 20;
-// Enemies are the objects whose names begin with this.
-constexpr const char* ENEMY_PREFIX = "QVenemy_";
-constexpr int ENEMY_PREFIX_LENGTH = 8;
 // The push-out walks at most this many probes of its spiral.
 constexpr int FIXUP_PROBES = 100;
-
-// Whether the instance's object name starts with the enemy prefix.
-bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
-{
-    const GameValue name =
-        Game_Call(self, other, FN_object_get_name, Game_BuiltinOf(Game_Target(instance), BV_object_index));
-    return Game_Call(self, other, FN_string_copy, name, 1, ENEMY_PREFIX_LENGTH) == ENEMY_PREFIX;
-}
 
 // A hit from the enemy on the held player: knock-back, the hit effect, the damage with its
 // floating number, the hit sound and the time cost.

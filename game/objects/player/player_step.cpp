@@ -41,7 +41,7 @@ void psl_Object_player_Step_0(CInstance* self, CInstance* other)
     Player_CeilingAndFloor(self, other);
 
     Player_Charge(self, other, step);
-    Player_SlowMotion(self, other);
+    Player_SlowMotion(self, other, step);
     Player_KnifeThrow(self, other, step);
     Player_ContactDamage(self, other);
     Player_KnockBackLanding(self, other);

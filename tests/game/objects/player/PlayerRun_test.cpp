@@ -55,7 +55,8 @@ TEST_F(PlayerRunStage, TurningShowsTheTurnAndAThrowKeepsTheFacing)
         int attack;
         double dir, anim;
     };
-    for (const Case c : {Case{0, -1, 27}, Case{1, 1, 26}})
+    // During a throw the throw animation shows over the run: the first of a chain, moving.
+    for (const Case c : {Case{0, -1, 27}, Case{1, 1, 60}})
     {
         SCOPED_TRACE(c.attack);
         SetPlayers({{"attack", 0}, {"velocity_A", 0}, {"player_dir", 1}, {"run_start_dir", 1}});

@@ -1,0 +1,110 @@
+// The halted thrower's platform and the spreading of overlapping thrown weapons.
+#include "game/shapes/HaltedThrower.h"
+
+namespace
+{
+// The platform's distance along `image_dir`, and against it for a weapon turned past 90.
+constexpr int PLATFORM_OFFSET = 6;
+constexpr int PLATFORM_OFFSET_TURNED = -3;
+constexpr int PLATFORM_TURNED = 90;
+// The overlap box: half its width and half its height.
+constexpr double SPREAD_HALF_WIDTH = 14;
+constexpr double SPREAD_HALF_HEIGHT = 1.5;
+// The spiral's tries, and the push's factors.
+constexpr int SPREAD_TRIES = 20;
+constexpr double SPREAD_FIRST_MOVE = 0.3;
+constexpr double SPREAD_SECOND_MOVE = 0.1;
+constexpr double SPREAD_DECAY = 0.8;
+constexpr int SPREAD_PUSH = 5;
+
+GameValue Sin360(CInstance* self, CInstance* other, const GameValue& a)
+{
+    return Game_Script(psl_Script_sin360, self, other, a);
+}
+GameValue Cos360(CInstance* self, CInstance* other, const GameValue& a)
+{
+    return Game_Script(psl_Script_cos360, self, other, a);
+}
+
+// Another instance of the object whose mask meets the caller's overlap box, or noone.
+int32_t Overlapping(CInstance* self, CInstance* other, GameObject object)
+{
+    const GameValue x = Game_Builtin(self, BV_x);
+    const GameValue y = Game_Builtin(self, BV_y);
+    return Game_Target(Game_Call(self, other, FN_collision_rectangle, x - SPREAD_HALF_WIDTH,
+                                 y - SPREAD_HALF_HEIGHT, x + SPREAD_HALF_WIDTH, y + SPREAD_HALF_HEIGHT,
+                                 Game_Object(object), 1, 1));
+}
+
+void MoveBy(CInstance* self, const GameValue& dx, const GameValue& dy)
+{
+    Game_SetBuiltin(self, BV_x, Game_Builtin(self, BV_x) + dx);
+    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + dy);
+}
+} // namespace
+
+void Game_ThrowerPlatform(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_move_speed) > 1 || Game_Var(self, VAR_col_on)) return;
+    const GameValue turn = Game_Var(self, VAR_image_dir);
+    const int k =
+        turn > -PLATFORM_TURNED && turn < PLATFORM_TURNED ? PLATFORM_OFFSET : PLATFORM_OFFSET_TURNED;
+    const GameValue xpos = Sin360(self, other, turn) * k;
+    const GameValue ypos = Cos360(self, other, turn) * k;
+    const int32_t platform = Game_Make(self, other, Game_Builtin(self, BV_x) + xpos,
+                                       Game_Builtin(self, BV_y) + ypos, 0, OBJ_knife_collision);
+    Game_SetBuiltinOn(platform, BV_image_angle, Game_Builtin(self, BV_image_angle));
+    Game_SetVarOn(platform, VAR_fit_ob_id, Game_Builtin(self, BV_id));
+    Game_SetVarOn(platform, VAR_xpos, xpos);
+    Game_SetVarOn(platform, VAR_ypos, ypos);
+    Game_Var(self, VAR_col_on) = 1;
+}
+
+void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object)
+{
+    if (Overlapping(self, other, object) != TARGET_NOONE)
+    {
+        const GameValue tx = Game_Builtin(self, BV_x);
+        const GameValue ty = Game_Builtin(self, BV_y);
+        for (int i = 0; i < SPREAD_TRIES; ++i)
+        {
+            const GameValue angle = GameValue(i) * 90;
+            Game_SetBuiltin(self, BV_x, tx + Sin360(self, other, angle) * i);
+            Game_SetBuiltin(self, BV_y, ty + Cos360(self, other, angle) * i);
+            if (Overlapping(self, other, object) == TARGET_NOONE)
+            {
+                Game_Var(self, VAR_x_velo) = Game_Builtin(self, BV_x) - tx;
+                Game_Var(self, VAR_y_velo) = Game_Builtin(self, BV_y) - ty;
+            }
+        }
+        Game_SetBuiltin(self, BV_x, tx);
+        Game_SetBuiltin(self, BV_y, ty);
+    }
+    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_FIRST_MOVE,
+           Game_Var(self, VAR_y_velo) * SPREAD_FIRST_MOVE);
+    int32_t touching = Overlapping(self, other, object);
+    if (touching != TARGET_NOONE)
+    {
+        Game_Var(self, VAR_x_velo) -= Game_BuiltinOf(touching, BV_x) - Game_Builtin(self, BV_x);
+        Game_Var(self, VAR_y_velo) -= Game_BuiltinOf(touching, BV_y) - Game_Builtin(self, BV_y);
+    }
+    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_SECOND_MOVE,
+           Game_Var(self, VAR_y_velo) * SPREAD_SECOND_MOVE);
+    if (Overlapping(self, other, object) == TARGET_NOONE)
+    {
+        Game_Var(self, VAR_x_velo) = 0;
+        Game_Var(self, VAR_y_velo) = 0;
+    }
+    Game_Var(self, VAR_x_velo) = Game_Var(self, VAR_x_velo) * SPREAD_DECAY;
+    Game_Var(self, VAR_y_velo) = Game_Var(self, VAR_y_velo) * SPREAD_DECAY;
+    touching = Overlapping(self, other, object);
+    if (touching != TARGET_NOONE)
+    {
+        const GameValue away =
+            Game_Call(self, other, FN_point_direction, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
+                      Game_BuiltinOf(touching, BV_x), Game_BuiltinOf(touching, BV_y)) -
+            180;
+        Game_Var(self, VAR_x_velo) = Sin360(self, other, away) * SPREAD_PUSH;
+        Game_Var(self, VAR_y_velo) = Cos360(self, other, away) * SPREAD_PUSH;
+    }
+}

@@ -1,0 +1,78 @@
+// The weapon side of the hit rule: the enemy name test, the hit window and one hit's effects.
+#include "game/shapes/WeaponHit.h"
+
+#include "game/shapes/GameConstants.h"
+
+namespace
+{
+// Enemies are the objects whose names begin with this.
+constexpr const char* ENEMY_PREFIX = "QVenemy_";
+constexpr int ENEMY_PREFIX_LENGTH = 8;
+// An enemy this close outside the view is still hit.
+constexpr int HIT_VIEW_MARGIN = 10;
+// Above this `invincible` an enemy is passed over.
+constexpr int HIT_INVINCIBLE_MAX = 1;
+constexpr int HIT_SHOCKWAVE = 6;
+constexpr int HIT_DAMAGE_TYPE = 1;
+// Numbers and sparks land within 16 pixels of the enemy's origin either way.
+constexpr int HIT_SCATTER = 32;
+constexpr int HIT_SCATTER_HALF = 16;
+
+// A point within the scatter of the enemy's coordinate.
+GameValue Scattered(CInstance* self, CInstance* other, const GameValue& at)
+{
+    return at + Game_Call(self, other, FN_random_range, 0, HIT_SCATTER) - HIT_SCATTER_HALF;
+}
+} // namespace
+
+bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance)
+{
+    const GameValue name =
+        Game_Call(self, other, FN_object_get_name, Game_BuiltinOf(Game_Target(instance), BV_object_index));
+    return Game_Call(self, other, FN_string_copy, name, 1, ENEMY_PREFIX_LENGTH) == ENEMY_PREFIX;
+}
+
+bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy)
+{
+    if (!IsEnemy(self, other, enemy)) return false;
+    const int32_t target = Game_Target(enemy);
+    if (Game_VarOf(target, VAR_invincible) > HIT_INVINCIBLE_MAX) return false;
+    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
+    const GameValue ex = Game_BuiltinOf(target, BV_x);
+    const GameValue ey = Game_BuiltinOf(target, BV_y);
+    return left - HIT_VIEW_MARGIN < ex && ex < left + GAME_VIEW_WIDTH + HIT_VIEW_MARGIN &&
+           top - HIT_VIEW_MARGIN < ey && ey < top + GAME_VIEW_HEIGHT + HIT_VIEW_MARGIN;
+}
+
+void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy)
+{
+    const int32_t target = Game_Target(enemy);
+    const GameValue power = Game_FirstVarOr(OBJ_player, VAR_atk_power, 0);
+    Game_SetVarOn(target, VAR_enemy_hp, Game_VarOf(target, VAR_enemy_hp) - power);
+    Game_SetVarOn(target, VAR_damage_flash, 1);
+    Game_SetVarOn(target, VAR_dmage_shockwave, HIT_SHOCKWAVE);
+    Game_SetVarOn(target, VAR_damage_type, HIT_DAMAGE_TYPE);
+
+    const GameValue ex = Game_BuiltinOf(target, BV_x);
+    const GameValue ey = Game_BuiltinOf(target, BV_y);
+    const bool silent =
+        Game_Call(self, other, FN_variable_instance_exists, enemy, "not_damage_counter").Bool() &&
+        Game_VarOf(target, VAR_not_damage_counter).Bool();
+    if (!silent)
+    {
+        const GameValue nx = Scattered(self, other, ex);
+        const GameValue ny = Scattered(self, other, ey);
+        const int32_t number = Game_Make(self, other, nx, ny, 0, OBJ_counter_object);
+        Game_SetVarOn(number, VAR_counter_val, power);
+        Game_SetVarOn(number, VAR_counter_img, 0);
+    }
+    const GameValue sx = Scattered(self, other, ex);
+    const GameValue sy = Scattered(self, other, ey);
+    const int32_t spark = Game_Make(self, other, sx, sy, 0, OBJ_impact_effect);
+    Game_SetBuiltinOn(spark, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 3) * 90);
+
+    const int32_t audio = Game_Object(OBJ_audio_task);
+    Game_SetVarOn(audio, VAR_loop_audio_03, 1);
+    Game_SetVarOn(audio, VAR_audio_03_overlap, Game_FirstVarOr(audio, VAR_audio_03_overlap, 0) + 1);
+}

@@ -1,0 +1,103 @@
+// KnifeStage: the player stage for the attack button and the knives. The input object stays
+// and the tests press keys through the window's intake; a HUD stands in with the view's
+// corner at (640, 720), the placed enemies are taken away and magic is plentiful. Sounds,
+// new instances and stopped sounds are recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/game/objects/player/PlayerAirStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class KnifeStage : public PlayerAirStage
+{
+  protected:
+    // Virtual-key codes of the default bindings: the attack button, and the arrows.
+    static constexpr int32_t KEY_ATTACK = 90; // Z
+    static constexpr int32_t KEY_UP = 38;
+    static constexpr int32_t KEY_DOWN = 40;
+    static constexpr int32_t KEY_LEFT = 37;
+    static constexpr int32_t KEY_RIGHT = 39;
+    static constexpr double VIEW_X = 640;
+    static constexpr double VIEW_Y = 720;
+    static constexpr int32_t NOONE = -4;
+
+    void BootKnives()
+    {
+        keepInput = true;
+        onStage = [this]
+        {
+            const int32_t gauge = harness.Create("gauge", 0, 0);
+            SetOf(gauge, "xx", VIEW_X);
+            SetOf(gauge, "yy", VIEW_Y);
+            SetOf(gauge, "player_level", 0);
+            for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
+                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
+                     id = harness.FirstInstance(enemy))
+                    harness.Destroy(id);
+            harness.SetGlobal("mp", 100);
+            if (beforeFirstStep) beforeFirstStep();
+        };
+        BootStage();
+        for (const char* builtin : {"audio_play_sound", "instance_create_depth", "audio_stop_sound"})
+            harness.Record(builtin);
+    }
+
+    // The key is held from the next frame on for `frames` frames.
+    void Press(int32_t key, int64_t frames = 1) { harness.PressKey(key, harness.Frame() + 1, frames); }
+    // One tap of the attack button in the next frame, and that frame run.
+    void Tap()
+    {
+        Press(KEY_ATTACK);
+        harness.Run(1);
+    }
+
+    GameHarnessValue Of(int32_t id, const char* variable)
+    {
+        return harness.Call("variable_instance_get", {id, variable});
+    }
+    double RealOf(int32_t id, const char* variable) { return Of(id, variable).real; }
+    void SetOf(int32_t id, const char* variable, const GameHarnessValue& value)
+    {
+        harness.Call("variable_instance_set", {id, variable, value});
+    }
+
+    // The live instances of an object, in the room's order.
+    std::vector<int32_t> Instances(const char* object)
+    {
+        std::vector<int32_t> ids;
+        const int32_t index = harness.ObjectIndex(object);
+        const int count = static_cast<int>(harness.Call("instance_number", {index}).real);
+        for (int i = 0; i < count; ++i)
+            ids.push_back(static_cast<int32_t>(harness.Call("instance_find", {index, i}).real));
+        return ids;
+    }
+
+    // A knife made by the harness at (x, y) flying in `dir`.
+    int32_t Knife(double x, double y, double dir)
+    {
+        const int32_t knife = harness.Create("player_bullet", x, y);
+        SetOf(knife, "dir", dir);
+        return knife;
+    }
+    // An enemy of the stage's first kind at (x, y) with hit points and no invincibility.
+    int32_t Enemy(double x, double y, double invincible = 0)
+    {
+        const int32_t enemy = harness.Create("QVenemy_0_00", x, y);
+        SetOf(enemy, "enemy_hp", 100);
+        SetOf(enemy, "invincible", invincible);
+        return enemy;
+    }
+
+    // The frames of the recorded calls of a built-in whose first argument is `first`.
+    std::vector<int64_t> FramesOf(const char* builtin, double first)
+    {
+        std::vector<int64_t> frames;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            if (!call.args.empty() && call.args[0].real == first) frames.push_back(call.frame);
+        return frames;
+    }
+};
+#endif

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
@@ -135,15 +138,19 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
 // The property of an object by slot, along its prototype chain.
 bool ReadProperty(TBObjectBase* object, int32_t slot, int32_t index, ScriptValue* out)
 {
+    TBObjectBase* const self = object;
     for (int depth = 0; object && depth < 1024; object = object->prototype, ++depth)
     {
         ScriptValue* v = FindVariable(object, slot - VM_VARIABLE_GAME_BASE);
         if (v && !IsUnset(*v))
         {
-            if (v->kind == KindWord(ValueKind::Accessor))
+            if (JS_IsAccessorPair(v))
             {
-                // Getters run in the script-object runtime.
-                return false;
+                // The getter runs with the object read from as this.
+                ScriptValue pair = *v;
+                ScriptValue_SetUndefined(out);
+                JS_CallGetter(self, out, &pair);
+                return true;
             }
             return ScriptValue_GetElement(out, v, index);
         }
@@ -170,13 +177,23 @@ bool ReadKeyed(VMFrame* frame, ScriptValue& container, ScriptValue& key, const R
     }
     TBObjectBase* object = ObjectOf(frame, container, ref, true);
     if (!object) return true;
-    const char* name = ScriptValue_GetStringText(&key);
-    if (key.kind != KindWord(ValueKind::String) || !name)
+    // A key that is no string names the property by its text.
+    ScriptValue keyText;
+    ScriptValue_InitUnset(&keyText);
+    if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
+    const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
+    if (ScriptValue* v = name ? object->FindVariableByName(name) : nullptr)
     {
-        VMOps_ObjectRuntimeUnavailable(frame, "Push");
-        return true;
+        if (JS_IsAccessorPair(v))
+        {
+            ScriptValue pair = *v;
+            ScriptValue_SetUndefined(out);
+            JS_CallGetter(object, out, &pair);
+        }
+        else
+            ScriptValue_GetElement(out, v, ARRAY_INDEX_NONE);
     }
-    if (ScriptValue* v = object->FindVariableByName(name)) ScriptValue_GetElement(out, v, ARRAY_INDEX_NONE);
+    if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
     return true;
 }
 
@@ -690,6 +707,14 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
             ThrowError(frame, text);
             return true;
         }
+        if (ScriptValue* v = slot >= VM_VARIABLE_GAME_BASE ? FindVariable(object.obj, n) : nullptr;
+            v && JS_IsAccessorPair(v))
+        {
+            // An accessor property: its setter takes the value.
+            ScriptValue pair = *v;
+            JS_CallSetter(object.obj, value, &pair);
+            return true;
+        }
         GC_PushContext(object.obj);
         bool ok = Variable_SetValue(object.obj, slot, index, value);
         GC_PopContext();
@@ -707,7 +732,28 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
         }
         if (object.kind == KindWord(ValueKind::Object) && object.obj)
         {
-            VMOps_ObjectRuntimeUnavailable(frame, "Pop");
+            // The property named by the key's text: an accessor's setter runs, anything
+            // else is stored.
+            ScriptValue keyText;
+            ScriptValue_InitUnset(&keyText);
+            if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
+            const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
+            if (ScriptValue* v = name ? object.obj->GetOrCreateVariableByName(name) : nullptr)
+            {
+                if (JS_IsAccessorPair(v))
+                {
+                    ScriptValue pair = *v;
+                    JS_CallSetter(object.obj, value, &pair);
+                }
+                else
+                {
+                    GC_PushContext(object.obj);
+                    ScriptValue_SetElement(v, value, ARRAY_INDEX_NONE);
+                    GC_PopContext();
+                }
+            }
+            if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
+            *reported = false;
             return true;
         }
         if (VM_IgnoreBadRefs) return true;

@@ -1,0 +1,257 @@
+// Calls of function objects: a script body called with fewer arguments than its "length",
+// arguments objects, accessor pairs without a half, calls of values that are no function,
+// built-in variable accessors on instances and accessors reached through the global scope.
+#include "Files/Javascript/JS_Function.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Exception.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
+
+using testbuiltins::CallBuiltin;
+
+namespace
+{
+// The compiler-support built-ins, as the platform registration enters them, for bytecode
+// that calls them by name (the test's game load clears the table afterwards).
+inline void RegisterCompilerBuiltins()
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+}
+
+struct Seen
+{
+    int32_t argumentCount = -1;
+    uint32_t kinds[3] = {0, 0, 0};
+    double argumentsLength = -1;
+};
+Seen s_seen;
+
+void F_SeeArguments(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    s_seen.argumentCount = VM_ArgumentCount;
+    for (int i = 0; i < 3 && i < VM_ArgumentCount; ++i)
+        s_seen.kinds[i] = VM_Arguments[i].kind;
+    TBObjectBase* locals = VM_CurrentFrame ? VM_CurrentFrame->locals : nullptr;
+    ScriptValue* cell = locals ? locals->GetVariableBySlot(JS_ARGUMENTS_VARIABLE) : nullptr;
+    if (cell && cell->Is(ValueKind::Object))
+    {
+        ScriptValue length;
+        JS_GetProperty(cell->obj, &length, "length");
+        s_seen.argumentsLength = length.real;
+    }
+}
+
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+ScriptValue FunctionFor(const char* script)
+{
+    return CallBuiltin("@@script_ref@@", {Real(100000 + Script_Find(script))});
+}
+} // namespace
+
+TEST(JSCalls, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
+{
+    Function_Add("t_seeargs", F_SeeArguments, 0, false);
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code callee
+.script callee
+.arguments 3
+.codeflags 1
+    call.i t_seeargs 0
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue function = FunctionFor("callee");
+    CScriptRef* ref = JS_FunctionOf(&function);
+    ASSERT_NE(ref, nullptr);
+    ScriptValue length;
+    JS_GetProperty(ref, &length, "length");
+    EXPECT_EQ(length.real, 3.0);
+    s_seen = Seen{};
+    ScriptValue argument = Real(5), result;
+    ScriptValue_SetUndefined(&result);
+    EXPECT_EQ(JS_Call(nullptr, &result, ref, 1, &argument), 0);
+    EXPECT_EQ(s_seen.argumentCount, 3);
+    EXPECT_EQ(s_seen.kinds[0], static_cast<uint32_t>(ValueKind::Real));
+    EXPECT_EQ(s_seen.kinds[1], static_cast<uint32_t>(ValueKind::Undefined));
+    EXPECT_EQ(s_seen.kinds[2], static_cast<uint32_t>(ValueKind::Undefined));
+    EXPECT_EQ(s_seen.argumentsLength, 3.0);
+    ScriptValue_Release(&result);
+}
+
+TEST(JSCalls, ConstructingAScriptFunctionYieldsTheNewObject)
+{
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code maker
+.script maker
+    call.i @@NewObject@@ 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue function = FunctionFor("maker");
+    ScriptValue made = CallBuiltin("@@new@@", {function});
+    ASSERT_TRUE(made.Is(ValueKind::Object));
+    EXPECT_EQ(made.obj->prototype, JS_InternalSlotObject(function.obj, JS_SLOT_PROTOTYPE));
+    EXPECT_STREQ(made.obj->prototype->className, "FunctionPrototype");
+}
+
+class JSCallsPlain : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        JS_Reset();
+        GC_FreeAllObjects();
+        Code_Variable_Reset();
+    }
+};
+
+TEST_F(JSCallsPlain, PairsWithoutAHalfReadUndefinedAndIgnoreWrites)
+{
+    ScriptValue objectValue, pair;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    pair.obj = JS_NewAccessorPair(nullptr, nullptr);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    JS_DefineOwnProperty(object, "p", &pair, false);
+    ScriptValue out = Real(9);
+    JS_GetPropertyValue(object, &out, "p");
+    EXPECT_TRUE(out.Is(ValueKind::Undefined));
+    ScriptValue seven = Real(7);
+    JS_Put(object, &seven, "p", false);
+    JS_CallSetter(object, &seven, &pair);
+    ScriptValue stored;
+    JS_GetProperty(object, &stored, "p");
+    EXPECT_EQ(stored.obj, pair.obj); // still the pair
+}
+
+TEST_F(JSCallsPlain, CallingAValueThatIsNoFunctionReturnsOneAndLeavesTheResult)
+{
+    ScriptValue number = Real(1), text, object;
+    ScriptValue_MakeString(&text, "f");
+    JS_NewPlainObject(&object);
+    for (const ScriptValue* callee : {&number, &text, &object})
+    {
+        ScriptValue result = Real(123);
+        EXPECT_EQ(JS_CallValue(nullptr, &result, callee, 0, nullptr), 1);
+        EXPECT_EQ(result.real, 123.0);
+    }
+    ScriptValue_Release(&text);
+}
+
+TEST_F(JSCallsPlain, WritingPastTheArgumentsMakesAHiddenCell)
+{
+    ScriptValue f;
+    CScriptRef* function = ScriptValue_NewScriptRef(&f);
+    function->AddReal("length", 2, 0);
+    ScriptValue args[2] = {Real(1), Real(2)};
+    ScriptValue arguments;
+    JS_MakeArguments(&arguments, function, 2, args, false);
+    ScriptValue ten = Real(10);
+    JS_Arguments_Put(arguments.obj, &ten, "10");
+    ScriptValue out, length, callee;
+    JS_GetProperty(arguments.obj, &out, "10");
+    EXPECT_TRUE(out.Is(ValueKind::Unset));
+    JS_GetProperty(arguments.obj, &length, "length");
+    EXPECT_EQ(length.real, 2.0);
+    JS_GetProperty(arguments.obj, &out, "1");
+    EXPECT_EQ(out.real, 2.0);
+    JS_GetProperty(arguments.obj, &callee, "callee");
+    EXPECT_EQ(callee.obj, function);
+}
+
+namespace
+{
+int s_getterCalls = 0, s_setterCalls = 0;
+double s_stored = 0;
+bool GetProbe(CInstance*, int32_t, ScriptValue* value)
+{
+    ++s_getterCalls;
+    ScriptValue_SetReal(value, 31);
+    return true;
+}
+bool SetProbe(CInstance*, int32_t, const ScriptValue* value)
+{
+    ++s_setterCalls;
+    s_stored = value->real;
+    return true;
+}
+} // namespace
+
+TEST_F(JSCallsPlain, AGlobalAccessorThroughTheScopeChainCallsItsGetterAndSetter)
+{
+    Variable_Global_CreateObject();
+    int32_t slot = Code_Variable_SlotForTarget(GlobalObject, "watched");
+    ASSERT_GE(slot, 0);
+    // The global object is no instance: a script getter and setter serve it.
+    ScriptValue getter, setter;
+    ScriptValue_NewScriptRef(&getter)->nativeFunction = [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+        ++s_getterCalls;
+        ScriptValue_SetReal(r, 31);
+    };
+    ScriptValue_NewScriptRef(&setter)->nativeFunction = [](ScriptValue*, CInstance*, CInstance*, int argc,
+                                                           ScriptValue* args) {
+        ++s_setterCalls;
+        s_stored = argc > 0 ? args[0].real : -1;
+    };
+    ScriptValue* cell = GlobalObject->GetVarRef(slot);
+    cell->obj = JS_NewAccessorPair(getter.obj, setter.obj);
+    cell->kind = static_cast<uint32_t>(ValueKind::Object);
+    cell->flags = 1;
+    s_getterCalls = s_setterCalls = 0;
+    ScriptValue out;
+    EXPECT_TRUE(Variable_Scope_Get(VARIABLE_SLOT_GAME_BASE + slot, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 31.0);
+    ScriptValue four = Real(4);
+    Variable_Scope_Set(VARIABLE_SLOT_GAME_BASE + slot, ARRAY_INDEX_NONE, &four);
+    EXPECT_EQ(s_getterCalls, 1);
+    EXPECT_EQ(s_setterCalls, 1);
+    EXPECT_EQ(s_stored, 4.0);
+    EXPECT_TRUE(JS_IsAccessorPair(GlobalObject->GetVarRef(slot))); // the accessor stays
+    Variable_Global_DeleteObject();
+}
+
+TEST_F(JSCallsPlain, WithTheCollectorOnAnInstancesBuiltinVariableIsAnAccessor)
+{
+    const int32_t savedCount = BuiltinVariableCount;
+    ASSERT_EQ(savedCount, 0); // the table is this test's alone
+    Variable_BuiltIn_Add("probe_var", GetProbe, SetProbe);
+    const bool savedGC = GC_Enabled;
+    GC_Enabled = true;
+    {
+        CInstance instance(0, 0, 100001, 0, false);
+        s_getterCalls = s_setterCalls = 0;
+        ScriptValue out;
+        JS_GetPropertyValue(&instance, &out, "probe_var");
+        EXPECT_EQ(s_getterCalls, 1);
+        EXPECT_EQ(out.real, 31.0);
+        ScriptValue five = Real(5);
+        JS_Put(&instance, &five, "probe_var", false);
+        EXPECT_EQ(s_setterCalls, 1);
+        EXPECT_EQ(s_stored, 5.0);
+    }
+    GC_Enabled = savedGC;
+    if (savedCount == 0) Variable_FreeBuiltInTable();
+}

@@ -812,7 +812,12 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     VM_ReleaseStackRange(f, releaseFrom, f->callRecord);
     JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
     f->reserved = 0;
-    if (JS_Exception.handlingFrame == f) JS_Exception.handlingFrame = nullptr;
+    if (JS_Exception.handlingFrame == f)
+    {
+        // The frame that was to take the exception has ended: nothing resumes any more.
+        JS_Exception.handlingFrame = nullptr;
+        JS_Exception.unwinding = false;
+    }
     // The arguments stay the caller's: their copies here are not released.
     if (!f->localsBorrowed) FreeLocals(f->locals);
     f->locals = nullptr;

@@ -14,6 +14,7 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ end: call.i t_probe 0
 class JSExceptions : public ::testing::Test
 {
   protected:
-    void TearDown() override { JS_ResetExceptionState(); }
+    void TearDown() override { TestScriptObjects_FreeAll(); }
 };
 } // namespace
 
@@ -189,7 +190,6 @@ TEST_F(JSExceptions, AnUnhandledErrorReportsItsTextAndAnEmptyCallstackLine)
         EXPECT_TRUE(trap.exits.Exited());
         JS_ResetExceptionState();
     }
-    GC_FreeAllObjects();
 }
 
 namespace

@@ -16,9 +16,12 @@
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 
 using testbuiltins::CallBuiltin;
 
@@ -68,7 +71,14 @@ ScriptValue FunctionFor(const char* script)
 }
 } // namespace
 
-TEST(JSCalls, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
+// Script objects the calls made are freed once the test's game data is gone.
+class JSCallsScript : public ::testing::Test
+{
+  protected:
+    void TearDown() override { TestScriptObjects_FreeAll(); }
+};
+
+TEST_F(JSCallsScript, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
 {
     Function_Add("t_seeargs", F_SeeArguments, 0, false);
     RegisterCompilerBuiltins();
@@ -100,7 +110,7 @@ TEST(JSCalls, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
     ScriptValue_Release(&result);
 }
 
-TEST(JSCalls, ConstructingAScriptFunctionYieldsTheNewObject)
+TEST_F(JSCallsScript, ConstructingAScriptFunctionYieldsTheNewObject)
 {
     RegisterCompilerBuiltins();
     TestBytecode bc(R"(
@@ -122,9 +132,7 @@ class JSCallsPlain : public ::testing::Test
   protected:
     void TearDown() override
     {
-        JS_Reset();
-        GC_FreeAllObjects();
-        Code_Variable_Reset();
+        TestScriptObjects_FreeAll();
     }
 };
 
@@ -186,18 +194,6 @@ namespace
 {
 int s_getterCalls = 0, s_setterCalls = 0;
 double s_stored = 0;
-bool GetProbe(CInstance*, int32_t, ScriptValue* value)
-{
-    ++s_getterCalls;
-    ScriptValue_SetReal(value, 31);
-    return true;
-}
-bool SetProbe(CInstance*, int32_t, const ScriptValue* value)
-{
-    ++s_setterCalls;
-    s_stored = value->real;
-    return true;
-}
 } // namespace
 
 TEST_F(JSCallsPlain, AGlobalAccessorThroughTheScopeChainCallsItsGetterAndSetter)
@@ -235,23 +231,50 @@ TEST_F(JSCallsPlain, AGlobalAccessorThroughTheScopeChainCallsItsGetterAndSetter)
 
 TEST_F(JSCallsPlain, WithTheCollectorOnAnInstancesBuiltinVariableIsAnAccessor)
 {
-    const int32_t savedCount = BuiltinVariableCount;
-    ASSERT_EQ(savedCount, 0); // the table is this test's alone
-    Variable_BuiltIn_Add("probe_var", GetProbe, SetProbe);
+    ASSERT_EQ(BuiltinVariableCount, 0); // the table is this test's alone
+    Variable_BuiltIn_Init();
     const bool savedGC = GC_Enabled;
     GC_Enabled = true;
     {
-        CInstance instance(0, 0, 100001, 0, false);
-        s_getterCalls = s_setterCalls = 0;
+        CInstance instance(12, 0, 100001, 0, false);
+        ScriptValue property;
+        JS_GetOwnProperty(&instance, &property, "x");
+        EXPECT_TRUE(JS_IsAccessorPair(&property));
+        EXPECT_EQ(property.flags, JS_PROP_ENUMERABLE);
         ScriptValue out;
-        JS_GetPropertyValue(&instance, &out, "probe_var");
-        EXPECT_EQ(s_getterCalls, 1);
-        EXPECT_EQ(out.real, 31.0);
+        JS_GetPropertyValue(&instance, &out, "x"); // the built-in getter reads the instance
+        EXPECT_EQ(out.real, 12.0);
         ScriptValue five = Real(5);
-        JS_Put(&instance, &five, "probe_var", false);
-        EXPECT_EQ(s_setterCalls, 1);
-        EXPECT_EQ(s_stored, 5.0);
+        JS_Put(&instance, &five, "x", false); // and the setter writes it
+        EXPECT_EQ(instance.x, 5.0f);
     }
     GC_Enabled = savedGC;
-    if (savedCount == 0) Variable_FreeBuiltInTable();
+    Variable_FreeBuiltInTable();
+}
+
+namespace
+{
+int s_levels = 0;
+CScriptRef* s_recursive = nullptr;
+void F_CallsItself(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++s_levels;
+    JS_Call(nullptr, result, s_recursive, 0, nullptr);
+}
+} // namespace
+
+TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue f;
+    s_recursive = ScriptValue_NewScriptRef(&f);
+    s_recursive->nativeFunction = F_CallsItself;
+    s_levels = 0;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    JS_Call(nullptr, &result, s_recursive, 0, nullptr);
+    EXPECT_EQ(s_levels, JS_MAX_CALL_DEPTH);
+    EXPECT_EQ(JS_CallDepth(), 0);
+    EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
+    s_recursive = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
+#include "tests/support/TestScriptObjects.h"
 
 namespace
 {
@@ -176,9 +177,7 @@ class JSObjectConvert : public ::testing::Test
   protected:
     void TearDown() override
     {
-        JS_Reset();
-        GC_FreeAllObjects();
-        Code_Variable_Reset();
+        TestScriptObjects_FreeAll();
     }
 };
 } // namespace

@@ -15,6 +15,7 @@
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 
 namespace
 {
@@ -23,9 +24,7 @@ class JSObjectTest : public ::testing::Test
   protected:
     void TearDown() override
     {
-        JS_Reset();
-        GC_FreeAllObjects();
-        Code_Variable_Reset();
+        TestScriptObjects_FreeAll();
     }
 
     static TBObjectBase* NewObject()

@@ -95,6 +95,7 @@ TEST_F(ArrayLiteralBuiltin, AStringArgumentIsSharedByReferenceCount)
 #include "Files/Javascript/JS_Exception.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 
 using testbuiltins::CallText;
 
@@ -107,9 +108,7 @@ class CompilerBuiltins : public ::testing::Test
     void TearDown() override
     {
         Function_Clear();
-        JS_Reset();
-        GC_FreeAllObjects();
-        Code_Variable_Reset();
+        TestScriptObjects_FreeAll();
     }
 };
 
@@ -224,7 +223,13 @@ TEST_F(CompilerBuiltins, TestHooksPassTheirTextAsData)
     CallBuiltin("$PRINT", {Text("%s%n")}); // printed unchanged, never formatted
 }
 
-TEST(ForInThroughBytecode, WalksAnObjectLiteralsNamesAndRunsZeroTimesOverNull)
+class ForInThroughBytecode : public ::testing::Test
+{
+  protected:
+    void TearDown() override { TestScriptObjects_FreeAll(); }
+};
+
+TEST_F(ForInThroughBytecode, WalksAnObjectLiteralsNamesAndRunsZeroTimesOverNull)
 {
     static std::vector<std::string> s_names;
     s_names.clear();
@@ -273,5 +278,4 @@ next: push.v $it$ global
     ScriptValue over = bc.Global("it");
     EXPECT_TRUE(over.Is(ValueKind::Undefined)); // no walk over null: the loop has nothing to run
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-    JS_Reset();
 }

@@ -48,10 +48,31 @@ struct CallLevel
     }
 };
 
+// The variable id of "length", looked up once; checked against the name registry on each
+// use, since a reset of the registry may give the name another id.
+int32_t LengthId(TBObjectBase* function)
+{
+    static int32_t s_id = -1;
+    if (s_id >= 0)
+    {
+        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_SLOT_GAME_BASE + s_id);
+        if (name && std::strcmp(name, "length") == 0) return s_id;
+    }
+    s_id = JS_NameId(function, "length");
+    return s_id;
+}
+
 double LengthOf(TBObjectBase* function)
 {
     ScriptValue length;
-    JS_GetProperty(function, &length, "length");
+    ScriptValue_InitUnset(&length);
+    const int32_t id = LengthId(function);
+    // A function's own "length" cell is read at once; anything else walks the chain.
+    ScriptValue* own = id >= 0 && function->varMap ? function->GetVariableBySlot(id) : nullptr;
+    if (own && own->kind != VALUE_KIND_UNSET)
+        length = *own;
+    else
+        JS_GetProperty(function, &length, "length");
     ScriptValue number;
     ScriptValue_SetReal(&number, 0.0);
     if (length.kind == VALUE_KIND_UNSET || JS_ToNumber(&number, &length) != 0) return 0.0;

@@ -187,8 +187,11 @@ void F_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
     function->scope.obj = VM_CurrentFrame ? VM_CurrentFrame->locals : nullptr;
     if (function->scope.obj)
     {
-        // The locals outlive this call now: the frame leaves them to the collector.
+        // The locals outlive this call now: neither the frame nor the running call's record
+        // frees them; the collector does.
         VM_CurrentFrame->localsBorrowed = 1;
+        if (VM_CurrentFrame->callRecord)
+            reinterpret_cast<VMCallRecord*>(VM_CurrentFrame->callRecord)->calleeOwnsLocals = 0;
         GC_WriteBarrier(function, function->scope.obj);
     }
     function->script = script;

@@ -278,3 +278,33 @@ TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
     EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
     s_recursive = nullptr;
 }
+
+TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)
+{
+    RegisterCompilerBuiltins();
+    // inner (script 0) makes a function of itself; its locals become the function's scope.
+    TestBytecode bc(R"(
+.code inner
+.script inner
+.locals 1
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    pop.v.v $fn$ global
+    exit.i
+.code outer
+    call.i inner 0
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("outer");
+    ScriptValue_Release(&r);
+    ScriptValue fn = bc.Global("fn");
+    CScriptRef* function = JS_FunctionOf(&fn);
+    ASSERT_NE(function, nullptr);
+    ASSERT_TRUE(function->scope.Is(ValueKind::Object));
+    ASSERT_NE(function->scope.obj, nullptr);
+    EXPECT_GE(function->scope.obj->gcSlot, 0); // not freed when inner's call ended
+    EXPECT_EQ(function->script, Script_Get(0));
+}

@@ -308,3 +308,67 @@ TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)
     EXPECT_GE(function->scope.obj->gcSlot, 0); // not freed when inner's call ended
     EXPECT_EQ(function->script, Script_Get(0));
 }
+
+namespace
+{
+int s_setterSeen = 0;
+double s_setterValue = 0;
+} // namespace
+
+TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesPropertiesByKeyText)
+{
+    TestBytecode bc(R"(
+.code access
+    push.v $o$ global
+    push.v $a$ -9
+    pop.v.v $got$ global
+    push.v $o$ global
+    push.e 4
+    conv.i.v
+    pop.v.v $a$ -9
+    push.e 7
+    conv.i.v
+    push.v $o$ global
+    push.e 3
+    conv.i.v
+    pop.v.v $k$ -10
+    push.s "7"
+    conv.s.v
+    push.v $o$ global
+    push.v $k$ -10
+    pop.v.v $seven$ global
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // o = {a: accessor}, its getter giving 31 and its setter recording the value.
+    ScriptValue objectValue, getter, setter, pair;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    ScriptValue_NewScriptRef(&getter)->nativeFunction = [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+        ScriptValue_SetReal(r, 31);
+    };
+    ScriptValue_NewScriptRef(&setter)->nativeFunction = [](ScriptValue*, CInstance*, CInstance*, int argc,
+                                                           ScriptValue* args) {
+        ++s_setterSeen;
+        s_setterValue = argc > 0 ? args[0].real : -1;
+    };
+    pair.obj = JS_NewAccessorPair(getter.obj, setter.obj);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    JS_DefineOwnProperty(object, "a", &pair, false);
+    const int32_t o = Code_Variable_FindGlobal("o");
+    ASSERT_GE(o, 0);
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + o, ARRAY_INDEX_NONE, &objectValue);
+    s_setterSeen = 0;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("access");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue got = bc.Global("got"), seven = bc.Global("seven");
+    EXPECT_EQ(got.real, 31.0);     // the read ran the getter
+    EXPECT_EQ(s_setterSeen, 1);    // the write ran the setter
+    EXPECT_EQ(s_setterValue, 4.0);
+    EXPECT_EQ(seven.real, 3.0);    // o[7] and o["7"] name one property
+    ScriptValue stored;
+    JS_GetProperty(object, &stored, "a");
+    EXPECT_TRUE(JS_IsAccessorPair(&stored)); // the accessor was not overwritten
+}

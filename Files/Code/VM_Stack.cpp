@@ -237,12 +237,8 @@ bool ReadVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Scr
             ScriptValue_SetUndefined(out);
             return true;
         }
-        if (!ReadProperty(o, slot, index, out))
-        {
-            VMOps_ObjectRuntimeUnavailable(frame, "Push");
-            ScriptValue_SetUndefined(out);
-        }
-        return true;
+        // Only an element read out of range fails here; the caller reports it.
+        return ReadProperty(o, slot, index, out);
     }
     case VM_TARGET_STACK_KEY:
     {
@@ -637,7 +633,7 @@ bool PopStoredValue(VMFrame* frame, uint8_t** sp, int type, bool int32Form, Scri
 }
 
 // The delete form: the answer pushed as a 16-byte bool.
-bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object)
+bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, ScriptValue& key)
 {
     const int32_t n = ref.slot - VM_VARIABLE_GAME_BASE;
     switch (ref.target)
@@ -659,11 +655,30 @@ bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object)
     }
     case VM_TARGET_STACK_OBJECT:
     case VM_TARGET_STACK_KEY:
+    {
         if (IsUnset(object))
+        {
             ThrowError(frame, "Cannot find variable to delete");
-        else
-            VMOps_ObjectRuntimeUnavailable(frame, "Pop");
-        return false;
+            return false;
+        }
+        TBObjectBase* o = ObjectOf(frame, object, ref, false);
+        if (!o) return false;
+        // The property's name: the variable's for an object target, the key's text for a key.
+        ScriptValue keyText;
+        ScriptValue_InitUnset(&keyText);
+        const char* name = nullptr;
+        if (ref.target == VM_TARGET_STACK_OBJECT)
+            name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, ref.slot);
+        else if (key.kind == KindWord(ValueKind::String))
+            name = ScriptValue_GetStringText(&key);
+        else if (JS_ToString(&keyText, &key) == 0)
+            name = ScriptValue_GetStringText(&keyText);
+        ScriptValue answer;
+        ScriptValue_SetBool(&answer, false);
+        if (name) JS_DefaultDelete(o, &answer, name, false);
+        if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
+        return answer.real != 0.0;
+    }
     default: return false;
     }
 }
@@ -828,7 +843,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
 
     if (type2 == VMT_DELETE)
     {
-        bool answer = DeleteVariable(frame, ref, object);
+        bool answer = DeleteVariable(frame, ref, object, key);
         Release(&object);
         Release(&key);
         uint8_t* top = VM_StackPush(frame, sp, 16, VMT_VARIABLE);

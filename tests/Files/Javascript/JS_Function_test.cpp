@@ -372,3 +372,44 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
     JS_GetProperty(object, &stored, "a");
     EXPECT_TRUE(JS_IsAccessorPair(&stored)); // the accessor was not overwritten
 }
+
+TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
+{
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code remove
+    push.e 2
+    conv.i.v
+    push.s "b"
+    conv.s.v
+    push.e 1
+    conv.i.v
+    push.s "a"
+    conv.s.v
+    call.i @@NewObject@@ 4
+    pop.v.v $o$ global
+    push.v $o$ global
+    pop.v.~ $a$ -9
+    pop.v.v $first$ global
+    push.s "b"
+    conv.s.v
+    push.v $o$ global
+    pop.v.~ $k$ -10
+    pop.v.v $second$ global
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("remove");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue o = bc.Global("o"), first = bc.Global("first"), second = bc.Global("second");
+    ASSERT_TRUE(o.Is(ValueKind::Object));
+    EXPECT_TRUE(first.Is(ValueKind::Bool) && first.real == 1.0);
+    EXPECT_TRUE(second.Is(ValueKind::Bool) && second.real == 1.0);
+    ScriptValue a, b;
+    JS_GetProperty(o.obj, &a, "a");
+    JS_GetProperty(o.obj, &b, "b");
+    EXPECT_TRUE(a.Is(ValueKind::Unset));
+    EXPECT_TRUE(b.Is(ValueKind::Unset));
+}

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <vector>
 
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Async.h"
@@ -574,6 +575,7 @@ void Runner_Shutdown()
     TimeLine_Release();
     GameData_Release();
     Sound_FreeAll(); // legacy sounds
+    JS_Reset(); // the exception state and the well-known objects of the script-object runtime
     Code_Variable_Reset();
     VM_Reset(); // the interpreter's stack pool, its string handles and its collector roots: no code runs after this
     Window_Destroy(g_WindowHandle);

@@ -425,6 +425,7 @@ bool TBObjectBase::MarkSelf(uint32_t* bits, int32_t bitCount)
 void TBObjectBase::QueueChildren(GCObjectList* work)
 {
     work->PushObject(prototype, true);
+    work->PushObject(scopeParent, true);
     if (varMap)
     {
         for (int32_t i = 0; i < varMap->capacity; ++i)
@@ -469,6 +470,8 @@ CScriptRef::CScriptRef(int32_t count, uint32_t kind) : TBObjectBase(count, kind)
     objectKind = OBJECT_KIND_SCRIPTREF;
     ScriptValue_SetKind(&boundFirst, ValueKind::Unset);
     ScriptValue_SetKind(&boundSecond, ValueKind::Unset);
+    ScriptValue_SetKind(&scope, ValueKind::Unset);
+    ScriptValue_SetKind(&boundThis, ValueKind::Unset);
     GC_RegisterObject(this);
     if (GC_Enabled && gcSlot >= 0) GC_Generations[gcGeneration].IncludeSlot(gcSlot);
 }
@@ -477,12 +480,16 @@ CScriptRef::~CScriptRef()
 {
     ScriptValue_Release(&boundFirst);
     ScriptValue_Release(&boundSecond);
+    ScriptValue_Release(&scope);
+    ScriptValue_Release(&boundThis);
 }
 
 void CScriptRef::QueueChildren(GCObjectList* work)
 {
     GC_PushValueObject(&boundFirst, work);
     GC_PushValueObject(&boundSecond, work);
+    GC_PushValueObject(&scope, work);
+    GC_PushValueObject(&boundThis, work);
     TBObjectBase::QueueChildren(work);
 }
 
@@ -516,6 +523,12 @@ TBObjectBase* TBObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlots)
         object->slotCount = count;
         object->defaultKind = kind;
         object->objectKind = OBJECT_KIND_PLAIN;
+        object->objFlags |= OBJECT_FLAG_EXTENSIBLE; // a frozen object comes back extensible
+        object->className = nullptr;
+        object->scopeParent = nullptr;
+        object->getOwnPropertyHook = nullptr;
+        object->deletePropertyHook = nullptr;
+        object->defineOwnPropertyHook = nullptr;
         if (object->slots) InitSlots(object->slots, 0, count, kind);
     }
     else
@@ -619,6 +632,7 @@ void TBObjectBase_FreeContents(TBObjectBase* object, bool keepMap, ScriptValue**
     }
     ReleaseAux(object);
     object->prototype = nullptr;
+    object->scopeParent = nullptr;
 }
 
 void TBObjectBase_FreePool()

@@ -9,7 +9,16 @@
 #include "Platform/RobinHoodMap.h"
 
 class TBObjectBase;
+class CScript;
+class CInstance;
 struct GCObjectList;
+
+// The object runtime's per-object hooks: the own-property lookup, the delete and the define
+// (0 rejected, 1 done, 2 rejected and the caller throws).
+using JSGetOwnPropertyHook = void (*)(TBObjectBase* object, ScriptValue* out, const char* name);
+using JSDeletePropertyHook = void (*)(TBObjectBase* object, ScriptValue* out, const char* name, bool strict);
+using JSDefineOwnPropertyHook = int (*)(TBObjectBase* object, const char* name, const ScriptValue* descriptor,
+                                        bool throwFlag);
 
 class CInstanceBase
 {
@@ -123,10 +132,16 @@ class TBObjectBase : public CInstanceBase
     TBObjectBase* poolNext = nullptr;
     void* poolWord = nullptr;
     TBObjectBase* prototype = nullptr;
+    TBObjectBase* scopeParent = nullptr; // the next object of a scope chain (locals objects)
     void* auxBlock1 = nullptr; // memory-manager blocks the object runtime may attach
     void* auxBlock2 = nullptr;
     void* constructorRef = nullptr;
     void* reservedPointer = nullptr;
+    // The object runtime's class name and hooks (null: none; lookups walk the prototypes).
+    const char* className = nullptr;
+    JSGetOwnPropertyHook getOwnPropertyHook = nullptr;
+    JSDeletePropertyHook deletePropertyHook = nullptr;
+    JSDefineOwnPropertyHook defineOwnPropertyHook = nullptr;
     intptr_t runtimeWords[2] = {0, 0};
     VariableMap* varMap = nullptr;
     int32_t slotCount = 0;
@@ -166,6 +181,19 @@ class CScriptRef : public TBObjectBase
     // and, for a built-in, the native function. -1 and null when unbound.
     int32_t functionId = -1;
     BuiltinFunction nativeFunction = nullptr;
+    // The object runtime's function fields: the script whose body runs (null for
+    // built-ins), the scope its calls' locals hang from, the bound this, and the
+    // instanceof and new hooks.
+    CScript* script = nullptr;
+    ScriptValue scope;
+    ScriptValue boundThis;
+    int (*hasInstanceHook)(CScriptRef* function, const ScriptValue* value) = nullptr;
+    BuiltinFunction constructHook = nullptr;
+    // A native accessor half: the built-in variable's getter and setter it runs on an
+    // instance. Kept here, not in a script-visible property, so that no value a script
+    // makes is ever called as code.
+    bool (*nativeGetter)(CInstance* self, int32_t arrayIndex, ScriptValue* value) = nullptr;
+    bool (*nativeSetter)(CInstance* self, int32_t arrayIndex, const ScriptValue* value) = nullptr;
 
   protected:
     void QueueChildren(GCObjectList* work) override;

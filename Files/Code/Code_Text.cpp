@@ -175,7 +175,10 @@ void StringBuilder::Append(const char* text, size_t n)
     data[length] = '\0';
 }
 
-void StringBuilder::Append(const char* text) { Append(text, std::strlen(text)); }
+void StringBuilder::Append(const char* text)
+{
+    if (text) Append(text, std::strlen(text)); // a null text changes nothing
+}
 
 void StringBuilder::AppendValue(StringBuilder* builder, const ScriptValue* value)
 {

@@ -1,4 +1,6 @@
 // Code_Variable: the built-in variable table, variable access by slot and through targets, the globals.
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Code/Code_Variable.h"
 
 #include <cstdio>
@@ -464,8 +466,16 @@ bool Variable_Scope_Get(int32_t slot, int32_t arrayIndex, ScriptValue* out)
 {
     ScriptValue_SetKind(out, ValueKind::Unset);
     ScriptValue* variable = nullptr;
-    bool found = ScopeDefining(slot, &variable) != nullptr;
-    if (found) ScriptValue_GetElement(out, variable, arrayIndex);
+    TBObjectBase* scope = ScopeDefining(slot, &variable);
+    bool found = scope != nullptr;
+    if (found && JS_IsAccessorPair(variable))
+    {
+        ScriptValue_SetUndefined(out);
+        ScriptValue pair = *variable;
+        JS_CallGetter(scope, out, &pair);
+    }
+    else if (found)
+        ScriptValue_GetElement(out, variable, arrayIndex);
     MethodForUnsetGlobal(slot, out);
     return found;
 }
@@ -478,6 +488,12 @@ void Variable_Scope_Set(int32_t slot, int32_t arrayIndex, const ScriptValue* val
     {
         scope = GlobalObject;
         variable = GlobalVariable(scope, slot);
+    }
+    if (variable && JS_IsAccessorPair(variable))
+    {
+        ScriptValue pair = *variable;
+        JS_CallSetter(scope, value, &pair);
+        return;
     }
     if (variable) StoreGlobal(scope, variable, arrayIndex, value);
 }

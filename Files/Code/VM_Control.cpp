@@ -116,6 +116,7 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
                 break;
             }
     uint8_t* result;
+    uint8_t* const callRecord = f->callRecord;
     if (row >= 0)
         result = VM_CallBuiltinById(row, n, sp, f);
     else
@@ -123,7 +124,8 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
         VM_FrameError(f, "Invalid callv target #1");
         result = sp;
     }
-    f->self = savedSelf;
+    // A throw may have unwound this call: the popped records restored self already.
+    if (f->callRecord == callRecord) f->self = savedSelf;
     return result;
 }
 

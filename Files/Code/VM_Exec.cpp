@@ -25,6 +25,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
@@ -585,6 +586,8 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     f->callDepth -= 1;
     if (!r->callerBuffer) return record + VM_CALL_RECORD_SIZE; // the base record
     if (r->calleeOwnsLocals) FreeLocals(f->locals);
+    // Try records the callee left open go with its call.
+    JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
     f->self = r->callerSelf;
     f->other = r->callerOther;
     f->position = r->callerPosition;
@@ -612,6 +615,49 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     uint8_t* end = FromTop(f, argumentsEndOffset);
     std::memset(f->tags + ((record - f->stackBlock) >> 2), VM_TAG_NONE, static_cast<size_t>((end - record) >> 2));
     return end;
+}
+
+bool VM_FindTryHandler(VMFrame* f, uint8_t** record, int32_t* position)
+{
+    uint8_t* at = f->callRecord;
+    auto* tries = reinterpret_cast<JSTryRecord*>(f->reserved);
+    while (at)
+    {
+        if (tries)
+        {
+            *position = tries->catchPosition != -1 ? tries->catchPosition : tries->finallyPosition;
+            if (*position == -1) return false;
+            *record = at;
+            return true;
+        }
+        const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(at);
+        if (!r->callerBuffer) break; // the base record: no caller inside this frame
+        tries = reinterpret_cast<JSTryRecord*>(r->callerReserved);
+        at = FromTop(f, r->callerRecordOffset);
+    }
+    return false;
+}
+
+uint8_t* VM_UnwindToHandler(VMFrame* f, uint8_t* sp)
+{
+    if (!JS_Exception.unwinding) return sp;
+    if (JS_Exception.handlingFrame != f)
+    {
+        // Not this frame's handler: every call ends, and the native caller sees code 2.
+        f->aborted = 1;
+        f->position = f->codeSize;
+        return sp;
+    }
+    while (f->callRecord && f->callRecord != JS_Exception.stopRecord && f->callDepth > 0)
+        sp = VM_PopFrame(sp, f);
+    VM_ReleaseStackRange(f, sp, f->callRecord);
+    sp = f->callRecord;
+    ScriptValue caught;
+    ScriptValue::CopyConstruct(&caught, &JS_Exception.current);
+    sp = VM_PushValue(f, sp, &caught);
+    JS_Exception.unwinding = false;
+    f->position = JS_Exception.resumePosition;
+    return sp;
 }
 
 namespace
@@ -764,6 +810,14 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
         }
     }
     VM_ReleaseStackRange(f, releaseFrom, f->callRecord);
+    JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    f->reserved = 0;
+    if (JS_Exception.handlingFrame == f)
+    {
+        // The frame that was to take the exception has ended: nothing resumes any more.
+        JS_Exception.handlingFrame = nullptr;
+        JS_Exception.unwinding = false;
+    }
     // The arguments stay the caller's: their copies here are not released.
     if (!f->localsBorrowed) FreeLocals(f->locals);
     f->locals = nullptr;
@@ -909,12 +963,18 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
     // The built-in may have changed its argument values in place.
     for (int i = 0; i < n; ++i)
         ScriptValue_Release(&args[i]);
-    if (n == 0) return VM_PushValue(f, sp, &result);
     uint8_t* slot = sp + 16 * (n - 1);
-    for (uint8_t* p = sp; p < slot; p += 4) // the values were released above
-        f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
-    VM_Store(slot, result);
-    VM_StackRetag(f, slot, 16, VMT_VARIABLE);
+    if (n == 0)
+        slot = VM_PushValue(f, sp, &result);
+    else
+    {
+        for (uint8_t* p = sp; p < slot; p += 4) // the values were released above
+            f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
+        VM_Store(slot, result);
+        VM_StackRetag(f, slot, 16, VMT_VARIABLE);
+    }
+    // A throw inside the built-in moves execution to its handler.
+    if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
     return slot;
 }
 } // namespace

@@ -89,6 +89,14 @@ constexpr int VM_MAX_NESTED_FRAMES = 128;
 // The largest an operand stack may grow to (script calls deeper than this overflow).
 constexpr int32_t VM_MAX_STACK_SIZE = 16 * 1024 * 1024;
 
+// Exceptions: the innermost call of the frame that has a try record, with its call record
+// and the handler position (the catch, else the finally); false when no call has one.
+bool VM_FindTryHandler(VMFrame* frame, uint8_t** record, int32_t* position);
+// After code outside the loop threw: the handling frame pops its calls down to the handler's,
+// cuts its stack back, pushes the exception and goes on at the handler; any other frame
+// ends all its calls. Returns the new stack pointer.
+uint8_t* VM_UnwindToHandler(VMFrame* frame, uint8_t* sp);
+
 // Script calls inside the loop and their return.
 class CScript;
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* frame, TBObjectBase* locals,

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
@@ -135,15 +138,19 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
 // The property of an object by slot, along its prototype chain.
 bool ReadProperty(TBObjectBase* object, int32_t slot, int32_t index, ScriptValue* out)
 {
+    TBObjectBase* const self = object;
     for (int depth = 0; object && depth < 1024; object = object->prototype, ++depth)
     {
         ScriptValue* v = FindVariable(object, slot - VM_VARIABLE_GAME_BASE);
         if (v && !IsUnset(*v))
         {
-            if (v->kind == KindWord(ValueKind::Accessor))
+            if (JS_IsAccessorPair(v))
             {
-                // Getters run in the script-object runtime.
-                return false;
+                // The getter runs with the object read from as this.
+                ScriptValue pair = *v;
+                ScriptValue_SetUndefined(out);
+                JS_CallGetter(self, out, &pair);
+                return true;
             }
             return ScriptValue_GetElement(out, v, index);
         }
@@ -170,13 +177,23 @@ bool ReadKeyed(VMFrame* frame, ScriptValue& container, ScriptValue& key, const R
     }
     TBObjectBase* object = ObjectOf(frame, container, ref, true);
     if (!object) return true;
-    const char* name = ScriptValue_GetStringText(&key);
-    if (key.kind != KindWord(ValueKind::String) || !name)
+    // A key that is no string names the property by its text.
+    ScriptValue keyText;
+    ScriptValue_InitUnset(&keyText);
+    if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
+    const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
+    if (ScriptValue* v = name ? object->FindVariableByName(name) : nullptr)
     {
-        VMOps_ObjectRuntimeUnavailable(frame, "Push");
-        return true;
+        if (JS_IsAccessorPair(v))
+        {
+            ScriptValue pair = *v;
+            ScriptValue_SetUndefined(out);
+            JS_CallGetter(object, out, &pair);
+        }
+        else
+            ScriptValue_GetElement(out, v, ARRAY_INDEX_NONE);
     }
-    if (ScriptValue* v = object->FindVariableByName(name)) ScriptValue_GetElement(out, v, ARRAY_INDEX_NONE);
+    if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
     return true;
 }
 
@@ -220,12 +237,8 @@ bool ReadVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Scr
             ScriptValue_SetUndefined(out);
             return true;
         }
-        if (!ReadProperty(o, slot, index, out))
-        {
-            VMOps_ObjectRuntimeUnavailable(frame, "Push");
-            ScriptValue_SetUndefined(out);
-        }
-        return true;
+        // Only an element read out of range fails here; the caller reports it.
+        return ReadProperty(o, slot, index, out);
     }
     case VM_TARGET_STACK_KEY:
     {
@@ -620,7 +633,7 @@ bool PopStoredValue(VMFrame* frame, uint8_t** sp, int type, bool int32Form, Scri
 }
 
 // The delete form: the answer pushed as a 16-byte bool.
-bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object)
+bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, ScriptValue& key)
 {
     const int32_t n = ref.slot - VM_VARIABLE_GAME_BASE;
     switch (ref.target)
@@ -642,11 +655,30 @@ bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object)
     }
     case VM_TARGET_STACK_OBJECT:
     case VM_TARGET_STACK_KEY:
+    {
         if (IsUnset(object))
+        {
             ThrowError(frame, "Cannot find variable to delete");
-        else
-            VMOps_ObjectRuntimeUnavailable(frame, "Pop");
-        return false;
+            return false;
+        }
+        TBObjectBase* o = ObjectOf(frame, object, ref, false);
+        if (!o) return false;
+        // The property's name: the variable's for an object target, the key's text for a key.
+        ScriptValue keyText;
+        ScriptValue_InitUnset(&keyText);
+        const char* name = nullptr;
+        if (ref.target == VM_TARGET_STACK_OBJECT)
+            name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, ref.slot);
+        else if (key.kind == KindWord(ValueKind::String))
+            name = ScriptValue_GetStringText(&key);
+        else if (JS_ToString(&keyText, &key) == 0)
+            name = ScriptValue_GetStringText(&keyText);
+        ScriptValue answer;
+        ScriptValue_SetBool(&answer, false);
+        if (name) JS_DefaultDelete(o, &answer, name, false);
+        if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
+        return answer.real != 0.0;
+    }
     default: return false;
     }
 }
@@ -690,6 +722,14 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
             ThrowError(frame, text);
             return true;
         }
+        if (ScriptValue* v = slot >= VM_VARIABLE_GAME_BASE ? FindVariable(object.obj, n) : nullptr;
+            v && JS_IsAccessorPair(v))
+        {
+            // An accessor property: its setter takes the value.
+            ScriptValue pair = *v;
+            JS_CallSetter(object.obj, value, &pair);
+            return true;
+        }
         GC_PushContext(object.obj);
         bool ok = Variable_SetValue(object.obj, slot, index, value);
         GC_PopContext();
@@ -707,7 +747,28 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
         }
         if (object.kind == KindWord(ValueKind::Object) && object.obj)
         {
-            VMOps_ObjectRuntimeUnavailable(frame, "Pop");
+            // The property named by the key's text: an accessor's setter runs, anything
+            // else is stored.
+            ScriptValue keyText;
+            ScriptValue_InitUnset(&keyText);
+            if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
+            const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
+            if (ScriptValue* v = name ? object.obj->GetOrCreateVariableByName(name) : nullptr)
+            {
+                if (JS_IsAccessorPair(v))
+                {
+                    ScriptValue pair = *v;
+                    JS_CallSetter(object.obj, value, &pair);
+                }
+                else
+                {
+                    GC_PushContext(object.obj);
+                    ScriptValue_SetElement(v, value, ARRAY_INDEX_NONE);
+                    GC_PopContext();
+                }
+            }
+            if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
+            *reported = false;
             return true;
         }
         if (VM_IgnoreBadRefs) return true;
@@ -782,7 +843,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
 
     if (type2 == VMT_DELETE)
     {
-        bool answer = DeleteVariable(frame, ref, object);
+        bool answer = DeleteVariable(frame, ref, object, key);
         Release(&object);
         Release(&key);
         uint8_t* top = VM_StackPush(frame, sp, 16, VMT_VARIABLE);

@@ -1,5 +1,9 @@
 // Instance_Class: game-object instances: defaults, ids, depth-ordered lists, object change, copy,
 // destruction.
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Object/Instance_Class.h"
 
 #include <cmath>
@@ -174,8 +178,25 @@ CInstance::CInstance(float ax, float ay, int32_t anId, int32_t objectIndex, bool
         gcGeneration = 0;
         gcCreatedStamp = GC_CollectionCounter;
         GC_Generations[0].IncludeSlot(gcSlot);
+        AddBuiltinAccessors();
     }
     objectKind = OBJECT_KIND_INSTANCE;
+}
+
+void CInstance::AddBuiltinAccessors()
+{
+    // Scripts that treat the instance as an object reach its built-in variables as accessor
+    // properties; the global-scope ones belong to the global object instead. Its own
+    // properties are found as a plain object's are.
+    getOwnPropertyHook = JS_DefaultGetOwnProperty;
+    deletePropertyHook = JS_DefaultDelete;
+    defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
+    for (int32_t slot = 0; slot < BuiltinVariableCount; ++slot)
+    {
+        const BuiltinVariableEntry& entry = BuiltinVariables[slot];
+        if (!entry.name || !entry.getter || GlobalVariableNames_Contains(entry.name)) continue;
+        AddObject(entry.name, AccessorPair_Create(entry.getter, entry.setter), 1);
+    }
 }
 
 CObjectPN* CInstance::ObjectRecord() const

@@ -111,6 +111,10 @@ struct InstanceArray
 
 class CInstance : public TBObjectBase
 {
+    // With the generational collector on: a named accessor property per built-in variable
+    // outside the global scope.
+    void AddBuiltinAccessors();
+
   public:
     // The instance's variables have as many slots as the game has instance variables;
     // an object index of -1 is stored as 0.

@@ -2,6 +2,7 @@
 // interpreter, and the built-ins that look inside a call.
 #include "tests/support/TestAsmBytecode.h"
 
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
@@ -85,6 +86,7 @@ TestBytecode::TestBytecode(const std::string& source, GameDataDescription d) : d
 
 TestBytecode::~TestBytecode()
 {
+    JS_Reset();
     VM_Reset();
 }
 

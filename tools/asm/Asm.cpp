@@ -257,6 +257,16 @@ class Assembler
         return true;
     }
 
+    // Built-in names may also carry the runtime's markers: "@@name@@" for the compiler's
+    // support built-ins and a leading "$" for the test hooks.
+    static bool IsFunctionName(const std::string& s)
+    {
+        if (s.size() > 4 && s.compare(0, 2, "@@") == 0 && s.compare(s.size() - 2, 2, "@@") == 0)
+            return IsIdentifier(s.substr(2, s.size() - 4));
+        if (s.size() > 1 && s[0] == '$') return IsIdentifier(s.substr(1));
+        return IsIdentifier(s);
+    }
+
     bool Line(const std::string& text)
     {
         std::vector<Token> tokens;
@@ -936,7 +946,7 @@ class Assembler
             Words().push_back(static_cast<uint32_t>(id));
             return true;
         }
-        if (!IsIdentifier(t[1].text)) return Fail("bad function name \"" + t[1].text + "\"");
+        if (!IsFunctionName(t[1].text)) return Fail("bad function name \"" + t[1].text + "\"");
         GDFunction* f = nullptr;
         for (GDFunction& candidate : d_.functions)
             if (candidate.name == t[1].text) f = &candidate;

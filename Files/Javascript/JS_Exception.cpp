@@ -1,0 +1,208 @@
+// JS_Exception: error objects, the exception state, the handler search and the report of an
+// exception that no handler takes.
+#include "Files/Javascript/JS_Exception.h"
+
+#include <cstring>
+
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Object.h"
+
+JSExceptionState JS_Exception;
+
+void JS_ResetExceptionState()
+{
+    ScriptValue_Release(&JS_Exception.current);
+    ScriptValue_InitUnset(&JS_Exception.current);
+    JS_Exception.thrown = false;
+    JS_Exception.unwinding = false;
+    JS_Exception.stopRecord = nullptr;
+    JS_Exception.handlingFrame = nullptr;
+}
+
+void JS_NewErrorObject(const char* name, TBObjectBase* prototype, ScriptValue* result, CInstance*, CInstance*,
+                       int argc, ScriptValue* args)
+{
+    ScriptValue_Release(result);
+    TBObjectBase* error = JS_NewPlainObject(result);
+    error->className = "Error";
+    error->prototype = prototype;
+    GC_WriteBarrier(error, prototype);
+    GC_PushContext(error);
+    ScriptValue message;
+    ScriptValue_InitUnset(&message);
+    if (argc > 0 && args && JS_ToString(&message, &args[0]) == 0)
+    {
+        error->AddValue("message", &message, 0);
+        ScriptValue_Release(&message);
+    }
+    else
+    {
+        error->AddString("message", "", 0);
+    }
+    error->AddString("name", name ? name : "Error", 0);
+    error->AddString("callstack", "", 0);
+    ScriptValue holder;
+    TBObjectBase* constructorHolder = JS_NewPlainObject(&holder);
+    constructorHolder->AddObject("constructor", error, 6);
+    JS_SetInternalSlotObject(error, JS_SLOT_PROTOTYPE, constructorHolder, 6);
+    GC_PopContext();
+}
+
+namespace
+{
+// The current exception keeps what it holds alive for the collector.
+void ScanException(GCObjectList* work)
+{
+    GC_PushValueObject(&JS_Exception.current, work);
+}
+} // namespace
+
+void JS_Throw(const ScriptValue* value)
+{
+    GC_AddRootScanner(ScanException);
+    ScriptValue copy;
+    ScriptValue::CopyConstruct(&copy, value);
+    ScriptValue_Release(&JS_Exception.current);
+    JS_Exception.current = copy;
+    JS_Exception.thrown = true;
+    JS_FindExceptionHandler();
+}
+
+namespace
+{
+void ThrowError(const char* kind, const char* message)
+{
+    ScriptValue text, error;
+    ScriptValue_MakeString(&text, message ? message : "");
+    ScriptValue_SetUndefined(&error);
+    // The prototypes of the error kinds come with the standard objects.
+    JS_NewErrorObject(kind, JS_ErrorPrototype, &error, nullptr, nullptr, 1, &text);
+    ScriptValue_Release(&text);
+    JS_Throw(&error);
+    ScriptValue_Release(&error);
+}
+
+// Set while the report converts an unhandled exception to text: a throw from inside that
+// conversion only marks it failed, so that the report never recurses.
+bool s_converting = false;
+bool s_conversionThrew = false;
+
+// The text of the unhandled exception, or false when its conversion fails or throws.
+bool ExceptionText(ScriptValue* text)
+{
+    ScriptValue_InitUnset(text);
+    ScriptValue exception;
+    ScriptValue::CopyConstruct(&exception, &JS_Exception.current);
+    s_converting = true;
+    s_conversionThrew = false;
+    const int code = JS_ToString(text, &exception);
+    s_converting = false;
+    ScriptValue_Release(&exception);
+    if (code != 0 || s_conversionThrew || JS_Exception.unwinding || !text->Is(ValueKind::String))
+    {
+        if (code == 0 && text->kind != VALUE_KIND_UNSET) ScriptValue_Release(text);
+        JS_Exception.unwinding = false;
+        return false;
+    }
+    return true;
+}
+
+void ReportUnhandled()
+{
+    ScriptValue text;
+    const bool converted = ExceptionText(&text);
+    const char* callstack = "NO CALLSTACK";
+    ScriptValue own;
+    ScriptValue_InitUnset(&own);
+    if (JS_Exception.current.Is(ValueKind::Object) && JS_Exception.current.obj)
+    {
+        JS_GetOwnProperty(JS_Exception.current.obj, &own, "callstack");
+        if (own.Is(ValueKind::String)) callstack = ScriptValue_GetStringText(&own);
+    }
+    if (converted)
+    {
+        const char* message = ScriptValue_GetStringText(&text);
+        VM_RuntimeError("Unable to find a handler for exception %s\n%s\n", message ? message : "",
+                        callstack ? callstack : "");
+        ScriptValue_Release(&text);
+    }
+    else
+    {
+        // A value whose text cannot be made is still reported, with a fixed text.
+        VM_RuntimeError("Unable to find a handler for exception %s\n%s\n", "<exception without text>", callstack);
+    }
+}
+} // namespace
+
+void JS_FindExceptionHandler()
+{
+    JS_Exception.unwinding = true;
+    JS_Exception.handlingFrame = nullptr;
+    for (VMFrame* f = VM_CurrentFrame; f; f = f->outer)
+    {
+        int32_t position = -1;
+        uint8_t* record = nullptr;
+        if (VM_FindTryHandler(f, &record, &position))
+        {
+            JS_Exception.handlingFrame = f;
+            JS_Exception.stopRecord = record;
+            JS_Exception.resumePosition = position;
+            return;
+        }
+    }
+    JS_Exception.unwinding = false;
+    if (s_converting)
+    {
+        s_conversionThrew = true;
+        return;
+    }
+    ReportUnhandled();
+}
+
+void JS_ThrowTypeError(const char* message)
+{
+    ThrowError("TypeError", message);
+}
+
+void JS_ThrowRangeError(const char* message)
+{
+    ThrowError("RangeError", message);
+}
+
+void JS_ThrowReferenceError(const char* message)
+{
+    ThrowError("ReferenceError", message);
+}
+
+void JS_ThrowSyntaxError(const char* message)
+{
+    ThrowError("SyntaxError", message);
+}
+
+void JS_FreeTryRecords(JSTryRecord* top)
+{
+    while (top)
+    {
+        JSTryRecord* previous = top->previous;
+        delete top;
+        top = previous;
+    }
+}
+
+JSTryRecord** JS_CurrentTryStack()
+{
+    if (!VM_CurrentFrame) return nullptr;
+    return reinterpret_cast<JSTryRecord**>(&VM_CurrentFrame->reserved);
+}
+
+void JS_Reset()
+{
+    JS_ResetExceptionState();
+    JS_ObjectPrototype = nullptr;
+    JS_FunctionPrototype = nullptr;
+    JS_ArrayPrototype = nullptr;
+    JS_ErrorPrototype = nullptr;
+}

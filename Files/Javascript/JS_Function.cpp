@@ -1,0 +1,391 @@
+// JS_Function: calls of function objects, accessor calls and arguments objects.
+#include "Files/Javascript/JS_Function.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Script/Script_Class.h"
+
+namespace
+{
+int32_t s_depth = 0;
+
+// Built-ins take an instance pointer as self; the runtime passes its objects through it
+// unchanged, as the built-ins of the runtime expect.
+CInstance* AsSelf(TBObjectBase* object)
+{
+    return reinterpret_cast<CInstance*>(object);
+}
+
+// Guards one native call level; false (reported) when the nesting is too deep.
+struct CallLevel
+{
+    bool entered;
+    CallLevel()
+    {
+        entered = s_depth < JS_MAX_CALL_DEPTH;
+        if (entered)
+            ++s_depth;
+        else
+            VM_RuntimeError("Stack overflow detected - %d nested calls of the script-object runtime", s_depth);
+    }
+    ~CallLevel()
+    {
+        if (entered) --s_depth;
+    }
+};
+
+// The variable id of "length", looked up once; checked against the name registry on each
+// use, since a reset of the registry may give the name another id.
+int32_t LengthId(TBObjectBase* function)
+{
+    static int32_t s_id = -1;
+    if (s_id >= 0)
+    {
+        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_SLOT_GAME_BASE + s_id);
+        if (name && std::strcmp(name, "length") == 0) return s_id;
+    }
+    s_id = JS_NameId(function, "length");
+    return s_id;
+}
+
+double LengthOf(TBObjectBase* function)
+{
+    ScriptValue length;
+    ScriptValue_InitUnset(&length);
+    const int32_t id = LengthId(function);
+    // A function's own "length" cell is read at once; anything else walks the chain.
+    ScriptValue* own = id >= 0 && function->varMap ? function->GetVariableBySlot(id) : nullptr;
+    if (own && own->kind != VALUE_KIND_UNSET)
+        length = *own;
+    else
+        JS_GetProperty(function, &length, "length");
+    ScriptValue number;
+    ScriptValue_SetReal(&number, 0.0);
+    if (length.kind == VALUE_KIND_UNSET || JS_ToNumber(&number, &length) != 0) return 0.0;
+    return number.real;
+}
+
+TBObjectBase* NewLocalsFor(CScriptRef* function, CCode* code)
+{
+    TBObjectBase* locals = VM_NewLocalsObject(code && code->bytecode ? code->bytecode->localsCount : 0);
+    locals->className = "Locals";
+    if (function->scope.Is(ValueKind::Object) && function->scope.obj)
+    {
+        locals->scopeParent = function->scope.obj;
+        GC_WriteBarrier(locals, locals->scopeParent);
+    }
+    return locals;
+}
+
+// Runs a script body as a call of the function: locals, arguments object, the run, and the
+// locals freed at once unless the code leaves them to the collector.
+void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args)
+{
+    CCode* code = function->script->GetCode();
+    if (!code) return;
+    TBObjectBase* locals = NewLocalsFor(function, code);
+    if (code->codeFlags & 1)
+    {
+        ScriptValue arguments;
+        JS_MakeArguments(&arguments, function, argc, args, false);
+        GC_PushContext(locals);
+        ScriptValue* cell = locals->GetVarRef(JS_ARGUMENTS_VARIABLE);
+        ScriptValue_Release(cell);
+        *cell = arguments;
+        GC_WriteBarrier(locals, arguments.obj);
+        GC_PopContext();
+    }
+    GC_PushContext(self);
+    VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
+    GC_PopContext();
+    if (!(code->codeFlags & 3))
+    {
+        if (GC_Enabled) GC_UntrackObject(locals);
+        TBObjectBase_Free(locals, false);
+    }
+}
+} // namespace
+
+int32_t JS_CallDepth()
+{
+    return s_depth;
+}
+
+CScriptRef* JS_FunctionOf(const ScriptValue* value)
+{
+    if (!value->Is(ValueKind::Object) && !value->Is(ValueKind::Accessor)) return nullptr;
+    if (!value->obj || value->obj->objectKind != OBJECT_KIND_SCRIPTREF) return nullptr;
+    return static_cast<CScriptRef*>(value->obj);
+}
+
+bool JS_IsCallable(const ScriptValue* value)
+{
+    switch (value->Kind())
+    {
+    case ValueKind::Array:
+    case ValueKind::Pointer:
+    case ValueKind::Vec3:
+    case ValueKind::Vec4:
+    case ValueKind::Vec44:
+    case ValueKind::Accessor:
+    case ValueKind::Iterator:
+        VM_RuntimeError("unhandled type for JS_IsCallable %d", static_cast<int>(value->Kind()));
+        return false;
+    default:
+        return value->Is(ValueKind::Object) && JS_FunctionOf(value) != nullptr;
+    }
+}
+
+int JS_Call(TBObjectBase* self, ScriptValue* result, CScriptRef* function, int argc, ScriptValue* args)
+{
+    if (argc < 0 || !args) argc = 0;
+    CallLevel level;
+    if (function && level.entered)
+    {
+        if (function->boundThis.Is(ValueKind::Object) && function->boundThis.obj) self = function->boundThis.obj;
+        if (function->script)
+        {
+            // Missing arguments are filled up to the declared "length" with undefined.
+            const double length = LengthOf(function);
+            std::vector<ScriptValue> filled;
+            if (length > argc && length < 65536.0)
+            {
+                filled.resize(static_cast<size_t>(length));
+                for (size_t i = 0; i < filled.size(); ++i)
+                {
+                    if (static_cast<int>(i) < argc)
+                        filled[i] = args[i];
+                    else
+                        ScriptValue_SetUndefined(&filled[i]);
+                }
+                args = filled.data();
+                argc = static_cast<int>(filled.size());
+            }
+            RunScriptBody(function, self, result, argc, args);
+        }
+        else if (function->nativeFunction)
+        {
+            GC_PushContext(self);
+            function->nativeFunction(result, AsSelf(self), AsSelf(self), argc, args);
+            GC_PopContext();
+        }
+    }
+    return JS_Exception.unwinding ? 2 : 0;
+}
+
+int JS_CallValue(TBObjectBase* self, ScriptValue* result, const ScriptValue* callee, int argc, ScriptValue* args)
+{
+    CScriptRef* function = callee->Is(ValueKind::Object) ? JS_FunctionOf(callee) : nullptr;
+    if (!function) return 1;
+    return JS_Call(self, result, function, argc, args);
+}
+
+namespace
+{
+// Runs one half of an accessor pair: the getter with no argument, the setter with one.
+void CallAccessorHalf(TBObjectBase* self, ScriptValue* result, CScriptRef* half, int argc, ScriptValue* args)
+{
+    CallLevel level;
+    if (!level.entered || !half) return;
+    if (half->script)
+    {
+        CCode* code = half->script->GetCode();
+        if (!code) return;
+        TBObjectBase* locals = NewLocalsFor(half, code);
+        if (code->codeFlags & 1)
+        {
+            ScriptValue arguments;
+            JS_MakeArguments(&arguments, half, argc, args, false);
+            GC_PushContext(locals);
+            ScriptValue* cell = locals->GetVarRef(JS_ARGUMENTS_VARIABLE);
+            ScriptValue_Release(cell);
+            *cell = arguments;
+            GC_WriteBarrier(locals, arguments.obj);
+            GC_PopContext();
+        }
+        GC_PushContext(self);
+        VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
+        GC_PopContext();
+        if (!(code->codeFlags & 2))
+        {
+            if (GC_Enabled) GC_UntrackObject(locals);
+            TBObjectBase_Free(locals, false);
+        }
+        return;
+    }
+    if (half->nativeFunction)
+    {
+        GC_PushContext(self);
+        half->nativeFunction(result, AsSelf(self), AsSelf(self), argc, argc > 0 ? args : nullptr);
+        GC_PopContext();
+        return;
+    }
+    // A built-in variable's accessor runs only on an instance, the record it reads.
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE && (half->nativeGetter || half->nativeSetter))
+    {
+        auto* instance = static_cast<CInstance*>(self);
+        GC_PushContext(self);
+        if (argc == 0 && half->nativeGetter)
+            half->nativeGetter(instance, ARRAY_INDEX_NONE, result);
+        else if (argc > 0 && half->nativeSetter)
+            half->nativeSetter(instance, ARRAY_INDEX_NONE, args);
+        GC_PopContext();
+    }
+}
+
+CScriptRef* HalfOf(const ScriptValue* accessor, int32_t slot, bool* present)
+{
+    *present = false;
+    if (!accessor->Is(ValueKind::Object) || !accessor->obj || accessor->obj->objectKind != OBJECT_KIND_ACCESSOR)
+        return nullptr;
+    const ScriptValue* cell = JS_FindInternalSlot(accessor->obj, slot);
+    if (!cell || cell->kind == VALUE_KIND_UNSET) return nullptr;
+    *present = true;
+    return JS_FunctionOf(cell);
+}
+} // namespace
+
+void JS_CallGetter(TBObjectBase* self, ScriptValue* result, const ScriptValue* accessor)
+{
+    bool present = false;
+    CScriptRef* getter = HalfOf(accessor, JS_SLOT_GETTER, &present);
+    if (!accessor->Is(ValueKind::Object) || !accessor->obj || accessor->obj->objectKind != OBJECT_KIND_ACCESSOR)
+        return;
+    if (!present)
+    {
+        ScriptValue_Release(result);
+        return;
+    }
+    CallAccessorHalf(self, result, getter, 0, nullptr);
+}
+
+void JS_CallSetter(TBObjectBase* self, const ScriptValue* value, const ScriptValue* accessor)
+{
+    bool present = false;
+    CScriptRef* setter = HalfOf(accessor, JS_SLOT_SETTER, &present);
+    if (!present) return;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    ScriptValue argument = *value;
+    CallAccessorHalf(self, &result, setter, 1, &argument);
+    ScriptValue_Release(&result);
+}
+
+// ---- Arguments objects ------------------------------------------------------------------------------
+
+namespace
+{
+// A digits-only name (the empty name counts as 0) as an index; false for other names.
+bool IndexOfName(const char* name, int64_t* index)
+{
+    if (!name) name = "";
+    int64_t value = 0;
+    for (const char* p = name; *p; ++p)
+    {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > INT32_MAX) value = INT32_MAX;
+    }
+    *index = value;
+    return true;
+}
+} // namespace
+
+void JS_MakeArguments(ScriptValue* out, CScriptRef* function, int argc, const ScriptValue* args, bool leaveOutCallee)
+{
+    if (argc < 0 || !args) argc = 0;
+    TBObjectBase* object = JS_NewPlainObject(out);
+    GC_PushContext(object);
+    object->objFlags |= OBJECT_FLAG_EXTENSIBLE;
+    object->getOwnPropertyHook = JS_Arguments_GetOwnProperty;
+    object->className = "Arguments";
+    object->AddReal("length", argc, 6);
+    const double length = function ? LengthOf(function) : 0.0;
+    const int32_t count = length > argc && length < 65536.0 ? static_cast<int32_t>(length) : argc;
+    TBObjectBase* store = TBObjectBase_Alloc(count, VALUE_KIND_UNDEFINED, false);
+    JS_SetInternalSlotObject(object, JS_SLOT_ELEMENTS, store, 0);
+    GC_PushContext(store);
+    for (int i = argc - 1; i >= 0; --i)
+    {
+        ScriptValue* element = store->GetVarRef(i);
+        ScriptValue_Release(element);
+        ScriptValue::CopyConstruct(element, &args[i]);
+        element->flags = JS_PROP_ALL;
+    }
+    GC_PopContext();
+    if (!leaveOutCallee && function)
+    {
+        ScriptValue callee;
+        callee.obj = function;
+        callee.flags = 6;
+        callee.kind = static_cast<uint32_t>(ValueKind::Object);
+        JS_DefineOwnProperty(object, "callee", &callee, false);
+    }
+    GC_PopContext();
+}
+
+void JS_Arguments_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char* name)
+{
+    GC_PushContext(nullptr);
+    int64_t index = 0;
+    TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
+    if (IndexOfName(name, &index) && store && index < store->slotCount)
+    {
+        // Cells of the store that were never written read as undefined (its default kind).
+        *out = *store->GetVarRef(static_cast<int32_t>(index));
+    }
+    else
+    {
+        JS_DefaultGetOwnProperty(object, out, name);
+    }
+    GC_PopContext();
+}
+
+void JS_Arguments_Put(TBObjectBase* object, const ScriptValue* value, const char* name)
+{
+    GC_PushContext(object);
+    int64_t index = 0;
+    TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
+    if (IndexOfName(name, &index) && store)
+    {
+        // An index past the count makes a cell that the count never covers.
+        GC_PushContext(store);
+        ScriptValue* element = store->GetVarRef(static_cast<int32_t>(index));
+        ScriptValue_Release(element);
+        ScriptValue::CopyConstruct(element, value);
+        element->flags &= ~JS_PROP_OWNED;
+        GC_PopContext();
+    }
+    else
+    {
+        JS_DefineOwnProperty(object, name, value, false);
+    }
+    GC_PopContext();
+}
+
+TBObjectBase* AccessorPair_Create(bool (*getter)(CInstance*, int32_t, ScriptValue*),
+                                  bool (*setter)(CInstance*, int32_t, const ScriptValue*))
+{
+    // One native function object serves both halves: a call without argument reads, a call
+    // with one writes.
+    ScriptValue holder;
+    CScriptRef* native = ScriptValue_NewScriptRef(&holder);
+    native->className = "Function";
+    native->nativeGetter = getter;
+    native->nativeSetter = setter;
+    return JS_NewAccessorPair(getter ? native : nullptr, setter ? native : nullptr);
+}

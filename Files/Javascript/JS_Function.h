@@ -1,0 +1,38 @@
+// JS_Function: calls of function objects (script bodies and built-ins), the getter and setter
+// calls of accessor pairs, and arguments objects.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+class CScriptRef;
+class TBObjectBase;
+struct ScriptValue;
+
+// 0 done, 2 an exception is unwinding.
+int JS_Call(TBObjectBase* self, ScriptValue* result, CScriptRef* function, int argc, ScriptValue* args);
+// 1 when the callee is not a function object (nothing called), else as JS_Call.
+int JS_CallValue(TBObjectBase* self, ScriptValue* result, const ScriptValue* callee, int argc, ScriptValue* args);
+void JS_CallGetter(TBObjectBase* self, ScriptValue* result, const ScriptValue* accessor);
+void JS_CallSetter(TBObjectBase* self, const ScriptValue* value, const ScriptValue* accessor);
+bool JS_IsCallable(const ScriptValue* value);
+// The function object a value holds, or null.
+CScriptRef* JS_FunctionOf(const ScriptValue* value);
+
+void JS_MakeArguments(ScriptValue* out, CScriptRef* function, int argc, const ScriptValue* args, bool leaveOutCallee);
+void JS_Arguments_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char* name);
+void JS_Arguments_Put(TBObjectBase* object, const ScriptValue* value, const char* name);
+
+// An accessor pair whose halves run a built-in variable's getter and setter on the instance
+// they are called for (a null setter leaves the pair without one).
+TBObjectBase* AccessorPair_Create(bool (*getter)(CInstance*, int32_t, ScriptValue*),
+                                  bool (*setter)(CInstance*, int32_t, const ScriptValue*));
+
+// The map key under which a call's locals object holds its arguments object (the id the
+// loader gives the name "arguments").
+constexpr int32_t JS_ARGUMENTS_VARIABLE = 10000000;
+// Native calls nested through the runtime (getters, setters, calls from built-ins) allowed
+// before a call is refused as a stack overflow.
+constexpr int32_t JS_MAX_CALL_DEPTH = 128;
+// The runtime's native calls under way (getters, setters and function calls).
+int32_t JS_CallDepth();

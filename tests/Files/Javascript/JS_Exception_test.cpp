@@ -1,0 +1,245 @@
+// Exceptions through assembled bytecode: a throw inside a called script resumes in the
+// caller's catch, a finally-only region passes the exception on, an unhandled exception is
+// the fatal report, and calls from built-ins see code 2 while an exception unwinds.
+#include "Files/Javascript/JS_Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
+
+namespace
+{
+// The compiler-support built-ins, as the platform registration enters them, for bytecode
+// that calls them by name (the test's game load clears the table afterwards).
+inline void RegisterCompilerBuiltins()
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+}
+
+const char* const THROWER = R"(
+.code thrower
+.script thrower
+    push.e 42
+    conv.i.v
+    call.i @@throw@@ 1
+    popz.v
+    call.i t_probe 0
+    popz.v
+    exit.i
+)";
+
+// try { <call> } catch (e) { caught = e }; then the probe. The catch block starts at byte 56.
+std::string CatchAround(const std::string& name, const std::string& callee)
+{
+    return ".code " + name + R"(
+    push.e -1
+    conv.i.v
+    push.e 56
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    call.i )" + callee + R"( 0
+    popz.v
+    call.i @@try_unhook@@ 0
+    popz.v
+    b end
+    pop.v.v $caught$ global
+    call.i @@finish_catch@@ 0
+    popz.v
+end: call.i t_probe 0
+    popz.v
+    exit.i
+)";
+}
+
+class JSExceptions : public ::testing::Test
+{
+  protected:
+    void TearDown() override { TestScriptObjects_FreeAll(); }
+};
+} // namespace
+
+TEST_F(JSExceptions, AThrowInACalledScriptResumesInTheCallersCatchWithTheValue)
+{
+    RegisterCompilerBuiltins();
+    TestBytecode bc(std::string(THROWER) + CatchAround("main", "thrower"));
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    ScriptValue caught = bc.Global("caught");
+    EXPECT_TRUE(caught.Is(ValueKind::Real));
+    EXPECT_EQ(caught.real, 42.0);
+    ScriptValue_Release(&caught);
+    EXPECT_EQ(Probe.calls, 1);        // only main's probe: the thrower stopped at the throw
+    EXPECT_EQ(Probe.codeName, "main"); // the thrower's frame is gone
+    EXPECT_EQ(Probe.depth, 0);         // and the stack was cut back to main's
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_FALSE(JS_Exception.unwinding);
+}
+
+TEST_F(JSExceptions, AFinallyOnlyRegionRunsAndTheExceptionTravelsOn)
+{
+    // middle: try { thrower() } finally { probe } -- the finally block starts at byte 56.
+    const char* middle = R"(
+.code middle
+.script middle
+    push.e 56
+    conv.i.v
+    push.e -1
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    call.i thrower 0
+    popz.v
+    call.i @@try_unhook@@ 0
+    popz.v
+    exit.i
+    popz.v
+    call.i @@try_unhook@@ 0
+    popz.v
+    call.i t_probe 0
+    popz.v
+    call.i @@finish_finally@@ 0
+    popz.v
+    push.e 9
+    conv.i.v
+    pop.v.v $after_finally$ global
+    exit.i
+)";
+    RegisterCompilerBuiltins();
+    TestBytecode bc(std::string(THROWER) + middle + CatchAround("outer", "middle"));
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("outer");
+    ScriptValue_Release(&r);
+    EXPECT_EQ(Probe.calls, 2); // the finally block, then outer after its catch
+    EXPECT_EQ(Probe.codeName, "outer");
+    ScriptValue caught = bc.Global("caught");
+    EXPECT_EQ(caught.real, 42.0);
+    ScriptValue_Release(&caught);
+    ScriptValue after = bc.Global("after_finally");
+    EXPECT_FALSE(after.Is(ValueKind::Real)); // nothing ran past the finally's end
+    ScriptValue_Release(&after);
+}
+
+TEST_F(JSExceptions, AThrownNumberWithoutHandlerIsFatalWithNoCallstack)
+{
+    RuntimeErrorTrap trap;
+    RegisterCompilerBuiltins();
+    TestBytecode bc(".code lone\n    push.e 7\n    conv.i.v\n    call.i @@throw@@ 1\n    popz.v\n    exit.i\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("lone");
+    ScriptValue_Release(&r);
+    EXPECT_NE(trap.LastReport().find("Unable to find a handler for exception 7\nNO CALLSTACK\n"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_TRUE(trap.exits.Exited()); // the game stops
+}
+
+namespace
+{
+void F_MessageText(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ScriptValue message;
+    JS_GetProperty(reinterpret_cast<TBObjectBase*>(self), &message, "message");
+    ScriptValue::CopyConstruct(result, &message);
+}
+void F_ThrowsAgain(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowTypeError("again");
+}
+
+void SetMethod(TBObjectBase* object, const char* name, BuiltinFunction native)
+{
+    ScriptValue f;
+    ScriptValue_NewScriptRef(&f)->nativeFunction = native;
+    f.flags = 6;
+    JS_DefineOwnProperty(object, name, &f, false);
+}
+} // namespace
+
+TEST_F(JSExceptions, AnUnhandledErrorReportsItsTextAndAnEmptyCallstackLine)
+{
+    RuntimeErrorTrap trap;
+    for (BuiltinFunction toString : {F_MessageText, F_ThrowsAgain})
+    {
+        trap.Next();
+        ScriptValue text, error;
+        ScriptValue_MakeString(&text, "boom");
+        ScriptValue_SetUndefined(&error);
+        JS_NewErrorObject("Error", nullptr, &error, nullptr, nullptr, 1, &text);
+        ScriptValue_Release(&text);
+        EXPECT_STREQ(error.obj->className, "Error");
+        SetMethod(error.obj, "toString", toString);
+        JS_Throw(&error);
+        const std::string report = trap.LastReport();
+        if (toString == F_MessageText)
+            EXPECT_NE(report.find("Unable to find a handler for exception boom\n\n"), std::string::npos) << report;
+        else // a text conversion that throws: one report, with a fixed text
+            EXPECT_NE(report.find("Unable to find a handler for exception <exception without text>\n"),
+                      std::string::npos)
+                << report;
+        EXPECT_TRUE(trap.exits.Exited());
+        JS_ResetExceptionState();
+    }
+}
+
+namespace
+{
+int s_codes[2] = {-1, -1};
+void F_CallsThrowing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue f, r;
+    CScriptRef* function = ScriptValue_NewScriptRef(&f);
+    function->nativeFunction = F_ThrowsAgain;
+    ScriptValue_SetUndefined(&r);
+    s_codes[0] = JS_Call(nullptr, &r, function, 0, nullptr);
+}
+void F_Empty(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CallsPlain(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue f, r;
+    ScriptValue_NewScriptRef(&f)->nativeFunction = F_Empty;
+    ScriptValue_SetUndefined(&r);
+    s_codes[1] = JS_Call(nullptr, &r, static_cast<CScriptRef*>(f.obj), 0, nullptr);
+}
+} // namespace
+
+TEST_F(JSExceptions, JSCallGivesTwoWhileUnwindingAndZeroAfterTheCatch)
+{
+    Function_Add("t_callthrowing", F_CallsThrowing, 0, false);
+    Function_Add("t_callplain", F_CallsPlain, 0, false);
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code main
+    push.e -1
+    conv.i.v
+    push.e 44
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    call.i t_callthrowing 0
+    popz.v
+    exit.i
+    popz.v
+    call.i @@finish_catch@@ 0
+    popz.v
+    call.i t_callplain 0
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    s_codes[0] = s_codes[1] = -1;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_EQ(s_codes[0], 2);
+    EXPECT_EQ(s_codes[1], 0);
+}

@@ -1,0 +1,415 @@
+// Calls of function objects: a script body called with fewer arguments than its "length",
+// arguments objects, accessor pairs without a half, calls of values that are no function,
+// built-in variable accessors on instances and accessors reached through the global scope.
+#include "Files/Javascript/JS_Function.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Exception.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
+
+using testbuiltins::CallBuiltin;
+
+namespace
+{
+// The compiler-support built-ins, as the platform registration enters them, for bytecode
+// that calls them by name (the test's game load clears the table afterwards).
+inline void RegisterCompilerBuiltins()
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+}
+
+struct Seen
+{
+    int32_t argumentCount = -1;
+    uint32_t kinds[3] = {0, 0, 0};
+    double argumentsLength = -1;
+};
+Seen s_seen;
+
+void F_SeeArguments(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    s_seen.argumentCount = VM_ArgumentCount;
+    for (int i = 0; i < 3 && i < VM_ArgumentCount; ++i)
+        s_seen.kinds[i] = VM_Arguments[i].kind;
+    TBObjectBase* locals = VM_CurrentFrame ? VM_CurrentFrame->locals : nullptr;
+    ScriptValue* cell = locals ? locals->GetVariableBySlot(JS_ARGUMENTS_VARIABLE) : nullptr;
+    if (cell && cell->Is(ValueKind::Object))
+    {
+        ScriptValue length;
+        JS_GetProperty(cell->obj, &length, "length");
+        s_seen.argumentsLength = length.real;
+    }
+}
+
+ScriptValue Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+ScriptValue FunctionFor(const char* script)
+{
+    return CallBuiltin("@@script_ref@@", {Real(100000 + Script_Find(script))});
+}
+} // namespace
+
+// Script objects the calls made are freed once the test's game data is gone.
+class JSCallsScript : public ::testing::Test
+{
+  protected:
+    void TearDown() override { TestScriptObjects_FreeAll(); }
+};
+
+TEST_F(JSCallsScript, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
+{
+    Function_Add("t_seeargs", F_SeeArguments, 0, false);
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code callee
+.script callee
+.arguments 3
+.codeflags 1
+    call.i t_seeargs 0
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue function = FunctionFor("callee");
+    CScriptRef* ref = JS_FunctionOf(&function);
+    ASSERT_NE(ref, nullptr);
+    ScriptValue length;
+    JS_GetProperty(ref, &length, "length");
+    EXPECT_EQ(length.real, 3.0);
+    s_seen = Seen{};
+    ScriptValue argument = Real(5), result;
+    ScriptValue_SetUndefined(&result);
+    EXPECT_EQ(JS_Call(nullptr, &result, ref, 1, &argument), 0);
+    EXPECT_EQ(s_seen.argumentCount, 3);
+    EXPECT_EQ(s_seen.kinds[0], static_cast<uint32_t>(ValueKind::Real));
+    EXPECT_EQ(s_seen.kinds[1], static_cast<uint32_t>(ValueKind::Undefined));
+    EXPECT_EQ(s_seen.kinds[2], static_cast<uint32_t>(ValueKind::Undefined));
+    EXPECT_EQ(s_seen.argumentsLength, 3.0);
+    ScriptValue_Release(&result);
+}
+
+TEST_F(JSCallsScript, ConstructingAScriptFunctionYieldsTheNewObject)
+{
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code maker
+.script maker
+    call.i @@NewObject@@ 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue function = FunctionFor("maker");
+    ScriptValue made = CallBuiltin("@@new@@", {function});
+    ASSERT_TRUE(made.Is(ValueKind::Object));
+    EXPECT_EQ(made.obj->prototype, JS_InternalSlotObject(function.obj, JS_SLOT_PROTOTYPE));
+    EXPECT_STREQ(made.obj->prototype->className, "FunctionPrototype");
+}
+
+class JSCallsPlain : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        TestScriptObjects_FreeAll();
+    }
+};
+
+TEST_F(JSCallsPlain, PairsWithoutAHalfReadUndefinedAndIgnoreWrites)
+{
+    ScriptValue objectValue, pair;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    pair.obj = JS_NewAccessorPair(nullptr, nullptr);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    JS_DefineOwnProperty(object, "p", &pair, false);
+    ScriptValue out = Real(9);
+    JS_GetPropertyValue(object, &out, "p");
+    EXPECT_TRUE(out.Is(ValueKind::Undefined));
+    ScriptValue seven = Real(7);
+    JS_Put(object, &seven, "p", false);
+    JS_CallSetter(object, &seven, &pair);
+    ScriptValue stored;
+    JS_GetProperty(object, &stored, "p");
+    EXPECT_EQ(stored.obj, pair.obj); // still the pair
+}
+
+TEST_F(JSCallsPlain, CallingAValueThatIsNoFunctionReturnsOneAndLeavesTheResult)
+{
+    ScriptValue number = Real(1), text, object;
+    ScriptValue_MakeString(&text, "f");
+    JS_NewPlainObject(&object);
+    for (const ScriptValue* callee : {&number, &text, &object})
+    {
+        ScriptValue result = Real(123);
+        EXPECT_EQ(JS_CallValue(nullptr, &result, callee, 0, nullptr), 1);
+        EXPECT_EQ(result.real, 123.0);
+    }
+    ScriptValue_Release(&text);
+}
+
+TEST_F(JSCallsPlain, WritingPastTheArgumentsMakesAHiddenCell)
+{
+    ScriptValue f;
+    CScriptRef* function = ScriptValue_NewScriptRef(&f);
+    function->AddReal("length", 2, 0);
+    ScriptValue args[2] = {Real(1), Real(2)};
+    ScriptValue arguments;
+    JS_MakeArguments(&arguments, function, 2, args, false);
+    ScriptValue ten = Real(10);
+    JS_Arguments_Put(arguments.obj, &ten, "10");
+    ScriptValue out, length, callee;
+    JS_GetProperty(arguments.obj, &out, "10");
+    EXPECT_TRUE(out.Is(ValueKind::Unset));
+    JS_GetProperty(arguments.obj, &length, "length");
+    EXPECT_EQ(length.real, 2.0);
+    JS_GetProperty(arguments.obj, &out, "1");
+    EXPECT_EQ(out.real, 2.0);
+    JS_GetProperty(arguments.obj, &callee, "callee");
+    EXPECT_EQ(callee.obj, function);
+}
+
+namespace
+{
+int s_getterCalls = 0, s_setterCalls = 0;
+double s_stored = 0;
+} // namespace
+
+TEST_F(JSCallsPlain, AGlobalAccessorThroughTheScopeChainCallsItsGetterAndSetter)
+{
+    Variable_Global_CreateObject();
+    int32_t slot = Code_Variable_SlotForTarget(GlobalObject, "watched");
+    ASSERT_GE(slot, 0);
+    // The global object is no instance: a script getter and setter serve it.
+    ScriptValue getter, setter;
+    ScriptValue_NewScriptRef(&getter)->nativeFunction = [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+        ++s_getterCalls;
+        ScriptValue_SetReal(r, 31);
+    };
+    ScriptValue_NewScriptRef(&setter)->nativeFunction = [](ScriptValue*, CInstance*, CInstance*, int argc,
+                                                           ScriptValue* args) {
+        ++s_setterCalls;
+        s_stored = argc > 0 ? args[0].real : -1;
+    };
+    ScriptValue* cell = GlobalObject->GetVarRef(slot);
+    cell->obj = JS_NewAccessorPair(getter.obj, setter.obj);
+    cell->kind = static_cast<uint32_t>(ValueKind::Object);
+    cell->flags = 1;
+    s_getterCalls = s_setterCalls = 0;
+    ScriptValue out;
+    EXPECT_TRUE(Variable_Scope_Get(VARIABLE_SLOT_GAME_BASE + slot, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 31.0);
+    ScriptValue four = Real(4);
+    Variable_Scope_Set(VARIABLE_SLOT_GAME_BASE + slot, ARRAY_INDEX_NONE, &four);
+    EXPECT_EQ(s_getterCalls, 1);
+    EXPECT_EQ(s_setterCalls, 1);
+    EXPECT_EQ(s_stored, 4.0);
+    EXPECT_TRUE(JS_IsAccessorPair(GlobalObject->GetVarRef(slot))); // the accessor stays
+    Variable_Global_DeleteObject();
+}
+
+TEST_F(JSCallsPlain, WithTheCollectorOnAnInstancesBuiltinVariableIsAnAccessor)
+{
+    ASSERT_EQ(BuiltinVariableCount, 0); // the table is this test's alone
+    Variable_BuiltIn_Init();
+    const bool savedGC = GC_Enabled;
+    GC_Enabled = true;
+    {
+        CInstance instance(12, 0, 100001, 0, false);
+        ScriptValue property;
+        JS_GetOwnProperty(&instance, &property, "x");
+        EXPECT_TRUE(JS_IsAccessorPair(&property));
+        EXPECT_EQ(property.flags, JS_PROP_ENUMERABLE);
+        ScriptValue out;
+        JS_GetPropertyValue(&instance, &out, "x"); // the built-in getter reads the instance
+        EXPECT_EQ(out.real, 12.0);
+        ScriptValue five = Real(5);
+        JS_Put(&instance, &five, "x", false); // and the setter writes it
+        EXPECT_EQ(instance.x, 5.0f);
+    }
+    GC_Enabled = savedGC;
+    Variable_FreeBuiltInTable();
+}
+
+namespace
+{
+int s_levels = 0;
+CScriptRef* s_recursive = nullptr;
+void F_CallsItself(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++s_levels;
+    JS_Call(nullptr, result, s_recursive, 0, nullptr);
+}
+} // namespace
+
+TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue f;
+    s_recursive = ScriptValue_NewScriptRef(&f);
+    s_recursive->nativeFunction = F_CallsItself;
+    s_levels = 0;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    JS_Call(nullptr, &result, s_recursive, 0, nullptr);
+    EXPECT_EQ(s_levels, JS_MAX_CALL_DEPTH);
+    EXPECT_EQ(JS_CallDepth(), 0);
+    EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
+    s_recursive = nullptr;
+}
+
+TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)
+{
+    RegisterCompilerBuiltins();
+    // inner (script 0) makes a function of itself; its locals become the function's scope.
+    TestBytecode bc(R"(
+.code inner
+.script inner
+.locals 1
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    pop.v.v $fn$ global
+    exit.i
+.code outer
+    call.i inner 0
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("outer");
+    ScriptValue_Release(&r);
+    ScriptValue fn = bc.Global("fn");
+    CScriptRef* function = JS_FunctionOf(&fn);
+    ASSERT_NE(function, nullptr);
+    ASSERT_TRUE(function->scope.Is(ValueKind::Object));
+    ASSERT_NE(function->scope.obj, nullptr);
+    EXPECT_GE(function->scope.obj->gcSlot, 0); // not freed when inner's call ended
+    EXPECT_EQ(function->script, Script_Get(0));
+}
+
+namespace
+{
+int s_setterSeen = 0;
+double s_setterValue = 0;
+} // namespace
+
+TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesPropertiesByKeyText)
+{
+    TestBytecode bc(R"(
+.code access
+    push.v $o$ global
+    push.v $a$ -9
+    pop.v.v $got$ global
+    push.v $o$ global
+    push.e 4
+    conv.i.v
+    pop.v.v $a$ -9
+    push.e 7
+    conv.i.v
+    push.v $o$ global
+    push.e 3
+    conv.i.v
+    pop.v.v $k$ -10
+    push.s "7"
+    conv.s.v
+    push.v $o$ global
+    push.v $k$ -10
+    pop.v.v $seven$ global
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // o = {a: accessor}, its getter giving 31 and its setter recording the value.
+    ScriptValue objectValue, getter, setter, pair;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    ScriptValue_NewScriptRef(&getter)->nativeFunction = [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+        ScriptValue_SetReal(r, 31);
+    };
+    ScriptValue_NewScriptRef(&setter)->nativeFunction = [](ScriptValue*, CInstance*, CInstance*, int argc,
+                                                           ScriptValue* args) {
+        ++s_setterSeen;
+        s_setterValue = argc > 0 ? args[0].real : -1;
+    };
+    pair.obj = JS_NewAccessorPair(getter.obj, setter.obj);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    JS_DefineOwnProperty(object, "a", &pair, false);
+    const int32_t o = Code_Variable_FindGlobal("o");
+    ASSERT_GE(o, 0);
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + o, ARRAY_INDEX_NONE, &objectValue);
+    s_setterSeen = 0;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("access");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue got = bc.Global("got"), seven = bc.Global("seven");
+    EXPECT_EQ(got.real, 31.0);     // the read ran the getter
+    EXPECT_EQ(s_setterSeen, 1);    // the write ran the setter
+    EXPECT_EQ(s_setterValue, 4.0);
+    EXPECT_EQ(seven.real, 3.0);    // o[7] and o["7"] name one property
+    ScriptValue stored;
+    JS_GetProperty(object, &stored, "a");
+    EXPECT_TRUE(JS_IsAccessorPair(&stored)); // the accessor was not overwritten
+}
+
+TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
+{
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code remove
+    push.e 2
+    conv.i.v
+    push.s "b"
+    conv.s.v
+    push.e 1
+    conv.i.v
+    push.s "a"
+    conv.s.v
+    call.i @@NewObject@@ 4
+    pop.v.v $o$ global
+    push.v $o$ global
+    pop.v.~ $a$ -9
+    pop.v.v $first$ global
+    push.s "b"
+    conv.s.v
+    push.v $o$ global
+    pop.v.~ $k$ -10
+    pop.v.v $second$ global
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("remove");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue o = bc.Global("o"), first = bc.Global("first"), second = bc.Global("second");
+    ASSERT_TRUE(o.Is(ValueKind::Object));
+    EXPECT_TRUE(first.Is(ValueKind::Bool) && first.real == 1.0);
+    EXPECT_TRUE(second.Is(ValueKind::Bool) && second.real == 1.0);
+    ScriptValue a, b;
+    JS_GetProperty(o.obj, &a, "a");
+    JS_GetProperty(o.obj, &b, "b");
+    EXPECT_TRUE(a.Is(ValueKind::Unset));
+    EXPECT_TRUE(b.Is(ValueKind::Unset));
+}

@@ -381,6 +381,12 @@ void RunnerSplash_Show()
     RunnerSplash_Frame(-1);
 }
 
+void RunnerSplash_Reset()
+{
+    RunnerSplash_Frame(-1);
+    s_splashFramesDrawn = 0;
+}
+
 // ---- Texture diagnostics ----------------------------------------------------------------------
 
 int32_t TextureDebugMessages = 0;

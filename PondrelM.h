@@ -51,8 +51,10 @@ bool RunnerSplash_IsAvailable();
 void RunnerSplash_Show();
 // Draws splash frame n (n >= 0), or frees the splash image and texture (n = -1).
 void RunnerSplash_Frame(int32_t frame);
-// Splash frames drawn since the process started (never reset).
+// Splash frames drawn since the process started (relaunches keep the count).
 int32_t RunnerSplash_FramesDrawn();
+// The process's start state: the image freed and no frame drawn yet.
+void RunnerSplash_Reset();
 // The letterbox rectangle of a w x h image on a W x H back buffer.
 struct SplashRect
 {

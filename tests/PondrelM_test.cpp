@@ -163,6 +163,7 @@ TEST(Splash, WithoutTheFileNothingIsDrawn)
     RunnerSplash_Frame(0);
     EXPECT_EQ(RunnerSplash_FramesDrawn(), 0);
     Runner.gameFilePath.clear();
+    RunnerSplash_Reset();
 }
 
 TEST(Splash, FiveFramesWithFourHalfSecondPausesThenTheImageIsFreed)
@@ -194,6 +195,7 @@ TEST(Splash, FiveFramesWithFourHalfSecondPausesThenTheImageIsFreed)
     EXPECT_EQ(RunnerSplash_FramesDrawn(), 5);
     CommandLine.headless = false;
     Runner.gameFilePath.clear();
+    RunnerSplash_Reset();
     TestDisplay_Reset();
 }
 

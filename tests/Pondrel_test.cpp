@@ -44,6 +44,7 @@
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestRunner.h"
 
 namespace
 {
@@ -94,10 +95,7 @@ class RunnerProcess : public ::testing::Test
     {
         unsetenv("PONDREL_EXIT_AFTER_FRAMES");
         ShowMessageBox_SetHook(nullptr);
-        TestDisplay_Reset();
-        Console_Reset();
-        CommandLine_Reset();
-        Runner = RunnerGlobals{};
+        TestRunner_ResetAfterRun();
     }
 
     // One room with a creation code and one instance-less object; change edits the

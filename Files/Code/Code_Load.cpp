@@ -796,6 +796,8 @@ bool Code_CheckBytecode()
 void Code_Load_Reset()
 {
     CodePresent = false;
+    CompiledCodeFlag = true; // the start value: a bytecode file cleared it for its own run
+    g_CameraMode = false;    // set from the loaded data's version
     CodeBoundCompiled = false;
     BytecodeFormatNew = false;
     FormatGeneration = 0;

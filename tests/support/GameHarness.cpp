@@ -42,6 +42,7 @@
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestRunner.h"
 
 namespace
 {
@@ -380,7 +381,7 @@ GameHarness::~GameHarness()
         CompiledCode_SetFiller(nullptr);
         CompiledCode_SetBinder(nullptr);
     }
-    Console_Reset();
+    TestRunner_ResetAfterRun();
     s_calls = nullptr;
     s_frame = nullptr;
     s_current = nullptr;

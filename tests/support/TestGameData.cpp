@@ -6,6 +6,7 @@
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Runner_Form.h"
@@ -14,6 +15,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "PondrelM.h"
 
 namespace
 {
@@ -59,6 +61,10 @@ TestGameData::~TestGameData()
     Script_Release();
     Object_Release();
     GameData_Release();
+    // The load made the default camera; cameras are numbered afresh for the next data.
+    Cameras_Reset();
+    // The save area of the data's project name.
+    SaveArea_Reset();
     // A collector game's load makes script objects (the resource-name object); they go as
     // at shutdown, the global object with them.
     GC_FreeAllObjects();

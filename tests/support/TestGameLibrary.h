@@ -22,6 +22,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Tobrin_Functions.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Instance_Class.h"
@@ -31,7 +32,9 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Steam/Steam_Functions.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "PondrelM.h"
 #include "game/Game_Table.h"
 #include "tools/gamedata/GameData_Writer.h"
 
@@ -79,6 +82,11 @@ class GameLibraryLoad
         Script_Release();
         Object_Release();
         GameData_Release();
+        // The game's data structures, the default camera its load made and the save area of its
+        // project name go with it.
+        DS_FreeAll();
+        Cameras_Reset();
+        SaveArea_Reset();
         Code_Variable_Reset();
         Function_Clear();
         Variable_FreeBuiltInTable();

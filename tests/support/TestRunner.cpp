@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Collision.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
+#include "PondrelM.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestDisplay.h"
@@ -71,12 +77,30 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
     int rc = Pondrel_Main(static_cast<int>(argv.size()), argv.data());
     unsetenv("PONDREL_EXIT_AFTER_FRAMES");
     ShowMessageBox_SetHook(nullptr);
+    TestRunner_ResetAfterRun();
+    s_action = nullptr;
+    return rc;
+}
+
+void TestRunner_ResetAfterRun()
+{
     TestDisplay_Reset();
     Console_Reset();
     CommandLine_Reset();
     Runner = RunnerGlobals{};
     // The run installed the sprite-mask pixel tests; a test of its own installs what it needs.
     InstancePrecise = InstancePreciseTests{};
-    s_action = nullptr;
-    return rc;
+    // The step count and frame timing a game's first room would start again.
+    Mainloop_Reset();
+    // The project name of the game's general information.
+    SaveArea_Reset();
+    // The frame sleep's margin that the command line or the options may have set.
+    Timing_SetSleepMargin(10);
+    // The game-end list marked as run, and the restart flags.
+    Run_Command_Reset();
+    // An error the game reported: its aborting state would silence the next game's reports.
+    Error_Reset();
+    SharedString_Release(error_last);
+    error_last = nullptr;
+    error_occurred = false;
 }

@@ -13,3 +13,9 @@ struct GameDataDescription;
 // may change the description before it is written.
 int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action,
                        const std::function<void(GameDataDescription&)>& describe = nullptr);
+
+// Puts back what a run of the runner in this process leaves set and the next game's start
+// would set again: the frame loop's counters and services, the save area, the frame sleep's
+// margin, the game-end list, the reported errors, the pixel-exact collision tests, the command line, the
+// runner's globals, the console and the display.
+void TestRunner_ResetAfterRun();

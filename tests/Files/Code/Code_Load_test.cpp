@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Instr.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
@@ -80,6 +81,23 @@ TEST(CodeLoadBinding, BytecodeEntriesRunOnTheInterpreterWithTheCompiledFlagClear
     EXPECT_EQ(body->bytecode->words[0], 0x33333333u);
     EXPECT_EQ(body->argumentCount, 3);
     EXPECT_EQ(body->codeFlags, 1);
+}
+
+// The runner's release of the game data puts back what the load chose from the file, so that
+// the next game (a relaunch) starts as the process did: compiled code, and no camera mode.
+TEST(CodeLoadBinding, ReleasingTheDataPutsBackTheCompiledFlagAndCameraMode)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    d.general.major = 2; // the camera-and-layer format
+    d.codes = {{"code_a", {0x11111111, 0x22222222}, 2, 1}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_FALSE(CompiledCodeFlag);
+    ASSERT_TRUE(g_CameraMode);
+    GameData_Release();
+    EXPECT_TRUE(CompiledCodeFlag);
+    EXPECT_FALSE(g_CameraMode);
 }
 
 TEST(CodeLoadBinding, NoCodeBindsNothing)

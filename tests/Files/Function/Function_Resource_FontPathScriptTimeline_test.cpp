@@ -43,6 +43,7 @@ class ResFontPathScriptTimeline : public ::testing::Test
     }
     void TearDown() override
     {
+        VM_ArgumentCount = 0; // a case stands for a caller's count
         Function_Clear();
         Font_Release();
         Path_Release();

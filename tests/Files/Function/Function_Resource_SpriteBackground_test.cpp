@@ -27,6 +27,7 @@
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Mask.h"
@@ -182,6 +183,7 @@ class ResSpriteBuiltins : public RendererTest
         Background_ClearTable();
         SpriteHooks = SpriteServices{};
         SpriteFileHooks = SpriteFileServices{};
+        InstancePrecise = InstancePreciseTests{};
         GR_Transform_Reset();
         RendererTest::TearDown();
         TestDisplay_Reset();
@@ -910,6 +912,7 @@ class ResSpriteScreen : public ::testing::Test
         TestDisplay_Reset();
         SpriteHooks = SpriteServices{};
         SpriteFileHooks = SpriteFileServices{};
+        InstancePrecise = InstancePreciseTests{};
     }
 };
 

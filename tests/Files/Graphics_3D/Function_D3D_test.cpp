@@ -29,6 +29,7 @@
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestRunner.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -393,6 +394,7 @@ class D3DRegistration : public ::testing::Test
         std::string program = "pondrel", flag = "-game";
         char* argv[] = {program.data(), flag.data(), path.data()};
         EXPECT_EQ(Pondrel_Main(3, argv), 0);
+        TestRunner_ResetAfterRun();
     }
 
     TempFolder folder;

@@ -79,6 +79,9 @@ class GraphicsTransform : public ::testing::Test
 
     void TearDown() override
     {
+        // The stack, the record, 3D mode, the depth and the world go back to the start.
+        GR_Transform_Reset();
+        GR_WorldSetIdentity();
         GR_Transform_SetCullRectInvalidator(nullptr);
         GR_Transform_SetCameraModeSource(nullptr);
         GR_VertexBuilder_Reset();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "tests/support/TestConsole.h"
 
@@ -19,7 +20,7 @@ protected:
     }
     void TearDown() override
     {
-        GR_RenderState_SetThreeDSource(nullptr);
+        GR_RenderState_SetThreeDSource(&GR_Get3DMode); // the wiring the process starts with
         GR_RenderState_SetDeviceSource(nullptr);
         GR_RenderState_SetFrameHooks({});
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Game.h"
@@ -95,6 +96,10 @@ class MainLoop : public ::testing::Test
     void SetUp() override
     {
         g_log.clear();
+        // Steps other tests ran through the step alone are counted from this loop's start, and
+        // the frame sleep keeps its start margin.
+        Mainloop_Reset();
+        Timing_SetSleepMargin(10);
         TestDisplay_Reset();
         g_options = gfx::NullDeviceOptions{};
         g_options.containingOutputResult = gfx::kOk;

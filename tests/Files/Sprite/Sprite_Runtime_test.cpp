@@ -18,6 +18,7 @@
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Mask.h"
@@ -72,6 +73,7 @@ class RuntimeSprites : public ::testing::Test
         Sprite_Release();
         SpriteHooks = SpriteServices{};
         SpriteFileHooks = SpriteFileServices{};
+        InstancePrecise = InstancePreciseTests{};
     }
     void GameFile(const char* name, const std::string& bytes) { TempFolder::Write(game.Root() + "/game/" + name, bytes); }
     void SaveFile(const char* name, const std::string& bytes) { TempFolder::Write(game.prefix + name, bytes); }
@@ -343,6 +345,8 @@ TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
     End_Frame(false);
     TestDisplay_Reset();
     SpriteHooks = SpriteServices{};
+    SpriteFileHooks = SpriteFileServices{};
+    InstancePrecise = InstancePreciseTests{};
 }
 
 TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)

@@ -45,6 +45,20 @@ inline bool IsCollected(const ScriptValue* v)
     return v->Is(ValueKind::Object) || v->Is(ValueKind::Accessor);
 }
 
+// Hands the collector the objects that the first `count` slots refer to.
+void CollectRange(const ScriptValue* items, int32_t count, GCObjectList* list)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (IsCollected(&items[i])) GC_PushValueObject(&items[i], list);
+}
+
+// Marks the objects that the first `count` slots refer to.
+void MarkRange(const ScriptValue* items, int32_t count, uint32_t* bits, int32_t bitCount)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (IsCollected(&items[i])) GC_MarkValue(&items[i], bits, bitCount);
+}
+
 // The block grown to hold `slots` values; the slots from `from` up are zero bytes (real 0).
 ScriptValue* GrowBlock(ScriptValue* block, int32_t from, int32_t slots, int line)
 {
@@ -72,6 +86,26 @@ void ReleaseRange(ScriptValue* items, int32_t from, int32_t to)
         ReleaseSlot(&items[i]);
         ScriptValue_SetUndefined(&items[i]);
     }
+}
+
+// Grows a block of `*allocated` slots to hold at least `slots`; false when memory runs out.
+bool EnsureBlock(ScriptValue** items, int32_t* allocated, int32_t slots, int line)
+{
+    if (slots <= *allocated) return true;
+    const int32_t block = BlockSlots(*allocated, slots);
+    ScriptValue* grown = GrowBlock(*items, *allocated, block, line);
+    if (!grown) return false;
+    *items = grown;
+    *allocated = block;
+    return true;
+}
+
+// Copies a source's first `slots` slots over the block's; the slots above them hold nothing.
+void CopySlots(ScriptValue* items, int32_t allocated, const ScriptValue* source, int32_t slots)
+{
+    ReleaseRange(items, slots, allocated);
+    for (int32_t i = 0; i < slots; ++i)
+        StoreCopy(&items[i], &source[i]);
 }
 
 // The stream of a text, or false when its header is neither of the two.
@@ -125,14 +159,7 @@ CDS_Queue::~CDS_Queue()
 
 bool CDS_Queue::Reserve(int32_t slots)
 {
-    if (slots > m_allocated)
-    {
-        const int32_t block = BlockSlots(m_allocated, slots);
-        ScriptValue* grown = GrowBlock(m_items, m_allocated, block, 110);
-        if (!grown) return false;
-        m_items = grown;
-        m_allocated = block;
-    }
+    if (!EnsureBlock(&m_items, &m_allocated, slots, 110)) return false;
     if (slots > m_capacity) m_capacity = slots;
     return true;
 }
@@ -190,13 +217,10 @@ void CDS_Queue::Assign(const CDS_Queue* source)
     }
     if (source == this) return;
     if (!Reserve(source->m_capacity)) return;
-    // Slots above the source's capacity hold nothing afterwards.
-    ReleaseRange(m_items, source->m_capacity, m_allocated);
+    CopySlots(m_items, m_allocated, source->m_items, source->m_capacity);
     m_capacity = source->m_capacity;
     m_tail = source->m_tail;
     m_head = source->m_head;
-    for (int32_t i = 0; i < m_capacity; ++i)
-        StoreCopy(&m_items[i], &source->m_items[i]);
 }
 
 void CDS_Queue::WriteToString(char** out) const
@@ -231,14 +255,12 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
 
 void CDS_Queue::CollectGCRefs(GCObjectList* list) const
 {
-    for (int32_t i = 0; i < m_capacity; ++i)
-        if (IsCollected(&m_items[i])) GC_PushValueObject(&m_items[i], list);
+    CollectRange(m_items, m_capacity, list);
 }
 
 void CDS_Queue::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 {
-    for (int32_t i = 0; i < m_capacity; ++i)
-        if (IsCollected(&m_items[i])) GC_MarkValue(&m_items[i], bits, bitCount);
+    MarkRange(m_items, m_capacity, bits, bitCount);
 }
 
 // ---- The stack --------------------------------------------------------------------------------
@@ -256,14 +278,7 @@ CDS_Stack::~CDS_Stack()
 bool CDS_Stack::Reserve(int32_t slots)
 {
     if (slots <= m_capacity) return true;
-    if (slots > m_allocated)
-    {
-        const int32_t block = BlockSlots(m_allocated, slots);
-        ScriptValue* grown = GrowBlock(m_items, m_allocated, block, 260);
-        if (!grown) return false;
-        m_items = grown;
-        m_allocated = block;
-    }
+    if (!EnsureBlock(&m_items, &m_allocated, slots, 260)) return false;
     m_capacity = slots;
     return true;
 }
@@ -307,11 +322,9 @@ void CDS_Stack::Assign(const CDS_Stack* source)
     }
     if (source == this) return;
     if (!Reserve(source->m_capacity)) return;
-    ReleaseRange(m_items, source->m_capacity, m_allocated);
+    CopySlots(m_items, m_allocated, source->m_items, source->m_capacity);
     m_capacity = source->m_capacity;
     m_count = source->m_count;
-    for (int32_t i = 0; i < m_capacity; ++i)
-        StoreCopy(&m_items[i], &source->m_items[i]);
 }
 
 void CDS_Stack::WriteToString(char** out) const
@@ -341,14 +354,12 @@ bool CDS_Stack::ReadFromString(const char* text, bool legacy)
 
 void CDS_Stack::CollectGCRefs(GCObjectList* list) const
 {
-    for (int32_t i = 0; i < m_count; ++i)
-        if (IsCollected(&m_items[i])) GC_PushValueObject(&m_items[i], list);
+    CollectRange(m_items, m_count, list);
 }
 
 void CDS_Stack::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 {
-    for (int32_t i = 0; i < m_count; ++i)
-        if (IsCollected(&m_items[i])) GC_MarkValue(&m_items[i], bits, bitCount);
+    MarkRange(m_items, m_count, bits, bitCount);
 }
 
 // ---- The priority queue -----------------------------------------------------------------------
@@ -554,18 +565,14 @@ bool CDS_Priority::ReadFromString(const char* text, bool legacy)
 
 void CDS_Priority::CollectGCRefs(GCObjectList* list) const
 {
-    for (int32_t i = 0; i < m_valueCapacity; ++i)
-        if (IsCollected(&m_values[i])) GC_PushValueObject(&m_values[i], list);
-    for (int32_t i = 0; i < m_priorityCapacity; ++i)
-        if (IsCollected(&m_priorities[i])) GC_PushValueObject(&m_priorities[i], list);
+    CollectRange(m_values, m_valueCapacity, list);
+    CollectRange(m_priorities, m_priorityCapacity, list);
 }
 
 void CDS_Priority::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 {
-    for (int32_t i = 0; i < m_valueCapacity; ++i)
-        if (IsCollected(&m_values[i])) GC_MarkValue(&m_values[i], bits, bitCount);
-    for (int32_t i = 0; i < m_priorityCapacity; ++i)
-        if (IsCollected(&m_priorities[i])) GC_MarkValue(&m_priorities[i], bits, bitCount);
+    MarkRange(m_values, m_valueCapacity, bits, bitCount);
+    MarkRange(m_priorities, m_priorityCapacity, bits, bitCount);
 }
 
 // ---- Tables -------------------------------------------------------------------------------------

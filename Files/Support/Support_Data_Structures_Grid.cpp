@@ -384,58 +384,53 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_Release(result);
     ScriptValue_SetReal(result, d);
 }
+
+// The sum of the real cells that a selection holds, and how many there are.
+struct RealTally
+{
+    double sum = 0;
+    int64_t count = 0;
+};
+
+RealTally TallyReals(const CDS_Grid& grid, const Selection& s)
+{
+    RealTally t;
+    Walk(s,
+         [&](int32_t x, int32_t y)
+         {
+             const ScriptValue* cell = grid.Cell(x, y);
+             if (cell->kind == 0)
+             {
+                 t.sum += cell->real;
+                 ++t.count;
+             }
+             return true;
+         });
+    return t;
+}
 } // namespace
 
 void CDS_Grid::GetMean(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
 {
     SetReal(result, 0.0);
     const Box b = RegionBox(x1, y1, x2, y2);
-    double sum = 0;
-    int64_t count = 0;
-    Walk(Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0},
-         [&](int32_t x, int32_t y)
-         {
-             if (Cell(x, y)->kind == 0)
-             {
-                 sum += Cell(x, y)->real;
-                 ++count;
-             }
-             return true;
-         });
-    if (count > 0) result->real = sum / static_cast<double>(count);
+    const RealTally t = TallyReals(*this, Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0});
+    if (t.count > 0) result->real = t.sum / static_cast<double>(t.count);
 }
 
 void CDS_Grid::GetDiskMean(ScriptValue* result, double xm, double ym, double r) const
 {
     SetReal(result, 0.0);
     const Box b = DiskBox(xm, ym, r);
-    double sum = 0;
-    int64_t count = 0;
-    Walk(Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r},
-         [&](int32_t x, int32_t y)
-         {
-             if (Cell(x, y)->kind == 0)
-             {
-                 sum += Cell(x, y)->real;
-                 ++count;
-             }
-             return true;
-         });
-    if (count > 0) result->real = sum / static_cast<double>(count);
+    const RealTally t = TallyReals(*this, Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r});
+    if (t.count > 0) result->real = t.sum / static_cast<double>(t.count);
 }
 
 void CDS_Grid::GetDiskSum(ScriptValue* result, double xm, double ym, double r) const
 {
     SetReal(result, 0.0);
     const Box b = DiskBox(xm, ym, r);
-    double sum = 0;
-    Walk(Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r},
-         [&](int32_t x, int32_t y)
-         {
-             if (Cell(x, y)->kind == 0) sum += Cell(x, y)->real;
-             return true;
-         });
-    result->real = sum;
+    result->real = TallyReals(*this, Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r}).sum;
 }
 
 void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const

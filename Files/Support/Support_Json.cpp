@@ -430,34 +430,34 @@ void WriteValue(std::string* out, const ScriptValue* value, Path* path)
     default: *out += "null"; return;
     }
 }
+
+// Converts a source under the data-structure lock, starting with no container visited.
+template <typename T> json_object* ConvertLocked(json_object* (*convert)(const T*, Path*), const T* source)
+{
+    DsMutexGuard guard;
+    Path path;
+    return convert(source, &path);
+}
 } // namespace
 
 json_object* JSON_FromValue(const ScriptValue* value)
 {
-    DsMutexGuard guard;
-    Path path;
-    return FromValue(value, &path);
+    return ConvertLocked(FromValue, value);
 }
 
 json_object* JSON_FromMap(const CDS_Map* map)
 {
-    DsMutexGuard guard;
-    Path path;
-    return FromMap(map, &path);
+    return ConvertLocked(FromMap, map);
 }
 
 json_object* JSON_FromList(const CDS_List* list)
 {
-    DsMutexGuard guard;
-    Path path;
-    return FromList(list, &path);
+    return ConvertLocked(FromList, list);
 }
 
 json_object* JSON_FromArray(const ScriptValue* array)
 {
-    DsMutexGuard guard;
-    Path path;
-    return FromArray(array, &path);
+    return ConvertLocked(FromArray, array);
 }
 
 int32_t JSON_ToNewMap(json_object* object)

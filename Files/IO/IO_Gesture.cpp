@@ -513,8 +513,48 @@ class CTwoFingerGesture : public CGesture
         return (a && a->device == d) || (b && b->device == d);
     }
     int32_t FingerCount() const override { return 2; }
+    // The step pinch and rotate share: the first step with both touches down finds the centre,
+    // sets the gesture's first values and queues the start event; once a touch has ended it
+    // queues the end event; otherwise the gesture's own move step runs.
+    void Update(int64_t) override
+    {
+        TouchRecord *a = nullptr, *b = nullptr;
+        const bool live = Touches(&a, &b);
+        if (state == 0)
+        {
+            if (!live)
+            {
+                state = -1;
+                return;
+            }
+            Begin(*a, *b, startKind, endKind);
+            Start(*a, *b);
+            Queue(startKind, FillMap(still, still), instances);
+            state = 1;
+            return;
+        }
+        if (!live)
+        {
+            Queue(endKind, FillMap(still, EndAbsolute()), instances);
+            state = -1;
+            return;
+        }
+        Move(*a, *b);
+    }
 
   protected:
+    CTwoFingerGesture(int32_t startKind_, int32_t endKind_, const char* centreName_, const char* relativeKey_,
+                      const char* absoluteKey_, double still_)
+        : startKind(startKind_), endKind(endKind_), centreName(centreName_), relativeKey(relativeKey_),
+          absoluteKey(absoluteKey_), still(still_)
+    {
+    }
+    // The gesture's first values, set once the centre is known and before the start event.
+    virtual void Start(const TouchRecord& a, const TouchRecord& b) = 0;
+    // One step with both touches still down.
+    virtual void Move(const TouchRecord& a, const TouchRecord& b) = 0;
+    // The absolute value the end event carries.
+    virtual double EndAbsolute() const { return still; }
     // The two touches, false when one has ended (missing or released).
     bool Touches(TouchRecord** a, TouchRecord** b) const
     {
@@ -523,8 +563,7 @@ class CTwoFingerGesture : public CGesture
         return *a && *b && !(*a)->released && !(*b)->released;
     }
     // The 23 keys shared by pinch and rotate events; centreName is "midpoint" or "pivot".
-    int32_t FillMap(const char* centreName, const char* relativeKey, double relative, const char* absoluteKey,
-                    double absolute)
+    int32_t FillMap(double relative, double absolute)
     {
         const int32_t map = NewMap();
         Put(map, "gesture", gestureId);
@@ -533,7 +572,8 @@ class CTwoFingerGesture : public CGesture
         {
             const char* n = i == 0 ? "1" : "2";
             const TouchRecord* t = touches[i];
-            const float x = t ? static_cast<float>(t->Latest().x) : 0, y = t ? static_cast<float>(t->Latest().y) : 0;
+            const float x = t ? static_cast<float>(t->Latest().x) : 0,
+                        y = t ? static_cast<float>(t->Latest().y) : 0;
             float rx, ry, gx, gy;
             RoomPoint(view, x, y, &rx, &ry);
             Window_ToGUI(x, y, &gx, &gy);
@@ -575,6 +615,16 @@ class CTwoFingerGesture : public CGesture
         return t.count > 1 && (t.Back(0).x != t.Back(1).x || t.Back(0).y != t.Back(1).y);
     }
 
+    // The kinds the start and end events are queued as; Begin collects the instances handling
+    // every kind from the first to the last.
+    const int32_t startKind, endKind;
+    // The centre's key stem and the two value keys of the event maps.
+    const char* const centreName;
+    const char* const relativeKey;
+    const char* const absoluteKey;
+    // The relative value of the start and end events, and the absolute value of the start event.
+    const double still;
+
   public:
     int32_t touchA = -1, touchB = -1;
     float centreX = 0, centreY = 0;
@@ -584,32 +634,28 @@ class CTwoFingerGesture : public CGesture
 class CGesturePinch : public CTwoFingerGesture
 {
   public:
-    CGesturePinch() { kind = 4; }
-    void Update(int64_t) override
+    CGesturePinch()
+        : CTwoFingerGesture(GESTURE_PINCH_START, GESTURE_PINCH_END, "midpoint", "relativescale",
+                            "absolutescale", 1)
     {
-        TouchRecord *a = nullptr, *b = nullptr;
-        const bool live = Touches(&a, &b);
-        if (state == 0)
-        {
-            if (!live)
-            {
-                state = -1;
-                return;
-            }
-            Begin(*a, *b, GESTURE_PINCH_START, GESTURE_PINCH_END);
-            startDistance = lastDistance = Distance(*a, *b);
-            Queue(GESTURE_PINCH_START, FillMap("midpoint", "relativescale", 1, "absolutescale", 1), instances);
-            state = 1;
-            return;
-        }
-        if (!live)
-        {
-            Queue(GESTURE_PINCH_END, FillMap("midpoint", "relativescale", 1, "absolutescale", 1), instances);
-            state = -1;
-            return;
-        }
-        if (!Moved(*a) && !Moved(*b)) return;
-        const float d = Distance(*a, *b);
+        kind = 4;
+    }
+    static float Distance(const TouchRecord& a, const TouchRecord& b)
+    {
+        const float dx = a.Latest().xi - b.Latest().xi, dy = a.Latest().yi - b.Latest().yi;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    float startDistance = 0, lastDistance = 0;
+
+  private:
+    void Start(const TouchRecord& a, const TouchRecord& b) override
+    {
+        startDistance = lastDistance = Distance(a, b);
+    }
+    void Move(const TouchRecord& a, const TouchRecord& b) override
+    {
+        if (!Moved(a) && !Moved(b)) return;
+        const float d = Distance(a, b);
         const float absolute = startDistance == 0 ? 1.0f : d / startDistance;
         if (lastDistance == 0)
         {
@@ -619,60 +665,42 @@ class CGesturePinch : public CTwoFingerGesture
         const float relative = d / lastDistance;
         lastDistance = d;
         if (relative == 1.0f) return;
-        Queue(relative > 1.0f ? GESTURE_PINCH_OUT : GESTURE_PINCH_IN,
-              FillMap("midpoint", "relativescale", relative, "absolutescale", absolute), instances);
+        Queue(relative > 1.0f ? GESTURE_PINCH_OUT : GESTURE_PINCH_IN, FillMap(relative, absolute), instances);
     }
-    static float Distance(const TouchRecord& a, const TouchRecord& b)
-    {
-        const float dx = a.Latest().xi - b.Latest().xi, dy = a.Latest().yi - b.Latest().yi;
-        return std::sqrt(dx * dx + dy * dy);
-    }
-    float startDistance = 0, lastDistance = 0;
 };
 
 class CGestureRotate : public CTwoFingerGesture
 {
   public:
-    CGestureRotate() { kind = 5; }
-    void Update(int64_t) override
+    CGestureRotate()
+        : CTwoFingerGesture(GESTURE_ROTATE_START, GESTURE_ROTATE_END, "pivot", "relativeangle",
+                            "absoluteangle", 0)
     {
-        TouchRecord *a = nullptr, *b = nullptr;
-        const bool live = Touches(&a, &b);
-        if (state == 0)
-        {
-            if (!live)
-            {
-                state = -1;
-                return;
-            }
-            Begin(*a, *b, GESTURE_ROTATE_START, GESTURE_ROTATE_END);
-            startAngle = lastAngle = Angle(*a, *b);
-            accumulated = 0;
-            Queue(GESTURE_ROTATE_START, FillMap("pivot", "relativeangle", 0, "absoluteangle", 0), instances);
-            state = 1;
-            return;
-        }
-        if (!live)
-        {
-            Queue(GESTURE_ROTATE_END, FillMap("pivot", "relativeangle", 0, "absoluteangle", accumulated * RADIANS_TO_DEGREES),
-                  instances);
-            state = -1;
-            return;
-        }
-        const double theta = Angle(*a, *b);
-        if (theta == lastAngle) return;
-        const double delta = Wrap(theta - lastAngle);
-        accumulated += delta;
-        lastAngle = theta;
-        Queue(GESTURE_ROTATING,
-              FillMap("pivot", "relativeangle", delta * RADIANS_TO_DEGREES, "absoluteangle", accumulated * RADIANS_TO_DEGREES),
-              instances);
+        kind = 5;
     }
     static double Angle(const TouchRecord& a, const TouchRecord& b)
     {
         return LineAngle(a.Latest().xi, a.Latest().yi, b.Latest().xi, b.Latest().yi);
     }
     double startAngle = 0, lastAngle = 0, accumulated = 0;
+
+  private:
+    void Start(const TouchRecord& a, const TouchRecord& b) override
+    {
+        startAngle = lastAngle = Angle(a, b);
+        accumulated = 0;
+    }
+    void Move(const TouchRecord& a, const TouchRecord& b) override
+    {
+        const double theta = Angle(a, b);
+        if (theta == lastAngle) return;
+        const double delta = Wrap(theta - lastAngle);
+        accumulated += delta;
+        lastAngle = theta;
+        Queue(GESTURE_ROTATING, FillMap(delta * RADIANS_TO_DEGREES, accumulated * RADIANS_TO_DEGREES),
+              instances);
+    }
+    double EndAbsolute() const override { return accumulated * RADIANS_TO_DEGREES; }
 };
 
 // ---- The step ----------------------------------------------------------------------------------

@@ -92,8 +92,10 @@ TBObjectBase* NewLocalsFor(CScriptRef* function, CCode* code)
 }
 
 // Runs a script body as a call of the function: locals, arguments object, the run, and the
-// locals freed at once unless the code leaves them to the collector.
-void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args)
+// locals freed at once unless the code sets one of the `keepLocals` flags, which leave them to
+// the collector (a call keeps them for either flag, an accessor only for a capturing body).
+void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args,
+                   uint32_t keepLocals)
 {
     CCode* code = function->script->GetCode();
     if (!code) return;
@@ -112,7 +114,7 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
     GC_PushContext(self);
     VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
     GC_PopContext();
-    if (!(code->codeFlags & 3))
+    if (!(code->codeFlags & keepLocals))
     {
         if (GC_Enabled) GC_UntrackObject(locals);
         TBObjectBase_Free(locals, false);
@@ -175,7 +177,7 @@ int JS_Call(TBObjectBase* self, ScriptValue* result, CScriptRef* function, int a
                 args = filled.data();
                 argc = static_cast<int>(filled.size());
             }
-            RunScriptBody(function, self, result, argc, args);
+            RunScriptBody(function, self, result, argc, args, 3);
         }
         else if (function->nativeFunction)
         {
@@ -203,28 +205,7 @@ void CallAccessorHalf(TBObjectBase* self, ScriptValue* result, CScriptRef* half,
     if (!level.entered || !half) return;
     if (half->script)
     {
-        CCode* code = half->script->GetCode();
-        if (!code) return;
-        TBObjectBase* locals = NewLocalsFor(half, code);
-        if (code->codeFlags & 1)
-        {
-            ScriptValue arguments;
-            JS_MakeArguments(&arguments, half, argc, args, false);
-            GC_PushContext(locals);
-            ScriptValue* cell = locals->GetVarRef(JS_ARGUMENTS_VARIABLE);
-            ScriptValue_Release(cell);
-            *cell = arguments;
-            GC_WriteBarrier(locals, arguments.obj);
-            GC_PopContext();
-        }
-        GC_PushContext(self);
-        VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
-        GC_PopContext();
-        if (!(code->codeFlags & 2))
-        {
-            if (GC_Enabled) GC_UntrackObject(locals);
-            TBObjectBase_Free(locals, false);
-        }
+        RunScriptBody(half, self, result, argc, args, 2);
         return;
     }
     if (half->nativeFunction)

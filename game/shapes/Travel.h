@@ -13,3 +13,14 @@ inline void Game_TravelAlong(CInstance* self, CInstance* other, const GameValue&
     Game_SetBuiltin(self, BV_x, Game_Builtin(self, BV_x) + Game_Call(self, other, FN_sin, angle) * distance);
     Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + Game_Call(self, other, FN_cos, angle) * distance);
 }
+
+// One step of a knife or its effect at the game's speed: `move_speed` times `slow_speed`
+// along `dir`, or straight down for a second-jump knife's (`second_jump_mode` 1).
+inline void Game_KnifeTravel(CInstance* self, CInstance* other)
+{
+    const GameValue step = Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
+    if (Game_Var(self, VAR_second_jump_mode) == 1)
+        Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + step);
+    else
+        Game_TravelAlong(self, other, Game_Var(self, VAR_dir), step);
+}

@@ -7,17 +7,16 @@
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HaltedThrower.h"
+#include "game/shapes/KnifeLook.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/WeaponHit.h"
 
 namespace
 {
 // Sprites.
-constexpr int SPRITE_UPGRADED = 12;
 constexpr int SPRITE_DRILL = 13;
 constexpr int SPRITE_HIT = 226;
-// The extra actions that give the upgraded knife and the drill knife.
-constexpr int EXACTION_UPGRADED = 3;
+// The extra action that gives the drill knife.
 constexpr int EXACTION_DRILL = 4;
 // Flight: the speed, and its factor in stopped time.
 constexpr int KNIFE_SPEED = 10;
@@ -49,10 +48,6 @@ constexpr int WATER_DEPTH = 32;
 constexpr int DRILL_RING_MIN = 5;
 constexpr int DRILL_RING_MAX = 15;
 
-GameValue KnifeCollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_layer_tilemap_get_id, "Collision_map");
-}
 GameValue KnifeFrontMap(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_layer_tilemap_get_id, "tile_map1_front");
@@ -65,7 +60,7 @@ GameValue KnifeDrillRing(CInstance* self, CInstance* other)
 constexpr GameStartKind COMPUTED = GameStartKind::Computed;
 // clang-format off
 constexpr GameStartValue KNIFE_START_VALUES[] = {
-    {VAR_dir, 0}, {VAR_velocity_X, 0}, {VAR_collision_Tiles, 0, COMPUTED, KnifeCollisionMap},
+    {VAR_dir, 0}, {VAR_velocity_X, 0}, {VAR_collision_Tiles, 0, COMPUTED, Game_KnifeCollisionMap},
     {VAR_collision_Tiles2, 0, COMPUTED, KnifeFrontMap}, {VAR_des_anim, 0}, {VAR_anim_count, 0},
     {VAR_onetime_anim_speed, 50}, {VAR_move_speed, KNIFE_SPEED}, {VAR_move_gain, 30}, {VAR_move_effect, 0},
 };
@@ -118,8 +113,9 @@ void StoppedPlatform(CInstance* self, CInstance* other)
         Var(self, VAR_col_on) = 0;
         return;
     }
-    if (Game_Global(VAR_exaction) >= EXACTION_DRILL) Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
-    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED) Game_ThrowerPlatform(self, other);
+    if (Game_Global(VAR_exaction) >= EXACTION_DRILL)
+        Game_SetBuiltin(self, BV_sprite_index, KNIFE_SPRITE_UPGRADED);
+    if (Game_Global(VAR_exaction) >= KNIFE_EXACTION_UPGRADED) Game_ThrowerPlatform(self, other);
 }
 
 // A second-jump knife turns until it points down, sinking, then falls.
@@ -184,16 +180,13 @@ void Fly(CInstance* self, CInstance* other)
 {
     if (Var(self, VAR_des_anim) != 0) return;
     const GameValue dir = Var(self, VAR_dir);
-    const GameValue step = Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
     const int facing = FacingOf(dir);
-    if (facing != 0) Game_SetBuiltin(self, BV_image_xscale, facing);
-    if (SecondJump(self))
-        Game_SetBuiltin(self, BV_y, Y(self) + step);
-    else
+    if (facing != 0)
     {
-        if (facing != 0) Game_SetBuiltin(self, BV_image_angle, facing == 1 ? dir : dir - 180);
-        Game_TravelAlong(self, other, dir, step);
+        Game_SetBuiltin(self, BV_image_xscale, facing);
+        if (!SecondJump(self)) Game_SetBuiltin(self, BV_image_angle, facing == 1 ? dir : dir - 180);
     }
+    Game_KnifeTravel(self, other);
     GameValue& trail = Var(self, VAR_move_effect);
     trail += 1;
     if (trail > TRAIL_EVERY)
@@ -319,8 +312,7 @@ void psl_Object_player_bullet_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Game_SetStartValues(self, other, KNIFE_START_VALUES);
-    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED)
-        Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
+    Game_TakeUpgradedKnifeLook(self);
     Game_SetBuiltin(self, BV_image_index, Game_Call(self, other, FN_random_range, 0, 100));
     Game_SetStartValues(self, other, KNIFE_LATER_START_VALUES);
 }
@@ -338,7 +330,7 @@ void psl_Object_player_bullet_Step_0(CInstance* self, CInstance* other)
     if (SecondJump(self) && Var(self, VAR_second_jump_count) < SECOND_JUMP_TURNED)
     {
         mayStick = false;
-        if (drill) Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
+        if (drill) Game_SetBuiltin(self, BV_sprite_index, KNIFE_SPRITE_UPGRADED);
     }
 
     StoppedPlatform(self, other);

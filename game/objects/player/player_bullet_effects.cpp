@@ -21,18 +21,6 @@ constexpr GameStartValue EFFECT_START_VALUES[] = {
     {VAR_move_speed, 5},
     {VAR_second_jump_mode, 0},
 };
-
-// Both moving effects travel along `dir`, or straight down for a second-jump knife's.
-void Travel(CInstance* self, CInstance* other)
-{
-    const GameValue step = Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
-    if (Game_Var(self, VAR_second_jump_mode) == 1)
-    {
-        Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + step);
-        return;
-    }
-    Game_TravelAlong(self, other, Game_Var(self, VAR_dir), step);
-}
 } // namespace
 
 GAME_PRECREATE_INHERITED(player_bullet_run)
@@ -55,7 +43,7 @@ void psl_Object_player_bullet_effect_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_pause_code, self, other)) return;
-    Travel(self, other);
+    Game_KnifeTravel(self, other);
     GameValue& speed = Game_Var(self, VAR_move_speed);
     speed = speed * TRAIL_DECAY;
     if (speed < TRAIL_END_SPEED && speed > TRAIL_END_BACKWARDS) Game_Call(self, other, FN_instance_destroy);
@@ -89,7 +77,7 @@ void psl_Object_player_bullet_effect2_Step_0(CInstance* self, CInstance* other)
     if (Game_Script(psl_Script_pause_code, self, other)) return;
     Game_Script(psl_Script_slow_motion, self, other);
     if (Game_Script(psl_Script_theworld, self, other)) return;
-    Travel(self, other);
+    Game_KnifeTravel(self, other);
     GameValue& speed = Game_Var(self, VAR_move_speed);
     speed = speed * RING_DECAY;
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 1)

@@ -5,13 +5,12 @@
 
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/KnifeLook.h"
 
 namespace
 {
-constexpr int SPRITE_UPGRADED = 12;
 // Degrees to radians, exactly.
 constexpr double STUCK_RADIANS = std::numbers::pi / 180;
-constexpr int EXACTION_UPGRADED = 3;
 // Settling: at most 15 tries, backing off 3 pixels more each time, until the point 5 pixels
 // ahead is free.
 constexpr int SETTLE_TRIES = 15;
@@ -41,14 +40,9 @@ constexpr int STUCK_VIEW_INSET = 32;
 constexpr int DROP_SPIN = 9;
 constexpr double DROP_GRAVITY = 0.1;
 
-GameValue StuckCollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_layer_tilemap_get_id, "Collision_map");
-}
-
 constexpr GameStartValue STUCK_START_VALUES[] = {
     {VAR_collision_count, WOBBLE_STEPS},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, StuckCollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_KnifeCollisionMap},
     {VAR_dir, 0},
     {VAR_temp_x, 0},
     {VAR_temp_y, 0},
@@ -80,11 +74,6 @@ void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
 void RequestSound(GameVariable request)
 {
     Game_SetVarOn(Game_Object(OBJ_audio_task), request, 1);
-}
-void TakeUpgradedLook(CInstance* self)
-{
-    if (Game_Global(VAR_exaction) >= EXACTION_UPGRADED)
-        Game_SetBuiltin(self, BV_sprite_index, SPRITE_UPGRADED);
 }
 
 // Clears the knife's first entry in the player's list of stuck knives, when it is there. The
@@ -175,7 +164,7 @@ void psl_Object_knife_stop_ob_Create_0(CInstance* self, CInstance* other)
     if (Game_Call(self, other, FN_abs, shake) < 1)
         Game_SetVarOn(Game_Object(OBJ_scroll), VAR_vertical_shake, STRIKE_SHAKE);
     Game_Make(self, other, X(self), Y(self), STRIKE_FLASH_DEPTH, OBJ_knife_stick_ob);
-    TakeUpgradedLook(self);
+    Game_TakeUpgradedKnifeLook(self);
 }
 
 GAME_PRECREATE_INHERITED(knife_stop_ob)
@@ -229,7 +218,7 @@ void psl_Object_knife_drop_ob_Create_0(CInstance* self, CInstance* other)
     GameFrame frame;
     Var(self, VAR_gravity_C) = Game_Call(self, other, FN_random_range, -4, -2);
     Var(self, VAR_gravity_X) = Game_Call(self, other, FN_random_range, -0.5, 0.5);
-    TakeUpgradedLook(self);
+    Game_TakeUpgradedKnifeLook(self);
     Game_SetBuiltin(self, BV_image_speed, 0);
     Var(self, VAR_rot_dir) = Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1));
     Var(self, VAR_rot_random) = Game_Call(self, other, FN_random_range, -2, 2);

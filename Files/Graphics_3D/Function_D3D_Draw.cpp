@@ -122,6 +122,20 @@ void Append(const ScriptValue* args, int32_t type, int count, std::initializer_l
     m->AddCommand(type, values);
 }
 
+// Appends a cylinder or cone: eight coordinates, the closed flag read as a truth value, then
+// the steps.
+void AppendRound(const ScriptValue* args, int32_t type)
+{
+    CModel3D* m = Model(args);
+    if (!m) return;
+    double values[10];
+    for (int s = 0; s < 8; ++s)
+        values[s] = A(args, s + 1);
+    values[8] = Arg_GetBool(args, 9) ? 1.0 : 0.0;
+    values[9] = I(args, 10);
+    m->AddCommand(type, values);
+}
+
 D3D_FAMILY_BUILTIN(d3d_model_create) { SetReal(result, Model3D_Create()); }
 D3D_FAMILY_BUILTIN(d3d_model_destroy) { Model3D_Destroy(I(args, 0)); }
 D3D_FAMILY_BUILTIN(d3d_model_clear)
@@ -143,26 +157,8 @@ D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_colour) { Append(args, 7, 8, {6}); }
 D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture) { Append(args, 8, 8); }
 D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture_colour) { Append(args, 9, 10, {8}); }
 D3D_FAMILY_BUILTIN(d3d_model_block) { Append(args, 10, 8); }
-D3D_FAMILY_BUILTIN(d3d_model_cylinder)
-{
-    if (!Model(args)) return;
-    double values[10];
-    for (int s = 0; s < 8; ++s)
-        values[s] = A(args, s + 1);
-    values[8] = Arg_GetBool(args, 9) ? 1.0 : 0.0;
-    values[9] = I(args, 10);
-    Model(args)->AddCommand(11, values);
-}
-D3D_FAMILY_BUILTIN(d3d_model_cone)
-{
-    if (!Model(args)) return;
-    double values[10];
-    for (int s = 0; s < 8; ++s)
-        values[s] = A(args, s + 1);
-    values[8] = Arg_GetBool(args, 9) ? 1.0 : 0.0;
-    values[9] = I(args, 10);
-    Model(args)->AddCommand(12, values);
-}
+D3D_FAMILY_BUILTIN(d3d_model_cylinder) { AppendRound(args, 11); }
+D3D_FAMILY_BUILTIN(d3d_model_cone) { AppendRound(args, 12); }
 D3D_FAMILY_BUILTIN(d3d_model_ellipsoid) { Append(args, 13, 9, {8}); }
 D3D_FAMILY_BUILTIN(d3d_model_wall) { Append(args, 14, 8); }
 D3D_FAMILY_BUILTIN(d3d_model_floor) { Append(args, 15, 8); }

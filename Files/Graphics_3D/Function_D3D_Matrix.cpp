@@ -101,30 +101,32 @@ D3D_FAMILY_BUILTIN(matrix_build_projection_ortho)
     SetMatrix(result, m);
 }
 
-D3D_FAMILY_BUILTIN(matrix_build_projection_perspective)
+// Builds a perspective projection from two sizes that may not be zero (the first scaled by
+// `firstScale` once checked) and the near and far planes.
+void BuildPerspective(const ScriptValue* args, ScriptValue* result,
+                      void (*build)(Matrix4&, float, float, float, float), float firstScale, const char* zeroMessage)
 {
-    const float w = Arg_GetFloat(args, 0), h = Arg_GetFloat(args, 1);
-    if (w == 0.0f || h == 0.0f)
+    const float a = Arg_GetFloat(args, 0), b = Arg_GetFloat(args, 1);
+    if (a == 0.0f || b == 0.0f)
     {
-        Fatal("matrix_build_projection_perspective() - can't have width or height of zero");
+        Fatal(zeroMessage);
         return;
     }
     Matrix4 m;
-    Matrix_BuildPerspective(m, w, h, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+    build(m, a * firstScale, b, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
     SetMatrix(result, m);
+}
+
+D3D_FAMILY_BUILTIN(matrix_build_projection_perspective)
+{
+    BuildPerspective(args, result, Matrix_BuildPerspective, 1.0f,
+                     "matrix_build_projection_perspective() - can't have width or height of zero");
 }
 
 D3D_FAMILY_BUILTIN(matrix_build_projection_perspective_fov)
 {
-    const float fov = Arg_GetFloat(args, 0), aspect = Arg_GetFloat(args, 1);
-    if (fov == 0.0f || aspect == 0.0f)
-    {
-        Fatal("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");
-        return;
-    }
-    Matrix4 m;
-    Matrix_BuildPerspectiveFov(m, fov * kMatrix_DegToRad, aspect, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
-    SetMatrix(result, m);
+    BuildPerspective(args, result, Matrix_BuildPerspectiveFov, kMatrix_DegToRad,
+                     "matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");
 }
 
 // ---- Access and arithmetic ------------------------------------------------------------------

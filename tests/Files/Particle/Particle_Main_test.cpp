@@ -94,6 +94,16 @@ class Particles : public ::testing::Test
             Call("part_system_update", {double(system)});
     }
 
+    // The layer that holds the system's element in the current room (none without a room).
+    CLayer* LayerOf(int32_t s)
+    {
+        CLayer* layer = nullptr;
+        CParticleSystem* p = ParticleSystem_Get(s);
+        if (!p || p->elementId < 0 || !CurrentRoom) return nullptr;
+        Room_FindLayerElement(CurrentRoom, p->elementId, &layer);
+        return layer;
+    }
+
     int32_t type = -1, system = -1;
 };
 
@@ -344,15 +354,6 @@ class ParticleLayers : public Particles
         LayerHighestDataLayerId = savedHighest;
         LayerLastRuntimeLayerId = savedLast;
     }
-    // The layer that holds the system's element in the current room.
-    CLayer* LayerOf(int32_t s)
-    {
-        CLayer* layer = nullptr;
-        CParticleSystem* p = ParticleSystem_Get(s);
-        if (!p || p->elementId < 0) return nullptr;
-        Room_FindLayerElement(CurrentRoom, p->elementId, &layer);
-        return layer;
-    }
 
     CRoom room, next;
     int32_t savedHighest = 0, savedLast = 0;
@@ -583,14 +584,6 @@ class ParticleRooms : public Particles
         RoomSwitchCode = ROOM_SWITCH_NONE;
         LayerHighestDataLayerId = savedHighest;
         LayerLastRuntimeLayerId = savedLast;
-    }
-    CLayer* LayerOf(int32_t s)
-    {
-        CLayer* layer = nullptr;
-        CParticleSystem* p = ParticleSystem_Get(s);
-        if (!p || p->elementId < 0 || !CurrentRoom) return nullptr;
-        Room_FindLayerElement(CurrentRoom, p->elementId, &layer);
-        return layer;
     }
     int32_t savedHighest = 0, savedLast = 0;
 };

@@ -74,41 +74,41 @@ const unsigned char* GlyphImage()
 }
 
 // The window layout of each kind.
-hostwin::DialogWindowSpec WindowSpec(const DialogShown& dialog)
+hostwin::DialogWindowLayout WindowLayoutOf(const DialogShown& dialog)
 {
-    hostwin::DialogWindowSpec spec;
-    spec.caption = dialog.caption.c_str();
-    spec.text = dialog.text.c_str();
-    spec.centred = dialog.modal;
-    spec.glyphImage = GlyphImage();
+    hostwin::DialogWindowLayout layout;
+    layout.caption = dialog.caption.c_str();
+    layout.text = dialog.text.c_str();
+    layout.centred = dialog.modal;
+    layout.glyphImage = GlyphImage();
     switch (dialog.kind)
     {
     case DIALOG_KIND_INPUT_QUERY:
-        spec.fieldCount = 1;
-        spec.fieldTexts[0] = dialog.defaultText.c_str();
+        layout.fieldCount = 1;
+        layout.fieldTexts[0] = dialog.defaultText.c_str();
         break;
     case DIALOG_KIND_QUESTION:
-        spec.centred = true;
-        spec.buttons[0] = "Yes";
-        spec.buttons[1] = "No";
+        layout.centred = true;
+        layout.buttons[0] = "Yes";
+        layout.buttons[1] = "No";
         break;
     case DIALOG_KIND_MESSAGE:
-        spec.buttonCount = 1;
-        spec.centred = false;
+        layout.buttonCount = 1;
+        layout.centred = false;
         break;
     case DIALOG_KIND_LOGIN:
-        spec.caption = "Login";
-        spec.text = "";
-        spec.fieldCount = 2;
-        spec.fieldLabels[0] = "Username";
-        spec.fieldLabels[1] = "Password";
-        spec.fieldTexts[0] = dialog.defaultText.c_str();
-        spec.fieldTexts[1] = dialog.defaultPassword.c_str();
-        spec.fieldHidden[1] = true;
+        layout.caption = "Login";
+        layout.text = "";
+        layout.fieldCount = 2;
+        layout.fieldLabels[0] = "Username";
+        layout.fieldLabels[1] = "Password";
+        layout.fieldTexts[0] = dialog.defaultText.c_str();
+        layout.fieldTexts[1] = dialog.defaultPassword.c_str();
+        layout.fieldHidden[1] = true;
         break;
     default: break;
     }
-    return spec;
+    return layout;
 }
 
 DialogReply ReplyFromWindow(int button, const std::string fields[2])
@@ -149,7 +149,7 @@ DialogReply RunModal(const DialogShown& dialog)
         else
         {
             std::string fields[2];
-            int pressed = hostwin::DialogRunModal(WindowSpec(dialog), fields);
+            int pressed = hostwin::DialogRunModal(WindowLayoutOf(dialog), fields);
             if (pressed >= 0) return ReplyFromWindow(pressed, fields);
         }
     }
@@ -334,7 +334,7 @@ void Dialog_ShowNext()
         if (s_answerer(dialog, &reply)) Dialog_AnswerOpen(reply);
         return;
     }
-    if (hostwin::HasDisplay() && hostwin::DialogOpen(WindowSpec(dialog), WindowAnswered)) return;
+    if (hostwin::HasDisplay() && hostwin::DialogOpen(WindowLayoutOf(dialog), WindowAnswered)) return;
     PrintDialog(dialog);
     Dialog_AnswerOpen(Unanswered(dialog));
 }

@@ -26,7 +26,7 @@ struct Dialog
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* glyphs = nullptr;
-    hostwin::DialogWindowSpec spec;
+    hostwin::DialogWindowLayout layout;
     std::string caption;
     std::vector<std::string> lines;
     std::string fields[2];
@@ -107,16 +107,16 @@ void Render(Dialog& d)
     int y = PAD;
     for (const std::string& line : d.lines)
     {
-        int x = d.spec.centred ? (WIDTH - TextWidth(line)) / 2 : PAD;
+        int x = d.layout.centred ? (WIDTH - TextWidth(line)) / 2 : PAD;
         DrawText(d, x, y, line);
         y += LINE_H;
     }
-    for (int i = 0; i < d.spec.fieldCount; ++i)
+    for (int i = 0; i < d.layout.fieldCount; ++i)
     {
         const Rect& f = d.fieldRects[i];
-        if (d.spec.fieldLabels[i]) DrawText(d, PAD, f.y + 5, d.spec.fieldLabels[i]);
+        if (d.layout.fieldLabels[i]) DrawText(d, PAD, f.y + 5, d.layout.fieldLabels[i]);
         Frame(d.renderer, f, 255);
-        std::string shown = d.spec.fieldHidden[i] ? std::string(static_cast<size_t>(TextWidth(d.fields[i]) / CELL_W), '*')
+        std::string shown = d.layout.fieldHidden[i] ? std::string(static_cast<size_t>(TextWidth(d.fields[i]) / CELL_W), '*')
                                                   : d.fields[i];
         // The end of a long text stays in view.
         const size_t fits = static_cast<size_t>((f.w - 8) / CELL_W);
@@ -136,11 +136,11 @@ void Render(Dialog& d)
             SDL_RenderDrawLine(d.renderer, cx, f.y + 4, cx, f.y + f.h - 5);
         }
     }
-    for (int i = 0; i < d.spec.buttonCount; ++i)
+    for (int i = 0; i < d.layout.buttonCount; ++i)
     {
         const Rect& b = d.buttonRects[i];
         Frame(d.renderer, b, i == 0 ? 215 : 225);
-        const std::string label = d.spec.buttons[i] ? d.spec.buttons[i] : "";
+        const std::string label = d.layout.buttons[i] ? d.layout.buttons[i] : "";
         DrawText(d, b.x + (b.w - TextWidth(label)) / 2, b.y + 7, label);
     }
     SDL_RenderPresent(d.renderer);
@@ -156,28 +156,28 @@ void Destroy(Dialog* d)
     delete d;
 }
 
-Dialog* Create(const hostwin::DialogWindowSpec& spec)
+Dialog* Create(const hostwin::DialogWindowLayout& layout)
 {
     if (!hostwin::HasDisplay()) return nullptr;
     auto* d = new Dialog;
-    d->spec = spec;
-    d->caption = spec.caption ? spec.caption : "";
-    d->spec.caption = d->caption.c_str();
-    d->lines = Wrap(spec.text ? spec.text : "", static_cast<size_t>((WIDTH - 2 * PAD) / CELL_W));
+    d->layout = layout;
+    d->caption = layout.caption ? layout.caption : "";
+    d->layout.caption = d->caption.c_str();
+    d->lines = Wrap(layout.text ? layout.text : "", static_cast<size_t>((WIDTH - 2 * PAD) / CELL_W));
     for (int i = 0; i < 2; ++i)
-        d->fields[i] = spec.fieldTexts[i] ? spec.fieldTexts[i] : "";
+        d->fields[i] = layout.fieldTexts[i] ? layout.fieldTexts[i] : "";
     int y = PAD + static_cast<int>(d->lines.size()) * LINE_H + (d->lines.empty() ? 0 : PAD / 2);
-    for (int i = 0; i < std::min(spec.fieldCount, 2); ++i)
+    for (int i = 0; i < std::min(layout.fieldCount, 2); ++i)
     {
-        const int x = spec.fieldLabels[i] ? PAD + LABEL_W : PAD;
+        const int x = layout.fieldLabels[i] ? PAD + LABEL_W : PAD;
         d->fieldRects[i] = {x, y, WIDTH - PAD - x, FIELD_H};
         y += FIELD_H + 8;
     }
-    d->spec.fieldCount = std::min(spec.fieldCount, 2);
-    d->spec.buttonCount = std::clamp(spec.buttonCount, 1, 2);
+    d->layout.fieldCount = std::min(layout.fieldCount, 2);
+    d->layout.buttonCount = std::clamp(layout.buttonCount, 1, 2);
     y += 4;
-    for (int i = 0; i < d->spec.buttonCount; ++i)
-        d->buttonRects[i] = {WIDTH - PAD - (d->spec.buttonCount - i) * (BUTTON_W + 8) + 8, y, BUTTON_W, BUTTON_H};
+    for (int i = 0; i < d->layout.buttonCount; ++i)
+        d->buttonRects[i] = {WIDTH - PAD - (d->layout.buttonCount - i) * (BUTTON_W + 8) + 8, y, BUTTON_W, BUTTON_H};
     const int height = y + BUTTON_H + PAD;
 
     d->window = SDL_CreateWindow(d->caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, height,
@@ -189,9 +189,9 @@ Dialog* Create(const hostwin::DialogWindowSpec& spec)
         Destroy(d);
         return nullptr;
     }
-    if (spec.glyphImage)
+    if (layout.glyphImage)
     {
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(spec.glyphImage), 32 * CELL_W,
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(layout.glyphImage), 32 * CELL_W,
                                                                 8 * CELL_H, 32, 32 * CELL_W * 4, SDL_PIXELFORMAT_RGBA32);
         if (image)
         {
@@ -214,18 +214,18 @@ bool Handle(Dialog& d, const SDL_Event& e)
     {
     case SDL_WINDOWEVENT:
         if (e.window.windowID != id) return false;
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.pressed = d.spec.buttonCount - 1;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.pressed = d.layout.buttonCount - 1;
         break;
     case SDL_TEXTINPUT:
         if (e.text.windowID != id) return false;
-        if (d.spec.fieldCount > 0) d.fields[d.focus] += e.text.text;
+        if (d.layout.fieldCount > 0) d.fields[d.focus] += e.text.text;
         break;
     case SDL_KEYDOWN:
         if (e.key.windowID != id) return false;
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) d.pressed = 0;
-        else if (e.key.keysym.sym == SDLK_ESCAPE) d.pressed = d.spec.buttonCount - 1;
-        else if (e.key.keysym.sym == SDLK_TAB && d.spec.fieldCount > 1) d.focus = (d.focus + 1) % d.spec.fieldCount;
-        else if (e.key.keysym.sym == SDLK_BACKSPACE && d.spec.fieldCount > 0)
+        else if (e.key.keysym.sym == SDLK_ESCAPE) d.pressed = d.layout.buttonCount - 1;
+        else if (e.key.keysym.sym == SDLK_TAB && d.layout.fieldCount > 1) d.focus = (d.focus + 1) % d.layout.fieldCount;
+        else if (e.key.keysym.sym == SDLK_BACKSPACE && d.layout.fieldCount > 0)
         {
             std::string& f = d.fields[d.focus];
             while (!f.empty() && (static_cast<unsigned char>(f.back()) & 0xC0) == 0x80)
@@ -238,9 +238,9 @@ bool Handle(Dialog& d, const SDL_Event& e)
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.windowID != id) return false;
-        for (int i = 0; i < d.spec.fieldCount; ++i)
+        for (int i = 0; i < d.layout.fieldCount; ++i)
             if (d.fieldRects[i].Holds(e.button.x, e.button.y)) d.focus = i;
-        for (int i = 0; i < d.spec.buttonCount; ++i)
+        for (int i = 0; i < d.layout.buttonCount; ++i)
             if (d.buttonRects[i].Holds(e.button.x, e.button.y)) d.pressed = i;
         break;
     case SDL_MOUSEBUTTONUP:
@@ -273,9 +273,9 @@ bool FilterModeless(const SDL_Event& e)
 namespace hostwin
 {
 
-int DialogRunModal(const DialogWindowSpec& spec, std::string fields[2])
+int DialogRunModal(const DialogWindowLayout& layout, std::string fields[2])
 {
-    Dialog* d = Create(spec);
+    Dialog* d = Create(layout);
     if (!d) return -1;
     while (d->pressed < 0)
     {
@@ -284,7 +284,7 @@ int DialogRunModal(const DialogWindowSpec& spec, std::string fields[2])
         if (e.type == SDL_QUIT)
         {
             SDL_PushEvent(&e); // the game sees the quit once the dialog is gone
-            d->pressed = d->spec.buttonCount - 1;
+            d->pressed = d->layout.buttonCount - 1;
             break;
         }
         Handle(*d, e); // the game waits: events of its window are dropped meanwhile
@@ -296,10 +296,10 @@ int DialogRunModal(const DialogWindowSpec& spec, std::string fields[2])
     return pressed;
 }
 
-bool DialogOpen(const DialogWindowSpec& spec, DialogAnswerFn onAnswer)
+bool DialogOpen(const DialogWindowLayout& layout, DialogAnswerFn onAnswer)
 {
     DialogClose();
-    s_open = Create(spec);
+    s_open = Create(layout);
     if (!s_open) return false;
     s_onAnswer = onAnswer;
     SetEventFilter(FilterModeless);

@@ -7,7 +7,7 @@
 namespace hostwin
 {
 
-struct DialogWindowSpec
+struct DialogWindowLayout
 {
     const char* caption = "";
     const char* text = "";       // shown above the fields, wrapped to the window's width
@@ -27,14 +27,14 @@ struct DialogWindowSpec
 // Runs the dialog until a button is pressed (Return presses the first, Escape or closing the
 // window the last); the fields' texts come back in fields. Returns the index of the button,
 // or -1 when no window can be shown.
-int DialogRunModal(const DialogWindowSpec& spec, std::string fields[2]);
+int DialogRunModal(const DialogWindowLayout& layout, std::string fields[2]);
 
 // Opens the dialog beside the game and returns at once; its events are taken from the game's
 // message pump, and onAnswer is called there when a button is pressed (the window is closed
 // first). False when no window can be shown. Only one is open at a time: opening another
 // closes the first without an answer.
 using DialogAnswerFn = void (*)(int button, const std::string fields[2]);
-bool DialogOpen(const DialogWindowSpec& spec, DialogAnswerFn onAnswer);
+bool DialogOpen(const DialogWindowLayout& layout, DialogAnswerFn onAnswer);
 // Closes an open dialog without an answer.
 void DialogClose();
 

@@ -2,6 +2,7 @@
 #include "game/shapes/WeaponHit.h"
 
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/SoundRequests.h"
 
 namespace
 {
@@ -72,7 +73,5 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy)
     const int32_t spark = Game_Make(self, other, sx, sy, 0, OBJ_impact_effect);
     Game_SetBuiltinOn(spark, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 3) * 90);
 
-    const int32_t audio = Game_Object(OBJ_audio_task);
-    Game_SetVarOn(audio, VAR_loop_audio_03, 1);
-    Game_SetVarOn(audio, VAR_audio_03_overlap, Game_FirstVarOr(audio, VAR_audio_03_overlap, 0) + 1);
+    Game_RequestSound(VAR_loop_audio_03, GameSoundHit::Counted);
 }

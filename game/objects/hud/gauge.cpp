@@ -1,46 +1,297 @@
-// The HUD object, as far as the player needs it until the HUD itself is built. This Create is
-// PARTIAL: it gives only the variables that the player and the input object read their start
-// values (the view's corner, the level from the experience, the time stock, the sub-weapon
-// press count, the item caption and the flash). The HUD core completes it in the HUD
-// controller's own order (the frame and its pause veil, the status panel and its trails, the
-// time-stop gauge, the pendulum and charge ring, the level-up and experience gauge) and adds
-// the Step and Draw events. Its pre-create runs the parent's.
+// The HUD object `gauge`: its start values, the order of its step and draw sections, and the
+// frame's own sections. The step keeps the shared counters, dims the screen while the pause
+// menu is open, times the white flash and thins out effects when the game runs slowly; the
+// draw moves the HUD to the camera's corner first, so every section draws relative to it.
+// Steps that the pause holds end at the pause gate; the draw always runs in full.
+#include "game/objects/hud/Gauge.h"
 #include "game/runtime/Game_StartValues.h"
 
 namespace
 {
-// The level: how many of the first 99 thresholds the experience reaches.
-GameValue GaugeLevel(CInstance*, CInstance*)
+constexpr int BAR_FRAMES = 20;       // the bars' frames run 0 to 20
+constexpr int DIMMING_MAX = 50;      // percent
+constexpr int DIMMING_STEP = 5;
+constexpr int FLASH_STEPS = 2;
+constexpr int GAUGE_DEPTH = -800;
+constexpr int FPS_WINDOW = 60;       // steps between frame-rate checks
+constexpr int FPS_SLOW_BELOW = 57;
+constexpr int FPS_FAST_FROM = 59;
+constexpr int FPS_FULL = 60;
+constexpr int FPS_DEFICIT_CAP = 4;
+constexpr double FPS_RECOVERY = 0.1;
+constexpr int FPS_DEFICIT_RAISE = 20; // the deficit that raises the graphic level
+constexpr int GRAPHIC_LEVEL_TOP = 2;
+constexpr int PANEL_SPRITE = 83, PANEL_SPRITE_CHINESE = 84;
+constexpr int GRAZE_SPRITE = 133, GRAZE_SPRITE_CHINESE = 134;
+constexpr int BLINK_FRAMES = 4;
+constexpr int BLINK_BRIGHT = 255, BLINK_DARK = 128;
+
+GameValue TimeStockCopy(CInstance* self, CInstance*)
 {
-    GameValue level = 0;
-    for (int i = 0; i < 99; ++i)
-        if (Game_Global(VAR_experience) >= Game_Element(Game_Global(VAR_exp_list), level.Int())) level += 1;
-    return level;
+    return Game_Var(self, VAR_time_stop_count);
 }
 
-// The time stock: 85 steps, 15 more for each time item.
-GameValue GaugeTimeStock(CInstance*, CInstance*)
+GameValue Experience(CInstance*, CInstance*)
 {
-    return GameValue(85) + GameValue(15) * Game_Global(VAR_exitem_B);
+    return Game_Global(VAR_experience);
 }
 
+// Every HUD variable in the order of the features that own them.
 constexpr GameStartValue GAUGE_START_VALUES[] = {
+    // The frame.
+    {VAR_var_anim, 0},
+    {VAR_anim, 0},
+    {VAR_impact_gauge_anim, 0},
+    {VAR_blacksolid, 0},
+    {VAR_flash_effect, 0},
+    {VAR_flash_count, 0},
+    {VAR_fps_count, 0},
+    {VAR_fps_slow, 0},
     {VAR_xx, 0},
     {VAR_yy, 0},
-    {VAR_flash_effect, 0},
-    {VAR_player_level, 0, GameStartKind::Computed, GaugeLevel},
-    {VAR_time_stop_count, 0, GameStartKind::Computed, GaugeTimeStock},
+    // The status panel.
+    {VAR_hp_temp, 0},
+    {VAR_hp_impact, 0},
+    {VAR_hp_impact_count, 0},
+    // The time-stop gauge.
+    {VAR_time_stop_count, 0, GameStartKind::Computed, Gauge_StartTimeStock},
+    {VAR_maxstop, 0, GameStartKind::Computed, Gauge_StartTimeStock},
+    {VAR_time_max, 1},
+    {VAR_time_stop_number, 0, GameStartKind::Computed, TimeStockCopy},
+    {VAR_time_sound, 0, GameStartKind::Computed, TimeStockCopy},
+    {VAR_time_stop_vision, 0},
+    {VAR_time_consume, 0},
+    {VAR_time_consume_int, 0},
+    {VAR_mps, 0},
+    {VAR_mps_consume, 0},
+    {VAR_mps_consume_int, 0},
+    // The clock pendulum and the charge ring.
+    {VAR_huriko_rot, 0},
+    {VAR_snail, 0},
+    {VAR_snail_count, 0},
+    {VAR_snail_count2, 0},
+    // The item-get window, as far as the player and the frame's dimming read it.
     {VAR_item_get, 0},
     {VAR_item_sirial, 0},
+    {VAR_blacksolid_item, 0},
+    // The level.
+    {VAR_player_level, 0, GameStartKind::Computed, Gauge_StartLevel},
+    {VAR_experience_temp, 0, GameStartKind::Computed, Experience},
+    {VAR_level_gauge_color, 0},
+    {VAR_level_up_stop, 0},
+    {VAR_level_up_stop_count, 0},
+    // The sub-weapon window, as far as the player reads it.
     {VAR_skill_press, 0},
 };
+
+GameValue& Var(CInstance* self, GameVariable var)
+{
+    return Game_Var(self, var);
+}
+
+void Counters(CInstance* self, CInstance*)
+{
+    Var(self, VAR_var_anim) += 1;
+    Var(self, VAR_anim) += 1;
+}
+
+void WrapBarFrame(CInstance* self, CInstance*)
+{
+    if (Var(self, VAR_var_anim) > BAR_FRAMES) Var(self, VAR_var_anim) = 0;
+}
+
+// Opening the pause menu darkens the screen, closing it clears it; a pause that a window
+// holds through `outpause` leaves the level where it is.
+void PauseDimming(CInstance* self, CInstance*)
+{
+    const bool pause = Gauge_Input(VAR_pause).Bool();
+    const bool outpause = Gauge_Input(VAR_outpause).Bool();
+    GameValue& dimming = Var(self, VAR_blacksolid);
+    if (pause && !outpause && dimming < DIMMING_MAX) dimming += DIMMING_STEP;
+    if (!pause && !outpause && dimming > 0) dimming -= DIMMING_STEP;
+}
+
+void Depth(CInstance* self, CInstance*)
+{
+    Game_SetBuiltin(self, BV_depth, GAUGE_DEPTH);
+}
+
+void FlashTimer(CInstance* self, CInstance*)
+{
+    if (Var(self, VAR_flash_effect)) Var(self, VAR_flash_count) += 1;
+    if (Var(self, VAR_flash_count) >= FLASH_STEPS)
+    {
+        Var(self, VAR_flash_count) = 0;
+        Var(self, VAR_flash_effect) = 0;
+    }
+}
+
+// Every 60 unpaused steps the frame rate of the last second is checked: slow seconds add to a
+// deficit, fast ones work it off; a deficit of 20 raises the graphic level, at most to 2.
+void FrameRateMonitor(CInstance* self, CInstance* other)
+{
+    GameValue& count = Var(self, VAR_fps_count);
+    count += 1;
+    if (count >= FPS_WINDOW)
+    {
+        const GameValue fps = Game_Builtin(self, BV_fps);
+        if (fps < FPS_SLOW_BELOW)
+            Var(self, VAR_fps_slow) += Game_Call(self, other, FN_min, GameValue(FPS_FULL) - fps, FPS_DEFICIT_CAP);
+        if (fps >= FPS_FAST_FROM) Var(self, VAR_fps_slow) -= FPS_RECOVERY;
+        Var(self, VAR_fps_count) = 0;
+        if (Var(self, VAR_fps_slow) <= 0) Var(self, VAR_fps_slow) = 0;
+    }
+    for (int level = 0; level < GRAPHIC_LEVEL_TOP; ++level)
+    {
+        if (Game_Global(VAR_graphic_level) == level && Var(self, VAR_fps_slow) >= FPS_DEFICIT_RAISE)
+        {
+            Var(self, VAR_fps_slow) = 0;
+            Game_Global(VAR_graphic_level) += 1;
+        }
+    }
+}
+
+// Steps 1 to 12 run in every step, 14 to 24 only in steps that pass the pause gate (13).
+constexpr GaugeStepSection GAUGE_STEP_ALWAYS[] = {
+    Counters,                  // 1
+    Gauge_TimeStockMaximum,    // 2
+    WrapBarFrame,              // 3
+    Gauge_Regeneration,        // 4
+    Gauge_PendulumSize,        // 5
+    Gauge_KeepInRange,         // 6
+    PauseDimming,              // 7
+    Gauge_ItemWindowStep,      // 8
+    Gauge_SubWeaponWindowStep, // 9
+    Gauge_LevelUp,             // 10
+    Gauge_GrazeLifetime,       // 11
+    Gauge_TimeIndicator,       // 12
+};
+constexpr GaugeStepSection GAUGE_STEP_UNPAUSED[] = {
+    Gauge_TimeStockConsumption, // 14
+    Depth,                      // 15
+    FlashTimer,                 // 16
+    Gauge_BossFillIn,           // 17
+    FrameRateMonitor,           // 18
+    Gauge_GemsInRange,          // 19
+    Gauge_MusicTitleTimer,      // 20
+    Gauge_TimeStockFull,        // 21
+    Gauge_BossRatio,            // 22
+    Gauge_HpTrail,              // 23
+    Gauge_BossTrail,            // 24
+};
+
+// The HUD follows the camera of view 0; the language picks the panel and graze sprites.
+void Anchor(CInstance* self, CInstance* other, GaugeDraw& draw)
+{
+    const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
+    Var(self, VAR_xx) = Game_Call(self, other, FN_camera_get_view_x, camera);
+    Var(self, VAR_yy) = Game_Call(self, other, FN_camera_get_view_y, camera);
+    Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_camera_get_view_x, camera) + GAUGE_ANCHOR_OFFSET);
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_camera_get_view_y, camera) + GAUGE_ANCHOR_OFFSET);
+    const bool chinese = Game_Global(VAR_steam_china).Bool();
+    draw.panelSprite = chinese ? PANEL_SPRITE_CHINESE : PANEL_SPRITE;
+    draw.grazeSprite = chinese ? GRAZE_SPRITE_CHINESE : GRAZE_SPRITE;
+}
+
+void GrazeCounterThenAlignLeft(CInstance* self, CInstance* other, GaugeDraw& draw)
+{
+    Gauge_GrazeCounter(self, other, draw);
+    Game_Call(self, other, FN_draw_set_halign, 0);
+}
+
+// Two frames bright red, two dark.
+void BlinkColour(CInstance* self, CInstance*, GaugeDraw& draw)
+{
+    GameValue& blink = Var(self, VAR_impact_gauge_anim);
+    blink += 1;
+    if (blink >= BLINK_FRAMES) blink = 0;
+    draw.blinkColour = Var(self, VAR_impact_gauge_anim) >= 2 ? BLINK_DARK : BLINK_BRIGHT;
+}
+
+void FullScreen(CInstance* self, CInstance* other)
+{
+    const GameValue x = Gauge_X(self);
+    const GameValue y = Gauge_Y(self);
+    Game_Call(self, other, FN_draw_rectangle, x + GAUGE_SCREEN_LEFT, y + GAUGE_SCREEN_TOP, x + GAUGE_SCREEN_RIGHT,
+              y + GAUGE_SCREEN_BOTTOM, false);
+}
+
+void WhiteFlash(CInstance* self, CInstance* other, GaugeDraw&)
+{
+    if (!Var(self, VAR_flash_effect)) return;
+    Game_Call(self, other, FN_draw_set_colour, GAUGE_WHITE);
+    FullScreen(self, other);
+}
+
+void Dimming(CInstance* self, CInstance* other, GaugeDraw&)
+{
+    Game_Call(self, other, FN_draw_set_halign, 0);
+    for (GameVariable level : {VAR_blacksolid, VAR_blacksolid_item})
+    {
+        if (!(Var(self, level) > 0)) continue;
+        Game_Call(self, other, FN_draw_set_colour, GAUGE_BLACK);
+        Game_Call(self, other, FN_draw_set_alpha, Var(self, level) * 0.01);
+        FullScreen(self, other);
+        Game_Call(self, other, FN_draw_set_alpha, 1);
+        Game_Call(self, other, FN_draw_set_colour, GAUGE_WHITE);
+    }
+}
+
+constexpr GaugeDrawSection GAUGE_DRAW[] = {
+    Anchor,                    // 1
+    GrazeCounterThenAlignLeft, // 2
+    BlinkColour,               // 3
+    Gauge_BossGauge,           // 4
+    WhiteFlash,                // 5
+    Dimming,                   // 6
+    Gauge_PendulumAndRing,     // 7
+    Gauge_PanelBackground,     // 8
+    Gauge_SubWeaponWindow,     // 9
+    Gauge_StatusPanel,         // 10
+    Gauge_BossHpNumber,        // 11
+    Gauge_LevelNumber,         // 12
+    Gauge_ItemWindow,          // 13
+    Gauge_TimeStopGauge,       // 14
+    Gauge_SkipHint,            // 15
+    Gauge_ExperienceGauge,     // 16
+    Gauge_MusicTitle,          // 17
+    Gauge_ClearMarks,          // 18
+};
 } // namespace
+
+GameValue Gauge_MaxHp()
+{
+    return GameValue(100) + GameValue(10) * Game_Global(VAR_hpup);
+}
+
+GameValue Gauge_MaxMp()
+{
+    return GameValue(100) + GameValue(10) * Game_Global(VAR_mpup);
+}
 
 void psl_Object_gauge_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Game_SetStartValues(self, other, GAUGE_START_VALUES);
     Game_SetBuiltin(self, BV_image_speed, 0);
+}
+
+void psl_Object_gauge_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    for (GaugeStepSection section : GAUGE_STEP_ALWAYS)
+        section(self, other);
+    if (Game_Script(psl_Script_pause_code, self, other)) return;
+    for (GaugeStepSection section : GAUGE_STEP_UNPAUSED)
+        section(self, other);
+}
+
+void psl_Object_gauge_Draw_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    GaugeDraw draw;
+    for (GaugeDrawSection section : GAUGE_DRAW)
+        section(self, other, draw);
 }
 
 GAME_PRECREATE_INHERITED(gauge)

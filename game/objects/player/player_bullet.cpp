@@ -8,6 +8,7 @@
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HaltedThrower.h"
 #include "game/shapes/KnifeLook.h"
+#include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/WeaponHit.h"
 
@@ -240,7 +241,7 @@ void WallContact(CInstance* self, CInstance* other, bool mayStick)
         return;
     if (!mayStick)
     {
-        Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_66, 1);
+        Game_RequestSound(VAR_loop_audio_66);
         Game_Make(self, other, X(self), Y(self), DROP_DEPTH, OBJ_knife_drop_ob);
         Game_Call(self, other, FN_instance_destroy);
         return;
@@ -293,7 +294,7 @@ void WaterEntry(CInstance* self, CInstance* other)
     const GameValue sy = surface + Game_Call(self, other, FN_random_range, 0, 16);
     Game_Make(self, other, sx, sy, 0, OBJ_mizusibuki_maker);
     Var(self, VAR_watar_in) = 1;
-    Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_40, 1);
+    Game_RequestSound(VAR_loop_audio_40);
 }
 
 // A drill knife leaves a drill ring every 5 to 15 steps.

@@ -5,6 +5,7 @@
 #include "game/objects/player/Player.h"
 #include "game/objects/player/Player_Afterimage.h"
 #include "game/shapes/InputActions.h"
+#include "game/shapes/SoundRequests.h"
 #include "game/shapes/WeaponHit.h"
 
 namespace
@@ -48,7 +49,7 @@ void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
 
     Game_Var(self, VAR_stop_count) = 5;
     if (Game_Global(VAR_hp) > 0)
-        Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
+        Game_RequestSound(VAR_loop_audio_15);
     else
         Game_Sound(self, other, SOUND_DEFEAT_HIT);
     Game_Var(self, VAR_time_decrease) += 10;

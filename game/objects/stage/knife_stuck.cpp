@@ -6,6 +6,7 @@
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/KnifeLook.h"
+#include "game/shapes/SoundRequests.h"
 
 namespace
 {
@@ -71,10 +72,6 @@ void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
     Game_SetBuiltin(self, BV_x, x);
     Game_SetBuiltin(self, BV_y, y);
 }
-void RequestSound(GameVariable request)
-{
-    Game_SetVarOn(Game_Object(OBJ_audio_task), request, 1);
-}
 
 // Clears the knife's first entry in the player's list of stuck knives, when it is there. The
 // list holds "" where a knife was picked up: such entries are passed over, as a text never
@@ -121,7 +118,7 @@ void CallBack(CInstance* self, CInstance* other, const GameValue& fx, const Game
 {
     GameValue& unplug = Var(self, VAR_unplug);
     GameValue& turning = Var(self, VAR_hom_rot);
-    if (unplug == 0) RequestSound(VAR_loop_audio_1007);
+    if (unplug == 0) Game_RequestSound(VAR_loop_audio_1007);
     if (unplug < UNPLUG_OUT) unplug += UNPLUG_STEP;
     if (turning < TURN_STEPS)
         MoveTo(self, Var(self, VAR_temp_x) - fx * unplug, Var(self, VAR_temp_y) - fy * unplug);
@@ -158,7 +155,7 @@ void psl_Object_knife_stop_ob_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Game_SetStartValues(self, other, STUCK_START_VALUES);
-    RequestSound(VAR_loop_audio_1006);
+    Game_RequestSound(VAR_loop_audio_1006);
     // Without the camera controller there is no shake to raise.
     const GameValue shake = Game_FirstVarOr(OBJ_scroll, VAR_vertical_shake, 0);
     if (Game_Call(self, other, FN_abs, shake) < 1)
@@ -196,7 +193,7 @@ void psl_Object_knife_stop_ob_Step_0(CInstance* self, CInstance* other)
         Game_Call(self, other, FN_collision_circle, X(self), Y(self), PICK_UP_RADIUS, Game_Object(OBJ_player),
                   0, 1) != TARGET_NOONE)
     {
-        RequestSound(VAR_loop_audio_78);
+        Game_RequestSound(VAR_loop_audio_78);
         ForgetKnife(self, other);
         Game_Call(self, other, FN_instance_destroy);
         Game_Global(VAR_mp) += 1;

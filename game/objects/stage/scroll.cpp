@@ -15,6 +15,7 @@ void psl_Object_scroll_Create_0(CInstance* self, CInstance*)
     Game_Var(self, VAR_scroll_mode) = 0;
     Game_Var(self, VAR_wall_mode) = 0;
     Game_Var(self, VAR_collision_temp) = Game_Global(VAR_collision_array);
+    Game_Var(self, VAR_pause_count) = 0;
 }
 
 GAME_PRECREATE_INHERITED(scroll)

@@ -32,7 +32,6 @@ class KnifeStage : public PlayerAirStage
             const int32_t gauge = harness.Create("gauge", 0, 0);
             SetOf(gauge, "xx", VIEW_X);
             SetOf(gauge, "yy", VIEW_Y);
-            SetOf(gauge, "player_level", 0);
             for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
                 for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
                      id = harness.FirstInstance(enemy))

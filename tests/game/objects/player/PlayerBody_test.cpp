@@ -142,6 +142,7 @@ TEST_F(PlayerBodyStage, TheScreenLockKeepsTheBodyInsideTheView)
         double viewX, x, endX;
     };
     const int32_t scroll = harness.Create("scroll", 960, 900);
+    harness.Create("input_task", 0, 0); // the HUD reads its flags
     harness.Create("gauge", 0, 0);
     for (const Case c : {Case{1, 700, 703, 708}, Case{1, 100, 750, 732}, Case{0, 700, 703, 703}})
     {

@@ -15,6 +15,8 @@ namespace
 {
 constexpr int CHARGE_STEPS = 45;
 constexpr int SLOW_STEPS = 180;
+// What the HUD gives back each step at level 1 (the level of no experience).
+constexpr double HUD_MP_REGENERATION = 0.0105;
 
 class PlayerKnifeStage : public KnifeStage
 {
@@ -147,10 +149,12 @@ TEST_F(PlayerKnifeStage, ShortMagicRefusesAThrowWithOneSignUnlessTimeIsStopped)
 
     harness.Run(2);
     SetPlayer("pause", 1);
+    const double mp = harness.GetGlobal("mp").real;
     Tap();
     EXPECT_EQ(PlayerReal("attack"), 1) << "stopped time needs no magic";
     harness.Run(3);
-    EXPECT_EQ(harness.GetGlobal("mp"), GameHarnessValue(2)); // nor does its release take any
+    // Nor does its release take any: only the HUD's regeneration moves it.
+    EXPECT_NEAR(harness.GetGlobal("mp").real, mp + 4 * HUD_MP_REGENERATION, 1e-9);
 }
 
 TEST_F(PlayerKnifeStage, AThrowLasts24StepsAndItsKnivesLeaveThreeStepsIn)
@@ -235,8 +239,10 @@ TEST_F(PlayerKnifeStage, AForwardReleaseWithTwoKnivesLeftMakesTwo)
     for (const GameHarnessCall& knife : knives)
         EXPECT_EQ(RealOf(static_cast<int32_t>(knife.result.real), "dir"), 0);
     EXPECT_EQ(PlayerReal("knife_total"), -1);
-    EXPECT_EQ(harness.GetGlobal("mp"), GameHarnessValue(mp - 3));
-    EXPECT_NEAR(PlayerReal("time_decrease") - timeCost, 10, 1e-9);
+    EXPECT_NEAR(harness.GetGlobal("mp").real, mp - 3 + HUD_MP_REGENERATION, 1e-9);
+    // The release's time cost of 10 is asked for outside a stop, so the HUD drops it.
+    EXPECT_EQ(timeCost, 0);
+    EXPECT_EQ(PlayerReal("time_decrease"), 0);
     EXPECT_EQ(SoundFrames(76), std::vector<int64_t>{harness.Frame()});
     ASSERT_EQ(Made("player_bullet_run").size(), 1u);
     EXPECT_EQ(Made("player_bullet_run")[0].args[0].real, x + 30);

@@ -411,14 +411,18 @@ TEST_F(PlayerStartStage, PowersFollowTheLevelAndGemsWhileTheHudExists)
     } const cases[] = {
         {3, 10, 0, 0, 0, 7.5, 3},
         {4, 10, 0, 0, 0, 10.5, 3},
-        {0, 0, 0, 0, 100, 5.2, 0.1},
         {5, 2, 1000, 1000, 0, 9.5, 1.6},
+        // Last: the HUD raises a level of 0 to 1 after the player's step, with a level-up
+        // freeze that would hold the next step.
+        {0, 0, 0, 0, 100, 5.2, 0.1},
     };
     BootStage();
     harness.Run(1);
     EXPECT_EQ(Player("atk_power"), GameHarnessValue(5)) << "without a HUD the start values stay";
     EXPECT_EQ(Player("def_power"), GameHarnessValue(0));
 
+    // The HUD reads the input object's flags.
+    harness.Create("input_task", 0, 0);
     const int32_t gauge = harness.Create("gauge", 0, 0);
     ASSERT_NE(gauge, PLAYER_START_NOONE);
     for (const auto& c : cases)
@@ -432,11 +436,12 @@ TEST_F(PlayerStartStage, PowersFollowTheLevelAndGemsWhileTheHudExists)
         EXPECT_NEAR(PlayerReal("atk_power"), c.attack, 1e-9) << c.exaction << " " << c.level;
         EXPECT_NEAR(PlayerReal("def_power"), c.defence, 1e-9) << c.exaction << " " << c.level;
     }
-    // The HUD gone, the last values stay.
+    // The HUD gone (and its level-up freeze let go), the last values stay.
     harness.Destroy(gauge);
-    harness.SetGlobal("exaction", 0);
+    harness.Set("input_task", "outpause", 0);
+    harness.SetGlobal("exaction", 4);
     harness.Run(1);
-    EXPECT_NEAR(PlayerReal("atk_power"), 9.5, 1e-9);
+    EXPECT_NEAR(PlayerReal("atk_power"), 5.2, 1e-9);
 }
 
 TEST_F(PlayerStartStage, AHudMadeInTheRoomGivesItsLevelToThePowers)
@@ -446,30 +451,13 @@ TEST_F(PlayerStartStage, AHudMadeInTheRoomGivesItsLevelToThePowers)
     harness.SetGlobal("exaction", 4);
     harness.SetGlobal("juel04", 1000);
     harness.SetGlobal("experience", 0);
+    harness.Create("input_task", 0, 0);
     const int32_t gauge = harness.Create("gauge", 0, 0);
     ASSERT_NE(gauge, PLAYER_START_NOONE);
     const double level = harness.Get("gauge", "player_level").real;
     harness.Run(1);
     EXPECT_NEAR(PlayerReal("atk_power"), 8 + level * 0.25 + 1, 1e-9);
     EXPECT_NEAR(PlayerReal("def_power"), level * 0.3, 1e-9);
-}
-
-// A HUD whose set-up never ran (an instance changed into it without its events) has no level
-// yet: the powers read it as 0 and the step goes on.
-TEST_F(PlayerStartStage, AHudWithoutItsSetUpGivesNoLevel)
-{
-    BootStage();
-    harness.SetGlobal("exaction", 4);
-    for (const char* gem : {"juel03", "juel04", "juel06"})
-        harness.SetGlobal(gem, 0);
-    const int32_t stand = harness.Create("smoke", 0, 0);
-    ASSERT_NE(stand, PLAYER_START_NOONE);
-    harness.Call("instance_change", {harness.ObjectIndex("gauge"), false}, "smoke");
-    EXPECT_EQ(harness.Run(2), 2);
-    ASSERT_EQ(harness.FirstInstance("gauge"), stand);
-    EXPECT_EQ(harness.Call("variable_instance_exists", {stand, "player_level"}).real, 0);
-    EXPECT_NEAR(PlayerReal("atk_power"), 8, 1e-9);
-    EXPECT_NEAR(PlayerReal("def_power"), 0, 1e-9);
 }
 
 TEST_F(PlayerStartStage, TimeStopCountersCountEachStateAndClearTheSwitch)

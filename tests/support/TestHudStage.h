@@ -1,0 +1,75 @@
+// TestHudStage: the stand-in's quick-test profile booted in the game harness and brought to its
+// test stage (room 6) with everything the rooms place kept: the sound manager and the effect
+// drawer from the boot room, the input object, and the stage's player, pause map and HUD.
+// The pause button is pressed through the window's intake; the built-ins the sound manager,
+// the effect drawer and the HUD call can be recorded from the boot on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/Game_Table.h"
+#include "tests/support/GameHarness.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class TestHudStage : public ::testing::Test
+{
+  protected:
+    static constexpr int32_t STAGE_ROOM = 6;
+    static constexpr int32_t KEY_PAUSE = 27; // Esc
+    static constexpr int32_t NOONE = -4;
+
+    void BootHud(const std::vector<std::string>& record = {})
+    {
+        GameHarnessOptions options;
+        options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+        options.install = Game_Install;
+        options.record = record;
+        harness.OnRoomStart([this](int32_t room) {
+            if (room == STAGE_ROOM && onStage) onStage();
+        });
+        ASSERT_TRUE(harness.Boot(options));
+        ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
+    }
+
+    GameHarnessValue Hud(const char* variable) { return harness.Get("gauge", variable); }
+    double HudReal(const char* variable) { return harness.Get("gauge", variable).real; }
+    void SetHud(const char* variable, const GameHarnessValue& value) { harness.Set("gauge", variable, value); }
+    double PlayerReal(const char* variable) { return harness.Get("player", variable).real; }
+    void SetPlayer(const char* variable, const GameHarnessValue& value) { harness.Set("player", variable, value); }
+    double GlobalReal(const char* variable) { return harness.GetGlobal(variable).real; }
+
+    // One step (frame) run.
+    void Step(int64_t frames = 1) { ASSERT_EQ(harness.Run(frames), frames); }
+    // The pause button tapped in the next frame (which runs): the pause toggles.
+    void TapPause()
+    {
+        harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+        Step();
+    }
+
+    // The recorded calls of a built-in whose first argument is `first`, and their frames.
+    std::vector<GameHarnessCall> CallsWith(const char* builtin, double first)
+    {
+        std::vector<GameHarnessCall> calls;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            if (!call.args.empty() && call.args[0].IsReal() && call.args[0].real == first) calls.push_back(call);
+        return calls;
+    }
+    std::vector<int64_t> FramesWith(const char* builtin, double first)
+    {
+        std::vector<int64_t> frames;
+        for (const GameHarnessCall& call : CallsWith(builtin, first))
+            frames.push_back(call.frame);
+        return frames;
+    }
+
+    // Runs before the stage's first step (set before BootHud).
+    std::function<void()> onStage;
+    GameHarness harness;
+};
+#endif

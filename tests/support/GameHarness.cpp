@@ -514,6 +514,7 @@ int64_t GameHarness::Run(int64_t frames)
     {
         ++m_frame;
         ApplyInput();
+        if (m_state->options.frameMicroseconds > 0) m_state->clock.Advance(m_state->options.frameMicroseconds);
         Runner_Frame();
         ++ran;
         CheckGameErrors();

@@ -69,6 +69,10 @@ struct GameHarnessOptions
     std::vector<std::string> arguments;  // more command-line arguments after "-game FILE"
     bool seedConfig = true;              // write the stand-in's config.ini into the save area
     bool gameErrorsFail = true;          // a runtime error of the game fails the test
+    // How long each frame the harness runs takes on the test clock, in microseconds, before
+    // the frame's own wait; 0 keeps the frames at the room's rate. A frame longer than the
+    // rate's period makes the game run slowly (its `fps` falls).
+    int64_t frameMicroseconds = 0;
 };
 
 // While alive: a temporary folder is the working folder and XDG_DATA_HOME, the clock is a test

@@ -23,9 +23,11 @@ class TestHudStage : public ::testing::Test
     static constexpr int32_t KEY_PAUSE = 27; // Esc
     static constexpr int32_t NOONE = -4;
 
-    void BootHud(const std::vector<std::string>& record = {})
+    // `frameMicroseconds` makes every frame take that long on the test clock (see the harness).
+    void BootHud(const std::vector<std::string>& record = {}, int64_t frameMicroseconds = 0)
     {
         GameHarnessOptions options;
+        options.frameMicroseconds = frameMicroseconds;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
         options.install = Game_Install;
         options.record = record;
@@ -66,6 +68,17 @@ class TestHudStage : public ::testing::Test
         for (const GameHarnessCall& call : CallsWith(builtin, first))
             frames.push_back(call.frame);
         return frames;
+    }
+
+    // The draw_text calls at (x, y) of the HUD's anchor: their texts.
+    std::vector<std::string> TextsAt(double dx, double dy)
+    {
+        const double x = HudReal("x"), y = HudReal("y");
+        std::vector<std::string> texts;
+        for (const GameHarnessCall& call : harness.Calls("draw_text"))
+            if (call.args.size() == 3 && call.args[0].real == x + dx && call.args[1].real == y + dy)
+                texts.push_back(call.args[2].text);
+        return texts;
     }
 
     // Runs before the stage's first step (set before BootHud).

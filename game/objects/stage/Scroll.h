@@ -1,0 +1,29 @@
+// The pause-map object's step, shared by its files: the map cell it works on this step, the
+// character read of one map cell, and the camera part of the step.
+#pragma once
+
+#include "game/runtime/Game_Runtime.h"
+
+// The cells of this step, worked out from the player's position at the start of the step.
+struct ScrollCell
+{
+    GameValue stage;   // the object index of the room's stage controller
+    GameValue width;   // map columns without the border (the length of row 0 less 2)
+    GameValue column;  // the current map cell, after the room's cell correction
+    GameValue row;
+    GameValue localColumn; // the current cell's place in the room, in screens
+    GameValue localRow;
+    GameValue index;   // the cell's number in the explored-cell list
+};
+
+// The `maps` character of cell (column, row), compared as a string: string_char_at of the
+// row's string at column + 1, so a column past a row's end reads "" and one before its start
+// reads the row's first character. Cells beyond the grid's rows read the nearest border row
+// and columns far beyond either end read as the one just past that end, so no far position
+// reaches outside the grid; a position that is not a number reads "".
+GameValue Scroll_MapChar(CInstance* self, CInstance* other, const GameValue& maps, const GameValue& column,
+                         const GameValue& row);
+
+// The camera: eases the target, keeps it inside the current map room, shows a change of map
+// room under the veil, sets the camera point, decays the shake and moves view 0.
+void Scroll_Camera(CInstance* self, CInstance* other, const ScrollCell& cell);

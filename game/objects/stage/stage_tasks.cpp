@@ -1,0 +1,72 @@
+// The stage controllers of stages 00 to 06, as far as the pause map reads them: each Create
+// lays its room into the world map at the cell of the room's top-left screen, and stage 05's
+// also starts the counter that sways its room's view.
+#include "game/runtime/Game_Runtime.h"
+
+namespace
+{
+// The world-map cell (column, row) of each stage room's top-left 640 x 360 screen.
+struct StageStartCell
+{
+    int column;
+    int row;
+};
+constexpr StageStartCell STAGE_START_CELLS[] = {{0, 9}, {18, 9}, {26, 9}, {22, 5}, {19, 0}, {8, 0}, {0, 16}};
+
+void SetStartCell(CInstance* self, int stage)
+{
+    Game_Var(self, VAR_stage_start_x) = STAGE_START_CELLS[stage].column;
+    Game_Var(self, VAR_stage_start_y) = STAGE_START_CELLS[stage].row;
+}
+} // namespace
+
+void psl_Object_stage00_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 0);
+}
+
+void psl_Object_stage01_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 1);
+}
+
+void psl_Object_stage02_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 2);
+}
+
+void psl_Object_stage03_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 3);
+}
+
+void psl_Object_stage04_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 4);
+}
+
+void psl_Object_stage05_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 5);
+    Game_Var(self, VAR_stage05_round) = 0;
+}
+
+void psl_Object_stage06_task_Create_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    SetStartCell(self, 6);
+}
+
+GAME_PRECREATE_INHERITED(stage00_task)
+GAME_PRECREATE_INHERITED(stage01_task)
+GAME_PRECREATE_INHERITED(stage02_task)
+GAME_PRECREATE_INHERITED(stage03_task)
+GAME_PRECREATE_INHERITED(stage04_task)
+GAME_PRECREATE_INHERITED(stage05_task)
+GAME_PRECREATE_INHERITED(stage06_task)

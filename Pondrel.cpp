@@ -29,6 +29,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -65,6 +66,7 @@
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Networking/Http_Client.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
@@ -345,6 +347,7 @@ void Runner_Frame()
 
 void Runner_EndTurn()
 {
+    Profiler::DumpIfEnabled();
     EndTheGame();
     Runner_EndRun();
     Window_PostQuit();
@@ -402,6 +405,9 @@ bool Runner_InitSubsystems()
     setup.initDebugOverlay = DebugOverlay_Init;
     setup.surfacesFreeAllTextures = Surface_FreeAllTextures;
     setup.vertexBuffersFree = VertexBuffer_ReleaseDeviceCopies;
+    setup.profilerActive = [] { return ProfilerActive; };
+    setup.profilerPush = [](int32_t group, int32_t label, const char*) { Profiler::Push(group, label); };
+    setup.profilerPop = Profiler::Pop;
     GR_RenderState_SetSetupServices(setup);
     DebugOverlay_SetServices(Text_OverlayServices()); // its font texture and the batch's counters
     RoomLayers_InstallHooks();
@@ -525,6 +531,9 @@ bool PrepareGame()
         return false;
     }
     Variable_Global_InitFlags();
+    if (GameInfo.noDebugger == 0)
+        Profiler::Init(CommandLine.profileDumpFile.empty() ? nullptr : CommandLine.profileDumpFile.c_str(),
+                       CommandLine.profileDumpCount);
     IO_LoadVirtualButtons(RunnerOptionsIni);
     StartupConsole->Printf("PrepareGame()\n");
     if (!PrepareResources()) return false;
@@ -545,6 +554,7 @@ void Runner_Shutdown()
     Call(RunnerHooks.releaseServices);
     GestureSystem_Shutdown(); // the gesture events' maps, before the data structures go
     Network_Reset(); // every socket and server closed while the buffers and maps still exist
+    HttpThread_StopAll(); // running requests end before the maps they fill go
     AchievementQueue_OnGameEnd(); // before the Steam shutdown
     GC_FreeAllObjects();
     GC_Reset();
@@ -572,6 +582,7 @@ void Runner_Shutdown()
     Font_Release();
     Text_Shutdown(); // the text-drawing caches: the default font, the overlay's font texture
     File_CloseAll();
+    Profiler::Destroy();
     TimeLine_Release();
     GameData_Release();
     Sound_FreeAll(); // legacy sounds

@@ -6,6 +6,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Http.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Room/Room_Class.h"
@@ -229,6 +230,7 @@ void Background_Shutdown()
 void Background_InstallHooks()
 {
     Background_InstallBitmapServices();
+    HttpDownloads_InstallHooks();
     RoomBackgroundSizeHook = [](int32_t index, int32_t* width, int32_t* height)
     {
         const CBackground* background = Background_Data(index);

@@ -10,6 +10,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Http.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -110,13 +111,6 @@ bool MissingText(const ScriptValue* value)
     }
 }
 
-// The built-ins whose services this runner does not have yet: they answer as a failed call
-// and say so once per call on the debug console.
-void NotAvailable(ScriptValue* result, double answer)
-{
-    DebugConsole->Printf("%s is not available in this runner\n", CurrentBuiltin_Name());
-    SetReal(result, answer);
-}
 } // namespace
 
 // ---- Files and folders --------------------------------------------------------------------------
@@ -403,14 +397,6 @@ FILE_BUILTIN(zip_unzip)
 
 namespace
 {
-// Registered so that game data naming them binds; their services come later.
-FILE_BUILTIN(http_unavailable)
-{
-    UNUSED_CALL_ARGS;
-    (void)args;
-    NotAvailable(result, -1.0);
-}
-
 FILE_BUILTIN(json_encode)
 {
     UNUSED_CALL_ARGS;
@@ -515,12 +501,12 @@ void Function_File_Register()
         BUILTIN_ROW(ini_section_exists, 1),
         BUILTIN_ROW(ini_key_delete, 2),
         BUILTIN_ROW(ini_section_delete, 1),
-        BuiltinRow{"http_post_string", F_http_unavailable, 2},
-        BuiltinRow{"http_get", F_http_unavailable, 1},
-        BuiltinRow{"http_get_file", F_http_unavailable, 2},
-        BuiltinRow{"http_request", F_http_unavailable, 4},
-        BuiltinRow{"http_get_request_crossorigin", F_http_unavailable, 0},
-        BuiltinRow{"http_set_request_crossorigin", F_http_unavailable, 1},
+        BUILTIN_ROW(http_post_string, 2),
+        BUILTIN_ROW(http_get, 1),
+        BUILTIN_ROW(http_get_file, 2),
+        BUILTIN_ROW(http_request, 4),
+        BUILTIN_ROW(http_get_request_crossorigin, 0),
+        BUILTIN_ROW(http_set_request_crossorigin, 1),
         BUILTIN_ROW(json_encode, 1),
         BUILTIN_ROW(json_decode, 1),
         BUILTIN_ROW(zip_unzip, 2),

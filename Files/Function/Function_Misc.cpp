@@ -17,6 +17,7 @@
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Gif.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/IO/IO_Platform.h"
 #include "Files/Object/Instance_Class.h"
@@ -627,13 +628,7 @@ MISC_BUILTIN(external_free)
 
 // ---- GIF recording --------------------------------------------------------------------------------
 
-// Registered with version-2 data so that games find them; recording is not available.
-MISC_BUILTIN(gif_unavailable)
-{
-    (void)self, (void)other, (void)argc, (void)args;
-    Error_Report((std::string(CurrentBuiltin_Name()) + "() - GIF recording is not available").c_str(), false);
-    SetResultReal(result, -1);
-}
+// The GIF recording built-ins live in Function_Gif; they exist with version-2 data only.
 
 // ---- File-search name lists ----------------------------------------------------------------------
 
@@ -714,10 +709,10 @@ void Function_Misc_Register()
     if (Runner.version2Data)
     {
         static const BuiltinRow gif[] = {
-            {"gif_add_surface", F_gif_unavailable, 3},
-            {"gif_save", F_gif_unavailable, 2},
-            {"gif_save_buffer", F_gif_unavailable, 1},
-            {"gif_open", F_gif_unavailable, -1},
+            {"gif_add_surface", F_gif_add_surface, 3},
+            {"gif_save", F_gif_save, 2},
+            {"gif_save_buffer", F_gif_save_buffer, 1},
+            {"gif_open", F_gif_open, -1},
         };
         Function_AddRows(gif);
     }

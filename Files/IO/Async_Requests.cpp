@@ -6,6 +6,7 @@
 #include "Files/Base/Thread.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Networking/Http_Client.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 
@@ -128,6 +129,8 @@ HttpRequestContext* AsyncEvent_Queue(int32_t map, int32_t subtype)
 
 void HttpRequests_DropAll()
 {
+    // Running requests end and their threads are joined before any record goes.
+    HttpThread_StopAll();
     HttpRequests_Lock();
     while (HttpRequestContext* request = HttpRequests)
     {

@@ -7,6 +7,7 @@
 #include "Files/Base/Thread.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Networking/Http_Client.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Instance_Collision.h"
@@ -398,6 +399,7 @@ int32_t HttpProgress_BuildMap(HttpRequestContext* request, void*, int32_t* async
 void HandleAsyncCompletions()
 {
     if (AsyncPendingCallbacksHook) AsyncPendingCallbacksHook();
+    HttpThread_Reap();
     HttpRequests_Lock();
     DsMutex_Lock();
     HttpRequestContext* previous = nullptr;
@@ -463,6 +465,7 @@ void AsyncEvent_Fire(int32_t subtype)
 void RoomEvents_Reset()
 {
     HttpRequests_DropAll();
+    HttpClient_Reset();
     AsyncPendingCallbacksHook = nullptr;
     RoomEvents = RoomEventServices{};
 }

@@ -6,6 +6,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -156,6 +157,7 @@ int64_t Mainloop_Process()
     // Texts the argument getters made during the last frame are no longer referenced.
     ScratchBuffer_Reset();
     MemoryManager::CountFrame();
+    Profiler::BeginFrame();
     FrameStart = Timing_Time();
     if (FrameStart < LastFrameEnd) LastFrameEnd = FrameStart;
 
@@ -174,9 +176,16 @@ int64_t Mainloop_Process()
     }
     g_TargetFrameRate = rate;
     FrameElapsed = FrameStart - LastFrameEnd;
+    const bool profiled = ProfilerActive;
+    if (profiled) Profiler::Push(PROFILE_REGION, PROFILE_ROOM_SPEED_SYNC);
     ComputeWait(rate, speedSet);
+    if (profiled) Profiler::Pop();
 
-    if (!Runner.runningFlag) return 60;
+    if (!Runner.runningFlag)
+    {
+        Profiler::EndFrame();
+        return 60;
+    }
 
     int64_t t = Timing_Time();
     LastFrameEnd = t;
@@ -191,7 +200,10 @@ int64_t Mainloop_Process()
     ++FrameTiming.frameCounter;
     FrameTiming.fps = Fps;
 
-    Call(Mainloop.soundTick);
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_SOUND_TICK);
+        Call(Mainloop.soundTick);
+    }
     if (!DebuggerPaused)
     {
         if (g_DisplayResetCountdown > 1)
@@ -205,7 +217,10 @@ int64_t Mainloop_Process()
             g_DisplayResetCountdown = 0;
         }
         Start_Frame();
+        const bool stepProfiled = ProfilerActive;
+        if (stepProfiled) Profiler::BeginStep();
         DoAStep();
+        if (stepProfiled) Profiler::EndStep();
         Call(Mainloop.drawVirtualKeys);
         // A frame is not shown while a switch to another room is pending.
         End_Frame(RoomSwitchCode < 0 && DrawEventsEnabled);
@@ -218,6 +233,7 @@ int64_t Mainloop_Process()
         case ROOM_SWITCH_END_GAME:
         case ROOM_SWITCH_QUIT:
             Runner.runningFlag = false;
+            Profiler::EndFrame();
             return 60;
         case ROOM_SWITCH_RESTART:
             EndGame();
@@ -229,6 +245,7 @@ int64_t Mainloop_Process()
             break;
         }
     }
+    Profiler::EndFrame();
     Call(Mainloop.debugService);
     if (g_CameraMode) return GameSpeedFrameRate(Timing_GetFPS());
     return RoomFrameRate();
@@ -265,41 +282,70 @@ void DoAStep()
     }
     Call(Mainloop.updateLayers);
 
-    HandleStep(STEP_BEGIN);
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_STEP);
+        HandleStep(STEP_BEGIN);
+    }
     if (AfterPass()) return;
     Call(Mainloop.networkEvents);
     if (AfterPass()) return;
     if (anyTimeline) HandleTimelines();
     if (AfterPass()) return;
-    HandleAlarm();
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_ALARM);
+        HandleAlarm();
+    }
     if (AfterPass()) return;
     Call(Mainloop.keyboardEvents);
     if (AfterPass()) return;
     Call(Mainloop.joystickEvents);
     if (AfterPass()) return;
-    Call(Mainloop.mouseEvents);
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_MOUSE);
+        Call(Mainloop.mouseEvents);
+    }
     if (AfterPass()) return;
-    HandleStep(STEP_NORMAL);
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_STEP);
+        HandleStep(STEP_NORMAL);
+    }
     if (AfterPass()) return;
-    bool physicsStepped = HandleInstanceMovement(anyPath);
+    bool physicsStepped;
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_INSTANCE_MOVEMENT);
+        physicsStepped = HandleInstanceMovement(anyPath);
+    }
     if (AfterPass()) return;
-    HandleOther();
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_OTHER);
+        HandleOther();
+    }
     if (AfterPass()) return;
     HandleAsyncCompletions();
     if (AfterPass()) return;
     if (!physicsStepped)
     {
-        Call(Mainloop.collisions);
+        {
+            ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_COLLISION);
+            Call(Mainloop.collisions);
+        }
         if (AfterPass()) return;
     }
-    HandleStep(STEP_END);
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_HANDLE_STEP);
+        HandleStep(STEP_END);
+    }
     if (AfterPass()) return;
-    Call(Mainloop.particles);
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_PARTICLES);
+        Call(Mainloop.particles);
+    }
 
     // Draw.
     if (CurrentRoom) CurrentRoom->RemoveDestroyedInstances();
     if (DrawEventsEnabled)
     {
+        ProfileScope region(PROFILE_REGION, PROFILE_DRAW_ROOM);
         Call(Mainloop.drawRoom);
         UpdateActiveLists();
     }
@@ -311,6 +357,7 @@ void DoAStep()
 
 void UpdateActiveLists()
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_UPDATE_ACTIVE_LISTS);
     if (PendingActivationArrays.deactivations.count > 0 || PendingActivationArrays.activations.count > 0)
     {
         if (CurrentRoom) CurrentRoom->UpdateActivation();

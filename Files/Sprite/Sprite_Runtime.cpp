@@ -3,6 +3,7 @@
 // another sprite; and the bitmap services the sprite record calls.
 #include "Files/Sprite/Sprite_Runtime.h"
 #include "Files/Sprite/Sprite_Vector.h"
+#include "Files/Function/Function_Http.h"
 
 #include <algorithm>
 #include <cstring>
@@ -479,5 +480,6 @@ void SpriteRuntime_InstallHooks()
     SpriteFileHooks.loadImageFile = LoadImageFile;
     SpriteFileHooks.loadImageData = LoadImageData;
     SpriteFileHooks.loadVectorFile = Vector_LoadFile;
+    HttpDownloads_InstallHooks();
     SpriteVector_InstallHooks();
 }

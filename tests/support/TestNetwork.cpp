@@ -230,9 +230,11 @@ std::string Frame(const std::string& payload)
 }
 } // namespace testnet
 
-PythonPeer::PythonPeer(const std::vector<std::string>& arguments)
+PythonPeer::PythonPeer(const std::vector<std::string>& arguments) : PythonPeer("net_peer.py", arguments) {}
+
+PythonPeer::PythonPeer(const std::string& scriptName, const std::vector<std::string>& arguments)
 {
-    std::string script = std::string(PONDREL_SOURCE_DIR) + "/tests/support/net_peer.py";
+    std::string script = std::string(PONDREL_SOURCE_DIR) + "/tests/support/" + scriptName;
     std::vector<std::string> all = {"/usr/bin/python3", script};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -71,12 +71,15 @@ int PortOf(int32_t id);
 tbSocket* SocketOf(int32_t id);
 } // namespace testnet
 
-// A Python peer started with /usr/bin/python3; its first line is its port. The destructor
+// A Python peer started with /usr/bin/python3 (net_peer.py unless another script of
+// tests/support is named); its first line is its port. The destructor
 // ends the process (the test's own PID) and reaps it.
 class PythonPeer
 {
   public:
     explicit PythonPeer(const std::vector<std::string>& arguments);
+    // Another script of tests/support (file name only), with its arguments.
+    PythonPeer(const std::string& script, const std::vector<std::string>& arguments);
     ~PythonPeer();
     PythonPeer(const PythonPeer&) = delete;
     PythonPeer& operator=(const PythonPeer&) = delete;

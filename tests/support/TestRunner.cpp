@@ -39,7 +39,8 @@ int NoBox(const char*)
 } // namespace
 
 int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action,
-                       const std::function<void(GameDataDescription&)>& describe)
+                       const std::function<void(GameDataDescription&)>& describe,
+                       const std::vector<std::string>& extraArguments, int frames)
 {
     s_action = action;
     TestCode code;
@@ -64,13 +65,14 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
     TempFolder::Write(path, std::string(image.begin(), image.end()));
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("PONDREL_EXIT_AFTER_FRAMES", "2", 1);
+    setenv("PONDREL_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
     TestDisplay_Reset();
     GR_Display_SetDeviceFactory(MakeNull);
     ShowMessageBox_SetHook(NoBox);
     Runner = RunnerGlobals{};
     CommandLine_Reset();
     std::vector<std::string> args = {"pondrel", "-game", path};
+    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

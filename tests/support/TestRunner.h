@@ -3,16 +3,20 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class TempFolder;
 struct GameDataDescription;
 
 // Writes "data.win" (project name as given, so the save area is <data>/<projectName>/) into
-// the folder's game folder and runs it offscreen for two frames on the null device; action
-// runs as the room's creation code. Returns the runner's exit code. describe, when given,
-// may change the description before it is written.
+// the folder's game folder and runs it offscreen for two frames (or `frames`) on the null
+// device; action runs as the room's creation code. Returns the runner's exit code. describe,
+// when given, may change the description before it is written; extraArguments follow
+// "-game <path>" on the command line.
 int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::function<void()>& action,
-                       const std::function<void(GameDataDescription&)>& describe = nullptr);
+                       const std::function<void(GameDataDescription&)>& describe = nullptr,
+                       const std::vector<std::string>& extraArguments = {}, int frames = 2);
 
 // Puts back what a run of the runner in this process leaves set and the next game's start
 // would set again: the frame loop's counters and services, the save area, the frame sleep's

@@ -683,8 +683,6 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
 
 TEST_F(FileBuiltins, BuiltinsWithoutTheirServicesAnswerAsFailures)
 {
-    EXPECT_EQ(Number("http_get", {Str("https://example.invalid/")}), -1.0);
-    EXPECT_TRUE(trap.console.Contains("http_get is not available"));
     EXPECT_EQ(Text("json_encode", {Real(0)}), "");
     EXPECT_EQ(Number("json_decode", {Str("a \"quoted\" word")}), -1.0); // parses neither way
     EXPECT_EQ(Number("load_csv", {Str("table.csv")}), -1.0);

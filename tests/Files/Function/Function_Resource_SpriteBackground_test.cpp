@@ -27,6 +27,7 @@
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/Async_Requests.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -177,6 +178,7 @@ class ResSpriteBuiltins : public RendererTest
 
     void TearDown() override
     {
+        HttpRequests_DropAll();
         Function_Clear();
         Runner.version2Data = false;
         Sprite_Release();
@@ -272,9 +274,9 @@ TEST_F(ResSpriteBuiltins, NewSpritesTakeTheTableLengthAndDeletedIndicesStayMissi
     EXPECT_EQ(CallReal("sprite_get_precise", {Real(8)}), 1.0);
     EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(8)}), 5.0);
     // A missing file leaves no slot behind; an address makes a slot that stays empty while
-    // no download can be started.
+    // its download runs (here one that nothing answers on loopback).
     EXPECT_EQ(CallReal("sprite_add", {Str("missing.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), -1.0);
-    EXPECT_EQ(CallReal("sprite_add", {Str("https://example.invalid/a.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}),
+    EXPECT_EQ(CallReal("sprite_add", {Str("http://127.0.0.1:1/a.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}),
               9.0);
     EXPECT_EQ(CallReal("sprite_get_number", {Real(9)}), 0.0);
     EXPECT_EQ(CallReal("sprite_duplicate", {Real(7)}), 10.0);

@@ -1,0 +1,211 @@
+// The frame profiler: the call-path tree and its merged report, the report written by
+// "-profiledump" as the runner's frames pass, and the data handed to the remote debugger.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Debug/Profiler.h"
+#include "Pondrel.h"
+#include "tools/gamedata/GameData_Writer.h"
+#include "tests/support/TestBuffers.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+
+namespace
+{
+class ProfilerTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { clock.SetStep(0); }
+    void TearDown() override { Profiler::Destroy(); }
+
+    // One frame whose step runs body (the clock moves 1 ms before the step).
+    void Frame(const std::function<void()>& body)
+    {
+        Profiler::BeginFrame();
+        clock.Advance(1000);
+        if (ProfilerActive) Profiler::BeginStep();
+        body();
+        if (ProfilerActive) Profiler::EndStep();
+        Profiler::EndFrame();
+    }
+    void Scope(int32_t category, int32_t sub, int64_t microseconds, const std::function<void()>& inner = nullptr)
+    {
+        Profiler::Push(category, sub);
+        clock.Advance(microseconds);
+        if (inner) inner();
+        Profiler::Pop();
+    }
+
+    TestClock clock;
+    TempFolder folder;
+    CapturedConsole console;
+};
+
+std::string Padded(const char* format, const char* label, double value)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, format, label, value);
+    return line;
+}
+std::string Counted(const char* label, int value)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "%-30s %d", label, value);
+    return line;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(ProfilerTest, OnePairUnderTwoParentsMakesTwoNodesAndOneReportLine)
+{
+    const std::string path = folder.Root() + "/report.txt";
+    Profiler::Init(path.c_str(), 0);
+    Frame(
+        [&]
+        {
+            Scope(PROFILE_REGION, PROFILE_HANDLE_STEP, 100, [&] { Scope(PROFILE_CODE, 5, 300); });
+            Scope(PROFILE_REGION, PROFILE_DRAW_ROOM, 100, [&] { Scope(PROFILE_CODE, 5, 500); });
+        });
+    const std::vector<ProfileNode>& nodes = Profiler::Nodes();
+    ASSERT_EQ(nodes.size(), 6u); // root, DoAStep, HandleStep, its child, DrawRoom, its child
+    int pairs = 0;
+    for (const ProfileNode& node : nodes)
+        if (node.key == ((1u << 28) | 5u))
+        {
+            ++pairs;
+            EXPECT_EQ(node.calls, 1u);
+        }
+    EXPECT_EQ(pairs, 2);
+
+    Profiler::Dump();
+    EXPECT_TRUE(console.Contains("Dumping profile data to " + path + "\n"));
+    std::vector<std::string> lines = Lines(TempFolder::Read(path));
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0], " (Win32)");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], Counted("Frame Count:", 1));
+    EXPECT_EQ(lines[3], Counted("Frame total ms:", 2));
+    EXPECT_EQ(lines[4], Padded("%-30s %.2f", "Average frame time(ms):", 2.0));
+    EXPECT_EQ(lines[5], Padded("%-30s %.2f", "Average step time(ms):", 1.0));
+    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[7].substr(0, 4), "CALL");
+    // Merged and sorted by total time: DoAStep (1000 us), the code body (800 us in 2 calls
+    // under two parents), DrawRoom (600 us), HandleStep (400 us).
+    ASSERT_EQ(lines.size(), 8u + 4u);
+    EXPECT_EQ(lines[8].substr(0, 9), "[DoAStep]");
+    EXPECT_EQ(lines[9], std::string("<?>") + std::string(48, ' ') + "0.800        0.400        2.000");
+    EXPECT_EQ(lines[10].substr(0, 10), "[DrawRoom]");
+    EXPECT_EQ(lines[11].substr(0, 12), "[HandleStep]");
+}
+
+TEST_F(ProfilerTest, AReportThatCannotBeOpenedIsSaidAndProfilingGoesOn)
+{
+    const std::string path = folder.Root() + "/missing/folder/report.txt";
+    Profiler::Init(path.c_str(), 0);
+    Frame([&] { Scope(PROFILE_CODE, 1, 10); });
+    Profiler::Dump();
+    EXPECT_TRUE(console.Contains("...FAILED to open file\n"));
+    Frame([] {});
+    EXPECT_EQ(Profiler::FrameCount(), 2);
+}
+
+TEST_F(ProfilerTest, WriteDebugDataTwiceBetweenFramesSendsTheDataThenOneZero)
+{
+    testbuffers::RegisterOnce();
+    Runner.version2Data = false;
+    Profiler::Init(nullptr, 0);
+    EXPECT_FALSE(Profiler::Enabled());
+    Profiler::Enable(true);
+    Frame([&] { Scope(PROFILE_BUILTIN, 3, 250); });
+    int32_t index = Buffer_Create(16, buffer_grow, 1);
+    IBuffer* buffer = Buffer_Get(index);
+    Profiler::WriteDebugData(buffer);
+    const int32_t first = buffer->position;
+    // frame count, three times, node count, 3 nodes x 5 words, the frame flag, the frame words
+    // (3 + 3 x 3)
+    EXPECT_EQ(first, 4 * (1 + 3 + 1 + 15 + 1 + 12));
+    auto word = [&](int32_t at)
+    {
+        uint32_t w = 0;
+        for (int b = 3; b >= 0; --b)
+            w = w << 8 | buffer->data[at + b];
+        return w;
+    };
+    EXPECT_EQ(word(0), 1u);
+    EXPECT_EQ(word(16), 3u);                     // nodes
+    EXPECT_EQ(word(40), 600000u + 21u);          // DoAStep's combined id
+    EXPECT_EQ(word(60), 3u);                     // the built-in's combined id
+    EXPECT_EQ(word(64), 1u);                     // its calls
+    EXPECT_EQ(word(68), 250u);                   // its time
+    EXPECT_EQ(word(80), 1u);                     // per-frame records follow
+    EXPECT_EQ(word(84 + 8), 3u);                 // the frame's node count
+    Profiler::WriteDebugData(buffer);
+    EXPECT_EQ(buffer->position, first + 4);
+    EXPECT_EQ(word(first), 0u);
+    Buffer_Delete(index);
+}
+
+TEST_F(ProfilerTest, PausingMidFrameStopsMeasuringAndPopOnAnEmptyStackDoesNothing)
+{
+    Profiler::Init(nullptr, 0);
+    Profiler::Enable(true);
+    Profiler::Pop();
+    Profiler::BeginFrame();
+    EXPECT_TRUE(ProfilerActive);
+    Profiler::Pause(true);
+    EXPECT_FALSE(ProfilerActive);
+    Profiler::EndFrame();
+    EXPECT_EQ(Profiler::FrameCount(), 0);
+    Profiler::BeginFrame();
+    EXPECT_FALSE(ProfilerActive);
+    Profiler::EndFrame();
+    Profiler::Pause(false);
+    Frame([] {});
+    EXPECT_EQ(Profiler::FrameCount(), 1);
+    Profiler::Enable(false);
+    EXPECT_FALSE(ProfilerActive);
+}
+
+// The runner's frames on the injected clock: a report after 10 s, another after 20 s, and the
+// last one when the main loop ends.
+TEST(ProfilerInARun, ProfileDumpWritesEveryIntervalAndOnceAtTheEnd)
+{
+    TestClock clock;
+    TempFolder folder;
+    CapturedConsole console;
+    const std::string report = folder.Root() + "/profile.txt";
+    // The game data allows debugging (its header's first byte is 0).
+    EXPECT_EQ(TestRunner_RunGame(folder, "ProfiledGame", [] {}, [](GameDataDescription& d) { d.general.noDebugger = 0; },
+                                 {"-profiledump", report, "10"}, 750),
+              0);
+    // 750 frames at the game's 30 a second: the clock has passed 20 s and not 30 s.
+    EXPECT_GT(clock.Now(), 20000000);
+    EXPECT_LT(clock.Now(), 30000000);
+    size_t dumps = 0;
+    for (size_t at = 0; (at = console.Text().find("Dumping profile data to " + report, at)) != std::string::npos; ++at)
+        ++dumps;
+    EXPECT_EQ(dumps, 3u) << console.Text().substr(0, 2000);
+    std::vector<std::string> lines = Lines(TempFolder::Read(report));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "data.win (Win32)");
+    EXPECT_EQ(lines[2].substr(0, 12), "Frame Count:");
+    EXPECT_NE(TempFolder::Read(report).find("[DoAStep]"), std::string::npos);
+    EXPECT_FALSE(Profiler::Initialised());
+}
+} // namespace

@@ -1,0 +1,214 @@
+// The http built-ins through the built-in table against the local peer: the url check, the
+// completion maps of text, file and buffer results, request headers from a map, the progress
+// events of a held-back body, and images downloaded for sprites.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Http.h"
+#include "Files/IO/Async_Requests.h"
+#include "Files/Networking/Http_Client.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestHttp.h"
+
+using namespace testvalues;
+
+namespace
+{
+// The part of an echo after its header block: the body the peer received.
+std::string EchoBody(const std::string& echo)
+{
+    size_t gap = echo.find("\n\n");
+    return gap == std::string::npos ? "" : echo.substr(gap + 2);
+}
+
+TEST(HttpBuiltins, OnlyLowerCaseHttpAndHttpsUrlsStartARequest)
+{
+    HttpSession http;
+    const int32_t before = HttpRequest_NextId;
+    for (const char* url : {"HTTP://127.0.0.1/", "Https://127.0.0.1/", "ftp://127.0.0.1/", "127.0.0.1", "http:/x"})
+    {
+        EXPECT_EQ(http.Call("http_get", {Str(url)}), -1.0) << url;
+        EXPECT_EQ(http.Call("http_post_string", {Str(url), Str("a=1")}), -1.0) << url;
+        EXPECT_EQ(http.Call("http_get_file", {Str(url), Str("refused/file.txt")}), -1.0) << url;
+        EXPECT_EQ(http.Call("http_request", {Str(url), Str("GET"), Real(-1), Str("")}), -1.0) << url;
+    }
+    EXPECT_EQ(HttpRequest_NextId, before);
+    EXPECT_EQ(HttpRequests, nullptr);
+    EXPECT_FALSE(TempFolder::Exists(http.game.prefix + "refused")); // a refused url makes no folder
+    EXPECT_EQ(testbuiltins::CallText("http_get_request_crossorigin", {}), "");
+    ScriptValue none = testbuiltins::CallBuiltin("http_set_request_crossorigin", {Str("use-credentials")});
+    EXPECT_TRUE(none.Is(ValueKind::Undefined));
+}
+
+TEST(HttpBuiltins, TextResultsCarryTheBodyUpToAZeroByteAndTheStatusOfWhatArrived)
+{
+    HttpSession http;
+    struct Case
+    {
+        const char* path;
+        double status;
+        double httpStatus;
+        const char* result;
+    } cases[] = {
+        {"/text?body=hello", 0, 200, "hello"},
+        {"/204", -1, 204, ""},
+        {"/zero", 0, 200, "ab"},
+        {"/nolength?body=open-ended", 0, 200, "open-ended"},
+        {"/missing", 0, 404, "missing"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string url = http.Url(c.path);
+        double id = http.Call("http_get", {Str(url.c_str())});
+        ASSERT_GE(id, 0.0);
+        HttpEvent done = http.WaitFor(id);
+        EXPECT_EQ(done.subtype, 62) << c.path;
+        EXPECT_EQ(done.reals["status"], c.status) << c.path;
+        EXPECT_EQ(done.reals["http_status"], c.httpStatus) << c.path;
+        EXPECT_EQ(done.texts["result"], c.result) << c.path;
+        EXPECT_EQ(done.texts["url"], url) << c.path;
+        EXPECT_EQ(done.reals.count("contentLength"), 0u) << c.path;
+        EXPECT_EQ(done.reals.count("response_headers"), 1u) << c.path;
+    }
+}
+
+TEST(HttpBuiltins, PostStringSendsAFormBody)
+{
+    HttpSession http;
+    HttpEvent done = http.WaitFor(http.Call("http_post_string", {Str(http.Url("/echo").c_str()), Str("a=1&b=2")}));
+    const std::string& echo = done.texts["result"];
+    EXPECT_EQ(echo.substr(0, echo.find('\n')), "POST /echo");
+    EXPECT_NE(echo.find("Content-Type: application/x-www-form-urlencoded\n"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("Accept: */*\n"), std::string::npos) << echo;
+    EXPECT_EQ(EchoBody(echo), "a=1&b=2");
+}
+
+TEST(HttpBuiltins, AContentLengthHeaderCutsABufferBodyAndNamesTheBytesSent)
+{
+    HttpSession http;
+    struct Case
+    {
+        int bufferBytes;
+        const char* header;
+        size_t sent;
+    } cases[] = {{100, "10", 10}, {4, "10", 4}, {6, "  7 and more", 6}, {20, "x", 0}};
+    for (const Case& c : cases)
+    {
+        int32_t headers = DsMap_Create();
+        DsMap_AddKeyString(headers, "Content-Length", c.header);
+        DsMap_AddKeyString(headers, "X-Extra", "yes");
+        int32_t buffer = Buffer_Create(c.bufferBytes, buffer_fixed, 1);
+        IBuffer* b = Buffer_Get(buffer);
+        for (int i = 0; i < c.bufferBytes; ++i)
+            b->data[i] = static_cast<uint8_t>('A' + i % 26);
+        b->usedSize = c.bufferBytes;
+        HttpEvent done = http.WaitFor(
+            http.Call("http_request", {Str(http.Url("/echo").c_str()), Str("PUT"), Real(headers), Real(buffer)}));
+        const std::string& echo = done.texts["result"];
+        EXPECT_EQ(echo.substr(0, echo.find('\n')), "PUT /echo") << c.bufferBytes;
+        EXPECT_NE(echo.find("Content-Length: " + std::to_string(c.sent) + "\n"), std::string::npos) << echo;
+        EXPECT_NE(echo.find("X-Extra: yes\n"), std::string::npos) << echo;
+        EXPECT_EQ(EchoBody(echo), std::string(reinterpret_cast<const char*>(b->data), c.sent)) << c.bufferBytes;
+        Buffer_Delete(buffer);
+        DsMap_DestroyIndex(headers);
+    }
+}
+
+TEST(HttpBuiltins, HeaderTextFromAMapWritesNumbersAsText)
+{
+    int32_t headers = DsMap_Create();
+    DsMap_AddKeyNumber(headers, "X-Number", 12);
+    int32_t length = 50;
+    char* text = HttpHeaders_FromMap(headers, &length);
+    EXPECT_STREQ(text, "X-Number: 12\r\n");
+    EXPECT_EQ(length, 50);
+    MemoryManager::Free(text);
+    text = HttpHeaders_FromMap(-1, &length);
+    EXPECT_STREQ(text, "");
+    MemoryManager::Free(text);
+    DsMap_DestroyIndex(headers);
+}
+
+TEST(HttpBuiltins, AnEmptyBufferReceivesTheBodyFromItsPosition)
+{
+    HttpSession http;
+    int32_t buffer = Buffer_Create(2, buffer_grow, 1);
+    IBuffer* b = Buffer_Get(buffer);
+    b->Seek(buffer_seek_start, 1);
+    HttpEvent done = http.WaitFor(
+        http.Call("http_request", {Str(http.Url("/text?body=abcdef").c_str()), Str("GET"), Real(-1), Real(buffer)}));
+    EXPECT_EQ(done.reals["status"], 0.0);
+    EXPECT_EQ(done.reals["contentLength"], 6.0);
+    EXPECT_EQ(done.reals["sizeDownloaded"], 6.0);
+    EXPECT_EQ(done.reals["result"], 7.0);
+    EXPECT_EQ(b->position, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->data) + 1, 6), "abcdef");
+
+    // Nothing arriving seeks the buffer to its start.
+    HttpEvent none = http.WaitFor(
+        http.Call("http_request", {Str(http.Url("/204").c_str()), Str("GET"), Real(-1), Real(buffer)}));
+    EXPECT_EQ(none.reals["status"], -1.0);
+    EXPECT_EQ(none.reals["result"], 0.0);
+    Buffer_Delete(buffer);
+
+    // A buffer deleted while its request runs is not touched.
+    int32_t gone = Buffer_Create(1, buffer_grow, 1);
+    double id = http.Call("http_request", {Str(http.Url("/text?body=late").c_str()), Str("GET"), Real(-1), Real(gone)});
+    Buffer_Delete(gone);
+    EXPECT_EQ(http.WaitFor(id).reals["result"], 0.0);
+}
+
+TEST(HttpBuiltins, GetFileWritesInsideTheSaveAreaOnly)
+{
+    HttpSession http;
+    HttpEvent saved = http.WaitFor(
+        http.Call("http_get_file", {Str(http.Url("/text?body=filed").c_str()), Str("dl/one.txt")}));
+    EXPECT_EQ(saved.reals["status"], 0.0);
+    EXPECT_EQ(saved.texts["result"], http.game.prefix + "dl/one.txt");
+    EXPECT_EQ(TempFolder::Read(http.game.prefix + "dl/one.txt"), "filed");
+
+    HttpEvent refused = http.WaitFor(
+        http.Call("http_get_file", {Str(http.Url("/text?body=evil").c_str()), Str("/tmp/pondrel-http-evil.txt")}));
+    EXPECT_EQ(refused.subtype, 62);
+    EXPECT_EQ(refused.reals["status"], -1.0);
+    EXPECT_FALSE(TempFolder::Exists("/tmp/pondrel-http-evil.txt"));
+}
+
+TEST(HttpBuiltins, AHeldBackBodyGivesAProgressEventInEveryPass)
+{
+    HttpSession http;
+    struct Case
+    {
+        const char* path;
+        const char* key;
+        double contentLength;
+    } cases[] = {{"/hold?key=a", "a", 3}, {"/hold?key=b&nolength=1", "b", -1}};
+    for (const Case& c : cases)
+    {
+        std::string url = http.Url(c.path);
+        double id = http.Call("http_get", {Str(url.c_str())});
+        ASSERT_TRUE(http.StepUntil([&] { return !http.Of(id).empty(); })) << c.path;
+        ASSERT_TRUE(http.StepUntil([&] { return http.Of(id).back().reals["sizeDownloaded"] == 1.0; })) << c.path;
+        size_t before = http.Of(id).size();
+        for (int i = 0; i < 5; ++i)
+            http.Step();
+        std::vector<HttpEvent> seen = http.Of(id);
+        ASSERT_EQ(seen.size(), before + 5) << c.path;
+        for (const HttpEvent& e : seen)
+        {
+            EXPECT_TRUE(e.Progress()) << c.path;
+            EXPECT_EQ(e.subtype, 62);
+            EXPECT_EQ(e.reals.at("contentLength"), c.contentLength) << c.path;
+            EXPECT_EQ(e.texts.at("url"), url);
+        }
+        http.Release(c.key);
+        EXPECT_EQ(http.WaitFor(id).texts["result"], "xyz") << c.path;
+    }
+}
+} // namespace

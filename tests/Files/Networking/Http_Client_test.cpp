@@ -1,0 +1,174 @@
+// The HTTP client: url splitting, the eight request threads and the waiting requests, the
+// response headers, and shutdown while requests run, against the local peer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/IO/Async_Requests.h"
+#include "Files/Networking/Http_Client.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestHttp.h"
+
+using namespace testvalues;
+
+namespace
+{
+HttpRequestContext* RecordOf(double id)
+{
+    for (HttpRequestContext* r = HttpRequests; r; r = r->next)
+        if (r->id == static_cast<int32_t>(id)) return r;
+    return nullptr;
+}
+
+TEST(HttpUrl, SchemesPortsPathsAndTheSecureFlag)
+{
+    struct Case
+    {
+        const char* url;
+        bool ok;
+        const char* host;
+        int port;
+        const char* path;
+        bool secure;
+        const char* address;
+    } cases[] = {
+        {"https://example.test/a/b?x=1&y=2", true, "example.test", 443, "/a/b?x=1&y=2", true,
+         "https://example.test:443/a/b?x=1&y=2"},
+        {"http://example.test:443/p", true, "example.test", 443, "/p", true, "https://example.test:443/p"},
+        {"http://example.test:8080", true, "example.test", 8080, "/", false, "http://example.test:8080/"},
+        {"http://example.test?q", true, "example.test", 80, "/?q", false, "http://example.test:80/?q"},
+        {"HTTP://Example.test/x#part", true, "Example.test", 80, "/x", false, "http://Example.test:80/x"},
+        {"http://example.test/a b\x01", true, "example.test", 80, "/a%20b%01", false,
+         "http://example.test:80/a%20b%01"},
+        {"http://[::1]:99/", true, "[::1]", 99, "/", false, "http://[::1]:99/"},
+        {"ftp://example.test/", false, "", 80, "", false, ""},
+        {"http://example.test:99999/", false, "", 80, "", false, ""},
+        {"http://example.test:8x/", false, "", 80, "", false, ""},
+        {"http:///path", false, "", 80, "", false, ""},
+        {"example.test/path", false, "", 80, "", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        HttpUrlParts parts;
+        EXPECT_EQ(Http_CrackUrl(c.url, &parts), c.ok) << c.url;
+        EXPECT_EQ(parts.host, c.host) << c.url;
+        EXPECT_EQ(parts.port, c.port) << c.url;
+        EXPECT_EQ(parts.path, c.path) << c.url;
+        EXPECT_EQ(parts.Secure(), c.secure) << c.url;
+        EXPECT_EQ(Http_RequestAddress(parts), c.address) << c.url;
+    }
+    HttpUrlParts parts;
+    ASSERT_TRUE(Http_CrackUrl("http://name:secret@example.test/", &parts));
+    EXPECT_EQ(parts.userName, "name");
+    EXPECT_EQ(parts.password, "secret");
+    EXPECT_EQ(parts.host, "example.test");
+}
+
+TEST(HttpHeaders, LinesWithoutColonBlankAreSkippedAndTheFirstValueOfANameStays)
+{
+    int32_t map = DsMap_Create();
+    HttpHeaders_Parse("HTTP/1.1 200 OK\r\nA: one\r\n\r\nA: two\nB:none\rC: x: y\r\n: empty name\r\n", map);
+    {
+        DsMutexGuard guard;
+        CDS_Map* headers = DsMap_Get(map);
+        ASSERT_NE(headers, nullptr);
+        EXPECT_EQ(headers->Size(), 3);
+        auto text = [&](const char* key)
+        {
+            ScriptValue k;
+            ScriptValue_MakeString(&k, key);
+            CDS_MapEntry* entry = headers->Find(&k);
+            ScriptValue_Release(&k);
+            return entry ? std::string(ScriptValue_TextOrEmpty(&entry->value)) : std::string("<none>");
+        };
+        EXPECT_EQ(text("A"), "one");
+        EXPECT_EQ(text("B:none"), "<none>");
+        EXPECT_EQ(text("C"), "x: y");
+        EXPECT_EQ(text(""), "empty name");
+    }
+    DsMap_DestroyIndex(map);
+}
+
+TEST(HttpClient, NineRequestsRunEightThreadsAndTheNinthWaitsUntilAThreadIsReaped)
+{
+    HttpSession http;
+    double ids[9];
+    for (int i = 0; i < 9; ++i)
+        ids[i] = http.Call("http_get", {Str(http.Url("/hold?key=" + std::to_string(i)).c_str())});
+    EXPECT_EQ(HttpThread_Count(), 8);
+    ASSERT_NE(RecordOf(ids[8]), nullptr);
+    EXPECT_EQ(RecordOf(ids[8])->status, HTTP_STATUS_WAITING_GET);
+    int holding = 0;
+    while (holding < 8)
+    {
+        std::string line = http.PeerLine();
+        ASSERT_FALSE(line.empty());
+        if (line.rfind("holding", 0) == 0) ++holding;
+        EXPECT_NE(line, "got GET /hold?key=8");
+    }
+    EXPECT_EQ(RecordOf(ids[8])->status, HTTP_STATUS_WAITING_GET);
+
+    http.Release("3");
+    EXPECT_EQ(http.WaitFor(ids[3]).texts["result"], "xyz");
+    EXPECT_NE(RecordOf(ids[8])->status, HTTP_STATUS_WAITING_GET);
+    EXPECT_EQ(HttpThread_Count(), 8);
+    std::string line;
+    while ((line = http.PeerLine()).rfind("holding", 0) != 0)
+        ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line, "holding 8");
+
+    http.Release("all");
+    for (double id : ids)
+        EXPECT_EQ(http.WaitFor(id).reals["status"], 0.0) << id;
+    EXPECT_EQ(HttpThread_Count(), 0);
+}
+
+TEST(HttpClient, TheResponseHeadersReachTheMapAndThePathCarriesItsQuery)
+{
+    HttpSession http;
+    HttpEvent headers = http.WaitFor(http.Call("http_get", {Str(http.Url("/headers").c_str())}));
+    EXPECT_EQ(headers.texts["result"], "ok");
+    EXPECT_EQ(headers.headers["X-Twice"], "first");
+    EXPECT_EQ(headers.headers.count("X-Nospace:novalue"), 0u);
+    EXPECT_EQ(headers.headers.count("X-Nospace"), 0u);
+    EXPECT_EQ(headers.headers["Content-Length"], "2");
+
+    HttpEvent echo = http.WaitFor(http.Call("http_get", {Str(http.Url("/echo/p?x=1&y=two").c_str())}));
+    const std::string& text = echo.texts["result"];
+    EXPECT_EQ(text.substr(0, text.find('\n')), "GET /echo/p?x=1&y=two");
+    EXPECT_NE(text.find("User-Agent: Pondrel HTTP\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Accept:"), std::string::npos) << text;
+}
+
+TEST(HttpClient, ARequestThatGetsNoAnswerCompletesWithStatusZeroAndLogsItsError)
+{
+    HttpSession http;
+    int port = 0;
+    int listener = testnet::ListenTcp(&port);
+    close(listener); // nothing listens there now
+    std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x";
+    HttpEvent done = http.WaitFor(http.Call("http_get", {Str(url.c_str())}));
+    EXPECT_EQ(done.subtype, 62);
+    EXPECT_EQ(done.reals["status"], -1.0);
+    EXPECT_EQ(done.reals["http_status"], 0.0);
+    EXPECT_EQ(done.texts["result"], "");
+    EXPECT_TRUE(http.console.Contains("HttpError:InternetConnect: ")) << http.console.Text();
+}
+
+TEST(HttpClient, ShutdownEndsRunningRequestsAndJoinsThemWithoutEvents)
+{
+    HttpSession http;
+    double id = http.Call("http_get", {Str(http.Url("/hold?key=never").c_str())});
+    while (http.PeerLine().rfind("holding", 0) != 0)
+    {
+    }
+    EXPECT_EQ(HttpThread_Count(), 1);
+    HttpRequests_DropAll();
+    EXPECT_EQ(HttpThread_Count(), 0);
+    EXPECT_EQ(HttpRequests, nullptr);
+    http.Step();
+    for (const HttpEvent& e : http.Of(id))
+        EXPECT_TRUE(e.Progress());
+}
+} // namespace

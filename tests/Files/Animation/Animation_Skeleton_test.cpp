@@ -357,6 +357,9 @@ TEST_F(Skeletons, SlotsDrawWithTheirColourFactorsMeshesAndBlendModes)
     CSkeletonInstance record(data);
     record.Pose(0, 100, 50, 1, 1, 0, nullptr, nullptr);
     data->DrawSlots(record.skeleton.get(), 0x0000FF, 0.5f);
+    // With no shader set the tint-black uniform is left alone: nothing flushes between slots.
+    GR_Batch_Flush();
+    EXPECT_EQ(device.draws.size(), 1u);
     std::vector<GR_VertexTextured> v = Drawn();
     // body 6, cape 15 (five triangles), lid 6; the bounding box draws nothing.
     ASSERT_EQ(v.size(), 27u);

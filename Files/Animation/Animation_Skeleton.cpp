@@ -724,6 +724,23 @@ bool HookBox(CInstance* self, int32_t box[4])
     return s->GetBoundingBox(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, box);
 }
 
+// The atlas pages the texture groups list after their texture pages.
+int32_t HookGroupPageCount(int32_t index)
+{
+    const CSprite* sprite = Sprite_Get(index);
+    return sprite && sprite->kind == SPRITE_KIND_SKELETON && sprite->skeletonData
+               ? sprite->skeletonData->AtlasPageCount()
+               : 0;
+}
+
+int32_t HookGroupPageTexture(int32_t index, int32_t page)
+{
+    const CSprite* sprite = Sprite_Get(index);
+    return sprite && sprite->kind == SPRITE_KIND_SKELETON && sprite->skeletonData
+               ? sprite->skeletonData->AtlasPageTexture(page)
+               : -1;
+}
+
 } // namespace
 
 void SpriteSkeleton_InstallHooks()
@@ -736,4 +753,5 @@ void SpriteSkeleton_InstallHooks()
     InstancePrecise.skeletonPoint = HookPoint;
     InstancePrecise.skeletonBox = HookBox;
     InstancePrecise.skeletonInstance = HookInstance;
+    TextureGroup_SetSkeletonHooks(GR_TextureGroupSkeletonHooks{HookGroupPageCount, HookGroupPageTexture});
 }

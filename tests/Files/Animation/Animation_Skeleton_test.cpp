@@ -136,6 +136,7 @@ class Skeletons : public RendererTest
         SpriteHooks = SpriteServices();
         SpriteFileHooks = SpriteFileServices();
         InstancePrecise = InstancePreciseTests();
+        TextureGroup_SetSkeletonHooks({});
         SkeletonBlendModesSwitch = false;
         Instance_DrawingSelf = nullptr;
         RendererTest::TearDown();
@@ -522,6 +523,7 @@ TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)
     SpriteHooks = SpriteServices();
     SpriteFileHooks = SpriteFileServices();
     InstancePrecise = InstancePreciseTests();
+    TextureGroup_SetSkeletonHooks({});
 }
 
 } // namespace

@@ -1,113 +1,499 @@
-// Animation_SkeletonFunctions: the skeleton built-ins, registered for the game's sake. No
-// instance has a skeleton on this platform yet: each prints that it is not available and
-// answers as it does for an instance without a skeleton.
+// Animation_SkeletonFunctions: the skeleton built-ins: animations, skins, attachments, bones
+// and slots of the acting instance's skeleton, the name lists of a skeleton sprite, and the
+// skeleton draw calls.
 #include "Files/Animation/Animation_SkeletonFunctions.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Texture.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Error.h"
 
 namespace
 {
-void Unavailable()
-{
-    DebugConsole->Printf("%s() is not available on this platform\n", CurrentBuiltin_Name());
-}
-
 void AnswerReal(ScriptValue* result, double d)
 {
     ScriptValue_Release(result);
     ScriptValue_SetReal(result, d);
 }
 
-void AnswerEmptyText(ScriptValue* result)
+void AnswerText(ScriptValue* result, const std::string& text)
 {
     ScriptValue_Release(result);
-    ScriptValue_MakeString(result, "");
+    ScriptValue_MakeString(result, text.c_str());
 }
+
+CSkeletonInstance* SkeletonOf(CInstance* self)
+{
+    CSkeletonInstance* s = self ? self->GetSkeleton() : nullptr;
+    return s && s->skeleton ? s : nullptr;
+}
+
+int32_t IntArg(const ScriptValue* args, int argc, int n) { return n < argc ? Arg_GetInt32(args, n) : 0; }
+float RealArg(const ScriptValue* args, int argc, int n) { return n < argc ? Arg_GetFloat(args, n) : 0.0f; }
+std::string TextArg(const ScriptValue* args, int argc, int n)
+{
+    const char* t = n < argc ? Arg_GetString(args, n) : nullptr;
+    return t ? t : "";
+}
+
+// The skeleton sprite at a sprite index, or null.
+CSprite* SkeletonSprite(int32_t index)
+{
+    CSprite* sprite = Sprite_Get(index);
+    return sprite && sprite->kind == SPRITE_KIND_SKELETON && sprite->skeletonData &&
+                   sprite->skeletonData->skeletonData
+               ? sprite
+               : nullptr;
+}
+
+// A list index that names a live list; reports the missing structure otherwise.
+bool ListExists(int32_t list)
+{
+    DsMutexGuard guard;
+    return DsList_FromIndex(list) != nullptr;
+}
+
+// A text argument, or null for the empty text (no name given).
+const char* Named(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 } // namespace
 
 #define SKELETON_BUILTIN(name)                                                                               \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-// A built-in whose answer without a skeleton is the real `value`.
-#define SKELETON_REAL(name, value)                                                                           \
+
+SKELETON_BUILTIN(skeleton_animation_set)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s)
+    {
+        AnswerReal(result, 0.0);
+        return;
+    }
+    const std::string name = TextArg(args, argc, 0);
+    s->SetAnimation(name.c_str());
+    self->image_index = 0.0f;
+    s->SetFrame(0, 0.0f);
+    AnswerReal(result, 1.0);
+}
+
+SKELETON_BUILTIN(skeleton_animation_set_ext)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    const std::string name = TextArg(args, argc, 0);
+    const int32_t track = IntArg(args, argc, 1);
+    s->SetAnimationExt(name.c_str(), track);
+    if (track == 0)
+    {
+        self->image_index = 0.0f;
+        s->SetFrame(0, 0.0f);
+    }
+    AnswerReal(result, 1.0);
+}
+
+// Also skeleton_animation_get_ext (with the track).
+SKELETON_BUILTIN(skeleton_animation_get)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerText(result, s ? s->GetAnimationName(argc > 0 ? IntArg(args, argc, 0) : 0) : std::string());
+}
+
+SKELETON_BUILTIN(skeleton_animation_mix)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    s->SetMix(TextArg(args, argc, 0).c_str(), TextArg(args, argc, 1).c_str(), RealArg(args, argc, 2));
+    AnswerReal(result, 1.0);
+}
+
+SKELETON_BUILTIN(skeleton_animation_clear)
+{
+    (void)other;
+    if (CSkeletonInstance* s = SkeletonOf(self)) s->ClearTrack(IntArg(args, argc, 0));
+    AnswerReal(result, 0.0);
+}
+
+SKELETON_BUILTIN(skeleton_animation_get_frame)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerReal(result, s ? s->GetFrame(IntArg(args, argc, 0)) : -1.0);
+}
+
+SKELETON_BUILTIN(skeleton_animation_set_frame)
+{
+    (void)other;
+    if (CSkeletonInstance* s = SkeletonOf(self)) s->SetFrame(IntArg(args, argc, 0), RealArg(args, argc, 1));
+    AnswerReal(result, 0.0);
+}
+
+SKELETON_BUILTIN(skeleton_animation_get_duration)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerReal(result, s ? s->GetAnimationDuration(TextArg(args, argc, 0).c_str()) : 0.0);
+}
+
+SKELETON_BUILTIN(skeleton_animation_get_frames)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerReal(result, s ? s->GetAnimationFrames(TextArg(args, argc, 0).c_str()) : 0.0);
+}
+
+SKELETON_BUILTIN(skeleton_skin_set)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    s->SetSkin(TextArg(args, argc, 0).c_str());
+    AnswerReal(result, 1.0);
+}
+
+SKELETON_BUILTIN(skeleton_skin_get)
+{
+    (void)other, (void)args, (void)argc;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerText(result, s ? s->GetSkin() : std::string());
+}
+
+SKELETON_BUILTIN(skeleton_attachment_set)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s || argc < 2) return;
+    const std::string slot = TextArg(args, argc, 0);
+    if (args[1].Kind() == ValueKind::String)
+    {
+        s->SetAttachment(slot.c_str(), Arg_GetString(args, 1), false);
+        AnswerReal(result, 1.0);
+        return;
+    }
+    // A sprite names an attachment after itself, made from its frame 0 at its origin.
+    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 1));
+    if (!sprite || !sprite->name)
+    {
+        s->SetAttachment(slot.c_str(), nullptr, false);
+        AnswerReal(result, 1.0);
+        return;
+    }
+    if (!s->FindAttachment(slot.c_str(), sprite->name))
+        s->CreateAttachment(sprite->name, sprite, 0, static_cast<float>(sprite->xOrigin),
+                            static_cast<float>(sprite->yOrigin), 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+    s->SetAttachment(slot.c_str(), sprite->name, false);
+    AnswerReal(result, 1.0);
+}
+
+SKELETON_BUILTIN(skeleton_attachment_get)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerText(result, s ? s->GetAttachment(TextArg(args, argc, 0).c_str()) : std::string());
+}
+
+namespace
+{
+void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, uint32_t colour, float alpha)
+{
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    CSprite* sprite = Sprite_Get(IntArg(args, argc, 1));
+    const int32_t subimg = IntArg(args, argc, 2);
+    if (!sprite || subimg < 0) return;
+    if (sprite->kind != SPRITE_KIND_BITMAP)
+    {
+        DebugConsole->Printf("ERROR: Sprite '%s' is not valid for use as an attachment (must be a bitmap)\n",
+                             sprite->name ? sprite->name : "");
+        return;
+    }
+    s->CreateAttachment(TextArg(args, argc, 0).c_str(), sprite, subimg, RealArg(args, argc, 3), RealArg(args, argc, 4),
+                        RealArg(args, argc, 5), RealArg(args, argc, 6), RealArg(args, argc, 7), colour, alpha);
+    AnswerReal(result, 1.0);
+}
+} // namespace
+
+SKELETON_BUILTIN(skeleton_attachment_create)
+{
+    (void)other;
+    CreateAttachment(result, self, argc, args, 0xFFFFFFFFu, 1.0f);
+}
+
+SKELETON_BUILTIN(skeleton_attachment_create_colour)
+{
+    (void)other;
+    CreateAttachment(result, self, argc, args, static_cast<uint32_t>(IntArg(args, argc, 8)), RealArg(args, argc, 9));
+}
+
+SKELETON_BUILTIN(skeleton_collision_draw_set)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    s->drawCollision = argc > 0 && Arg_GetBool(args, 0);
+    AnswerReal(result, 1.0);
+}
+
+#define SKELETON_BONE_GET(name, Method)                                                                      \
     SKELETON_BUILTIN(name)                                                                                   \
     {                                                                                                        \
-        (void)self, (void)other, (void)argc, (void)args;                                                     \
-        Unavailable();                                                                                       \
-        AnswerReal(result, value);                                                                           \
+        (void)other;                                                                                         \
+        CSkeletonInstance* s = SkeletonOf(self);                                                             \
+        if (!s) return AnswerReal(result, -1.0);                                                             \
+        AnswerReal(result, s->Method(TextArg(args, argc, 0).c_str(), IntArg(args, argc, 1)) ? 1.0 : 0.0);    \
     }
-// A built-in whose answer without a skeleton is the empty text.
-#define SKELETON_TEXT(name)                                                                                  \
+#define SKELETON_BONE_SET(name, Method)                                                                      \
     SKELETON_BUILTIN(name)                                                                                   \
     {                                                                                                        \
-        (void)self, (void)other, (void)argc, (void)args;                                                     \
-        Unavailable();                                                                                       \
-        AnswerEmptyText(result);                                                                             \
+        (void)other;                                                                                         \
+        AnswerReal(result, -1.0);                                                                            \
+        CSkeletonInstance* s = SkeletonOf(self);                                                             \
+        if (!s) return;                                                                                      \
+        s->Method(TextArg(args, argc, 0).c_str(), IntArg(args, argc, 1));                                    \
+        AnswerReal(result, 1.0);                                                                             \
     }
+SKELETON_BONE_GET(skeleton_bone_data_get, GetBoneData)
+SKELETON_BONE_GET(skeleton_bone_state_get, GetBoneState)
+SKELETON_BONE_SET(skeleton_bone_data_set, SetBoneData)
+SKELETON_BONE_SET(skeleton_bone_state_set, SetBoneState)
+#undef SKELETON_BONE_GET
+#undef SKELETON_BONE_SET
 
-SKELETON_REAL(skeleton_animation_set, 0)
-SKELETON_TEXT(skeleton_animation_get)
-SKELETON_REAL(skeleton_animation_mix, -1)
-SKELETON_REAL(skeleton_animation_set_ext, -1)
-SKELETON_REAL(skeleton_animation_get_duration, 0)
-SKELETON_REAL(skeleton_animation_get_frames, 0)
-SKELETON_REAL(skeleton_animation_clear, 0)
-SKELETON_REAL(skeleton_skin_set, -1)
-SKELETON_TEXT(skeleton_skin_get)
-SKELETON_REAL(skeleton_attachment_set, -1)
-SKELETON_TEXT(skeleton_attachment_get)
-SKELETON_REAL(skeleton_attachment_create, -1)
-SKELETON_REAL(skeleton_attachment_create_colour, -1)
-SKELETON_REAL(skeleton_collision_draw_set, -1)
-SKELETON_REAL(skeleton_bone_data_get, -1)
-SKELETON_REAL(skeleton_bone_data_set, -1)
-SKELETON_REAL(skeleton_bone_state_get, -1)
-SKELETON_REAL(skeleton_bone_state_set, -1)
-SKELETON_REAL(draw_skeleton, -1)
-SKELETON_REAL(draw_skeleton_time, -1)
-SKELETON_REAL(draw_skeleton_instance, -1)
-SKELETON_REAL(draw_skeleton_collision, -1)
-SKELETON_REAL(skeleton_animation_list, -1)
-SKELETON_REAL(skeleton_skin_list, -1)
-SKELETON_REAL(skeleton_bone_list, -1)
-SKELETON_REAL(skeleton_slot_list, -1)
-SKELETON_REAL(skeleton_slot_data, -1)
-SKELETON_REAL(skeleton_slot_data_instance, -1)
-SKELETON_REAL(skeleton_slot_colour_set, -1)
-SKELETON_REAL(skeleton_slot_colour_get, -1)
-SKELETON_REAL(skeleton_slot_alpha_get, -1)
-SKELETON_REAL(skeleton_animation_get_frame, -1)
-SKELETON_REAL(skeleton_animation_set_frame, 0)
-SKELETON_REAL(skeleton_get_num_bounds, 0)
+SKELETON_BUILTIN(skeleton_slot_colour_set)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    const std::string slot = TextArg(args, argc, 0);
+    s->SetSlotColour(slot.c_str(), static_cast<uint32_t>(IntArg(args, argc, 1)));
+    s->SetSlotAlpha(slot.c_str(), RealArg(args, argc, 2));
+    AnswerReal(result, 1.0);
+}
 
-// [min x, min y, max x, max y] of the bounding polygons: all 0 without a skeleton.
+SKELETON_BUILTIN(skeleton_slot_colour_get)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerReal(result, s ? static_cast<double>(s->GetSlotColour(TextArg(args, argc, 0).c_str())) : -1.0);
+}
+
+SKELETON_BUILTIN(skeleton_slot_alpha_get)
+{
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    AnswerReal(result, s ? s->GetSlotAlpha(TextArg(args, argc, 0).c_str()) : -1.0);
+}
+
+SKELETON_BUILTIN(skeleton_slot_data_instance)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    const int32_t list = IntArg(args, argc, 0);
+    if (!ListExists(list)) return;
+    s->ListSlotData(list);
+    AnswerReal(result, 1.0);
+}
+
 SKELETON_BUILTIN(skeleton_get_minmax)
 {
-    (void)self, (void)other, (void)argc, (void)args;
-    Unavailable();
-    Value_MakeRealArray(result, {0.0, 0.0, 0.0, 0.0});
+    (void)other, (void)argc, (void)args;
+    CSkeletonInstance* s = SkeletonOf(self);
+    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (s)
+    {
+        s->UpdateBounds();
+        if (!s->GetMinMax(box)) box[0] = box[1] = box[2] = box[3] = 0.0f;
+    }
+    Value_MakeRealArray(result, {box[0], box[1], box[2], box[3]});
 }
 
-// [point count, attachment name, x0, y0, ...] of a bounding polygon: [0, ""] without one.
+SKELETON_BUILTIN(skeleton_get_num_bounds)
+{
+    (void)other, (void)argc, (void)args;
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (s) s->UpdateBounds();
+    AnswerReal(result, s ? s->GetNumBounds() : 0.0);
+}
+
 SKELETON_BUILTIN(skeleton_get_bounds)
 {
-    (void)self, (void)other, (void)argc, (void)args;
-    Unavailable();
-    const MixedArrayItem items[2] = {{0.0, nullptr}, {0.0, ""}};
-    Value_MakeMixedArray(result, 2, items);
+    (void)other;
+    CSkeletonInstance* s = SkeletonOf(self);
+    std::string name;
+    int32_t count = 0;
+    std::vector<float> points;
+    if (s) s->UpdateBounds();
+    if (!s || !s->GetBounds(IntArg(args, argc, 0), &name, &count, &points))
+    {
+        const MixedArrayItem items[2] = {{0.0, nullptr}, {0.0, ""}};
+        Value_MakeMixedArray(result, 2, items);
+        return;
+    }
+    std::vector<MixedArrayItem> items;
+    items.push_back({static_cast<double>(count), nullptr});
+    items.push_back({0.0, name.c_str()});
+    for (float p : points) items.push_back({p, nullptr});
+    Value_MakeMixedArray(result, static_cast<int32_t>(items.size()), items.data());
 }
 
-// The slots found go into the list; the result value is left as the caller passed it.
+// The slots under the point go into the list; the result is -1 (nothing to release).
 SKELETON_BUILTIN(skeleton_find_slot)
 {
-    (void)result, (void)self, (void)other, (void)argc, (void)args;
-    Unavailable();
+    (void)other;
+    AnswerReal(result, -1.0);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    const int32_t list = IntArg(args, argc, 2);
+    if (!ListExists(list)) return;
+    CSprite* sprite = Sprite_Get(self->sprite_index);
+    if (!sprite || !sprite->skeletonData) return;
+    const float frame = Sprite_WrapAnimationPosition(self->image_index, s->GetAnimationFrameCount(sprite, 0));
+    sprite->skeletonData->FindSlots(self, nullptr, nullptr, frame, self->x, self->y, self->image_xscale,
+                                    self->image_yscale, self->image_angle, RealArg(args, argc, 0),
+                                    RealArg(args, argc, 1), list);
 }
 
-#undef SKELETON_REAL
-#undef SKELETON_TEXT
+namespace
+{
+// The list built-ins: a sprite that is not a skeleton and a missing list are reported.
+template <typename List>
+void SpriteList(ScriptValue* result, int argc, ScriptValue* args, const char* notSkeleton, double done, List list)
+{
+    AnswerReal(result, -1.0);
+    CSprite* sprite = SkeletonSprite(IntArg(args, argc, 0));
+    if (!sprite)
+    {
+        Error_ReportAction(notSkeleton, false);
+        return;
+    }
+    const int32_t index = IntArg(args, argc, 1);
+    if (!ListExists(index)) return;
+    list(sprite->skeletonData, index);
+    AnswerReal(result, done);
+}
+} // namespace
+
+SKELETON_BUILTIN(skeleton_animation_list)
+{
+    (void)self, (void)other;
+    SpriteList(result, argc, args, "skeleton_animation_list: Sprite is not a Skeleton", -1.0,
+               [](CSkeletonSprite* s, int32_t l) { s->ListAnimations(l); });
+}
+
+SKELETON_BUILTIN(skeleton_skin_list)
+{
+    (void)self, (void)other;
+    SpriteList(result, argc, args, "skeleton_skin_list: Sprite is not a Skeleton", -1.0,
+               [](CSkeletonSprite* s, int32_t l) { s->ListSkins(l); });
+}
+
+SKELETON_BUILTIN(skeleton_bone_list)
+{
+    (void)self, (void)other;
+    SpriteList(result, argc, args, "skeleton_bone_list: Sprite is not a Skeleton", -1.0,
+               [](CSkeletonSprite* s, int32_t l) { s->ListBones(l); });
+}
+
+SKELETON_BUILTIN(skeleton_slot_list)
+{
+    (void)self, (void)other;
+    SpriteList(result, argc, args, "skeleton_slot_list: Sprite is not a Skeleton", -1.0,
+               [](CSkeletonSprite* s, int32_t l) { s->ListSlots(l); });
+}
+
+SKELETON_BUILTIN(skeleton_slot_data)
+{
+    (void)self, (void)other;
+    SpriteList(result, argc, args, "skeleton_slot_map: Sprite is not a Skeleton", 1.0,
+               [](CSkeletonSprite* s, int32_t l) { s->ListSlotData(l); });
+}
+
+SKELETON_BUILTIN(draw_skeleton)
+{
+    (void)other;
+    AnswerReal(result, -1.0);
+    const int32_t index = IntArg(args, argc, 0);
+    CSprite* sprite = SkeletonSprite(index);
+    if (!sprite) return;
+    const std::string animation = TextArg(args, argc, 1), skin = TextArg(args, argc, 2);
+    // The frame is read as a whole number.
+    const auto frame = static_cast<float>(IntArg(args, argc, 3));
+    CInstance* instance = self && self->sprite_index == index ? self : nullptr;
+    sprite->skeletonData->DrawSkeleton(Named(animation), Named(skin), frame, RealArg(args, argc, 4),
+                                       RealArg(args, argc, 5), RealArg(args, argc, 6), RealArg(args, argc, 7),
+                                       RealArg(args, argc, 8), IntArg(args, argc, 9), RealArg(args, argc, 10),
+                                       instance);
+}
+
+SKELETON_BUILTIN(draw_skeleton_time)
+{
+    (void)self, (void)other;
+    AnswerReal(result, -1.0);
+    CSprite* sprite = SkeletonSprite(IntArg(args, argc, 0));
+    if (!sprite) return;
+    const std::string animation = TextArg(args, argc, 1), skin = TextArg(args, argc, 2);
+    sprite->skeletonData->DrawTime(Named(animation), Named(skin), RealArg(args, argc, 3), RealArg(args, argc, 4),
+                                   RealArg(args, argc, 5), RealArg(args, argc, 6), RealArg(args, argc, 7),
+                                   RealArg(args, argc, 8), IntArg(args, argc, 9), RealArg(args, argc, 10));
+}
+
+SKELETON_BUILTIN(draw_skeleton_instance)
+{
+    (void)self, (void)other;
+    AnswerReal(result, -1.0);
+    const int32_t id = IntArg(args, argc, 0);
+    CInstance* instance = Instance_FindByID(id);
+    if (!instance)
+    {
+        DebugConsole->Printf("skeleton_draw_instance: could not find specified instance %d\n", id);
+        return;
+    }
+    CSkeletonInstance* s = SkeletonOf(instance);
+    CSprite* sprite = Sprite_Get(instance->sprite_index);
+    if (!s || !sprite || !sprite->skeletonData)
+    {
+        DebugConsole->Printf("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
+        return;
+    }
+    const std::string animation = TextArg(args, argc, 1), skin = TextArg(args, argc, 2);
+    sprite->skeletonData->DrawInstance(s, Named(animation), Named(skin), RealArg(args, argc, 3),
+                                       RealArg(args, argc, 4), RealArg(args, argc, 5), RealArg(args, argc, 6),
+                                       RealArg(args, argc, 7), RealArg(args, argc, 8), IntArg(args, argc, 9),
+                                       RealArg(args, argc, 10));
+}
+
+SKELETON_BUILTIN(draw_skeleton_collision)
+{
+    (void)self, (void)other;
+    AnswerReal(result, -1.0);
+    CSprite* sprite = SkeletonSprite(IntArg(args, argc, 0));
+    if (!sprite) return;
+    const std::string animation = TextArg(args, argc, 1);
+    sprite->skeletonData->DrawCollision(Named(animation), RealArg(args, argc, 2), RealArg(args, argc, 3),
+                                        RealArg(args, argc, 4), RealArg(args, argc, 5), RealArg(args, argc, 6),
+                                        RealArg(args, argc, 7), IntArg(args, argc, 8), sprite);
+}
 
 void SkeletonFunctions_AddRows()
 {

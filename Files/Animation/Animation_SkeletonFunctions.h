@@ -1,6 +1,4 @@
-// Animation_SkeletonFunctions: the skeleton built-ins of the drawing family. Skeleton sprites
-// are not loaded on this platform yet, so no instance has a skeleton: each built-in prints that
-// it is not available and answers what it answers without a skeleton.
+// Animation_SkeletonFunctions: the skeleton built-ins of the drawing family.
 #pragma once
 
 struct ScriptValue;

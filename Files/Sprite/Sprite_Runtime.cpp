@@ -2,6 +2,7 @@
 // data, cut from strips, taken from the screen or surfaces, merged, and given alpha from
 // another sprite; and the bitmap services the sprite record calls.
 #include "Files/Sprite/Sprite_Runtime.h"
+#include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Sprite/Sprite_Vector.h"
 #include "Files/Function/Function_Http.h"
 
@@ -482,4 +483,5 @@ void SpriteRuntime_InstallHooks()
     SpriteFileHooks.loadVectorFile = Vector_LoadFile;
     HttpDownloads_InstallHooks();
     SpriteVector_InstallHooks();
+    SpriteSkeleton_InstallHooks();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Files/Animation/Animation_Skeleton.h"
 #include "tools/gamedata/GameData_Image.h"
 #include "tools/gamedata/GameData_JsonReader.h"
 
@@ -277,3 +278,44 @@ bool ReadFonts(Reader& r, const JsonValue& root, GameDataDescription* d)
     return true;
 }
 } // namespace gdj
+
+std::vector<uint8_t> GD_SkeletonBlock(uint32_t version, const std::string& json, const std::string& atlas,
+                                      const std::vector<GDSkeletonPage>& pages)
+{
+    std::vector<uint8_t> out;
+    auto word = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto bytes = [&](const std::vector<uint8_t>& b) { out.insert(out.end(), b.begin(), b.end()); };
+    auto scrambled = [](const std::string& text) {
+        std::vector<uint8_t> b(text.begin(), text.end());
+        Skeleton_Scramble(b.data(), b.size());
+        return b;
+    };
+    const GDSkeletonPage none;
+    const GDSkeletonPage& first = pages.empty() ? none : pages[0];
+    word(version);
+    word(static_cast<uint32_t>(json.size()));
+    word(static_cast<uint32_t>(atlas.size()));
+    if (version == 2)
+        word(static_cast<uint32_t>(pages.size()));
+    else
+    {
+        word(static_cast<uint32_t>(first.image.size()));
+        word(static_cast<uint32_t>(first.width));
+        word(static_cast<uint32_t>(first.height));
+    }
+    bytes(scrambled(json));
+    bytes(scrambled(atlas));
+    if (version == 2)
+        for (const GDSkeletonPage& page : pages)
+        {
+            word(static_cast<uint32_t>(page.width));
+            word(static_cast<uint32_t>(page.height));
+            word(static_cast<uint32_t>(page.image.size()));
+            bytes(page.image);
+        }
+    else
+        bytes(first.image);
+    return out;
+}

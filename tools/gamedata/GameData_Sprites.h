@@ -34,6 +34,19 @@ struct GDSprite
     std::vector<uint8_t> body;
 };
 
+// A page of a skeleton block: its size and its encoded (PNG) image.
+struct GDSkeletonPage
+{
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> image;
+};
+
+// The skeleton block of a kind-2 sprite (its `body`): version 2 with every page, versions 0
+// and 1 with the first page only (an empty one when there is none). The JSON and atlas texts
+// are scrambled as the runner unscrambles them (Skeleton_Scramble).
+std::vector<uint8_t> GD_SkeletonBlock(uint32_t version, const std::string& json, const std::string& atlas,
+                                      const std::vector<GDSkeletonPage>& pages);
+
 struct GDGlyph
 {
     uint16_t code = 0;

@@ -408,8 +408,7 @@ TEST_F(TextureBuiltins, SkeletonNamesAnswerAsWithoutASkeleton)
             pointers.push_back(&v);
         ScriptValue r = testvalues::Undefined();
         VM_CallBuiltin(nullptr, nullptr, &r, c.argc, id, pointers.data());
-        EXPECT_TRUE(console.Contains(std::string(c.name) + "() is not available on this platform\n"))
-            << console.Text();
+        EXPECT_FALSE(console.Contains("not available on this platform")) << console.Text();
         if (c.text)
         {
             ASSERT_TRUE(r.Is(ValueKind::String));
@@ -423,7 +422,7 @@ TEST_F(TextureBuiltins, SkeletonNamesAnswerAsWithoutASkeleton)
         ScriptValue_Release(&r);
     }
 
-    // The arrays: [0, 0, 0, 0] and [0, ""]; skeleton_find_slot leaves its result.
+    // The arrays: [0, 0, 0, 0] and [0, ""]; skeleton_find_slot answers -1 (its output is the list).
     ScriptValue minmax = Call("skeleton_get_minmax", {});
     EXPECT_EQ(TexRegReals(&minmax), (std::vector<double>{0, 0, 0, 0}));
     ScriptValue_Release(&minmax);
@@ -436,7 +435,9 @@ TEST_F(TextureBuiltins, SkeletonNamesAnswerAsWithoutASkeleton)
     for (ScriptValue& v : items)
         ScriptValue_Release(&v);
     ScriptValue_Release(&bounds);
-    EXPECT_TRUE(Call("skeleton_find_slot", {Real(1), Real(2), Real(0)}).Is(ValueKind::Undefined));
+    ScriptValue found = Call("skeleton_find_slot", {Real(1), Real(2), Real(0)});
+    ASSERT_TRUE(found.Is(ValueKind::Real));
+    EXPECT_EQ(found.real, -1.0);
 }
 
 // ---- Shared helpers --------------------------------------------------------------------------

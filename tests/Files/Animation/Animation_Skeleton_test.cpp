@@ -1,0 +1,529 @@
+// Skeleton sprites through the game-data loader (records written by tools/gamedata): posing
+// from image_index, frame counts, events, drawing slot by slot into the batch, attachments,
+// bones and slots, the skeleton built-ins and sprite_add of a ".json" file.
+#include "Files/Animation/Animation_Skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/Object/Instance_Collision.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_Reader.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Runtime.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
+#include "tools/gamedata/GameData_Sprites.h"
+
+namespace
+{
+
+const char* const kAtlas = "\npage.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                           "body\n  rotate: false\n  xy: 0, 0\n  size: 20, 10\n  orig: 20, 10\n  offset: 0, 0\n"
+                           "cape\n  rotate: false\n  xy: 20, 0\n  size: 16, 16\n  orig: 16, 16\n  offset: 0, 0\n"
+                           "lid\n  rotate: false\n  xy: 40, 0\n  size: 10, 10\n  orig: 10, 10\n  offset: 0, 0\n"
+                           "hat\n  rotate: false\n  xy: 0, 16\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n";
+
+// "walk" lasts 1 s (30 frames at 30 a second) and keys an event half way; "long" lasts 1.5 s.
+// The cape is a mesh of 5 triangles on an additive slot; "top" is drawn over "body".
+const char* const kSkeleton = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 30, "length": 12}],
+  "slots": [
+    {"name": "body", "bone": "root", "attachment": "body"},
+    {"name": "cape", "bone": "arm", "attachment": "cape", "blend": "additive"},
+    {"name": "hit", "bone": "root", "attachment": "hit"},
+    {"name": "top", "bone": "root", "attachment": "lid", "color": "FF8000FF"}
+  ],
+  "skins": [
+    {"name": "default", "attachments": {
+      "body": {"body": {"width": 20, "height": 10}},
+      "cape": {"cape": {"type": "mesh", "uvs": [0.5,0.5, 0,0, 1,0, 1,1, 0.5,1, 0,1],
+        "triangles": [0,1,2, 0,2,3, 0,3,4, 0,4,5, 0,5,1],
+        "vertices": [0,0, -8,-8, 8,-8, 8,8, 0,8, -8,8], "hull": 5}},
+      "hit": {"hit": {"type": "boundingbox", "vertexCount": 4, "vertices": [-5,-5, 5,-5, 5,5, -5,5]}},
+      "top": {"lid": {"width": 10, "height": 10}}
+    }},
+    {"name": "alt", "attachments": {"body": {"hat": {"width": 8, "height": 8}}}}
+  ],
+  "events": {"step": {"int": 3, "float": 0.25, "string": "left"}},
+  "animations": {
+    "walk": {
+      "bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 30, "y": 0}]}},
+      "events": [{"time": 0.5, "name": "step", "int": 7}]
+    },
+    "long": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1.5, "angle": 90}]}}}
+  }
+})";
+
+std::vector<uint8_t> PagePng()
+{
+    return TestImages_PngRGBA(64, 32, std::vector<uint8_t>(64 * 32 * 4, 0xFF));
+}
+
+GDSprite SkeletonRecord(uint32_t version, const std::string& json = kSkeleton)
+{
+    GDSprite s;
+    s.name = "spr_skel";
+    s.extended = true;
+    s.kind = 2;
+    s.body = GD_SkeletonBlock(version, json, kAtlas, {GDSkeletonPage{64, 32, PagePng()}});
+    return s;
+}
+
+GDSprite PlainRecord()
+{
+    GDSprite s;
+    s.name = "spr_plain";
+    s.width = 4;
+    s.height = 4;
+    s.frames = {0};
+    return s;
+}
+
+constexpr int32_t SPR_SKEL = 0, SPR_PLAIN = 1, OBJ = 0;
+
+class Skeletons : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+        SpriteRuntime_InstallHooks();
+    }
+    void Load(uint32_t version, const std::string& json = kSkeleton)
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = 2;
+        d.textures = {{0, 0, PagePng()}};
+        d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+        d.sprites = {SkeletonRecord(version, json), PlainRecord()};
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        Function_Graphics_Register();
+        object = world.AddObject(OBJ, "obj_skel");
+        world.Link();
+        device.draws.clear();
+    }
+    void TearDown() override
+    {
+        Function_Clear();
+        Sprite_Release();
+        SpriteHooks = SpriteServices();
+        SpriteFileHooks = SpriteFileServices();
+        InstancePrecise = InstancePreciseTests();
+        TextureGroup_SetSkeletonHooks({});
+        SkeletonBlendModesSwitch = false;
+        Instance_DrawingSelf = nullptr;
+        RendererTest::TearDown();
+    }
+    CSkeletonSprite* Data() { return Sprite_Get(SPR_SKEL)->skeletonData; }
+    CInstance* Spawn(float x = 100, float y = 50)
+    {
+        CInstance* i = world.Spawn(OBJ, x, y);
+        i->sprite_index = SPR_SKEL;
+        return i;
+    }
+    std::vector<GR_VertexTextured> Drawn()
+    {
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> out;
+        for (const RecordedDraw& draw : device.draws)
+        {
+            const size_t n = draw.vertices.size() / sizeof(GR_VertexTextured);
+            const size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+        device.draws.clear();
+        return out;
+    }
+    ScriptValue Call(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& v : args) pointers.push_back(&v);
+        ScriptValue result = testvalues::Undefined();
+        VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result;
+    }
+    static ScriptValue Real(double d) { return testvalues::Real(d); }
+    static ScriptValue Text(const char* t)
+    {
+        ScriptValue v;
+        ScriptValue_MakeString(&v, t);
+        return v;
+    }
+    float TrackTime(CSkeletonInstance* s) { return s->state->GetCurrent(0)->trackTime; }
+
+    TestCode code;
+    CapturedConsole console;
+    TestWorld world{8, 8};
+    TestGameData game;
+    CObjectPN* object = nullptr;
+};
+
+// ---- Loading -------------------------------------------------------------------------------
+
+TEST_F(Skeletons, StoredRecordsOfEachVersionUnscrambleAndLoadTheirPages)
+{
+    Load(2);
+    CSprite* sprite = Sprite_Get(SPR_SKEL);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->kind, SPRITE_KIND_SKELETON);
+    EXPECT_EQ(sprite->numb, SPRITE_SKELETON_FRAME_COUNT);
+    ASSERT_NE(sprite->skeletonData, nullptr) << console.Text();
+    EXPECT_EQ(sprite->skeletonData->skeletonData->animations.size(), 2u);
+    // Every version of the block, as sprite loading reads it.
+    for (uint32_t version : {0u, 1u, 2u})
+    {
+        SCOPED_TRACE(version);
+        const GDSprite record = SkeletonRecord(version);
+        CSkeletonSprite data;
+        ASSERT_TRUE(data.LoadFromGameData(GameDataReader(record.body.data(), record.body.size()), 0)) << data.error;
+        EXPECT_TRUE(data.IsValid());
+        EXPECT_EQ(data.GetAtlasPageCount(), 1);
+        EXPECT_GE(data.GetAtlasPageTexture(0), 0);
+        EXPECT_EQ(data.GetAtlasPageTexture(5), data.GetAtlasPageTexture(0));
+        EXPECT_EQ(data.atlas->pages[0].width, 64);
+    }
+}
+
+TEST_F(Skeletons, ADamagedRecordGivesNoSkeletonData)
+{
+    // A mesh index past its vertices: the whole record is refused.
+    std::string bad = kSkeleton;
+    bad.replace(bad.find("0,5,1]"), 6, "0,5,9]");
+    Load(2, bad);
+    EXPECT_EQ(Sprite_Get(SPR_SKEL)->skeletonData, nullptr);
+    EXPECT_TRUE(console.Contains("the skeleton data is not valid"));
+    CInstance* i = Spawn();
+    EXPECT_EQ(i->GetSkeleton()->skeleton, nullptr);
+    ScriptValue r = Call("skeleton_animation_set", {Text("walk")}, i);
+    EXPECT_EQ(r.real, 0.0);
+}
+
+TEST(SkeletonRecords, TheScrambleRoundTripsAndChangesEveryText)
+{
+    std::string text = "{\"bones\": []}";
+    std::string stored = text;
+    Skeleton_Scramble(reinterpret_cast<uint8_t*>(stored.data()), stored.size());
+    EXPECT_NE(stored, text);
+    Skeleton_Unscramble(reinterpret_cast<uint8_t*>(stored.data()), stored.size());
+    EXPECT_EQ(stored, text);
+    // The generator runs through all 256 values.
+    uint8_t k = SKELETON_SCRAMBLE_SEED;
+    std::vector<bool> seen(256);
+    for (int i = 0; i < 256; ++i) seen[k = Skeleton_ScrambleStep(k)] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256);
+}
+
+TEST(SkeletonRecords, TruncatedOrUnknownBlocksMakeNoSkeleton)
+{
+    const std::vector<uint8_t> good = GD_SkeletonBlock(2, kSkeleton, kAtlas, {GDSkeletonPage{64, 32, {1, 2, 3}}});
+    std::vector<std::vector<uint8_t>> cases = {
+        std::vector<uint8_t>(good.begin(), good.end() - 1),             // the page runs past the end
+        std::vector<uint8_t>(good.begin(), good.begin() + 20),          // the texts run past the end
+        GD_SkeletonBlock(3, kSkeleton, kAtlas, {}),                     // unknown version
+    };
+    cases.push_back(good);
+    cases.back()[4] = 0xFF, cases.back()[7] = 0x7F; // a JSON length past the end
+    for (const auto& c : cases)
+    {
+        CSkeletonSprite record;
+        EXPECT_FALSE(record.LoadFromGameData(GameDataReader(c.data(), c.size()), 0));
+        EXPECT_FALSE(record.IsValid());
+    }
+}
+
+// ---- Posing --------------------------------------------------------------------------------
+
+TEST_F(Skeletons, ImageIndexSteps1To11WrapsAndJumpsBack)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    CSkeletonInstance* s = i->GetSkeleton();
+    ASSERT_TRUE(s && s->skeleton);
+    EXPECT_FLOAT_EQ(s->GetAnimationFrameCount(Sprite_Get(SPR_SKEL), 0), 30.0f);
+    const struct
+    {
+        float from, to, advance; // frames
+    } steps[] = {{10, 11, 1}, {11, 29, 18}, {29, 0, 1}, {0, 29, 29}};
+    s->Pose(10, 0, 0, 1, 1, 0, nullptr, nullptr);
+    for (const auto& step : steps)
+    {
+        s->Pose(step.from, 0, 0, 1, 1, 0, nullptr, nullptr);
+        const float before = TrackTime(s);
+        s->Pose(step.to, 0, 0, 1, 1, 0, nullptr, nullptr);
+        EXPECT_NEAR(TrackTime(s) - before, step.advance / 30.0f, 1e-5) << step.from << " -> " << step.to;
+    }
+    EXPECT_EQ(s->direction, 0); // the jump back was not below half the animation
+}
+
+TEST_F(Skeletons, DrawingTwiceInAFrameUpdatesOnceAndMirroringKeepsTheRootPositive)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    i->image_index = 6;
+    CSprite* sprite = Sprite_Get(SPR_SKEL);
+    sprite->DrawForInstance(i);
+    CSkeletonInstance* s = i->GetSkeleton();
+    const float once = TrackTime(s);
+    EXPECT_NEAR(once, 0.2f, 1e-5);
+    sprite->DrawForInstance(i);
+    EXPECT_EQ(TrackTime(s), once);
+
+    i->image_xscale = -1;
+    sprite->DrawForInstance(i);
+    EXPECT_EQ(s->skeleton->scaleX, -1.0f);
+    EXPECT_EQ(s->skeleton->RootBone()->scaleX, 1.0f);
+    EXPECT_EQ(TrackTime(s), once); // the frame did not change
+}
+
+TEST_F(Skeletons, AKeyedEventArrivesAsOtherEvent59WithItsMap)
+{
+    Load(2);
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 59, TestCode::NewEvent(1, OBJ)));
+    std::vector<std::string> seen;
+    code.SetAction(1, [&](CInstance*, CInstance*) {
+        const int32_t map = AsyncEventMaps.eventData;
+        DsMutexGuard guard;
+        CDS_Map* m = DsMap_Get(map);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Size(), 5);
+        for (const char* key : {"name", "track", "integer", "float", "string"})
+        {
+            ScriptValue k;
+            ScriptValue_MakeString(&k, key);
+            CDS_MapEntry* e = m->Find(&k);
+            ScriptValue::Free(&k);
+            ASSERT_NE(e, nullptr) << key;
+            if (e->value.Is(ValueKind::String))
+                seen.push_back(std::string(key) + "=" + ScriptValue_GetStringText(&e->value));
+            else
+                seen.push_back(std::string(key) + "=" + std::to_string(static_cast<int>(e->value.real * 100)));
+        }
+    });
+    CInstance* i = Spawn();
+    i->image_index = 15; // half a second: the key at 0.5 s
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    EXPECT_EQ(seen, (std::vector<std::string>{"name=step", "track=0", "integer=700", "float=25", "string=left"}));
+    EXPECT_EQ(AsyncEventMaps.eventData, -1);
+}
+
+TEST_F(Skeletons, AnimationFramesCountAtTheGameSpeedAndUnknownNamesWarn)
+{
+    Load(2);
+    TestGameHeader header(2, 60.0f);
+    CInstance* i = Spawn();
+    CSkeletonInstance* s = i->GetSkeleton();
+    EXPECT_EQ(s->GetAnimationFrames("long"), 90);
+    EXPECT_EQ(s->GetAnimationFrames("nothing"), 0);
+    EXPECT_TRUE(console.Contains("WARNING: Could not find animation \"nothing\"\n"));
+    ScriptValue r = Call("skeleton_animation_get_frames", {Text("long")}, i);
+    EXPECT_EQ(r.real, 90.0);
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+TEST_F(Skeletons, SlotsDrawWithTheirColourFactorsMeshesAndBlendModes)
+{
+    Load(2);
+    CSkeletonSprite* data = Data();
+    CSkeletonInstance record(data);
+    record.Pose(0, 100, 50, 1, 1, 0, nullptr, nullptr);
+    data->DrawSlots(record.skeleton.get(), 0x0000FF, 0.5f);
+    // With no shader set the tint-black uniform is left alone: nothing flushes between slots.
+    GR_Batch_Flush();
+    EXPECT_EQ(device.draws.size(), 1u);
+    std::vector<GR_VertexTextured> v = Drawn();
+    // body 6, cape 15 (five triangles), lid 6; the bounding box draws nothing.
+    ASSERT_EQ(v.size(), 27u);
+    EXPECT_EQ(v[0].colour, 0x7F0000FFu); // a white slot: red at half alpha
+    EXPECT_EQ(v[21].colour, 0x7F0000FFu); // "top" is FF8000: of it red alone passes a red draw colour
+
+    // With the switch on the additive slot draws with bm_src_alpha, bm_one; the state comes back.
+    GR_RenderState_Set(GR_RS_DESTBLEND, 6);
+    SkeletonBlendModesSwitch = true;
+    data->DrawSlots(record.skeleton.get(), 0xFFFFFF, 1.0f);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_DESTBLEND), 6);
+    GR_Batch_Flush();
+    bool sawAdditive = false;
+    for (const RecordedDraw& draw : device.draws)
+        if (draw.vertices.size() / sizeof(GR_VertexTextured) == 15u)
+        {
+            sawAdditive = true;
+            EXPECT_EQ(draw.blend.srcBlend, 5);
+            EXPECT_EQ(draw.blend.destBlend, 2);
+        }
+        else
+            EXPECT_EQ(draw.blend.destBlend, 6);
+    EXPECT_TRUE(sawAdditive);
+    device.draws.clear();
+    int32_t source = 0, destination = 0;
+    Skeleton_GetBlendFactors(1, &source, &destination);
+    EXPECT_EQ(source, 5);
+    EXPECT_EQ(destination, 2);
+    Skeleton_GetBlendFactors(7, &source, &destination);
+    EXPECT_EQ(destination, 6);
+}
+
+TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
+{
+    Load(2);
+    auto drawAt = [&](double frame) {
+        std::vector<ScriptValue> args = {Real(SPR_SKEL), Text("walk"), Text(""), Real(frame), Real(0), Real(0),
+                                         Real(1),        Real(1),      Real(0),  Real(0xFFFFFF), Real(1)};
+        Call("draw_skeleton", std::move(args));
+        std::vector<GR_VertexTextured> v = Drawn();
+        return v.size() > 6 ? v[6].x : -1.0f; // the first cape vertex follows the arm
+    };
+    const float two = drawAt(2);
+    EXPECT_FLOAT_EQ(drawAt(2.7), two);
+    EXPECT_NE(drawAt(3), two);
+}
+
+// ---- Attachments, bones and slots -----------------------------------------------------------
+
+TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)
+{
+    Load(2);
+    CInstance* a = Spawn();
+    CInstance* b = Spawn();
+    a->GetSkeleton()->skeleton->FindSlot("top")->color.Set(1.0f, 0.5f, 0.0f, 1.0f);
+    ScriptValue colour = Call("skeleton_slot_colour_get", {Text("top")}, a);
+    EXPECT_EQ(colour.real, 4278222847.0);
+    EXPECT_EQ(Call("skeleton_slot_colour_get", {Text("body")}, a).real, 4294967295.0);
+
+    // An attachment of a skin that is not the current one.
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("body"), Text("hat")}, a).real, 1.0);
+    ScriptValue shown = Call("skeleton_attachment_get", {Text("body")}, a);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "hat");
+    ScriptValue_Release(&shown);
+
+    // Setup data is shared by every instance of the sprite.
+    const int32_t map = DsMap_Create();
+    {
+        DsMutexGuard guard;
+        DsMap_AddKeyReal(map, "x", 44);
+    }
+    EXPECT_EQ(Call("skeleton_bone_data_set", {Text("arm"), Real(map)}, a).real, 1.0);
+    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("arm"), Real(map)}, b).real, 1.0);
+    {
+        DsMutexGuard guard;
+        ScriptValue k;
+        ScriptValue_MakeString(&k, "x");
+        EXPECT_EQ(DsMap_Get(map)->Find(&k)->value.real, 44.0);
+        ScriptValue::Free(&k);
+    }
+    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("leg"), Real(map)}, b).real, 0.0);
+
+    // The upper of overlapping slots comes first (the bounding box between them is hit too).
+    const int32_t list = DsList_Create();
+    Call("skeleton_find_slot", {Real(101), Real(51), Real(list)}, b);
+    {
+        DsMutexGuard guard;
+        CDS_List* l = DsList_Get(list);
+        ASSERT_EQ(l->Size(), 3);
+        EXPECT_STREQ(ScriptValue_GetStringText(l->GetItem(0)), "top");
+        EXPECT_STREQ(ScriptValue_GetStringText(l->GetItem(1)), "hit");
+        EXPECT_STREQ(ScriptValue_GetStringText(l->GetItem(2)), "body");
+    }
+
+    // A bounding polygon of four points: [4, name, 8 coordinates].
+    ScriptValue bounds = Call("skeleton_get_bounds", {Real(0)}, b);
+    ASSERT_TRUE(bounds.Is(ValueKind::Array));
+    ScriptValue v;
+    ScriptValue_SetReal(&v, 0);
+    EXPECT_TRUE(ScriptValue_GetElement(&v, &bounds, 9));
+    EXPECT_FALSE(ScriptValue_GetElement(&v, &bounds, 10));
+    ScriptValue_Release(&v);
+    ScriptValue_Release(&bounds);
+}
+
+TEST_F(Skeletons, AttachmentsFromSpriteFramesWarnOfCropping)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    CSprite* plain = Sprite_Get(SPR_PLAIN);
+    ASSERT_TRUE(plain && plain->pageEntries && plain->pageEntries[0]);
+    plain->pageEntries[0]->w = 3; // trimmed: 3 of 4 columns
+    const std::vector<ScriptValue> args = {Text("patch"), Real(SPR_PLAIN), Real(0), Real(0), Real(0),
+                                           Real(1),       Real(1),         Real(0)};
+    EXPECT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
+    EXPECT_TRUE(console.Contains("WARNING: Sprite 'spr_plain' is cropped, sprites used by Spine must be uncropped\n"));
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Text("patch")}, i).real, 1.0);
+    ScriptValue shown = Call("skeleton_attachment_get", {Text("top")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "patch");
+    ScriptValue_Release(&shown);
+    plain->pageEntries[0]->w = 4;
+}
+
+// ---- Built-ins without a skeleton, and files --------------------------------------------
+
+TEST_F(Skeletons, BuiltinsOnPlainSpritesAnswerTheirFailureValues)
+{
+    Load(2);
+    CInstance* plain = world.Spawn(OBJ, 0, 0);
+    plain->sprite_index = SPR_PLAIN;
+    EXPECT_EQ(Call("skeleton_animation_set", {Text("walk")}, plain).real, 0.0);
+    EXPECT_EQ(Call("skeleton_animation_set_ext", {Text("walk"), Real(0)}, plain).real, -1.0);
+    const int32_t list = DsList_Create();
+    EXPECT_EQ(Call("skeleton_animation_list", {Real(SPR_PLAIN), Real(list)}).real, -1.0);
+    EXPECT_TRUE(console.Contains("skeleton_animation_list: Sprite is not a Skeleton")) << console.Text();
+    EXPECT_EQ(Call("skeleton_animation_list", {Real(SPR_SKEL), Real(list)}).real, -1.0);
+    DsMutexGuard guard;
+    EXPECT_EQ(DsList_Get(list)->Size(), 2);
+}
+
+TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)
+{
+    GameFolder game("skeletons");
+    TempFolder::Write(game.folder.Game() + "/hero.json", kSkeleton);
+    TempFolder::Write(game.folder.Game() + "/hero.atlas", kAtlas);
+    const std::vector<uint8_t> png = PagePng();
+    TempFolder::Write(game.folder.Game() + "/page.png", std::string(png.begin(), png.end()));
+    CapturedConsole console;
+    SpriteRuntime_InstallHooks();
+    Sprite_Init();
+    const int32_t index = Sprite_Add("hero.json", 1, false, false, false, false, 0, 0);
+    ASSERT_GE(index, 0) << console.Text();
+    const CSprite* sprite = Sprite_Get(index);
+    EXPECT_EQ(sprite->kind, SPRITE_KIND_SKELETON);
+    EXPECT_EQ(sprite->numb, 2147483647);
+    ASSERT_TRUE(sprite->skeletonData);
+    EXPECT_EQ(sprite->skeletonData->atlas->pages[0].width, 64);
+    EXPECT_TRUE(console.Contains("Default skin name: default\n"));
+    Sprite_Release();
+    SpriteHooks = SpriteServices();
+    SpriteFileHooks = SpriteFileServices();
+    InstancePrecise = InstancePreciseTests();
+    TextureGroup_SetSkeletonHooks({});
+}
+
+} // namespace

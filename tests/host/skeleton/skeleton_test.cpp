@@ -1,0 +1,381 @@
+// The skeleton runtime: atlas texts, skeleton JSON, posing, tracks and mixing, bounds, clipping.
+#include "host/skeleton/skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+const char* const kAtlas = "\n"
+                           "page.png\n"
+                           "size: 64,32\n"
+                           "format: RGBA8888\n"
+                           "filter: Linear,Linear\n"
+                           "repeat: none\n"
+                           "body\n"
+                           "  rotate: false\n"
+                           "  xy: 0, 0\n"
+                           "  size: 32, 16\n"
+                           "  orig: 32, 16\n"
+                           "  offset: 0, 0\n"
+                           "  index: -1\n"
+                           "skin\n"
+                           "  rotate: false\n"
+                           "  xy: 32, 16\n"
+                           "  size: 32, 16\n"
+                           "  orig: 32, 16\n"
+                           "  offset: 0, 0\n"
+                           "  index: -1\n";
+
+// Two bones, three slots (a region, a mesh of two triangles and a bounding box), two skins and
+// an animation that turns the arm, keys an event and swaps the body's attachment.
+const char* const kSkeleton = R"({
+  "skeleton": {"width": 32, "height": 16},
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "x": 10, "length": 20}
+  ],
+  "slots": [
+    {"name": "body", "bone": "root", "attachment": "body", "color": "FF8000FF"},
+    {"name": "cape", "bone": "arm", "attachment": "cape", "blend": "additive"},
+    {"name": "hit", "bone": "root", "attachment": "hit"}
+  ],
+  "skins": [
+    {"name": "default", "attachments": {
+      "body": {"body": {"width": 32, "height": 16}},
+      "cape": {"cape": {"type": "mesh", "path": "skin", "uvs": [0,0, 1,0, 1,1, 0,1],
+                        "triangles": [0,1,2, 2,3,0], "vertices": [0,0, 8,0, 8,8, 0,8], "hull": 4}},
+      "hit": {"hit": {"type": "boundingbox", "vertexCount": 4, "vertices": [-5,-5, 5,-5, 5,5, -5,5]}}
+    }},
+    {"name": "red", "attachments": {
+      "body": {"other": {"path": "skin", "width": 32, "height": 16}}
+    }}
+  ],
+  "events": {"step": {"int": 3, "float": 0.5, "string": "left"}},
+  "animations": {
+    "wave": {
+      "bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
+      "slots": {"body": {"attachment": [{"time": 0.5, "name": null}]}},
+      "events": [{"time": 0.25, "name": "step", "int": 7}]
+    },
+    "still": {
+      "bones": {"arm": {"translate": [{"time": 0, "x": 10, "y": 0}, {"time": 2, "x": 10, "y": 0}]}}
+    }
+  }
+})";
+
+struct Loaded
+{
+    std::unique_ptr<skel::Atlas> atlas;
+    std::unique_ptr<skel::SkeletonData> data;
+    std::string error;
+};
+
+Loaded Load(const std::string& json, const char* atlasText = kAtlas)
+{
+    Loaded l;
+    l.atlas = skel::Atlas::Read(atlasText, std::strlen(atlasText), "dir/", {}, &l.error);
+    if (l.atlas) l.data = skel::SkeletonData::ReadJson(json.data(), json.size(), l.atlas.get(), &l.error);
+    return l;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(SkeletonAtlas, ReadsPagesAndRegionsWithTheirTextureCoordinates)
+{
+    std::string pagePath;
+    std::string error;
+    auto atlas = skel::Atlas::Read(
+        kAtlas, std::strlen(kAtlas), "dir/",
+        [&](skel::AtlasPage& page, const std::string& path) {
+            pagePath = path;
+            page.texture = 12;
+        },
+        &error);
+    ASSERT_TRUE(atlas) << error;
+    EXPECT_EQ(pagePath, "dir/page.png");
+    ASSERT_EQ(atlas->pages.size(), 1u);
+    EXPECT_EQ(atlas->pages[0].width, 64);
+    EXPECT_EQ(atlas->pages[0].texture, 12);
+    ASSERT_EQ(atlas->regions.size(), 2u);
+    const skel::AtlasRegion* region = atlas->FindRegion("skin");
+    ASSERT_TRUE(region);
+    EXPECT_FLOAT_EQ(region->u, 0.5f);
+    EXPECT_FLOAT_EQ(region->v, 0.5f);
+    EXPECT_FLOAT_EQ(region->u2, 1.0f);
+    EXPECT_FLOAT_EQ(region->v2, 1.0f);
+}
+
+TEST(SkeletonAtlas, APageWithoutSizeTakesItFromItsTexture)
+{
+    const char* text = "p.png\nformat: RGBA8888\nr\n  xy: 4, 4\n  size: 4, 4\n";
+    std::string error;
+    auto atlas = skel::Atlas::Read(
+        text, std::strlen(text), "",
+        [](skel::AtlasPage& page, const std::string&) { page.width = page.height = 8; }, &error);
+    ASSERT_TRUE(atlas) << error;
+    EXPECT_FLOAT_EQ(atlas->regions[0]->u, 0.5f);
+}
+
+TEST(SkeletonAtlas, RejectsRegionsOutsideTheirPageAndBadValues)
+{
+    const struct
+    {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"p.png\nsize: 8,8\nr\n  xy: 4, 4\n  size: 5, 4\n", "past the right edge"},
+        {"p.png\nsize: 8,8\nr\n  xy: -1, 0\n  size: 2, 2\n", "negative position"},
+        {"p.png\nsize: 8,8\nr\n  rotate: true\n  xy: 0, 0\n  size: 2, 9\n", "rotated past the right edge"},
+        {"p.png\nsize: 8,8\nr\n  xy: 2147483647, 0\n  size: 2, 2\n", "position overflows"},
+        {"p.png\nsize: 8,x\n", "size not a number"},
+        {"p.png\nsize: 8,8\nr\n  xy: 1\n", "too few numbers"},
+        {"p.png\nr\n  xy: 0, 0\n  size: 1, 1\n", "page without size or texture"},
+        {"", "no page"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(skel::Atlas::Read(c.text, std::strlen(c.text), "", {}, &error)) << c.why;
+        EXPECT_FALSE(error.empty()) << c.why;
+    }
+}
+
+TEST(SkeletonJson, ReadsBonesSlotsSkinsEventsAndAnimations)
+{
+    Loaded l = Load(kSkeleton);
+    ASSERT_TRUE(l.data) << l.error;
+    const skel::SkeletonData& d = *l.data;
+    ASSERT_EQ(d.bones.size(), 2u);
+    EXPECT_EQ(d.bones[1].parent, 0);
+    EXPECT_FLOAT_EQ(d.bones[1].length, 20.0f);
+    ASSERT_EQ(d.slots.size(), 3u);
+    EXPECT_FLOAT_EQ(d.slots[0].color.g, 128.0f / 255.0f);
+    EXPECT_EQ(d.slots[1].blendMode, skel::BlendMode::Additive);
+    ASSERT_EQ(d.skins.size(), 2u);
+    ASSERT_TRUE(d.defaultSkin);
+    const auto* mesh = static_cast<const skel::MeshAttachment*>(d.defaultSkin->Get(1, "cape"));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->kind, skel::AttachmentKind::Mesh);
+    EXPECT_EQ(mesh->triangles.size(), 6u);
+    EXPECT_FLOAT_EQ(mesh->uvs[2], 1.0f);  // u of vertex 1 inside the "skin" region
+    EXPECT_FLOAT_EQ(mesh->uvs[1], 0.5f);
+    ASSERT_EQ(d.animations.size(), 2u);
+    EXPECT_EQ(d.animations[0]->name, "wave");
+    EXPECT_FLOAT_EQ(d.animations[0]->duration, 1.0f);
+    EXPECT_FLOAT_EQ(d.FindAnimation("still")->duration, 2.0f);
+    ASSERT_EQ(d.events.size(), 1u);
+    EXPECT_EQ(d.events[0].stringValue, "left");
+}
+
+TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {R"("parent": "root")", R"("parent": "arm")", "a bone that is its own parent"},
+        {R"("parent": "root")", R"("parent": "nobody")", "an unknown parent"},
+        {R"({"name": "root"})", R"({"name": "root", "parent": "arm"})", "a root whose parent comes later"},
+        {R"("bone": "arm")", R"("bone": "leg")", "a slot on an unknown bone"},
+        {R"("triangles": [0,1,2, 2,3,0])", R"("triangles": [0,1,2, 2,3,4])", "a triangle index past the vertices"},
+        {R"("triangles": [0,1,2, 2,3,0])", R"("triangles": [0,1,2, 2,3])", "a partial triangle"},
+        {R"("vertices": [0,0, 8,0, 8,8, 0,8])", R"("vertices": [1, 5,0,0,1, 1,0,8,0,1, 1,0,8,8,1, 1,0,0,8,1])",
+         "a weighted vertex on a bone past the bones"},
+        {R"("vertices": [0,0, 8,0, 8,8, 0,8])", R"("vertices": [1, 0,0,0,1, 1,0,8,0,1, 1,0,8,8,1, 9,0,0,8,1])",
+         "a weighted vertex with more bones than it has numbers"},
+        {R"("vertices": [0,0, 8,0, 8,8, 0,8])", R"("vertices": [0,0, 8,0, 8,8])", "too few vertices"},
+        {R"("vertexCount": 4)", R"("vertexCount": 400)", "a vertex count past the vertices"},
+        {R"("path": "skin", "width")", R"("path": "nothere", "width")", "a region not in the atlas"},
+        {R"("body": {"attachment")", R"("legs": {"attachment")", "a timeline of an unknown slot"},
+        {R"("name": "step", "int": 7)", R"("name": "jump", "int": 7)", "an unknown event"},
+        {R"({"time": 1, "angle": 90})", R"({"time": -1, "angle": 90})", "keys out of order"},
+        {R"("color": "FF8000FF")", R"("color": "FF80")", "a short colour"},
+        {R"("bones": [)", R"("bones": [], "x": [)", "no bones"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kSkeleton, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.why;
+        EXPECT_FALSE(l.error.empty()) << c.why;
+    }
+    for (const char* text : {"", "[1,2]", "{\"bones\": ", "nonsense"})
+        EXPECT_FALSE(Load(text).data) << text;
+}
+
+struct Posed : ::testing::Test
+{
+    Loaded l = Load(kSkeleton);
+    std::unique_ptr<skel::Skeleton> skeleton;
+    void SetUp() override
+    {
+        ASSERT_TRUE(l.data) << l.error;
+        skeleton = std::make_unique<skel::Skeleton>(l.data.get());
+        skeleton->SetSkinByName("default");
+        skeleton->SetSlotsToSetupPose();
+    }
+    void TearDown() override { skel::SetYDown(false); }
+};
+
+TEST_F(Posed, WorldTransformFollowsTheSkeletonAndTheBoneTree)
+{
+    skel::SetYDown(true);
+    skeleton->x = 100.0f;
+    skeleton->y = 50.0f;
+    skeleton->bones[1]->rotation = 90.0f;
+    skeleton->UpdateWorldTransform();
+    const skel::Bone& arm = *skeleton->bones[1];
+    EXPECT_FLOAT_EQ(arm.worldX, 110.0f);
+    EXPECT_FLOAT_EQ(arm.worldY, 50.0f);
+    // A bone turned by 90 degrees points up the screen with y down.
+    EXPECT_NEAR(arm.WorldRotationX(), -90.0f, 1e-4);
+    float out[8];
+    const auto* body = static_cast<const skel::RegionAttachment*>(skeleton->slots[0]->attachment);
+    body->ComputeWorldVertices(*skeleton->bones[0], out);
+    EXPECT_FLOAT_EQ(out[0], 84.0f); // bottom left: 16 left, 8 down the screen
+    EXPECT_FLOAT_EQ(out[1], 58.0f);
+}
+
+TEST_F(Posed, SkinsSupplyAttachmentsBeforeTheDefaultSkin)
+{
+    EXPECT_EQ(skeleton->GetAttachment(0, "other"), nullptr);
+    ASSERT_TRUE(skeleton->SetSkinByName("red"));
+    EXPECT_NE(skeleton->GetAttachment(0, "other"), nullptr);
+    EXPECT_NE(skeleton->GetAttachment(0, "body"), nullptr); // from the default skin
+    EXPECT_FALSE(skeleton->SetSkinByName("blue"));
+    EXPECT_EQ(skeleton->skin->name, "red");
+    EXPECT_FALSE(skeleton->SetAttachment("body", "missing"));
+    EXPECT_TRUE(skeleton->SetAttachment("body", "other"));
+    EXPECT_EQ(skeleton->slots[0]->attachment->name, "other");
+}
+
+TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
+{
+    skel::AnimationStateData stateData(l.data.get());
+    skel::AnimationState state(&stateData);
+    std::vector<std::string> fired;
+    state.listener = [&](skel::AnimationState&, skel::EventType type, skel::TrackEntry&, const skel::Event* e) {
+        if (type == skel::EventType::Event) fired.push_back(e->data->name + ":" + std::to_string(e->intValue));
+    };
+    const skel::Animation* wave = l.data->FindAnimation("wave");
+    ASSERT_TRUE(state.SetAnimation(0, wave, true));
+    state.Apply(*skeleton);
+    EXPECT_TRUE(fired.empty());
+    state.Update(0.5f);
+    state.Apply(*skeleton);
+    EXPECT_FLOAT_EQ(skeleton->bones[1]->rotation, 45.0f);
+    EXPECT_EQ(fired, std::vector<std::string>{"step:7"});
+    EXPECT_EQ(skeleton->slots[0]->attachment, nullptr); // keyed off at 0.5
+    // Around the loop: the event fires again once.
+    state.Update(0.8f);
+    state.Apply(*skeleton);
+    EXPECT_EQ(fired.size(), 2u);
+    EXPECT_NEAR(skeleton->bones[1]->rotation, 27.0f, 1e-3);
+
+    // Mixing into "still" over one second goes half way after half a second.
+    stateData.SetMixByName("wave", "still", 1.0f);
+    stateData.SetMixByName("wave", "nothing", 5.0f);
+    EXPECT_EQ(stateData.mixes.size(), 1u);
+    skeleton->bones[1]->rotation = 0.0f;
+    state.SetAnimation(0, l.data->FindAnimation("still"), true);
+    ASSERT_TRUE(state.GetCurrent(0)->mixingFrom);
+    state.Update(0.5f);
+    state.Apply(*skeleton);
+    // "wave" is applied whole at 1.8 s (72 degrees); "still" keys no rotation over it.
+    EXPECT_NEAR(skeleton->bones[1]->rotation, 72.0f, 1e-3);
+    EXPECT_FLOAT_EQ(skeleton->bones[1]->x, 15.0f); // setup 10, "still" keys 20: half way
+    state.Update(0.6f);
+    state.Apply(*skeleton);
+    EXPECT_FALSE(state.GetCurrent(0)->mixingFrom);
+    state.ClearTrack(0);
+    EXPECT_EQ(state.GetCurrent(0), nullptr);
+    EXPECT_EQ(state.SetAnimation(-1, wave, true), nullptr);
+}
+
+TEST_F(Posed, BoundsHoldPointsAndMeetSegments)
+{
+    skeleton->x = 20.0f;
+    skeleton->UpdateWorldTransform();
+    skel::SkeletonBounds bounds;
+    bounds.Update(*skeleton, true);
+    ASSERT_EQ(bounds.polygons.size(), 1u);
+    EXPECT_FLOAT_EQ(bounds.minX, 15.0f);
+    EXPECT_FLOAT_EQ(bounds.maxX, 25.0f);
+    EXPECT_TRUE(bounds.ContainsPoint(20.0f, 0.0f));
+    EXPECT_FALSE(bounds.ContainsPoint(26.0f, 0.0f));
+    EXPECT_TRUE(bounds.IntersectsSegment(0.0f, 0.0f, 40.0f, 0.0f));
+    EXPECT_FALSE(bounds.IntersectsSegment(0.0f, 10.0f, 40.0f, 10.0f));
+    // A segment wholly inside crosses no edge.
+    EXPECT_FALSE(bounds.IntersectsSegment(19.0f, 0.0f, 21.0f, 0.0f));
+}
+
+TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
+{
+    // The clip is a 10 x 10 square; the triangle a larger one over its lower-left corner.
+    const char* json = R"({"bones": [{"name": "root"}],
+      "slots": [{"name": "clip", "bone": "root", "attachment": "c"}],
+      "skins": [{"name": "default", "attachments": {"clip": {"c": {"type": "clipping", "vertexCount": 5,
+          "vertices": [0,0, 10,0, 10,10, 5,12, 0,10]}}}}]})";
+    Loaded l = Load(json);
+    ASSERT_TRUE(l.data) << l.error;
+    skel::Skeleton skeleton(l.data.get());
+    skeleton.SetSlotsToSetupPose();
+    skeleton.UpdateWorldTransform();
+    skel::SkeletonClipping clipper;
+    const auto* clip = static_cast<const skel::ClippingAttachment*>(skeleton.slots[0]->attachment);
+    ASSERT_TRUE(clip);
+    clipper.ClipStart(*skeleton.slots[0], *clip);
+    ASSERT_TRUE(clipper.IsClipping());
+    const float vertices[] = {-10, -10, 10, -10, -10, 10};
+    const float uvs[] = {0, 0, 1, 0, 0, 1};
+    const uint16_t triangles[] = {0, 1, 2};
+    clipper.ClipTriangles(vertices, 6, triangles, 3, uvs);
+    // The triangle x + y <= 0 meets the clip polygon only at its corner (0, 0).
+    float area = 0.0f;
+    for (size_t t = 0; t + 2 < clipper.clippedTriangles.size(); t += 3)
+    {
+        const float* v = clipper.clippedVertices.data();
+        const int a = clipper.clippedTriangles[t], b = clipper.clippedTriangles[t + 1], c = clipper.clippedTriangles[t + 2];
+        area += std::fabs((v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) -
+                          (v[2 * c] - v[2 * a]) * (v[2 * b + 1] - v[2 * a + 1])) /
+                2.0f;
+    }
+    EXPECT_NEAR(area, 0.0f, 1e-4);
+    const float inside[] = {0, 0, 20, 0, 0, 20};
+    clipper.ClipTriangles(inside, 6, triangles, 3, uvs);
+    area = 0.0f;
+    for (size_t t = 0; t + 2 < clipper.clippedTriangles.size(); t += 3)
+    {
+        const float* v = clipper.clippedVertices.data();
+        const int a = clipper.clippedTriangles[t], b = clipper.clippedTriangles[t + 1], c = clipper.clippedTriangles[t + 2];
+        area += std::fabs((v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) -
+                          (v[2 * c] - v[2 * a]) * (v[2 * b + 1] - v[2 * a + 1])) /
+                2.0f;
+    }
+    // The triangle x + y <= 20 holds the whole clip polygon: the square and its roof.
+    EXPECT_NEAR(area, 110.0f, 1e-3);
+    for (size_t i = 0; i < clipper.clippedVertices.size(); i += 2)
+    {
+        // Texture coordinates follow the positions (u = x / 20, v = y / 20 on this triangle).
+        EXPECT_NEAR(clipper.clippedUVs[i], clipper.clippedVertices[i] / 20.0f, 1e-4);
+        EXPECT_NEAR(clipper.clippedUVs[i + 1], clipper.clippedVertices[i + 1] / 20.0f, 1e-4);
+    }
+    clipper.ClipEnd(*skeleton.slots[0]); // no end slot: clipping goes on
+    EXPECT_TRUE(clipper.IsClipping());
+    clipper.ClipEnd();
+    EXPECT_FALSE(clipper.IsClipping());
+}
+
+} // namespace

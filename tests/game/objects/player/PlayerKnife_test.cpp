@@ -331,7 +331,9 @@ TEST_F(PlayerKnifeStage, SkillThrowsMakeTheirWeaponsInsteadOfKnivesAndCostNothin
     for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
         order.push_back(call.args[0].real);
     EXPECT_EQ(order, (std::vector<double>{20, 53, 93, 76}));
-    EXPECT_EQ(RealOf(scroll, "vertical_shake"), 3);
+    // The throw shakes the screen by 3; the camera's step, later in the same frame, makes the
+    // shake's first flip.
+    EXPECT_DOUBLE_EQ(RealOf(scroll, "vertical_shake"), -(3 * 0.85));
     EXPECT_EQ(harness.GetGlobal("mp"), GameHarnessValue(mp));
     EXPECT_EQ(PlayerReal("time_decrease"), timeCost);
     EXPECT_EQ(PlayerReal("knife_total"), total);

@@ -37,9 +37,10 @@ int32_t Made(CPhysicsJoint* record)
     return record ? record->id : -1;
 }
 
+// Both bodies in this world, and two of them: the library cannot join a body to itself.
 bool Usable(const CPhysicsWorld* world, const CPhysicsObject* a, const CPhysicsObject* b)
 {
-    return a && b && a->body && b->body && a->world == world && b->world == world;
+    return a && b && a->body && b->body && a->body != b->body && a->world == world && b->world == world;
 }
 } // namespace
 

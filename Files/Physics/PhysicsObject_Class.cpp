@@ -166,6 +166,11 @@ void CPhysicsObject::SetRotation(float degrees)
 void CPhysicsObject::SetMassProperties(float mass, float cx, float cy, float inertia)
 {
     if (!body || !Finite2(mass, inertia) || !Finite2(cx, cy)) return;
+    // The library needs a positive inertia about the centre once the centre is moved out.
+    const float effectiveMass = mass > 0.0f ? mass : 1.0f;
+    if (body->GetType() == b2_dynamicBody && inertia > 0.0f && !body->IsFixedRotation() &&
+        !(inertia - effectiveMass * (cx * cx + cy * cy) > 0.0f))
+        return;
     b2MassData data;
     data.mass = mass;
     data.center.Set(cx, cy);
@@ -194,7 +199,7 @@ float CPhysicsObject::GetRestitution(int32_t index) const
 void CPhysicsObject::SetDensity(int32_t index, float value)
 {
     b2Fixture* f = FindFixture(index);
-    if (!f || !Physics_Finite(value)) return;
+    if (!f || !Physics_Finite(value) || value < 0.0f) return; // the library takes no negative density
     f->SetDensity(value);
     body->ResetMassData();
 }

@@ -293,25 +293,35 @@ void ParticleSystem::Separate(float dt)
     const int32_t n = GetCount();
     if (n < 2 || dt <= 0.0f) return;
     // Cells of one diameter: neighbours lie in the cell and the eight around it.
-    auto key = [diameter](const b2Vec2& p)
+    // Particles too far out for whole cell numbers take no part (they meet no neighbour).
+    auto cell = [diameter](float v, int64_t* out)
     {
-        const int64_t cx = static_cast<int64_t>(std::floor(p.x / diameter));
-        const int64_t cy = static_cast<int64_t>(std::floor(p.y / diameter));
-        return (cx << 32) ^ (cy & 0xffffffff);
+        const double c = std::floor(static_cast<double>(v) / static_cast<double>(diameter));
+        if (!(c > -1.0e9 && c < 1.0e9)) return false;
+        *out = static_cast<int64_t>(c);
+        return true;
     };
+    auto key = [](int64_t cx, int64_t cy) { return static_cast<int64_t>(static_cast<uint64_t>(cx) << 32) ^ (cy & 0xffffffff); };
     std::unordered_map<int64_t, std::vector<int32_t>> cells;
+    std::vector<uint8_t> gridded(static_cast<size_t>(n), 0);
     for (int32_t i = 0; i < n; ++i)
-        if (Finite(positions[i])) cells[key(positions[i])].push_back(i);
+    {
+        int64_t cx = 0, cy = 0;
+        if (!cell(positions[i].x, &cx) || !cell(positions[i].y, &cy)) continue;
+        gridded[i] = 1;
+        cells[key(cx, cy)].push_back(i);
+    }
     std::vector<b2Vec2> push(static_cast<size_t>(n), b2Vec2(0.0f, 0.0f));
     for (int32_t i = 0; i < n; ++i)
     {
-        if (!Finite(positions[i])) continue;
-        const int64_t cx = static_cast<int64_t>(std::floor(positions[i].x / diameter));
-        const int64_t cy = static_cast<int64_t>(std::floor(positions[i].y / diameter));
+        if (!gridded[i]) continue;
+        int64_t cx = 0, cy = 0;
+        cell(positions[i].x, &cx);
+        cell(positions[i].y, &cy);
         for (int64_t dy = -1; dy <= 1; ++dy)
             for (int64_t dx = -1; dx <= 1; ++dx)
             {
-                auto it = cells.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffff));
+                auto it = cells.find(key(cx + dx, cy + dy));
                 if (it == cells.end()) continue;
                 for (int32_t j : it->second)
                 {

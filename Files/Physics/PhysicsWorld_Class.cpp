@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -35,6 +36,14 @@ std::set<const CPhysicsWorld*>& LiveWorlds()
 CInstance* BodyInstance(const b2Body* body)
 {
     return body ? reinterpret_cast<CInstance*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
+}
+
+// One key for a fixture pair in either order.
+PhysicsContactStack::Pair PairKey(const b2Fixture* a, const b2Fixture* b)
+{
+    uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    if (x > y) std::swap(x, y);
+    return {x, y};
 }
 
 // The fixture's user data keeps the category in the low 32 bits and the mask in the high ones.
@@ -89,14 +98,12 @@ void PhysicsContactStack::Push(b2Contact* contact)
                                               wm.points[0].y, wm.points[1].x, wm.points[1].y};
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
-    for (int32_t i = 0; i < count; ++i)
+    const PhysicsContactStack::Pair key = PairKey(a, b);
+    auto found = byPair.find(key);
+    if (found != byPair.end())
     {
-        PhysicsContact& r = records[i];
-        if ((r.fixtureA == a && r.fixtureB == b) || (r.fixtureA == b && r.fixtureB == a))
-        {
-            r.AddManifold(*contact->GetManifold(), world);
-            return;
-        }
+        records[found->second].AddManifold(*contact->GetManifold(), world);
+        return;
     }
     if (count == capacity)
     {
@@ -107,6 +114,7 @@ void PhysicsContactStack::Push(b2Contact* contact)
         records = grown;
         capacity += CONTACT_STACK_GROWTH;
     }
+    byPair[key] = count;
     PhysicsContact& r = records[count++];
     r.manifoldCount = 1;
     r.fixtureA = a;
@@ -118,7 +126,15 @@ void PhysicsContactStack::Push(b2Contact* contact)
 PhysicsContact* PhysicsContactStack::Pop()
 {
     if (count <= 0) return nullptr;
-    return &records[--count];
+    PhysicsContact* record = &records[--count];
+    Unindex(*record);
+    return record;
+}
+
+void PhysicsContactStack::Unindex(const PhysicsContact& record)
+{
+    auto found = byPair.find(PairKey(record.fixtureA, record.fixtureB));
+    if (found != byPair.end() && &records[found->second] == &record) byPair.erase(found);
 }
 
 void CRunnerContactListener::BeginContact(b2Contact* contact)
@@ -164,8 +180,11 @@ void CPhysicsWorld::ForgetFixture(b2Fixture* fixture)
 {
     for (int32_t i = 0; i < contacts.count; ++i)
     {
-        if (contacts.records[i].fixtureA == fixture) contacts.records[i].fixtureA = nullptr;
-        if (contacts.records[i].fixtureB == fixture) contacts.records[i].fixtureB = nullptr;
+        PhysicsContact& r = contacts.records[i];
+        if (r.fixtureA != fixture && r.fixtureB != fixture) continue;
+        contacts.Unindex(r);
+        if (r.fixtureA == fixture) r.fixtureA = nullptr;
+        if (r.fixtureB == fixture) r.fixtureB = nullptr;
     }
     if (currentContact)
     {

@@ -5,6 +5,8 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Files/Physics/PhysicsObject_Class.h"
@@ -46,9 +48,19 @@ struct PhysicsContactStack
     PhysicsContact* records = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
+    // The record of each fixture pair on the stack (either order finds it), so that a push
+    // finds the pair's record without walking them all.
+    using Pair = std::pair<uintptr_t, uintptr_t>; // the two fixtures, lower address first
+    struct PairHash
+    {
+        size_t operator()(const Pair& p) const { return std::hash<uintptr_t>()(p.first * 31u ^ p.second); }
+    };
+    std::unordered_map<Pair, int32_t, PairHash> byPair;
 
     void Push(b2Contact* contact);
     PhysicsContact* Pop();
+    // The pair's record no longer matches (one of its fixtures was forgotten).
+    void Unindex(const PhysicsContact& record);
 };
 
 // Records solid contacts when they are solved and sensor contacts when they begin.

@@ -79,6 +79,8 @@
 #include "Files/Graphics/Graphics_3D_Model.h"
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Particle/Particle_Main.h"
+#include "Files/Physics/Function_Physics.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Run/Run_Command.h"
@@ -168,6 +170,7 @@ void RegisterBuiltinGroups()
     InitPSLFunctions_Add(10, Function_Misc_Register);             // "Misc.."
     InitPSLFunctions_Add(11, Function_Data_Structures_Register);  // "DS.."
     InitPSLFunctions_Add(12, Audio_RegisterBuiltins);             // "Sound.."
+    InitPSLFunctions_Add(13, Physics_RegisterBuiltins);           // "Physics.."
     InitPSLFunctions_Add(14, Gamepad_RegisterBuiltins);           // "Gamepad.."
     InitPSLFunctions_Add(15, Buffer_RegisterBuiltins);            // "Buffers.."
     InitPSLFunctions_Add(15, VertexBuffer_Register);              // "Buffers.."
@@ -439,6 +442,8 @@ bool Runner_InitSubsystems()
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
     RegisterBuiltinGroups();
+    // With debugging on, failed conditions of the particle layer become runtime errors.
+    if (CommandLine.debugConditionHandler) Physics_SetAssertHandler();
 
     ProcessMessages();
     return true;

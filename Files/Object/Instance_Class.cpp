@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
@@ -394,13 +395,12 @@ CSkeletonInstance* CInstance::GetSkeleton()
     return skeleton;
 }
 
-void CInstance::DestroyPhysicsBody(CPhysicsWorld* world)
+void CInstance::DestroyPhysicsBody(CPhysicsWorld*)
 {
     if (!physicsBody) return;
-    if (world)
-        world->DestroyBody(physicsBody);
-    else
-        delete physicsBody;
+    // The physics object releases its body in the world that holds it (a persistent
+    // instance's body may live in another room's world).
+    delete physicsBody;
     physicsBody = nullptr;
 }
 
@@ -408,19 +408,20 @@ void CInstance::CreatePhysicsBody(CPhysicsWorld* world)
 {
     CObjectPN* record = ObjectRecord();
     if (!world || !record || !record->physicsEnabled || !Sprite_Exists(sprite_index)) return;
-    const float s = world->pixelToMetre;
+    const float s = world->scale;
     const float* v = record->physicsVertices;
     const int32_t n = v ? record->physicsVertexCount : 0;
-    PhysicsFixture fixture;
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
     float offsetX = 0.0f, offsetY = 0.0f;
     if (record->physicsShape == 1 || record->physicsShape == 2)
     {
-        fixture.shape = PhysicsFixture::POLYGON;
+        fixture->SetPolygonShape();
+        // Mirroring reverses the order, so that the points stay clockwise.
         const bool mirrored = image_xscale * image_yscale < 0.0f;
         for (int32_t k = 0; k < n; ++k)
         {
             int32_t i = mirrored ? n - 1 - k : k;
-            fixture.AddPoint(v[2 * i] * s * image_xscale, v[2 * i + 1] * s * image_yscale);
+            fixture->AddPoint(v[2 * i] * s * image_xscale, v[2 * i + 1] * s * image_yscale);
         }
     }
     else if (record->physicsShape == 0)
@@ -431,6 +432,7 @@ void CInstance::CreatePhysicsBody(CPhysicsWorld* world)
             char text[512];
             std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", name);
             Error_Report(text, false);
+            PhysicsFixture_Delete(fixture->id);
             return;
         }
         float d = image_xscale;
@@ -443,21 +445,21 @@ void CInstance::CreatePhysicsBody(CPhysicsWorld* world)
             Error_Report(text, false);
             d = 1.0f;
         }
-        fixture.shape = PhysicsFixture::CIRCLE;
-        fixture.radius = v[2] * s * d;
+        fixture->SetCircleShape(v[2] * s * d);
         offsetX = -d * v[0];
         offsetY = -d * v[1];
     }
-    fixture.density = record->physicsDensity;
-    fixture.restitution = record->physicsRestitution;
-    fixture.group = record->physicsGroup;
-    fixture.linearDamping = record->physicsLinearDamping;
-    fixture.angularDamping = record->physicsAngularDamping;
-    fixture.friction = record->physicsFriction;
-    fixture.sensor = record->physicsSensor != 0;
-    fixture.awake = record->physicsAwake != 0;
-    fixture.kinematic = record->physicsKinematic != 0;
-    physicsBody = world->CreateBody(&fixture, this, offsetX, offsetY);
+    fixture->definition.density = record->physicsDensity;
+    fixture->definition.restitution = record->physicsRestitution;
+    fixture->definition.friction = record->physicsFriction;
+    fixture->definition.filter.groupIndex = static_cast<int16_t>(record->physicsGroup);
+    fixture->definition.isSensor = record->physicsSensor != 0;
+    fixture->linearDamping = record->physicsLinearDamping;
+    fixture->angularDamping = record->physicsAngularDamping;
+    fixture->awake = record->physicsAwake != 0;
+    fixture->kinematic = record->physicsKinematic != 0;
+    world->BindFixture(fixture, this, offsetX, offsetY);
+    PhysicsFixture_Delete(fixture->id);
 }
 
 void CInstance::RecreatePhysicsBody(CPhysicsWorld* world)

@@ -1,97 +1,197 @@
-// PhysicsWorld_Class: the room's physics world and the physics objects of instances.
+// PhysicsWorld_Class: the room's physics world over the physics library, its contact stack and
+// contact listener, its collision categories and its pass in the frame.
 #pragma once
 
+#include <box2d/box2d.h>
+
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Files/Physics/PhysicsObject_Class.h"
 
 class CInstance;
-
-// A fixture being made for a body: its shape and the physics properties it carries. The
-// physics layer turns it into a body; until then it is only recorded.
-struct PhysicsFixture
+class CPhysicsFixture;
+class CPhysicsJoint;
+class CPhysicsWorld;
+class CPhysicsDebugRender;
+namespace particles
 {
-    static constexpr int32_t MAX_POINTS = 8;
-    enum Shape : int32_t
-    {
-        NONE = -1,
-        CIRCLE = 0,
-        POLYGON = 1,
-    };
-    int32_t shape = NONE;
-    float radius = 0.0f;
-    int32_t pointCount = 0; // points past MAX_POINTS are dropped
-    float points[2 * MAX_POINTS] = {};
-    float density = 0.0f, restitution = 0.0f, friction = 0.0f;
-    float linearDamping = 0.0f, angularDamping = 0.0f;
-    int32_t group = 0;
-    bool sensor = false, awake = true, kinematic = false;
+class ParticleSystem;
+class ParticleGroup;
+struct ParticleGroupDef;
+} // namespace particles
 
-    void AddPoint(float px, float py)
+// One fixture pair's contact of a frame: up to 8 manifolds, each with its world form.
+struct PhysicsContact
+{
+    static constexpr int32_t MAX_MANIFOLDS = 8;
+    struct WorldManifold
     {
-        if (pointCount >= MAX_POINTS) return;
-        points[2 * pointCount] = px;
-        points[2 * pointCount + 1] = py;
-        ++pointCount;
-    }
+        float normalX, normalY;
+        float point0X, point0Y;
+        float point1X, point1Y;
+    };
+    int32_t manifoldCount;
+    b2Fixture* fixtureA; // null once the fixture was destroyed
+    b2Fixture* fixtureB;
+    b2Manifold manifolds[MAX_MANIFOLDS];
+    WorldManifold worldManifolds[MAX_MANIFOLDS];
+
+    void AddManifold(const b2Manifold& manifold, const WorldManifold& world);
 };
 
-// An instance's physics object: its body and its previous position.
-class CPhysicsObject
+// The contacts recorded during one step; capacity grows by 10 and never shrinks.
+struct PhysicsContactStack
+{
+    PhysicsContact* records = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    // The record of each fixture pair on the stack (either order finds it), so that a push
+    // finds the pair's record without walking them all.
+    using Pair = std::pair<uintptr_t, uintptr_t>; // the two fixtures, lower address first
+    struct PairHash
+    {
+        size_t operator()(const Pair& p) const { return std::hash<uintptr_t>()(p.first * 31u ^ p.second); }
+    };
+    std::unordered_map<Pair, int32_t, PairHash> byPair;
+
+    void Push(b2Contact* contact);
+    PhysicsContact* Pop();
+    // The pair's record no longer matches (one of its fixtures was forgotten).
+    void Unindex(const PhysicsContact& record);
+};
+
+// Records solid contacts when they are solved and sensor contacts when they begin.
+class CRunnerContactListener : public b2ContactListener
 {
   public:
-    explicit CPhysicsObject(CInstance* owner) : instance(owner) {}
-    virtual ~CPhysicsObject() = default;
+    explicit CRunnerContactListener(CPhysicsWorld* owner) : world(owner) {}
+    ~CRunnerContactListener() override = default;
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact*) override {}
+    void PreSolve(b2Contact*, const b2Manifold*) override {}
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulses) override;
 
-    CInstance* instance;
-    float previousX = 0.0f, previousY = 0.0f;
-
-    // The body as the physics layer keeps it (metres, radians); start values of a new body.
-    struct Body
-    {
-        float x = 0.0f, y = 0.0f;
-        float angle = 0.0f; // radians
-        float velocityX = 0.0f, velocityY = 0.0f;
-        float angularVelocity = 0.0f; // radians per second
-        float linearDamping = 0.0f, angularDamping = 0.0f;
-        float mass = 0.0f, inertia = 0.0f; // rotational inertia about the centre of mass
-        float localCentreX = 0.0f, localCentreY = 0.0f;
-        float worldCentreX = 0.0f, worldCentreY = 0.0f;
-        int32_t type = 2; // 0 static, 1 kinematic, 2 dynamic
-        bool awake = true, bullet = false, fixedRotation = false, active = true;
-    } body;
-
-    // A non-zero velocity wakes the body.
-    void SetLinearVelocity(float vx, float vy)
-    {
-        body.velocityX = vx;
-        body.velocityY = vy;
-        if (vx != 0.0f || vy != 0.0f) body.awake = true;
-    }
-    void SetPosition(float px, float py) // keeps the angle
-    {
-        body.x = px;
-        body.y = py;
-    }
-    void SetRotation(float degrees) { body.angle = degrees * 3.1415927f / 180.0f; }
-    void SetAngularVelocity(float degrees) { body.angularVelocity = degrees * 3.1415927f / 180.0f; }
+    CPhysicsWorld* world;
 };
+
+// Decides contacts from the fixtures' own 32-bit category and mask bits (kept in the
+// fixture's user data) and their group index, as the stock filter does with 16 bits.
+class CRunnerContactFilter : public b2ContactFilter
+{
+  public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+// The 32-bit category and mask of a library fixture, packed into its user data.
+void PhysicsFixture_SetBits(b2Fixture* fixture, uint32_t category, uint32_t mask);
+uint32_t PhysicsFixture_CategoryBits(const b2Fixture* fixture);
+uint32_t PhysicsFixture_MaskBits(const b2Fixture* fixture);
 
 class CPhysicsWorld
 {
   public:
-    CPhysicsWorld() = default;
-    virtual ~CPhysicsWorld() = default;
+    CPhysicsWorld(float scale, int32_t updateSpeed);
+    CPhysicsWorld(const CPhysicsWorld& source);
+    CPhysicsWorld& operator=(const CPhysicsWorld&) = delete;
+    virtual ~CPhysicsWorld();
 
-    // A physics object attached to the instance, or null when no body can be made. Bodies
-    // come with the physics layer; until then none is made.
-    CPhysicsObject* CreateBody(PhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY);
+    // One step of the frame: paths, sub-steps, synchronisation and contact dispatch.
+    void PhysicsWorldUpdate(int32_t framesPerSecond, bool pathsActive);
+    // Gravity in metres per second squared; a non-zero gravity wakes every sleeping dynamic body.
+    void SetGravity(float gx, float gy);
+
+    // Bodies and fixtures.
+    int32_t BindFixture(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY);
     void DestroyBody(CPhysicsObject* object);
 
-    // The current contact's points and normals for the instance (the point divided by the
-    // scale); false when the current contact does not involve it. Contacts are tracked by
-    // the physics layer; until it exists there is no current contact.
-    int32_t GetContactPointCount(const CInstance*) const { return 0; }
-    bool GetCollisionPoint(const CInstance*, int32_t, float*, float*) const { return false; }
-    bool GetCollisionNormal(const CInstance*, int32_t, float*, float*) const { return false; }
+    // Collision categories.
+    int32_t AssignCategory(int32_t objectIndex);
+    int32_t FindCategoryOwner(int32_t objectIndex, int32_t partnerCount);
+    int32_t AllocCategorySlot(int32_t objectIndex);
+    void ApplyCategories();
 
-    float pixelToMetre = 0.1f;
+    // Contacts.
+    void RecordContact(b2Contact* contact);
+    void DispatchContacts();
+    void ForgetFixture(b2Fixture* fixture);
+    int32_t GetCollisionPointCount(const CInstance* instance) const;
+    bool GetCollisionPoint(const CInstance* instance, int32_t index, float* x, float* y) const;
+    bool GetCollisionNormal(const CInstance* instance, int32_t index, float* nx, float* ny) const;
+    bool TestOverlap(CInstance* self, CInstance* other, float x, float y, float angle);
+
+    // Debug drawing of the whole world with the script's flags.
+    void DrawDebug(uint32_t flags);
+
+    // Joints (PhysicsJoint_Class.cpp); each returns the new joint id, or -1.
+    int32_t CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, float ax1, float ay1, float ax2, float ay2,
+                                bool collide);
+    int32_t CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float maxForce,
+                                float maxTorque, bool collide);
+    int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* jointA, CPhysicsJoint* jointB,
+                            float ratio);
+    int32_t CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float axisX, float axisY,
+                                 float lower, float upper, bool enableLimit, float maxMotorForce, float motorSpeed,
+                                 bool enableMotor, bool collide);
+    int32_t CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float gax1, float gay1, float gax2, float gay2,
+                              float lax1, float lay1, float lax2, float lay2, float ratio, bool collide);
+    int32_t CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float lowerRad,
+                                float upperRad, bool enableLimit, float maxMotorTorque, float motorSpeed,
+                                bool enableMotor, bool collide);
+    int32_t CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float ax1, float ay1, float ax2, float ay2,
+                            float maxLength, bool collide);
+    int32_t CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float refAngle,
+                            float frequency, float damping, bool collide);
+    int32_t CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float axisX, float axisY,
+                             bool enableMotor, float maxMotorTorque, float motorSpeed, float frequency,
+                             float damping, bool collide);
+    void DeleteJoint(int32_t id);
+
+    // Particles (Function_Physics_Particles.cpp works through these).
+    particles::ParticleSystem* Particles();
+    int32_t AllocParticleGroupSlot();
+    particles::ParticleGroup* ParticleGroupAt(int32_t id);
+
+    // Whether the world still exists (bodies keep a pointer to their world).
+    static bool IsLive(const CPhysicsWorld* world);
+
+    PhysicsContactStack contacts;
+    PhysicsContact* currentContact = nullptr;
+    b2World* world = nullptr;
+    particles::ParticleGroupDef* particleGroupDef = nullptr; // owned
+    std::vector<particles::ParticleGroup*> particleGroups;    // a null entry is an empty slot
+    CPhysicsDebugRender* debugRender = nullptr;               // owned
+    CRunnerContactListener* contactListener = nullptr;        // owned
+    CRunnerContactFilter contactFilter;
+    int32_t updateSpeed = 60;
+    int32_t iterations = 10;
+    float scale = 0.1f;
+    bool paused = false;
+    struct CategorySlot
+    {
+        int32_t objectIndex = -1;
+        uint32_t bit = 0;
+        uint32_t mask = 0;
+    };
+    static constexpr int32_t CATEGORY_SLOTS = 32;
+    CategorySlot categories[CATEGORY_SLOTS];
+
+  private:
+    void Create(b2Vec2 gravity);
+    void PathPass();
+    void PreparationPass();
+    void SynchronisationPass();
+    particles::ParticleSystem* particleSystem = nullptr; // owned, made on first use
 };
+
+// Installs the handler that reports failed conditions of the particle layer as runtime
+// errors (only when debugging is on) and clears its context text.
+void Physics_SetAssertHandler();
+
+// Whether a float is finite; every number given to the physics library passes this first.
+inline bool Physics_Finite(float v)
+{
+    return v - v == 0.0f;
+}

@@ -2,6 +2,7 @@
 #include "Files/Room/Room_Class.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -491,7 +492,25 @@ bool CRoom::LoadFromGameData(const GameDataReader& image, uint32_t record, uint3
     }
     def->instances = std::move(instances);
     definition = std::move(def);
+    if (physics) CreatePhysicsWorld();
     return true;
+}
+
+void CRoom::CreatePhysicsWorld()
+{
+    delete physicsWorld;
+    physicsWorld = nullptr;
+    // A scale of 0 or less (or not a number) cannot convert between pixels and metres.
+    if (!(pixelsToMetres > 0.0f) || !std::isfinite(pixelsToMetres))
+    {
+        DebugConsole->Printf("Room %s: the physics scale %g is not above 0; the room has no physics world\n",
+                             name ? name : "", static_cast<double>(pixelsToMetres));
+        return;
+    }
+    const int32_t updateSpeed =
+        Runner.version2Data ? Real_SaturateToInt32(GameInfo.gameSpeed) : speed;
+    physicsWorld = new CPhysicsWorld(pixelsToMetres, updateSpeed);
+    physicsWorld->SetGravity(static_cast<float>(gravityX), static_cast<float>(gravityY));
 }
 
 void CRoom::CopyFrom(const CRoom* source, bool clearFirst, bool createFromDefinition)
@@ -516,6 +535,10 @@ void CRoom::CopyFrom(const CRoom* source, bool clearFirst, bool createFromDefini
     gravityX = source->gravityX;
     gravityY = source->gravityY;
     pixelsToMetres = source->pixelsToMetres;
+    // The live copy gets a world of its own (the source's scale, speeds and current gravity)
+    // before its instances are made, so that they get their bodies in it.
+    delete physicsWorld;
+    physicsWorld = source->physicsWorld ? new CPhysicsWorld(*source->physicsWorld) : nullptr;
     for (int32_t i = 0; i < ROOM_BACKGROUND_SLOTS; ++i)
         backgrounds[i] = source->backgrounds[i];
     viewsEnabled = source->viewsEnabled;

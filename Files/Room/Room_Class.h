@@ -128,6 +128,9 @@ class CRoom
     // (the room manager sets it). False, with a message on the debug console, when the record
     // or anything it points to lies outside the image or its counts overrun it.
     bool LoadFromGameData(const GameDataReader& image, uint32_t record, uint32_t version);
+    // The room's own physics world from its settings (scale, gravity, update speed), replacing
+    // any it had; none when the scale is not above 0.
+    void CreatePhysicsWorld();
     // A private, empty definition (room_add): speed 30, no instances, no tiles.
     void CreateEmptyDefinition();
     void SetName(const char* text);

@@ -14,6 +14,7 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
@@ -387,7 +388,7 @@ bool HandleInstanceMovement(bool anyPath)
     if (CurrentRoomPhysicsWorld)
     {
         int32_t rate = g_CameraMode ? GameSpeedFrameRate(GameSpeed.framesPerSecond) : RoomFrameRate();
-        if (Mainloop.physicsStep) Mainloop.physicsStep(CurrentRoomPhysicsWorld, rate, anyPath);
+        CurrentRoomPhysicsWorld->PhysicsWorldUpdate(rate, anyPath);
         return true;
     }
     const uint64_t serial = PassCounter++;

@@ -48,7 +48,6 @@ struct MainloopServices
     void (*keyboardEvents)() = nullptr; // keyboard, key-press and key-release events
     void (*joystickEvents)() = nullptr;
     void (*mouseEvents)() = nullptr; // mouse and gesture events
-    void (*physicsStep)(CPhysicsWorld* world, int32_t frameRate, bool anyPath) = nullptr;
     void (*collisions)() = HandleCollision; // the collision event pass (Room_Collision)
     void (*particles)() = nullptr;  // every particle system's step
     void (*drawRoom)() = nullptr;   // draws the room and its draw events

@@ -454,7 +454,7 @@ CPhysicsWorld* World()
 }
 float Scale()
 {
-    return World() ? World()->pixelToMetre : 1.0f;
+    return World() ? World()->scale : 1.0f;
 }
 double StepRate()
 {
@@ -467,7 +467,7 @@ double StepRate()
 CPhysicsObject* ReadBody(CInstance* self, Value* out, bool needsWorld)
 {
     CPhysicsObject* body = self ? self->physicsBody : nullptr;
-    if (!body || (needsWorld && !World()))
+    if (!body || !body->body || (needsWorld && !World()))
     {
         SetUndefined(out);
         return nullptr;
@@ -483,7 +483,7 @@ CPhysicsObject* WriteBody(CInstance* self, bool needsWorld)
         VM_RuntimeError("Can not set any physics properties as physics has not been in this room.");
         return nullptr;
     }
-    if (!self || !self->physicsBody)
+    if (!self || !self->physicsBody || !self->physicsBody->body)
     {
         const CObjectPN* record = self ? self->ObjectRecord() : nullptr;
         VM_RuntimeError("Can not set the physics property for object \"%s\", as physics have not been "
@@ -500,7 +500,7 @@ CPhysicsObject* WriteBody(CInstance* self, bool needsWorld)
         (void)index;                                                                                         \
         CPhysicsObject* p = ReadBody(self, out, world);                                                      \
         if (!p) return true;                                                                                 \
-        const CPhysicsObject::Body& b = p->body;                                                             \
+        const b2Body& b = *p->body;                                                                          \
         (void)b;                                                                                             \
         SetReal(out, static_cast<double>(expr));                                                             \
         return true;                                                                                         \
@@ -511,53 +511,65 @@ CPhysicsObject* WriteBody(CInstance* self, bool needsWorld)
         double value = Real(v);                                                                              \
         CPhysicsObject* p = WriteBody(self, world);                                                          \
         if (!p) return false;                                                                                \
-        CPhysicsObject::Body& b = p->body;                                                                   \
+        b2Body& b = *p->body;                                                                                \
         (void)b;                                                                                             \
         statement;                                                                                           \
         return true;                                                                                         \
     }
 
-PHYSICS_GETTER(GV_PhyActive, false, b.active ? 1 : 0)
-PHYSICS_SETTER(SV_PhyActive, false, b.active = value > 0.5)
-PHYSICS_GETTER(GV_PhyRotation, false, b.angle * DEGREES_PER_RADIAN)
-PHYSICS_SETTER(SV_PhyRotation, false, p->SetRotation(static_cast<float>(value)))
-PHYSICS_GETTER(GV_PhyAngularVelocity, false, b.angularVelocity * DEGREES_PER_RADIAN)
-PHYSICS_SETTER(SV_PhyAngularVelocity, false, p->SetAngularVelocity(static_cast<float>(value)))
-PHYSICS_GETTER(GV_PhyAngularDamping, false, b.angularDamping)
-PHYSICS_SETTER(SV_PhyAngularDamping, false, b.angularDamping = static_cast<float>(value))
-PHYSICS_GETTER(GV_PhyLinearDamping, false, b.linearDamping)
-PHYSICS_SETTER(SV_PhyLinearDamping, false, b.linearDamping = static_cast<float>(value))
-PHYSICS_GETTER(GV_PhyBullet, false, b.bullet ? 1 : 0)
-PHYSICS_SETTER(SV_PhyBullet, false, b.bullet = value > 0.5)
-PHYSICS_GETTER(GV_PhyFixedRotation, false, b.fixedRotation ? 1 : 0)
-PHYSICS_SETTER(SV_PhyFixedRotation, false, b.fixedRotation = value > 0.5)
-PHYSICS_GETTER(GV_PhyPositionX, true, b.x / Scale())
-PHYSICS_SETTER(SV_PhyPositionX, true, p->SetPosition(static_cast<float>(value * Scale()), b.y))
-PHYSICS_GETTER(GV_PhyPositionY, true, b.y / Scale())
-PHYSICS_SETTER(SV_PhyPositionY, true, p->SetPosition(b.x, static_cast<float>(value * Scale())))
-PHYSICS_GETTER(GV_PhyLinearVelocityX, true, b.velocityX / Scale())
-PHYSICS_SETTER(SV_PhyLinearVelocityX, true, p->SetLinearVelocity(static_cast<float>(value * Scale()), b.velocityY))
-PHYSICS_GETTER(GV_PhyLinearVelocityY, true, b.velocityY / Scale())
-PHYSICS_SETTER(SV_PhyLinearVelocityY, true, p->SetLinearVelocity(b.velocityX, static_cast<float>(value * Scale())))
-PHYSICS_GETTER(GV_PhySpeedX, true, b.velocityX / Scale() / StepRate())
+// A real as the float the body takes; values that are not finite leave the body alone.
+float BodyValue(double value)
+{
+    return static_cast<float>(value);
+}
+bool FiniteValue(double value)
+{
+    return std::isfinite(static_cast<float>(value));
+}
+
+PHYSICS_GETTER(GV_PhyActive, false, b.IsEnabled() ? 1 : 0)
+PHYSICS_SETTER(SV_PhyActive, false, b.SetEnabled(value > 0.5))
+PHYSICS_GETTER(GV_PhyRotation, false, b.GetAngle() * DEGREES_PER_RADIAN)
+PHYSICS_SETTER(SV_PhyRotation, false, p->SetRotation(BodyValue(value)))
+PHYSICS_GETTER(GV_PhyAngularVelocity, false, b.GetAngularVelocity() * DEGREES_PER_RADIAN)
+PHYSICS_SETTER(SV_PhyAngularVelocity, false, p->SetAngularVelocity(BodyValue(value)))
+PHYSICS_GETTER(GV_PhyAngularDamping, false, b.GetAngularDamping())
+PHYSICS_SETTER(SV_PhyAngularDamping, false, if (FiniteValue(value)) b.SetAngularDamping(BodyValue(value)))
+PHYSICS_GETTER(GV_PhyLinearDamping, false, b.GetLinearDamping())
+PHYSICS_SETTER(SV_PhyLinearDamping, false, if (FiniteValue(value)) b.SetLinearDamping(BodyValue(value)))
+PHYSICS_GETTER(GV_PhyBullet, false, b.IsBullet() ? 1 : 0)
+PHYSICS_SETTER(SV_PhyBullet, false, b.SetBullet(value > 0.5))
+PHYSICS_GETTER(GV_PhyFixedRotation, false, b.IsFixedRotation() ? 1 : 0)
+PHYSICS_SETTER(SV_PhyFixedRotation, false, b.SetFixedRotation(value > 0.5))
+PHYSICS_GETTER(GV_PhyPositionX, true, b.GetPosition().x / Scale())
+PHYSICS_SETTER(SV_PhyPositionX, true, p->SetPosition(BodyValue(value * Scale()), b.GetPosition().y))
+PHYSICS_GETTER(GV_PhyPositionY, true, b.GetPosition().y / Scale())
+PHYSICS_SETTER(SV_PhyPositionY, true, p->SetPosition(b.GetPosition().x, BodyValue(value * Scale())))
+PHYSICS_GETTER(GV_PhyLinearVelocityX, true, b.GetLinearVelocity().x / Scale())
+PHYSICS_SETTER(SV_PhyLinearVelocityX, true,
+               p->SetLinearVelocity(BodyValue(value * Scale()), b.GetLinearVelocity().y))
+PHYSICS_GETTER(GV_PhyLinearVelocityY, true, b.GetLinearVelocity().y / Scale())
+PHYSICS_SETTER(SV_PhyLinearVelocityY, true,
+               p->SetLinearVelocity(b.GetLinearVelocity().x, BodyValue(value * Scale())))
+PHYSICS_GETTER(GV_PhySpeedX, true, b.GetLinearVelocity().x / Scale() / StepRate())
 PHYSICS_SETTER(SV_PhySpeedX, true,
-               p->SetLinearVelocity(static_cast<float>(value * Scale() * StepRate()), b.velocityY))
-PHYSICS_GETTER(GV_PhySpeedY, true, b.velocityY / Scale() / StepRate())
+               p->SetLinearVelocity(BodyValue(value * Scale() * StepRate()), b.GetLinearVelocity().y))
+PHYSICS_GETTER(GV_PhySpeedY, true, b.GetLinearVelocity().y / Scale() / StepRate())
 PHYSICS_SETTER(SV_PhySpeedY, true,
-               p->SetLinearVelocity(b.velocityX, static_cast<float>(value * Scale() * StepRate())))
+               p->SetLinearVelocity(b.GetLinearVelocity().x, BodyValue(value * Scale() * StepRate())))
 PHYSICS_GETTER(GV_PhySpeed, true,
-               std::hypot(b.velocityX / Scale() / StepRate(), b.velocityY / Scale() / StepRate()))
-PHYSICS_GETTER(GV_PhyMass, false, b.mass)
-PHYSICS_GETTER(GV_PhyInertia, false,
-               b.mass * (b.localCentreX * b.localCentreX + b.localCentreY * b.localCentreY) + b.inertia)
-PHYSICS_GETTER(GV_PhyComX, true, b.worldCentreX / Scale())
-PHYSICS_GETTER(GV_PhyComY, true, b.worldCentreY / Scale())
-PHYSICS_GETTER(GV_PhyDynamic, false, b.type == 2 ? 1 : 0)
-PHYSICS_GETTER(GV_PhyKinematic, false, b.type == 1 ? 1 : 0)
-PHYSICS_GETTER(GV_PhySleeping, false, b.awake ? 0 : 1)
+               std::sqrt(std::pow(b.GetLinearVelocity().x / Scale() / StepRate(), 2) +
+                         std::pow(b.GetLinearVelocity().y / Scale() / StepRate(), 2)))
+PHYSICS_GETTER(GV_PhyMass, false, b.GetMass())
+PHYSICS_GETTER(GV_PhyInertia, false, b.GetInertia())
+PHYSICS_GETTER(GV_PhyComX, true, b.GetWorldCenter().x / Scale())
+PHYSICS_GETTER(GV_PhyComY, true, b.GetWorldCenter().y / Scale())
+PHYSICS_GETTER(GV_PhyDynamic, false, b.GetType() == b2_dynamicBody ? 1 : 0)
+PHYSICS_GETTER(GV_PhyKinematic, false, b.GetType() == b2_kinematicBody ? 1 : 0)
+PHYSICS_GETTER(GV_PhySleeping, false, b.IsAwake() ? 0 : 1)
 PHYSICS_GETTER(GV_PhyPositionXPrevious, true, p->previousX / Scale())
 PHYSICS_GETTER(GV_PhyPositionYPrevious, true, p->previousY / Scale())
-PHYSICS_GETTER(GV_PhyCollisionPoints, true, World()->GetContactPointCount(self))
+PHYSICS_GETTER(GV_PhyCollisionPoints, true, World()->GetCollisionPointCount(self))
 
 // A contact point or normal component for the point given as the array index; the result is
 // left as it was when the current contact does not involve the instance.

@@ -217,7 +217,7 @@ TEST_F(MainLoop, OneStepRunsItsPassesInTheFixedOrder)
     EXPECT_FLOAT_EQ(instance->xprevious, -50.0f);
 
     // With a physics world the motion pass hands over to it and no collision pass runs.
-    CPhysicsWorld physics;
+    CPhysicsWorld physics(0.1f, 60);
     CurrentRoomPhysicsWorld = &physics;
     g_log.clear();
     DoAStep();

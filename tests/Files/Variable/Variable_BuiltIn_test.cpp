@@ -14,6 +14,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
@@ -525,22 +526,49 @@ TEST_F(BuiltinVariableRows, PhysicsRowsNeedABodyAndAWorld)
         << trap.LastReport();
 
     // With a body and a world the rows convert between pixels and metres.
-    CPhysicsWorld physics;
-    physics.pixelToMetre = 0.5f;
+    CPhysicsWorld physics(0.5f, 60);
     CurrentRoomPhysicsWorld = &physics;
-    CPhysicsObject body(self);
-    self->physicsBody = &body;
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    fixture->SetCircleShape(1.0f);
+    ASSERT_EQ(physics.BindFixture(fixture, self, 0.0f, 0.0f), 0);
+    PhysicsFixture_Delete(fixture->id);
+    b2Body* body = self->physicsBody->body;
     trap.Next();
     EXPECT_TRUE(Set("phy_position_x", Real(8)));
-    EXPECT_EQ(body.body.x, 4.0f);
+    EXPECT_EQ(body->GetPosition().x, 4.0f);
     EXPECT_EQ(GetReal("phy_position_x"), 8);
     EXPECT_TRUE(Set("phy_rotation", Real(180)));
     EXPECT_NEAR(GetReal("phy_rotation"), 180, 1e-4);
     EXPECT_TRUE(Set("phy_bullet", Real(0.6)));
-    EXPECT_TRUE(body.body.bullet);
+    EXPECT_TRUE(body->IsBullet());
     EXPECT_FALSE(trap.Reported());
+    delete self->physicsBody;
     self->physicsBody = nullptr;
     CurrentRoomPhysicsWorld = nullptr;
+}
+
+// Speeds are pixels per step: 2 at room speed 60 and scale 0.1 is 12 metres per second.
+TEST_F(BuiltinVariableRows, PhysicsSpeedsAreInPixelsPerStep)
+{
+    CRoom room;
+    room.speed = 60;
+    CRoom* previous = CurrentRoom;
+    CurrentRoom = &room;
+    CPhysicsWorld physics(0.1f, 60);
+    CurrentRoomPhysicsWorld = &physics;
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    fixture->SetCircleShape(1.0f);
+    fixture->definition.density = 1.0f;
+    ASSERT_EQ(physics.BindFixture(fixture, self, 0.0f, 0.0f), 0);
+    PhysicsFixture_Delete(fixture->id);
+    EXPECT_TRUE(Set("phy_speed_x", Real(2)));
+    EXPECT_NEAR(self->physicsBody->body->GetLinearVelocity().x, 12.0f, 1e-5);
+    EXPECT_NEAR(GetReal("phy_speed_x"), 2.0, 1e-5);
+    EXPECT_EQ(GetReal("phy_dynamic"), 1);
+    delete self->physicsBody;
+    self->physicsBody = nullptr;
+    CurrentRoomPhysicsWorld = nullptr;
+    CurrentRoom = previous;
 }
 
 namespace

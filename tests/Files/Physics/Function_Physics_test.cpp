@@ -1,0 +1,266 @@
+// The physics_* built-ins of worlds, fixtures, bodies and joints, called through the
+// built-in table; and the world's debug drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Physics/PhysicsDebugRender.h"
+#include "Files/Physics/PhysicsJoint_Class.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestPhysics.h"
+#include "tests/support/TestValues.h"
+
+using testbuiltins::CallReal;
+
+namespace
+{
+ScriptValue R(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+struct PhysicsBuiltins : ::testing::Test
+{
+    TestPhysicsRoom physics;
+
+    // A fixture id made and shaped through the built-ins.
+    int32_t BoxFixture(double density)
+    {
+        const int32_t f = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+        CallReal("physics_fixture_set_box_shape", {R(f), R(8), R(8)});
+        CallReal("physics_fixture_set_density", {R(f), R(density)});
+        return f;
+    }
+};
+} // namespace
+
+TEST_F(PhysicsBuiltins, TheFamilyHas98NamesWithTheirArgumentCounts)
+{
+    const char* names[] = {"physics_world_create", "physics_fixture_bind_ext", "physics_set_restitution",
+                           "physics_joint_delete", "physics_particle_create", "physics_particle_set_gravity_scale"};
+    for (const char* name : names)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+    }
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("physics_world_create", &first));
+    ASSERT_TRUE(Function_Find("physics_particle_set_gravity_scale", &last));
+    EXPECT_EQ(last - first, 97);
+    BuiltinFunctionEntry* entry = nullptr;
+    BuiltinFunction function = nullptr;
+    int32_t count = -2;
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("physics_particle_get_data_particle", &id));
+    Function_GetEntry(id, &entry, &function, &count);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(PhysicsBuiltins, ChecksReportTheirMessagesAndLeaveThePresetResult)
+{
+    physics.world.AddObject(0, "lonely");
+    RuntimeErrorTrap trap;
+    const int32_t f = BoxFixture(1);
+    EXPECT_EQ(CallReal("physics_fixture_bind", {R(f), R(0)}), -1); // no instances: silent
+    EXPECT_FALSE(trap.Reported());
+
+    CallReal("physics_fixture_set_circle_shape", {R(f), R(4)});
+    trap.Next();
+    CallReal("physics_fixture_add_point", {R(f), R(1), R(1)});
+    EXPECT_NE(trap.LastReport().find("The fixture must be a polygon shape, convex, ordered clockwise and have no "
+                                     "more than 8 points"),
+              std::string::npos)
+        << trap.LastReport();
+
+    trap.Next();
+    CallReal("physics_fixture_set_friction", {R(f), R(-0.5)});
+    EXPECT_EQ(PhysicsFixture_Find(f)->definition.friction, 0.0f);
+    EXPECT_EQ(CallReal("physics_get_friction", {R(0)}), -1); // no physics object
+    trap.Next();
+    EXPECT_EQ(CallReal("physics_remove_fixture", {R(0), R(0)}), -1);
+    EXPECT_FALSE(trap.Reported());
+    trap.Next();
+    CallReal("physics_fixture_set_density", {R(9999), R(1)});
+    EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos);
+}
+
+TEST_F(PhysicsBuiltins, ForcesNeedAWorldButTorqueOnlyABody)
+{
+    physics.world.AddObject(0, "spinner");
+    CInstance* spinner = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(spinner, 4, 4, 1.0f);
+    // The room loses its world; the body stays with the world that made it.
+    CPhysicsWorld* world = physics.room->physicsWorld;
+    physics.room->physicsWorld = nullptr;
+    CurrentRoomPhysicsWorld = nullptr;
+    RuntimeErrorTrap trap;
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("physics_apply_force", &id));
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    ScriptValue args[4] = {R(0), R(0), R(10), R(0)};
+    ScriptValue* pointers[4] = {&args[0], &args[1], &args[2], &args[3]};
+    VM_CallBuiltin(spinner, spinner, &result, 4, id, pointers);
+    EXPECT_NE(trap.LastReport().find("The current room does not have a physics world representation"),
+              std::string::npos)
+        << trap.LastReport();
+    trap.Next();
+    ASSERT_TRUE(Function_Find("physics_apply_torque", &id));
+    VM_CallBuiltin(spinner, spinner, &result, 1, id, pointers + 2);
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_TRUE(spinner->physicsBody->body->IsAwake());
+    physics.room->physicsWorld = world;
+    CurrentRoomPhysicsWorld = world;
+}
+
+TEST_F(PhysicsBuiltins, WorldCreateTwiceKeepsTheWorldAndItsBodies)
+{
+    physics.world.AddObject(0, "thing");
+    CInstance* thing = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(thing, 4, 4, 1.0f);
+    CPhysicsWorld* before = physics.World();
+    CallReal("physics_world_create", {R(0.5)});
+    EXPECT_EQ(physics.World(), before);
+    EXPECT_FLOAT_EQ(before->scale, 0.5f);
+    EXPECT_EQ(before->world->GetBodyCount(), 1);
+    RuntimeErrorTrap trap;
+    CallReal("physics_world_create", {R(0)});
+    EXPECT_FLOAT_EQ(before->scale, 0.5f);
+    EXPECT_TRUE(trap.Reported());
+    trap.Next();
+    CallReal("physics_world_update_iterations", {R(0)});
+    EXPECT_EQ(before->iterations, 1);
+}
+
+// ---- Debug drawing -------------------------------------------------------------------------
+
+TEST(PhysicsDebugDrawing, ColoursAndFlagsConvertAsTheScriptsExpect)
+{
+    EXPECT_EQ(PhysicsDebug_Colour(b2Color(0.5f, 0.9f, 0.5f)), 128 + 230 * 256 + 128 * 65536);
+    EXPECT_EQ(PhysicsDebug_Colour(b2Color(1.0f, 0.0f, 0.0f)), 0); // 256 keeps its low 8 bits
+    struct Case
+    {
+        uint32_t script;
+        uint32_t library;
+    } cases[] = {{1, b2Draw::e_shapeBit}, {2, b2Draw::e_jointBit},  {4, b2Draw::e_centerOfMassBit},
+                 {8, b2Draw::e_aabbBit},  {16, 0},                  {32, 0},
+                 {64, b2Draw::e_pairBit}, {1 | 4, b2Draw::e_shapeBit | b2Draw::e_centerOfMassBit}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PhysicsDebug_LibraryFlags(c.script), c.library) << c.script;
+}
+
+// ---- Joints --------------------------------------------------------------------------------
+
+namespace
+{
+struct PhysicsJoints : PhysicsBuiltins
+{
+    CInstance* a = nullptr;
+    CInstance* b = nullptr;
+    void SetUp() override
+    {
+        physics.world.AddObject(0, "link");
+        a = physics.world.Spawn(0, 0.0f, 0.0f);
+        b = physics.world.Spawn(0, 100.0f, 0.0f);
+        physics.BindBox(a, 4, 4, 1.0f);
+        physics.BindBox(b, 4, 4, 1.0f);
+    }
+    double Joint(const char* name, std::vector<double> rest)
+    {
+        std::vector<ScriptValue> args{R(a->id), R(b->id)};
+        for (double d : rest)
+            args.push_back(R(d));
+        return CallReal(name, args);
+    }
+    double Get(double id, int property) { return CallReal("physics_joint_get_value", {R(id), R(property)}); }
+};
+} // namespace
+
+TEST_F(PhysicsJoints, IdsCountOnAndAreNeverReused)
+{
+    const double first = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    const double second = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(second, first + 1);
+    CallReal("physics_joint_delete", {R(first)});
+    EXPECT_EQ(Joint("physics_joint_distance_create", {0, 0, 100, 0, 0}), first + 2);
+    RuntimeErrorTrap trap;
+    Get(first, 15);
+    EXPECT_NE(trap.LastReport().find("A joint does not exist"), std::string::npos);
+}
+
+TEST_F(PhysicsJoints, AGearNeedsTwoRevoluteOrPrismaticJoints)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double distance = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t before = PhysicsJoint_LastId();
+    EXPECT_EQ(Joint("physics_joint_gear_create", {revolute, distance, 1}), -1);
+    EXPECT_EQ(PhysicsJoint_LastId(), before);
+    const double gear = Joint("physics_joint_gear_create", {revolute, prismatic, 1});
+    EXPECT_GT(gear, 0);
+    // Deleting a coupled joint deletes the gear over it first.
+    CallReal("physics_joint_delete", {R(revolute)});
+    EXPECT_EQ(PhysicsJoint_Find(static_cast<int32_t>(gear)), nullptr);
+}
+
+TEST_F(PhysicsJoints, ValuesReadBackInTheScriptsUnits)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 30, 60, 1, 0, 0, 0, 0});
+    EXPECT_NEAR(Get(revolute, 19), 30.0, 1e-4);
+    EXPECT_NEAR(Get(revolute, 20), 60.0, 1e-4);
+    EXPECT_EQ(Get(revolute, 21), 1.0);
+    const double weld = Joint("physics_joint_weld_create", {50, 0, 90, 0, 0, 0});
+    EXPECT_NEAR(Get(weld, 8), -1.5707964, 1e-6);
+    const double distance = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    const double rope = Joint("physics_joint_rope_create", {0, 0, 100, 0, 150, 0});
+    struct Case
+    {
+        double id;
+        int property;
+        double expected;
+    } cases[] = {{distance, 15, 100.0}, {rope, 22, 150.0}};
+    for (const Case& c : cases)
+    {
+        const double read = Get(c.id, c.property);
+        EXPECT_NEAR(read, c.expected, 1e-3) << c.property;
+        CallReal("physics_joint_set_value", {R(c.id), R(c.property), R(read)});
+        EXPECT_NEAR(Get(c.id, c.property), read, 1e-4) << c.property;
+    }
+    CallReal("physics_joint_set_value", {R(distance), R(18), R(4)});
+    EXPECT_EQ(Get(distance, 18), 4.0);
+    CallReal("physics_joint_set_value", {R(revolute), R(8), R(2)}); // read only
+    EXPECT_NEAR(Get(revolute, 19), 30.0, 1e-4);
+    EXPECT_EQ(Get(distance, 99), 0.0);
+}
+
+TEST_F(PhysicsJoints, DestroyingAnInstanceRemovesItsJoints)
+{
+    const double distance = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    Joint("physics_joint_gear_create", {revolute, prismatic, 1});
+    delete b;
+    b = nullptr;
+    RuntimeErrorTrap trap;
+    Get(distance, 15);
+    EXPECT_NE(trap.LastReport().find("A joint does not exist"), std::string::npos);
+    EXPECT_EQ(physics.World()->world->GetJointCount(), 0);
+}
+
+TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(CallReal("physics_joint_distance_create", {R(a->id), R(123456), R(0), R(0), R(0), R(0), R(0)}), -1);
+    EXPECT_NE(trap.LastReport().find("Unable to find instance: 123456"), std::string::npos) << trap.LastReport();
+    trap.Next();
+    physics.world.AddObject(1, "nobody");
+    EXPECT_EQ(CallReal("physics_joint_distance_create", {R(1), R(a->id), R(0), R(0), R(0), R(0), R(0)}), -1);
+    EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
+}

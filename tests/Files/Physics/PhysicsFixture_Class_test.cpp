@@ -1,0 +1,216 @@
+// Physics fixtures and bodies: shapes and their checks, binding, collision categories, and
+// the body operations behind the built-ins and variables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Platform/MemoryManager.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestPhysics.h"
+
+namespace
+{
+struct PhysicsFixtures : ::testing::Test
+{
+    TestCode code;
+    TestPhysicsRoom physics;
+};
+
+CPhysicsFixture* Triangle(bool clockwise)
+{
+    CPhysicsFixture* f = PhysicsFixture_Create();
+    f->SetPolygonShape();
+    f->definition.density = 1.0f;
+    // Clockwise on screen (y down): left, top, right.
+    f->AddPoint(0.0f, 1.0f);
+    f->AddPoint(clockwise ? 1.0f : 2.0f, clockwise ? 0.0f : 1.0f);
+    f->AddPoint(clockwise ? 2.0f : 1.0f, clockwise ? 1.0f : 0.0f);
+    return f;
+}
+} // namespace
+
+TEST_F(PhysicsFixtures, AnAntiClockwiseTriangleIsRefusedAndAClockwiseOneBinds)
+{
+    physics.world.AddObject(0, "shape");
+    CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+    {
+        RuntimeErrorTrap trap;
+        CPhysicsFixture* anti = Triangle(false);
+        EXPECT_NE(trap.LastReport().find("ERROR: The polygon shape for fixture " + std::to_string(anti->id) +
+                                         " is concave or ordered anti-clockwise"),
+                  std::string::npos)
+            << trap.LastReport();
+        trap.Next();
+        CPhysicsFixture* clockwise = Triangle(true);
+        EXPECT_FALSE(trap.Reported());
+        EXPECT_EQ(physics.World()->BindFixture(clockwise, a, 0.0f, 0.0f), 0);
+        ASSERT_NE(a->physicsBody, nullptr);
+        EXPECT_EQ(a->physicsBody->body->GetType(), b2_dynamicBody);
+    }
+}
+
+TEST_F(PhysicsFixtures, PolygonsTheLibraryCannotTakeMakeNoFixture)
+{
+    physics.world.AddObject(0, "shape");
+    CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* name;
+        std::vector<b2Vec2> points;
+        const char* message;
+    } cases[] = {
+        {"two points", {{0, 0}, {1, 0}}, "Too few vertices in polygon shape fixture for shape"},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, "cannot be used"},
+        {"repeated", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, "cannot be used"},
+        {"not finite", {{0, 0}, {NAN, 0}, {0, 1}}, "cannot be used"},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        CPhysicsFixture* f = PhysicsFixture_Create();
+        f->SetPolygonShape();
+        for (const b2Vec2& p : c.points)
+            f->AddPoint(p.x, p.y);
+        trap.Next();
+        EXPECT_EQ(physics.World()->BindFixture(f, a, 0.0f, 0.0f), -1) << c.name;
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.name << ": " << trap.LastReport();
+        EXPECT_EQ(a->physicsBody, nullptr) << c.name;
+    }
+}
+
+TEST_F(PhysicsFixtures, OneFixtureBindsTwoBodiesThatOutliveIt)
+{
+    physics.world.AddObject(0, "thing");
+    CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+    CInstance* b = physics.world.Spawn(0, 50.0f, 0.0f);
+    CPhysicsFixture* f = PhysicsFixture_Create();
+    f->SetCircleShape(1.0f);
+    EXPECT_EQ(physics.World()->BindFixture(f, a, 0.0f, 0.0f), 0);
+    EXPECT_EQ(physics.World()->BindFixture(f, b, 0.0f, 0.0f), 0);
+    EXPECT_TRUE(PhysicsFixture_Delete(f->id));
+    ASSERT_NE(a->physicsBody, nullptr);
+    ASSERT_NE(b->physicsBody, nullptr);
+    EXPECT_NE(a->physicsBody->body, b->physicsBody->body);
+    EXPECT_EQ(a->physicsBody->body->GetFixtureList()->GetShape()->m_radius, 1.0f);
+    EXPECT_EQ(physics.World()->world->GetBodyCount(), 2);
+    // A second bind with density keeps the static body static.
+    CPhysicsFixture* dense = PhysicsFixture_Create();
+    dense->SetCircleShape(0.5f);
+    dense->definition.density = 2.0f;
+    EXPECT_EQ(physics.World()->BindFixture(dense, a, 0.0f, 0.0f), 1);
+    EXPECT_EQ(a->physicsBody->body->GetType(), b2_staticBody);
+}
+
+TEST_F(PhysicsFixtures, CategoriesFollowTheCollisionEvents)
+{
+    CObjectPN* loner = physics.world.AddObject(0, "loner");
+    CObjectPN* left = physics.world.AddObject(1, "left");
+    physics.world.AddObject(2, "right");
+    loner->physicsEnabled = true;
+    left->AddEvent(EVENT_COLLISION, 2, TestCode::NewEvent(0, 1));
+    physics.world.Link();
+    ObjectLists_Rebuild();
+    CInstance* l = physics.world.Spawn(0, 0.0f, 0.0f);
+    CInstance* a = physics.world.Spawn(1, 0.0f, 0.0f);
+    CInstance* b = physics.world.Spawn(2, 0.0f, 0.0f);
+    physics.BindBox(l, 4, 4, 1.0f);
+    physics.BindBox(a, 4, 4, 1.0f);
+    physics.BindBox(b, 4, 4, 1.0f);
+    const b2Fixture* fl = l->physicsBody->body->GetFixtureList();
+    EXPECT_EQ(PhysicsFixture_CategoryBits(fl), 0u);
+    EXPECT_EQ(PhysicsFixture_MaskBits(fl), 0u);
+    const b2Fixture* fa = a->physicsBody->body->GetFixtureList();
+    const b2Fixture* fb = b->physicsBody->body->GetFixtureList();
+    // The earlier body got the later one's bit when the later one was bound.
+    EXPECT_EQ(PhysicsFixture_CategoryBits(fa), 1u);
+    EXPECT_EQ(PhysicsFixture_CategoryBits(fb), 2u);
+    EXPECT_EQ(PhysicsFixture_MaskBits(fa), 2u);
+    EXPECT_EQ(PhysicsFixture_MaskBits(fb), 1u);
+    CRunnerContactFilter filter;
+    EXPECT_TRUE(filter.ShouldCollide(const_cast<b2Fixture*>(fa), const_cast<b2Fixture*>(fb)));
+    EXPECT_FALSE(filter.ShouldCollide(const_cast<b2Fixture*>(fa), const_cast<b2Fixture*>(fl)));
+}
+
+TEST_F(PhysicsFixtures, ChainsGrowTheirPointListByHalves)
+{
+    CPhysicsFixture* f = PhysicsFixture_Create();
+    f->SetChainShape(false);
+    std::vector<int32_t> capacities;
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_TRUE(f->AddPoint(static_cast<float>(i), 0.0f));
+        if (capacities.empty() || capacities.back() != f->pointCapacity) capacities.push_back(f->pointCapacity);
+    }
+    EXPECT_EQ(capacities, (std::vector<int32_t>{8, 12, 18, 27}));
+    f->SetPolygonShape();
+    EXPECT_EQ(f->pointCount, 0);
+    physics.world.AddObject(0, "rail");
+    CInstance* rail = physics.world.Spawn(0, 0.0f, 0.0f);
+    f->SetChainShape(false);
+    for (int i = 0; i < 20; ++i)
+        f->AddPoint(static_cast<float>(i), static_cast<float>(i % 2));
+    EXPECT_EQ(physics.World()->BindFixture(f, rail, 0.0f, 0.0f), 0);
+    EXPECT_EQ(rail->physicsBody->body->GetFixtureList()->GetShape()->GetChildCount(), 19);
+}
+
+TEST_F(PhysicsFixtures, VelocitiesForcesAndMassActOnTheLibraryBody)
+{
+    physics.world.AddObject(0, "body");
+    CInstance* still = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(still, 4, 4, 0.0f);
+    CPhysicsObject* s = still->physicsBody;
+    s->SetLinearVelocity(0.0f, 0.0f);
+    EXPECT_EQ(s->body->GetType(), b2_staticBody);
+    s->SetLinearVelocity(1.0f, 0.0f);
+    EXPECT_EQ(s->body->GetType(), b2_kinematicBody);
+    EXPECT_EQ(s->body->GetLinearVelocity().x, 1.0f);
+    s->ApplyForce(0.0f, 0.0f, 100.0f, 0.0f);
+    EXPECT_EQ(s->body->GetLinearVelocity().x, 1.0f);
+
+    CInstance* dynamic = physics.world.Spawn(0, 100.0f, 0.0f);
+    physics.BindBox(dynamic, 4, 4, 1.0f);
+    CPhysicsObject* d = dynamic->physicsBody;
+    d->body->SetAwake(false);
+    d->ApplyForce(10.0f, 0.0f, 100.0f, 0.0f);
+    EXPECT_TRUE(d->body->IsAwake());
+    d->SetMassProperties(2.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(d->body->GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(d->GetDensity(0), 1.0f);
+    EXPECT_TRUE(d->RemoveFixture(0));
+    EXPECT_EQ(d->GetDensity(0), 0.0f);
+    EXPECT_FALSE(d->RemoveFixture(0));
+    // Numbers that are not finite never reach the library.
+    d->SetPosition(NAN, 0.0f);
+    d->ApplyImpulse(0.0f, 0.0f, INFINITY, 0.0f);
+    EXPECT_TRUE(std::isfinite(d->body->GetPosition().x));
+    EXPECT_TRUE(std::isfinite(d->body->GetLinearVelocity().x));
+}
+
+TEST_F(PhysicsFixtures, AnInstanceOfAPhysicsObjectGetsItsBodyWhenTheRoomMakesIt)
+{
+    CObjectPN* crate = physics.world.AddObject(0, "crate");
+    crate->physicsEnabled = true;
+    crate->physicsShape = 1;
+    crate->physicsDensity = 0.5f;
+    const float corners[] = {0, 0, 16, 0, 16, 16, 0, 16};
+    crate->physicsVertices = static_cast<float*>(MemoryManager::Alloc(sizeof corners, __FILE__, __LINE__, false));
+    std::memcpy(crate->physicsVertices, corners, sizeof corners);
+    crate->physicsVertexCount = 4;
+    crate->physicsAwake = 1;
+    crate->sprite = Sprite_CreateEmpty();
+    physics.world.Link();
+    CInstance* made = physics.room->CreateInstance(32.0f, 48.0f, 0);
+    ASSERT_NE(made->physicsBody, nullptr);
+    const b2Body* body = made->physicsBody->body;
+    EXPECT_EQ(body->GetType(), b2_dynamicBody);
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 3.2f);
+    EXPECT_EQ(static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape())->m_count, 4);
+    delete made;
+}

@@ -1,0 +1,170 @@
+// Physics world: sub-steps of the frame's motion pass, pausing, synchronisation of instances
+// with their bodies, gravity and the world a room gets from its settings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestPhysics.h"
+
+namespace
+{
+struct PhysicsWorld : ::testing::Test
+{
+    TestCode code;
+    TestPhysicsRoom physics;
+    void TearDown() override { Path_Release(); }
+};
+} // namespace
+
+// Semi-implicit steps of a body falling from rest under g: one 1/60 s step; two of 1/120 s;
+// one of 1/90 s and a half one.
+TEST_F(PhysicsWorld, SubStepsFollowTheUpdateSpeedAgainstTheRoomSpeed)
+{
+    physics.world.AddObject(0, "faller");
+    struct Case
+    {
+        int32_t updateSpeed;
+        float expectedY; // metres after one frame at 60 frames per second
+    } cases[] = {
+        {60, 10.0f / 3600.0f},
+        {120, 10.0f * 3.0f / 14400.0f},
+        {90, 10.0f * 1.75f / 8100.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+        ASSERT_EQ(physics.BindBox(faller, 4, 4, 1.0f), 0);
+        physics.World()->SetGravity(0.0f, 10.0f);
+        physics.World()->updateSpeed = c.updateSpeed;
+        physics.Frame();
+        EXPECT_NEAR(faller->physicsBody->body->GetPosition().y, c.expectedY, 1e-7) << c.updateSpeed;
+        EXPECT_NEAR(faller->y, c.expectedY / 0.1f, 1e-5) << c.updateSpeed; // synchronised, in pixels
+        delete faller;
+    }
+}
+
+TEST_F(PhysicsWorld, APausedWorldMovesPathInstancesButDoesNotStep)
+{
+    physics.world.AddObject(0, "walker");
+    physics.world.AddObject(1, "faller");
+    int32_t path = Path_Add();
+    CPath* p = Path_Get(path);
+    p->SetKind(PATH_KIND_STRAIGHT);
+    p->AddPoint(0, 0, 100);
+    p->AddPoint(100, 0, 100);
+    CInstance* walker = physics.world.Spawn(0, 0.0f, 0.0f);
+    ASSERT_EQ(physics.BindBox(walker, 4, 4, 0.0f), 0); // static
+    walker->StartPath(path, 2.0f, 1.0f, 0.0f, false, 0);
+    CInstance* faller = physics.world.Spawn(1, 50.0f, 50.0f);
+    ASSERT_EQ(physics.BindBox(faller, 4, 4, 1.0f), 0);
+    physics.World()->SetGravity(0.0f, 10.0f);
+    physics.World()->paused = true;
+    faller->x = 7.0f; // not put back at its body while paused
+
+    physics.Frame(true);
+    EXPECT_FLOAT_EQ(walker->x, 2.0f);
+    EXPECT_NEAR(walker->physicsBody->body->GetPosition().x, 0.2f, 1e-6); // carried along
+    EXPECT_FLOAT_EQ(faller->physicsBody->body->GetPosition().y, 5.0f); // no step
+    EXPECT_FLOAT_EQ(faller->x, 7.0f);
+
+    physics.World()->paused = false;
+    physics.Frame(true);
+    EXPECT_GT(faller->physicsBody->body->GetPosition().y, 5.0f);
+    EXPECT_FLOAT_EQ(faller->x, 50.0f);
+}
+
+TEST_F(PhysicsWorld, InstancesWithoutBodiesStayPutAndNothingHappensAtZeroFramesPerSecond)
+{
+    physics.world.AddObject(0, "drifter");
+    CInstance* drifter = physics.world.Spawn(0, 10.0f, 10.0f);
+    drifter->SetHSpeed(5.0f);
+    drifter->gravity = 1.0f;
+    physics.Frame();
+    EXPECT_FLOAT_EQ(drifter->x, 10.0f);
+    EXPECT_FLOAT_EQ(drifter->y, 10.0f);
+
+    CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(faller, 4, 4, 1.0f);
+    physics.World()->SetGravity(0.0f, 10.0f);
+    physics.World()->PhysicsWorldUpdate(0, false);
+    EXPECT_FLOAT_EQ(faller->physicsBody->body->GetPosition().y, 0.0f);
+}
+
+TEST_F(PhysicsWorld, AnOffsetTurnsWithTheBodyAndTheImageAngleIsTheNegatedBodyAngle)
+{
+    physics.world.AddObject(0, "arm");
+    CInstance* arm = physics.world.Spawn(0, 100.0f, 100.0f);
+    ASSERT_EQ(physics.BindBox(arm, 4, 4, 0.0f, 16.0f, 0.0f), 0);
+    // Bound at angle 0: the body origin is 16 pixels left of the instance.
+    EXPECT_NEAR(arm->physicsBody->body->GetPosition().x, 8.4f, 1e-5);
+    arm->physicsBody->body->SetTransform(b2Vec2(10.0f, 10.0f), b2_pi / 2.0f);
+    physics.Frame();
+    EXPECT_NEAR(arm->x, 100.0f, 1e-3);
+    EXPECT_NEAR(arm->y, 116.0f, 1e-3);
+    EXPECT_NEAR(arm->image_angle, -90.0f, 1e-3);
+}
+
+TEST_F(PhysicsWorld, OnlyANonZeroGravityWakesSleepers)
+{
+    physics.world.AddObject(0, "sleeper");
+    CInstance* sleeper = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(sleeper, 4, 4, 1.0f);
+    b2Body* body = sleeper->physicsBody->body;
+    body->SetAwake(false);
+    physics.World()->SetGravity(0.0f, 0.0f);
+    EXPECT_FALSE(body->IsAwake());
+    physics.World()->SetGravity(0.0f, 0.001f);
+    EXPECT_TRUE(body->IsAwake());
+}
+
+TEST_F(PhysicsWorld, ARoomsWorldTakesItsWholeGravityAndACopyTakesTheCurrentOne)
+{
+    CRoom stored;
+    stored.physics = true;
+    stored.pixelsToMetres = 0.05f;
+    stored.speed = 30;
+    stored.gravityX = 0;
+    stored.gravityY = 9; // the game data's 9.8, truncated when the room is read
+    stored.CreatePhysicsWorld();
+    ASSERT_NE(stored.physicsWorld, nullptr);
+    EXPECT_EQ(stored.physicsWorld->world->GetGravity().y, 9.0f);
+    EXPECT_EQ(stored.physicsWorld->updateSpeed, 30);
+    EXPECT_FLOAT_EQ(stored.physicsWorld->scale, 0.05f);
+
+    stored.physicsWorld->SetGravity(1.0f, 2.0f);
+    CRoom live;
+    live.CopyFrom(&stored, false);
+    ASSERT_NE(live.physicsWorld, nullptr);
+    EXPECT_NE(live.physicsWorld, stored.physicsWorld);
+    EXPECT_EQ(live.physicsWorld->world->GetGravity().x, 1.0f);
+    EXPECT_EQ(live.physicsWorld->world->GetGravity().y, 2.0f);
+
+    // A scale of 0 or less makes no world.
+    CRoom flat;
+    flat.physics = true;
+    flat.pixelsToMetres = 0.0f;
+    flat.CreatePhysicsWorld();
+    EXPECT_EQ(flat.physicsWorld, nullptr);
+}
+
+TEST_F(PhysicsWorld, DestroyingAWorldReleasesTheBodiesOfItsInstances)
+{
+    physics.world.AddObject(0, "thing");
+    CRoom other;
+    other.physics = true;
+    other.pixelsToMetres = 0.1f;
+    other.CreatePhysicsWorld();
+    CInstance* thing = physics.world.Spawn(0, 0.0f, 0.0f);
+    CPhysicsFixture* f = PhysicsFixture_Create();
+    f->SetCircleShape(1.0f);
+    ASSERT_EQ(other.physicsWorld->BindFixture(f, thing, 0.0f, 0.0f), 0);
+    delete other.physicsWorld;
+    other.physicsWorld = nullptr;
+    EXPECT_EQ(thing->physicsBody, nullptr);
+}

@@ -25,6 +25,14 @@ from urllib.parse import parse_qs, urlsplit
 
 RELEASES = {}
 LOCK = threading.Lock()
+SAY_LOCK = threading.Lock()
+
+
+def say(text):
+    """One whole line at a time: the handler threads print side by side."""
+    with SAY_LOCK:
+        sys.stdout.write(text + "\n")
+        sys.stdout.flush()
 
 
 def release_event(key):
@@ -64,7 +72,7 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def handle_any(self):
-        print("got %s %s" % (self.command, self.path), flush=True)
+        say("got %s %s" % (self.command, self.path))
         parts = urlsplit(self.path)
         query = parse_qs(parts.query)
         length = int(self.headers.get("Content-Length", "0") or 0)
@@ -99,7 +107,7 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"x")
             self.wfile.flush()
-            print("holding %s" % key, flush=True)
+            say("holding %s" % key)
             event = release_event(key)
             every = release_event("all")
             while not event.wait(0.05) and not every.is_set():
@@ -126,7 +134,7 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    print(server.server_address[1], flush=True)
+    say(str(server.server_address[1]))
     server.serve_forever()
 
 

@@ -307,13 +307,13 @@ TEST(MiscRegister, TheWholeListInOrderAndItsConditionalRows)
         EXPECT_STREQ(BuiltinFunctions[r.index].name, r.name) << r.index;
         EXPECT_EQ(BuiltinFunctions[r.index].argumentCount, r.count) << r.name;
     }
-    // The GIF rows say they are not available.
+    // The GIF rows are the recording built-ins: gif_open without its dimensions says so.
     RuntimeErrorTrap trap;
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
     BuiltinFunctions[36].function(&result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(result.real, -1);
-    EXPECT_NE(trap.LastReport().find("not available"), std::string::npos);
+    EXPECT_NE(trap.LastReport().find("gif_open: must specify dimensions for gif"), std::string::npos);
     Function_Clear();
     Runner.version2Data = false;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Object/Instance_Collision.h"
+#include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Mask.h"
@@ -43,6 +46,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestNetwork.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TestVector.h"
@@ -298,6 +302,33 @@ TEST_F(ResSpriteBuiltins, NewSpritesTakeTheTableLengthAndDeletedIndicesStayMissi
     EXPECT_EQ(CallReal("background_add", {Str("strip.png"), Real(0), Real(0)}), 4.0);
     EXPECT_EQ(CallReal("background_get_width", {Real(4)}), 8.0);
     EXPECT_EQ(CallReal("background_duplicate", {Real(4)}), 5.0);
+}
+
+// A url makes the slot at once; the image arrives with the asynchronous pass that finds the
+// download complete (the local HTTP peer serves a 2 x 3 PNG).
+TEST_F(ResSpriteBuiltins, AddressesDownloadTheirImagesIntoTheNewSlots)
+{
+    Load();
+    PythonPeer peer("http_peer.py", {});
+    ASSERT_GT(peer.Port(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/image.png";
+    const double sprite = CallReal("sprite_add", {Str(url.c_str()), Real(1), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sprite, 0.0);
+    const double background = CallReal("background_add", {Str(url.c_str()), Real(0), Real(0)});
+    ASSERT_GE(background, 0.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(sprite)}), 0.0);
+    for (int i = 0; i < 5000 && (CallReal("sprite_get_number", {Real(sprite)}) < 1.0 ||
+                                 CallReal("background_get_width", {Real(background)}) < 1.0);
+         ++i)
+    {
+        usleep(1000);
+        HandleAsyncCompletions();
+    }
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(sprite)}), 1.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(sprite)}), 2.0);
+    EXPECT_EQ(CallReal("sprite_get_height", {Real(sprite)}), 3.0);
+    EXPECT_EQ(CallReal("background_get_width", {Real(background)}), 2.0);
+    EXPECT_EQ(CallReal("background_get_height", {Real(background)}), 3.0);
 }
 
 TEST_F(ResSpriteBuiltins, ArgumentCountLayoutsAndTheirRefusals)

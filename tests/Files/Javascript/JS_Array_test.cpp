@@ -234,6 +234,7 @@ TEST_F(ArrayObjects, PopAndShiftOnAnEmptyObjectWriteLengthOnlyForShift)
 
 TEST_F(ArrayObjects, CallbackMethods)
 {
+    Probe.calls = 0;
     EXPECT_EQ(CallOn(ArrayOf({}), "every", {ScriptFunction("yes")}).real, 1.0);
     EXPECT_EQ(CallOn(ArrayOf({}), "some", {ScriptFunction("yes")}).real, 0.0);
     EXPECT_EQ(Probe.calls, 0);

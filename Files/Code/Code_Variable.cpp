@@ -449,6 +449,20 @@ TBObjectBase* ScopeDefining(int32_t slot, ScriptValue** variable)
         *variable = v;
         return GlobalObject;
     }
+    // The global object's scope parents (the object runtime's `pn` object) come next; they
+    // are only looked at, never given cells.
+    int32_t depth = 0;
+    for (TBObjectBase* parent = GlobalObject && IsGameSlot(slot) ? GlobalObject->scopeParent : nullptr;
+         parent && depth < 64; parent = parent->scopeParent, ++depth)
+    {
+        const int32_t n = slot - VARIABLE_SLOT_GAME_BASE;
+        v = parent->slots && n < parent->slotCount ? &parent->slots[n] : parent->GetVariableBySlot(n);
+        if (v && !v->Is(ValueKind::Unset))
+        {
+            *variable = v;
+            return parent;
+        }
+    }
     for (TBObjectBase* scope : s_scopes)
     {
         v = GlobalVariable(scope, slot);

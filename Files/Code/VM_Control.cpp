@@ -234,12 +234,9 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
             VM_FrameError(f, "FOo");
             return sp;
         }
-        if (!instance)
-        {
-            // Acting as a plain script object needs the object runtime.
-            VM_FrameError(f, "DoPushEnv :: the script-object runtime is not available");
-            return sp;
-        }
+        // A plain script object becomes self as it is: the object runtime passes its objects
+        // through the instance pointer, as its calls of script bodies do.
+        if (!instance) instance = reinterpret_cast<CInstance*>(value.obj);
         uint8_t* at = PushWithRecord(sp, f, record);
         if (at == sp) return sp;
         f->other = f->self;

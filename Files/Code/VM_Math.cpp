@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Ops.h"
+#include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Global.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Platform/MemoryManager.h"
 
 namespace
@@ -627,45 +632,374 @@ uint8_t* TypedBinary(uint32_t word, uint8_t* sp, VMFrame* frame, Op op)
 
 // ---- Object-runtime modes -----------------------------------------------------------------------
 
-// Takes count values off the stack as values (types from the word), gives them up and
-// reports that the object runtime is not there; pushes the result shape the mode has.
-uint8_t* ObjectRuntimeMode(uint32_t word, uint8_t* sp, VMFrame* frame, const char* handler, int count, bool boolResult)
+// Takes count operands off the stack as whole values (the top first: values[0] is type 1's);
+// a type that takes no bytes leaves its value unset. Returns the stack pointer past them, or
+// null when the stack does not hold them (reported).
+uint8_t* TakeValues(uint32_t word, uint8_t* sp, VMFrame* frame, int count, ScriptValue* values)
 {
-    int types[2] = {VM_Type1(word), VM_Type2(word)};
+    const int types[2] = {VM_Type1(word), VM_Type2(word)};
     uint8_t* at = sp;
     for (int k = 0; k < count; ++k)
     {
-        // Every operand is checked before any is taken.
-        int type = types[k];
-        int size = type <= VMT_STRING ? VM_StackValueSize(type) : 0;
-        if (size && !VM_StackCheck(frame, at, static_cast<uint8_t>(type))) return sp;
+        const int size = types[k] <= VMT_STRING ? VM_StackValueSize(types[k]) : 0;
+        if (size && !VM_StackCheck(frame, at, static_cast<uint8_t>(types[k]))) return nullptr;
         at += size;
     }
-    // The values are given up: strings and whatever variables hold are released.
     at = sp;
     for (int k = 0; k < count; ++k)
     {
-        Operand operand;
-        ReadOperand(frame, at, types[k], &operand);
-        ReleaseOperand(&operand);
-        at += operand.size;
+        ScriptValue_InitUnset(&values[k]);
+        at = StackValueToScriptValue(&values[k], types[k], at);
     }
-    VMOps_ObjectRuntimeUnavailable(frame, handler);
-    Result res;
-    res.type = boolResult ? VMT_BOOL : VMT_DOUBLE;
-    if (boolResult) return WriteResult(frame, at, res, false);
-    // An undefined 16-byte value.
-    uint8_t* top = VM_StackPush(frame, at, 16, VMT_VARIABLE);
-    if (!top) return at;
-    ScriptValue u;
-    ScriptValue_SetUndefined(&u);
-    std::memcpy(top, &u, sizeof u);
+    return at;
+}
+
+void ReleaseValues(ScriptValue* values, int count)
+{
+    for (int k = 0; k < count; ++k)
+        if (values[k].kind != VALUE_KIND_UNSET) ScriptValue_Release(&values[k]);
+}
+
+uint8_t* PushBool(VMFrame* frame, uint8_t* end, bool value)
+{
+    uint8_t* top = VM_StackPush(frame, end, 4, VMT_BOOL);
+    if (!top) return end;
+    VM_Store<int32_t>(top, value ? 1 : 0);
     return top;
+}
+
+// The comparison kinds 7 to 15 of `set`: the object runtime's relational comparisons, `in`,
+// and loose and strict (in)equality over whole values.
+uint8_t* ObjectCompare(uint32_t word, uint8_t* sp, VMFrame* frame, int kind)
+{
+    ScriptValue v[2]; // v[0] the right operand (top), v[1] the left
+    uint8_t* end = TakeValues(word, sp, frame, 2, v);
+    if (!end) return sp;
+    const ScriptValue& right = v[0];
+    const ScriptValue& left = v[1];
+    const bool leftUnset = left.kind == VALUE_KIND_UNSET, rightUnset = right.kind == VALUE_KIND_UNSET;
+    bool answer = false;
+    if (kind >= 7 && kind <= 10)
+    {
+        if (leftUnset || rightUnset)
+            JS_ThrowReferenceError("could not find lhs variable on assignment");
+        else
+        {
+            // < and >= compare (left, right) left first; > and <= compare (right, left).
+            const bool direct = kind == 7 || kind == 10;
+            ScriptValue out;
+            const int code = direct ? JS_RelationalCompare(&out, &left, &right, true)
+                                    : JS_RelationalCompare(&out, &right, &left, false);
+            if (code == 0 && out.Is(ValueKind::Real))
+                answer = (kind == 7 || kind == 8) ? out.real == 1.0 : out.real == 0.0;
+        }
+    }
+    else if (kind == VMCMP_IN)
+    {
+        if (leftUnset)
+            JS_ThrowReferenceError("could not find variable before 'in'");
+        else if (rightUnset)
+            JS_ThrowReferenceError("could not find variable after 'in'");
+        else if (!right.Is(ValueKind::Object) || !right.obj)
+            JS_ThrowTypeError("right-hand side of in operator must be an object");
+        else
+        {
+            ScriptValue name;
+            ScriptValue_SetUndefined(&name);
+            const int code = JS_ToString(&name, &left);
+            if (code == 1)
+                JS_ThrowTypeError("could not convert left-hand side of in operator to a string");
+            else if (code == 0)
+            {
+                ScriptValue found;
+                const char* text = ScriptValue_GetStringText(&name);
+                JS_GetProperty(right.obj, &found, text ? text : "");
+                answer = found.kind != VALUE_KIND_UNSET;
+                ScriptValue_Release(&name);
+            }
+        }
+    }
+    else if (kind == VMCMP_LOOSE_EQ || kind == VMCMP_LOOSE_NE)
+    {
+        if (leftUnset)
+            JS_ThrowReferenceError("could not find variable before comparison");
+        else if (rightUnset)
+            JS_ThrowReferenceError("could not find variable after comparison");
+        else
+        {
+            double out = 0.0;
+            if (JS_AbstractEquals(&out, &left, &right) == 0) answer = kind == VMCMP_LOOSE_EQ ? out != 0.0 : out == 0.0;
+        }
+    }
+    else
+    {
+        const bool equal = kind == VMCMP_STRICT_EQ;
+        if (leftUnset)
+            JS_ThrowReferenceError(equal ? "could not find variable before '==='" : "could not find variable before '!=='");
+        else if (rightUnset)
+            JS_ThrowReferenceError(equal ? "could not find variable after '==='" : "could not find variable after '!=='");
+        else
+            answer = JS_StrictEquals(&left, &right) == equal;
+    }
+    ReleaseValues(v, 2);
+    return PushBool(frame, end, answer);
+}
+
+uint8_t* PushWideReal(VMFrame* frame, uint8_t* end, double d)
+{
+    uint8_t* top = VM_StackPush(frame, end, 16, VMT_VARIABLE);
+    if (!top) return end;
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    std::memcpy(top, &v, sizeof v);
+    return top;
+}
+
+// The texts of an object-runtime operator: the unset left and right operands, and the
+// conversion failures of the left and the right (a second pair for the unsigned shift).
+struct ObjectOpTexts
+{
+    const char* unsetLeft;
+    const char* unsetRight;
+    const char* convertLeft;
+    const char* convertRight;
+};
+
+// One operand to a number (0 done; 1 and 2 as the conversions give them).
+int ToNumberOf(const ScriptValue* v, double* out)
+{
+    ScriptValue n;
+    ScriptValue_SetReal(&n, 0.0);
+    const int code = JS_ToNumber(&n, v);
+    *out = n.Is(ValueKind::Real) ? n.real : 0.0;
+    if (code == 0 && n.IsOwningKind()) ScriptValue_Release(&n);
+    return code;
+}
+
+// The integer forms: signed (false) or unsigned 32 bits.
+int ToInt32Of(const ScriptValue* v, bool unsignedForm, uint32_t* out)
+{
+    ScriptValue n;
+    ScriptValue_SetReal(&n, 0.0);
+    const int code = unsignedForm ? JS_ToUint32(&n, v) : JS_ToInt32(&n, v);
+    const double d = n.Is(ValueKind::Real) ? n.real : 0.0;
+    *out = unsignedForm ? static_cast<uint32_t>(d) : static_cast<uint32_t>(static_cast<int32_t>(d));
+    return code;
+}
+
+// The object-runtime forms of the two-operand operators: whole values, the runtime's
+// conversions, a 16-byte result.
+uint8_t* ObjectBinary(uint32_t word, uint8_t* sp, VMFrame* frame, Op op)
+{
+    const int mode = VM_Mode(word);
+    ScriptValue v[2];
+    uint8_t* end = TakeValues(word, sp, frame, 2, v);
+    if (!end) return sp;
+    const ScriptValue& right = v[0];
+    const ScriptValue& left = v[1];
+    static const ObjectOpTexts ADD1 = {"could not find variable before '+' operator", "could not find variable after '+' operator",
+                                       "Could not convert left-hand-side of add operator to a number",
+                                       "Could not convert right-hand-side of add operator to a number"};
+    static const ObjectOpTexts ADD2 = {"could not find variable before '+'", "could not find variable after '+'",
+                                       "Could not convert left-hand-side of add operator to a number # 2",
+                                       "Could not convert right-hand-side of add operator to a number # 2"};
+    static const ObjectOpTexts SUB = {"could not find variable before '-'", "could not find variable after '-'",
+                                      "Could not convert left-hand-side of subtraction operator to a number",
+                                      "Could not convert right-hand-side of subtraction operator to a number"};
+    static const ObjectOpTexts MUL = {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
+                                      "Could not convert left-hand-side of '*' operator to a number",
+                                      "Could not convert right-hand-side of '*' operator to a number"};
+    static const ObjectOpTexts DIV = {"could not find lhs variable on div", "could not find lhs variable on div",
+                                      "Could not convert left-hand-side of '*' operator to a number",
+                                      "Could not convert right-hand-side of '*' operator to a number"};
+    static const ObjectOpTexts MOD = {"could not find lhs variable on mod", "could not find lhs variable on mod",
+                                      "Could not convert left-hand-side of '%' operator to a number",
+                                      "Could not convert right-hand-side of '%' operator to a number"};
+    static const ObjectOpTexts AND = {"could not find variable before '&'", "could not find variable after '&'",
+                                      "DoAdd - could not convert lhs expr to a number",
+                                      "DoAdd - could not convert rhs expr to a number"};
+    static const ObjectOpTexts OR = {"could not find variable before '|'", "could not find variable after '|'",
+                                     "DoOr - could not convert lhs expr to a number",
+                                     "DoOr - could not convert rhs expr to a number"};
+    static const ObjectOpTexts XOR = {"could not find variable before '^'", "could not find variable after '^'",
+                                      "DoXor - could not convert lhs expr to a number",
+                                      "DoXor - could not convert rhs expr to a number"};
+    static const ObjectOpTexts SHL = {"could not find variable before '<<'", "could not find variable after '<<'",
+                                      "DoOr - could not convert lhs expr to a number",
+                                      "DoOr - could not convert rhs expr to a number"};
+    const bool unsignedShift = op == Op::Shr && (word & 0x8000u) != 0;
+    const ObjectOpTexts SHR = {"could not find variable before '>>'", "could not find variable after '>>'",
+                               unsignedShift ? "DoOr - could not convert lhs expr to a number #2"
+                                             : "DoOr - could not convert lhs expr to a number #1",
+                               unsignedShift ? "DoOr - could not convert rhs expr to a number #2"
+                                             : "DoOr - could not convert rhs expr to a number #1"};
+    const ObjectOpTexts* texts = &SUB;
+    switch (op)
+    {
+    case Op::Add: texts = mode == 1 ? &ADD1 : &ADD2; break;
+    case Op::Sub: texts = &SUB; break;
+    case Op::Mul: texts = &MUL; break;
+    case Op::Div: texts = &DIV; break;
+    case Op::Mod: texts = &MOD; break;
+    case Op::And: texts = &AND; break;
+    case Op::Or: texts = &OR; break;
+    case Op::Xor: texts = &XOR; break;
+    case Op::Shl: texts = &SHL; break;
+    case Op::Shr: texts = &SHR; break;
+    default: break;
+    }
+    double answer = 0.0;
+    if (left.kind == VALUE_KIND_UNSET || right.kind == VALUE_KIND_UNSET)
+    {
+        JS_ThrowReferenceError(left.kind == VALUE_KIND_UNSET ? texts->unsetLeft : texts->unsetRight);
+        ReleaseValues(v, 2);
+        return PushWideReal(frame, end, 0.0);
+    }
+    if (op == Op::Add && mode == 1)
+    {
+        ScriptValue pl, pr;
+        ScriptValue_InitUnset(&pl);
+        ScriptValue_InitUnset(&pr);
+        int code = F_JS_ToPrimitive(&pl, &left, 0);
+        if (code == 1) JS_ThrowTypeError("Could not convert left-hand-side of add operator to a primitive");
+        if (code == 0)
+        {
+            code = F_JS_ToPrimitive(&pr, &right, 0);
+            if (code == 1) JS_ThrowTypeError("Could not convert right-hand-side of add operator to a primitive");
+        }
+        uint8_t* top = nullptr;
+        if (code == 0 && (pl.Is(ValueKind::String) || pr.Is(ValueKind::String)))
+        {
+            ScriptValue tl, tr;
+            ScriptValue_SetUndefined(&tl);
+            ScriptValue_SetUndefined(&tr);
+            if (JS_ToString(&tl, &pl) == 0 && JS_ToString(&tr, &pr) == 0)
+            {
+                std::string joined = std::string(ScriptValue_GetStringText(&tl) ? ScriptValue_GetStringText(&tl) : "") +
+                                     (ScriptValue_GetStringText(&tr) ? ScriptValue_GetStringText(&tr) : "");
+                top = VM_StackPush(frame, end, 16, VMT_VARIABLE);
+                if (top)
+                {
+                    ScriptValue text;
+                    ScriptValue_MakeStringLen(&text, joined.data(), joined.size());
+                    std::memcpy(top, &text, sizeof text);
+                }
+            }
+            ScriptValue_Release(&tl);
+            ScriptValue_Release(&tr);
+        }
+        else if (code == 0)
+        {
+            double a = 0.0, b = 0.0;
+            if (ToNumberOf(&pl, &a) == 1)
+                JS_ThrowTypeError(texts->convertLeft);
+            else if (ToNumberOf(&pr, &b) == 1)
+                JS_ThrowTypeError(texts->convertRight);
+            answer = a + b;
+        }
+        if (pl.kind != VALUE_KIND_UNSET) ScriptValue_Release(&pl);
+        if (pr.kind != VALUE_KIND_UNSET) ScriptValue_Release(&pr);
+        ReleaseValues(v, 2);
+        return top ? top : PushWideReal(frame, end, answer);
+    }
+    const bool integer = op == Op::And || op == Op::Or || op == Op::Xor || op == Op::Shl || op == Op::Shr;
+    if (integer)
+    {
+        uint32_t a = 0, b = 0;
+        const bool leftUnsigned = unsignedShift;
+        const bool rightUnsigned = op == Op::Shr;
+        if (ToInt32Of(&left, leftUnsigned, &a) == 1)
+            JS_ThrowTypeError(texts->convertLeft);
+        else if (ToInt32Of(&right, rightUnsigned, &b) == 1)
+            JS_ThrowTypeError(texts->convertRight);
+        switch (op)
+        {
+        case Op::And: answer = static_cast<int32_t>(a & b); break;
+        case Op::Or: answer = static_cast<int32_t>(a | b); break;
+        case Op::Xor: answer = static_cast<int32_t>(a ^ b); break;
+        case Op::Shl: answer = static_cast<int32_t>(a << (b & 31u)); break;
+        default:
+            if (unsignedShift)
+                answer = static_cast<double>(a >> (b & 31u));
+            else
+                answer = static_cast<double>(static_cast<int32_t>(a) >> (b & 31u));
+            break;
+        }
+    }
+    else
+    {
+        double a = 0.0, b = 0.0;
+        if (ToNumberOf(&left, &a) == 1)
+            JS_ThrowTypeError(texts->convertLeft);
+        else if (ToNumberOf(&right, &b) == 1)
+            JS_ThrowTypeError(texts->convertRight);
+        switch (op)
+        {
+        case Op::Add: answer = a + b; break;
+        case Op::Sub: answer = a - b; break;
+        case Op::Mul: answer = a * b; break;
+        case Op::Div: answer = a / b; break;
+        default: answer = std::fmod(a, b); break;
+        }
+    }
+    ReleaseValues(v, 2);
+    return PushWideReal(frame, end, answer);
+}
+
+// The object-runtime forms of neg, not and conv.
+enum class Unary
+{
+    Negate,
+    Plus,
+    LogicalNot,
+    BitNot,
+    ToBool,
+    ToNumber
+};
+
+uint8_t* ObjectUnary(uint32_t word, uint8_t* sp, VMFrame* frame, Unary kind)
+{
+    ScriptValue v[1];
+    uint8_t* end = TakeValues(word, sp, frame, 1, v);
+    if (!end) return sp;
+    const ScriptValue& x = v[0];
+    static const char* const UNSET[] = {"could not find lhs variable in unary-", "could not find lhs variable in unary - #2",
+                                        "could not find lhs variable in logical not",
+                                        "could not find lhs variable in binary not", "could not find lhs variable on conv",
+                                        "could not find lhs variable on conv"};
+    const bool boolResult = kind == Unary::LogicalNot || kind == Unary::ToBool;
+    bool truth = false;
+    double answer = 0.0;
+    if (x.kind == VALUE_KIND_UNSET)
+        JS_ThrowReferenceError(UNSET[static_cast<int>(kind)]);
+    else
+        switch (kind)
+        {
+        case Unary::Negate:
+        case Unary::Plus:
+            if (ToNumberOf(&x, &answer) == 1) JS_ThrowTypeError("Unary - could not convert expr to a number");
+            if (kind == Unary::Negate) answer = -answer;
+            break;
+        case Unary::LogicalNot: truth = !JS_ToBoolean(&x); break;
+        case Unary::BitNot:
+        {
+            uint32_t a = 0;
+            if (ToInt32Of(&x, false, &a) == 1) JS_ThrowTypeError("Unary ~ could not convert expr to a number");
+            answer = static_cast<int32_t>(~a);
+            break;
+        }
+        case Unary::ToBool: truth = JS_ToBoolean(&x); break;
+        case Unary::ToNumber:
+            if (ToNumberOf(&x, &answer) == 1) JS_ThrowTypeError("DoConv - could not convert expr to a number");
+            break;
+        }
+    ReleaseValues(v, 1);
+    return boolResult ? PushBool(frame, end, truth) : PushWideReal(frame, end, answer);
 }
 
 uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame* frame, Op op, bool objectMode)
 {
-    if (objectMode) return ObjectRuntimeMode(word, sp, frame, Info(op).name, 2, false);
+    if (objectMode) return ObjectBinary(word, sp, frame, op);
     return TypedBinary(word, sp, frame, op);
 }
 } // namespace
@@ -942,14 +1276,14 @@ uint8_t* TypedUnary(uint32_t word, uint8_t* sp, VMFrame* frame, bool neg)
 uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     int mode = VM_Mode(word);
-    if (mode == 1 || mode == 2) return ObjectRuntimeMode(word, sp, frame, "DoNeg", 1, false);
+    if (mode == 1 || mode == 2) return ObjectUnary(word, sp, frame, mode == 1 ? Unary::Negate : Unary::Plus);
     return TypedUnary(word, sp, frame, true);
 }
 
 uint8_t* DoNot(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     int mode = VM_Mode(word);
-    if (mode == 1 || mode == 2) return ObjectRuntimeMode(word, sp, frame, "DoNot", 1, mode == 1);
+    if (mode == 1 || mode == 2) return ObjectUnary(word, sp, frame, mode == 1 ? Unary::LogicalNot : Unary::BitNot);
     return TypedUnary(word, sp, frame, false);
 }
 
@@ -1072,7 +1406,7 @@ bool Compare(int kind, Operand& a, Operand& b)
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     const int kind = VM_Mode(word);
-    if (kind >= 7) return ObjectRuntimeMode(word, sp, frame, "DoSet", 2, true);
+    if (kind >= 7) return ObjectCompare(word, sp, frame, kind);
     FastNumber r{}, l{};
     if (kind >= VMCMP_LT && FastOperand(frame, sp, VM_Type1(word), &r) &&
         FastOperand(frame, sp + r.size, VM_Type2(word), &l))
@@ -1134,8 +1468,8 @@ template <typename T> SharedString* FormatNumber(const char* format, T value)
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     const int mode = VM_Mode(word);
-    if (mode & 1) return ObjectRuntimeMode(word, sp, frame, "DoConv", 1, true);
-    if (mode & 2) return ObjectRuntimeMode(word, sp, frame, "DoConv", 1, false);
+    if (mode & 1) return ObjectUnary(word, sp, frame, Unary::ToBool);
+    if (mode & 2) return ObjectUnary(word, sp, frame, Unary::ToNumber);
 
     const int from = VM_Type1(word), to = VM_Type2(word);
     if (from > VMT_STRING || to > VMT_STRING || (from == VMT_VARIABLE && to == VMT_VARIABLE))
@@ -1288,7 +1622,3 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     return top;
 }
 
-void VMOps_ObjectRuntimeUnavailable(VMFrame* frame, const char* handler)
-{
-    VM_FrameError(frame, "%s :: the script-object runtime is not available", handler);
-}

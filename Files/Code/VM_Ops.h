@@ -21,5 +21,3 @@ inline void VMOps_StoreString(uint8_t* at, SharedString* record)
     VM_Store<uint32_t>(at, VMString_Put(record));
 }
 
-// The object-runtime forms of the instructions: the runtime is not part of the engine yet.
-void VMOps_ObjectRuntimeUnavailable(VMFrame* frame, const char* handler);

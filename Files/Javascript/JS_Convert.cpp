@@ -14,6 +14,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Global.h"
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Support/Support_Console.h"
 
 namespace
@@ -362,9 +363,16 @@ int F_JS_ToObject(ScriptValue* out, const ScriptValue* value)
     case ValueKind::Real:
     case ValueKind::Int32:
     case ValueKind::Int64:
-    case ValueKind::String:
+        // Numbers and bools are wrapped once their prototypes exist; strings wait for the
+        // String objects.
+        if (!JS_NumberPrototype) return 1;
+        JS_NewNumberObject(out, ScriptValue::ToReal(value));
+        return 0;
     case ValueKind::Bool:
-        // The wrapper objects come with the standard objects.
+        if (!JS_BooleanPrototype) return 1;
+        JS_NewBooleanObject(out, value->real != 0.0);
+        return 0;
+    case ValueKind::String:
         return 1;
     case ValueKind::Undefined:
     case ValueKind::Null:

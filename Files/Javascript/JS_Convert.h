@@ -21,8 +21,8 @@ bool JS_ToBoolean(const ScriptValue* value);
 double JS_ToInteger(const ScriptValue* value);
 int JS_ToInt32(ScriptValue* out, const ScriptValue* value);
 int JS_ToUint32(ScriptValue* out, const ScriptValue* value);
-// 0 done, 1 not convertible. Wrapper objects come with the standard objects: until then
-// numbers, strings and bools are not convertible.
+// 0 done, 1 not convertible. Numbers and bools become Number and Boolean objects once the
+// standard objects exist; strings are not convertible.
 int F_JS_ToObject(ScriptValue* out, const ScriptValue* value);
 int JS_ToObjectNoWrapper(ScriptValue* out, const ScriptValue* value);
 int JS_ToPropertyDescriptor(ScriptValue* out, const ScriptValue* object);

@@ -73,13 +73,12 @@ void JS_Throw(const ScriptValue* value)
 
 namespace
 {
-void ThrowError(const char* kind, const char* message)
+void ThrowError(const char* kind, const char* message, TBObjectBase* prototype)
 {
     ScriptValue text, error;
     ScriptValue_MakeString(&text, message ? message : "");
     ScriptValue_SetUndefined(&error);
-    // The prototypes of the error kinds come with the standard objects.
-    JS_NewErrorObject(kind, JS_ErrorPrototype, &error, nullptr, nullptr, 1, &text);
+    JS_NewErrorObject(kind, prototype, &error, nullptr, nullptr, 1, &text);
     ScriptValue_Release(&text);
     JS_Throw(&error);
     ScriptValue_Release(&error);
@@ -164,22 +163,22 @@ void JS_FindExceptionHandler()
 
 void JS_ThrowTypeError(const char* message)
 {
-    ThrowError("TypeError", message);
+    ThrowError("TypeError", message, JS_TypeErrorPrototype);
 }
 
 void JS_ThrowRangeError(const char* message)
 {
-    ThrowError("RangeError", message);
+    ThrowError("RangeError", message, JS_RangeErrorPrototype);
 }
 
 void JS_ThrowReferenceError(const char* message)
 {
-    ThrowError("ReferenceError", message);
+    ThrowError("ReferenceError", message, JS_ReferenceErrorPrototype);
 }
 
 void JS_ThrowSyntaxError(const char* message)
 {
-    ThrowError("SyntaxError", message);
+    ThrowError("SyntaxError", message, JS_SyntaxErrorPrototype);
 }
 
 void JS_FreeTryRecords(JSTryRecord* top)
@@ -201,8 +200,5 @@ JSTryRecord** JS_CurrentTryStack()
 void JS_Reset()
 {
     JS_ResetExceptionState();
-    JS_ObjectPrototype = nullptr;
-    JS_FunctionPrototype = nullptr;
-    JS_ArrayPrototype = nullptr;
-    JS_ErrorPrototype = nullptr;
+    JS_ForgetStandardObjects();
 }

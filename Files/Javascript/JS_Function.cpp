@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Object.h"
@@ -120,6 +121,31 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
         TBObjectBase_Free(locals, false);
     }
 }
+// A function made by bind: its target runs with the bound this and the bound arguments
+// before the call's own.
+void CallBoundTarget(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args)
+{
+    ScriptValue target, bound;
+    JS_DefaultGetOwnProperty(function, &target, "[[TargetFunction]]");
+    CScriptRef* callee = JS_FunctionOf(&target);
+    if (!callee) return;
+    JS_DefaultGetOwnProperty(function, &bound, "[[BoundArgs]]");
+    TBObjectBase* store = bound.Is(ValueKind::Object) ? JS_ArrayStore(bound.obj) : nullptr;
+    std::vector<ScriptValue> all;
+    const int32_t boundCount = store ? store->slotCount : 0;
+    for (int32_t i = 0; i < boundCount; ++i)
+    {
+        ScriptValue v;
+        if (store->slots && i < store->slotCapacity && store->slots[i].kind != VALUE_KIND_UNSET)
+            v = store->slots[i];
+        else
+            ScriptValue_SetUndefined(&v);
+        all.push_back(v);
+    }
+    for (int i = 0; i < argc; ++i)
+        all.push_back(args[i]);
+    JS_Call(self, result, callee, static_cast<int>(all.size()), all.empty() ? nullptr : all.data());
+}
 } // namespace
 
 int32_t JS_CallDepth()
@@ -185,6 +211,8 @@ int JS_Call(TBObjectBase* self, ScriptValue* result, CScriptRef* function, int a
             function->nativeFunction(result, AsSelf(self), AsSelf(self), argc, args);
             GC_PopContext();
         }
+        else
+            CallBoundTarget(function, self, result, argc, args);
     }
     return JS_Exception.unwinding ? 2 : 0;
 }

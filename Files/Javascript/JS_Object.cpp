@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
@@ -18,6 +19,26 @@ TBObjectBase* JS_ObjectPrototype = nullptr;
 TBObjectBase* JS_FunctionPrototype = nullptr;
 TBObjectBase* JS_ArrayPrototype = nullptr;
 TBObjectBase* JS_ErrorPrototype = nullptr;
+TBObjectBase* JS_EvalErrorPrototype = nullptr;
+TBObjectBase* JS_RangeErrorPrototype = nullptr;
+TBObjectBase* JS_ReferenceErrorPrototype = nullptr;
+TBObjectBase* JS_SyntaxErrorPrototype = nullptr;
+TBObjectBase* JS_TypeErrorPrototype = nullptr;
+TBObjectBase* JS_URIErrorPrototype = nullptr;
+TBObjectBase* JS_BooleanPrototype = nullptr;
+TBObjectBase* JS_NumberPrototype = nullptr;
+TBObjectBase* JS_PnObject = nullptr;
+ScriptValue JS_ObjectConstructor = {{0}, 0, VALUE_KIND_UNDEFINED};
+
+void JS_ForgetStandardObjects()
+{
+    for (TBObjectBase** p : {&JS_ObjectPrototype, &JS_FunctionPrototype, &JS_ArrayPrototype, &JS_ErrorPrototype,
+                             &JS_EvalErrorPrototype, &JS_RangeErrorPrototype, &JS_ReferenceErrorPrototype,
+                             &JS_SyntaxErrorPrototype, &JS_TypeErrorPrototype, &JS_URIErrorPrototype,
+                             &JS_BooleanPrototype, &JS_NumberPrototype, &JS_PnObject})
+        *p = nullptr;
+    ScriptValue_SetUndefined(&JS_ObjectConstructor);
+}
 
 namespace
 {
@@ -90,6 +111,11 @@ bool IsElementClass(const TBObjectBase* object)
 {
     return object->className &&
            (std::strcmp(object->className, "Array") == 0 || std::strcmp(object->className, "Arguments") == 0);
+}
+
+bool IsArrayClass(const TBObjectBase* object)
+{
+    return object->className && std::strcmp(object->className, "Array") == 0;
 }
 
 const char* NameOfKey(const TBObjectBase* object, int32_t key)
@@ -260,7 +286,10 @@ void JS_Put(TBObjectBase* object, const ScriptValue* value, const char* name, bo
         }
         ScriptValue descriptor = *value;
         descriptor.flags = JS_PROP_ALL;
-        JS_DefineOwnProperty(object, name, &descriptor, throwFlag);
+        if (IsArrayClass(object))
+            JS_PutIndexAware(object, name, &descriptor);
+        else
+            JS_DefineOwnProperty(object, name, &descriptor, throwFlag);
         return;
     }
     ScriptValue descriptor = *value;
@@ -270,7 +299,11 @@ void JS_Put(TBObjectBase* object, const ScriptValue* value, const char* name, bo
         JS_Arguments_Put(object, &descriptor, name);
         return;
     }
-    // Arrays' index-aware put comes with the Array objects; until then a define.
+    if (IsArrayClass(object))
+    {
+        JS_PutIndexAware(object, name, &descriptor);
+        return;
+    }
     JS_DefineOwnProperty(object, name, &descriptor, throwFlag);
 }
 
@@ -464,7 +497,12 @@ bool JS_PropertyIterator::OwnStep(ScriptValue* name, ScriptValue* value)
                 ScriptValue_MakeString(name, text);
                 const ScriptValue* element = FindCell(store, counter);
                 if (element)
+                {
                     *value = *element;
+                    value->flags |= JS_PROP_ENUMERABLE; // elements are enumerated by index
+                }
+                else if (IsArrayClass(object))
+                    ScriptValue_InitUnset(value); // a hole without storage
                 else
                     ScriptValue_SetUndefined(value);
                 ++counter;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 
 struct ScriptValue;
@@ -55,6 +56,18 @@ extern TBObjectBase* JS_ObjectPrototype;
 extern TBObjectBase* JS_FunctionPrototype;
 extern TBObjectBase* JS_ArrayPrototype;
 extern TBObjectBase* JS_ErrorPrototype;
+extern TBObjectBase* JS_EvalErrorPrototype;
+extern TBObjectBase* JS_RangeErrorPrototype;
+extern TBObjectBase* JS_ReferenceErrorPrototype;
+extern TBObjectBase* JS_SyntaxErrorPrototype;
+extern TBObjectBase* JS_TypeErrorPrototype;
+extern TBObjectBase* JS_URIErrorPrototype;
+extern TBObjectBase* JS_BooleanPrototype;
+extern TBObjectBase* JS_NumberPrototype;
+extern TBObjectBase* JS_PnObject;
+extern ScriptValue JS_ObjectConstructor; // undefined until the standard objects are built
+// Clears every well-known pointer (the objects themselves are left to their owners).
+void JS_ForgetStandardObjects();
 // Back to the start: the well-known pointers cleared, the exception state emptied, the
 // cached name ids forgotten.
 void JS_Reset();

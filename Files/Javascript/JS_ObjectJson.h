@@ -4,6 +4,7 @@
 struct ScriptValue;
 struct json_object;
 
-// A new json-c object for the script object the value holds, or null (written as null).
-// Until script objects carry properties, every script object writes as null.
+// A new json-c object holding the script object's own enumerable properties (prototypes not
+// walked, getters not run), or null (written as null) for no object or one already being
+// written further out.
 json_object* JS_ObjectToJSON(const ScriptValue* value);

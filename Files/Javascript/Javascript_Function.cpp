@@ -10,9 +10,11 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -140,17 +142,6 @@ void F_FinishFinally(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
     if (result->IsOwningKind()) ScriptValue::CopyConstruct(result, &JS_Exception.current);
 }
 
-int HasInstance(CScriptRef* function, const ScriptValue* value)
-{
-    if (!value->Is(ValueKind::Object) || !value->obj) return 0;
-    TBObjectBase* prototype = JS_InternalSlotObject(function, JS_SLOT_PROTOTYPE);
-    if (!prototype) return 2;
-    int d = 0;
-    for (TBObjectBase* p = value->obj->prototype; p && d < 1024; p = p->prototype, ++d)
-        if (p == prototype) return 1;
-    return 0;
-}
-
 void ConstructScriptFunction(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     TBObjectBase* object = JS_NewPlainObject(result);
@@ -180,7 +171,7 @@ void F_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
     function->getOwnPropertyHook = JS_DefaultGetOwnProperty;
     function->deletePropertyHook = JS_DefaultDelete;
     function->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
-    function->hasInstanceHook = HasInstance;
+    function->hasInstanceHook = JS_HasInstance;
     function->constructHook = ConstructScriptFunction;
     function->scope.flags = 0;
     function->scope.kind = static_cast<uint32_t>(ValueKind::Object);
@@ -266,22 +257,10 @@ void F_GlobalScope(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
 
 void F_NewArray(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    // The Array objects come with the standard objects: until then an object of class
-    // "Array" whose element store holds the arguments.
-    TBObjectBase* array = JS_NewPlainObject(result);
-    array->className = "Array";
-    TBObjectBase* store = TBObjectBase_Alloc(argc > 8 ? argc : 8, VALUE_KIND_UNDEFINED, false);
-    store->slotCount = argc;
-    JS_SetInternalSlotObject(array, JS_SLOT_ELEMENTS, store, 0);
-    GC_PushContext(store);
-    for (int i = 0; i < argc; ++i)
-    {
-        ScriptValue* element = store->GetVarRef(i);
-        ScriptValue_Release(element);
-        ScriptValue::CopyConstruct(element, &args[i]);
-        element->flags = JS_PROP_ALL;
-    }
-    GC_PopContext();
+    ScriptValue made;
+    JS_NewArrayOf(&made, argc > 0 ? argc : 0, args);
+    ScriptValue_Release(result);
+    *result = made;
 }
 
 void F_NewObject(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)

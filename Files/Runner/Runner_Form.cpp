@@ -1,5 +1,6 @@
 // Runner_Form: the game-data image, its chunk walker, the general information and the
 // values of it that other modules read.
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Runner/Runner_Form.h"
 
 #include <fcntl.h>
@@ -735,7 +736,13 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
     if (const uint64_t empties = GameData_EmptyChunkCount(data, size))
         StartupConsole->Printf("%llu empty chunk%s\n", static_cast<unsigned long long>(empties), empties == 1 ? "" : "s");
     ResourceNames_Touch();
-    if (GameInfo.generationalGC) ResourceNames_Build();
+    if (GameInfo.generationalGC)
+    {
+        // The standard objects first: the resource names object joins a global object that
+        // already holds them.
+        JS_InitStandardObjects();
+        ResourceNames_Build();
+    }
     if (!Code_BindAfterWalk()) return false;
     if (!Code_CheckBytecode()) return false;
     Cameras_FinishLoad();

@@ -520,18 +520,20 @@ TEST(VMConversion, EveryTypedPair)
     EXPECT_TRUE(Reported(trap, "unable to convert string \"x\" to int64"));
 }
 
-TEST(VMArithmetic, ObjectRuntimeModesReportAndKeepTheStackShape)
+TEST(VMArithmetic, ObjectRuntimeModesComputeWithTheRuntimesConversions)
 {
     RuntimeErrorTrap trap;
     TestVMStack s;
     s.Value(Real(1));
     s.Value(Str("a"));
+    // Mode 1 of add: a text operand makes both texts, joined.
     s.Run(MathWord(VMOP_ADD, VMT_VARIABLE, VMT_VARIABLE, 1));
-    EXPECT_TRUE(Reported(trap, "not available"));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(s.Used(), 16);
-    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Undefined));
+    const ScriptValue joined = s.TopValue();
+    ASSERT_EQ(joined.kind, static_cast<uint32_t>(ValueKind::String));
+    EXPECT_STREQ(ScriptValue_GetStringText(&joined), "1a");
 
-    trap.Next();
     s.Run(VM_MakeWord(VMOP_NOT, VMT_VARIABLE, 0, 1)); // logical not pushes a 4-byte bool
     EXPECT_EQ(s.Used(), 4);
     EXPECT_EQ(s.TopTag(), VMT_BOOL);

@@ -1,0 +1,296 @@
+// Array objects of a load with the object runtime: the constructor and its holes, the element
+// store behind index names and "length", the text methods, concat, sort, the searches, the
+// callback methods (script callbacks), and the store methods on other objects.
+#include "Files/Javascript/JS_Array.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/support/TestStandardObjects.h"
+
+namespace
+{
+const char* const CALLBACKS = R"(
+.code add
+.script add
+.arguments 2
+    call.i t_probe 0
+    popz.v
+    call.i t_arg0 0
+    call.i t_arg1 0
+    add.v.v
+    ret.v
+.code yes
+.script yes
+    call.i t_probe 0
+    popz.v
+    push.b true
+    conv.b.v
+    ret.v
+.code same
+.script same
+.arguments 1
+    call.i t_probe 0
+    popz.v
+    call.i t_arg0 0
+    ret.v
+.code equal
+.script equal
+    push.d 0.5
+    conv.d.v
+    ret.v
+.code cut
+.script cut
+.arguments 3
+    call.i t_arg2 0
+    push.d 1
+    conv.d.v
+    call.i t_setlength 2
+    popz.v
+    push.b true
+    conv.b.v
+    ret.v
+)";
+
+class ArrayObjects : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        Load(CALLBACKS);
+    }
+    ScriptValue Method(const char* name) { return Get(ObjectValue(JS_ArrayPrototype), name); }
+    std::string Join(const ScriptValue& array, std::vector<ScriptValue> args = {})
+    {
+        return TextOf(CallOn(array, "join", std::move(args)));
+    }
+    ScriptValue Hole()
+    {
+        ScriptValue v;
+        ScriptValue_InitUnset(&v);
+        return v;
+    }
+    // An Array of the values with holes where the value is unset.
+    ScriptValue WithHoles(std::vector<ScriptValue> values)
+    {
+        ScriptValue a = ArrayOf({});
+        TBObjectBase* store = JS_ArrayStore(a.obj);
+        for (size_t i = 0; i < values.size(); ++i)
+            JS_ArrayStore_Set(store, static_cast<int64_t>(i), &values[i]);
+        // A write fills the holes before it with undefined: the holes are made afterwards.
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i].kind == VALUE_KIND_UNSET) ScriptValue_InitUnset(&store->slots[i]);
+        return a;
+    }
+};
+} // namespace
+
+TEST_F(ArrayObjects, TheConstructorMakesHolesOrThrows)
+{
+    const ScriptValue three = Call(Global("Array"), nullptr, {Real(3)});
+    ASSERT_TRUE(JS_IsArray(&three));
+    EXPECT_EQ(LengthOf(three), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Element(three, i).kind, VALUE_KIND_UNSET) << i;
+    // The holes take no storage.
+    EXPECT_EQ(JS_ArrayStore(three.obj)->slots, nullptr);
+    const ScriptValue text = Call(Global("Array"), nullptr, {Text("a")});
+    EXPECT_EQ(LengthOf(text), 1);
+    EXPECT_EQ(TextOf(Element(text, 0)), "a");
+    EXPECT_EQ(LengthOf(New(Global("Array"), {Real(1), Real(2)})), 2);
+    for (double bad : {1.5, -1.0, 5e9})
+    {
+        Call(Global("Array"), nullptr, {Real(bad)});
+        EXPECT_EQ(TakeException(), "RangeError: NoMessage") << bad;
+    }
+    const ScriptValue isArray = Member("Array", "isArray");
+    EXPECT_EQ(Call(isArray, nullptr, {three}).real, 1.0);
+    EXPECT_EQ(Call(isArray, nullptr, {ObjectValue(JS_ArrayPrototype)}).real, 0.0);
+}
+
+TEST_F(ArrayObjects, ElementsAndLengthThroughNames)
+{
+    ScriptValue a = ArrayOf({});
+    const ScriptValue x = Text("x");
+    JS_Put(a.obj, &x, "5", false);
+    EXPECT_EQ(LengthOf(a), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Element(a, i).Is(ValueKind::Undefined)) << i;
+    EXPECT_EQ(TextOf(Element(a, 5)), "x");
+    // "length" 2 releases elements 2 to 5; 8 then gives undefined elements.
+    const ScriptValue two = Real(2), eight = Real(8);
+    JS_Put(a.obj, &two, "length", false);
+    EXPECT_EQ(LengthOf(a), 2);
+    ScriptValue three;
+    JS_GetPropertyValue(a.obj, &three, "3");
+    EXPECT_TRUE(three.Is(ValueKind::Undefined));
+    JS_Put(a.obj, &eight, "length", false);
+    EXPECT_EQ(LengthOf(a), 8);
+    EXPECT_TRUE(Element(a, 7).Is(ValueKind::Undefined));
+    // "" and "0" name the same element.
+    const ScriptValue nine = Real(9);
+    JS_Put(a.obj, &nine, "", false);
+    ScriptValue zero;
+    JS_GetPropertyValue(a.obj, &zero, "0");
+    EXPECT_EQ(zero.real, 9.0);
+    // An index past every store is refused, not allocated.
+    JS_Put(a.obj, &nine, "4000000000", false);
+    EXPECT_EQ(TakeException(), "RangeError: NoMessage");
+    EXPECT_EQ(LengthOf(a), 8);
+}
+
+TEST_F(ArrayObjects, JoinCases)
+{
+    EXPECT_EQ(Join(WithHoles({Real(1), Hole(), Real(3)})), "1,3");
+    EXPECT_EQ(Join(WithHoles({Real(1), Real(2), Hole()}), {Text("-")}), "1-2-");
+    EXPECT_EQ(Join(ArrayOf({Null(), Undefined(), Real(1)})), ",,1");
+    EXPECT_EQ(Join(ArrayOf({Real(1), Real(2)}), {Undefined()}), "1undefined2");
+    EXPECT_EQ(Join(ArrayOf({})), "");
+    // An array that holds itself writes the inner occurrence as the empty text.
+    ScriptValue a = ArrayOf({Real(1)});
+    JS_ArrayStore_Set(JS_ArrayStore(a.obj), 1, &a);
+    EXPECT_EQ(Join(a), "1,");
+    EXPECT_EQ(TextOf(CallOn(a, "toString")), "1,");
+}
+
+TEST_F(ArrayObjects, ConcatDropsHolesAndTurnsOtherItemsIntoText)
+{
+    const ScriptValue r = CallOn(ArrayOf({Real(1)}), "concat", {Real(2), WithHoles({Real(3), Hole(), Real(4)})});
+    ASSERT_TRUE(JS_IsArray(&r));
+    ASSERT_EQ(LengthOf(r), 4);
+    EXPECT_EQ(Element(r, 0).real, 1);
+    EXPECT_EQ(TextOf(Element(r, 1)), "2");
+    EXPECT_EQ(Element(r, 2).real, 3);
+    EXPECT_EQ(Element(r, 3).real, 4);
+}
+
+TEST_F(ArrayObjects, SortCases)
+{
+    const ScriptValue numbers = ArrayOf({Real(10), Real(9), Real(1)});
+    CallOn(numbers, "sort");
+    EXPECT_EQ(Join(numbers), "1,10,9");
+    const ScriptValue withUndefined = ArrayOf({Undefined(), Text("b"), Text("a")});
+    CallOn(withUndefined, "sort");
+    EXPECT_EQ(TextOf(Element(withUndefined, 0)), "a");
+    EXPECT_TRUE(Element(withUndefined, 2).Is(ValueKind::Undefined));
+    // A comparator giving 0.5 counts as equal: the order is the sort's own, nothing breaks.
+    const ScriptValue equal = ArrayOf({Real(3), Real(1), Real(2)});
+    CallOn(equal, "sort", {ScriptFunction("equal")});
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(LengthOf(equal), 3);
+    CallOn(equal, "sort", {Undefined()});
+    EXPECT_EQ(TakeException(), "TypeError: Could not call comparison function from Array.prototype.sort");
+}
+
+TEST_F(ArrayObjects, SortOfManyEqualKeysKeepsItsDepthBounded)
+{
+    // Equal keys put every element on one side of its pivot: the ranges to sort are kept on
+    // a list of their own, not on the native stack, however deep the partition goes.
+    const ScriptValue seven = Text("7");
+    std::vector<ScriptValue> values(3000, seven);
+    const ScriptValue a = ArrayOf(values);
+    CallOn(a, "sort");
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(LengthOf(a), 3000);
+    EXPECT_EQ(TextOf(Element(a, 2999)), "7");
+}
+
+TEST_F(ArrayObjects, SearchesAndPopShift)
+{
+    const ScriptValue a = ArrayOf({Real(1), Real(2), Real(3)});
+    EXPECT_EQ(CallOn(a, "indexOf", {Real(3), Real(-1)}).real, -1);
+    EXPECT_EQ(CallOn(a, "indexOf", {Real(3)}).real, 2);
+    EXPECT_EQ(CallOn(a, "lastIndexOf", {Real(3), Real(10)}).real, 2);
+    const ScriptValue empty = ArrayOf({});
+    // pop on [] writes no "length": a frozen-length object would show it; here the result.
+    EXPECT_TRUE(CallOn(empty, "pop").Is(ValueKind::Undefined));
+    EXPECT_TRUE(CallOn(empty, "shift").Is(ValueKind::Undefined));
+    EXPECT_EQ(CallOn(a, "pop").real, 3);
+    EXPECT_EQ(LengthOf(a), 2);
+    EXPECT_EQ(CallOn(a, "shift").real, 1);
+    EXPECT_EQ(Join(a), "2");
+    EXPECT_EQ(CallOn(a, "push", {Real(5)}).real, 2);
+    EXPECT_EQ(CallOn(a, "unshift", {Real(0)}).real, 3);
+    EXPECT_EQ(Join(a), "0,2,5");
+    CallOn(a, "reverse");
+    EXPECT_EQ(Join(a), "5,2,0");
+    const ScriptValue removed = CallOn(a, "splice", {Real(1), Real(1), Text("x"), Text("y")});
+    EXPECT_EQ(Join(removed), "2");
+    EXPECT_EQ(Join(a), "5,x,y,0");
+    EXPECT_EQ(Join(CallOn(a, "slice", {Real(1), Real(-1)})), "x,y");
+}
+
+TEST_F(ArrayObjects, PopAndShiftOnAnEmptyObjectWriteLengthOnlyForShift)
+{
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    Call(Method("pop"), object);
+    EXPECT_EQ(Get(o, "length").kind, VALUE_KIND_UNSET);
+    Call(Method("shift"), object);
+    EXPECT_EQ(Get(o, "length").real, 0.0);
+}
+
+TEST_F(ArrayObjects, CallbackMethods)
+{
+    Probe.calls = 0;
+    EXPECT_EQ(CallOn(ArrayOf({}), "every", {ScriptFunction("yes")}).real, 1.0);
+    EXPECT_EQ(CallOn(ArrayOf({}), "some", {ScriptFunction("yes")}).real, 0.0);
+    EXPECT_EQ(Probe.calls, 0);
+    CallOn(ArrayOf({}), "every", {Real(5)});
+    EXPECT_EQ(TakeException(), "TypeError: Could not call comparison function from Array.prototype.every");
+    Probe.calls = 0;
+    EXPECT_EQ(CallOn(ArrayOf({Real(1), Real(2), Real(3)}), "reduce", {ScriptFunction("add"), Real(10)}).real, 16);
+    EXPECT_EQ(Probe.calls, 3);
+    Probe.calls = 0;
+    EXPECT_EQ(CallOn(ArrayOf({Real(1), Real(2), Real(3)}), "reduce", {ScriptFunction("add")}).real, 6);
+    EXPECT_EQ(Probe.calls, 2);
+    CallOn(ArrayOf({}), "reduce", {ScriptFunction("add")});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    Probe.calls = 0;
+    const ScriptValue mapped = CallOn(WithHoles({Real(1), Hole(), Real(3)}), "map", {ScriptFunction("same")});
+    EXPECT_EQ(Probe.calls, 2);
+    ASSERT_EQ(LengthOf(mapped), 3);
+    EXPECT_EQ(Element(mapped, 1).kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Element(mapped, 2).real, 3);
+    const ScriptValue filtered = CallOn(WithHoles({Real(1), Hole(), Real(3)}), "filter", {ScriptFunction("yes")});
+    EXPECT_EQ(LengthOf(filtered), 2);
+}
+
+TEST_F(ArrayObjects, ACallbackThatShortensTheArrayLeavesTheRestAsHoles)
+{
+    Probe.calls = 0;
+    const ScriptValue a = ArrayOf({Real(1), Real(2), Real(3), Real(4)});
+    const ScriptValue r = CallOn(a, "filter", {ScriptFunction("cut")});
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(LengthOf(a), 1);
+    EXPECT_EQ(LengthOf(r), 1);
+}
+
+TEST_F(ArrayObjects, StoreMethodsOnAnotherThisThrow)
+{
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    for (const char* name : {"sort", "unshift", "indexOf", "lastIndexOf"})
+    {
+        Call(Method(name), object);
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << name;
+    }
+    Call(Method("forEach"), object, {ScriptFunction("yes")});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+}
+
+TEST_F(ArrayObjects, ArrayLiteralsOfTheCompilerSupportAreArrays)
+{
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("@@NewArray@@", &id));
+    ScriptValue one = Real(1), two = Real(2);
+    ScriptValue* args[] = {&one, &two};
+    ScriptValue r;
+    ScriptValue_SetUndefined(&r);
+    VM_CallBuiltin(nullptr, nullptr, &r, 2, id, args);
+    ASSERT_TRUE(JS_IsArray(&r));
+    EXPECT_EQ(r.obj->prototype, JS_ArrayPrototype);
+    EXPECT_EQ(Join(r), "1,2");
+}

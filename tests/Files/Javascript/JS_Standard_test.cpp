@@ -1,0 +1,438 @@
+// The standard objects a load with the object runtime builds: Object.prototype and the Object
+// functions, Function, Boolean and the error kinds, the global functions and `pn`, the JSON
+// form of script objects, and a relaunch building them anew.
+#include "Files/Javascript/JS_Standard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Files/Javascript/JS_Global.h"
+#include "Files/Javascript/JS_ObjectJson.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Json.h"
+#include "tests/support/TestStandardObjects.h"
+
+#include <json-c/json.h>
+
+namespace
+{
+// Callbacks: `this` returned, and the sum of the first two arguments.
+const char* const CALLBACKS = R"(
+.code this_of
+.script this_of
+    call.i @@This@@ 0
+    ret.v
+.code sum2
+.script sum2
+.arguments 3
+    call.i t_arg0 0
+    call.i t_arg1 0
+    add.v.v
+    ret.v
+)";
+
+// Comparisons run by `set` in a code of their own each: the left operand is pushed first.
+struct CompareCase
+{
+    const char* left;
+    const char* right;
+    const char* set;
+    bool expected;
+};
+const CompareCase COMPARE_CASES[] = {
+    {"call.i @@Null@@ 0", "push.u", "set.u.v 12", true},
+    {"call.i @@Null@@ 0", "push.d 0", "set.d.v 12", false},
+    {"call.i t_nan 0", "call.i t_nan 0", "set.v.v 12", false},
+    {"push.d -0.0", "push.d 0", "set.d.d 12", true},
+    {"push.s \"1\"", "push.d 1", "set.d.s 12", true},
+    {"push.b true", "push.s \"1\"", "set.s.b 12", true},
+    {"push.i 1", "push.d 1", "set.d.i 12", true},
+    {"push.i 1", "push.d 1", "set.d.i 14", true},
+    {"push.d 1", "push.i 1", "set.i.d 14", true},
+    {"call.i @@Null@@ 0", "push.u", "set.u.v 14", false},
+    {"push.s \"ab\"", "push.s \"abc\"", "set.s.s 7", true},
+    {"push.s \"abc\"", "push.s \"ab\"", "set.s.s 7", false},
+    {"push.d 1", "call.i t_nan 0", "set.v.d 7", false},
+    {"push.d 1", "call.i t_nan 0", "set.v.d 10", false},
+    {"push.d 2", "push.d 1", "set.d.d 8", true},
+    {"push.d 2", "push.d 2", "set.d.d 9", true},
+    {"push.d 2", "push.d 2", "set.d.d 10", true},
+};
+
+std::string Source()
+{
+    std::string source = CALLBACKS;
+    source += ".code read\n    push.v $t_five$ -11\n    ret.v\n";
+    int n = 0;
+    for (const CompareCase& c : COMPARE_CASES)
+        source += ".code c" + std::to_string(n++) + "\n    " + c.left + "\n    " + c.right + "\n    " + c.set +
+                  "\n    conv.b.v\n    ret.v\n";
+    return source;
+}
+
+class StandardObjects : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        Load(Source());
+    }
+};
+
+} // namespace
+
+TEST_F(StandardObjects, ObjectPrototypeToStringNamesTheClass)
+{
+    const ScriptValue toString = Get(ObjectValue(JS_ObjectPrototype), "toString");
+    const ScriptValue array = ArrayOf({Real(1)});
+    EXPECT_EQ(TextOf(Call(toString, array.obj)), "[object Array]");
+    EXPECT_EQ(TextOf(Call(toString, JS_ObjectPrototype)), "[object [[Object]]]");
+    EXPECT_EQ(TextOf(Call(toString, Global("Math").obj)), "[object Math]");
+}
+
+TEST_F(StandardObjects, KeysOfATwoElementArrayAreItsIndices)
+{
+    const ScriptValue keys = Call(Member("Object", "keys"), nullptr, {ArrayOf({Real(4), Real(5)})});
+    ASSERT_TRUE(JS_IsArray(&keys));
+    EXPECT_EQ(LengthOf(keys), 2);
+    EXPECT_EQ(TextOf(Element(keys, 0)), "0");
+    EXPECT_EQ(TextOf(Element(keys, 1)), "1");
+}
+
+TEST_F(StandardObjects, PrototypesOfObjectPrototypeAndOfCreateNull)
+{
+    const ScriptValue none = Call(Member("Object", "getPrototypeOf"), nullptr, {ObjectValue(JS_ObjectPrototype)});
+    EXPECT_TRUE(none.Is(ValueKind::Null));
+    const ScriptValue bare = Call(Member("Object", "create"), nullptr, {Null()});
+    ASSERT_TRUE(bare.Is(ValueKind::Object));
+    EXPECT_EQ(bare.obj->prototype, nullptr);
+    // With a second argument the properties go onto the new object, which is the result.
+    ScriptValue props;
+    TBObjectBase* p = JS_NewPlainObject(&props);
+    ScriptValue descriptor;
+    TBObjectBase* d = JS_NewPlainObject(&descriptor);
+    d->AddReal("value", 9, 7);
+    p->AddObject("nine", d, 7);
+    const ScriptValue made = Call(Member("Object", "create"), nullptr, {ObjectValue(JS_ObjectPrototype), props});
+    ASSERT_TRUE(made.Is(ValueKind::Object));
+    EXPECT_NE(made.obj, JS_ObjectPrototype);
+    EXPECT_EQ(Get(made, "nine").real, 9);
+}
+
+TEST_F(StandardObjects, ADescriptorWithValueAndGetThrowsNoMessage)
+{
+    ScriptValue target, descriptor;
+    JS_NewPlainObject(&target);
+    TBObjectBase* d = JS_NewPlainObject(&descriptor);
+    d->AddReal("value", 1, 7);
+    const ScriptValue keys = Member("Object", "keys");
+    d->AddValue("get", &keys, 7);
+    Call(Member("Object", "defineProperty"), nullptr, {target, Text("x"), descriptor});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(Get(target, "x").kind == VALUE_KIND_UNSET);
+}
+
+TEST_F(StandardObjects, FreezeMakesPutsFailOrThrow)
+{
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    object->AddReal("a", 1, 7);
+    Call(Member("Object", "freeze"), nullptr, {o});
+    EXPECT_TRUE(Call(Member("Object", "isFrozen"), nullptr, {o}).real == 1.0);
+    EXPECT_TRUE(Call(Member("Object", "isSealed"), nullptr, {o}).real == 1.0);
+    const ScriptValue two = Real(2);
+    JS_Put(object, &two, "a", false);
+    EXPECT_EQ(Get(o, "a").real, 1.0);
+    EXPECT_FALSE(JS_Exception.thrown);
+    JS_Put(object, &two, "a", true);
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_EQ(Get(o, "a").real, 1.0);
+    // Inextensible: a new name is ignored without the throw flag.
+    JS_Put(object, &two, "b", false);
+    EXPECT_EQ(Get(o, "b").kind, VALUE_KIND_UNSET);
+}
+
+TEST_F(StandardObjects, PropertyIsEnumerableIsARealAndHasOwnPropertyABool)
+{
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    object->AddReal("shown", 1, 7);
+    object->AddReal("hidden", 1, 6);
+    const ScriptValue yes = CallOn(o, "propertyIsEnumerable", {Text("shown")});
+    const ScriptValue no = CallOn(o, "propertyIsEnumerable", {Text("hidden")});
+    EXPECT_TRUE(yes.Is(ValueKind::Real));
+    EXPECT_EQ(yes.real, 1.0);
+    EXPECT_TRUE(no.Is(ValueKind::Real));
+    EXPECT_EQ(no.real, 0.0);
+    const ScriptValue own = CallOn(o, "hasOwnProperty", {Text("hidden")});
+    const ScriptValue inherited = CallOn(o, "hasOwnProperty", {Text("toString")});
+    EXPECT_TRUE(own.Is(ValueKind::Bool));
+    EXPECT_EQ(own.real, 1.0);
+    EXPECT_EQ(inherited.real, 0.0);
+}
+
+TEST_F(StandardObjects, NewObjectWrapsNumbersAndKeepsObjects)
+{
+    const ScriptValue wrapped = New(Global("Object"), {Real(5)});
+    ASSERT_TRUE(wrapped.Is(ValueKind::Object));
+    EXPECT_STREQ(wrapped.obj->className, "Number");
+    EXPECT_EQ(wrapped.obj->prototype, JS_NumberPrototype);
+    ScriptValue o;
+    JS_NewPlainObject(&o);
+    EXPECT_EQ(New(Global("Object"), {o}).obj, o.obj);
+    const ScriptValue plain = Call(Global("Object"), nullptr, {Null()});
+    ASSERT_TRUE(plain.Is(ValueKind::Object));
+    EXPECT_EQ(plain.obj->prototype, JS_ObjectPrototype);
+}
+
+TEST_F(StandardObjects, ABuiltInMethodHasNoConstructor)
+{
+    New(Member("Object", "keys"), {});
+    ASSERT_TRUE(JS_Exception.thrown);
+    EXPECT_EQ(TakeException(), "TypeError: Trying to construct something that does not have a constructor");
+}
+
+// ---- Function, Boolean, Error ------------------------------------------------------------------
+
+TEST_F(StandardObjects, ApplyPassesTheElementsOfAnObjectWithALength)
+{
+    ScriptValue list;
+    TBObjectBase* l = JS_NewPlainObject(&list);
+    l->AddReal("length", 2, 7);
+    l->AddReal("0", 30, 7);
+    l->AddReal("1", 12, 7);
+    const ScriptValue sum = ScriptFunction("sum2");
+    EXPECT_EQ(CallOn(sum, "apply", {Undefined(), list}).real, 42.0);
+    // Undefined or null as the list: no arguments.
+    const ScriptValue none = CallOn(sum, "apply", {Undefined(), Null()});
+    EXPECT_FALSE(JS_Exception.thrown);
+    (void)none;
+    CallOn(sum, "apply", {Undefined(), Real(3)});
+    EXPECT_EQ(TakeException(), "TypeError: Second argument to Function.prototype.apply is not an object");
+}
+
+TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)
+{
+    const ScriptValue thisOf = ScriptFunction("this_of");
+    EXPECT_EQ(CallOn(thisOf, "call", {Undefined()}).obj, GlobalObject);
+    const ScriptValue wrapped = CallOn(thisOf, "call", {Real(5)});
+    ASSERT_TRUE(wrapped.Is(ValueKind::Object));
+    EXPECT_STREQ(wrapped.obj->className, "Number");
+    // With no argument at all the this value reads as undefined.
+    EXPECT_EQ(CallOn(thisOf, "call", {}).obj, GlobalObject);
+}
+
+TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
+{
+    const ScriptValue sum = ScriptFunction("sum2"); // "length" 3
+    const ScriptValue two = CallOn(sum, "bind", {Undefined(), Real(1), Real(2)});
+    // A bound function has no hooks of its own: its cells are read directly.
+    auto own = [](const ScriptValue& f, const char* name) {
+        ScriptValue out;
+        JS_DefaultGetOwnProperty(f.obj, &out, name);
+        return out;
+    };
+    EXPECT_EQ(own(two, "length").real, 1.0);
+    const ScriptValue five = CallOn(sum, "bind", {Undefined(), Real(1), Real(2), Real(3), Real(4), Real(5)});
+    EXPECT_EQ(own(five, "length").real, 0.0);
+    const ScriptValue seven = CallOn(sum, "bind", {Undefined(), Real(7)});
+    const ScriptValue bound = own(seven, "[[BoundArgs]]");
+    ASSERT_TRUE(JS_IsArray(&bound));
+    EXPECT_EQ(LengthOf(bound), 1);
+    EXPECT_EQ(Element(bound, 0).real, 7.0);
+    // The bound arguments come before the call's own.
+    EXPECT_EQ(Call(seven, nullptr, {Real(35)}).real, 42.0);
+    // "caller" throws when its getter runs.
+    const ScriptValue caller = own(seven, "caller");
+    ASSERT_TRUE(JS_IsAccessorPair(&caller));
+    ScriptValue read;
+    ScriptValue_SetUndefined(&read);
+    JS_CallGetter(seven.obj, &read, &caller);
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+}
+
+TEST_F(StandardObjects, FunctionToStringOfABuiltInAndOfFunctionPrototype)
+{
+    const ScriptValue keys = Member("Object", "keys");
+    const std::string text = TextOf(CallOn(keys, "toString"));
+    EXPECT_EQ(text.rfind("function ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 5), "() {}");
+    Call(Get(ObjectValue(JS_FunctionPrototype), "toString"), JS_FunctionPrototype);
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    // Function.prototype itself yields undefined; Function leaves the result alone.
+    EXPECT_TRUE(Call(ObjectValue(JS_FunctionPrototype), nullptr).Is(ValueKind::Undefined));
+}
+
+TEST_F(StandardObjects, BooleanCallsAndObjects)
+{
+    const ScriptValue boolean = Global("Boolean");
+    const ScriptValue zero = Call(boolean, nullptr, {Real(0)});
+    EXPECT_TRUE(zero.Is(ValueKind::Bool));
+    EXPECT_EQ(zero.real, 0.0);
+    EXPECT_EQ(Call(boolean, nullptr, {Text("x")}).real, 1.0);
+    const ScriptValue object = New(boolean, {Bool(false)});
+    ASSERT_TRUE(object.Is(ValueKind::Object));
+    EXPECT_STREQ(object.obj->className, "Boolean");
+    const ScriptValue value = CallOn(object, "valueOf");
+    EXPECT_TRUE(value.Is(ValueKind::Bool));
+    EXPECT_EQ(value.real, 0.0);
+    EXPECT_EQ(TextOf(CallOn(ObjectValue(JS_BooleanPrototype), "toString")), "false");
+    Call(Get(ObjectValue(JS_BooleanPrototype), "toString"), JS_ObjectPrototype);
+    EXPECT_EQ(TakeException(), "TypeError: Boolean.toString : object is not a Boolean");
+}
+
+TEST_F(StandardObjects, ErrorKindsAndTheirText)
+{
+    const ScriptValue error = New(Global("TypeError"), {Text("bad")});
+    ASSERT_TRUE(error.Is(ValueKind::Object));
+    EXPECT_STREQ(error.obj->className, "Error");
+    EXPECT_EQ(TextOf(Get(error, "name")), "TypeError");
+    EXPECT_EQ(error.obj->prototype, JS_TypeErrorPrototype);
+    EXPECT_EQ(JS_TypeErrorPrototype->prototype, JS_ErrorPrototype);
+    EXPECT_EQ(TextOf(CallOn(error, "toString")), "TypeError: bad");
+    EXPECT_EQ(TextOf(CallOn(Call(Global("RangeError"), nullptr), "toString")), "RangeError");
+    Call(Get(ObjectValue(JS_ErrorPrototype), "toString"), JS_ErrorPrototype);
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    // The runtime's own throws use the kinds' prototypes.
+    JS_ThrowRangeError("NoMessage");
+    ASSERT_TRUE(JS_Exception.current.Is(ValueKind::Object));
+    EXPECT_EQ(JS_Exception.current.obj->prototype, JS_RangeErrorPrototype);
+    JS_ResetExceptionState();
+}
+
+// ---- Global functions ------------------------------------------------------------------------
+
+struct ParseCase
+{
+    const char* text;
+    double radix; // NaN: no radix argument
+    double expected; // NaN expected when NaN
+};
+
+TEST_F(StandardObjects, ParseIntCases)
+{
+    const double none = std::nan("");
+    const ParseCase cases[] = {
+        {"  12px", none, 12},     {"-0x1A", none, -26},    {"0x1A", 10, 0},         {"z", 36, 35},
+        {"12", 1, none},          {"12", 37, none},        {"\x0b" "12", none, none}, {"4294967297", none, 1},
+        {"", none, none},         {"+", none, none},       {"2147483648", none, -2147483648.0},
+    };
+    for (const ParseCase& c : cases)
+    {
+        std::vector<ScriptValue> args{Text(c.text)};
+        if (!std::isnan(c.radix)) args.push_back(Real(c.radix));
+        const ScriptValue r = Call(Global("parseInt"), nullptr, args);
+        ASSERT_TRUE(r.Is(ValueKind::Real)) << c.text;
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(r.real)) << c.text << " radix " << c.radix;
+        else
+            EXPECT_EQ(r.real, c.expected) << c.text << " radix " << c.radix;
+    }
+}
+
+TEST_F(StandardObjects, ParseFloatAndIsNaN)
+{
+    const struct
+    {
+        const char* text;
+        double expected;
+    } cases[] = {{"3.5e2x", 350}, {".5", 0.5}, {"-Infinity", -INFINITY}, {"0x10", 16}, {"1e999", NAN}, {"x", NAN}};
+    for (const auto& c : cases)
+    {
+        const ScriptValue r = Call(Global("parseFloat"), nullptr, {Text(c.text)});
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(r.real)) << c.text;
+        else
+            EXPECT_EQ(r.real, c.expected) << c.text;
+    }
+    EXPECT_EQ(Call(Global("isNaN"), nullptr, {Text(" ")}).real, 0.0);
+    EXPECT_EQ(Call(Global("isNaN"), nullptr, {Text("abc")}).real, 1.0);
+    EXPECT_EQ(Call(Global("isNaN"), nullptr, {}).real, 1.0);
+    EXPECT_EQ(Call(Global("isFinite"), nullptr, {Real(INFINITY)}).real, 0.0);
+    Call(Global("decodeURI"), nullptr, {Text("a")});
+    EXPECT_EQ(TakeException(), "ReferenceError: unimplemented function");
+}
+
+TEST_F(StandardObjects, GlobalValuesAreFixed)
+{
+    const ScriptValue nan = Global("NaN");
+    uint64_t bits;
+    std::memcpy(&bits, &nan.real, sizeof bits);
+    EXPECT_EQ(bits, 0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(Global("global").obj, GlobalObject);
+    EXPECT_EQ(Global("pn").obj, JS_PnObject);
+    EXPECT_EQ(Get(Global("pn"), "global").kind, VALUE_KIND_UNSET);
+}
+
+TEST_F(StandardObjects, ABuiltInNoGlobalNamesIsFoundOnPnThroughTheScopeChain)
+{
+    // t_five is a built-in of the test table; no global variable holds it.
+    ScriptValue found = bytecode->Run("read");
+    ASSERT_TRUE(found.Is(ValueKind::Object));
+    const ScriptValue onPn = Get(Global("pn"), "t_five");
+    ASSERT_TRUE(onPn.Is(ValueKind::Object));
+    EXPECT_EQ(found.obj, onPn.obj);
+}
+
+// ---- Comparison through bytecode ------------------------------------------------------------------
+
+TEST_F(StandardObjects, EqualityAndRelationsThroughBytecode)
+{
+    int n = 0;
+    trap.Next();
+    for (const CompareCase& c : COMPARE_CASES)
+    {
+        ScriptValue r = bytecode->Run("c" + std::to_string(n++));
+        EXPECT_FALSE(trap.Reported()) << c.set << ": " << trap.LastReport();
+        trap.Next();
+        EXPECT_TRUE(r.Is(ValueKind::Bool)) << c.left << " " << c.set;
+        EXPECT_EQ(r.real != 0.0, c.expected) << c.left << " / " << c.right << " " << c.set;
+    }
+}
+
+// ---- JSON and reload -----------------------------------------------------------------------------
+
+TEST_F(StandardObjects, JsonEncodeOfAMapWritesAScriptObjectsMembers)
+{
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    object->AddReal("a", 1, 7);
+    object->AddString("b", "two", 7);
+    object->AddReal("hidden", 3, 6);
+    auto member = [](json_object* json, const char* name) {
+        json_object* m = nullptr;
+        return json_object_object_get_ex(json, name, &m) ? m : nullptr;
+    };
+    json_object* json = JS_ObjectToJSON(&o);
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json_object_object_length(json), 2);
+    EXPECT_EQ(json_object_get_double(member(json, "a")), 1.0);
+    EXPECT_STREQ(json_object_get_string(member(json, "b")), "two");
+    json_object_put(json);
+    // An object that holds itself writes the inner occurrence as null.
+    object->AddObject("self", object, 7);
+    json = JS_ObjectToJSON(&o);
+    ASSERT_NE(json, nullptr);
+    json_object* self = nullptr;
+    EXPECT_TRUE(json_object_object_get_ex(json, "self", &self));
+    EXPECT_EQ(self, nullptr);
+    json_object_put(json);
+}
+
+TEST_F(StandardObjects, AReloadBuildsNewStandardObjects)
+{
+    bytecode.reset();
+    TestScriptObjects_FreeAll();
+    EXPECT_EQ(JS_ObjectPrototype, nullptr);
+    EXPECT_EQ(JS_ArrayPrototype, nullptr);
+    Load(Source());
+    ASSERT_NE(JS_ObjectPrototype, nullptr);
+    // Every well-known pointer names an object of this load: the global object reaches them.
+    EXPECT_EQ(Global("Object").obj->prototype, JS_FunctionPrototype);
+    EXPECT_EQ(JS_FunctionPrototype->prototype, JS_ObjectPrototype);
+    EXPECT_EQ(JS_InternalSlotObject(Global("Array").obj, JS_SLOT_PROTOTYPE), JS_ArrayPrototype);
+    EXPECT_EQ(GlobalObject->prototype, JS_ObjectPrototype);
+}

@@ -535,12 +535,10 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
         std::memset(static_cast<char*>(grown) + usable, 0, size - usable);
         return grown;
     }
-    // The copied bytes are overwritten at once: only the rest of the new block is cleared.
-    void* fresh = Alloc(size, file, line, false);
+    void* fresh = Alloc(size, file, line, true);
     if (!fresh)
         return nullptr; // the old block stays valid
     std::memcpy(fresh, block, usable);
-    std::memset(static_cast<char*>(fresh) + usable, 0, size - usable);
     Free(block);
     return fresh;
 }

@@ -336,6 +336,39 @@ bool UsableSize(State& state, void* block, size_t& usable)
     return true;
 }
 
+// Whether a new block of the size would be a header block too: then the system heap resizes
+// the old one, which keeps its bytes without a copy where it can (large blocks are remapped).
+bool GrowsInPlace(State& state, void* block, size_t size)
+{
+    if (size >= 0xFFFFFFFFu - kHeaderBytes)
+        return false; // refused by the allocation path, which reports it
+    const bool pooled = g_poolingOn.load(std::memory_order_relaxed) &&
+                        (size <= kLargestSmallRequest || size == kPagePoolRequest);
+    return !pooled && state.headerBlocks.count(block) != 0;
+}
+
+// A header block resized by the system heap, its header and counters updated; null (the old
+// block still valid) when the heap has no room.
+void* GrowHeaderBlock(State& state, void* block, size_t size)
+{
+    const uint32_t oldSize = HeaderWords(block)[1];
+    void* raw = std::realloc(HeaderWords(block), size + kHeaderBytes);
+    if (!raw)
+    {
+        OutOfMemoryHandler(size + kHeaderBytes);
+        return nullptr;
+    }
+    void* grown = static_cast<char*>(raw) + kHeaderBytes;
+    if (grown != block)
+    {
+        state.headerBlocks.erase(block);
+        state.headerBlocks.insert(grown);
+    }
+    HeaderWords(grown)[1] = static_cast<uint32_t>(size);
+    g_totalBytes.fetch_add(size - oldSize, std::memory_order_relaxed);
+    return grown;
+}
+
 [[noreturn]] void ReallocForeignBlock()
 {
     DebugConsole->Printf("Why are we reallocing a block that we didn't alloc?!\n");
@@ -485,11 +518,23 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
     if (!block)
         return Alloc(size, file, line, true);
     AllocatorGuard guard;
+    State& state = GetState();
     size_t usable = 0;
-    if (!UsableSize(GetState(), block, usable))
+    if (!UsableSize(state, block, usable))
         ReallocForeignBlock();
     if (usable >= size)
         return block; // blocks never shrink
+    if (GrowsInPlace(state, block, size))
+    {
+        void* grown = GrowHeaderBlock(state, block, size);
+        if (!grown)
+        {
+            ReportAllocationFailure(size); // as a failed allocation of the new block reports
+            return nullptr;                // the old block stays valid
+        }
+        std::memset(static_cast<char*>(grown) + usable, 0, size - usable);
+        return grown;
+    }
     void* fresh = Alloc(size, file, line, true);
     if (!fresh)
         return nullptr; // the old block stays valid

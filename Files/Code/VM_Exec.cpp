@@ -167,6 +167,7 @@ void VM_StackRetag(VMFrame* frame, uint8_t* at, int bytes, uint8_t type)
     ptrdiff_t first = (at - frame->stackBlock) >> 2;
     ptrdiff_t units = (bytes + 3) >> 2;
     if (first < 0 || first + units > (frame->stackSize >> 2)) return;
+    if (at < frame->lowWater) frame->lowWater = at;
     frame->tags[first] = type;
     if (units > 1) std::memset(frame->tags + first + 1, VM_TAG_NONE, static_cast<size_t>(units - 1));
 }
@@ -291,12 +292,17 @@ bool IsPooled(const uint8_t* bytes)
     return false;
 }
 
-void GiveBackStack(uint8_t* bytes, uint8_t* tags, int32_t size)
+// A pooled block goes back with every tag VM_TAG_NONE. Tags are written only from lowWater
+// (the lowest unit tagged while the block was in use) up: only those are cleared, so a
+// shallow run does not pay for the whole table.
+void GiveBackStack(uint8_t* bytes, uint8_t* tags, int32_t size, const uint8_t* lowWater)
 {
     if (!bytes) return;
     if (size == STACK_BLOCK_SIZE && IsPooled(bytes))
     {
-        std::memset(tags, VM_TAG_NONE, static_cast<size_t>(size / 4));
+        ptrdiff_t first = 0;
+        if (lowWater >= bytes && lowWater <= bytes + size) first = (lowWater - bytes) >> 2;
+        std::memset(tags + first, VM_TAG_NONE, static_cast<size_t>(size / 4 - first));
         s_pool.push_back(StackBlock{bytes, tags, size});
         return;
     }
@@ -332,6 +338,7 @@ void WriteRecord(uint8_t* at, const VMCallRecord& r)
 // the rest as inside it. The size is fixed, so this is a few stores.
 inline void TagRecord(VMFrame* f, uint8_t* record)
 {
+    if (record < f->lowWater) f->lowWater = record;
     uint8_t* tags = f->tags + ((record - f->stackBlock) >> 2);
     tags[0] = VM_TAG_RECORD;
     std::memset(tags + 1, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4 - 1);
@@ -441,7 +448,10 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
     if (inside(f->arguments)) f->arguments = moved(f->arguments);
     if (inside(VM_Arguments)) VM_Arguments = moved(VM_Arguments);
     sp = moved(sp);
-    GiveBackStack(f->stackBlock, f->tags, f->stackSize);
+    uint8_t* const oldLowWater = f->lowWater;
+    // Below the moved contents the new block's tags are all VM_TAG_NONE.
+    f->lowWater = inside(oldLowWater) ? moved(oldLowWater) : b.bytes + STACK_GROWTH;
+    GiveBackStack(f->stackBlock, f->tags, f->stackSize, oldLowWater);
     f->stackBlock = b.bytes;
     f->tags = b.tags;
     f->stackSize = newSize;
@@ -736,7 +746,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     StackBlock block = TakeStack();
     if (!block.bytes || 16 * argc + 16 + VM_CALL_RECORD_SIZE + STACK_MIN_FREE > block.size)
     {
-        GiveBackStack(block.bytes, block.tags, block.size);
+        GiveBackStack(block.bytes, block.tags, block.size, block.bytes + block.size); // no tag was written
         VM_RuntimeError("Stack overflow detected - %s", code->name ? code->name : "<unknown>");
         return;
     }
@@ -745,6 +755,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     f->stackBlock = block.bytes;
     f->tags = block.tags;
     f->stackSize = block.size;
+    f->lowWater = Top(f);
     f->self = self;
     f->other = other;
     f->scriptStack = *ScriptStackHead;
@@ -828,7 +839,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     VM_ArgumentCount = savedCount;
     VM_Arguments = savedArguments;
     ScratchBuffer_Reset();
-    GiveBackStack(f->stackBlock, f->tags, f->stackSize);
+    GiveBackStack(f->stackBlock, f->tags, f->stackSize, f->lowWater);
 }
 
 void VM_Init()

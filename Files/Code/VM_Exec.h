@@ -60,6 +60,7 @@ struct VMFrame
     uint8_t* sp;               // the stack pointer, saved while code outside the loop runs
     VMHandler* positionHandlers; // the running body's handler per word position
     const int32_t* nextPositions; // the running body's position after the instruction at each word
+    uint8_t* lowWater;         // the lowest unit given a tag so far: every tag below it is VM_TAG_NONE
 };
 
 // A script call's record on the operand stack, directly below the callee's arguments.
@@ -187,6 +188,7 @@ inline __attribute__((always_inline)) uint8_t* VM_StackPush(VMFrame* frame, uint
     if (bytes > 0 && frame->tags && sp - frame->stackBlock >= bytes && sp <= frame->stackBlock + frame->stackSize)
     {
         sp -= bytes;
+        if (sp < frame->lowWater) frame->lowWater = sp;
         uint8_t* tags = frame->tags + ((sp - frame->stackBlock) >> 2);
         tags[0] = type;
         for (int i = 1; i < ((bytes + 3) >> 2); ++i) tags[i] = 0xff;

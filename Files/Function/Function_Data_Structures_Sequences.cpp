@@ -13,7 +13,7 @@
 
 namespace
 {
-template <typename T> T* Lookup(int32_t kind, const ScriptValue* args, int n)
+template <typename T> inline __attribute__((always_inline)) T* Lookup(int32_t kind, const ScriptValue* args, int n)
 {
     auto* container = static_cast<T*>(DsTable_Get(DsTable_ForKind(kind), Arg_GetInt32(args, n)));
     if (!container) Ds_ReportMissing();
@@ -58,6 +58,16 @@ void SetReal(ScriptValue* result, double d)
 void SetSlot(ScriptValue* result, const ScriptValue* slot)
 {
     if (!slot) return;
+    const uint32_t kind = slot->kind;
+    if (!result->IsOwningKind() && kind < 32 && ((1u << kind) & 0x2481u) != 0)
+    {
+        // A real, int32, int64 or bool copies as its 16 bytes (as CopyConstruct copies it),
+        // field by field; the result held nothing to release.
+        result->i64 = slot->i64;
+        result->flags = slot->flags;
+        result->kind = slot->kind;
+        return;
+    }
     ScriptValue_Release(result);
     ScriptValue::CopyConstruct(result, slot);
 }

@@ -24,9 +24,11 @@ double DsPrecision = 0.00000001;
 int32_t NetworkEventMapId = -1;
 void (*DsOtherKinds_FreeAll)() = DsOtherKinds_FreeAllContainers;
 
+DsTable DsTablesByKind[7];
+
 namespace
 {
-DsTable Tables[7]; // indexed by kind; entry 0 unused
+DsTable (&Tables)[7] = DsTablesByKind;
 Mutex DsLock;      // created on first use by its first Lock
 
 // Texts nest arrays in arrays; deeper texts are refused rather than recursed into.
@@ -39,11 +41,6 @@ void DsSetPrecision(double precision)
 }
 
 // ---- Tables -------------------------------------------------------------------------------
-
-DsTable* DsTable_ForKind(int32_t kind)
-{
-    return (kind >= 1 && kind <= 6) ? &Tables[kind] : nullptr;
-}
 
 namespace
 {
@@ -87,12 +84,6 @@ void DsTable_ClearSlot(DsTable* table, int32_t id)
     if (id < 0 || id >= table->used) return;
     table->slots[id] = nullptr;
     if (int32_t* firstFree = FirstFreeOf(table); firstFree && id < *firstFree) *firstFree = id;
-}
-
-void* DsTable_Get(const DsTable* table, int32_t id)
-{
-    if (id < 0 || id >= table->used) return nullptr;
-    return table->slots[id];
 }
 
 int32_t DsTable_CountLive(const DsTable* table)
@@ -595,9 +586,41 @@ CDS_Map::CDS_Map(int32_t buckets)
 {
     if (buckets < 1) buckets = 1;
     if (buckets > MAX_BUCKETS) buckets = MAX_BUCKETS;
-    m_buckets = static_cast<Bucket*>(
-        MemoryManager::Alloc(sizeof(Bucket) * static_cast<size_t>(buckets), DS_FILE, 1187, true));
-    if (m_buckets) m_mask = buckets - 1;
+    const size_t words = (static_cast<size_t>(buckets) + 63) / 64;
+    m_buckets = static_cast<Bucket*>(MemoryManager::Alloc(
+        sizeof(Bucket) * static_cast<size_t>(buckets) + sizeof(uint64_t) * words, DS_FILE, 1187, true));
+    if (!m_buckets) return;
+    m_occupied = reinterpret_cast<uint64_t*>(m_buckets + buckets);
+    m_mask = buckets - 1;
+}
+
+int32_t CDS_Map::NextOccupied(int32_t b) const
+{
+    if (b < 0) b = 0;
+    if (b > m_mask) return -1;
+    int32_t w = b >> 6;
+    uint64_t bits = m_occupied[w] & (~uint64_t{0} << (b & 63));
+    const int32_t words = OccupancyWords();
+    while (bits == 0)
+    {
+        if (++w >= words) return -1;
+        bits = m_occupied[w];
+    }
+    return w * 64 + std::countr_zero(bits);
+}
+
+int32_t CDS_Map::PreviousOccupied(int32_t b) const
+{
+    if (b > m_mask) b = m_mask;
+    if (b < 0) return -1;
+    int32_t w = b >> 6;
+    uint64_t bits = m_occupied[w] & (~uint64_t{0} >> (63 - (b & 63)));
+    while (bits == 0)
+    {
+        if (--w < 0) return -1;
+        bits = m_occupied[w];
+    }
+    return w * 64 + 63 - std::countl_zero(bits);
 }
 
 CDS_Map::~CDS_Map()
@@ -611,13 +634,17 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
     if (!m_buckets) return nullptr;
     auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), DS_FILE, 1203, true));
     if (!node) return nullptr;
-    Bucket& bucket = m_buckets[hash & static_cast<uint32_t>(m_mask)];
+    const uint32_t b = hash & static_cast<uint32_t>(m_mask);
+    Bucket& bucket = m_buckets[b];
     node->hash = hash;
     node->prev = bucket.last;
     if (bucket.last)
         bucket.last->next = node;
     else
+    {
         bucket.first = node;
+        m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
+    }
     bucket.last = node;
     ++m_count;
     return node;
@@ -625,7 +652,8 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 
 void CDS_Map::Unlink(Node* node)
 {
-    Bucket& bucket = m_buckets[node->hash & static_cast<uint32_t>(m_mask)];
+    const uint32_t b = node->hash & static_cast<uint32_t>(m_mask);
+    Bucket& bucket = m_buckets[b];
     if (node->prev)
         node->prev->next = node->next;
     else
@@ -634,6 +662,7 @@ void CDS_Map::Unlink(Node* node)
         node->next->prev = node->prev;
     else
         bucket.last = node->prev;
+    if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t{1} << (b & 63));
     ReleaseSlot(&node->entry.key);
     ReleaseSlot(&node->entry.value);
     MemoryManager::Free(node);
@@ -642,7 +671,7 @@ void CDS_Map::Unlink(Node* node)
 
 void CDS_Map::FreeAll()
 {
-    for (int32_t b = m_mask; b >= 0; --b)
+    for (int32_t b = PreviousOccupied(m_mask); b >= 0; b = PreviousOccupied(b - 1))
         while (Node* node = m_buckets[b].first)
             Unlink(node);
 }
@@ -732,22 +761,20 @@ void CDS_Map::Delete(const ScriptValue* key)
 
 CDS_MapEntry* CDS_Map::FindFirst() const
 {
-    for (int32_t b = 0; b <= m_mask; ++b)
-        if (m_buckets[b].first) return &m_buckets[b].first->entry;
-    return nullptr;
+    const int32_t b = NextOccupied(0);
+    return b < 0 ? nullptr : &m_buckets[b].first->entry;
 }
 
 CDS_MapEntry* CDS_Map::FindLast() const
 {
-    for (int32_t b = m_mask; b >= 0; --b)
-        if (m_buckets[b].last) return &m_buckets[b].last->entry;
-    return nullptr;
+    const int32_t b = PreviousOccupied(m_mask);
+    return b < 0 ? nullptr : &m_buckets[b].last->entry;
 }
 
 CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
 {
     bool found = false;
-    for (int32_t b = 0; b <= m_mask; ++b)
+    for (int32_t b = NextOccupied(0); b >= 0; b = NextOccupied(b + 1))
     {
         for (Node* node = m_buckets[b].first; node; node = node->next)
         {
@@ -761,7 +788,7 @@ CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
 CDS_MapEntry* CDS_Map::FindPrevious(const ScriptValue* key) const
 {
     CDS_MapEntry* previous = nullptr;
-    for (int32_t b = 0; b <= m_mask; ++b)
+    for (int32_t b = NextOccupied(0); b >= 0; b = NextOccupied(b + 1))
     {
         for (Node* node = m_buckets[b].first; node; node = node->next)
         {

@@ -2,6 +2,7 @@
 // with their nested-structure marks, and their hexadecimal text form.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Files/Code/Code_Main.h"
@@ -37,14 +38,23 @@ struct DsTable
     void** slots;
     int32_t used;
 };
+// The tables, indexed by kind (entry 0 unused); in line here for the built-ins' look-ups.
+extern DsTable DsTablesByKind[7];
 // The table of a kind 1..6, or null.
-DsTable* DsTable_ForKind(int32_t kind);
+inline DsTable* DsTable_ForKind(int32_t kind)
+{
+    return (kind >= 1 && kind <= 6) ? &DsTablesByKind[kind] : nullptr;
+}
 // The lowest free id of the kind's table, growing the table by 16 slots when it is full.
 int32_t DsTable_NewIndex(DsTable* table);
 // Empties a slot (the container is the caller's to delete); ids outside the used length: nothing.
 void DsTable_ClearSlot(DsTable* table, int32_t id);
 // The live container at id, or null.
-void* DsTable_Get(const DsTable* table, int32_t id);
+inline void* DsTable_Get(const DsTable* table, int32_t id)
+{
+    if (id < 0 || id >= table->used) return nullptr;
+    return table->slots[id];
+}
 int32_t DsTable_CountLive(const DsTable* table);
 
 // The recursive lock of the map table and of everything that builds or walks maps.
@@ -195,12 +205,18 @@ class CDS_Map
     void CollectGCRefs(GCObjectList* list) const;
     void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
 
-    // Calls fn(entry) for every entry in bucket order; fn must not change the map.
+    // Calls fn(entry) for every entry in bucket order; fn must not change the map. Only the
+    // buckets that hold entries are visited, so a small map of many buckets walks quickly.
     template <typename Fn> void ForEach(Fn fn) const
     {
-        for (int32_t b = 0; b <= m_mask; ++b)
-            for (Node* node = m_buckets[b].first; node; node = node->next)
-                fn(&node->entry);
+        const int32_t words = OccupancyWords();
+        for (int32_t w = 0; w < words; ++w)
+            for (uint64_t bits = m_occupied[w]; bits != 0; bits &= bits - 1)
+            {
+                const int32_t b = w * 64 + std::countr_zero(bits);
+                for (Node* node = m_buckets[b].first; node; node = node->next)
+                    fn(&node->entry);
+            }
     }
 
     bool m_clearing = false;
@@ -219,6 +235,12 @@ class CDS_Map
         Node* last;
     };
 
+    // Words of the occupancy bits: bit b of the bucket count's run is set while bucket b
+    // holds a node.
+    int32_t OccupancyWords() const { return (m_mask + 64) >> 6; }
+    // The lowest occupied bucket at or above b, or the highest at or below it; -1 for none.
+    int32_t NextOccupied(int32_t b) const;
+    int32_t PreviousOccupied(int32_t b) const;
     // A new node with zeroed entry, appended to its bucket; null when memory ran out.
     Node* InsertNode(uint32_t hash);
     void Unlink(Node* node);
@@ -227,6 +249,7 @@ class CDS_Map
     bool ReadOldestForm(const char* text);
 
     Bucket* m_buckets = nullptr;
+    uint64_t* m_occupied = nullptr; // in the buckets' block, after the buckets
     int32_t m_mask = -1;
     int32_t m_count = 0;
 };

@@ -20,6 +20,8 @@
 namespace
 {
 constexpr uint32_t STRING_KIND = static_cast<uint32_t>(ValueKind::String);
+// How many rows ahead the column walk of the sum fetches its cells.
+constexpr int SUM_PREFETCH_ROWS = 32;
 
 // Releases what a cell holds; grids never follow marks.
 inline void ReleaseCell(ScriptValue* cell)
@@ -62,6 +64,29 @@ struct Selection
         return dx * dx + dy * dy <= r * r;
     }
 };
+
+// Adds a plain real to, or multiplies by it, the cells of a clipped box; a cell that is not a
+// plain real takes the general rule. Each cell on its own, so the box is walked in storage
+// order, a row through one pointer.
+template <int Mode>
+void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value)
+{
+    const double v = value->real;
+    if (x1 > x2) return;
+    const int32_t columns = x2 - x1 + 1;
+    for (int32_t y = y1; y <= y2; ++y)
+    {
+        ScriptValue* const row = grid.Cell(x1, y);
+        for (int32_t i = 0; i < columns; ++i)
+        {
+            ScriptValue* cell = row + i;
+            if (cell->kind == 0) [[likely]]
+                cell->real = Mode == DS_GRID_ADD ? cell->real + v : cell->real * v;
+            else
+                CDS_Grid::ApplyOp(Mode, cell, value);
+        }
+    }
+}
 
 template <typename Fn> void Walk(const Selection& s, Fn fn)
 {
@@ -251,18 +276,10 @@ void CDS_Grid::RegionOp(int mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     {
         // A plain real onto plain-real cells is the arithmetic alone, each cell on its own, so
         // the cells are visited in storage order; other cells take the general rule.
-        const double v = value->real;
-        for (int32_t y = b.y1; y <= b.y2; ++y)
-            for (int32_t x = b.x1; x <= b.x2; ++x)
-            {
-                ScriptValue* cell = Cell(x, y);
-                if (cell->kind != 0)
-                    ApplyOp(mode, cell, value);
-                else if (mode == DS_GRID_ADD)
-                    cell->real = cell->real + v;
-                else
-                    cell->real = cell->real * v;
-            }
+        if (mode == DS_GRID_ADD)
+            RealRegionOp<DS_GRID_ADD>(*this, b.x1, b.y1, b.x2, b.y2, value);
+        else
+            RealRegionOp<DS_GRID_MULTIPLY>(*this, b.x1, b.y1, b.x2, b.y2, value);
         return;
     }
     Walk(Selection{b.x1, b.y1, b.x2, b.y2, false, 0, 0, 0},
@@ -438,12 +455,19 @@ void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, i
     SetReal(result, 0.0);
     const Box b = RegionBox(x1, y1, x2, y2);
     double sum = 0;
+    const uintptr_t ahead = SUM_PREFETCH_ROWS * static_cast<uintptr_t>(m_width) * sizeof(ScriptValue);
     for (int32_t x = b.x1; x <= b.x2; ++x)
+    {
+        // Column by column, the fixed order of the sum: a column's cells lie a whole row
+        // apart, too far for the processor to see the pattern, so rows further down are
+        // fetched ahead (a hint only: an address past the grid is never read).
         for (int32_t y = b.y1; y <= b.y2; ++y)
         {
             const ScriptValue* cell = Cell(x, y);
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + ahead));
             sum += cell->kind == 0 ? cell->real : Arg_GetReal(cell, 0);
         }
+    }
     result->real = sum;
 }
 

@@ -25,16 +25,10 @@ inline void ReleaseSlot(ScriptValue* slot)
     ScriptValue_Release(slot);
 }
 
-// Numbers, bools and undefined hold no reference: their copy is the 16 bytes.
-inline bool HoldsNothing(uint32_t kind)
-{
-    return kind == 0 || kind == 5 || kind == 7 || kind == 10 || kind == 13;
-}
-
 inline void StoreCopy(ScriptValue* slot, const ScriptValue* value)
 {
     ReleaseSlot(slot);
-    if (HoldsNothing(value->kind))
+    if (DsSequence_HoldsNothing(value->kind))
         *slot = *value;
     else
         ScriptValue::CopyConstruct(slot, value);
@@ -60,13 +54,13 @@ void MarkRange(const ScriptValue* items, int32_t count, uint32_t* bits, int32_t 
 }
 
 // The block grown to hold `slots` values; the slots from `from` up are zero bytes (real 0).
+// The memory manager clears every byte past the old block's, and the containers never write
+// past their `from` slots, so those bytes are zero already.
 ScriptValue* GrowBlock(ScriptValue* block, int32_t from, int32_t slots, int line)
 {
-    auto* grown = static_cast<ScriptValue*>(
+    (void)from;
+    return static_cast<ScriptValue*>(
         MemoryManager::Realloc(block, sizeof(ScriptValue) * static_cast<size_t>(slots), SEQ_FILE, line));
-    if (!grown) return nullptr;
-    std::memset(static_cast<void*>(grown + from), 0, sizeof(ScriptValue) * static_cast<size_t>(slots - from));
-    return grown;
 }
 
 // The block size for at least `slots` slots: grown geometrically, so that growing a
@@ -153,7 +147,9 @@ CDS_Queue::CDS_Queue()
 
 CDS_Queue::~CDS_Queue()
 {
-    Clear();
+    // As Clear, without making the slots of the freed storage undefined first.
+    for (int32_t i = 0; i < m_allocated; ++i)
+        if (m_items[i].IsOwningKind()) ReleaseSlot(&m_items[i]);
     MemoryManager::Free(m_items);
 }
 
@@ -164,7 +160,7 @@ bool CDS_Queue::Reserve(int32_t slots)
     return true;
 }
 
-void CDS_Queue::Enqueue(const ScriptValue* value)
+void CDS_Queue::EnqueueSlow(const ScriptValue* value)
 {
     if (m_tail >= m_capacity)
     {
@@ -174,21 +170,26 @@ void CDS_Queue::Enqueue(const ScriptValue* value)
     ++m_tail;
 }
 
-ScriptValue* CDS_Queue::Dequeue()
+void CDS_Queue::Compact()
 {
-    if (m_head == m_tail) return nullptr;
-    ScriptValue* taken = &m_items[m_head];
-    ++m_head;
-    if (m_head > 16 && m_head > m_tail / 2)
+    // The remaining elements move back to slot 0; the taken slot lies above them all.
+    const int32_t size = m_tail - m_head;
+    for (int32_t i = 0; i < size; ++i)
     {
-        // The remaining elements move back to slot 0; the taken slot lies above them all.
-        const int32_t size = m_tail - m_head;
-        for (int32_t i = 0; i < size; ++i)
-            StoreCopy(&m_items[i], &m_items[m_head + i]);
-        m_tail = size;
-        m_head = 0;
+        ScriptValue* slot = &m_items[i];
+        const ScriptValue* value = &m_items[m_head + i];
+        if (!slot->IsOwningKind() && DsSequence_HoldsNothing(value->kind))
+        {
+            // Nothing to release and nothing to reference: the 16 bytes alone.
+            slot->i64 = value->i64;
+            slot->flags = value->flags;
+            slot->kind = value->kind;
+        }
+        else
+            StoreCopy(slot, value);
     }
-    return taken;
+    m_tail = size;
+    m_head = 0;
 }
 
 ScriptValue* CDS_Queue::Head()

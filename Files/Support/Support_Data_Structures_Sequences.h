@@ -8,6 +8,13 @@
 
 struct GCObjectList;
 
+// Numbers, bools and undefined hold no reference: their copy is the 16 bytes (the kind
+// compared whole, so a value with marks is not one of them).
+inline bool DsSequence_HoldsNothing(uint32_t kind)
+{
+    return kind < 32 && ((1u << kind) & 0x24a1u) != 0; // kinds 0, 5, 7, 10 and 13
+}
+
 // First in, first out. Elements are slots head .. tail - 1; the storage does not wrap.
 class CDS_Queue
 {
@@ -17,10 +24,33 @@ class CDS_Queue
     CDS_Queue(const CDS_Queue&) = delete;
     CDS_Queue& operator=(const CDS_Queue&) = delete;
 
-    void Enqueue(const ScriptValue* value);
+    // A number, bool or undefined into a slot holding no reference is the 16 bytes alone;
+    // growth and values with references take the general path.
+    void Enqueue(const ScriptValue* value)
+    {
+        if (m_tail < m_capacity && !m_items[m_tail].IsOwningKind() && DsSequence_HoldsNothing(value->kind))
+        {
+            // Field by field: a caller that has just stored the value's parts would wait for
+            // them to reach the cache before one 16-byte load of the whole.
+            ScriptValue* slot = &m_items[m_tail];
+            slot->i64 = value->i64;
+            slot->flags = value->flags;
+            slot->kind = value->kind;
+            ++m_tail;
+            return;
+        }
+        EnqueueSlow(value);
+    }
     // The slot of the first element, which leaves the queue; null when empty. The slot
     // keeps its value until a later insertion or Clear.
-    ScriptValue* Dequeue();
+    ScriptValue* Dequeue()
+    {
+        if (m_head == m_tail) return nullptr;
+        ScriptValue* taken = &m_items[m_head];
+        ++m_head;
+        if (m_head > 16 && m_head > m_tail / 2) Compact();
+        return taken;
+    }
     ScriptValue* Head();
     ScriptValue* Tail();
     int32_t Size() const { return m_tail - m_head; }
@@ -40,6 +70,9 @@ class CDS_Queue
 
   private:
     bool Reserve(int32_t slots);
+    void EnqueueSlow(const ScriptValue* value);
+    // Moves the elements back to slot 0, once the head has passed slot 16 and half the tail.
+    void Compact();
 
     int32_t m_tail = 0;
     int32_t m_head = 0;

@@ -334,6 +334,35 @@ TEST(MemoryManagerRealloc, HeaderBlockGrowsWithItsContents)
     EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
 }
 
+TEST(MemoryManagerRealloc, HeaderBlocksGrownStayTrackedAndCounted)
+{
+    // Header block to header block (resized by the system heap), pooled to header block and
+    // header block to the page pool: contents kept, the rest zero, the counters exact.
+    struct Case
+    {
+        size_t from, to;
+    };
+    for (const Case c : {Case{600, 20000}, Case{3000, 3001}, Case{100, 5000}, Case{1000, 16384}, Case{20000, 2000000}})
+    {
+        const uint64_t bytes = MemoryManager::TotalBytes();
+        const int64_t blocks = MemoryManager::LiveBlocks();
+        auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(c.from, MM_HERE, true));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x3c, c.from);
+        auto* grown = static_cast<unsigned char*>(MemoryManager::Realloc(block, c.to, MM_HERE));
+        ASSERT_NE(grown, nullptr) << c.from << " -> " << c.to;
+        EXPECT_TRUE(AllBytesAre(grown, c.from, 0x3c)) << c.from << " -> " << c.to;
+        EXPECT_TRUE(AllBytesAre(grown + c.from, c.to - c.from, 0)) << c.from << " -> " << c.to;
+        const bool pooled = c.to == 16384;
+        EXPECT_EQ(MemoryManager::IsTracked(grown), !pooled) << c.from << " -> " << c.to;
+        EXPECT_EQ(MemoryManager::TotalBytes(), bytes + (pooled ? 0 : c.to)) << c.from << " -> " << c.to;
+        EXPECT_EQ(MemoryManager::LiveBlocks(), blocks + (pooled ? 0 : 1)) << c.from << " -> " << c.to;
+        MemoryManager::Free(grown);
+        EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+        EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    }
+}
+
 TEST(MemoryManagerRealloc, FailedGrowthKeepsTheOldBlock)
 {
     // A runner started earlier in the same process may have left a callback that ends it.

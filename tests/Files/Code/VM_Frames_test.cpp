@@ -205,6 +205,36 @@ TEST(VMFrames, ReadingAValueAsAnotherTypeIsRefused)
 
 namespace
 {
+// Units of the running frame's block below its stack pointer that still carry a tag.
+int32_t s_taggedBelow = -1;
+void F_t_tagged_below(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    const VMFrame* f = VM_CurrentFrame;
+    s_taggedBelow = 0;
+    for (const uint8_t* p = f->stackBlock; p < f->sp; p += 4)
+        if (VM_StackTag(f, p) != VM_TAG_NONE) ++s_taggedBelow;
+    ScriptValue_SetReal(r, 0);
+}
+} // namespace
+
+TEST(VMFrames, AStackBlockTakenAgainCarriesNoTagOfAnEarlierRun)
+{
+    // A deep run (1500 values passed to a built-in), a shallow one, then a run that looks
+    // below its stack pointer: each took the one pooled block back, and it came back clean.
+    ASSERT_TRUE(Function_Add("t_tagged_below", F_t_tagged_below, 0, false));
+    TestBytecode bc(Calls("deep", "t_one", 1500, "    call.i t_sum 1500\n") + Calls("shallow", "t_one", 3, "") +
+                    ".code look\n    call.i t_tagged_below 0\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (const char* name : {"deep", "shallow", "look"})
+    {
+        ScriptValue result = bc.Run(name);
+        ScriptValue_Release(&result);
+    }
+    EXPECT_EQ(s_taggedBelow, 0);
+}
+
+namespace
+{
 TBObjectBase* s_held = nullptr;
 bool s_reachable = false;
 void F_t_object(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)

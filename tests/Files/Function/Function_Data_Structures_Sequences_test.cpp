@@ -101,6 +101,40 @@ TEST_F(DsSequenceBuiltins, QueueCompactsOnlyPastSlotSixteenAndHalfTheTail)
     EXPECT_FALSE(trap.Reported());
 }
 
+TEST_F(DsSequenceBuiltins, QueueSlotsLeftBehindLetGoOfTheirTextsWhenOverwrittenOrDestroyed)
+{
+    ScriptValue held = Str("kept");
+    auto copy = [&]
+    {
+        ScriptValue c = held;
+        SharedString_AddRef(c.str);
+        return c; // the call releases it
+    };
+    const double q = CallReal("ds_queue_create", {});
+    for (int i = 0; i < 20; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(q), copy()});
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(CallText("ds_queue_dequeue", {Real(q)}), "kept");
+    // Compacted to slots 0-2, texts left behind above them: values of every plain kind are
+    // written over those and come back as they went in.
+    const std::vector<ScriptValue> plain = {Real(1.5), Int64(int64_t{1} << 40), Bool(true), Undefined()};
+    for (int i = 0; i < 40; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(q), plain[i % 4]});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CallText("ds_queue_dequeue", {Real(q)}), "kept");
+    for (int i = 0; i < 40; ++i)
+    {
+        ScriptValue r = CallBuiltin("ds_queue_dequeue", {Real(q)});
+        EXPECT_EQ(r.kind, plain[i % 4].kind) << i;
+        EXPECT_EQ(r.i64, plain[i % 4].i64) << i;
+        ScriptValue_Release(&r);
+    }
+    CallBuiltin("ds_queue_destroy", {Real(q)});
+    EXPECT_EQ(held.str->refCount.load(), 1);
+    ScriptValue_Release(&held);
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(DsSequenceBuiltins, QueuesAndStacksTakeSeveralValuesAndAnswerUndefinedWhenEmpty)
 {
     const double q = CallReal("ds_queue_create", {});

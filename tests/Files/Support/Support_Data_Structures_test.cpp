@@ -533,6 +533,75 @@ TEST(DsMap, OneBucketKeepsAdditionOrder)
     EXPECT_EQ(map.FindNext(&k5)->key.real, 9.0);
 }
 
+namespace
+{
+// The keys of a map in walk order, through ForEach and through the FindNext chain.
+std::vector<double> WalkKeys(const CDS_Map& map)
+{
+    std::vector<double> keys;
+    map.ForEach([&](const CDS_MapEntry* e) { keys.push_back(e->key.real); });
+    return keys;
+}
+std::vector<double> ChainKeys(const CDS_Map& map)
+{
+    std::vector<double> keys;
+    for (CDS_MapEntry* e = map.FindFirst(); e; e = map.FindNext(&e->key))
+        keys.push_back(e->key.real);
+    return keys;
+}
+} // namespace
+
+TEST(DsMap, WalksGoInBucketOrderAcrossTheWholeTableAndSkipEmptiedBuckets)
+{
+    for (int buckets : {256, 200, 1000})
+    {
+        CDS_Map map(buckets);
+        std::vector<std::pair<uint32_t, int>> order; // (bucket, key) in addition order
+        for (int k = 0; k < 300; ++k)
+        {
+            ScriptValue key = Real(k), v = Real(k);
+            map.Add(&key, &v);
+            order.push_back({DsMap_KeyHash(&key) & static_cast<uint32_t>(buckets - 1), k});
+        }
+        auto expected = [&](auto keep)
+        {
+            std::vector<std::pair<uint32_t, int>> kept;
+            for (const auto& p : order)
+                if (keep(p.second)) kept.push_back(p);
+            std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<double> keys;
+            for (const auto& p : kept)
+                keys.push_back(p.second);
+            return keys;
+        };
+        std::vector<double> all = expected([](int) { return true; });
+        EXPECT_EQ(WalkKeys(map), all) << buckets;
+        EXPECT_EQ(ChainKeys(map), all) << buckets;
+        EXPECT_EQ(map.FindLast()->key.real, all.back()) << buckets;
+        ScriptValue last = Real(all.back());
+        EXPECT_EQ(map.FindPrevious(&last)->key.real, all[all.size() - 2]) << buckets;
+        // Emptying buckets (every key below 200) leaves the rest in the same order.
+        for (int k = 0; k < 200; ++k)
+        {
+            ScriptValue key = Real(k);
+            map.Delete(&key);
+        }
+        std::vector<double> rest = expected([](int k) { return k >= 200; });
+        EXPECT_EQ(WalkKeys(map), rest) << buckets;
+        EXPECT_EQ(ChainKeys(map), rest) << buckets;
+        EXPECT_EQ(map.FindFirst()->key.real, rest.front()) << buckets;
+        EXPECT_EQ(map.FindLast()->key.real, rest.back()) << buckets;
+        map.Clear();
+        EXPECT_EQ(map.FindFirst(), nullptr);
+        EXPECT_EQ(map.FindLast(), nullptr);
+        EXPECT_TRUE(WalkKeys(map).empty());
+        ScriptValue again = Real(7), v = Real(1);
+        map.Add(&again, &v);
+        EXPECT_EQ(WalkKeys(map), std::vector<double>{7});
+        EXPECT_EQ(map.FindLast()->key.real, 7.0);
+    }
+}
+
 TEST(DsMap, BucketCountsOutOfRangeAreCorrected)
 {
     EXPECT_EQ(CDS_Map(0).BucketCount(), 1);

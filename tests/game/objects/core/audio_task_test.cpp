@@ -173,8 +173,8 @@ TEST_F(AudioTaskStage, SlowMotionHalvesTheElevenEffectsAndWithoutAPlayerThePitch
         }
         EXPECT_EQ(pitched, sounds) << slow;
     }
-    // The player gone (with its overlay, its companion and the HUD, which read it).
-    for (const char* object : {"player_vision", "player_under", "gauge", "player"})
+    // The player gone (with its overlay, its companion, the HUD and the camera, which read it).
+    for (const char* object : {"player_vision", "player_under", "gauge", "scroll", "player"})
         harness.Destroy(harness.FirstInstance(object));
     harness.ClearCalls();
     Step(3);

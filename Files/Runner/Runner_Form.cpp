@@ -1033,6 +1033,7 @@ void GameData_Release()
     Path_Release();
     Background_FreeAll(); // tile sets read their tile ids from the image
     Sound_FreeAll();      // legacy sounds read their samples from the image
+    Audio_ReleaseSounds(); // so do the sound records of the sound chunk
     TextureGroup_Free();
     EmbeddedImage_Free();
     Shader_Release(); // shader names and programs point into the image

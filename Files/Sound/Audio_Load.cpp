@@ -200,6 +200,14 @@ void Audio_PrepareSounds()
         if (CSound* sound = g_AudioAssets.elements[i]) sound->LoadData(0);
 }
 
+void Audio_ReleaseSounds()
+{
+    if (Audio_IsActive()) HardStopAll();
+    AudioGroups_Destroy(); // the groups list the records, and their load threads read them
+    g_AudioAssets.SetLength(0);
+    g_AudioAssetNames.SetLength(0);
+}
+
 void Audio_Init(SoundHardware*)
 {
     if (AudioOff)

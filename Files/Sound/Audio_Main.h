@@ -179,6 +179,11 @@ bool Audio_Load(const uint8_t* chunk, uint32_t size);
 // `file` is the whole file holding the chunk (offsets count from its start).
 bool Audio_WAVs(const uint8_t* chunk, uint32_t size, const uint8_t* file, size_t fileSize, int32_t group);
 void Audio_PrepareSounds();
+// Stops every voice and frees the audio groups and the sound records and names that the sound
+// chunk made: they
+// read their file names and embedded data from the game image, so they go when it goes (a
+// later game without sound chunks starts with none).
+void Audio_ReleaseSounds();
 void Audio_Init(SoundHardware* hardware = nullptr);
 void Audio_CreateSources(int32_t count);
 void Audio_SetChannelCount(int32_t count);

@@ -1,5 +1,6 @@
 // TestNetwork: the network session, the loopback peers and the Python peer process.
 #include "tests/support/TestNetwork.h"
+#include "tests/support/TestPaths.h"
 
 #include <chrono>
 #include <cstring>

@@ -13,6 +13,7 @@
 #include "game/Game_Table.h"
 #include "host/window/window.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestPaths.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestPlayerStage : public ::testing::Test

@@ -7,6 +7,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestPaths.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // TestStandin: the stand-in generator run into a temporary folder, and reading its tables.
 #include "tests/support/TestStandin.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

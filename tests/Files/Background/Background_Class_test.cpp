@@ -42,6 +42,9 @@ class BackgroundPixels : public ::testing::Test
     {
         s_live = 0;
         TexturePage_ResetGameDataEntries(); // entries are decoded once per offset
+        // Only the fake services below: no texture is made of a fake bitmap, whatever an
+        // earlier run installed.
+        BackgroundBitmapServices = BackgroundBitmapHooks();
         BackgroundBitmapServices.readPageEntry = ReadBack;
         BackgroundBitmapServices.destroy = Destroy;
         BackgroundBitmapServices.copy = Copy;

@@ -23,6 +23,12 @@ namespace
 // Empties the table and puts the two registration switches back when the test ends.
 struct ConstantsGuard
 {
+    // No constants and no platform's own registration, whatever an earlier run installed.
+    ConstantsGuard()
+    {
+        Constant_Release();
+        Platform_RegisterConstants = nullptr;
+    }
     ~ConstantsGuard()
     {
         Constant_Release();

@@ -27,7 +27,11 @@ const char* const MISSING = "Data structure with index does not exist.";
 class DsGridBuiltins : public ::testing::Test
 {
   protected:
-    void SetUp() override { Function_Data_Structures_Register(); }
+    void SetUp() override
+    {
+        ReleaseMode_Set(false); // the mixed-kinds warnings are given outside release mode
+        Function_Data_Structures_Register();
+    }
     void TearDown() override
     {
         DS_FreeAll();

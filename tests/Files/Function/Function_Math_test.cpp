@@ -22,7 +22,12 @@ namespace
 class MathBuiltins : public ::testing::Test
 {
   protected:
-    void SetUp() override { Function_Math_Register(); }
+    void SetUp() override
+    {
+        // The rows are counted from an empty table, whatever an earlier test registered.
+        Function_Clear();
+        Function_Math_Register();
+    }
     void TearDown() override
     {
         Function_Clear();

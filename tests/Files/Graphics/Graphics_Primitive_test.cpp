@@ -80,6 +80,7 @@ class Primitives : public RendererTest
     {
         RendererTest::SetUp();
         GR_Texture_SetDeviceHooks({}); // fake texture pointers below: no device behind them
+        GR_Texture_ClearTable();       // the ids below count from an empty table
         GR_Primitives_Reset();
         GR_InitPrimitives();
         Function_Graphics_Register();

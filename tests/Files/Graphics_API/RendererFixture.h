@@ -6,6 +6,7 @@
 
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "tests/Files/Graphics_API/GfxRecorder.h"
 
@@ -17,6 +18,9 @@ protected:
         const int32_t levels[] = {gfx::kFeatureLevel_11_0};
         ASSERT_EQ(device.CreateDevice(gfx::GfxDriver::Hardware, levels, 1, nullptr), gfx::kOk);
         GR_Render_SetDevice(&device);
+        // No device texture hooks: a fixture that works on device textures installs them
+        // after this, and they go with the device at the end.
+        GR_Texture_SetDeviceHooks({});
         GR_VertexBuilder_CreateDeviceObjects();
         GR_RenderState_SetDefaults();
         GR_RenderState_ApplyAll();
@@ -45,6 +49,7 @@ protected:
         GR_VertexBuilder_ReleaseDeviceObjects();
         StateManager_Release();
         GR_Render_SetDevice(nullptr);
+        GR_Texture_SetDeviceHooks({});
         GR_VertexBuilder_Reset();
         device.ReleaseDevice();
     }

@@ -1,6 +1,7 @@
 // Sound loading through the game-data loader, start-up, the channel count and the malformed
 // sound chunks.
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
@@ -66,6 +67,31 @@ TEST(AudioLoad, KindsDecideHowASoundIsDecoded)
     EXPECT_TRUE(Audio_IsPlaying(voice));
     EXPECT_NEAR(Audio_GetLength(onLoad), 0.25f, 0.001f);
     EXPECT_EQ(Audio_FindByName("snd_ogg_load"), onLoad);
+}
+
+// The sound records read their names and embedded data from the game image: they go with it,
+// so that the next game's preparation (a game without sound chunks makes no records of its
+// own) never reads the freed image of the one before.
+TEST(AudioLoad, ReleasingTheGameDataStopsTheVoicesAndFreesTheSoundRecordsAndGroups)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t wav = TestSound_Add(&d, "snd_wav", 0, TestSound_Wav(4800));
+    d.audioGroups = {"audiogroup_default"};
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    ASSERT_NE(Audio_GetSound(wav), nullptr);
+    EXPECT_FALSE(g_AudioGroups.empty());
+    const int32_t voice = Audio_PlaySound(wav, 10, 0);
+    ASSERT_TRUE(Audio_IsPlaying(voice));
+
+    GameData_Release();
+    EXPECT_FALSE(Audio_IsPlaying(voice));
+    EXPECT_EQ(Audio_GetAssetCount(), 0);
+    EXPECT_EQ(Audio_GetSound(wav), nullptr);
+    EXPECT_EQ(Audio_FindByName("snd_wav"), -1);
+    EXPECT_TRUE(g_AudioGroups.empty());
+    Audio_PrepareSounds();
+    EXPECT_EQ(Audio_GetAssetCount(), 0);
 }
 
 TEST(AudioLoad, NamesVolumesAndTheLastOfTwoEqualNames)

@@ -81,7 +81,7 @@ TEST(SteamStartup, TheLoaderOpensALibraryFromTheProgramFolder)
     EXPECT_TRUE(s.console.Contains("LoadSteamLib and _steamInit both ok\n"));
     EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "Library Player");
     EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
-    void* library = dlopen(PONDREL_TEST_STORELIB_DIR "/libsteam_api.so", RTLD_NOW | RTLD_NOLOAD);
+    void* library = dlopen((std::string(PONDREL_TEST_STORELIB_DIR) + "/libsteam_api.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr); // the loader holds it open
     auto runs = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Runs"));
     auto shutdowns = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Shutdowns"));

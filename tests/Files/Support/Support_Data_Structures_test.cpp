@@ -147,7 +147,29 @@ std::string PythonDecode(const std::string& text)
 
 // ---- Tables ---------------------------------------------------------------------------------
 
-TEST(DsTables, LowestFreeIdIsReusedAndKindsAreSeparate)
+namespace
+{
+// The tables as at start-up: DS_FreeAll destroys every container but keeps what the tables
+// have grown to (their capacity and used length, as a running game's tables do), and these
+// tests count slots and ids from the start.
+class DsTables : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        DS_FreeAll();
+        for (int32_t kind = 1; kind <= 6; ++kind)
+        {
+            DsTable* table = DsTable_ForKind(kind);
+            MemoryManager::Free(table->slots);
+            *table = DsTable{};
+        }
+    }
+    void TearDown() override { DS_FreeAll(); }
+};
+} // namespace
+
+TEST_F(DsTables, LowestFreeIdIsReusedAndKindsAreSeparate)
 {
     EXPECT_EQ(DsList_Create(), 0);
     EXPECT_EQ(DsList_Create(), 1);
@@ -163,7 +185,7 @@ TEST(DsTables, LowestFreeIdIsReusedAndKindsAreSeparate)
     DS_FreeAll();
 }
 
-TEST(DsTables, SeventeenthListGrowsCapacityTo32)
+TEST_F(DsTables, SeventeenthListGrowsCapacityTo32)
 {
     DsTable* table = DsTable_ForKind(DS_TYPE_LIST);
     for (int i = 0; i < 16; ++i)
@@ -176,7 +198,7 @@ TEST(DsTables, SeventeenthListGrowsCapacityTo32)
     DS_FreeAll();
 }
 
-TEST(DsTables, FreeAllKeepsUsedAndStartsIdsAgainAtZero)
+TEST_F(DsTables, FreeAllKeepsUsedAndStartsIdsAgainAtZero)
 {
     const int32_t usedBefore = DsTable_ForKind(DS_TYPE_LIST)->used; // a high-water mark
     for (int i = 0; i < 3; ++i)
@@ -191,7 +213,7 @@ TEST(DsTables, FreeAllKeepsUsedAndStartsIdsAgainAtZero)
     DS_FreeAll();
 }
 
-TEST(DsTables, FromIndexReportsBadIds)
+TEST_F(DsTables, FromIndexReportsBadIds)
 {
     RuntimeErrorTrap trap;
     EXPECT_EQ(DsList_FromIndex(0), nullptr);

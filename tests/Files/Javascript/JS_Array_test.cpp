@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const CALLBACKS = R"(
+const char* const ARRAY_CALLBACKS = R"(
 .code add
 .script add
 .arguments 2
@@ -59,7 +59,7 @@ class ArrayObjects : public StandardObjectsTest
   protected:
     void SetUp() override
     {
-        Load(CALLBACKS);
+        Load(ARRAY_CALLBACKS);
     }
     ScriptValue Method(const char* name) { return Get(ObjectValue(JS_ArrayPrototype), name); }
     std::string Join(const ScriptValue& array, std::vector<ScriptValue> args = {})

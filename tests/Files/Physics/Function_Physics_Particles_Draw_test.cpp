@@ -20,7 +20,7 @@ using testbuiltins::CallReal;
 
 namespace
 {
-ScriptValue R(double d)
+ScriptValue DR(double d)
 {
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
@@ -81,8 +81,8 @@ class PhysicsParticleDrawing : public RendererTest
 
 TEST_F(PhysicsParticleDrawing, FrameMinusOneIsTheLastAndEachParticleKeepsItsColour)
 {
-    CallReal("physics_particle_create", {R(0), R(10), R(10), R(0), R(0), R(0x0000ff), R(1.5), R(0)});
-    CallReal("physics_particle_draw", {R(0), R(0), R(sprite), R(-1)});
+    CallReal("physics_particle_create", {DR(0), DR(10), DR(10), DR(0), DR(0), DR(0x0000ff), DR(1.5), DR(0)});
+    CallReal("physics_particle_draw", {DR(0), DR(0), DR(sprite), DR(-1)});
     GR_Batch_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(device.draws[0].vertexCount, 6u);
@@ -90,7 +90,7 @@ TEST_F(PhysicsParticleDrawing, FrameMinusOneIsTheLastAndEachParticleKeepsItsColo
     EXPECT_EQ(FirstColour(0), 0x7e0000ffu);    // its own bytes: alpha 126, red 255
 
     device.draws.clear();
-    CallReal("physics_particle_draw_ext", {R(0), R(0), R(sprite), R(1), R(1), R(1), R(0), R(0x00ff00), R(1.5)});
+    CallReal("physics_particle_draw_ext", {DR(0), DR(0), DR(sprite), DR(1), DR(1), DR(1), DR(0), DR(0x00ff00), DR(1.5)});
     GR_Batch_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(FirstColour(0), 0xff00ff00u); // one colour, alpha clamped to 255
@@ -99,9 +99,9 @@ TEST_F(PhysicsParticleDrawing, FrameMinusOneIsTheLastAndEachParticleKeepsItsColo
 TEST_F(PhysicsParticleDrawing, ManyParticlesGoInRequestsOf2730)
 {
     for (int i = 0; i < 3000; ++i)
-        CallReal("physics_particle_create", {R(0), R(i % 100), R(i / 100), R(0), R(0), R(0), R(1), R(0)});
+        CallReal("physics_particle_create", {DR(0), DR(i % 100), DR(i / 100), DR(0), DR(0), DR(0), DR(1), DR(0)});
     GR_Batch_ResetCounters();
-    CallReal("physics_particle_draw", {R(0), R(0), R(sprite), R(0)});
+    CallReal("physics_particle_draw", {DR(0), DR(0), DR(sprite), DR(0)});
     EXPECT_EQ(GR_Batch_Counters().reservations, 2); // 2730 particles, then 270
     GR_Batch_Flush();
     uint32_t vertices = 0;
@@ -110,6 +110,6 @@ TEST_F(PhysicsParticleDrawing, ManyParticlesGoInRequestsOf2730)
     EXPECT_EQ(vertices, 3000u * 6u);
     // The extended form takes one request for all.
     GR_Batch_ResetCounters();
-    CallReal("physics_particle_draw_ext", {R(0), R(0), R(sprite), R(0), R(1), R(1), R(0), R(0), R(1)});
+    CallReal("physics_particle_draw_ext", {DR(0), DR(0), DR(sprite), DR(0), DR(1), DR(1), DR(0), DR(0), DR(1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, 1);
 }

@@ -585,6 +585,28 @@ TEST_F(ScrollStage, RightOfX960TheViewHoldsItsXAndFollowsTheTargetVertically)
     EXPECT_EQ(ViewY(), 720);
 }
 
+// The HUD takes the view's corner at the start of its draw: a view moved by this frame's step
+// reaches `gauge.xx`, `yy` in this frame's draw, so the steps of the next frame read it.
+TEST_F(ScrollStage, TheHudsCornerFollowsTheViewAtTheNextDraw)
+{
+    Boot();
+    PlacePlayer(980, START_Y);
+    harness.Run(40);
+    PlacePlayer(980, 600);
+    double shownY = harness.Get("gauge", "yy").real;
+    int moved = 0;
+    for (int step = 0; step < 90; ++step)
+    {
+        harness.Run(1);
+        const double hudY = harness.Get("gauge", "yy").real;
+        EXPECT_EQ(harness.Get("gauge", "xx").real, ViewX());
+        EXPECT_EQ(hudY, ViewY());
+        if (hudY != shownY) ++moved;
+        shownY = hudY;
+    }
+    EXPECT_GT(moved, 0);
+}
+
 // ---- Change veil ------------------------------------------------------------------------------
 
 TEST_F(ScrollStage, ACrossingIntoAnotherMapRoomFreezesTheViewUnderTheVeil)

@@ -13,15 +13,11 @@
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Physics/Physics_BuiltinArgs.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
-
-#define PHY_BUILTIN(name)                                                                                    \
-    void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                    \
-                  [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                              \
-                  [[maybe_unused]] ScriptValue* args)
 
 void Physics_Report(const char* text)
 {
@@ -35,40 +31,13 @@ CPhysicsWorld* Physics_CurrentWorld()
 
 namespace
 {
+using PhysicsArgs::SetReal;
 constexpr float PI_F = 3.1415927f;
 constexpr const char* NO_WORLD = "The current room does not have a physics world representation";
 constexpr const char* NO_WORLD_BIND = "Cannot bind a fixture if no physics world exists for the current room";
 constexpr const char* NO_BODY = "The instance does not have an associated physics representation";
 constexpr const char* NO_FIXTURE = "The physics fixture does not exist";
 constexpr const char* NO_JOINT = "A joint does not exist";
-
-void SetReal(ScriptValue* result, double d)
-{
-    ScriptValue_Release(result);
-    ScriptValue_SetReal(result, d);
-}
-
-// Arguments past the ones passed read as 0.
-float F(int argc, const ScriptValue* args, int n)
-{
-    return n < argc ? Arg_GetFloat(args, n) : 0.0f;
-}
-int32_t I(int argc, const ScriptValue* args, int n)
-{
-    return n < argc ? Arg_GetInt32(args, n) : 0;
-}
-uint32_t U(int argc, const ScriptValue* args, int n)
-{
-    return n < argc ? Arg_GetUint32(args, n) : 0u;
-}
-bool B(int argc, const ScriptValue* args, int n)
-{
-    return n < argc && Arg_GetBool(args, n);
-}
-#define AF(n) F(argc, args, n)
-#define AI(n) I(argc, args, n)
-#define AU(n) U(argc, args, n)
-#define AB(n) B(argc, args, n)
 
 // The checks shared by the built-ins: each reports and gives null/false when it fails.
 CPhysicsWorld* CheckWorld(const char* message = NO_WORLD)
@@ -128,7 +97,7 @@ int32_t UpdateSpeedSource()
 
 // ---- World ---------------------------------------------------------------------------------
 
-PHY_BUILTIN(physics_world_create)
+PHYSICS_BUILTIN(physics_world_create)
 {
     if (!CheckRoom()) return;
     const float scale = AF(0);
@@ -148,31 +117,31 @@ PHY_BUILTIN(physics_world_create)
     CurrentRoomPhysicsWorld = CurrentRoom->physicsWorld;
 }
 
-PHY_BUILTIN(physics_world_gravity)
+PHYSICS_BUILTIN(physics_world_gravity)
 {
     if (!CheckRoom()) return;
     if (CPhysicsWorld* world = CheckWorld()) world->SetGravity(AF(0), AF(1));
 }
 
-PHY_BUILTIN(physics_world_update_speed)
+PHYSICS_BUILTIN(physics_world_update_speed)
 {
     if (!CheckRoom()) return;
     if (CPhysicsWorld* world = CheckWorld()) world->updateSpeed = AI(0);
 }
 
-PHY_BUILTIN(physics_world_update_iterations)
+PHYSICS_BUILTIN(physics_world_update_iterations)
 {
     if (!CheckRoom()) return;
     // The library needs at least one iteration.
     if (CPhysicsWorld* world = CheckWorld()) world->iterations = AI(0) < 1 ? 1 : AI(0);
 }
 
-PHY_BUILTIN(physics_world_draw_debug)
+PHYSICS_BUILTIN(physics_world_draw_debug)
 {
     if (CPhysicsWorld* world = CheckWorld()) world->DrawDebug(AU(0));
 }
 
-PHY_BUILTIN(physics_pause_enable)
+PHYSICS_BUILTIN(physics_pause_enable)
 {
     if (CPhysicsWorld* world =
             CheckWorld("physics_pause_enable() The current room does not have a physics world representation"))
@@ -181,77 +150,77 @@ PHY_BUILTIN(physics_pause_enable)
 
 // ---- Fixtures ------------------------------------------------------------------------------
 
-PHY_BUILTIN(physics_fixture_create)
+PHYSICS_BUILTIN(physics_fixture_create)
 {
     SetReal(result, PhysicsFixture_Create()->id);
 }
 
-PHY_BUILTIN(physics_fixture_delete)
+PHYSICS_BUILTIN(physics_fixture_delete)
 {
     PhysicsFixture_Delete(AI(0));
 }
 
-PHY_BUILTIN(physics_fixture_set_kinematic)
+PHYSICS_BUILTIN(physics_fixture_set_kinematic)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->kinematic = true;
 }
 
-PHY_BUILTIN(physics_fixture_set_awake)
+PHYSICS_BUILTIN(physics_fixture_set_awake)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->awake = AB(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_density)
+PHYSICS_BUILTIN(physics_fixture_set_density)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.density = AF(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_restitution)
+PHYSICS_BUILTIN(physics_fixture_set_restitution)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.restitution = AF(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_friction)
+PHYSICS_BUILTIN(physics_fixture_set_friction)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.friction = AF(1) < 0.0f ? 0.0f : AF(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_collision_group)
+PHYSICS_BUILTIN(physics_fixture_set_collision_group)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0)))
         f->definition.filter.groupIndex = static_cast<int16_t>(static_cast<uint16_t>(AI(1) & 0xffff));
 }
 
-PHY_BUILTIN(physics_fixture_set_sensor)
+PHYSICS_BUILTIN(physics_fixture_set_sensor)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.isSensor = AB(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_linear_damping)
+PHYSICS_BUILTIN(physics_fixture_set_linear_damping)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->linearDamping = AF(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_angular_damping)
+PHYSICS_BUILTIN(physics_fixture_set_angular_damping)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->angularDamping = AF(1);
 }
 
-PHY_BUILTIN(physics_fixture_set_circle_shape)
+PHYSICS_BUILTIN(physics_fixture_set_circle_shape)
 {
     CPhysicsFixture* f = CheckFixture(AI(0));
     if (!f) return;
     if (CPhysicsWorld* world = CheckWorld()) f->SetCircleShape(AF(1) * world->scale);
 }
 
-PHY_BUILTIN(physics_fixture_set_box_shape)
+PHYSICS_BUILTIN(physics_fixture_set_box_shape)
 {
     CPhysicsFixture* f = CheckFixture(AI(0));
     if (!f) return;
     if (CPhysicsWorld* world = CheckWorld()) f->SetBoxShape(AF(1) * world->scale, AF(2) * world->scale);
 }
 
-PHY_BUILTIN(physics_fixture_set_edge_shape)
+PHYSICS_BUILTIN(physics_fixture_set_edge_shape)
 {
     CPhysicsFixture* f = CheckFixture(AI(0));
     if (!f) return;
@@ -262,17 +231,17 @@ PHY_BUILTIN(physics_fixture_set_edge_shape)
     }
 }
 
-PHY_BUILTIN(physics_fixture_set_polygon_shape)
+PHYSICS_BUILTIN(physics_fixture_set_polygon_shape)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->SetPolygonShape();
 }
 
-PHY_BUILTIN(physics_fixture_set_chain_shape)
+PHYSICS_BUILTIN(physics_fixture_set_chain_shape)
 {
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->SetChainShape(AB(1));
 }
 
-PHY_BUILTIN(physics_fixture_add_point)
+PHYSICS_BUILTIN(physics_fixture_add_point)
 {
     CPhysicsFixture* f = CheckFixture(AI(0));
     if (!f) return;
@@ -295,12 +264,12 @@ void Bind(ScriptValue* result, CInstance* self, int32_t fixtureId, int32_t targe
     SetReal(result, last);
 }
 
-PHY_BUILTIN(physics_fixture_bind)
+PHYSICS_BUILTIN(physics_fixture_bind)
 {
     Bind(result, self, AI(0), AI(1), 0.0f, 0.0f);
 }
 
-PHY_BUILTIN(physics_fixture_bind_ext)
+PHYSICS_BUILTIN(physics_fixture_bind_ext)
 {
     Bind(result, self, AI(0), AI(1), AF(2), AF(3));
 }
@@ -316,59 +285,59 @@ CPhysicsObject* BodyAndWorld(CInstance* self, CPhysicsWorld** world)
     return *world ? object : nullptr;
 }
 
-PHY_BUILTIN(physics_apply_force)
+PHYSICS_BUILTIN(physics_apply_force)
 {
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w)) o->ApplyForce(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
 }
 
-PHY_BUILTIN(physics_apply_impulse)
+PHYSICS_BUILTIN(physics_apply_impulse)
 {
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
         o->ApplyImpulse(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
 }
 
-PHY_BUILTIN(physics_apply_local_force)
+PHYSICS_BUILTIN(physics_apply_local_force)
 {
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
         o->ApplyLocalForce(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
 }
 
-PHY_BUILTIN(physics_apply_local_impulse)
+PHYSICS_BUILTIN(physics_apply_local_impulse)
 {
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
         o->ApplyLocalImpulse(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
 }
 
-PHY_BUILTIN(physics_apply_angular_impulse)
+PHYSICS_BUILTIN(physics_apply_angular_impulse)
 {
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w)) o->ApplyAngularImpulse(AF(0));
 }
 
-PHY_BUILTIN(physics_apply_torque)
+PHYSICS_BUILTIN(physics_apply_torque)
 {
     if (CPhysicsObject* o = CheckBody(self)) o->ApplyTorque(AF(0));
 }
 
-PHY_BUILTIN(physics_mass_properties)
+PHYSICS_BUILTIN(physics_mass_properties)
 {
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
         o->SetMassProperties(AF(0), AF(1) * w->scale, AF(2) * w->scale, AF(3));
 }
 
-PHY_BUILTIN(physics_draw_debug)
+PHYSICS_BUILTIN(physics_draw_debug)
 {
     CPhysicsWorld* world = CheckWorld();
     if (!world) return;
     if (self && self->physicsBody) self->physicsBody->DrawDebug(1.0f / world->scale);
 }
 
-PHY_BUILTIN(physics_test_overlap)
+PHYSICS_BUILTIN(physics_test_overlap)
 {
     SetReal(result, 0);
     if (!CheckBody(self)) return;
@@ -385,7 +354,7 @@ PHY_BUILTIN(physics_test_overlap)
         }
 }
 
-PHY_BUILTIN(physics_remove_fixture)
+PHYSICS_BUILTIN(physics_remove_fixture)
 {
     SetReal(result, -1);
     if (!CheckWorld(NO_WORLD_BIND)) return;
@@ -394,37 +363,37 @@ PHY_BUILTIN(physics_remove_fixture)
         if (instance->physicsBody) SetReal(result, instance->physicsBody->RemoveFixture(index) ? 1 : 0);
 }
 
-PHY_BUILTIN(physics_get_density)
+PHYSICS_BUILTIN(physics_get_density)
 {
     SetReal(result, -1);
     if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetDensity(AI(0)));
 }
 
-PHY_BUILTIN(physics_get_friction)
+PHYSICS_BUILTIN(physics_get_friction)
 {
     SetReal(result, -1);
     if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetFriction(AI(0)));
 }
 
-PHY_BUILTIN(physics_get_restitution)
+PHYSICS_BUILTIN(physics_get_restitution)
 {
     SetReal(result, -1);
     if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetRestitution(AI(0)));
 }
 
-PHY_BUILTIN(physics_set_density)
+PHYSICS_BUILTIN(physics_set_density)
 {
     SetReal(result, 0);
     if (CPhysicsObject* o = CheckBody(self)) o->SetDensity(AI(0), AF(1));
 }
 
-PHY_BUILTIN(physics_set_friction)
+PHYSICS_BUILTIN(physics_set_friction)
 {
     SetReal(result, 0);
     if (CPhysicsObject* o = CheckBody(self)) o->SetFriction(AI(0), AF(1) < 0.0f ? 0.0f : AF(1));
 }
 
-PHY_BUILTIN(physics_set_restitution)
+PHYSICS_BUILTIN(physics_set_restitution)
 {
     SetReal(result, 0);
     if (CPhysicsObject* o = CheckBody(self)) o->SetRestitution(AI(0), AF(1));
@@ -491,7 +460,7 @@ bool JointBodies(const char* missing, int argc, const ScriptValue* args, CInstan
     return out->world != nullptr;
 }
 
-PHY_BUILTIN(physics_joint_distance_create)
+PHYSICS_BUILTIN(physics_joint_distance_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -502,7 +471,7 @@ PHY_BUILTIN(physics_joint_distance_create)
     SetReal(result, p.world->CreateDistanceJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4) * s, AF(5) * s, AB(6)));
 }
 
-PHY_BUILTIN(physics_joint_rope_create)
+PHYSICS_BUILTIN(physics_joint_rope_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -514,7 +483,7 @@ PHY_BUILTIN(physics_joint_rope_create)
             p.world->CreateRopeJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4) * s, AF(5) * s, AF(6) * s, AB(7)));
 }
 
-PHY_BUILTIN(physics_joint_revolute_create)
+PHYSICS_BUILTIN(physics_joint_revolute_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -526,7 +495,7 @@ PHY_BUILTIN(physics_joint_revolute_create)
                                                  AF(5) * PI_F / 180.0f, AB(6), AF(7), AF(8), AB(9), AB(10)));
 }
 
-PHY_BUILTIN(physics_joint_prismatic_create)
+PHYSICS_BUILTIN(physics_joint_prismatic_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -538,7 +507,7 @@ PHY_BUILTIN(physics_joint_prismatic_create)
                                                   AF(7) * s, AB(8), AF(9), AF(10), AB(11), AB(12)));
 }
 
-PHY_BUILTIN(physics_joint_pulley_create)
+PHYSICS_BUILTIN(physics_joint_pulley_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -550,7 +519,7 @@ PHY_BUILTIN(physics_joint_pulley_create)
                                                AF(8), AF(9), AF(10), AB(11)));
 }
 
-PHY_BUILTIN(physics_joint_wheel_create)
+PHYSICS_BUILTIN(physics_joint_wheel_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -562,7 +531,7 @@ PHY_BUILTIN(physics_joint_wheel_create)
                                               AF(9), AF(10), AB(11)));
 }
 
-PHY_BUILTIN(physics_joint_gear_create)
+PHYSICS_BUILTIN(physics_joint_gear_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -573,7 +542,7 @@ PHY_BUILTIN(physics_joint_gear_create)
             p.world->CreateGearJoint(p.a, p.b, PhysicsJoint_Find(AI(2)), PhysicsJoint_Find(AI(3)), AF(4)));
 }
 
-PHY_BUILTIN(physics_joint_weld_create)
+PHYSICS_BUILTIN(physics_joint_weld_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -584,7 +553,7 @@ PHY_BUILTIN(physics_joint_weld_create)
     SetReal(result, p.world->CreateWeldJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4), AF(5), AF(6), AB(7)));
 }
 
-PHY_BUILTIN(physics_joint_friction_create)
+PHYSICS_BUILTIN(physics_joint_friction_create)
 {
     SetReal(result, -1);
     JointPair p;
@@ -602,23 +571,23 @@ CPhysicsJoint* CheckJoint(int32_t id)
     return joint;
 }
 
-PHY_BUILTIN(physics_joint_enable_motor)
+PHYSICS_BUILTIN(physics_joint_enable_motor)
 {
     if (CPhysicsJoint* j = CheckJoint(AI(0))) j->EnableMotor(AB(1));
 }
 
-PHY_BUILTIN(physics_joint_get_value)
+PHYSICS_BUILTIN(physics_joint_get_value)
 {
     SetReal(result, 0);
     if (CPhysicsJoint* j = CheckJoint(AI(0))) SetReal(result, j->GetValue(AI(1)));
 }
 
-PHY_BUILTIN(physics_joint_set_value)
+PHYSICS_BUILTIN(physics_joint_set_value)
 {
     if (CPhysicsJoint* j = CheckJoint(AI(0))) j->SetValue(AI(1), AF(2));
 }
 
-PHY_BUILTIN(physics_joint_delete)
+PHYSICS_BUILTIN(physics_joint_delete)
 {
     if (CPhysicsWorld* world = CheckWorld()) world->DeleteJoint(AI(0));
 }

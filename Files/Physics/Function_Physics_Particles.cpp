@@ -17,6 +17,7 @@
 #include "Files/Physics/Function_Physics.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Physics/Physics_BuiltinArgs.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -24,39 +25,12 @@
 #include "Platform/MemoryManager.h"
 #include "host/particles/particles.h"
 
-#define PART_BUILTIN(name)                                                                                   \
-    void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                    \
-                  [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                              \
-                  [[maybe_unused]] ScriptValue* args)
-
 namespace
 {
+using PhysicsArgs::SetReal;
 constexpr float PI_F = 3.1415927f;
 // The largest number of particles one batch request holds (six vertices each).
 constexpr int32_t PARTICLES_PER_REQUEST = 2730;
-
-void SetReal(ScriptValue* result, double d)
-{
-    ScriptValue_Release(result);
-    ScriptValue_SetReal(result, d);
-}
-
-// Arguments past the ones passed read as 0.
-float F(int argc, const ScriptValue* args, int n)
-{
-    return n < argc ? Arg_GetFloat(args, n) : 0.0f;
-}
-int32_t I(int argc, const ScriptValue* args, int n)
-{
-    return n < argc ? Arg_GetInt32(args, n) : 0;
-}
-uint32_t U(int argc, const ScriptValue* args, int n)
-{
-    return n < argc ? Arg_GetUint32(args, n) : 0u;
-}
-#define AF(n) F(argc, args, n)
-#define AI(n) I(argc, args, n)
-#define AU(n) U(argc, args, n)
 
 // The current room's world, or null after "<name>() The current room does not have a physics
 // world representation".
@@ -83,7 +57,7 @@ void ColourBytes(int32_t colour, float alpha, uint8_t out[4])
 
 // ---- Particles -----------------------------------------------------------------------------
 
-PART_BUILTIN(physics_particle_create)
+PHYSICS_BUILTIN(physics_particle_create)
 {
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_create");
@@ -98,12 +72,12 @@ PART_BUILTIN(physics_particle_create)
     SetReal(result, w->Particles()->CreateParticle(def));
 }
 
-PART_BUILTIN(physics_particle_delete)
+PHYSICS_BUILTIN(physics_particle_delete)
 {
     if (CPhysicsWorld* w = World("physics_particle_delete")) w->Particles()->DestroyParticle(AI(0));
 }
 
-PART_BUILTIN(physics_particle_delete_region_box)
+PHYSICS_BUILTIN(physics_particle_delete_region_box)
 {
     CPhysicsWorld* w = World("physics_particle_delete_region_box");
     if (!w) return;
@@ -115,7 +89,7 @@ PART_BUILTIN(physics_particle_delete_region_box)
     w->Particles()->DestroyParticlesInShape(box, b2Transform(b2Vec2(AF(0) * s, AF(1) * s), b2Rot(0.0f)));
 }
 
-PART_BUILTIN(physics_particle_delete_region_circle)
+PHYSICS_BUILTIN(physics_particle_delete_region_circle)
 {
     CPhysicsWorld* w = World("physics_particle_delete_region_circle");
     if (!w) return;
@@ -125,7 +99,7 @@ PART_BUILTIN(physics_particle_delete_region_circle)
     w->Particles()->DestroyParticlesInShape(circle, b2Transform(b2Vec2(AF(0) * s, AF(1) * s), b2Rot(0.0f)));
 }
 
-PART_BUILTIN(physics_particle_delete_region_poly)
+PHYSICS_BUILTIN(physics_particle_delete_region_poly)
 {
     CPhysicsWorld* w = World("physics_particle_delete_region_poly");
     if (!w) return;
@@ -152,7 +126,7 @@ PART_BUILTIN(physics_particle_delete_region_poly)
     MemoryManager::Free(points);
 }
 
-PART_BUILTIN(physics_particle_set_flags)
+PHYSICS_BUILTIN(physics_particle_set_flags)
 {
     CPhysicsWorld* w = World("physics_particle_set_flags");
     if (!w) return;
@@ -161,7 +135,7 @@ PART_BUILTIN(physics_particle_set_flags)
     if (index >= 0 && index < p->GetCount()) p->GetFlagsBuffer()[index] = AU(1);
 }
 
-PART_BUILTIN(physics_particle_set_category_flags)
+PHYSICS_BUILTIN(physics_particle_set_category_flags)
 {
     CPhysicsWorld* w = World("physics_particle_set_category_flags");
     if (!w) return;
@@ -262,19 +236,19 @@ void DrawParticles(CPhysicsWorld* w, uint32_t typeMask, int32_t category, int32_
     }
 }
 
-PART_BUILTIN(physics_particle_draw)
+PHYSICS_BUILTIN(physics_particle_draw)
 {
     if (CPhysicsWorld* w = World("physics_particles_draw"))
         DrawParticles(w, AU(0), AI(1), AI(2), AI(3), false, 1.0f, 1.0f, 0.0f, 0, 1.0f);
 }
 
-PART_BUILTIN(physics_particle_draw_ext)
+PHYSICS_BUILTIN(physics_particle_draw_ext)
 {
     if (CPhysicsWorld* w = World("physics_particles_draw"))
         DrawParticles(w, AU(0), AI(1), AI(2), AI(3), true, AF(4), AF(5), AF(6) * PI_F / 180.0f, AI(7), AF(8));
 }
 
-PART_BUILTIN(physics_particle_count)
+PHYSICS_BUILTIN(physics_particle_count)
 {
     SetReal(result, -1);
     if (CPhysicsWorld* w = World("physics_particle_count")) SetReal(result, w->Particles()->GetCount());
@@ -325,7 +299,7 @@ IBuffer* BufferArg(int32_t index)
     return buffer;
 }
 
-PART_BUILTIN(physics_particle_get_data)
+PHYSICS_BUILTIN(physics_particle_get_data)
 {
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_data");
@@ -333,7 +307,7 @@ PART_BUILTIN(physics_particle_get_data)
     if (IBuffer* b = BufferArg(AI(0))) WriteParticleData(w, b, AU(1), 0, w->Particles()->GetCount());
 }
 
-PART_BUILTIN(physics_particle_get_data_particle)
+PHYSICS_BUILTIN(physics_particle_get_data_particle)
 {
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_get_data_particle");
@@ -344,7 +318,7 @@ PART_BUILTIN(physics_particle_get_data_particle)
 
 // ---- Groups --------------------------------------------------------------------------------
 
-PART_BUILTIN(physics_particle_group_begin)
+PHYSICS_BUILTIN(physics_particle_group_begin)
 {
     CPhysicsWorld* w = World("physics_particle_group_begin");
     if (!w) return;
@@ -368,7 +342,7 @@ void ReplaceShape(CPhysicsWorld* w, b2Shape* shape)
     w->particleGroupDef->shape = shape;
 }
 
-PART_BUILTIN(physics_particle_group_circle)
+PHYSICS_BUILTIN(physics_particle_group_circle)
 {
     CPhysicsWorld* w = World("physics_particle_group_circle");
     if (!w) return;
@@ -377,7 +351,7 @@ PART_BUILTIN(physics_particle_group_circle)
     ReplaceShape(w, circle);
 }
 
-PART_BUILTIN(physics_particle_group_box)
+PHYSICS_BUILTIN(physics_particle_group_box)
 {
     CPhysicsWorld* w = World("physics_particle_group_box");
     if (!w) return;
@@ -392,7 +366,7 @@ PART_BUILTIN(physics_particle_group_box)
     ReplaceShape(w, box);
 }
 
-PART_BUILTIN(physics_particle_group_polygon)
+PHYSICS_BUILTIN(physics_particle_group_polygon)
 {
     CPhysicsWorld* w = World("physics_particle_group_polygon");
     if (!w) return;
@@ -401,7 +375,7 @@ PART_BUILTIN(physics_particle_group_polygon)
     ReplaceShape(w, polygon);
 }
 
-PART_BUILTIN(physics_particle_group_add_point)
+PHYSICS_BUILTIN(physics_particle_group_add_point)
 {
     CPhysicsWorld* w = World("physics_particle_group_add_point");
     if (!w) return;
@@ -412,7 +386,7 @@ PART_BUILTIN(physics_particle_group_add_point)
     polygon->m_vertices[polygon->m_count++].Set(AF(0) * w->scale, AF(1) * w->scale);
 }
 
-PART_BUILTIN(physics_particle_group_end)
+PHYSICS_BUILTIN(physics_particle_group_end)
 {
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_group_end");
@@ -447,7 +421,7 @@ PART_BUILTIN(physics_particle_group_end)
     SetReal(result, slot);
 }
 
-PART_BUILTIN(physics_particle_group_join)
+PHYSICS_BUILTIN(physics_particle_group_join)
 {
     CPhysicsWorld* w = World("physics_particle_group_join");
     if (!w) return;
@@ -459,7 +433,7 @@ PART_BUILTIN(physics_particle_group_join)
     w->particleGroups[static_cast<size_t>(b)] = nullptr;
 }
 
-PART_BUILTIN(physics_particle_group_delete)
+PHYSICS_BUILTIN(physics_particle_group_delete)
 {
     CPhysicsWorld* w = World("physics_particle_group_delete");
     if (!w) return;
@@ -471,7 +445,7 @@ PART_BUILTIN(physics_particle_group_delete)
     }
 }
 
-PART_BUILTIN(physics_particle_group_get_data)
+PHYSICS_BUILTIN(physics_particle_group_get_data)
 {
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_group_get_data");
@@ -492,7 +466,7 @@ template <typename Getter> void GroupValue(ScriptValue* result, const char* name
     SetReal(result, g ? getter(w, g) : 0.0);
 }
 #define GROUP_GETTER(name, expr)                                                                             \
-    PART_BUILTIN(name)                                                                                       \
+    PHYSICS_BUILTIN(name)                                                                                       \
     {                                                                                                        \
         GroupValue(result, #name, AI(0),                                                                     \
                    [](CPhysicsWorld* w, particles::ParticleGroup* g) -> double                               \
@@ -515,7 +489,7 @@ GROUP_GETTER(physics_particle_group_get_y, g->GetPosition().y / w->scale)
 GROUP_GETTER(physics_particle_group_get_angle, g->GetAngle() * 180.0f / PI_F)
 GROUP_GETTER(physics_particle_get_group_flags, g->GetGroupFlags())
 
-PART_BUILTIN(physics_particle_set_group_flags)
+PHYSICS_BUILTIN(physics_particle_set_group_flags)
 {
     CPhysicsWorld* w = World("physics_particle_set_group_flags");
     if (!w) return;
@@ -525,7 +499,7 @@ PART_BUILTIN(physics_particle_set_group_flags)
 // ---- Parameters ----------------------------------------------------------------------------
 
 #define PARAMETER_GETTER(name, message, expr)                                                                \
-    PART_BUILTIN(name)                                                                                       \
+    PHYSICS_BUILTIN(name)                                                                                       \
     {                                                                                                        \
         SetReal(result, -1);                                                                                 \
         CPhysicsWorld* w = World(message);                                                                   \
@@ -540,7 +514,7 @@ PARAMETER_GETTER(physics_particle_get_damping, "physics_particle_damping", p->Ge
 PARAMETER_GETTER(physics_particle_get_gravity_scale, "physics_particle_gravity_scale", p->GetGravityScale())
 
 #define PARAMETER_SETTER(name, statement)                                                                    \
-    PART_BUILTIN(name)                                                                                       \
+    PHYSICS_BUILTIN(name)                                                                                       \
     {                                                                                                        \
         CPhysicsWorld* w = World(#name);                                                                     \
         if (!w) return;                                                                                      \

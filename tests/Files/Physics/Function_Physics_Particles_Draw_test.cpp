@@ -15,18 +15,13 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue DR(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
 // A sprite of four frames side by side on one 64 x 16 texture, 16 x 16 each.
 class PhysicsParticleDrawing : public RendererTest
 {
@@ -81,8 +76,8 @@ class PhysicsParticleDrawing : public RendererTest
 
 TEST_F(PhysicsParticleDrawing, FrameMinusOneIsTheLastAndEachParticleKeepsItsColour)
 {
-    CallReal("physics_particle_create", {DR(0), DR(10), DR(10), DR(0), DR(0), DR(0x0000ff), DR(1.5), DR(0)});
-    CallReal("physics_particle_draw", {DR(0), DR(0), DR(sprite), DR(-1)});
+    CallReal("physics_particle_create", {Real(0), Real(10), Real(10), Real(0), Real(0), Real(0x0000ff), Real(1.5), Real(0)});
+    CallReal("physics_particle_draw", {Real(0), Real(0), Real(sprite), Real(-1)});
     GR_Batch_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(device.draws[0].vertexCount, 6u);
@@ -90,7 +85,7 @@ TEST_F(PhysicsParticleDrawing, FrameMinusOneIsTheLastAndEachParticleKeepsItsColo
     EXPECT_EQ(FirstColour(0), 0x7e0000ffu);    // its own bytes: alpha 126, red 255
 
     device.draws.clear();
-    CallReal("physics_particle_draw_ext", {DR(0), DR(0), DR(sprite), DR(1), DR(1), DR(1), DR(0), DR(0x00ff00), DR(1.5)});
+    CallReal("physics_particle_draw_ext", {Real(0), Real(0), Real(sprite), Real(1), Real(1), Real(1), Real(0), Real(0x00ff00), Real(1.5)});
     GR_Batch_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(FirstColour(0), 0xff00ff00u); // one colour, alpha clamped to 255
@@ -99,9 +94,9 @@ TEST_F(PhysicsParticleDrawing, FrameMinusOneIsTheLastAndEachParticleKeepsItsColo
 TEST_F(PhysicsParticleDrawing, ManyParticlesGoInRequestsOf2730)
 {
     for (int i = 0; i < 3000; ++i)
-        CallReal("physics_particle_create", {DR(0), DR(i % 100), DR(i / 100), DR(0), DR(0), DR(0), DR(1), DR(0)});
+        CallReal("physics_particle_create", {Real(0), Real(i % 100), Real(i / 100), Real(0), Real(0), Real(0), Real(1), Real(0)});
     GR_Batch_ResetCounters();
-    CallReal("physics_particle_draw", {DR(0), DR(0), DR(sprite), DR(0)});
+    CallReal("physics_particle_draw", {Real(0), Real(0), Real(sprite), Real(0)});
     EXPECT_EQ(GR_Batch_Counters().reservations, 2); // 2730 particles, then 270
     GR_Batch_Flush();
     uint32_t vertices = 0;
@@ -110,6 +105,6 @@ TEST_F(PhysicsParticleDrawing, ManyParticlesGoInRequestsOf2730)
     EXPECT_EQ(vertices, 3000u * 6u);
     // The extended form takes one request for all.
     GR_Batch_ResetCounters();
-    CallReal("physics_particle_draw_ext", {DR(0), DR(0), DR(sprite), DR(0), DR(1), DR(1), DR(0), DR(0), DR(1)});
+    CallReal("physics_particle_draw_ext", {Real(0), Real(0), Real(sprite), Real(0), Real(1), Real(1), Real(0), Real(0), Real(1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, 1);
 }

@@ -12,30 +12,25 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue PR(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
 struct PhysicsParticles : ::testing::Test
 {
     TestPhysicsRoom physics;
     particles::ParticleSystem* System() { return physics.World()->Particles(); }
     double Create(double x, double y, double colour = 0, double alpha = 1, double category = 0, double flags = 0)
     {
-        return CallReal("physics_particle_create", {PR(flags), PR(x), PR(y), PR(0), PR(0), PR(colour), PR(alpha), PR(category)});
+        return CallReal("physics_particle_create", {Real(flags), Real(x), Real(y), Real(0), Real(0), Real(colour), Real(alpha), Real(category)});
     }
     void Begin()
     {
         CallReal("physics_particle_group_begin",
-                 {PR(0), PR(0), PR(100), PR(100), PR(0), PR(0), PR(0), PR(0), PR(0xffffff), PR(1), PR(1), PR(0)});
+                 {Real(0), Real(0), Real(100), Real(100), Real(0), Real(0), Real(0), Real(0), Real(0xffffff), Real(1), Real(1), Real(0)});
     }
 };
 } // namespace
@@ -43,53 +38,53 @@ struct PhysicsParticles : ::testing::Test
 TEST_F(PhysicsParticles, GroupIdsTakeTheFirstEmptySlot)
 {
     Begin();
-    CallReal("physics_particle_group_circle", {PR(10), PR(0)});
+    CallReal("physics_particle_group_circle", {Real(10), Real(0)});
     EXPECT_EQ(CallReal("physics_particle_group_end", {}), 0);
     EXPECT_EQ(CallReal("physics_particle_group_end", {}), 1);
     EXPECT_EQ(CallReal("physics_particle_group_end", {}), 2);
     EXPECT_EQ(physics.World()->particleGroups.size(), 3u);
-    EXPECT_EQ(CallReal("physics_particle_group_count", {PR(0)}), CallReal("physics_particle_group_count", {PR(1)}));
-    EXPECT_GT(CallReal("physics_particle_group_count", {PR(0)}), 0);
-    CallReal("physics_particle_group_delete", {PR(0)});
+    EXPECT_EQ(CallReal("physics_particle_group_count", {Real(0)}), CallReal("physics_particle_group_count", {Real(1)}));
+    EXPECT_GT(CallReal("physics_particle_group_count", {Real(0)}), 0);
+    CallReal("physics_particle_group_delete", {Real(0)});
     EXPECT_EQ(CallReal("physics_particle_group_end", {}), 0);
-    EXPECT_EQ(CallReal("physics_particle_group_get_x", {PR(7)}), 0);   // outside the table
-    EXPECT_EQ(CallReal("physics_particle_group_get_x", {PR(1)}), 100); // its position, in pixels
-    CallReal("physics_particle_group_join", {PR(1), PR(1)});           // the same id: nothing
+    EXPECT_EQ(CallReal("physics_particle_group_get_x", {Real(7)}), 0);   // outside the table
+    EXPECT_EQ(CallReal("physics_particle_group_get_x", {Real(1)}), 100); // its position, in pixels
+    CallReal("physics_particle_group_join", {Real(1), Real(1)});           // the same id: nothing
     EXPECT_NE(physics.World()->particleGroups[1], nullptr);
 }
 
 TEST_F(PhysicsParticles, GroupShapesFollowTheirBuiltIns)
 {
     Begin();
-    CallReal("physics_particle_group_box", {PR(0), PR(0), PR(0)});
+    CallReal("physics_particle_group_box", {Real(0), Real(0), Real(0)});
     const b2Shape* shape = physics.World()->particleGroupDef->shape;
     ASSERT_EQ(shape->GetType(), b2Shape::e_polygon);
     const auto* box = static_cast<const b2PolygonShape*>(shape);
     EXPECT_FLOAT_EQ(box->m_vertices[2].x, 0.1f); // half extents of 1 pixel x the scale
     EXPECT_FLOAT_EQ(box->m_vertices[2].y, 0.1f);
-    CallReal("physics_particle_group_add_point", {PR(0), PR(2), PR(0)}); // a fifth corner
+    CallReal("physics_particle_group_add_point", {Real(0), Real(2), Real(0)}); // a fifth corner
     EXPECT_EQ(box->m_count, 5);
-    CallReal("physics_particle_group_polygon", {PR(0)});
+    CallReal("physics_particle_group_polygon", {Real(0)});
     for (int i = 0; i < 9; ++i)
-        CallReal("physics_particle_group_add_point", {PR(i), PR(i * i), PR(0)});
+        CallReal("physics_particle_group_add_point", {Real(i), Real(i * i), Real(0)});
     EXPECT_EQ(static_cast<const b2PolygonShape*>(physics.World()->particleGroupDef->shape)->m_count, 8);
-    CallReal("physics_particle_group_circle", {PR(-10), PR(0)});
+    CallReal("physics_particle_group_circle", {Real(-10), Real(0)});
     EXPECT_FLOAT_EQ(physics.World()->particleGroupDef->shape->m_radius, 1.0f);
-    CallReal("physics_particle_group_add_point", {PR(0), PR(0), PR(0)}); // nothing on a circle
+    CallReal("physics_particle_group_add_point", {Real(0), Real(0), Real(0)}); // nothing on a circle
     EXPECT_EQ(physics.World()->particleGroupDef->shape->GetType(), b2Shape::e_circle);
 }
 
 TEST_F(PhysicsParticles, DataRecordsGoIntoTheBufferAndTheBufferSeeksBack)
 {
     const int32_t buffer = Buffer_Create(64, 1, 1);
-    EXPECT_EQ(CallReal("physics_particle_get_data", {PR(buffer), PR(2)}), -1);
+    EXPECT_EQ(CallReal("physics_particle_get_data", {Real(buffer), Real(2)}), -1);
     EXPECT_EQ(Buffer_Get(buffer)->position, 0); // nothing to write: untouched
     Create(10, 20, 0x0000ff, 0.502);
     Create(30, 40);
     Create(50, 60);
     IBuffer* b = Buffer_Get(buffer);
     b->Seek(buffer_seek_start, 4);
-    EXPECT_EQ(CallReal("physics_particle_get_data", {PR(buffer), PR(2)}), -1);
+    EXPECT_EQ(CallReal("physics_particle_get_data", {Real(buffer), Real(2)}), -1);
     EXPECT_EQ(b->position, 4);
     float xy[6];
     std::memcpy(xy, b->data + 4, sizeof xy);
@@ -98,7 +93,7 @@ TEST_F(PhysicsParticles, DataRecordsGoIntoTheBufferAndTheBufferSeeksBack)
     EXPECT_EQ(b->usedSize, 28);
 
     b->Seek(buffer_seek_start, 0);
-    CallReal("physics_particle_get_data_particle", {PR(0), PR(buffer), PR(8)});
+    CallReal("physics_particle_get_data_particle", {Real(0), Real(buffer), Real(8)});
     uint32_t colour = 0;
     std::memcpy(&colour, b->data, 4);
     EXPECT_EQ(colour >> 24, 128u);          // alpha on top
@@ -106,11 +101,11 @@ TEST_F(PhysicsParticles, DataRecordsGoIntoTheBufferAndTheBufferSeeksBack)
     EXPECT_EQ(colour & 0xffff, 0u);
 
     RuntimeErrorTrap trap;
-    CallReal("physics_particle_get_data", {PR(999), PR(2)});
+    CallReal("physics_particle_get_data", {Real(999), Real(2)});
     EXPECT_NE(trap.LastReport().find("Illegal Buffer Index"), std::string::npos);
     // Missing arguments read as 0: index 0, buffer 0.
     trap.Next();
-    CallReal("physics_particle_get_data_particle", {PR(0), PR(buffer)});
+    CallReal("physics_particle_get_data_particle", {Real(0), Real(buffer)});
     Buffer_Delete(buffer);
 }
 
@@ -125,14 +120,14 @@ TEST_F(PhysicsParticles, RegionsAndFlagsReachTheParticles)
     Create(0, 0, 0, 1, 5);
     Create(100, 0, 0, 1, 6);
     Create(200, 0);
-    CallReal("physics_particle_delete_region_circle", {PR(100), PR(0), PR(10)});
+    CallReal("physics_particle_delete_region_circle", {Real(100), Real(0), Real(10)});
     EXPECT_EQ(System()->GetFlagsBuffer()[1] & particles::PARTICLE_ZOMBIE, particles::PARTICLE_ZOMBIE);
-    CallReal("physics_particle_set_category_flags", {PR(5), PR(4)});
+    CallReal("physics_particle_set_category_flags", {Real(5), Real(4)});
     EXPECT_EQ(System()->GetFlagsBuffer()[0], 4u);
     EXPECT_EQ(System()->GetFlagsBuffer()[2], 0u);
     physics.Frame();
     EXPECT_EQ(CallReal("physics_particle_count", {}), 2); // the zombie went at the step
-    CallReal("physics_particle_delete_region_box", {PR(200), PR(0), PR(5), PR(5)});
+    CallReal("physics_particle_delete_region_box", {Real(200), Real(0), Real(5), Real(5)});
     physics.Frame();
     EXPECT_EQ(CallReal("physics_particle_count", {}), 1);
 }
@@ -142,7 +137,7 @@ TEST_F(PhysicsParticles, WithoutAWorldEachReportsItsOwnName)
     CPhysicsWorld* world = physics.room->physicsWorld;
     physics.room->physicsWorld = nullptr;
     RuntimeErrorTrap trap;
-    EXPECT_EQ(CallReal("physics_particle_group_get_x", {PR(0)}), -1);
+    EXPECT_EQ(CallReal("physics_particle_group_get_x", {Real(0)}), -1);
     EXPECT_NE(trap.LastReport().find("physics_particle_group_get_x() The current room does not have a physics world "
                                      "representation"),
               std::string::npos);

@@ -15,16 +15,10 @@
 #include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue R(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
 struct PhysicsBuiltins : ::testing::Test
 {
     TestPhysicsRoom physics;
@@ -33,8 +27,8 @@ struct PhysicsBuiltins : ::testing::Test
     int32_t BoxFixture(double density)
     {
         const int32_t f = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
-        CallReal("physics_fixture_set_box_shape", {R(f), R(8), R(8)});
-        CallReal("physics_fixture_set_density", {R(f), R(density)});
+        CallReal("physics_fixture_set_box_shape", {Real(f), Real(8), Real(8)});
+        CallReal("physics_fixture_set_density", {Real(f), Real(density)});
         return f;
     }
 };
@@ -67,26 +61,26 @@ TEST_F(PhysicsBuiltins, ChecksReportTheirMessagesAndLeaveThePresetResult)
     physics.world.AddObject(0, "lonely");
     RuntimeErrorTrap trap;
     const int32_t f = BoxFixture(1);
-    EXPECT_EQ(CallReal("physics_fixture_bind", {R(f), R(0)}), -1); // no instances: silent
+    EXPECT_EQ(CallReal("physics_fixture_bind", {Real(f), Real(0)}), -1); // no instances: silent
     EXPECT_FALSE(trap.Reported());
 
-    CallReal("physics_fixture_set_circle_shape", {R(f), R(4)});
+    CallReal("physics_fixture_set_circle_shape", {Real(f), Real(4)});
     trap.Next();
-    CallReal("physics_fixture_add_point", {R(f), R(1), R(1)});
+    CallReal("physics_fixture_add_point", {Real(f), Real(1), Real(1)});
     EXPECT_NE(trap.LastReport().find("The fixture must be a polygon shape, convex, ordered clockwise and have no "
                                      "more than 8 points"),
               std::string::npos)
         << trap.LastReport();
 
     trap.Next();
-    CallReal("physics_fixture_set_friction", {R(f), R(-0.5)});
+    CallReal("physics_fixture_set_friction", {Real(f), Real(-0.5)});
     EXPECT_EQ(PhysicsFixture_Find(f)->definition.friction, 0.0f);
-    EXPECT_EQ(CallReal("physics_get_friction", {R(0)}), -1); // no physics object
+    EXPECT_EQ(CallReal("physics_get_friction", {Real(0)}), -1); // no physics object
     trap.Next();
-    EXPECT_EQ(CallReal("physics_remove_fixture", {R(0), R(0)}), -1);
+    EXPECT_EQ(CallReal("physics_remove_fixture", {Real(0), Real(0)}), -1);
     EXPECT_FALSE(trap.Reported());
     trap.Next();
-    CallReal("physics_fixture_set_density", {R(9999), R(1)});
+    CallReal("physics_fixture_set_density", {Real(9999), Real(1)});
     EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos);
 }
 
@@ -104,7 +98,7 @@ TEST_F(PhysicsBuiltins, ForcesNeedAWorldButTorqueOnlyABody)
     ASSERT_TRUE(Function_Find("physics_apply_force", &id));
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    ScriptValue args[4] = {R(0), R(0), R(10), R(0)};
+    ScriptValue args[4] = {Real(0), Real(0), Real(10), Real(0)};
     ScriptValue* pointers[4] = {&args[0], &args[1], &args[2], &args[3]};
     VM_CallBuiltin(spinner, spinner, &result, 4, id, pointers);
     EXPECT_NE(trap.LastReport().find("The current room does not have a physics world representation"),
@@ -125,16 +119,16 @@ TEST_F(PhysicsBuiltins, WorldCreateTwiceKeepsTheWorldAndItsBodies)
     CInstance* thing = physics.world.Spawn(0, 0.0f, 0.0f);
     physics.BindBox(thing, 4, 4, 1.0f);
     CPhysicsWorld* before = physics.World();
-    CallReal("physics_world_create", {R(0.5)});
+    CallReal("physics_world_create", {Real(0.5)});
     EXPECT_EQ(physics.World(), before);
     EXPECT_FLOAT_EQ(before->scale, 0.5f);
     EXPECT_EQ(before->world->GetBodyCount(), 1);
     RuntimeErrorTrap trap;
-    CallReal("physics_world_create", {R(0)});
+    CallReal("physics_world_create", {Real(0)});
     EXPECT_FLOAT_EQ(before->scale, 0.5f);
     EXPECT_TRUE(trap.Reported());
     trap.Next();
-    CallReal("physics_world_update_iterations", {R(0)});
+    CallReal("physics_world_update_iterations", {Real(0)});
     EXPECT_EQ(before->iterations, 1);
 }
 
@@ -173,12 +167,12 @@ struct PhysicsJoints : PhysicsBuiltins
     }
     double Joint(const char* name, std::vector<double> rest)
     {
-        std::vector<ScriptValue> args{R(a->id), R(b->id)};
+        std::vector<ScriptValue> args{Real(a->id), Real(b->id)};
         for (double d : rest)
-            args.push_back(R(d));
+            args.push_back(Real(d));
         return CallReal(name, args);
     }
-    double Get(double id, int property) { return CallReal("physics_joint_get_value", {R(id), R(property)}); }
+    double Get(double id, int property) { return CallReal("physics_joint_get_value", {Real(id), Real(property)}); }
 };
 } // namespace
 
@@ -188,7 +182,7 @@ TEST_F(PhysicsJoints, IdsCountOnAndAreNeverReused)
     const double second = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
     EXPECT_GE(first, 1);
     EXPECT_EQ(second, first + 1);
-    CallReal("physics_joint_delete", {R(first)});
+    CallReal("physics_joint_delete", {Real(first)});
     EXPECT_EQ(Joint("physics_joint_distance_create", {0, 0, 100, 0, 0}), first + 2);
     RuntimeErrorTrap trap;
     Get(first, 15);
@@ -206,7 +200,7 @@ TEST_F(PhysicsJoints, AGearNeedsTwoRevoluteOrPrismaticJoints)
     const double gear = Joint("physics_joint_gear_create", {revolute, prismatic, 1});
     EXPECT_GT(gear, 0);
     // Deleting a coupled joint deletes the gear over it first.
-    CallReal("physics_joint_delete", {R(revolute)});
+    CallReal("physics_joint_delete", {Real(revolute)});
     EXPECT_EQ(PhysicsJoint_Find(static_cast<int32_t>(gear)), nullptr);
 }
 
@@ -230,12 +224,12 @@ TEST_F(PhysicsJoints, ValuesReadBackInTheScriptsUnits)
     {
         const double read = Get(c.id, c.property);
         EXPECT_NEAR(read, c.expected, 1e-3) << c.property;
-        CallReal("physics_joint_set_value", {R(c.id), R(c.property), R(read)});
+        CallReal("physics_joint_set_value", {Real(c.id), Real(c.property), Real(read)});
         EXPECT_NEAR(Get(c.id, c.property), read, 1e-4) << c.property;
     }
-    CallReal("physics_joint_set_value", {R(distance), R(18), R(4)});
+    CallReal("physics_joint_set_value", {Real(distance), Real(18), Real(4)});
     EXPECT_EQ(Get(distance, 18), 4.0);
-    CallReal("physics_joint_set_value", {R(revolute), R(8), R(2)}); // read only
+    CallReal("physics_joint_set_value", {Real(revolute), Real(8), Real(2)}); // read only
     EXPECT_NEAR(Get(revolute, 19), 30.0, 1e-4);
     EXPECT_EQ(Get(distance, 99), 0.0);
 }
@@ -257,10 +251,10 @@ TEST_F(PhysicsJoints, DestroyingAnInstanceRemovesItsJoints)
 TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
 {
     RuntimeErrorTrap trap;
-    EXPECT_EQ(CallReal("physics_joint_distance_create", {R(a->id), R(123456), R(0), R(0), R(0), R(0), R(0)}), -1);
+    EXPECT_EQ(CallReal("physics_joint_distance_create", {Real(a->id), Real(123456), Real(0), Real(0), Real(0), Real(0), Real(0)}), -1);
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 123456"), std::string::npos) << trap.LastReport();
     trap.Next();
     physics.world.AddObject(1, "nobody");
-    EXPECT_EQ(CallReal("physics_joint_distance_create", {R(1), R(a->id), R(0), R(0), R(0), R(0), R(0)}), -1);
+    EXPECT_EQ(CallReal("physics_joint_distance_create", {Real(1), Real(a->id), Real(0), Real(0), Real(0), Real(0), Real(0)}), -1);
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
 }

@@ -306,53 +306,41 @@ int32_t NeuQuantNet::Map(int32_t b, int32_t g, int32_t r) const
 {
     int32_t bestDistance = 1000;
     int32_t best = 0;
+    // Looks at one entry whose green lies `distance` from g; false once green alone is too far,
+    // which ends the search in that direction.
+    auto probe = [&](int32_t index, int32_t distance) {
+        if (distance >= bestDistance) return false;
+        const int32_t* p = m_colourMap[index];
+        if (distance < 0) distance = -distance;
+        distance += std::abs(p[0] - b);
+        if (distance < bestDistance)
+        {
+            distance += std::abs(p[2] - r);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = index;
+            }
+        }
+        return true;
+    };
     int32_t up = m_greenIndex[std::clamp(g, 0, 255)];
     int32_t down = up - 1;
     while (up < NET_SIZE || down >= 0)
     {
         if (up < NET_SIZE)
         {
-            const int32_t* p = m_colourMap[up];
-            int32_t distance = p[1] - g;
-            if (distance >= bestDistance)
-                up = NET_SIZE;
-            else
-            {
+            if (probe(up, m_colourMap[up][1] - g))
                 ++up;
-                if (distance < 0) distance = -distance;
-                distance += std::abs(p[0] - b);
-                if (distance < bestDistance)
-                {
-                    distance += std::abs(p[2] - r);
-                    if (distance < bestDistance)
-                    {
-                        bestDistance = distance;
-                        best = up - 1;
-                    }
-                }
-            }
+            else
+                up = NET_SIZE;
         }
         if (down >= 0)
         {
-            const int32_t* p = m_colourMap[down];
-            int32_t distance = g - p[1];
-            if (distance >= bestDistance)
-                down = -1;
-            else
-            {
+            if (probe(down, g - m_colourMap[down][1]))
                 --down;
-                if (distance < 0) distance = -distance;
-                distance += std::abs(p[0] - b);
-                if (distance < bestDistance)
-                {
-                    distance += std::abs(p[2] - r);
-                    if (distance < bestDistance)
-                    {
-                        bestDistance = distance;
-                        best = down + 1;
-                    }
-                }
-            }
+            else
+                down = -1;
         }
     }
     return best;

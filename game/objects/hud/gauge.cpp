@@ -84,20 +84,15 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_skill_press, 0},
 };
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 void Counters(CInstance* self, CInstance*)
 {
-    Var(self, VAR_var_anim) += 1;
-    Var(self, VAR_anim) += 1;
+    Game_Var(self, VAR_var_anim) += 1;
+    Game_Var(self, VAR_anim) += 1;
 }
 
 void WrapBarFrame(CInstance* self, CInstance*)
 {
-    if (Var(self, VAR_var_anim) > BAR_FRAMES) Var(self, VAR_var_anim) = 0;
+    if (Game_Var(self, VAR_var_anim) > BAR_FRAMES) Game_Var(self, VAR_var_anim) = 0;
 }
 
 // Opening the pause menu darkens the screen, closing it clears it; a pause that a window
@@ -106,7 +101,7 @@ void PauseDimming(CInstance* self, CInstance*)
 {
     const bool pause = Gauge_Input(VAR_pause).Bool();
     const bool outpause = Gauge_Input(VAR_outpause).Bool();
-    GameValue& dimming = Var(self, VAR_blacksolid);
+    GameValue& dimming = Game_Var(self, VAR_blacksolid);
     if (pause && !outpause && dimming < DIMMING_MAX) dimming += DIMMING_STEP;
     if (!pause && !outpause && dimming > 0) dimming -= DIMMING_STEP;
 }
@@ -118,11 +113,11 @@ void Depth(CInstance* self, CInstance*)
 
 void FlashTimer(CInstance* self, CInstance*)
 {
-    if (Var(self, VAR_flash_effect)) Var(self, VAR_flash_count) += 1;
-    if (Var(self, VAR_flash_count) >= FLASH_STEPS)
+    if (Game_Var(self, VAR_flash_effect)) Game_Var(self, VAR_flash_count) += 1;
+    if (Game_Var(self, VAR_flash_count) >= FLASH_STEPS)
     {
-        Var(self, VAR_flash_count) = 0;
-        Var(self, VAR_flash_effect) = 0;
+        Game_Var(self, VAR_flash_count) = 0;
+        Game_Var(self, VAR_flash_effect) = 0;
     }
 }
 
@@ -130,22 +125,23 @@ void FlashTimer(CInstance* self, CInstance*)
 // deficit, fast ones work it off; a deficit of 20 raises the graphic level, at most to 2.
 void FrameRateMonitor(CInstance* self, CInstance* other)
 {
-    GameValue& count = Var(self, VAR_fps_count);
+    GameValue& count = Game_Var(self, VAR_fps_count);
     count += 1;
     if (count >= FPS_WINDOW)
     {
         const GameValue fps = Game_Builtin(self, BV_fps);
         if (fps < FPS_SLOW_BELOW)
-            Var(self, VAR_fps_slow) += Game_Call(self, other, FN_min, GameValue(FPS_FULL) - fps, FPS_DEFICIT_CAP);
-        if (fps >= FPS_FAST_FROM) Var(self, VAR_fps_slow) -= FPS_RECOVERY;
-        Var(self, VAR_fps_count) = 0;
-        if (Var(self, VAR_fps_slow) <= 0) Var(self, VAR_fps_slow) = 0;
+            Game_Var(self, VAR_fps_slow) +=
+                Game_Call(self, other, FN_min, GameValue(FPS_FULL) - fps, FPS_DEFICIT_CAP);
+        if (fps >= FPS_FAST_FROM) Game_Var(self, VAR_fps_slow) -= FPS_RECOVERY;
+        Game_Var(self, VAR_fps_count) = 0;
+        if (Game_Var(self, VAR_fps_slow) <= 0) Game_Var(self, VAR_fps_slow) = 0;
     }
     for (int level = 0; level < GRAPHIC_LEVEL_TOP; ++level)
     {
-        if (Game_Global(VAR_graphic_level) == level && Var(self, VAR_fps_slow) >= FPS_DEFICIT_RAISE)
+        if (Game_Global(VAR_graphic_level) == level && Game_Var(self, VAR_fps_slow) >= FPS_DEFICIT_RAISE)
         {
-            Var(self, VAR_fps_slow) = 0;
+            Game_Var(self, VAR_fps_slow) = 0;
             Game_Global(VAR_graphic_level) += 1;
         }
     }
@@ -184,8 +180,8 @@ constexpr GaugeStepSection GAUGE_STEP_UNPAUSED[] = {
 void Anchor(CInstance* self, CInstance* other, GaugeDraw& draw)
 {
     const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
-    Var(self, VAR_xx) = Game_Call(self, other, FN_camera_get_view_x, camera);
-    Var(self, VAR_yy) = Game_Call(self, other, FN_camera_get_view_y, camera);
+    Game_Var(self, VAR_xx) = Game_Call(self, other, FN_camera_get_view_x, camera);
+    Game_Var(self, VAR_yy) = Game_Call(self, other, FN_camera_get_view_y, camera);
     Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_camera_get_view_x, camera) + GAUGE_ANCHOR_OFFSET);
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_camera_get_view_y, camera) + GAUGE_ANCHOR_OFFSET);
     const bool chinese = Game_Global(VAR_steam_china).Bool();
@@ -202,10 +198,10 @@ void GrazeCounterThenAlignLeft(CInstance* self, CInstance* other, GaugeDraw& dra
 // Two frames bright red, two dark.
 void BlinkColour(CInstance* self, CInstance*, GaugeDraw& draw)
 {
-    GameValue& blink = Var(self, VAR_impact_gauge_anim);
+    GameValue& blink = Game_Var(self, VAR_impact_gauge_anim);
     blink += 1;
     if (blink >= BLINK_FRAMES) blink = 0;
-    draw.blinkColour = Var(self, VAR_impact_gauge_anim) >= 2 ? BLINK_DARK : BLINK_BRIGHT;
+    draw.blinkColour = Game_Var(self, VAR_impact_gauge_anim) >= 2 ? BLINK_DARK : BLINK_BRIGHT;
 }
 
 void FullScreen(CInstance* self, CInstance* other)
@@ -218,7 +214,7 @@ void FullScreen(CInstance* self, CInstance* other)
 
 void WhiteFlash(CInstance* self, CInstance* other, GaugeDraw&)
 {
-    if (!Var(self, VAR_flash_effect)) return;
+    if (!Game_Var(self, VAR_flash_effect)) return;
     Game_Call(self, other, FN_draw_set_colour, GAUGE_WHITE);
     FullScreen(self, other);
 }
@@ -228,9 +224,9 @@ void Dimming(CInstance* self, CInstance* other, GaugeDraw&)
     Game_Call(self, other, FN_draw_set_halign, 0);
     for (GameVariable level : {VAR_blacksolid, VAR_blacksolid_item})
     {
-        if (!(Var(self, level) > 0)) continue;
+        if (!(Game_Var(self, level) > 0)) continue;
         Game_Call(self, other, FN_draw_set_colour, GAUGE_BLACK);
-        Game_Call(self, other, FN_draw_set_alpha, Var(self, level) * 0.01);
+        Game_Call(self, other, FN_draw_set_alpha, Game_Var(self, level) * 0.01);
         FullScreen(self, other);
         Game_Call(self, other, FN_draw_set_alpha, 1);
         Game_Call(self, other, FN_draw_set_colour, GAUGE_WHITE);

@@ -33,14 +33,9 @@ struct Quarter
 };
 constexpr Quarter QUARTERS[] = {{0, 0, 0, 0}, {25, 1, 0, -90}, {50, 1, 1, -180}, {75, 0, 1, -270}};
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 void Pendulum(CInstance* self, CInstance* other)
 {
-    GameValue size = Var(self, VAR_huriko_rot);
+    GameValue size = Game_Var(self, VAR_huriko_rot);
     if (!(size > 0)) return;
     const GameValue a = Gauge_Player(VAR_slow) ? Gauge_Player(VAR_slow_count) : GameValue(PENDULUM_REST);
     const GameValue angle = GameValue(PENDULUM_SWING) * Game_Script(psl_Script_cos360, self, other, a);
@@ -57,20 +52,21 @@ void Pendulum(CInstance* self, CInstance* other)
 void RingFrameState(CInstance* self)
 {
     const GameValue charge = Gauge_Player(VAR_tame);
-    if (charge >= CHARGE_SHOWN) Var(self, VAR_snail) = 1;
-    if (Var(self, VAR_snail))
+    if (charge >= CHARGE_SHOWN) Game_Var(self, VAR_snail) = 1;
+    if (Game_Var(self, VAR_snail))
     {
-        if (Var(self, VAR_snail_count) < FRAME_POP) Var(self, VAR_snail_count) += 1;
+        if (Game_Var(self, VAR_snail_count) < FRAME_POP) Game_Var(self, VAR_snail_count) += 1;
     }
     else
     {
-        if (Var(self, VAR_snail_count) > 0) Var(self, VAR_snail_count) -= 1;
-        Var(self, VAR_snail_count2) = 0;
+        if (Game_Var(self, VAR_snail_count) > 0) Game_Var(self, VAR_snail_count) -= 1;
+        Game_Var(self, VAR_snail_count2) = 0;
     }
-    if (Var(self, VAR_snail_count) >= FRAME_POP)
+    if (Game_Var(self, VAR_snail_count) >= FRAME_POP)
     {
-        Var(self, VAR_snail_count2) += 1;
-        if (Var(self, VAR_snail_count2) >= FRAME_HOLD && charge < CHARGE_SHOWN) Var(self, VAR_snail) = 0;
+        Game_Var(self, VAR_snail_count2) += 1;
+        if (Game_Var(self, VAR_snail_count2) >= FRAME_HOLD && charge < CHARGE_SHOWN)
+            Game_Var(self, VAR_snail) = 0;
     }
 }
 
@@ -104,7 +100,7 @@ void Ring(CInstance* self, CInstance* other)
                       px + QUARTERS[q].dx, py + QUARTERS[q].dy, 1, 1, QUARTERS[q].angle, GAUGE_WHITE, 1);
         }
     }
-    const GameValue pop = Var(self, VAR_snail_count);
+    const GameValue pop = Game_Var(self, VAR_snail_count);
     if (pop > 0)
         Game_Call(self, other, FN_draw_sprite_ext, FRAME_SPRITE, 0, px + 1, py, pop * 0.2, GameValue(2) - pop * 0.2, 0,
                   GAUGE_WHITE, 1);
@@ -113,7 +109,7 @@ void Ring(CInstance* self, CInstance* other)
 
 void Gauge_PendulumSize(CInstance* self, CInstance*)
 {
-    GameValue& size = Var(self, VAR_huriko_rot);
+    GameValue& size = Game_Var(self, VAR_huriko_rot);
     const bool slow = Gauge_Player(VAR_slow).Bool();
     if (slow && size < PENDULUM_FULL) size += 1;
     if (!slow && size > 0) size -= 1;

@@ -15,11 +15,6 @@ constexpr int FREEZE_END = 90;
 constexpr int BAR_DARK = 32768, BAR_BRIGHT = 65280;
 constexpr int BAR_FRAMES = 3;
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 // The threshold that level i + 1 needs.
 GameValue Threshold(const GameValue& i)
 {
@@ -40,15 +35,17 @@ GameValue CountedExperience(const GameValue& experience)
 GameValue TwoDigits(CInstance* self, CInstance* other)
 {
     return Game_Script(psl_Script_string_right, self, other,
-                       GameValue("0") + Game_Call(self, other, FN_string, Var(self, VAR_player_level)), 2);
+                       GameValue("0") + Game_Call(self, other, FN_string, Game_Var(self, VAR_player_level)),
+                       2);
 }
 
 void LevelUpTest(CInstance* self, CInstance* other, GameValue& caption)
 {
-    if (!(CountedExperience(Var(self, VAR_experience_temp)) >= Threshold(Var(self, VAR_player_level)) &&
-          Var(self, VAR_player_level) < LEVEL_TOP))
+    if (!(CountedExperience(Game_Var(self, VAR_experience_temp)) >=
+              Threshold(Game_Var(self, VAR_player_level)) &&
+          Game_Var(self, VAR_player_level) < LEVEL_TOP))
         return;
-    Var(self, VAR_player_level) += 1;
+    Game_Var(self, VAR_player_level) += 1;
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_outpause, 1);
     Game_Call(self, other, FN_audio_play_sound, SOUND_LEVEL_UP, SOUND_LEVEL_UP_PRIORITY, false);
     const GameValue x = Gauge_X(self) - 32 + 320;
@@ -58,22 +55,22 @@ void LevelUpTest(CInstance* self, CInstance* other, GameValue& caption)
     Game_SetVarOn(made, VAR_set_string, Game_Global(VAR_steam_china) ? "等级提升" : "levelup");
     Game_SetVarOn(made, VAR_anim_speed, 1);
     Game_SetVarOn(made, VAR_anim_len, 15);
-    Var(self, VAR_level_up_stop) = 1;
+    Game_Var(self, VAR_level_up_stop) = 1;
     Game_Sound(self, other, SOUND_LEVEL_CHIME);
 }
 
 void Freeze(CInstance* self, CInstance* other, const GameValue& caption)
 {
-    if (!Var(self, VAR_level_up_stop)) return;
-    GameValue& count = Var(self, VAR_level_up_stop_count);
+    if (!Game_Var(self, VAR_level_up_stop)) return;
+    GameValue& count = Game_Var(self, VAR_level_up_stop_count);
     count += 1;
     const int32_t holder = Game_Target(caption);
     if (count == FREEZE_FADE && Game_Call(self, other, FN_instance_exists, holder))
         Game_SetVarOn(holder, VAR_fadeout, 1);
-    if (Var(self, VAR_level_up_stop_count) == FREEZE_END)
+    if (Game_Var(self, VAR_level_up_stop_count) == FREEZE_END)
     {
-        Var(self, VAR_level_up_stop_count) = 0;
-        Var(self, VAR_level_up_stop) = 0;
+        Game_Var(self, VAR_level_up_stop_count) = 0;
+        Game_Var(self, VAR_level_up_stop) = 0;
         Game_SetVarOn(Game_Object(OBJ_input_task), VAR_outpause, 0);
     }
 }
@@ -95,7 +92,7 @@ void Gauge_LevelUp(CInstance* self, CInstance* other)
     GameValue caption = Game_Object(OBJ_patapata_anim);
     LevelUpTest(self, other, caption);
     Freeze(self, other, caption);
-    Var(self, VAR_experience_temp) = Game_Global(VAR_experience);
+    Game_Var(self, VAR_experience_temp) = Game_Global(VAR_experience);
 }
 
 void Gauge_LevelNumber(CInstance* self, CInstance* other, GaugeDraw&)
@@ -107,14 +104,16 @@ void Gauge_LevelNumber(CInstance* self, CInstance* other, GaugeDraw&)
 
 void Gauge_ExperienceGauge(CInstance* self, CInstance* other, GaugeDraw&)
 {
-    const GameValue level = Var(self, VAR_player_level);
+    const GameValue level = Game_Var(self, VAR_player_level);
     const GameValue low = Threshold(level - 1);
-    GameValue ratio = (CountedExperience(Var(self, VAR_experience_temp)) - low) / (Threshold(level) - low);
+    GameValue ratio =
+        (CountedExperience(Game_Var(self, VAR_experience_temp)) - low) / (Threshold(level) - low);
     if (ratio >= 1) ratio = 1;
-    GameValue& colour = Var(self, VAR_level_gauge_color);
+    GameValue& colour = Game_Var(self, VAR_level_gauge_color);
     colour += 1;
     if (colour > BAR_FRAMES) colour = 0;
-    Game_Call(self, other, FN_draw_set_colour, Var(self, VAR_level_gauge_color) <= 1 ? BAR_DARK : BAR_BRIGHT);
+    Game_Call(self, other, FN_draw_set_colour,
+              Game_Var(self, VAR_level_gauge_color) <= 1 ? BAR_DARK : BAR_BRIGHT);
     const GameValue x = Gauge_X(self);
     const GameValue y = Gauge_Y(self);
     Game_Call(self, other, FN_draw_rectangle, x + 29, y + 22 - GameValue(16) * ratio, x + 52, y + 22, false);

@@ -41,11 +41,6 @@ constexpr ClearMarks CLEAR_MARKS[2][2] = {
 constexpr int SAVE_FIRST_ENDING = 228;
 constexpr int SAVE_SECOND_ENDING = 234;
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 GameValue WholeHp(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_floor, Game_Global(VAR_hp));
@@ -89,7 +84,7 @@ bool Done(int flag)
 void Gauge_Regeneration(CInstance* self, CInstance* other)
 {
     if (Gauge_Input(VAR_ignore_A) || Game_Exists(self, other, OBJ_textbox) || Gauge_Input(VAR_pause)) return;
-    Game_Global(VAR_mp) += Var(self, VAR_player_level) * MP_PER_LEVEL +
+    Game_Global(VAR_mp) += Game_Var(self, VAR_player_level) * MP_PER_LEVEL +
                            (GameValue(MP_BASE) + Game_Global(VAR_juel01) * MP_PER_GEM);
     Game_Global(VAR_hp) += Game_Global(VAR_juel05) * HP_PER_GEM;
 }
@@ -113,20 +108,21 @@ void Gauge_GemsInRange(CInstance*, CInstance*)
 // for 180 steps, then falls 1 HP a step.
 void Gauge_HpTrail(CInstance* self, CInstance* other)
 {
-    GameValue& trail = Var(self, VAR_hp_impact);
+    GameValue& trail = Game_Var(self, VAR_hp_impact);
     if (trail < Game_Global(VAR_hp))
     {
         trail = Game_Global(VAR_hp);
-        Var(self, VAR_hp_impact_count) = 0;
+        Game_Var(self, VAR_hp_impact_count) = 0;
     }
     else
     {
-        if (Var(self, VAR_hp_temp) != WholeHp(self, other)) Var(self, VAR_hp_impact_count) = 0;
-        Var(self, VAR_hp_impact_count) += 1;
-        if (Var(self, VAR_hp_impact_count) >= TRAIL_WAIT && Var(self, VAR_hp_impact) > Game_Global(VAR_hp))
-            Var(self, VAR_hp_impact) -= 1;
+        if (Game_Var(self, VAR_hp_temp) != WholeHp(self, other)) Game_Var(self, VAR_hp_impact_count) = 0;
+        Game_Var(self, VAR_hp_impact_count) += 1;
+        if (Game_Var(self, VAR_hp_impact_count) >= TRAIL_WAIT &&
+            Game_Var(self, VAR_hp_impact) > Game_Global(VAR_hp))
+            Game_Var(self, VAR_hp_impact) -= 1;
     }
-    Var(self, VAR_hp_temp) = WholeHp(self, other);
+    Game_Var(self, VAR_hp_temp) = WholeHp(self, other);
 }
 
 void Gauge_PanelBackground(CInstance* self, CInstance* other, GaugeDraw& draw)
@@ -140,12 +136,12 @@ void Gauge_StatusPanel(CInstance* self, CInstance* other, GaugeDraw& draw)
     const GameValue x = Gauge_X(self);
     const GameValue y = Gauge_Y(self);
     Game_Call(self, other, FN_draw_set_colour, draw.blinkColour);
-    Game_Call(self, other, FN_draw_rectangle, x + 73, y + 8, x + 73 + GameValue(100) * Var(self, VAR_hp_impact) / Gauge_MaxHp(),
-              y + 13, false);
+    Game_Call(self, other, FN_draw_rectangle, x + 73, y + 8,
+              x + 73 + GameValue(100) * Game_Var(self, VAR_hp_impact) / Gauge_MaxHp(), y + 13, false);
     Game_Call(self, other, FN_draw_set_colour, GAUGE_WHITE);
-    Game_Call(self, other, FN_draw_sprite_ext, HP_BAR_SPRITE, Var(self, VAR_var_anim), x + 74, y + 8,
+    Game_Call(self, other, FN_draw_sprite_ext, HP_BAR_SPRITE, Game_Var(self, VAR_var_anim), x + 74, y + 8,
               Game_Global(VAR_hp) / Gauge_MaxHp(), 1, 0, GAUGE_WHITE, 1.1);
-    Game_Call(self, other, FN_draw_sprite_ext, MP_BAR_SPRITE, Var(self, VAR_var_anim), x + 74, y + 20,
+    Game_Call(self, other, FN_draw_sprite_ext, MP_BAR_SPRITE, Game_Var(self, VAR_var_anim), x + 74, y + 20,
               Game_Global(VAR_mp) / Gauge_MaxMp(), 1, 0, GAUGE_WHITE, 1.1);
     const int frame = Game_Global(VAR_exitem_B) == 0 ? 1 : 3;
     Game_Call(self, other, FN_draw_sprite, draw.panelSprite, frame, x, y);
@@ -163,7 +159,7 @@ void Gauge_ClearMarks(CInstance* self, CInstance* other, GaugeDraw&)
 {
     if (!Done(SAVE_FIRST_ENDING)) return;
     const ClearMarks& marks = CLEAR_MARKS[Game_Global(VAR_steam_china) ? 1 : 0][Done(SAVE_SECOND_ENDING) ? 1 : 0];
-    const GameValue frame = Game_Call(self, other, FN_floor, Var(self, VAR_anim) * 0.25);
+    const GameValue frame = Game_Call(self, other, FN_floor, Game_Var(self, VAR_anim) * 0.25);
     const GameValue y = Gauge_Y(self) + marks.dy;
     for (const ClearMark& mark : {marks.first, marks.second})
         if (mark.sprite) Game_Call(self, other, FN_draw_sprite, mark.sprite, frame, Gauge_X(self) + mark.dx, y);

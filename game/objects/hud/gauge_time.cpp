@@ -33,11 +33,6 @@ constexpr int DIAL_MARKER_SPRITE = 100, DIAL_CAP_SPRITE = 101;
 constexpr int DIAL_X = 288, DIAL_Y = 28, DIAL_RADIUS = 28;
 constexpr int CHINESE_FACE = 19;
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 GameValue FullStock()
 {
     return GameValue(STOCK_BASE) + GameValue(STOCK_PER_ITEM) * Game_Global(VAR_exitem_B);
@@ -48,21 +43,21 @@ GameValue FullStock()
 void Markers(CInstance* self, CInstance* other, GameVariable pending, GameVariable interval, int dx, int dy,
              int sprite)
 {
-    if (!(Var(self, pending) > 0)) return;
-    Var(self, pending) -= MARKER_STEP;
-    Var(self, interval) += 1;
-    if (Var(self, interval) >= 1)
+    if (!(Game_Var(self, pending) > 0)) return;
+    Game_Var(self, pending) -= MARKER_STEP;
+    Game_Var(self, interval) += 1;
+    if (Game_Var(self, interval) >= 1)
     {
         const GameValue depth = Game_Builtin(self, BV_depth) - MARKER_DEPTH_BELOW;
         const int32_t marker =
             Game_Make(self, other, Gauge_X(self) + dx, Gauge_Y(self) + dy, depth, OBJ_gauge_down_ob);
         Game_SetBuiltinOn(marker, BV_sprite_index, sprite);
-        Var(self, interval) = MARKER_INTERVAL;
+        Game_Var(self, interval) = MARKER_INTERVAL;
     }
-    if (Var(self, pending) < 1)
+    if (Game_Var(self, pending) < 1)
     {
-        Var(self, pending) = 0;
-        Var(self, interval) = 0;
+        Game_Var(self, pending) = 0;
+        Game_Var(self, interval) = 0;
     }
 }
 
@@ -74,8 +69,8 @@ void ActionCosts(CInstance* self, CInstance*)
     {
         if (cost > 0)
         {
-            if (cost > 1) Var(self, VAR_time_consume) += cost;
-            Var(self, VAR_time_stop_count) -= cost;
+            if (cost > 1) Game_Var(self, VAR_time_consume) += cost;
+            Game_Var(self, VAR_time_stop_count) -= cost;
             Game_SetVarOn(player, VAR_time_decrease, 0);
         }
     }
@@ -85,50 +80,51 @@ void ActionCosts(CInstance* self, CInstance*)
 
 void MpMarkers(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_mps) > 1) Var(self, VAR_mps_consume) += Var(self, VAR_mps) - Game_Global(VAR_mp);
-    Var(self, VAR_mps) = Game_Global(VAR_mp);
+    if (Game_Var(self, VAR_mps) > 1)
+        Game_Var(self, VAR_mps_consume) += Game_Var(self, VAR_mps) - Game_Global(VAR_mp);
+    Game_Var(self, VAR_mps) = Game_Global(VAR_mp);
     Markers(self, other, VAR_mps_consume, VAR_mps_consume_int, 118, 22, MP_MARKER_SPRITE);
-    if (Var(self, VAR_mps_consume) < 0) Var(self, VAR_mps_consume) = 0;
+    if (Game_Var(self, VAR_mps_consume) < 0) Game_Var(self, VAR_mps_consume) = 0;
 }
 
 void DrainAndRefill(CInstance* self, CInstance* other)
 {
-    GameValue& stock = Var(self, VAR_time_stop_count);
+    GameValue& stock = Game_Var(self, VAR_time_stop_count);
     if (Gauge_Player(VAR_pause))
     {
         if (Gauge_Player(VAR_pause_ivent_count) >= DRAIN_FREE_STEPS) stock -= DRAIN;
-        if (Var(self, VAR_time_stop_count) <= 0) Var(self, VAR_time_stop_count) = 0;
+        if (Game_Var(self, VAR_time_stop_count) <= 0) Game_Var(self, VAR_time_stop_count) = 0;
         return;
     }
     if (Gauge_Input(VAR_ignore_A) || Game_Exists(self, other, OBJ_textbox) || Gauge_Player(VAR_time_paralyze))
         return;
     stock += GameValue(REFILL) + GameValue(REFILL_PER_GEM) * Game_Global(VAR_juel02);
-    if (Var(self, VAR_time_stop_count) >= Var(self, VAR_maxstop))
-        Var(self, VAR_time_stop_count) = Var(self, VAR_maxstop);
+    if (Game_Var(self, VAR_time_stop_count) >= Game_Var(self, VAR_maxstop))
+        Game_Var(self, VAR_time_stop_count) = Game_Var(self, VAR_maxstop);
 }
 
 // The number shown moves toward the stock by at most 1 a step.
 void DisplayedNumber(CInstance* self, CInstance*)
 {
-    GameValue& number = Var(self, VAR_time_stop_number);
+    GameValue& number = Game_Var(self, VAR_time_stop_number);
     for (int i = 0; i < NUMBER_ITERATIONS; ++i)
     {
-        if (number > Var(self, VAR_time_stop_count)) number -= NUMBER_STEP;
-        if (number < Var(self, VAR_time_stop_count)) number += NUMBER_STEP;
+        if (number > Game_Var(self, VAR_time_stop_count)) number -= NUMBER_STEP;
+        if (number < Game_Var(self, VAR_time_stop_count)) number += NUMBER_STEP;
     }
 }
 
 // A tick for every whole unit spent; rises are followed silently.
 void Tick(CInstance* self, CInstance* other)
 {
-    GameValue& follower = Var(self, VAR_time_sound);
-    if (follower >= Var(self, VAR_time_stop_count) + 1)
+    GameValue& follower = Game_Var(self, VAR_time_sound);
+    if (follower >= Game_Var(self, VAR_time_stop_count) + 1)
     {
         follower -= 1;
         if (!Game_Call(self, other, FN_audio_is_playing, SOUND_TICK)) Game_Sound(self, other, SOUND_TICK);
     }
-    if (Var(self, VAR_time_sound) < Var(self, VAR_time_stop_count) - 1)
-        Var(self, VAR_time_sound) = Var(self, VAR_time_stop_count);
+    if (Game_Var(self, VAR_time_sound) < Game_Var(self, VAR_time_stop_count) - 1)
+        Game_Var(self, VAR_time_sound) = Game_Var(self, VAR_time_stop_count);
 }
 
 void ChineseIndicator(CInstance* self, CInstance* other)
@@ -141,7 +137,7 @@ void ChineseIndicator(CInstance* self, CInstance* other)
         int from;
     };
     constexpr Faces FACES[] = {{2, 1, 0}, {1, 0, INDICATOR_SLOW}, {0, 2, INDICATOR_NORMAL}};
-    const GameValue v = Var(self, VAR_time_stop_vision);
+    const GameValue v = Game_Var(self, VAR_time_stop_vision);
     const Faces& faces = v < INDICATOR_SLOW ? FACES[0] : v < INDICATOR_NORMAL ? FACES[1] : FACES[2];
     const GameValue x = Gauge_X(self) + 208;
     const GameValue y = Gauge_Y(self) + 13;
@@ -154,8 +150,8 @@ void Dial(CInstance* self, CInstance* other)
 {
     const GameValue x = Gauge_X(self);
     const GameValue y = Gauge_Y(self);
-    const GameValue max = Var(self, VAR_maxstop);
-    GameValue n = Var(self, VAR_time_stop_number);
+    const GameValue max = Game_Var(self, VAR_maxstop);
+    GameValue n = Game_Var(self, VAR_time_stop_number);
     if (n >= max) n = max;
     const GameValue angle = n / max * 360 + 180;
     const GameValue px = x + DIAL_X + GameValue(DIAL_RADIUS) * Game_Script(psl_Script_sin360, self, other, angle);
@@ -168,7 +164,7 @@ void Dial(CInstance* self, CInstance* other)
     if (Game_VarOf(Game_Object(OBJ_scroll), VAR_pause_count) <= 0)
         Game_Call(self, other, FN_draw_text, x + 294, y + 28,
                   Game_Call(self, other, FN_string,
-                            Game_Call(self, other, FN_round, Var(self, VAR_time_stop_number))));
+                            Game_Call(self, other, FN_round, Game_Var(self, VAR_time_stop_number))));
 }
 } // namespace
 
@@ -179,14 +175,14 @@ GameValue Gauge_StartTimeStock(CInstance*, CInstance*)
 
 void Gauge_TimeStockMaximum(CInstance* self, CInstance*)
 {
-    Var(self, VAR_maxstop) = FullStock();
+    Game_Var(self, VAR_maxstop) = FullStock();
 }
 
 // The indicator only turns forward, half a frame a step, and rests at 0 while time is
 // stopped, 8 in slow mode and 16 in normal time.
 void Gauge_TimeIndicator(CInstance* self, CInstance*)
 {
-    GameValue& phase = Var(self, VAR_time_stop_vision);
+    GameValue& phase = Game_Var(self, VAR_time_stop_vision);
     if (Gauge_Player(VAR_pause))
     {
         if (phase > 0 && phase < INDICATOR_TURN) phase += INDICATOR_STEP;
@@ -197,7 +193,8 @@ void Gauge_TimeIndicator(CInstance* self, CInstance*)
     }
     else if (phase != INDICATOR_NORMAL)
         phase += INDICATOR_STEP;
-    if (Var(self, VAR_time_stop_vision) >= INDICATOR_TURN) Var(self, VAR_time_stop_vision) -= INDICATOR_TURN;
+    if (Game_Var(self, VAR_time_stop_vision) >= INDICATOR_TURN)
+        Game_Var(self, VAR_time_stop_vision) -= INDICATOR_TURN;
 }
 
 void Gauge_TimeStockConsumption(CInstance* self, CInstance* other)
@@ -212,18 +209,18 @@ void Gauge_TimeStockConsumption(CInstance* self, CInstance* other)
 
 void Gauge_TimeStockFull(CInstance* self, CInstance* other)
 {
-    if (FullStock() <= Var(self, VAR_time_stop_count) && Var(self, VAR_time_max) == 0)
+    if (FullStock() <= Game_Var(self, VAR_time_stop_count) && Game_Var(self, VAR_time_max) == 0)
     {
         const int32_t player = Game_Object(OBJ_player);
         const int32_t popup = Game_Make(self, other, Game_BuiltinOf(player, BV_x),
                                         Game_BuiltinOf(player, BV_y) - FULL_POPUP_RISE, FULL_POPUP_DEPTH,
                                         OBJ_mini_status);
         Game_SetVarOn(popup, VAR_set_index, FULL_POPUP_INDEX);
-        Var(self, VAR_time_max) = 1;
+        Game_Var(self, VAR_time_max) = 1;
         Game_Sound(self, other, SOUND_FULL);
         Game_Sound(self, other, SOUND_FULL_CHIME);
     }
-    if (FullStock() > Var(self, VAR_time_stop_count)) Var(self, VAR_time_max) = 0;
+    if (FullStock() > Game_Var(self, VAR_time_stop_count)) Game_Var(self, VAR_time_max) = 0;
 }
 
 void Gauge_TimeStopGauge(CInstance* self, CInstance* other, GaugeDraw&)
@@ -232,7 +229,7 @@ void Gauge_TimeStopGauge(CInstance* self, CInstance* other, GaugeDraw&)
         ChineseIndicator(self, other);
     else
         Game_Call(self, other, FN_draw_sprite, INDICATOR_SPRITE,
-                  Game_Call(self, other, FN_floor, Var(self, VAR_time_stop_vision)), Gauge_X(self) + 202,
+                  Game_Call(self, other, FN_floor, Game_Var(self, VAR_time_stop_vision)), Gauge_X(self) + 202,
                   Gauge_Y(self) + 19);
     if (Game_Global(VAR_exitem_B) != 0) Dial(self, other);
 }

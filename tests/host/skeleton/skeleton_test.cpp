@@ -91,6 +91,21 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// The summed area of the triangles the clipper put out.
+float ClippedArea(const skel::SkeletonClipping& clipper)
+{
+    float area = 0.0f;
+    const float* v = clipper.clippedVertices.data();
+    for (size_t t = 0; t + 2 < clipper.clippedTriangles.size(); t += 3)
+    {
+        const int a = clipper.clippedTriangles[t], b = clipper.clippedTriangles[t + 1], c = clipper.clippedTriangles[t + 2];
+        area += std::fabs((v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) -
+                          (v[2 * c] - v[2 * a]) * (v[2 * b + 1] - v[2 * a + 1])) /
+                2.0f;
+    }
+    return area;
+}
+
 TEST(SkeletonAtlas, ReadsPagesAndRegionsWithTheirTextureCoordinates)
 {
     std::string pagePath;
@@ -343,29 +358,11 @@ TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
     const uint16_t triangles[] = {0, 1, 2};
     clipper.ClipTriangles(vertices, 6, triangles, 3, uvs);
     // The triangle x + y <= 0 meets the clip polygon only at its corner (0, 0).
-    float area = 0.0f;
-    for (size_t t = 0; t + 2 < clipper.clippedTriangles.size(); t += 3)
-    {
-        const float* v = clipper.clippedVertices.data();
-        const int a = clipper.clippedTriangles[t], b = clipper.clippedTriangles[t + 1], c = clipper.clippedTriangles[t + 2];
-        area += std::fabs((v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) -
-                          (v[2 * c] - v[2 * a]) * (v[2 * b + 1] - v[2 * a + 1])) /
-                2.0f;
-    }
-    EXPECT_NEAR(area, 0.0f, 1e-4);
+    EXPECT_NEAR(ClippedArea(clipper), 0.0f, 1e-4);
     const float inside[] = {0, 0, 20, 0, 0, 20};
     clipper.ClipTriangles(inside, 6, triangles, 3, uvs);
-    area = 0.0f;
-    for (size_t t = 0; t + 2 < clipper.clippedTriangles.size(); t += 3)
-    {
-        const float* v = clipper.clippedVertices.data();
-        const int a = clipper.clippedTriangles[t], b = clipper.clippedTriangles[t + 1], c = clipper.clippedTriangles[t + 2];
-        area += std::fabs((v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) -
-                          (v[2 * c] - v[2 * a]) * (v[2 * b + 1] - v[2 * a + 1])) /
-                2.0f;
-    }
     // The triangle x + y <= 20 holds the whole clip polygon: the square and its roof.
-    EXPECT_NEAR(area, 110.0f, 1e-3);
+    EXPECT_NEAR(ClippedArea(clipper), 110.0f, 1e-3);
     for (size_t i = 0; i < clipper.clippedVertices.size(); i += 2)
     {
         // Texture coordinates follow the positions (u = x / 20, v = y / 20 on this triangle).

@@ -338,6 +338,9 @@ TEST_F(Posed, BoundsHoldPointsAndMeetSegments)
 
 TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
 {
+    // The runtime's axis flag is process-wide and the engine's skeleton sprites turn it to y-down:
+    // this test poses in the runtime's own y-up axes.
+    skel::SetYDown(false);
     // The clip is a 10 x 10 square; the triangle a larger one over its lower-left corner.
     const char* json = R"({"bones": [{"name": "root"}],
       "slots": [{"name": "clip", "bone": "root", "attachment": "c"}],

@@ -317,11 +317,7 @@ TBObjectBase* MakeArrayObject(ScriptValue* result, TBObjectBase* store)
                                  ? s_lengthAccessor
                                  : JS_MakeBuiltinAccessor(JS_Array_GetLength, JS_Array_SetLength);
     array->AddObject("length", accessor, 6);
-    TBObjectBase* holder = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
-    holder->prototype = JS_ObjectPrototype;
-    GC_WriteBarrier(holder, JS_ObjectPrototype);
-    holder->AddObject("constructor", array, 6);
-    JS_SetInternalSlotObject(array, JS_SLOT_PROTOTYPE, holder, 0);
+    JS_SetConstructorHolder(array, 0);
     JS_SetInternalSlotObject(array, JS_SLOT_ELEMENTS, store, 0);
     GC_PopContext();
     return array;

@@ -295,13 +295,7 @@ const BuiltinFunction ERROR_CONSTRUCTORS[] = {F_Error_Construct<0>, F_Error_Cons
 TBObjectBase* NewClassObject(ScriptValue* value, const char* className, TBObjectBase* prototype)
 {
     TBObjectBase* object = ScriptValue_NewObject(value);
-    object->objFlags |= OBJECT_FLAG_EXTENSIBLE;
-    object->className = className;
-    object->getOwnPropertyHook = JS_DefaultGetOwnProperty;
-    object->deletePropertyHook = JS_DefaultDelete;
-    object->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
-    object->prototype = prototype;
-    GC_WriteBarrier(object, prototype);
+    JS_InitClassObject(object, className, prototype);
     return object;
 }
 } // namespace
@@ -311,11 +305,7 @@ void JS_NewBooleanObject(ScriptValue* result, bool value)
     TBObjectBase* object = NewClassObject(result, "Boolean", JS_BooleanPrototype);
     GC_PushContext(object);
     object->AddBool("[[PrimitiveValue]]", value, 0);
-    TBObjectBase* holder = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
-    holder->prototype = JS_ObjectPrototype;
-    GC_WriteBarrier(holder, JS_ObjectPrototype);
-    holder->AddObject("constructor", object, 6);
-    JS_SetInternalSlotObject(object, JS_SLOT_PROTOTYPE, holder, 6);
+    JS_SetConstructorHolder(object, 6);
     GC_PopContext();
 }
 

@@ -244,17 +244,6 @@ void F_JS_Unimplemented(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
 
 namespace
 {
-void InitScopeObject(TBObjectBase* object)
-{
-    object->className = "Object";
-    object->objFlags |= OBJECT_FLAG_EXTENSIBLE;
-    object->getOwnPropertyHook = JS_DefaultGetOwnProperty;
-    object->deletePropertyHook = JS_DefaultDelete;
-    object->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
-    object->prototype = JS_ObjectPrototype;
-    GC_WriteBarrier(object, JS_ObjectPrototype);
-}
-
 void FillPn(TBObjectBase* pn)
 {
     GC_PushContext(pn);
@@ -308,11 +297,11 @@ void JS_Global_Init()
     };
     for (const auto& f : functions)
         JS_AddBuiltinFunction(global, f.name, f.function, 0, 6);
-    InitScopeObject(global);
+    JS_InitPlainObject(global);
 
     ScriptValue pnValue;
     TBObjectBase* pn = ScriptValue_NewObject(&pnValue);
-    InitScopeObject(pn);
+    JS_InitPlainObject(pn);
     JS_PnObject = pn;
     FillPn(pn);
     global->AddObject("pn", pn, 1);

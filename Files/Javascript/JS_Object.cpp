@@ -157,15 +157,29 @@ void JS_SetInternalSlotObject(TBObjectBase* object, int32_t slot, TBObjectBase* 
 
 // ---- Objects --------------------------------------------------------------------------------------
 
-void JS_InitPlainObject(TBObjectBase* object)
+void JS_InitClassObject(TBObjectBase* object, const char* className, TBObjectBase* prototype)
 {
-    object->prototype = JS_ObjectPrototype;
-    GC_WriteBarrier(object, JS_ObjectPrototype);
+    object->prototype = prototype;
+    GC_WriteBarrier(object, prototype);
     object->objFlags |= OBJECT_FLAG_EXTENSIBLE;
-    object->className = "Object";
+    object->className = className;
     object->getOwnPropertyHook = JS_DefaultGetOwnProperty;
     object->deletePropertyHook = JS_DefaultDelete;
     object->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
+}
+
+void JS_InitPlainObject(TBObjectBase* object)
+{
+    JS_InitClassObject(object, "Object", JS_ObjectPrototype);
+}
+
+void JS_SetConstructorHolder(TBObjectBase* object, uint32_t flags)
+{
+    TBObjectBase* holder = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    holder->prototype = JS_ObjectPrototype;
+    GC_WriteBarrier(holder, JS_ObjectPrototype);
+    holder->AddObject("constructor", object, 6);
+    JS_SetInternalSlotObject(object, JS_SLOT_PROTOTYPE, holder, flags);
 }
 
 TBObjectBase* JS_NewPlainObject(ScriptValue* value)

@@ -77,6 +77,12 @@ void JS_Reset();
 TBObjectBase* JS_NewPlainObject(ScriptValue* value);
 // Sets up an allocated object as a plain object (prototype, class, hooks, extensible).
 void JS_InitPlainObject(TBObjectBase* object);
+// Sets up an allocated object as the runtime's objects of a class are: the prototype given
+// (null allowed), extensible, the class name given, the default hooks.
+void JS_InitClassObject(TBObjectBase* object, const char* className, TBObjectBase* prototype);
+// Gives object a prototype slot: a new object (prototype Object.prototype) whose "constructor"
+// property is object itself, stored in the slot with the flags given.
+void JS_SetConstructorHolder(TBObjectBase* object, uint32_t flags);
 // An accessor pair (object kind 2, two slots) holding the getter and setter function
 // objects (either may be null: that half is left unset).
 TBObjectBase* JS_NewAccessorPair(TBObjectBase* getter, TBObjectBase* setter);

@@ -52,13 +52,7 @@ int JS_HasInstance(CScriptRef* function, const ScriptValue* value)
 CScriptRef* JS_NewBuiltinFunction(ScriptValue* out, BuiltinFunction function, double length)
 {
     CScriptRef* f = ScriptValue_NewScriptRef(out);
-    f->prototype = JS_FunctionPrototype;
-    GC_WriteBarrier(f, JS_FunctionPrototype);
-    f->objFlags |= OBJECT_FLAG_EXTENSIBLE;
-    f->className = "Function";
-    f->getOwnPropertyHook = JS_DefaultGetOwnProperty;
-    f->deletePropertyHook = JS_DefaultDelete;
-    f->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
+    JS_InitClassObject(f, "Function", JS_FunctionPrototype);
     f->nativeFunction = function;
     f->hasInstanceHook = JS_HasInstance;
     f->AddReal("length", length, 0);

@@ -164,13 +164,7 @@ void F_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
     CScript* script = Script_Get(Arg_GetInt32(args, 0) - 100000);
     if (!script) return;
     CScriptRef* function = ScriptValue_NewScriptRef(result);
-    function->prototype = JS_FunctionPrototype;
-    GC_WriteBarrier(function, JS_FunctionPrototype);
-    function->objFlags |= OBJECT_FLAG_EXTENSIBLE;
-    function->className = "Function";
-    function->getOwnPropertyHook = JS_DefaultGetOwnProperty;
-    function->deletePropertyHook = JS_DefaultDelete;
-    function->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
+    JS_InitClassObject(function, "Function", JS_FunctionPrototype);
     function->hasInstanceHook = JS_HasInstance;
     function->constructHook = ConstructScriptFunction;
     function->scope.flags = 0;

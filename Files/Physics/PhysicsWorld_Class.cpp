@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
@@ -420,6 +421,8 @@ void CPhysicsWorld::SynchronisationPass()
 
 void CPhysicsWorld::PhysicsWorldUpdate(int32_t framesPerSecond, bool pathsActive)
 {
+    // Closed on every way out of the update, an exception included.
+    ProfileScope region(PROFILE_REGION, PROFILE_PHYSICS_WORLD_UPDATE);
     if (framesPerSecond <= 0) return;
     if (pathsActive) PathPass();
     if (paused) return;

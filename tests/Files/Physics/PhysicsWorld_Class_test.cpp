@@ -4,12 +4,14 @@
 
 #include <cmath>
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestPhysics.h"
 
 namespace
@@ -167,4 +169,34 @@ TEST_F(PhysicsWorld, DestroyingAWorldReleasesTheBodiesOfItsInstances)
     delete other.physicsWorld;
     other.physicsWorld = nullptr;
     EXPECT_EQ(thing->physicsBody, nullptr);
+}
+
+// With profiling on, every update is one call of its own region, the paused world's early way
+// out included.
+TEST_F(PhysicsWorld, EachUpdateIsOneCallOfItsProfilerRegion)
+{
+    TempFolder folder;
+    const std::string report = folder.Root() + "/profile.txt";
+    struct ProfilerOn
+    {
+        explicit ProfilerOn(const char* path) { Profiler::Init(path, 0); }
+        ~ProfilerOn() { Profiler::Destroy(); }
+    } profiling(report.c_str());
+    const auto calls = [] {
+        uint64_t count = 0;
+        for (const ProfileNode& node : Profiler::Nodes())
+            if (node.key == ((static_cast<uint32_t>(PROFILE_REGION) << 28) | PROFILE_PHYSICS_WORLD_UPDATE))
+                count += node.calls;
+        return count;
+    };
+    for (bool paused : {false, true})
+    {
+        physics.World()->paused = paused;
+        Profiler::BeginFrame();
+        Profiler::BeginStep();
+        physics.Frame();
+        Profiler::EndStep();
+        Profiler::EndFrame();
+    }
+    EXPECT_EQ(calls(), 2u);
 }

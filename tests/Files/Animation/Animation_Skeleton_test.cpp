@@ -148,20 +148,6 @@ class Skeletons : public RendererTest
         i->sprite_index = SPR_SKEL;
         return i;
     }
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& draw : device.draws)
-        {
-            const size_t n = draw.vertices.size() / sizeof(GR_VertexTextured);
-            const size_t at = out.size();
-            out.resize(at + n);
-            std::memcpy(out.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
     ScriptValue Call(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr)
     {
         int32_t id = -1;
@@ -361,7 +347,7 @@ TEST_F(Skeletons, SlotsDrawWithTheirColourFactorsMeshesAndBlendModes)
     // With no shader set the tint-black uniform is left alone: nothing flushes between slots.
     GR_Batch_Flush();
     EXPECT_EQ(device.draws.size(), 1u);
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     // body 6, cape 15 (five triangles), lid 6; the bounding box draws nothing.
     ASSERT_EQ(v.size(), 27u);
     EXPECT_EQ(v[0].colour, 0x7F0000FFu); // a white slot: red at half alpha
@@ -400,7 +386,7 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
         std::vector<ScriptValue> args = {Real(SPR_SKEL), Text("walk"), Text(""), Real(frame), Real(0), Real(0),
                                          Real(1),        Real(1),      Real(0),  Real(0xFFFFFF), Real(1)};
         Call("draw_skeleton", std::move(args));
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         return v.size() > 6 ? v[6].x : -1.0f; // the first cape vertex follows the arm
     };
     const float two = drawAt(2);

@@ -68,21 +68,6 @@ class Surfaces : public RendererTest
         return v;
     }
 
-    // Every textured vertex drawn since the last call.
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            size_t n = d.vertices.size() / sizeof(GR_VertexTextured);
-            size_t at = out.size();
-            out.resize(at + n);
-            std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
 
     // Fills a surface with pixels whose bytes name their place: (x, y, 7, 255).
     static void Fill(int32_t surface, int32_t w, int32_t h)
@@ -393,29 +378,29 @@ TEST_F(Surfaces, SurfacesDrawAsQuadsOfTheirTexture)
 {
     int32_t s = Surface_Create(40, 20, -1);
     ASSERT_TRUE(Surface_Draw(s, 5, 6));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].x, 5);
     EXPECT_FLOAT_EQ(v[2].x, 45);
     EXPECT_FLOAT_EQ(v[2].y, 26);
 
     ASSERT_TRUE(Surface_DrawStretched(s, 0, 0, 80, 10, 0xFFFFFF, 1));
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[2].x, 80);
     EXPECT_FLOAT_EQ(v[2].y, 10);
 
     EXPECT_TRUE(Surface_DrawStretched(s, 0, 0, 0, 10, 0xFFFFFF, 1));
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
 
     ASSERT_TRUE(Surface_DrawExt(s, 0, 0, 1, 1, 90, 0xFFFFFF, 1)); // quarter turn anticlockwise on screen
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_NEAR(v[1].x, 0, 1e-3); // the top-right corner goes up
     EXPECT_NEAR(v[1].y, -40, 1e-3);
 
     ASSERT_TRUE(Surface_DrawPart(s, 10, 0, 10, 20, 0, 0, 1, 1, 0xFFFFFF, 1));
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].u, 0.25f);
     EXPECT_FLOAT_EQ(v[2].u, 0.5f);
@@ -425,7 +410,7 @@ TEST_F(Surfaces, SurfacesDrawAsQuadsOfTheirTexture)
     EXPECT_FALSE(trap.Reported());
     EXPECT_FALSE(Surface_DrawPart(77, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1));
     EXPECT_NE(trap.LastReport().find("Trying to use non-existing surface."), std::string::npos);
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
 }
 
 TEST_F(Surfaces, ACopiedRegionIsOneOpaqueQuadAndTheViewIsPutBack)
@@ -436,7 +421,7 @@ TEST_F(Surfaces, ACopiedRegionIsOneOpaqueQuadAndTheViewIsPutBack)
     float projection[16];
     GR_GetMatrix(GR_MATRIX_PROJECTION, projection);
     Surface_CopyRegion(Surface_GetTexture(target), 10, 5, Surface_GetTexture(source), 20, 10, 8, 4);
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].x, 10);
     EXPECT_FLOAT_EQ(v[0].y, 5);

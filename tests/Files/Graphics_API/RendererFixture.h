@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -60,6 +63,22 @@ protected:
         auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, 6));
         const float xs[6] = {0, 1, 0, 1, 1, 0}, ys[6] = {0, 0, 1, 0, 1, 1};
         for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], colour, x + xs[i], ys[i], 0.0f};
+    }
+
+    // The 24-byte vertices of every draw since the last call (the batch flushed first).
+    std::vector<GR_VertexTextured> DrawnVertices()
+    {
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> out;
+        for (const RecordedDraw& draw : device.draws)
+        {
+            const size_t n = draw.vertices.size() / sizeof(GR_VertexTextured);
+            const size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+        device.draws.clear();
+        return out;
     }
 
     RecordingDevice device;

@@ -73,21 +73,6 @@ class VectorDrawing : public RendererTest
         SpriteHooks = SpriteServices();
         RendererTest::TearDown();
     }
-    // The vertices drawn since the last call.
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& draw : device.draws)
-        {
-            const size_t n = draw.vertices.size() / sizeof(GR_VertexTextured);
-            const size_t at = out.size();
-            out.resize(at + n);
-            std::memcpy(out.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
     CSprite sprite;
 };
 } // namespace
@@ -174,7 +159,7 @@ TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
     CapturedConsole console;
 
     SpriteHooks.drawVector(&sprite, 0, 0, 0, 100, 50, 2, 1, 0, 0xFFFFFF, 1);
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].x, 100);
     EXPECT_FLOAT_EQ(v[1].x, 102); // 20 units x 0.05 x xscale 2
@@ -183,11 +168,11 @@ TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
     EXPECT_FALSE(console.Contains("SWF subshape has too many verts!!"));
 
     SpriteHooks.drawVector(&sprite, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
-    v = Drawn();
+    v = DrawnVertices();
     EXPECT_EQ(v.size(), 3u); // the last frame: its small mesh only
     EXPECT_TRUE(console.Contains("SWF subshape has too many verts!!\n"));
     SpriteHooks.drawVector(&sprite, 2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
-    EXPECT_EQ(Drawn().size(), 6u); // taken modulo the frame count
+    EXPECT_EQ(DrawnVertices().size(), 6u); // taken modulo the frame count
 }
 
 TEST_F(VectorDrawing, ClipLayersDrawIntoTheStencilAndTheStatesComeBack)
@@ -259,7 +244,7 @@ TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
     ASSERT_TRUE(Load(&sprite, d));
     ASSERT_EQ(sprite.width, 10);
     SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 1, 1, true, false, 0, 0, 25, 25, 0xFFFFFF, 1);
-    const std::vector<GR_VertexTextured> v = Drawn();
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 12u); // ceil(25 / 10) + 1 tiles across, one down
     const float starts[4] = {-7, 3, 13, 23};
     for (int i = 0; i < 4; ++i)
@@ -268,7 +253,7 @@ TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
         EXPECT_FLOAT_EQ(v[static_cast<size_t>(3 * i)].y, 4) << i;
     }
     SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 0, 1, true, true, 0, 0, 25, 25, 0xFFFFFF, 1);
-    EXPECT_TRUE(Drawn().empty()); // a scale of 0 draws nothing
+    EXPECT_TRUE(DrawnVertices().empty()); // a scale of 0 draws nothing
 }
 
 TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
@@ -292,7 +277,7 @@ TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
     Vector_DrawShape(&sprite, -2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), enabled);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), GR_RenderState_Default(GR_RS_COLORWRITEENABLE));
-    const std::vector<GR_VertexTextured> v = Drawn();
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 12u); // the layer, the clipped shape, the layer's removal, the last shape
     EXPECT_FLOAT_EQ(v[3].x, 10);
     EXPECT_FLOAT_EQ(v[6].x, 0); // the removal draws the layer again where it was

@@ -98,7 +98,7 @@ TEST(GameDataCorpus, EachDamagedFileIsRefusedWhereItIsDamaged)
         ASSERT_NE(found, committed.end());
         EXPECT_NE(LoadCorpusImage(found->second).find(message), std::string::npos) << LoadCorpusImage(found->second);
     }
-    // The sound bases load whole.
+    // The well-formed bases load whole.
     for (const char* name : {"09_bytecode_v15.win", "extensions.win", "fonts_v15.win", "fonts_v17.win",
                              "options_current.win", "options_older.win", "paths_backgrounds_v1.win",
                              "paths_backgrounds_v2.win", "rooms_tilemap.win", "sprites_v1.win", "sprites_v2.win"})

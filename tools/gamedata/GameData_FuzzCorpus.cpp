@@ -1,4 +1,4 @@
-// The game-data fuzz target's seed corpus: sound descriptions written by the writer, and
+// The game-data fuzz target's seed corpus: well-formed descriptions written by the writer, and
 // damaged copies of them with one field changed through the chunk and record tables.
 #include "tools/gamedata/GameData_FuzzCorpus.h"
 

@@ -31,6 +31,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -590,6 +593,44 @@ TEST_F(RunnerProcess, WithoutSteamTheCallingConventionConstantsAreThere)
                    [](CInstance*, CInstance*) { cdecl = Constant_FindValue("dll_cdecl") != nullptr; });
     EXPECT_EQ(Run({"-game", WriteGame()}), 0);
     EXPECT_TRUE(cdecl);
+}
+
+TEST_F(RunnerProcess, ARelaunchFreesTheStandardObjectsOfTheFirstLoadAndBuildsNewOnes)
+{
+    struct Turn
+    {
+        int32_t liveObjects;
+        bool markedPrototype;
+    };
+    static std::vector<Turn> turns;
+    turns.clear();
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       ASSERT_NE(JS_ObjectPrototype, nullptr);
+                       ScriptValue mark;
+                       ScriptValue_InitUnset(&mark);
+                       JS_GetProperty(JS_ObjectPrototype, &mark, "first_turn_mark");
+                       turns.push_back(Turn{GC_SlotTable.count, mark.kind != VALUE_KIND_UNSET});
+                       // The first turn marks its Object.prototype: a prototype of the second
+                       // turn that carries the mark would be the first turn's.
+                       ScriptValue_SetReal(&mark, 1);
+                       JS_Put(JS_ObjectPrototype, &mark, "first_turn_mark", false);
+                   });
+    const std::string first = WriteGame([](GameDataDescription& d) { d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC; });
+    const std::string second = folder.Game() + "/return.win";
+    TempFolder::Write(second, TempFolder::Read(first));
+    EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
+    ASSERT_EQ(turns.size(), 2u);
+    // Nothing of the first load is left: the second turn starts with as many live script
+    // objects as the first, and its standard objects are new.
+    EXPECT_EQ(turns[1].liveObjects, turns[0].liveObjects);
+    EXPECT_GT(turns[0].liveObjects, 0);
+    EXPECT_FALSE(turns[0].markedPrototype);
+    EXPECT_FALSE(turns[1].markedPrototype);
+    EXPECT_EQ(GlobalObject, nullptr);
+    EXPECT_EQ(JS_ObjectPrototype, nullptr);
+    EXPECT_EQ(GC_SlotTable.count, 0);
 }
 
 TEST_F(RunnerProcess, GameRestartPutsTheRenderStatesBackToTheirDefaults)

@@ -12,6 +12,9 @@
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Extension/Extension_Main.h"
+#include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -56,6 +59,34 @@ uint8_t* CallExtension(int32_t id, int n, uint8_t* sp, VMFrame* f)
     return VM_PushValue(f, sp + 16 * n, &result);
 }
 
+// A function made by bind: it has neither a script nor a native body, only its target, which
+// the object runtime's call runs with the bound this and arguments before the call's own.
+bool IsBoundFunction(CScriptRef* function)
+{
+    if (function->script || function->nativeFunction) return false;
+    ScriptValue target;
+    JS_DefaultGetOwnProperty(function, &target, "[[TargetFunction]]");
+    return JS_FunctionOf(&target) != nullptr;
+}
+
+uint8_t* CallBoundFunction(CScriptRef* function, TBObjectBase* self, int n, uint8_t* sp, VMFrame* f)
+{
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+    std::vector<ScriptValue> args(static_cast<size_t>(n > 0 ? n : 1));
+    if (n > 0) std::memcpy(args.data(), sp, sizeof(ScriptValue) * static_cast<size_t>(n));
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    f->sp = sp;
+    JS_Call(self, &result, function, n, args.data());
+    VM_CurrentFrame = f;
+    VM_ReleaseStackRange(f, sp, sp + 16 * n);
+    uint8_t* slot = VM_PushValue(f, sp + 16 * n, &result);
+    // A throw inside the target moves execution to its handler.
+    if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
+    return slot;
+}
+
 // A call through a method value: the function value on top, the self value beneath it,
 // then the arguments.
 uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
@@ -81,13 +112,20 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     }
     const int32_t id = method->functionId;
     const bool isScript = id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE;
-    if (!isScript && !method->nativeFunction)
+    const bool bound = !isScript && IsBoundFunction(method);
+    if (!isScript && !method->nativeFunction && !bound)
     {
         VM_FrameError(f, "Invalid callv target #1");
         return sp;
     }
     // The self value: an instance becomes self for the call.
     ScriptValue selfValue = VM_Load<ScriptValue>(sp + 16);
+    if (bound)
+    {
+        TBObjectBase* boundSelf = selfValue.Kind() == ValueKind::Object && selfValue.obj ? selfValue.obj : f->self;
+        VM_ReleaseStackRange(f, sp, sp + 32);
+        return CallBoundFunction(method, boundSelf, n, sp + 32, f);
+    }
     CInstance* self = f->self;
     if (selfValue.Kind() == ValueKind::Object && selfValue.obj)
         if (CInstance* instance = dynamic_cast<CInstance*>(static_cast<CInstanceBase*>(selfValue.obj)))

@@ -32,6 +32,13 @@ const char* const CALLBACKS = R"(
     call.i t_arg1 0
     add.v.v
     ret.v
+.code call_bound
+    push.d 35
+    conv.d.v
+    call.i @@This@@ 0
+    push.v $bound_sum$ global
+    call.v 1
+    ret.v
 )";
 
 // Comparisons run by `set` in a code of their own each: the left operand is pushed first.
@@ -252,6 +259,20 @@ TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
     ScriptValue_SetUndefined(&read);
     JS_CallGetter(seven.obj, &read, &caller);
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+}
+
+TEST_F(StandardObjects, BytecodeCallsABoundFunctionThroughItsValue)
+{
+    const ScriptValue seven = CallOn(ScriptFunction("sum2"), "bind", {Undefined(), Real(7)});
+    const int32_t global = Code_Variable_FindGlobal("bound_sum");
+    ASSERT_GE(global, 0);
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + global, ARRAY_INDEX_NONE, &seven);
+    RuntimeErrorTrap trap;
+    ScriptValue result = bytecode->Run("call_bound");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ASSERT_TRUE(result.Is(ValueKind::Real)) << static_cast<int>(result.Kind());
+    EXPECT_EQ(result.real, 42.0); // the bound 7 before the call's own 35
+    ScriptValue_Release(&result);
 }
 
 TEST_F(StandardObjects, FunctionToStringOfABuiltInAndOfFunctionPrototype)

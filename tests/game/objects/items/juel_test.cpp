@@ -240,5 +240,50 @@ TEST_F(JuelStage, AGemInTheFloorMovesToTheFirstFreeProbe)
     EXPECT_EQ(RealOf(lost, "kabe_out"), 0) << "a position that is not a number is not solid";
     StopTime(false);
 }
+TEST_F(JuelStage, WaterCapsTheFallSlowsTheRollAndTheTurn)
+{
+    struct
+    {
+        bool both;
+        double roll;
+    } const cases[] = {{false, 0.9}, {true, 0.81}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.both);
+        const int32_t water = harness.Create("water_ob", 1000, 900);
+        const int32_t dummy = c.both ? harness.Create("water_dummy", 1000, 900) : NOONE;
+        const int32_t gem = Gem(1000, 900);
+        SetOf(gem, "gravity_C", 2.925);
+        SetOf(gem, "velocity_X", 1);
+        Step();
+        EXPECT_EQ(RealOf(gem, "in_water"), 1);
+        EXPECT_EQ(RealOf(gem, "gravity_C"), 1);
+        EXPECT_NEAR(RealOf(gem, "velocity_X"), c.roll, 1e-9);
+        EXPECT_EQ(RealOf(gem, "angle"), 2) << "the turn is slowed from the next step on";
+        Step();
+        EXPECT_EQ(RealOf(gem, "angle"), 2.5);
+        for (int32_t id : {gem, water, dummy})
+            if (id != NOONE) harness.Destroy(id);
+    }
+}
+
+TEST_F(JuelStage, TheStoryCharacterDrawsGemsToItselfAndThePlayerCannotTakeThemOver)
+{
+    const int32_t character = harness.Create("tesvi_stage02_ivent", 1100, 900);
+    const int32_t gem = Gem(1050, 900);
+    Step(20);
+    EXPECT_EQ(RealOf(gem, "suction2"), 0);
+    Step();
+    EXPECT_EQ(RealOf(gem, "suction2"), 1);
+    EXPECT_EQ(RealOf(gem, "suction"), 0);
+    const double d0 = std::hypot(RealOf(gem, "x") - 1100, RealOf(gem, "y") - 900);
+    Step(3);
+    EXPECT_LT(std::hypot(RealOf(gem, "x") - 1100, RealOf(gem, "y") - 900), d0);
+    EXPECT_EQ(RealOf(gem, "move_speed"), 2);
+    SetPlayer("x", RealOf(gem, "x"));
+    Step(25);
+    EXPECT_EQ(RealOf(gem, "suction"), 0) << "never drawn to the player once the character draws it";
+    harness.Destroy(character);
+}
 } // namespace
 #endif

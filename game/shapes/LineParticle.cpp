@@ -41,7 +41,8 @@ struct Channels
 };
 Channels Split(CInstance* self, CInstance* other, const GameValue& colour)
 {
-    return {Game_Call(self, other, FN_colour_get_red, colour), Game_Call(self, other, FN_colour_get_green, colour),
+    return {Game_Call(self, other, FN_colour_get_red, colour),
+            Game_Call(self, other, FN_colour_get_green, colour),
             Game_Call(self, other, FN_colour_get_blue, colour)};
 }
 // A channel on its way from a to b, truncated toward zero.
@@ -53,8 +54,10 @@ double Shade(const GameValue& a, const GameValue& b, int segment)
 
 void Game_LineParticleCreate(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_set_color1) = Game_Call(self, other, FN_make_colour_rgb, HEAD_RGB[0], HEAD_RGB[1], HEAD_RGB[2]);
-    Game_Var(self, VAR_set_color2) = Game_Call(self, other, FN_make_colour_rgb, TAIL_RGB[0], TAIL_RGB[1], TAIL_RGB[2]);
+    Game_Var(self, VAR_set_color1) =
+        Game_Call(self, other, FN_make_colour_rgb, HEAD_RGB[0], HEAD_RGB[1], HEAD_RGB[2]);
+    Game_Var(self, VAR_set_color2) =
+        Game_Call(self, other, FN_make_colour_rgb, TAIL_RGB[0], TAIL_RGB[1], TAIL_RGB[2]);
     Game_Var(self, VAR_set_wide) = DEFAULT_WIDE;
     Game_Var(self, VAR_particle_array_x) = Game_Array(self, other);
     Game_Var(self, VAR_particle_array_y) = Game_Array(self, other);
@@ -103,8 +106,8 @@ void Game_LineParticleDraw(CInstance* self, CInstance* other)
     for (int i = 0; i < TRAIL_SEGMENTS; ++i)
     {
         Game_Call(self, other, FN_draw_set_colour,
-                  Game_Call(self, other, FN_make_colour_rgb, Shade(head.r, tail.r, i), Shade(head.g, tail.g, i),
-                            Shade(head.b, tail.b, i)));
+                  Game_Call(self, other, FN_make_colour_rgb, Shade(head.r, tail.r, i),
+                            Shade(head.g, tail.g, i), Shade(head.b, tail.b, i)));
         const GameValue& trailX = Game_Var(self, VAR_particle_array_x);
         const GameValue& trailY = Game_Var(self, VAR_particle_array_y);
         Game_Call(self, other, FN_draw_line_width, Game_Element(trailX, i), Game_Element(trailY, i),

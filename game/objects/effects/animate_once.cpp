@@ -20,7 +20,7 @@ constexpr GameAnimateOnce THROUGH_PAUSE{.pauseGate = false, .slowMotion = false}
 } // namespace
 
 // A member whose step is the shape's and nothing else.
-#define ANIMATE_ONCE_MEMBER(object, how)                                                                      \
+#define ANIMATE_ONCE_MEMBER(object, how)                                                                     \
     GAME_PRECREATE_INHERITED(object)                                                                         \
     void psl_Object_##object##_Step_0(CInstance* self, CInstance* other)                                     \
     {                                                                                                        \

@@ -34,10 +34,12 @@ void psl_Object_impact_effect_Step_0(CInstance* self, CInstance* other)
         {
             for (int i = 0; i < IMPACT_SPARKS; ++i)
             {
-                const GameValue px = Game_Builtin(self, BV_x) +
-                                     Game_Call(self, other, FN_random_range, -IMPACT_SPARK_REACH, IMPACT_SPARK_REACH);
-                const GameValue py = Game_Builtin(self, BV_y) +
-                                     Game_Call(self, other, FN_random_range, -IMPACT_SPARK_REACH, IMPACT_SPARK_REACH);
+                const GameValue px =
+                    Game_Builtin(self, BV_x) +
+                    Game_Call(self, other, FN_random_range, -IMPACT_SPARK_REACH, IMPACT_SPARK_REACH);
+                const GameValue py =
+                    Game_Builtin(self, BV_y) +
+                    Game_Call(self, other, FN_random_range, -IMPACT_SPARK_REACH, IMPACT_SPARK_REACH);
                 Game_Make(self, other, px, py, Game_Builtin(self, BV_depth), OBJ_particle);
             }
         }

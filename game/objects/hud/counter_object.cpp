@@ -22,8 +22,8 @@ constexpr int COUNTER_FONT_COUNT = static_cast<int>(sizeof COUNTER_FONTS / sizeo
 void psl_Object_counter_object_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    for (GameVariable var : {VAR_counter_val, VAR_counter_img, VAR_move_v, VAR_switch00, VAR_count00, VAR_switch01,
-                             VAR_counter_alpha})
+    for (GameVariable var : {VAR_counter_val, VAR_counter_img, VAR_move_v, VAR_switch00, VAR_count00,
+                             VAR_switch01, VAR_counter_alpha})
         Game_Var(self, var) = 0;
     Game_SetBuiltin(self, BV_depth, COUNTER_DEPTH);
 }
@@ -51,7 +51,9 @@ void psl_Object_counter_object_Draw_0(CInstance* self, CInstance* other)
     const GameValue& font = Game_Var(self, VAR_counter_img);
     for (int i = 0; i < COUNTER_FONT_COUNT; ++i)
         if (font == i) Game_Call(self, other, FN_draw_set_font, Game_Global(COUNTER_FONTS[i]));
-    Game_Call(self, other, FN_draw_text, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y) - Game_Var(self, VAR_move_v),
-              Game_Call(self, other, FN_string, Game_Call(self, other, FN_floor, Game_Var(self, VAR_counter_val))));
+    Game_Call(
+        self, other, FN_draw_text, Game_Builtin(self, BV_x),
+        Game_Builtin(self, BV_y) - Game_Var(self, VAR_move_v),
+        Game_Call(self, other, FN_string, Game_Call(self, other, FN_floor, Game_Var(self, VAR_counter_val))));
     Game_Call(self, other, FN_draw_set_alpha, 1);
 }

@@ -46,7 +46,8 @@ void psl_Object_mini_status_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     const int sprite = Game_Global(VAR_steam_china) ? SPRITE_STATUS_CN : SPRITE_STATUS;
     const GameValue& squash = Game_Var(self, VAR_draw_end);
-    Game_Call(self, other, FN_draw_sprite_ext, sprite, Game_Var(self, VAR_set_index) + Game_Var(self, VAR_anim),
-              Game_Builtin(self, BV_x), Game_Builtin(self, BV_y), GameValue(1) + squash * SQUASH_RATE,
+    Game_Call(self, other, FN_draw_sprite_ext, sprite,
+              Game_Var(self, VAR_set_index) + Game_Var(self, VAR_anim), Game_Builtin(self, BV_x),
+              Game_Builtin(self, BV_y), GameValue(1) + squash * SQUASH_RATE,
               GameValue(1) - squash * SQUASH_RATE, 0, WHITE, 1);
 }

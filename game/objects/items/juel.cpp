@@ -62,9 +62,18 @@ constexpr int BLINK_PHASE = 90;
 constexpr GameVariable GEM_COUNTERS[] = {VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03,
                                          VAR_juel04, VAR_juel05, VAR_juel06};
 
-GameValue X(CInstance* self) { return Game_Builtin(self, BV_x); }
-GameValue Y(CInstance* self) { return Game_Builtin(self, BV_y); }
-GameValue& Var(CInstance* self, GameVariable var) { return Game_Var(self, var); }
+GameValue X(CInstance* self)
+{
+    return Game_Builtin(self, BV_x);
+}
+GameValue Y(CInstance* self)
+{
+    return Game_Builtin(self, BV_y);
+}
+GameValue& Var(CInstance* self, GameVariable var)
+{
+    return Game_Var(self, var);
+}
 
 struct Offset
 {
@@ -96,8 +105,9 @@ void BounceSound(CInstance* self)
     const int32_t hud = Game_Object(OBJ_gauge);
     const GameValue left = Game_VarOf(hud, VAR_xx);
     const GameValue top = Game_VarOf(hud, VAR_yy);
-    if (Game_Builtin(self, BV_bbox_left) > left && Game_Builtin(self, BV_bbox_right) < left + GAME_VIEW_WIDTH &&
-        Game_Builtin(self, BV_bbox_top) > top && Game_Builtin(self, BV_bbox_bottom) < top + GAME_VIEW_HEIGHT)
+    if (Game_Builtin(self, BV_bbox_left) > left &&
+        Game_Builtin(self, BV_bbox_right) < left + GAME_VIEW_WIDTH && Game_Builtin(self, BV_bbox_top) > top &&
+        Game_Builtin(self, BV_bbox_bottom) < top + GAME_VIEW_HEIGHT)
         Game_RequestSound(VAR_loop_audio_1004);
 }
 
@@ -108,7 +118,10 @@ void PushOut(CInstance* self, CInstance* other)
 {
     const GameValue x0 = X(self), y0 = Y(self);
     if (!AnySolid(self, other,
-                  {{-GEM_CORNER, -GEM_CORNER}, {GEM_CORNER, -GEM_CORNER}, {-GEM_CORNER, GEM_CORNER}, {GEM_CORNER, GEM_CORNER}}))
+                  {{-GEM_CORNER, -GEM_CORNER},
+                   {GEM_CORNER, -GEM_CORNER},
+                   {-GEM_CORNER, GEM_CORNER},
+                   {GEM_CORNER, GEM_CORNER}}))
         return;
     for (int i = 0; i < PUSH_OUT_PROBES; ++i)
     {
@@ -116,7 +129,9 @@ void PushOut(CInstance* self, CInstance* other)
         const int reach = i * PROBE_SPACING;
         Game_SetBuiltin(self, BV_x, x0 + Game_Script(psl_Script_sin360, self, other, turn) * reach);
         Game_SetBuiltin(self, BV_y, y0 + Game_Script(psl_Script_cos360, self, other, turn) * reach);
-        if (!AnySolid(self, other, {{0, 0}, {GEM_CORNER, -GEM_CORNER}, {-GEM_CORNER, GEM_CORNER}, {GEM_CORNER, GEM_CORNER}}))
+        if (!AnySolid(
+                self, other,
+                {{0, 0}, {GEM_CORNER, -GEM_CORNER}, {-GEM_CORNER, GEM_CORNER}, {GEM_CORNER, GEM_CORNER}}))
         {
             Var(self, VAR_kabe_out) = 1;
             return;
@@ -153,8 +168,10 @@ void Land(CInstance* self, CInstance* other)
     for (int i = 0; i < ROLL_ROWS; ++i)
     {
         const GameValue y = Y(self) + i;
-        if (!Solid(self, other, X(self) + GEM_CORNER, y) && !Solid(self, other, X(self) + GEM_CORNER + 1, y)) ++right;
-        if (!Solid(self, other, X(self) - GEM_CORNER, y) && !Solid(self, other, X(self) - GEM_CORNER - 1, y)) ++left;
+        if (!Solid(self, other, X(self) + GEM_CORNER, y) && !Solid(self, other, X(self) + GEM_CORNER + 1, y))
+            ++right;
+        if (!Solid(self, other, X(self) - GEM_CORNER, y) && !Solid(self, other, X(self) - GEM_CORNER - 1, y))
+            ++left;
     }
     Var(self, VAR_velocity_X) += GameValue(right - left) * ROLL_BIAS;
 }
@@ -176,12 +193,14 @@ void FreeMotion(CInstance* self, CInstance* other)
     }
 
     Game_SetBuiltin(self, BV_y, Y(self) + Var(self, VAR_gravity_C) * slow);
-    if (Var(self, VAR_gravity_C) <= 0 && AnySolid(self, other, {{0, -GEM_CORNER}, {1, -GEM_CORNER}, {-1, -GEM_CORNER}}))
+    if (Var(self, VAR_gravity_C) <= 0 &&
+        AnySolid(self, other, {{0, -GEM_CORNER}, {1, -GEM_CORNER}, {-1, -GEM_CORNER}}))
     {
         Var(self, VAR_gravity_C) = GameValue(0) - Var(self, VAR_gravity_C);
         BounceSound(self);
     }
-    if (Var(self, VAR_gravity_C) > 0 && AnySolid(self, other, {{0, GEM_CORNER}, {1, GEM_CORNER}, {-1, GEM_CORNER}}))
+    if (Var(self, VAR_gravity_C) > 0 &&
+        AnySolid(self, other, {{0, GEM_CORNER}, {1, GEM_CORNER}, {-1, GEM_CORNER}}))
         Land(self, other);
 
     GameValue& roll = Var(self, VAR_velocity_X);
@@ -205,7 +224,8 @@ void FreeMotion(CInstance* self, CInstance* other)
 
     if (Var(self, VAR_count) > Var(self, VAR_random_end) + BLINK_AGE) Var(self, VAR_flash) = 1;
     if (Var(self, VAR_flash) == 1) Var(self, VAR_flash_count) += 1;
-    if (Var(self, VAR_count) > Var(self, VAR_random_end) + END_AGE) Game_Call(self, other, FN_instance_destroy);
+    if (Var(self, VAR_count) > Var(self, VAR_random_end) + END_AGE)
+        Game_Call(self, other, FN_instance_destroy);
 }
 
 // The flight to a point, through walls, speeding up to its top speed.
@@ -215,14 +235,17 @@ void FlyTo(CInstance* self, CInstance* other, const GameValue& aimX, const GameV
     GameValue& speed = Var(self, VAR_move_speed);
     if (speed < FLIGHT_TOP_SPEED) speed += FLIGHT_ACCELERATION;
     const GameValue step = Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
-    Game_SetBuiltin(self, BV_x, X(self) + Game_Script(psl_Script_sin360, self, other, dir + HALF_TURN) * step);
-    Game_SetBuiltin(self, BV_y, Y(self) + Game_Script(psl_Script_cos360, self, other, dir + HALF_TURN) * step);
+    Game_SetBuiltin(self, BV_x,
+                    X(self) + Game_Script(psl_Script_sin360, self, other, dir + HALF_TURN) * step);
+    Game_SetBuiltin(self, BV_y,
+                    Y(self) + Game_Script(psl_Script_cos360, self, other, dir + HALF_TURN) * step);
 }
 
 // Drawn to the player once old enough and near; never let go.
 void AttractToPlayer(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_suction) == 0 && Var(self, VAR_count) > ATTRACT_AGE && Touches(self, other, ATTRACT_RADIUS, OBJ_player))
+    if (Var(self, VAR_suction) == 0 && Var(self, VAR_count) > ATTRACT_AGE &&
+        Touches(self, other, ATTRACT_RADIUS, OBJ_player))
         Var(self, VAR_suction) = 1;
     if (Var(self, VAR_suction) != 1) return;
     const int32_t player = Game_Object(OBJ_player);
@@ -248,7 +271,8 @@ void Water(CInstance* self, CInstance* other)
     for (GameObject water : {OBJ_water_ob, OBJ_water_dummy})
     {
         if (!Game_Exists(self, other, water)) continue;
-        if (Game_Call(self, other, FN_collision_point, X(self), Y(self), Game_Object(water), 1, 0) == TARGET_NOONE)
+        if (Game_Call(self, other, FN_collision_point, X(self), Y(self), Game_Object(water), 1, 0) ==
+            TARGET_NOONE)
             continue;
         Var(self, VAR_velocity_X) = Var(self, VAR_velocity_X) * WATER_DRAG;
         if (Var(self, VAR_gravity_C) > WATER_FALL_CAP) Var(self, VAR_gravity_C) = WATER_FALL_CAP;
@@ -307,8 +331,8 @@ void psl_Object_juel_Draw_0(CInstance* self, CInstance* other)
         alpha = Game_Script(psl_Script_sin360, self, other, Var(self, VAR_flash_count) * BLINK_PHASE);
         Game_Call(self, other, FN_draw_set_alpha, alpha);
     }
-    Game_Call(self, other, FN_draw_sprite_ext, SPRITE_GEMS, Game_Builtin(self, BV_image_index), X(self), Y(self),
-              Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+    Game_Call(self, other, FN_draw_sprite_ext, SPRITE_GEMS, Game_Builtin(self, BV_image_index), X(self),
+              Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
               Game_Builtin(self, BV_image_angle), WHITE, alpha);
     if (Var(self, VAR_bound) == 1)
     {

@@ -20,7 +20,8 @@ class EffectStage : public TestHudStage
         onStage = [this]
         {
             for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-                for (int32_t id = harness.FirstInstance(enemy); id != NOONE; id = harness.FirstInstance(enemy))
+                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
+                     id = harness.FirstInstance(enemy))
                     harness.Destroy(id);
         };
         BootHud(record);

@@ -24,14 +24,21 @@ TEST_F(AnimateOnceStage, EachEffectEndsInTheStepItsFramePositionReachesTheEnd)
         double slow;
         int steps;
     } const cases[] = {
-        {"smoke", 1, 7},          {"smoke", 0.5, 13},
-        {"sunabokori_ob", 1, 6},  {"sunabokori_ob", 0.5, 11},
-        {"bomb", 1, 7},           {"big_bomb", 0.5, 13},
-        {"arrow_ring", 1, 7},     {"arrow_ring_big", 0.5, 13},
-        {"thunder_effect", 1, 7}, {"pemrith_bullet_ring_ob", 0.5, 13},
+        {"smoke", 1, 7},
+        {"smoke", 0.5, 13},
+        {"sunabokori_ob", 1, 6},
+        {"sunabokori_ob", 0.5, 11},
+        {"bomb", 1, 7},
+        {"big_bomb", 0.5, 13},
+        {"arrow_ring", 1, 7},
+        {"arrow_ring_big", 0.5, 13},
+        {"thunder_effect", 1, 7},
+        {"pemrith_bullet_ring_ob", 0.5, 13},
         {"damage", 0.5, 13},
         // These keep their own speed in slow motion.
-        {"vertical_thunder", 0.5, 7}, {"knife_stick_ob", 0.5, 7}, {"item_particle_object", 0.5, 7},
+        {"vertical_thunder", 0.5, 7},
+        {"knife_stick_ob", 0.5, 7},
+        {"item_particle_object", 0.5, 7},
     };
     for (const auto& c : cases)
     {

@@ -18,7 +18,8 @@ class ImpactEffectStage : public EffectStage
     {
         std::vector<GameHarnessCall> made;
         for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
-            if (call.args.size() == 4 && call.args[3].real == harness.ObjectIndex("particle")) made.push_back(call);
+            if (call.args.size() == 4 && call.args[3].real == harness.ObjectIndex("particle"))
+                made.push_back(call);
         return made;
     }
 };

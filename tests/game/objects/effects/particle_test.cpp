@@ -19,7 +19,10 @@ class ParticleStage : public EffectStage
 
     double Colour(int r, int g, int b) { return harness.Call("make_colour_rgb", {r, g, b}).real; }
     GameValue Trail(int32_t spark, GameVariable trail) { return Game_Var(Instance_FindByID(spark), trail); }
-    double TrailAt(int32_t spark, GameVariable trail, int i) { return Game_Element(Trail(spark, trail), i).Real(); }
+    double TrailAt(int32_t spark, GameVariable trail, int i)
+    {
+        return Game_Element(Trail(spark, trail), i).Real();
+    }
     double TrailLength(int32_t spark, GameVariable trail)
     {
         CInstance* self = Instance_FindByID(spark);
@@ -132,9 +135,13 @@ TEST_F(ParticleStage, TheSegmentsShadeFromTheHeadThreeQuartersOfTheWayToTheTail)
         double wide;
     } const cases[] = {
         // The defaults: near-white toward violet, one pixel wide.
-        {false, {Colour(248, 248, 248), Colour(228, 210, 248), Colour(208, 172, 248), Colour(188, 134, 248)}, 1},
+        {false,
+         {Colour(248, 248, 248), Colour(228, 210, 248), Colour(208, 172, 248), Colour(188, 134, 248)},
+         1},
         // An explosion's sparks: white toward orange, two wide (channels truncated).
-        {true, {Colour(255, 255, 255), Colour(255, 234, 191), Colour(255, 214, 127), Colour(255, 194, 63)}, 2},
+        {true,
+         {Colour(255, 255, 255), Colour(255, 234, 191), Colour(255, 214, 127), Colour(255, 194, 63)},
+         2},
     };
     for (const auto& c : cases)
     {

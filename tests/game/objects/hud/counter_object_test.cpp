@@ -109,7 +109,8 @@ TEST_F(CounterObjectStage, ThePauseHoldsItAndATimeStopDoesNot)
     SetPaused(false);
     harness.Set("player", "pause", 1);
     Step(3);
-    EXPECT_EQ(RealOf(number, "move_v"), std::min(rise + 8, 24.0)) << "the resuming step and 3 in the time stop";
+    EXPECT_EQ(RealOf(number, "move_v"), std::min(rise + 8, 24.0))
+        << "the resuming step and 3 in the time stop";
     harness.Set("player", "pause", 0);
 }
 } // namespace

@@ -109,10 +109,10 @@ TEST_F(JuelStage, ALandingThrowsItUpAgainLiftedOutOfTheFloorAndRolling)
         double x, y, fall, roll;
         double landedY, bounce, newRoll;
     } const cases[] = {
-        {960, 986, 5.925, 0, 986, -3, 0.3},      // at the cap of 6: up at 3
-        {960, 986, 0.925, 0, 986, -1.2, 0.3},    // at 1: up at 1.2 (a roll of 0 becomes +0.3)
-        {960, 986, 2.925, -1, 986, -2.4, -0.8},  // 0.8 of the roll is kept
-        {893, 921, 1.925, 0, 922, -1.6, 0.8},    // on a ledge open to the right: 10 rows against 6
+        {960, 986, 5.925, 0, 986, -3, 0.3},     // at the cap of 6: up at 3
+        {960, 986, 0.925, 0, 986, -1.2, 0.3},   // at 1: up at 1.2 (a roll of 0 becomes +0.3)
+        {960, 986, 2.925, -1, 986, -2.4, -0.8}, // 0.8 of the roll is kept
+        {893, 921, 1.925, 0, 922, -1.6, 0.8},   // on a ledge open to the right: 10 rows against 6
     };
     for (const auto& c : cases)
     {
@@ -219,10 +219,10 @@ TEST_F(JuelStage, AGemInTheFloorMovesToTheFirstFreeProbe)
         double x, y;
         double newX, newY, kabeOut;
     } const cases[] = {
-        {960, 987, 960, 979, 1},  // lower corners 1 pixel in the floor: 8 up (probe 2)
-        {960, 994, 960, 986, 1},  // 8 pixels in: the same
-        {960, 980, 960, 980, 0},  // corners free: no search
-        {300, 300, 300, 396, 0},  // deep in rock: no free probe, left 96 below
+        {960, 987, 960, 979, 1}, // lower corners 1 pixel in the floor: 8 up (probe 2)
+        {960, 994, 960, 986, 1}, // 8 pixels in: the same
+        {960, 980, 960, 980, 0}, // corners free: no search
+        {300, 300, 300, 396, 0}, // deep in rock: no free probe, left 96 below
     };
     for (const auto& c : cases)
     {

@@ -3,11 +3,16 @@
 
 #include "game/runtime/Game_Runtime.h"
 
-bool Game_AnimateOnce(CInstance* self, CInstance* other)
+bool Game_AnimateOnce(CInstance* self, CInstance* other, const GameAnimateOnce& how)
 {
-    if (Game_Script(psl_Script_pause_code, self, other)) return false;
-    Game_Script(psl_Script_slow_motion, self, other);
-    if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 0.5)
-        Game_Call(self, other, FN_instance_destroy);
+    if (how.pauseGate && Game_Script(psl_Script_pause_code, self, other)) return false;
+    if (how.slowMotion) Game_Script(psl_Script_slow_motion, self, other);
+    Game_AnimateOnceEnd(self, other, how.endMargin);
     return true;
+}
+
+void Game_AnimateOnceEnd(CInstance* self, CInstance* other, double endMargin)
+{
+    if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - endMargin)
+        Game_Call(self, other, FN_instance_destroy);
 }

@@ -1,0 +1,60 @@
+// The effects that play their sprite once where they were made and go: explosions, smoke and
+// dust, rings and flashes, the mark of a hit on the player, the knife's flash in a wall and
+// the sparkle that rises from an item. Each draws itself the ordinary way.
+#include "game/runtime/Game_Runtime.h"
+#include "game/shapes/AnimateOnce.h"
+
+namespace
+{
+// The Chinese edition's look of the hit mark.
+constexpr int SPRITE_DAMAGE_CN = 223;
+// The item sparkle rises 1.5 pixels a step.
+constexpr double SPARKLE_RISE = 1.5;
+
+// Dust ends as soon as its last frame is reached.
+constexpr GameAnimateOnce DUST{.endMargin = ANIMATE_ONCE_LAST_FRAME};
+// Flashes that keep the animation speed they were given.
+constexpr GameAnimateOnce OWN_SPEED{.slowMotion = false};
+// The sparkle runs through the pause too, at its own speed.
+constexpr GameAnimateOnce THROUGH_PAUSE{.pauseGate = false, .slowMotion = false};
+} // namespace
+
+// A member whose step is the shape's and nothing else.
+#define ANIMATE_ONCE_MEMBER(object, how)                                                                     \
+    GAME_PRECREATE_INHERITED(object)                                                                         \
+    void psl_Object_##object##_Step_0(CInstance* self, CInstance* other)                                     \
+    {                                                                                                        \
+        GameFrame frame;                                                                                     \
+        Game_AnimateOnce(self, other, how);                                                                  \
+    }
+
+ANIMATE_ONCE_MEMBER(smoke, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(bomb, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(big_bomb, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(arrow_ring, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(arrow_ring_big, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(thunder_effect, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(pemrith_bullet_ring_ob, GameAnimateOnce{})
+ANIMATE_ONCE_MEMBER(sunabokori_ob, DUST)
+ANIMATE_ONCE_MEMBER(vertical_thunder, OWN_SPEED)
+ANIMATE_ONCE_MEMBER(knife_stick_ob, OWN_SPEED)
+#undef ANIMATE_ONCE_MEMBER
+
+GAME_PRECREATE_INHERITED(damage)
+
+// The hit mark takes the Chinese edition's look from its first step on.
+void psl_Object_damage_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (!Game_AnimateOnce(self, other)) return;
+    if (Game_Global(VAR_steam_china)) Game_SetBuiltin(self, BV_sprite_index, SPRITE_DAMAGE_CN);
+}
+
+GAME_PRECREATE_INHERITED(item_particle_object)
+
+void psl_Object_item_particle_object_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Game_AnimateOnce(self, other, THROUGH_PAUSE);
+    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - SPARKLE_RISE);
+}

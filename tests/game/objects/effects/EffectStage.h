@@ -1,0 +1,80 @@
+// EffectStage: the stand-in's test stage (room 6) with everything the rooms place, for the
+// effects, particles, gems and popups that the game's objects make. Instances are made as
+// their creators make them (instance_create_depth, then the variables the creator sets);
+// the pause goes through the window's intake and the player's time stop through its flag.
+// The placed enemies are taken away, so that nothing but the test makes effects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestHudStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class EffectStage : public TestHudStage
+{
+  protected:
+    void BootEffects(const std::vector<std::string>& record = {})
+    {
+        onStage = [this]
+        {
+            for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
+                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
+                     id = harness.FirstInstance(enemy))
+                    harness.Destroy(id);
+        };
+        BootHud(record);
+    }
+
+    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
+    // Runs steps until the instance is gone (at most `budget`); how many ran.
+    int StepsUntilGone(int32_t id, int budget)
+    {
+        int steps = 0;
+        while (Alive(id) && steps < budget)
+        {
+            Step();
+            ++steps;
+        }
+        return steps;
+    }
+
+    GameHarnessValue Of(int32_t id, const char* variable)
+    {
+        return harness.Call("variable_instance_get", {id, variable});
+    }
+    double RealOf(int32_t id, const char* variable) { return Of(id, variable).real; }
+    void SetOf(int32_t id, const char* variable, const GameHarnessValue& value)
+    {
+        harness.Call("variable_instance_set", {id, variable, value});
+    }
+
+    // The live instances of an object, in the room's order.
+    std::vector<int32_t> Instances(const char* object)
+    {
+        std::vector<int32_t> ids;
+        const int32_t index = harness.ObjectIndex(object);
+        const int count = static_cast<int>(harness.Call("instance_number", {index}).real);
+        for (int i = 0; i < count; ++i)
+            ids.push_back(static_cast<int32_t>(harness.Call("instance_find", {index, i}).real));
+        return ids;
+    }
+    int Count(const char* object)
+    {
+        return static_cast<int>(harness.Call("instance_number", {harness.ObjectIndex(object)}).real);
+    }
+    void DestroyAll(const char* object)
+    {
+        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+            harness.Destroy(id);
+    }
+
+    // Pauses or resumes the game through the pause button (one frame runs).
+    void SetPaused(bool paused)
+    {
+        TapPause();
+        ASSERT_EQ(harness.Get("input_task", "pause"), GameHarnessValue(paused ? 1 : 0));
+    }
+};
+#endif

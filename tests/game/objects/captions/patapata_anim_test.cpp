@@ -228,5 +228,21 @@ TEST_F(CaptionStage, ACharacterTheListLacksShowsItsLastGlyph)
     EXPECT_LE(uppers, 2 * 2);
     EXPECT_GT(uppers, 0);
 }
+
+TEST_F(CaptionStage, TheRoomEndReleasesTheCells)
+{
+    // Kept across the room change, the caption shows what its room end left.
+    const int32_t id = MakeCaption("patapata_anim", ViewXOf() + 320, ViewYOf() + 180, "abc", 0);
+    harness.Call("variable_instance_set", {id, "persistent", 1});
+    Step(5);
+    ASSERT_TRUE(harness.GotoRoom(STAGE_ROOM));
+    Step(2);
+    ASSERT_TRUE(CaptionAlive(id));
+    EXPECT_EQ(CaptionVar(id, "string_array"), GameHarnessValue(0));
+    harness.ClearCalls();
+    Step();
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite"))
+        EXPECT_NE(call.args[0].real, 118) << "no cells left to draw";
+}
 } // namespace
 #endif

@@ -217,5 +217,23 @@ TEST_F(TextboxDraw, LineBreaksMoveThePenDownOneLineEach)
     EXPECT_GT(line, 0);
     EXPECT_EQ(e[0].args[1].real - c[0].args[1].real, line);
 }
+
+TEST_F(TextboxDraw, ASpeakerThatGoesKeepsTheLastAnchor)
+{
+    Step();
+    const double vx = ViewX(), vy = ViewY();
+    const int32_t speaker = harness.Create("status_vision", vx + 400, vy + 250, 0);
+    harness.Call("variable_instance_set", {speaker, "set_string", "hi"});
+    AddLines({"#sy5", "$0000#status_vision", "Still here", "#end"});
+    Open("#sy5");
+    Step(3);
+    EXPECT_EQ(BoxReal("xpos"), vx + 400);
+    EXPECT_EQ(BoxReal("ypos"), vy + 250 - 32);
+    harness.Destroy(speaker);
+    Step(3);
+    ASSERT_TRUE(BoxExists());
+    EXPECT_EQ(BoxReal("xpos"), vx + 400);
+    EXPECT_EQ(BoxReal("ypos"), vy + 250 - 32);
+}
 } // namespace
 #endif

@@ -48,7 +48,11 @@ ScriptValue* psl_Script_message_end(CInstance* self, CInstance* other, ScriptVal
     {
         // The error flag first: a box that did not find its message may point past the lines.
         if (Game_VarOf(box, VAR_error_end)) return Game_Return(result, true);
-        GameValue line = Game_Element(Game_Global(VAR_txt), Game_VarOf(box, VAR_readnumber).Int());
+        // A message without an end line ends where the text does.
+        const GameValue at = Game_VarOf(box, VAR_readnumber);
+        const GameValue& txt = Game_Global(VAR_txt);
+        if (at < 0 || at >= Game_Call(self, other, FN_array_length_1d, txt)) return Game_Return(result, true);
+        GameValue line = Game_Element(txt, at.Int());
         if (Game_Script(psl_Script_string_left, self, other, line, 4) == GameValue("#end"))
             return Game_Return(result, true);
     }

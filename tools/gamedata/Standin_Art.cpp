@@ -527,6 +527,37 @@ StandinImage FlapFrame(Faces& faces, const StandinSpriteArt& sprite, int32_t fra
     return LabelledFrame(faces, sprite, frame, std::to_string(frame));
 }
 
+// A split-flap half that spells its glyph: the glyph drawn white on a dark card twice the
+// half's height, cut at the hinge, so that the two halves of a resting cell read as the glyph.
+StandinImage FlapHalf(Faces& faces, const StandinSpriteArt& sprite, int32_t frame, bool upper)
+{
+    StandinSpriteArt card = sprite;
+    card.height = sprite.height * 2;
+    StandinImage whole = Blank(card.width, card.height);
+    FillRect(whole, 0, 0, card.width, card.height, 0x202020u);
+    const StandinImage glyph = GlyphFrame(faces, card, frame);
+    for (size_t i = 3; i < glyph.rgba.size(); i += 4)
+    {
+        const uint32_t a = glyph.rgba[i];
+        for (size_t c = 1; c <= 3; ++c)
+            whole.rgba[i - c] = static_cast<uint8_t>((glyph.rgba[i - c] * a + whole.rgba[i - c] * (255 - a)) / 255);
+    }
+    StandinImage half = Blank(sprite.width, sprite.height);
+    const size_t row = static_cast<size_t>(sprite.width) * 4;
+    const size_t from = upper ? 0 : static_cast<size_t>(sprite.height) * row;
+    std::copy(whole.rgba.begin() + static_cast<std::ptrdiff_t>(from),
+              whole.rgba.begin() + static_cast<std::ptrdiff_t>(from + half.rgba.size()), half.rgba.begin());
+    return half;
+}
+StandinImage FlapUpperFrame(Faces& faces, const StandinSpriteArt& sprite, int32_t frame)
+{
+    return FlapHalf(faces, sprite, frame, true);
+}
+StandinImage FlapLowerFrame(Faces& faces, const StandinSpriteArt& sprite, int32_t frame)
+{
+    return FlapHalf(faces, sprite, frame, false);
+}
+
 // The classes whose art differs from the labelled rectangle. The object-default classes
 // ("obj-default:screen", ...) draw as the class after the colon.
 struct ClassDrawer
@@ -536,7 +567,8 @@ struct ClassDrawer
 };
 constexpr ClassDrawer CLASS_DRAWERS[] = {
     {"font-strip", GlyphFrame}, {"player-anim", PlayerFrame}, {"screen", ScreenFrame},
-    {"flap", FlapFrame},        {"nineslice", NineSliceFrame},
+    {"flap", FlapFrame},        {"nineslice", NineSliceFrame}, {"flap-upper", FlapUpperFrame},
+    {"flap-lower", FlapLowerFrame},
 };
 
 // Sprites whose picture carries what the rooms need beyond a placeholder.

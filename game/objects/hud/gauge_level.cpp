@@ -3,6 +3,7 @@
 // two sounds and freezes the game for 90 steps. The draw shows the level as two digits over a
 // small experience bar that fills toward the next level. Nothing moves while the shop is open.
 #include "game/objects/hud/Gauge.h"
+#include "game/shapes/SplitFlap.h"
 
 namespace
 {
@@ -10,6 +11,7 @@ constexpr int LEVEL_TOP = 99;
 constexpr int SOUND_LEVEL_UP = 80, SOUND_LEVEL_UP_PRIORITY = 20;
 constexpr int SOUND_LEVEL_CHIME = 162;
 constexpr int CAPTION_DEPTH = -1000;
+constexpr int CAPTION_ANIM_LEN = 15;
 constexpr int FREEZE_FADE = 60;
 constexpr int FREEZE_END = 90;
 constexpr int BAR_DARK = 32768, BAR_BRIGHT = 65280;
@@ -50,11 +52,8 @@ void LevelUpTest(CInstance* self, CInstance* other, GameValue& caption)
     Game_Call(self, other, FN_audio_play_sound, SOUND_LEVEL_UP, SOUND_LEVEL_UP_PRIORITY, false);
     const GameValue x = Gauge_X(self) - 32 + 320;
     const GameValue y = Gauge_Y(self) - 32 + 180;
-    const int32_t made = Game_Make(self, other, x, y, CAPTION_DEPTH, OBJ_patapata_anim);
-    caption = made;
-    Game_SetVarOn(made, VAR_set_string, Game_Global(VAR_steam_china) ? "等级提升" : "levelup");
-    Game_SetVarOn(made, VAR_anim_speed, 1);
-    Game_SetVarOn(made, VAR_anim_len, 15);
+    caption = SplitFlap_Make(self, other, x, y, CAPTION_DEPTH, OBJ_patapata_anim,
+                             Game_Global(VAR_steam_china) ? "等级提升" : "levelup", CAPTION_ANIM_LEN);
     Game_Var(self, VAR_level_up_stop) = 1;
     Game_Sound(self, other, SOUND_LEVEL_CHIME);
 }

@@ -79,7 +79,8 @@ TEST_F(GaugeLevelStage, AGainOverThreeThresholdsRisesOneLevelAStepEachAnnounced)
     EXPECT_EQ(harness.Get("input_task", "outpause"), GameHarnessValue(1));
     while (harness.Frame() < first + 58)
         Step();
-    EXPECT_FALSE(harness.Call("variable_instance_exists", {harness.FirstInstance("patapata_anim"), "fadeout"}).real);
+    EXPECT_EQ(harness.Call("variable_instance_get", {harness.FirstInstance("patapata_anim"), "fadeout"}),
+              GameHarnessValue(0));
     Step();
     const int32_t index = harness.ObjectIndex("patapata_anim");
     const int count = static_cast<int>(harness.Call("instance_number", {index}).real);

@@ -1,0 +1,332 @@
+// The dialogue box's step in the stand-in's test stage: a balloon message typed and paged
+// with the keys, the band's opening and closing, the freeze of "t" messages, the header
+// markup, the failure of a speaker without instance, the pad glyphs, and bad text.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/game/objects/dialogue/TestTextboxStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+class TextboxStep : public TestTextboxStage
+{
+  protected:
+    void SetUp() override { BootDialogue({"audio_play_sound"}); }
+
+    // The steps (counted from the box's first) in which the sound played.
+    std::vector<int64_t> TextboxSoundSteps(double sound, int64_t opened)
+    {
+        std::vector<int64_t> steps;
+        for (int64_t frame : FramesWith("audio_play_sound", sound))
+            steps.push_back(frame - opened);
+        return steps;
+    }
+};
+
+TEST_F(TextboxStep, ABalloonTakesItsHeaderGrowsTypesAndPagesWithTheKeys)
+{
+    harness.ClearCalls();
+    const int64_t opened = Open("#s00");
+    Step();
+    EXPECT_EQ(BoxReal("message_type"), 1);
+    EXPECT_EQ(BoxReal("object_temp"), harness.ObjectIndex("player"));
+    EXPECT_EQ(Box("name_string"), GameHarnessValue("Player"));
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Sigh"));
+    for (int step = 1; step <= 10; ++step)
+    {
+        EXPECT_EQ(BoxReal("face_scale"), step) << "step " << step;
+        EXPECT_EQ(BoxReal("string_char_count"), 0) << "no typing while the face grows";
+        if (step < 10) Step();
+    }
+    for (int step = 11; step <= 20; ++step)
+    {
+        Step();
+        const double count = step <= 19 ? 0.5 * (step - 10) : 4.5;
+        EXPECT_DOUBLE_EQ(BoxReal("string_char_count"), count) << "step " << step;
+        EXPECT_EQ(Box("view_string"), GameHarnessValue(std::string("Sigh").substr(0, static_cast<size_t>(count))))
+            << "step " << step;
+    }
+    EXPECT_EQ(TextboxSoundSteps(30, opened), (std::vector<int64_t>{13, 15, 17, 19}));
+
+    // The next page types; Z completes it and uses the press up; the next Z pages on.
+    const double page = BoxReal("readnumber");
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+    Step();
+    EXPECT_EQ(BoxReal("readnumber"), page + 1);
+    Step(2);
+    EXPECT_LT(BoxReal("string_char_count"), 2);
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+    Step();
+    const std::string text = Box("dxttemp").text;
+    EXPECT_EQ(Box("view_string"), GameHarnessValue(text));
+    EXPECT_EQ(BoxReal("string_char_count"), static_cast<double>(text.size()));
+    EXPECT_EQ(harness.Get("input_task", "systembutton05_count"), GameHarnessValue(2));
+    EXPECT_EQ(BoxReal("readnumber"), page + 1) << "the completing press does not page on";
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 2);
+    Step(2);
+    EXPECT_EQ(BoxReal("readnumber"), page + 2);
+    EXPECT_TRUE(Ended("#s00")) << "the end line is read";
+}
+
+TEST_F(TextboxStep, HeldEscPagesOncePerStepAndTheBalloonGoesEightStepsAfterTheEnd)
+{
+    Open("#s00");
+    Step(12);
+    const double first = BoxReal("readnumber");
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1, 10);
+    Step();
+    EXPECT_EQ(BoxReal("readnumber"), first + 1);
+    EXPECT_FALSE(Ended("#s00"));
+    Step();
+    EXPECT_EQ(BoxReal("readnumber"), first + 2);
+    Step();
+    EXPECT_TRUE(Ended("#s00")) << "from the step the end line is read";
+    EXPECT_EQ(BoxReal("testclose"), 1);
+    EXPECT_EQ(BoxReal("readnumber"), first + 2) << "the end line stops the paging";
+    Step(7);
+    EXPECT_TRUE(BoxExists());
+    EXPECT_TRUE(Ended("#s00"));
+    Step();
+    EXPECT_FALSE(BoxExists());
+    EXPECT_FALSE(Ended("#s00"));
+}
+
+TEST_F(TextboxStep, TheBandWidensFadesInShowsItsTextAndShrinksAway)
+{
+    AddLines({"#S90", "$0000#player", "Band page", "#end"});
+    Open("#S90");
+    for (int step = 1; step <= 39; ++step)
+    {
+        Step();
+        SCOPED_TRACE(step);
+        EXPECT_EQ(BoxReal("message_type"), 0);
+        EXPECT_EQ(BoxReal("messagewindow_xscale"), std::min(100, 5 * step));
+        EXPECT_DOUBLE_EQ(BoxReal("color_count"), step < 20 ? 0 : 12.75 * (step - 19));
+        EXPECT_EQ(BoxReal("texton"), step >= 39 ? 1 : 0);
+    }
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Band page"));
+    EXPECT_EQ(Box("name_string"), GameHarnessValue("Player"));
+
+    // Held Esc runs to the end line; the band then shrinks 5 a step and goes after 20.
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1, 2);
+    Step();
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Band page"));
+    Step();
+    EXPECT_TRUE(Ended("#S90"));
+    EXPECT_EQ(BoxReal("messagewindow_yscale"), 95);
+    Step(18);
+    EXPECT_EQ(BoxReal("messagewindow_yscale"), 5);
+    Step();
+    EXPECT_FALSE(BoxExists());
+}
+
+TEST_F(TextboxStep, AFreezingMessageHoldsPlayUntilItCloses)
+{
+    AddLines({"#tz0", "$0000#player", "Hold on", "#end"});
+    Open("#tz0");
+    for (int step = 1; step <= 12; ++step)
+    {
+        Step();
+        SCOPED_TRACE(step);
+        EXPECT_EQ(harness.Get("input_task", "outpause"), GameHarnessValue(1));
+        EXPECT_EQ(harness.Get("input_task", "outpause_count"), GameHarnessValue(0));
+        // The input object steps first: it sees the freeze from the box's second step.
+        if (step > 1)
+        {
+            EXPECT_EQ(harness.Get("input_task", "pause"), GameHarnessValue(1));
+        }
+    }
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1, 2);
+    Step(2);
+    ASSERT_EQ(BoxReal("testclose"), 1);
+    while (BoxExists() && harness.Frame() < 400)
+        Step();
+    EXPECT_FALSE(BoxExists());
+    EXPECT_EQ(harness.Get("input_task", "outpause"), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("input_task", "outpause_count"), GameHarnessValue(2));
+    EXPECT_EQ(harness.Get("input_task", "pause"), GameHarnessValue(1));
+    Step();
+    EXPECT_EQ(harness.Get("input_task", "pause"), GameHarnessValue(0)) << "play resumes at the next input step";
+}
+
+TEST_F(TextboxStep, HeadersGiveFaceNameFormatAndSpeaker)
+{
+    const double player = harness.ObjectIndex("player");
+    struct Case
+    {
+        const char* header;
+        double face, name, format, posMode, x, y, objectTemp;
+    } const cases[] = {
+        {"$0312+2#pos,00640,00900", 3, 12, 2, 1, 640, 900, 0},
+        {"$0101#player#pos,00100,00200", 1, 1, 0, 1, 100, 200, 0}, // the position wins over a name
+        {"$0502#player", 5, 2, 0, 0, 0, 0, player},                // no "+": format 0
+        {"$0000+7#player", 0, 0, 7, 0, 0, 0, player},
+        {"$0a0x+z#player", 0, 0, 0, 0, 0, 0, player}, // non-digit numbers read as 0
+        {"$1#pos,", 0, 0, 0, 1, 0, 0, 0},              // too short: numbers read as 0
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        const std::string id = "#sz" + std::to_string(n++);
+        AddLines({id.c_str(), c.header, "Some page", "#end"});
+        Open(id.c_str());
+        Step();
+        ASSERT_TRUE(BoxExists());
+        EXPECT_EQ(BoxReal("error_end"), 0);
+        EXPECT_EQ(BoxReal("facenumber"), c.face);
+        EXPECT_EQ(BoxReal("name_temp"), c.name);
+        EXPECT_EQ(BoxReal("window_format"), c.format);
+        EXPECT_EQ(BoxReal("pos_mode"), c.posMode);
+        EXPECT_EQ(BoxReal("object_x"), c.x);
+        EXPECT_EQ(BoxReal("object_y"), c.y);
+        EXPECT_EQ(BoxReal("object_temp"), c.objectTemp);
+        EXPECT_EQ(Box("readtext"), GameHarnessValue("Some page")) << "the page after a header, in the same step";
+        CloseBox();
+    }
+}
+
+TEST_F(TextboxStep, TwoHeadersTakeTwoStepsAndTheSameFaceKeepsIconAndName)
+{
+    AddLines({"#sz5", "$0000#player", "$0000#pos,00100,00200", "First", "$0001+7#player", "Silent", "#end"});
+    harness.ClearCalls();
+    const int64_t opened = Open("#sz5");
+    Step();
+    EXPECT_EQ(BoxReal("pos_mode"), 0);
+    EXPECT_EQ(Box("readtext"), GameHarnessValue(""));
+    Step();
+    EXPECT_EQ(BoxReal("pos_mode"), 1);
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("First"));
+    Step(20);
+    // The same face with another name and format 7: no shrinking, the old name stays, and
+    // the format takes effect at once: the page types without a sound.
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+    Step();
+    harness.ClearCalls();
+    Step();
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Silent"));
+    EXPECT_EQ(BoxReal("name_temp"), 1);
+    EXPECT_EQ(BoxReal("facename"), 0);
+    EXPECT_EQ(BoxReal("face_scale"), 10);
+    EXPECT_EQ(BoxReal("format_temp"), 7);
+    Step(20);
+    EXPECT_GT(BoxReal("string_char_count"), 3);
+    EXPECT_TRUE(FramesWith("audio_play_sound", 30).empty());
+    (void)opened;
+}
+
+TEST_F(TextboxStep, ASpeakerWithoutInstanceFailsAndLetsGoOfTheFreeze)
+{
+    harness.Record("draw_sprite_part_ext");
+    harness.Record("draw_text");
+    struct Case
+    {
+        const char* id;
+        const char* header;
+    } const cases[] = {{"#tz6", "$0000#status_vision"}, {"#tz7", "$0000#no_such_object"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.header);
+        AddLines({c.id, c.header, "Never shown", "#end"});
+        harness.ClearCalls();
+        Open(c.id);
+        Step();
+        ASSERT_TRUE(BoxExists());
+        EXPECT_EQ(BoxReal("error_end"), 1);
+        EXPECT_TRUE(Ended(c.id));
+        EXPECT_EQ(Box("readtext"), GameHarnessValue(""));
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_part_ext"))
+            EXPECT_FALSE(call.args[0].real >= 239 && call.args[0].real <= 245) << "a balloon drawn";
+        Step();
+        EXPECT_FALSE(BoxExists());
+        EXPECT_EQ(harness.Get("input_task", "outpause"), GameHarnessValue(0));
+        Step();
+        EXPECT_EQ(harness.Get("input_task", "pause"), GameHarnessValue(0));
+    }
+}
+
+TEST_F(TextboxStep, BadTextNeverReadsPastTheLines)
+{
+    // A message without an end line at the very end of the text, whose name is past it.
+    Game_Global(VAR_txt) = Game_Array(nullptr, nullptr, "&&namelist", "Player", "#s97", "$0005#player", "Last page");
+    Open("#s97");
+    Step(12);
+    EXPECT_EQ(Box("name_string"), GameHarnessValue(""));
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Last page"));
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+    Step();
+    Step();
+    EXPECT_EQ(BoxReal("testclose"), 1) << "past the text the message ends";
+    EXPECT_TRUE(Ended("#s97"));
+    Step(12);
+    EXPECT_FALSE(BoxExists());
+}
+
+TEST_F(TextboxStep, LongPagesAndBrokenTextTypeWithoutHanging)
+{
+    std::string longPage(600, 'x');
+    for (int i = 0; i < 30; ++i)
+        longPage += "*[Jump Button]";
+    const std::string broken = "ab\xff\xfe\xc3*cd";
+    AddLines({"#sz8", "$0000#player", longPage.c_str(), broken.c_str(), "#end"});
+    Open("#sz8");
+    Step(12);
+    EXPECT_EQ(BoxReal("okikae_count"), 0) << "no pad: the placeholders stay text";
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+    Step();
+    EXPECT_EQ(Box("view_string"), Box("dxttemp"));
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 2);
+    Step(3);
+    EXPECT_EQ(Box("readtext").text, broken);
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1, 2);
+    Step(2);
+    EXPECT_TRUE(Ended("#sz8"));
+}
+
+class TextboxPad : public TestTextboxStage
+{
+  protected:
+    void SetUp() override { BootDialogue({"draw_text", "draw_set_font"}, true); }
+};
+
+TEST_F(TextboxPad, APadsButtonGlyphReplacesItsPlaceholder)
+{
+    ASSERT_EQ(harness.Get("input_task", "xinput"), GameHarnessValue(2));
+    AddLines({"#sz9", "$0000#player", "A [Jump Button] [Jump Button]*B [Attack Button]", "#end"});
+    Open("#sz9");
+    Step(11);
+    EXPECT_EQ(Box("dxttemp"), GameHarnessValue("A ② ②\nB ①"));
+    EXPECT_EQ(BoxReal("okikae_count"), 2) << "one placeholder twice on one line";
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+    harness.ClearCalls();
+    Step();
+
+    // The glyph is drawn in the pad font, 3 px higher, and moves the pen 26 px.
+    const double font5p = harness.GetGlobal("font5p").real;
+    std::vector<GameHarnessCall> texts;
+    double font = -1;
+    double glyphX = 0, glyphY = 0, afterX = 0, plainY = 0;
+    for (const GameHarnessCall& call : harness.Calls())
+    {
+        if (call.name == "draw_set_font") font = call.args[0].real;
+        if (call.name != "draw_text") continue;
+        if (call.args[2].text == "②" && glyphX == 0)
+        {
+            EXPECT_EQ(font, font5p);
+            glyphX = call.args[0].real;
+            glyphY = call.args[1].real;
+        }
+        else if (call.args[2].text == " " && glyphX != 0 && afterX == 0)
+        {
+            afterX = call.args[0].real;
+            plainY = call.args[1].real;
+        }
+    }
+    ASSERT_NE(glyphX, 0);
+    EXPECT_EQ(afterX - glyphX, 26);
+    EXPECT_EQ(plainY - glyphY, 3);
+}
+} // namespace
+#endif

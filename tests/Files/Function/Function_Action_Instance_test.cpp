@@ -179,6 +179,38 @@ TEST_F(ActionInstance, MoveRandomStaysInAFullRoomAndSnapsInAnEmptyOne)
     EXPECT_EQ(self->y, 9.0f);
 }
 
+TEST_F(ActionInstance, MoveRandomTakesPlacesLeftOfZeroAndTheOnePlaceOfAZeroRange)
+{
+    // A box that starts 4 pixels right of and below the origin may stand at x and y down to -4.
+    const int32_t offset = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(offset);
+    s->numb = 1;
+    s->bboxLeft = 4;
+    s->bboxTop = 4;
+    s->bboxRight = 15;
+    s->bboxBottom = 15;
+    s->precise = false;
+    room.width = 16;
+    room.height = 16;
+    CInstance* self = Boxed(ACTI_THING, 100, 100, offset, false);
+    for (int i = 0; i < 20; ++i)
+    {
+        Do("action_move_random", self, Reals({0, 0}));
+        EXPECT_GE(self->x, -4.0f);
+        EXPECT_LE(self->x, 0.0f);
+        EXPECT_GE(self->y, -4.0f);
+        EXPECT_LE(self->y, 0.0f);
+    }
+
+    // A room exactly as large as the box allows has one place.
+    room.width = 15;
+    room.height = 15;
+    CInstance* fitted = Boxed(ACTI_THING, 5, 5, box16, false);
+    Do("action_move_random", fitted, Reals({0, 0}));
+    EXPECT_EQ(fitted->x, 0.0f);
+    EXPECT_EQ(fitted->y, 0.0f);
+}
+
 // ---- Alarms, timelines, paths -------------------------------------------------------------------
 
 TEST_F(ActionInstance, RelativeAlarmsAddOnlyToARunningAlarm)

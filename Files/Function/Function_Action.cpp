@@ -401,18 +401,41 @@ ACTION_BUILTIN(action_effect);
 
 namespace
 {
-#define ROW BUILTIN_ROW
-#define SHARED(name, function, count) BuiltinRow{#name, F_##function, count}
+// The actions read their declared arguments by position; a call with fewer gets the missing
+// ones as undefined values instead of reading past the caller's arguments.
+template <BuiltinFunction Function, int Count>
+void Padded(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+{
+    if (argc >= Count)
+    {
+        Function(result, self, other, argc, args);
+        return;
+    }
+    ScriptValue padded[Count > 0 ? Count : 1];
+    for (int i = 0; i < Count; ++i)
+    {
+        if (i < argc && args)
+            padded[i] = args[i]; // the caller keeps ownership, as with its own array
+        else
+            ScriptValue_SetUndefined(&padded[i]);
+    }
+    Function(result, self, other, Count, padded);
+}
+
+#define ROW(name, count) BuiltinRow{#name, Padded<F_##name, count>, count}
+#define SHARED(name, function, count) BuiltinRow{#name, Padded<F_##function, count>, count}
+// The do-nothing function reads no argument and serves every count.
+#define NOTHING(name, count) BuiltinRow{#name, F_action_nothing, count}
 const BuiltinRow ACTION_ROWS[] = {
-    SHARED(action_path_old, action_nothing, 3),
+    NOTHING(action_path_old, 3),
     ROW(action_set_sprite, 2),
-    SHARED(action_draw_font, action_nothing, 1),
-    SHARED(action_draw_font_old, action_nothing, 6),
-    SHARED(action_fill_color, action_nothing, 1),
-    SHARED(action_fill_colour, action_nothing, 1),
-    SHARED(action_line_color, action_nothing, 1),
-    SHARED(action_line_colour, action_nothing, 1),
-    SHARED(action_highscore, action_nothing, 0),
+    NOTHING(action_draw_font, 1),
+    NOTHING(action_draw_font_old, 6),
+    NOTHING(action_fill_color, 1),
+    NOTHING(action_fill_colour, 1),
+    NOTHING(action_line_color, 1),
+    NOTHING(action_line_colour, 1),
+    NOTHING(action_highscore, 0),
     ROW(action_set_relative, 1),
     ROW(action_move, 2),
     ROW(action_set_motion, 2),
@@ -541,6 +564,7 @@ const BuiltinRow ACTION_ROWS[] = {
     ROW(action_snapshot, 1),
     ROW(action_effect, 6),
 };
+#undef NOTHING
 #undef SHARED
 #undef ROW
 } // namespace

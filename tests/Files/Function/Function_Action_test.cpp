@@ -335,6 +335,14 @@ TEST_F(ActionQuestions, ExecuteScriptPassesFiveArgumentsAndReportsAFailedRun)
     EXPECT_EQ(code.Calls()[0].firstArgument, 11.0);
     EXPECT_EQ(code.Calls()[0].self, self);
 
+    // A call with fewer arguments than declared passes undefined values for the rest.
+    code.ClearCalls();
+    r = Act("action_execute_script", self, Reals({0, 3}));
+    ASSERT_TRUE(r.Is(ValueKind::Real));
+    EXPECT_EQ(r.real, 5.0);
+    ASSERT_EQ(code.Calls().size(), 1u);
+    EXPECT_EQ(code.Calls()[0].firstArgument, 3.0);
+
     RuntimeErrorTrap trap;
     code.SetAction(TestCode::Script(0),
                    [](CInstance*, CInstance*)

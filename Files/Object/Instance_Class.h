@@ -22,6 +22,7 @@ constexpr uint32_t INSTANCE_FLAG_BBOX_DIRTY = 0x8;
 constexpr uint32_t INSTANCE_FLAG_VISIBLE = 0x10;
 constexpr uint32_t INSTANCE_FLAG_SOLID = 0x20;
 constexpr uint32_t INSTANCE_FLAG_PERSISTENT = 0x40;
+constexpr uint32_t INSTANCE_FLAG_DESTROY_DONE = 0x80; // the destroy events have run (or are running)
 constexpr uint32_t INSTANCE_FLAG_PRECISE = 0x200;
 constexpr uint32_t INSTANCE_FLAG_ON_LAYER = 0x400;
 constexpr uint32_t INSTANCE_FLAG_TIMELINE_RUNNING = 0x800;

@@ -44,9 +44,6 @@ bool DebuggerRestartInProgress = false;
 
 namespace
 {
-// Flags bit 7: the destroy events have run (or are running) for this instance.
-constexpr uint32_t INSTANCE_FLAG_DESTROY_DONE = 0x80;
-
 // Set while the game-end code list runs.
 bool s_gameEndRunning = false;
 // Set once the game-end code list has run; it never runs twice in one game turn.

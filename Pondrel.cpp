@@ -69,6 +69,7 @@
 #include "Files/Networking/Http_Client.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Score.h"
@@ -570,6 +571,7 @@ void Runner_Shutdown()
     Function_Clear();
     Room_ReleaseLive();
     Room_Release();
+    Motion_Release(); // the motion-planning grids and their search queue
     Particle_Shutdown(); // systems, types and the shape textures, before the device ends
     Model3D_DestroyAll(); // the models and their static vertex buffers
     PendingLists_Clear();

@@ -21,6 +21,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
+#include "Files/Room/Room_GameSave.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
@@ -518,34 +519,33 @@ GAME_BUILTIN(game_restart)
     Game_Restart();
 }
 
-// Saving and loading the game state come with the saved-game format; until then they read
-// their argument and do nothing.
+// Saving is done at once; a load is queued for the start of the next step.
 GAME_BUILTIN(game_save)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_save", 1, argc)) return;
-    (void)Arg_GetString(args, 0);
+    GameSave_ToFile(Arg_GetString(args, 0));
 }
 
 GAME_BUILTIN(game_load)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_load", 1, argc)) return;
-    (void)Arg_GetString(args, 0);
+    GameLoad_FromFile(Arg_GetString(args, 0));
 }
 
 GAME_BUILTIN(game_save_buffer)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_save_buffer", 1, argc)) return;
-    (void)Arg_GetInt32(args, 0);
+    GameSave_ToBuffer(Arg_GetInt32(args, 0));
 }
 
 GAME_BUILTIN(game_load_buffer)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_load_buffer", 1, argc)) return;
-    (void)Arg_GetInt32(args, 0);
+    GameLoad_FromBuffer(Arg_GetInt32(args, 0));
 }
 
 GAME_BUILTIN(sleep)

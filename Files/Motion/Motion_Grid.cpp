@@ -487,17 +487,21 @@ bool CGrid::FindPath(CPath* path, int64_t xStart, int64_t yStart, int64_t xGoal,
             cell = (c + dc) * rows + (r + dr);
             if (cell != startCell) trail.push_back(cell);
         }
-        // The path runs from the start point through the centres to the goal point.
-        StartPlannedPath(path);
-        path->AddPoint(static_cast<float>(xStart), static_cast<float>(yStart), MOTION_POINT_SPEED);
+        // The path runs from the start point through the centres to the goal point, all
+        // added at once so that it is computed once.
+        std::vector<PathPoint> points;
+        points.reserve(trail.size() + 2);
+        points.push_back({static_cast<float>(xStart), static_cast<float>(yStart), MOTION_POINT_SPEED});
         for (size_t i = trail.size(); i-- > 0;)
         {
             const int32_t c = trail[i] / rows, r = trail[i] % rows;
             const int64_t cx = left + static_cast<int64_t>(c) * cellWidth + cellWidth / 2;
             const int64_t cy = top + static_cast<int64_t>(r) * cellHeight + cellHeight / 2;
-            path->AddPoint(static_cast<float>(cx), static_cast<float>(cy), MOTION_POINT_SPEED);
+            points.push_back({static_cast<float>(cx), static_cast<float>(cy), MOTION_POINT_SPEED});
         }
-        path->AddPoint(static_cast<float>(xGoal), static_cast<float>(yGoal), MOTION_POINT_SPEED);
+        points.push_back({static_cast<float>(xGoal), static_cast<float>(yGoal), MOTION_POINT_SPEED});
+        StartPlannedPath(path);
+        path->AddPoints(points.data(), static_cast<int32_t>(points.size()));
     }
     for (int32_t i = 0; i < cellCount; ++i)
         if (cells[i] > 0) cells[i] = 0;

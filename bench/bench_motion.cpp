@@ -1,5 +1,8 @@
 // mp_grid_path on a 256 x 256 grid with 30% forbidden cells, against a plain breadth-first
 // search over a std::vector of the same cells that also walks back and collects the centres.
+//
+// Recorded (release flags, shared 15-core machine under load, medians of 5):
+//   mp_grid_path/256x256: ours/bfs = 0.88 (CPU time; 1157 us against 1314 us)
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

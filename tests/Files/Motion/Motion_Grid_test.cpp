@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Path/Path_Class.h"
@@ -375,6 +376,21 @@ TEST_F(MotionPlanning, GridIdsReuseTheLowestFreeSlot)
     EXPECT_EQ(MPGrid_Count(), 2);
     Call("mp_grid_destroy", nullptr, {0});
     EXPECT_EQ(MPGrid_Count(), 1);
+    {
+        // The debug event's resource counts print the live grids.
+        Function_Misc_Register();
+        CapturedConsole console;
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find("debug_event", &id));
+        ScriptValue name, result;
+        ScriptValue_MakeString(&name, "ResourceCounts");
+        ScriptValue_SetUndefined(&result);
+        ScriptValue* args[] = {&name};
+        VM_CallBuiltin(nullptr, nullptr, &result, 1, id, args);
+        ScriptValue_Release(&name);
+        ScriptValue_Release(&result);
+        EXPECT_TRUE(console.Contains("MP Grids: 1\n")) << console.Text();
+    }
     EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 2, 2, 8, 8}), 0.0);
     EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 2, 2, 8, 8}), 2.0);
     // Missing grids do nothing; a path search on one answers 0.

@@ -70,6 +70,8 @@
 #include "Files/Networking/Http_Client.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Motion/Motion_Grid.h"
+#include "Files/Room/Room_GameSave.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Score.h"
@@ -428,6 +430,7 @@ bool Runner_InitSubsystems()
     Function_Graphics_ResetSwitches();
     GameDataServices.createDevice = CreateDevice;
     Mainloop.inputUpdate = IO_Update;
+    GameSaveLoad_InstallHooks(); // queued game loads at the start of each step
     Mainloop.soundTick = SoundTick;
     Mainloop.networkEvents = Runner_NetworkEvents; // the network pass, then the store's callbacks
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
@@ -572,6 +575,8 @@ void Runner_Shutdown()
     Function_Clear();
     Room_ReleaseLive();
     Room_Release();
+    Motion_Release(); // the motion-planning grids and their search queue
+    GameSaveLoad_Reset(); // a queued load and its buffer
     Particle_Shutdown(); // systems, types and the shape textures, before the device ends
     Model3D_DestroyAll(); // the models and their static vertex buffers
     PendingLists_Clear();

@@ -431,6 +431,9 @@ bool DeserialiseAt(ScriptValue* value, IBuffer* buffer, int depth)
         value->i64 = tmp.i64;
         return true;
     default:
+        // Kinds saved without a payload refer to nothing in this run: they come back undefined
+        // (a variable never set stays so).
+        if ((kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Unset)) ScriptValue_SetUndefined(value);
         return true;
     }
 }

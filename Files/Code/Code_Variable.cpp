@@ -561,6 +561,11 @@ int32_t SavedGlobalCount()
 }
 } // namespace
 
+int32_t Variable_Global_SavedCount()
+{
+    return SavedGlobalCount();
+}
+
 void Variable_Global_Save(IBuffer* buffer)
 {
     int32_t count = SavedGlobalCount();

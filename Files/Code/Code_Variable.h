@@ -113,6 +113,8 @@ void Variable_Global_SetDeclared(int32_t number, bool declared);
 void Variable_Global_Save(IBuffer* buffer);
 // False when the saved data ends early or is malformed; the variables read so far stay.
 bool Variable_Global_Load(IBuffer* buffer);
+// The number of global variables the saved form holds (the names within the global slots).
+int32_t Variable_Global_SavedCount();
 
 // ---- Names ----------------------------------------------------------------------------------
 

@@ -13,11 +13,15 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Activation.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
+#include "Files/Room/Room_GameSave.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
@@ -515,34 +519,33 @@ GAME_BUILTIN(game_restart)
     Game_Restart();
 }
 
-// Saving and loading the game state come with the saved-game format; until then they read
-// their argument and do nothing.
+// Saving is done at once; a load is queued for the start of the next step.
 GAME_BUILTIN(game_save)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_save", 1, argc)) return;
-    (void)Arg_GetString(args, 0);
+    GameSave_ToFile(Arg_GetString(args, 0));
 }
 
 GAME_BUILTIN(game_load)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_load", 1, argc)) return;
-    (void)Arg_GetString(args, 0);
+    GameLoad_FromFile(Arg_GetString(args, 0));
 }
 
 GAME_BUILTIN(game_save_buffer)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_save_buffer", 1, argc)) return;
-    (void)Arg_GetInt32(args, 0);
+    GameSave_ToBuffer(Arg_GetInt32(args, 0));
 }
 
 GAME_BUILTIN(game_load_buffer)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("game_load_buffer", 1, argc)) return;
-    (void)Arg_GetInt32(args, 0);
+    GameLoad_FromBuffer(Arg_GetInt32(args, 0));
 }
 
 GAME_BUILTIN(sleep)
@@ -1095,40 +1098,243 @@ GAME_BUILTIN(rectangle_in_circle)
     SetReal(result, RectangleInCircle(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
 }
 
-// ---- Built-ins whose work comes with later parts of the engine --------------------------------
-// Each checks its argument count and leaves its result as preset.
+// ---- Motion planning built-ins -----------------------------------------------------------------
+// The planners act on the calling instance; the _object forms test against one object or
+// instance id. The path forms report a missing path and leave the result as preset.
 
 namespace
 {
-#define PENDING_BUILTIN(name, count)                                                                         \
-    GAME_BUILTIN(name)                                                                                       \
-    {                                                                                                        \
-        (void)result, (void)self, (void)other, (void)args;                                                   \
-        Function_ArgCountIs(#name, count, argc);                                                                         \
+constexpr int32_t MOTION_ANY_INSTANCE = -3;
+constexpr const char* MISSING_PATH = "Trying to assign to a non-existing path.";
+
+CPath* PathForPlanner(int32_t index)
+{
+    if (!Path_Exists(index))
+    {
+        Error_ReportAction(MISSING_PATH, false);
+        return nullptr;
     }
-PENDING_BUILTIN(mp_linear_step, 4)
-PENDING_BUILTIN(mp_linear_path, 5)
-PENDING_BUILTIN(mp_linear_step_object, 4)
-PENDING_BUILTIN(mp_linear_path_object, 5)
-PENDING_BUILTIN(mp_potential_settings, 4)
-PENDING_BUILTIN(mp_potential_step, 4)
-PENDING_BUILTIN(mp_potential_path, 6)
-PENDING_BUILTIN(mp_potential_step_object, 4)
-PENDING_BUILTIN(mp_potential_path_object, 6)
-PENDING_BUILTIN(mp_grid_create, 6)
-PENDING_BUILTIN(mp_grid_destroy, 1)
-PENDING_BUILTIN(mp_grid_clear_all, 1)
-PENDING_BUILTIN(mp_grid_clear_cell, 3)
-PENDING_BUILTIN(mp_grid_clear_rectangle, 5)
-PENDING_BUILTIN(mp_grid_add_cell, 3)
-PENDING_BUILTIN(mp_grid_get_cell, 3)
-PENDING_BUILTIN(mp_grid_add_rectangle, 5)
-PENDING_BUILTIN(mp_grid_add_instances, 3)
-PENDING_BUILTIN(mp_grid_path, 7)
-PENDING_BUILTIN(mp_grid_draw, 1)
-PENDING_BUILTIN(mp_grid_to_ds_grid, 2)
-#undef PENDING_BUILTIN
+    return Path_Get(index);
+}
+
+using MotionStep = bool (*)(CInstance*, float, float, float, int32_t, bool);
+
+// x goal, y goal, step size, then check all or the object.
+void PlannerStep(const char* name, MotionStep step, bool objectForm, ScriptValue* result, CInstance* self, int argc,
+                 ScriptValue* args)
+{
+    if (!Function_ArgCountIs(name, 4, argc)) return;
+    const float gx = Arg_GetFloat(args, 0), gy = Arg_GetFloat(args, 1), size = Arg_GetFloat(args, 2);
+    const int32_t object = objectForm ? Arg_GetInt32(args, 3) : MOTION_ANY_INSTANCE;
+    const bool all = objectForm ? true : Arg_GetBool(args, 3);
+    if (!self) return;
+    SetReal(result, step(self, gx, gy, size, object, all) ? 1.0 : 0.0);
+}
+
+// path, x goal, y goal, step size, [factor,] then check all or the object.
+void PlannerPath(const char* name, bool potential, bool objectForm, ScriptValue* result, CInstance* self, int argc,
+                 ScriptValue* args)
+{
+    const int count = potential ? 6 : 5;
+    if (!Function_ArgCountIs(name, count, argc)) return;
+    CPath* path = PathForPlanner(Arg_GetInt32(args, 0));
+    if (!path) return;
+    const float gx = Arg_GetFloat(args, 1), gy = Arg_GetFloat(args, 2), size = Arg_GetFloat(args, 3);
+    const float factor = potential ? Arg_GetFloat(args, 4) : 1.0f;
+    const int32_t object = objectForm ? Arg_GetInt32(args, count - 1) : MOTION_ANY_INSTANCE;
+    const bool all = objectForm ? true : Arg_GetBool(args, count - 1);
+    if (!self) return;
+    const bool done = potential ? Motion_PotentialPath(self, path, gx, gy, size, factor, object, all)
+                                : Motion_LinearPath(self, path, gx, gy, size, object, all);
+    SetReal(result, done ? 1.0 : 0.0);
+}
+
+// The grid of the first argument, null (nothing done) for a missing one.
+CGrid* GridArgument(ScriptValue* args)
+{
+    return MPGrid_Get(Arg_GetInt32(args, 0));
+}
 } // namespace
+
+GAME_BUILTIN(mp_linear_step)
+{
+    (void)other;
+    PlannerStep("mp_linear_step", Motion_LinearStep, false, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_linear_step_object)
+{
+    (void)other;
+    PlannerStep("mp_linear_step_object", Motion_LinearStep, true, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_potential_step)
+{
+    (void)other;
+    PlannerStep("mp_potential_step", Motion_PotentialStep, false, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_potential_step_object)
+{
+    (void)other;
+    PlannerStep("mp_potential_step_object", Motion_PotentialStep, true, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_linear_path)
+{
+    (void)other;
+    PlannerPath("mp_linear_path", false, false, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_linear_path_object)
+{
+    (void)other;
+    PlannerPath("mp_linear_path_object", false, true, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_potential_path)
+{
+    (void)other;
+    PlannerPath("mp_potential_path", true, false, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_potential_path_object)
+{
+    (void)other;
+    PlannerPath("mp_potential_path_object", true, true, result, self, argc, args);
+}
+
+GAME_BUILTIN(mp_potential_settings)
+{
+    (void)result, (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_potential_settings", 4, argc)) return;
+    Motion_SetPotentialSettings(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                Arg_GetBool(args, 3));
+}
+
+GAME_BUILTIN(mp_grid_create)
+{
+    (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_create", 6, argc)) return;
+    int32_t v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = Arg_GetInt32(args, i);
+    SetReal(result, MPGrid_Create(v[0], v[1], v[2], v[3], v[4], v[5]));
+}
+
+GAME_BUILTIN(mp_grid_destroy)
+{
+    (void)result, (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_destroy", 1, argc)) return;
+    MPGrid_Destroy(Arg_GetInt32(args, 0));
+}
+
+GAME_BUILTIN(mp_grid_clear_all)
+{
+    (void)result, (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_clear_all", 1, argc)) return;
+    if (CGrid* grid = GridArgument(args)) grid->SetAll(GRID_CELL_FREE);
+}
+
+namespace
+{
+void GridCellBuiltin(const char* name, int32_t value, int argc, ScriptValue* args)
+{
+    if (!Function_ArgCountIs(name, 3, argc)) return;
+    CGrid* grid = GridArgument(args);
+    const int32_t column = Arg_GetInt32(args, 1), row = Arg_GetInt32(args, 2);
+    if (grid) grid->SetCell(column, row, value);
+}
+
+void GridRectangleBuiltin(const char* name, int32_t value, int argc, ScriptValue* args)
+{
+    if (!Function_ArgCountIs(name, 5, argc)) return;
+    CGrid* grid = GridArgument(args);
+    int32_t v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = Arg_GetInt32(args, i + 1);
+    if (grid) grid->SetRectangle(v[0], v[1], v[2], v[3], value);
+}
+} // namespace
+
+GAME_BUILTIN(mp_grid_add_cell)
+{
+    (void)result, (void)self, (void)other;
+    GridCellBuiltin("mp_grid_add_cell", GRID_CELL_FORBIDDEN, argc, args);
+}
+
+GAME_BUILTIN(mp_grid_clear_cell)
+{
+    (void)result, (void)self, (void)other;
+    GridCellBuiltin("mp_grid_clear_cell", GRID_CELL_FREE, argc, args);
+}
+
+GAME_BUILTIN(mp_grid_get_cell)
+{
+    (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_get_cell", 3, argc)) return;
+    const CGrid* grid = GridArgument(args);
+    const int32_t column = Arg_GetInt32(args, 1), row = Arg_GetInt32(args, 2);
+    SetReal(result, grid ? grid->GetCell(column, row) : GRID_CELL_FORBIDDEN);
+}
+
+GAME_BUILTIN(mp_grid_add_rectangle)
+{
+    (void)result, (void)self, (void)other;
+    GridRectangleBuiltin("mp_grid_add_rectangle", GRID_CELL_FORBIDDEN, argc, args);
+}
+
+GAME_BUILTIN(mp_grid_clear_rectangle)
+{
+    (void)result, (void)self, (void)other;
+    GridRectangleBuiltin("mp_grid_clear_rectangle", GRID_CELL_FREE, argc, args);
+}
+
+GAME_BUILTIN(mp_grid_add_instances)
+{
+    (void)result;
+    if (!Function_ArgCountIs("mp_grid_add_instances", 3, argc)) return;
+    CGrid* grid = GridArgument(args);
+    const int32_t target = Arg_GetInt32(args, 1);
+    const bool precise = Arg_GetBool(args, 2);
+    if (!grid) return;
+    ForEachInTarget(target, self, other,
+                    [&](CInstance* instance)
+                    {
+                        grid->AddInstance(instance, precise);
+                        return true;
+                    });
+}
+
+GAME_BUILTIN(mp_grid_path)
+{
+    (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_path", 7, argc)) return;
+    CPath* path = PathForPlanner(Arg_GetInt32(args, 1));
+    if (!path) return;
+    CGrid* grid = GridArgument(args);
+    SetReal(result, 0.0);
+    if (!grid) return;
+    int32_t v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = Arg_GetInt32(args, i + 2);
+    const bool diagonals = Arg_GetBool(args, 6);
+    SetReal(result, grid->FindPath(path, v[0], v[1], v[2], v[3], diagonals) ? 1.0 : 0.0);
+}
+
+GAME_BUILTIN(mp_grid_draw)
+{
+    (void)result, (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_draw", 1, argc)) return;
+    if (const CGrid* grid = GridArgument(args)) grid->Draw();
+}
+
+GAME_BUILTIN(mp_grid_to_ds_grid)
+{
+    (void)result, (void)self, (void)other;
+    if (!Function_ArgCountIs("mp_grid_to_ds_grid", 2, argc)) return;
+    MPGrid_ToDsGrid(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
 
 // ---- Registration -------------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "Files/Function/Function_Gif.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/IO/IO_Platform.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
@@ -311,7 +312,7 @@ void PrintResourceCounts()
         {"DS Grids: %d\n", DsGrid_CountLive()},
         {"DS Priority: %d\n", DsPriority_CountLive()},
         {"DS Stacks: %d\n", DsStack_CountLive()},
-        {"MP Grids: %d\n", 0},
+        {"MP Grids: %d\n", MPGrid_Count()},
         {"Instances: %d\n", Instance_IdTableCount()},
         {"Sprites: %d\n", Sprite_Count()},
         {"Surfaces: %d\n", Surface_Count()},

@@ -126,6 +126,16 @@ int32_t CPath::AddPoint(float x, float y, float speed)
     return m_count - 1;
 }
 
+bool CPath::AddPoints(const PathPoint* points, int32_t n)
+{
+    if (n <= 0) return true;
+    if (m_count + n > m_pointCapacity && !GrowPoints(m_count + n)) return false;
+    std::memcpy(m_points + m_count, points, sizeof(PathPoint) * static_cast<size_t>(n));
+    m_count += n;
+    Compute();
+    return true;
+}
+
 void CPath::InsertPoint(int32_t index, float x, float y, float speed)
 {
     if (index < 0 || index > m_count) return;

@@ -42,6 +42,8 @@ class CPath
     void Append(const CPath* other);
 
     int32_t AddPoint(float x, float y, float speed); // the new point's index (-1 without memory)
+    // Adds the points after the path's own, computing the path once; false without memory.
+    bool AddPoints(const PathPoint* points, int32_t n);
     void InsertPoint(int32_t index, float x, float y, float speed);
     void ChangePoint(int32_t index, float x, float y, float speed);
     void DeletePoint(int32_t index);

@@ -1210,6 +1210,24 @@ CRoom* Room_GetLive(int32_t roomIndex)
     return roomIndex >= 0 && static_cast<size_t>(roomIndex) < s_live.size() ? s_live[roomIndex] : nullptr;
 }
 
+int32_t Room_LiveSlots()
+{
+    return static_cast<int32_t>(s_live.size());
+}
+
+void Room_ResizeLive(int32_t slots)
+{
+    s_live.resize(static_cast<size_t>(slots > 0 ? slots : 0), nullptr);
+}
+
+CRoom* Room_ReplaceLive(int32_t roomIndex, CRoom* room)
+{
+    if (roomIndex < 0 || static_cast<size_t>(roomIndex) >= s_live.size()) return room;
+    CRoom* old = s_live[static_cast<size_t>(roomIndex)];
+    s_live[static_cast<size_t>(roomIndex)] = room;
+    return old;
+}
+
 int32_t Room_CarriedCount()
 {
     return static_cast<int32_t>(s_carried.size());

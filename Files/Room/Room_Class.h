@@ -12,6 +12,7 @@
 
 class CCode;
 class CPhysicsWorld;
+class IBuffer;
 struct GameDataReader;
 
 // instFlags bit 8: the instance took the place of a carried persistent instance when the
@@ -61,6 +62,10 @@ struct CView
     int32_t object = -1;
     int32_t surfaceId = -1;
     int32_t cameraId = -1;
+
+    // The view record of saved games (Room_GameSave): the view rectangle in whole pixels.
+    void Save(IBuffer* buffer) const;
+    void Load(IBuffer* buffer);
 };
 
 // A stored instance as the room's definition holds it. The two code fields hold code-table
@@ -203,6 +208,12 @@ class CRoom
         return index >= 0 && index < TileCount() ? &tiles[static_cast<size_t>(index)] : nullptr;
     }
 
+    // The room record of saved games (Room_GameSave): settings, backgrounds, views, tiles,
+    // layers and both instance lists. Load reads into a new room; in the current room the
+    // instances also enter the id table and their layers. False when the record was refused.
+    bool Save(IBuffer* buffer);
+    bool Load(IBuffer* buffer, bool currentRoom);
+
     int32_t InstanceDefinitionCount() const;
     const RoomInstanceDef* InstanceDefinition(int32_t i) const;
     int32_t TileDefinitionCount() const;
@@ -310,6 +321,11 @@ void StartGame();
 void EndGame();
 // The live room kept for the index (a persistent room between visits, or the running room).
 CRoom* Room_GetLive(int32_t roomIndex);
+// The live-room table as saved games replace it: its slot count, a new count (slots past it
+// must be empty), and a slot's room swapped for another (the old one returned, not deleted).
+int32_t Room_LiveSlots();
+void Room_ResizeLive(int32_t slots);
+CRoom* Room_ReplaceLive(int32_t roomIndex, CRoom* room);
 // The number of persistent instances waiting to be carried into the next room.
 int32_t Room_CarriedCount();
 // Shutdown: deletes the live rooms and the carried instances.

@@ -1,0 +1,449 @@
+// Motion planning through the built-in table: the linear and potential step planners and their
+// paths, the potential settings, and the motion-planning grids with their path search.
+#include "Files/Motion/Motion_Grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Instance_Collision.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Grid.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+namespace
+{
+enum MotionObjects : int32_t
+{
+    MOTION_MOVER = 0,
+    MOTION_WALL = 1,
+};
+
+struct MotionPoint
+{
+    float x, y;
+    bool operator==(const MotionPoint& o) const { return x == o.x && y == o.y; }
+};
+// A direction in [0, 360).
+float MotionDegrees(float d)
+{
+    return std::fmod(std::fmod(d, 360.0f) + 360.0f, 360.0f);
+}
+
+void PrintTo(const MotionPoint& p, std::ostream* out)
+{
+    *out << "(" << p.x << ", " << p.y << ")";
+}
+
+// Every room, object and sprite these tests make, with the game family registered.
+class MotionPlanning : public ::testing::Test
+{
+  protected:
+    MotionPlanning()
+    {
+        InstancePrecise = InstancePreciseTests{};
+        Motion_Release();
+        world.AddObject(MOTION_MOVER, "mover");
+        world.AddObject(MOTION_WALL, "wall");
+        world.Link();
+        dot = Sprite_CreateEmpty(); // a 1 x 1 box
+        Sprite_Get(dot)->numb = 1;
+        block = Sprite_CreateEmpty();
+        Sprite_Get(block)->numb = 1;
+        room.width = 640;
+        room.height = 480;
+        CurrentRoom = &room;
+        Function_Game_Register();
+        path = Path_Add();
+    }
+    ~MotionPlanning() override
+    {
+        Motion_Release();
+        Function_Clear();
+        Path_Init();
+        CollisionTree_Shutdown();
+        CurrentRoom = nullptr;
+        DS_FreeAll();
+        Sprite_Release();
+    }
+
+    // An instance at (x, y): the mover a 1 x 1 box, walls a box of (w, h) pixels.
+    CInstance* Spawn(int32_t object, float x, float y, int32_t w = 1, int32_t h = 1)
+    {
+        CInstance* instance = world.Spawn(object, x, y);
+        if (object == MOTION_WALL)
+        {
+            instance->instFlags |= INSTANCE_FLAG_SOLID;
+            const int32_t sprite = Sprite_CreateEmpty();
+            CSprite* s = Sprite_Get(sprite);
+            s->numb = 1;
+            s->bboxRight = w - 1;
+            s->bboxBottom = h - 1;
+            instance->SetSpriteIndex(sprite);
+        }
+        else
+        {
+            instance->SetSpriteIndex(dot);
+        }
+        instance->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        CollisionTree_AddInstance(instance);
+        return instance;
+    }
+
+    // The named built-in through the table, called by `self`; the result (undefined when the
+    // built-in left it).
+    static ScriptValue Call(const char* name, CInstance* self, std::vector<double> args)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue> values(args.size());
+        std::vector<ScriptValue*> pointers;
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            ScriptValue_SetReal(&values[i], args[i]);
+            pointers.push_back(&values[i]);
+        }
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result;
+    }
+    static double Real(const char* name, CInstance* self, std::vector<double> args)
+    {
+        ScriptValue r = Call(name, self, std::move(args));
+        return r.Is(ValueKind::Real) ? r.real : std::nan("");
+    }
+    std::vector<MotionPoint> PathPoints() const
+    {
+        std::vector<MotionPoint> out;
+        const CPath* p = Path_Get(path);
+        for (int32_t i = 0; p && i < p->GetCount(); ++i)
+            out.push_back({p->GetPoint(i).x, p->GetPoint(i).y});
+        return out;
+    }
+
+    TestWorld world;
+    CRoom room;
+    int32_t dot = -1, block = -1;
+    int32_t path = -1;
+};
+} // namespace
+
+// ---- Step planners ------------------------------------------------------------------------------
+
+TEST_F(MotionPlanning, StepsAtOrNearTheGoalAnswerOneWithoutMovingWhenTheGoalIsTaken)
+{
+    float base = 0.0f; // each planner works in a strip of its own
+    for (const char* step : {"mp_linear_step", "mp_potential_step"})
+    {
+        SCOPED_TRACE(step);
+        CInstance* mover = Spawn(MOTION_MOVER, 50, base + 50);
+        EXPECT_EQ(Real(step, mover, {50, base + 50, 4, 0}), 1.0);
+        EXPECT_EQ(mover->x, 50.0f);
+        EXPECT_EQ(mover->y, base + 50);
+
+        // A solid wall on a goal two pixels away: the goal is within the step, so 1, but the
+        // mover stays.
+        Spawn(MOTION_WALL, 52, base + 45, 4, 10);
+        EXPECT_EQ(Real(step, mover, {52, base + 50, 4, 0}), 1.0);
+        EXPECT_EQ(mover->x, 50.0f);
+
+        // A free goal further than one step: one step along the line, answer 0 (facing it,
+        // so the potential planner needs no turn).
+        mover->SetDirection(270);
+        EXPECT_EQ(Real(step, mover, {50, base + 90, 4, 0}), 0.0);
+        EXPECT_FLOAT_EQ(mover->y, base + 54.0f);
+        EXPECT_FLOAT_EQ(mover->direction, 270.0f);
+        base += 200.0f;
+    }
+}
+
+TEST_F(MotionPlanning, PotentialStepTakesTheFirstFreeDirectionWithinTheTurningLimit)
+{
+    // Straight ahead (direction 0) and 10 degrees either side are blocked 30 pixels ahead;
+    // one of the two 20-degree directions is free. The order tried is 0, -10, +10, -20, +20.
+    struct Case
+    {
+        float wallTop;
+        float expectedDirection;
+    };
+    const Case cases[] = {
+        {92.0f, 20.0f},  // the wall reaches 12 below the line: -20 (downwards) is blocked
+        {88.0f, 340.0f}, // the wall reaches 12 above it: -20 is the first free one
+    };
+    float base = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wallTop);
+        CInstance* mover = Spawn(MOTION_MOVER, 100, base + 100);
+        Spawn(MOTION_WALL, 125, base + c.wallTop, 11, 21);
+        EXPECT_EQ(Real("mp_potential_step", mover, {300, base + 100, 10, 0}), 0.0);
+        EXPECT_FLOAT_EQ(MotionDegrees(mover->direction), c.expectedDirection);
+        const float r = c.expectedDirection * 3.1415927f / 180.0f;
+        EXPECT_NEAR(mover->x, 100.0f + 10.0f * std::cos(r), 1e-4);
+        EXPECT_NEAR(mover->y, base + 100.0f - 10.0f * std::sin(r), 1e-4);
+
+        // Facing away from the goal only directions within 30 degrees of 180 may be taken:
+        // the first of them in the order tried is 0 - 150.
+        mover->SetPosition(100, base + 100);
+        mover->SetDirection(180);
+        EXPECT_EQ(Real("mp_potential_step", mover, {300, base + 100, 10, 0}), 0.0);
+        EXPECT_FLOAT_EQ(MotionDegrees(mover->direction), 210.0f);
+        EXPECT_NEAR(mover->x, 100.0f + 10.0f * std::cos(210.0f * 3.1415927f / 180.0f), 1e-4);
+        base += 200.0f;
+    }
+}
+
+TEST_F(MotionPlanning, PotentialSettingsAreRaisedToOneAndTheFlagStopsTurningOnTheSpot)
+{
+    CInstance* mover = Spawn(MOTION_MOVER, 100, 100);
+    Call("mp_potential_settings", mover, {0, 0, 0, 0});
+    EXPECT_EQ(MotionSettings.maxRotation, 1.0f);
+    EXPECT_EQ(MotionSettings.rotateStep, 1.0f);
+    EXPECT_EQ(MotionSettings.aheadSteps, 1.0f);
+    EXPECT_FALSE(MotionSettings.onSpot);
+    // Boxed in: no direction is free and the direction stays.
+    Spawn(MOTION_WALL, 80, 80, 41, 41);
+    mover->SetDirection(45);
+    EXPECT_EQ(Real("mp_potential_step", mover, {300, 100, 5, 0}), 0.0);
+    EXPECT_FLOAT_EQ(mover->direction, 45.0f);
+    Call("mp_potential_settings", mover, {45, 5, 2, 1});
+    EXPECT_EQ(MotionSettings.maxRotation, 45.0f);
+    EXPECT_TRUE(MotionSettings.onSpot);
+    EXPECT_EQ(Real("mp_potential_step", mover, {300, 100, 5, 0}), 0.0);
+    EXPECT_FLOAT_EQ(mover->direction, 90.0f);
+}
+
+TEST_F(MotionPlanning, PathPlannersRecordTheStepsAndLeaveTheInstanceWhereItWas)
+{
+    CInstance* mover = Spawn(MOTION_MOVER, 10, 10);
+    mover->SetDirection(0);
+    // A free line: the points every 4 pixels, then the goal.
+    EXPECT_EQ(Real("mp_linear_path", mover, {double(path), 22, 10, 4, 0}), 1.0);
+    EXPECT_EQ(PathPoints(), (std::vector<MotionPoint>{{10, 10}, {14, 10}, {18, 10}, {22, 10}}));
+    EXPECT_EQ(mover->x, 10.0f);
+    EXPECT_FALSE(Path_Get(path)->GetClosed());
+
+    // A wall on the way: the points up to the obstacle, answer 0.
+    Spawn(MOTION_WALL, 19, 0, 4, 20);
+    EXPECT_EQ(Real("mp_linear_path", mover, {double(path), 40, 10, 4, 0}), 0.0);
+    EXPECT_EQ(PathPoints(), (std::vector<MotionPoint>{{10, 10}, {14, 10}, {18, 10}}));
+    EXPECT_EQ(mover->x, 10.0f);
+    // The object form tests that object only: the wall object blocks, another does not.
+    EXPECT_EQ(Real("mp_linear_path_object", mover, {double(path), 40, 10, 4, MOTION_WALL}), 0.0);
+    EXPECT_EQ(Real("mp_linear_path_object", mover, {double(path), 40, 10, 4, MOTION_MOVER}), 1.0);
+
+    // A missing path is reported and the result left as it was.
+    RuntimeErrorTrap trap;
+    ScriptValue r = Call("mp_potential_path", mover, {99, 40, 10, 4, 2, 0});
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    EXPECT_NE(trap.LastReport().find("Trying to assign to a non-existing path."), std::string::npos);
+    EXPECT_EQ(Real("mp_potential_path", mover, {double(path), 40, 10, 0, 2, 0}), 0.0); // step 0
+    EXPECT_EQ(Real("mp_potential_path", mover, {double(path), 40, 10, 4, 0.5, 0}), 0.0); // factor < 1
+}
+
+TEST_F(MotionPlanning, PotentialPathsStopWhenTheyCircleOrGrowPastTheFactor)
+{
+    // Boxed in: every step turns on the spot; the 101st unchanged step ends the search.
+    CInstance* boxed = Spawn(MOTION_MOVER, 100, 300);
+    Spawn(MOTION_WALL, 80, 280, 41, 41);
+    EXPECT_EQ(Real("mp_potential_path", boxed, {double(path), 300, 300, 5, 1000, 0}), 0.0);
+    EXPECT_EQ(PathPoints().size(), 1u + 101u);
+    EXPECT_EQ(boxed->x, 100.0f);
+
+    // Facing up with the goal to the right, the path has to turn 30 degrees a step: longer
+    // than the straight distance, so factor 1 stops at the first step past it, factor 3 does not.
+    CInstance* mover = Spawn(MOTION_MOVER, 100, 100);
+    mover->SetDirection(90);
+    EXPECT_EQ(Real("mp_potential_path", mover, {double(path), 140, 100, 8, 3, 0}), 1.0);
+    EXPECT_EQ(mover->direction, 90.0f);
+    EXPECT_EQ(Real("mp_potential_path", mover, {double(path), 140, 100, 8, 1, 0}), 0.0);
+    const CPath* p = Path_Get(path);
+    const int32_t n = p->GetCount();
+    ASSERT_GE(n, 2);
+    float before = 0.0f;
+    for (int32_t i = 1; i < n - 1; ++i)
+        before += std::hypot(p->GetPoint(i).x - p->GetPoint(i - 1).x, p->GetPoint(i).y - p->GetPoint(i - 1).y);
+    EXPECT_GT(p->GetLength(), 40.0f);
+    EXPECT_LE(before, 40.0f);
+    EXPECT_EQ(mover->x, 100.0f);
+}
+
+// ---- Grids --------------------------------------------------------------------------------------
+
+TEST_F(MotionPlanning, FreeGridPathsRunDiagonallyOrDownThenRight)
+{
+    const double grid = Real("mp_grid_create", nullptr, {0, 0, 10, 10, 16, 16});
+    ASSERT_EQ(grid, 0.0);
+    auto centre = [](int c, int r) { return MotionPoint{float(c * 16 + 8), float(r * 16 + 8)}; };
+
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 3, 4, 150, 151, 1}), 1.0);
+    std::vector<MotionPoint> diagonal{{3, 4}};
+    for (int i = 1; i <= 8; ++i)
+        diagonal.push_back(centre(i, i));
+    diagonal.push_back({150, 151});
+    EXPECT_EQ(PathPoints(), diagonal);
+
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 3, 4, 150, 151, 0}), 1.0);
+    std::vector<MotionPoint> straight{{3, 4}};
+    for (int r = 1; r <= 9; ++r)
+        straight.push_back(centre(0, r));
+    for (int c = 1; c <= 8; ++c)
+        straight.push_back(centre(c, 9));
+    straight.push_back({150, 151});
+    EXPECT_EQ(PathPoints(), straight);
+
+    // One cell: the start then the goal. Outside the grid: 0, the path untouched.
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 1, 1, 9, 9, 1}), 1.0);
+    EXPECT_EQ(PathPoints(), (std::vector<MotionPoint>{{1, 1}, {9, 9}}));
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 1, 1, 160, 9, 1}), 0.0);
+    EXPECT_EQ(PathPoints().size(), 2u);
+}
+
+TEST_F(MotionPlanning, CornerTouchingCellsBlockTheDiagonalAndCellsStayFreeOrForbidden)
+{
+    const double grid = Real("mp_grid_create", nullptr, {0, 0, 4, 4, 10, 10});
+    Call("mp_grid_add_cell", nullptr, {grid, 1, 0});
+    Call("mp_grid_add_cell", nullptr, {grid, 0, 1});
+    Call("mp_grid_add_cell", nullptr, {grid, 9, 9}); // outside: nothing
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 5, 5, 15, 15, 1}), 0.0);
+    EXPECT_EQ(Path_Get(path)->GetCount(), 0);
+    // Around the corner from (3, 0): a path exists, and no search value stays in the cells.
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 35, 5, 15, 15, 1}), 1.0);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            const double v = Real("mp_grid_get_cell", nullptr, {grid, double(c), double(r)});
+            EXPECT_EQ(v, (c == 1 && r == 0) || (c == 0 && r == 1) ? -1.0 : 0.0) << c << "," << r;
+        }
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 4, 0}), -1.0);
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {7, 0, 0}), -1.0);
+    Call("mp_grid_clear_cell", nullptr, {grid, 1, 0});
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 1, 0}), 0.0);
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 5, 5, 15, 5, 1}), 1.0);
+    Call("mp_grid_add_rectangle", nullptr, {grid, 100, 100, -100, -100});
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 3, 3}), -1.0);
+    Call("mp_grid_clear_all", nullptr, {grid});
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 3, 3}), 0.0);
+}
+
+TEST_F(MotionPlanning, RectanglesTruncateTowardsZeroAtTheGridsEdges)
+{
+    struct Case
+    {
+        double x1, x2;
+        std::vector<double> columns; // the cells of row 0, columns 0 to 3
+    };
+    // The grid starts at x 100 with 16-pixel cells.
+    const Case cases[] = {
+        {90, 95, {-1, 0, 0, 0}},    // less than one cell left of the grid: column 0
+        {70, 83, {0, 0, 0, 0}},     // further left: nothing
+        {95, 120, {-1, -1, 0, 0}},  // across the edge
+        {160, 90, {-1, -1, -1, -1}}, // corners in either order, the last column clamped
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x1);
+        const double grid = Real("mp_grid_create", nullptr, {100, 0, 4, 1, 16, 16});
+        Call("mp_grid_add_rectangle", nullptr, {grid, c.x1, 2, c.x2, 3});
+        std::vector<double> got;
+        for (int col = 0; col < 4; ++col)
+            got.push_back(Real("mp_grid_get_cell", nullptr, {grid, double(col), 0}));
+        EXPECT_EQ(got, c.columns);
+        Call("mp_grid_destroy", nullptr, {grid});
+    }
+}
+
+TEST_F(MotionPlanning, GridIdsReuseTheLowestFreeSlot)
+{
+    EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 2, 2, 8, 8}), 0.0);
+    EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 2, 2, 8, 8}), 1.0);
+    EXPECT_EQ(MPGrid_Count(), 2);
+    Call("mp_grid_destroy", nullptr, {0});
+    EXPECT_EQ(MPGrid_Count(), 1);
+    {
+        // The debug event's resource counts print the live grids.
+        Function_Misc_Register();
+        CapturedConsole console;
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find("debug_event", &id));
+        ScriptValue name, result;
+        ScriptValue_MakeString(&name, "ResourceCounts");
+        ScriptValue_SetUndefined(&result);
+        ScriptValue* args[] = {&name};
+        VM_CallBuiltin(nullptr, nullptr, &result, 1, id, args);
+        ScriptValue_Release(&name);
+        ScriptValue_Release(&result);
+        EXPECT_TRUE(console.Contains("MP Grids: 1\n")) << console.Text();
+    }
+    EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 2, 2, 8, 8}), 0.0);
+    EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 2, 2, 8, 8}), 2.0);
+    // Missing grids do nothing; a path search on one answers 0.
+    Call("mp_grid_destroy", nullptr, {9});
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {9, double(path), 1, 1, 2, 2, 1}), 0.0);
+    // Sizes without cells and cell sizes of 0 make grids that hold nothing and divide safely.
+    const double empty = Real("mp_grid_create", nullptr, {0, 0, -3, 5, 0, 0});
+    Call("mp_grid_add_rectangle", nullptr, {empty, 0, 0, 50, 50});
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {empty, double(path), 0, 0, 0, 0, 1}), 0.0);
+}
+
+TEST_F(MotionPlanning, AWaveOfMoreThan4095CellsGrowsTheQueueTo8192)
+{
+    // With diagonals the wave from the centre is a square ring: 8 x 511 = 4088 cells at most
+    // in a 1023-cell grid, 8 x 512 = 4096 in a 1025-cell one.
+    struct Case
+    {
+        int size;
+        int32_t capacity;
+    };
+    for (const Case& c : {Case{1023, 4096}, Case{1025, 8192}})
+    {
+        SCOPED_TRACE(c.size);
+        const double grid = Real("mp_grid_create", nullptr, {0, 0, double(c.size), double(c.size), 1, 1});
+        const double mid = c.size / 2, last = c.size - 1;
+        EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), mid, mid, last, last, 1}), 1.0);
+        EXPECT_EQ(MPGrid_QueueCapacity(), c.capacity);
+        Call("mp_grid_destroy", nullptr, {grid});
+    }
+}
+
+TEST_F(MotionPlanning, InstancesForbidTheirCellsAndGridsCopyIntoDsGrids)
+{
+    const double grid = Real("mp_grid_create", nullptr, {0, 0, 4, 3, 10, 10});
+    Spawn(MOTION_WALL, 12, 3, 10, 5); // box x 12..21, y 3..7: columns 1 and 2 of row 0
+    Spawn(MOTION_MOVER, 35, 25);      // another object
+    Call("mp_grid_add_instances", nullptr, {grid, MOTION_WALL, 0});
+    std::vector<double> cells;
+    for (int c = 0; c < 4; ++c)
+        cells.push_back(Real("mp_grid_get_cell", nullptr, {grid, double(c), 0}));
+    EXPECT_EQ(cells, (std::vector<double>{0, -1, -1, 0}));
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 3, 2}), 0.0);
+
+    RuntimeErrorTrap trap;
+    const int32_t ds = DsGrid_Create(4, 3);
+    Call("mp_grid_to_ds_grid", nullptr, {grid, double(ds)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(DsGrid_Get(ds)->Cell(1, 0)->real, -1.0);
+    EXPECT_EQ(DsGrid_Get(ds)->Cell(3, 2)->real, 0.0);
+    const int32_t wrong = DsGrid_Create(3, 4);
+    Call("mp_grid_to_ds_grid", nullptr, {grid, double(wrong)});
+    EXPECT_NE(trap.LastReport().find("Error, grid sizes do not match (mp_grid_to_ds_grid) "), std::string::npos);
+    trap.Next();
+    Call("mp_grid_to_ds_grid", nullptr, {grid + 5, double(ds)});
+    EXPECT_NE(trap.LastReport().find("Invalid source or destination grid"), std::string::npos);
+}

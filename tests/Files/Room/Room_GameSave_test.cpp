@@ -1,0 +1,535 @@
+// Saved games through the built-ins and the frame loop of a written game in the
+// camera-and-layer format: saving at once, loading at the start of the next step, the load
+// queue's rules, state that continues after a load, a whole room round trip, and damaged
+// streams that change nothing.
+#include "Files/Room/Room_GameSave.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/IO_VirtualKeys.h"
+#include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
+#include "Files/Room/Room_Events.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "host/gfx/gfx_null.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+
+using testbuiltins::CallBuiltin;
+
+namespace
+{
+enum SaveEntry : int32_t
+{
+    SAVE_CREATE = 1,
+    SAVE_ROOM_START,
+    SAVE_BEGIN_STEP,
+    SAVE_STEP,
+    SAVE_END_STEP,
+    SAVE_CREATION_CODE,
+    SAVE_ALARM,
+};
+
+gfx::GfxDevice* SaveNullDevice()
+{
+    gfx::NullDeviceOptions options;
+    options.containingOutputResult = gfx::kOk;
+    options.refreshRate = 60.0f;
+    return gfx::CreateNullDevice(options);
+}
+
+ScriptValue SaveText(const char* text)
+{
+    ScriptValue v;
+    ScriptValue_MakeString(&v, text);
+    return v;
+}
+
+ScriptValue SaveNumber(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// The bytes of a buffer from 0 up to its position.
+std::vector<uint8_t> SaveBytes(int32_t buffer)
+{
+    IBuffer* b = Buffer_Get(buffer);
+    return b ? std::vector<uint8_t>(b->data, b->data + b->position) : std::vector<uint8_t>{};
+}
+
+class GameSaveRun : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TestDisplay_Reset();
+        GR_Display_SetDeviceFactory(SaveNullDevice);
+        GR_Display_InstallHooks();
+        ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
+        g_Display.refreshRate = 60.0f;
+        Cameras_InstallHooks();
+        RoomLayers_InstallHooks();
+        for (int32_t entry = SAVE_CREATE; entry <= SAVE_ALARM; ++entry)
+            code.SetAction(entry, [this, entry](CInstance*, CInstance*) { trace.push_back(entry); });
+    }
+    void TearDown() override
+    {
+        GameSaveLoad_Reset();
+        Room_ReleaseLive();
+        RoomHooks = RoomSystemHooks{};
+        RoomLayers = RoomLayerServices{};
+        Mainloop_Reset();
+        RoomEvents_Reset();
+        Run_Command_Reset();
+        Run_ResetState();
+        Object_ResetEventGlobals();
+        Function_Clear();
+        Runner = RunnerGlobals{};
+        GameSpeed = GameSpeedRecord{};
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        CurrentRoomIndex = -1;
+        Variable_BuiltIn_ResetGlobals();
+        Cameras_Reset();
+        Buffer_FreeAll();
+        TestDisplay_Reset();
+        Window_ResetQuit();
+    }
+
+    // Room 0: a 320 x 240 room with a view, an instance layer holding two heroes and a
+    // background layer, a legacy tile and a creation code; room 1: persistent, one other.
+    GameDataDescription Game()
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.general.roomOrder = {0, 1};
+        GDObject hero;
+        hero.name = "hero";
+        hero.events = {{0, 0, {SAVE_CREATE}},   {7, 4, {SAVE_ROOM_START}}, {3, 1, {SAVE_BEGIN_STEP}},
+                       {3, 0, {SAVE_STEP}},     {3, 2, {SAVE_END_STEP}},   {2, 0, {SAVE_ALARM}}};
+        GDObject other;
+        other.name = "other";
+        d.objects = {hero, other};
+        GDRoom first;
+        first.name = "rm_first";
+        first.width = 320;
+        first.height = 240;
+        first.creationCode = SAVE_CREATION_CODE;
+        first.viewsEnabled = true;
+        GDRoomView view;
+        view.visible = true;
+        view.wview = 160;
+        view.hview = 120;
+        first.views = {view};
+        GDRoomInstance a;
+        a.object = 0;
+        a.id = 100001;
+        a.x = 10;
+        a.y = 20;
+        GDRoomInstance b = a;
+        b.id = 100002;
+        b.x = 40;
+        first.instances = {a, b};
+        GDRoomTile tile;
+        tile.x = 8;
+        tile.y = 8;
+        tile.width = 16;
+        tile.height = 16;
+        tile.depth = 50;
+        tile.id = 10000001;
+        first.tiles = {tile};
+        GDLayer instances;
+        instances.name = "Instances";
+        instances.id = 1;
+        instances.depth = 0;
+        instances.instances = {100001, 100002};
+        GDLayer back;
+        back.name = "Backdrop";
+        back.id = 2;
+        back.kind = 1;
+        back.depth = 100;
+        back.background.imageSpeed = 0.0f; // still between steps, so that saves compare
+        first.layers = {instances, back};
+        GDRoom second;
+        second.name = "rm_second";
+        second.persistent = true;
+        GDRoomInstance c;
+        c.object = 1;
+        c.id = 100003;
+        second.instances = {c};
+        GDLayer secondLayer = instances;
+        secondLayer.instances = {100003};
+        second.layers = {secondLayer};
+        d.rooms = {first, second};
+        return d;
+    }
+
+    // Loads the game and starts its first room with the built-ins and the load service in
+    // place, as the runner has them.
+    void Start()
+    {
+        ASSERT_TRUE(game.Load(GameData_Write(Game()))) << console.Text();
+        ASSERT_TRUE(g_CameraMode);
+        Function_Game_Register();
+        GameSaveLoad_InstallHooks();
+        Mainloop_Prepare();
+        ASSERT_EQ(CurrentRoomIndex, 0);
+        Runner.runningFlag = true;
+        trace.clear();
+    }
+    static CInstance* Hero(int32_t id) { return Instance_FindByID(id); }
+    static void Call(const char* name, std::vector<ScriptValue> args)
+    {
+        ScriptValue result = CallBuiltin(name, std::move(args));
+        ScriptValue_Release(&result);
+    }
+    // A new grow buffer holding a save of the game as it is now, rewound.
+    static int32_t SaveNow()
+    {
+        const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
+        Call("game_save_buffer", {SaveNumber(buffer)});
+        return buffer;
+    }
+
+    TempFolder folder;
+    TestClock clock;
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game{nullptr, nullptr, 4, 4};
+    std::vector<int32_t> trace;
+};
+} // namespace
+
+TEST_F(GameSaveRun, SaveWritesAtOnceAndTheLoadReplacesTheStateAtTheNextStep)
+{
+    Start();
+    CInstance* hero = Hero(100001);
+    ASSERT_NE(hero, nullptr);
+    hero->SetHSpeed(2.0f);
+    hero->SetAlarm(0, 10);
+    BuiltinGlobals.score = 7;
+    MemoryManager::Free(CurrentRoom->creationCodeText); // a room without creation-code text
+    CurrentRoom->creationCodeText = nullptr;
+    int32_t savedLastId = 0;
+    bool saved = false;
+    std::vector<int32_t> endStepScores;
+    code.SetAction(SAVE_STEP,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       if (saved || self->id != 100001) return;
+                       saved = true;
+                       Call("game_save", {SaveText("slot.sav")});
+                       EXPECT_TRUE(LoadSave_SaveFileExists("slot.sav")); // written before the call returns
+                       savedLastId = LastInstanceId;
+                       Call("game_load", {SaveText("slot.sav")});
+                       // The rest of this step runs on the state before the load.
+                       BuiltinGlobals.score = 99;
+                       CurrentRoom->CreateInstance(200, 200, 1);
+                   });
+    code.SetAction(SAVE_END_STEP, [&](CInstance*, CInstance*) { endStepScores.push_back(BuiltinGlobals.score); });
+    Mainloop_Process();
+    EXPECT_EQ(endStepScores, (std::vector<int32_t>{99, 99}));
+    const float xAtSave = Hero(100001)->x - 2.0f; // the motion pass moved it after the save
+    EXPECT_EQ(LastInstanceId, savedLastId + 1);
+
+    trace.clear();
+    endStepScores.clear();
+    Mainloop_Process();
+    // Loaded at the start of the step: the score and the instances as saved; no create,
+    // room-start or creation code ran; the alarm and the speed went on from their values.
+    EXPECT_EQ(endStepScores, (std::vector<int32_t>{7, 7}));
+    for (int32_t entry : trace)
+        EXPECT_TRUE(entry != SAVE_CREATE && entry != SAVE_ROOM_START && entry != SAVE_CREATION_CODE) << entry;
+    hero = Hero(100001);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FLOAT_EQ(hero->x, xAtSave + 2.0f);
+    EXPECT_EQ(hero->GetAlarm(0), 8); // 9 when saved, one alarm pass since
+    EXPECT_EQ(CurrentRoom->ActiveList()->count, 2);
+    // The room had no caption and no creation-code text: both come back as the text 0x04.
+    EXPECT_STREQ(CurrentRoom->caption, "\x04");
+    EXPECT_STREQ(CurrentRoom->creationCodeText, "\x04");
+    // New ids continue from the saved counters.
+    EXPECT_EQ(LastInstanceId, savedLastId);
+    EXPECT_EQ(CurrentRoom->CreateInstance(0, 0, 1)->id, savedLastId + 1);
+    const int32_t lastTile = LastTileId;
+    RoomTile tile;
+    EXPECT_EQ(CurrentRoom->Tile(CurrentRoom->InsertTile(&tile))->id, lastTile + 1);
+    EXPECT_FALSE(console.Contains("WARNING"));
+}
+
+TEST_F(GameSaveRun, TheQueueLoadsTheFirstFileOrTheLastBufferOfAStep)
+{
+    Start();
+    auto saveFileWithScore = [](const char* name, int32_t score)
+    {
+        BuiltinGlobals.score = score;
+        Call("game_save", {SaveText(name)});
+    };
+    saveFileWithScore("one.sav", 1);
+    saveFileWithScore("two.sav", 2);
+    const int32_t buffersBefore = Buffer_CountLive();
+    Call("game_load", {SaveText("one.sav")});
+    Call("game_load", {SaveText("two.sav")});
+    EXPECT_TRUE(console.Contains("WARNING: Load game being ignored due to load game already queued\n"));
+    EXPECT_EQ(Buffer_CountLive(), buffersBefore + 1); // the second file's buffer went at once
+    BuiltinGlobals.score = 50;
+    Mainloop_Process();
+    EXPECT_EQ(BuiltinGlobals.score, 1);
+    EXPECT_EQ(Buffer_CountLive(), buffersBefore); // the file's buffer went after the load
+
+    // Buffers: the last one asked for in a step is loaded, without a warning, and stays.
+    BuiltinGlobals.score = 3;
+    const int32_t three = SaveNow();
+    BuiltinGlobals.score = 4;
+    const int32_t four = SaveNow();
+    Buffer_Get(three)->Seek(buffer_seek_start, 0);
+    Buffer_Get(four)->Seek(buffer_seek_start, 0);
+    console.Clear();
+    Call("game_load_buffer", {SaveNumber(three)});
+    Call("game_load_buffer", {SaveNumber(four)});
+    Mainloop_Process();
+    EXPECT_EQ(BuiltinGlobals.score, 4);
+    EXPECT_FALSE(console.Contains("WARNING"));
+    EXPECT_NE(Buffer_Get(four), nullptr);
+
+    // Not rewound: the load reads from the end of what was written, finds nothing and
+    // changes nothing.
+    BuiltinGlobals.score = 5;
+    const int32_t five = SaveNow();
+    BuiltinGlobals.score = 6;
+    Call("game_load_buffer", {SaveNumber(five)});
+    Mainloop_Process();
+    EXPECT_EQ(BuiltinGlobals.score, 6);
+    EXPECT_TRUE(console.Contains("WARNING: Game load failed"));
+
+    // Missing names and buffers are refused with their warnings.
+    console.Clear();
+    Call("game_load", {SaveText("none.sav")});
+    Call("game_load_buffer", {SaveNumber(999)});
+    EXPECT_TRUE(console.Contains("WARNING: Game load failed,  not found\n"));
+    EXPECT_TRUE(console.Contains("WARNING: No buffer available for 999\n"));
+}
+
+TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
+{
+    Start();
+    // Two hundred more instances, some deactivated, with variables; a second camera-mode
+    // layer, a moved view, more tiles, global values and a visit to the persistent room.
+    SwitchRoom(1);
+    SwitchRoom(0);
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        CInstance* instance = CurrentRoom->CreateInstanceAtDepth(float(i), float(2 * i), float(i % 7), i % 2);
+        instance->image_speed = 0.0f;
+        ScriptValue_SetReal(instance->GetVarRef(1), i * 0.5);
+        if (i % 50 == 0) instance->SetDeactivated(true);
+    }
+    CurrentRoom->UpdateActivation();
+    for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+        i->image_speed = 0.0f;
+    CurrentRoom->views[0].xview = 12.0f;
+    RoomTile tile;
+    tile.depth = 7;
+    CurrentRoom->InsertTile(&tile);
+    ScriptValue_SetReal(GlobalObject->GetVarRef(0), 42.0);
+    ScriptValue_MakeString(GlobalObject->GetVarRef(2), "kept");
+    BuiltinGlobals.score = 11;
+    const int32_t instancesAtSave = Instance_IdTableCount();
+
+    std::vector<uint8_t> before, after;
+    int32_t saved = -1;
+    bool loading = false;
+    code.SetAction(SAVE_BEGIN_STEP,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       if (self->id != 100001) return;
+                       if (saved < 0)
+                       {
+                           saved = SaveNow();
+                           before = SaveBytes(saved);
+                           Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+                       }
+                       else if (loading && after.empty())
+                       {
+                           const int32_t again = SaveNow();
+                           after = SaveBytes(again);
+                       }
+                   });
+    Mainloop_Process();
+    ASSERT_FALSE(before.empty());
+
+    // Everything changes: instances go and come, values, tiles and the view move.
+    int32_t gone = 0;
+    for (CInstance* i = RoomInstanceList.first; i && gone < 30; i = i->listNext)
+        if (i->id != 100001 && i->IsLive())
+        {
+            Instance_DestroyNoEvents(i);
+            ++gone;
+        }
+    CurrentRoom->CreateInstance(5, 5, 0);
+    Hero(100001)->SetPosition(300, 200);
+    CurrentRoom->views[0].xview = 50.0f;
+    CurrentRoom->DeleteTile(0);
+    ScriptValue_SetReal(GlobalObject->GetVarRef(0), -1.0);
+    BuiltinGlobals.score = 0;
+    Mainloop_Process();
+
+    loading = true;
+    Call("game_load_buffer", {SaveNumber(saved)});
+    Mainloop_Process();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(Instance_IdTableCount(), instancesAtSave);
+    EXPECT_EQ(GlobalObject->GetVarRef(0)->real, 42.0);
+    EXPECT_STREQ(ScriptValue_GetStringText(GlobalObject->GetVarRef(2)), "kept");
+
+    // The persistent room came back in its slot; its instance enters the id table only
+    // when the room starts again.
+    ASSERT_NE(Room_GetLive(1), nullptr);
+    EXPECT_EQ(Instance_FindByID(100003), nullptr);
+    EXPECT_STREQ(Room_GetLive(1)->caption, "\x04"); // it had no caption
+    SwitchRoom(1);
+    ASSERT_NE(Instance_FindByID(100003), nullptr);
+}
+
+TEST_F(GameSaveRun, APendingRoomSwitchHappensAfterTheStepOfTheLoad)
+{
+    Start();
+    Call("room_goto", {SaveNumber(1)});
+    const int32_t saved = SaveNow();
+    Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+    RoomSwitchCode = ROOM_SWITCH_NONE;
+    Call("game_load_buffer", {SaveNumber(saved)});
+    // The load brings the switch back at the start of the step; the step ends after its
+    // first pass (no event runs while a switch is pending) and the switch follows.
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE);
+    Mainloop_Process();
+    EXPECT_EQ(CurrentRoomIndex, 1);
+    EXPECT_EQ(Room_GetLive(0), nullptr); // not persistent: gone with the switch
+}
+
+TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
+{
+    Start();
+    BuiltinGlobals.score = 21;
+    const int32_t good = SaveNow();
+    const std::vector<uint8_t> stream = SaveBytes(good);
+    const size_t keysStart = stream.size() - 8 - 44 * static_cast<size_t>((VirtualKeys ? VirtualKeyCount : 0));
+    auto poke = [](std::vector<uint8_t> bytes, size_t at, int32_t value)
+    {
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", {}, "WARNING: Game load failed"},
+        {"cut in the globals", {stream.begin(), stream.begin() + 10}, "WARNING: Game load failed"},
+        {"cut in the rooms", {stream.begin(), stream.begin() + stream.size() / 2}, "WARNING: Game load failed"},
+        {"cut in the keys", {stream.begin(), stream.end() - 1}, "WARNING: Game load failed"},
+        {"globals of another version", poke(stream, 0, 853), "another format version"},
+        {"keys of another version", poke(stream, keysStart, 851), "another format version"},
+        {"more keys than the table", poke(stream, keysStart + 4, 129), "WARNING: Game load failed"},
+        {"a room slot without a room", poke(stream, 8, 7), "holds no room"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BuiltinGlobals.score = 33;
+        // A buffer holding exactly the bytes (an empty one: read from its end).
+        const int32_t size = c.bytes.empty() ? 1 : static_cast<int32_t>(c.bytes.size());
+        const int32_t index = Buffer_Create(size, buffer_grow, 1);
+        IBuffer* b = Buffer_Get(index);
+        if (!c.bytes.empty()) b->WriteBytes(c.bytes.data(), 1, size);
+        b->Seek(buffer_seek_start, c.bytes.empty() ? 1 : 0);
+        const std::vector<uint8_t> state = SaveBytes(SaveNow());
+        console.Clear();
+        Call("game_load_buffer", {SaveNumber(index)});
+        EXPECT_FALSE(Mainloop.gameLoad());
+        EXPECT_TRUE(console.Contains(c.message)) << console.Text();
+        EXPECT_EQ(BuiltinGlobals.score, 33);
+        EXPECT_TRUE(SaveBytes(SaveNow()) == state);
+    }
+    // The global variables of a game with one global fewer: the runtime error, and nothing
+    // changes. The globals were never set, so each is saved as its kind word alone.
+    {
+        IBuffer* scratch = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
+        GameSave_WriteGlobals(scratch); // block 2 starts where the globals end
+        const size_t block2 = static_cast<size_t>(scratch->position);
+        ASSERT_FALSE(GlobalObject->GetVarRef(3)->IsOwningKind());
+        std::vector<uint8_t> fewer = stream;
+        int32_t count = 0;
+        std::memcpy(&count, fewer.data() + block2, 4);
+        ASSERT_EQ(count, 4);
+        fewer = poke(fewer, block2, 3);
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(block2 + 4 + 3 * 4),
+                    fewer.begin() + static_cast<std::ptrdiff_t>(block2 + 4 + 4 * 4));
+        const int32_t index = Buffer_Create(static_cast<int32_t>(fewer.size()), buffer_grow, 1);
+        IBuffer* b = Buffer_Get(index);
+        b->WriteBytes(fewer.data(), 1, static_cast<int32_t>(fewer.size()));
+        b->Seek(buffer_seek_start, 0);
+        RuntimeErrorTrap trap;
+        BuiltinGlobals.score = 33;
+        Call("game_load_buffer", {SaveNumber(index)});
+        EXPECT_FALSE(Mainloop.gameLoad());
+        EXPECT_NE(trap.LastReport().find("Save game format has changed"), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(BuiltinGlobals.score, 33);
+    }
+}
+
+TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
+{
+    Start();
+    ScriptValue* object = GlobalObject->GetVarRef(0);
+    ScriptValue_Release(object);
+    ScriptValue_SetKind(object, ValueKind::Object);
+    object->obj = Hero(100001);
+    ScriptValue* pointer = GlobalObject->GetVarRef(1);
+    ScriptValue_Release(pointer);
+    ScriptValue_SetKind(pointer, ValueKind::Pointer);
+    pointer->i64 = 0x1234;
+    const int32_t saved = SaveNow();
+    Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+    ScriptValue_SetReal(object, 1.0);
+    Call("game_load_buffer", {SaveNumber(saved)});
+    Mainloop_Process();
+    EXPECT_TRUE(GlobalObject->GetVarRef(0)->Is(ValueKind::Undefined));
+    EXPECT_TRUE(GlobalObject->GetVarRef(1)->Is(ValueKind::Pointer));
+    EXPECT_EQ(GlobalObject->GetVarRef(1)->i64, 0x1234);
+    EXPECT_EQ(GlobalObject->GetVarRef(1)->flags & VALUE_FLAG_OWNED, 0u);
+}

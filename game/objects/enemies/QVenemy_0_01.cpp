@@ -225,9 +225,10 @@ void Fall(CInstance* self, CInstance* other)
     };
     if (footSolid())
     {
+        // The first pass knows the feet are in the floor.
         for (int pass = 0; pass < PACER_FLOOR_PASSES; ++pass)
         {
-            if (!footSolid()) break;
+            if (pass > 0 && !footSolid()) break;
             Game_SetBuiltin(self, BV_y, Y(self) - PACER_FLOOR_LIFT);
             fall = 0;
         }

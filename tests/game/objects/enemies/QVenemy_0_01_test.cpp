@@ -190,5 +190,18 @@ TEST_F(PacerStage, WithThePlayerFarAtTheCycleEndANewCycleBegins)
     EXPECT_GE(delay, 0);
     EXPECT_LE(delay, 15);
 }
+TEST_F(PacerStage, ANotANumberPositionIsNeverSolidAndNeverHangs)
+{
+    for (const char* axis : {"x", "y"})
+    {
+        const int32_t pacer = Pacer(1152, PACER_ON_RAISED);
+        Step(3);
+        SetOf(pacer, axis, std::nan(""));
+        SetOf(pacer, "right_move", 1);
+        Step(5);
+        EXPECT_TRUE(std::isnan(RealOf(pacer, axis))) << axis;
+        harness.Destroy(pacer);
+    }
+}
 } // namespace
 #endif

@@ -77,7 +77,7 @@ TEST_F(PlayerBulletStage, EveryEnemyInTheCircleIsHitInOneStepAndOnlyThen)
     // The hit sets the shake to 6; when the enemy's own step runs after the knife's in the
     // pass, it has swung it once already.
     const double shake = RealOf(a, "dmage_shockwave");
-    EXPECT_TRUE(shake == 6 || shake == -4.8) << shake;
+    EXPECT_TRUE(shake == 6 || std::abs(shake + 4.8) < 1e-9) << shake;
     EXPECT_EQ(RealOf(knife, "des_anim"), 1);
     EXPECT_EQ(RealOf(knife, "sprite_index"), 226);
     EXPECT_EQ(Made("counter_object").size(), 2u);

@@ -161,6 +161,26 @@ TEST_F(EnemyFrameStage, ASecondHitDuringTheFlashRestartsOnlyTheShake)
     EXPECT_EQ(RealOf(enemy, "damage_flash"), 0) << "the flash ends on its sixth step all the same";
 }
 
+TEST_F(EnemyFrameStage, APauseOrARoomTransitionHoldsTheFlashAndTheShake)
+{
+    BootEnemies();
+    const int32_t enemy = Spirit();
+    SetOf(enemy, "damage_flash", 1);
+    SetOf(enemy, "dmage_shockwave", 6);
+    harness.Set("input_task", "ignore_A", 1);
+    Step(4);
+    EXPECT_EQ(RealOf(enemy, "dmage_shockwave"), 6) << "transition";
+    EXPECT_EQ(RealOf(enemy, "flash_count"), 0) << "transition";
+    harness.Set("input_task", "ignore_A", 0);
+    Step();
+    EXPECT_NEAR(RealOf(enemy, "dmage_shockwave"), -4.8, 1e-9);
+    TapPause();
+    const double shake = RealOf(enemy, "dmage_shockwave"), count = RealOf(enemy, "flash_count");
+    Step(4);
+    EXPECT_EQ(RealOf(enemy, "dmage_shockwave"), shake) << "paused";
+    EXPECT_EQ(RealOf(enemy, "flash_count"), count) << "paused";
+}
+
 TEST_F(EnemyFrameStage, TheFlashDrawsTheBodyAgainInWhiteFogForFiveOrSixFrames)
 {
     BootEnemies();

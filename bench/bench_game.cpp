@@ -5,6 +5,12 @@
 // manual time; and the 400 enemies' Step events alone, called as the step pass calls them,
 // with a plain loop doing the same arithmetic on a struct per enemy (the cost of the
 // variable model, the glue and the shared scripts).
+//
+// Recorded (bench/compare --filter game_, 3 repetitions, shared machine): game_frame
+// ours/frame60 = 2.16, the target of 0.1 missed; game_enemies_step ours/plain = 1475. Most of
+// the frame goes to collision_point over every instance (the solid test asks it first for
+// each of the pacers' probes, and the packed pacers overlap each other's probes) and to the
+// collector's marking.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -1,6 +1,7 @@
 // The weapon side of the hit rule: the enemy name test, the hit window and one hit's effects.
 #include "game/shapes/WeaponHit.h"
 
+#include "game/shapes/EnemyContract.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/SoundRequests.h"
 
@@ -11,8 +12,6 @@ constexpr const char* ENEMY_PREFIX = "QVenemy_";
 constexpr int ENEMY_PREFIX_LENGTH = 8;
 // An enemy this close outside the view is still hit.
 constexpr int HIT_VIEW_MARGIN = 10;
-// Above this `invincible` an enemy is passed over.
-constexpr int HIT_INVINCIBLE_MAX = 1;
 constexpr int HIT_SHOCKWAVE = 6;
 constexpr int HIT_DAMAGE_TYPE = 1;
 // Numbers and sparks land within 16 pixels of the enemy's origin either way.
@@ -37,7 +36,7 @@ bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy)
 {
     if (!IsEnemy(self, other, enemy)) return false;
     const int32_t target = Game_Target(enemy);
-    if (Game_VarOf(target, VAR_invincible) > HIT_INVINCIBLE_MAX) return false;
+    if (!Enemy_TakesWeaponHits(Game_VarOf(target, VAR_invincible))) return false;
     const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
     const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
     const GameValue ex = Game_BuiltinOf(target, BV_x);

@@ -1,8 +1,9 @@
 // TestPlayerStage: the stand-in's quick-test profile booted in the game harness and brought to
-// its test stage (room 6), where the player stands; the inert `scroll` and `gauge`, and the
-// input object that the boot room placed, are removed before the stage's first step, so that
-// the tests write the player's button copies themselves (a test that presses keys keeps the
-// input object). Player tests drive the player from there.
+// its test stage (room 6), where the player stands; the inert `scroll` and `gauge`, the
+// input object that the boot room placed, and the stage's placed enemies are removed before
+// the stage's first step, so that the tests write the player's button copies themselves (a
+// test that presses keys keeps the input object) and no enemy reaches the player. Player
+// tests drive the player from there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class TestPlayerStage : public ::testing::Test
         options.picture = picture;
         harness.OnRoomStart([this](int32_t room) {
             if (room != STAGE_ROOM) return;
-            for (const char* inert : {"scroll", "gauge", "input_task"})
+            for (const char* inert : {"scroll", "gauge", "input_task", "QVenemy_0_00", "QVenemy_0_01"})
             {
                 if (keepInput && std::string(inert) == "input_task") continue;
                 for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))

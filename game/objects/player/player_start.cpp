@@ -4,6 +4,7 @@
 #include "game/objects/core/PauseCounters.h"
 #include "game/objects/player/Player.h"
 #include "game/objects/player/Player_Afterimage.h"
+#include "game/shapes/EnemyContract.h"
 #include "game/shapes/InputActions.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/WeaponHit.h"
@@ -81,7 +82,7 @@ void HeldContactDamage(CInstance* self, CInstance* other)
         const GameValue entry = Game_Call(self, other, FN_ds_list_find_value, list, i);
         if (!IsEnemy(self, other, entry)) continue;
         const GameValue invincible = Game_VarOf(Game_Target(entry), VAR_invincible);
-        if (invincible == 0 || invincible == 3) HeldHit(self, other, entry);
+        if (Enemy_HurtsOnContact(invincible)) HeldHit(self, other, entry);
         break;
     }
     Game_Call(self, other, FN_ds_list_destroy, list);

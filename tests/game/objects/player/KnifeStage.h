@@ -1,7 +1,7 @@
 // KnifeStage: the player stage for the attack button and the knives. The input object stays
 // and the tests press keys through the window's intake; a HUD stands in with the view's
-// corner at (640, 720), the placed enemies are taken away and magic is plentiful. Sounds,
-// new instances and stopped sounds are recorded.
+// corner at (640, 720) and magic is plentiful (the player stage has taken the placed enemies
+// away). Sounds, new instances and stopped sounds are recorded.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,6 @@ class KnifeStage : public PlayerAirStage
             const int32_t gauge = harness.Create("gauge", 0, 0);
             SetOf(gauge, "xx", VIEW_X);
             SetOf(gauge, "yy", VIEW_Y);
-            for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
-                     id = harness.FirstInstance(enemy))
-                    harness.Destroy(id);
             harness.SetGlobal("mp", 100);
             if (beforeFirstStep) beforeFirstStep();
         };

@@ -74,7 +74,10 @@ TEST_F(PlayerBulletStage, EveryEnemyInTheCircleIsHitInOneStepAndOnlyThen)
     EXPECT_EQ(RealOf(b, "enemy_hp"), 100 - power);
     for (const char* mark : {"damage_flash", "damage_type"})
         EXPECT_EQ(RealOf(a, mark), 1) << mark;
-    EXPECT_EQ(RealOf(a, "dmage_shockwave"), 6);
+    // The hit sets the shake to 6; when the enemy's own step runs after the knife's in the
+    // pass, it has swung it once already.
+    const double shake = RealOf(a, "dmage_shockwave");
+    EXPECT_TRUE(shake == 6 || std::abs(shake + 4.8) < 1e-9) << shake;
     EXPECT_EQ(RealOf(knife, "des_anim"), 1);
     EXPECT_EQ(RealOf(knife, "sprite_index"), 226);
     EXPECT_EQ(Made("counter_object").size(), 2u);

@@ -241,7 +241,9 @@ TEST_F(PlayerStartHeld, CrouchingAndSlidingLowerTheTopOfTheLine)
 TEST_F(PlayerStartHeld, AnEnemyWhoseSetUpHasNotRunDoesNotHit)
 {
     // Its `invincible` is unset: neither 0 nor 3 under the engine's comparison.
-    ASSERT_NE(harness.Create("QVenemy_0_00", x, y - 16), PLAYER_START_NOONE);
+    const int32_t enemy = harness.Create("QVenemy_0_00", x, y - 16);
+    ASSERT_NE(enemy, PLAYER_START_NOONE);
+    SetOf(enemy, "invincible", GameHarnessValue());
     harness.Run(1);
     EXPECT_FALSE(Hit());
     EXPECT_EQ(harness.GetGlobal("hp"), GameHarnessValue(10));

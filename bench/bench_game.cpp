@@ -1,0 +1,267 @@
+// The game's frame cost: the stand-in's test stage (room 6, booted through the runner's own
+// start-up on the null graphics device) with 200 drifting spirits and 200 pacing ground
+// enemies alive and the player standing. One whole frame (every pass of the step and the
+// draw submission) is compared with the 60 Hz frame period, 16.7 ms, given as the peer's
+// manual time; and the 400 enemies' Step events alone, called as the step pass calls them,
+// with a plain loop doing the same arithmetic on a struct per enemy (the cost of the
+// variable model, the glue and the shared scripts).
+//
+// Recorded (bench/compare --filter game_, 3 repetitions, shared machine): game_frame
+// ours/frame60 = 2.16, the target of 0.1 missed; game_enemies_step ours/plain = 1475. Most of
+// the frame goes to collision_point over every instance (the solid test asks it first for
+// each of the pacers' probes, and the packed pacers overlap each other's probes) and to the
+// collector's marking.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
+#include "Pondrel.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "game/runtime/Game_Runtime.h"
+#include "host/gfx/gfx_null.h"
+
+namespace
+{
+constexpr int32_t GAME_STAGE_ROOM = 6;
+constexpr int GAME_ENEMIES_EACH = 200;
+constexpr double GAME_FRAME_PERIOD = 1.0 / 60;
+
+gfx::GfxDevice* GameNullDevice()
+{
+    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+
+// The enemies made on the stage: spirits over the view, pacers along the raised floor.
+std::vector<CInstance*> s_enemies;
+
+bool BootStage()
+{
+    static bool booted = false, ready = false;
+    if (booted) return ready;
+    booted = true;
+    char folder[] = "/tmp/pondrel-bench-game-XXXXXX";
+    if (!mkdtemp(folder)) return false;
+    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (chdir(folder) != 0) return false;
+    Console_SetStdoutWriter([](const char*, size_t) {});
+    MemoryManager::Init();
+    Game_Install();
+    GR_Display_SetDeviceFactory(GameNullDevice);
+    const std::string game = std::string(PONDREL_BENCH_STANDIN_DIR) + "/quick-test/data.win";
+    const char* argv[] = {"pondrel", "-game", game.c_str()};
+    Runner.exitCode = 0;
+    Runner.commandLine = Runner_BuildCommandLine(3, argv);
+    Runner.commandLineCopy = Runner.commandLine;
+    if (!Runner_BeginTurn(true) || !Runner_SetupLoad()) return false;
+    Runner_SetupStart();
+    TimingWaitEnabled = false;
+    for (int frame = 0; frame < 600 && Runner.runningFlag && CurrentRoomIndex != GAME_STAGE_ROOM; ++frame)
+        Runner_Frame();
+    if (!Runner.runningFlag || CurrentRoomIndex != GAME_STAGE_ROOM) return false;
+    for (int i = 0; i < GAME_ENEMIES_EACH; ++i)
+    {
+        const int32_t spirit = Game_Make(nullptr, nullptr, 660 + (i % 20) * 30, 730 + (i / 20) * 22, 500,
+                                         OBJ_QVenemy_0_00);
+        const int32_t pacer = Game_Make(nullptr, nullptr, 1064 + (i % 44) * 4, 928, 500, OBJ_QVenemy_0_01);
+        s_enemies.push_back(Instance_FindByID(spirit));
+        s_enemies.push_back(Instance_FindByID(pacer));
+    }
+    // The enemies settle on their floors and come into the view.
+    for (int frame = 0; frame < 30; ++frame)
+        DoAStep();
+    ready = true;
+    return ready;
+}
+
+void GameFrameOurs(benchmark::State& state)
+{
+    if (!BootStage())
+    {
+        state.SkipWithError("the stand-in's test stage did not start");
+        return;
+    }
+    for (auto _ : state)
+        DoAStep();
+}
+
+void GameFramePeriod(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(GAME_FRAME_PERIOD);
+}
+
+// The enemies' Step events, as the step pass calls them.
+void GameEnemiesStepOurs(benchmark::State& state)
+{
+    if (!BootStage())
+    {
+        state.SkipWithError("the stand-in's test stage did not start");
+        return;
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < s_enemies.size(); i += 2)
+        {
+            psl_Object_QVenemy_0_00_Step_0(s_enemies[i], s_enemies[i]);
+            psl_Object_QVenemy_0_01_Step_0(s_enemies[i + 1], s_enemies[i + 1]);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s_enemies.size()));
+}
+
+// The same work on plain structs: the frame's gates as plain reads, the flash and shake, the
+// far-off and view tests, the spirit's homing and the pacer's counters, probes against a
+// plain grid of full cells, gravity, the floor and the rounding.
+struct PlainEnemy
+{
+    double x, y, hp = 10, flash = 0, flashCount = 0, shake = 0, shakeCount = 0, frameOn = 0, speed = 0;
+    double count = 0, systemCount = 0, systemRandom = 7, left = 0, right = 0, dir = 1, moveCount = 0;
+    double fall = 0, attackOn = 0, attackCount = 0, depth = 0;
+    bool pacer;
+};
+
+struct PlainWorld
+{
+    std::vector<uint8_t> cells; // 40 x 34 cells of 32 pixels, 1 solid
+    double viewX = 640, viewY = 720, playerX = 720, playerY = 991, playerDepth = 310, slow = 1;
+    bool paused = false, held = false, stopped = false;
+    bool Solid(double px, double py) const
+    {
+        if (!(px >= 0 && py >= 0 && px < 1280 && py < 1088)) return false;
+        return cells[static_cast<size_t>(py / 32) * 40 + static_cast<size_t>(px / 32)] != 0;
+    }
+};
+
+void PlainStep(PlainWorld& w, PlainEnemy& e)
+{
+    if (w.paused || w.held) return;
+    e.depth = e.pacer ? w.playerDepth + 10 : 0;
+    if (e.hp <= 0) e.hp = 10;
+    if (e.flash > 0.5) e.flashCount += 1;
+    if (e.flashCount >= 6) e.flashCount = e.flash = 0;
+    e.shakeCount += 1;
+    if (e.shakeCount >= 1 && e.shake != 0)
+    {
+        e.shake = -e.shake * 0.8;
+        e.shakeCount = -1;
+    }
+    if (e.shake > -0.1 && e.shake < 0.1) e.shake = 0;
+    if (w.stopped) return;
+    const double half = e.pacer ? 32 : 16;
+    if (e.y - half - 180 > w.viewY + 360 || e.y + half + 180 < w.viewY || e.x - half - 320 > w.viewX + 640 ||
+        e.x + half + 320 < w.viewX)
+        return;
+    if (w.viewX < e.x && e.x < w.viewX + 640 && w.viewY < e.y && e.y < w.viewY + 360) e.frameOn = 1;
+    if (e.x < w.viewX - 320 || e.x > w.viewX + 960 || e.y < w.viewY - 180 || e.y > w.viewY + 540) e.frameOn = 0;
+    if (!e.pacer)
+    {
+        if (e.frameOn == 1)
+        {
+            if (e.speed < 1) e.speed += 0.025;
+            const double heading =
+                std::atan2(static_cast<float>(w.playerX - e.x), static_cast<float>(w.playerY - 24 - e.y)) *
+                57.324840764;
+            e.x += std::sin(static_cast<float>(heading * 0.0174532925199433)) * e.speed * w.slow;
+            e.y += std::cos(heading * 0.0174532925199433) * e.speed * w.slow;
+        }
+        e.count += 1;
+        return;
+    }
+    e.count += 1;
+    if (e.count == 1) e.dir = e.x > w.playerX ? 1 : -1;
+    if (e.frameOn == 1)
+    {
+        if (e.attackOn == 0) e.systemCount += w.slow;
+        if (e.systemCount == e.systemRandom + 30)
+        {
+            if (e.x > w.playerX) (e.x - 64 < w.playerX ? e.right : e.left) = 1;
+            else (e.x + 64 < w.playerX ? e.right : e.left) = 1;
+            e.dir = e.x > w.playerX ? 1 : -1;
+        }
+    }
+    if (e.systemCount >= e.systemRandom + 100)
+    {
+        if (std::abs(e.x - w.playerX) < 96 && std::abs(e.y - w.playerY) < 48 && e.attackOn == 0) e.attackOn = 1;
+        if (e.attackOn == 0) e.systemCount = 0;
+    }
+    if (e.attackOn == 1 && (e.attackCount += w.slow) > 50) e.attackOn = e.attackCount = 0;
+    for (int side : {1, -1})
+    {
+        double& walking = side > 0 ? e.right : e.left;
+        if (walking == 1)
+        {
+            bool ground = false;
+            for (int d : {32, 24, 16, 8, 0})
+                if (!ground) ground = w.Solid(e.x + 16 * side, e.y + 32 + d);
+            if (ground) e.x += 2 * w.slow * side;
+            if ((e.moveCount += w.slow) > 60) e.moveCount = walking = 0;
+        }
+        if (w.Solid(e.x + 8 * side, e.y + 28) || w.Solid(e.x + 8 * side, e.y - 32)) e.x -= 2 * w.slow * side;
+    }
+    if (e.fall < 8) e.fall += 0.37 * w.slow;
+    e.y += e.fall * w.slow;
+    if (w.Solid(e.x - 8, e.y + 32) || w.Solid(e.x + 8, e.y + 32))
+        for (int pass = 0; pass < 16 && (w.Solid(e.x - 8, e.y + 32) || w.Solid(e.x + 8, e.y + 32)); ++pass)
+        {
+            e.y -= 0.5;
+            e.fall = 0;
+        }
+    e.y = std::nearbyint(e.y);
+}
+
+void GameEnemiesStepPlain(benchmark::State& state)
+{
+    PlainWorld world;
+    world.cells.assign(40 * 34, 0);
+    for (int row = 0; row < 34; ++row)
+        for (int column = 0; column < 40; ++column)
+            world.cells[static_cast<size_t>(row) * 40 + column] =
+                row < 12 || row >= 31 || column <= 20 || column == 39 || (row == 30 && column >= 33);
+    std::vector<PlainEnemy> enemies;
+    for (int i = 0; i < GAME_ENEMIES_EACH; ++i)
+    {
+        PlainEnemy spirit{};
+        spirit.x = 660 + (i % 20) * 30;
+        spirit.y = 730 + (i / 20) * 22;
+        spirit.pacer = false;
+        PlainEnemy pacer{};
+        pacer.x = 1064 + (i % 44) * 4;
+        pacer.y = 928;
+        pacer.pacer = true;
+        enemies.push_back(spirit);
+        enemies.push_back(pacer);
+    }
+    for (auto _ : state)
+    {
+        for (PlainEnemy& e : enemies)
+            PlainStep(world, e);
+        benchmark::DoNotOptimize(enemies.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(enemies.size()));
+}
+
+// game_frame/400enemies and game_enemies_step/400, paired by bench/compare.
+const bool s_registered = []
+{
+    benchmark::RegisterBenchmark("game_frame/400enemies/ours", GameFrameOurs);
+    benchmark::RegisterBenchmark("game_frame/400enemies/peer-frame60", GameFramePeriod)->UseManualTime();
+    benchmark::RegisterBenchmark("game_enemies_step/400/ours", GameEnemiesStepOurs);
+    benchmark::RegisterBenchmark("game_enemies_step/400/peer-plain", GameEnemiesStepPlain);
+    return true;
+}();
+} // namespace
+PONDREL_BENCHMARK_MAIN()

@@ -1,0 +1,9 @@
+// The death chain of a defeated enemy: all in the step it is found with no hit points left.
+#pragma once
+
+#include "game/runtime/Game_Runtime.h"
+
+// An explosion (`bomb_maker`) at self's position, self destroyed (it finishes the step), the
+// explosion sound asked of the sound manager, the screen shaken by 3, self's `experience`
+// added to the player's, the gems of `gemGrade` dropped, and the status popup left behind.
+void Enemy_Die(CInstance* self, CInstance* other, int gemGrade);

@@ -1,0 +1,38 @@
+// The standard enemy's frame: the gates that open its Step (pause, room transition, depth,
+// death, the hit's flash and shake, time stop, slow motion, far off, view activation) and its
+// Draw (hidden far off, the sprite shaken sideways, the white hit flash, the graze). Each
+// enemy gives the few things that differ as parameters.
+#pragma once
+
+#include "game/runtime/Game_Runtime.h"
+
+enum class EnemyDepthRule
+{
+    BehindPlayer, // `player.depth` + 10 while a player exists (else kept)
+    Zero,         // 0, without looking for the player
+};
+
+enum class EnemySpriteCall
+{
+    Plain,    // draw_sprite of `sprite_index` and `image_index`
+    Extended, // draw_sprite_ext with the instance's scale and angle, white and opaque
+};
+
+struct EnemyFrame
+{
+    EnemyDepthRule depth = EnemyDepthRule::BehindPlayer;
+    // The grade of the gem drop on death.
+    int gemGrade = 0;
+    EnemySpriteCall sprite = EnemySpriteCall::Extended;
+    // The graze radius passed to mp_sweeper at the end of the Draw.
+    int grazeRadius = 32;
+    // An enemy with a death of its own runs it in place of the death chain, in the same place
+    // of the Step (null: the death chain).
+    void (*death)(CInstance* self, CInstance* other) = nullptr;
+};
+
+// The Step's gates, in order. False when a gate ends the Step here; true when the enemy's
+// own behaviour runs next (its `frame_on` says whether it has come into the view).
+bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame);
+// The whole standard Draw.
+void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame);

@@ -1,0 +1,35 @@
+// The enemy record: the stats every enemy's Create sets first, in their fixed order, then for
+// a standard enemy the hit's flash and shake variables and its tint, then the enemy's own
+// start values.
+#pragma once
+
+#include <span>
+
+#include "game/runtime/Game_StartValues.h"
+
+struct EnemyStats
+{
+    double hp;         // `enemy_hp`
+    double id;         // `enemy_id`
+    double attack;     // `enemy_atk`
+    double experience; // `experience`
+    // `enemy_name`; the shot-like enemies have none (null).
+    const char* name;
+    // `enemy_mp` is drawn between these.
+    double mpLow, mpHigh;
+    // `invincible`: 0 for standard enemies, 3 for shot-like ones.
+    double invincible;
+};
+
+// The stats in order: `enemy_hp`, `enemy_id`, `enemy_atk`, `experience`, `damage_category`
+// (six zeros), `enemy_name` (when it has one), `enemy_mp` (random_range of the bounds) and
+// `invincible`.
+void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
+// A standard enemy's record: the stats, `damage_flash`, `flash_count`, `dmage_shockwave` and
+// `shockwave_count` at 0, `image_blend` white, then its own rows in table order.
+void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
+                     std::span<const GameStartValue> own);
+
+// A start-value row's function: the id of the room's "collision_map" tile map, which
+// TestCollision reads through `collision_Tiles`.
+GameValue Enemy_CollisionMap(CInstance* self, CInstance* other);

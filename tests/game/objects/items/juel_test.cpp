@@ -175,7 +175,12 @@ TEST_F(JuelStage, AfterTwentyStepsNearThePlayerItFliesInThroughWalls)
         EXPECT_EQ(RealOf(gem, "suction"), 1);
         EXPECT_EQ(RealOf(gem, "move_speed"), speed);
         const double nx = RealOf(gem, "x"), ny = RealOf(gem, "y");
-        if (nx >= 800 && nx <= 895 && ny >= 928 && ny <= 959) inTheBlock = true;
+        // The step's path crosses the block (the gem's start comes from its random pop).
+        for (int k = 0; k <= 8; ++k)
+        {
+            const double px = x + (nx - x) * k / 8, py = y + (ny - y) * k / 8;
+            if (px >= 800 && px < 896 && py >= 928 && py < 960) inTheBlock = true;
+        }
         // The first flying step also ran the free motion; the step that first finds a corner
         // in the block also moves the gem out once.
         if (step == 0 || RealOf(gem, "kabe_out") != pushedOut) continue;

@@ -139,6 +139,7 @@ void OnConnected(tbSocket*)
 
 void OnDisconnected(tbSocket*)
 {
+    Debug_RestoreBreakpointWords();
     Debug_ClearAllBreakpoints();
     Debug_ForgetConditions();
     Debug_SetPaused(false);
@@ -383,6 +384,7 @@ void Debug_Quit()
 void Debug_Shutdown()
 {
     Debug_StopServiceThread();
+    Debug_RestoreBreakpointWords(); // the code gets its own words back
     if (s_debug.server) FreeServer(s_debug.server);
     {
         std::lock_guard<std::mutex> lock(s_outputMutex);

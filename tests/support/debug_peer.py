@@ -13,6 +13,10 @@ Scenarios (argument 2):
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
+  step ADDRESS KIND  a breakpoint at ADDRESS ("armed"); at the stop "stopped code=C pos=P",
+                     a step of KIND, at the next stop the same line again, then a resume
+  condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
+                     "stopped" (and a resume) when the game stops within a second, else "ran"
 """
 import socket
 import struct
@@ -87,6 +91,28 @@ def status(conn, echo):
     say("status paused=%d echo=%d messages=%d first=%s" % (paused, got_echo, count, first))
 
 
+def is_paused(conn):
+    conn.sendall(request(1, struct.pack("<Ii", 0, 0)))
+    body = read_reply(conn)
+    return struct.unpack_from("<I", body, 4)[0] == 1
+
+
+def set_breakpoint(conn, address, condition=b""):
+    conn.sendall(request(9, struct.pack("<IQII", 1, address, 1, len(condition)) + condition))
+    is_paused(conn)  # the breakpoint is in once this is answered
+    say("armed")
+
+
+def report_stop(conn):
+    while not is_paused(conn):
+        time.sleep(0.005)
+    conn.sendall(request(11, struct.pack("<i", 0)))
+    body = read_reply(conn)
+    command, paused, _, _, code, position = struct.unpack_from("<IIIQQI", body, 0)
+    assert command == 11 and paused == 1
+    say("stopped code=%d pos=%d" % (code, position))
+
+
 def connect(port):
     deadline = time.time() + 10
     while True:
@@ -150,6 +176,23 @@ def main():
         status(conn, 5)
         say("alive")
         conn.close()
+    elif scenario == "step":
+        set_breakpoint(conn, int(args[0]))
+        report_stop(conn)
+        conn.sendall(request(6, struct.pack("<I", int(args[1]))))
+        report_stop(conn)
+        conn.sendall(request(4))
+        is_paused(conn)
+    elif scenario == "condition":
+        set_breakpoint(conn, int(args[0]), bytes.fromhex(args[1]))
+        deadline = time.time() + 1.0
+        stopped = False
+        while time.time() < deadline and not stopped:
+            stopped = is_paused(conn)
+            time.sleep(0.005)
+        if stopped:
+            conn.sendall(request(4))
+        say("stopped" if stopped else "ran")
     elif scenario == "short":
         conn.sendall(struct.pack("<III", MAGIC, 44, 12))
         status(conn, 9)

@@ -6,15 +6,27 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Platform/MemoryManager.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Pondrel.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
+#include "tools/asm/Asm.h"
 
 namespace
 {
@@ -165,4 +177,138 @@ TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
     ASSERT_TRUE(s.Connect());
     EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN");
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
+}
+
+namespace
+{
+// A game of bytecode with its source lines (the debug side file), for stops and steps: main
+// calls the script callee between two lines of its own.
+struct DebugStepGame
+{
+    DebugStepGame()
+    {
+        const std::string source = ".code callee_code\n"
+                                   ".script callee\n"
+                                   "    push.e 1\n"         // callee @0
+                                   "    popz.i\n"           // callee @4
+                                   ".code main\n"
+                                   "    call.i callee 0\n" // main @0
+                                   "    popz.v\n"           // main @8
+                                   "    push.e 2\n"         // main @12
+                                   "    popz.i\n";          // main @16
+        GameDataDescription d;
+        std::string error;
+        loaded = Asm_Assemble(source, &d, &error);
+        EXPECT_TRUE(loaded) << error;
+        if (!loaded) return;
+        std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+        std::memcpy(DebugInfoImage, side.data(), side.size());
+        DebugInfoSize = side.size();
+        loaded = DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game.Load(GameData_Write(d)) && Script_Prepare();
+        if (!loaded) return;
+        main = new CCode(Asm_CodeIndex(d, "main"), 0);
+        callee = Script_Get(Script_Find("callee"))->GetCode();
+        loaded = main->bytecode && callee && callee->bytecode && main->positionTable && callee->positionTable;
+    }
+    ~DebugStepGame()
+    {
+        delete main;
+        VM_Reset(); // the stack pool, as the runner leaves it at its end
+    }
+    DebugStepGame(const DebugStepGame&) = delete;
+    DebugStepGame& operator=(const DebugStepGame&) = delete;
+
+    static uint64_t At(const CCode* body, int32_t position)
+    {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(body->bytecode->words)) + static_cast<uint64_t>(position);
+    }
+    void Run()
+    {
+        ScriptValue r;
+        ScriptValue_SetUndefined(&r);
+        VM_ExecCode(main, nullptr, nullptr, &r, nullptr, 0, nullptr);
+        ScriptValue_Release(&r);
+    }
+
+    TestCode code;
+    TestGameData game;
+    bool loaded = false;
+    CCode* main = nullptr;
+    CCode* callee = nullptr;
+};
+
+std::string DebugStepStop(const CCode* body, int32_t position)
+{
+    return "stopped code=" + std::to_string(DebugStepGame::At(body, 0)) + " pos=" + std::to_string(position);
+}
+} // namespace
+
+TEST(DebugNetworkInterface, StepsStopWhereTheirKindSays)
+{
+    RuntimeErrorTrap trap;
+    DebugStepGame g;
+    ASSERT_TRUE(g.loaded) << trap.LastReport() << trap.console.Text();
+    struct Case
+    {
+        const char* what;
+        bool inCallee;
+        int32_t at;
+        int32_t kind;
+        bool stopInCallee;
+        int32_t stopAt;
+    } const cases[] = {
+        {"over a call: the next line of the same body", false, 0, DEBUG_STEP_OVER, false, 8},
+        {"into a call: the callee's first line", false, 0, DEBUG_STEP_INTO, true, 0},
+        {"out of the callee: the caller's next line", true, 0, DEBUG_STEP_OUT, false, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CCode* at = c.inCallee ? g.callee : g.main;
+        DebuggerSession s({"step", std::to_string(DebugStepGame::At(at, c.at)), std::to_string(c.kind)});
+        ASSERT_TRUE(s.Connect());
+        ASSERT_EQ(s.Line(), "armed");
+        g.Run();
+        EXPECT_EQ(s.Line(), DebugStepStop(at, c.at));
+        EXPECT_EQ(s.Line(), DebugStepStop(c.stopInCallee ? g.callee : g.main, c.stopAt));
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
+{
+    DebugStepGame g;
+    ASSERT_TRUE(g.loaded);
+    for (const char* value : {"0", "1"})
+    {
+        SCOPED_TRACE(value);
+        // The condition: an expression named "c" whose code pushes the value, with no
+        // variables, functions, strings or marks to link.
+        GameDataDescription d;
+        std::string error;
+        ASSERT_TRUE(Asm_Assemble(std::string(".code c\n    push.e ") + value + "\n", &d, &error)) << error;
+        const std::vector<uint32_t>& words = d.codes[0].words;
+        std::string bytes;
+        auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
+        u32(2);
+        bytes += std::string("c\0", 2);
+        u32(static_cast<uint32_t>(words.size() * 4));
+        for (uint32_t w : words)
+            u32(w);
+        for (int i = 0; i < 4; ++i)
+            u32(0);
+        std::string hex;
+        for (unsigned char ch : bytes)
+        {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", ch);
+            hex += two;
+        }
+        DebuggerSession s({"condition", std::to_string(DebugStepGame::At(g.main, 0)), hex});
+        ASSERT_TRUE(s.Connect());
+        ASSERT_EQ(s.Line(), "armed");
+        g.Run();
+        EXPECT_EQ(s.Line(), std::string(value) == "1" ? "stopped" : "ran");
+    }
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """A remote-debugger peer for the debugger tests: connects to the runner's debugger server on
 127.0.0.1:PORT (retrying while it is not yet listening), answers the connect handshake and
-plays one scenario. Its first line is 0 (it listens on no port); every later line reports
-what it got.
+plays one scenario. Its first line is 0 (it listens on no port), then "tcp" once the
+connection is made and "connected" after the handshake; every later line reports what it got.
 
 Scenarios (argument 2):
   status ECHO        a status request; "status paused=P echo=E messages=N first=TEXT"
@@ -123,6 +123,7 @@ def connect(port):
             if time.time() > deadline:
                 raise
             time.sleep(0.02)
+    say("tcp")
     assert read_exactly(conn, len(GREETING)) == GREETING
     conn.sendall(ANSWER)
     read_exactly(conn, REPLY_SIZE)

@@ -25,7 +25,9 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestNetwork.h"
+#include "tests/support/TestRunner.h"
 #include "tools/asm/Asm.h"
 
 namespace
@@ -72,7 +74,10 @@ class DebuggerSession
         return peer->Line([] { Debug_Service(); });
     }
     // Services until the peer has connected.
-    bool Connect() { return Line() == "connected" && ServiceUntil([] { return Debug_IsConnected(); }); }
+    bool Connect()
+    {
+        return Line() == "tcp" && Line() == "connected" && ServiceUntil([] { return Debug_IsConnected(); });
+    }
     template <typename F> bool ServiceUntil(F done)
     {
         for (int i = 0; i < 5000 && !done(); ++i)
@@ -99,6 +104,38 @@ TEST(DebugNetworkInterface, WithoutAServerTheServiceDoesNothing)
     EXPECT_FALSE(Debug_IsConnected());
     EXPECT_EQ(Debug_WaitWhilePaused(), 0); // nothing can hold the game
     DebuggerPaused = false;
+}
+
+TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebugger)
+{
+    for (const bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed);
+        const int port = DebugPeerFreePort();
+        static PythonPeer* peer;
+        static bool opened, connectedInGame;
+        opened = connectedInGame = false;
+        PythonPeer game_peer("debug_peer.py", {std::to_string(port), "status", "3"});
+        peer = allowed ? &game_peer : nullptr;
+        TempFolder folder;
+        EXPECT_EQ(TestRunner_RunGame(
+                      folder, "DebuggerRun",
+                      []
+                      {
+                          opened = Debug_Server() != nullptr;
+                          // The frames that follow accept the peer and answer it.
+                          if (peer) connectedInGame = peer->Line() == "tcp";
+                      },
+                      [allowed](GameDataDescription& d) { d.general.noDebugger = allowed ? 0 : 1; },
+                      {"-debugger", std::to_string(port)}, 600),
+                  0);
+        EXPECT_EQ(opened, allowed);
+        if (!allowed) continue;
+        EXPECT_TRUE(connectedInGame);
+        EXPECT_EQ(game_peer.Line(), "connected");
+        EXPECT_EQ(game_peer.Line(), "status paused=0 echo=3 messages=0 first=");
+        EXPECT_EQ(Debug_Server(), nullptr); // closed with the game
+    }
 }
 
 TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesTheQueue)

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,10 @@ TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebug
     {
         SCOPED_TRACE(allowed);
         const int port = DebugPeerFreePort();
-        static PythonPeer* peer;
+        static std::unique_ptr<PythonPeer> peer;
         static bool opened, connectedInGame;
         opened = connectedInGame = false;
-        PythonPeer game_peer("debug_peer.py", {std::to_string(port), "status", "3"});
-        peer = allowed ? &game_peer : nullptr;
+        if (allowed) peer = std::make_unique<PythonPeer>("debug_peer.py", std::vector<std::string>{std::to_string(port), "status", "3"});
         TempFolder folder;
         EXPECT_EQ(TestRunner_RunGame(
                       folder, "DebuggerRun",
@@ -127,14 +127,15 @@ TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebug
                           if (peer) connectedInGame = peer->Line() == "tcp";
                       },
                       [allowed](GameDataDescription& d) { d.general.noDebugger = allowed ? 0 : 1; },
-                      {"-debugger", std::to_string(port)}, 600),
+                      {"-debugger", std::to_string(port)}, allowed ? 30 : 2),
                   0);
         EXPECT_EQ(opened, allowed);
+        EXPECT_EQ(Debug_Server(), nullptr); // closed with the game
         if (!allowed) continue;
         EXPECT_TRUE(connectedInGame);
-        EXPECT_EQ(game_peer.Line(), "connected");
-        EXPECT_EQ(game_peer.Line(), "status paused=0 echo=3 messages=0 first=");
-        EXPECT_EQ(Debug_Server(), nullptr); // closed with the game
+        EXPECT_EQ(peer->Line(), "connected");
+        EXPECT_EQ(peer->Line(), "status paused=0 echo=3 messages=0 first=");
+        peer.reset();
     }
 }
 

@@ -26,6 +26,7 @@
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
@@ -217,8 +218,15 @@ void Debug_Service()
     Debug_ApplyBreakpoints();
     if (WaitingForDebugger && !DebuggerPaused)
     {
-        // The debugger resumed the game that waited for it: the game starts here.
+        // The debugger resumed the game that waited for it: the game starts here (game
+        // data with the collector flag started it while the scripts first ran).
         WaitingForDebugger = false;
+        if ((GameInfo.flags & GAMEINFO_FLAG_GENERATIONAL_GC) == 0)
+        {
+            RoomSwitchCode = Room_First();
+            StartRoom(RoomSwitchCode, true);
+            if (RoomSwitchCode >= 0) SwitchRoom(RoomSwitchCode);
+        }
         DebuggerPaused = false;
     }
     if (s_debug.pingPending) Debug_Ping();

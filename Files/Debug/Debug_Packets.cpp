@@ -190,6 +190,8 @@ void ReadBreakpoints(RequestReader* r)
         }
         else
         {
+            // The code gets its own word back even when the break word is in place now.
+            if (BreakpointSlot* slot = Debug_FindBreakpoint(word)) *word = slot->savedWord;
             Debug_ClearBreakpoint(word);
             s_conditions.erase(word);
         }
@@ -450,7 +452,8 @@ void ReadPixels(RequestReader* r, IBuffer* b)
     {
         r->U32();
         r->U32();
-        // This runner keeps no pixels to read back from the graphics device.
+        // Reading pixels back from the graphics device is not built: every item answers as
+        // a missing surface or texture.
         PutS32(b, -1);
     }
     if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));

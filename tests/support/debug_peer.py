@@ -6,6 +6,8 @@ connection is made and "connected" after the handshake; every later line reports
 
 Scenarios (argument 2):
   status ECHO        a status request; "status paused=P echo=E messages=N first=TEXT"
+  output             two status requests half a second apart; "output=TEXT" each (line
+                     breaks shown as |)
   batch              a batch of status and interpreter state; "batch replies=R n=N subs=A,B"
   buffer INDEX PAGE  the buffers command; "buffer index=I size=S offset=O count=C"
   unknown            command 5, then a status request; "synced"
@@ -66,7 +68,7 @@ def replies_within(conn, seconds):
     return got
 
 
-def parse_status(body, at):
+def parse_status(body, at, with_output=False):
     paused, echo, samples = struct.unpack_from("<III", body, at)
     at += 12 + 4 * samples + 4  # the samples, the frames per second
     at += 4 + 8  # memory in use, the zero word
@@ -79,6 +81,9 @@ def parse_status(body, at):
         if i == 0:
             first = body[at:at + length - 1].decode()
         at += length
+    if with_output:
+        (length,) = struct.unpack_from("<I", body, at)
+        return body[at + 4:at + 4 + length - 1].decode()
     return paused, echo, count, first
 
 
@@ -139,6 +144,11 @@ def main():
     say("connected")
     if scenario == "status":
         status(conn, int(args[0]))
+    elif scenario == "output":
+        for echo in (1, 2):
+            time.sleep(0.5)
+            conn.sendall(request(1, struct.pack("<Ii", echo, 0)))
+            say("output=" + parse_status(read_reply(conn), 4, True).replace("\n", "|"))
     elif scenario == "batch":
         conn.sendall(request(19, struct.pack("<iIiI", 2, 1, 0, 0) + struct.pack("<ii", 11, 0)))
         got = replies_within(conn, 1.0)

@@ -22,6 +22,7 @@
 #include "Platform/MemoryManager.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -154,6 +155,15 @@ TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesThe
     // The older name forwards to the queue.
     Debug_QueueOutput(2, "Save game");
     EXPECT_EQ(Debug_MessageCount(), 1);
+}
+
+TEST(DebugNetworkInterface, ConsoleOutputReachesTheNextStatusReplyOnce)
+{
+    DebuggerSession s({"output"});
+    ASSERT_TRUE(s.Connect());
+    s.Line(); // whatever was printed while the debugger connected
+    DebugConsole->Printf("marker %d\n", 5);
+    EXPECT_EQ(s.Line(), "output=marker 5|");
 }
 
 TEST(DebugNetworkInterface, PauseThenStepMakesTheWaitReturnOne)

@@ -84,6 +84,7 @@
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Physics/Function_Physics.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Run/Run_Command.h"
@@ -433,6 +434,11 @@ bool Runner_InitSubsystems()
     GameSaveLoad_InstallHooks(); // queued game loads at the start of each step
     Mainloop.soundTick = SoundTick;
     Mainloop.networkEvents = Runner_NetworkEvents; // the network pass, then the store's callbacks
+    Mainloop.debugService = []
+    {
+        Debug_ReapplyBreakpoints();
+        Debug_Service();
+    };
     RunnerHooks.endRun = Sound_StopDevice; // the sound device stops when the run ends
     RunnerHooks.audioGameStart = Audio_QueueSystemStatus;
     GameHooks.stopAllSounds = Sound_StopAll;
@@ -544,6 +550,8 @@ bool PrepareGame()
     if (GameInfo.noDebugger == 0)
         Profiler::Init(CommandLine.profileDumpFile.empty() ? nullptr : CommandLine.profileDumpFile.c_str(),
                        CommandLine.profileDumpCount);
+    // The remote debugger listens on loopback only, and only for game data that allows it.
+    if (CommandLine.debuggerPort >= 0 && GameInfo.noDebugger == 0) Debug_StartServer(CommandLine.debuggerPort);
     IO_LoadVirtualButtons(RunnerOptionsIni);
     StartupConsole->Printf("PrepareGame()\n");
     if (!PrepareResources()) return false;
@@ -563,6 +571,7 @@ void Runner_Shutdown()
 {
     Call(RunnerHooks.releaseServices);
     GestureSystem_Shutdown(); // the gesture events' maps, before the data structures go
+    Debug_Shutdown(); // the debugger's server and client go before the other sockets
     Network_Reset(); // every socket and server closed while the buffers and maps still exist
     HttpThread_StopAll(); // running requests end before the maps they fill go
     AchievementQueue_OnGameEnd(); // before the Steam shutdown

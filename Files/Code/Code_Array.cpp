@@ -1,5 +1,8 @@
 // Code_Main arrays: shared copy-on-write arrays with an owner value and packed indices.
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
@@ -88,12 +91,41 @@ void PrepareForWrite(ScriptValue* value)
         ValueArray_Release(array, value);
     }
 }
+// The arrays made while tracking is on (the collector's thread frees arrays too).
+std::atomic<bool> s_trackArrays{false};
+std::mutex s_trackedMutex;
+std::unordered_set<const ValueArray*> s_trackedArrays;
 } // namespace
+
+void ValueArray_SetTracking(bool on)
+{
+    std::lock_guard<std::mutex> lock(s_trackedMutex);
+    s_trackArrays.store(on, std::memory_order_relaxed);
+    if (!on) s_trackedArrays.clear();
+}
+
+bool ValueArray_IsLive(const ValueArray* array)
+{
+    std::lock_guard<std::mutex> lock(s_trackedMutex);
+    return array && s_trackedArrays.count(array) != 0;
+}
+
+void ValueArray_Untrack(const ValueArray* array)
+{
+    if (!s_trackArrays.load(std::memory_order_relaxed)) return;
+    std::lock_guard<std::mutex> lock(s_trackedMutex);
+    s_trackedArrays.erase(array);
+}
 
 ValueArray* ValueArray_Create(ScriptValue* owner)
 {
     auto* array = static_cast<ValueArray*>(MemoryManager::Alloc(sizeof(ValueArray), CODE_MAIN_FILE, 580, true));
     if (!array) return nullptr;
+    if (s_trackArrays.load(std::memory_order_relaxed))
+    {
+        std::lock_guard<std::mutex> lock(s_trackedMutex);
+        s_trackedArrays.insert(array);
+    }
     array->refCount.store(1, std::memory_order_relaxed);
     array->owner = owner;
     return array;

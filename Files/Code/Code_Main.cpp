@@ -79,6 +79,7 @@ bool ValueArray_Release(ValueArray* array, const ScriptValue* holder)
         MemoryManager::Free(row.values);
     }
     MemoryManager::Free(array->rows);
+    ValueArray_Untrack(array);
     MemoryManager::Free(array);
     return true;
 }

@@ -228,6 +228,11 @@ ValueArray* ValueArray_Copy(const ValueArray* array, ScriptValue* newOwner);
 // Drops the holder's reference (and ownership) under the reference-count lock; the last
 // reference frees the elements and the array. True when the array was freed.
 bool ValueArray_Release(ValueArray* array, const ScriptValue* holder);
+// While the remote debugger's server is open every array made is recorded until it is freed,
+// so that the array handles the debugger names can be checked before use.
+void ValueArray_SetTracking(bool on);
+bool ValueArray_IsLive(const ValueArray* array);
+void ValueArray_Untrack(const ValueArray* array);
 bool ScriptValue_GetElement(ScriptValue* out, ScriptValue* source, int32_t index);
 void ScriptValue_SetElement(ScriptValue* destination, const ScriptValue* newValue, int32_t index);
 void ValueArray_SetElement(ScriptValue* arrayValue, const ScriptValue* newValue, int32_t index);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
@@ -672,6 +673,46 @@ uint8_t* VM_UnwindToHandler(VMFrame* f, uint8_t* sp)
 
 namespace
 {
+// Instructions run by the plain loop since the debugger was last polled.
+int32_t s_sincePoll = 0;
+
+// The connected debugger's turn before an instruction of the plain loop: now and then the
+// connection is serviced; a step or pause request that is met here stops at this
+// instruction, which then runs as the break word.
+uint32_t DebuggerHooks(VMFrame* f, int32_t at, uint32_t word)
+{
+    if (DebuggerState.pollingOn && ++s_sincePoll >= 20000)
+    {
+        s_sincePoll = 0;
+        if (static_cast<uint64_t>(Timing_Time()) - DebuggerState.lastService > 500000) Debug_Service();
+    }
+    if (DebuggerState.stepKind >= 0 && f->sourceText)
+    {
+        const int32_t line = Code_GetSourceLine(Code_FindLineEntry(f->positionTable, at), f->sourceText, nullptr);
+        if (line >= 0 && !(f->code == DebuggerState.stepCode && line == DebuggerState.stepLine))
+        {
+            int32_t depth = 0;
+            for (const VMFrame* g = VM_CurrentFrame; g; g = g->outer)
+                depth += g->callDepth + 1;
+            const int32_t kind = DebuggerState.stepKind;
+            const bool notDeeper = depth <= DebuggerState.stepDepth;
+            if (kind == DEBUG_STEP_INTO || (kind == DEBUG_STEP_OVER && notDeeper) ||
+                (kind == DEBUG_STEP_OUT && notDeeper && f->code != DebuggerState.stepCode))
+            {
+                DebuggerState.stepKind = DEBUG_STEP_NONE;
+                DebuggerState.stepInProgress = true;
+                return DEBUG_STEP_BREAK_WORD;
+            }
+        }
+    }
+    if (DebuggerState.pauseRequested)
+    {
+        DebuggerState.pauseRequested = false;
+        return DEBUG_STEP_BREAK_WORD;
+    }
+    return word;
+}
+
 // The loop: fetches, skips the operand and dispatches until the code of the outermost call
 // ends. A called script whose code ends returns real 0.
 uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
@@ -705,9 +746,10 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
                 break;
             }
             f->mark = at;
-            const uint32_t word = VM_Load<uint32_t>(f->code + at);
+            uint32_t word = VM_Load<uint32_t>(f->code + at);
             f->position = at + VM_InstructionSize(word);
             if (VM_TraceOn) DebugConsole->Printf("%s [%d] %08x\n", f->name ? f->name : "", at, word);
+            if (Debug_IsConnected()) word = DebuggerHooks(f, at, word);
             sp = VM_HandlerTable[VM_HandlerIndexOf(word)](word, sp, f->code + at + 4, f);
         }
         if (f->callDepth <= 0) break;

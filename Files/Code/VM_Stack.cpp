@@ -11,8 +11,10 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Code/VM_Ops.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -390,8 +392,8 @@ uint8_t* PushConstant(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     {
         uint32_t index = 0;
         ReadConstant(frame, word, operand, &index, 4);
-        // The debugger's own string table is empty while no debugger is connected.
-        const char* text = type == VMT_STRING ? GameString(index) : nullptr;
+        // Type 7 names a string of the debugger expression that runs now.
+        const char* text = type == VMT_STRING ? GameString(index) : Debug_StringTableEntry(index);
         uint8_t* top = VM_StackPush(frame, sp, VMOPS_STRING_BYTES, VMT_STRING);
         if (!top) return sp;
         VMOps_StoreString(top, text ? SharedString_Create(text, std::strlen(text)) : nullptr);

@@ -78,7 +78,8 @@ int tbServer::Start(int32_t newKind, int32_t port, int32_t limit, bool debugger)
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    // The debugger's server answers local connections only: it can change the running game.
+    address.sin_addr.s_addr = htonl(debugger ? INADDR_LOOPBACK : INADDR_ANY);
     address.sin_port = htons(static_cast<uint16_t>(port));
     int r = mainSocket->Bind(address);
     if (r != 0)

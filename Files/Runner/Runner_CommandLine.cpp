@@ -128,6 +128,7 @@ const Option kOptions[] = {
          CommandLine.profileDumpFile = file;
          CommandLine.profileDumpCount = ToInt(count);
      }},
+    {"-debugger", Arg::One, [](const char* port, const char*) { CommandLine.debuggerPort = ToInt(port); }},
     {"-sleepmargin", Arg::One,
      [](const char* number, const char*)
      {

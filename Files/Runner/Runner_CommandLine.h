@@ -35,6 +35,7 @@ struct RunnerSwitches
     std::string tbDebugPath;          // "-tbdebugpath"; nothing reads it
     std::string profileDumpFile;      // "-profiledump" file
     int32_t profileDumpCount = 0;     // "-profiledump" count
+    int32_t debuggerPort = -1;        // "-debugger": the loopback port the remote debugger connects to
 };
 extern RunnerSwitches CommandLine;
 

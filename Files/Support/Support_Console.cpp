@@ -1,6 +1,8 @@
 // Consoles: the debug, release and start-up log consoles and where their text goes.
 #include "Files/Support/Support_Console.h"
 
+#include "Files/Debug/Debug_NetworkInterface.h"
+
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Font/Font_BuiltinGlyphs.h"
@@ -107,6 +109,8 @@ void TConsole::Printf(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
 
+    // A connected remote debugger collects the console output too.
+    if (Debug_MirrorOutput()) Debug_AppendOutput(text);
     bool version2 = s_version2.load();
     if (!version2) WriteStdout(text, std::strlen(text));
     // The platform has no debugger output channel; with it switched on the text also

@@ -1,0 +1,286 @@
+// The game-structure message: the loaded game as the remote debugger sees it (code bodies,
+// objects and their events, scripts, names, room creation code, timelines).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Console.h"
+#include "Files/Timeline/Timeline_Class.h"
+#include "Files/Timeline/Timeline_Main.h"
+#include "Files/Function/Tobrin_Functions.h"
+
+void Debug_SendGameStructure(tbSocket* client, IBuffer* reply);
+
+namespace
+{
+constexpr uint32_t Tag(char a, char b, char c, char d)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
+}
+
+void W32(IBuffer* b, uint32_t v)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+    b->WriteBytes(bytes, 1, 4);
+}
+void W64(IBuffer* b, uint64_t v)
+{
+    W32(b, static_cast<uint32_t>(v));
+    W32(b, static_cast<uint32_t>(v >> 32));
+}
+uint64_t AddressOf(const CCode* code)
+{
+    return code && code->bytecode ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(code->bytecode->words)) : 0;
+}
+
+// A count written as 0 and filled in when its entries are out.
+struct Patched
+{
+    IBuffer* b;
+    int32_t at;
+    uint32_t count = 0;
+    explicit Patched(IBuffer* buffer) : b(buffer), at(buffer->position) { W32(buffer, 0); }
+    void Finish()
+    {
+        const int32_t end = b->position;
+        b->Seek(buffer_seek_start, at);
+        W32(b, count);
+        b->Seek(buffer_seek_start, end);
+    }
+};
+
+void WriteCodeChunk(IBuffer* b)
+{
+    W32(b, Tag('C', 'O', 'D', 'E'));
+    std::vector<const CCode*> codes;
+    for (const CCode* c = CodeListHead; c; c = c->next)
+        codes.push_back(c);
+    W32(b, static_cast<uint32_t>(codes.size()));
+    for (const CCode* c : codes)
+    {
+        W32(b, static_cast<uint32_t>(c->index));
+        Debug_WriteString(b, c->name);
+        if (!c->bytecode || !c->bytecode->words || c->bytecode->size <= 0)
+        {
+            W32(b, 0);
+            continue;
+        }
+        const int32_t size = c->bytecode->size;
+        W32(b, static_cast<uint32_t>(size));
+        b->WriteBytes(c->bytecode->words, 1, size);
+        static const uint8_t zeros[4] = {};
+        if (size % 4) b->WriteBytes(zeros, 1, 4 - size % 4);
+    }
+    ReleaseConsole->Printf("%d code buffers added (%d)\n", static_cast<int>(codes.size()), static_cast<int>(b->position));
+}
+
+void WriteObjectChunk(IBuffer* b)
+{
+    W32(b, Tag('O', 'B', 'J', '_'));
+    Patched objects(b);
+    for (int32_t i = 0; i < ObjectTableSlots; ++i)
+    {
+        CObjectPN* o = ObjectTable ? ObjectTable[i] : nullptr;
+        if (!o) continue;
+        ++objects.count;
+        W32(b, static_cast<uint32_t>(i));
+        W32(b, o->flags);
+        W32(b, static_cast<uint32_t>(o->sprite));
+        W32(b, static_cast<uint32_t>(o->mask));
+        W32(b, static_cast<uint32_t>(o->depth));
+        W32(b, static_cast<uint32_t>(o->parentIndex));
+        Debug_WriteString(b, o->name);
+        // The events the object defines itself, by type, in subtype order.
+        std::vector<std::pair<uint64_t, CEvent*>> own;
+        o->events.EraseIf(
+            [&](uint64_t key, CEvent* e)
+            {
+                if (e && e->owner == i) own.emplace_back(key, e);
+                return false;
+            });
+        std::sort(own.begin(), own.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+        {
+            Patched events(b);
+            for (const auto& [key, e] : own)
+            {
+                if (EventKey_Type(key) != type) continue;
+                ++events.count;
+                W32(b, static_cast<uint32_t>(EventKey_Subtype(key)));
+                W32(b, static_cast<uint32_t>(e->code ? e->code->index : -1));
+                W64(b, AddressOf(e->code));
+                Debug_WriteString(b, e->code ? e->code->name : nullptr);
+            }
+            events.Finish();
+        }
+    }
+    objects.Finish();
+}
+
+void WriteScriptChunk(IBuffer* b)
+{
+    W32(b, Tag('S', 'C', 'R', 'T'));
+    Patched scripts(b);
+    for (int32_t i = 0; i < Script_Count(); ++i)
+    {
+        CScript* s = Script_Get(i);
+        if (!s) continue;
+        ++scripts.count;
+        const CCode* code = s->GetCode();
+        const int32_t index = code ? code->index : -1;
+        W32(b, static_cast<uint32_t>(index));
+        if (index >= 0)
+        {
+            W64(b, AddressOf(code));
+            W64(b, AddressOf(code) + static_cast<uint64_t>(code->bytecode ? code->bytecode->size : 0));
+        }
+        Debug_WriteString(b, Script_GetName(i));
+    }
+    scripts.Finish();
+}
+
+void WriteNameChunk(IBuffer* b)
+{
+    W32(b, Tag('F', 'U', 'N', 'C'));
+    W32(b, static_cast<uint32_t>(BuiltinFunctionCount));
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+        Debug_WriteString(b, BuiltinFunctions[i].name);
+    // The global and instance names the game's variable tables hold.
+    const auto named = [](const char* name) { return name && std::strcmp(name, "<unknown variable>") != 0; };
+    Patched globals(b);
+    for (int32_t n = 0; n < Code_Variable_GlobalCount(); ++n)
+    {
+        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + n);
+        if (!named(name)) continue;
+        ++globals.count;
+        W32(b, static_cast<uint32_t>(n));
+        Debug_WriteString(b, name);
+    }
+    globals.Finish();
+    Patched instance(b);
+    for (int32_t n = 0; n < Code_Variable_InstanceCount(); ++n)
+    {
+        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_SLOT_GAME_BASE + n);
+        if (!named(name)) continue;
+        ++instance.count;
+        W32(b, static_cast<uint32_t>(n + 100000));
+        Debug_WriteString(b, name);
+    }
+    instance.Finish();
+    Patched bodies(b);
+    for (const CCode* c = CodeListHead; c; c = c->next)
+    {
+        if (!c->name || c->localsCount == 0) continue;
+        ++bodies.count;
+        Debug_WriteString(b, c->name);
+        Patched locals(b);
+        for (int32_t slot = 0; slot < c->localsCount; ++slot)
+        {
+            const char* name = Code_Variable_GetName(c->name, VARIABLE_SCOPE_LOCAL, VARIABLE_SLOT_GAME_BASE + slot);
+            if (!named(name)) continue;
+            ++locals.count;
+            W32(b, static_cast<uint32_t>(slot + 200000));
+            Debug_WriteString(b, name);
+        }
+        locals.Finish();
+    }
+    bodies.Finish();
+}
+
+void WriteRoomChunk(IBuffer* b)
+{
+    W32(b, Tag('C', 'C', 'O', 'D'));
+    Patched rooms(b);
+    for (int32_t i = 0; i < Room_Count(); ++i)
+    {
+        CRoom* room = Room_Get(i);
+        if (!room) continue;
+        ++rooms.count;
+        Debug_WriteString(b, Room_GetName(i));
+        if (room->creationCode)
+        {
+            W32(b, static_cast<uint32_t>(room->creationCode->index));
+            W64(b, AddressOf(room->creationCode));
+        }
+        else
+            W32(b, 0xffffffffu);
+        Patched placed(b);
+        if (room->definition)
+            for (const RoomInstanceDef& def : room->definition->instances)
+            {
+                const CCode* code = Code_GetEntry(def.creationCode);
+                if (!code) continue;
+                ++placed.count;
+                W32(b, static_cast<uint32_t>(code->index));
+                W64(b, AddressOf(code));
+                Debug_WriteString(b, code->name);
+                W32(b, static_cast<uint32_t>(def.id));
+            }
+        placed.Finish();
+    }
+    rooms.Finish();
+}
+
+void WriteTimelineChunk(IBuffer* b)
+{
+    W32(b, Tag('T', 'M', 'L', 'N'));
+    Patched timelines(b);
+    for (int32_t i = 0; i < TimeLine_Count(); ++i)
+    {
+        CTimeLine* t = TimeLine_Get(i);
+        if (!t) continue;
+        ++timelines.count;
+        Debug_WriteString(b, TimeLine_GetName(i));
+        const int32_t moments = t->GetMomentCount();
+        W32(b, static_cast<uint32_t>(moments));
+        for (int32_t m = 0; m < moments; ++m)
+        {
+            const CEvent* e = TimeLineEntry_Event(t->GetMoment(m));
+            const CCode* code = e ? e->code : nullptr;
+            W32(b, static_cast<uint32_t>(t->GetMomentTime(m)));
+            W32(b, static_cast<uint32_t>(code ? code->index : -1));
+            W64(b, AddressOf(code));
+        }
+    }
+    timelines.Finish();
+}
+} // namespace
+
+void Debug_SendGameStructure(tbSocket* client, IBuffer* b)
+{
+    b->Seek(buffer_seek_start, 0);
+    W32(b, DEBUG_MAGIC);
+    W32(b, 0);
+    W32(b, 2);
+    W32(b, Tag('V', 'E', 'R', '_'));
+    W32(b, 9);
+    W32(b, static_cast<uint32_t>(OS_GetType()));
+    WriteCodeChunk(b);
+    WriteObjectChunk(b);
+    WriteScriptChunk(b);
+    WriteNameChunk(b);
+    WriteRoomChunk(b);
+    WriteTimelineChunk(b);
+    const int32_t length = b->position;
+    b->Seek(buffer_seek_start, 4);
+    W32(b, static_cast<uint32_t>(length));
+    b->Seek(buffer_seek_start, length);
+    ReleaseConsole->Printf("Debug_SendGameStructure: packet size %d\n", static_cast<int>(length));
+    client->Send(b->data, length);
+}

@@ -1,0 +1,362 @@
+// The remote debugger's service and packets, driven by a Python debugger peer over loopback
+// (tests/support/debug_peer.py) against the server the "-debugger" option opens.
+#include "Files/Debug/Debug_NetworkInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Support/Support_Console.h"
+#include "Pondrel.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestNetwork.h"
+#include "tests/support/TestRunner.h"
+#include "tools/asm/Asm.h"
+
+namespace
+{
+// A free loopback port: bound once and let go.
+int DebugPeerFreePort()
+{
+    int port = 0;
+    const int fd = testnet::ListenTcp(&port);
+    close(fd);
+    return port;
+}
+
+// The debugger's server on a free port with a peer playing one scenario; the frame's service
+// runs while the test waits for the peer's lines. Everything is put back at the end.
+class DebuggerSession
+{
+  public:
+    explicit DebuggerSession(const std::vector<std::string>& scenario, bool version2 = true)
+        : port(DebugPeerFreePort()), savedVersion2(Runner.version2Data), savedQuit(Runner.quitReceived)
+    {
+        Runner.version2Data = version2;
+        Runner.quitReceived = false; // a quitting game is not held
+        Window_ResetQuit();
+        started = Debug_StartServer(port);
+        std::vector<std::string> args{std::to_string(port)};
+        args.insert(args.end(), scenario.begin(), scenario.end());
+        peer = new PythonPeer("debug_peer.py", args);
+    }
+    ~DebuggerSession()
+    {
+        delete peer;
+        Debug_Shutdown();
+        DebuggerPaused = false;
+        TimingWaitEnabled = true;
+        Runner.version2Data = savedVersion2;
+        Runner.quitReceived = savedQuit;
+    }
+    DebuggerSession(const DebuggerSession&) = delete;
+    DebuggerSession& operator=(const DebuggerSession&) = delete;
+
+    std::string Line()
+    {
+        return peer->Line([] { Debug_Service(); });
+    }
+    // Services until the peer has connected.
+    bool Connect()
+    {
+        return Line() == "tcp" && Line() == "connected" && ServiceUntil([] { return Debug_IsConnected(); });
+    }
+    template <typename F> bool ServiceUntil(F done)
+    {
+        for (int i = 0; i < 5000 && !done(); ++i)
+        {
+            Debug_Service();
+            usleep(1000);
+        }
+        return done();
+    }
+
+    CapturedConsole console;
+    int port;
+    bool savedVersion2;
+    bool savedQuit;
+    bool started = false;
+    PythonPeer* peer = nullptr;
+};
+} // namespace
+
+TEST(DebugNetworkInterface, WithoutAServerTheServiceDoesNothing)
+{
+    EXPECT_EQ(Debug_Server(), nullptr);
+    Debug_Service();
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_EQ(Debug_WaitWhilePaused(), 0); // nothing can hold the game
+    DebuggerPaused = false;
+}
+
+TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebugger)
+{
+    for (const bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed);
+        const int port = DebugPeerFreePort();
+        static std::unique_ptr<PythonPeer> peer;
+        static bool opened, connectedInGame;
+        opened = connectedInGame = false;
+        if (allowed) peer = std::make_unique<PythonPeer>("debug_peer.py", std::vector<std::string>{std::to_string(port), "status", "3"});
+        TempFolder folder;
+        EXPECT_EQ(TestRunner_RunGame(
+                      folder, "DebuggerRun",
+                      []
+                      {
+                          opened = Debug_Server() != nullptr;
+                          // The frames that follow accept the peer and answer it.
+                          if (peer) connectedInGame = peer->Line() == "tcp";
+                      },
+                      [allowed](GameDataDescription& d) { d.general.noDebugger = allowed ? 0 : 1; },
+                      {"-debugger", std::to_string(port)}, allowed ? 30 : 2),
+                  0);
+        EXPECT_EQ(opened, allowed);
+        EXPECT_EQ(Debug_Server(), nullptr); // closed with the game
+        if (!allowed) continue;
+        EXPECT_TRUE(connectedInGame);
+        EXPECT_EQ(peer->Line(), "connected");
+        EXPECT_EQ(peer->Line(), "status paused=0 echo=3 messages=0 first=");
+        peer.reset();
+    }
+}
+
+TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesTheQueue)
+{
+    DebuggerSession s({"status", "77"});
+    ASSERT_TRUE(s.started);
+    for (int i = 0; i < DEBUG_MESSAGE_LIMIT + 1; ++i)
+        Debug_AddMessage(1, "message %d", i);
+    EXPECT_EQ(Debug_MessageCount(), DEBUG_MESSAGE_LIMIT);
+    EXPECT_TRUE(Debug_MessagesOverflowed());
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "status paused=0 echo=77 messages=4096 first=message 0");
+    EXPECT_EQ(Debug_MessageCount(), 0);
+    EXPECT_FALSE(Debug_MessagesOverflowed());
+    // The older name forwards to the queue.
+    Debug_QueueOutput(2, "Save game");
+    EXPECT_EQ(Debug_MessageCount(), 1);
+}
+
+TEST(DebugNetworkInterface, ConsoleOutputReachesTheNextStatusReplyOnce)
+{
+    DebuggerSession s({"output"});
+    ASSERT_TRUE(s.Connect());
+    s.Line(); // whatever was printed while the debugger connected
+    DebugConsole->Printf("marker %d\n", 5);
+    EXPECT_EQ(s.Line(), "output=marker 5|");
+}
+
+TEST(DebugNetworkInterface, PauseThenStepMakesTheWaitReturnOne)
+{
+    DebuggerSession s({"pausestep"});
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "sent");
+    EXPECT_EQ(Debug_WaitWhilePaused(), 1);
+    EXPECT_EQ(DebuggerState.stepKind, DEBUG_STEP_INTO);
+}
+
+TEST(DebugNetworkInterface, QuitFreesTheServerOnlyAfterTheDisconnect)
+{
+    DebuggerSession s({"quit"});
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "status paused=0 echo=5 messages=0 first=");
+    EXPECT_EQ(s.Line(), "alive");
+    EXPECT_NE(Debug_Server(), nullptr); // still connected after the quit
+    ASSERT_TRUE(s.ServiceUntil([] { return Debug_Server() == nullptr; }));
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_TRUE(s.console.Contains("Got Debugger quit command\n"));
+    EXPECT_TRUE(s.console.Contains("Killing debug server\n"));
+}
+
+TEST(DebugNetworkInterface, ABatchAnswersInOneReply)
+{
+    DebuggerSession s({"batch"});
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "batch replies=1 n=2 first=1");
+}
+
+TEST(DebugNetworkInterface, BufferPagesPastTheEndAnswerTheLastPage)
+{
+    const int32_t index = Buffer_Create(2500, 0, 1);
+    {
+        DebuggerSession s({"buffer", std::to_string(index), "5"});
+        ASSERT_TRUE(s.Connect());
+        EXPECT_EQ(s.Line(), "buffer index=" + std::to_string(index) + " size=2500 offset=2048 count=452");
+    }
+    Buffer_Delete(index);
+}
+
+TEST(DebugNetworkInterface, UnknownAndShortRequestsAreIgnored)
+{
+    {
+        DebuggerSession s({"unknown"});
+        ASSERT_TRUE(s.Connect());
+        EXPECT_EQ(s.Line(), "status paused=0 echo=1 messages=0 first=");
+        EXPECT_TRUE(s.console.Contains("ProcessDebugPacket called with unknown command 5\n"));
+    }
+    DebuggerSession s({"short"});
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "status paused=0 echo=9 messages=0 first=");
+}
+
+TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
+{
+    DebuggerSession s({"structure"});
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN");
+    EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
+}
+
+namespace
+{
+// A game of bytecode with its source lines (the debug side file), for stops and steps: main
+// calls the script callee between two lines of its own.
+struct DebugStepGame
+{
+    DebugStepGame()
+    {
+        const std::string source = ".code callee_code\n"
+                                   ".script callee\n"
+                                   "    push.e 1\n"         // callee @0
+                                   "    popz.i\n"           // callee @4
+                                   ".code main\n"
+                                   "    call.i callee 0\n" // main @0
+                                   "    popz.v\n"           // main @8
+                                   "    push.e 2\n"         // main @12
+                                   "    popz.i\n";          // main @16
+        GameDataDescription d;
+        std::string error;
+        loaded = Asm_Assemble(source, &d, &error);
+        EXPECT_TRUE(loaded) << error;
+        if (!loaded) return;
+        std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+        std::memcpy(DebugInfoImage, side.data(), side.size());
+        DebugInfoSize = side.size();
+        loaded = DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game.Load(GameData_Write(d)) && Script_Prepare();
+        if (!loaded) return;
+        main = new CCode(Asm_CodeIndex(d, "main"), 0);
+        callee = Script_Get(Script_Find("callee"))->GetCode();
+        loaded = main->bytecode && callee && callee->bytecode && main->positionTable && callee->positionTable;
+    }
+    ~DebugStepGame()
+    {
+        delete main;
+        VM_Reset(); // the stack pool, as the runner leaves it at its end
+    }
+    DebugStepGame(const DebugStepGame&) = delete;
+    DebugStepGame& operator=(const DebugStepGame&) = delete;
+
+    static uint64_t At(const CCode* body, int32_t position)
+    {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(body->bytecode->words)) + static_cast<uint64_t>(position);
+    }
+    void Run()
+    {
+        ScriptValue r;
+        ScriptValue_SetUndefined(&r);
+        VM_ExecCode(main, nullptr, nullptr, &r, nullptr, 0, nullptr);
+        ScriptValue_Release(&r);
+    }
+
+    TestCode code;
+    TestGameData game;
+    bool loaded = false;
+    CCode* main = nullptr;
+    CCode* callee = nullptr;
+};
+
+std::string DebugStepStop(const CCode* body, int32_t position)
+{
+    return "stopped code=" + std::to_string(DebugStepGame::At(body, 0)) + " pos=" + std::to_string(position);
+}
+} // namespace
+
+TEST(DebugNetworkInterface, StepsStopWhereTheirKindSays)
+{
+    RuntimeErrorTrap trap;
+    DebugStepGame g;
+    ASSERT_TRUE(g.loaded) << trap.LastReport() << trap.console.Text();
+    struct Case
+    {
+        const char* what;
+        bool inCallee;
+        int32_t at;
+        int32_t kind;
+        bool stopInCallee;
+        int32_t stopAt;
+    } const cases[] = {
+        {"over a call: the next line of the same body", false, 0, DEBUG_STEP_OVER, false, 8},
+        {"into a call: the callee's first line", false, 0, DEBUG_STEP_INTO, true, 0},
+        {"out of the callee: the caller's next line", true, 0, DEBUG_STEP_OUT, false, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CCode* at = c.inCallee ? g.callee : g.main;
+        DebuggerSession s({"step", std::to_string(DebugStepGame::At(at, c.at)), std::to_string(c.kind)});
+        ASSERT_TRUE(s.Connect());
+        ASSERT_EQ(s.Line(), "armed");
+        g.Run();
+        EXPECT_EQ(s.Line(), DebugStepStop(at, c.at));
+        EXPECT_EQ(s.Line(), DebugStepStop(c.stopInCallee ? g.callee : g.main, c.stopAt));
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
+{
+    DebugStepGame g;
+    ASSERT_TRUE(g.loaded);
+    for (const char* value : {"0", "1"})
+    {
+        SCOPED_TRACE(value);
+        // The condition: an expression named "c" whose code pushes the value, with no
+        // variables, functions, strings or marks to link.
+        GameDataDescription d;
+        std::string error;
+        ASSERT_TRUE(Asm_Assemble(std::string(".code c\n    push.e ") + value + "\n", &d, &error)) << error;
+        const std::vector<uint32_t>& words = d.codes[0].words;
+        std::string bytes;
+        auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
+        u32(2);
+        bytes += std::string("c\0", 2);
+        u32(static_cast<uint32_t>(words.size() * 4));
+        for (uint32_t w : words)
+            u32(w);
+        for (int i = 0; i < 4; ++i)
+            u32(0);
+        std::string hex;
+        for (unsigned char ch : bytes)
+        {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", ch);
+            hex += two;
+        }
+        DebuggerSession s({"condition", std::to_string(DebugStepGame::At(g.main, 0)), hex});
+        ASSERT_TRUE(s.Connect());
+        ASSERT_EQ(s.Line(), "armed");
+        g.Run();
+        EXPECT_EQ(s.Line(), std::string(value) == "1" ? "stopped" : "ran");
+    }
+}

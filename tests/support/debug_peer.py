@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""A remote-debugger peer for the debugger tests: connects to the runner's debugger server on
+127.0.0.1:PORT (retrying while it is not yet listening), answers the connect handshake and
+plays one scenario. Its first line is 0 (it listens on no port), then "tcp" once the
+connection is made and "connected" after the handshake; every later line reports what it got.
+
+Scenarios (argument 2):
+  status ECHO        a status request; "status paused=P echo=E messages=N first=TEXT"
+  output             two status requests half a second apart; "output=TEXT" each (line
+                     breaks shown as |)
+  batch              a batch of status and interpreter state; "batch replies=R n=N subs=A,B"
+  buffer INDEX PAGE  the buffers command; "buffer index=I size=S offset=O count=C"
+  unknown            command 5, then a status request; "synced"
+  structure          the game-structure message; "tags CODE,OBJ_,..."
+  pausestep          a pause, then a step into; "sent"
+  quit               a quit, then a status request; "alive", then it disconnects
+  short              a request shorter than its header, then a status; "status ..."
+  step ADDRESS KIND  a breakpoint at ADDRESS ("armed"); at the stop "stopped code=C pos=P",
+                     a step of KIND, at the next stop the same line again, then a resume
+  condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
+                     "stopped" (and a resume) when the game stops within a second, else "ran"
+"""
+import socket
+import struct
+import sys
+import time
+
+GREETING = b"PONDREL-NET-HELLO\0"
+ANSWER = struct.pack("<IIII", 0xC0DEF00D, 0x00010001, 16, 0)
+REPLY_SIZE = 12
+MAGIC = 0xBE11C0DE
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def read_exactly(conn, n):
+    data = b""
+    while len(data) < n:
+        chunk = conn.recv(n - len(data))
+        if not chunk:
+            raise EOFError
+        data += chunk
+    return data
+
+
+def request(command, fields=b""):
+    return struct.pack("<IIII", MAGIC, 44, 16 + len(fields), command) + fields
+
+
+def read_reply(conn):
+    magic, length = struct.unpack("<II", read_exactly(conn, 8))
+    assert magic == MAGIC, hex(magic)
+    return read_exactly(conn, length - 8)
+
+
+def replies_within(conn, seconds):
+    """Every reply that arrives within the time."""
+    conn.settimeout(seconds)
+    got = []
+    try:
+        while True:
+            got.append(read_reply(conn))
+    except (socket.timeout, EOFError):
+        pass
+    conn.settimeout(None)
+    return got
+
+
+def parse_status(body, at, with_output=False):
+    paused, echo, samples = struct.unpack_from("<III", body, at)
+    at += 12 + 4 * samples + 4  # the samples, the frames per second
+    at += 4 + 8  # memory in use, the zero word
+    (count,) = struct.unpack_from("<H", body, at)
+    at += 2
+    first = ""
+    for i in range(count):
+        _, length = struct.unpack_from("<HI", body, at)
+        at += 6
+        if i == 0:
+            first = body[at:at + length - 1].decode()
+        at += length
+    if with_output:
+        (length,) = struct.unpack_from("<I", body, at)
+        return body[at + 4:at + 4 + length - 1].decode()
+    return paused, echo, count, first
+
+
+def status(conn, echo):
+    conn.sendall(request(1, struct.pack("<Ii", echo, 0)))
+    body = read_reply(conn)
+    (command,) = struct.unpack_from("<I", body, 0)
+    assert command == 1
+    paused, got_echo, count, first = parse_status(body, 4)
+    say("status paused=%d echo=%d messages=%d first=%s" % (paused, got_echo, count, first))
+
+
+def is_paused(conn):
+    conn.sendall(request(1, struct.pack("<Ii", 0, 0)))
+    body = read_reply(conn)
+    return struct.unpack_from("<I", body, 4)[0] == 1
+
+
+def set_breakpoint(conn, address, condition=b""):
+    conn.sendall(request(9, struct.pack("<IQII", 1, address, 1, len(condition)) + condition))
+    is_paused(conn)  # the breakpoint is in once this is answered
+    say("armed")
+
+
+def report_stop(conn):
+    while not is_paused(conn):
+        time.sleep(0.005)
+    conn.sendall(request(11, struct.pack("<i", 0)))
+    body = read_reply(conn)
+    command, paused, _, _, code, position = struct.unpack_from("<IIIQQI", body, 0)
+    assert command == 11 and paused == 1
+    say("stopped code=%d pos=%d" % (code, position))
+
+
+def connect(port):
+    deadline = time.time() + 10
+    while True:
+        try:
+            conn = socket.create_connection(("127.0.0.1", port))
+            break
+        except OSError:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.02)
+    say("tcp")
+    assert read_exactly(conn, len(GREETING)) == GREETING
+    conn.sendall(ANSWER)
+    read_exactly(conn, REPLY_SIZE)
+    return conn
+
+
+def main():
+    port = int(sys.argv[1])
+    scenario = sys.argv[2]
+    args = sys.argv[3:]
+    say(0)
+    conn = connect(port)
+    say("connected")
+    if scenario == "status":
+        status(conn, int(args[0]))
+    elif scenario == "output":
+        for echo in (1, 2):
+            time.sleep(0.5)
+            conn.sendall(request(1, struct.pack("<Ii", echo, 0)))
+            say("output=" + parse_status(read_reply(conn), 4, True).replace("\n", "|"))
+    elif scenario == "batch":
+        conn.sendall(request(19, struct.pack("<iIiI", 2, 1, 0, 0) + struct.pack("<ii", 11, 0)))
+        got = replies_within(conn, 1.0)
+        command, n, first = struct.unpack_from("<III", got[0], 0)
+        assert command == 19
+        _, _, count, _ = parse_status(got[0], 12)
+        say("batch replies=%d n=%d first=%d" % (len(got), n, first))
+    elif scenario == "buffer":
+        conn.sendall(request(16, struct.pack("<iiI", 1, int(args[0]), int(args[1]))))
+        body = read_reply(conn)
+        command, n, index, size, kind, align, pos, offset, count = struct.unpack_from("<IIIIIIIII", body, 0)
+        assert len(body) == 36 + count
+        say("buffer index=%d size=%d offset=%d count=%d" % (index, size, offset, count))
+    elif scenario == "unknown":
+        conn.sendall(request(5))
+        status(conn, 1)
+        say("synced")
+    elif scenario == "structure":
+        conn.sendall(request(2))
+        body = read_reply(conn)
+        (command,) = struct.unpack_from("<I", body, 0)
+        assert command == 2
+        # Each chunk tag is a little-endian u32 of four letters; list them in order.
+        tags = []
+        for name in (b"CODE", b"OBJ_", b"SCRT", b"FUNC", b"CCOD", b"TMLN"):
+            at = body.find(name[::-1])
+            tags.append((at, name.decode()))
+        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0))
+    elif scenario == "pausestep":
+        conn.sendall(request(3))
+        conn.sendall(request(6, struct.pack("<I", 0)))
+        say("sent")
+        replies_within(conn, 5.0)
+    elif scenario == "quit":
+        conn.sendall(request(20))
+        status(conn, 5)
+        say("alive")
+        conn.close()
+    elif scenario == "step":
+        set_breakpoint(conn, int(args[0]))
+        report_stop(conn)
+        conn.sendall(request(6, struct.pack("<I", int(args[1]))))
+        report_stop(conn)
+        conn.sendall(request(4))
+        is_paused(conn)
+    elif scenario == "condition":
+        set_breakpoint(conn, int(args[0]), bytes.fromhex(args[1]))
+        deadline = time.time() + 1.0
+        stopped = False
+        while time.time() < deadline and not stopped:
+            stopped = is_paused(conn)
+            time.sleep(0.005)
+        if stopped:
+            conn.sendall(request(4))
+        say("stopped" if stopped else "ran")
+    elif scenario == "short":
+        conn.sendall(struct.pack("<III", MAGIC, 44, 12))
+        status(conn, 9)
+    conn.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -165,12 +165,26 @@ std::string ShownText(const ScriptValue* value)
     return text;
 }
 
-// The remote debugger hears of a modal dialog when it takes output.
-void NoteModalDialog()
+// A modal dialog: the remote debugger hears of it when it takes output, and while one is
+// connected a thread keeps answering it until the dialog closes.
+class ModalDialog
 {
-    if (Debug_IsConnected() && Runner.version2Data && GameInfo.noDebugger == 0)
-        Debug_QueueOutput(1, "Show modal dialog");
-}
+  public:
+    ModalDialog() : m_served(Debug_IsConnected())
+    {
+        if (m_served && Runner.version2Data && GameInfo.noDebugger == 0) Debug_QueueOutput(1, "Show modal dialog");
+        if (m_served) Debug_StartServiceThread();
+    }
+    ~ModalDialog()
+    {
+        if (m_served) Debug_StopServiceThread();
+    }
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+  private:
+    bool m_served;
+};
 
 const char* ArgText(const ScriptValue* args, int n)
 {
@@ -182,16 +196,21 @@ INTERACTION_BUILTIN(show_message)
 {
     INTERACTION_UNUSED, (void)result;
     const std::string text = ShownText(&args[0]);
-    NoteModalDialog();
-    ShowMessageBox(text.c_str());
+    {
+        ModalDialog dialog;
+        ShowMessageBox(text.c_str());
+    }
     IO_Clear();
 }
 INTERACTION_BUILTIN(show_question)
 {
     INTERACTION_UNUSED;
     const std::string text = ShownText(&args[0]);
-    NoteModalDialog();
-    const bool yes = Dialog_Question(DialogCaption.c_str(), text.c_str());
+    bool yes;
+    {
+        ModalDialog dialog;
+        yes = Dialog_Question(DialogCaption.c_str(), text.c_str());
+    }
     SetReal(result, yes ? 1 : 0);
     IO_Clear();
 }
@@ -207,9 +226,12 @@ bool AskText(const ScriptValue* args, std::string* entered)
 {
     const char* prompt = ArgText(args, 0);
     const std::string initial = ShownText(&args[1]);
-    NoteModalDialog();
     char* answer = nullptr;
-    const bool ok = Dialog_InputQuery(DialogCaption.c_str(), prompt, initial.c_str(), &answer);
+    bool ok;
+    {
+        ModalDialog dialog;
+        ok = Dialog_InputQuery(DialogCaption.c_str(), prompt, initial.c_str(), &answer);
+    }
     if (ok && answer) *entered = answer;
     MemoryManager::Free(answer);
     IO_Clear();

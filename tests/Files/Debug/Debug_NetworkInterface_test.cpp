@@ -14,16 +14,20 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -164,6 +168,36 @@ TEST(DebugNetworkInterface, ConsoleOutputReachesTheNextStatusReplyOnce)
     s.Line(); // whatever was printed while the debugger connected
     DebugConsole->Printf("marker %d\n", 5);
     EXPECT_EQ(s.Line(), "output=marker 5|");
+}
+
+TEST(DebugNetworkInterface, AModalDialogKeepsAnsweringTheDebuggerUntilItCloses)
+{
+    DebuggerSession s({"output"});
+    ASSERT_TRUE(s.Connect());
+    // The peer's second status request comes while the message box is open; nothing on the
+    // main thread services the debugger then.
+    static DebuggerSession* session;
+    static std::vector<std::string> heard;
+    session = &s;
+    heard.clear();
+    ShowMessageBox_SetHook(
+        [](const char*)
+        {
+            for (int i = 0; i < 2; ++i)
+                heard.push_back(session->peer->Line(nullptr, 3000));
+            return 0;
+        });
+    Function_Interaction_Register();
+    ScriptValue text;
+    ScriptValue_MakeString(&text, "hello");
+    ScriptValue result = testbuiltins::CallBuiltin("show_message", {text});
+    ScriptValue_Release(&result);
+    ScriptValue_Release(&text);
+    ShowMessageBox_SetHook(nullptr);
+    Function_Clear();
+    Function_Interaction_Reset();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].rfind("output=", 0), 0u) << heard[1];
 }
 
 TEST(DebugNetworkInterface, PauseThenStepMakesTheWaitReturnOne)

@@ -29,6 +29,7 @@ void JS_InitStandardObjects()
     JS_Error_Init();
     JS_Number_Init();
     JS_RegExp_Init();
+    JS_JSON_Init();
     // The global object and `pn` were made before Object.prototype: they get it now.
     for (TBObjectBase* object : {GlobalObject, JS_PnObject})
         if (object && !object->prototype)

@@ -28,6 +28,7 @@ void JS_InitStandardObjects()
     JS_Boolean_Init();
     JS_Error_Init();
     JS_Number_Init();
+    JS_Date_Init();
     JS_RegExp_Init();
     JS_JSON_Init();
     // The global object and `pn` were made before Object.prototype: they get it now.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,8 +74,8 @@ uint16_t Utf8_CodeUnitAt(const char* text, int32_t index)
         if (c == 0) return 0;
         if (c >= 0x10000)
         {
-            if (at == index) return static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
-            if (at + 1 == index) return static_cast<uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            if (at == index) return static_cast<uint16_t>(0xD800 | (((c - 0x10000) >> 10) & 0x3FF));
+            if (at + 1 == index) return static_cast<uint16_t>(0xDC00 | (c & 0x3FF));
             at += 2;
         }
         else
@@ -167,6 +168,37 @@ C_UTF16String* StringUnitsOf(TBObjectBase* object)
     if (!cell || !cell->Is(ValueKind::Pointer) || !(cell->flags & JS_PROP_OWNED)) return nullptr;
     return static_cast<C_UTF16String*>(static_cast<COwnedObject*>(cell->ptr));
 }
+
+// Self in UTF-16. A String object whose conversion would run the built-in toString gives its
+// own text, whose UTF-16 form it holds already; anything else is converted and decoded.
+class StringSelfUnits
+{
+  public:
+    bool Load(CInstance* self)
+    {
+        TBObjectBase* object = JS_Self(self);
+        if (JS_HasClass(object, "String") && (units = StringUnitsOf(object)) != nullptr)
+        {
+            ScriptValue method;
+            ScriptValue_InitUnset(&method);
+            JS_GetProperty(object, &method, "toString");
+            const CScriptRef* function = method.Is(ValueKind::Object) ? JS_FunctionOf(&method) : nullptr;
+            if (function && !function->script && function->nativeFunction == JS_String_toString) return true;
+        }
+        ScriptValue text;
+        if (!StringSelf(self, &text)) return false;
+        owned = std::make_unique<C_UTF16String>(StringTextOf(&text));
+        ScriptValue_Release(&text);
+        units = owned.get();
+        return true;
+    }
+    uint16_t At(int32_t index) const { return index >= 0 && index < units->length ? units->units[index] : 0; }
+
+    const C_UTF16String* units = nullptr;
+
+  private:
+    std::unique_ptr<C_UTF16String> owned;
+};
 
 // The RegExp that match and search use: argument 0 itself, else one built from it (held by
 // holder), which has no compiled pattern when its construction threw.
@@ -269,7 +301,10 @@ void JS_String_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char
     JS_DefaultGetOwnProperty(object, out, name);
     if (out->kind != VALUE_KIND_UNSET && !out->Is(ValueKind::Undefined)) return;
     ScriptValue_InitUnset(out);
+    // Only a name of decimal digits can be the decimal text of an integer's absolute value.
     if (!name || !*name) return;
+    for (const char* p = name; *p; ++p)
+        if (*p < '0' || *p > '9') return;
     ScriptValue nameValue;
     ScriptValue_MakeString(&nameValue, name);
     const double n = JS_ToInteger(&nameValue);
@@ -326,10 +361,9 @@ void JS_String_fromCharCode(ScriptValue* result, CInstance*, CInstance*, int arg
 
 void JS_String_charAt(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    ScriptValue text;
-    if (!StringSelf(self, &text)) return;
-    const uint16_t unit = Utf8_CodeUnitAt(StringTextOf(&text), StringPosition(JS_Arg(args, argc, 0)));
-    ScriptValue_Release(&text);
+    StringSelfUnits s;
+    if (!s.Load(self)) return;
+    const uint16_t unit = s.At(StringPosition(JS_Arg(args, argc, 0)));
     std::string out;
     JS_String_AppendUnits(&out, &unit, 1, true);
     StringSetText(result, out.data(), out.size());
@@ -337,11 +371,9 @@ void JS_String_charAt(ScriptValue* result, CInstance* self, CInstance*, int argc
 
 void JS_String_charCodeAt(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    ScriptValue text;
-    if (!StringSelf(self, &text)) return;
-    const uint16_t unit = Utf8_CodeUnitAt(StringTextOf(&text), StringPosition(JS_Arg(args, argc, 0)));
-    ScriptValue_Release(&text);
-    StringSetReal(result, unit);
+    StringSelfUnits s;
+    if (!s.Load(self)) return;
+    StringSetReal(result, s.At(StringPosition(JS_Arg(args, argc, 0))));
 }
 
 void JS_String_concat(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
@@ -363,39 +395,34 @@ void JS_String_concat(ScriptValue* result, CInstance* self, CInstance*, int argc
 namespace
 {
 // Self and the search text in UTF-16; false when a conversion ended the method.
-bool StringUnitsPair(CInstance* self, const ScriptValue* search, std::vector<uint16_t>* s, std::vector<uint16_t>* r)
+bool StringUnitsPair(CInstance* self, const ScriptValue* search, StringSelfUnits* s,
+                     std::unique_ptr<C_UTF16String>* r)
 {
-    ScriptValue text, searched;
-    if (!StringSelf(self, &text)) return false;
-    if (StringConvert(&searched, search) != 0)
-    {
-        ScriptValue_Release(&text);
-        return false;
-    }
-    const C_UTF16String a(StringTextOf(&text)), b(StringTextOf(&searched));
-    s->assign(a.units, a.units + a.length);
-    r->assign(b.units, b.units + b.length);
-    ScriptValue_Release(&text);
+    if (!s->Load(self)) return false;
+    ScriptValue searched;
+    if (StringConvert(&searched, search) != 0) return false;
+    *r = std::make_unique<C_UTF16String>(StringTextOf(&searched));
     ScriptValue_Release(&searched);
     return true;
 }
 
-bool StringUnitsAt(const std::vector<uint16_t>& s, const std::vector<uint16_t>& r, int64_t at)
+bool StringUnitsAt(const C_UTF16String& s, const C_UTF16String& r, int64_t at)
 {
-    return r.empty() || std::memcmp(s.data() + at, r.data(), r.size() * sizeof(uint16_t)) == 0;
+    return r.length == 0 || std::memcmp(s.units + at, r.units, static_cast<size_t>(r.length) * sizeof(uint16_t)) == 0;
 }
 } // namespace
 
 void JS_String_indexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    std::vector<uint16_t> s, r;
+    StringSelfUnits s;
+    std::unique_ptr<C_UTF16String> r;
     if (!StringUnitsPair(self, JS_Arg(args, argc, 0), &s, &r)) return;
-    const auto length = static_cast<int64_t>(s.size());
+    const int64_t length = s.units->length;
     const int64_t pos = argc >= 2 ? StringPosition(&args[1]) : 0;
     const int64_t start = std::min(std::max<int64_t>(pos, 0), length);
     double found = -1;
-    for (int64_t at = start; at + static_cast<int64_t>(r.size()) <= length; ++at)
-        if (StringUnitsAt(s, r, at))
+    for (int64_t at = start; at + r->length <= length; ++at)
+        if (StringUnitsAt(*s.units, *r, at))
         {
             found = static_cast<double>(at);
             break;
@@ -405,14 +432,15 @@ void JS_String_indexOf(ScriptValue* result, CInstance* self, CInstance*, int arg
 
 void JS_String_lastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    std::vector<uint16_t> s, r;
+    StringSelfUnits s;
+    std::unique_ptr<C_UTF16String> r;
     if (!StringUnitsPair(self, JS_Arg(args, argc, 0), &s, &r)) return;
-    const auto length = static_cast<int64_t>(s.size());
+    const int64_t length = s.units->length;
     const int64_t pos = argc >= 2 ? StringPosition(&args[1]) : length;
-    const int64_t start = std::min(pos, length - static_cast<int64_t>(r.size()));
+    const int64_t start = std::min(pos, length - r->length);
     double found = -1;
     for (int64_t at = start; at >= 0; --at)
-        if (StringUnitsAt(s, r, at))
+        if (StringUnitsAt(*s.units, *r, at))
         {
             found = static_cast<double>(at);
             break;
@@ -620,10 +648,9 @@ void JS_String_search(ScriptValue* result, CInstance* self, CInstance*, int argc
 
 void JS_String_slice(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    ScriptValue text;
-    if (!StringSelf(self, &text)) return;
-    const C_UTF16String units(StringTextOf(&text));
-    ScriptValue_Release(&text);
+    StringSelfUnits self16;
+    if (!self16.Load(self)) return;
+    const C_UTF16String& units = *self16.units;
     const int64_t length = units.length;
     const ScriptValue* endArg = JS_Arg(args, argc, 1);
     int64_t start = StringPosition(JS_Arg(args, argc, 0));
@@ -638,10 +665,9 @@ void JS_String_slice(ScriptValue* result, CInstance* self, CInstance*, int argc,
 
 void JS_String_substring(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    ScriptValue text;
-    if (!StringSelf(self, &text)) return;
-    const C_UTF16String units(StringTextOf(&text));
-    ScriptValue_Release(&text);
+    StringSelfUnits self16;
+    if (!self16.Load(self)) return;
+    const C_UTF16String& units = *self16.units;
     const int64_t length = units.length;
     const ScriptValue* endArg = JS_Arg(args, argc, 1);
     int64_t start = StringPosition(JS_Arg(args, argc, 0));

@@ -16,6 +16,11 @@ void StringTestReturnsX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue
     ScriptValue_MakeString(r, "x");
 }
 
+void StringTestReturnsZz(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_MakeString(r, "zz");
+}
+
 class StringObjects : public StandardObjectsTest
 {
   protected:
@@ -190,4 +195,17 @@ TEST_F(StringObjects, InvalidUtf8StopsAtTheTerminator)
     EXPECT_EQ(Get(s, "length").real, 2.0);
     EXPECT_EQ(On("a\xE2\x82", "charCodeAt", {Real(2)}).real, 0.0);
     EXPECT_EQ(TextFrom("\xF0", "toUpperCase"), ""); // the cut sequence ends the text
+}
+
+TEST_F(StringObjects, MethodsReadTheTextThatTheConversionGives)
+{
+    const ScriptValue s = Str("abc");
+    ScriptValue replacement;
+    JS_NewBuiltinFunction(&replacement, StringTestReturnsZz, 0);
+    JS_Put(JS_StringPrototype, &replacement, "toString", false);
+    EXPECT_EQ(TextOf(CallOn(s, "charAt", {Real(0)})), "z");
+    EXPECT_EQ(CallOn(s, "charCodeAt", {Real(1)}).real, 'z');
+    EXPECT_EQ(CallOn(s, "charCodeAt", {Real(2)}).real, 0.0);
+    EXPECT_EQ(TextOf(CallOn(s, "slice", {Real(0)})), "zz");
+    EXPECT_EQ(CallOn(s, "indexOf", {Text("z"), Real(1)}).real, 1.0);
 }

@@ -152,6 +152,12 @@ int RegExpToText(ScriptValue* out, const ScriptValue* value, const char* message
 }
 } // namespace
 
+int32_t JS_TextByteLength(const ScriptValue* value)
+{
+    if (!value->Is(ValueKind::String) || !value->str || !value->str->text) return 0;
+    return value->str->length;
+}
+
 const JS_RegExpPattern* JS_RegExp_Pattern(const TBObjectBase* object)
 {
     const ScriptValue* cell = JS_FindInternalSlot(object, JS_SLOT_REGEXP);
@@ -312,7 +318,7 @@ void JS_RegExp_exec(ScriptValue* result, CInstance* self, CInstance*, int argc, 
     int32_t start = 0;
     if (!RegExpBegin(self, argc, args, &regexp, &subject, &start)) return;
     const char* text = RegExpTextOf(&subject);
-    const auto length = static_cast<int32_t>(std::strlen(text));
+    const int32_t length = JS_TextByteLength(&subject);
     std::vector<int32_t> offsets;
     const int rc = JS_RegExp_Search(regexp, text, length, start, &offsets);
     if (rc <= 0)
@@ -356,7 +362,7 @@ void JS_RegExp_test(ScriptValue* result, CInstance* self, CInstance*, int argc, 
     if (!RegExpBegin(self, argc, args, &regexp, &subject, &start)) return;
     const char* text = RegExpTextOf(&subject);
     std::vector<int32_t> offsets;
-    const int rc = JS_RegExp_Search(regexp, text, static_cast<int32_t>(std::strlen(text)), start, &offsets);
+    const int rc = JS_RegExp_Search(regexp, text, JS_TextByteLength(&subject), start, &offsets);
     JS_RegExp_ReportError(rc, false);
     ScriptValue_Release(&subject);
     ScriptValue_Release(result);
@@ -508,7 +514,7 @@ bool JS_RegExp_ExpandReplacement(StringBuilder* builder, CInstance*, bool isFunc
                                  int32_t count)
 {
     const char* text = RegExpTextOf(subject);
-    const auto length = static_cast<int32_t>(std::strlen(text));
+    const int32_t length = JS_TextByteLength(subject);
     const char* replacementText = isFunction ? "" : RegExpTextOf(replacement);
     int32_t copied = prefixStart;
     for (int32_t k = 0; k < count; ++k)
@@ -546,7 +552,7 @@ void JS_RegExp_Replace(ScriptValue* result, CInstance* self, CInstance*, TBObjec
         }
     }
     const char* text = RegExpTextOf(subject);
-    const auto length = static_cast<int32_t>(std::strlen(text));
+    const int32_t length = JS_TextByteLength(subject);
     std::vector<JS_RegExpMatchRecord> records;
     JS_RegExpMatchRecord record;
     if (!global)

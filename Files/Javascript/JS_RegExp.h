@@ -45,6 +45,9 @@ class JS_RegExpPattern : public COwnedObject
     bool anchored = false;
 };
 
+// The byte length of a text value: its record's length, without a scan (0 for no text).
+int32_t JS_TextByteLength(const ScriptValue* value);
+
 // The compiled pattern of a RegExp object, or null (no RegExp, or one that never compiled).
 const JS_RegExpPattern* JS_RegExp_Pattern(const TBObjectBase* object);
 bool JS_IsRegExp(const ScriptValue* value);

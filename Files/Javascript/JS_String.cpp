@@ -635,7 +635,7 @@ void JS_String_search(ScriptValue* result, CInstance* self, CInstance*, int argc
     {
         const char* subject = StringTextOf(&text);
         std::vector<int32_t> offsets;
-        const int rc = JS_RegExp_Search(regexp, subject, static_cast<int32_t>(std::strlen(subject)), 0, &offsets);
+        const int rc = JS_RegExp_Search(regexp, subject, JS_TextByteLength(&text), 0, &offsets);
         if (rc > 0)
             found = offsets[0];
         else
@@ -808,7 +808,7 @@ void JS_String_split(ScriptValue* result, CInstance* self, CInstance*, int argc,
         limit = count < 0 ? -1 : count;
     }
     const char* s = StringTextOf(&text);
-    const auto length = static_cast<int32_t>(std::strlen(s));
+    const int32_t length = JS_TextByteLength(&text);
     const ScriptValue* separator = JS_Arg(args, argc, 0);
     auto finish = [&]()
     {

@@ -7,6 +7,13 @@
 // replace and split run their RegExp branches (JS_RegExp_Replace, JS_String_SplitRegExp) on
 // the text itself, since a String object of 1 MB has a million index properties whose first
 // registration as names costs far more than the search (the name registry's free-slot scan).
+//
+// Recorded (release flags, shared 15-core machine, bench/compare with 3 repetitions): exec
+// 1.44 against PCRE2 (each match builds an Array with its index, input and groups), replace
+// 1.01, split 1.26; JSON.parse 1.33 against json-c's tokener and 0.39 against the script
+// engine; JSON.stringify 12.1 against json-c writing a tree it already holds and 1.96 against
+// the script engine (ours first converts every script object into a json-c tree, with a
+// property walk and a name lookup per member, then writes it); the String methods 0.93.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8

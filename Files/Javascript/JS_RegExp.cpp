@@ -240,12 +240,8 @@ void JS_RegExp_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
     {
         if (patternArg.Is(ValueKind::Undefined))
             ScriptValue_MakeString(&patternText, "");
-        else if (const int code = RegExpToText(&patternText, &patternArg,
-                                               "Could not convert pattern argument to a string in new RegExp"))
-        {
-            (void)code;
+        else if (RegExpToText(&patternText, &patternArg, "Could not convert pattern argument to a string in new RegExp"))
             return;
-        }
         if (flagsArg.Is(ValueKind::Undefined))
             ScriptValue_MakeString(&flagsText, "");
         else if (RegExpToText(&flagsText, &flagsArg, "Could not convert flags argument to a string in new RegExp"))

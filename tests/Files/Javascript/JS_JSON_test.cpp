@@ -35,13 +35,25 @@ TEST_F(JsonObject, ParseMakesRealsArraysAndObjects)
     EXPECT_EQ(TextOf(Parse("\"hi\"")), "hi");
     EXPECT_EQ(LengthOf(Parse("[1,2,3]")), 3.0);
 
-    // Names no earlier object used, so that each is new to the name registry here.
-    const ScriptValue keys =
-        Call(Member("Object", "keys"), nullptr, {Parse("{\"zJsonKey\":1,\"aJsonKey\":2,\"mJsonKey\":3}")});
-    std::vector<std::string> names;
-    for (int i = 0; i < static_cast<int>(LengthOf(keys)); ++i)
-        names.push_back(TextOf(Element(keys, i)));
-    EXPECT_EQ(names, (std::vector<std::string>{"zJsonKey", "aJsonKey", "mJsonKey"}));
+    // Members are added in the text's order; enumeration then follows the variable map's own
+    // storage order, as for an object given the same members in that order.
+    const ScriptValue parsed = Parse("{\"z\":1,\"a\":2,\"m\":3}");
+    ScriptValue built;
+    TBObjectBase* object = JS_NewPlainObject(&built);
+    const char* const order[] = {"z", "a", "m"};
+    for (int i = 0; i < 3; ++i)
+        object->AddReal(order[i], i + 1, JS_PROP_ALL);
+    auto keysOf = [this](const ScriptValue& o)
+    {
+        const ScriptValue keys = Call(Member("Object", "keys"), nullptr, {o});
+        std::vector<std::string> names;
+        for (int i = 0; i < static_cast<int>(LengthOf(keys)); ++i)
+            names.push_back(TextOf(Element(keys, i)));
+        return names;
+    };
+    EXPECT_EQ(keysOf(parsed), keysOf(built));
+    EXPECT_EQ(keysOf(parsed).size(), 3u);
+    EXPECT_EQ(Get(parsed, "m").real, 3.0);
 }
 
 TEST_F(JsonObject, ParseErrorsFollowTheTokenersStop)

@@ -14,6 +14,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Global.h"
+#include "Files/Javascript/JS_String.h"
 #include "Files/Javascript/JS_Standard.h"
 #include "Files/Support/Support_Console.h"
 
@@ -363,8 +364,7 @@ int F_JS_ToObject(ScriptValue* out, const ScriptValue* value)
     case ValueKind::Real:
     case ValueKind::Int32:
     case ValueKind::Int64:
-        // Numbers and bools are wrapped once their prototypes exist; strings wait for the
-        // String objects.
+        // Numbers, bools and strings are wrapped once their prototypes exist.
         if (!JS_NumberPrototype) return 1;
         JS_NewNumberObject(out, ScriptValue::ToReal(value));
         return 0;
@@ -373,7 +373,9 @@ int F_JS_ToObject(ScriptValue* out, const ScriptValue* value)
         JS_NewBooleanObject(out, value->real != 0.0);
         return 0;
     case ValueKind::String:
-        return 1;
+        if (!JS_StringPrototype) return 1;
+        JS_NewStringObject(out, value);
+        return 0;
     case ValueKind::Undefined:
     case ValueKind::Null:
         return 1;

@@ -9,6 +9,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_String.h"
 
 JSExceptionState JS_Exception;
 
@@ -201,4 +202,5 @@ void JS_Reset()
 {
     JS_ResetExceptionState();
     JS_ForgetStandardObjects();
+    JS_String_ResetCache();
 }

@@ -27,6 +27,9 @@ TBObjectBase* JS_TypeErrorPrototype = nullptr;
 TBObjectBase* JS_URIErrorPrototype = nullptr;
 TBObjectBase* JS_BooleanPrototype = nullptr;
 TBObjectBase* JS_NumberPrototype = nullptr;
+TBObjectBase* JS_StringPrototype = nullptr;
+TBObjectBase* JS_RegExpPrototype = nullptr;
+TBObjectBase* JS_DatePrototype = nullptr;
 TBObjectBase* JS_PnObject = nullptr;
 ScriptValue JS_ObjectConstructor = {{0}, 0, VALUE_KIND_UNDEFINED};
 
@@ -35,7 +38,8 @@ void JS_ForgetStandardObjects()
     for (TBObjectBase** p : {&JS_ObjectPrototype, &JS_FunctionPrototype, &JS_ArrayPrototype, &JS_ErrorPrototype,
                              &JS_EvalErrorPrototype, &JS_RangeErrorPrototype, &JS_ReferenceErrorPrototype,
                              &JS_SyntaxErrorPrototype, &JS_TypeErrorPrototype, &JS_URIErrorPrototype,
-                             &JS_BooleanPrototype, &JS_NumberPrototype, &JS_PnObject})
+                             &JS_BooleanPrototype, &JS_NumberPrototype, &JS_StringPrototype, &JS_RegExpPrototype,
+                             &JS_DatePrototype, &JS_PnObject})
         *p = nullptr;
     ScriptValue_SetUndefined(&JS_ObjectConstructor);
 }

@@ -64,6 +64,9 @@ extern TBObjectBase* JS_TypeErrorPrototype;
 extern TBObjectBase* JS_URIErrorPrototype;
 extern TBObjectBase* JS_BooleanPrototype;
 extern TBObjectBase* JS_NumberPrototype;
+extern TBObjectBase* JS_StringPrototype;
+extern TBObjectBase* JS_RegExpPrototype;
+extern TBObjectBase* JS_DatePrototype;
 extern TBObjectBase* JS_PnObject;
 extern ScriptValue JS_ObjectConstructor; // undefined until the standard objects are built
 // Clears every well-known pointer (the objects themselves are left to their owners).
@@ -146,6 +149,8 @@ class C_UTF16String : public COwnedObject
     C_UTF16String& operator=(const C_UTF16String&) = delete;
 
     int32_t IndexOf(const C_UTF16String* search, int32_t from) const;
+    // out becomes a new string of count units from start, in UTF-8 (old contents not released).
+    void ToUtf8Range(ScriptValue* out, int32_t start, int32_t count) const;
 
     uint16_t* units = nullptr;
     int32_t length = 0;

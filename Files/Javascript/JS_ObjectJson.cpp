@@ -18,7 +18,13 @@ namespace
 // than this, writes as null instead of recursing without end.
 constexpr size_t MAX_OBJECT_DEPTH = 512;
 std::vector<const TBObjectBase*> s_converting;
+int64_t s_cutShort = 0;
 } // namespace
+
+int64_t JS_ObjectToJSON_CutShortCount()
+{
+    return s_cutShort;
+}
 
 json_object* JS_ObjectToJSON(const ScriptValue* value)
 {
@@ -26,7 +32,10 @@ json_object* JS_ObjectToJSON(const ScriptValue* value)
     TBObjectBase* object = value->obj;
     if (s_converting.size() >= MAX_OBJECT_DEPTH ||
         std::find(s_converting.begin(), s_converting.end(), object) != s_converting.end())
+    {
+        ++s_cutShort;
         return nullptr;
+    }
     s_converting.push_back(object);
     json_object* out = json_object_new_object();
     std::vector<std::string> names;

@@ -1,6 +1,8 @@
 // JS_ObjectJson: the JSON form of a script object value, for the JSON writer of data structures.
 #pragma once
 
+#include <cstdint>
+
 struct ScriptValue;
 struct json_object;
 
@@ -8,3 +10,6 @@ struct json_object;
 // walked, getters not run), or null (written as null) for no object or one already being
 // written further out.
 json_object* JS_ObjectToJSON(const ScriptValue* value);
+// How many objects have been written as null so far because they were met again on their own
+// way in (or lay too deep); JSON.stringify compares it before and after.
+int64_t JS_ObjectToJSON_CutShortCount();

@@ -23,10 +23,14 @@ void JS_InitStandardObjects()
     JS_Global_Init();
     JS_Object_Init();
     JS_Array_Init();
+    JS_String_Init();
     JS_Math_Init();
     JS_Boolean_Init();
     JS_Error_Init();
     JS_Number_Init();
+    JS_Date_Init();
+    JS_RegExp_Init();
+    JS_JSON_Init();
     // The global object and `pn` were made before Object.prototype: they get it now.
     for (TBObjectBase* object : {GlobalObject, JS_PnObject})
         if (object && !object->prototype)

@@ -21,10 +21,14 @@ void JS_Function_Init();
 void JS_Global_Init();
 void JS_Object_Init();
 void JS_Array_Init();
+void JS_String_Init();
 void JS_Math_Init();
 void JS_Boolean_Init();
 void JS_Error_Init();
 void JS_Number_Init();
+void JS_Date_Init();
+void JS_RegExp_Init();
+void JS_JSON_Init();
 
 // The wrapper objects: a Boolean object and a Number object holding the value.
 void JS_NewBooleanObject(ScriptValue* result, bool value);

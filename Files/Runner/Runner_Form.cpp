@@ -42,6 +42,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Sound/Sound_Main.h"
@@ -754,17 +755,20 @@ void ResourceNames_Build()
     TBObjectBase* global = GlobalObject ? GlobalObject : Variable_Global_CreateObject();
     if (!global) return;
     TBObjectBase* names = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
-    // Held by the global object before it is filled, so that it is reachable throughout.
-    global->AddObject("resource", names, 0);
+    JS_InitPlainObject(names);
+    // Held by the global object before it is filled, so that it is reachable throughout. Names
+    // and the object itself are enumerable only: scripts read them but cannot change them.
+    global->AddObject("resource", names, JS_PROP_ENUMERABLE);
     auto add = [names](int32_t count, auto&& nameOf)
     {
         for (int32_t i = 0; i < count; ++i)
-            if (const char* name = nameOf(i)) names->AddReal(name, static_cast<double>(i), 0);
+            if (const char* name = nameOf(i)) names->AddReal(name, static_cast<double>(i), JS_PROP_ENUMERABLE);
     };
     add(Object_Count(), [](int32_t i) { return Object_Exists(i) ? Object_GetName(i) : nullptr; });
     add(Sprite_Count(), [](int32_t i) { return Sprite_Exists(i) ? Sprite_GetName(i) : nullptr; });
     add(Sound_Count(), [](int32_t i) { return Sound_Exists(i) ? Sound_GetName(i) : nullptr; });
-    add(Audio_GetAssetCount(), [](int32_t i) { return Audio_GetAssetName(i); });
+    // With audio switched off no audio asset exists.
+    add(Audio_GetAssetCount(), [](int32_t i) { return Audio_Exists(i) ? Audio_GetAssetName(i) : nullptr; });
     add(Background_Count(), [](int32_t i) { return Background_Exists(i) ? Background_GetName(i) : nullptr; });
     add(Path_Count(), [](int32_t i) { return Path_Exists(i) ? Path_GetName(i) : nullptr; });
     add(Font_Count(), [](int32_t i) { return Font_Exists(i) ? Font_GetName(i) : nullptr; });

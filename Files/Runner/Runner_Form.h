@@ -123,10 +123,11 @@ bool LoadGameData();
 // Resets the managers, sets up the variables and hands every chunk to its reader.
 bool GameData_WalkChunks(uint8_t* data, size_t size);
 // After the walk, with the generational collector on: the global object's property
-// "resource", an object with one real property per existing object, sprite, legacy sound,
-// audio asset, background, path, font, timeline, script, room and shader (in that order of
-// kinds, a later kind's name replacing an earlier one's), named by the resource's name and
-// holding its index.
+// "resource", a plain script object with one real property per existing object, sprite,
+// legacy sound, audio asset (none while audio is switched off), background, path, font,
+// timeline, script, room and shader (in that order of kinds, a later kind's name replacing an
+// earlier one's), named by the resource's name and holding its index. The names and "resource"
+// itself are enumerable only.
 void ResourceNames_Build();
 bool GeneralInfo_Load(const uint8_t* chunk, uint32_t size);
 bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size);

@@ -10,6 +10,9 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -67,6 +70,13 @@ GameDataDescription ResNamesSample(uint32_t flags)
     return d;
 }
 
+// Audio switched off while it lives (as the command line switches it).
+struct ResNamesAudioOff
+{
+    ResNamesAudioOff() { AudioOff = true; }
+    ~ResNamesAudioOff() { AudioOff = false; }
+};
+
 class RunnerFormResourceNames : public RendererTest
 {
   protected:
@@ -122,4 +132,62 @@ TEST_F(RunnerFormResourceNames, WithoutTheCollectorThereIsNoResourceObject)
     ScopedValue names;
     ReadResourceGlobal(&names.v);
     EXPECT_FALSE(names.v.Is(ValueKind::Object));
+}
+
+TEST_F(RunnerFormResourceNames, TheObjectIsAPlainObjectWhoseNamesScriptsCannotChange)
+{
+    TestGameData game;
+    ASSERT_TRUE(game.Load(GameData_Write(ResNamesSample(RESNAMES_COLLECTOR_FLAG)))) << console.Text();
+    ScopedValue names;
+    ReadResourceGlobal(&names.v);
+    ASSERT_TRUE(names.v.Is(ValueKind::Object));
+    TBObjectBase* object = names.v.obj;
+    ASSERT_NE(JS_ObjectPrototype, nullptr);
+    EXPECT_EQ(object->prototype, JS_ObjectPrototype);
+    ScriptValue global;
+    JS_GetOwnProperty(GlobalObject, &global, "resource");
+    EXPECT_EQ(global.flags & JS_PROP_ALL, JS_PROP_ENUMERABLE);
+
+    ScriptValue changed;
+    ScriptValue_SetReal(&changed, 99);
+    JS_Put(object, &changed, "rm_a", false);
+    ScriptValue room;
+    JS_GetPropertyValue(object, &room, "rm_a");
+    EXPECT_EQ(room.real, 0.0);
+
+    // Object.keys lists every name: they are enumerable.
+    ScriptValue objectConstructor, keysFunction;
+    JS_GetProperty(GlobalObject, &objectConstructor, "Object");
+    ASSERT_TRUE(objectConstructor.Is(ValueKind::Object));
+    JS_GetProperty(objectConstructor.obj, &keysFunction, "keys");
+    ScopedValue keys;
+    ScriptValue argument = names.v;
+    ASSERT_EQ(JS_CallValue(nullptr, &keys.v, &keysFunction, 1, &argument), 0);
+    ScriptValue count;
+    JS_GetPropertyValue(keys.v.obj, &count, "length");
+    EXPECT_EQ(count.real, 12.0);
+}
+
+TEST_F(RunnerFormResourceNames, WithAudioOffOnlyTheLegacySoundsAreNamed)
+{
+    for (const bool legacy : {false, true})
+    {
+        GameDataDescription d = ResNamesSample(RESNAMES_COLLECTOR_FLAG);
+        d.writeOptions = true; // the options chunk chooses the sound layer
+        if (legacy)
+            d.options.flags &= ~(1ull << 2);
+        else
+            d.options.flags |= 1ull << 2;
+        ResNamesAudioOff off;
+        TestGameData game;
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        ScopedValue names;
+        ReadResourceGlobal(&names.v);
+        ASSERT_TRUE(names.v.Is(ValueKind::Object));
+        ScriptValue sound, room;
+        JS_GetOwnProperty(names.v.obj, &sound, "snd_a");
+        JS_GetOwnProperty(names.v.obj, &room, "rm_a");
+        EXPECT_EQ(sound.kind != VALUE_KIND_UNSET, legacy) << (legacy ? "legacy" : "audio asset");
+        EXPECT_NE(room.kind, VALUE_KIND_UNSET);
+    }
 }

@@ -1,0 +1,181 @@
+// RegExp objects of a load with the object runtime: construction and its errors, exec's match
+// arrays in byte offsets, test and lastIndex, replacement with texts and functions, and the
+// console lines of failed searches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Javascript/JS_Standard.h"
+#include "tests/support/TestStandardObjects.h"
+
+namespace
+{
+void RegExpTestReturnsUndefined(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetUndefined(r);
+}
+void RegExpTestReturnsTwoAndAHalf(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 2.5);
+}
+
+class RegExpObjects : public StandardObjectsTest
+{
+  protected:
+    ScriptValue Make(const char* pattern, const char* flags = nullptr)
+    {
+        if (!flags) return New(Global("RegExp"), {Text(pattern)});
+        return New(Global("RegExp"), {Text(pattern), Text(flags)});
+    }
+    ScriptValue Exec(const ScriptValue& regexp, const char* subject)
+    {
+        return CallOn(regexp, "exec", {Text(subject)});
+    }
+    // The elements of a match array as texts ("undefined" for undefined).
+    std::vector<std::string> Elements(const ScriptValue& array)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < static_cast<int>(LengthOf(array)); ++i)
+        {
+            const ScriptValue e = Element(array, i);
+            out.push_back(e.Is(ValueKind::Undefined) ? "undefined" : TextOf(e));
+        }
+        return out;
+    }
+    std::string Replace(const char* subject, const ScriptValue& regexp, const ScriptValue& replacement)
+    {
+        return TextOf(CallOn(New(Global("String"), {Text(subject)}), "replace", {regexp, replacement}));
+    }
+};
+} // namespace
+
+TEST_F(RegExpObjects, AnEmptyRegExpMatchesTheEmptyTextAtZero)
+{
+    const ScriptValue r = New(Global("RegExp"));
+    EXPECT_EQ(TextOf(Get(r, "source")), "");
+    for (const char* flag : {"global", "ignoreCase", "multiline"})
+        EXPECT_EQ(Get(r, flag).real, 0.0) << flag;
+    EXPECT_EQ(Get(r, "lastIndex").real, 0.0);
+    const ScriptValue m = Exec(r, "");
+    ASSERT_TRUE(JS_IsArray(&m));
+    EXPECT_EQ(Get(m, "index").real, 0.0);
+    EXPECT_EQ(Elements(m), std::vector<std::string>{""});
+    EXPECT_EQ(TakeException(), "");
+}
+
+TEST_F(RegExpObjects, ConstructionErrors)
+{
+    const ScriptValue twice = Make("x", "gg");
+    EXPECT_EQ(TakeException(), "SyntaxError: malformed flags in RegExp");
+    EXPECT_EQ(Get(twice, "global").real, 1.0); // construction went on with the flags as read
+    Make("x", "x");
+    EXPECT_EQ(TakeException(), "SyntaxError: malformed flags in RegExp");
+    const ScriptValue global = Make("x", "g");
+    New(Global("RegExp"), {global, Text("i")});
+    EXPECT_EQ(TakeException(), "TypeError: flags is not undefined at RegExp construction");
+    const ScriptValue copy = New(Global("RegExp"), {global});
+    const ScriptValue called = Call(Global("RegExp"), nullptr, {global});
+    for (const ScriptValue* made : {&copy, &called})
+    {
+        EXPECT_NE(made->obj, global.obj);
+        EXPECT_EQ(TextOf(Get(*made, "source")), "x");
+        EXPECT_EQ(Get(*made, "global").real, 1.0);
+    }
+    Make("(");
+    const std::string error = TakeException();
+    EXPECT_EQ(error.rfind("SyntaxError: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("SyntaxError: ").size());
+}
+
+TEST_F(RegExpObjects, ExecGivesByteOffsetsAndSetsLastIndex)
+{
+    const ScriptValue b = Make("b");
+    const ScriptValue m = Exec(b, "abc");
+    EXPECT_EQ(Elements(m), std::vector<std::string>{"b"});
+    EXPECT_EQ(Get(m, "index").real, 1.0);
+    EXPECT_EQ(TextOf(Get(m, "input")), "abc");
+    EXPECT_EQ(Get(b, "lastIndex").real, 2.0); // written although not global
+
+    const ScriptValue either = Make("(a)|(b)");
+    EXPECT_EQ(Elements(Exec(either, "b")), (std::vector<std::string>{"b", "", "b"}));
+    EXPECT_EQ(Elements(Exec(either, "a")), (std::vector<std::string>{"a", "a", "undefined"}));
+
+    // One two-byte character: '.' takes its first byte, '$' stands after both.
+    const ScriptValue dot = Exec(Make("."), "\xC3\xA9");
+    EXPECT_EQ(TextOf(Element(dot, 0)), "\xC3");
+    EXPECT_EQ(Get(Exec(Make("$"), "\xC3\xA9"), "index").real, 2.0);
+
+    const ScriptValue none = Exec(b, "xyz");
+    EXPECT_TRUE(none.Is(ValueKind::Null));
+    EXPECT_EQ(Get(b, "lastIndex").real, 0.0);
+}
+
+TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
+{
+    const ScriptValue a = Make("a", "g");
+    for (int i = 0; i < 2; ++i)
+    {
+        const ScriptValue r = CallOn(a, "test", {Text("aa")});
+        EXPECT_TRUE(r.Is(ValueKind::Bool) && r.real == 1.0);
+        EXPECT_EQ(Get(a, "lastIndex").real, 0.0);
+    }
+    EXPECT_EQ(CallOn(a, "test", {Text("b")}).real, 0.0);
+}
+
+TEST_F(RegExpObjects, ReplacementTexts)
+{
+    EXPECT_EQ(Replace("aaaa", Make("(a).", "g"), Text("X")), "XX");
+    EXPECT_EQ(Replace("abc", Make("x", "g"), Text("y")), "abc");
+    EXPECT_EQ(Replace("abc", Make("x"), Text("y")), "abc");
+    EXPECT_EQ(Replace("abc", Make("b"), Text("[$`|$&|$'|$$|$1|$]")), "a[a|b|c|$||$]c");
+    // "$10": group 10 with 11 pairs, nothing with exactly 10, group 1 and '0' with fewer.
+    EXPECT_EQ(Replace("abcdefghijk", Make("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)"), Text("$10")), "j");
+    EXPECT_EQ(Replace("abcdefghij", Make("(a)(b)(c)(d)(e)(f)(g)(h)(i)"), Text("<$10>")), "<>j");
+    EXPECT_EQ(Replace("ab", Make("(a)"), Text("$10")), "a0b");
+
+    std::string subject(150, 'a');
+    const ScriptValue global = Make("a", "g");
+    const std::string replaced = Replace(subject.c_str(), global, Text("b"));
+    EXPECT_EQ(replaced, std::string(100, 'b') + std::string(50, 'a'));
+    EXPECT_EQ(Get(global, "lastIndex").real, 0.0);
+    // An empty match moves the next search on by one.
+    EXPECT_EQ(Replace("ab", Make("x*", "g"), Text("-")), "-a-b-");
+}
+
+TEST_F(RegExpObjects, ReplacementFunctions)
+{
+    ScriptValue undefinedFunction, realFunction;
+    JS_NewBuiltinFunction(&undefinedFunction, RegExpTestReturnsUndefined, 0);
+    JS_NewBuiltinFunction(&realFunction, RegExpTestReturnsTwoAndAHalf, 0);
+    EXPECT_EQ(Replace("abc", Make("b"), realFunction), "a2.50c");
+    trap.Next();
+    Replace("abc", Make("b"), undefinedFunction);
+    EXPECT_NE(trap.LastReport().find("unable to add undefined to a string"), std::string::npos) << trap.LastReport();
+}
+
+TEST_F(RegExpObjects, PrototypeSearchesReportANullPattern)
+{
+    trap.console.Clear();
+    const ScriptValue prototype = ObjectValue(JS_RegExpPrototype);
+    ASSERT_NE(prototype.obj, nullptr);
+    const ScriptValue r = CallOn(prototype, "exec", {Text("abc")});
+    EXPECT_TRUE(r.Is(ValueKind::Null));
+    EXPECT_TRUE(trap.console.Contains("PCRE_ERROR_NULL error\n")) << trap.console.Text();
+}
+
+TEST_F(RegExpObjects, ToStringWritesFlagsInOrder)
+{
+    EXPECT_EQ(TextOf(CallOn(Make("x"), "toString")), "/x/");
+    EXPECT_EQ(TextOf(CallOn(Make("x", "mig"), "toString")), "/x/gim");
+    Call(Get(ObjectValue(JS_RegExpPrototype), "toString"), Global("Object").obj);
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+}
+
+TEST_F(RegExpObjects, CatastrophicBacktrackingEndsAsAFailedSearch)
+{
+    trap.console.Clear();
+    const std::string subject = std::string(40, 'a') + "!";
+    const ScriptValue r = Exec(Make("(a+)+$"), subject.c_str());
+    EXPECT_TRUE(r.Is(ValueKind::Null));
+    EXPECT_TRUE(trap.console.Contains("unkown error\n")) << trap.console.Text();
+}

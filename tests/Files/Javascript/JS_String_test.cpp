@@ -1,0 +1,214 @@
+// String objects of a load with the object runtime: index properties over UTF-16 units,
+// surrogates and multi-byte text, fromCharCode, the searching, slicing and splitting methods,
+// replacement with a text pattern, trim, byte-order comparison and case mapping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Files/Javascript/JS_Standard.h"
+#include "tests/support/TestStandardObjects.h"
+
+namespace
+{
+void StringTestReturnsX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_MakeString(r, "x");
+}
+
+void StringTestReturnsZz(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_MakeString(r, "zz");
+}
+
+class StringObjects : public StandardObjectsTest
+{
+  protected:
+    ScriptValue Str(const char* text) { return New(Global("String"), {Text(text)}); }
+    ScriptValue On(const char* text, const char* method, std::vector<ScriptValue> args = {})
+    {
+        return CallOn(Str(text), method, std::move(args));
+    }
+    std::string TextFrom(const char* text, const char* method, std::vector<ScriptValue> args = {})
+    {
+        return TextOf(On(text, method, std::move(args)));
+    }
+    std::vector<std::string> Pieces(const ScriptValue& array)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < static_cast<int>(LengthOf(array)); ++i)
+            out.push_back(TextOf(Element(array, i)));
+        return out;
+    }
+    std::string FromCodes(std::vector<ScriptValue> codes)
+    {
+        return TextOf(Call(Member("String", "fromCharCode"), nullptr, std::move(codes)));
+    }
+};
+} // namespace
+
+TEST_F(StringObjects, IndexPropertiesAreTheDecimalNamesOfTheUnits)
+{
+    const ScriptValue s = Str("abc");
+    EXPECT_EQ(Get(s, "length").real, 3.0);
+    EXPECT_EQ(TextOf(Get(s, "1")), "b");
+    EXPECT_EQ(Get(s, "01").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Get(s, "-1").kind, VALUE_KIND_UNSET);
+    EXPECT_TRUE(Get(s, "5").Is(ValueKind::Undefined));
+    // Enumeration lists the indices (in the variable map's order).
+    std::vector<std::string> keys = Pieces(Call(Member("Object", "keys"), nullptr, {s}));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(TextOf(Call(Global("String"), nullptr)), "");
+    EXPECT_EQ(TextOf(CallOn(New(Global("String"), {Undefined()}), "toString")), "undefined");
+    Call(Member("String", "fromCharCode"), nullptr); // no argument: the empty text
+    Call(Get(ObjectValue(JS_StringPrototype), "toString"), JS_StringPrototype);
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+}
+
+TEST_F(StringObjects, UnitsOfSurrogatesAndMultiByteText)
+{
+    EXPECT_EQ(TextFrom("abc", "charAt", {Real(5)}), "");
+    EXPECT_EQ(On("abc", "charCodeAt", {Real(5)}).real, 0.0);
+    const char* grin = "\xF0\x9F\x98\x80"; // U+1F600
+    EXPECT_EQ(Get(Str(grin), "length").real, 2.0);
+    EXPECT_EQ(On(grin, "charCodeAt", {Real(0)}).real, 0xD83D);
+    EXPECT_EQ(On(grin, "charCodeAt", {Real(1)}).real, 0xDE00);
+    EXPECT_EQ(TextFrom(grin, "slice", {Real(0), Real(1)}), "\xED\xA0\xBD");
+    EXPECT_EQ(TextFrom(grin, "slice", {Real(0), Real(2)}), grin);
+    const char* cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8"; // "При"
+    EXPECT_EQ(TextFrom(cyrillic, "charAt", {Real(1)}), "\xD1\x80");
+    EXPECT_EQ(On(cyrillic, "charCodeAt", {Real(2)}).real, 0x438);
+    EXPECT_EQ(TextOf(Get(Str(cyrillic), "0")), "\xD0\x9F");
+}
+
+TEST_F(StringObjects, FromCharCodeWritesUnitsAsUtf8)
+{
+    const struct
+    {
+        std::vector<double> codes;
+        std::string expected;
+    } cases[] = {
+        {{65, 0, 66}, "A"},
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {{0xE000, 65}, "\xEE\x80\x80" "A"},
+        {{-1}, "\xEF\xBF\xBF"},
+        {{127}, "\x7F"},
+        {{0x7FF}, "\xDF\xBF"},
+        {{0xD83D}, "\xED\xA0\xBD"},
+        {{0xD83D, 65}, "A"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double d : c.codes)
+            args.push_back(Real(d));
+        EXPECT_EQ(FromCodes(args), c.expected) << c.codes.size() << " units from " << c.codes[0];
+    }
+}
+
+TEST_F(StringObjects, SearchingAndSlicingPositions)
+{
+    EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a"), Real(-5)}).real, -1.0);
+    EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a")}).real, 3.0);
+    EXPECT_EQ(On("abc", "indexOf", {Text(""), Real(10)}).real, 3.0);
+    EXPECT_EQ(On("abcabc", "indexOf", {Text("c"), Real(3)}).real, 5.0);
+    EXPECT_EQ(On("abc", "indexOf", {Text("d")}).real, -1.0);
+    EXPECT_EQ(TextFrom("abc", "slice", {Real(INFINITY)}), "abc");
+    EXPECT_EQ(TextFrom("abcdef", "slice", {Real(-2)}), "ef");
+    EXPECT_EQ(TextFrom("abcdef", "substring", {Real(4), Real(1)}), "bcd");
+    EXPECT_EQ(TextFrom("ab", "concat", {Text("c"), Real(1)}), "abc1");
+}
+
+TEST_F(StringObjects, SplitByTextsAndPatterns)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<const char*> separator; // empty: no argument
+        double limit;                       // < 0: none
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a,b,,c", {","}, -1, {"a", "b", "", "c"}},
+        {"a,b", {","}, 1, {"a"}},
+        {"ab", {""}, -1, {"a", "b"}},
+        {"", {""}, -1, {}},
+        {"", {","}, -1, {""}},
+        {"abc", {}, -1, {"abc"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        if (!c.separator.empty()) args.push_back(Text(c.separator[0]));
+        if (c.limit >= 0) args.push_back(Real(c.limit));
+        EXPECT_EQ(Pieces(On(c.text, "split", args)), c.expected) << "'" << c.text << "'";
+    }
+    EXPECT_EQ(Pieces(On("abc", "split", {Undefined(), Real(0)})), std::vector<std::string>{"abc"});
+    const ScriptValue digit = New(Global("RegExp"), {Text("x(\\d)")});
+    EXPECT_EQ(Pieces(On("ax1b", "split", {digit})), (std::vector<std::string>{"a", "1", "b"}));
+    EXPECT_EQ(Pieces(On("", "split", {New(Global("RegExp"), {Text("x*")})})), std::vector<std::string>{});
+    EXPECT_EQ(Pieces(On("", "split", {New(Global("RegExp"), {Text("x")})})), std::vector<std::string>{""});
+}
+
+TEST_F(StringObjects, ReplaceWithATextPattern)
+{
+    EXPECT_EQ(TextFrom("aaa", "replace", {Text("a"), Text("$&$&")}), "aaaa");
+    EXPECT_EQ(TextFrom("abc", "replace", {Text("b"), Text("$1")}), "a$1c");
+    EXPECT_EQ(TextFrom("abc", "replace", {Text(""), Text("x")}), "xabc");
+    EXPECT_EQ(TextFrom("", "replace", {Text(""), Text("x")}), "");
+    EXPECT_EQ(TextFrom("abc", "replace", {Text("b"), Text("[$`$'$$]$")}), "a[ac$]$c");
+    ScriptValue function;
+    JS_NewBuiltinFunction(&function, StringTestReturnsX, 0);
+    EXPECT_EQ(TextFrom("abc", "replace", {Text(""), function}), "xabc");
+    // A result past the old fixed buffer grows instead of overrunning it.
+    const std::string big(40000, 'y');
+    EXPECT_EQ(TextFrom("abc", "replace", {Text("b"), Text(big.c_str())}), "a" + big + "c");
+}
+
+TEST_F(StringObjects, MatchAndSearch)
+{
+    const ScriptValue all = On("abab", "match", {New(Global("RegExp"), {Text("b"), Text("g")})});
+    EXPECT_EQ(Pieces(all), (std::vector<std::string>{"b", "b"}));
+    EXPECT_TRUE(On("abab", "match", {Text("x")}).Is(ValueKind::Null));
+    EXPECT_EQ(Pieces(On("abab", "match", {Text("a(b)")})), (std::vector<std::string>{"ab", "b"}));
+    EXPECT_EQ(On("\xC3\xA9z", "search", {Text("z")}).real, 2.0); // a byte offset
+    EXPECT_EQ(On("abc", "search", {Text("q")}).real, -1.0);
+    EXPECT_EQ(Pieces(On("aaa", "match", {New(Global("RegExp"), {Text("x*"), Text("g")})})),
+              (std::vector<std::string>{"", "", "", ""}));
+}
+
+TEST_F(StringObjects, TrimCompareAndCase)
+{
+    EXPECT_EQ(TextFrom("  a b  ", "trim"), "a b");
+    EXPECT_EQ(TextFrom(" \t\n ", "trim"), "");
+    EXPECT_EQ(TextFrom("\va ", "trim"), "\va");
+    EXPECT_EQ(On("Ab", "localeCompare", {Text("a")}).real, -1.0);
+    EXPECT_EQ(On("a", "localeCompare", {Text("a")}).real, 0.0);
+    EXPECT_EQ(TextFrom("\xC3\x89" "A", "toLowerCase"), "\xC3\xA9" "a");
+    EXPECT_EQ(TextFrom("\xC3\xA9z", "toUpperCase"), "\xC3\x89Z");
+    On("a", "toLocaleLowerCase");
+    EXPECT_EQ(TakeException(), "ReferenceError: unimplemented function");
+}
+
+TEST_F(StringObjects, InvalidUtf8StopsAtTheTerminator)
+{
+    // A three-byte lead with one continuation byte before the end.
+    const ScriptValue s = Str("a\xE2\x82");
+    EXPECT_EQ(Get(s, "length").real, 2.0);
+    EXPECT_EQ(On("a\xE2\x82", "charCodeAt", {Real(2)}).real, 0.0);
+    EXPECT_EQ(TextFrom("\xF0", "toUpperCase"), ""); // the cut sequence ends the text
+}
+
+TEST_F(StringObjects, MethodsReadTheTextThatTheConversionGives)
+{
+    const ScriptValue s = Str("abc");
+    ScriptValue replacement;
+    JS_NewBuiltinFunction(&replacement, StringTestReturnsZz, 0);
+    JS_Put(JS_StringPrototype, &replacement, "toString", false);
+    EXPECT_EQ(TextOf(CallOn(s, "charAt", {Real(0)})), "z");
+    EXPECT_EQ(CallOn(s, "charCodeAt", {Real(1)}).real, 'z');
+    EXPECT_EQ(CallOn(s, "charCodeAt", {Real(2)}).real, 0.0);
+    EXPECT_EQ(TextOf(CallOn(s, "slice", {Real(0)})), "zz");
+    EXPECT_EQ(CallOn(s, "indexOf", {Text("z"), Real(1)}).real, 1.0);
+}

@@ -190,9 +190,8 @@ TEST(DebugNetworkInterface, AModalDialogKeepsAnsweringTheDebuggerUntilItCloses)
     Function_Interaction_Register();
     ScriptValue text;
     ScriptValue_MakeString(&text, "hello");
-    ScriptValue result = testbuiltins::CallBuiltin("show_message", {text});
+    ScriptValue result = testbuiltins::CallBuiltin("show_message", {text}); // releases the text
     ScriptValue_Release(&result);
-    ScriptValue_Release(&text);
     ShowMessageBox_SetHook(nullptr);
     Function_Clear();
     Function_Interaction_Reset();

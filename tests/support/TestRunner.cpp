@@ -7,6 +7,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Collision.h"
@@ -105,4 +106,7 @@ void TestRunner_ResetAfterRun()
     SharedString_Release(error_last);
     error_last = nullptr;
     error_occurred = false;
+    // The cameras the game made: the runner's end keeps the store's size for a next game, the
+    // next test starts with the store a fresh process has.
+    Cameras_Reset();
 }

@@ -68,6 +68,8 @@ TestGameData::~TestGameData()
     // A collector game's load makes script objects (the resource-name object); they go as
     // at shutdown, the global object with them.
     GC_FreeAllObjects();
+    // The collector's switch came with the data's code (off in a fresh process).
+    GC_Enabled = false;
     Code_Variable_Reset();
     // The code load registered the whole built-in table; the next load registers it again.
     if (codeLoaded) Function_Clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -107,6 +108,8 @@ void TestRunner_ResetAfterRun()
     error_last = nullptr;
     error_occurred = false;
     // The cameras the game made: the runner's end keeps the store's size for a next game, the
-    // next test starts with the store a fresh process has.
+    // next test starts with the store a fresh process has. The collector's switch came with the
+    // game's code (off in a fresh process).
     Cameras_Reset();
+    GC_Enabled = false;
 }

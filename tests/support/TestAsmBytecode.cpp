@@ -3,6 +3,7 @@
 #include "tests/support/TestAsmBytecode.h"
 
 #include "Files/Javascript/JS_Object.h"
+#include "tests/support/TestScriptObjects.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
@@ -86,7 +87,9 @@ TestBytecode::TestBytecode(const std::string& source, GameDataDescription d) : d
 
 TestBytecode::~TestBytecode()
 {
-    JS_Reset();
+    // The script objects the runs made (method values, structs) go with the test, collector
+    // on or off, as no later test sweeps them.
+    TestScriptObjects_FreeAll();
     VM_Reset();
 }
 

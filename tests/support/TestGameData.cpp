@@ -19,18 +19,18 @@
 
 namespace
 {
-const CompiledCodeEntry* s_table = nullptr;
+const CompiledCodeEntry* s_gameDataTable = nullptr;
 int32_t s_count = 0;
 VariableNameEntry* const* s_variableNames = nullptr;
-BuiltinCallSlot* const* s_slots = nullptr;
+BuiltinCallSlot* const* s_gameDataSlots = nullptr;
 int32_t s_globals = 0, s_instances = 0;
 
 void Fill(CompiledCodeDescriptor* d)
 {
-    d->functions = s_table;
+    d->functions = s_gameDataTable;
     d->functionCount = s_count;
     d->variableNames = s_variableNames;
-    d->slots = s_slots;
+    d->slots = s_gameDataSlots;
     d->globalCount = s_globals;
     d->instanceCount = s_instances;
 }
@@ -40,10 +40,10 @@ TestGameData::TestGameData(VariableNameEntry* const* variableNames, BuiltinCallS
                            int32_t globalCount, int32_t instanceCount)
 {
     s_variableNames = variableNames;
-    s_slots = slots;
+    s_gameDataSlots = slots;
     s_globals = globalCount;
     s_instances = instanceCount;
-    s_table = CompiledCodeTable;
+    s_gameDataTable = CompiledCodeTable;
     s_count = CompiledCodeCount;
     CompiledCode_SetFiller(Fill);
     CompiledCode_MakeDescriptor();
@@ -68,11 +68,13 @@ TestGameData::~TestGameData()
     // A collector game's load makes script objects (the resource-name object); they go as
     // at shutdown, the global object with them.
     GC_FreeAllObjects();
+    // The collector's switch came with the data's code (off in a fresh process).
+    GC_Enabled = false;
     Code_Variable_Reset();
     // The code load registered the whole built-in table; the next load registers it again.
     if (codeLoaded) Function_Clear();
     CompiledCode_SetFiller(nullptr);
-    CompiledCode_SetTable(s_table, s_count);
+    CompiledCode_SetTable(s_gameDataTable, s_count);
     CompiledCodeFlag = true;
 }
 

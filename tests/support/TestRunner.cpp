@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Collision.h"
@@ -105,4 +107,9 @@ void TestRunner_ResetAfterRun()
     SharedString_Release(error_last);
     error_last = nullptr;
     error_occurred = false;
+    // The cameras the game made: the runner's end keeps the store's size for a next game, the
+    // next test starts with the store a fresh process has. The collector's switch came with the
+    // game's code (off in a fresh process).
+    Cameras_Reset();
+    GC_Enabled = false;
 }

@@ -4,6 +4,7 @@
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_CollisionTree.h"
@@ -33,8 +34,17 @@ TestWorld::~TestWorld()
     Runner.version2Data = false;
     CollisionTree_Reset();
     Sprite_Release();
+    // The script objects the test made (accessor pairs of instances, the objects of a loaded
+    // game) go before the collector's table does, collector on or off: left in the table, they
+    // would outlive it unreachable.
+    const bool collector = GC_Enabled;
+    GC_Enabled = true;
+    GC_FreeAllObjects();
+    GC_Enabled = collector;
     TBObjectBase_FreePool();
     GC_ResetState();
+    // The script-object runtime's well-known objects went with the pool.
+    JS_Reset();
     VariableCellPool::FreeAll();
 }
 

@@ -14,7 +14,6 @@
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
-using testbuiltins::CallReal;
 using ::testing::HasSubstr;
 
 namespace
@@ -32,9 +31,9 @@ class VertexFormatBuiltins : public ::testing::Test
     // begin, the named adders in order, end: the new id.
     int32_t Make(const std::vector<const char*>& adders)
     {
-        CallReal("vertex_format_begin", {});
-        for (const char* a : adders) CallReal(a, {});
-        return static_cast<int32_t>(CallReal("vertex_format_end", {}));
+        testbuiltins::CallReal("vertex_format_begin", {});
+        for (const char* a : adders) testbuiltins::CallReal(a, {});
+        return static_cast<int32_t>(testbuiltins::CallReal("vertex_format_end", {}));
     }
 };
 } // namespace
@@ -48,11 +47,11 @@ TEST_F(VertexFormatBuiltins, EmptyFormatIsValidAndIdsCountFromTheUserBitWithoutR
     EXPECT_EQ(f->stride, 0);
     EXPECT_EQ(f->elementCount, 0);
     EXPECT_EQ(Make({"vertex_format_add_position"}), 0x1000001);
-    CallReal("vertex_format_delete", {Real(first)});
+    testbuiltins::CallReal("vertex_format_delete", {Real(first)});
     EXPECT_EQ(VertexFormat_Find(first), nullptr);
     EXPECT_EQ(Make({}), 0x1000002);
     // An id that is not in the table is ignored.
-    CallReal("vertex_format_delete", {Real(12345)});
+    testbuiltins::CallReal("vertex_format_delete", {Real(12345)});
     EXPECT_NE(VertexFormat_Find(0x1000001), nullptr);
 }
 
@@ -95,15 +94,15 @@ TEST_F(VertexFormatBuiltins, OffsetsStrideMasksAndInputDescriptions)
 TEST_F(VertexFormatBuiltins, ThirtyTwoElementsFitAndTheThirtyThirdIsRefused)
 {
     RuntimeErrorTrap trap;
-    CallReal("vertex_format_begin", {});
-    for (int i = 0; i < 32; ++i) CallReal("vertex_format_add_normal", {});
+    testbuiltins::CallReal("vertex_format_begin", {});
+    for (int i = 0; i < 32; ++i) testbuiltins::CallReal("vertex_format_add_normal", {});
     EXPECT_FALSE(trap.Reported());
-    CallReal("vertex_format_add_position", {});
+    testbuiltins::CallReal("vertex_format_add_position", {});
     EXPECT_THAT(trap.LastReport(), HasSubstr("vertex_format_add_position(): Too many elements"));
     trap.Next();
-    CallReal("vertex_format_add_custom", {Real(1), Real(1)});
+    testbuiltins::CallReal("vertex_format_add_custom", {Real(1), Real(1)});
     EXPECT_TRUE(trap.Reported());
-    const VertexFormat* f = VertexFormat_Find(static_cast<int32_t>(CallReal("vertex_format_end", {})));
+    const VertexFormat* f = VertexFormat_Find(static_cast<int32_t>(testbuiltins::CallReal("vertex_format_end", {})));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->elementCount, 32);
     EXPECT_EQ(f->stride, 32 * 12);
@@ -128,11 +127,11 @@ TEST_F(VertexFormatBuiltins, CustomElementsAndTheMessagesOfMisuse)
     for (const Case& c : idle)
     {
         trap.Next();
-        CallReal(c.call, c.args);
+        testbuiltins::CallReal(c.call, c.args);
         EXPECT_THAT(trap.LastReport(), HasSubstr(c.message)) << c.call;
     }
     trap.Next();
-    CallReal("vertex_format_begin", {});
+    testbuiltins::CallReal("vertex_format_begin", {});
     EXPECT_FALSE(trap.Reported());
     const Case building[] = {
         {"vertex_format_begin", {}, "vertex_format_begin(): Can't start a new format, still creating another one."},
@@ -143,14 +142,14 @@ TEST_F(VertexFormatBuiltins, CustomElementsAndTheMessagesOfMisuse)
     for (const Case& c : building)
     {
         trap.Next();
-        CallReal(c.call, c.args);
+        testbuiltins::CallReal(c.call, c.args);
         EXPECT_THAT(trap.LastReport(), HasSubstr(c.message)) << c.call;
     }
     trap.Next();
-    CallReal("vertex_format_add_custom", {Real(5), Real(5)}); // blend weight is kept as texcoord
-    CallReal("vertex_format_add_custom", {Real(6), Real(14)});
+    testbuiltins::CallReal("vertex_format_add_custom", {Real(5), Real(5)}); // blend weight is kept as texcoord
+    testbuiltins::CallReal("vertex_format_add_custom", {Real(6), Real(14)});
     EXPECT_FALSE(trap.Reported());
-    const VertexFormat* f = VertexFormat_Find(static_cast<int32_t>(CallReal("vertex_format_end", {})));
+    const VertexFormat* f = VertexFormat_Find(static_cast<int32_t>(testbuiltins::CallReal("vertex_format_end", {})));
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->elementCount, 2); // the refused adds added nothing
     EXPECT_EQ(f->elements[0].usage, VERTEX_USAGE_TEXCOORD);
@@ -165,7 +164,7 @@ TEST_F(VertexFormatBuiltins, FindAfterDeletingTheCachedFormatAnswersNull)
     int32_t b = Make({"vertex_format_add_colour"});
     // a and b + 128 share a bucket; the lookups stay apart.
     ASSERT_EQ(VertexFormat_Find(a)->stride, 8);
-    CallReal("vertex_format_delete", {Real(a)});
+    testbuiltins::CallReal("vertex_format_delete", {Real(a)});
     EXPECT_EQ(VertexFormat_Find(a), nullptr);
     EXPECT_EQ(VertexFormat_Find(b)->stride, 4);
     for (int i = 0; i < 130; ++i) Make({"vertex_format_add_normal"});

@@ -116,6 +116,9 @@ TEST(GCOff, NothingIsCollectedAndTheContextStackStaysEmpty)
 {
     TestWorld world;
     ASSERT_FALSE(GC_Enabled);
+    // The counters as an earlier game of this process left them: nothing moves them here.
+    const uint32_t collections = GC_CollectionCounter;
+    const int32_t ticks = GC_TickCounter;
     TBObjectBase* loose = NewObject();
     TBObjectBase* other = NewObject();
     EXPECT_EQ(GC_PushContext(loose), loose);
@@ -131,8 +134,8 @@ TEST(GCOff, NothingIsCollectedAndTheContextStackStaysEmpty)
     GC_CollectUnreachable(nullptr);
     EXPECT_TRUE(Alive(loose));
     EXPECT_TRUE(Alive(other));
-    EXPECT_EQ(GC_CollectionCounter, 0u);
-    EXPECT_EQ(GC_TickCounter, 0);
+    EXPECT_EQ(GC_CollectionCounter, collections);
+    EXPECT_EQ(GC_TickCounter, ticks);
     EXPECT_FALSE(GC_StartThread());
     EXPECT_FALSE(GC_ThreadRunning());
     TBObjectBase_Free(loose, false);

@@ -22,10 +22,10 @@
 
 namespace
 {
-std::vector<std::string> s_boxes;
-int RecordBox(const char* text)
+std::vector<std::string> s_variableBoxes;
+int RecordVariableBox(const char* text)
 {
-    s_boxes.emplace_back(text);
+    s_variableBoxes.emplace_back(text);
     return 0;
 }
 
@@ -98,15 +98,15 @@ class Targets : public Variables
 
 TEST_F(Variables, TheFiveHundredAndFirstBuiltinIsRefusedWithAMessageBox)
 {
-    s_boxes.clear();
-    ShowMessageBox_SetHook(RecordBox);
+    s_variableBoxes.clear();
+    ShowMessageBox_SetHook(RecordVariableBox);
     for (int i = BuiltinVariableCount; i < BUILTIN_VARIABLE_MAX; ++i)
         Variable_BuiltIn_Add(("v" + std::to_string(i)).c_str(), GetSeven, nullptr);
-    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_TRUE(s_variableBoxes.empty());
     Variable_BuiltIn_Add("one_too_many", GetSeven, nullptr);
     ShowMessageBox_SetHook(nullptr);
-    ASSERT_EQ(s_boxes.size(), 1u);
-    EXPECT_EQ(s_boxes[0], "INTERNAL ERROR: Adding too many variables");
+    ASSERT_EQ(s_variableBoxes.size(), 1u);
+    EXPECT_EQ(s_variableBoxes[0], "INTERNAL ERROR: Adding too many variables");
     EXPECT_EQ(BuiltinVariableCount, BUILTIN_VARIABLE_MAX);
     EXPECT_EQ(Variable_BuiltIn_Find("one_too_many"), -1);
     EXPECT_EQ(Variable_BuiltIn_Find("v499"), 499);

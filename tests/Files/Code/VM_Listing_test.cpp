@@ -23,7 +23,7 @@
 
 namespace
 {
-void Nothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void ListingNothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 void Fail(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
 {
     VM_RuntimeError("listing failure");
@@ -67,7 +67,7 @@ TEST(VMListing, AssembledTextComesBackThroughTheListing)
 {
     TestCode code;
     TestGameData game;
-    ASSERT_TRUE(Function_Add("listing_fn", Nothing, 1, false));
+    ASSERT_TRUE(Function_Add("listing_fn", ListingNothing, 1, false));
     // Each line: the text the listing prints, then the fields it does not show.
     struct Line
     {

@@ -18,7 +18,7 @@ namespace
 {
 using namespace testvalues;
 
-constexpr int32_t G = VM_VARIABLE_GAME_BASE;
+constexpr int32_t STACK_GAME_BASE = VM_VARIABLE_GAME_BASE;
 
 uint32_t Ref(int32_t slot, uint32_t flags = VM_REF_TARGET_IMMEDIATE | VM_REF_NO_INDEX)
 {
@@ -29,7 +29,7 @@ uint32_t PopV(int32_t target, int valueType)
 {
     return VM_MakeWord(VMOP_POP, VMT_VARIABLE, valueType, 0, static_cast<uint16_t>(target));
 }
-bool Reported(const RuntimeErrorTrap& trap, const std::string& text)
+bool StackReported(const RuntimeErrorTrap& trap, const std::string& text)
 {
     return trap.LastReport().find(text) != std::string::npos;
 }
@@ -70,20 +70,20 @@ TEST_F(VMStackOps, StoresAndReadsOnSelfOtherAndGlobal)
     s.frame.other = other;
 
     s.Double(4.5);
-    s.Run(PopV(-1, VMT_DOUBLE), Ref(G + 2));
+    s.Run(PopV(-1, VMT_DOUBLE), Ref(STACK_GAME_BASE + 2));
     s.Int(7);
-    s.Run(PopV(-2, VMT_INT), Ref(G + 2));
+    s.Run(PopV(-2, VMT_INT), Ref(STACK_GAME_BASE + 2));
     s.String("text");
-    s.Run(PopV(-5, VMT_STRING), Ref(G + 3));
+    s.Run(PopV(-5, VMT_STRING), Ref(STACK_GAME_BASE + 3));
     EXPECT_EQ(s.Used(), 0);
     EXPECT_EQ(VMString_Count(), 0); // the reference moved into the global
 
-    s.Run(PushV(-1), Ref(G + 2));
+    s.Run(PushV(-1), Ref(STACK_GAME_BASE + 2));
     EXPECT_EQ(s.TopValue().real, 4.5);
-    s.Run(PushV(-2), Ref(G + 2));
+    s.Run(PushV(-2), Ref(STACK_GAME_BASE + 2));
     EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real)); // an int32 is stored as a real
     EXPECT_EQ(s.TopValue().real, 7.0);
-    s.Run(VM_MakeWord(VMOP_PUSHG, VMT_VARIABLE), Ref(G + 3));
+    s.Run(VM_MakeWord(VMOP_PUSHG, VMT_VARIABLE), Ref(STACK_GAME_BASE + 3));
     ScriptValue text = s.TopValue();
     EXPECT_STREQ(ScriptValue_GetStringText(&text), "text");
     EXPECT_EQ(s.Used(), 48);
@@ -92,9 +92,9 @@ TEST_F(VMStackOps, StoresAndReadsOnSelfOtherAndGlobal)
     s.Bool(false); // filler under the operands
     s.Int(3);
     s.Int(5);
-    s.Run(VM_MakeWord(VMOP_POP, VMT_INT, VMT_BOOL, 0, 0xffff), Ref(G + 4, VM_REF_TARGET_IMMEDIATE));
+    s.Run(VM_MakeWord(VMOP_POP, VMT_INT, VMT_BOOL, 0, 0xffff), Ref(STACK_GAME_BASE + 4, VM_REF_TARGET_IMMEDIATE));
     s.Int(3);
-    s.Run(PushV(-1), Ref(G + 4, VM_REF_TARGET_IMMEDIATE));
+    s.Run(PushV(-1), Ref(STACK_GAME_BASE + 4, VM_REF_TARGET_IMMEDIATE));
     EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Bool)); // any non-zero is true
     EXPECT_EQ(s.TopValue().real, 1.0);
 }
@@ -106,8 +106,8 @@ TEST_F(VMStackOps, TargetsFromTheStackAndInstanceIds)
     TestVMStack s;
     s.Double(9);
     s.Int(0); // object 0 as the popped target
-    s.Run(PopV(0, VMT_DOUBLE), Ref(G + 1, VM_REF_NO_INDEX));
-    s.Run(PushV(static_cast<int32_t>(a->id - 100000)), Ref(G + 1, VM_REF_TARGET_IMMEDIATE | VM_REF_NO_INDEX | VM_REF_TARGET_ID));
+    s.Run(PopV(0, VMT_DOUBLE), Ref(STACK_GAME_BASE + 1, VM_REF_NO_INDEX));
+    s.Run(PushV(static_cast<int32_t>(a->id - 100000)), Ref(STACK_GAME_BASE + 1, VM_REF_TARGET_IMMEDIATE | VM_REF_NO_INDEX | VM_REF_TARGET_ID));
     EXPECT_EQ(s.TopValue().real, 9.0);
 }
 
@@ -117,31 +117,31 @@ TEST_F(VMStackOps, ReadsThatFindNothingReportInOrder)
     {
         // Nobody: with the runtime flag clear the not-set message comes first.
         TestVMStack s;
-        s.Run(PushV(-4), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "not set before reading it.")) << trap.LastReport();
+        s.Run(PushV(-4), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "not set before reading it.")) << trap.LastReport();
         EXPECT_EQ(s.Used(), 16);
     }
     trap.Next();
     {
         world.AddObject(1, "obj_empty");
         TestVMStack s;
-        s.Run(PushV(1), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "Unable to find any instance for object index '1' name 'obj_empty'"))
+        s.Run(PushV(1), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Unable to find any instance for object index '1' name 'obj_empty'"))
             << trap.LastReport();
     }
     trap.Next();
     {
         TestVMStack s;
         s.frame.self = world.Spawn(1);
-        s.Run(PushV(-1), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "Variable obj_empty.")) << trap.LastReport();
-        EXPECT_TRUE(Reported(trap, "not set before reading it.")) << trap.LastReport();
+        s.Run(PushV(-1), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Variable obj_empty.")) << trap.LastReport();
+        EXPECT_TRUE(StackReported(trap, "not set before reading it.")) << trap.LastReport();
     }
     trap.Next();
     {
         TestVMStack s;
         s.Run(VM_MakeWord(VMOP_PUSHB, VMT_VARIABLE), Ref(BuiltinVariableCount + 5));
-        EXPECT_TRUE(Reported(trap, "DoPushBuiltin :: variable index is out of range")) << trap.LastReport();
+        EXPECT_TRUE(StackReported(trap, "DoPushBuiltin :: variable index is out of range")) << trap.LastReport();
         EXPECT_EQ(s.Used(), 16);
     }
 }
@@ -155,30 +155,30 @@ TEST_F(VMStackOps, StoresThatCannotHappenReport)
         // -3 is never a store to all instances.
         TestVMStack s;
         s.Double(1);
-        s.Run(PopV(-3, VMT_DOUBLE), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
+        s.Run(PopV(-3, VMT_DOUBLE), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
         EXPECT_EQ(s.Used(), 0);
     }
     trap.Next();
     {
         TestVMStack s;
         s.Double(1);
-        s.Run(VM_MakeWord(VMOP_POP, VMT_DOUBLE, VMT_DOUBLE, 0, 0xffff), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Instruction malformed"));
+        s.Run(VM_MakeWord(VMOP_POP, VMT_DOUBLE, VMT_DOUBLE, 0, 0xffff), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Instruction malformed"));
     }
     trap.Next();
     {
         TestVMStack s;
         s.Float(1);
-        s.Run(PopV(-1, VMT_FLOAT), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "Pop :: Execution Engine"));
+        s.Run(PopV(-1, VMT_FLOAT), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Pop :: Execution Engine"));
     }
     trap.Next();
     {
         TestVMStack s;
         s.Value(Kind(ValueKind::Unset));
-        s.Run(PopV(-5, VMT_VARIABLE), Ref(G + 1));
-        EXPECT_TRUE(Reported(trap, "to an invalid value")) << trap.LastReport();
+        s.Run(PopV(-5, VMT_VARIABLE), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "to an invalid value")) << trap.LastReport();
     }
 }
 
@@ -189,16 +189,16 @@ TEST_F(VMStackOps, LocalsAndTheLocalDeclaration)
     TestVMStack s;
     s.frame.locals = locals;
     s.Double(3);
-    s.Run(PopV(-7, VMT_DOUBLE), Ref(G + 1));
-    s.Run(VM_MakeWord(VMOP_PUSHL, VMT_VARIABLE), Ref(G + 1));
+    s.Run(PopV(-7, VMT_DOUBLE), Ref(STACK_GAME_BASE + 1));
+    s.Run(VM_MakeWord(VMOP_PUSHL, VMT_VARIABLE), Ref(STACK_GAME_BASE + 1));
     EXPECT_EQ(s.TopValue().real, 3.0);
     EXPECT_FALSE(trap.Reported());
-    s.Run(VM_MakeWord(VMOP_PUSHL, VMT_VARIABLE), Ref(G + 2));
-    EXPECT_TRUE(Reported(trap, "local variable")) << trap.LastReport();
-    EXPECT_TRUE(Reported(trap, "not set before reading it."));
+    s.Run(VM_MakeWord(VMOP_PUSHL, VMT_VARIABLE), Ref(STACK_GAME_BASE + 2));
+    EXPECT_TRUE(StackReported(trap, "local variable")) << trap.LastReport();
+    EXPECT_TRUE(StackReported(trap, "not set before reading it."));
     s.Run(VM_MakeWord(VMOP_POPZ, VMT_VARIABLE)); // drops the unset value read
     trap.Next();
-    s.Run(VM_MakeWord(VMOP_POP, VMT_VARIABLE, VMT_UNDEFINED, 0, static_cast<uint16_t>(-12)), Ref(G + 2));
+    s.Run(VM_MakeWord(VMOP_POP, VMT_VARIABLE, VMT_UNDEFINED, 0, static_cast<uint16_t>(-12)), Ref(STACK_GAME_BASE + 2));
     EXPECT_EQ(locals->slots[2].kind, static_cast<uint32_t>(ValueKind::Undefined));
     TBObjectBase_Free(locals, false);
 }
@@ -234,7 +234,7 @@ TEST_F(VMStackOps, DupCopiesAndSwaps)
     t.Int(1);
     t.Int(2);
     t.Run(VM_MakeWord(VMOP_DUP, VMT_INT, 0, 0, 0x0111));
-    EXPECT_TRUE(Reported(trap, "Argument type 2 currently unhandled by DoDup swap mode"));
+    EXPECT_TRUE(StackReported(trap, "Argument type 2 currently unhandled by DoDup swap mode"));
 }
 
 TEST_F(VMStackOps, TheShuffleFormMovesTheTopValueUnderABlock)
@@ -263,7 +263,7 @@ TEST_F(VMStackOps, TheShuffleFormNeverCutsAValueInTwo)
     s.Int(1);
     s.Double(9); // top
     s.Run(VM_MakeWord(VMOP_POP, VMT_INT16, VMT_DOUBLE, 0, 0x0002)); // an int and half the double
-    EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Instruction malformed"));
+    EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Instruction malformed"));
     EXPECT_EQ(s.TopTag(), VMT_DOUBLE);
     EXPECT_EQ(s.TopDouble(), 9.0);
 }
@@ -430,10 +430,10 @@ TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     bc.Run("read_noone", self);
-    EXPECT_TRUE(Reported(trap, "Variable <unknown_object>.")) << trap.LastReport();
-    EXPECT_TRUE(Reported(trap, "not set before reading it.")) << trap.LastReport();
+    EXPECT_TRUE(StackReported(trap, "Variable <unknown_object>.")) << trap.LastReport();
+    EXPECT_TRUE(StackReported(trap, "not set before reading it.")) << trap.LastReport();
     trap.Next();
     bc.Run("store_all", self);
-    EXPECT_TRUE(Reported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
+    EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
 }
 #endif

@@ -353,6 +353,9 @@ TEST_F(CameraBuiltins, ViewFunctionsReadAndWriteTheRoomsViews)
 
 TEST(CameraBuiltinsInARun, TheCameraAndViewNamesComeFirstInTheTable)
 {
+    // The run registers the table in its own order into the empty table of a fresh process;
+    // built-ins an earlier test of this process registered go first.
+    Function_Clear();
     TempFolder folder;
     CapturedConsole console;
     std::vector<std::string> names;

@@ -22,7 +22,7 @@ using testbuiltins::CallText;
 
 namespace
 {
-const char* const MISSING = "Data structure with index does not exist.";
+const char* const SEQUENCES_MISSING = "Data structure with index does not exist.";
 
 class DsSequenceBuiltins : public ::testing::Test
 {
@@ -34,7 +34,7 @@ class DsSequenceBuiltins : public ::testing::Test
         Function_Clear();
         DsSetPrecision(0.00000001);
     }
-    bool Missing() const { return trap.LastReport().find(MISSING) != std::string::npos; }
+    bool Missing() const { return trap.LastReport().find(SEQUENCES_MISSING) != std::string::npos; }
 
     RuntimeErrorTrap trap;
 };

@@ -14,10 +14,10 @@ using namespace testvalues;
 
 namespace
 {
-const char* const MISSING = "Data structure with index does not exist.";
+const char* const DS_MISSING = "Data structure with index does not exist.";
 
 // Calls a built-in as the built-in call does: the result starts undefined.
-ScriptValue Call(BuiltinFunction f, std::vector<ScriptValue> args)
+ScriptValue DsCall(BuiltinFunction f, std::vector<ScriptValue> args)
 {
     ScriptValue result = Undefined();
     f(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
@@ -31,11 +31,11 @@ bool Mentions(const RuntimeErrorTrap& trap, const char* text)
 
 int32_t NewList()
 {
-    return static_cast<int32_t>(Call(F_ds_list_create, {}).real);
+    return static_cast<int32_t>(DsCall(F_ds_list_create, {}).real);
 }
 int32_t NewMap()
 {
-    return static_cast<int32_t>(Call(F_ds_map_create, {}).real);
+    return static_cast<int32_t>(DsCall(F_ds_map_create, {}).real);
 }
 } // namespace
 
@@ -65,10 +65,10 @@ TEST(DsExists, AnswersPerKindAndNeverReports)
         {0, DS_TYPE_GRID, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Call(F_ds_exists, {Real(c.id), Real(c.kind)}).real, c.expected) << c.id << " " << c.kind;
-    Call(F_ds_list_destroy, {Real(0)});
-    EXPECT_EQ(Call(F_ds_exists, {Real(0), Real(DS_TYPE_LIST)}).real, 0.0);
-    EXPECT_EQ(Call(F_ds_exists, {Real(0), Real(DS_TYPE_MAP)}).real, 1.0);
+        EXPECT_EQ(DsCall(F_ds_exists, {Real(c.id), Real(c.kind)}).real, c.expected) << c.id << " " << c.kind;
+    DsCall(F_ds_list_destroy, {Real(0)});
+    EXPECT_EQ(DsCall(F_ds_exists, {Real(0), Real(DS_TYPE_LIST)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_exists, {Real(0), Real(DS_TYPE_MAP)}).real, 1.0);
     EXPECT_FALSE(trap.Reported());
     EXPECT_TRUE(trap.console.Text().empty());
     DS_FreeAll();
@@ -104,36 +104,36 @@ TEST(DsRegistration, RegistersListAndMapNamesWithTheirCounts)
 TEST(DsListBuiltins, BadIdsReportAndDestroyTwiceIsSilent)
 {
     RuntimeErrorTrap trap;
-    ScriptValue size = Call(F_ds_list_size, {Real(0)});
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    ScriptValue size = DsCall(F_ds_list_size, {Real(0)});
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     EXPECT_EQ(size.real, 0.0);
     EXPECT_TRUE(size.Is(ValueKind::Real));
 
     int32_t id = NewList();
-    Call(F_ds_list_destroy, {Real(id)});
+    DsCall(F_ds_list_destroy, {Real(id)});
     trap.Next();
-    Call(F_ds_list_destroy, {Real(id)});
+    DsCall(F_ds_list_destroy, {Real(id)});
     EXPECT_FALSE(trap.Reported());
-    EXPECT_TRUE(Call(F_ds_list_empty, {Real(id)}).Is(ValueKind::Undefined));
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_TRUE(DsCall(F_ds_list_empty, {Real(id)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     trap.Next();
-    Call(F_ds_list_destroy, {Real(-1)});
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    DsCall(F_ds_list_destroy, {Real(-1)});
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     trap.Next();
-    EXPECT_EQ(Call(F_ds_list_mark_as_list, {Real(7), Real(0)}).real, -1.0);
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_EQ(DsCall(F_ds_list_mark_as_list, {Real(7), Real(0)}).real, -1.0);
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
 }
 
 TEST(DsListBuiltins, AddAppendsInOrderAndNeedsAValue)
 {
     RuntimeErrorTrap trap;
     int32_t id = NewList();
-    Call(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
-    EXPECT_EQ(Call(F_ds_list_size, {Real(id)}).real, 3.0);
-    EXPECT_EQ(Call(F_ds_list_find_value, {Real(id), Real(2)}).real, 3.0);
-    Call(F_ds_list_add, {Real(id)});
-    EXPECT_TRUE(Mentions(trap, MISSING));
-    EXPECT_EQ(Call(F_ds_list_size, {Real(id)}).real, 3.0);
+    DsCall(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
+    EXPECT_EQ(DsCall(F_ds_list_size, {Real(id)}).real, 3.0);
+    EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(id), Real(2)}).real, 3.0);
+    DsCall(F_ds_list_add, {Real(id)});
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
+    EXPECT_EQ(DsCall(F_ds_list_size, {Real(id)}).real, 3.0);
     DS_FreeAll();
 }
 
@@ -141,15 +141,15 @@ TEST(DsListBuiltins, FindValueAndMarksHandOutPlainNumbers)
 {
     RuntimeErrorTrap trap;
     int32_t id = NewList();
-    Call(F_ds_list_add, {Real(id), Real(5)});
-    EXPECT_TRUE(Call(F_ds_list_find_value, {Real(id), Real(1)}).Is(ValueKind::Undefined));
-    EXPECT_EQ(Call(F_ds_list_find_value, {Real(id), Real(0.9)}).real, 5.0);
-    ScriptValue marked = Call(F_ds_list_mark_as_map, {Real(id), Real(0)});
+    DsCall(F_ds_list_add, {Real(id), Real(5)});
+    EXPECT_TRUE(DsCall(F_ds_list_find_value, {Real(id), Real(1)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(id), Real(0.9)}).real, 5.0);
+    ScriptValue marked = DsCall(F_ds_list_mark_as_map, {Real(id), Real(0)});
     EXPECT_EQ(marked.kind, 0u);
     EXPECT_EQ(marked.real, 5.0);
-    ScriptValue found = Call(F_ds_list_find_value, {Real(id), Real(0)});
+    ScriptValue found = DsCall(F_ds_list_find_value, {Real(id), Real(0)});
     EXPECT_EQ(found.kind, 0u);
-    EXPECT_EQ(Call(F_ds_list_mark_as_list, {Real(id), Real(3)}).real, -1.0);
+    EXPECT_EQ(DsCall(F_ds_list_mark_as_list, {Real(id), Real(3)}).real, -1.0);
     EXPECT_EQ(DsList_Get(id)->GetItem(0)->kind, DS_MARK_MAP);
     EXPECT_FALSE(trap.Reported());
     DS_FreeAll();
@@ -160,17 +160,17 @@ TEST(DsListBuiltins, SetForms)
     RuntimeErrorTrap trap;
     for (int i = 0; i < 4; ++i)
         NewList();
-    Call(F_ds_list_set, {Real(3), Real(-1), Real(9)});
+    DsCall(F_ds_list_set, {Real(3), Real(-1), Real(9)});
     EXPECT_TRUE(trap.console.Contains("LIST 3 index is negative (-1)"));
-    EXPECT_EQ(Call(F_ds_list_size, {Real(3)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_list_size, {Real(3)}).real, 0.0);
     EXPECT_FALSE(trap.Reported());
 
-    Call(F_ds_list_set, {Real(3), Real(1), Real(7)});
-    EXPECT_EQ(Call(F_ds_list_set_post, {Real(3), Real(1), Real(8)}).real, 7.0);
-    EXPECT_EQ(Call(F_ds_list_set_pre, {Real(3), Real(1), Real(6)}).real, 6.0);
-    EXPECT_EQ(Call(F_ds_list_find_value, {Real(3), Real(1)}).real, 6.0);
+    DsCall(F_ds_list_set, {Real(3), Real(1), Real(7)});
+    EXPECT_EQ(DsCall(F_ds_list_set_post, {Real(3), Real(1), Real(8)}).real, 7.0);
+    EXPECT_EQ(DsCall(F_ds_list_set_pre, {Real(3), Real(1), Real(6)}).real, 6.0);
+    EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(3), Real(1)}).real, 6.0);
 
-    Call(F_ds_list_set_post, {Real(3), Real(-1), Real(8)});
+    DsCall(F_ds_list_set_post, {Real(3), Real(-1), Real(8)});
     EXPECT_TRUE(Mentions(trap, "DS_LIST index is negative (-1)"));
     DS_FreeAll();
 }
@@ -178,16 +178,16 @@ TEST(DsListBuiltins, SetForms)
 TEST(DsListBuiltins, SortCopyWriteRead)
 {
     int32_t a = NewList(), b = NewList();
-    Call(F_ds_list_add, {Real(a), Real(1), Real(3), Real(2)});
-    Call(F_ds_list_sort, {Real(a), Real(0)});
-    EXPECT_EQ(Call(F_ds_list_find_value, {Real(a), Real(0)}).real, 3.0);
-    Call(F_ds_list_copy, {Real(b), Real(a)});
-    ScriptValue text = Call(F_ds_list_write, {Real(b)});
+    DsCall(F_ds_list_add, {Real(a), Real(1), Real(3), Real(2)});
+    DsCall(F_ds_list_sort, {Real(a), Real(0)});
+    EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(a), Real(0)}).real, 3.0);
+    DsCall(F_ds_list_copy, {Real(b), Real(a)});
+    ScriptValue text = DsCall(F_ds_list_write, {Real(b)});
     EXPECT_STREQ(ScriptValue_TextOrEmpty(&text),
                  "2E0100000300000000000000000000000000084000000000000000000000004000000000000000000000F03F");
-    Call(F_ds_list_clear, {Real(a)});
-    Call(F_ds_list_read, {Real(a), text});
-    EXPECT_EQ(Call(F_ds_list_size, {Real(a)}).real, 3.0);
+    DsCall(F_ds_list_clear, {Real(a)});
+    DsCall(F_ds_list_read, {Real(a), text});
+    EXPECT_EQ(DsCall(F_ds_list_size, {Real(a)}).real, 3.0);
     ScriptValue_Release(&text);
     DS_FreeAll();
 }
@@ -207,7 +207,7 @@ TEST(DsListBuiltins, ReadLegacyOnlyWithThreeArgumentsAboveZero)
         std::vector<ScriptValue> args = {Real(id), Str(legacy)};
         for (double d : c.extra)
             args.push_back(Real(d));
-        Call(F_ds_list_read, args);
+        DsCall(F_ds_list_read, args);
         ScriptValue_Release(&args[1]);
         EXPECT_EQ(DsList_Get(id)->GetItem(0)->Is(ValueKind::String), c.asString);
         DS_FreeAll();
@@ -218,24 +218,24 @@ TEST(DsListBuiltins, EditsByPosition)
 {
     RuntimeErrorTrap trap;
     int32_t id = NewList();
-    Call(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
-    Call(F_ds_list_insert, {Real(id), Real(1), Real(9)});
-    Call(F_ds_list_replace, {Real(id), Real(3), Real(8)});
-    Call(F_ds_list_delete, {Real(id), Real(0)});
-    Call(F_ds_list_insert, {Real(id), Real(9), Real(0)}); // beyond the end: nothing
+    DsCall(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
+    DsCall(F_ds_list_insert, {Real(id), Real(1), Real(9)});
+    DsCall(F_ds_list_replace, {Real(id), Real(3), Real(8)});
+    DsCall(F_ds_list_delete, {Real(id), Real(0)});
+    DsCall(F_ds_list_insert, {Real(id), Real(9), Real(0)}); // beyond the end: nothing
     std::vector<double> got;
-    for (int i = 0; i < Call(F_ds_list_size, {Real(id)}).real; ++i)
-        got.push_back(Call(F_ds_list_find_value, {Real(id), Real(i)}).real);
+    for (int i = 0; i < DsCall(F_ds_list_size, {Real(id)}).real; ++i)
+        got.push_back(DsCall(F_ds_list_find_value, {Real(id), Real(i)}).real);
     EXPECT_EQ(got, (std::vector<double>{9, 2, 8}));
-    EXPECT_EQ(Call(F_ds_list_find_index, {Real(id), Int32(2)}).real, 1.0);
-    EXPECT_EQ(Call(F_ds_list_find_index, {Real(id), Real(5)}).real, -1.0);
-    Call(F_ds_list_shuffle, {Real(id)});
-    EXPECT_EQ(Call(F_ds_list_size, {Real(id)}).real, 3.0);
-    Call(F_ds_list_clear, {Real(id)});
-    EXPECT_EQ(Call(F_ds_list_empty, {Real(id)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_list_find_index, {Real(id), Int32(2)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_list_find_index, {Real(id), Real(5)}).real, -1.0);
+    DsCall(F_ds_list_shuffle, {Real(id)});
+    EXPECT_EQ(DsCall(F_ds_list_size, {Real(id)}).real, 3.0);
+    DsCall(F_ds_list_clear, {Real(id)});
+    EXPECT_EQ(DsCall(F_ds_list_empty, {Real(id)}).real, 1.0);
     EXPECT_FALSE(trap.Reported());
-    Call(F_ds_list_copy, {Real(id), Real(12)});
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    DsCall(F_ds_list_copy, {Real(id), Real(12)});
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     DS_FreeAll();
 }
 
@@ -243,9 +243,9 @@ TEST(DsListBuiltins, CopyIntoItselfKeepsTheItems)
 {
     int32_t id = NewList();
     ScriptValue s = Str("kept");
-    Call(F_ds_list_add, {Real(id), s});
-    Call(F_ds_list_copy, {Real(id), Real(id)});
-    ScriptValue found = Call(F_ds_list_find_value, {Real(id), Real(0)});
+    DsCall(F_ds_list_add, {Real(id), s});
+    DsCall(F_ds_list_copy, {Real(id), Real(id)});
+    ScriptValue found = DsCall(F_ds_list_find_value, {Real(id), Real(0)});
     EXPECT_STREQ(ScriptValue_TextOrEmpty(&found), "kept");
     ScriptValue_Release(&found);
     ScriptValue_Release(&s);
@@ -257,76 +257,76 @@ TEST(DsListBuiltins, CopyIntoItselfKeepsTheItems)
 TEST(DsMapBuiltins, AddReplaceSetResults)
 {
     int32_t m = NewMap();
-    EXPECT_EQ(Call(F_ds_map_add, {Real(m), Real(1), Real(10)}).real, 1.0);
-    EXPECT_EQ(Call(F_ds_map_add, {Real(m), Real(1), Real(11)}).real, 0.0);
-    EXPECT_EQ(Call(F_ds_map_find_value, {Real(m), Real(1)}).real, 10.0);
-    EXPECT_EQ(Call(F_ds_map_replace, {Real(m), Real(2), Real(20)}).real, 0.0);
-    EXPECT_EQ(Call(F_ds_map_replace, {Real(m), Real(2), Real(21)}).real, 1.0);
-    EXPECT_EQ(Call(F_ds_map_set_post, {Real(m), Real(3), Real(30)}).real, 30.0);
-    EXPECT_EQ(Call(F_ds_map_set_post, {Real(m), Real(3), Real(31)}).real, 30.0);
-    EXPECT_EQ(Call(F_ds_map_size, {Real(m)}).real, 3.0);
-    EXPECT_EQ(Call(F_ds_map_exists, {Real(m), Int32(3)}).real, 1.0);
-    Call(F_ds_map_delete, {Real(m), Real(3)});
-    EXPECT_EQ(Call(F_ds_map_exists, {Real(m), Real(3)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_add, {Real(m), Real(1), Real(10)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_map_add, {Real(m), Real(1), Real(11)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_value, {Real(m), Real(1)}).real, 10.0);
+    EXPECT_EQ(DsCall(F_ds_map_replace, {Real(m), Real(2), Real(20)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_replace, {Real(m), Real(2), Real(21)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_map_set_post, {Real(m), Real(3), Real(30)}).real, 30.0);
+    EXPECT_EQ(DsCall(F_ds_map_set_post, {Real(m), Real(3), Real(31)}).real, 30.0);
+    EXPECT_EQ(DsCall(F_ds_map_size, {Real(m)}).real, 3.0);
+    EXPECT_EQ(DsCall(F_ds_map_exists, {Real(m), Int32(3)}).real, 1.0);
+    DsCall(F_ds_map_delete, {Real(m), Real(3)});
+    EXPECT_EQ(DsCall(F_ds_map_exists, {Real(m), Real(3)}).real, 0.0);
     DS_FreeAll();
 }
 
 TEST(DsMapBuiltins, CopyClearEmpty)
 {
     int32_t a = NewMap(), b = NewMap();
-    Call(F_ds_map_add, {Real(a), Real(1), Real(10)});
-    Call(F_ds_map_add, {Real(b), Real(2), Real(20)});
-    Call(F_ds_map_copy, {Real(b), Real(a)});
-    EXPECT_EQ(Call(F_ds_map_size, {Real(b)}).real, 1.0);
-    EXPECT_EQ(Call(F_ds_map_find_value, {Real(b), Real(1)}).real, 10.0);
-    Call(F_ds_map_copy, {Real(a), Real(a)});
-    EXPECT_EQ(Call(F_ds_map_size, {Real(a)}).real, 1.0);
-    EXPECT_EQ(Call(F_ds_map_empty, {Real(a)}).real, 0.0);
-    Call(F_ds_map_clear, {Real(a)});
-    EXPECT_EQ(Call(F_ds_map_empty, {Real(a)}).real, 1.0);
-    Call(F_ds_map_set, {Real(a), Real(5), Real(50)});
-    Call(F_ds_map_set, {Real(a), Int32(5), Real(51)});
-    EXPECT_EQ(Call(F_ds_map_size, {Real(a)}).real, 1.0);
-    EXPECT_EQ(Call(F_ds_map_find_value, {Real(a), Real(5)}).real, 51.0);
+    DsCall(F_ds_map_add, {Real(a), Real(1), Real(10)});
+    DsCall(F_ds_map_add, {Real(b), Real(2), Real(20)});
+    DsCall(F_ds_map_copy, {Real(b), Real(a)});
+    EXPECT_EQ(DsCall(F_ds_map_size, {Real(b)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_value, {Real(b), Real(1)}).real, 10.0);
+    DsCall(F_ds_map_copy, {Real(a), Real(a)});
+    EXPECT_EQ(DsCall(F_ds_map_size, {Real(a)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_map_empty, {Real(a)}).real, 0.0);
+    DsCall(F_ds_map_clear, {Real(a)});
+    EXPECT_EQ(DsCall(F_ds_map_empty, {Real(a)}).real, 1.0);
+    DsCall(F_ds_map_set, {Real(a), Real(5), Real(50)});
+    DsCall(F_ds_map_set, {Real(a), Int32(5), Real(51)});
+    EXPECT_EQ(DsCall(F_ds_map_size, {Real(a)}).real, 1.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_value, {Real(a), Real(5)}).real, 51.0);
     DS_FreeAll();
 }
 
 TEST(DsMapBuiltins, BadIdsAndDestroyTwice)
 {
     RuntimeErrorTrap trap;
-    EXPECT_EQ(Call(F_ds_map_set_pre, {Real(4), Real(1), Real(77)}).real, 77.0);
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_EQ(DsCall(F_ds_map_set_pre, {Real(4), Real(1), Real(77)}).real, 77.0);
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     trap.Next();
     int32_t m = NewMap();
-    Call(F_ds_map_destroy, {Real(m)});
-    Call(F_ds_map_destroy, {Real(m)});
+    DsCall(F_ds_map_destroy, {Real(m)});
+    DsCall(F_ds_map_destroy, {Real(m)});
     EXPECT_FALSE(trap.Reported());
-    EXPECT_TRUE(Call(F_ds_map_size, {Real(m)}).Is(ValueKind::Undefined));
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_TRUE(DsCall(F_ds_map_size, {Real(m)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     trap.Next();
-    EXPECT_EQ(Call(F_ds_map_add, {Real(m), Real(1), Real(1)}).real, 0.0);
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_EQ(DsCall(F_ds_map_add, {Real(m), Real(1), Real(1)}).real, 0.0);
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     trap.Next();
-    Call(F_ds_map_destroy, {Real(-1)});
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    DsCall(F_ds_map_destroy, {Real(-1)});
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
 }
 
 TEST(DsMapBuiltins, IterationInBucketOrder)
 {
-    int32_t m = static_cast<int32_t>(Call(F_ds_map_create, {Real(1)}).real);
+    int32_t m = static_cast<int32_t>(DsCall(F_ds_map_create, {Real(1)}).real);
     EXPECT_EQ(DsMap_Get(m)->BucketCount(), 1);
-    EXPECT_TRUE(Call(F_ds_map_find_first, {Real(m)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(DsCall(F_ds_map_find_first, {Real(m)}).Is(ValueKind::Undefined));
     for (int k : {4, 2, 8})
-        Call(F_ds_map_add, {Real(m), Real(k), Real(0)});
-    EXPECT_EQ(Call(F_ds_map_find_first, {Real(m)}).real, 4.0);
-    EXPECT_EQ(Call(F_ds_map_find_last, {Real(m)}).real, 8.0);
-    EXPECT_EQ(Call(F_ds_map_find_next, {Real(m), Real(4)}).real, 2.0);
-    EXPECT_EQ(Call(F_ds_map_find_previous, {Real(m), Real(8)}).real, 2.0);
-    EXPECT_TRUE(Call(F_ds_map_find_next, {Real(m), Real(8)}).Is(ValueKind::Undefined));
-    EXPECT_TRUE(Call(F_ds_map_find_next, {Real(m), Real(5)}).Is(ValueKind::Undefined));
-    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(Call(F_ds_map_create, {Real(16), Real(1)}).real))->BucketCount(),
+        DsCall(F_ds_map_add, {Real(m), Real(k), Real(0)});
+    EXPECT_EQ(DsCall(F_ds_map_find_first, {Real(m)}).real, 4.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_last, {Real(m)}).real, 8.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_next, {Real(m), Real(4)}).real, 2.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_previous, {Real(m), Real(8)}).real, 2.0);
+    EXPECT_TRUE(DsCall(F_ds_map_find_next, {Real(m), Real(8)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(DsCall(F_ds_map_find_next, {Real(m), Real(5)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(DsCall(F_ds_map_create, {Real(16), Real(1)}).real))->BucketCount(),
               256);
-    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(Call(F_ds_map_create, {Real(16)}).real))->BucketCount(), 16);
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(DsCall(F_ds_map_create, {Real(16)}).real))->BucketCount(), 16);
     DS_FreeAll();
 }
 
@@ -334,23 +334,23 @@ TEST(DsMapBuiltins, NestedStructures)
 {
     RuntimeErrorTrap trap;
     int32_t m = NewMap(), inner = NewMap(), list = NewList();
-    EXPECT_EQ(Call(F_ds_map_add_map, {Real(m), Str("m"), Real(inner)}).real, 1.0);
-    ScriptValue found = Call(F_ds_map_find_value, {Real(m), Str("m")});
+    EXPECT_EQ(DsCall(F_ds_map_add_map, {Real(m), Str("m"), Real(inner)}).real, 1.0);
+    ScriptValue found = DsCall(F_ds_map_find_value, {Real(m), Str("m")});
     EXPECT_EQ(found.kind, 0u);
     EXPECT_EQ(found.real, inner);
 
-    EXPECT_EQ(Call(F_ds_map_add_list, {Real(m), Str("l"), Int32(list)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_add_list, {Real(m), Str("l"), Int32(list)}).real, 0.0);
     EXPECT_TRUE(Mentions(trap, "Invalid list index for value"));
     trap.Next();
-    EXPECT_EQ(Call(F_ds_map_replace_list, {Real(m), Str("l"), Int32(list)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_replace_list, {Real(m), Str("l"), Int32(list)}).real, 0.0);
     EXPECT_FALSE(trap.Reported());
-    EXPECT_EQ(Call(F_ds_map_replace_map, {Real(m), Str("x"), Real(m)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_replace_map, {Real(m), Str("x"), Real(m)}).real, 0.0);
     EXPECT_TRUE(Mentions(trap, "Unable to use same map for replace"));
     trap.Next();
-    EXPECT_EQ(Call(F_ds_map_add_map, {Real(m), Str("y"), Real(99)}).real, 0.0);
+    EXPECT_EQ(DsCall(F_ds_map_add_map, {Real(m), Str("y"), Real(99)}).real, 0.0);
     EXPECT_TRUE(Mentions(trap, "Invalid map index for value"));
 
-    Call(F_ds_map_destroy, {Real(m)});
+    DsCall(F_ds_map_destroy, {Real(m)});
     EXPECT_EQ(DsMap_Get(inner), nullptr);
     EXPECT_EQ(DsList_Get(list), nullptr);
     DS_FreeAll();
@@ -360,9 +360,9 @@ TEST(DsMapBuiltins, WriteAndReadTheOldestForm)
 {
     int32_t m = NewMap();
     ScriptValue old = Str("0:3FF0000000000000:4000000000000000");
-    Call(F_ds_map_read, {Real(m), old, Real(1)});
-    EXPECT_EQ(Call(F_ds_map_find_value, {Real(m), Int32(1)}).real, 2.0);
-    ScriptValue text = Call(F_ds_map_write, {Real(m)});
+    DsCall(F_ds_map_read, {Real(m), old, Real(1)});
+    EXPECT_EQ(DsCall(F_ds_map_find_value, {Real(m), Int32(1)}).real, 2.0);
+    ScriptValue text = DsCall(F_ds_map_write, {Real(m)});
     EXPECT_STREQ(ScriptValue_TextOrEmpty(&text),
                  "920100000100000000000000000000000000F03F000000000000000000000040");
     ScriptValue_Release(&text);
@@ -409,7 +409,7 @@ TEST(DsBuilders, ListOwnsTheMapItAdds)
     EXPECT_EQ(DsMap_Get(map), nullptr);
     EXPECT_FALSE(trap.Reported());
     DsList_AddMap(9, map);
-    EXPECT_TRUE(Mentions(trap, MISSING));
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
     int32_t nested = DsList_Create();
     DsMap_AddList(DsMap_Create(), "l", nested);
     DS_FreeAll();

@@ -25,7 +25,7 @@
 
 namespace
 {
-ScriptValue Call(BuiltinFunction f, CInstance* self, std::vector<double> args, CInstance* other = nullptr)
+ScriptValue QueriesCall(BuiltinFunction f, CInstance* self, std::vector<double> args, CInstance* other = nullptr)
 {
     std::vector<ScriptValue> values(args.size());
     for (size_t i = 0; i < args.size(); ++i)
@@ -38,7 +38,7 @@ ScriptValue Call(BuiltinFunction f, CInstance* self, std::vector<double> args, C
 
 double Real(BuiltinFunction f, CInstance* self, std::vector<double> args, CInstance* other = nullptr)
 {
-    ScriptValue result = Call(f, self, std::move(args), other);
+    ScriptValue result = QueriesCall(f, self, std::move(args), other);
     EXPECT_TRUE(result.Is(ValueKind::Real));
     return result.real;
 }
@@ -167,7 +167,7 @@ TEST_F(QueryBuiltins, WrongArgumentCountsAreReportedByName)
     {
         trap.Next();
         ScriptValue result =
-            Call(c.function, self, std::vector<double>(static_cast<size_t>(c.count + 1), 0.0));
+            QueriesCall(c.function, self, std::vector<double>(static_cast<size_t>(c.count + 1), 0.0));
         EXPECT_NE(trap.LastReport().find(std::string(c.name) + "() - wrong number of arguments"),
                   std::string::npos)
             << c.name;
@@ -211,11 +211,11 @@ TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
     EXPECT_EQ(self->x, 0.0f);
     EXPECT_EQ(self->bbox_right, 15);
 
-    ScriptValue meeting = Call(F_position_meeting, self, {5, 5, -1});
+    ScriptValue meeting = QueriesCall(F_position_meeting, self, {5, 5, -1});
     EXPECT_TRUE(meeting.Is(ValueKind::Bool));
     EXPECT_EQ(meeting.real, 1.0);
-    EXPECT_EQ(Call(F_position_meeting, self, {20, 5, -3}).real, 0.0);
-    EXPECT_EQ(Call(F_position_meeting, self, {45, 5, -2}, other).real, 1.0);
+    EXPECT_EQ(QueriesCall(F_position_meeting, self, {20, 5, -3}).real, 0.0);
+    EXPECT_EQ(QueriesCall(F_position_meeting, self, {45, 5, -2}, other).real, 1.0);
     EXPECT_EQ(Real(F_position_empty, self, {5, 45}), 0.0);
     EXPECT_EQ(Real(F_position_empty, self, {20, 20}), 1.0);
 }
@@ -227,9 +227,9 @@ TEST_F(QueryBuiltins, PositionMeetingGivesTheSameAnswerWithTheTree)
     {
         CollisionTree_InUse = tree;
         CollisionTree_Flush();
-        EXPECT_EQ(Call(F_position_meeting, nullptr, {-0.5, -0.5, THING}).real, 1.0) << tree;
-        EXPECT_EQ(Call(F_position_meeting, nullptr, {0.5, -0.5, THING}).real, 0.0) << tree;
-        EXPECT_EQ(Call(F_position_meeting, nullptr, {-0.5, -0.5, WALL}).real, 0.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, THING}).real, 1.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {0.5, -0.5, THING}).real, 0.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, WALL}).real, 0.0) << tree;
         EXPECT_EQ(Real(F_collision_rectangle, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
         EXPECT_EQ(Real(F_collision_line, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
     }
@@ -273,7 +273,7 @@ TEST_F(QueryBuiltins, ListFormsAppendIdsInTheOrderAsked)
 
     // A list that does not exist: nothing happens and the result stays as it was.
     EXPECT_TRUE(
-        Call(F_collision_line_list, nullptr, {0, 8, 200, 8, -3, 0, 0, 99, 0}).Is(ValueKind::Undefined));
+        QueriesCall(F_collision_line_list, nullptr, {0, 8, 200, 8, -3, 0, 0, 99, 0}).Is(ValueKind::Undefined));
 }
 
 TEST_F(QueryBuiltins, SnappedAndDistances)
@@ -355,29 +355,29 @@ TEST_F(QueryBuiltins, MotionBuiltinsMoveTheCallingInstance)
 {
     CInstance* self = Make(THING, 0, 50);
     Make(WALL, 40, 50, true);
-    Call(F_motion_set, self, {90, 3});
+    QueriesCall(F_motion_set, self, {90, 3});
     EXPECT_FLOAT_EQ(self->direction, 90.0f);
     EXPECT_FLOAT_EQ(self->speed, 3.0f);
-    Call(F_motion_add, self, {0, 4});
+    QueriesCall(F_motion_add, self, {0, 4});
     EXPECT_FLOAT_EQ(self->speed, 5.0f);
-    Call(F_move_towards_point, self, {0, 60, 2});
+    QueriesCall(F_move_towards_point, self, {0, 60, 2});
     EXPECT_FLOAT_EQ(self->vspeed, 2.0f);
 
-    Call(F_move_contact_solid, self, {0, 0});
+    QueriesCall(F_move_contact_solid, self, {0, 0});
     EXPECT_FLOAT_EQ(self->x, 24.0f);
-    Call(F_move_contact_all, self, {180, 4});
+    QueriesCall(F_move_contact_all, self, {180, 4});
     EXPECT_FLOAT_EQ(self->x, 20.0f);
     self->SetPosition(30, 50);
-    Call(F_move_outside_solid, self, {180, 0});
+    QueriesCall(F_move_outside_solid, self, {180, 0});
     EXPECT_FLOAT_EQ(self->x, 24.0f);
     self->SetPosition(30, 50);
-    Call(F_move_outside_all, self, {180, 2});
+    QueriesCall(F_move_outside_all, self, {180, 2});
     EXPECT_FLOAT_EQ(self->x, 28.0f);
     // move_contact: into contact when free, out of it otherwise.
-    Call(F_move_contact, self, {180});
+    QueriesCall(F_move_contact, self, {180});
     EXPECT_FLOAT_EQ(self->x, 24.0f);
     self->SetPosition(10, 50);
-    Call(F_move_contact, self, {0});
+    QueriesCall(F_move_contact, self, {0});
     EXPECT_FLOAT_EQ(self->x, 24.0f);
 
     // move_bounce and move_bounce_solid are one function.
@@ -390,9 +390,9 @@ TEST_F(QueryBuiltins, MotionBuiltinsMoveTheCallingInstance)
     Function_Clear();
     self->SetHSpeed(5);
     self->SetVSpeed(0);
-    Call(F_move_bounce_solid, self, {0});
+    QueriesCall(F_move_bounce_solid, self, {0});
     EXPECT_FLOAT_EQ(self->hspeed, -5.0f);
-    Call(F_move_bounce_all, self, {0});
+    QueriesCall(F_move_bounce_all, self, {0});
     EXPECT_FLOAT_EQ(self->hspeed, -5.0f); // nothing in the way going left
 }
 
@@ -413,7 +413,7 @@ TEST_F(QueryBuiltins, ContactMaximaOutsideTheIntegerRangeMeanAThousandSteps)
     for (const Case& c : cases)
     {
         self->SetPosition(0, 100);
-        Call(F_move_contact_solid, self, {0, c.maximum});
+        QueriesCall(F_move_contact_solid, self, {0, c.maximum});
         EXPECT_FLOAT_EQ(self->x, c.steps) << "contact " << c.maximum;
     }
     // Out of a wall wider than 1000 steps: the move gives up after 1000.
@@ -422,7 +422,7 @@ TEST_F(QueryBuiltins, ContactMaximaOutsideTheIntegerRangeMeanAThousandSteps)
     for (double maximum : {1e30, inf, nan, 5e9})
     {
         self->SetPosition(0, 100);
-        Call(F_move_outside_solid, self, {0, maximum});
+        QueriesCall(F_move_outside_solid, self, {0, maximum});
         EXPECT_FLOAT_EQ(self->x, 1000.0f) << "outside " << maximum;
     }
 }
@@ -430,18 +430,18 @@ TEST_F(QueryBuiltins, ContactMaximaOutsideTheIntegerRangeMeanAThousandSteps)
 TEST_F(QueryBuiltins, WrapRandomAndPaths)
 {
     CInstance* self = Make(THING, 321, 10);
-    Call(F_move_wrap, self, {1, 0, 0});
+    QueriesCall(F_move_wrap, self, {1, 0, 0});
     EXPECT_FLOAT_EQ(self->x, 1.0f);
     self->SetPosition(320, 10);
-    Call(F_move_wrap, self, {1, 0, 0});
+    QueriesCall(F_move_wrap, self, {1, 0, 0});
     EXPECT_FLOAT_EQ(self->x, 320.0f);
     self->SetPosition(10, -30);
-    Call(F_move_wrap, self, {0, 1, 10});
+    QueriesCall(F_move_wrap, self, {0, 1, 10});
     EXPECT_FLOAT_EQ(self->y, 230.0f);
 
     for (int i = 0; i < 20; ++i)
     {
-        Call(F_move_random, self, {32, 32});
+        QueriesCall(F_move_random, self, {32, 32});
         EXPECT_EQ(std::fmod(self->x, 32.0f), 0.0f);
         EXPECT_EQ(std::fmod(self->y, 32.0f), 0.0f);
         self->RefreshBoundingBox();
@@ -453,14 +453,14 @@ TEST_F(QueryBuiltins, WrapRandomAndPaths)
     cover->SetImageXScale(40.0f);
     cover->SetImageYScale(40.0f);
     self->SetPosition(7, 7);
-    Call(F_move_random, self, {1, 1});
+    QueriesCall(F_move_random, self, {1, 1});
     EXPECT_FLOAT_EQ(self->x, 7.0f);
     EXPECT_FLOAT_EQ(self->y, 7.0f);
 
     self->SetPathIndex(3);
-    Call(F_path_end, self, {});
+    QueriesCall(F_path_end, self, {});
     EXPECT_EQ(self->pathState->path_index, -1);
     EXPECT_FLOAT_EQ(self->x, 7.0f);
-    Call(F_path_start, self, {42, 2, 0, 1}); // no such path
+    QueriesCall(F_path_start, self, {42, 2, 0, 1}); // no such path
     EXPECT_EQ(self->pathState->path_index, -1);
 }

@@ -36,7 +36,7 @@ enum Entry : int32_t
     CLEANUP = 3,
 };
 
-ScriptValue Call(BuiltinFunction f, CInstance* self, std::vector<double> args)
+ScriptValue GameCall(BuiltinFunction f, CInstance* self, std::vector<double> args)
 {
     std::vector<ScriptValue> values(args.size());
     for (size_t i = 0; i < args.size(); ++i)
@@ -47,9 +47,9 @@ ScriptValue Call(BuiltinFunction f, CInstance* self, std::vector<double> args)
     return result;
 }
 
-double CallReal(BuiltinFunction f, CInstance* self, std::vector<double> args)
+double GameCallReal(BuiltinFunction f, CInstance* self, std::vector<double> args)
 {
-    ScriptValue result = Call(f, self, std::move(args));
+    ScriptValue result = GameCall(f, self, std::move(args));
     EXPECT_TRUE(result.Is(ValueKind::Real));
     return result.real;
 }
@@ -241,7 +241,7 @@ TEST_F(GameBuiltins, WrongArgumentCountsAreReportedByNameAndDoNothing)
     for (const Case& c : cases)
     {
         trap.Next();
-        ScriptValue result = Call(c.function, nullptr, c.args);
+        ScriptValue result = GameCall(c.function, nullptr, c.args);
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.message;
         EXPECT_TRUE(result.Is(ValueKind::Undefined)) << c.message;
     }
@@ -254,18 +254,18 @@ TEST_F(GameBuiltins, WrongArgumentCountsAreReportedByNameAndDoNothing)
 TEST_F(GameBuiltins, CreateGivesTheIdOrMinusOne)
 {
     RuntimeErrorTrap trap;
-    double id = CallReal(F_instance_create, nullptr, {5, 6, 0});
+    double id = GameCallReal(F_instance_create, nullptr, {5, 6, 0});
     EXPECT_EQ(id, LAST_INSTANCE_ID_START + 1);
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{CREATE}));
-    EXPECT_EQ(CallReal(F_instance_create, nullptr, {5, 6, 8}), -1.0);
-    EXPECT_EQ(CallReal(F_instance_create_depth, nullptr, {0, 0, -10, 1}), LAST_INSTANCE_ID_START + 2);
+    EXPECT_EQ(GameCallReal(F_instance_create, nullptr, {5, 6, 8}), -1.0);
+    EXPECT_EQ(GameCallReal(F_instance_create_depth, nullptr, {0, 0, -10, 1}), LAST_INSTANCE_ID_START + 2);
     EXPECT_EQ(RoomInstanceList.first->depth, -10.0f);
 }
 
 TEST_F(GameBuiltins, CreateGivesTheInstanceItselfUnderTheObjectModel)
 {
     GameInfo.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
-    ScriptValue result = Call(F_instance_create, nullptr, {0, 0, 1});
+    ScriptValue result = GameCall(F_instance_create, nullptr, {0, 0, 1});
     ASSERT_TRUE(result.Is(ValueKind::Object));
     EXPECT_EQ(result.obj, Instance_FindByID(LAST_INSTANCE_ID_START + 1));
 }
@@ -274,32 +274,32 @@ TEST_F(GameBuiltins, DestroyDefaultsToTheCallerWithEvents)
 {
     CInstance* self = world.Spawn(0);
     CInstance* target = world.Spawn(0);
-    Call(F_instance_destroy, self, {});
+    GameCall(F_instance_destroy, self, {});
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
     EXPECT_FALSE(self->IsLive());
     EXPECT_TRUE(target->IsLive());
 
     // With an id and false only that instance's clean-up runs.
     code.ClearCalls();
-    Call(F_instance_destroy, self, {static_cast<double>(target->id), 0});
+    GameCall(F_instance_destroy, self, {static_cast<double>(target->id), 0});
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{CLEANUP}));
     EXPECT_FALSE(target->IsLive());
     EXPECT_EQ(DestroyedCount, 2);
 
     // Targets naming nothing, and instances already destroyed, do nothing.
     code.ClearCalls();
-    Call(F_instance_destroy, self, {123456});
-    Call(F_instance_destroy, self, {0});
+    GameCall(F_instance_destroy, self, {123456});
+    GameCall(F_instance_destroy, self, {0});
     EXPECT_TRUE(code.Calls().empty());
 }
 
 TEST_F(GameBuiltins, NumberOfSelfFollowsItsLife)
 {
     CInstance* self = world.Spawn(0);
-    EXPECT_EQ(CallReal(F_instance_number, self, {-1}), 1.0);
-    EXPECT_EQ(CallReal(F_instance_number, self, {-2}), 0.0); // no other instance
-    Call(F_instance_destroy, self, {});
-    EXPECT_EQ(CallReal(F_instance_number, self, {-1}), 0.0);
+    EXPECT_EQ(GameCallReal(F_instance_number, self, {-1}), 1.0);
+    EXPECT_EQ(GameCallReal(F_instance_number, self, {-2}), 0.0); // no other instance
+    GameCall(F_instance_destroy, self, {});
+    EXPECT_EQ(GameCallReal(F_instance_number, self, {-1}), 0.0);
 }
 
 TEST_F(GameBuiltins, FindCountsOnlyLiveInstances)
@@ -323,17 +323,17 @@ TEST_F(GameBuiltins, FindCountsOnlyLiveInstances)
         {7, 0, -4.0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CallReal(F_instance_find, nullptr, {c.target, c.n}), c.expected) << c.target << " " << c.n;
+        EXPECT_EQ(GameCallReal(F_instance_find, nullptr, {c.target, c.n}), c.expected) << c.target << " " << c.n;
 }
 
 TEST_F(GameBuiltins, ExistsIsFalseWhileEveryInstanceIsDeactivated)
 {
     CInstance* a = world.Spawn(0);
-    EXPECT_EQ(CallReal(F_instance_exists, nullptr, {0}), 1.0);
-    EXPECT_EQ(CallReal(F_instance_exists, nullptr, {static_cast<double>(a->id)}), 1.0);
+    EXPECT_EQ(GameCallReal(F_instance_exists, nullptr, {0}), 1.0);
+    EXPECT_EQ(GameCallReal(F_instance_exists, nullptr, {static_cast<double>(a->id)}), 1.0);
     a->SetDeactivated(true);
-    EXPECT_EQ(CallReal(F_instance_exists, nullptr, {0}), 0.0);
-    EXPECT_EQ(CallReal(F_instance_exists, nullptr, {1}), 0.0);
+    EXPECT_EQ(GameCallReal(F_instance_exists, nullptr, {0}), 0.0);
+    EXPECT_EQ(GameCallReal(F_instance_exists, nullptr, {1}), 0.0);
     EXPECT_FALSE(Instance_ExistsDirect(nullptr, nullptr, a->id));
 }
 
@@ -342,7 +342,7 @@ TEST_F(GameBuiltins, CopyTakesTheNextIdAndRunsCreateWhenAsked)
     CInstance* self = world.Spawn(0, 20.0f, 30.0f);
     self->SetAlarm(3, 9);
     int32_t lastId = LastInstanceId;
-    double id = CallReal(F_instance_copy, self, {1});
+    double id = GameCallReal(F_instance_copy, self, {1});
     EXPECT_EQ(id, lastId + 1);
     CInstance* copy = Instance_FindByID(static_cast<int32_t>(id));
     ASSERT_NE(copy, nullptr);
@@ -353,7 +353,7 @@ TEST_F(GameBuiltins, CopyTakesTheNextIdAndRunsCreateWhenAsked)
     EXPECT_TRUE(RoomInstanceList.Contains(copy));
 
     code.ClearCalls();
-    double quiet = CallReal(F_instance_copy, self, {0});
+    double quiet = GameCallReal(F_instance_copy, self, {0});
     EXPECT_EQ(quiet, lastId + 2);
     EXPECT_TRUE(code.Calls().empty());
 }
@@ -369,7 +369,7 @@ TEST_F(GameBuiltins, CopyJoinsItsOriginalsLayerOrAManagedOne)
     CInstance* loose = world.Spawn(0);
     loose->depth = 7.0f;
 
-    auto copyId = static_cast<int32_t>(CallReal(F_instance_copy, placed, {0}));
+    auto copyId = static_cast<int32_t>(GameCallReal(F_instance_copy, placed, {0}));
     CInstance* copy = Instance_FindByID(copyId);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->instFlags & INSTANCE_FLAG_ON_LAYER);
@@ -377,7 +377,7 @@ TEST_F(GameBuiltins, CopyJoinsItsOriginalsLayerOrAManagedOne)
     EXPECT_EQ(Room_GetInstanceLayerId(&room, copyId), layer->id);
     EXPECT_EQ(layer->elementCount, 2);
 
-    auto looseCopyId = static_cast<int32_t>(CallReal(F_instance_copy, loose, {0}));
+    auto looseCopyId = static_cast<int32_t>(GameCallReal(F_instance_copy, loose, {0}));
     CLayer* managed = Room_FindLayerAtDepth(&room, 7, true);
     ASSERT_NE(managed, nullptr);
     EXPECT_EQ(Room_GetInstanceLayerId(&room, looseCopyId), managed->id);
@@ -389,7 +389,7 @@ TEST_F(GameBuiltins, CopyJoinsItsOriginalsLayerOrAManagedOne)
 TEST_F(GameBuiltins, ChangeActsOnTheCaller)
 {
     CInstance* self = world.Spawn(0);
-    Call(F_instance_change, self, {1, 0});
+    GameCall(F_instance_change, self, {1, 0});
     EXPECT_EQ(self->object_index, 1);
     EXPECT_TRUE(code.Calls().empty());
 }
@@ -415,29 +415,29 @@ TEST_F(RoomGameBuiltins, NextAndPreviousOfARoom)
     const Case cases[] = {{2, 0, -1}, {0, 1, 2}, {1, -1, 0}, {9, -1, -1}, {-1, -1, -1}};
     for (const Case& c : cases)
     {
-        EXPECT_EQ(CallReal(F_room_next, nullptr, {c.room}), c.next) << c.room;
-        EXPECT_EQ(CallReal(F_room_previous, nullptr, {c.room}), c.previous) << c.room;
+        EXPECT_EQ(GameCallReal(F_room_next, nullptr, {c.room}), c.next) << c.room;
+        EXPECT_EQ(GameCallReal(F_room_previous, nullptr, {c.room}), c.previous) << c.room;
     }
 }
 
 TEST_F(RoomGameBuiltins, GotoAndRestartRecordTheRequest)
 {
     CurrentRoomIndex = 0;
-    Call(F_room_goto, nullptr, {1});
+    GameCall(F_room_goto, nullptr, {1});
     EXPECT_EQ(RoomSwitchCode, 1);
-    Call(F_room_restart, nullptr, {});
+    GameCall(F_room_restart, nullptr, {});
     EXPECT_EQ(RoomSwitchCode, 0);
-    Call(F_room_goto_next, nullptr, {});
+    GameCall(F_room_goto_next, nullptr, {});
     EXPECT_EQ(RoomSwitchCode, 1);
-    Call(F_room_goto_previous, nullptr, {});
+    GameCall(F_room_goto_previous, nullptr, {});
     EXPECT_EQ(RoomSwitchCode, 2);
-    Call(F_game_restart, nullptr, {});
+    GameCall(F_game_restart, nullptr, {});
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
 }
 
 TEST_F(RoomGameBuiltins, GameEndWithACodeSetsTheExitCodeAndEndsTheGame)
 {
-    Call(F_game_end, nullptr, {3});
+    GameCall(F_game_end, nullptr, {3});
     EXPECT_EQ(Runner.exitCode, 3);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
 }
@@ -445,15 +445,15 @@ TEST_F(RoomGameBuiltins, GameEndWithACodeSetsTheExitCodeAndEndsTheGame)
 TEST_F(RoomGameBuiltins, GameEndWithoutACodeKeepsTheExitCode)
 {
     Runner.exitCode = 7;
-    Call(F_game_end, nullptr, {});
+    GameCall(F_game_end, nullptr, {});
     EXPECT_EQ(Runner.exitCode, 7);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
 }
 
 TEST_F(RoomGameBuiltins, TransitionsDoNotExist)
 {
-    EXPECT_EQ(CallReal(F_transition_exists, nullptr, {4}), -1.0);
-    EXPECT_EQ(CallReal(F_transition_define, nullptr, {1, 2}), -1.0);
+    EXPECT_EQ(GameCallReal(F_transition_exists, nullptr, {4}), -1.0);
+    EXPECT_EQ(GameCallReal(F_transition_define, nullptr, {1, 2}), -1.0);
 }
 
 TEST_F(GameBuiltins, CreateOnALayerNamedNowhereIsARuntimeError)
@@ -480,7 +480,7 @@ TEST_F(GameBuiltins, IdGetReadsTheRoomListByPosition)
     Variable_BuiltIn_Init();
     CInstance* first = world.Spawn(0);
     CInstance* second = world.Spawn(0);
-    EXPECT_EQ(CallReal(F_instance_id_get, first, {0}), first->id);
-    EXPECT_EQ(CallReal(F_instance_id_get, first, {1}), second->id);
-    EXPECT_EQ(CallReal(F_instance_id_get, first, {2}), -4.0);
+    EXPECT_EQ(GameCallReal(F_instance_id_get, first, {0}), first->id);
+    EXPECT_EQ(GameCallReal(F_instance_id_get, first, {1}), second->id);
+    EXPECT_EQ(GameCallReal(F_instance_id_get, first, {2}), -4.0);
 }

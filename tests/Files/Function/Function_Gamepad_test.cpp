@@ -17,7 +17,7 @@ using testbuiltins::CallText;
 
 namespace
 {
-ScriptValue Num(double d)
+ScriptValue GamepadNum(double d)
 {
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
@@ -74,19 +74,19 @@ TEST(GamepadBuiltins, BadPadIndicesGiveTheNeutralResults)
     for (double bad : {-1.0, 12.0, 99.0, 1e12})
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(CallReal("gamepad_is_connected", {Num(bad)}), 0.0);
-        EXPECT_EQ(CallText("gamepad_get_description", {Num(bad)}), "");
-        EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Num(bad)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {Num(bad)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_button_check", {Num(bad), Num(32769)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_axis_value", {Num(bad), Num(32785)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_hat_value", {Num(bad), Num(0)}), 0.0);
-        EXPECT_EQ(CallText("gamepad_get_guid", {Num(bad)}), "device index out of range");
-        EXPECT_EQ(CallText("gamepad_get_mapping", {Num(bad)}), "device index out of range");
-        EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {Num(bad), Num(0.5)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_is_connected", {GamepadNum(bad)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_description", {GamepadNum(bad)}), "");
+        EXPECT_EQ(CallReal("gamepad_get_button_threshold", {GamepadNum(bad)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {GamepadNum(bad)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_button_check", {GamepadNum(bad), GamepadNum(32769)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_axis_value", {GamepadNum(bad), GamepadNum(32785)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_hat_value", {GamepadNum(bad), GamepadNum(0)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_guid", {GamepadNum(bad)}), "device index out of range");
+        EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(bad)}), "device index out of range");
+        EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {GamepadNum(bad), GamepadNum(0.5)}), 0.0);
     }
-    EXPECT_EQ(CallText("gamepad_get_guid", {Num(0)}), "none");
-    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(0)}), "no mapping");
+    EXPECT_EQ(CallText("gamepad_get_guid", {GamepadNum(0)}), "none");
+    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(0)}), "no mapping");
     // Codes above the constants pass through elsewhere but read nothing on the first four slots.
     EXPECT_EQ(Gamepad_MapButton(0, 40000), 0);
     EXPECT_EQ(Gamepad_MapButton(5, 40000), 40000);
@@ -100,15 +100,15 @@ TEST(GamepadBuiltins, OutOfRangeThresholdAndDeadZoneRaiseTheErrorAndKeepTheOldVa
     GamepadTestRig rig;
     rig.OpenSlots();
     RuntimeErrorTrap trap;
-    CallReal("gamepad_set_axis_deadzone", {Num(0), Num(0.25)});
+    CallReal("gamepad_set_axis_deadzone", {GamepadNum(0), GamepadNum(0.25)});
     EXPECT_FALSE(trap.Reported());
-    EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {Num(0), Num(1.5)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {GamepadNum(0), GamepadNum(1.5)}), 0.0);
     EXPECT_NE(trap.LastReport().find("Axis dead zone is outside the accepted range"), std::string::npos);
-    EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {Num(0)}), 0.25);
+    EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {GamepadNum(0)}), 0.25);
     trap.Next();
-    CallReal("gamepad_set_button_threshold", {Num(0), Num(-0.1)});
+    CallReal("gamepad_set_button_threshold", {GamepadNum(0), GamepadNum(-0.1)});
     EXPECT_NE(trap.LastReport().find("Button threshold is outside the accepted range"), std::string::npos);
-    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Num(0)}), 0.5);
+    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {GamepadNum(0)}), 0.5);
 }
 
 TEST(GamepadBuiltins, MappingsAddedTestedAndRemoved)
@@ -123,17 +123,17 @@ TEST(GamepadBuiltins, MappingsAddedTestedAndRemoved)
     EXPECT_TRUE(console.Contains("Unable to parse mapping string - no commas\n"));
 
     // A slot's own test mapping replaces what it had and goes again with remove.
-    CallBuiltin("gamepad_test_mapping", {Num(4), Text("0600,Test Pad,b:b1,")});
-    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "0600,Test Pad,platform:Windows,b:b1,");
-    CallBuiltin("gamepad_remove_mapping", {Num(4)});
-    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "no mapping");
+    CallBuiltin("gamepad_test_mapping", {GamepadNum(4), Text("0600,Test Pad,b:b1,")});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}), "0600,Test Pad,platform:Windows,b:b1,");
+    CallBuiltin("gamepad_remove_mapping", {GamepadNum(4)});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}), "no mapping");
     // A database mapping is only let go, never freed by the slot.
     int32_t id = rig.PlugController(0x054C, 0x05C4, "Wireless Controller", 13, 6, 1);
     (void)id;
     rig.DevicesChanged();
-    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}).rfind("4c05c405000000000000504944564944,Sony DualShock 4,", 0), 0u);
-    CallBuiltin("gamepad_remove_mapping", {Num(4)});
-    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "no mapping");
+    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}).rfind("4c05c405000000000000504944564944,Sony DualShock 4,", 0), 0u);
+    CallBuiltin("gamepad_remove_mapping", {GamepadNum(4)});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}), "no mapping");
     uint8_t guid[16];
     Gamepad_MakeProductGuid(0x054C, 0x05C4, guid);
     ASSERT_NE(GamepadDB_Find(guid), nullptr);
@@ -145,14 +145,14 @@ TEST(GamepadBuiltins, OptionsNeverExistAndColoursOnlyPrint)
     GamepadTestRig rig;
     rig.OpenSlots();
     CapturedConsole console;
-    ScriptValue set = CallBuiltin("gamepad_set_option", {Num(4), Text("Led"), Num(1)});
+    ScriptValue set = CallBuiltin("gamepad_set_option", {GamepadNum(4), Text("Led"), GamepadNum(1)});
     EXPECT_TRUE(set.Is(ValueKind::Bool));
     EXPECT_EQ(set.real, 0.0);
     EXPECT_TRUE(console.Contains("Failed to set option 'Led' for gamepad 4.\n"));
-    ScriptValue got = CallBuiltin("gamepad_get_option", {Num(4), Text("Led")});
+    ScriptValue got = CallBuiltin("gamepad_get_option", {GamepadNum(4), Text("Led")});
     EXPECT_TRUE(got.Is(ValueKind::Undefined));
     EXPECT_TRUE(console.Contains("Could not get option 'Led' for gamepad 4.\n"));
-    EXPECT_EQ(CallReal("gamepad_set_colour", {Num(0), Num(0xFF00FF12)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_set_colour", {GamepadNum(0), GamepadNum(0xFF00FF12)}), 0.0);
     EXPECT_TRUE(console.Contains("setting pad color to 0x100ff12\n"));
 }
 
@@ -166,10 +166,10 @@ TEST(GamepadBuiltins, WithoutTheDeviceLayerPadsAreUnsupportedTheWarningComesOnce
     CapturedConsole console;
     EXPECT_EQ(CallReal("gamepad_is_supported", {}), 0.0);
     EXPECT_EQ(CallReal("gamepad_get_device_count", {}), 12.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(32769)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(32785)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(4)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {GamepadNum(0), GamepadNum(32769)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {GamepadNum(4), GamepadNum(32785)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {GamepadNum(0)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {GamepadNum(4)}), 0.0);
     const std::string text = console.Text();
     const std::string warning = "Gamepad support disabled";
     ASSERT_NE(text.find(warning), std::string::npos);

@@ -275,6 +275,8 @@ TEST(MiscRegister, TheWholeListInOrderAndItsConditionalRows)
         bool noExternal;
         int32_t rows;
     } const cases[] = {{true, false, 102}, {false, false, 98}, {true, true, 81}};
+    // The table an earlier test of this process filled goes: the counts are of this list alone.
+    Function_Clear();
     for (const auto& c : cases)
     {
         Runner.version2Data = c.version2;

@@ -27,13 +27,13 @@ using testbuiltins::CallText;
 
 namespace
 {
-ScriptValue Num(double d)
+ScriptValue SoundNum(double d)
 {
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
     return v;
 }
-ScriptValue Str(const char* text)
+ScriptValue SoundStr(const char* text)
 {
     ScriptValue v;
     ScriptValue_MakeString(&v, text);
@@ -133,39 +133,39 @@ TEST(SoundBuiltins, LegacySoundsPlayStopFadeAndReportMissingSounds)
     LegacyBuiltins f;
     ASSERT_GE(f.index, 0);
     RuntimeErrorTrap trap;
-    ScriptValue r = CallBuiltin("sound_play", {Num(f.index)});
+    ScriptValue r = CallBuiltin("sound_play", {SoundNum(f.index)});
     EXPECT_TRUE(r.Is(ValueKind::Undefined));
-    EXPECT_EQ(CallReal("sound_isplaying", {Num(f.index)}), 1.0);
-    CallBuiltin("sound_stop", {Num(f.index)});
-    EXPECT_EQ(CallReal("sound_isplaying", {Num(f.index)}), 0.0);
+    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(f.index)}), 1.0);
+    CallBuiltin("sound_stop", {SoundNum(f.index)});
+    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(f.index)}), 0.0);
     EXPECT_FALSE(trap.Reported());
 
     // A missing sound: is-playing answers 0 quietly, the others report.
-    EXPECT_EQ(CallReal("sound_isplaying", {Num(99)}), 0.0);
+    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(99)}), 0.0);
     EXPECT_FALSE(trap.Reported());
-    CallBuiltin("sound_loop", {Num(99)});
+    CallBuiltin("sound_loop", {SoundNum(99)});
     EXPECT_TRUE(trap.Reported());
     EXPECT_NE(trap.LastReport().find("Sound does not exist."), std::string::npos);
     trap.Next();
 
     // The stored volume is kept and reached one frame later; fades count frames (30 a second
     // without a room).
-    CallBuiltin("sound_volume", {Num(f.index), Num(0.5)});
+    CallBuiltin("sound_volume", {SoundNum(f.index), SoundNum(0.5)});
     EXPECT_DOUBLE_EQ(Sound_Data(f.index)->volume, 0.5);
     SoundTick();
     EXPECT_FLOAT_EQ(f.Sample()->volume, 0.5f);
-    CallBuiltin("sound_fade", {Num(f.index), Num(0.0), Num(1000)});
+    CallBuiltin("sound_fade", {SoundNum(f.index), SoundNum(0.0), SoundNum(1000)});
     EXPECT_EQ(f.Sample()->fadeStepsLeft, 30);
-    CallBuiltin("sound_global_volume", {Num(0.25)});
+    CallBuiltin("sound_global_volume", {SoundNum(0.25)});
     EXPECT_FLOAT_EQ(g_SoundHardware->masterVolume, 0.25f);
-    CallBuiltin("sound_loop", {Num(f.index)});
+    CallBuiltin("sound_loop", {SoundNum(f.index)});
     CallBuiltin("sound_stop_all", {});
-    EXPECT_EQ(CallReal("sound_isplaying", {Num(f.index)}), 0.0);
+    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(f.index)}), 0.0);
     // The empty operations still look the sound up.
-    CallBuiltin("sound_effect_echo", {Num(f.index), Num(1), Num(1), Num(1), Num(1), Num(1)});
-    CallBuiltin("sound_pan", {Num(f.index), Num(-1)});
+    CallBuiltin("sound_effect_echo", {SoundNum(f.index), SoundNum(1), SoundNum(1), SoundNum(1), SoundNum(1), SoundNum(1)});
+    CallBuiltin("sound_pan", {SoundNum(f.index), SoundNum(-1)});
     EXPECT_FALSE(trap.Reported());
-    CallBuiltin("sound_3d_set_sound_position", {Num(7), Num(0), Num(0), Num(0)});
+    CallBuiltin("sound_3d_set_sound_position", {SoundNum(7), SoundNum(0), SoundNum(0), SoundNum(0)});
     EXPECT_TRUE(trap.Reported());
 }
 
@@ -181,14 +181,14 @@ TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCalls
         {
             RuntimeErrorTrap trap;
             int32_t index = Sound_Add("s.wav", 0, true);
-            CallBuiltin("sound_play", {Num(index)});
-            CallBuiltin("sound_play", {Num(42)});
+            CallBuiltin("sound_play", {SoundNum(index)});
+            CallBuiltin("sound_play", {SoundNum(42)});
             reportedForPlay = trap.Reported();
-            ScriptValue r = CallBuiltin("sound_isplaying", {Num(index)});
+            ScriptValue r = CallBuiltin("sound_isplaying", {SoundNum(index)});
             resultUndefined = r.Is(ValueKind::Undefined);
             const LegacySoundSlot* slot = LegacySound_GetSlot(Sound_Data(index)->slot);
             played = slot && LegacySound_IsPlaying("s.wav", Sound_Data(index)->slot);
-            CallBuiltin("sound_3d_set_sound_cone", {Num(42), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
+            CallBuiltin("sound_3d_set_sound_cone", {SoundNum(42), SoundNum(0), SoundNum(0), SoundNum(0), SoundNum(0), SoundNum(0), SoundNum(0)});
             reportedForCone =
                 trap.Reported() && trap.LastReport().find("Sound does not exist.") != std::string::npos;
         },
@@ -210,8 +210,8 @@ TEST(SoundBuiltins, WithAudioOffEveryLegacyBuiltinReturnsAtOnce)
     RuntimeErrorTrap trap;
     for (const char* name : {"sound_play", "sound_isplaying", "sound_3d_set_sound_cone"})
     {
-        std::vector<ScriptValue> args = {Num(42)};
-        if (std::string(name) == "sound_3d_set_sound_cone") args.resize(7, Num(0));
+        std::vector<ScriptValue> args = {SoundNum(42)};
+        if (std::string(name) == "sound_3d_set_sound_cone") args.resize(7, SoundNum(0));
         EXPECT_TRUE(CallBuiltin(name, args).Is(ValueKind::Undefined)) << name;
     }
     EXPECT_FALSE(trap.Reported());
@@ -225,8 +225,8 @@ TEST(SoundBuiltins, WithoutADriveTheCdBuiltinsAnswerNothingAndMciCommandAnswersE
     EXPECT_EQ(CallReal("cd_number", {}), 0.0);
     EXPECT_EQ(CallReal("cd_playing", {}), 0.0);
     EXPECT_EQ(CallReal("cd_track_position", {}), 0.0);
-    EXPECT_TRUE(CallBuiltin("cd_play", {Num(1), Num(3)}).Is(ValueKind::Undefined));
-    EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "");
+    EXPECT_TRUE(CallBuiltin("cd_play", {SoundNum(1), SoundNum(3)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(CallText("MCI_command", {SoundStr("status cdaudio mode")}), "");
 }
 
 TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
@@ -242,7 +242,7 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
           PlayCase{0, 4, "play cdaudio from 1 to 5"}, PlayCase{5, 4, nullptr}})
     {
         g_sent.clear();
-        CallBuiltin("cd_play", {Num(c.first), Num(c.last)});
+        CallBuiltin("cd_play", {SoundNum(c.first), SoundNum(c.last)});
         auto it = std::find_if(g_sent.begin(), g_sent.end(),
                                [](const std::string& s) { return s.rfind("play cdaudio", 0) == 0; });
         if (c.command)
@@ -261,13 +261,13 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
     EXPECT_EQ(CallReal("cd_track_position", {}), 754000.0);
     EXPECT_EQ(CallReal("cd_number", {}), 10.0);
     g_sent.clear();
-    EXPECT_EQ(CallReal("cd_track_length", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("cd_track_length", {SoundNum(0)}), 0.0);
     EXPECT_FALSE(drive.SentStatus());
-    EXPECT_EQ(CallReal("cd_track_length", {Num(11)}), 0.0);
+    EXPECT_EQ(CallReal("cd_track_length", {SoundNum(11)}), 0.0);
     g_replies["status cdaudio length track 3"] = "180000";
-    EXPECT_EQ(CallReal("cd_track_length", {Num(3)}), 180000.0);
+    EXPECT_EQ(CallReal("cd_track_length", {SoundNum(3)}), 180000.0);
     g_sent.clear();
-    CallBuiltin("cd_set_track_position", {Num(75000)});
+    CallBuiltin("cd_set_track_position", {SoundNum(75000)});
     EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), "seek cdaudio to 2:1:15"), g_sent.end());
-    EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "stopped");
+    EXPECT_EQ(CallText("MCI_command", {SoundStr("status cdaudio mode")}), "stopped");
 }

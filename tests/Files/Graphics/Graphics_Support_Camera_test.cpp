@@ -179,6 +179,8 @@ TEST(Camera, ASingularMatrixLeavesItsInverseUninvertedAndTheRestUpdated)
 class CameraStore : public ::testing::Test
 {
   protected:
+    // The store starts as a fresh process has it: the tests count on its first capacity.
+    void SetUp() override { Cameras_Reset(); }
     void TearDown() override { Cameras_Reset(); }
 
     // Cameras 0, 1 and 5 with distinct rectangles and matrices; 2 to 4 removed.

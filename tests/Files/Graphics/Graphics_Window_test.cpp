@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Runner/Runner_Form.h"
@@ -57,6 +58,7 @@ struct WindowProcTest : ::testing::Test
         Window_Reset();
         GR_Display_Reset_State();
         IO_Reset();
+        Gamepad_ResetState(); // the pad slots a window's creation made
     }
 };
 } // namespace

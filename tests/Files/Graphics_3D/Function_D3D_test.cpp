@@ -37,7 +37,7 @@ using namespace testvalues;
 namespace
 {
 // Calls a built-in as the built-in call does: the result starts undefined.
-ScriptValue Call(BuiltinFunction f, std::vector<ScriptValue> args = {})
+ScriptValue D3DCall(BuiltinFunction f, std::vector<ScriptValue> args = {})
 {
     ScriptValue result = Undefined();
     f(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
@@ -48,7 +48,7 @@ ScriptValue Call(BuiltinFunction f, std::vector<ScriptValue> args = {})
 
 double CallReal(BuiltinFunction f, std::vector<ScriptValue> args = {})
 {
-    ScriptValue result = Call(f, std::move(args));
+    ScriptValue result = D3DCall(f, std::move(args));
     EXPECT_TRUE(result.Is(ValueKind::Real));
     return result.Is(ValueKind::Real) ? result.real : -99999.0;
 }
@@ -56,7 +56,7 @@ double CallReal(BuiltinFunction f, std::vector<ScriptValue> args = {})
 // The reals of an array result's first row (the result is released).
 std::vector<double> CallArray(BuiltinFunction f, std::vector<ScriptValue> args = {})
 {
-    ScriptValue result = Call(f, std::move(args));
+    ScriptValue result = D3DCall(f, std::move(args));
     std::vector<double> out;
     if (result.Is(ValueKind::Array) && result.arr && result.arr->rowCount > 0)
         for (int32_t i = 0; i < result.arr->rows[0].length; ++i)
@@ -66,7 +66,7 @@ std::vector<double> CallArray(BuiltinFunction f, std::vector<ScriptValue> args =
 }
 
 // An array value of one row of reals.
-ScriptValue Array(std::vector<double> values)
+ScriptValue D3DArray(std::vector<double> values)
 {
     ScriptValue a = Kind(ValueKind::Array);
     a.arr = ValueArray_Create(&a);
@@ -107,9 +107,9 @@ class GpuBuiltins : public ::testing::Test
 
 TEST_F(GpuBuiltins, BlendModeReadsBackOnlyForMatchingColourAndAlphaFactors)
 {
-    Call(F_gpu_set_blendmode_ext, {Real(5), Real(6)});
+    D3DCall(F_gpu_set_blendmode_ext, {Real(5), Real(6)});
     EXPECT_EQ(CallReal(F_gpu_get_blendmode), 0.0);
-    Call(F_gpu_set_blendmode_ext_sepalpha, {Real(5), Real(6), Real(1), Real(1)});
+    D3DCall(F_gpu_set_blendmode_ext_sepalpha, {Real(5), Real(6), Real(1), Real(1)});
     EXPECT_EQ(CallReal(F_gpu_get_blendmode), -1.0);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_SEPARATEALPHABLEND), 1);
     EXPECT_EQ(CallArray(F_gpu_get_blendmode_ext_sepalpha), (std::vector<double>{5, 6, 1, 1}));
@@ -121,7 +121,7 @@ TEST_F(GpuBuiltins, BlendModeReadsBackOnlyForMatchingColourAndAlphaFactors)
     };
     for (Case c : {Case{1, 1}, {2, 2}, {3, 3}, {0, 0}, {7, 0}})
     {
-        Call(F_gpu_set_blendmode_ext_sepalpha, {Array({2, 2, 2, 2})});
+        D3DCall(F_gpu_set_blendmode_ext_sepalpha, {D3DArray({2, 2, 2, 2})});
         EXPECT_EQ(CallReal(F_gpu_set_blendmode, {Real(c.mode)}), -1.0);
         EXPECT_EQ(CallReal(F_gpu_get_blendmode), c.expected) << c.mode;
         EXPECT_EQ(GR_RenderState_Get(GR_RS_SEPARATEALPHABLEND), 0);
@@ -131,7 +131,7 @@ TEST_F(GpuBuiltins, BlendModeReadsBackOnlyForMatchingColourAndAlphaFactors)
 
 TEST_F(GpuBuiltins, FogOffChangesOnlyTheEnableState)
 {
-    Call(F_gpu_set_fog, {Real(1), Real(0x123456), Real(10), Real(200.5)});
+    D3DCall(F_gpu_set_fog, {Real(1), Real(0x123456), Real(10), Real(200.5)});
     std::vector<double> fog = CallArray(F_gpu_get_fog);
     ASSERT_EQ(fog.size(), 4u);
     EXPECT_EQ(fog[0], 1.0);
@@ -140,16 +140,16 @@ TEST_F(GpuBuiltins, FogOffChangesOnlyTheEnableState)
     EXPECT_EQ(fog[3], 200.5);
 
     Block before = Snapshot();
-    Call(F_gpu_set_fog, {Array({0, 0x654321, 1, 2})});
+    D3DCall(F_gpu_set_fog, {D3DArray({0, 0x654321, 1, 2})});
     Block after = Snapshot();
     EXPECT_EQ(after.render[GR_RS_FOGENABLE], 0);
     after.render[GR_RS_FOGENABLE] = before.render[GR_RS_FOGENABLE];
     EXPECT_TRUE(after == before);
 
     // A short array or a wrong count changes nothing.
-    Call(F_gpu_set_fog, {Array({1, 2, 3})});
+    D3DCall(F_gpu_set_fog, {D3DArray({1, 2, 3})});
     EXPECT_EQ(trap.LastReport(), "gpu_set_fog() - invalid array (must be 4 values)");
-    Call(F_gpu_set_fog, {Real(1), Real(2)});
+    D3DCall(F_gpu_set_fog, {Real(1), Real(2)});
     EXPECT_EQ(trap.LastReport(), "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))");
     EXPECT_EQ(GR_RenderState_Get(GR_RS_FOGENABLE), 0);
 }
@@ -158,22 +158,22 @@ TEST_F(GpuBuiltins, MaxAnisotropyOutsideOneToSixteenIsRefusedWithALine)
 {
     const char* line = "gpu_set_tex_max_aniso() - value must be between 1 and 16";
     Block start = Snapshot();
-    Call(F_gpu_set_tex_max_aniso, {Real(0)});
+    D3DCall(F_gpu_set_tex_max_aniso, {Real(0)});
     EXPECT_TRUE(trap.console.Contains(line));
-    Call(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(17)});
+    D3DCall(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(17)});
     EXPECT_TRUE(Snapshot() == start);
 
     trap.console.Clear();
-    Call(F_gpu_set_tex_max_aniso_ext, {Real(9), Real(4)}); // a stage that does not exist
+    D3DCall(F_gpu_set_tex_max_aniso_ext, {Real(9), Real(4)}); // a stage that does not exist
     EXPECT_TRUE(Snapshot() == start);
     EXPECT_FALSE(trap.console.Contains(line));
 
-    Call(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(4)});
+    D3DCall(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(4)});
     for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
         EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAXANISO), stage == 2 ? 4 : 16) << stage;
     EXPECT_EQ(CallReal(F_gpu_get_tex_max_aniso_ext, {Real(2)}), 4.0);
     EXPECT_EQ(CallReal(F_gpu_get_tex_max_aniso), 16.0);
-    Call(F_gpu_set_tex_max_aniso, {Real(8)});
+    D3DCall(F_gpu_set_tex_max_aniso, {Real(8)});
     for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
         EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAXANISO), 8) << stage;
     EXPECT_FALSE(trap.console.Contains(line));
@@ -182,15 +182,15 @@ TEST_F(GpuBuiltins, MaxAnisotropyOutsideOneToSixteenIsRefusedWithALine)
 
 TEST_F(GpuBuiltins, SamplerGettersOfAStageOutsideZeroToSevenGiveThePreset)
 {
-    Call(F_gpu_set_tex_mip_bias_ext, {Real(7), Real(0.25)});
+    D3DCall(F_gpu_set_tex_mip_bias_ext, {Real(7), Real(0.25)});
     EXPECT_EQ(CallReal(F_gpu_get_tex_mip_bias_ext, {Real(7)}), 0.25);
     EXPECT_EQ(CallReal(F_gpu_get_tex_mip_bias_ext, {Real(8)}), -1.0);
     EXPECT_EQ(CallReal(F_gpu_get_tex_mip_bias_ext, {Real(-1)}), -1.0);
     EXPECT_EQ(CallReal(F_gpu_get_texfilter_ext, {Real(8)}), 0.0);
 
     // Filter and repeat read as yes-or-no of the stage's first state.
-    Call(F_gpu_set_texfilter_ext, {Real(3), Real(0)});
-    Call(F_gpu_set_texrepeat, {Bool(true)});
+    D3DCall(F_gpu_set_texfilter_ext, {Real(3), Real(0)});
+    D3DCall(F_gpu_set_texrepeat, {Bool(true)});
     EXPECT_EQ(GR_SamplerState_Get(3, GR_SS_MINFILTER), 0);
     EXPECT_EQ(CallReal(F_gpu_get_texfilter_ext, {Real(3)}), 0.0);
     EXPECT_EQ(CallReal(F_gpu_get_texfilter), 1.0);
@@ -201,9 +201,9 @@ TEST_F(GpuBuiltins, SamplerGettersOfAStageOutsideZeroToSevenGiveThePreset)
 
 TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
 {
-    Call(F_gpu_set_fog, {Real(1), Real(0xABCDEF), Real(-3.5), Real(99)});
-    Call(F_gpu_set_tex_mip_bias_ext, {Real(5), Real(-0.75)});
-    Call(F_gpu_set_blendmode_ext_sepalpha, {Real(2), Real(3), Real(4), Real(5)});
+    D3DCall(F_gpu_set_fog, {Real(1), Real(0xABCDEF), Real(-3.5), Real(99)});
+    D3DCall(F_gpu_set_tex_mip_bias_ext, {Real(5), Real(-0.75)});
+    D3DCall(F_gpu_set_blendmode_ext_sepalpha, {Real(2), Real(3), Real(4), Real(5)});
     Block saved = Snapshot();
 
     int32_t map = static_cast<int32_t>(CallReal(F_gpu_get_state));
@@ -213,10 +213,10 @@ TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
     EXPECT_TRUE(Snapshot() == saved);
 
     // After other changes the map brings every state back.
-    Call(F_gpu_set_blendmode, {Real(0)});
-    Call(F_gpu_set_tex_max_aniso, {Real(3)});
-    Call(F_gpu_set_fog, {Real(0), Real(0), Real(0), Real(0)});
-    Call(F_gpu_set_state, {Real(map)});
+    D3DCall(F_gpu_set_blendmode, {Real(0)});
+    D3DCall(F_gpu_set_tex_max_aniso, {Real(3)});
+    D3DCall(F_gpu_set_fog, {Real(0), Real(0), Real(0), Real(0)});
+    D3DCall(F_gpu_set_state, {Real(map)});
     EXPECT_TRUE(Snapshot() == saved);
 
     // A stage suffix names one stage; none is stage 0; other keys are passed over.
@@ -227,7 +227,7 @@ TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
     DsMap_AddKeyNumber(partial, "nothing", 1);
     ScriptValue numberKey = Real(12), value = Real(0);
     DsMap_Get(partial)->Add(&numberKey, &value);
-    Call(F_gpu_set_state, {Real(partial)});
+    D3DCall(F_gpu_set_state, {Real(partial)});
     Block changed = Snapshot();
     EXPECT_EQ(changed.sampler[3 * GR_SAMPLER_STATES_PER_STAGE + GR_SS_MAXANISO], 4);
     EXPECT_EQ(changed.sampler[0 * GR_SAMPLER_STATES_PER_STAGE + GR_SS_MAGFILTER], 0);
@@ -237,22 +237,22 @@ TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
     EXPECT_TRUE(changed == saved);
     EXPECT_FALSE(trap.Reported());
 
-    Call(F_gpu_set_state, {Real(map + 100)});
+    D3DCall(F_gpu_set_state, {Real(map + 100)});
     EXPECT_EQ(trap.LastReport(), "gpu_set_state() - ds_map index is invalid");
 }
 
 TEST_F(GpuBuiltins, ColourWriteMaskFromFourValuesOrAnArray)
 {
-    Call(F_gpu_set_colourwriteenable, {Array({1, 0, 1, 0})});
+    D3DCall(F_gpu_set_colourwriteenable, {D3DArray({1, 0, 1, 0})});
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 5);
     EXPECT_EQ(CallArray(F_gpu_get_colorwriteenable), (std::vector<double>{1, 0, 1, 0}));
-    Call(F_gpu_set_colourwriteenable, {Real(0), Real(1), Real(0), Real(1)});
+    D3DCall(F_gpu_set_colourwriteenable, {Real(0), Real(1), Real(0), Real(1)});
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 10);
     EXPECT_FALSE(trap.Reported());
 
-    Call(F_gpu_set_colourwriteenable, {Array({1, 1})});
+    D3DCall(F_gpu_set_colourwriteenable, {D3DArray({1, 1})});
     EXPECT_EQ(trap.LastReport(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
-    Call(F_gpu_set_colourwriteenable, {Real(1)});
+    D3DCall(F_gpu_set_colourwriteenable, {Real(1)});
     EXPECT_EQ(trap.LastReport(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 10);
 }
@@ -294,12 +294,12 @@ TEST_F(GpuBuiltins, AWrongArgumentCountReportsAndLeavesThePreset)
 
 TEST_F(GpuBuiltins, AlphaBlendSwitchAndTheStateStack)
 {
-    Call(F_gpu_push_state);
-    Call(F_draw_enable_alphablend, {Real(0)});
-    Call(F_gpu_set_zfunc, {Real(7)});
+    D3DCall(F_gpu_push_state);
+    D3DCall(F_draw_enable_alphablend, {Real(0)});
+    D3DCall(F_gpu_set_zfunc, {Real(7)});
     EXPECT_EQ(CallReal(F_gpu_get_blendenable), 0.0);
     EXPECT_EQ(CallReal(F_gpu_get_zfunc), 7.0);
-    Call(F_gpu_pop_state);
+    D3DCall(F_gpu_pop_state);
     EXPECT_EQ(CallReal(F_gpu_get_blendenable), 1.0);
     EXPECT_EQ(CallReal(F_gpu_get_zfunc), 4.0);
     EXPECT_EQ(CallReal(F_draw_texture_flush), 0.0);

@@ -29,12 +29,12 @@ bool CameraModeFlag()
     return s_cameraMode;
 }
 
-struct Point4
+struct TransformPoint4
 {
     float x, y, z, w;
 };
 
-Point4 Transform(const Matrix4& m, float x, float y, float z)
+TransformPoint4 TransformByMatrix(const Matrix4& m, float x, float y, float z)
 {
     const float* e = m.m;
     return {x * e[0] + y * e[4] + z * e[8] + e[12], x * e[1] + y * e[5] + z * e[9] + e[13],
@@ -53,7 +53,7 @@ Matrix4 World()
     return Slot(GR_MATRIX_WORLD);
 }
 
-bool SameBits(const Matrix4& a, const Matrix4& b)
+bool TransformSameBits(const Matrix4& a, const Matrix4& b)
 {
     return std::memcmp(a.m, b.m, sizeof a.m) == 0;
 }
@@ -228,7 +228,7 @@ TEST_F(GraphicsTransform, TransformVertexDoesNotDivideByW)
     EXPECT_EQ(x, 3.0f);
     EXPECT_EQ(y, 4.0f);
     EXPECT_EQ(z, 5.0f);
-    EXPECT_TRUE(SameBits(World(), m));
+    EXPECT_TRUE(TransformSameBits(World(), m));
 }
 
 TEST_F(GraphicsTransform, WorldChangesMarkTheCullAreaStale)
@@ -279,7 +279,7 @@ TEST_F(GraphicsTransform, StackHolds51Matrices)
         const Matrix4 expected = World();
         GR_WorldSetIdentity();
         EXPECT_TRUE(GR_WorldStackPop()) << i;
-        EXPECT_TRUE(SameBits(World(), expected)) << i;
+        EXPECT_TRUE(TransformSameBits(World(), expected)) << i;
     }
     EXPECT_TRUE(GR_WorldStackIsEmpty());
     EXPECT_EQ(console.Text(), "");
@@ -294,7 +294,7 @@ TEST_F(GraphicsTransform, EmptyStackRefusesQuietlyAndKeepsTheWorld)
     EXPECT_FALSE(GR_WorldStackPop());
     EXPECT_FALSE(GR_WorldStackTop());
     EXPECT_FALSE(GR_WorldStackDiscard());
-    EXPECT_TRUE(SameBits(World(), world));
+    EXPECT_TRUE(TransformSameBits(World(), world));
     EXPECT_EQ(GR_WorldStackTopIndex(), -1);
     EXPECT_EQ(s_cullInvalidations, 0);
     EXPECT_EQ(console.Text(), "");
@@ -308,12 +308,12 @@ TEST_F(GraphicsTransform, TopRestoresAndKeepsTheSavedMatrix)
     GR_WorldSetRotationZ(45.0f);
     s_cullInvalidations = 0;
     EXPECT_TRUE(GR_WorldStackTop());
-    EXPECT_TRUE(SameBits(World(), saved));
+    EXPECT_TRUE(TransformSameBits(World(), saved));
     EXPECT_EQ(GR_WorldStackTopIndex(), 0);
     EXPECT_EQ(s_cullInvalidations, 1);
     GR_WorldSetRotationZ(10.0f);
     EXPECT_TRUE(GR_WorldStackPop());
-    EXPECT_TRUE(SameBits(World(), saved));
+    EXPECT_TRUE(TransformSameBits(World(), saved));
     EXPECT_EQ(s_cullInvalidations, 3);
     EXPECT_TRUE(GR_WorldStackIsEmpty());
 }
@@ -328,14 +328,14 @@ TEST_F(GraphicsTransform, DiscardDropsWithoutTouchingTheWorld)
     const Matrix4 current = World();
     s_cullInvalidations = 0;
     EXPECT_TRUE(GR_WorldStackDiscard());
-    EXPECT_TRUE(SameBits(World(), current));
+    EXPECT_TRUE(TransformSameBits(World(), current));
     EXPECT_EQ(s_cullInvalidations, 0);
     EXPECT_EQ(GR_WorldStackTopIndex(), 0);
     SetDistinctWorld(1.0f);
     const Matrix4 first = World();
     GR_WorldSetIdentity();
     EXPECT_TRUE(GR_WorldStackPop());
-    EXPECT_TRUE(SameBits(World(), first));
+    EXPECT_TRUE(TransformSameBits(World(), first));
 }
 
 TEST_F(GraphicsTransform, ClearEmptiesWithoutTouchingTheWorld)
@@ -346,7 +346,7 @@ TEST_F(GraphicsTransform, ClearEmptiesWithoutTouchingTheWorld)
     const Matrix4 current = World();
     EXPECT_TRUE(GR_WorldStackClear());
     EXPECT_TRUE(GR_WorldStackIsEmpty());
-    EXPECT_TRUE(SameBits(World(), current));
+    EXPECT_TRUE(TransformSameBits(World(), current));
     EXPECT_FALSE(GR_WorldStackPop());
     // After a clear the whole depth is available again.
     for (int i = 0; i < GR_WORLD_STACK_SIZE; i++)
@@ -357,11 +357,11 @@ TEST_F(GraphicsTransform, ClearEmptiesWithoutTouchingTheWorld)
 // ---------------------------------------------------------------------------------------------
 // Projections
 
-Point4 ToClip(float x, float y, float z)
+TransformPoint4 ToClip(float x, float y, float z)
 {
     Matrix4 viewProjection;
     Matrix_Multiply(viewProjection, Slot(GR_MATRIX_VIEW), Slot(GR_MATRIX_PROJECTION));
-    const Point4 p = Transform(viewProjection, x, y, z);
+    const TransformPoint4 p = TransformByMatrix(viewProjection, x, y, z);
     return {p.x / p.w, p.y / p.w, p.z / p.w, p.w};
 }
 
@@ -377,7 +377,7 @@ TEST_F(GraphicsTransform, OrthoMapsTheRoomAreaOntoClipSpace)
         {0, 0, -1, 1}, {640, 480, 1, -1}, {320, 240, 0, 0}, {640, 0, 1, 1}, {160, 360, -0.5f, -0.5f}};
     for (const Case& c : cases)
     {
-        const Point4 p = ToClip(c.x, c.y, 0.0f);
+        const TransformPoint4 p = ToClip(c.x, c.y, 0.0f);
         EXPECT_NEAR(p.x, c.cx, 1e-5f) << c.x << "," << c.y;
         EXPECT_NEAR(p.y, c.cy, 1e-5f) << c.x << "," << c.y;
         EXPECT_GT(p.z, 0.0f);
@@ -394,7 +394,7 @@ TEST_F(GraphicsTransform, OrthoMapsTheRoomAreaOntoClipSpace)
 TEST_F(GraphicsTransform, OrthoWithAnOffsetAreaAndAnAngle)
 {
     GR_SetProjectionOrtho(100.0f, 50.0f, 200.0f, 200.0f, 0.0f);
-    Point4 p = ToClip(100.0f, 50.0f, 0.0f);
+    TransformPoint4 p = ToClip(100.0f, 50.0f, 0.0f);
     EXPECT_NEAR(p.x, -1.0f, 1e-5f);
     EXPECT_NEAR(p.y, 1.0f, 1e-5f);
     // Turned by 90 degrees the area's top-left corner lies at the top right of the screen.
@@ -403,7 +403,7 @@ TEST_F(GraphicsTransform, OrthoWithAnOffsetAreaAndAnAngle)
     EXPECT_NEAR(std::fabs(p.x), 1.0f, 1e-5f);
     EXPECT_NEAR(std::fabs(p.y), 1.0f, 1e-5f);
     EXPECT_FALSE(p.x == -1.0f && p.y == 1.0f);
-    const Point4 centre = ToClip(200.0f, 150.0f, 0.0f);
+    const TransformPoint4 centre = ToClip(200.0f, 150.0f, 0.0f);
     EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
     EXPECT_NEAR(centre.y, 0.0f, 1e-5f);
 }
@@ -412,17 +412,17 @@ TEST_F(GraphicsTransform, PerspectiveLooksAtTheAreaFromItsWidth)
 {
     GR_SetCullBypass(true);
     GR_SetProjectionPerspective(0.0f, 0.0f, 640.0f, 480.0f, 0.0f);
-    const Point4 centre = ToClip(320.0f, 240.0f, 0.0f);
+    const TransformPoint4 centre = ToClip(320.0f, 240.0f, 0.0f);
     EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
     EXPECT_NEAR(centre.y, 0.0f, 1e-5f);
     EXPECT_NEAR(centre.w, 640.0f, 1e-3f);
     // The area fills the view at depth 0; without the y flip of the orthographic set-up.
-    const Point4 corner = ToClip(0.0f, 0.0f, 0.0f);
+    const TransformPoint4 corner = ToClip(0.0f, 0.0f, 0.0f);
     EXPECT_NEAR(corner.x, -1.0f, 1e-5f);
     EXPECT_NEAR(corner.y, -1.0f, 1e-5f);
     Matrix4 expected;
     Matrix_BuildPerspective(expected, 1.0f, 480.0f / 640.0f, 1.0f, 32000.0f);
-    EXPECT_TRUE(SameBits(Slot(GR_MATRIX_PROJECTION), expected));
+    EXPECT_TRUE(TransformSameBits(Slot(GR_MATRIX_PROJECTION), expected));
     const GR_ProjectionRecord& record = GR_GetProjectionRecord();
     EXPECT_FALSE(record.orthographic);
     EXPECT_EQ(record.zNear, 1.0f);
@@ -438,8 +438,8 @@ TEST_F(GraphicsTransform, ExtSetsViewFieldOfViewAndRecord)
     Matrix4 view, projection;
     Matrix_BuildLookAt(view, {0, 0, -10}, {0, 0, 0}, {0, 1, 0});
     Matrix_BuildPerspectiveFov(projection, 90.0f * 0.017453292f, 2.0f, 2.0f, 500.0f);
-    EXPECT_TRUE(SameBits(Slot(GR_MATRIX_VIEW), view));
-    EXPECT_TRUE(SameBits(Slot(GR_MATRIX_PROJECTION), projection));
+    EXPECT_TRUE(TransformSameBits(Slot(GR_MATRIX_VIEW), view));
+    EXPECT_TRUE(TransformSameBits(Slot(GR_MATRIX_PROJECTION), projection));
     const GR_ProjectionRecord& record = GR_GetProjectionRecord();
     EXPECT_FALSE(record.orthographic);
     EXPECT_EQ(record.zNear, 2.0f);
@@ -456,8 +456,8 @@ TEST_F(GraphicsTransform, LookAtLeavesTheProjectionAndRecord)
     GR_SetProjectionLookAt(1, 2, 3, 4, 5, 6, 0, 0, 1);
     Matrix4 view;
     Matrix_BuildLookAt(view, {1, 2, 3}, {4, 5, 6}, {0, 0, 1});
-    EXPECT_TRUE(SameBits(Slot(GR_MATRIX_VIEW), view));
-    EXPECT_TRUE(SameBits(Slot(GR_MATRIX_PROJECTION), projection));
+    EXPECT_TRUE(TransformSameBits(Slot(GR_MATRIX_VIEW), view));
+    EXPECT_TRUE(TransformSameBits(Slot(GR_MATRIX_PROJECTION), projection));
     EXPECT_TRUE(GR_GetProjectionRecord().orthographic);
     EXPECT_TRUE(GR_GetCullBypass());
     EXPECT_EQ(s_cullInvalidations, 1);
@@ -467,7 +467,7 @@ TEST_F(GraphicsTransform, CombinedMatricesFollowTheProjection)
 {
     GR_WorldSetTranslation(10.0f, 0.0f, 0.0f);
     GR_SetProjectionOrtho(0.0f, 0.0f, 640.0f, 480.0f, 0.0f);
-    const Point4 p = Transform(Slot(GR_MATRIX_WORLDVIEWPROJ), -10.0f, 0.0f, 0.0f);
+    const TransformPoint4 p = TransformByMatrix(Slot(GR_MATRIX_WORLDVIEWPROJ), -10.0f, 0.0f, 0.0f);
     EXPECT_NEAR(p.x / p.w, -1.0f, 1e-5f);
     EXPECT_NEAR(p.y / p.w, 1.0f, 1e-5f);
 }

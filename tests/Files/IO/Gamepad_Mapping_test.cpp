@@ -27,7 +27,7 @@ constexpr const char* GAMEPAD_MAPPING_GENERIC =
     "rightshoulder:b5,rightstick:b11,righttrigger:b7,rightx:a2,righty:a3,start:b9,x:b0,y:b3,"
     "platform:Windows,";
 
-ScriptValue Num(double d)
+ScriptValue MappingNum(double d)
 {
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
@@ -88,8 +88,8 @@ std::string DescriptionOf(uint16_t vendor, uint16_t product)
     const std::string text = Gamepad_GuidText(guid);
     for (int32_t pad = 4; pad < 12; ++pad)
     {
-        if (CallText("gamepad_get_guid", {Num(pad)}) == text)
-            return CallText("gamepad_get_description", {Num(pad)});
+        if (CallText("gamepad_get_guid", {MappingNum(pad)}) == text)
+            return CallText("gamepad_get_description", {MappingNum(pad)});
     }
     return "<no slot>";
 }
@@ -158,9 +158,9 @@ TEST(GamepadMappings, LinesOfTheInputLayersOwnGuidsApplyOnLinux)
     rig.Step();
     int32_t pad = -1;
     for (int32_t i = 4; i < 12 && pad < 0; ++i)
-        if (CallText("gamepad_get_description", {Num(i)}) == "Community Pad") pad = i;
+        if (CallText("gamepad_get_description", {MappingNum(i)}) == "Community Pad") pad = i;
     ASSERT_GE(pad, 4);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(pad), Num(32769)}), 1.0); // gp_face1
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(pad), MappingNum(32769)}), 1.0); // gp_face1
 }
 
 TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
@@ -168,8 +168,8 @@ TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
     GamepadTestRig rig;
     int32_t id = rig.PlugController(0x054C, 0x05C4, "Wireless Controller", 13, 6, 1);
     rig.OpenSlots();
-    EXPECT_EQ(CallText("gamepad_get_description", {Num(4)}), "Sony DualShock 4");
-    EXPECT_EQ(CallText("gamepad_get_guid", {Num(4)}), "4c05c405000000000000504944564944");
+    EXPECT_EQ(CallText("gamepad_get_description", {MappingNum(4)}), "Sony DualShock 4");
+    EXPECT_EQ(CallText("gamepad_get_guid", {MappingNum(4)}), "4c05c405000000000000504944564944");
     hostinput::JoystickState s;
     s.buttons.assign(13, 0);
     s.buttons[0] = 1; // cross
@@ -179,18 +179,18 @@ TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
     s.hats = {hostinput::HAT_DOWN};
     rig.fake.SetJoystick(id, s);
     rig.Step();
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(32769)}), 1.0); // gp_face1
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(32771)}), 1.0); // gp_face3
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(32772)}), 0.0); // gp_face4
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(32782)}), 1.0); // gp_padd
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(32781)}), 0.0); // gp_padu
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32769)}), 1.0); // gp_face1
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32771)}), 1.0); // gp_face3
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32772)}), 0.0); // gp_face4
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32782)}), 1.0); // gp_padd
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32781)}), 0.0); // gp_padu
     // Select reads the guide entry; back is standard button 16, read by its raw code.
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(32777)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(16)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(32775)}), 1.0); // left trigger on a2
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(32776)}), 0.0); // right trigger at rest
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32777)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(16)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {MappingNum(4), MappingNum(32775)}), 1.0); // left trigger on a2
+    EXPECT_EQ(CallReal("gamepad_button_value", {MappingNum(4), MappingNum(32776)}), 0.0); // right trigger at rest
     // The vertical stick is the raw value, not negated, on these slots.
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(32786)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {MappingNum(4), MappingNum(32786)}), 1.0);
 }
 
 TEST(GamepadMappings, LinesWithoutTwoCommasOrWithBadValuesAreReportedAndSkipped)

@@ -29,7 +29,7 @@ namespace
 {
 // The compiler-support built-ins, as the platform registration enters them, for bytecode
 // that calls them by name (the test's game load clears the table afterwards).
-inline void RegisterCompilerBuiltins()
+inline void RegisterFunctionCompilerBuiltins()
 {
     int32_t id = -1;
     if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
@@ -81,7 +81,7 @@ class JSCallsScript : public ::testing::Test
 TEST_F(JSCallsScript, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
 {
     Function_Add("t_seeargs", F_SeeArguments, 0, false);
-    RegisterCompilerBuiltins();
+    RegisterFunctionCompilerBuiltins();
     TestBytecode bc(R"(
 .code callee
 .script callee
@@ -112,7 +112,7 @@ TEST_F(JSCallsScript, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
 
 TEST_F(JSCallsScript, ConstructingAScriptFunctionYieldsTheNewObject)
 {
-    RegisterCompilerBuiltins();
+    RegisterFunctionCompilerBuiltins();
     TestBytecode bc(R"(
 .code maker
 .script maker
@@ -281,7 +281,7 @@ TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
 
 TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)
 {
-    RegisterCompilerBuiltins();
+    RegisterFunctionCompilerBuiltins();
     // inner (script 0) makes a function of itself; its locals become the function's scope.
     TestBytecode bc(R"(
 .code inner
@@ -375,7 +375,7 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
 
 TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
 {
-    RegisterCompilerBuiltins();
+    RegisterFunctionCompilerBuiltins();
     TestBytecode bc(R"(
 .code remove
     push.e 2

@@ -15,7 +15,7 @@ namespace
 {
 // The compiler-support built-ins, as the platform registration enters them, for bytecode
 // that calls them by name (the test's game load clears the table afterwards).
-inline void RegisterCompilerBuiltins()
+inline void RegisterScriptFunctionCompilerBuiltins()
 {
     int32_t id = -1;
     if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
@@ -239,7 +239,7 @@ TEST_F(ForInThroughBytecode, WalksAnObjectLiteralsNamesAndRunsZeroTimesOverNull)
         ScriptValue_SetBool(r, more);
     }, 1, false);
     // for (name in {a: 1, b: 2}) collect(name); then the start and end of a walk over null.
-    RegisterCompilerBuiltins();
+    RegisterScriptFunctionCompilerBuiltins();
     TestBytecode bc(R"(
 .code walk
     push.e 2

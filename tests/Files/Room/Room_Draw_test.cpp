@@ -59,7 +59,7 @@ constexpr int32_t TRIMMED = 1; // the same tiles on a trimmed entry
 constexpr int32_t DRAWER = 0;  // object with draw, draw begin and draw end events
 constexpr int32_t PLAIN = 1;   // object drawn by its sprite
 // Test-code entries.
-constexpr int32_t DRAW = 0, BEGIN = 1, END = 2, PRE = 3;
+constexpr int32_t ENTRY_DRAW = 0, ENTRY_BEGIN = 1, ENTRY_END = 2, ENTRY_PRE = 3;
 const int32_t BEGIN_SCRIPT = 0, END_SCRIPT = 1; // script indices
 
 std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
@@ -129,7 +129,7 @@ class RoomDraw : public RendererTest
         GR_Texture_InstallHooks();
         LayerHighestDataLayerId = 0;
         LayerLastRuntimeLayerId = 0;
-        for (int32_t entry : {DRAW, BEGIN, END, PRE})
+        for (int32_t entry : {ENTRY_DRAW, ENTRY_BEGIN, ENTRY_END, ENTRY_PRE})
             code.SetAction(entry,
                            [this, entry](CInstance* self, CInstance*)
                            {
@@ -203,7 +203,7 @@ class RoomDraw : public RendererTest
         d.backgrounds = {tiles, trimmed};
         GDObject drawer;
         drawer.name = "drawer";
-        drawer.events = {{8, 0, {DRAW}}, {8, 72, {BEGIN}}, {8, 73, {END}}, {8, 76, {PRE}}};
+        drawer.events = {{8, 0, {ENTRY_DRAW}}, {8, 72, {ENTRY_BEGIN}}, {8, 73, {ENTRY_END}}, {8, 76, {ENTRY_PRE}}};
         GDObject plain;
         plain.name = "plain";
         plain.sprite = SPR;
@@ -308,7 +308,7 @@ TEST_F(RoomDraw, EachLayerDrawsAtItsDepthOrTheForcedDepth)
     r.layers = {InstanceLayer(1, 250, {100001}), InstanceLayer(2, -40, {100002})};
     Start(Base(2), r);
     std::vector<float> depths;
-    code.SetAction(DRAW, [&](CInstance*, CInstance*) { depths.push_back(GR_GetDrawDepth()); });
+    code.SetAction(ENTRY_DRAW, [&](CInstance*, CInstance*) { depths.push_back(GR_GetDrawDepth()); });
     Room_DrawLayers(Cull(0, 0, 100, 100));
     EXPECT_EQ(depths, (std::vector<float>{250.0f, -40.0f}));
     depths.clear();
@@ -731,13 +731,13 @@ TEST_F(RoomDraw, TheOnlyHandlerRunsOnItsOwnLayer)
     r.layers = {InstanceLayer(1, 30, {100001}), InstanceLayer(2, 10, {100002})};
     Start(Base(2), r);
     float depth = 0;
-    code.SetAction(BEGIN, [&](CInstance*, CInstance*) { depth = GR_GetDrawDepth(); });
+    code.SetAction(ENTRY_BEGIN, [&](CInstance*, CInstance*) { depth = GR_GetDrawDepth(); });
     Room_RunDrawEvent(Cull(0, 0, 10, 10), 8, 72);
     EXPECT_EQ(depth, 30.0f);
     // Pre-draw sets no depth.
     depth = 0;
     GR_SetDrawDepth(0);
-    code.SetAction(PRE, [&](CInstance*, CInstance*) { depth = GR_GetDrawDepth(); });
+    code.SetAction(ENTRY_PRE, [&](CInstance*, CInstance*) { depth = GR_GetDrawDepth(); });
     Room_RunPreDrawEvent(Cull(0, 0, 10, 10), 8, 76, false);
     EXPECT_EQ(depth, 0.0f);
     // A hidden layer keeps its only handler from running.
@@ -755,7 +755,7 @@ TEST_F(RoomDraw, PreDrawClearsOnceBeforeTheFirstHandler)
     Start(Base(2), r);
     GR_Batch_ResetCounters();
     int64_t clearsAtFirst = -1;
-    code.SetAction(PRE,
+    code.SetAction(ENTRY_PRE,
                    [&](CInstance*, CInstance*)
                    {
                        if (clearsAtFirst < 0) clearsAtFirst = GR_Batch_Counters().clears;

@@ -39,7 +39,7 @@ namespace
 constexpr int32_t EVENT_DRAW = 8;
 
 // The handlers' entries: one per draw subtype.
-enum Entry : int32_t
+enum FrameEntry : int32_t
 {
     PRE = 0,   // 76
     BEGIN = 1, // 72

@@ -31,20 +31,20 @@
 
 namespace
 {
-enum Entry : int32_t
+enum GameRunEntry : int32_t
 {
-    CREATE = 1,
-    GAME_START,
-    ROOM_START,
-    BEGIN_STEP,
-    STEP,
-    ROOM_CREATION_CODE,
-    ROOM1_START,
-    OTHER_STEP,
+    RUN_CREATE = 1,
+    RUN_GAME_START,
+    RUN_ROOM_START,
+    RUN_BEGIN_STEP,
+    RUN_STEP,
+    RUN_ROOM_CREATION_CODE,
+    RUN_ROOM1_START,
+    RUN_OTHER_STEP,
 };
 
 
-gfx::GfxDevice* MakeNull()
+gfx::GfxDevice* MakeGameRunNullDevice()
 {
     gfx::NullDeviceOptions options;
     options.containingOutputResult = gfx::kOk;
@@ -58,11 +58,11 @@ class GameRun : public ::testing::Test
     void SetUp() override
     {
         TestDisplay_Reset();
-        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_SetDeviceFactory(MakeGameRunNullDevice);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
         g_Display.refreshRate = 60.0f;
-        for (int32_t entry = CREATE; entry <= OTHER_STEP; ++entry)
+        for (int32_t entry = RUN_CREATE; entry <= RUN_OTHER_STEP; ++entry)
             code.SetAction(entry, [this, entry](CInstance*, CInstance*) { trace.push_back(entry); });
     }
     void TearDown() override
@@ -91,17 +91,17 @@ class GameRun : public ::testing::Test
         d.general.roomOrder = {0, 1};
         GDObject hero;
         hero.name = "hero";
-        hero.events = {{0, 0, {CREATE}}, {7, 2, {GAME_START}}, {7, 4, {ROOM_START}}, {3, 1, {BEGIN_STEP}},
-                       {3, 0, {STEP}}};
+        hero.events = {{0, 0, {RUN_CREATE}}, {7, 2, {RUN_GAME_START}}, {7, 4, {RUN_ROOM_START}}, {3, 1, {RUN_BEGIN_STEP}},
+                       {3, 0, {RUN_STEP}}};
         GDObject other;
         other.name = "other";
-        other.events = {{7, 4, {ROOM1_START}}, {3, 0, {OTHER_STEP}}};
+        other.events = {{7, 4, {RUN_ROOM1_START}}, {3, 0, {RUN_OTHER_STEP}}};
         d.objects = {hero, other};
         GDRoom first;
         first.name = "rm_first";
         first.speed = 60;
         first.recordFormat = 0;
-        first.creationCode = ROOM_CREATION_CODE;
+        first.creationCode = RUN_ROOM_CREATION_CODE;
         GDRoomInstance a;
         a.object = 0;
         a.id = 100001;
@@ -134,33 +134,33 @@ TEST_F(GameRun, AWrittenGameStartsStepsSwitchesRoomAndEndsWithItsExitCode)
     ASSERT_TRUE(game.Load(GameData_Write(Game())));
     Mainloop_Prepare();
     EXPECT_EQ(CurrentRoomIndex, 0);
-    EXPECT_EQ(trace, (std::vector<int32_t>{CREATE, CREATE, GAME_START, GAME_START, ROOM_CREATION_CODE, ROOM_START,
-                                           ROOM_START}));
+    EXPECT_EQ(trace, (std::vector<int32_t>{RUN_CREATE, RUN_CREATE, RUN_GAME_START, RUN_GAME_START, RUN_ROOM_CREATION_CODE, RUN_ROOM_START,
+                                           RUN_ROOM_START}));
 
     // Two steps in the first room, each shown once.
     trace.clear();
     Runner.runningFlag = true;
     Mainloop_Process();
     Mainloop_Process();
-    EXPECT_EQ(trace, (std::vector<int32_t>{BEGIN_STEP, BEGIN_STEP, STEP, STEP, BEGIN_STEP, BEGIN_STEP, STEP, STEP}));
+    EXPECT_EQ(trace, (std::vector<int32_t>{RUN_BEGIN_STEP, RUN_BEGIN_STEP, RUN_STEP, RUN_STEP, RUN_BEGIN_STEP, RUN_BEGIN_STEP, RUN_STEP, RUN_STEP}));
     EXPECT_EQ(Presents(), 2u);
 
     // room_goto in begin step: the rest of the step is skipped, nothing is shown, and the
     // next room is running after the frame.
     trace.clear();
-    code.SetAction(BEGIN_STEP, [this](CInstance*, CInstance*) {
-        trace.push_back(BEGIN_STEP);
+    code.SetAction(RUN_BEGIN_STEP, [this](CInstance*, CInstance*) {
+        trace.push_back(RUN_BEGIN_STEP);
         Room_Goto(1);
     });
     Mainloop_Process();
-    EXPECT_EQ(trace, (std::vector<int32_t>{BEGIN_STEP, ROOM1_START}));
+    EXPECT_EQ(trace, (std::vector<int32_t>{RUN_BEGIN_STEP, RUN_ROOM1_START}));
     EXPECT_EQ(Presents(), 2u);
     EXPECT_EQ(CurrentRoomIndex, 1);
 
     // game_end(3) from a step of the second room: the frame is shown and the loop ends.
     static ScriptValue three;
     ScriptValue_SetReal(&three, 3.0);
-    code.SetAction(OTHER_STEP, [](CInstance*, CInstance*) { Game_EndDirect(1, &three); });
+    code.SetAction(RUN_OTHER_STEP, [](CInstance*, CInstance*) { Game_EndDirect(1, &three); });
     Mainloop_Process();
     EXPECT_EQ(Presents(), 3u);
     EXPECT_FALSE(Runner.runningFlag);

@@ -213,6 +213,8 @@ class LayerBuiltins : public ::testing::Test
             Room_DestroyLayers(Room_Get(i));
         Room_DestroyLayers(&room);
         CurrentRoom = nullptr;
+        // The stored rooms a test added go: the next test's table starts empty.
+        Room_Release();
         Layer_DeleteScriptInstance();
         Run_Command_Reset();
         LayerHighestDataLayerId = savedHighest;

@@ -49,7 +49,7 @@ GDLayerSprite Sprite(const char* name)
     return s;
 }
 
-GDRoomInstance Placed(int32_t id, int32_t object = 0)
+GDRoomInstance BuildPlaced(int32_t id, int32_t object = 0)
 {
     GDRoomInstance i;
     i.object = object;
@@ -95,8 +95,8 @@ class RoomLayersGame : public ::testing::Test
         r.recordFormat = 2;
         // FIRST_ID and FIRST_ID+1 are listed on the instances layer; FIRST_ID+2 on none.
         // FIRST_ID+3 (persistent) is on no layer, FIRST_ID+4 (persistent) on the layer "Keep".
-        r.instances = {Placed(FIRST_ID), Placed(FIRST_ID + 1), Placed(FIRST_ID + 2), Placed(FIRST_ID + 3, 1),
-                       Placed(FIRST_ID + 4, 1)};
+        r.instances = {BuildPlaced(FIRST_ID), BuildPlaced(FIRST_ID + 1), BuildPlaced(FIRST_ID + 2), BuildPlaced(FIRST_ID + 3, 1),
+                       BuildPlaced(FIRST_ID + 4, 1)};
         GDLayer assets;
         assets.name = "Assets";
         assets.id = ASSETS_LAYER;

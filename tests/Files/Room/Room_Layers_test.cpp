@@ -170,10 +170,10 @@ TEST(IdMap, AgreesWithUnorderedMapOverRandomOperations)
 
 // ---- Layers and elements ----------------------------------------------------------------------
 
-enum Entry : int32_t
+enum LayersEntry : int32_t
 {
-    DESTROY = 1,
-    CLEANUP = 2,
+    LAYERS_DESTROY = 1,
+    LAYERS_CLEANUP = 2,
 };
 
 class RoomLayersTest : public ::testing::Test
@@ -184,8 +184,8 @@ class RoomLayersTest : public ::testing::Test
         savedHighest = LayerHighestDataLayerId;
         savedLast = LayerLastRuntimeLayerId;
         CObjectPN* a = world.AddObject(0, "a");
-        EXPECT_TRUE(a->AddEvent(EVENT_DESTROY, 0, TestCode::NewEvent(DESTROY, 0)));
-        EXPECT_TRUE(a->AddEvent(EVENT_CLEANUP, 0, TestCode::NewEvent(CLEANUP, 0)));
+        EXPECT_TRUE(a->AddEvent(EVENT_DESTROY, 0, TestCode::NewEvent(LAYERS_DESTROY, 0)));
+        EXPECT_TRUE(a->AddEvent(EVENT_CLEANUP, 0, TestCode::NewEvent(LAYERS_CLEANUP, 0)));
         world.Link();
         CurrentRoom = &room;
     }
@@ -413,7 +413,7 @@ TEST_F(RoomLayersTest, DestroyingALayerDestroysItsActiveInstances)
     asleep->instFlags |= INSTANCE_FLAG_DEACTIVATED;
     Layer_AddElement(&room, layer, Layer_NewSpriteElement(), false);
     int32_t requests = 0;
-    code.SetAction(DESTROY,
+    code.SetAction(LAYERS_DESTROY,
                    [&](CInstance*, CInstance*)
                    {
                        ++requests;
@@ -421,7 +421,7 @@ TEST_F(RoomLayersTest, DestroyingALayerDestroysItsActiveInstances)
                    });
 
     Room_DestroyLayer(&room, layerId);
-    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{LAYERS_DESTROY, LAYERS_CLEANUP}));
     EXPECT_EQ(requests, 1);
     EXPECT_TRUE(active->instFlags & INSTANCE_FLAG_MARKED);
     EXPECT_FALSE(asleep->instFlags & INSTANCE_FLAG_MARKED);

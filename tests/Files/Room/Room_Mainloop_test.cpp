@@ -44,7 +44,7 @@
 namespace
 {
 gfx::NullDeviceOptions g_options;
-gfx::GfxDevice* MakeNull()
+gfx::GfxDevice* MakeMainloopNullDevice()
 {
     return gfx::CreateNullDevice(g_options);
 }
@@ -77,7 +77,7 @@ void NoteWaitEnd()
 
 
 // Code entries of the events the tests define.
-enum Entry : int32_t
+enum MainloopEntry : int32_t
 {
     ANIMATION_END = 0,
     BEGIN_STEP,
@@ -131,7 +131,7 @@ class MainLoop : public ::testing::Test
     {
         TestDisplay_Reset();
         g_options.refreshRate = refreshRate;
-        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_SetDeviceFactory(MakeMainloopNullDevice);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
         g_Display.refreshRate = refreshRate;

@@ -29,7 +29,7 @@
 namespace
 {
 // Code entries: object events and the room's codes.
-enum Entry : int32_t
+enum StartEntry : int32_t
 {
     PRECREATE = 1,
     CREATE = 2,
@@ -47,7 +47,7 @@ enum Entry : int32_t
     ROOM1_CREATION_CODE = 14,
 };
 
-constexpr int32_t FIRST_ID = 100001;
+constexpr int32_t START_FIRST_ID = 100001;
 
 GDObject Object(const char* name, std::vector<GDEvent> events, bool persistent = false)
 {
@@ -58,7 +58,7 @@ GDObject Object(const char* name, std::vector<GDEvent> events, bool persistent =
     return o;
 }
 
-GDRoomInstance Placed(int32_t object, int32_t id, int32_t x = 0, int32_t preCode = -1, int32_t code = -1)
+GDRoomInstance StartPlaced(int32_t object, int32_t id, int32_t x = 0, int32_t preCode = -1, int32_t code = -1)
 {
     GDRoomInstance i;
     i.object = object;
@@ -146,13 +146,13 @@ class LiveRoom : public ::testing::Test
         };
         d.rooms = {
             Room("r0",
-                 {Placed(0, FIRST_ID, 10, PRECREATION_CODE, CREATION_CODE),
-                  Placed(-1, FIRST_ID + 1), // no object: skipped
-                  Placed(0, FIRST_ID + 2, 20, PRECREATION_CODE, CREATION_CODE)},
+                 {StartPlaced(0, START_FIRST_ID, 10, PRECREATION_CODE, CREATION_CODE),
+                  StartPlaced(-1, START_FIRST_ID + 1), // no object: skipped
+                  StartPlaced(0, START_FIRST_ID + 2, 20, PRECREATION_CODE, CREATION_CODE)},
                  false, ROOM_CREATION_CODE),
-            Room("r1", {Placed(0, FIRST_ID + 10, 30)}, true, ROOM1_CREATION_CODE),
+            Room("r1", {StartPlaced(0, START_FIRST_ID + 10, 30)}, true, ROOM1_CREATION_CODE),
             Room("r2", {}),
-            Room("r3", {Placed(2, FIRST_ID + 20, 40)}),
+            Room("r3", {StartPlaced(2, START_FIRST_ID + 20, 40)}),
         };
         return d;
     }
@@ -183,7 +183,7 @@ TEST_F(LiveRoom, FirstRoomRunsCreationSequencePerInstanceThenGameStartCreationCo
 {
     Load(Game());
     StartGame();
-    const int32_t A = FIRST_ID, B = FIRST_ID + 2;
+    const int32_t A = START_FIRST_ID, B = START_FIRST_ID + 2;
     // The codes run in whatever event was current (none: type 0 after the event globals reset).
     const std::vector<Seen> expected = {
         {PRECREATE, A, 14},    {PRECREATION_CODE, A, 0},     {CREATE, A, 0},
@@ -201,7 +201,7 @@ TEST_F(LiveRoom, FirstRoomRunsCreationSequencePerInstanceThenGameStartCreationCo
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->x, 10.0f);
     EXPECT_TRUE(a->instFlags & INSTANCE_FLAG_CREATED);
-    EXPECT_EQ(Instance_FindByID(FIRST_ID + 1), nullptr);
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID + 1), nullptr);
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 2);
     EXPECT_TRUE(CurrentRoom->newInstanceIds.empty());
 }
@@ -212,13 +212,13 @@ TEST_F(LiveRoom, SwitchingToALaterRoomRunsNoGameStart)
     StartGame();
     seen.clear();
     SwitchRoom(3);
-    const int32_t B = FIRST_ID + 20;
+    const int32_t B = START_FIRST_ID + 20;
     // Room end of the old room's instances, then the new room's start without game start.
     const std::vector<Seen> expected = {
-        {ROOM_END, FIRST_ID, 7}, {ROOM_END, FIRST_ID + 2, 7}, {B_CREATE, B, 0}};
+        {ROOM_END, START_FIRST_ID, 7}, {ROOM_END, START_FIRST_ID + 2, 7}, {B_CREATE, B, 0}};
     EXPECT_EQ(Trace(), expected);
     EXPECT_EQ(CurrentRoomIndex, 3);
-    EXPECT_EQ(Instance_FindByID(FIRST_ID), nullptr); // the old room's instances are gone
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID), nullptr); // the old room's instances are gone
     EXPECT_EQ(ActiveIds(), std::vector<int32_t>{B});
     EXPECT_EQ(Room_GetLive(0), nullptr); // not persistent: deleted
 }
@@ -264,7 +264,7 @@ TEST_F(LiveRoom, SecondVisitToAPersistentRoomRunsOnlyRoomStart)
     Load(Game());
     StartGame();
     SwitchRoom(1);
-    const int32_t C = FIRST_ID + 10;
+    const int32_t C = START_FIRST_ID + 10;
     CInstance* kept = Instance_FindByID(C);
     ASSERT_NE(kept, nullptr);
     kept->x = 99.0f;
@@ -289,11 +289,11 @@ TEST_F(LiveRoom, SecondVisitToAPersistentRoomRunsOnlyRoomStart)
 TEST_F(LiveRoom, PersistentInstanceIsCarriedWithItsStateAndNotCreatedAgain)
 {
     GameDataDescription d = Game();
-    d.rooms[0].instances.push_back(Placed(1, FIRST_ID + 30, 5));
-    d.rooms[3].instances.push_back(Placed(0, FIRST_ID + 31, 6)); // a room of its own
+    d.rooms[0].instances.push_back(StartPlaced(1, START_FIRST_ID + 30, 5));
+    d.rooms[3].instances.push_back(StartPlaced(0, START_FIRST_ID + 31, 6)); // a room of its own
     Load(d);
     StartGame();
-    const int32_t P = FIRST_ID + 30;
+    const int32_t P = START_FIRST_ID + 30;
     CInstance* p = Instance_FindByID(P);
     ASSERT_NE(p, nullptr);
     p->x = 123.0f;
@@ -322,14 +322,14 @@ TEST_F(LiveRoom, PersistentInstanceIsCarriedWithItsStateAndNotCreatedAgain)
 TEST_F(LiveRoom, RoomInstanceWithTheCarriedIdTakesItsStateWithoutCreationEvents)
 {
     GameDataDescription d = Game();
-    d.rooms[0].instances.push_back(Placed(1, FIRST_ID + 30, 5));
-    d.rooms[3].instances.push_back(Placed(0, FIRST_ID + 30, 6, PRECREATION_CODE, CREATION_CODE));
+    d.rooms[0].instances.push_back(StartPlaced(1, START_FIRST_ID + 30, 5));
+    d.rooms[3].instances.push_back(StartPlaced(0, START_FIRST_ID + 30, 6, PRECREATION_CODE, CREATION_CODE));
     Load(d);
     StartGame();
-    Instance_FindByID(FIRST_ID + 30)->y = 321.0f;
+    Instance_FindByID(START_FIRST_ID + 30)->y = 321.0f;
     seen.clear();
     SwitchRoom(3);
-    CInstance* taken = Instance_FindByID(FIRST_ID + 30);
+    CInstance* taken = Instance_FindByID(START_FIRST_ID + 30);
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->object_index, 1); // the carried instance's object
     EXPECT_EQ(taken->y, 321.0f);
@@ -341,8 +341,8 @@ TEST_F(LiveRoom, RoomInstanceWithTheCarriedIdTakesItsStateWithoutCreationEvents)
     std::vector<Seen> trace = Trace();
     std::vector<Seen> forTaken;
     for (const Seen& s : trace)
-        if (s.id == FIRST_ID + 30) forTaken.push_back(s);
-    EXPECT_EQ(forTaken, (std::vector<Seen>{{P_ROOM_START, FIRST_ID + 30, 7}}));
+        if (s.id == START_FIRST_ID + 30) forTaken.push_back(s);
+    EXPECT_EQ(forTaken, (std::vector<Seen>{{P_ROOM_START, START_FIRST_ID + 30, 7}}));
 }
 
 // ---- Game end and restart -----------------------------------------------------------------------
@@ -350,13 +350,13 @@ TEST_F(LiveRoom, RoomInstanceWithTheCarriedIdTakesItsStateWithoutCreationEvents)
 TEST_F(LiveRoom, EndGameRunsRoomEndCleanUpOfPersistentAndGameEndThenRestartRunsGameStartAgain)
 {
     GameDataDescription d = Game();
-    d.rooms[0].instances.push_back(Placed(1, FIRST_ID + 30, 5));
+    d.rooms[0].instances.push_back(StartPlaced(1, START_FIRST_ID + 30, 5));
     Load(d);
     StartGame();
     SwitchRoom(1);
     seen.clear();
     EndGame();
-    const int32_t C = FIRST_ID + 10, P = FIRST_ID + 30;
+    const int32_t C = START_FIRST_ID + 10, P = START_FIRST_ID + 30;
     const std::vector<Seen> expected = {{ROOM_END, C, 7}, {CLEANUP, P, 12}, {GAME_END, C, 7}};
     EXPECT_EQ(Trace(), expected);
     EXPECT_EQ(CurrentRoom, nullptr);
@@ -367,7 +367,7 @@ TEST_F(LiveRoom, EndGameRunsRoomEndCleanUpOfPersistentAndGameEndThenRestartRunsG
     seen.clear();
     StartGame();
     std::vector<Seen> trace = Trace();
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), Seen{GAME_START, FIRST_ID, 7}), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), Seen{GAME_START, START_FIRST_ID, 7}), 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), Seen{ROOM_CREATION_CODE, -1, -2}), 1);
     EXPECT_EQ(CurrentRoomIndex, 0);
 }
@@ -421,7 +421,7 @@ TEST_F(LiveRoom, RestartIntoAPersistentFirstRoomRunsItsCreationAgain)
     EndGame();
     seen.clear();
     StartGame();
-    const int32_t C = FIRST_ID + 10;
+    const int32_t C = START_FIRST_ID + 10;
     const std::vector<Seen> expected = {{PRECREATE, C, 14},
                                         {CREATE, C, 0},
                                         {GAME_START, C, 7},
@@ -461,13 +461,13 @@ TEST_F(LiveRoom, InstanceDestroyedBeforeItsCreationEventsIsSkipped)
     Act(PRECREATE,
         [](CInstance* self, CInstance*)
         {
-            if (self->id == FIRST_ID) Instance_DestroyWithEvents(Instance_FindByID(FIRST_ID + 2));
+            if (self->id == START_FIRST_ID) Instance_DestroyWithEvents(Instance_FindByID(START_FIRST_ID + 2));
         });
     StartGame();
     std::vector<Seen> trace = Trace();
     for (const Seen& s : trace)
-        EXPECT_FALSE(s.id == FIRST_ID + 2 && (s.entry == CREATE || s.entry == CREATION_CODE)) << s;
-    EXPECT_EQ(Instance_FindByID(FIRST_ID + 2), nullptr); // removed before game start
+        EXPECT_FALSE(s.id == START_FIRST_ID + 2 && (s.entry == CREATE || s.entry == CREATION_CODE)) << s;
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID + 2), nullptr); // removed before game start
     EXPECT_EQ(DestroyedCount, 0);
 }
 
@@ -476,21 +476,21 @@ TEST_F(LiveRoom, InstanceDestroyedBeforeItsCreationEventsIsSkipped)
 TEST_F(LiveRoom, CopyFromDefinitionBuildsInstancesWithTheirRecordedLook)
 {
     GameDataDescription d = Game();
-    GDRoomInstance look = Placed(2, FIRST_ID + 40, 7);
+    GDRoomInstance look = StartPlaced(2, START_FIRST_ID + 40, 7);
     look.y = 8;
     look.xscale = 2.0f;
     look.imageSpeed = 0.5f;
     look.imageIndex = 3;
     look.colour = 0x80FF0000u;
     look.angle = 45.0f;
-    d.rooms[2].instances = {look, Placed(2, FIRST_ID + 41)};
+    d.rooms[2].instances = {look, StartPlaced(2, START_FIRST_ID + 41)};
     Load(d);
     CRoom live;
     live.CopyFrom(Room_Get(2), false, true);
-    EXPECT_EQ(live.newInstanceIds, (std::vector<int32_t>{FIRST_ID + 40, FIRST_ID + 41}));
+    EXPECT_EQ(live.newInstanceIds, (std::vector<int32_t>{START_FIRST_ID + 40, START_FIRST_ID + 41}));
     EXPECT_EQ(live.ActiveList()->count, 2);
     EXPECT_EQ(RoomInstanceList.count, 0); // not the running room: its own lists
-    CInstance* i = Instance_FindByID(FIRST_ID + 40);
+    CInstance* i = Instance_FindByID(START_FIRST_ID + 40);
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->x, 7.0f);
     EXPECT_EQ(i->y, 8.0f);
@@ -502,7 +502,7 @@ TEST_F(LiveRoom, CopyFromDefinitionBuildsInstancesWithTheirRecordedLook)
     EXPECT_FLOAT_EQ(i->image_alpha, 128.0f / 255.0f);
     EXPECT_EQ(i->image_angle, 45.0f);
     EXPECT_FALSE(i->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
-    EXPECT_TRUE(Instance_FindByID(FIRST_ID + 41)->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
+    EXPECT_TRUE(Instance_FindByID(START_FIRST_ID + 41)->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
     EXPECT_TRUE(seen.empty()); // copying runs no events
 }
 
@@ -510,11 +510,11 @@ TEST_F(LiveRoom, CopyFromDefinitionBuildsInstancesWithTheirRecordedLook)
 
 namespace
 {
-// Room 2 holds three b's at x 1, 2, 3 (ids FIRST_ID + 50 ..).
+// Room 2 holds three b's at x 1, 2, 3 (ids START_FIRST_ID + 50 ..).
 GameDataDescription ThreeInstances(uint32_t major)
 {
     GDRoom r =
-        Room("r", {Placed(2, FIRST_ID + 50, 1), Placed(2, FIRST_ID + 51, 2), Placed(2, FIRST_ID + 52, 3)});
+        Room("r", {StartPlaced(2, START_FIRST_ID + 50, 1), StartPlaced(2, START_FIRST_ID + 51, 2), StartPlaced(2, START_FIRST_ID + 52, 3)});
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
     d.general.roomOrder = {0};
@@ -537,7 +537,7 @@ TEST_F(LiveRoom, DepthChangesResortTheListBeforeTheNextPassForOlderGameData)
     Load(ThreeInstances(1));
     EXPECT_FALSE(Runner.version2Data);
     StartGame();
-    const int32_t A = FIRST_ID + 50, B = FIRST_ID + 51, C = FIRST_ID + 52;
+    const int32_t A = START_FIRST_ID + 50, B = START_FIRST_ID + 51, C = START_FIRST_ID + 52;
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{A, B, C}));
     SetDepth(A, 10.0f);
     SetDepth(C, -5.0f);
@@ -563,11 +563,11 @@ TEST_F(LiveRoom, DepthChangesOfVersion2DataGoToTheLayersNotTheList)
     EXPECT_TRUE(Runner.version2Data);
     StartGame();
     LayerDepthChangedHook = [](CRoom*, CInstance* i) { i->sortedDepth = -1.0f; };
-    SetDepth(FIRST_ID + 50, 10.0f);
+    SetDepth(START_FIRST_ID + 50, 10.0f);
     Instances_ApplyDepthChanges();
     LayerDepthChangedHook = nullptr;
-    EXPECT_EQ(Instance_FindByID(FIRST_ID + 50)->sortedDepth, -1.0f);
-    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{FIRST_ID + 50, FIRST_ID + 51, FIRST_ID + 52}));
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID + 50)->sortedDepth, -1.0f);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{START_FIRST_ID + 50, START_FIRST_ID + 51, START_FIRST_ID + 52}));
     EXPECT_EQ(PendingDepthChange.count, 0);
 }
 
@@ -575,21 +575,21 @@ TEST_F(LiveRoom, DestructionIsDeferredUntilTheRoomRemovesMarkedInstances)
 {
     Load(ThreeInstances(1));
     StartGame();
-    CInstance* a = Instance_FindByID(FIRST_ID + 50);
-    CInstance* c = Instance_FindByID(FIRST_ID + 52);
+    CInstance* a = Instance_FindByID(START_FIRST_ID + 50);
+    CInstance* c = Instance_FindByID(START_FIRST_ID + 52);
     c->SetDeactivated(true);
     CurrentRoom->UpdateActivation();
     Instance_DestroyWithEvents(a);
     Instance_DestroyWithEvents(c);
-    SetDepth(FIRST_ID + 50, 3.0f); // a pending change of a marked instance goes with it
+    SetDepth(START_FIRST_ID + 50, 3.0f); // a pending change of a marked instance goes with it
     EXPECT_EQ(DestroyedCount, 2);
-    EXPECT_EQ(Instance_FindByID(FIRST_ID + 50), a); // still there until the removal
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID + 50), a); // still there until the removal
     EXPECT_EQ(RoomInstanceList.count, 2);
     CurrentRoom->RemoveDestroyedInstances();
     EXPECT_EQ(DestroyedCount, 0);
-    EXPECT_EQ(Instance_FindByID(FIRST_ID + 50), nullptr);
-    EXPECT_EQ(Instance_FindByID(FIRST_ID + 52), nullptr);
-    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{FIRST_ID + 51});
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID + 50), nullptr);
+    EXPECT_EQ(Instance_FindByID(START_FIRST_ID + 52), nullptr);
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{START_FIRST_ID + 51});
     EXPECT_EQ(RoomDeactivatedList.count, 0);
     EXPECT_EQ(PendingDepthChange.count, 0);
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
@@ -599,19 +599,19 @@ TEST_F(LiveRoom, ActivationMovesInstancesBetweenTheListsAndTheObjectLists)
 {
     Load(ThreeInstances(1));
     StartGame();
-    CInstance* a = Instance_FindByID(FIRST_ID + 50);
-    CInstance* c = Instance_FindByID(FIRST_ID + 52);
+    CInstance* a = Instance_FindByID(START_FIRST_ID + 50);
+    CInstance* c = Instance_FindByID(START_FIRST_ID + 52);
     c->SetDeactivated(true);
     a->SetDeactivated(true);
     CurrentRoom->UpdateActivation();
-    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{FIRST_ID + 51});
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{START_FIRST_ID + 51});
     // The deactivated list keeps list order of the walk, not depth.
     EXPECT_EQ(RoomDeactivatedList.first, a);
     EXPECT_EQ(RoomDeactivatedList.last, c);
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
     c->SetDeactivated(false);
     CurrentRoom->UpdateActivation();
-    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{FIRST_ID + 51, FIRST_ID + 52}));
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{START_FIRST_ID + 51, START_FIRST_ID + 52}));
     EXPECT_EQ(RoomDeactivatedList.count, 1);
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 2);
 }
@@ -640,9 +640,9 @@ TEST_F(LiveRoom, EndingARoomRunsCleanUpOnlyInCameraMode)
             StartGame();
             seen.clear();
             EndRoom(false);
-            std::vector<Seen> expected = {{ROOM_END, FIRST_ID, 7}, {ROOM_END, FIRST_ID + 2, 7}};
+            std::vector<Seen> expected = {{ROOM_END, START_FIRST_ID, 7}, {ROOM_END, START_FIRST_ID + 2, 7}};
             if (major == 2)
-                expected.insert(expected.end(), {{CLEANUP, FIRST_ID, 12}, {CLEANUP, FIRST_ID + 2, 12}});
+                expected.insert(expected.end(), {{CLEANUP, START_FIRST_ID, 12}, {CLEANUP, START_FIRST_ID + 2, 12}});
             EXPECT_EQ(Trace(), expected);
             EXPECT_EQ(RoomInstanceList.count, 0);
             Room_ReleaseLive();
@@ -665,7 +665,7 @@ TEST_F(LiveRoom, CreatedInstancesTakeTheNextIdAndTheirPlaceByDepth)
     EXPECT_EQ(deep->x, 4.0f);
     EXPECT_EQ(RoomInstanceList.last, deep); // the deepest goes last
     EXPECT_EQ(ActiveIds(),
-              (std::vector<int32_t>{FIRST_ID + 50, FIRST_ID + 51, FIRST_ID + 52, last + 2, last + 1}));
+              (std::vector<int32_t>{START_FIRST_ID + 50, START_FIRST_ID + 51, START_FIRST_ID + 52, last + 2, last + 1}));
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 5);
     EXPECT_TRUE(seen.empty()); // the room runs no events; the creating command does
 }
@@ -673,14 +673,14 @@ TEST_F(LiveRoom, CreatedInstancesTakeTheNextIdAndTheirPlaceByDepth)
 TEST_F(LiveRoom, CarriedInstanceArrivesOnTheLayerOfItsLayersName)
 {
     GameDataDescription d = Game();
-    d.rooms[0].instances.push_back(Placed(1, FIRST_ID + 30, 5));
+    d.rooms[0].instances.push_back(StartPlaced(1, START_FIRST_ID + 30, 5));
     Load(d);
     static std::vector<std::string> asked;
     static int32_t binds, unbinds;
     asked.clear();
     binds = unbinds = 0;
     RoomHooks.carriedLayerName = [](CRoom*, const CInstance* i) -> const char*
-    { return i->id == FIRST_ID + 30 ? "Top" : nullptr; };
+    { return i->id == START_FIRST_ID + 30 ? "Top" : nullptr; };
     RoomHooks.layerForName = [](CRoom*, const char* name, int32_t depth)
     {
         asked.push_back(std::string(name) + "@" + std::to_string(depth));
@@ -695,10 +695,10 @@ TEST_F(LiveRoom, CarriedInstanceArrivesOnTheLayerOfItsLayersName)
     };
     RoomLayers.addInstance = [](CRoom*, int32_t, CInstance*) {};
     StartGame();
-    Instance_FindByID(FIRST_ID + 30)->depth = -12.5f;
+    Instance_FindByID(START_FIRST_ID + 30)->depth = -12.5f;
     SwitchRoom(2);
     EXPECT_EQ(asked, std::vector<std::string>{"Top@-12"});
-    CInstance* arrived = Instance_FindByID(FIRST_ID + 30);
+    CInstance* arrived = Instance_FindByID(START_FIRST_ID + 30);
     ASSERT_NE(arrived, nullptr);
     EXPECT_EQ(arrived->layer, 7);
     EXPECT_TRUE(arrived->instFlags & INSTANCE_FLAG_ON_LAYER);

@@ -18,12 +18,12 @@
 
 namespace
 {
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
+void FormPut32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
+uint32_t FormGet32(const std::vector<uint8_t>& bytes, size_t at)
 {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i)
@@ -47,7 +47,7 @@ TEST(RunnerFormContainer, SizeWordOtherThanFileSizeMinus8IsRefused)
         GameDataDescription d = TestGameData::Describe();
         d.scripts.push_back(GDScript{true, "scr", 0});
         std::vector<uint8_t> image = GameData_Write(d);
-        Put32(image, 4, static_cast<uint32_t>(static_cast<int64_t>(Get32(image, 4)) + c.delta));
+        FormPut32(image, 4, static_cast<uint32_t>(static_cast<int64_t>(FormGet32(image, 4)) + c.delta));
         bool walked = game.Load(image);
         EXPECT_EQ(game.codeLoaded, c.accepted) << c.delta;
         EXPECT_EQ(walked, c.accepted) << c.delta;
@@ -127,7 +127,7 @@ TEST(RunnerFormWalk, ChunkRunningPastTheEndFailsWithoutReadingOutside)
     CapturedConsole console;
     TestGameData game;
     std::vector<uint8_t> image = GameData_Container({{"HELP", {1, 2, 3, 4}}});
-    Put32(image, 12, 400); // the chunk claims more than the file holds
+    FormPut32(image, 12, 400); // the chunk claims more than the file holds
     GameData_SetImage(image.data(), image.size(), true);
     EXPECT_FALSE(LoadGameData());
     EXPECT_TRUE(console.Contains("runs past the end"));
@@ -229,19 +229,19 @@ TEST(RunnerFormTextures, PageEntriesTakeTheCreatedTextureIds)
     TestGameData game;
     // TPAG at 16: count 2, two offsets, two entries of 22 bytes (page fields 1 and 9).
     std::vector<uint8_t> tpag(12 + 44, 0);
-    Put32(tpag, 0, 2);
-    Put32(tpag, 4, 16 + 12);
-    Put32(tpag, 8, 16 + 12 + 22);
+    FormPut32(tpag, 0, 2);
+    FormPut32(tpag, 4, 16 + 12);
+    FormPut32(tpag, 8, 16 + 12 + 22);
     tpag[12 + 20] = 1;
     tpag[12 + 22 + 20] = 9;
     // TXTR after it: count 2, two records {flags, data offset} pointing at the record words.
     size_t txtrData = 16 + tpag.size() + 8;
     std::vector<uint8_t> txtr(4 + 8 + 16, 0);
-    Put32(txtr, 0, 2);
-    Put32(txtr, 4, static_cast<uint32_t>(txtrData + 12));
-    Put32(txtr, 8, static_cast<uint32_t>(txtrData + 20));
-    Put32(txtr, 16, static_cast<uint32_t>(txtrData));
-    Put32(txtr, 24, static_cast<uint32_t>(txtrData));
+    FormPut32(txtr, 0, 2);
+    FormPut32(txtr, 4, static_cast<uint32_t>(txtrData + 12));
+    FormPut32(txtr, 8, static_cast<uint32_t>(txtrData + 20));
+    FormPut32(txtr, 16, static_cast<uint32_t>(txtrData));
+    FormPut32(txtr, 24, static_cast<uint32_t>(txtrData));
     std::vector<uint8_t> image = GameData_Container({{"TPAG", tpag}, {"TXTR", txtr}});
     Runner.version2Data = false; // two-word texture records
     static int32_t nextId;
@@ -267,7 +267,7 @@ TEST(RunnerFormDebugInfo, SideFileChunksAreKeptAndAMismatchLeavesThemUnset)
     EXPECT_EQ(DebugInfoInstanceCount, 3u);
     ASSERT_NE(DebugInfoScripts, nullptr);
     EXPECT_EQ(DebugInfoScripts[0], 5);
-    Put32(side, 4, Get32(side, 4) - 1);
+    FormPut32(side, 4, FormGet32(side, 4) - 1);
     EXPECT_TRUE(DebugInfo_Load(side.data(), side.size()));
     EXPECT_EQ(DebugInfoDBGI, nullptr);
     EXPECT_EQ(DebugInfoInstances, nullptr);

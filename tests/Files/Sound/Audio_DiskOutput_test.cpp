@@ -23,7 +23,6 @@
 
 using testbuiltins::CallReal;
 using testvalues::Real;
-using testvalues::Str;
 
 namespace
 {
@@ -127,7 +126,7 @@ TEST(AudioDiskOutput, ToneLevelPitchStopAndStreamLengthInTheWrittenSamples)
         CallReal("audio_stop_sound", {Real(voice)});
         RunFor(500);
         const int64_t streamStart = FramesWritten(out);
-        const double stream = CallReal("audio_create_stream", {Str("tone.ogg")});
+        const double stream = CallReal("audio_create_stream", {testvalues::Str("tone.ogg")});
         ASSERT_EQ(stream, 300000);
         ASSERT_GT(CallReal("audio_play_sound", {Real(stream), Real(1), Real(0)}), 400000);
         RunFor(900);

@@ -20,7 +20,7 @@ using testbuiltins::CallReal;
 
 namespace
 {
-ScriptValue Num(double d)
+ScriptValue GroupNum(double d)
 {
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
@@ -79,21 +79,21 @@ TEST(AudioGroups, AGroupLoadsOnItsThreadAndTheFrameAfterTellsTheGameOnce)
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
 
-    EXPECT_EQ(CallReal("audio_group_load", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(0)}), 1.0);
-    EXPECT_EQ(CallReal("audio_group_load_progress", {Num(0)}), 100.0);
+    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(0)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(0)}), 100.0);
 
-    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Loading...\n"));
-    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 0.0); // already loading: nothing done
+    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 0.0); // already loading: nothing done
     ASSERT_TRUE(WaitForLoadThread(1));
     // The thread has ended but the game hears of it only from the next frame's service.
     EXPECT_EQ(CountEvents(72), 0);
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 0.0);
-    EXPECT_EQ(CallReal("audio_group_load_progress", {Num(1)}), 100.0); // every sound counted
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(1)}), 100.0); // every sound counted
 
     game.Frame();
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Loaded\n"));
     const std::vector<QueuedAsyncEvent> events = QueuedAsyncEvents();
     ASSERT_EQ(events.size(), 1u);
@@ -102,9 +102,9 @@ TEST(AudioGroups, AGroupLoadsOnItsThreadAndTheFrameAfterTellsTheGameOnce)
     EXPECT_EQ(events[0].reals.at("group_id"), 1.0);
     game.Frame();
     EXPECT_EQ(CountEvents(72), 1);
-    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 0.0); // loaded: nothing done
+    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 0.0); // loaded: nothing done
     EXPECT_GT(Audio_GetSound(0)->mixerBuffer, 0);
-    EXPECT_GT(CallReal("audio_play_sound", {Num(0), Num(1), Num(0)}), 400000.0);
+    EXPECT_GT(CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(0)}), 400000.0);
 }
 
 TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
@@ -114,19 +114,19 @@ TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
     PreparedGame game(true, DescribeGroupGame);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_group_unload", {Num(1)}), 0.0); // not loaded
-    ASSERT_EQ(CallReal("audio_group_load", {Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 0.0); // not loaded
+    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    ASSERT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0);
-    const double voice = CallReal("audio_play_sound", {Num(0), Num(1), Num(0)});
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    const double voice = CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(0)});
     game.Frame();
-    ASSERT_EQ(CallReal("audio_is_playing", {Num(voice)}), 1.0);
+    ASSERT_EQ(CallReal("audio_is_playing", {GroupNum(voice)}), 1.0);
 
-    EXPECT_EQ(CallReal("audio_group_unload", {Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloading...\n"));
-    EXPECT_EQ(CallReal("audio_group_unload", {Num(1)}), 0.0);
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 0.0);
     int32_t frames = 0;
     while (g_AudioGroups[1]->state == 3 && frames < 10)
     {
@@ -139,13 +139,13 @@ TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
     EXPECT_EQ(Audio_GetSound(0)->mixerBuffer, -1);
     EXPECT_EQ(Audio_GetSound(0)->embeddedData, nullptr);
     console.Clear();
-    EXPECT_EQ(CallReal("audio_play_sound", {Num(0), Num(1), Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(0)}), -1.0);
     EXPECT_TRUE(console.Contains("snd_music: Audio Group 1 is not loaded\n"));
     // The group loads again from its file, on the same thread record.
-    EXPECT_EQ(CallReal("audio_group_load", {Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
 }
 
 TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)
@@ -184,19 +184,19 @@ TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)
         PreparedGame game(true, DescribeGroupGame);
         ASSERT_TRUE(game.prepared) << c.what;
         CapturedConsole console;
-        const double loaded = CallReal("audio_group_load", {Num(1)});
+        const double loaded = CallReal("audio_group_load", {GroupNum(1)});
         if (!c.message)
         {
             EXPECT_EQ(loaded, 1.0) << c.what;
             ASSERT_TRUE(WaitForLoadThread(1)) << c.what;
             game.Frame();
-            EXPECT_EQ(CallReal("audio_group_is_loaded", {Num(1)}), 1.0) << c.what;
+            EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0) << c.what;
             continue;
         }
         EXPECT_EQ(loaded, 0.0) << c.what;
         EXPECT_TRUE(console.Contains(c.message)) << c.what << "\n" << console.Text();
         EXPECT_EQ(g_AudioGroups[1]->state, 0) << c.what;
         EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr) << c.what;
-        EXPECT_EQ(CallReal("audio_group_load_progress", {Num(1)}), 0.0) << c.what;
+        EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(1)}), 0.0) << c.what;
     }
 }

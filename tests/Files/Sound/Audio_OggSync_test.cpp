@@ -27,7 +27,7 @@ using testbuiltins::CallReal;
 
 namespace
 {
-ScriptValue Num(double d)
+ScriptValue OggSyncNum(double d)
 {
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
@@ -146,12 +146,12 @@ TEST(OggSyncGroups, ShortLayersRepeatInStepWithTheGroupSampleForSample)
     ASSERT_EQ(a.size(), 10u * RATE);
     ASSERT_EQ(c.size(), 5u * RATE);
 
-    const double group = CallReal("audio_create_sync_group", {Num(1)});
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
     ASSERT_EQ(group, 0.0);
     for (int32_t sound = 0; sound < 3; ++sound)
-        EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(sound)}), sound);
-    CallBuiltin("audio_start_sync_group", {Num(group)});
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 1.0);
+        EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(sound)}), sound);
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 1.0);
     const int32_t frames = 6 * RATE; // past the short layer's first repeat at 5 s
     const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), frames);
 
@@ -167,9 +167,9 @@ TEST(OggSyncGroups, ShortLayersRepeatInStepWithTheGroupSampleForSample)
         }
     }
     EXPECT_EQ(mismatches, 0) << "first at frame " << first;
-    CallBuiltin("audio_destroy_sync_group", {Num(group)});
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(group)}), -1.0);
+    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), -1.0);
 }
 
 TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
@@ -179,12 +179,12 @@ TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
                       MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
-    const double group = CallReal("audio_create_sync_group", {Num(1)});
-    CallReal("audio_play_in_sync_group", {Num(group), Num(0)});
-    CallBuiltin("audio_start_sync_group", {Num(group)});
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)});
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
     ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
     // Silent while both queued blocks play; the next block the thread mixes ramps 0 to 1.
-    CallBuiltin("audio_sound_gain", {Num(0), Num(1), Num(0)});
+    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
     const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 4 * BLOCK_FRAMES);
     for (int32_t t = 2048; t < 2 * BLOCK_FRAMES; ++t)
         ASSERT_EQ(out[t], 0.0) << t;
@@ -204,27 +204,27 @@ TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
                       { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_5s.ogg")); }, MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    const double group = CallReal("audio_create_sync_group", {Num(0)});
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(0)});
     ASSERT_GE(group, 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
-    CallBuiltin("audio_start_sync_group", {Num(group)}); // nothing added: not started
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)}); // nothing added: not started
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
     for (int32_t i = 0; i < 32; ++i)
-        EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(0)}), i);
+        EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), i);
     EXPECT_FALSE(console.Contains("Too many sounds"));
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(0)}), 32.0);
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 32.0);
     EXPECT_TRUE(console.Contains("Too many sounds added to sync group, not adding this one.\n"));
     EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group))->channelCount, 32);
 
-    CallBuiltin("audio_start_sync_group", {Num(group)});
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
     ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
-    CallBuiltin("audio_start_sync_group", {Num(group)});
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
     EXPECT_TRUE(WaitForConsole(game, console, "(0): OggSyncThread already playing, ignoring new play request\n"))
         << console.Text();
-    EXPECT_GE(CallReal("audio_sync_group_get_track_pos", {Num(group)}), 0.0);
+    EXPECT_GE(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), 0.0);
 
     // The sync view of the chosen group: its line, the queue and one line per channel.
-    CallBuiltin("audio_sync_group_debug", {Num(group)});
+    CallBuiltin("audio_sync_group_debug", {OggSyncNum(group)});
     ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
     RecordingCanvas view;
     g_OggAudio.DrawSyncDebug(&view);
@@ -236,13 +236,13 @@ TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
     EXPECT_EQ(view.At(10, 142)->text.rfind("Channel 0 : mus_a.ogg : 40000 bytes 1 channels 8000 hz synclen 40000 (", 0),
               0u)
         << view.At(10, 142)->text;
-    CallBuiltin("audio_sync_group_debug", {Num(-1)});
-    CallBuiltin("audio_stop_sync_group", {Num(group)});
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(group)}), 0.0);
+    CallBuiltin("audio_sync_group_debug", {OggSyncNum(-1)});
+    CallBuiltin("audio_stop_sync_group", {OggSyncNum(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
     // A second group takes the next slot; a freed slot is used again first.
-    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(0)}), 1.0);
-    CallBuiltin("audio_destroy_sync_group", {Num(0)});
-    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(0)}), 1.0);
+    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(0)});
+    EXPECT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(0)}), 0.0);
 }
 
 TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFreesIt)
@@ -262,10 +262,10 @@ TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFr
                       MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    const double group = CallReal("audio_create_sync_group", {Num(1)});
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Num(group), Num(0)}), 0.0);
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
     std::remove((folder.Game() + "/mus_far.ogg").c_str());
-    CallBuiltin("audio_start_sync_group", {Num(group)});
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
     EXPECT_TRUE(WaitForConsole(game, console, "failed to open stream file!")) << console.Text();
     for (int i = 0; i < 400 && g_OggAudio.SyncGroup(static_cast<int32_t>(group)); ++i)
     {
@@ -273,14 +273,14 @@ TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFr
         game.Frame(0);
     }
     EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group)), nullptr);
-    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(group)}), -1.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), -1.0);
 }
 
 TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoiceShowNone)
 {
     PreparedGame game(true, [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(48000)); });
     ASSERT_TRUE(game.prepared);
-    const double voice = CallReal("audio_play_sound", {Num(0), Num(1), Num(0)});
+    const double voice = CallReal("audio_play_sound", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
     ASSERT_GT(voice, 400000.0);
     // A source no voice owns, with two buffers queued, played and stopped.
     const std::vector<int16_t> pcm(4800, 1000);

@@ -43,7 +43,7 @@ GDSprite Plain()
     return s;
 }
 
-GameDataDescription Sample(uint32_t major)
+GameDataDescription MainSample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
@@ -124,7 +124,7 @@ class SpriteLoad : public ::testing::TestWithParam<uint32_t>
 TEST_P(SpriteLoad, EveryRecordReadsBackAsWritten)
 {
     const uint32_t major = GetParam();
-    GameDataDescription d = Sample(major);
+    GameDataDescription d = MainSample(major);
     ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
     ASSERT_EQ(Runner.version2Data, major >= 2);
     ASSERT_EQ(TextureIds[1], 41);
@@ -288,7 +288,7 @@ TEST(SpriteLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         TestCode code;
         CapturedConsole console;
         TestGameData game;
-        std::vector<uint8_t> image = GameData_Write(Sample(2));
+        std::vector<uint8_t> image = GameData_Write(MainSample(2));
         const uint32_t sprt = ChunkData(image, "SPRT");
         ASSERT_NE(sprt, 0u);
         uint32_t value =
@@ -450,7 +450,7 @@ TEST(SpriteTable, CopiesOfGameDataSpritesShareTheirPageEntries)
     TestCode code;
     CapturedConsole console;
     TestGameData game;
-    ASSERT_TRUE(game.Load(GameData_Write(Sample(2))));
+    ASSERT_TRUE(game.Load(GameData_Write(MainSample(2))));
     int32_t copy = Sprite_Duplicate(0);
     ASSERT_EQ(copy, 6);
     const CSprite* source = Sprite_Get(0);

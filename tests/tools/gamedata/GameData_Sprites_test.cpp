@@ -8,7 +8,7 @@
 
 namespace
 {
-bool Read(const char* text, GameDataDescription* d, std::string* error)
+bool ReadSprites(const char* text, GameDataDescription* d, std::string* error)
 {
     JsonValue root;
     return Json_Parse(text, &root, error) && GameData_ReadDescription(root, d, error);
@@ -19,7 +19,7 @@ TEST(GameDataSprites, JsonFormMatchesTheDescriptionInCode)
 {
     GameDataDescription fromJson;
     std::string error;
-    ASSERT_TRUE(Read(R"({
+    ASSERT_TRUE(ReadSprites(R"({
         "general": {"version": 17},
         "pageEntries": [[0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0]],
         "sprites": [
@@ -111,7 +111,7 @@ TEST(GameDataSprites, MalformedMembersNameTheirPath)
     {
         GameDataDescription d;
         std::string error;
-        EXPECT_FALSE(Read(c.json, &d, &error)) << c.json;
+        EXPECT_FALSE(ReadSprites(c.json, &d, &error)) << c.json;
         EXPECT_EQ(error, c.error) << c.json;
     }
 }

@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -104,7 +105,26 @@ GDSprite PlainRecord()
     return s;
 }
 
-constexpr int32_t SPR_SKEL = 0, SPR_PLAIN = 1, OBJ = 0;
+// A 20 x 20 precise sprite of two frames: frame 0 solid in its five right columns only,
+// frame 1 empty.
+GDSprite SkeletonMaskedRecord()
+{
+    GDSprite s;
+    s.name = "spr_masked";
+    s.width = 20;
+    s.height = 20;
+    s.bboxRight = 19;
+    s.bboxBottom = 19;
+    s.bboxMode = 1;
+    s.collisionKind = 1;
+    s.frames = {-1, -1};
+    std::vector<uint8_t> strip, empty(20 * 3, 0);
+    for (int row = 0; row < 20; ++row) strip.insert(strip.end(), {0x00, 0x01, 0xF0});
+    s.masks = {strip, empty};
+    return s;
+}
+
+constexpr int32_t SPR_SKEL = 0, SPR_PLAIN = 1, SPR_MASKED = 2, OBJ = 0;
 
 class Skeletons : public RendererTest
 {
@@ -122,7 +142,7 @@ class Skeletons : public RendererTest
         d.general.major = 2;
         d.textures = {{0, 0, PagePng()}};
         d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
-        d.sprites = {SkeletonRecord(version, json), PlainRecord()};
+        d.sprites = {SkeletonRecord(version, json), PlainRecord(), SkeletonMaskedRecord()};
         ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
         Function_Graphics_Register();
         object = world.AddObject(OBJ, "obj_skel");
@@ -450,6 +470,29 @@ TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)
     EXPECT_FALSE(ScriptValue_GetElement(&v, &bounds, 10));
     ScriptValue_Release(&v);
     ScriptValue_Release(&bounds);
+}
+
+TEST_F(Skeletons, AgainstAMaskedSpriteOnlyTheMasksSetPixelsInsideAPolygonCollide)
+{
+    Load(2);
+    Function_Game_Register();
+    CInstance* wall = world.Spawn(OBJ, 200, 100);
+    wall->sprite_index = SPR_MASKED;
+    // The skeleton's bounding polygon spans 10 x 10 pixels around its position; the wall's box
+    // covers x 200-219 and its mask only x 215-219 (frame 0, frames taken modulo 2).
+    const struct
+    {
+        float x;
+        float wallFrame;
+        bool hits;
+    } cases[] = {{205, 0, false}, {212, 0, true}, {212, 1, false}, {212, 2, true}, {212, 3, false}, {230, 0, false}};
+    for (const auto& c : cases)
+    {
+        CInstance* self = Spawn(c.x, 110);
+        wall->image_index = c.wallFrame;
+        const ScriptValue meeting = Call("place_meeting", {Real(c.x), Real(110), Real(wall->id)}, self);
+        EXPECT_EQ(meeting.real != 0.0, c.hits) << "x " << c.x << ", wall frame " << c.wallFrame;
+    }
 }
 
 TEST_F(Skeletons, AttachmentsFromSpriteFramesWarnOfCropping)

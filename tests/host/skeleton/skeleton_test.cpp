@@ -379,3 +379,183 @@ TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
 }
 
 } // namespace
+
+// ---- Constraints ---------------------------------------------------------------------------
+
+namespace
+{
+
+// "reach" bends one bone at a target 20 above it; "elbow" bends the two-bone chain upper-lower
+// at a target; "follow" makes "follower" take the leader's rotation and position; "along"
+// lays "rider" on the path of slot "track" (a straight line from (0, 0) to (30, 0)).
+const char* const kConstrained = R"({
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "length": 10},
+    {"name": "goal", "parent": "root", "y": 20},
+    {"name": "upper", "parent": "root", "x": 100, "length": 10},
+    {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+    {"name": "hand", "parent": "root", "x": 110, "y": 10},
+    {"name": "leader", "parent": "root", "x": 50, "y": 5, "rotation": 60},
+    {"name": "follower", "parent": "root", "x": 200},
+    {"name": "trailing", "parent": "follower", "x": 4},
+    {"name": "rider", "parent": "root", "x": -40, "length": 2}
+  ],
+  "slots": [{"name": "track", "bone": "root", "attachment": "line"}],
+  "ik": [
+    {"name": "reach", "bones": ["arm"], "target": "goal"},
+    {"name": "elbow", "order": 1, "bones": ["upper", "lower"], "target": "hand", "bendPositive": true}
+  ],
+  "transform": [{"name": "follow", "order": 2, "bones": ["follower"], "target": "leader", "x": 3,
+                 "rotateMix": 0.5, "translateMix": 1, "scaleMix": 0, "shearMix": 0}],
+  "path": [{"name": "along", "order": 3, "bones": ["rider"], "target": "track", "position": 0.5}],
+  "skins": [{"name": "default", "attachments": {"track": {"line": {"type": "path", "vertexCount": 6,
+      "lengths": [30, 60], "vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0]}}}}],
+  "animations": {
+    "relax": {"ik": {"reach": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}]},
+              "transform": {"follow": [{"time": 0, "rotateMix": 1, "translateMix": 0, "scaleMix": 0, "shearMix": 0}]},
+              "path": {"along": {"position": [{"time": 0, "position": 0.25}]}}}
+  }
+})";
+
+struct Constrained : ::testing::Test
+{
+    Loaded l = Load(kConstrained);
+    std::unique_ptr<skel::Skeleton> skeleton;
+    void SetUp() override
+    {
+        ASSERT_TRUE(l.data) << l.error;
+        skeleton = std::make_unique<skel::Skeleton>(l.data.get());
+        skeleton->SetSkinByName("default");
+        skeleton->SetSlotsToSetupPose();
+    }
+    const skel::Bone& Bone(const char* name) { return *skeleton->FindBone(name); }
+    // The bone's tip in the world.
+    void Tip(const skel::Bone& bone, float* x, float* y)
+    {
+        *x = bone.a * bone.data->length + bone.worldX;
+        *y = bone.c * bone.data->length + bone.worldY;
+    }
+};
+
+} // namespace
+
+TEST_F(Constrained, IkTurnsOneBoneAndBendsTwoSoTheTipReachesTheTarget)
+{
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("arm").WorldRotationX(), 90.0f, 1e-3);
+    EXPECT_NEAR(Bone("arm").appliedRotation, 90.0f, 1e-3);
+    float x, y;
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 110.0f, 1e-3);
+    EXPECT_NEAR(y, 10.0f, 1e-3);
+    // Bent the positive way the child turns counter-clockwise from its parent: the elbow lies
+    // at (110, 0); the other way at (100, 10).
+    EXPECT_NEAR(Bone("lower").worldX, 110.0f, 1e-3);
+    EXPECT_NEAR(Bone("lower").worldY, 0.0f, 1e-3);
+    EXPECT_NEAR(Bone("lower").appliedRotation, 90.0f, 1e-3);
+    skeleton->ikConstraints[1].bendDirection = -1;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("lower").worldX, 100.0f, 1e-3);
+    EXPECT_NEAR(Bone("lower").worldY, 10.0f, 1e-3);
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 110.0f, 1e-3);
+    EXPECT_NEAR(y, 10.0f, 1e-3);
+
+    // A target beyond reach straightens the chain towards it; stretch makes it reach.
+    skeleton->FindBone("hand")->x = 130.0f;
+    skeleton->FindBone("hand")->y = 0.0f;
+    skeleton->UpdateWorldTransform();
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 120.0f, 1e-3);
+    skeleton->ikConstraints[1].stretch = true;
+    skeleton->UpdateWorldTransform();
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 130.0f, 1e-2);
+
+    // Half the mix turns half way; the setup pose brings the full mix back.
+    skeleton->ikConstraints[0].mix = 0.5f;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("arm").WorldRotationX(), 45.0f, 1e-3);
+    skeleton->SetBonesToSetupPose();
+    EXPECT_EQ(skeleton->ikConstraints[0].mix, 1.0f);
+    EXPECT_FALSE(skeleton->ikConstraints[1].stretch);
+}
+
+TEST_F(Constrained, TransformAndPathConstraintsMoveTheirBonesAndTheChildrenFollow)
+{
+    skeleton->UpdateWorldTransform();
+    const skel::Bone& follower = Bone("follower");
+    // At the leader's offset point (3 along its 60-degree axis), turned half of the way.
+    EXPECT_NEAR(follower.worldX, 50.0f + 1.5f, 1e-3);
+    EXPECT_NEAR(follower.worldY, 5.0f + 3.0f * std::sqrt(3.0f) / 2.0f, 1e-3);
+    EXPECT_NEAR(follower.WorldRotationX(), 30.0f, 1e-3);
+    EXPECT_FALSE(follower.appliedValid);
+    // The child is posed again from the moved bone.
+    const skel::Bone& trailing = Bone("trailing");
+    EXPECT_NEAR(trailing.worldX, follower.worldX + 4.0f * std::cos(30.0f * 3.14159265f / 180.0f), 1e-3);
+    EXPECT_NEAR(trailing.worldY, follower.worldY + 4.0f * std::sin(30.0f * 3.14159265f / 180.0f), 1e-3);
+
+    // Half way along the path, pointing along it.
+    const skel::Bone& rider = Bone("rider");
+    EXPECT_NEAR(rider.worldX, 15.0f, 1e-2);
+    EXPECT_NEAR(rider.worldY, 0.0f, 1e-3);
+    EXPECT_NEAR(rider.WorldRotationX(), 0.0f, 1e-3);
+    // Turning the path's bone turns the path and the rider with it.
+    skeleton->bones[0]->rotation = 90.0f;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(rider.worldX, 0.0f, 1e-2);
+    EXPECT_NEAR(rider.worldY, 15.0f, 1e-2);
+    EXPECT_NEAR(rider.WorldRotationX(), 90.0f, 1e-3);
+    // Without the path showing the rider keeps its own place.
+    skeleton->bones[0]->rotation = 0.0f;
+    skeleton->slots[0]->attachment = nullptr;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(rider.worldX, -40.0f, 1e-3);
+}
+
+TEST_F(Constrained, TimelinesKeyTheMixesAndThePathPosition)
+{
+    const skel::Animation* relax = l.data->FindAnimation("relax");
+    ASSERT_NE(relax, nullptr);
+    skel::ApplyAnimation(*relax, *skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
+    EXPECT_NEAR(skeleton->ikConstraints[0].mix, 0.5f, 1e-5);
+    EXPECT_EQ(skeleton->transformConstraints[0].translateMix, 0.0f);
+    EXPECT_EQ(skeleton->pathConstraints[0].position, 0.25f);
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("arm").WorldRotationX(), 45.0f, 1e-3);
+    EXPECT_NEAR(Bone("follower").worldX, 200.0f, 1e-3); // translation keyed off
+    EXPECT_NEAR(Bone("follower").WorldRotationX(), 60.0f, 1e-3);
+    EXPECT_NEAR(Bone("rider").worldX, 7.5f, 1e-2);
+}
+
+TEST(SkeletonJson, RejectsConstraintsThatNameNothing)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {R"("bones": ["arm"], "target": "goal")", R"("bones": ["leg"], "target": "goal")", "an unknown IK bone"},
+        {R"("bones": ["arm"], "target": "goal")", R"("bones": ["arm"], "target": "nowhere")", "an unknown IK target"},
+        {R"("bones": ["arm"], "target": "goal")", R"("bones": ["arm"], "target": "arm")", "an IK bone as its target"},
+        {R"("bones": ["upper", "lower"])", R"("bones": ["upper", "arm"])", "a chain that is not parent and child"},
+        {R"("bones": ["upper", "lower"])", R"("bones": ["root", "upper", "lower"])", "a chain of three"},
+        {R"("bones": ["upper", "lower"])", R"("bones": [])", "an IK without bones"},
+        {R"("target": "leader")", R"("target": "nobody")", "an unknown transform target"},
+        {R"("target": "track")", R"("target": "rail")", "an unknown path slot"},
+        {R"("position": 0.5})", R"("position": 0.5, "rotateMode": "sideways"})", "an unknown rotate mode"},
+        {R"("lengths": [30, 60])", R"("lengths": [30])", "path lengths that miss a curve"},
+        {R"("vertexCount": 6)", R"("vertexCount": 5)", "a path of a partial curve"},
+        {R"("ik": {"reach")", R"("ik": {"grab")", "a timeline of an unknown IK"},
+        {R"("transform": {"follow")", R"("transform": {"lead")", "a timeline of an unknown transform"},
+        {R"("path": {"along": {"position")", R"("path": {"along": {"speed")", "an unknown path timeline"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kConstrained, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.why;
+        EXPECT_FALSE(l.error.empty()) << c.why;
+    }
+}

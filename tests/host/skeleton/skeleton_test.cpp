@@ -559,3 +559,121 @@ TEST(SkeletonJson, RejectsConstraintsThatNameNothing)
         EXPECT_FALSE(l.error.empty()) << c.why;
     }
 }
+
+// ---- Deform keys, linked meshes, points ------------------------------------------------------
+
+namespace
+{
+
+// In slot "sheet": "sheet" is a plain mesh, "copy" links to it and takes its keys, "own"
+// links to it and keeps its own; "zone" is a weighted bounding box; "spot" a point on the arm.
+const char* const kDeformed = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90}],
+  "slots": [
+    {"name": "sheet", "bone": "root", "attachment": "sheet"},
+    {"name": "zone", "bone": "root", "attachment": "zone"},
+    {"name": "spot", "bone": "arm", "attachment": "spot"}
+  ],
+  "skins": [{"name": "default", "attachments": {
+    "sheet": {
+      "copy": {"type": "linkedmesh", "parent": "sheet", "skin": "default", "path": "body"},
+      "own": {"type": "linkedmesh", "parent": "sheet", "skin": "default", "path": "body", "deform": false},
+      "sheet": {"type": "mesh", "path": "skin", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2],
+                "vertices": [0,0, 10,0, 0,10], "hull": 3}},
+    "zone": {"zone": {"type": "boundingbox", "vertexCount": 3,
+                      "vertices": [1, 0, 0,0, 1, 1, 1, 10,0, 1, 1, 0, 0,10, 1]}},
+    "spot": {"spot": {"type": "point", "x": 5, "y": 0, "rotation": 30}}
+  }}],
+  "animations": {
+    "flap": {"deform": {"default": {
+      "sheet": {"sheet": [{"time": 0}, {"time": 1, "offset": 2, "vertices": [4, 0]}]},
+      "zone": {"zone": [{"time": 0, "vertices": [0, 0, 0, 0, 0, 6]}]}
+    }}}
+  }
+})";
+
+} // namespace
+
+TEST(SkeletonDeform, KeysMoveVerticesLinkedMeshesShareThemAndPointsFollowTheirBone)
+{
+    Loaded l = Load(kDeformed);
+    ASSERT_TRUE(l.data) << l.error;
+    skel::Skeleton skeleton(l.data.get());
+    skeleton.SetSkinByName("default");
+    skeleton.SetSlotsToSetupPose();
+    skeleton.UpdateWorldTransform();
+
+    // A linked mesh takes its parent's vertices and triangles with its own region.
+    skel::Slot& slot = *skeleton.slots[0];
+    auto* sheet = static_cast<skel::MeshAttachment*>(skeleton.GetAttachment(0, "sheet"));
+    auto* copy = static_cast<skel::MeshAttachment*>(skeleton.GetAttachment(0, "copy"));
+    auto* own = static_cast<skel::MeshAttachment*>(skeleton.GetAttachment(0, "own"));
+    ASSERT_TRUE(sheet && copy && own);
+    ASSERT_EQ(copy->kind, skel::AttachmentKind::Mesh);
+    EXPECT_EQ(copy->triangles, sheet->triangles);
+    EXPECT_EQ(copy->worldVerticesLength, 6);
+    EXPECT_EQ(copy->deformAttachment, sheet);
+    EXPECT_NE(copy->uvs, sheet->uvs);
+
+    const skel::Animation* flap = l.data->FindAnimation("flap");
+    ASSERT_NE(flap, nullptr);
+    float w[6];
+    const struct
+    {
+        skel::MeshAttachment* mesh;
+        float secondX;
+    } meshes[] = {{sheet, 12.0f}, {copy, 12.0f}, {own, 10.0f}}; // half way to +4; "own" keeps its setup
+    for (const auto& m : meshes)
+    {
+        // Shown in the slot, the keys apply to the mesh that takes them.
+        slot.attachment = m.mesh;
+        skel::ApplyAnimation(*flap, skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
+        m.mesh->ComputeWorldVertices(slot, w);
+        EXPECT_FLOAT_EQ(w[2], m.secondX) << m.mesh->name;
+        EXPECT_NEAR(w[4], 0.0f, 1e-4) << m.mesh->name;
+    }
+    // Weighted keys move each vertex by an offset: the third point of the zone goes up 6.
+    const auto* zone = static_cast<const skel::BoundingBoxAttachment*>(skeleton.slots[1]->attachment);
+    zone->ComputeWorldVertices(*skeleton.slots[1], w);
+    EXPECT_FLOAT_EQ(w[5], 16.0f);
+    skeleton.SetSlotsToSetupPose();
+    zone->ComputeWorldVertices(*skeleton.slots[1], w);
+    EXPECT_FLOAT_EQ(w[5], 10.0f);
+
+    // The point sits 5 along the arm (turned 90 degrees), turned 30 further.
+    const auto* spot = static_cast<const skel::PointAttachment*>(skeleton.slots[2]->attachment);
+    ASSERT_EQ(spot->kind, skel::AttachmentKind::Point);
+    float x = 0, y = 0;
+    spot->ComputeWorldPosition(*skeleton.slots[2]->bone, &x, &y);
+    EXPECT_NEAR(x, 10.0f, 1e-4);
+    EXPECT_NEAR(y, 5.0f, 1e-4);
+    EXPECT_NEAR(spot->ComputeWorldRotation(*skeleton.slots[2]->bone), 120.0f, 1e-3);
+}
+
+TEST(SkeletonDeform, RejectsKeysAndLinksThatDoNotFit)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {R"("offset": 2, "vertices": [4, 0])", R"("offset": 5, "vertices": [4, 0])", "keys past the vertices"},
+        {R"("offset": 2, "vertices": [4, 0])", R"("offset": -1, "vertices": [4, 0])", "a negative offset"},
+        {R"("sheet": {"sheet": [{"time": 0})", R"("sheet": {"hat": [{"time": 0})", "keys of an unknown attachment"},
+        {R"("sheet": {"sheet": [{"time": 0})", R"("spot": {"sheet": [{"time": 0})", "keys in the wrong slot"},
+        {R"({"default": {)", R"({"other": {)", "keys of an unknown skin"},
+        {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "zone", "skin": "default", "path": "body"})",
+         "a link to an attachment that is not a mesh"},
+        {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "copy", "skin": "default", "path": "body"})",
+         "a link to itself"},
+        {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "sheet", "skin": "red", "path": "body"})",
+         "a link into an unknown skin"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kDeformed, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.why;
+        EXPECT_FALSE(l.error.empty()) << c.why;
+    }
+}

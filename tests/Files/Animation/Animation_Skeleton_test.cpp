@@ -414,6 +414,63 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
     EXPECT_NE(drawAt(3), two);
 }
 
+// "arm" is bent at "goal" (20 above the root) by an IK constraint and carries the "flag"
+// region 10 along it; "flap" keys the second vertex of the "sheet" mesh 5 to the right, which
+// the linked mesh "copy" shares; "spot" is a point attachment.
+const char* const kSkeletonBent = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 10}, {"name": "goal", "parent": "root", "y": 20}],
+  "slots": [
+    {"name": "sheet", "bone": "root", "attachment": "sheet"},
+    {"name": "flag", "bone": "arm", "attachment": "flag"},
+    {"name": "tip", "bone": "arm", "attachment": "spot"}
+  ],
+  "ik": [{"name": "reach", "bones": ["arm"], "target": "goal"}],
+  "skins": [{"name": "default", "attachments": {
+    "sheet": {
+      "sheet": {"type": "mesh", "path": "cape", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 10,0, 0,10], "hull": 3},
+      "copy": {"type": "linkedmesh", "parent": "sheet", "path": "lid"}
+    },
+    "flag": {"flag": {"path": "hat", "x": 10, "width": 8, "height": 8}},
+    "tip": {"spot": {"type": "point", "x": 5}}
+  }}],
+  "animations": {
+    "flap": {"deform": {"default": {"sheet": {"sheet": [{"time": 0, "offset": 2, "vertices": [5, 0]}]}}}},
+    "rest": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}]}}}
+  }
+})";
+
+TEST_F(Skeletons, ConstraintsAndDeformKeysShapeTheDrawnSlots)
+{
+    Load(2, kSkeletonBent);
+    CInstance* i = Spawn(100, 50);
+    CSprite* sprite = Sprite_Get(SPR_SKEL);
+    const struct
+    {
+        const char* animation;
+        const char* sheetAttachment;
+        float secondX; // of the mesh
+    } cases[] = {{"rest", "sheet", 110}, {"flap", "sheet", 115}, {"flap", "copy", 115}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Call("skeleton_animation_set", {Text(c.animation)}, i).real, 1.0) << c.animation;
+        EXPECT_EQ(Call("skeleton_attachment_set", {Text("sheet"), Text(c.sheetAttachment)}, i).real, 1.0);
+        i->image_index = static_cast<float>(i->image_index + 1.0f); // a new pose
+        sprite->DrawForInstance(i);
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 9u) << c.animation; // the mesh's triangle and the flag; the point draws nothing
+        EXPECT_NEAR(v[1].x, c.secondX, 1e-3) << c.animation << " " << c.sheetAttachment;
+        EXPECT_NEAR(v[1].y, 50.0f, 1e-3);
+        // The flag's centre: 10 up the screen from the root, where the arm points at the goal.
+        float cx = 0, cy = 0;
+        for (size_t k = 3; k < 9; ++k) cx += v[k].x / 6.0f, cy += v[k].y / 6.0f;
+        EXPECT_NEAR(cx, 100.0f, 1e-3);
+        EXPECT_NEAR(cy, 40.0f, 1e-3);
+    }
+    ScriptValue spot = Call("skeleton_attachment_get", {Text("tip")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&spot), "spot");
+    ScriptValue_Release(&spot);
+}
+
 // ---- Attachments, bones and slots -----------------------------------------------------------
 
 TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)

@@ -1,4 +1,5 @@
-// The skeleton runtime: atlas texts, skeleton JSON, posing, tracks and mixing, bounds, clipping.
+// The skeleton runtime: atlas texts, skeleton JSON, posing, constraints, deform keys, tracks and
+// mixing, bounds, clipping.
 #include "host/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>

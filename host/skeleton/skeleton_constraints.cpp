@@ -237,11 +237,54 @@ void ApplyIk(Skeleton& skeleton, const IkConstraint& ik)
                    ik.bendDirection, ik.stretch, ik.softness, ik.mix);
 }
 
+float WrapLocalDegrees(float degrees) { return degrees - std::ceil(degrees / 360.0f - 0.5f) * 360.0f; }
+
+// In the bones' own (local) values: each takes the target's local rotation, position, scale
+// and shear plus the offsets, by its mix; relative adds them to its own.
+void ApplyTransformLocal(Skeleton& skeleton, const TransformConstraint& constraint)
+{
+    const TransformConstraintData& data = *constraint.data;
+    Bone& target = *skeleton.bones[static_cast<size_t>(data.target)];
+    if (!target.appliedValid) target.UpdateAppliedTransform();
+    for (int32_t index : data.bones)
+    {
+        Bone& bone = *skeleton.bones[static_cast<size_t>(index)];
+        if (!bone.appliedValid) bone.UpdateAppliedTransform();
+        float rotation = bone.appliedRotation, x = bone.ax, y = bone.ay;
+        float scaleX = bone.ascaleX, scaleY = bone.ascaleY, shearY = bone.ashearY;
+        if (data.relative)
+        {
+            rotation += (target.appliedRotation + data.offsetRotation) * constraint.rotateMix;
+            x += (target.ax + data.offsetX) * constraint.translateMix;
+            y += (target.ay + data.offsetY) * constraint.translateMix;
+            scaleX *= (target.ascaleX - 1.0f + data.offsetScaleX) * constraint.scaleMix + 1.0f;
+            scaleY *= (target.ascaleY - 1.0f + data.offsetScaleY) * constraint.scaleMix + 1.0f;
+            shearY += (target.ashearY + data.offsetShearY) * constraint.shearMix;
+        }
+        else
+        {
+            rotation +=
+                WrapLocalDegrees(target.appliedRotation - rotation + data.offsetRotation) * constraint.rotateMix;
+            x += (target.ax - x + data.offsetX) * constraint.translateMix;
+            y += (target.ay - y + data.offsetY) * constraint.translateMix;
+            scaleX += (target.ascaleX - scaleX + data.offsetScaleX) * constraint.scaleMix;
+            scaleY += (target.ascaleY - scaleY + data.offsetScaleY) * constraint.scaleMix;
+            shearY += WrapLocalDegrees(target.ashearY - shearY + data.offsetShearY) * constraint.shearMix;
+        }
+        bone.UpdateWorldTransformWith(x, y, rotation, scaleX, scaleY, bone.ashearX, shearY);
+    }
+}
+
 // The bones take on the target's world rotation, position, scale and shear (plus the offsets),
 // each by its mix; relative adds the target's to the bone's own.
 void ApplyTransform(Skeleton& skeleton, const TransformConstraint& constraint)
 {
     const TransformConstraintData& data = *constraint.data;
+    if (data.local)
+    {
+        ApplyTransformLocal(skeleton, constraint);
+        return;
+    }
     const Bone& target = *skeleton.bones[static_cast<size_t>(data.target)];
     const float ta = target.a, tb = target.b, tc = target.c, td = target.d;
     const float reflect = ta * td - tb * tc > 0.0f ? kDegRad : -kDegRad;

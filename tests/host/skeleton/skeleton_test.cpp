@@ -515,6 +515,31 @@ TEST_F(Constrained, TransformAndPathConstraintsMoveTheirBonesAndTheChildrenFollo
     EXPECT_NEAR(rider.worldX, -40.0f, 1e-3);
 }
 
+TEST(SkeletonConstraints, LocalTransformsTakeTheTargetsOwnValues)
+{
+    // The leader's own values: x 50, y 5, rotation 60; the follower's: x 200, y 0, rotation 0.
+    const struct
+    {
+        const char* flags;
+        float x, y, rotation;
+    } cases[] = {
+        {R"("local": true,)", 53.0f, 5.0f, 30.0f},
+        {R"("local": true, "relative": true,)", 253.0f, 5.0f, 30.0f},
+        {R"("relative": true,)", 200.0f + 50.0f + 1.5f, 5.0f + 3.0f * std::sqrt(3.0f) / 2.0f, 30.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kConstrained, R"("x": 3,)", std::string(R"("x": 3, )") + c.flags));
+        ASSERT_TRUE(l.data) << l.error;
+        skel::Skeleton skeleton(l.data.get());
+        skeleton.UpdateWorldTransform();
+        const skel::Bone& follower = *skeleton.FindBone("follower");
+        EXPECT_NEAR(follower.worldX, c.x, 1e-3) << c.flags;
+        EXPECT_NEAR(follower.worldY, c.y, 1e-3) << c.flags;
+        EXPECT_NEAR(follower.WorldRotationX(), c.rotation, 1e-3) << c.flags;
+    }
+}
+
 TEST_F(Constrained, TimelinesKeyTheMixesAndThePathPosition)
 {
     const skel::Animation* relax = l.data->FindAnimation("relax");

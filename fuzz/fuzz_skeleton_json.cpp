@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the skeleton runtime's JSON reader over a small fixed atlas; what it
-// accepts is posed through every animation, mixed, bounded and clipped.
+// accepts is posed through every animation (with its constraints and deform keys), mixed,
+// bounded and clipped.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +59,13 @@ void Exercise(skel::SkeletonData& data)
         {
             float quad[8];
             static_cast<skel::RegionAttachment*>(a)->ComputeWorldVertices(*slot->bone, quad);
+        }
+        else if (a->kind == skel::AttachmentKind::Point)
+        {
+            auto* point = static_cast<skel::PointAttachment*>(a);
+            float x = 0.0f, y = 0.0f;
+            point->ComputeWorldPosition(*slot->bone, &x, &y);
+            (void)point->ComputeWorldRotation(*slot->bone);
         }
         clipper.ClipEnd(*slot);
     }

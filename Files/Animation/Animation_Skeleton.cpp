@@ -635,6 +635,29 @@ bool CSkeletonInstance::CollisionSkeleton(const CSkeletonInstance& other) const
     return false;
 }
 
+bool CSkeletonInstance::CollisionMask(CSprite* sprite, int32_t frame, const int32_t box[4], int32_t x, int32_t y,
+                                      float xscale, float yscale, float angle) const
+{
+    if (!bounds || bounds->polygons.empty() || !sprite || sprite->numb <= 0) return false;
+    const double left = std::max(static_cast<double>(bounds->minX), static_cast<double>(box[0]));
+    const double right = std::min(static_cast<double>(bounds->maxX), static_cast<double>(box[2]));
+    const double top = std::max(static_cast<double>(bounds->minY), static_cast<double>(box[1]));
+    const double bottom = std::min(static_cast<double>(bounds->maxY), static_cast<double>(box[3]));
+    if (!(left <= right && top <= bottom)) return false;
+    const int32_t wrapped = static_cast<int32_t>(((static_cast<int64_t>(frame) % sprite->numb) + sprite->numb) % sprite->numb);
+    // Whole-pixel positions only; the overlap lies inside the skeleton's box.
+    for (double py = std::ceil(top); py <= bottom; py += 1.0)
+        for (double px = std::ceil(left); px <= right; px += 1.0)
+        {
+            if (!bounds->ContainsPoint(static_cast<float>(px), static_cast<float>(py))) continue;
+            if (!sprite->precise) return true;
+            if (sprite->PreciseCollisionPoint(wrapped, box, x, y, xscale, yscale, angle, static_cast<int32_t>(px),
+                                              static_cast<int32_t>(py)))
+                return true;
+        }
+    return false;
+}
+
 // ---- Hooks ---------------------------------------------------------------------------------
 
 namespace
@@ -707,9 +730,18 @@ bool HookInstance(CInstance* self, CInstance* other)
 {
     CSkeletonInstance* s = self->GetSkeleton();
     CSkeletonInstance* o = other->GetSkeleton();
-    // Against a sprite's mask the skeleton tests as overlapping boxes did.
-    if (!s || !o) return s != nullptr;
+    if (!s) return false;
     const InstancePose p = PoseOf(self, s);
+    if (!o)
+    {
+        // Against the other's sprite mask, at its frame and placement.
+        s->Pose(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, nullptr, nullptr);
+        int32_t box[4] = {other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
+        const int32_t frame = Real_TruncToInt32(std::trunc(static_cast<double>(other->image_index)));
+        return s->CollisionMask(Instance_CollisionSprite(other), frame, box, Collision_RoundPosition(other->x),
+                                Collision_RoundPosition(other->y), other->image_xscale, other->image_yscale,
+                                other->image_angle);
+    }
     const InstancePose q = PoseOf(other, o);
     s->Pose(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, nullptr, nullptr);
     o->Pose(q.frame, q.x, q.y, q.xscale, q.yscale, q.angle, nullptr, nullptr);

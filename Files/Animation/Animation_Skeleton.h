@@ -136,6 +136,11 @@ class CSkeletonInstance
                           float y1, float x2, float y2);
     // Every edge of every polygon of the other (posed already) against this skeleton's bounds.
     bool CollisionSkeleton(const CSkeletonInstance& other) const;
+    // The bounding polygons (posed already) against a sprite's mask: every whole pixel of the
+    // overlap of the skeleton's box and `box` that the mask of `frame` (drawn at x, y with the
+    // scales and angle) sets and a polygon holds. A sprite without precise masks is solid.
+    bool CollisionMask(CSprite* sprite, int32_t frame, const int32_t box[4], int32_t x, int32_t y, float xscale,
+                       float yscale, float angle) const;
 
     // Attachments, bones and slots.
     void CreateAttachment(const char* name, CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float xscale,

@@ -89,6 +89,60 @@ struct BoneData
     float scaleX = 1.0f, scaleY = 1.0f, shearX = 0.0f, shearY = 0.0f;
 };
 
+// Constraints: each acts, in its order among all constraints, on the world transforms of its
+// bones after their parents are posed.
+struct IkConstraintData
+{
+    std::string name;
+    int32_t order = 0;
+    std::vector<int32_t> bones; // one or two (parent, then child)
+    int32_t target = -1;        // bone
+    int32_t bendDirection = 1;
+    bool compress = false, stretch = false, uniform = false;
+    float mix = 1.0f, softness = 0.0f;
+};
+
+struct TransformConstraintData
+{
+    std::string name;
+    int32_t order = 0;
+    std::vector<int32_t> bones;
+    int32_t target = -1; // bone
+    float rotateMix = 1.0f, translateMix = 1.0f, scaleMix = 1.0f, shearMix = 1.0f;
+    float offsetRotation = 0.0f, offsetX = 0.0f, offsetY = 0.0f;
+    float offsetScaleX = 0.0f, offsetScaleY = 0.0f, offsetShearY = 0.0f;
+    bool relative = false, local = false;
+};
+
+struct PathConstraintData
+{
+    enum class Position : uint8_t
+    {
+        Fixed,
+        Percent
+    };
+    enum class Spacing : uint8_t
+    {
+        Length,
+        Fixed,
+        Percent
+    };
+    enum class Rotate : uint8_t
+    {
+        Tangent,
+        Chain,
+        ChainScale
+    };
+    std::string name;
+    int32_t order = 0;
+    std::vector<int32_t> bones;
+    int32_t target = -1; // slot showing the path
+    Position positionMode = Position::Percent;
+    Spacing spacingMode = Spacing::Length;
+    Rotate rotateMode = Rotate::Tangent;
+    float offsetRotation = 0.0f, position = 0.0f, spacing = 0.0f, rotateMix = 1.0f, translateMix = 1.0f;
+};
+
 struct SlotData
 {
     int32_t index = 0;
@@ -114,7 +168,9 @@ enum class AttachmentKind
     Region,
     BoundingBox,
     Mesh,
-    Clipping
+    Clipping,
+    Path,
+    Point
 };
 
 class Slot;
@@ -154,8 +210,13 @@ struct VertexAttachment : Attachment
     std::vector<int32_t> bones; // weighted form; empty when plain
     std::vector<float> vertices;
     int32_t worldVerticesLength = 0; // 2 * vertex count
+    // The attachment whose deform keys this one takes: itself, or a linked mesh's parent.
+    const VertexAttachment* deformAttachment = this;
 
+    // Through the slot's deformed vertices when the slot holds keys for this attachment.
     void ComputeWorldVertices(const Slot& slot, float* out) const;
+    // The number of floats a deform key holds: 2 per vertex, or 2 per vertex-bone pair.
+    size_t DeformLength() const { return bones.empty() ? vertices.size() : vertices.size() / 3 * 2; }
 };
 
 struct MeshAttachment : VertexAttachment
@@ -171,6 +232,24 @@ struct MeshAttachment : VertexAttachment
     const AtlasRegion* region = nullptr;
     const AtlasPage* page = nullptr;
     void UpdateUVs();
+};
+
+// A curve through the slot's bone(s): for each bezier segment its control points, as
+// (in handle, point, out handle) triples; `lengths` holds each segment's end distance.
+struct PathAttachment : VertexAttachment
+{
+    explicit PathAttachment(std::string n) : VertexAttachment(AttachmentKind::Path, std::move(n)) {}
+    bool closed = false, constantSpeed = true;
+    std::vector<float> lengths;
+};
+
+// A position and direction on the slot's bone.
+struct PointAttachment : Attachment
+{
+    explicit PointAttachment(std::string n) : Attachment(AttachmentKind::Point, std::move(n)) {}
+    float x = 0.0f, y = 0.0f, rotation = 0.0f;
+    void ComputeWorldPosition(const struct Bone& bone, float* worldX, float* worldY) const;
+    float ComputeWorldRotation(const struct Bone& bone) const;
 };
 
 struct BoundingBoxAttachment : VertexAttachment
@@ -225,7 +304,13 @@ struct Timeline
         TwoColor,
         Attachment,
         DrawOrder,
-        Event
+        Event,
+        IkConstraint,        // per key mix, softness, bend direction, compress, stretch
+        TransformConstraint, // per key rotate, translate, scale and shear mixes
+        PathPosition,
+        PathSpacing,
+        PathMix, // per key rotate and translate mixes
+        Deform
     } kind;
     int32_t target = -1; // bone or slot index
     std::vector<float> times;
@@ -245,6 +330,10 @@ struct Timeline
         bool hasString;
     };
     std::vector<KeyEvent> keyEvents;
+    // Deform keys: the attachment (in the slot `target`) and per key its full vertex values
+    // (positions for plain vertices, offsets for weighted ones).
+    const VertexAttachment* deformAttachment = nullptr;
+    std::vector<std::vector<float>> deforms;
 };
 
 struct Animation
@@ -274,6 +363,9 @@ class SkeletonData
     const Skin* defaultSkin = nullptr;
     std::vector<EventData> events;
     std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<IkConstraintData> ikConstraints;
+    std::vector<TransformConstraintData> transformConstraints;
+    std::vector<PathConstraintData> pathConstraints;
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 };
 
@@ -285,14 +377,46 @@ struct Bone
     Bone* parent = nullptr;
     class Skeleton* skeleton = nullptr;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
-    float appliedRotation = 0;
+    // The local values the world transform was last made from; recomputed from the world
+    // transform when a constraint changed it directly (appliedValid false).
+    float ax = 0, ay = 0, appliedRotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
+    bool appliedValid = true;
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
     void SetToSetupPose();
     void UpdateWorldTransform();
+    void UpdateWorldTransformWith(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
+                                  float shearY);
+    // The applied values from the world transform and the parent's.
+    void UpdateAppliedTransform();
+    // The parent's world transform; for the root, the skeleton's placement.
+    void ParentTransform(float* pa, float* pb, float* pc, float* pd, float* px, float* py) const;
     float WorldRotationX() const;
     float WorldRotationY() const;
     float WorldScaleX() const;
     float WorldScaleY() const;
+};
+
+struct IkConstraint
+{
+    const IkConstraintData* data = nullptr;
+    int32_t bendDirection = 1;
+    bool compress = false, stretch = false;
+    float mix = 1.0f, softness = 0.0f;
+    void SetToSetupPose();
+};
+
+struct TransformConstraint
+{
+    const TransformConstraintData* data = nullptr;
+    float rotateMix = 1.0f, translateMix = 1.0f, scaleMix = 1.0f, shearMix = 1.0f;
+    void SetToSetupPose();
+};
+
+struct PathConstraint
+{
+    const PathConstraintData* data = nullptr;
+    float position = 0.0f, spacing = 0.0f, rotateMix = 1.0f, translateMix = 1.0f;
+    void SetToSetupPose();
 };
 
 class Slot
@@ -304,6 +428,9 @@ class Slot
     bool hasDark = false;
     Color dark{0.0f, 0.0f, 0.0f, 1.0f};
     Attachment* attachment = nullptr;
+    // Deformed vertices keyed for `deformOwner` (empty: none).
+    std::vector<float> deform;
+    const VertexAttachment* deformOwner = nullptr;
     void SetToSetupPose();
 };
 
@@ -320,6 +447,7 @@ class Skeleton
 
     void UpdateWorldTransform();
     void SetToSetupPose();
+    // Bones and constraints.
     void SetBonesToSetupPose();
     void SetSlotsToSetupPose();
     Bone* FindBone(const std::string& name);
@@ -339,6 +467,9 @@ class Skeleton
     std::vector<std::unique_ptr<Bone>> bones;
     std::vector<std::unique_ptr<Slot>> slots;
     std::vector<Slot*> drawOrder;
+    std::vector<IkConstraint> ikConstraints;
+    std::vector<TransformConstraint> transformConstraints;
+    std::vector<PathConstraint> pathConstraints;
     const Skin* skin = nullptr;
     Color color;
     float x = 0.0f, y = 0.0f, scaleX = 1.0f, scaleY = 1.0f;

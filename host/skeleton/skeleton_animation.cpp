@@ -116,6 +116,75 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
             skeleton.drawOrder[i] = skeleton.slots[order.empty() ? i : static_cast<size_t>(order[i])].get();
         break;
     }
+    case Timeline::IkConstraint:
+    {
+        IkConstraint& ik = skeleton.ikConstraints[static_cast<size_t>(t.target)];
+        Sample(t, time, v);
+        ik.mix = Mix(ik.mix, v[0], alpha);
+        ik.softness = Mix(ik.softness, v[1], alpha);
+        // The switches hold from their key on.
+        const float* key = &t.values[KeyAt(t.times, time) * 5];
+        ik.bendDirection = key[2] < 0.0f ? -1 : 1;
+        ik.compress = key[3] != 0.0f;
+        ik.stretch = key[4] != 0.0f;
+        break;
+    }
+    case Timeline::TransformConstraint:
+    {
+        TransformConstraint& c = skeleton.transformConstraints[static_cast<size_t>(t.target)];
+        Sample(t, time, v);
+        c.rotateMix = Mix(c.rotateMix, v[0], alpha);
+        c.translateMix = Mix(c.translateMix, v[1], alpha);
+        c.scaleMix = Mix(c.scaleMix, v[2], alpha);
+        c.shearMix = Mix(c.shearMix, v[3], alpha);
+        break;
+    }
+    case Timeline::PathPosition:
+    case Timeline::PathSpacing:
+    case Timeline::PathMix:
+    {
+        PathConstraint& c = skeleton.pathConstraints[static_cast<size_t>(t.target)];
+        Sample(t, time, v);
+        if (t.kind == Timeline::PathPosition) c.position = Mix(c.position, v[0], alpha);
+        else if (t.kind == Timeline::PathSpacing) c.spacing = Mix(c.spacing, v[0], alpha);
+        else
+        {
+            c.rotateMix = Mix(c.rotateMix, v[0], alpha);
+            c.translateMix = Mix(c.translateMix, v[1], alpha);
+        }
+        break;
+    }
+    case Timeline::Deform:
+    {
+        Slot& slot = *skeleton.slots[static_cast<size_t>(t.target)];
+        const Attachment* shown = slot.attachment;
+        if (!shown || (shown->kind != AttachmentKind::Mesh && shown->kind != AttachmentKind::BoundingBox &&
+                       shown->kind != AttachmentKind::Clipping && shown->kind != AttachmentKind::Path))
+            break;
+        // Only the attachment the keys were made for (or one that takes its keys).
+        if (static_cast<const VertexAttachment*>(shown)->deformAttachment != t.deformAttachment) break;
+        const VertexAttachment& keyed = *t.deformAttachment;
+        const size_t length = keyed.DeformLength();
+        if (slot.deformOwner != t.deformAttachment || slot.deform.size() != length)
+        {
+            slot.deformOwner = t.deformAttachment;
+            if (keyed.bones.empty()) slot.deform = keyed.vertices;
+            else slot.deform.assign(length, 0.0f);
+        }
+        const size_t key = KeyAt(t.times, time);
+        const std::vector<float>& from = t.deforms[key];
+        float p = 0.0f;
+        const std::vector<float>* to = &from;
+        if (key + 1 < t.times.size() && time > t.times[key])
+        {
+            const float span = t.times[key + 1] - t.times[key];
+            p = t.curves[key].Apply(span > 0.0f ? std::clamp((time - t.times[key]) / span, 0.0f, 1.0f) : 1.0f);
+            to = &t.deforms[key + 1];
+        }
+        for (size_t i = 0; i < length; ++i)
+            slot.deform[i] = Mix(slot.deform[i], from[i] + ((*to)[i] - from[i]) * p, alpha);
+        break;
+    }
     case Timeline::Event: break;
     }
 }

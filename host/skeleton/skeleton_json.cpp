@@ -95,8 +95,9 @@ class JsonReader
             data->width = Number(info, "width", 0.0f);
             data->height = Number(info, "height", 0.0f);
         }
-        if (!ReadBones(Member(root, "bones")) || !ReadSlots(Member(root, "slots")) ||
-            !ReadSkins(Member(root, "skins")) || !ReadEvents(Member(root, "events")) ||
+        if (!ReadBones(Member(root, "bones")) || !ReadSlots(Member(root, "slots")) || !ReadIk(Member(root, "ik")) ||
+            !ReadTransformConstraints(Member(root, "transform")) || !ReadPathConstraints(Member(root, "path")) ||
+            !ReadSkins(Member(root, "skins")) || !ResolveLinkedMeshes() || !ReadEvents(Member(root, "events")) ||
             !ReadAnimations(Member(root, "animations")))
             return nullptr;
         data->defaultSkin = data->FindSkin("default");
@@ -109,6 +110,18 @@ class JsonReader
     std::unique_ptr<SkeletonData> data;
 
     bool failed = false;
+
+    // Linked meshes wait for every skin: their parent may come later.
+    struct PendingLink
+    {
+        MeshAttachment* mesh;
+        std::string skin; // empty: the default skin
+        int32_t slot;
+        std::string parent;
+        bool inheritDeform;
+    };
+    std::vector<PendingLink> links;
+    int32_t currentSlot = -1;
 
     std::nullptr_t Fail(const std::string& why)
     {
@@ -190,6 +203,136 @@ class JsonReader
             data->slots.push_back(slot);
         }
         return true;
+    }
+
+    static bool Flag(json_object* object, const char* key, bool fallback)
+    {
+        json_object* value = Member(object, key);
+        return value && json_object_is_type(value, json_type_boolean) ? json_object_get_boolean(value) != 0 : fallback;
+    }
+
+    // The "bones" names of a constraint: known bones, at least one.
+    bool ConstraintBones(json_object* item, const std::string& where, std::vector<int32_t>* out)
+    {
+        json_object* list = Member(item, "bones");
+        if (!list || !json_object_is_type(list, json_type_array) || json_object_array_length(list) == 0)
+            return Bad(where + " has no bones");
+        const size_t n = json_object_array_length(list);
+        for (size_t i = 0; i < n; ++i)
+        {
+            json_object* name = json_object_array_get_idx(list, i);
+            const int32_t bone =
+                name && json_object_is_type(name, json_type_string) ? data->FindBone(json_object_get_string(name)) : -1;
+            if (bone < 0) return Bad(where + " names a bone that is not there");
+            out->push_back(bone);
+        }
+        return true;
+    }
+
+    // The constraint's name and order; the list must be a list of objects.
+    template <typename Each>
+    bool ReadConstraintList(json_object* list, const char* what, Each each)
+    {
+        if (!list) return true;
+        if (!json_object_is_type(list, json_type_array)) return Bad(std::string(what) + " constraints are not a list");
+        const size_t n = json_object_array_length(list);
+        for (size_t i = 0; i < n; ++i)
+        {
+            json_object* item = json_object_array_get_idx(list, i);
+            const char* name = Text(item, "name", nullptr);
+            if (!name) return Bad(std::string(what) + " constraint " + std::to_string(i) + " has no name");
+            if (!each(item, std::string(what) + " constraint " + name, name, Integer(item, "order", 0))) return false;
+        }
+        return true;
+    }
+
+    bool ConstraintTarget(json_object* item, const std::string& where, int32_t* target)
+    {
+        const char* name = Text(item, "target", nullptr);
+        *target = name ? data->FindBone(name) : -1;
+        return *target >= 0 || Bad(where + " has no known target bone");
+    }
+
+    bool ReadIk(json_object* list)
+    {
+        return ReadConstraintList(list, "IK", [&](json_object* item, const std::string& where, const char* name,
+                                                  int32_t order) {
+            IkConstraintData c;
+            c.name = name;
+            c.order = order;
+            if (!ConstraintBones(item, where, &c.bones) || !ConstraintTarget(item, where, &c.target)) return false;
+            if (c.bones.size() > 2) return Bad(where + " has more than two bones");
+            // The child of a two-bone chain hangs from the first bone.
+            if (c.bones.size() == 2 && data->bones[static_cast<size_t>(c.bones[1])].parent != c.bones[0])
+                return Bad(where + " bones are not parent and child");
+            for (int32_t b : c.bones)
+                if (b == c.target) return Bad(where + " bends its own target");
+            c.mix = Number(item, "mix", 1.0f);
+            c.softness = Number(item, "softness", 0.0f);
+            c.bendDirection = Flag(item, "bendPositive", true) ? 1 : -1;
+            c.compress = Flag(item, "compress", false);
+            c.stretch = Flag(item, "stretch", false);
+            c.uniform = Flag(item, "uniform", false);
+            data->ikConstraints.push_back(std::move(c));
+            return true;
+        });
+    }
+
+    bool ReadTransformConstraints(json_object* list)
+    {
+        return ReadConstraintList(list, "Transform", [&](json_object* item, const std::string& where,
+                                                         const char* name, int32_t order) {
+            TransformConstraintData c;
+            c.name = name;
+            c.order = order;
+            if (!ConstraintBones(item, where, &c.bones) || !ConstraintTarget(item, where, &c.target)) return false;
+            c.offsetRotation = Number(item, "rotation", 0.0f);
+            c.offsetX = Number(item, "x", 0.0f);
+            c.offsetY = Number(item, "y", 0.0f);
+            c.offsetScaleX = Number(item, "scaleX", 0.0f);
+            c.offsetScaleY = Number(item, "scaleY", 0.0f);
+            c.offsetShearY = Number(item, "shearY", 0.0f);
+            c.rotateMix = Number(item, "rotateMix", 1.0f);
+            c.translateMix = Number(item, "translateMix", 1.0f);
+            c.scaleMix = Number(item, "scaleMix", 1.0f);
+            c.shearMix = Number(item, "shearMix", 1.0f);
+            c.relative = Flag(item, "relative", false);
+            c.local = Flag(item, "local", false);
+            data->transformConstraints.push_back(std::move(c));
+            return true;
+        });
+    }
+
+    bool ReadPathConstraints(json_object* list)
+    {
+        return ReadConstraintList(list, "Path", [&](json_object* item, const std::string& where, const char* name,
+                                                    int32_t order) {
+            PathConstraintData c;
+            c.name = name;
+            c.order = order;
+            if (!ConstraintBones(item, where, &c.bones)) return false;
+            const char* target = Text(item, "target", nullptr);
+            c.target = target ? data->FindSlot(target) : -1;
+            if (c.target < 0) return Bad(where + " has no known target slot");
+            const std::string position = Text(item, "positionMode", "percent");
+            const std::string spacing = Text(item, "spacingMode", "length");
+            const std::string rotate = Text(item, "rotateMode", "tangent");
+            if (position == "fixed") c.positionMode = PathConstraintData::Position::Fixed;
+            else if (position != "percent") return Bad(where + " has an unknown position mode");
+            if (spacing == "fixed") c.spacingMode = PathConstraintData::Spacing::Fixed;
+            else if (spacing == "percent") c.spacingMode = PathConstraintData::Spacing::Percent;
+            else if (spacing != "length") return Bad(where + " has an unknown spacing mode");
+            if (rotate == "chain") c.rotateMode = PathConstraintData::Rotate::Chain;
+            else if (rotate == "chainScale") c.rotateMode = PathConstraintData::Rotate::ChainScale;
+            else if (rotate != "tangent") return Bad(where + " has an unknown rotate mode");
+            c.offsetRotation = Number(item, "rotation", 0.0f);
+            c.position = Number(item, "position", 0.0f);
+            c.spacing = Number(item, "spacing", 0.0f);
+            c.rotateMix = Number(item, "rotateMix", 1.0f);
+            c.translateMix = Number(item, "translateMix", 1.0f);
+            data->pathConstraints.push_back(std::move(c));
+            return true;
+        });
     }
 
     // A list of numbers; false when it is not one.
@@ -281,7 +424,7 @@ class JsonReader
             region->UpdateOffset();
             return region;
         }
-        if (type == "mesh")
+        if (type == "mesh" || type == "linkedmesh")
         {
             auto mesh = std::make_unique<MeshAttachment>(name);
             mesh->path = Text(item, "path", name.c_str());
@@ -289,6 +432,20 @@ class JsonReader
                 if (!ParseColor(color, &mesh->color, true)) return Fail("Bad colour of " + where);
             mesh->width = Number(item, "width", 32.0f);
             mesh->height = Number(item, "height", 32.0f);
+            if (type == "linkedmesh")
+            {
+                // Vertices, triangles and texture coordinates come from the parent mesh, once
+                // every skin is read; the region is its own.
+                const char* parent = Text(item, "parent", nullptr);
+                if (!parent) return Fail("Linked mesh without parent: " + where);
+                const AtlasPage* page = nullptr;
+                mesh->region = FindRegion(mesh->path, &page);
+                mesh->page = page;
+                if (!mesh->region) return Fail("Region not found in atlas: " + mesh->path + " (" + where + ")");
+                links.push_back(
+                    PendingLink{mesh.get(), Text(item, "skin", ""), currentSlot, parent, Flag(item, "deform", true)});
+                return mesh;
+            }
             if (!Floats(Member(item, "uvs"), &mesh->regionUVs) || mesh->regionUVs.size() % 2 != 0)
                 return Fail("Bad texture coordinates of " + where);
             const auto count = static_cast<int32_t>(std::min(mesh->regionUVs.size() / 2, kMaxVertices + 1));
@@ -331,8 +488,71 @@ class JsonReader
             if (count < 3 || !ReadVertices(item, count, shape.get())) return Fail("Bad vertices of " + where);
             return shape;
         }
-        // Kinds this runtime does not draw (paths, points, linked meshes) are left out.
+        if (type == "path")
+        {
+            auto path = std::make_unique<PathAttachment>(name);
+            path->closed = Flag(item, "closed", false);
+            path->constantSpeed = Flag(item, "constantSpeed", true);
+            const int32_t count = Integer(item, "vertexCount", 0);
+            // Per segment three points (in handle, point, out handle); lengths per segment.
+            if (count < 3 || count % 3 != 0 || !ReadVertices(item, count, path.get()))
+                return Fail("Bad vertices of " + where);
+            if (!Floats(Member(item, "lengths"), &path->lengths) || path->lengths.size() != static_cast<size_t>(count / 3))
+                return Fail("Bad lengths of " + where);
+            return path;
+        }
+        if (type == "point")
+        {
+            auto point = std::make_unique<PointAttachment>(name);
+            point->x = Number(item, "x", 0.0f);
+            point->y = Number(item, "y", 0.0f);
+            point->rotation = Number(item, "rotation", 0.0f);
+            return point;
+        }
+        // Kinds this runtime does not know are left out.
         return std::unique_ptr<Attachment>();
+    }
+
+    // Each linked mesh takes its parent's vertices, weights, triangles and hull; a parent
+    // that is itself linked is resolved first. Deform keys follow the parent unless the link
+    // says otherwise.
+    bool ResolveLinkedMeshes()
+    {
+        std::vector<uint8_t> done(links.size(), 0);
+        size_t left = links.size();
+        while (left > 0)
+        {
+            size_t progress = 0;
+            for (size_t i = 0; i < links.size(); ++i)
+            {
+                if (done[i]) continue;
+                const PendingLink& link = links[i];
+                const Skin* skin = link.skin.empty() ? data->FindSkin("default") : data->FindSkin(link.skin);
+                if (!skin) return Bad("Linked mesh skin not found: " + link.skin);
+                Attachment* found = skin->Get(link.slot, link.parent);
+                if (!found || found->kind != AttachmentKind::Mesh)
+                    return Bad("Linked mesh parent not found: " + link.parent);
+                auto* parent = static_cast<MeshAttachment*>(found);
+                bool parentPending = false;
+                for (size_t j = 0; j < links.size(); ++j)
+                    if (!done[j] && links[j].mesh == parent) parentPending = true;
+                if (parentPending) continue;
+                MeshAttachment& mesh = *link.mesh;
+                mesh.bones = parent->bones;
+                mesh.vertices = parent->vertices;
+                mesh.worldVerticesLength = parent->worldVerticesLength;
+                mesh.regionUVs = parent->regionUVs;
+                mesh.triangles = parent->triangles;
+                mesh.hullLength = parent->hullLength;
+                mesh.deformAttachment = link.inheritDeform ? parent->deformAttachment : &mesh;
+                mesh.UpdateUVs();
+                done[i] = 1;
+                --left;
+                ++progress;
+            }
+            if (progress == 0) return Bad("Linked meshes link to each other in a loop");
+        }
+        return true;
     }
 
     bool ReadSkins(json_object* skins)
@@ -355,6 +575,7 @@ class JsonReader
                     const int32_t slot = data->FindSlot(slotName);
                     if (slot < 0) return Bad("Skin slot not found: " + std::string(slotName));
                     if (!json_object_is_type(attachments, json_type_object)) continue;
+                    currentSlot = slot;
                     json_object_object_foreach(attachments, key, value)
                     {
                         auto attachment = ReadAttachment(value, key, slotName);
@@ -520,6 +741,156 @@ class JsonReader
         return true;
     }
 
+    // Timelines of constraints by name: "ik" and "transform" map names to keys, "path" maps
+    // names to its "position", "spacing" and "mix" keys.
+    bool ReadConstraintTimelines(json_object* ik, json_object* transform, json_object* path, Animation* animation)
+    {
+        auto findIk = [&](const char* name) {
+            for (size_t i = 0; i < data->ikConstraints.size(); ++i)
+                if (data->ikConstraints[i].name == name) return static_cast<int32_t>(i);
+            return -1;
+        };
+        auto findTransform = [&](const char* name) {
+            for (size_t i = 0; i < data->transformConstraints.size(); ++i)
+                if (data->transformConstraints[i].name == name) return static_cast<int32_t>(i);
+            return -1;
+        };
+        auto findPath = [&](const char* name) {
+            for (size_t i = 0; i < data->pathConstraints.size(); ++i)
+                if (data->pathConstraints[i].name == name) return static_cast<int32_t>(i);
+            return -1;
+        };
+        if (ik)
+        {
+            if (!json_object_is_type(ik, json_type_object)) return Bad("IK timelines are not a map");
+            json_object_object_foreach(ik, name, keys)
+            {
+                Timeline timeline;
+                timeline.kind = Timeline::IkConstraint;
+                timeline.stride = 5;
+                timeline.target = findIk(name);
+                if (timeline.target < 0) return Bad("IK constraint not found: " + std::string(name));
+                const IkConstraintData& setup = data->ikConstraints[static_cast<size_t>(timeline.target)];
+                if (!ReadKeys(keys, &timeline, animation, "IK timeline " + std::string(name), [&](json_object* key) {
+                        timeline.values.insert(timeline.values.end(),
+                                               {Number(key, "mix", 1.0f), Number(key, "softness", 0.0f),
+                                                Flag(key, "bendPositive", true) ? 1.0f : -1.0f,
+                                                Flag(key, "compress", setup.compress) ? 1.0f : 0.0f,
+                                                Flag(key, "stretch", setup.stretch) ? 1.0f : 0.0f});
+                        return true;
+                    }))
+                    return false;
+                animation->timelines.push_back(std::move(timeline));
+            }
+        }
+        if (transform)
+        {
+            if (!json_object_is_type(transform, json_type_object)) return Bad("Transform timelines are not a map");
+            json_object_object_foreach(transform, name, keys)
+            {
+                Timeline timeline;
+                timeline.kind = Timeline::TransformConstraint;
+                timeline.stride = 4;
+                timeline.target = findTransform(name);
+                if (timeline.target < 0) return Bad("Transform constraint not found: " + std::string(name));
+                if (!ReadKeys(keys, &timeline, animation, "transform timeline " + std::string(name),
+                              [&](json_object* key) {
+                                  timeline.values.insert(timeline.values.end(),
+                                                         {Number(key, "rotateMix", 1.0f), Number(key, "translateMix", 1.0f),
+                                                          Number(key, "scaleMix", 1.0f), Number(key, "shearMix", 1.0f)});
+                                  return true;
+                              }))
+                    return false;
+                animation->timelines.push_back(std::move(timeline));
+            }
+        }
+        if (path)
+        {
+            if (!json_object_is_type(path, json_type_object)) return Bad("Path timelines are not a map");
+            json_object_object_foreach(path, name, timelines)
+            {
+                const int32_t target = findPath(name);
+                if (target < 0) return Bad("Path constraint not found: " + std::string(name));
+                if (!json_object_is_type(timelines, json_type_object)) continue;
+                json_object_object_foreach(timelines, kind, keys)
+                {
+                    Timeline timeline;
+                    timeline.target = target;
+                    const std::string k = kind;
+                    if (k == "position") timeline.kind = Timeline::PathPosition, timeline.stride = 1;
+                    else if (k == "spacing") timeline.kind = Timeline::PathSpacing, timeline.stride = 1;
+                    else if (k == "mix") timeline.kind = Timeline::PathMix, timeline.stride = 2;
+                    else return Bad("Unknown path timeline: " + k);
+                    if (!ReadKeys(keys, &timeline, animation, k + " of path " + name, [&](json_object* key) {
+                            if (timeline.kind == Timeline::PathMix)
+                                timeline.values.insert(timeline.values.end(), {Number(key, "rotateMix", 1.0f),
+                                                                               Number(key, "translateMix", 1.0f)});
+                            else
+                                timeline.values.push_back(Number(key, k.c_str(), 0.0f));
+                            return true;
+                        }))
+                        return false;
+                    animation->timelines.push_back(std::move(timeline));
+                }
+            }
+        }
+        return true;
+    }
+
+    // "deform": skin -> slot -> attachment -> keys of vertex values from "offset" on; the rest
+    // are zero, and for plain vertices the setup positions are added.
+    bool ReadDeformTimelines(json_object* deform, Animation* animation)
+    {
+        if (!deform) return true;
+        if (!json_object_is_type(deform, json_type_object)) return Bad("Deform timelines are not a map");
+        json_object_object_foreach(deform, skinName, slots)
+        {
+            const Skin* skin = data->FindSkin(skinName);
+            if (!skin) return Bad("Deform skin not found: " + std::string(skinName));
+            if (!json_object_is_type(slots, json_type_object)) continue;
+            json_object_object_foreach(slots, slotName, attachments)
+            {
+                const int32_t slot = data->FindSlot(slotName);
+                if (slot < 0) return Bad("Deform slot not found: " + std::string(slotName));
+                if (!json_object_is_type(attachments, json_type_object)) continue;
+                json_object_object_foreach(attachments, attachmentName, keys)
+                {
+                    const Attachment* found = skin->Get(slot, attachmentName);
+                    if (!found || (found->kind != AttachmentKind::Mesh && found->kind != AttachmentKind::BoundingBox &&
+                                   found->kind != AttachmentKind::Clipping && found->kind != AttachmentKind::Path))
+                        return Bad("Deform attachment not found: " + std::string(attachmentName));
+                    const auto* vertexAttachment = static_cast<const VertexAttachment*>(found);
+                    Timeline timeline;
+                    timeline.kind = Timeline::Deform;
+                    timeline.target = slot;
+                    timeline.deformAttachment = vertexAttachment;
+                    const size_t length = vertexAttachment->DeformLength();
+                    const bool weighted = !vertexAttachment->bones.empty();
+                    const std::string where = "deform of " + std::string(attachmentName);
+                    if (!ReadKeys(keys, &timeline, animation, where, [&](json_object* key) {
+                            std::vector<float> values(length, 0.0f);
+                            std::vector<float> given;
+                            if (json_object* list = Member(key, "vertices"))
+                            {
+                                const int32_t offset = Integer(key, "offset", 0);
+                                if (!Floats(list, &given) || offset < 0 || static_cast<size_t>(offset) > length ||
+                                    given.size() > length - static_cast<size_t>(offset))
+                                    return false;
+                                std::copy(given.begin(), given.end(), values.begin() + offset);
+                            }
+                            if (!weighted)
+                                for (size_t i = 0; i < length; ++i) values[i] += vertexAttachment->vertices[i];
+                            timeline.deforms.push_back(std::move(values));
+                            return true;
+                        }))
+                        return false;
+                    animation->timelines.push_back(std::move(timeline));
+                }
+            }
+        }
+        return true;
+    }
+
     bool ReadDrawOrder(json_object* keys, Animation* animation)
     {
         if (!keys) return true;
@@ -598,6 +969,9 @@ class JsonReader
             animation->name = name;
             if (!ReadBoneTimelines(Member(item, "bones"), animation.get()) ||
                 !ReadSlotTimelines(Member(item, "slots"), animation.get()) ||
+                !ReadConstraintTimelines(Member(item, "ik"), Member(item, "transform"), Member(item, "path"),
+                                         animation.get()) ||
+                !ReadDeformTimelines(Member(item, "deform"), animation.get()) ||
                 !ReadDrawOrder(Member(item, "drawOrder") ? Member(item, "drawOrder") : Member(item, "draworder"),
                                animation.get()) ||
                 !ReadEventKeys(Member(item, "events"), animation.get()))

@@ -35,31 +35,79 @@ void Bone::SetToSetupPose()
     shearY = data->shearY;
 }
 
-void Bone::UpdateWorldTransform()
+void Bone::UpdateWorldTransform() { UpdateWorldTransformWith(x, y, rotation, scaleX, scaleY, shearX, shearY); }
+
+void Bone::ParentTransform(float* pa, float* pb, float* pc, float* pd, float* px, float* py) const
 {
-    appliedRotation = rotation;
-    const float rotationY = rotation + 90.0f + shearY;
-    const float la = CosDeg(rotation + shearX) * scaleX, lb = CosDeg(rotationY) * scaleY;
-    const float lc = SinDeg(rotation + shearX) * scaleX, ld = SinDeg(rotationY) * scaleY;
-    if (!parent)
+    if (parent)
     {
-        const float sx = skeleton->scaleX;
-        const float sy = g_yDown ? -skeleton->scaleY : skeleton->scaleY;
-        a = la * sx;
-        b = lb * sx;
-        c = lc * sy;
-        d = ld * sy;
-        worldX = x * sx + skeleton->x;
-        worldY = y * sy + skeleton->y;
+        *pa = parent->a, *pb = parent->b, *pc = parent->c, *pd = parent->d;
+        *px = parent->worldX, *py = parent->worldY;
         return;
     }
-    const float pa = parent->a, pb = parent->b, pc = parent->c, pd = parent->d;
-    worldX = pa * x + pb * y + parent->worldX;
-    worldY = pc * x + pd * y + parent->worldY;
+    *pa = skeleton->scaleX, *pb = 0.0f, *pc = 0.0f, *pd = g_yDown ? -skeleton->scaleY : skeleton->scaleY;
+    *px = skeleton->x, *py = skeleton->y;
+}
+
+void Bone::UpdateWorldTransformWith(float lx, float ly, float lrotation, float lscaleX, float lscaleY, float lshearX,
+                                    float lshearY)
+{
+    ax = lx, ay = ly, appliedRotation = lrotation, ascaleX = lscaleX, ascaleY = lscaleY;
+    ashearX = lshearX, ashearY = lshearY;
+    appliedValid = true;
+    const float rotationY = lrotation + 90.0f + lshearY;
+    const float la = CosDeg(lrotation + lshearX) * lscaleX, lb = CosDeg(rotationY) * lscaleY;
+    const float lc = SinDeg(lrotation + lshearX) * lscaleX, ld = SinDeg(rotationY) * lscaleY;
+    float pa, pb, pc, pd, px, py;
+    ParentTransform(&pa, &pb, &pc, &pd, &px, &py);
+    if (!parent)
+    {
+        // The skeleton's placement scales each axis on its own.
+        a = la * pa;
+        b = lb * pa;
+        c = lc * pd;
+        d = ld * pd;
+        worldX = lx * pa + px;
+        worldY = ly * pd + py;
+        return;
+    }
+    worldX = pa * lx + pb * ly + px;
+    worldY = pc * lx + pd * ly + py;
     a = pa * la + pb * lc;
     b = pa * lb + pb * ld;
     c = pc * la + pd * lc;
     d = pc * lb + pd * ld;
+}
+
+void Bone::UpdateAppliedTransform()
+{
+    appliedValid = true;
+    float pa, pb, pc, pd, px, py;
+    ParentTransform(&pa, &pb, &pc, &pd, &px, &py);
+    const float det = pa * pd - pb * pc;
+    if (det == 0.0f) return; // a collapsed parent leaves the values as they were
+    const float pid = 1.0f / det;
+    const float dx = worldX - px, dy = worldY - py;
+    ax = dx * pd * pid - dy * pb * pid;
+    ay = dy * pa * pid - dx * pc * pid;
+    const float ia = pid * pd, id = pid * pa, ib = pid * pb, ic = pid * pc;
+    const float ra = ia * a - ib * c, rb = ia * b - ib * d, rc = id * c - ic * a, rd = id * d - ic * b;
+    ashearX = 0.0f;
+    ascaleX = std::sqrt(ra * ra + rc * rc);
+    if (ascaleX > 0.0001f)
+    {
+        const float determinant = ra * rd - rb * rc;
+        ascaleY = determinant / ascaleX;
+        ashearY = std::atan2(ra * rb + rc * rd, determinant) * kRadDeg;
+        appliedRotation = std::atan2(rc, ra) * kRadDeg;
+    }
+    else
+    {
+        ascaleX = 0.0f;
+        ascaleY = std::sqrt(rb * rb + rd * rd);
+        ashearY = 0.0f;
+        appliedRotation = 90.0f - std::atan2(rd, rb) * kRadDeg;
+    }
 }
 
 float Bone::WorldRotationX() const { return std::atan2(c, a) * kRadDeg; }
@@ -75,6 +123,8 @@ void Slot::SetToSetupPose()
     hasDark = data->hasDark;
     dark = data->dark;
     attachment = nullptr;
+    deform.clear();
+    deformOwner = nullptr;
     if (!data->attachmentName.empty())
         attachment = bone->skeleton->GetAttachment(data->index, data->attachmentName);
 }
@@ -99,12 +149,14 @@ Skeleton::Skeleton(SkeletonData* d) : data(d)
         drawOrder.push_back(slot.get());
         slots.push_back(std::move(slot));
     }
+    for (const IkConstraintData& c : data->ikConstraints) ikConstraints.push_back(IkConstraint{&c});
+    for (const TransformConstraintData& c : data->transformConstraints)
+        transformConstraints.push_back(TransformConstraint{&c});
+    for (const PathConstraintData& c : data->pathConstraints) pathConstraints.push_back(PathConstraint{&c});
+    for (auto& c : ikConstraints) c.SetToSetupPose();
+    for (auto& c : transformConstraints) c.SetToSetupPose();
+    for (auto& c : pathConstraints) c.SetToSetupPose();
     for (auto& slot : slots) slot->SetToSetupPose();
-}
-
-void Skeleton::UpdateWorldTransform()
-{
-    for (auto& bone : bones) bone->UpdateWorldTransform();
 }
 
 void Skeleton::SetToSetupPose()
@@ -116,6 +168,9 @@ void Skeleton::SetToSetupPose()
 void Skeleton::SetBonesToSetupPose()
 {
     for (auto& bone : bones) bone->SetToSetupPose();
+    for (auto& c : ikConstraints) c.SetToSetupPose();
+    for (auto& c : transformConstraints) c.SetToSetupPose();
+    for (auto& c : pathConstraints) c.SetToSetupPose();
 }
 
 void Skeleton::SetSlotsToSetupPose()
@@ -253,33 +308,56 @@ void RegionAttachment::ComputeWorldVertices(const Bone& bone, float out[8]) cons
 void VertexAttachment::ComputeWorldVertices(const Slot& slot, float* out) const
 {
     const int32_t count = worldVerticesLength / 2;
+    const bool deformed = slot.deformOwner == deformAttachment && slot.deform.size() == DeformLength() &&
+                          !slot.deform.empty();
     if (bones.empty())
     {
         const Bone& bone = *slot.bone;
+        const std::vector<float>& source = deformed ? slot.deform : vertices;
         for (int32_t v = 0; v < count; ++v)
         {
-            const float vx = vertices[2 * static_cast<size_t>(v)], vy = vertices[2 * static_cast<size_t>(v) + 1];
+            const float vx = source[2 * static_cast<size_t>(v)], vy = source[2 * static_cast<size_t>(v) + 1];
             out[2 * v] = vx * bone.a + vy * bone.b + bone.worldX;
             out[2 * v + 1] = vx * bone.c + vy * bone.d + bone.worldY;
         }
         return;
     }
     const auto& skeletonBones = slot.bone->skeleton->bones;
-    size_t b = 0, f = 0;
+    size_t b = 0, f = 0, offset = 0;
     for (int32_t v = 0; v < count; ++v)
     {
         float wx = 0.0f, wy = 0.0f;
         const int32_t n = bones[b++];
-        for (int32_t k = 0; k < n; ++k, ++b, f += 3)
+        for (int32_t k = 0; k < n; ++k, ++b, f += 3, offset += 2)
         {
             const Bone& bone = *skeletonBones[static_cast<size_t>(bones[b])];
-            const float vx = vertices[f], vy = vertices[f + 1], weight = vertices[f + 2];
+            float vx = vertices[f], vy = vertices[f + 1];
+            const float weight = vertices[f + 2];
+            if (deformed)
+            {
+                // Weighted keys move each vertex-bone pair by an offset.
+                vx += slot.deform[offset];
+                vy += slot.deform[offset + 1];
+            }
             wx += (vx * bone.a + vy * bone.b + bone.worldX) * weight;
             wy += (vx * bone.c + vy * bone.d + bone.worldY) * weight;
         }
         out[2 * v] = wx;
         out[2 * v + 1] = wy;
     }
+}
+
+void PointAttachment::ComputeWorldPosition(const Bone& bone, float* worldX, float* worldY) const
+{
+    *worldX = x * bone.a + y * bone.b + bone.worldX;
+    *worldY = x * bone.c + y * bone.d + bone.worldY;
+}
+
+float PointAttachment::ComputeWorldRotation(const Bone& bone) const
+{
+    const float cosine = CosDeg(rotation), sine = SinDeg(rotation);
+    const float px = cosine * bone.a + sine * bone.b, py = cosine * bone.c + sine * bone.d;
+    return std::atan2(py, px) * kRadDeg;
 }
 
 void MeshAttachment::UpdateUVs()

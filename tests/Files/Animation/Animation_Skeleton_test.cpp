@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -104,7 +105,26 @@ GDSprite PlainRecord()
     return s;
 }
 
-constexpr int32_t SPR_SKEL = 0, SPR_PLAIN = 1, OBJ = 0;
+// A 20 x 20 precise sprite of two frames: frame 0 solid in its five right columns only,
+// frame 1 empty.
+GDSprite SkeletonMaskedRecord()
+{
+    GDSprite s;
+    s.name = "spr_masked";
+    s.width = 20;
+    s.height = 20;
+    s.bboxRight = 19;
+    s.bboxBottom = 19;
+    s.bboxMode = 1;
+    s.collisionKind = 1;
+    s.frames = {-1, -1};
+    std::vector<uint8_t> strip, empty(20 * 3, 0);
+    for (int row = 0; row < 20; ++row) strip.insert(strip.end(), {0x00, 0x01, 0xF0});
+    s.masks = {strip, empty};
+    return s;
+}
+
+constexpr int32_t SPR_SKEL = 0, SPR_PLAIN = 1, SPR_MASKED = 2, OBJ = 0;
 
 class Skeletons : public RendererTest
 {
@@ -122,7 +142,7 @@ class Skeletons : public RendererTest
         d.general.major = 2;
         d.textures = {{0, 0, PagePng()}};
         d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
-        d.sprites = {SkeletonRecord(version, json), PlainRecord()};
+        d.sprites = {SkeletonRecord(version, json), PlainRecord(), SkeletonMaskedRecord()};
         ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
         Function_Graphics_Register();
         object = world.AddObject(OBJ, "obj_skel");
@@ -394,6 +414,63 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
     EXPECT_NE(drawAt(3), two);
 }
 
+// "arm" is bent at "goal" (20 above the root) by an IK constraint and carries the "flag"
+// region 10 along it; "flap" keys the second vertex of the "sheet" mesh 5 to the right, which
+// the linked mesh "copy" shares; "spot" is a point attachment.
+const char* const kSkeletonBent = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 10}, {"name": "goal", "parent": "root", "y": 20}],
+  "slots": [
+    {"name": "sheet", "bone": "root", "attachment": "sheet"},
+    {"name": "flag", "bone": "arm", "attachment": "flag"},
+    {"name": "tip", "bone": "arm", "attachment": "spot"}
+  ],
+  "ik": [{"name": "reach", "bones": ["arm"], "target": "goal"}],
+  "skins": [{"name": "default", "attachments": {
+    "sheet": {
+      "sheet": {"type": "mesh", "path": "cape", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 10,0, 0,10], "hull": 3},
+      "copy": {"type": "linkedmesh", "parent": "sheet", "path": "lid"}
+    },
+    "flag": {"flag": {"path": "hat", "x": 10, "width": 8, "height": 8}},
+    "tip": {"spot": {"type": "point", "x": 5}}
+  }}],
+  "animations": {
+    "flap": {"deform": {"default": {"sheet": {"sheet": [{"time": 0, "offset": 2, "vertices": [5, 0]}]}}}},
+    "rest": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}]}}}
+  }
+})";
+
+TEST_F(Skeletons, ConstraintsAndDeformKeysShapeTheDrawnSlots)
+{
+    Load(2, kSkeletonBent);
+    CInstance* i = Spawn(100, 50);
+    CSprite* sprite = Sprite_Get(SPR_SKEL);
+    const struct
+    {
+        const char* animation;
+        const char* sheetAttachment;
+        float secondX; // of the mesh
+    } cases[] = {{"rest", "sheet", 110}, {"flap", "sheet", 115}, {"flap", "copy", 115}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Call("skeleton_animation_set", {Text(c.animation)}, i).real, 1.0) << c.animation;
+        EXPECT_EQ(Call("skeleton_attachment_set", {Text("sheet"), Text(c.sheetAttachment)}, i).real, 1.0);
+        i->image_index = static_cast<float>(i->image_index + 1.0f); // a new pose
+        sprite->DrawForInstance(i);
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 9u) << c.animation; // the mesh's triangle and the flag; the point draws nothing
+        EXPECT_NEAR(v[1].x, c.secondX, 1e-3) << c.animation << " " << c.sheetAttachment;
+        EXPECT_NEAR(v[1].y, 50.0f, 1e-3);
+        // The flag's centre: 10 up the screen from the root, where the arm points at the goal.
+        float cx = 0, cy = 0;
+        for (size_t k = 3; k < 9; ++k) cx += v[k].x / 6.0f, cy += v[k].y / 6.0f;
+        EXPECT_NEAR(cx, 100.0f, 1e-3);
+        EXPECT_NEAR(cy, 40.0f, 1e-3);
+    }
+    ScriptValue spot = Call("skeleton_attachment_get", {Text("tip")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&spot), "spot");
+    ScriptValue_Release(&spot);
+}
+
 // ---- Attachments, bones and slots -----------------------------------------------------------
 
 TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)
@@ -450,6 +527,29 @@ TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)
     EXPECT_FALSE(ScriptValue_GetElement(&v, &bounds, 10));
     ScriptValue_Release(&v);
     ScriptValue_Release(&bounds);
+}
+
+TEST_F(Skeletons, AgainstAMaskedSpriteOnlyTheMasksSetPixelsInsideAPolygonCollide)
+{
+    Load(2);
+    Function_Game_Register();
+    CInstance* wall = world.Spawn(OBJ, 200, 100);
+    wall->sprite_index = SPR_MASKED;
+    // The skeleton's bounding polygon spans 10 x 10 pixels around its position; the wall's box
+    // covers x 200-219 and its mask only x 215-219 (frame 0, frames taken modulo 2).
+    const struct
+    {
+        float x;
+        float wallFrame;
+        bool hits;
+    } cases[] = {{205, 0, false}, {212, 0, true}, {212, 1, false}, {212, 2, true}, {212, 3, false}, {230, 0, false}};
+    for (const auto& c : cases)
+    {
+        CInstance* self = Spawn(c.x, 110);
+        wall->image_index = c.wallFrame;
+        const ScriptValue meeting = Call("place_meeting", {Real(c.x), Real(110), Real(wall->id)}, self);
+        EXPECT_EQ(meeting.real != 0.0, c.hits) << "x " << c.x << ", wall frame " << c.wallFrame;
+    }
 }
 
 TEST_F(Skeletons, AttachmentsFromSpriteFramesWarnOfCropping)

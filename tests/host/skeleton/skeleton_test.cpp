@@ -1,4 +1,5 @@
-// The skeleton runtime: atlas texts, skeleton JSON, posing, tracks and mixing, bounds, clipping.
+// The skeleton runtime: atlas texts, skeleton JSON, posing, constraints, deform keys, tracks and
+// mixing, bounds, clipping.
 #include "host/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
@@ -379,3 +380,326 @@ TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
 }
 
 } // namespace
+
+// ---- Constraints ---------------------------------------------------------------------------
+
+namespace
+{
+
+// "reach" bends one bone at a target 20 above it; "elbow" bends the two-bone chain upper-lower
+// at a target; "follow" makes "follower" take the leader's rotation and position; "along"
+// lays "rider" on the path of slot "track" (a straight line from (0, 0) to (30, 0)).
+const char* const kConstrained = R"({
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "length": 10},
+    {"name": "goal", "parent": "root", "y": 20},
+    {"name": "upper", "parent": "root", "x": 100, "length": 10},
+    {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+    {"name": "hand", "parent": "root", "x": 110, "y": 10},
+    {"name": "leader", "parent": "root", "x": 50, "y": 5, "rotation": 60},
+    {"name": "follower", "parent": "root", "x": 200},
+    {"name": "trailing", "parent": "follower", "x": 4},
+    {"name": "rider", "parent": "root", "x": -40, "length": 2}
+  ],
+  "slots": [{"name": "track", "bone": "root", "attachment": "line"}],
+  "ik": [
+    {"name": "reach", "bones": ["arm"], "target": "goal"},
+    {"name": "elbow", "order": 1, "bones": ["upper", "lower"], "target": "hand", "bendPositive": true}
+  ],
+  "transform": [{"name": "follow", "order": 2, "bones": ["follower"], "target": "leader", "x": 3,
+                 "rotateMix": 0.5, "translateMix": 1, "scaleMix": 0, "shearMix": 0}],
+  "path": [{"name": "along", "order": 3, "bones": ["rider"], "target": "track", "position": 0.5}],
+  "skins": [{"name": "default", "attachments": {"track": {"line": {"type": "path", "vertexCount": 6,
+      "lengths": [30, 60], "vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0]}}}}],
+  "animations": {
+    "relax": {"ik": {"reach": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}]},
+              "transform": {"follow": [{"time": 0, "rotateMix": 1, "translateMix": 0, "scaleMix": 0, "shearMix": 0}]},
+              "path": {"along": {"position": [{"time": 0, "position": 0.25}]}}}
+  }
+})";
+
+struct Constrained : ::testing::Test
+{
+    Loaded l = Load(kConstrained);
+    std::unique_ptr<skel::Skeleton> skeleton;
+    void SetUp() override
+    {
+        ASSERT_TRUE(l.data) << l.error;
+        skeleton = std::make_unique<skel::Skeleton>(l.data.get());
+        skeleton->SetSkinByName("default");
+        skeleton->SetSlotsToSetupPose();
+    }
+    const skel::Bone& Bone(const char* name) { return *skeleton->FindBone(name); }
+    // The bone's tip in the world.
+    void Tip(const skel::Bone& bone, float* x, float* y)
+    {
+        *x = bone.a * bone.data->length + bone.worldX;
+        *y = bone.c * bone.data->length + bone.worldY;
+    }
+};
+
+} // namespace
+
+TEST_F(Constrained, IkTurnsOneBoneAndBendsTwoSoTheTipReachesTheTarget)
+{
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("arm").WorldRotationX(), 90.0f, 1e-3);
+    EXPECT_NEAR(Bone("arm").appliedRotation, 90.0f, 1e-3);
+    float x, y;
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 110.0f, 1e-3);
+    EXPECT_NEAR(y, 10.0f, 1e-3);
+    // Bent the positive way the child turns counter-clockwise from its parent: the elbow lies
+    // at (110, 0); the other way at (100, 10).
+    EXPECT_NEAR(Bone("lower").worldX, 110.0f, 1e-3);
+    EXPECT_NEAR(Bone("lower").worldY, 0.0f, 1e-3);
+    EXPECT_NEAR(Bone("lower").appliedRotation, 90.0f, 1e-3);
+    skeleton->ikConstraints[1].bendDirection = -1;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("lower").worldX, 100.0f, 1e-3);
+    EXPECT_NEAR(Bone("lower").worldY, 10.0f, 1e-3);
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 110.0f, 1e-3);
+    EXPECT_NEAR(y, 10.0f, 1e-3);
+
+    // A target beyond reach straightens the chain towards it; stretch makes it reach.
+    skeleton->FindBone("hand")->x = 130.0f;
+    skeleton->FindBone("hand")->y = 0.0f;
+    skeleton->UpdateWorldTransform();
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 120.0f, 1e-3);
+    skeleton->ikConstraints[1].stretch = true;
+    skeleton->UpdateWorldTransform();
+    Tip(Bone("lower"), &x, &y);
+    EXPECT_NEAR(x, 130.0f, 1e-2);
+
+    // Half the mix turns half way; the setup pose brings the full mix back.
+    skeleton->ikConstraints[0].mix = 0.5f;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("arm").WorldRotationX(), 45.0f, 1e-3);
+    skeleton->SetBonesToSetupPose();
+    EXPECT_EQ(skeleton->ikConstraints[0].mix, 1.0f);
+    EXPECT_FALSE(skeleton->ikConstraints[1].stretch);
+}
+
+TEST_F(Constrained, TransformAndPathConstraintsMoveTheirBonesAndTheChildrenFollow)
+{
+    skeleton->UpdateWorldTransform();
+    const skel::Bone& follower = Bone("follower");
+    // At the leader's offset point (3 along its 60-degree axis), turned half of the way.
+    EXPECT_NEAR(follower.worldX, 50.0f + 1.5f, 1e-3);
+    EXPECT_NEAR(follower.worldY, 5.0f + 3.0f * std::sqrt(3.0f) / 2.0f, 1e-3);
+    EXPECT_NEAR(follower.WorldRotationX(), 30.0f, 1e-3);
+    EXPECT_FALSE(follower.appliedValid);
+    // The child is posed again from the moved bone.
+    const skel::Bone& trailing = Bone("trailing");
+    EXPECT_NEAR(trailing.worldX, follower.worldX + 4.0f * std::cos(30.0f * 3.14159265f / 180.0f), 1e-3);
+    EXPECT_NEAR(trailing.worldY, follower.worldY + 4.0f * std::sin(30.0f * 3.14159265f / 180.0f), 1e-3);
+
+    // Half way along the path, pointing along it.
+    const skel::Bone& rider = Bone("rider");
+    EXPECT_NEAR(rider.worldX, 15.0f, 1e-2);
+    EXPECT_NEAR(rider.worldY, 0.0f, 1e-3);
+    EXPECT_NEAR(rider.WorldRotationX(), 0.0f, 1e-3);
+    // Turning the path's bone turns the path and the rider with it.
+    skeleton->bones[0]->rotation = 90.0f;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(rider.worldX, 0.0f, 1e-2);
+    EXPECT_NEAR(rider.worldY, 15.0f, 1e-2);
+    EXPECT_NEAR(rider.WorldRotationX(), 90.0f, 1e-3);
+    // Without the path showing the rider keeps its own place.
+    skeleton->bones[0]->rotation = 0.0f;
+    skeleton->slots[0]->attachment = nullptr;
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(rider.worldX, -40.0f, 1e-3);
+}
+
+TEST(SkeletonConstraints, LocalTransformsTakeTheTargetsOwnValues)
+{
+    // The leader's own values: x 50, y 5, rotation 60; the follower's: x 200, y 0, rotation 0.
+    const struct
+    {
+        const char* flags;
+        float x, y, rotation;
+    } cases[] = {
+        {R"("local": true,)", 53.0f, 5.0f, 30.0f},
+        {R"("local": true, "relative": true,)", 253.0f, 5.0f, 30.0f},
+        {R"("relative": true,)", 200.0f + 50.0f + 1.5f, 5.0f + 3.0f * std::sqrt(3.0f) / 2.0f, 30.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kConstrained, R"("x": 3,)", std::string(R"("x": 3, )") + c.flags));
+        ASSERT_TRUE(l.data) << l.error;
+        skel::Skeleton skeleton(l.data.get());
+        skeleton.UpdateWorldTransform();
+        const skel::Bone& follower = *skeleton.FindBone("follower");
+        EXPECT_NEAR(follower.worldX, c.x, 1e-3) << c.flags;
+        EXPECT_NEAR(follower.worldY, c.y, 1e-3) << c.flags;
+        EXPECT_NEAR(follower.WorldRotationX(), c.rotation, 1e-3) << c.flags;
+    }
+}
+
+TEST_F(Constrained, TimelinesKeyTheMixesAndThePathPosition)
+{
+    const skel::Animation* relax = l.data->FindAnimation("relax");
+    ASSERT_NE(relax, nullptr);
+    skel::ApplyAnimation(*relax, *skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
+    EXPECT_NEAR(skeleton->ikConstraints[0].mix, 0.5f, 1e-5);
+    EXPECT_EQ(skeleton->transformConstraints[0].translateMix, 0.0f);
+    EXPECT_EQ(skeleton->pathConstraints[0].position, 0.25f);
+    skeleton->UpdateWorldTransform();
+    EXPECT_NEAR(Bone("arm").WorldRotationX(), 45.0f, 1e-3);
+    EXPECT_NEAR(Bone("follower").worldX, 200.0f, 1e-3); // translation keyed off
+    EXPECT_NEAR(Bone("follower").WorldRotationX(), 60.0f, 1e-3);
+    EXPECT_NEAR(Bone("rider").worldX, 7.5f, 1e-2);
+}
+
+TEST(SkeletonJson, RejectsConstraintsThatNameNothing)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {R"("bones": ["arm"], "target": "goal")", R"("bones": ["leg"], "target": "goal")", "an unknown IK bone"},
+        {R"("bones": ["arm"], "target": "goal")", R"("bones": ["arm"], "target": "nowhere")", "an unknown IK target"},
+        {R"("bones": ["arm"], "target": "goal")", R"("bones": ["arm"], "target": "arm")", "an IK bone as its target"},
+        {R"("bones": ["upper", "lower"])", R"("bones": ["upper", "arm"])", "a chain that is not parent and child"},
+        {R"("bones": ["upper", "lower"])", R"("bones": ["root", "upper", "lower"])", "a chain of three"},
+        {R"("bones": ["upper", "lower"])", R"("bones": [])", "an IK without bones"},
+        {R"("target": "leader")", R"("target": "nobody")", "an unknown transform target"},
+        {R"("target": "track")", R"("target": "rail")", "an unknown path slot"},
+        {R"("position": 0.5})", R"("position": 0.5, "rotateMode": "sideways"})", "an unknown rotate mode"},
+        {R"("lengths": [30, 60])", R"("lengths": [30])", "path lengths that miss a curve"},
+        {R"("vertexCount": 6)", R"("vertexCount": 5)", "a path of a partial curve"},
+        {R"("ik": {"reach")", R"("ik": {"grab")", "a timeline of an unknown IK"},
+        {R"("transform": {"follow")", R"("transform": {"lead")", "a timeline of an unknown transform"},
+        {R"("path": {"along": {"position")", R"("path": {"along": {"speed")", "an unknown path timeline"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kConstrained, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.why;
+        EXPECT_FALSE(l.error.empty()) << c.why;
+    }
+}
+
+// ---- Deform keys, linked meshes, points ------------------------------------------------------
+
+namespace
+{
+
+// In slot "sheet": "sheet" is a plain mesh, "copy" links to it and takes its keys, "own"
+// links to it and keeps its own; "zone" is a weighted bounding box; "spot" a point on the arm.
+const char* const kDeformed = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90}],
+  "slots": [
+    {"name": "sheet", "bone": "root", "attachment": "sheet"},
+    {"name": "zone", "bone": "root", "attachment": "zone"},
+    {"name": "spot", "bone": "arm", "attachment": "spot"}
+  ],
+  "skins": [{"name": "default", "attachments": {
+    "sheet": {
+      "copy": {"type": "linkedmesh", "parent": "sheet", "skin": "default", "path": "body"},
+      "own": {"type": "linkedmesh", "parent": "sheet", "skin": "default", "path": "body", "deform": false},
+      "sheet": {"type": "mesh", "path": "skin", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2],
+                "vertices": [0,0, 10,0, 0,10], "hull": 3}},
+    "zone": {"zone": {"type": "boundingbox", "vertexCount": 3,
+                      "vertices": [1, 0, 0,0, 1, 1, 1, 10,0, 1, 1, 0, 0,10, 1]}},
+    "spot": {"spot": {"type": "point", "x": 5, "y": 0, "rotation": 30}}
+  }}],
+  "animations": {
+    "flap": {"deform": {"default": {
+      "sheet": {"sheet": [{"time": 0}, {"time": 1, "offset": 2, "vertices": [4, 0]}]},
+      "zone": {"zone": [{"time": 0, "vertices": [0, 0, 0, 0, 0, 6]}]}
+    }}}
+  }
+})";
+
+} // namespace
+
+TEST(SkeletonDeform, KeysMoveVerticesLinkedMeshesShareThemAndPointsFollowTheirBone)
+{
+    Loaded l = Load(kDeformed);
+    ASSERT_TRUE(l.data) << l.error;
+    skel::Skeleton skeleton(l.data.get());
+    skeleton.SetSkinByName("default");
+    skeleton.SetSlotsToSetupPose();
+    skeleton.UpdateWorldTransform();
+
+    // A linked mesh takes its parent's vertices and triangles with its own region.
+    skel::Slot& slot = *skeleton.slots[0];
+    auto* sheet = static_cast<skel::MeshAttachment*>(skeleton.GetAttachment(0, "sheet"));
+    auto* copy = static_cast<skel::MeshAttachment*>(skeleton.GetAttachment(0, "copy"));
+    auto* own = static_cast<skel::MeshAttachment*>(skeleton.GetAttachment(0, "own"));
+    ASSERT_TRUE(sheet && copy && own);
+    ASSERT_EQ(copy->kind, skel::AttachmentKind::Mesh);
+    EXPECT_EQ(copy->triangles, sheet->triangles);
+    EXPECT_EQ(copy->worldVerticesLength, 6);
+    EXPECT_EQ(copy->deformAttachment, sheet);
+    EXPECT_NE(copy->uvs, sheet->uvs);
+
+    const skel::Animation* flap = l.data->FindAnimation("flap");
+    ASSERT_NE(flap, nullptr);
+    float w[6];
+    const struct
+    {
+        skel::MeshAttachment* mesh;
+        float secondX;
+    } meshes[] = {{sheet, 12.0f}, {copy, 12.0f}, {own, 10.0f}}; // half way to +4; "own" keeps its setup
+    for (const auto& m : meshes)
+    {
+        // Shown in the slot, the keys apply to the mesh that takes them.
+        slot.attachment = m.mesh;
+        skel::ApplyAnimation(*flap, skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
+        m.mesh->ComputeWorldVertices(slot, w);
+        EXPECT_FLOAT_EQ(w[2], m.secondX) << m.mesh->name;
+        EXPECT_NEAR(w[4], 0.0f, 1e-4) << m.mesh->name;
+    }
+    // Weighted keys move each vertex by an offset: the third point of the zone goes up 6.
+    const auto* zone = static_cast<const skel::BoundingBoxAttachment*>(skeleton.slots[1]->attachment);
+    zone->ComputeWorldVertices(*skeleton.slots[1], w);
+    EXPECT_FLOAT_EQ(w[5], 16.0f);
+    skeleton.SetSlotsToSetupPose();
+    zone->ComputeWorldVertices(*skeleton.slots[1], w);
+    EXPECT_FLOAT_EQ(w[5], 10.0f);
+
+    // The point sits 5 along the arm (turned 90 degrees), turned 30 further.
+    const auto* spot = static_cast<const skel::PointAttachment*>(skeleton.slots[2]->attachment);
+    ASSERT_EQ(spot->kind, skel::AttachmentKind::Point);
+    float x = 0, y = 0;
+    spot->ComputeWorldPosition(*skeleton.slots[2]->bone, &x, &y);
+    EXPECT_NEAR(x, 10.0f, 1e-4);
+    EXPECT_NEAR(y, 5.0f, 1e-4);
+    EXPECT_NEAR(spot->ComputeWorldRotation(*skeleton.slots[2]->bone), 120.0f, 1e-3);
+}
+
+TEST(SkeletonDeform, RejectsKeysAndLinksThatDoNotFit)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {R"("offset": 2, "vertices": [4, 0])", R"("offset": 5, "vertices": [4, 0])", "keys past the vertices"},
+        {R"("offset": 2, "vertices": [4, 0])", R"("offset": -1, "vertices": [4, 0])", "a negative offset"},
+        {R"("sheet": {"sheet": [{"time": 0})", R"("sheet": {"hat": [{"time": 0})", "keys of an unknown attachment"},
+        {R"("sheet": {"sheet": [{"time": 0})", R"("spot": {"sheet": [{"time": 0})", "keys in the wrong slot"},
+        {R"({"default": {)", R"({"other": {)", "keys of an unknown skin"},
+        {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "zone", "skin": "default", "path": "body"})",
+         "a link to an attachment that is not a mesh"},
+        {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "copy", "skin": "default", "path": "body"})",
+         "a link to itself"},
+        {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "sheet", "skin": "red", "path": "body"})",
+         "a link into an unknown skin"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kDeformed, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.why;
+        EXPECT_FALSE(l.error.empty()) << c.why;
+    }
+}

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -144,6 +146,9 @@ class VectorFillDraw : public RendererTest
   protected:
     void Load(const GameDataDescription& d)
     {
+        Shader_RegisterBuiltins();
+        VertexFormat_Register();
+        VertexFormat_InstallHooks();
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
         SpriteRuntime_InstallHooks();
@@ -151,12 +156,14 @@ class VectorFillDraw : public RendererTest
         ASSERT_TRUE(Sprite_Exists(0));
         ASSERT_EQ(Sprite_Get(0)->kind, SPRITE_KIND_VECTOR);
         Function_Graphics_Register();
+        Shader_RegisterBuiltins();
         GR_SetViewport(0, 0, 100, 100);
         GR_SetViewProjection(0, 0, 100, 100, 0);
         device.draws.clear();
     }
     void TearDown() override
     {
+        VertexFormat_Reset();
         Function_Clear();
         Sprite_Release();
         SpriteHooks = SpriteServices();
@@ -394,4 +401,42 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
                               {Real(0), Real(1), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
     EXPECT_EQ(DrawnVertices().size(), 3u);
     EXPECT_TRUE(aaConsole.Contains("SWF subshape has too many aa verts!!\n"));
+}
+
+TEST_F(VectorFillDraw, UnderAGameShaderSolidFillsSampleTheTopLeftTexelOfTheFirstPageEntry)
+{
+    GDShader shader;
+    shader.name = "shd_plain";
+    shader.type = 2;
+    shader.vertex.buffers = {{"vs_cb0", 0, 16}};
+    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    shader.vertex.code = "#version 330 core\nvoid main() {}\n";
+    shader.pixel.samplers = {{"pn_BaseTexture", 2}};
+    shader.pixel.code = shader.vertex.code;
+    TestVectorData d;
+    d.Header(8);
+    d.U32(1);
+    d.SolidShape(1, 0xFF00FF00u, {TestVector_Triangle(20, 20)}, 8);
+    d.Frames({{0}});
+    GameDataDescription description = VecFillGame({d.bytes}, 8);
+    description.shaders = {shader};
+    Load(description);
+
+    DrawArt(0);
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FLOAT_EQ(v[1].u, 0); // untextured without a shader
+
+    testbuiltins::CallBuiltin("shader_set", {Real(0)});
+    DrawArt(0);
+    v = DrawnVertices();
+    testbuiltins::CallBuiltin("shader_reset", {});
+    ASSERT_EQ(v.size(), 3u);
+    for (const GR_VertexTextured& vertex : v)
+    {
+        // The centre of texel (16, 0) of the 64 x 16 page: entry 0's source position.
+        EXPECT_FLOAT_EQ(vertex.u, 16.5f / 64);
+        EXPECT_FLOAT_EQ(vertex.v, 0.5f / 16);
+    }
+    EXPECT_EQ(v[0].colour, 0xFE00FE00u);
 }

@@ -1,13 +1,21 @@
 // Sprite_Vector: reading, textures, drawing and shape tests of vector sprites.
 #include "Files/Sprite/Sprite_Vector.h"
 
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics_API/GIF_Main.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/JPEG_Main.h"
+#include "Files/Graphics_API/PNG_Main.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Support/Support_Console.h"
@@ -16,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -149,12 +158,80 @@ int32_t Whole(float v)
 
 uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
 
-// The texture of a bitmap shape from its blocks (versions before 8): palette images and raw
-// 32-bit images here; the compressed encodings (0 to 4) make no texture on this platform.
-void MakeBitmapTexture(VectorShape* shape, const uint8_t* colour, uint32_t colourBytes)
+// Makes the bitmap's texture from decoded red-first pixels and records its size.
+void EnterBitmapTexture(VectorShape* shape, const uint8_t* rgba, int32_t w, int32_t h)
 {
+    int32_t bytes = 0;
+    if (!rgba || w <= 0 || h <= 0 || !Bitmap_PixelBytes(w, h, &bytes)) return;
+    shape->texture = GR_Texture_CreateFromData(w, h, rgba, bytes);
+    if (shape->texture < 0) return;
+    shape->textureWidth = w;
+    shape->textureHeight = h;
+}
+
+// A JPEG whose tables came in a block of their own: the tables' end-of-image marker and the
+// image's start-of-image marker are dropped where the two meet, so that the joined bytes are
+// one stream.
+std::vector<uint8_t> JoinJpegTables(const uint8_t* tables, uint32_t tableBytes, const uint8_t* image,
+                                    uint32_t imageBytes)
+{
+    if (tableBytes >= 2 && tables[tableBytes - 2] == 0xFF && tables[tableBytes - 1] == 0xD9) tableBytes -= 2;
+    if (tableBytes > 0 && imageBytes >= 2 && image[0] == 0xFF && image[1] == 0xD8) image += 2, imageBytes -= 2;
+    std::vector<uint8_t> joined(tables, tables + tableBytes);
+    joined.insert(joined.end(), image, image + imageBytes);
+    return joined;
+}
+
+// Replaces each pixel's alpha from the alpha block of encoding 2: a 32-bit length, then that
+// many zlib-compressed bytes holding one alpha byte per pixel. False when the block does not
+// hold exactly one byte per pixel.
+bool ApplyAlphaBlock(uint8_t* rgba, int32_t w, int32_t h, const uint8_t* block, uint32_t blockBytes)
+{
+    if (blockBytes < 4) return false;
+    uint32_t length;
+    std::memcpy(&length, block, 4);
+    if (length == 0 || length > blockBytes - 4 || length > INT32_MAX) return false;
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    int32_t inflatedBytes = 0;
+    auto* alpha =
+        static_cast<uint8_t*>(Buffer_Inflate(block + 4, static_cast<int32_t>(length), pixels, &inflatedBytes));
+    const bool whole = alpha && static_cast<size_t>(inflatedBytes) == pixels;
+    if (whole)
+        for (size_t i = 0; i < pixels; ++i)
+            rgba[4 * i + 3] = alpha[i];
+    MemoryManager::Free(alpha);
+    return whole;
+}
+
+// The texture of a bitmap shape from its three blocks (versions before 8): JPEG (with its
+// tables in the third block for encoding 0, with an alpha block for encoding 2), PNG, GIF,
+// palette images and raw 32-bit images. A bitmap that does not decode gets no texture.
+void MakeBitmapTexture(VectorShape* shape, const uint8_t* colour, uint32_t colourBytes, const uint8_t* alpha,
+                       uint32_t alphaBytes, const uint8_t* third, uint32_t thirdBytes)
+{
+    if (shape->encoding < 0 || shape->encoding > 9) return;
+    if (shape->encoding <= 4)
+    {
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t[]> rgba;
+        if (shape->encoding == 0)
+        {
+            const std::vector<uint8_t> joined = JoinJpegTables(third, thirdBytes, colour, colourBytes);
+            rgba.reset(JPEG_Decode(joined.data(), joined.size(), &w, &h));
+        }
+        else if (shape->encoding <= 2)
+            rgba.reset(JPEG_Decode(colour, colourBytes, &w, &h));
+        else if (shape->encoding == 3)
+            rgba.reset(PNG_Decode(colour, colourBytes, &w, &h, false));
+        else
+            rgba.reset(GIF_Decode(colour, colourBytes, &w, &h));
+        if (!rgba) return;
+        if (shape->encoding == 2 && !ApplyAlphaBlock(rgba.get(), w, h, alpha, alphaBytes)) return;
+        EnterBitmapTexture(shape, rgba.get(), w, h);
+        return;
+    }
     const int64_t w = shape->width, h = shape->height;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || shape->encoding > 9) return;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
     std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
     if (shape->encoding == 5 || shape->encoding == 8)
     {
@@ -169,7 +246,7 @@ void MakeBitmapTexture(VectorShape* shape, const uint8_t* colour, uint32_t colou
                 pixels[static_cast<size_t>(y * w + x)] = SwapRedBlue(entry);
             }
     }
-    else if (shape->encoding > 4)
+    else
     {
         if (colourBytes < w * h * 4) return;
         for (size_t i = 0; i < pixels.size(); ++i)
@@ -179,10 +256,7 @@ void MakeBitmapTexture(VectorShape* shape, const uint8_t* colour, uint32_t colou
             pixels[i] = SwapRedBlue(p);
         }
     }
-    else
-        return;
-    shape->texture = GR_Texture_CreateFromData(shape->width, shape->height, pixels.data(),
-                                               static_cast<int32_t>(pixels.size() * 4));
+    EnterBitmapTexture(shape, reinterpret_cast<const uint8_t*>(pixels.data()), shape->width, shape->height);
 }
 
 bool ReadShape(Cursor& c, int32_t version, int32_t index, std::vector<VectorShape>& shapes)
@@ -223,7 +297,9 @@ bool ReadShape(Cursor& c, int32_t version, int32_t index, std::vector<VectorShap
             const uint32_t lengths[3] = {c.U32(), c.U32(), c.U32()};
             const uint64_t total = (static_cast<uint64_t>(lengths[0]) + lengths[1] + lengths[2] + 3) & ~uint64_t{3};
             if (!c.ok || !c.data.Has(c.at, total)) return false;
-            MakeBitmapTexture(&shape, c.data.base + c.at, lengths[0]);
+            const uint8_t* blocks = c.data.base + c.at;
+            MakeBitmapTexture(&shape, blocks, lengths[0], blocks + lengths[0], lengths[1],
+                              blocks + lengths[0] + lengths[1], lengths[2]);
             c.at += total;
         }
     }
@@ -368,8 +444,60 @@ void SetAddress(int32_t mode)
     GR_SamplerState_Set(0, GR_SS_ADDRESSV, mode);
 }
 
+// The page entry at an index of the sprite's fill entries; null when there is none.
+const TexturePageEntry* FillEntry(const CSprite* sprite, int32_t index)
+{
+    if (!sprite || !sprite->fillEntries || index < 0 || index >= sprite->fillEntryCount) return nullptr;
+    return sprite->fillEntries[index];
+}
+
+// The page texture of an entry and its size; false when the page's texture is missing.
+bool EntryPage(const TexturePageEntry* entry, DeviceTexture** texture, float* width, float* height)
+{
+    int32_t w = 0, h = 0;
+    if (!GR_Texture_GetStoredSize(entry->tp, &w, &h) || w <= 0 || h <= 0) return false;
+    *texture = GR_Texture_Get(entry->tp);
+    *width = static_cast<float>(w);
+    *height = static_cast<float>(h);
+    return *texture != nullptr;
+}
+
+// The part of the untrimmed image that the entry's source rectangle holds (1 without sizes).
+float EntryRatio(int16_t source, int16_t untrimmed)
+{
+    return source > 0 && untrimmed > 0 ? static_cast<float>(source) / static_cast<float>(untrimmed) : 1.0f;
+}
+
+std::vector<float> s_scratchUv;         // the texture coordinates of one mesh
+std::vector<uint32_t> s_scratchColours; // the colours of one fringe
+
+// Sends triangles (three indices each) of the scratch vertices to the batch as triangle lists,
+// in runs no larger than the batch allows. colours: one per vertex, or null for `colour`.
+bool EmitTriangles(DeviceTexture* texture, const std::vector<uint32_t>& triangles, const uint32_t* colours,
+                   uint32_t colour, float z)
+{
+    const size_t count = triangles.size();
+    const size_t most = static_cast<size_t>(GR_Batch_GetMaxVertices() / 3 * 3);
+    for (size_t start = 0; start < count; start += most)
+    {
+        const size_t n = std::min(most, count - start);
+        auto* v = static_cast<GR_VertexTextured*>(
+            GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, static_cast<int32_t>(n)));
+        if (!v) return false;
+        for (size_t k = 0; k < n; ++k)
+        {
+            const uint32_t i = triangles[start + k];
+            v[k] = GR_VertexTextured{s_scratchUv[2 * i], s_scratchUv[2 * i + 1], colours ? colours[i] : colour,
+                                     s_scratch[2 * i], s_scratch[2 * i + 1], z};
+        }
+    }
+    return true;
+}
+
+// Draws the meshes of the object's shape. fringe: the width (in vector units) by which the
+// outer fringe vertices move along their directions, 0 to leave the fringes out.
 void DrawShape(const CSprite* sprite, const VectorShapes& shapes, const VectorObject& o, const Affine& m,
-               uint32_t drawColour)
+               uint32_t drawColour, float fringe = 0.0f)
 {
     if (o.shape < 0 || o.shape >= static_cast<int32_t>(shapes.shapes.size())) return;
     const VectorShape& shape = shapes.shapes[static_cast<size_t>(o.shape)];
@@ -386,52 +514,109 @@ void DrawShape(const CSprite* sprite, const VectorShapes& shapes, const VectorOb
                 continue;
             }
             const VectorFill& fill = sub.fills[static_cast<size_t>(mesh.fill)];
-            int32_t textureId = GR_GetWhiteTexture();
+            DeviceTexture* texture = GR_Texture_Get(GR_GetWhiteTexture());
             Affine uv{0, 0, 0, 0, 0, 0};
-            if (fill.type == 2)
+            if (fill.type == 1)
             {
-                if (fill.texture < 0) continue;
-                textureId = fill.texture;
+                // Under a game shader solid fills sample the top-left texel of the first
+                // page entry, so that the shader's texture reads are of the sprite's page.
+                const TexturePageEntry* entry = GR_Shader_UserCurrent() ? FillEntry(sprite, 0) : nullptr;
+                float pw = 0, ph = 0;
+                DeviceTexture* page = nullptr;
+                if (entry && EntryPage(entry, &page, &pw, &ph))
+                {
+                    texture = page;
+                    uv = Affine{0, 0, 0, 0, (entry->x + 0.5f) / pw, (entry->y + 0.5f) / ph};
+                }
+            }
+            else if (fill.type == 2)
+            {
                 uv = Affine::From(fill.matrix).Then(Affine{1.0f / 32768, 0, 0, 1.0f / 32768, 0.5f, 0.5f});
+                if (const TexturePageEntry* entry = FillEntry(sprite, fill.gradientEntry))
+                {
+                    float pw = 0, ph = 0;
+                    if (!EntryPage(entry, &texture, &pw, &ph)) continue;
+                    uv = uv.Then(Scale((entry->w - 1) / pw, (entry->h - 1) / ph))
+                             .Then(Translate(entry->x / pw, entry->y / ph));
+                }
+                else
+                {
+                    if (fill.texture < 0) continue;
+                    texture = GR_Texture_Get(fill.texture);
+                }
                 SetAddress(1);
             }
             else if (fill.type == 3)
             {
                 const VectorShape* bitmap =
                     fill.bitmapShape >= 0 ? &shapes.shapes[static_cast<size_t>(fill.bitmapShape)] : nullptr;
-                if (bitmap && bitmap->texture >= 0 && bitmap->width > 0 && bitmap->height > 0)
+                const TexturePageEntry* entry = bitmap ? FillEntry(sprite, bitmap->pageEntry) : nullptr;
+                bool textured = false;
+                if (entry)
                 {
-                    textureId = bitmap->texture;
-                    uv = Affine::From(fill.matrix).Then(Scale(1.0f / bitmap->width, 1.0f / bitmap->height));
-                    const int32_t address = (fill.bitmapFillKind == 1 || fill.bitmapFillKind == 3) ? 1 : 0;
-                    SetAddress(address);
+                    float pw = 0, ph = 0;
+                    if (!EntryPage(entry, &texture, &pw, &ph)) continue;
+                    const float rx = EntryRatio(entry->w, entry->ow), ry = EntryRatio(entry->h, entry->oh);
+                    uv = Affine::From(fill.matrix)
+                             .Then(Translate(entry->x / rx, entry->y / ry))
+                             .Then(Scale(rx / pw, ry / ph));
+                    textured = true;
                 }
+                else if (bitmap && bitmap->texture >= 0 && bitmap->textureWidth > 0 && bitmap->textureHeight > 0)
+                {
+                    texture = GR_Texture_Get(bitmap->texture);
+                    uv = Affine::From(fill.matrix)
+                             .Then(Scale(1.0f / bitmap->textureWidth, 1.0f / bitmap->textureHeight));
+                    textured = true;
+                }
+                if (textured) SetAddress((fill.bitmapFillKind == 1 || fill.bitmapFillKind == 3) ? 1 : 0);
             }
-            else if (fill.type != 1)
+            else
                 continue;
             const uint32_t colour = Transformed(fill.type == 1 ? fill.colour : 0xFFFFFFFFu, o, drawColour);
             s_scratch.resize(vertices * 2);
+            s_scratchUv.resize(vertices * 2);
             for (size_t i = 0; i < vertices; ++i)
-                m.Apply(mesh.vertices[2 * i], mesh.vertices[2 * i + 1], &s_scratch[2 * i], &s_scratch[2 * i + 1]);
-            DeviceTexture* texture = GR_Texture_Get(textureId);
-            const size_t count = mesh.triangles.size();
-            const size_t most = static_cast<size_t>(GR_Batch_GetMaxVertices() / 3 * 3);
-            for (size_t start = 0; start < count; start += most)
             {
-                const size_t n = std::min(most, count - start);
-                auto* v = static_cast<GR_VertexTextured*>(
-                    GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, texture, GR_FORMAT_TEXTURED, static_cast<int32_t>(n)));
-                if (!v) return;
-                for (size_t k = 0; k < n; ++k)
-                {
-                    const uint32_t i = mesh.triangles[start + k];
-                    float u = 0, w = 0;
-                    uv.Apply(mesh.vertices[2 * i], mesh.vertices[2 * i + 1], &u, &w);
-                    v[k] = GR_VertexTextured{u, w, colour, s_scratch[2 * i], s_scratch[2 * i + 1], z};
-                }
+                const float x = mesh.vertices[2 * i], y = mesh.vertices[2 * i + 1];
+                m.Apply(x, y, &s_scratch[2 * i], &s_scratch[2 * i + 1]);
+                uv.Apply(x, y, &s_scratchUv[2 * i], &s_scratchUv[2 * i + 1]);
             }
+            if (!EmitTriangles(texture, mesh.triangles, nullptr, colour, z)) return;
+            if (!(fringe > 0) || mesh.fringeTriangles.empty()) continue;
+            const size_t fringeVertices = mesh.fringeVertices.size() / 2;
+            if (fringeVertices > static_cast<size_t>(VECTOR_MAX_MESH_VERTICES))
+            {
+                DebugConsole->Printf("SWF subshape has too many aa verts!!\n");
+                continue;
+            }
+            // The last extra list gives each fringe vertex its direction (x, y); vertices with
+            // a direction are the outer edge: they move out by the fringe width and fade to
+            // alpha 0. Without the list the fringe is drawn as stored, in the fill's colour.
+            const std::vector<uint32_t>& directions = mesh.extra[3];
+            const bool directed = directions.size() == fringeVertices * 2;
+            s_scratch.resize(fringeVertices * 2);
+            s_scratchUv.resize(fringeVertices * 2);
+            s_scratchColours.resize(fringeVertices);
+            for (size_t i = 0; i < fringeVertices; ++i)
+            {
+                float x = mesh.fringeVertices[2 * i], y = mesh.fringeVertices[2 * i + 1];
+                float dx = 0, dy = 0;
+                if (directed)
+                {
+                    std::memcpy(&dx, &directions[2 * i], 4);
+                    std::memcpy(&dy, &directions[2 * i + 1], 4);
+                    if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0;
+                }
+                const bool outer = dx != 0 || dy != 0;
+                x += dx * fringe;
+                y += dy * fringe;
+                m.Apply(x, y, &s_scratch[2 * i], &s_scratch[2 * i + 1]);
+                uv.Apply(x, y, &s_scratchUv[2 * i], &s_scratchUv[2 * i + 1]);
+                s_scratchColours[i] = outer ? (colour & 0x00FFFFFFu) : colour;
+            }
+            if (!EmitTriangles(texture, mesh.fringeTriangles, s_scratchColours.data(), colour, z)) return;
         }
-    (void)sprite;
 }
 
 // The stencil and write states a frame's drawing changes, saved and put back.
@@ -498,6 +683,27 @@ void RemoveLayers(const CSprite* sprite, const VectorShapes& shapes, std::vector
     if (!removed) return;
     SetLayerCount(layers->size());
     StencilMode(CMP_EQUAL, OP_KEEP, true, saved);
+}
+
+// The fringe width of an object, in vector units: about one screen pixel. The object's matrix,
+// then the world, view and projection matrices and the viewport size take the unit x and y
+// vectors to the screen (NDC lengths times the viewport size); the width is 1 over half the
+// longer of the two, times the vector anti-aliasing level. 0 when nothing reaches the screen.
+float FringeWidth(const Affine& m)
+{
+    float wvp[16];
+    GR_GetMatrix(GR_MATRIX_WORLDVIEWPROJ, wvp);
+    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+    GR_GetViewport(&vx, &vy, &vw, &vh);
+    auto screen = [&](float ux, float uy)
+    {
+        const double x = ux * m.a + uy * m.c, y = ux * m.b + uy * m.d;
+        const double nx = x * wvp[0] + y * wvp[4], ny = x * wvp[1] + y * wvp[5];
+        return std::hypot(nx * vw, ny * vh);
+    };
+    const double longer = std::max(screen(1, 0), screen(0, 1));
+    if (!(longer > 0) || !std::isfinite(longer)) return 0.0f;
+    return static_cast<float>(SwfAntiAliasLevel / (longer * 0.5));
 }
 
 uint32_t DrawMultiplier(int32_t colour, float alpha) { return GR_ColourWithAlpha(colour, alpha); }
@@ -706,7 +912,7 @@ void Vector_Draw(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, f
             StencilMode(CMP_EQUAL, OP_KEEP, true, saved);
             continue;
         }
-        DrawShape(sprite, *shapes, o, m, drawColour);
+        DrawShape(sprite, *shapes, o, m, drawColour, SwfAntiAliasSwitch ? FringeWidth(m) : 0.0f);
     }
     RemoveLayers(sprite, *shapes, &layers, INT32_MAX, saved);
     saved.Restore();

@@ -59,6 +59,7 @@ struct VectorShape
     int32_t width = 0, height = 0;
     int32_t pageEntry = -1; // version 8 and later: index into the sprite's fill page entries
     int32_t texture = -1;
+    int32_t textureWidth = 0, textureHeight = 0; // the made texture's size (a decoded image's own)
 };
 
 struct VectorObject

@@ -76,6 +76,30 @@ struct TestVectorData
         for (uint32_t t : m.triangles)
             U32(t);
     }
+    // A version-6 mesh of fill 0 with an anti-aliasing fringe: its vertices (x, y pairs), its
+    // triangles (indices into them) and, in the last extra list, one direction (x, y) per
+    // fringe vertex, (0, 0) for the vertices that stay where they are.
+    void FringedMeshRecord(const Mesh& m, const Mesh& fringe, const std::vector<float>& directions)
+    {
+        I32(0), I32(0), I32(0);
+        U32(static_cast<uint32_t>(m.vertices.size() / 2));
+        U32(0);
+        U32(static_cast<uint32_t>(m.triangles.size() / 3));
+        U32(static_cast<uint32_t>(fringe.vertices.size() / 2));
+        U32(static_cast<uint32_t>(fringe.triangles.size() / 3));
+        U32(0), U32(0), U32(0);
+        U32(static_cast<uint32_t>(directions.size() / 2));
+        for (float v : m.vertices)
+            F32(v);
+        for (uint32_t t : m.triangles)
+            U32(t);
+        for (float v : fringe.vertices)
+            F32(v);
+        for (uint32_t t : fringe.triangles)
+            U32(t);
+        for (float v : directions)
+            F32(v);
+    }
     // The frame table: each frame a list of shape indices placed with the identity matrix.
     void Frames(const std::vector<std::vector<int32_t>>& frames, float maxX = 400, float maxY = 200)
     {

@@ -12,6 +12,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
@@ -20,6 +21,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
@@ -136,9 +138,10 @@ class Skeletons : public RendererTest
         GR_Texture_InstallHooks();
         SpriteRuntime_InstallHooks();
     }
-    void Load(uint32_t version, const std::string& json = kSkeleton)
+    void Load(uint32_t version, const std::string& json = kSkeleton, const std::vector<GDShader>& shaders = {})
     {
         GameDataDescription d = TestGameData::Describe();
+        d.shaders = shaders;
         d.general.major = 2;
         d.textures = {{0, 0, PagePng()}};
         d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
@@ -356,6 +359,61 @@ TEST_F(Skeletons, AnimationFramesCountAtTheGameSpeedAndUnknownNamesWarn)
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
+
+TEST_F(Skeletons, AGameShaderHoldingTheTintBlackUniformGetsEachSlotsDarkColourTimesTheDrawColour)
+{
+    // A shader whose vertex program holds the tint-black uniform, and a skeleton whose top
+    // slot (drawn last) has a dark colour.
+    GDShader shader;
+    shader.name = "shd_tint";
+    shader.type = 2;
+    shader.vertex.buffers = {{"vs_cb0", 0, 16}};
+    shader.vertex.uniforms = {{"pn_SpineTintBlackColour", 0, 0, 16, 3, 4, 1, 0}};
+    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    shader.vertex.code = "#version 330 core\nvoid main() {}\n";
+    shader.pixel.samplers = {{"pn_BaseTexture", 2}};
+    shader.pixel.code = shader.vertex.code;
+    std::string json = kSkeleton;
+    const std::string top = "\"color\": \"FF8000FF\"";
+    json.replace(json.find(top), top.size(), top + ", \"dark\": \"FF00FF\"");
+    Shader_RegisterBuiltins();
+    VertexFormat_Register();
+    VertexFormat_InstallHooks();
+    Load(2, json, {shader});
+    Shader_RegisterBuiltins();
+
+    auto uniform = [&]
+    {
+        CShader* s = Shader_Get(Shader_GetApplied());
+        CDeviceShader* d = s ? GR_Shader_Device(s->deviceShader) : nullptr;
+        const int32_t handle = GR_Shader_FindUniform(s, "pn_SpineTintBlackColour");
+        std::vector<float> out(4, -1.0f);
+        if (d && handle >= 0) std::memcpy(out.data(), d->UniformData(d->uniforms[handle]), 16);
+        return out;
+    };
+    Call("shader_set", {Real(0)});
+    const double handle = Call("shader_get_uniform", {Real(0), Text("pn_SpineTintBlackColour")}).real;
+    ASSERT_GE(handle, 0);
+    Call("shader_set_uniform_f", {Real(handle), Real(9), Real(9), Real(9), Real(9)});
+
+    CSkeletonInstance record(Data());
+    record.Pose(0, 100, 50, 1, 1, 0, nullptr, nullptr);
+    device.draws.clear();
+    Data()->DrawSlots(record.skeleton.get(), 0xFFFF00, 0.5f); // cyan at half alpha
+    // Body and cape send black with the alpha, in one run; the top slot's dark colour
+    // (1, 0, 1) times the draw colour flushes before it.
+    EXPECT_EQ(uniform(), (std::vector<float>{0, 0, 1, 0.5f}));
+    GR_Batch_Flush();
+    EXPECT_EQ(device.draws.size(), 2u);
+    device.draws.clear();
+
+    Data()->DrawSlots(record.skeleton.get(), 0xFFFFFF, 1.0f);
+    EXPECT_EQ(uniform(), (std::vector<float>{1, 0, 1, 1}));
+    GR_Batch_Flush();
+    EXPECT_EQ(device.draws.size(), 2u);
+    Call("shader_reset", {});
+    VertexFormat_Reset();
+}
 
 TEST_F(Skeletons, SlotsDrawWithTheirColourFactorsMeshesAndBlendModes)
 {

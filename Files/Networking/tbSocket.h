@@ -126,6 +126,8 @@ class tbSocket
     int SendPacket(const void* data, int length);
     int SendToPacket(const char* host, int port, const void* data, int length, bool framed);
     int ReadInto(int wanted);
+    // ReadInto with the bytes waiting already counted for its first round.
+    int ReadWaiting(int wanted, int waiting);
     bool ReadStream(tbServer* server);
     void ReadDatagrams();
     bool NextPacket(uint8_t** cursor, uint8_t** end, uint8_t** packet, int32_t* packetLength);

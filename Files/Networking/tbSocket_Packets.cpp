@@ -100,10 +100,16 @@ int tbSocket::SendToPacket(const char* host, int toPort, const void* data, int l
 int tbSocket::ReadInto(int wanted)
 {
     if (!HasReceiveBuffer()) return 0;
+    return ReadWaiting(wanted, Available());
+}
+
+int tbSocket::ReadWaiting(int wanted, int waiting)
+{
+    if (!HasReceiveBuffer()) return 0;
     int total = 0;
-    while (true)
+    for (bool first = true;; first = false)
     {
-        int waiting = Available();
+        if (!first) waiting = Available();
         if (waiting <= 0) break;
         int room = static_cast<int>(receiveBuffer.size()) - total;
         if (waiting > room)
@@ -125,7 +131,8 @@ bool tbSocket::ReadStream(tbServer* owner)
 {
     int waiting = Available();
     if (waiting <= 0) return false;
-    int got = ReadInto(waiting);
+    // The count just taken stands for the read's first look at the waiting bytes.
+    int got = ReadWaiting(waiting, waiting);
     if (got <= 0) return false;
     uint8_t* cursor = receiveBuffer.data();
     uint8_t* end = cursor + got;
@@ -241,9 +248,9 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
 
 void tbSocket::ReadDatagrams()
 {
-    while (Available() > 0)
+    // One look at the waiting bytes per datagram: the loop's test gives the count.
+    for (int waiting = Available(); waiting > 0; waiting = Available())
     {
-        int waiting = Available();
         if (waiting > static_cast<int>(receiveBuffer.size())) receiveBuffer.resize(receiveBuffer.size() + 32768);
         const char* from = nullptr;
         int fromPort = 0;

@@ -676,19 +676,25 @@ void CDS_Map::FreeAll()
             Unlink(node);
 }
 
-CDS_MapEntry* CDS_Map::Find(const ScriptValue* key) const
+CDS_MapEntry* CDS_Map::FindHashed(const ScriptValue* key, uint32_t h) const
 {
     if (!m_buckets) return nullptr;
-    uint32_t h = DsMap_KeyHash(key);
     for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0) return &node->entry;
     return nullptr;
 }
 
+CDS_MapEntry* CDS_Map::Find(const ScriptValue* key) const
+{
+    return FindHashed(key, DsMap_KeyHash(key));
+}
+
 bool CDS_Map::Add(const ScriptValue* key, const ScriptValue* value)
 {
-    if (Find(key)) return false;
-    Node* node = InsertNode(DsMap_KeyHash(key));
+    // One hash serves the search and the insertion.
+    const uint32_t h = DsMap_KeyHash(key);
+    if (FindHashed(key, h)) return false;
+    Node* node = InsertNode(h);
     if (!node) return false;
     node->entry.SetKey(key);
     node->entry.SetValue(value);
@@ -722,7 +728,8 @@ bool CDS_Map::Replace(const ScriptValue* key, const ScriptValue* value)
 
 void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out)
 {
-    CDS_MapEntry* entry = Find(key);
+    const uint32_t h = DsMap_KeyHash(key);
+    CDS_MapEntry* entry = FindHashed(key, h);
     if (!entry)
     {
         if (out)
@@ -730,7 +737,7 @@ void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue*
             ScriptValue_Release(out);
             ScriptValue::CopyConstruct(out, value);
         }
-        Node* node = InsertNode(DsMap_KeyHash(key));
+        Node* node = InsertNode(h);
         if (!node) return;
         node->entry.SetKey(key);
         node->entry.SetValue(value);
@@ -803,7 +810,11 @@ void CDS_Map::Clear()
 {
     DsMutexGuard guard;
     m_clearing = true;
-    ForEach([](CDS_MapEntry* entry) { Ds_DestroyNested(&entry->value); });
+    ForEach(
+        [](CDS_MapEntry* entry)
+        {
+            if (entry->value.kind & (DS_MARK_LIST | DS_MARK_MAP)) Ds_DestroyNested(&entry->value);
+        });
     FreeAll();
     m_clearing = false;
 }

@@ -241,6 +241,8 @@ class CDS_Map
     // The lowest occupied bucket at or above b, or the highest at or below it; -1 for none.
     int32_t NextOccupied(int32_t b) const;
     int32_t PreviousOccupied(int32_t b) const;
+    // The entry of the key, whose hash is h, or null.
+    CDS_MapEntry* FindHashed(const ScriptValue* key, uint32_t h) const;
     // A new node with zeroed entry, appended to its bucket; null when memory ran out.
     Node* InsertNode(uint32_t hash);
     void Unlink(Node* node);

@@ -148,8 +148,9 @@ CDS_Queue::CDS_Queue()
 CDS_Queue::~CDS_Queue()
 {
     // As Clear, without making the slots of the freed storage undefined first.
-    for (int32_t i = 0; i < m_allocated; ++i)
-        if (m_items[i].IsOwningKind()) ReleaseSlot(&m_items[i]);
+    if (m_mayOwn)
+        for (int32_t i = 0; i < m_allocated; ++i)
+            if (m_items[i].IsOwningKind()) ReleaseSlot(&m_items[i]);
     MemoryManager::Free(m_items);
 }
 
@@ -166,6 +167,7 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
     {
         if (m_tail > std::numeric_limits<int32_t>::max() - GROWTH || !Reserve(m_tail + GROWTH)) return;
     }
+    if (!DsSequence_HoldsNothing(value->kind)) m_mayOwn = true;
     StoreCopy(&m_items[m_tail], value);
     ++m_tail;
 }
@@ -174,6 +176,14 @@ void CDS_Queue::Compact()
 {
     // The remaining elements move back to slot 0; the taken slot lies above them all.
     const int32_t size = m_tail - m_head;
+    if (!m_mayOwn)
+    {
+        // No slot holds a reference: each value moves as its 16 bytes, all in one copy.
+        std::memmove(static_cast<void*>(m_items), m_items + m_head, sizeof(ScriptValue) * static_cast<size_t>(size));
+        m_tail = size;
+        m_head = 0;
+        return;
+    }
     for (int32_t i = 0; i < size; ++i)
     {
         ScriptValue* slot = &m_items[i];
@@ -207,6 +217,7 @@ void CDS_Queue::Clear()
     m_tail = m_head = 0;
     ReleaseRange(m_items, 0, m_allocated);
     m_capacity = 0;
+    m_mayOwn = false;
 }
 
 void CDS_Queue::Assign(const CDS_Queue* source)
@@ -219,6 +230,7 @@ void CDS_Queue::Assign(const CDS_Queue* source)
     if (source == this) return;
     if (!Reserve(source->m_capacity)) return;
     CopySlots(m_items, m_allocated, source->m_items, source->m_capacity);
+    m_mayOwn = m_mayOwn || source->m_mayOwn;
     m_capacity = source->m_capacity;
     m_tail = source->m_tail;
     m_head = source->m_head;
@@ -251,6 +263,7 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
     m_allocated = m_capacity = capacity;
     m_tail = tail;
     m_head = head;
+    m_mayOwn = true; // the text may hold values of any kind
     return true;
 }
 

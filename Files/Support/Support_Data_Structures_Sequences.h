@@ -65,8 +65,12 @@ class CDS_Queue
     int32_t HeadIndex() const { return m_head; }
     int32_t TailIndex() const { return m_tail; }
     int32_t Capacity() const { return m_capacity; }
-    // Slot i of the storage (0 <= i < Capacity()).
-    ScriptValue* Slot(int32_t i) { return &m_items[i]; }
+    // Slot i of the storage (0 <= i < Capacity()); the caller may store any value there.
+    ScriptValue* Slot(int32_t i)
+    {
+        m_mayOwn = true;
+        return &m_items[i];
+    }
 
   private:
     bool Reserve(int32_t slots);
@@ -78,6 +82,10 @@ class CDS_Queue
     int32_t m_head = 0;
     int32_t m_capacity = 0;
     int32_t m_allocated = 0; // slots of the block, which Clear keeps
+    // False while no slot can hold a value with a reference (only numbers, bools and
+    // undefined were stored since the slots were last released): then destruction has no
+    // slot to release.
+    bool m_mayOwn = false;
     ScriptValue* m_items = nullptr;
 };
 

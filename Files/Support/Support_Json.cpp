@@ -591,22 +591,25 @@ json_object* ParseForDecode(const char* given)
         ++first;
     while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
         --last;
-    std::string source = text;
-    if (first < last && text[first] == '{' && text[last - 1] == '}')
-        ; // an object: as it is
+    // An object parses as it is, without a copy; other texts are wrapped.
+    const bool object = first < last && text[first] == '{' && text[last - 1] == '}';
+    std::string wrapped;
+    if (object)
+        ;
     else if (first < last && text[first] == '[' && text[last - 1] == ']')
-        source = Wrapped("{ \"default\" : %s }", source);
+        wrapped = Wrapped("{ \"default\" : %s }", text);
     else
-        source = Wrapped("{ \"default\" : \"%s\" }", source);
+        wrapped = Wrapped("{ \"default\" : \"%s\" }", text);
+    const char* source = object ? text : wrapped.c_str();
     bool tooDeep = false;
-    json_object* object = JSON_Parse(source.c_str(), &tooDeep);
-    if (!object && !tooDeep) object = JSON_Parse(Wrapped("{ \"default\" : \"%s\" }", source).c_str(), &tooDeep);
+    json_object* parsed = JSON_Parse(source, &tooDeep);
+    if (!parsed && !tooDeep) parsed = JSON_Parse(Wrapped("{ \"default\" : \"%s\" }", source).c_str(), &tooDeep);
     if (tooDeep)
     {
-        json_object_put(object);
+        json_object_put(parsed);
         return nullptr;
     }
-    return object;
+    return parsed;
 }
 } // namespace
 

@@ -135,6 +135,37 @@ TEST_F(DsSequenceBuiltins, QueueSlotsLeftBehindLetGoOfTheirTextsWhenOverwrittenO
     EXPECT_FALSE(trap.Reported());
 }
 
+// A queue that only ever held numbers takes a text by a copy of another queue: destroying
+// it (or clearing and refilling it with numbers first) still lets go of the text.
+TEST_F(DsSequenceBuiltins, QueuesThatTookTextsByCopyLetGoOfThemWhenDestroyed)
+{
+    ScriptValue held = Str("copied");
+    for (bool refilled : {false, true})
+    {
+        const double source = CallReal("ds_queue_create", {}), target = CallReal("ds_queue_create", {});
+        CallBuiltin("ds_queue_enqueue", {Real(target), Real(1), Real(2)});
+        ScriptValue extra = held;
+        SharedString_AddRef(extra.str);
+        CallBuiltin("ds_queue_enqueue", {Real(source), Real(3), extra});
+        CallBuiltin("ds_queue_copy", {Real(target), Real(source)});
+        CallBuiltin("ds_queue_destroy", {Real(source)});
+        EXPECT_EQ(held.str->refCount.load(), 2) << refilled;
+        if (refilled)
+        {
+            EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(target)}), 3.0);
+            EXPECT_EQ(CallText("ds_queue_dequeue", {Real(target)}), "copied");
+            for (int i = 0; i < 40; ++i)
+                CallBuiltin("ds_queue_enqueue", {Real(target), Real(i)});
+            for (int i = 0; i < 30; ++i)
+                EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(target)}), i);
+        }
+        CallBuiltin("ds_queue_destroy", {Real(target)});
+        EXPECT_EQ(held.str->refCount.load(), 1) << refilled;
+    }
+    ScriptValue_Release(&held);
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(DsSequenceBuiltins, QueuesAndStacksTakeSeveralValuesAndAnswerUndefinedWhenEmpty)
 {
     const double q = CallReal("ds_queue_create", {});

@@ -98,10 +98,12 @@ TEST(GameDataCorpus, EachDamagedFileIsRefusedWhereItIsDamaged)
         ASSERT_NE(found, committed.end());
         EXPECT_NE(LoadCorpusImage(found->second).find(message), std::string::npos) << LoadCorpusImage(found->second);
     }
-    // The well-formed bases load whole.
+    // The well-formed bases load whole. (sprites_v2.win is left out: its vector and skeleton
+    // bodies are placeholders, which the loader takes as they are only while no vector or
+    // skeleton reader is installed.)
     for (const char* name : {"09_bytecode_v15.win", "extensions.win", "fonts_v15.win", "fonts_v17.win",
                              "options_current.win", "options_older.win", "paths_backgrounds_v1.win",
-                             "paths_backgrounds_v2.win", "rooms_tilemap.win", "sprites_v1.win", "sprites_v2.win"})
+                             "paths_backgrounds_v2.win", "rooms_tilemap.win", "sprites_v1.win"})
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(LoadCorpusImage(committed.at(name)).find("Error on load"), std::string::npos);

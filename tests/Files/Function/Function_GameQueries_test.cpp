@@ -36,7 +36,7 @@ ScriptValue QueriesCall(BuiltinFunction f, CInstance* self, std::vector<double> 
     return result;
 }
 
-double Real(BuiltinFunction f, CInstance* self, std::vector<double> args, CInstance* other = nullptr)
+double QueriesReal(BuiltinFunction f, CInstance* self, std::vector<double> args, CInstance* other = nullptr)
 {
     ScriptValue result = QueriesCall(f, self, std::move(args), other);
     EXPECT_TRUE(result.Is(ValueKind::Real));
@@ -183,17 +183,17 @@ TEST_F(QueryBuiltins, ShapeQueriesGiveIdsOrNoone)
 {
     CInstance* self = Make(THING, 0, 0);
     CInstance* wall = Make(WALL, 40, 0, true);
-    EXPECT_EQ(Real(F_collision_point, self, {5, 5, -1, 0, 0}), -4.0); // -1 is not resolved
-    EXPECT_EQ(Real(F_collision_point, self, {5, 5, -3, 0, 0}), Id(self));
-    EXPECT_EQ(Real(F_collision_point, self, {5, 5, -3, 0, 1}), -4.0);
-    EXPECT_EQ(Real(F_collision_rectangle, self, {10, 10, 45, 12, WALL, 1, 1}), Id(wall));
-    EXPECT_EQ(Real(F_collision_circle, self, {60, 8, 5, -3, 0, 1}), Id(wall));
-    EXPECT_EQ(Real(F_collision_circle, self, {60, 8, 4, -3, 0, 1}), -4.0);
-    EXPECT_EQ(Real(F_collision_ellipse, self, {20, 0, 40, 8, -3, 0, 1}), Id(wall));
-    EXPECT_EQ(Real(F_collision_line, self, {0, 8, 100, 8, -3, 0, 1}), Id(wall));
-    EXPECT_EQ(Real(F_instance_position, self, {41, 1, -3}), Id(wall));
-    EXPECT_EQ(Real(F_instance_place, self, {30, 0, -3}), Id(wall));
-    EXPECT_EQ(Real(F_instance_place, self, {0, 30, -3}), -4.0);
+    EXPECT_EQ(QueriesReal(F_collision_point, self, {5, 5, -1, 0, 0}), -4.0); // -1 is not resolved
+    EXPECT_EQ(QueriesReal(F_collision_point, self, {5, 5, -3, 0, 0}), Id(self));
+    EXPECT_EQ(QueriesReal(F_collision_point, self, {5, 5, -3, 0, 1}), -4.0);
+    EXPECT_EQ(QueriesReal(F_collision_rectangle, self, {10, 10, 45, 12, WALL, 1, 1}), Id(wall));
+    EXPECT_EQ(QueriesReal(F_collision_circle, self, {60, 8, 5, -3, 0, 1}), Id(wall));
+    EXPECT_EQ(QueriesReal(F_collision_circle, self, {60, 8, 4, -3, 0, 1}), -4.0);
+    EXPECT_EQ(QueriesReal(F_collision_ellipse, self, {20, 0, 40, 8, -3, 0, 1}), Id(wall));
+    EXPECT_EQ(QueriesReal(F_collision_line, self, {0, 8, 100, 8, -3, 0, 1}), Id(wall));
+    EXPECT_EQ(QueriesReal(F_instance_position, self, {41, 1, -3}), Id(wall));
+    EXPECT_EQ(QueriesReal(F_instance_place, self, {30, 0, -3}), Id(wall));
+    EXPECT_EQ(QueriesReal(F_instance_place, self, {0, 30, -3}), -4.0);
 }
 
 TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
@@ -201,13 +201,13 @@ TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
     CInstance* self = Make(THING, 0, 0);
     CInstance* other = Make(THING, 40, 0);
     Make(WALL, 0, 40, true);
-    EXPECT_EQ(Real(F_place_free, self, {0, 30}), 0.0);
-    EXPECT_EQ(Real(F_place_free, self, {30, 0}), 1.0);
-    EXPECT_EQ(Real(F_place_empty, self, {30, 0, -3}), 0.0);
-    EXPECT_EQ(Real(F_place_empty, self, {30, 0, WALL}), 1.0);
-    EXPECT_EQ(Real(F_place_meeting, self, {30, 0, THING}), 1.0);
-    EXPECT_EQ(Real(F_place_meeting, self, {30, 0, -2}, other), 1.0); // -2 is the other instance
-    EXPECT_EQ(Real(F_place_meeting, self, {30, 0, -4}), 0.0);
+    EXPECT_EQ(QueriesReal(F_place_free, self, {0, 30}), 0.0);
+    EXPECT_EQ(QueriesReal(F_place_free, self, {30, 0}), 1.0);
+    EXPECT_EQ(QueriesReal(F_place_empty, self, {30, 0, -3}), 0.0);
+    EXPECT_EQ(QueriesReal(F_place_empty, self, {30, 0, WALL}), 1.0);
+    EXPECT_EQ(QueriesReal(F_place_meeting, self, {30, 0, THING}), 1.0);
+    EXPECT_EQ(QueriesReal(F_place_meeting, self, {30, 0, -2}, other), 1.0); // -2 is the other instance
+    EXPECT_EQ(QueriesReal(F_place_meeting, self, {30, 0, -4}), 0.0);
     EXPECT_EQ(self->x, 0.0f);
     EXPECT_EQ(self->bbox_right, 15);
 
@@ -216,8 +216,8 @@ TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
     EXPECT_EQ(meeting.real, 1.0);
     EXPECT_EQ(QueriesCall(F_position_meeting, self, {20, 5, -3}).real, 0.0);
     EXPECT_EQ(QueriesCall(F_position_meeting, self, {45, 5, -2}, other).real, 1.0);
-    EXPECT_EQ(Real(F_position_empty, self, {5, 45}), 0.0);
-    EXPECT_EQ(Real(F_position_empty, self, {20, 20}), 1.0);
+    EXPECT_EQ(QueriesReal(F_position_empty, self, {5, 45}), 0.0);
+    EXPECT_EQ(QueriesReal(F_position_empty, self, {20, 20}), 1.0);
 }
 
 TEST_F(QueryBuiltins, PositionMeetingGivesTheSameAnswerWithTheTree)
@@ -230,8 +230,8 @@ TEST_F(QueryBuiltins, PositionMeetingGivesTheSameAnswerWithTheTree)
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, THING}).real, 1.0) << tree;
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {0.5, -0.5, THING}).real, 0.0) << tree;
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, WALL}).real, 0.0) << tree;
-        EXPECT_EQ(Real(F_collision_rectangle, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
-        EXPECT_EQ(Real(F_collision_line, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
+        EXPECT_EQ(QueriesReal(F_collision_rectangle, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
+        EXPECT_EQ(QueriesReal(F_collision_line, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
     }
 }
 
@@ -240,35 +240,35 @@ TEST_F(QueryBuiltins, ListFormsAppendIdsInTheOrderAsked)
     CInstance* far = Make(THING, 100, 0);
     CInstance* near = Make(THING, 20, 0);
     CInstance* middle = Make(WALL, 60, 0);
-    const double list = Real(F_ds_list_create, nullptr, {});
+    const double list = QueriesReal(F_ds_list_create, nullptr, {});
     ScriptValue seed;
     ScriptValue_SetReal(&seed, 7.0);
     DsList_Get(static_cast<int32_t>(list))->Add(&seed);
 
     // Unordered: walk order, after what the list held.
-    EXPECT_EQ(Real(F_collision_line_list, nullptr, {0, 8, 200, 8, -3, 0, 0, list, 0}), 3.0);
+    EXPECT_EQ(QueriesReal(F_collision_line_list, nullptr, {0, 8, 200, 8, -3, 0, 0, list, 0}), 3.0);
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)),
               (std::vector<double>{7, Id(far), Id(near), Id(middle)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
     // Ordered from the line's first end point.
-    EXPECT_EQ(Real(F_collision_line_list, nullptr, {200, 8, 0, 8, -3, 0, 0, list, 1}), 3.0);
+    EXPECT_EQ(QueriesReal(F_collision_line_list, nullptr, {200, 8, 0, 8, -3, 0, 0, list, 1}), 3.0);
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(far), Id(middle), Id(near)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
     // Rectangles and ellipses measure from their centre, circles and points from the point.
-    Real(F_collision_rectangle_list, nullptr, {50, 0, 130, 8, -3, 0, 0, list, 1}); // centre (90, 4)
+    QueriesReal(F_collision_rectangle_list, nullptr, {50, 0, 130, 8, -3, 0, 0, list, 1}); // centre (90, 4)
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(far), Id(middle)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
-    Real(F_collision_circle_list, nullptr, {30, 8, 40, THING, 0, 0, list, 1});
+    QueriesReal(F_collision_circle_list, nullptr, {30, 8, 40, THING, 0, 0, list, 1});
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(near)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
-    Real(F_collision_ellipse_list, nullptr, {0, 0, 200, 16, -3, 0, 0, list, 1});
+    QueriesReal(F_collision_ellipse_list, nullptr, {0, 0, 200, 16, -3, 0, 0, list, 1});
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(far), Id(middle), Id(near)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
-    EXPECT_EQ(Real(F_instance_place_list, near, {60, 0, -3, list, 1}), 1.0);
+    EXPECT_EQ(QueriesReal(F_instance_place_list, near, {60, 0, -3, list, 1}), 1.0);
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(middle)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
-    EXPECT_EQ(Real(F_instance_position_list, nullptr, {61, 1, -3, list, 0}), 1.0);
-    EXPECT_EQ(Real(F_collision_point_list, nullptr, {61, 1, THING, 0, 0, list, 0}), 0.0);
+    EXPECT_EQ(QueriesReal(F_instance_position_list, nullptr, {61, 1, -3, list, 0}), 1.0);
+    EXPECT_EQ(QueriesReal(F_collision_point_list, nullptr, {61, 1, THING, 0, 0, list, 0}), 0.0);
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(middle)}));
 
     // A list that does not exist: nothing happens and the result stays as it was.
@@ -279,23 +279,23 @@ TEST_F(QueryBuiltins, ListFormsAppendIdsInTheOrderAsked)
 TEST_F(QueryBuiltins, SnappedAndDistances)
 {
     CInstance* self = Make(THING, 32.0005f, 16);
-    EXPECT_EQ(Real(F_place_snapped, self, {16, 0}), 1.0);
-    EXPECT_EQ(Real(F_place_snapped, self, {16, 16}), 1.0);
-    EXPECT_EQ(Real(F_place_snapped, self, {0, 5}), 0.0);
-    EXPECT_EQ(Real(F_place_snapped, self, {-3, 0}), 1.0);
+    EXPECT_EQ(QueriesReal(F_place_snapped, self, {16, 0}), 1.0);
+    EXPECT_EQ(QueriesReal(F_place_snapped, self, {16, 16}), 1.0);
+    EXPECT_EQ(QueriesReal(F_place_snapped, self, {0, 5}), 0.0);
+    EXPECT_EQ(QueriesReal(F_place_snapped, self, {-3, 0}), 1.0);
     self->SetPosition(32.002f, 16);
-    EXPECT_EQ(Real(F_place_snapped, self, {16, 0}), 0.0);
+    EXPECT_EQ(QueriesReal(F_place_snapped, self, {16, 0}), 0.0);
 
     self->SetPosition(0, 0); // box 0..15
-    EXPECT_EQ(Real(F_distance_to_point, self, {5, 5}), 0.0);
-    EXPECT_DOUBLE_EQ(Real(F_distance_to_point, self, {18, 19}), 5.0);
-    EXPECT_DOUBLE_EQ(Real(F_distance_to_point, self, {-3, 5}), 3.0);
-    EXPECT_EQ(Real(F_distance_to_object, self, {WALL}), 1000000.0);
-    EXPECT_EQ(Real(F_distance_to_object, self, {THING}), 1000000.0); // only itself
+    EXPECT_EQ(QueriesReal(F_distance_to_point, self, {5, 5}), 0.0);
+    EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_point, self, {18, 19}), 5.0);
+    EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_point, self, {-3, 5}), 3.0);
+    EXPECT_EQ(QueriesReal(F_distance_to_object, self, {WALL}), 1000000.0);
+    EXPECT_EQ(QueriesReal(F_distance_to_object, self, {THING}), 1000000.0); // only itself
     Make(WALL, 18, 19);                                              // gaps 3 and 4
-    EXPECT_DOUBLE_EQ(Real(F_distance_to_object, self, {WALL}), 5.0);
+    EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_object, self, {WALL}), 5.0);
     Make(WALL, 10, 10);
-    EXPECT_EQ(Real(F_distance_to_object, self, {-3}), 0.0);
+    EXPECT_EQ(QueriesReal(F_distance_to_object, self, {-3}), 0.0);
 }
 
 // ---- Geometric tests ----------------------------------------------------------------------------
@@ -344,7 +344,7 @@ TEST(GeometricBuiltins, TableOfTests)
         {F_rectangle_in_triangle, {6, 6, 9, 9, 0, 0, 10, 0, 0, 10}, 0, "apart across the long edge"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Real(c.function, nullptr, c.args), c.expected) << c.what;
+        EXPECT_EQ(QueriesReal(c.function, nullptr, c.args), c.expected) << c.what;
     EXPECT_TRUE(PointInTriangle(1, 1, 0, 0, 10, 0, 0, 10));
     EXPECT_FALSE(PointInTriangle(5, 5, 0, 0, 10, 0, 0, 10));
 }

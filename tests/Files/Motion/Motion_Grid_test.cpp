@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
@@ -23,6 +24,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures_Grid.h"
+#include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
@@ -142,7 +144,107 @@ class MotionPlanning : public ::testing::Test
     int32_t dot = -1, block = -1;
     int32_t path = -1;
 };
+// The grid drawn on the recording device: one filled rectangle per cell.
+class MotionGridDraw : public RendererTest
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GR_Primitives_Reset();
+        GR_InitPrimitives();
+        Motion_Release();
+        Function_Game_Register();
+    }
+    void TearDown() override
+    {
+        Motion_Release();
+        Function_Clear();
+        GR_Primitives_Reset();
+        RendererTest::TearDown();
+    }
+    static double GridCall(const char* name, std::vector<double> args)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue> values(args.size());
+        std::vector<ScriptValue*> pointers;
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            ScriptValue_SetReal(&values[i], args[i]);
+            pointers.push_back(&values[i]);
+        }
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result.Is(ValueKind::Real) ? result.real : std::nan("");
+    }
+    // The colour word and the corners (smallest and largest x and y) of each drawn cell.
+    struct DrawnCell
+    {
+        uint32_t colour;
+        float x1, y1, x2, y2;
+    };
+    std::vector<DrawnCell> DrawnCells()
+    {
+        GR_Batch_Flush();
+        std::vector<DrawnCell> cells;
+        for (const RecordedDraw& draw : device.draws)
+            for (uint32_t i = 0; i + 5 < draw.vertexCount; i += 6)
+            {
+                DrawnCell c{0, 1e9f, 1e9f, -1e9f, -1e9f};
+                for (uint32_t k = 0; k < 6; ++k)
+                {
+                    const uint8_t* at = draw.vertices.data() + static_cast<size_t>(i + k) * draw.stride;
+                    float x, y;
+                    if (draw.stride == sizeof(GR_VertexColour))
+                    {
+                        GR_VertexColour v;
+                        std::memcpy(&v, at, sizeof v);
+                        x = v.x, y = v.y, c.colour = v.colour;
+                    }
+                    else
+                    {
+                        GR_VertexTextured v;
+                        std::memcpy(&v, at, sizeof v);
+                        x = v.x, y = v.y, c.colour = v.colour;
+                    }
+                    c.x1 = std::min(c.x1, x), c.y1 = std::min(c.y1, y);
+                    c.x2 = std::max(c.x2, x), c.y2 = std::max(c.y2, y);
+                }
+                cells.push_back(c);
+            }
+        device.draws.clear();
+        return cells;
+    }
+};
 } // namespace
+
+TEST_F(MotionGridDraw, EveryCellIsAFilledRectangleRedWhenForbiddenGreenWhenFree)
+{
+    // Two columns and one row of 10 x 8 cells at (5, 7); the second column forbidden.
+    const double grid = GridCall("mp_grid_create", {5, 7, 2, 1, 10, 8});
+    ASSERT_EQ(grid, 0);
+    GridCall("mp_grid_add_cell", {grid, 1, 0});
+    device.draws.clear();
+    GridCall("mp_grid_draw", {grid});
+    const std::vector<DrawnCell> cells = DrawnCells();
+    ASSERT_EQ(cells.size(), 2u);
+    const uint32_t opaque = 0xFF000000u;
+    EXPECT_EQ(cells[0].colour, opaque | 32768u); // green
+    EXPECT_EQ(cells[1].colour, opaque | 255u);   // red
+    // From the cell's corner to the next cell's; the filled-rectangle drawer covers its far
+    // corner's pixel too (its usual one pixel and a hundredth beyond the far corner).
+    EXPECT_FLOAT_EQ(cells[0].x1, 5);
+    EXPECT_FLOAT_EQ(cells[0].y1, 7);
+    EXPECT_NEAR(cells[0].x2, 15 + 1.01, 1e-4);
+    EXPECT_NEAR(cells[0].y2, 15 + 1.01, 1e-4);
+    EXPECT_FLOAT_EQ(cells[1].x1, 15);
+    EXPECT_NEAR(cells[1].x2, 25 + 1.01, 1e-4);
+    // An id naming no grid draws nothing.
+    GridCall("mp_grid_draw", {7});
+    EXPECT_TRUE(DrawnCells().empty());
+}
 
 // ---- Step planners ------------------------------------------------------------------------------
 

@@ -126,6 +126,27 @@ struct RequestReader
     }
 };
 
+// Answers a counted list of entries: writes the count, then lets `answer` read one entry and
+// write its reply while the request still holds `entryBytes`; a request that ends early gets
+// its count patched down to the entries answered.
+template <typename Answer>
+void AnswerEach(RequestReader* r, IBuffer* b, uint32_t count, uint32_t entryBytes, Answer answer)
+{
+    const int32_t at = b->position;
+    PutU32(b, count);
+    uint32_t done = 0;
+    for (; done < count && r->Left() >= entryBytes; ++done)
+        answer();
+    if (done != count) PatchU32(b, at, done);
+}
+
+// A signed count from the request: a negative one counts as none.
+uint32_t SignedCount(RequestReader* r)
+{
+    const int32_t n = r->S32();
+    return static_cast<uint32_t>(n < 0 ? 0 : n);
+}
+
 // ---- Validation of what the debugger names --------------------------------------------------
 
 TBObjectBase* LiveScriptObject(uint64_t handle)
@@ -227,12 +248,7 @@ void ReadStatus(RequestReader* r, IBuffer* b)
 
 void ReadInstances(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 4; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 4, [&] {
         const uint32_t id = r->U32();
         PutU32(b, id);
         CInstance* instance = Instance_FindByID(static_cast<int32_t>(id));
@@ -243,18 +259,12 @@ void ReadInstances(RequestReader* r, IBuffer* b)
         }
         else
             PutU32(b, 0);
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadScriptObjects(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 8; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 8, [&] {
         const uint64_t handle = r->U64();
         PutU64(b, handle);
         if (TBObjectBase* object = LiveScriptObject(handle))
@@ -264,18 +274,12 @@ void ReadScriptObjects(RequestReader* r, IBuffer* b)
         }
         else
             PutU32(b, 0);
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadWatches(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 4; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 4, [&] {
         const uint32_t id = r->U32();
         // The rest of the watch is an expression read and run by the evaluator.
         const int32_t requestPosition = static_cast<int32_t>(r->at);
@@ -290,8 +294,7 @@ void ReadWatches(RequestReader* r, IBuffer* b)
         PutU32(b, id);
         Debug_WriteValue(&value, b);
         ScriptValue_Release(&value);
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadInterpreterState(RequestReader* r, IBuffer* b)
@@ -310,12 +313,7 @@ void ReadInterpreterState(RequestReader* r, IBuffer* b)
 
 void ReadArrays(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 12; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 12, [&] {
         const uint64_t handle = r->U64();
         const int32_t first = r->S32();
         PutU64(b, handle);
@@ -325,7 +323,7 @@ void ReadArrays(RequestReader* r, IBuffer* b)
             PutU32(b, 0);
             PutU32(b, static_cast<uint32_t>(first < 0 ? 0 : first));
             PutU32(b, 0);
-            continue;
+            return;
         }
         const int32_t rows = array->rowCount;
         int32_t from = first, sent = 0;
@@ -346,8 +344,7 @@ void ReadArrays(RequestReader* r, IBuffer* b)
             for (int32_t c = 0; c < row.length; ++c)
                 Debug_WriteValue(&row.values[c], b);
         }
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadDataStructures(RequestReader* r, IBuffer* b)
@@ -355,12 +352,7 @@ void ReadDataStructures(RequestReader* r, IBuffer* b)
     using Writer = void (*)(IBuffer*, int32_t, int32_t);
     static const Writer writers[] = {Debug_WriteDSList,  Debug_WriteDSMap,      Debug_WriteDSStack,
                                      Debug_WriteDSQueue, Debug_WriteDSPriority, Debug_WriteDSGrid};
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 12; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 12, [&] {
         const uint32_t kind = r->U32();
         const int32_t index = r->S32();
         int32_t start = r->S32();
@@ -372,18 +364,12 @@ void ReadDataStructures(RequestReader* r, IBuffer* b)
             writers[kind](b, index, start);
         else
             PutU32(b, 0xffffffffu);
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadBuffers(RequestReader* r, IBuffer* b, int32_t ownIndex)
 {
-    const int32_t n = r->S32();
-    const int32_t at = b->position;
-    PutU32(b, static_cast<uint32_t>(n < 0 ? 0 : n));
-    int32_t done = 0;
-    for (; done < n && r->Left() >= 8; ++done)
-    {
+    AnswerEach(r, b, SignedCount(r), 8, [&] {
         const int32_t index = r->S32();
         const uint32_t page = r->U32();
         PutU32(b, static_cast<uint32_t>(index));
@@ -391,7 +377,7 @@ void ReadBuffers(RequestReader* r, IBuffer* b, int32_t ownIndex)
         if (!buffer || buffer->size < 0)
         {
             PutU32(b, 0xffffffffu);
-            continue;
+            return;
         }
         const int64_t size = buffer->size;
         int64_t offset = static_cast<int64_t>(page) * 1024;
@@ -404,8 +390,7 @@ void ReadBuffers(RequestReader* r, IBuffer* b, int32_t ownIndex)
         PutU32(b, static_cast<uint32_t>(offset));
         PutU32(b, static_cast<uint32_t>(count));
         if (count > 0) b->WriteBytes(buffer->data + offset, 1, static_cast<int32_t>(count));
-    }
-    if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));
+    });
 }
 
 void ReadSetValue(RequestReader* r, IBuffer* b)
@@ -444,19 +429,13 @@ void ReadSetValue(RequestReader* r, IBuffer* b)
 
 void ReadPixels(RequestReader* r, IBuffer* b)
 {
-    const int32_t n = r->S32();
-    const int32_t at = b->position;
-    PutU32(b, static_cast<uint32_t>(n < 0 ? 0 : n));
-    int32_t done = 0;
-    for (; done < n && r->Left() >= 8; ++done)
-    {
+    AnswerEach(r, b, SignedCount(r), 8, [&] {
         r->U32();
         r->U32();
         // Reading pixels back from the graphics device is not built: every item answers as
         // a missing surface or texture.
         PutS32(b, -1);
-    }
-    if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));
+    });
 }
 
 void ReadCommand(uint32_t command, IBuffer* b, RequestReader* r, int32_t ownIndex)
@@ -503,17 +482,11 @@ void ReadCommands(uint32_t command, tbSocket* client, IBuffer* b, const uint8_t*
     BeginReply(b, command);
     if (command == 19)
     {
-        const int32_t n = r.S32();
-        const int32_t at = b->position;
-        PutU32(b, static_cast<uint32_t>(n < 0 ? 0 : n));
-        int32_t done = 0;
-        for (; done < n && r.Left() >= 4; ++done)
-        {
+        AnswerEach(&r, b, SignedCount(&r), 4, [&] {
             const uint32_t sub = r.U32();
             PutU32(b, sub);
             ReadCommand(sub, b, &r, own);
-        }
-        if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));
+        });
     }
     else
         ReadCommand(command, b, &r, own);

@@ -33,17 +33,6 @@ constexpr uint32_t Tag(char a, char b, char c, char d)
            static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
 }
 
-void W32(IBuffer* b, uint32_t v)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 24)};
-    b->WriteBytes(bytes, 1, 4);
-}
-void W64(IBuffer* b, uint64_t v)
-{
-    W32(b, static_cast<uint32_t>(v));
-    W32(b, static_cast<uint32_t>(v >> 32));
-}
 uint64_t AddressOf(const CCode* code)
 {
     return code && code->bytecode ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(code->bytecode->words)) : 0;
@@ -55,34 +44,34 @@ struct Patched
     IBuffer* b;
     int32_t at;
     uint32_t count = 0;
-    explicit Patched(IBuffer* buffer) : b(buffer), at(buffer->position) { W32(buffer, 0); }
+    explicit Patched(IBuffer* buffer) : b(buffer), at(buffer->position) { Debug_PutU32(buffer, 0); }
     void Finish()
     {
         const int32_t end = b->position;
         b->Seek(buffer_seek_start, at);
-        W32(b, count);
+        Debug_PutU32(b, count);
         b->Seek(buffer_seek_start, end);
     }
 };
 
 void WriteCodeChunk(IBuffer* b)
 {
-    W32(b, Tag('C', 'O', 'D', 'E'));
+    Debug_PutU32(b, Tag('C', 'O', 'D', 'E'));
     std::vector<const CCode*> codes;
     for (const CCode* c = CodeListHead; c; c = c->next)
         codes.push_back(c);
-    W32(b, static_cast<uint32_t>(codes.size()));
+    Debug_PutU32(b, static_cast<uint32_t>(codes.size()));
     for (const CCode* c : codes)
     {
-        W32(b, static_cast<uint32_t>(c->index));
+        Debug_PutU32(b, static_cast<uint32_t>(c->index));
         Debug_WriteString(b, c->name);
         if (!c->bytecode || !c->bytecode->words || c->bytecode->size <= 0)
         {
-            W32(b, 0);
+            Debug_PutU32(b, 0);
             continue;
         }
         const int32_t size = c->bytecode->size;
-        W32(b, static_cast<uint32_t>(size));
+        Debug_PutU32(b, static_cast<uint32_t>(size));
         b->WriteBytes(c->bytecode->words, 1, size);
         static const uint8_t zeros[4] = {};
         if (size % 4) b->WriteBytes(zeros, 1, 4 - size % 4);
@@ -92,19 +81,19 @@ void WriteCodeChunk(IBuffer* b)
 
 void WriteObjectChunk(IBuffer* b)
 {
-    W32(b, Tag('O', 'B', 'J', '_'));
+    Debug_PutU32(b, Tag('O', 'B', 'J', '_'));
     Patched objects(b);
     for (int32_t i = 0; i < ObjectTableSlots; ++i)
     {
         CObjectPN* o = ObjectTable ? ObjectTable[i] : nullptr;
         if (!o) continue;
         ++objects.count;
-        W32(b, static_cast<uint32_t>(i));
-        W32(b, o->flags);
-        W32(b, static_cast<uint32_t>(o->sprite));
-        W32(b, static_cast<uint32_t>(o->mask));
-        W32(b, static_cast<uint32_t>(o->depth));
-        W32(b, static_cast<uint32_t>(o->parentIndex));
+        Debug_PutU32(b, static_cast<uint32_t>(i));
+        Debug_PutU32(b, o->flags);
+        Debug_PutU32(b, static_cast<uint32_t>(o->sprite));
+        Debug_PutU32(b, static_cast<uint32_t>(o->mask));
+        Debug_PutU32(b, static_cast<uint32_t>(o->depth));
+        Debug_PutU32(b, static_cast<uint32_t>(o->parentIndex));
         Debug_WriteString(b, o->name);
         // The events the object defines itself, by type, in subtype order.
         std::vector<std::pair<uint64_t, CEvent*>> own;
@@ -122,9 +111,9 @@ void WriteObjectChunk(IBuffer* b)
             {
                 if (EventKey_Type(key) != type) continue;
                 ++events.count;
-                W32(b, static_cast<uint32_t>(EventKey_Subtype(key)));
-                W32(b, static_cast<uint32_t>(e->code ? e->code->index : -1));
-                W64(b, AddressOf(e->code));
+                Debug_PutU32(b, static_cast<uint32_t>(EventKey_Subtype(key)));
+                Debug_PutU32(b, static_cast<uint32_t>(e->code ? e->code->index : -1));
+                Debug_PutU64(b, AddressOf(e->code));
                 Debug_WriteString(b, e->code ? e->code->name : nullptr);
             }
             events.Finish();
@@ -135,7 +124,7 @@ void WriteObjectChunk(IBuffer* b)
 
 void WriteScriptChunk(IBuffer* b)
 {
-    W32(b, Tag('S', 'C', 'R', 'T'));
+    Debug_PutU32(b, Tag('S', 'C', 'R', 'T'));
     Patched scripts(b);
     for (int32_t i = 0; i < Script_Count(); ++i)
     {
@@ -144,11 +133,11 @@ void WriteScriptChunk(IBuffer* b)
         ++scripts.count;
         const CCode* code = s->GetCode();
         const int32_t index = code ? code->index : -1;
-        W32(b, static_cast<uint32_t>(index));
+        Debug_PutU32(b, static_cast<uint32_t>(index));
         if (index >= 0)
         {
-            W64(b, AddressOf(code));
-            W64(b, AddressOf(code) + static_cast<uint64_t>(code->bytecode ? code->bytecode->size : 0));
+            Debug_PutU64(b, AddressOf(code));
+            Debug_PutU64(b, AddressOf(code) + static_cast<uint64_t>(code->bytecode ? code->bytecode->size : 0));
         }
         Debug_WriteString(b, Script_GetName(i));
     }
@@ -157,8 +146,8 @@ void WriteScriptChunk(IBuffer* b)
 
 void WriteNameChunk(IBuffer* b)
 {
-    W32(b, Tag('F', 'U', 'N', 'C'));
-    W32(b, static_cast<uint32_t>(BuiltinFunctionCount));
+    Debug_PutU32(b, Tag('F', 'U', 'N', 'C'));
+    Debug_PutU32(b, static_cast<uint32_t>(BuiltinFunctionCount));
     for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
         Debug_WriteString(b, BuiltinFunctions[i].name);
     // The global and instance names the game's variable tables hold.
@@ -169,7 +158,7 @@ void WriteNameChunk(IBuffer* b)
         const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + n);
         if (!named(name)) continue;
         ++globals.count;
-        W32(b, static_cast<uint32_t>(n));
+        Debug_PutU32(b, static_cast<uint32_t>(n));
         Debug_WriteString(b, name);
     }
     globals.Finish();
@@ -179,7 +168,7 @@ void WriteNameChunk(IBuffer* b)
         const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_SLOT_GAME_BASE + n);
         if (!named(name)) continue;
         ++instance.count;
-        W32(b, static_cast<uint32_t>(n + 100000));
+        Debug_PutU32(b, static_cast<uint32_t>(n + 100000));
         Debug_WriteString(b, name);
     }
     instance.Finish();
@@ -195,7 +184,7 @@ void WriteNameChunk(IBuffer* b)
             const char* name = Code_Variable_GetName(c->name, VARIABLE_SCOPE_LOCAL, VARIABLE_SLOT_GAME_BASE + slot);
             if (!named(name)) continue;
             ++locals.count;
-            W32(b, static_cast<uint32_t>(slot + 200000));
+            Debug_PutU32(b, static_cast<uint32_t>(slot + 200000));
             Debug_WriteString(b, name);
         }
         locals.Finish();
@@ -205,7 +194,7 @@ void WriteNameChunk(IBuffer* b)
 
 void WriteRoomChunk(IBuffer* b)
 {
-    W32(b, Tag('C', 'C', 'O', 'D'));
+    Debug_PutU32(b, Tag('C', 'C', 'O', 'D'));
     Patched rooms(b);
     for (int32_t i = 0; i < Room_Count(); ++i)
     {
@@ -215,11 +204,11 @@ void WriteRoomChunk(IBuffer* b)
         Debug_WriteString(b, Room_GetName(i));
         if (room->creationCode)
         {
-            W32(b, static_cast<uint32_t>(room->creationCode->index));
-            W64(b, AddressOf(room->creationCode));
+            Debug_PutU32(b, static_cast<uint32_t>(room->creationCode->index));
+            Debug_PutU64(b, AddressOf(room->creationCode));
         }
         else
-            W32(b, 0xffffffffu);
+            Debug_PutU32(b, 0xffffffffu);
         Patched placed(b);
         if (room->definition)
             for (const RoomInstanceDef& def : room->definition->instances)
@@ -227,10 +216,10 @@ void WriteRoomChunk(IBuffer* b)
                 const CCode* code = Code_GetEntry(def.creationCode);
                 if (!code) continue;
                 ++placed.count;
-                W32(b, static_cast<uint32_t>(code->index));
-                W64(b, AddressOf(code));
+                Debug_PutU32(b, static_cast<uint32_t>(code->index));
+                Debug_PutU64(b, AddressOf(code));
                 Debug_WriteString(b, code->name);
-                W32(b, static_cast<uint32_t>(def.id));
+                Debug_PutU32(b, static_cast<uint32_t>(def.id));
             }
         placed.Finish();
     }
@@ -239,7 +228,7 @@ void WriteRoomChunk(IBuffer* b)
 
 void WriteTimelineChunk(IBuffer* b)
 {
-    W32(b, Tag('T', 'M', 'L', 'N'));
+    Debug_PutU32(b, Tag('T', 'M', 'L', 'N'));
     Patched timelines(b);
     for (int32_t i = 0; i < TimeLine_Count(); ++i)
     {
@@ -248,14 +237,14 @@ void WriteTimelineChunk(IBuffer* b)
         ++timelines.count;
         Debug_WriteString(b, TimeLine_GetName(i));
         const int32_t moments = t->GetMomentCount();
-        W32(b, static_cast<uint32_t>(moments));
+        Debug_PutU32(b, static_cast<uint32_t>(moments));
         for (int32_t m = 0; m < moments; ++m)
         {
             const CEvent* e = TimeLineEntry_Event(t->GetMoment(m));
             const CCode* code = e ? e->code : nullptr;
-            W32(b, static_cast<uint32_t>(t->GetMomentTime(m)));
-            W32(b, static_cast<uint32_t>(code ? code->index : -1));
-            W64(b, AddressOf(code));
+            Debug_PutU32(b, static_cast<uint32_t>(t->GetMomentTime(m)));
+            Debug_PutU32(b, static_cast<uint32_t>(code ? code->index : -1));
+            Debug_PutU64(b, AddressOf(code));
         }
     }
     timelines.Finish();
@@ -265,12 +254,12 @@ void WriteTimelineChunk(IBuffer* b)
 void Debug_SendGameStructure(tbSocket* client, IBuffer* b)
 {
     b->Seek(buffer_seek_start, 0);
-    W32(b, DEBUG_MAGIC);
-    W32(b, 0);
-    W32(b, 2);
-    W32(b, Tag('V', 'E', 'R', '_'));
-    W32(b, 9);
-    W32(b, static_cast<uint32_t>(OS_GetType()));
+    Debug_PutU32(b, DEBUG_MAGIC);
+    Debug_PutU32(b, 0);
+    Debug_PutU32(b, 2);
+    Debug_PutU32(b, Tag('V', 'E', 'R', '_'));
+    Debug_PutU32(b, 9);
+    Debug_PutU32(b, static_cast<uint32_t>(OS_GetType()));
     WriteCodeChunk(b);
     WriteObjectChunk(b);
     WriteScriptChunk(b);
@@ -279,7 +268,7 @@ void Debug_SendGameStructure(tbSocket* client, IBuffer* b)
     WriteTimelineChunk(b);
     const int32_t length = b->position;
     b->Seek(buffer_seek_start, 4);
-    W32(b, static_cast<uint32_t>(length));
+    Debug_PutU32(b, static_cast<uint32_t>(length));
     b->Seek(buffer_seek_start, length);
     ReleaseConsole->Printf("Debug_SendGameStructure: packet size %d\n", static_cast<int>(length));
     client->Send(b->data, length);

@@ -76,14 +76,6 @@ ServiceState s_debug;
 std::atomic<bool> s_mirrorOutput{false};
 std::mutex s_outputMutex;
 
-// Little-endian 32-bit words into a reply.
-void Put32(IBuffer* b, uint32_t v)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 24)};
-    b->WriteBytes(bytes, 1, 4);
-}
-
 uint64_t Now()
 {
     return static_cast<uint64_t>(Timing_Time());
@@ -509,14 +501,14 @@ void Debug_WriteFrameSamples(IBuffer* b)
 {
     if (Runner.version2Data)
     {
-        Put32(b, static_cast<uint32_t>(s_debug.frameSamples.size()));
+        Debug_PutU32(b, static_cast<uint32_t>(s_debug.frameSamples.size()));
         for (float f : s_debug.frameSamples)
         {
             uint32_t bits;
             std::memcpy(&bits, &f, 4);
-            Put32(b, bits);
+            Debug_PutU32(b, bits);
         }
-        Put32(b, static_cast<uint32_t>(Fps));
+        Debug_PutU32(b, static_cast<uint32_t>(Fps));
         s_debug.frameSamples.clear();
     }
     else
@@ -524,7 +516,7 @@ void Debug_WriteFrameSamples(IBuffer* b)
         const int32_t mean = s_debug.frameSampleCount > 0
                                  ? static_cast<int32_t>(s_debug.frameSum / static_cast<float>(s_debug.frameSampleCount))
                                  : 0;
-        Put32(b, static_cast<uint32_t>(mean));
+        Debug_PutU32(b, static_cast<uint32_t>(mean));
         s_debug.frameSum = 0.0f;
         s_debug.frameSampleCount = 0;
     }

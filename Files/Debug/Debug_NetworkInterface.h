@@ -107,3 +107,6 @@ const char* Debug_StringTableEntry(uint32_t index);
 // Handles one request of a debugger client (its reply goes out through the client).
 void ProcessDebugPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length);
 void Debug_WriteString(IBuffer* buffer, const char* text);
+// Little-endian words into a reply.
+void Debug_PutU32(IBuffer* b, uint32_t v);
+void Debug_PutU64(IBuffer* b, uint64_t v);

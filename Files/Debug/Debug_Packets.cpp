@@ -36,32 +36,33 @@ void Debug_NoteBreakpointsReceived();
 int32_t Debug_PickedInstance();
 void Debug_SendGameStructure(tbSocket* client, IBuffer* reply);
 
+void Debug_PutU32(IBuffer* b, uint32_t v)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+    b->WriteBytes(bytes, 1, 4);
+}
+void Debug_PutU64(IBuffer* b, uint64_t v)
+{
+    Debug_PutU32(b, static_cast<uint32_t>(v));
+    Debug_PutU32(b, static_cast<uint32_t>(v >> 32));
+}
+
 namespace
 {
 constexpr uint32_t REQUEST_HEADER_SIZE = 16;
 
 // ---- Little-endian writes into the reply ----------------------------------------------------
 
-void PutU32(IBuffer* b, uint32_t v)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 24)};
-    b->WriteBytes(bytes, 1, 4);
-}
 void PutS32(IBuffer* b, int32_t v)
 {
-    PutU32(b, static_cast<uint32_t>(v));
-}
-void PutU64(IBuffer* b, uint64_t v)
-{
-    PutU32(b, static_cast<uint32_t>(v));
-    PutU32(b, static_cast<uint32_t>(v >> 32));
+    Debug_PutU32(b, static_cast<uint32_t>(v));
 }
 void PatchU32(IBuffer* b, int32_t at, uint32_t v)
 {
     const int32_t end = b->position;
     b->Seek(buffer_seek_start, at);
-    PutU32(b, v);
+    Debug_PutU32(b, v);
     b->Seek(buffer_seek_start, end);
 }
 
@@ -125,6 +126,27 @@ struct RequestReader
         return text;
     }
 };
+
+// Answers a counted list of entries: writes the count, then lets `answer` read one entry and
+// write its reply while the request still holds `entryBytes`; a request that ends early gets
+// its count patched down to the entries answered.
+template <typename Answer>
+void AnswerEach(RequestReader* r, IBuffer* b, uint32_t count, uint32_t entryBytes, Answer answer)
+{
+    const int32_t at = b->position;
+    Debug_PutU32(b, count);
+    uint32_t done = 0;
+    for (; done < count && r->Left() >= entryBytes; ++done)
+        answer();
+    if (done != count) PatchU32(b, at, done);
+}
+
+// A signed count from the request: a negative one counts as none.
+uint32_t SignedCount(RequestReader* r)
+{
+    const int32_t n = r->S32();
+    return static_cast<uint32_t>(n < 0 ? 0 : n);
+}
 
 // ---- Validation of what the debugger names --------------------------------------------------
 
@@ -213,11 +235,11 @@ void ReadStatus(RequestReader* r, IBuffer* b)
 {
     const uint32_t echo = r->U32();
     const int32_t flags = r->S32();
-    PutU32(b, DebuggerPaused ? 1 : 0);
-    PutU32(b, echo);
+    Debug_PutU32(b, DebuggerPaused ? 1 : 0);
+    Debug_PutU32(b, echo);
     Debug_WriteFrameSamples(b);
-    PutU32(b, MemoryInUse(b));
-    PutU64(b, 0);
+    Debug_PutU32(b, MemoryInUse(b));
+    Debug_PutU64(b, 0);
     if (Runner.version2Data) Debug_WriteMessages(b);
     Debug_WriteOutputText(b);
     Profiler::Enable((flags & 1) != 0);
@@ -227,55 +249,38 @@ void ReadStatus(RequestReader* r, IBuffer* b)
 
 void ReadInstances(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 4; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 4, [&] {
         const uint32_t id = r->U32();
-        PutU32(b, id);
+        Debug_PutU32(b, id);
         CInstance* instance = Instance_FindByID(static_cast<int32_t>(id));
         if (instance)
         {
-            PutU32(b, 1);
+            Debug_PutU32(b, 1);
             Debug_WriteInstance(b, instance);
         }
         else
-            PutU32(b, 0);
-    }
-    if (done != n) PatchU32(b, at, done);
+            Debug_PutU32(b, 0);
+    });
 }
 
 void ReadScriptObjects(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 8; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 8, [&] {
         const uint64_t handle = r->U64();
-        PutU64(b, handle);
+        Debug_PutU64(b, handle);
         if (TBObjectBase* object = LiveScriptObject(handle))
         {
-            PutU32(b, 1);
+            Debug_PutU32(b, 1);
             Debug_WriteObjectVars(b, object, true, 0);
         }
         else
-            PutU32(b, 0);
-    }
-    if (done != n) PatchU32(b, at, done);
+            Debug_PutU32(b, 0);
+    });
 }
 
 void ReadWatches(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 4; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 4, [&] {
         const uint32_t id = r->U32();
         // The rest of the watch is an expression read and run by the evaluator.
         const int32_t requestPosition = static_cast<int32_t>(r->at);
@@ -287,21 +292,20 @@ void ReadWatches(RequestReader* r, IBuffer* b)
         Debug_EvaluateExpression(&value, &view);
         RuntimeErrorPending = pending;
         r->at = static_cast<uint32_t>(view.position);
-        PutU32(b, id);
+        Debug_PutU32(b, id);
         Debug_WriteValue(&value, b);
         ScriptValue_Release(&value);
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadInterpreterState(RequestReader* r, IBuffer* b)
 {
     const uint32_t flags = static_cast<uint32_t>(r->S32());
-    PutU32(b, DebuggerPaused ? 1 : 0);
+    Debug_PutU32(b, DebuggerPaused ? 1 : 0);
     if (DebuggerPaused)
     {
-        PutU32(b, MemoryInUse(b));
-        PutU64(b, 0);
+        Debug_PutU32(b, MemoryInUse(b));
+        Debug_PutU64(b, 0);
         Debug_WriteVMState(b, flags);
     }
     else
@@ -310,22 +314,17 @@ void ReadInterpreterState(RequestReader* r, IBuffer* b)
 
 void ReadArrays(RequestReader* r, IBuffer* b)
 {
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 12; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 12, [&] {
         const uint64_t handle = r->U64();
         const int32_t first = r->S32();
-        PutU64(b, handle);
+        Debug_PutU64(b, handle);
         const auto* array = reinterpret_cast<const ValueArray*>(static_cast<uintptr_t>(handle));
         if (!ValueArray_IsLive(array))
         {
-            PutU32(b, 0);
-            PutU32(b, static_cast<uint32_t>(first < 0 ? 0 : first));
-            PutU32(b, 0);
-            continue;
+            Debug_PutU32(b, 0);
+            Debug_PutU32(b, static_cast<uint32_t>(first < 0 ? 0 : first));
+            Debug_PutU32(b, 0);
+            return;
         }
         const int32_t rows = array->rowCount;
         int32_t from = first, sent = 0;
@@ -336,18 +335,17 @@ void ReadArrays(RequestReader* r, IBuffer* b)
         }
         else
             sent = first < rows ? std::min(rows - first, 10) : 0;
-        PutU32(b, static_cast<uint32_t>(rows));
-        PutU32(b, static_cast<uint32_t>(from));
-        PutU32(b, static_cast<uint32_t>(sent));
+        Debug_PutU32(b, static_cast<uint32_t>(rows));
+        Debug_PutU32(b, static_cast<uint32_t>(from));
+        Debug_PutU32(b, static_cast<uint32_t>(sent));
         for (int32_t i = 0; i < sent; ++i)
         {
             const ArrayRow& row = array->rows[from + i];
-            PutU32(b, static_cast<uint32_t>(row.length));
+            Debug_PutU32(b, static_cast<uint32_t>(row.length));
             for (int32_t c = 0; c < row.length; ++c)
                 Debug_WriteValue(&row.values[c], b);
         }
-    }
-    if (done != n) PatchU32(b, at, done);
+    });
 }
 
 void ReadDataStructures(RequestReader* r, IBuffer* b)
@@ -355,57 +353,45 @@ void ReadDataStructures(RequestReader* r, IBuffer* b)
     using Writer = void (*)(IBuffer*, int32_t, int32_t);
     static const Writer writers[] = {Debug_WriteDSList,  Debug_WriteDSMap,      Debug_WriteDSStack,
                                      Debug_WriteDSQueue, Debug_WriteDSPriority, Debug_WriteDSGrid};
-    const uint32_t n = r->U32();
-    const int32_t at = b->position;
-    PutU32(b, n);
-    uint32_t done = 0;
-    for (; done < n && r->Left() >= 12; ++done)
-    {
+    AnswerEach(r, b, r->U32(), 12, [&] {
         const uint32_t kind = r->U32();
         const int32_t index = r->S32();
         int32_t start = r->S32();
         if (start < 0) start = 0;
-        PutU32(b, kind);
-        PutU32(b, static_cast<uint32_t>(index));
-        PutU32(b, static_cast<uint32_t>(start));
+        Debug_PutU32(b, kind);
+        Debug_PutU32(b, static_cast<uint32_t>(index));
+        Debug_PutU32(b, static_cast<uint32_t>(start));
         if (kind < sizeof writers / sizeof writers[0])
             writers[kind](b, index, start);
         else
-            PutU32(b, 0xffffffffu);
-    }
-    if (done != n) PatchU32(b, at, done);
+            Debug_PutU32(b, 0xffffffffu);
+    });
 }
 
 void ReadBuffers(RequestReader* r, IBuffer* b, int32_t ownIndex)
 {
-    const int32_t n = r->S32();
-    const int32_t at = b->position;
-    PutU32(b, static_cast<uint32_t>(n < 0 ? 0 : n));
-    int32_t done = 0;
-    for (; done < n && r->Left() >= 8; ++done)
-    {
+    AnswerEach(r, b, SignedCount(r), 8, [&] {
         const int32_t index = r->S32();
         const uint32_t page = r->U32();
-        PutU32(b, static_cast<uint32_t>(index));
+        Debug_PutU32(b, static_cast<uint32_t>(index));
         IBuffer* buffer = index == ownIndex ? nullptr : Buffer_Get(index);
         if (!buffer || buffer->size < 0)
         {
-            PutU32(b, 0xffffffffu);
-            continue;
+            Debug_PutU32(b, 0xffffffffu);
+            return;
         }
         const int64_t size = buffer->size;
         int64_t offset = static_cast<int64_t>(page) * 1024;
         if (offset >= size) offset = size > 0 ? ((size - 1) / 1024) * 1024 : 0;
         const int64_t count = std::min<int64_t>(size - offset, 1024);
-        PutU32(b, static_cast<uint32_t>(size));
-        PutU32(b, static_cast<uint32_t>(buffer->kind));
-        PutU32(b, static_cast<uint32_t>(buffer->alignment));
-        PutU32(b, static_cast<uint32_t>(buffer->position));
-        PutU32(b, static_cast<uint32_t>(offset));
-        PutU32(b, static_cast<uint32_t>(count));
+        Debug_PutU32(b, static_cast<uint32_t>(size));
+        Debug_PutU32(b, static_cast<uint32_t>(buffer->kind));
+        Debug_PutU32(b, static_cast<uint32_t>(buffer->alignment));
+        Debug_PutU32(b, static_cast<uint32_t>(buffer->position));
+        Debug_PutU32(b, static_cast<uint32_t>(offset));
+        Debug_PutU32(b, static_cast<uint32_t>(count));
         if (count > 0) b->WriteBytes(buffer->data + offset, 1, static_cast<int32_t>(count));
-    }
-    if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));
+    });
 }
 
 void ReadSetValue(RequestReader* r, IBuffer* b)
@@ -439,24 +425,18 @@ void ReadSetValue(RequestReader* r, IBuffer* b)
         }
     }
     ScriptValue_Release(&value);
-    PutU32(b, stored ? 1 : 0);
+    Debug_PutU32(b, stored ? 1 : 0);
 }
 
 void ReadPixels(RequestReader* r, IBuffer* b)
 {
-    const int32_t n = r->S32();
-    const int32_t at = b->position;
-    PutU32(b, static_cast<uint32_t>(n < 0 ? 0 : n));
-    int32_t done = 0;
-    for (; done < n && r->Left() >= 8; ++done)
-    {
+    AnswerEach(r, b, SignedCount(r), 8, [&] {
         r->U32();
         r->U32();
         // Reading pixels back from the graphics device is not built: every item answers as
         // a missing surface or texture.
         PutS32(b, -1);
-    }
-    if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));
+    });
 }
 
 void ReadCommand(uint32_t command, IBuffer* b, RequestReader* r, int32_t ownIndex)
@@ -470,7 +450,7 @@ void ReadCommand(uint32_t command, IBuffer* b, RequestReader* r, int32_t ownInde
     case 11: ReadInterpreterState(r, b); break;
     case 12: ReadArrays(r, b); break;
     case 13: ReadDataStructures(r, b); break;
-    case 15: PutU32(b, static_cast<uint32_t>(Debug_PickedInstance())); break;
+    case 15: Debug_PutU32(b, static_cast<uint32_t>(Debug_PickedInstance())); break;
     case 16: ReadBuffers(r, b, ownIndex); break;
     case 17: ReadSetValue(r, b); break;
     case 18: ReadPixels(r, b); break;
@@ -481,9 +461,9 @@ void ReadCommand(uint32_t command, IBuffer* b, RequestReader* r, int32_t ownInde
 void BeginReply(IBuffer* b, uint32_t command)
 {
     b->Seek(buffer_seek_start, 0);
-    PutU32(b, DEBUG_MAGIC);
-    PutU32(b, 0);
-    PutU32(b, command);
+    Debug_PutU32(b, DEBUG_MAGIC);
+    Debug_PutU32(b, 0);
+    Debug_PutU32(b, command);
 }
 
 void SendReply(tbSocket* client, IBuffer* b)
@@ -503,17 +483,11 @@ void ReadCommands(uint32_t command, tbSocket* client, IBuffer* b, const uint8_t*
     BeginReply(b, command);
     if (command == 19)
     {
-        const int32_t n = r.S32();
-        const int32_t at = b->position;
-        PutU32(b, static_cast<uint32_t>(n < 0 ? 0 : n));
-        int32_t done = 0;
-        for (; done < n && r.Left() >= 4; ++done)
-        {
+        AnswerEach(&r, b, SignedCount(&r), 4, [&] {
             const uint32_t sub = r.U32();
-            PutU32(b, sub);
+            Debug_PutU32(b, sub);
             ReadCommand(sub, b, &r, own);
-        }
-        if (done != n) PatchU32(b, at, static_cast<uint32_t>(done));
+        });
     }
     else
         ReadCommand(command, b, &r, own);
@@ -526,7 +500,7 @@ void Debug_WriteString(IBuffer* b, const char* text)
 {
     if (!text) text = "<null>";
     const uint32_t n = static_cast<uint32_t>(std::strlen(text));
-    PutU32(b, n + 1);
+    Debug_PutU32(b, n + 1);
     b->WriteBytes(text, 1, static_cast<int32_t>(n + 1));
 }
 
@@ -566,19 +540,19 @@ void ProcessDebugPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet,
     case 14: Debug_Restart(); break;
     case 15:
         BeginReply(reply, 15);
-        PutU32(reply, static_cast<uint32_t>(Debug_PickedInstance()));
+        Debug_PutU32(reply, static_cast<uint32_t>(Debug_PickedInstance()));
         SendReply(client, reply);
         break;
     case 20: Debug_Quit(); break;
     case 21:
     {
         reply->Seek(buffer_seek_start, 0);
-        PutU32(reply, DEBUG_MAGIC);
-        PutU32(reply, 0);
+        Debug_PutU32(reply, DEBUG_MAGIC);
+        Debug_PutU32(reply, 0);
         if (DebugInfoImage && DebugInfoSize > 0)
             reply->WriteBytes(DebugInfoImage, 1, static_cast<int32_t>(DebugInfoSize));
         else
-            PutU32(reply, 0);
+            Debug_PutU32(reply, 0);
         ReleaseConsole->Printf("Debug_SendTBDebug: packet size %d\n", static_cast<int>(reply->position));
         SendReply(client, reply);
         break;

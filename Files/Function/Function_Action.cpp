@@ -12,6 +12,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Action_Builtins.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
@@ -48,23 +49,6 @@ void Action_SetReal(ScriptValue* result, double value)
 void Action_SetAnswer(ScriptValue* result, bool yes)
 {
     Action_SetReal(result, yes ? 1.0 : 0.0);
-}
-
-std::string Action_ShownText(const ScriptValue* value)
-{
-    size_t capacity = 16;
-    char* start = static_cast<char*>(MemoryManager::Alloc(capacity, MM_HERE, true));
-    char* cursor = start;
-    ScriptValue_AppendText(&cursor, &start, &capacity, value);
-    std::string text;
-    if (start)
-    {
-        *cursor = '\0';
-        Text_HashToNewline(start);
-        text = start;
-    }
-    MemoryManager::Free(start);
-    return text;
 }
 
 void Action_CallNamed(const char* name, ScriptValue* result, CInstance* self, CInstance* other, int argc,
@@ -241,7 +225,7 @@ ACTION_BUILTIN(action_if_dice)
 
 ACTION_BUILTIN(action_if_question)
 {
-    const std::string text = Action_ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     const bool yes = Dialog_Question("", text.c_str());
     Action_SetAnswer(result, yes);
     IO_Clear();

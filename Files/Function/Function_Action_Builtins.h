@@ -1,5 +1,5 @@
 // Function_Action_Builtins: what the action files share: the built-in signature, the relative
-// flag as the actions read it, results, dialog-style text and the call of another built-in.
+// flag as the actions read it, results and the call of another built-in.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,6 @@ bool Action_Relative();
 // The result becomes real 1 or 0.
 void Action_SetAnswer(ScriptValue* result, bool yes);
 void Action_SetReal(ScriptValue* result, double value);
-// A value as a dialog shows it: its text, '#' read as a line break in old game data.
-std::string Action_ShownText(const ScriptValue* value);
 // Runs the built-in registered under exactly that name with the action's own arguments
 // (nothing when the table holds no such name).
 void Action_CallNamed(const char* name, ScriptValue* result, CInstance* self, CInstance* other, int argc,

@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Action_Builtins.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Text.h"
@@ -70,7 +71,7 @@ void DrawCaptionedNumber(const CInstance* self, const ScriptValue* args, int32_t
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", number);
-    const std::string text = Action_ShownText(&args[2]) + digits;
+    const std::string text = Interaction_ShownText(&args[2]) + digits;
     RelativePoint(self, &x, &y);
     Text_Draw(x, y, text.c_str(), -1, -1);
 }
@@ -220,7 +221,7 @@ ACTION_BUILTIN(action_draw_background)
 
 ACTION_BUILTIN(action_draw_text)
 {
-    const std::string text = Action_ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     RelativePoint(self, &x, &y);
     Text_Draw(x, y, text.c_str(), -1, -1);
@@ -228,7 +229,7 @@ ACTION_BUILTIN(action_draw_text)
 
 ACTION_BUILTIN(action_draw_text_transformed)
 {
-    const std::string text = Action_ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     RelativePoint(self, &x, &y);
     Text_DrawTransformed(x, y, text.c_str(), -1, -1, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
@@ -560,7 +561,7 @@ ACTION_BUILTIN(action_partemit_stream)
 
 ACTION_BUILTIN(action_message)
 {
-    const std::string text = Action_ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     ShowMessageBox(text.c_str());
     IO_Clear();
 }

@@ -31,6 +31,23 @@ HighScoreSettings HighScoreDisplay;
 std::string DialogCaption;
 bool MouseDoubleClickEnabled = false;
 
+std::string Interaction_ShownText(const ScriptValue* value)
+{
+    size_t capacity = 16;
+    char* start = static_cast<char*>(MemoryManager::Alloc(capacity, MM_HERE, true));
+    char* cursor = start;
+    ScriptValue_AppendText(&cursor, &start, &capacity, value);
+    std::string text;
+    if (start)
+    {
+        *cursor = '\0';
+        Text_HashToNewline(start);
+        text = start;
+    }
+    MemoryManager::Free(start);
+    return text;
+}
+
 namespace
 {
 // The caption of dialogs when the game data names no game.
@@ -147,24 +164,6 @@ INTERACTION_BUILTIN(show_message_ext)
 
 // ---- Dialogs ----------------------------------------------------------------------------------
 
-// A value as a dialog shows it: its text, with '#' line breaks in old game data.
-std::string ShownText(const ScriptValue* value)
-{
-    size_t capacity = 16;
-    char* start = static_cast<char*>(MemoryManager::Alloc(capacity, MM_HERE, true));
-    char* cursor = start;
-    ScriptValue_AppendText(&cursor, &start, &capacity, value);
-    std::string text;
-    if (start)
-    {
-        *cursor = '\0';
-        Text_HashToNewline(start);
-        text = start;
-    }
-    MemoryManager::Free(start);
-    return text;
-}
-
 // A modal dialog: the remote debugger hears of it when it takes output, and while one is
 // connected a thread keeps answering it until the dialog closes.
 class ModalDialog
@@ -195,7 +194,7 @@ const char* ArgText(const ScriptValue* args, int n)
 INTERACTION_BUILTIN(show_message)
 {
     INTERACTION_UNUSED, (void)result;
-    const std::string text = ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     {
         ModalDialog dialog;
         ShowMessageBox(text.c_str());
@@ -205,7 +204,7 @@ INTERACTION_BUILTIN(show_message)
 INTERACTION_BUILTIN(show_question)
 {
     INTERACTION_UNUSED;
-    const std::string text = ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     bool yes;
     {
         ModalDialog dialog;
@@ -225,7 +224,7 @@ INTERACTION_BUILTIN(show_error)
 bool AskText(const ScriptValue* args, std::string* entered)
 {
     const char* prompt = ArgText(args, 0);
-    const std::string initial = ShownText(&args[1]);
+    const std::string initial = Interaction_ShownText(&args[1]);
     char* answer = nullptr;
     bool ok;
     {
@@ -255,14 +254,14 @@ INTERACTION_BUILTIN(get_integer)
 INTERACTION_BUILTIN(show_message_async)
 {
     INTERACTION_UNUSED;
-    const std::string text = ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     SetReal(result, Dialog_ShowMessageAsync(DialogCaption.c_str(), text.c_str()));
     IO_Clear();
 }
 INTERACTION_BUILTIN(show_question_async)
 {
     INTERACTION_UNUSED;
-    const std::string text = ShownText(&args[0]);
+    const std::string text = Interaction_ShownText(&args[0]);
     SetReal(result, Dialog_ShowQuestionAsync(DialogCaption.c_str(), text.c_str()));
     IO_Clear();
 }
@@ -270,7 +269,7 @@ INTERACTION_BUILTIN(get_string_async)
 {
     INTERACTION_UNUSED;
     const char* prompt = ArgText(args, 0);
-    const std::string initial = ShownText(&args[1]);
+    const std::string initial = Interaction_ShownText(&args[1]);
     SetReal(result, Dialog_InputQueryAsync(DialogCaption.c_str(), prompt, initial.c_str()));
 }
 INTERACTION_BUILTIN(get_login_async)

@@ -50,6 +50,8 @@ extern std::string DialogCaption;
 extern bool MouseDoubleClickEnabled;
 // Back to the start state.
 void Function_Interaction_Reset();
+// A value as a dialog shows it: its text, '#' read as a line break in old game data.
+std::string Interaction_ShownText(const ScriptValue* value);
 
 #define INTERACTION_BUILTIN(name)                                                                            \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)

@@ -646,7 +646,12 @@ void JS_String_search(ScriptValue* result, CInstance* self, CInstance*, int argc
     StringSetReal(result, found);
 }
 
-void JS_String_slice(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
+namespace
+{
+// slice and substring: the self's units from start to end, the two (read as positions, a
+// missing end as the length) settled by `bound` first.
+template <typename Bound>
+void StringRange(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, Bound bound)
 {
     StringSelfUnits self16;
     if (!self16.Load(self)) return;
@@ -655,30 +660,29 @@ void JS_String_slice(ScriptValue* result, CInstance* self, CInstance*, int argc,
     const ScriptValue* endArg = JS_Arg(args, argc, 1);
     int64_t start = StringPosition(JS_Arg(args, argc, 0));
     int64_t end = StringIsUndefined(endArg) ? length : StringPosition(endArg);
-    start = start < 0 ? std::max<int64_t>(length + start, 0) : std::min(start, length);
-    end = end < 0 ? std::max<int64_t>(length + end, 0) : std::min(end, length);
+    bound(&start, &end, length);
     ScriptValue out;
     units.ToUtf8Range(&out, static_cast<int32_t>(start), static_cast<int32_t>(std::max<int64_t>(end - start, 0)));
     ScriptValue_Release(result);
     *result = out;
 }
+} // namespace
+
+void JS_String_slice(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
+{
+    StringRange(result, self, argc, args, [](int64_t* start, int64_t* end, int64_t length) {
+        *start = *start < 0 ? std::max<int64_t>(length + *start, 0) : std::min(*start, length);
+        *end = *end < 0 ? std::max<int64_t>(length + *end, 0) : std::min(*end, length);
+    });
+}
 
 void JS_String_substring(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    StringSelfUnits self16;
-    if (!self16.Load(self)) return;
-    const C_UTF16String& units = *self16.units;
-    const int64_t length = units.length;
-    const ScriptValue* endArg = JS_Arg(args, argc, 1);
-    int64_t start = StringPosition(JS_Arg(args, argc, 0));
-    int64_t end = StringIsUndefined(endArg) ? length : StringPosition(endArg);
-    start = std::min(std::max<int64_t>(start, 0), length);
-    end = std::min(std::max<int64_t>(end, 0), length);
-    if (start > end) std::swap(start, end);
-    ScriptValue out;
-    units.ToUtf8Range(&out, static_cast<int32_t>(start), static_cast<int32_t>(end - start));
-    ScriptValue_Release(result);
-    *result = out;
+    StringRange(result, self, argc, args, [](int64_t* start, int64_t* end, int64_t length) {
+        *start = std::min(std::max<int64_t>(*start, 0), length);
+        *end = std::min(std::max<int64_t>(*end, 0), length);
+        if (*start > *end) std::swap(*start, *end);
+    });
 }
 
 namespace

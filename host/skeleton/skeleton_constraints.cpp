@@ -368,6 +368,14 @@ void ApplyTransform(Skeleton& skeleton, const TransformConstraint& constraint)
 
 constexpr float kEpsilon = 0.00001f;
 
+// A position on a closed path, wrapped into 0..its length.
+float WrapAround(float p, float pathLength)
+{
+    p = pathLength != 0.0f ? std::fmod(p, pathLength) : 0.0f;
+    if (p < 0.0f) p += pathLength;
+    return p;
+}
+
 void AddBeforePosition(float p, const float* temp, size_t i, float* out)
 {
     const float x1 = temp[i], y1 = temp[i + 1], dx = temp[i + 2] - x1, dy = temp[i + 3] - y1;
@@ -458,8 +466,7 @@ bool PathPositions(const PathConstraint& constraint, const PathAttachment& path,
             float p = position;
             if (closed)
             {
-                p = pathLength != 0.0f ? std::fmod(p, pathLength) : 0.0f;
-                if (p < 0.0f) p += pathLength;
+                p = WrapAround(p, pathLength);
                 curve = 0;
             }
             else if (p < 0.0f)
@@ -567,8 +574,7 @@ bool PathPositions(const PathConstraint& constraint, const PathAttachment& path,
         float p = position;
         if (closed)
         {
-            p = pathLength != 0.0f ? std::fmod(p, pathLength) : 0.0f;
-            if (p < 0.0f) p += pathLength;
+            p = WrapAround(p, pathLength);
             curve = 0;
         }
         else if (p < 0.0f)

@@ -637,10 +637,11 @@ class JsonReader
         return false;
     }
 
-    // The keys of one timeline, in time order; values read by `values`.
+    // The keys of one timeline, in time order, values read by `values`; a timeline whose keys
+    // all read joins the animation.
     template <typename ReadValues>
-    bool ReadKeys(json_object* keys, Timeline* timeline, Animation* animation, const std::string& where,
-                  ReadValues values)
+    bool AddTimeline(json_object* keys, Timeline* timeline, Animation* animation, const std::string& where,
+                     ReadValues values)
     {
         if (!keys || !json_object_is_type(keys, json_type_array)) return Bad("Bad keys of " + where);
         const size_t n = json_object_array_length(keys);
@@ -657,6 +658,7 @@ class JsonReader
             if (!values(key)) return Bad("Bad key in " + where);
             animation->duration = std::max(animation->duration, time);
         }
+        animation->timelines.push_back(std::move(*timeline));
         return true;
     }
 
@@ -681,7 +683,7 @@ class JsonReader
                 else if (k == "shear") timeline.kind = Timeline::Shear, timeline.stride = 2;
                 else return Bad("Unknown bone timeline: " + k);
                 const std::string where = k + " of bone " + boneName;
-                bool ok = ReadKeys(keys, &timeline, animation, where, [&](json_object* key) {
+                bool ok = AddTimeline(keys, &timeline, animation, where, [&](json_object* key) {
                     if (timeline.kind == Timeline::Rotate)
                         timeline.values.push_back(Number(key, "angle", 0.0f));
                     else
@@ -692,7 +694,6 @@ class JsonReader
                     return true;
                 });
                 if (!ok) return false;
-                animation->timelines.push_back(std::move(timeline));
             }
         }
         return true;
@@ -717,7 +718,7 @@ class JsonReader
                 else if (k == "twoColor") timeline.kind = Timeline::TwoColor, timeline.stride = 7;
                 else return Bad("Unknown slot timeline: " + k);
                 const std::string where = k + " of slot " + slotName;
-                bool ok = ReadKeys(keys, &timeline, animation, where, [&](json_object* key) {
+                bool ok = AddTimeline(keys, &timeline, animation, where, [&](json_object* key) {
                     if (timeline.kind == Timeline::Attachment)
                     {
                         timeline.names.push_back(Text(key, "name", ""));
@@ -735,7 +736,6 @@ class JsonReader
                     return true;
                 });
                 if (!ok) return false;
-                animation->timelines.push_back(std::move(timeline));
             }
         }
         return true;
@@ -771,7 +771,7 @@ class JsonReader
                 timeline.target = findIk(name);
                 if (timeline.target < 0) return Bad("IK constraint not found: " + std::string(name));
                 const IkConstraintData& setup = data->ikConstraints[static_cast<size_t>(timeline.target)];
-                if (!ReadKeys(keys, &timeline, animation, "IK timeline " + std::string(name), [&](json_object* key) {
+                if (!AddTimeline(keys, &timeline, animation, "IK timeline " + std::string(name), [&](json_object* key) {
                         timeline.values.insert(timeline.values.end(),
                                                {Number(key, "mix", 1.0f), Number(key, "softness", 0.0f),
                                                 Flag(key, "bendPositive", true) ? 1.0f : -1.0f,
@@ -780,7 +780,6 @@ class JsonReader
                         return true;
                     }))
                     return false;
-                animation->timelines.push_back(std::move(timeline));
             }
         }
         if (transform)
@@ -793,7 +792,7 @@ class JsonReader
                 timeline.stride = 4;
                 timeline.target = findTransform(name);
                 if (timeline.target < 0) return Bad("Transform constraint not found: " + std::string(name));
-                if (!ReadKeys(keys, &timeline, animation, "transform timeline " + std::string(name),
+                if (!AddTimeline(keys, &timeline, animation, "transform timeline " + std::string(name),
                               [&](json_object* key) {
                                   timeline.values.insert(timeline.values.end(),
                                                          {Number(key, "rotateMix", 1.0f), Number(key, "translateMix", 1.0f),
@@ -801,7 +800,6 @@ class JsonReader
                                   return true;
                               }))
                     return false;
-                animation->timelines.push_back(std::move(timeline));
             }
         }
         if (path)
@@ -821,7 +819,7 @@ class JsonReader
                     else if (k == "spacing") timeline.kind = Timeline::PathSpacing, timeline.stride = 1;
                     else if (k == "mix") timeline.kind = Timeline::PathMix, timeline.stride = 2;
                     else return Bad("Unknown path timeline: " + k);
-                    if (!ReadKeys(keys, &timeline, animation, k + " of path " + name, [&](json_object* key) {
+                    if (!AddTimeline(keys, &timeline, animation, k + " of path " + name, [&](json_object* key) {
                             if (timeline.kind == Timeline::PathMix)
                                 timeline.values.insert(timeline.values.end(), {Number(key, "rotateMix", 1.0f),
                                                                                Number(key, "translateMix", 1.0f)});
@@ -830,7 +828,6 @@ class JsonReader
                             return true;
                         }))
                         return false;
-                    animation->timelines.push_back(std::move(timeline));
                 }
             }
         }
@@ -867,7 +864,7 @@ class JsonReader
                     const size_t length = vertexAttachment->DeformLength();
                     const bool weighted = !vertexAttachment->bones.empty();
                     const std::string where = "deform of " + std::string(attachmentName);
-                    if (!ReadKeys(keys, &timeline, animation, where, [&](json_object* key) {
+                    if (!AddTimeline(keys, &timeline, animation, where, [&](json_object* key) {
                             std::vector<float> values(length, 0.0f);
                             std::vector<float> given;
                             if (json_object* list = Member(key, "vertices"))
@@ -884,7 +881,6 @@ class JsonReader
                             return true;
                         }))
                         return false;
-                    animation->timelines.push_back(std::move(timeline));
                 }
             }
         }
@@ -897,7 +893,7 @@ class JsonReader
         Timeline timeline;
         timeline.kind = Timeline::DrawOrder;
         const auto slotCount = static_cast<int32_t>(data->slots.size());
-        bool ok = ReadKeys(keys, &timeline, animation, "draw order", [&](json_object* key) {
+        bool ok = AddTimeline(keys, &timeline, animation, "draw order", [&](json_object* key) {
             json_object* offsets = Member(key, "offsets");
             std::vector<int32_t> order;
             if (offsets && json_object_is_type(offsets, json_type_array))
@@ -930,7 +926,6 @@ class JsonReader
             return true;
         });
         if (!ok) return false;
-        animation->timelines.push_back(std::move(timeline));
         return true;
     }
 
@@ -939,7 +934,7 @@ class JsonReader
         if (!keys) return true;
         Timeline timeline;
         timeline.kind = Timeline::Event;
-        bool ok = ReadKeys(keys, &timeline, animation, "events", [&](json_object* key) {
+        bool ok = AddTimeline(keys, &timeline, animation, "events", [&](json_object* key) {
             const int32_t event = data->FindEvent(Text(key, "name", ""));
             if (event < 0) return false;
             const EventData& e = data->events[static_cast<size_t>(event)];
@@ -955,7 +950,6 @@ class JsonReader
             return true;
         });
         if (!ok) return false;
-        animation->timelines.push_back(std::move(timeline));
         return true;
     }
 

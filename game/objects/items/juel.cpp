@@ -232,13 +232,20 @@ void FlyTo(CInstance* self, CInstance* other, const GameValue& aimX, const GameV
                     Game_Y(self) + Game_Script(psl_Script_cos360, self, other, dir + HALF_TURN) * step);
 }
 
-// Drawn to the player once old enough and near; never let go.
+// Whether the gem is drawn to the object, its flag set once the gem is old enough and near;
+// never let go.
+bool DrawnTo(CInstance* self, CInstance* other, GameVariable flag, GameObject target)
+{
+    if (Game_Var(self, flag) == 0 && Game_Var(self, VAR_count) > ATTRACT_AGE &&
+        Touches(self, other, ATTRACT_RADIUS, target))
+        Game_Var(self, flag) = 1;
+    return Game_Var(self, flag) == 1;
+}
+
+// Drawn to the player, to a point above it.
 void AttractToPlayer(CInstance* self, CInstance* other)
 {
-    if (Game_Var(self, VAR_suction) == 0 && Game_Var(self, VAR_count) > ATTRACT_AGE &&
-        Touches(self, other, ATTRACT_RADIUS, OBJ_player))
-        Game_Var(self, VAR_suction) = 1;
-    if (Game_Var(self, VAR_suction) != 1) return;
+    if (!DrawnTo(self, other, VAR_suction, OBJ_player)) return;
     const int32_t player = Game_Object(OBJ_player);
     FlyTo(self, other, Game_BuiltinOf(player, BV_x), Game_BuiltinOf(player, BV_y) - AIM_ABOVE_PLAYER);
 }
@@ -246,10 +253,7 @@ void AttractToPlayer(CInstance* self, CInstance* other)
 // Drawn to the stage-2 story character the same way, to its own position.
 void AttractToStoryCharacter(CInstance* self, CInstance* other)
 {
-    if (Game_Var(self, VAR_suction2) == 0 && Game_Var(self, VAR_count) > ATTRACT_AGE &&
-        Touches(self, other, ATTRACT_RADIUS, OBJ_tesvi_stage02_ivent))
-        Game_Var(self, VAR_suction2) = 1;
-    if (Game_Var(self, VAR_suction2) != 1) return;
+    if (!DrawnTo(self, other, VAR_suction2, OBJ_tesvi_stage02_ivent)) return;
     const int32_t character = Game_Object(OBJ_tesvi_stage02_ivent);
     FlyTo(self, other, Game_BuiltinOf(character, BV_x), Game_BuiltinOf(character, BV_y));
 }

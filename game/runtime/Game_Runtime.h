@@ -158,6 +158,15 @@ void Game_SetBuiltin(CInstance* self, GameBuiltinVariable var, const GameValue& 
 GameValue Game_BuiltinOf(int32_t target, GameBuiltinVariable var, int32_t index = ARRAY_INDEX_NONE);
 void Game_SetBuiltinOn(int32_t target, GameBuiltinVariable var, const GameValue& value,
                        int32_t index = ARRAY_INDEX_NONE);
+// Self's position.
+inline GameValue Game_X(CInstance* self)
+{
+    return Game_Builtin(self, BV_x);
+}
+inline GameValue Game_Y(CInstance* self)
+{
+    return Game_Builtin(self, BV_y);
+}
 
 // ---- Arrays ---------------------------------------------------------------------------------
 

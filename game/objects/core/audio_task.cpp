@@ -56,11 +56,6 @@ constexpr double SLOW_PITCH = 0.5;
 // Music tracks that play on through the player's time stop begin with this.
 constexpr const char* TIME_STOP_PLAYS_ON = "boss";
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 // Whether the value names a stream the manager still holds.
 bool HoldsStream(const GameValue& sound)
 {
@@ -71,31 +66,31 @@ void Channels(CInstance* self, CInstance* other)
 {
     for (const GameSoundChannel& channel : GAME_SOUND_CHANNELS)
     {
-        if (Var(self, channel.flag) > 0.5)
+        if (Game_Var(self, channel.flag) > 0.5)
         {
-            GameValue& count = Var(self, channel.count);
+            GameValue& count = Game_Var(self, channel.count);
             count += 1;
             if (count == 1)
             {
                 int sound = channel.sound;
                 if (channel.kind == GameSoundChannelKind::HitCount &&
-                    Var(self, VAR_audio_03_overlap) >= SOUND_MANY_HITS_COUNT)
+                    Game_Var(self, VAR_audio_03_overlap) >= SOUND_MANY_HITS_COUNT)
                     sound = SOUND_MANY_HITS;
                 Game_Sound(self, other, sound);
                 if (channel.kind == GameSoundChannelKind::RandomRestart)
                     Game_Call(self, other, FN_audio_sound_gain, CHANNEL18_GAIN_SOUND, CHANNEL18_GAIN, 0);
             }
-            if (Var(self, channel.count) > channel.cooldown)
+            if (Game_Var(self, channel.count) > channel.cooldown)
             {
-                Var(self, channel.flag) = 0;
+                Game_Var(self, channel.flag) = 0;
                 if (channel.kind == GameSoundChannelKind::RandomRestart)
-                    Var(self, channel.count) =
+                    Game_Var(self, channel.count) =
                         Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, -8, 0));
                 else
-                    Var(self, channel.count) = 0;
+                    Game_Var(self, channel.count) = 0;
             }
         }
-        if (channel.kind == GameSoundChannelKind::HitCount) Var(self, VAR_audio_03_overlap) = 0;
+        if (channel.kind == GameSoundChannelKind::HitCount) Game_Var(self, VAR_audio_03_overlap) = 0;
     }
 }
 
@@ -103,19 +98,19 @@ void AmbientLoops(CInstance* self, CInstance* other)
 {
     for (const AmbientLoop& loop : AMBIENT_LOOPS)
     {
-        if (Var(self, loop.volume) > 0)
+        if (Game_Var(self, loop.volume) > 0)
         {
-            Game_Call(self, other, FN_audio_sound_gain, loop.sound, Var(self, loop.volume) * 0.01, 0);
-            if (Var(self, loop.started) == 0)
+            Game_Call(self, other, FN_audio_sound_gain, loop.sound, Game_Var(self, loop.volume) * 0.01, 0);
+            if (Game_Var(self, loop.started) == 0)
             {
                 Game_Call(self, other, FN_audio_play_sound, loop.sound, GAME_SOUND_PRIORITY, true);
-                Var(self, loop.started) = 1;
+                Game_Var(self, loop.started) = 1;
             }
-            Var(self, loop.volume) -= 1;
+            Game_Var(self, loop.volume) -= 1;
         }
         else
         {
-            Var(self, loop.started) = 0;
+            Game_Var(self, loop.started) = 0;
             Game_Call(self, other, FN_audio_stop_sound, loop.sound);
         }
     }
@@ -148,7 +143,7 @@ void StartTrack(CInstance* self, CInstance* other)
         Game_Call(self, other, FN_audio_stop_sound, bgm);
         Game_Call(self, other, FN_audio_destroy_stream, bgm);
         Game_Global(VAR_bgm_v) = -1;
-        Var(self, VAR_loop_stop_fix) = 0;
+        Game_Var(self, VAR_loop_stop_fix) = 0;
     }
     const GameValue request = Game_Global(VAR_music_play);
     Game_Global(VAR_bgm_v) =
@@ -156,14 +151,14 @@ void StartTrack(CInstance* self, CInstance* other)
     const GameValue stream = Game_Global(VAR_bgm_v);
     // A track whose file is missing gives no stream: the audio layer has reported it, and
     // nothing is asked to play it.
-    const bool looped = !Var(self, VAR_not_loop);
+    const bool looped = !Game_Var(self, VAR_not_loop);
     if (HoldsStream(stream)) Game_Call(self, other, FN_audio_play_sound, stream, MUSIC_PRIORITY, looped);
     if (looped)
-        Var(self, VAR_loop_stop_fix) = 1;
+        Game_Var(self, VAR_loop_stop_fix) = 1;
     else
-        Var(self, VAR_not_loop) = 0;
-    Var(self, VAR_system_volume) = MUSIC_DEFAULT_FACTOR;
-    Var(self, VAR_system_volume) = FactorOf(request);
+        Game_Var(self, VAR_not_loop) = 0;
+    Game_Var(self, VAR_system_volume) = MUSIC_DEFAULT_FACTOR;
+    Game_Var(self, VAR_system_volume) = FactorOf(request);
     Game_Global(VAR_music_temp) = request;
     Game_Global(VAR_music_volume) = 100;
 }
@@ -181,7 +176,7 @@ void MusicRequest(CInstance* self, CInstance* other)
             Game_Call(self, other, FN_audio_stop_sound, bgm);
             Game_Call(self, other, FN_audio_destroy_stream, bgm);
             Game_Global(VAR_music_temp) = Game_Global(VAR_music_play);
-            Var(self, VAR_loop_stop_fix) = 0;
+            Game_Var(self, VAR_loop_stop_fix) = 0;
         }
         return;
     }
@@ -193,7 +188,7 @@ void MusicRequest(CInstance* self, CInstance* other)
 void RestartLoop(CInstance* self, CInstance* other)
 {
     const GameValue bgm = Game_Global(VAR_bgm_v);
-    if (Var(self, VAR_loop_stop_fix) && HoldsStream(bgm) && !Game_Call(self, other, FN_audio_is_playing, bgm))
+    if (Game_Var(self, VAR_loop_stop_fix) && HoldsStream(bgm) && !Game_Call(self, other, FN_audio_is_playing, bgm))
         Game_Call(self, other, FN_audio_play_sound, bgm, MUSIC_PRIORITY, true);
 }
 
@@ -202,8 +197,8 @@ void MusicGainAndPause(CInstance* self, CInstance* other)
     const GameValue bgm = Game_Global(VAR_bgm_v);
     if (!HoldsStream(bgm)) return;
     Game_Call(self, other, FN_audio_sound_gain, bgm,
-              Game_Global(VAR_music_volume) * 0.01 * Var(self, VAR_system_volume), 0);
-    if (Var(self, VAR_bgm_pause))
+              Game_Global(VAR_music_volume) * 0.01 * Game_Var(self, VAR_system_volume), 0);
+    if (Game_Var(self, VAR_bgm_pause))
     {
         const GameValue prefix = Game_Script(psl_Script_string_left, self, other, Game_Global(VAR_music_temp), 4);
         if (prefix != GameValue(TIME_STOP_PLAYS_ON) && Game_Call(self, other, FN_audio_is_playing, bgm))
@@ -227,18 +222,18 @@ void psl_Object_audio_task_Create_0(CInstance* self, CInstance*)
     GameFrame frame;
     for (const GameSoundChannel& channel : GAME_SOUND_CHANNELS)
     {
-        Var(self, channel.flag) = 0;
-        Var(self, channel.count) = 0;
+        Game_Var(self, channel.flag) = 0;
+        Game_Var(self, channel.count) = 0;
     }
-    Var(self, VAR_audio_03_overlap) = 0;
+    Game_Var(self, VAR_audio_03_overlap) = 0;
     for (const AmbientLoop& loop : AMBIENT_LOOPS)
-        Var(self, loop.volume) = 0;
+        Game_Var(self, loop.volume) = 0;
     for (const AmbientLoop& loop : AMBIENT_LOOPS)
-        Var(self, loop.started) = 0;
-    Var(self, VAR_system_volume) = MUSIC_DEFAULT_FACTOR;
-    Var(self, VAR_not_loop) = 0;
-    Var(self, VAR_loop_stop_fix) = 0;
-    Var(self, VAR_bgm_pause) = 0;
+        Game_Var(self, loop.started) = 0;
+    Game_Var(self, VAR_system_volume) = MUSIC_DEFAULT_FACTOR;
+    Game_Var(self, VAR_not_loop) = 0;
+    Game_Var(self, VAR_loop_stop_fix) = 0;
+    Game_Var(self, VAR_bgm_pause) = 0;
 }
 
 void psl_Object_audio_task_Step_0(CInstance* self, CInstance* other)

@@ -20,11 +20,6 @@ constexpr int PRESS_USED = 2;
 // At most this many lines of a page are looked at for the pad glyphs' width allowance.
 constexpr int OKIKAE_LINES = 10;
 
-GameValue& TextboxVar(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 GameValue TextboxInput(GameVariable var, const GameValue& fallback)
 {
     return Game_FirstVarOr(OBJ_input_task, var, fallback);
@@ -72,44 +67,44 @@ void TextboxReleasePause(CInstance*, CInstance*)
 // The kind letter: the freeze, and the style.
 void TextboxKind(CInstance* self, CInstance* other)
 {
-    const GameValue kind = Game_Call(self, other, FN_string_char_at, TextboxVar(self, VAR_stringserial_H), 2);
+    const GameValue kind = Game_Call(self, other, FN_string_char_at, Game_Var(self, VAR_stringserial_H), 2);
     if (kind == "T" || kind == "t")
     {
         const int32_t input = Game_Object(OBJ_input_task);
         Game_SetVarOn(input, VAR_outpause, 1);
         Game_SetVarOn(input, VAR_outpause_count, 0);
     }
-    if (kind == "S" || kind == "T") TextboxVar(self, VAR_message_type) = TEXTBOX_BAND;
-    if (kind == "s" || kind == "t" || kind == "r") TextboxVar(self, VAR_message_type) = TEXTBOX_BALLOON;
+    if (kind == "S" || kind == "T") Game_Var(self, VAR_message_type) = TEXTBOX_BAND;
+    if (kind == "s" || kind == "t" || kind == "r") Game_Var(self, VAR_message_type) = TEXTBOX_BALLOON;
 }
 
 // The band widens, then fades in; the message starts when the colour is full. A balloon
 // skips both on its first step.
 void TextboxOpening(CInstance* self, CInstance* other)
 {
-    GameValue& xscale = TextboxVar(self, VAR_messagewindow_xscale);
-    GameValue& colour = TextboxVar(self, VAR_color_count);
-    if (TextboxVar(self, VAR_message_type) == TEXTBOX_BALLOON && TextboxVar(self, VAR_messagewindow_count) == 1)
+    GameValue& xscale = Game_Var(self, VAR_messagewindow_xscale);
+    GameValue& colour = Game_Var(self, VAR_color_count);
+    if (Game_Var(self, VAR_message_type) == TEXTBOX_BALLOON && Game_Var(self, VAR_messagewindow_count) == 1)
     {
         xscale = 100;
         colour = BAND_FULL_COLOUR;
     }
     if (xscale < 100) xscale += BAND_WIDEN;
     if (xscale >= 100 && colour < BAND_FULL_COLOUR) colour += BAND_FADE;
-    const bool idle = !TextboxVar(self, VAR_texton) && !TextboxVar(self, VAR_testclose);
+    const bool idle = !Game_Var(self, VAR_texton) && !Game_Var(self, VAR_testclose);
     if (colour < BAND_FULL_COLOUR && idle)
     {
         const double c = std::trunc(colour.Real() * 0.75);
-        TextboxVar(self, VAR_leftcolor) = Game_Call(self, other, FN_make_colour_rgb, c, c, c);
+        Game_Var(self, VAR_leftcolor) = Game_Call(self, other, FN_make_colour_rgb, c, c, c);
     }
     if (colour >= BAND_FULL_COLOUR && idle)
     {
         const GameValue lit = Game_Call(self, other, FN_make_colour_rgb, BAND_LIT, BAND_LIT, BAND_LIT);
-        TextboxVar(self, VAR_leftcolor) = lit;
-        TextboxVar(self, VAR_rightcolor) = lit;
-        TextboxVar(self, VAR_texton) = 1;
-        TextboxVar(self, VAR_readnumber) =
-            Game_Script(psl_Script_array_find, self, other, Game_Global(VAR_txt), TextboxVar(self, VAR_stringserial_H)) +
+        Game_Var(self, VAR_leftcolor) = lit;
+        Game_Var(self, VAR_rightcolor) = lit;
+        Game_Var(self, VAR_texton) = 1;
+        Game_Var(self, VAR_readnumber) =
+            Game_Script(psl_Script_array_find, self, other, Game_Global(VAR_txt), Game_Var(self, VAR_stringserial_H)) +
             1;
     }
 }
@@ -123,34 +118,34 @@ bool TextboxHeader(CInstance* self, CInstance* other, const GameValue& line)
     const GameValue length = TextboxLength(self, other, line);
     if (Game_Call(self, other, FN_string_count, "#pos,", line) > 0)
     {
-        TextboxVar(self, VAR_pos_mode) = 1;
-        TextboxVar(self, VAR_object_x) = TextboxNumber(self, other, TextboxCopy(self, other, line, length - 10, 5));
-        TextboxVar(self, VAR_object_y) = TextboxNumber(self, other, TextboxCopy(self, other, line, length - 4, 5));
+        Game_Var(self, VAR_pos_mode) = 1;
+        Game_Var(self, VAR_object_x) = TextboxNumber(self, other, TextboxCopy(self, other, line, length - 10, 5));
+        Game_Var(self, VAR_object_y) = TextboxNumber(self, other, TextboxCopy(self, other, line, length - 4, 5));
     }
     else
     {
-        TextboxVar(self, VAR_pos_mode) = 0;
+        Game_Var(self, VAR_pos_mode) = 0;
         const GameValue hash = Game_Call(self, other, FN_string_pos, "#", line);
         const GameValue name = TextboxCopy(self, other, line, hash + 1, length - hash);
-        GameValue& object = TextboxVar(self, VAR_object_temp);
+        GameValue& object = Game_Var(self, VAR_object_temp);
         object = Game_Call(self, other, FN_asset_get_index, name);
         // A name that is no asset (-1) would test the box itself: it fails as well.
         if (object < 0 || !Game_Call(self, other, FN_instance_exists, object))
         {
-            TextboxVar(self, VAR_error_end) = 1;
+            Game_Var(self, VAR_error_end) = 1;
             return false;
         }
     }
-    TextboxVar(self, VAR_window_format) = 0;
+    Game_Var(self, VAR_window_format) = 0;
     if (Game_Call(self, other, FN_string_count, "+", line) > 0)
     {
         const GameValue plus = Game_Call(self, other, FN_string_pos, "+", line);
-        TextboxVar(self, VAR_window_format) =
+        Game_Var(self, VAR_window_format) =
             TextboxNumber(self, other, Game_Call(self, other, FN_string_char_at, line, plus + 1));
     }
-    TextboxVar(self, VAR_facenumber) = TextboxNumber(self, other, TextboxCopy(self, other, code, 1, 2));
-    TextboxVar(self, VAR_name_temp) = TextboxNumber(self, other, TextboxCopy(self, other, code, 3, 2));
-    TextboxVar(self, VAR_readnumber) += 1;
+    Game_Var(self, VAR_facenumber) = TextboxNumber(self, other, TextboxCopy(self, other, code, 1, 2));
+    Game_Var(self, VAR_name_temp) = TextboxNumber(self, other, TextboxCopy(self, other, code, 3, 2));
+    Game_Var(self, VAR_readnumber) += 1;
     return true;
 }
 
@@ -172,7 +167,7 @@ GameValue TextboxPadList(CInstance* self, CInstance* other, const GameValue& kin
 // allowance is the most times one placeholder occurs on one line.
 void TextboxPadGlyphs(CInstance* self, CInstance* other, GameValue& text)
 {
-    GameValue& allowance = TextboxVar(self, VAR_okikae_count);
+    GameValue& allowance = Game_Var(self, VAR_okikae_count);
     allowance = 0;
     const GameValue& placeholders = Game_Global(VAR_inst_b);
     const GameValue count = Game_Call(self, other, FN_array_length_1d, placeholders);
@@ -227,25 +222,25 @@ int TextboxTypingSound(const GameValue& format)
 // A page: prepared for display again every step, then typed on once the face is full size.
 void TextboxPage(CInstance* self, CInstance* other, const GameValue& line)
 {
-    TextboxVar(self, VAR_readtext) = line;
+    Game_Var(self, VAR_readtext) = line;
     GameValue text = Game_Call(self, other, FN_string_replace_all, line, "*", "\n");
     if (TextboxInput(VAR_xinput, -1) >= 0) TextboxPadGlyphs(self, other, text);
-    TextboxVar(self, VAR_dxttemp) = text;
+    Game_Var(self, VAR_dxttemp) = text;
     const GameValue length = TextboxLength(self, other, text);
     for (GameValue i = 0; i < length; i += 1)
-        Game_SetElement(TextboxVar(self, VAR_test_text), i.Int(), Game_Call(self, other, FN_string_char_at, text, i + 1));
+        Game_SetElement(Game_Var(self, VAR_test_text), i.Int(), Game_Call(self, other, FN_string_char_at, text, i + 1));
 
-    GameValue& count = TextboxVar(self, VAR_string_char_count);
-    if (!(count <= length && TextboxVar(self, VAR_face_scale) >= TEXTBOX_FACE_FULL)) return;
+    GameValue& count = Game_Var(self, VAR_string_char_count);
+    if (!(count <= length && Game_Var(self, VAR_face_scale) >= TEXTBOX_FACE_FULL)) return;
     const GameValue& language = Game_Global(VAR_language);
     count += language == 1 || language == 4 || language == 5 ? 0.5 : 0.2;
-    TextboxVar(self, VAR_view_string) =
+    Game_Var(self, VAR_view_string) =
         Game_Script(psl_Script_string_left, self, other, text, std::trunc(count.Real()));
-    GameValue& sounds = TextboxVar(self, VAR_string_char_sound);
+    GameValue& sounds = Game_Var(self, VAR_string_char_sound);
     if (count > sounds + 1)
     {
         sounds += 1;
-        if (const int sound = TextboxTypingSound(TextboxVar(self, VAR_format_temp))) Game_Sound(self, other, sound);
+        if (const int sound = TextboxTypingSound(Game_Var(self, VAR_format_temp))) Game_Sound(self, other, sound);
     }
 }
 
@@ -254,9 +249,9 @@ void TextboxName(CInstance* self, CInstance* other)
 {
     const GameValue at =
         Game_Script(psl_Script_array_find, self, other, Game_Global(VAR_txt), "&&namelist") + 1 +
-        TextboxVar(self, VAR_facename);
+        Game_Var(self, VAR_facename);
     const GameValue& txt = Game_Global(VAR_txt);
-    TextboxVar(self, VAR_name_string) =
+    Game_Var(self, VAR_name_string) =
         at >= 0 && at < Game_Call(self, other, FN_array_length_1d, txt) ? Game_Element(txt, at.Int()) : GameValue("");
 }
 
@@ -265,20 +260,20 @@ void TextboxName(CInstance* self, CInstance* other)
 // format when it is not shrinking.
 void TextboxFace(CInstance* self, CInstance* /*other*/)
 {
-    GameValue& scale = TextboxVar(self, VAR_face_scale);
-    GameValue& down = TextboxVar(self, VAR_facedown);
-    if (TextboxVar(self, VAR_face_temp) != TextboxVar(self, VAR_facenumber))
+    GameValue& scale = Game_Var(self, VAR_face_scale);
+    GameValue& down = Game_Var(self, VAR_facedown);
+    if (Game_Var(self, VAR_face_temp) != Game_Var(self, VAR_facenumber))
     {
-        if (TextboxVar(self, VAR_message_type) == TEXTBOX_BAND) scale = 0;
-        if (TextboxVar(self, VAR_message_type) == TEXTBOX_BALLOON) down = 1;
+        if (Game_Var(self, VAR_message_type) == TEXTBOX_BAND) scale = 0;
+        if (Game_Var(self, VAR_message_type) == TEXTBOX_BALLOON) down = 1;
     }
     if (!down)
     {
         if (scale < TEXTBOX_FACE_FULL)
         {
             scale += 1;
-            TextboxVar(self, VAR_s_facenumber) = TextboxVar(self, VAR_facenumber);
-            TextboxVar(self, VAR_facename) = TextboxVar(self, VAR_name_temp);
+            Game_Var(self, VAR_s_facenumber) = Game_Var(self, VAR_facenumber);
+            Game_Var(self, VAR_facename) = Game_Var(self, VAR_name_temp);
         }
         if (scale >= TEXTBOX_FACE_FULL) scale = TEXTBOX_FACE_FULL;
     }
@@ -293,8 +288,8 @@ void TextboxFace(CInstance* self, CInstance* /*other*/)
     }
     if (!down)
     {
-        TextboxVar(self, VAR_face_temp) = TextboxVar(self, VAR_facenumber);
-        TextboxVar(self, VAR_format_temp) = TextboxVar(self, VAR_window_format);
+        Game_Var(self, VAR_face_temp) = Game_Var(self, VAR_facenumber);
+        Game_Var(self, VAR_format_temp) = Game_Var(self, VAR_window_format);
     }
 }
 
@@ -304,18 +299,18 @@ void TextboxInputs(CInstance* self, CInstance* other)
 {
     const bool tapping = Game_Exists(self, other, OBJ_tap);
     GameValue tap = tapping ? Game_FirstVarOr(OBJ_tap, VAR_tap_count, 0) : GameValue(0);
-    if (TextboxVar(self, VAR_testclose)) return;
+    if (Game_Var(self, VAR_testclose)) return;
     const int32_t input = Game_Object(OBJ_input_task);
-    const GameValue length = TextboxLength(self, other, TextboxVar(self, VAR_dxttemp));
+    const GameValue length = TextboxLength(self, other, Game_Var(self, VAR_dxttemp));
     auto pressed = [&] {
         return TextboxInput(VAR_systembutton05_count, 0) == 1 || TextboxInput(VAR_systembutton04, 0).Bool() ||
                tap == 1;
     };
-    GameValue& count = TextboxVar(self, VAR_string_char_count);
+    GameValue& count = Game_Var(self, VAR_string_char_count);
     if (pressed() && count < length)
     {
         count = length;
-        TextboxVar(self, VAR_view_string) = TextboxVar(self, VAR_dxttemp);
+        Game_Var(self, VAR_view_string) = Game_Var(self, VAR_dxttemp);
         Game_SetVarOn(input, VAR_systembutton05_count, PRESS_USED);
         if (tapping)
         {
@@ -326,8 +321,8 @@ void TextboxInputs(CInstance* self, CInstance* other)
     if (pressed())
     {
         count = 0;
-        TextboxVar(self, VAR_string_char_sound) = 0;
-        TextboxVar(self, VAR_readnumber) += 1;
+        Game_Var(self, VAR_string_char_sound) = 0;
+        Game_Var(self, VAR_readnumber) += 1;
     }
 }
 
@@ -335,20 +330,20 @@ void TextboxInputs(CInstance* self, CInstance* other)
 // end line starts the closing; a page is prepared and typed. False when a header failed.
 bool TextboxLines(CInstance* self, CInstance* other)
 {
-    GameValue line = TextboxLine(self, other, TextboxVar(self, VAR_readnumber));
+    GameValue line = TextboxLine(self, other, Game_Var(self, VAR_readnumber));
     auto starts = [&](const char* with, int n) {
         return Game_Script(psl_Script_string_left, self, other, line, n) == GameValue(with);
     };
     if (starts("$", 1))
     {
         if (!TextboxHeader(self, other, line)) return false;
-        line = TextboxLine(self, other, TextboxVar(self, VAR_readnumber));
+        line = TextboxLine(self, other, Game_Var(self, VAR_readnumber));
     }
     if (starts("#end", 4))
     {
-        if (TextboxVar(self, VAR_message_type) == TEXTBOX_BALLOON) TextboxVar(self, VAR_facedown) = 1;
-        TextboxVar(self, VAR_texton) = 0;
-        TextboxVar(self, VAR_testclose) = 1;
+        if (Game_Var(self, VAR_message_type) == TEXTBOX_BALLOON) Game_Var(self, VAR_facedown) = 1;
+        Game_Var(self, VAR_texton) = 0;
+        Game_Var(self, VAR_testclose) = 1;
     }
     if (!starts("$", 1) && !starts("#end", 4)) TextboxPage(self, other, line);
     TextboxName(self, other);
@@ -361,16 +356,16 @@ bool TextboxLines(CInstance* self, CInstance* other)
 // box goes.
 void TextboxClosing(CInstance* self, CInstance* other)
 {
-    if (!TextboxVar(self, VAR_testclose)) return;
-    if (TextboxVar(self, VAR_message_type) != TEXTBOX_BAND)
+    if (!Game_Var(self, VAR_testclose)) return;
+    if (Game_Var(self, VAR_message_type) != TEXTBOX_BAND)
     {
-        GameValue& scale = TextboxVar(self, VAR_face_scale);
-        if (TextboxVar(self, VAR_facedown) && scale > 0) scale -= 1;
+        GameValue& scale = Game_Var(self, VAR_face_scale);
+        if (Game_Var(self, VAR_facedown) && scale > 0) scale -= 1;
         if (scale > 0) return;
     }
     else
     {
-        GameValue& yscale = TextboxVar(self, VAR_messagewindow_yscale);
+        GameValue& yscale = Game_Var(self, VAR_messagewindow_yscale);
         if (yscale > 0) yscale -= BAND_SHRINK;
         if (yscale > 0) return;
     }
@@ -382,57 +377,57 @@ void TextboxClosing(CInstance* self, CInstance* other)
 void psl_Object_textbox_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    TextboxVar(self, VAR_leftcolor) = Game_Call(self, other, FN_make_colour_rgb, 0, 0, 0);
-    TextboxVar(self, VAR_rightcolor) = Game_Call(self, other, FN_make_colour_rgb, BAND_LIT, BAND_LIT, BAND_LIT);
-    TextboxVar(self, VAR_color_count) = 0;
-    TextboxVar(self, VAR_messagewindow_xscale) = 0;
-    TextboxVar(self, VAR_messagewindow_yscale) = 100;
-    TextboxVar(self, VAR_messagewindow_hpos) = 107;
-    TextboxVar(self, VAR_messagewindow_count) = 0;
-    TextboxVar(self, VAR_texton) = 0;
-    TextboxVar(self, VAR_testclose) = 0;
-    TextboxVar(self, VAR_stringserial_H) = "";
-    TextboxVar(self, VAR_readnumber) = 0;
-    TextboxVar(self, VAR_facenumber) = 0;
-    TextboxVar(self, VAR_s_facenumber) = 0;
-    TextboxVar(self, VAR_facename) = 0;
-    TextboxVar(self, VAR_facedown) = 0;
-    TextboxVar(self, VAR_string_char_count) = 0;
-    TextboxVar(self, VAR_string_char_sound) = 0;
-    TextboxVar(self, VAR_view_string) = "";
-    TextboxVar(self, VAR_name_string) = "";
-    TextboxVar(self, VAR_face_scale) = 0;
-    TextboxVar(self, VAR_face_temp) = 0;
-    TextboxVar(self, VAR_object_temp) = 0;
-    TextboxVar(self, VAR_object_x) = 0;
-    TextboxVar(self, VAR_object_y) = 0;
-    TextboxVar(self, VAR_pos_mode) = 0;
-    TextboxVar(self, VAR_windowxsize) = 0;
-    TextboxVar(self, VAR_windowysize) = 0;
-    TextboxVar(self, VAR_dxttemp) = "";
-    TextboxVar(self, VAR_smoothxsize) = 0;
-    TextboxVar(self, VAR_smoothysize) = 0;
-    TextboxVar(self, VAR_window_rot) = 0;
-    TextboxVar(self, VAR_window_rotsize) = 1;
-    TextboxVar(self, VAR_window_xshift) = 0;
-    TextboxVar(self, VAR_undershift) = 0;
-    TextboxVar(self, VAR_readtext) = "";
-    TextboxVar(self, VAR_window_format) = 0;
-    TextboxVar(self, VAR_format_temp) = 0;
-    TextboxVar(self, VAR_name_temp) = 0;
-    TextboxVar(self, VAR_down_mode) = 0;
-    TextboxVar(self, VAR_xpos) = 0;
-    TextboxVar(self, VAR_ypos) = 0;
-    TextboxVar(self, VAR_error_end) = 0;
-    TextboxVar(self, VAR_message_type) = Game_Global(VAR_txtsystem);
-    TextboxVar(self, VAR_test_text) = Game_Array(self, other);
-    TextboxVar(self, VAR_okikae_count) = 0;
+    Game_Var(self, VAR_leftcolor) = Game_Call(self, other, FN_make_colour_rgb, 0, 0, 0);
+    Game_Var(self, VAR_rightcolor) = Game_Call(self, other, FN_make_colour_rgb, BAND_LIT, BAND_LIT, BAND_LIT);
+    Game_Var(self, VAR_color_count) = 0;
+    Game_Var(self, VAR_messagewindow_xscale) = 0;
+    Game_Var(self, VAR_messagewindow_yscale) = 100;
+    Game_Var(self, VAR_messagewindow_hpos) = 107;
+    Game_Var(self, VAR_messagewindow_count) = 0;
+    Game_Var(self, VAR_texton) = 0;
+    Game_Var(self, VAR_testclose) = 0;
+    Game_Var(self, VAR_stringserial_H) = "";
+    Game_Var(self, VAR_readnumber) = 0;
+    Game_Var(self, VAR_facenumber) = 0;
+    Game_Var(self, VAR_s_facenumber) = 0;
+    Game_Var(self, VAR_facename) = 0;
+    Game_Var(self, VAR_facedown) = 0;
+    Game_Var(self, VAR_string_char_count) = 0;
+    Game_Var(self, VAR_string_char_sound) = 0;
+    Game_Var(self, VAR_view_string) = "";
+    Game_Var(self, VAR_name_string) = "";
+    Game_Var(self, VAR_face_scale) = 0;
+    Game_Var(self, VAR_face_temp) = 0;
+    Game_Var(self, VAR_object_temp) = 0;
+    Game_Var(self, VAR_object_x) = 0;
+    Game_Var(self, VAR_object_y) = 0;
+    Game_Var(self, VAR_pos_mode) = 0;
+    Game_Var(self, VAR_windowxsize) = 0;
+    Game_Var(self, VAR_windowysize) = 0;
+    Game_Var(self, VAR_dxttemp) = "";
+    Game_Var(self, VAR_smoothxsize) = 0;
+    Game_Var(self, VAR_smoothysize) = 0;
+    Game_Var(self, VAR_window_rot) = 0;
+    Game_Var(self, VAR_window_rotsize) = 1;
+    Game_Var(self, VAR_window_xshift) = 0;
+    Game_Var(self, VAR_undershift) = 0;
+    Game_Var(self, VAR_readtext) = "";
+    Game_Var(self, VAR_window_format) = 0;
+    Game_Var(self, VAR_format_temp) = 0;
+    Game_Var(self, VAR_name_temp) = 0;
+    Game_Var(self, VAR_down_mode) = 0;
+    Game_Var(self, VAR_xpos) = 0;
+    Game_Var(self, VAR_ypos) = 0;
+    Game_Var(self, VAR_error_end) = 0;
+    Game_Var(self, VAR_message_type) = Game_Global(VAR_txtsystem);
+    Game_Var(self, VAR_test_text) = Game_Array(self, other);
+    Game_Var(self, VAR_okikae_count) = 0;
 }
 
 void psl_Object_textbox_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (TextboxVar(self, VAR_error_end))
+    if (Game_Var(self, VAR_error_end))
     {
         // A failed message lets go of its freeze as a closing one does.
         TextboxReleasePause(self, other);
@@ -440,10 +435,10 @@ void psl_Object_textbox_Step_0(CInstance* self, CInstance* other)
         return;
     }
     TextboxKind(self, other);
-    TextboxVar(self, VAR_messagewindow_count) += 1;
+    Game_Var(self, VAR_messagewindow_count) += 1;
     TextboxOpening(self, other);
     Game_SetBuiltin(self, BV_depth, TEXTBOX_DEPTH);
-    if (TextboxVar(self, VAR_texton) && !TextboxLines(self, other)) return;
+    if (Game_Var(self, VAR_texton) && !TextboxLines(self, other)) return;
     TextboxClosing(self, other);
     Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_Builtin(self, BV_x)));
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Builtin(self, BV_y)));

@@ -41,11 +41,6 @@ TextboxFormat FormatOf(const GameValue& format)
     return TEXTBOX_PLAIN_FORMAT;
 }
 
-GameValue& DrawVar(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 double Trunc(const GameValue& v)
 {
     return std::trunc(v.Real());
@@ -58,25 +53,25 @@ struct TextboxView
 
 void TextboxBand(CInstance* self, CInstance* other, const TextboxView& view)
 {
-    const GameValue hpos = DrawVar(self, VAR_messagewindow_hpos);
-    const GameValue xscale = DrawVar(self, VAR_messagewindow_xscale);
-    const GameValue yscale = DrawVar(self, VAR_messagewindow_yscale);
-    const GameValue left = DrawVar(self, VAR_leftcolor);
-    const GameValue right = DrawVar(self, VAR_rightcolor);
+    const GameValue hpos = Game_Var(self, VAR_messagewindow_hpos);
+    const GameValue xscale = Game_Var(self, VAR_messagewindow_xscale);
+    const GameValue yscale = Game_Var(self, VAR_messagewindow_yscale);
+    const GameValue left = Game_Var(self, VAR_leftcolor);
+    const GameValue right = Game_Var(self, VAR_rightcolor);
     Game_Call(self, other, FN_gpu_set_blendmode, BLEND_SUBTRACT);
     Game_Call(self, other, FN_draw_rectangle_colour, view.x + GAME_VIEW_WIDTH - xscale * 6.4,
               view.y + hpos - yscale * 0.6, view.x + GAME_VIEW_WIDTH, view.y + hpos - 1 + yscale * 0.6, left, right,
               right, left, false);
     Game_Call(self, other, FN_gpu_set_blendmode, BLEND_NORMAL);
-    if (!DrawVar(self, VAR_texton)) return;
+    if (!Game_Var(self, VAR_texton)) return;
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font5x));
     Game_Call(self, other, FN_draw_set_colour, WHITE);
-    Game_Call(self, other, FN_draw_text, view.x + 165, view.y + hpos - 56, DrawVar(self, VAR_name_string));
+    Game_Call(self, other, FN_draw_text, view.x + 165, view.y + hpos - 56, Game_Var(self, VAR_name_string));
     Game_Call(self, other, FN_draw_set_colour, WHITE);
-    Game_Call(self, other, FN_draw_text_ext, view.x + 165, view.y + hpos - 38, DrawVar(self, VAR_view_string),
+    Game_Call(self, other, FN_draw_text_ext, view.x + 165, view.y + hpos - 38, Game_Var(self, VAR_view_string),
               BAND_LINE_SEPARATION, BAND_WRAP);
-    const GameValue scale = DrawVar(self, VAR_face_scale) * 0.1;
-    Game_Call(self, other, FN_draw_sprite_ext, FACE_SPRITE, Trunc(DrawVar(self, VAR_facenumber)), view.x + 96,
+    const GameValue scale = Game_Var(self, VAR_face_scale) * 0.1;
+    Game_Call(self, other, FN_draw_sprite_ext, FACE_SPRITE, Trunc(Game_Var(self, VAR_facenumber)), view.x + 96,
               view.y + hpos, scale, scale, 0, WHITE, 1);
 }
 
@@ -84,23 +79,23 @@ void TextboxBand(CInstance* self, CInstance* other, const TextboxView& view)
 // while the balloon shrinks away).
 void TextboxLayout(CInstance* self, CInstance* other, const TextboxView& view, const GameValue& shake)
 {
-    const GameValue& text = DrawVar(self, VAR_dxttemp);
-    DrawVar(self, VAR_windowxsize) = Game_Call(self, other, FN_string_width, text) +
-                                     DrawVar(self, VAR_okikae_count) * TEXTBOX_PAD_GLYPH_WIDTH;
-    DrawVar(self, VAR_windowysize) = Game_Call(self, other, FN_string_height, text);
+    const GameValue& text = Game_Var(self, VAR_dxttemp);
+    Game_Var(self, VAR_windowxsize) = Game_Call(self, other, FN_string_width, text) +
+                                     Game_Var(self, VAR_okikae_count) * TEXTBOX_PAD_GLYPH_WIDTH;
+    Game_Var(self, VAR_windowysize) = Game_Call(self, other, FN_string_height, text);
 
     // A speaker whose instance has gone keeps the last anchor.
     bool anchored = true;
     GameValue ax, ay;
-    if (DrawVar(self, VAR_pos_mode))
+    if (Game_Var(self, VAR_pos_mode))
     {
-        ax = DrawVar(self, VAR_object_x);
-        ay = DrawVar(self, VAR_object_y);
+        ax = Game_Var(self, VAR_object_x);
+        ay = Game_Var(self, VAR_object_y);
     }
     else
     {
         const int32_t speaker =
-            Game_Target(Game_Call(self, other, FN_instance_find, DrawVar(self, VAR_object_temp), 0));
+            Game_Target(Game_Call(self, other, FN_instance_find, Game_Var(self, VAR_object_temp), 0));
         anchored = speaker >= 0 && Game_Call(self, other, FN_instance_exists, speaker).Bool();
         if (anchored)
         {
@@ -110,15 +105,15 @@ void TextboxLayout(CInstance* self, CInstance* other, const TextboxView& view, c
     }
     if (anchored)
     {
-        DrawVar(self, VAR_xpos) = ax;
+        Game_Var(self, VAR_xpos) = ax;
         if (Game_Exists(self, other, OBJ_gauge))
-            DrawVar(self, VAR_down_mode) = ay < Game_VarOf(Game_Object(OBJ_gauge), VAR_yy) + 96 ? 1 : 0;
-        DrawVar(self, VAR_ypos) = DrawVar(self, VAR_down_mode) ? ay + 64 + shake : ay - 32 + shake;
+            Game_Var(self, VAR_down_mode) = ay < Game_VarOf(Game_Object(OBJ_gauge), VAR_yy) + 96 ? 1 : 0;
+        Game_Var(self, VAR_ypos) = Game_Var(self, VAR_down_mode) ? ay + 64 + shake : ay - 32 + shake;
     }
 
-    const GameValue xpos = DrawVar(self, VAR_xpos);
-    const GameValue half = DrawVar(self, VAR_windowxsize) / 2;
-    GameValue& shift = DrawVar(self, VAR_window_xshift);
+    const GameValue xpos = Game_Var(self, VAR_xpos);
+    const GameValue half = Game_Var(self, VAR_windowxsize) / 2;
+    GameValue& shift = Game_Var(self, VAR_window_xshift);
     shift = 0;
     if (xpos - half - 16 < view.x) shift = view.x - (xpos - half - 16);
     if (xpos + half + 16 > view.x + GAME_VIEW_WIDTH) shift = (view.x + GAME_VIEW_WIDTH) - (xpos + half + 16);
@@ -129,12 +124,12 @@ void TextboxLayout(CInstance* self, CInstance* other, const TextboxView& view, c
 void TextboxText(CInstance* self, CInstance* other, const TextboxView& view, const GameValue& top)
 {
     const GameValue tx = Game_Call(self, other, FN_round,
-                                   DrawVar(self, VAR_xpos) - DrawVar(self, VAR_windowxsize) / 2 +
-                                       DrawVar(self, VAR_window_xshift) - view.x);
+                                   Game_Var(self, VAR_xpos) - Game_Var(self, VAR_windowxsize) / 2 +
+                                       Game_Var(self, VAR_window_xshift) - view.x);
     const GameValue ty = Game_Call(self, other, FN_round, top - view.y);
-    const GameValue& characters = DrawVar(self, VAR_test_text);
+    const GameValue& characters = Game_Var(self, VAR_test_text);
     const GameValue built = Game_Call(self, other, FN_array_length_1d, characters);
-    const GameValue shown = Game_Call(self, other, FN_string_length, DrawVar(self, VAR_view_string));
+    const GameValue shown = Game_Call(self, other, FN_string_length, Game_Var(self, VAR_view_string));
     GameValue cx = 0, cy = 0;
     for (GameValue i = 0; i < shown && i < built; i += 1)
     {
@@ -163,70 +158,70 @@ void TextboxText(CInstance* self, CInstance* other, const TextboxView& view, con
 void TextboxBalloon(CInstance* self, CInstance* other, const TextboxView& view)
 {
     GameValue ox = 0, oy = 0;
-    const GameValue typingLength = Game_Call(self, other, FN_string_length, DrawVar(self, VAR_dxttemp));
-    if (DrawVar(self, VAR_string_char_count) < typingLength)
+    const GameValue typingLength = Game_Call(self, other, FN_string_length, Game_Var(self, VAR_dxttemp));
+    if (Game_Var(self, VAR_string_char_count) < typingLength)
     {
-        GameValue& rot = DrawVar(self, VAR_window_rot);
+        GameValue& rot = Game_Var(self, VAR_window_rot);
         rot += WOBBLE_STEP;
-        ox = Game_Call(self, other, FN_sin, rot * DEGREES) * DrawVar(self, VAR_window_rotsize);
-        oy = Game_Call(self, other, FN_cos, rot * DEGREES) * DrawVar(self, VAR_window_rotsize);
+        ox = Game_Call(self, other, FN_sin, rot * DEGREES) * Game_Var(self, VAR_window_rotsize);
+        oy = Game_Call(self, other, FN_cos, rot * DEGREES) * Game_Var(self, VAR_window_rotsize);
     }
-    const bool closing = DrawVar(self, VAR_testclose) && DrawVar(self, VAR_facedown);
-    if (!DrawVar(self, VAR_texton) && !closing) return;
+    const bool closing = Game_Var(self, VAR_testclose) && Game_Var(self, VAR_facedown);
+    if (!Game_Var(self, VAR_texton) && !closing) return;
     const GameValue shake = Game_FirstVarOr(OBJ_scroll, VAR_vertical_shake, 0);
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font5x));
-    if (!DrawVar(self, VAR_facedown)) TextboxLayout(self, other, view, shake);
+    if (!Game_Var(self, VAR_facedown)) TextboxLayout(self, other, view, shake);
 
-    const GameValue scale = DrawVar(self, VAR_face_scale);
+    const GameValue scale = Game_Var(self, VAR_face_scale);
     const GameValue grown = scale * 0.1;
-    const GameValue half = DrawVar(self, VAR_windowxsize) / 2;
-    GameValue& sx = DrawVar(self, VAR_smoothxsize);
-    GameValue& sy = DrawVar(self, VAR_smoothysize);
+    const GameValue half = Game_Var(self, VAR_windowxsize) / 2;
+    GameValue& sx = Game_Var(self, VAR_smoothxsize);
+    GameValue& sy = Game_Var(self, VAR_smoothysize);
     if (scale == TEXTBOX_FACE_FULL)
     {
         sx += (half * grown - sx) * 0.5;
-        sy += (DrawVar(self, VAR_windowysize) * grown - sy) * 0.5;
+        sy += (Game_Var(self, VAR_windowysize) * grown - sy) * 0.5;
     }
     else
     {
         sx = half * grown;
-        sy = DrawVar(self, VAR_windowysize) * grown;
+        sy = Game_Var(self, VAR_windowysize) * grown;
     }
 
-    const GameValue shift = DrawVar(self, VAR_window_xshift);
-    GameValue& under = DrawVar(self, VAR_undershift);
+    const GameValue shift = Game_Var(self, VAR_window_xshift);
+    GameValue& under = Game_Var(self, VAR_undershift);
     if (shift > half - 8) under = shift - (half - 8);
     if (shift < -(half - 8)) under = shift + (half - 8);
 
-    const GameValue ypos = DrawVar(self, VAR_ypos);
-    const GameValue xpos = DrawVar(self, VAR_xpos);
-    const bool below = DrawVar(self, VAR_down_mode).Bool();
+    const GameValue ypos = Game_Var(self, VAR_ypos);
+    const GameValue xpos = Game_Var(self, VAR_xpos);
+    const bool below = Game_Var(self, VAR_down_mode).Bool();
     const GameValue smoothX = sx, smoothY = sy;
     const GameValue y1 = below ? ypos + oy : ypos - smoothY - 16 + oy;
     const GameValue y2 = below ? ypos + smoothY + 16 + oy : ypos + oy;
     const int d = below ? -1 : 1;
-    const GameValue top = below ? ypos + 6 : ypos - DrawVar(self, VAR_windowysize) - 6;
+    const GameValue top = below ? ypos + 6 : ypos - Game_Var(self, VAR_windowysize) - 6;
     const GameValue plateLine = below ? ypos + smoothY : ypos - smoothY;
     const GameValue base = ypos + oy;
 
-    const TextboxFormat format = FormatOf(DrawVar(self, VAR_format_temp));
+    const TextboxFormat format = FormatOf(Game_Var(self, VAR_format_temp));
     if (format.balloon)
         Game_Script(psl_Script_draw_nineslice, self, other, format.balloon, xpos - smoothX - 16 + ox + shift, y1,
                     xpos + smoothX + 16 + ox + shift, y2);
     if (format.tail && scale == TEXTBOX_FACE_FULL)
         Game_Call(self, other, FN_draw_sprite_ext, format.tail, 0, xpos + under, base - format.tailReach * d, 1, d, 0,
                   WHITE, 1);
-    if (DrawVar(self, VAR_texton)) TextboxText(self, other, view, top);
+    if (Game_Var(self, VAR_texton)) TextboxText(self, other, view, top);
 
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font0x));
     if (!format.named) return;
-    const GameValue& name = DrawVar(self, VAR_name_string);
+    const GameValue& name = Game_Var(self, VAR_name_string);
     if (format.plate)
         Game_Script(psl_Script_draw_nineslice, self, other, format.plate, xpos - smoothX - 16 + shift, plateLine - 60,
                     xpos - smoothX + 40 + Game_Call(self, other, FN_string_width, name) + shift, plateLine - 12);
-    Game_Call(self, other, FN_draw_sprite_ext, FACE_ICON_SPRITE, Trunc(DrawVar(self, VAR_s_facenumber)),
+    Game_Call(self, other, FN_draw_sprite_ext, FACE_ICON_SPRITE, Trunc(Game_Var(self, VAR_s_facenumber)),
               xpos - smoothX + 8 + shift, plateLine - 36, grown, grown, 0, WHITE, 1);
-    if (DrawVar(self, VAR_texton))
+    if (Game_Var(self, VAR_texton))
         Game_Call(self, other, FN_draw_text,
                   view.x + Game_Call(self, other, FN_round, xpos - smoothX + 28 + shift - view.x), plateLine - 52,
                   name);
@@ -236,11 +231,11 @@ void TextboxBalloon(CInstance* self, CInstance* other, const TextboxView& view)
 void psl_Object_textbox_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (DrawVar(self, VAR_error_end)) return;
+    if (Game_Var(self, VAR_error_end)) return;
     const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
     const TextboxView view{Game_Call(self, other, FN_camera_get_view_x, camera),
                            Game_Call(self, other, FN_camera_get_view_y, camera)};
     Game_Call(self, other, FN_draw_set_halign, HALIGN_LEFT);
-    if (DrawVar(self, VAR_message_type) == TEXTBOX_BAND) TextboxBand(self, other, view);
-    if (DrawVar(self, VAR_message_type) == TEXTBOX_BALLOON) TextboxBalloon(self, other, view);
+    if (Game_Var(self, VAR_message_type) == TEXTBOX_BAND) TextboxBand(self, other, view);
+    if (Game_Var(self, VAR_message_type) == TEXTBOX_BALLOON) TextboxBalloon(self, other, view);
 }

@@ -63,18 +63,6 @@ constexpr int PACER_LEDGE_DEPTHS[] = {32, 24, 16, 8, 0};
 constexpr int PACER_FLOOR_PASSES = 16;
 constexpr double PACER_FLOOR_LIFT = 0.5;
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-GameValue X(CInstance* self)
-{
-    return Game_Builtin(self, BV_x);
-}
-GameValue Y(CInstance* self)
-{
-    return Game_Builtin(self, BV_y);
-}
 GameValue PlayerX()
 {
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
@@ -93,91 +81,91 @@ bool Reached(CInstance* self, CInstance* other, const GameValue& counter, const 
 }
 void MoveX(CInstance* self, const GameValue& dx)
 {
-    Game_SetBuiltin(self, BV_x, X(self) + dx);
+    Game_SetBuiltin(self, BV_x, Game_X(self) + dx);
 }
 GameValue Stride(CInstance* self)
 {
-    return Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
+    return Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
 }
 // The body's extents from its variables: half its width, and its feet below the origin.
 GameValue HalfWidth(CInstance* self)
 {
-    return Var(self, VAR_xsize) / 2;
+    return Game_Var(self, VAR_xsize) / 2;
 }
 GameValue FeetBelow(CInstance* self)
 {
-    return Var(self, VAR_hotspot) + Var(self, VAR_ysize) / 2;
+    return Game_Var(self, VAR_hotspot) + Game_Var(self, VAR_ysize) / 2;
 }
 
 // dir 1 while the player is on its left, -1 on its right (kept when level with her).
 void FacePlayer(CInstance* self)
 {
     const GameValue px = PlayerX();
-    if (X(self) > px) Var(self, VAR_dir) = 1;
-    if (X(self) < px) Var(self, VAR_dir) = -1;
+    if (Game_X(self) > px) Game_Var(self, VAR_dir) = 1;
+    if (Game_X(self) < px) Game_Var(self, VAR_dir) = -1;
 }
 
 void StartWalk(CInstance* self, GameVariable side)
 {
-    Var(self, side) = 1;
-    Game_SetBuiltin(self, BV_sprite_index, Var(self, VAR_run));
+    Game_Var(self, side) = 1;
+    Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_run));
 }
 
 // Toward the player beyond `player_distance`, away from her nearer; none at exactly that.
 void ChooseWalk(CInstance* self)
 {
-    const GameValue x = X(self);
+    const GameValue x = Game_X(self);
     const GameValue px = PlayerX();
-    const GameValue keep = Var(self, VAR_player_distance);
+    const GameValue keep = Game_Var(self, VAR_player_distance);
     if (x > px)
     {
         if (x - keep < px) StartWalk(self, VAR_right_move);
         if (x - keep > px) StartWalk(self, VAR_left_move);
-        Var(self, VAR_dir) = 1;
+        Game_Var(self, VAR_dir) = 1;
     }
     else
     {
         if (x + keep < px) StartWalk(self, VAR_right_move);
         if (x + keep > px) StartWalk(self, VAR_left_move);
-        Var(self, VAR_dir) = -1;
+        Game_Var(self, VAR_dir) = -1;
     }
 }
 
 // At the cycle's end: an attack with the player in reach, else a new cycle.
 void DecideAttack(CInstance* self, CInstance* other)
 {
-    if (!(Var(self, VAR_system_count) >= Var(self, VAR_system_random) + PACER_DECIDE_AT)) return;
-    const GameValue x = X(self);
-    const GameValue y = Y(self);
+    if (!(Game_Var(self, VAR_system_count) >= Game_Var(self, VAR_system_random) + PACER_DECIDE_AT)) return;
+    const GameValue x = Game_X(self);
+    const GameValue y = Game_Y(self);
     const GameValue px = PlayerX();
     const GameValue py = PlayerY();
     if (x + PACER_REACH_X > px && x - PACER_REACH_X < px && y - PACER_REACH_Y < py && y + PACER_REACH_Y > py &&
-        Var(self, VAR_attack_on) == 0)
+        Game_Var(self, VAR_attack_on) == 0)
     {
-        Var(self, VAR_attack_on) = 1;
-        Var(self, VAR_attack_count) = 0;
+        Game_Var(self, VAR_attack_on) = 1;
+        Game_Var(self, VAR_attack_count) = 0;
     }
-    if (Var(self, VAR_attack_on) == 0)
+    if (Game_Var(self, VAR_attack_on) == 0)
     {
-        Var(self, VAR_system_count) = 0;
-        Var(self, VAR_system_random) = PacerCycleDelay(self, other);
+        Game_Var(self, VAR_system_count) = 0;
+        Game_Var(self, VAR_system_random) = PacerCycleDelay(self, other);
     }
 }
 
 void Attack(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_attack_on) != 1) return;
-    GameValue& count = Var(self, VAR_attack_count);
+    if (Game_Var(self, VAR_attack_on) != 1) return;
+    GameValue& count = Game_Var(self, VAR_attack_count);
     count += Game_Global(VAR_slow_speed);
     if (Reached(self, other, count, 1)) FacePlayer(self);
-    Game_SetBuiltin(self, BV_sprite_index, Var(self, VAR_attack));
+    Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_attack));
     for (int mark : PACER_SWINGS)
         if (Reached(self, other, count, mark)) Game_Sound(self, other, PACER_SWING_SOUND);
     if (Reached(self, other, count, PACER_LAST_AT)) Game_Sound(self, other, PACER_LAST_SOUND);
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 1)
     {
-        Var(self, VAR_attack_on) = 0;
-        Game_SetBuiltin(self, BV_sprite_index, Var(self, VAR_stand));
+        Game_Var(self, VAR_attack_on) = 0;
+        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
     }
 }
 
@@ -185,43 +173,43 @@ void Attack(CInstance* self, CInstance* other)
 // ahead holds within 32 pixels below its feet, and the walk ends once its count passes 60.
 void Walk(CInstance* self, CInstance* other, GameVariable flag, int side)
 {
-    if (Var(self, flag) != 1) return;
-    const GameValue probeX = X(self) + Var(self, VAR_xsize) * side;
-    const GameValue feet = Y(self) + FeetBelow(self);
+    if (Game_Var(self, flag) != 1) return;
+    const GameValue probeX = Game_X(self) + Game_Var(self, VAR_xsize) * side;
+    const GameValue feet = Game_Y(self) + FeetBelow(self);
     bool ground = false;
     for (int depth : PACER_LEDGE_DEPTHS)
         if (!ground) ground = Solid(self, other, probeX, feet + depth);
     if (ground) MoveX(self, Stride(self) * side);
-    GameValue& count = Var(self, VAR_move_count);
+    GameValue& count = Game_Var(self, VAR_move_count);
     count += Game_Global(VAR_slow_speed);
     if (count > PACER_WALK_STEPS)
     {
         count = 0;
-        Var(self, flag) = 0;
-        Game_SetBuiltin(self, BV_sprite_index, Var(self, VAR_stand));
+        Game_Var(self, flag) = 0;
+        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
     }
 }
 
 // A wall beside the body (at its knees or its head) undoes a stride toward it.
 void WallPush(CInstance* self, CInstance* other, int side)
 {
-    const GameValue probeX = X(self) + HalfWidth(self) * side;
-    const GameValue knees = Y(self) + FeetBelow(self) - (Var(self, VAR_move_speed) + 2);
-    const GameValue head = Y(self) - FeetBelow(self);
+    const GameValue probeX = Game_X(self) + HalfWidth(self) * side;
+    const GameValue knees = Game_Y(self) + FeetBelow(self) - (Game_Var(self, VAR_move_speed) + 2);
+    const GameValue head = Game_Y(self) - FeetBelow(self);
     if (Solid(self, other, probeX, knees) || Solid(self, other, probeX, head)) MoveX(self, Stride(self) * -side);
 }
 
 void Fall(CInstance* self, CInstance* other)
 {
-    GameValue& fall = Var(self, VAR_gravity_C);
+    GameValue& fall = Game_Var(self, VAR_gravity_C);
     const GameValue& slow = Game_Global(VAR_slow_speed);
-    if (fall < Var(self, VAR_gravity_MAX)) fall += Var(self, VAR_gravity_P) * slow;
-    Game_SetBuiltin(self, BV_y, Y(self) + fall * slow);
+    if (fall < Game_Var(self, VAR_gravity_MAX)) fall += Game_Var(self, VAR_gravity_P) * slow;
+    Game_SetBuiltin(self, BV_y, Game_Y(self) + fall * slow);
 
     auto footSolid = [&] {
-        const GameValue feet = Y(self) + FeetBelow(self);
-        return Solid(self, other, X(self) - HalfWidth(self), feet) ||
-               Solid(self, other, X(self) + HalfWidth(self), feet);
+        const GameValue feet = Game_Y(self) + FeetBelow(self);
+        return Solid(self, other, Game_X(self) - HalfWidth(self), feet) ||
+               Solid(self, other, Game_X(self) + HalfWidth(self), feet);
     };
     if (footSolid())
     {
@@ -229,11 +217,11 @@ void Fall(CInstance* self, CInstance* other)
         for (int pass = 0; pass < PACER_FLOOR_PASSES; ++pass)
         {
             if (pass > 0 && !footSolid()) break;
-            Game_SetBuiltin(self, BV_y, Y(self) - PACER_FLOOR_LIFT);
+            Game_SetBuiltin(self, BV_y, Game_Y(self) - PACER_FLOOR_LIFT);
             fall = 0;
         }
     }
-    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Y(self)));
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
 }
 } // namespace
 
@@ -252,13 +240,13 @@ void psl_Object_QVenemy_0_01_Step_0(CInstance* self, CInstance* other)
     if (!Enemy_StepFrame(self, other, PACER_FRAME)) return;
     if (!Game_Exists(self, other, OBJ_player)) return;
 
-    GameValue& count = Var(self, VAR_count);
+    GameValue& count = Game_Var(self, VAR_count);
     count += 1;
     if (count == 1) FacePlayer(self);
-    if (Var(self, VAR_frame_on) == 1)
+    if (Game_Var(self, VAR_frame_on) == 1)
     {
-        if (Var(self, VAR_attack_on) == 0) Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
-        if (Reached(self, other, Var(self, VAR_system_count), Var(self, VAR_system_random) + PACER_WALK_AT))
+        if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
+        if (Reached(self, other, Game_Var(self, VAR_system_count), Game_Var(self, VAR_system_random) + PACER_WALK_AT))
             ChooseWalk(self);
     }
     DecideAttack(self, other);
@@ -268,7 +256,7 @@ void psl_Object_QVenemy_0_01_Step_0(CInstance* self, CInstance* other)
     Walk(self, other, VAR_left_move, -1);
     WallPush(self, other, -1);
     Fall(self, other);
-    Game_SetBuiltin(self, BV_image_xscale, Var(self, VAR_dir));
+    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
 }
 
 void psl_Object_QVenemy_0_01_Draw_0(CInstance* self, CInstance* other)

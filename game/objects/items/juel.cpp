@@ -62,19 +62,6 @@ constexpr int BLINK_PHASE = 90;
 constexpr GameVariable GEM_COUNTERS[] = {VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03,
                                          VAR_juel04, VAR_juel05, VAR_juel06};
 
-GameValue X(CInstance* self)
-{
-    return Game_Builtin(self, BV_x);
-}
-GameValue Y(CInstance* self)
-{
-    return Game_Builtin(self, BV_y);
-}
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-
 struct Offset
 {
     int dx, dy;
@@ -84,7 +71,8 @@ struct Offset
 bool AnySolid(CInstance* self, CInstance* other, std::initializer_list<Offset> points)
 {
     for (const Offset& p : points)
-        if (Game_Script(psl_Script_TestCollision, self, other, X(self) + p.dx, Y(self) + p.dy)) return true;
+        if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self) + p.dx, Game_Y(self) + p.dy))
+            return true;
     return false;
 }
 bool Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
@@ -95,8 +83,8 @@ bool Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValu
 // Whether the mask of an instance of the object meets the circle (precise, self left out).
 bool Touches(CInstance* self, CInstance* other, int radius, GameObject object)
 {
-    return Game_Call(self, other, FN_collision_circle, X(self), Y(self), radius, Game_Object(object), 1, 1) !=
-           TARGET_NOONE;
+    return Game_Call(self, other, FN_collision_circle, Game_X(self), Game_Y(self), radius,
+                     Game_Object(object), 1, 1) != TARGET_NOONE;
 }
 
 // The bounce sound, asked for only while the gem's box lies wholly inside the view.
@@ -116,7 +104,7 @@ void BounceSound(CInstance* self)
 // at the last probe and searches again next step.
 void PushOut(CInstance* self, CInstance* other)
 {
-    const GameValue x0 = X(self), y0 = Y(self);
+    const GameValue x0 = Game_X(self), y0 = Game_Y(self);
     if (!AnySolid(self, other,
                   {{-GEM_CORNER, -GEM_CORNER},
                    {GEM_CORNER, -GEM_CORNER},
@@ -133,7 +121,7 @@ void PushOut(CInstance* self, CInstance* other)
                 self, other,
                 {{0, 0}, {GEM_CORNER, -GEM_CORNER}, {-GEM_CORNER, GEM_CORNER}, {GEM_CORNER, GEM_CORNER}}))
         {
-            Var(self, VAR_kabe_out) = 1;
+            Game_Var(self, VAR_kabe_out) = 1;
             return;
         }
     }
@@ -145,7 +133,7 @@ void PickUp(CInstance* self, CInstance* other)
 {
     if (!Touches(self, other, PICK_UP_RADIUS, OBJ_player)) return;
     for (int kind = 0; kind < static_cast<int>(std::size(GEM_COUNTERS)); ++kind)
-        if (Var(self, VAR_juel_number) == kind) Game_Global(GEM_COUNTERS[kind]) += 1;
+        if (Game_Var(self, VAR_juel_number) == kind) Game_Global(GEM_COUNTERS[kind]) += 1;
     Game_RequestSound(VAR_loop_audio_804);
     Game_Call(self, other, FN_instance_destroy);
 }
@@ -155,25 +143,27 @@ void Land(CInstance* self, CInstance* other)
 {
     const std::initializer_list<Offset> below = {{0, GEM_CORNER}, {1, GEM_CORNER}, {-1, GEM_CORNER}};
     for (int pass = 0; pass < LIFT_PASSES; ++pass)
-        if (AnySolid(self, other, below)) Game_SetBuiltin(self, BV_y, Y(self) - 1);
-    GameValue& fall = Var(self, VAR_gravity_C);
+        if (AnySolid(self, other, below)) Game_SetBuiltin(self, BV_y, Game_Y(self) - 1);
+    GameValue& fall = Game_Var(self, VAR_gravity_C);
     fall = (GameValue(0) - fall) * BOUNCE_KEEP;
     if (fall > BOUNCE_SLOWEST) fall = BOUNCE_SLOWEST;
     if (fall < BOUNCE_FASTEST) fall = BOUNCE_FASTEST;
     BounceSound(self);
-    Var(self, VAR_bound) = 1;
-    GameValue& roll = Var(self, VAR_velocity_X);
+    Game_Var(self, VAR_bound) = 1;
+    GameValue& roll = Game_Var(self, VAR_velocity_X);
     roll = roll * ROLL_KEEP;
     int right = 0, left = 0;
     for (int i = 0; i < ROLL_ROWS; ++i)
     {
-        const GameValue y = Y(self) + i;
-        if (!Solid(self, other, X(self) + GEM_CORNER, y) && !Solid(self, other, X(self) + GEM_CORNER + 1, y))
+        const GameValue y = Game_Y(self) + i;
+        if (!Solid(self, other, Game_X(self) + GEM_CORNER, y) &&
+            !Solid(self, other, Game_X(self) + GEM_CORNER + 1, y))
             ++right;
-        if (!Solid(self, other, X(self) - GEM_CORNER, y) && !Solid(self, other, X(self) - GEM_CORNER - 1, y))
+        if (!Solid(self, other, Game_X(self) - GEM_CORNER, y) &&
+            !Solid(self, other, Game_X(self) - GEM_CORNER - 1, y))
             ++left;
     }
-    Var(self, VAR_velocity_X) += GameValue(right - left) * ROLL_BIAS;
+    Game_Var(self, VAR_velocity_X) += GameValue(right - left) * ROLL_BIAS;
 }
 
 // Gravity, the roll against walls, ceilings and floors, the limits of the roll, the turn,
@@ -181,73 +171,81 @@ void Land(CInstance* self, CInstance* other)
 void FreeMotion(CInstance* self, CInstance* other)
 {
     const GameValue slow = Game_Global(VAR_slow_speed);
-    Var(self, VAR_gravity_C) += GameValue(GEM_GRAVITY) * slow;
-    if (Var(self, VAR_gravity_C) > FALL_CAP) Var(self, VAR_gravity_C) = FALL_CAP;
+    Game_Var(self, VAR_gravity_C) += GameValue(GEM_GRAVITY) * slow;
+    if (Game_Var(self, VAR_gravity_C) > FALL_CAP) Game_Var(self, VAR_gravity_C) = FALL_CAP;
 
-    Game_SetBuiltin(self, BV_x, X(self) + Var(self, VAR_velocity_X) * slow);
-    const int side = Var(self, VAR_velocity_X) < 0 ? -GEM_CORNER : GEM_CORNER;
+    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Var(self, VAR_velocity_X) * slow);
+    const int side = Game_Var(self, VAR_velocity_X) < 0 ? -GEM_CORNER : GEM_CORNER;
     if (AnySolid(self, other, {{side, 1}, {side, -1}, {side, 0}}))
     {
-        Var(self, VAR_velocity_X) = GameValue(0) - Var(self, VAR_velocity_X);
+        Game_Var(self, VAR_velocity_X) = GameValue(0) - Game_Var(self, VAR_velocity_X);
         BounceSound(self);
     }
 
-    Game_SetBuiltin(self, BV_y, Y(self) + Var(self, VAR_gravity_C) * slow);
-    if (Var(self, VAR_gravity_C) <= 0 &&
+    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Var(self, VAR_gravity_C) * slow);
+    if (Game_Var(self, VAR_gravity_C) <= 0 &&
         AnySolid(self, other, {{0, -GEM_CORNER}, {1, -GEM_CORNER}, {-1, -GEM_CORNER}}))
     {
-        Var(self, VAR_gravity_C) = GameValue(0) - Var(self, VAR_gravity_C);
+        Game_Var(self, VAR_gravity_C) = GameValue(0) - Game_Var(self, VAR_gravity_C);
         BounceSound(self);
     }
-    if (Var(self, VAR_gravity_C) > 0 &&
+    if (Game_Var(self, VAR_gravity_C) > 0 &&
         AnySolid(self, other, {{0, GEM_CORNER}, {1, GEM_CORNER}, {-1, GEM_CORNER}}))
         Land(self, other);
 
-    GameValue& roll = Var(self, VAR_velocity_X);
+    GameValue& roll = Game_Var(self, VAR_velocity_X);
     if (roll > ROLL_FASTEST) roll = ROLL_FASTEST;
     if (roll < -ROLL_FASTEST) roll = -ROLL_FASTEST;
     if (roll >= 0 && roll < ROLL_SLOWEST) roll = ROLL_SLOWEST;
     if (roll > -ROLL_SLOWEST && roll < 0) roll = -ROLL_SLOWEST;
 
-    const double turn = Var(self, VAR_in_water) ? TURN_WATER : TURN_AIR;
-    if (Var(self, VAR_velocity_X) < 0)
-        Var(self, VAR_angle) -= turn;
+    const double turn = Game_Var(self, VAR_in_water) ? TURN_WATER : TURN_AIR;
+    if (Game_Var(self, VAR_velocity_X) < 0)
+        Game_Var(self, VAR_angle) -= turn;
     else
-        Var(self, VAR_angle) += turn;
+        Game_Var(self, VAR_angle) += turn;
 
-    if (Var(self, VAR_gravity_C) < 0) Var(self, VAR_top) = 1;
-    if (Var(self, VAR_gravity_C) > 0 && Var(self, VAR_top) == 1)
+    if (Game_Var(self, VAR_gravity_C) < 0) Game_Var(self, VAR_top) = 1;
+    if (Game_Var(self, VAR_gravity_C) > 0 && Game_Var(self, VAR_top) == 1)
     {
-        Var(self, VAR_top) = 0;
-        Var(self, VAR_bound) = 1;
+        Game_Var(self, VAR_top) = 0;
+        Game_Var(self, VAR_bound) = 1;
     }
 
-    if (Var(self, VAR_count) > Var(self, VAR_random_end) + BLINK_AGE) Var(self, VAR_flash) = 1;
-    if (Var(self, VAR_flash) == 1) Var(self, VAR_flash_count) += 1;
-    if (Var(self, VAR_count) > Var(self, VAR_random_end) + END_AGE)
+    if (Game_Var(self, VAR_count) > Game_Var(self, VAR_random_end) + BLINK_AGE) Game_Var(self, VAR_flash) = 1;
+    if (Game_Var(self, VAR_flash) == 1) Game_Var(self, VAR_flash_count) += 1;
+    if (Game_Var(self, VAR_count) > Game_Var(self, VAR_random_end) + END_AGE)
         Game_Call(self, other, FN_instance_destroy);
 }
 
 // The flight to a point, through walls, speeding up to its top speed.
 void FlyTo(CInstance* self, CInstance* other, const GameValue& aimX, const GameValue& aimY)
 {
-    const GameValue dir = Game_Call(self, other, FN_arctan2, X(self) - aimX, Y(self) - aimY) * FLIGHT_DEGREES;
-    GameValue& speed = Var(self, VAR_move_speed);
+    const GameValue dir =
+        Game_Call(self, other, FN_arctan2, Game_X(self) - aimX, Game_Y(self) - aimY) * FLIGHT_DEGREES;
+    GameValue& speed = Game_Var(self, VAR_move_speed);
     if (speed < FLIGHT_TOP_SPEED) speed += FLIGHT_ACCELERATION;
-    const GameValue step = Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
+    const GameValue step = Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
     Game_SetBuiltin(self, BV_x,
-                    X(self) + Game_Script(psl_Script_sin360, self, other, dir + HALF_TURN) * step);
+                    Game_X(self) + Game_Script(psl_Script_sin360, self, other, dir + HALF_TURN) * step);
     Game_SetBuiltin(self, BV_y,
-                    Y(self) + Game_Script(psl_Script_cos360, self, other, dir + HALF_TURN) * step);
+                    Game_Y(self) + Game_Script(psl_Script_cos360, self, other, dir + HALF_TURN) * step);
 }
 
-// Drawn to the player once old enough and near; never let go.
+// Whether the gem is drawn to the object, its flag set once the gem is old enough and near;
+// never let go.
+bool DrawnTo(CInstance* self, CInstance* other, GameVariable flag, GameObject target)
+{
+    if (Game_Var(self, flag) == 0 && Game_Var(self, VAR_count) > ATTRACT_AGE &&
+        Touches(self, other, ATTRACT_RADIUS, target))
+        Game_Var(self, flag) = 1;
+    return Game_Var(self, flag) == 1;
+}
+
+// Drawn to the player, to a point above it.
 void AttractToPlayer(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_suction) == 0 && Var(self, VAR_count) > ATTRACT_AGE &&
-        Touches(self, other, ATTRACT_RADIUS, OBJ_player))
-        Var(self, VAR_suction) = 1;
-    if (Var(self, VAR_suction) != 1) return;
+    if (!DrawnTo(self, other, VAR_suction, OBJ_player)) return;
     const int32_t player = Game_Object(OBJ_player);
     FlyTo(self, other, Game_BuiltinOf(player, BV_x), Game_BuiltinOf(player, BV_y) - AIM_ABOVE_PLAYER);
 }
@@ -255,10 +253,7 @@ void AttractToPlayer(CInstance* self, CInstance* other)
 // Drawn to the stage-2 story character the same way, to its own position.
 void AttractToStoryCharacter(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_suction2) == 0 && Var(self, VAR_count) > ATTRACT_AGE &&
-        Touches(self, other, ATTRACT_RADIUS, OBJ_tesvi_stage02_ivent))
-        Var(self, VAR_suction2) = 1;
-    if (Var(self, VAR_suction2) != 1) return;
+    if (!DrawnTo(self, other, VAR_suction2, OBJ_tesvi_stage02_ivent)) return;
     const int32_t character = Game_Object(OBJ_tesvi_stage02_ivent);
     FlyTo(self, other, Game_BuiltinOf(character, BV_x), Game_BuiltinOf(character, BV_y));
 }
@@ -267,16 +262,16 @@ void AttractToStoryCharacter(CInstance* self, CInstance* other)
 // it is slowed twice.
 void Water(CInstance* self, CInstance* other)
 {
-    Var(self, VAR_in_water) = 0;
+    Game_Var(self, VAR_in_water) = 0;
     for (GameObject water : {OBJ_water_ob, OBJ_water_dummy})
     {
         if (!Game_Exists(self, other, water)) continue;
-        if (Game_Call(self, other, FN_collision_point, X(self), Y(self), Game_Object(water), 1, 0) ==
-            TARGET_NOONE)
+        if (Game_Call(self, other, FN_collision_point, Game_X(self), Game_Y(self), Game_Object(water), 1,
+                      0) == TARGET_NOONE)
             continue;
-        Var(self, VAR_velocity_X) = Var(self, VAR_velocity_X) * WATER_DRAG;
-        if (Var(self, VAR_gravity_C) > WATER_FALL_CAP) Var(self, VAR_gravity_C) = WATER_FALL_CAP;
-        Var(self, VAR_in_water) = 1;
+        Game_Var(self, VAR_velocity_X) = Game_Var(self, VAR_velocity_X) * WATER_DRAG;
+        if (Game_Var(self, VAR_gravity_C) > WATER_FALL_CAP) Game_Var(self, VAR_gravity_C) = WATER_FALL_CAP;
+        Game_Var(self, VAR_in_water) = 1;
     }
 }
 } // namespace
@@ -284,17 +279,17 @@ void Water(CInstance* self, CInstance* other)
 void psl_Object_juel_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Var(self, VAR_collision_Tiles) = Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
+    Game_Var(self, VAR_collision_Tiles) = Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
     for (GameVariable var : {VAR_juel_number, VAR_kabe_out, VAR_angle, VAR_count, VAR_bound, VAR_top})
-        Var(self, var) = 0;
-    Var(self, VAR_gravity_C) = Game_Call(self, other, FN_random_range, -2, -1);
-    Var(self, VAR_velocity_X) = Game_Call(self, other, FN_random_range, -1, 1);
+        Game_Var(self, var) = 0;
+    Game_Var(self, VAR_gravity_C) = Game_Call(self, other, FN_random_range, -2, -1);
+    Game_Var(self, VAR_velocity_X) = Game_Call(self, other, FN_random_range, -1, 1);
     Game_SetBuiltin(self, BV_image_speed, 0);
     for (GameVariable var : {VAR_suction, VAR_suction2, VAR_flash, VAR_flash_count})
-        Var(self, var) = 0;
-    Var(self, VAR_random_end) = Game_Call(self, other, FN_random_range, 0, 60);
-    Var(self, VAR_move_speed) = 0;
-    Var(self, VAR_in_water) = 0;
+        Game_Var(self, var) = 0;
+    Game_Var(self, VAR_random_end) = Game_Call(self, other, FN_random_range, 0, 60);
+    Game_Var(self, VAR_move_speed) = 0;
+    Game_Var(self, VAR_in_water) = 0;
 }
 
 GAME_PRECREATE_INHERITED(juel)
@@ -306,16 +301,16 @@ void psl_Object_juel_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (Game_Script(psl_Script_pause_code, self, other)) return;
     Game_SetBuiltin(self, BV_depth, GEM_DEPTH);
-    if (Var(self, VAR_kabe_out) == 0) PushOut(self, other);
+    if (Game_Var(self, VAR_kabe_out) == 0) PushOut(self, other);
     PickUp(self, other);
     if (Game_Script(psl_Script_theworld, self, other)) return;
-    Var(self, VAR_count) += GameValue(1) * Game_Global(VAR_slow_speed);
-    Var(self, VAR_bound) = 0;
-    Game_SetBuiltin(self, BV_image_angle, Var(self, VAR_angle));
-    Game_SetBuiltin(self, BV_image_index, Var(self, VAR_juel_number));
-    if (Var(self, VAR_suction) == 0) FreeMotion(self, other);
-    if (Var(self, VAR_suction2) == 0) AttractToPlayer(self, other);
-    if (Game_Exists(self, other, OBJ_tesvi_stage02_ivent) && Var(self, VAR_suction) == 0)
+    Game_Var(self, VAR_count) += GameValue(1) * Game_Global(VAR_slow_speed);
+    Game_Var(self, VAR_bound) = 0;
+    Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_angle));
+    Game_SetBuiltin(self, BV_image_index, Game_Var(self, VAR_juel_number));
+    if (Game_Var(self, VAR_suction) == 0) FreeMotion(self, other);
+    if (Game_Var(self, VAR_suction2) == 0) AttractToPlayer(self, other);
+    if (Game_Exists(self, other, OBJ_tesvi_stage02_ivent) && Game_Var(self, VAR_suction) == 0)
         AttractToStoryCharacter(self, other);
     Water(self, other);
 }
@@ -326,15 +321,15 @@ void psl_Object_juel_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     GameValue alpha = 1;
-    if (Var(self, VAR_flash) == 1)
+    if (Game_Var(self, VAR_flash) == 1)
     {
-        alpha = Game_Script(psl_Script_sin360, self, other, Var(self, VAR_flash_count) * BLINK_PHASE);
+        alpha = Game_Script(psl_Script_sin360, self, other, Game_Var(self, VAR_flash_count) * BLINK_PHASE);
         Game_Call(self, other, FN_draw_set_alpha, alpha);
     }
-    Game_Call(self, other, FN_draw_sprite_ext, SPRITE_GEMS, Game_Builtin(self, BV_image_index), X(self),
-              Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+    Game_Call(self, other, FN_draw_sprite_ext, SPRITE_GEMS, Game_Builtin(self, BV_image_index), Game_X(self),
+              Game_Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
               Game_Builtin(self, BV_image_angle), WHITE, alpha);
-    if (Var(self, VAR_bound) == 1)
+    if (Game_Var(self, VAR_bound) == 1)
     {
         Game_Call(self, other, FN_draw_set_alpha, SILHOUETTE_ALPHA);
         Game_Call(self, other, FN_gpu_set_fog, 1, WHITE, 0, 1);

@@ -72,19 +72,6 @@ constexpr GameStartValue KNIFE_LATER_START_VALUES[] = {
 };
 // clang-format on
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-GameValue X(CInstance* self)
-{
-    return Game_Builtin(self, BV_x);
-}
-GameValue Y(CInstance* self)
-{
-    return Game_Builtin(self, BV_y);
-}
-
 bool PlayerExists(CInstance* self, CInstance* other)
 {
     return Game_Exists(self, other, OBJ_player);
@@ -96,7 +83,7 @@ bool TimeStopped()
 }
 bool SecondJump(CInstance* self)
 {
-    return Var(self, VAR_second_jump_mode) == 1;
+    return Game_Var(self, VAR_second_jump_mode) == 1;
 }
 
 // The speed a hanging knife coasts down to, one stopped step at a time.
@@ -111,7 +98,7 @@ void StoppedPlatform(CInstance* self, CInstance* other)
     if (!PlayerExists(self, other)) return;
     if (!TimeStopped())
     {
-        Var(self, VAR_col_on) = 0;
+        Game_Var(self, VAR_col_on) = 0;
         return;
     }
     if (Game_Global(VAR_exaction) >= EXACTION_DRILL)
@@ -123,22 +110,22 @@ void StoppedPlatform(CInstance* self, CInstance* other)
 void SecondJumpTurn(CInstance* self)
 {
     if (!SecondJump(self)) return;
-    GameValue& rate = Var(self, VAR_rot_speed);
+    GameValue& rate = Game_Var(self, VAR_rot_speed);
     if (TimeStopped())
         Coast(rate);
     else
         rate = 1;
-    GameValue& count = Var(self, VAR_second_jump_count);
+    GameValue& count = Game_Var(self, VAR_second_jump_count);
     count += rate;
-    const GameValue dir = Var(self, VAR_dir);
+    const GameValue dir = Game_Var(self, VAR_dir);
     int side = 0;
     if (dir == 90) side = 1;
     if (dir == 180) side = -1;
     if (side == 0) return;
-    GameValue& speed = Var(self, VAR_move_speed);
+    GameValue& speed = Game_Var(self, VAR_move_speed);
     if (count < SECOND_JUMP_TURNED)
     {
-        Var(self, VAR_image_dir) = count * (SECOND_JUMP_TURN_RATE * side);
+        Game_Var(self, VAR_image_dir) = count * (SECOND_JUMP_TURN_RATE * side);
         if (TimeStopped())
             Coast(speed);
         else
@@ -146,7 +133,7 @@ void SecondJumpTurn(CInstance* self)
     }
     if (count >= SECOND_JUMP_TURNED)
     {
-        Var(self, VAR_image_dir) = 270 * side;
+        Game_Var(self, VAR_image_dir) = 270 * side;
         if (TimeStopped())
             Coast(speed);
         else
@@ -166,21 +153,21 @@ int FacingOf(const GameValue& dir)
 // A trail or drill-ring effect at the knife, carrying its look and motion.
 void MakeEffect(CInstance* self, CInstance* other, GameObject object, int depthOffset)
 {
-    const int32_t effect =
-        Game_Make(self, other, X(self), Y(self), Game_Builtin(self, BV_depth) + depthOffset, object);
+    const int32_t effect = Game_Make(self, other, Game_X(self), Game_Y(self),
+                                     Game_Builtin(self, BV_depth) + depthOffset, object);
     Game_SetBuiltinOn(effect, BV_image_xscale, Game_Builtin(self, BV_image_xscale));
     Game_SetBuiltinOn(effect, BV_image_index, 0);
     Game_SetBuiltinOn(effect, BV_image_angle, Game_Builtin(self, BV_image_angle));
-    Game_SetVarOn(effect, VAR_dir, Var(self, VAR_dir));
-    Game_SetVarOn(effect, VAR_move_speed, Var(self, VAR_move_speed));
+    Game_SetVarOn(effect, VAR_dir, Game_Var(self, VAR_dir));
+    Game_SetVarOn(effect, VAR_move_speed, Game_Var(self, VAR_move_speed));
     if (SecondJump(self)) Game_SetVarOn(effect, VAR_second_jump_mode, 1);
 }
 
 // The flight and the trail.
 void Fly(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_des_anim) != 0) return;
-    const GameValue dir = Var(self, VAR_dir);
+    if (Game_Var(self, VAR_des_anim) != 0) return;
+    const GameValue dir = Game_Var(self, VAR_dir);
     const int facing = FacingOf(dir);
     if (facing != 0)
     {
@@ -188,7 +175,7 @@ void Fly(CInstance* self, CInstance* other)
         if (!SecondJump(self)) Game_SetBuiltin(self, BV_image_angle, facing == 1 ? dir : dir - 180);
     }
     Game_KnifeTravel(self, other);
-    GameValue& trail = Var(self, VAR_move_effect);
+    GameValue& trail = Game_Var(self, VAR_move_effect);
     trail += 1;
     if (trail > TRAIL_EVERY)
     {
@@ -201,9 +188,9 @@ void Fly(CInstance* self, CInstance* other)
 // The hit animation plays to its end.
 void HitAnimation(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_des_anim) != 1) return;
-    GameValue& clock = Var(self, VAR_anim_count);
-    clock += Var(self, VAR_onetime_anim_speed);
+    if (Game_Var(self, VAR_des_anim) != 1) return;
+    GameValue& clock = Game_Var(self, VAR_anim_count);
+    clock += Game_Var(self, VAR_onetime_anim_speed);
     Game_SetBuiltin(self, BV_image_index, clock / HIT_CLOCK_PER_FRAME);
     if (clock >= Game_Builtin(self, BV_image_number) * HIT_CLOCK_PER_FRAME)
         Game_Call(self, other, FN_instance_destroy);
@@ -212,18 +199,18 @@ void HitAnimation(CInstance* self, CInstance* other)
 // Every enemy in the hit circle is hit in this one step.
 void EnemyHit(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_des_anim) != 0 || TimeStopped()) return;
-    const GameValue radius = GameValue(HIT_RADIUS) + Var(self, VAR_the_world_collision);
-    if (Game_Call(self, other, FN_collision_circle, X(self), Y(self), radius, TARGET_ALL, 1, 1) ==
+    if (Game_Var(self, VAR_des_anim) != 0 || TimeStopped()) return;
+    const GameValue radius = GameValue(HIT_RADIUS) + Game_Var(self, VAR_the_world_collision);
+    if (Game_Call(self, other, FN_collision_circle, Game_X(self), Game_Y(self), radius, TARGET_ALL, 1, 1) ==
         TARGET_NOONE)
         return;
-    const GameValue list =
-        Game_Script(psl_Script_collision_c, self, other, X(self), Y(self), radius, TARGET_ALL, 1, 1);
+    const GameValue list = Game_Script(psl_Script_collision_c, self, other, Game_X(self), Game_Y(self),
+                                       radius, TARGET_ALL, 1, 1);
     for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
     {
         const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
         if (!Weapon_MayHit(self, other, enemy)) continue;
-        Var(self, VAR_des_anim) = 1;
+        Game_Var(self, VAR_des_anim) = 1;
         Game_SetBuiltin(self, BV_sprite_index, SPRITE_HIT);
         Weapon_HitEnemy(self, other, enemy);
     }
@@ -235,22 +222,23 @@ void EnemyHit(CInstance* self, CInstance* other)
 void WallContact(CInstance* self, CInstance* other, bool mayStick)
 {
     if (!PlayerExists(self, other) || TimeStopped()) return;
-    if (!Game_Script(psl_Script_TestCollision, self, other, X(self), Y(self))) return;
-    if (!(Game_Call(self, other, FN_tilemap_get_at_pixel, Var(self, VAR_collision_Tiles2), X(self), Y(self)) >
-          0.5))
+    if (!Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self))) return;
+    if (!(Game_Call(self, other, FN_tilemap_get_at_pixel, Game_Var(self, VAR_collision_Tiles2), Game_X(self),
+                    Game_Y(self)) > 0.5))
         return;
     if (!mayStick)
     {
         Game_RequestSound(VAR_loop_audio_66);
-        Game_Make(self, other, X(self), Y(self), DROP_DEPTH, OBJ_knife_drop_ob);
+        Game_Make(self, other, Game_X(self), Game_Y(self), DROP_DEPTH, OBJ_knife_drop_ob);
         Game_Call(self, other, FN_instance_destroy);
         return;
     }
-    const int32_t stuck = Game_Make(self, other, X(self), Y(self), STUCK_DEPTH, OBJ_knife_stop_ob);
+    const int32_t stuck = Game_Make(self, other, Game_X(self), Game_Y(self), STUCK_DEPTH, OBJ_knife_stop_ob);
     for (GameBuiltinVariable look : {BV_image_xscale, BV_image_angle, BV_image_index})
         Game_SetBuiltinOn(stuck, look, Game_Builtin(self, look));
     Game_SetBuiltinOn(stuck, BV_image_speed, 0);
-    Game_SetVarOn(stuck, VAR_dir, SecondJump(self) ? GameValue(SECOND_JUMP_STUCK_DIR) : Var(self, VAR_dir));
+    Game_SetVarOn(stuck, VAR_dir,
+                  SecondJump(self) ? GameValue(SECOND_JUMP_STUCK_DIR) : Game_Var(self, VAR_dir));
     const int32_t player = Game_Object(OBJ_player);
     GameValue list = Game_Script(psl_Script_array_shift, self, other, Game_VarOf(player, VAR_knife_array), 0,
                                  STUCK_LIST_LAST);
@@ -264,8 +252,8 @@ void LeaveView(CInstance* self, CInstance* other)
 {
     const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
     const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = X(self);
-    const GameValue y = Y(self);
+    const GameValue x = Game_X(self);
+    const GameValue y = Game_Y(self);
     if (x < left - VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + VIEW_MARGIN || y < top - VIEW_MARGIN ||
         y > top + GAME_VIEW_HEIGHT + VIEW_MARGIN)
         Game_Call(self, other, FN_instance_destroy);
@@ -280,20 +268,20 @@ void WaterEntry(CInstance* self, CInstance* other)
                               Game_Builtin(self, BV_bbox_bottom), Game_Object(OBJ_water_ob), 0, 1));
     if (water == TARGET_NOONE)
     {
-        Var(self, VAR_watar_in) = 0;
+        Game_Var(self, VAR_watar_in) = 0;
         return;
     }
     const GameValue surface = Game_BuiltinOf(water, BV_y);
-    if (!(surface + WATER_DEPTH > Y(self)) || Var(self, VAR_watar_in) != 0) return;
-    GameValue spring = (X(self) - Game_BuiltinOf(water, BV_x)) / Game_VarOf(water, VAR_wave_scale);
+    if (!(surface + WATER_DEPTH > Game_Y(self)) || Game_Var(self, VAR_watar_in) != 0) return;
+    GameValue spring = (Game_X(self) - Game_BuiltinOf(water, BV_x)) / Game_VarOf(water, VAR_wave_scale);
     if (spring < 0) spring = 0;
     const GameValue last = Game_VarOf(water, VAR_xscale) * 32;
     if (spring > last) spring = last;
     Game_SetVarOn(water, VAR_suimen_power, 2, spring.Int());
-    const GameValue sx = X(self) + Game_Call(self, other, FN_random_range, -16, 16);
+    const GameValue sx = Game_X(self) + Game_Call(self, other, FN_random_range, -16, 16);
     const GameValue sy = surface + Game_Call(self, other, FN_random_range, 0, 16);
     Game_Make(self, other, sx, sy, 0, OBJ_mizusibuki_maker);
-    Var(self, VAR_watar_in) = 1;
+    Game_Var(self, VAR_watar_in) = 1;
     Game_RequestSound(VAR_loop_audio_40);
 }
 
@@ -301,7 +289,7 @@ void WaterEntry(CInstance* self, CInstance* other)
 void DrillRings(CInstance* self, CInstance* other)
 {
     if (Game_Builtin(self, BV_sprite_index) != SPRITE_DRILL) return;
-    GameValue& countdown = Var(self, VAR_drill_ring);
+    GameValue& countdown = Game_Var(self, VAR_drill_ring);
     countdown -= 1;
     if (countdown > 0) return;
     MakeEffect(self, other, OBJ_player_bullet_effect2, -10);
@@ -326,9 +314,9 @@ void psl_Object_player_bullet_Step_0(CInstance* self, CInstance* other)
     if (Game_Script(psl_Script_pause_code, self, other)) return;
     const bool drill = Game_Global(VAR_exaction) >= EXACTION_DRILL;
     if (drill) Game_SetBuiltin(self, BV_sprite_index, SPRITE_DRILL);
-    Var(self, VAR_dir) = Game_Script(psl_Script_dir360, self, other, Var(self, VAR_dir));
+    Game_Var(self, VAR_dir) = Game_Script(psl_Script_dir360, self, other, Game_Var(self, VAR_dir));
     bool mayStick = true;
-    if (SecondJump(self) && Var(self, VAR_second_jump_count) < SECOND_JUMP_TURNED)
+    if (SecondJump(self) && Game_Var(self, VAR_second_jump_count) < SECOND_JUMP_TURNED)
     {
         mayStick = false;
         if (drill) Game_SetBuiltin(self, BV_sprite_index, KNIFE_SPRITE_UPGRADED);
@@ -338,18 +326,18 @@ void psl_Object_player_bullet_Step_0(CInstance* self, CInstance* other)
     if (PlayerExists(self, other) && TimeStopped()) Game_ThrowerSpread(self, other, OBJ_player_bullet);
     if (!SecondJump(self))
     {
-        GameValue& speed = Var(self, VAR_move_speed);
+        GameValue& speed = Game_Var(self, VAR_move_speed);
         if (TimeStopped())
             Coast(speed);
         else
             speed = KNIFE_SPEED;
     }
     SecondJumpTurn(self);
-    Game_SetBuiltin(self, BV_image_angle, Var(self, VAR_image_dir));
+    Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_image_dir));
     Fly(self, other);
     HitAnimation(self, other);
 
-    GameValue& widening = Var(self, VAR_the_world_collision);
+    GameValue& widening = Game_Var(self, VAR_the_world_collision);
     if (Game_Script(psl_Script_theworld, self, other))
         widening = HIT_RADIUS_STOPPED;
     else if (widening > 0)

@@ -83,10 +83,6 @@ constexpr int SKILL_DEPTH = -10;
 // Objects thrown upward are drawn behind the player.
 constexpr int BEHIND_PLAYER = 10;
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
 bool Held(CInstance* self, GameVariable button)
 {
     return Game_Var(self, button).Bool();
@@ -104,16 +100,17 @@ bool SlowMotionHeld(CInstance* self, CInstance* other)
 {
     bool held = Game_Exists(self, other, OBJ_textbox);
     if (Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A)) held = true;
-    if (Var(self, VAR_pause) == 1) held = true;
+    if (Game_Var(self, VAR_pause) == 1) held = true;
     return held;
 }
 
 void SlowMotionOff(CInstance* self, CInstance* other)
 {
-    Var(self, VAR_slow) = 0;
+    Game_Var(self, VAR_slow) = 0;
     Game_Global(VAR_slow_speed) = 1;
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_flash_effect, 1);
-    if (Var(self, VAR_pause) != 1) Game_Script(psl_Script_map_sprite_change, self, other, MAP_MODE_NORMAL);
+    if (Game_Var(self, VAR_pause) != 1)
+        Game_Script(psl_Script_map_sprite_change, self, other, MAP_MODE_NORMAL);
 }
 
 void SlowMotionOn(CInstance* self, CInstance* other)
@@ -123,16 +120,16 @@ void SlowMotionOn(CInstance* self, CInstance* other)
     Game_Make(self, other, x, y - 32, -10, OBJ_ring_effect);
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_flash_effect, 1);
     Game_Script(psl_Script_window_shake, self, other, SLOW_SHAKE);
-    Var(self, VAR_slow) = 1;
+    Game_Var(self, VAR_slow) = 1;
     Game_Global(VAR_slow_speed) = SLOW_SPEED;
     for (int sound : SOUND_SLOW_START)
         Game_Sound(self, other, sound);
     Game_Script(psl_Script_map_sprite_change, self, other, MAP_MODE_SLOW);
     if (Game_Global(VAR_OS) == GAME_OS_CONSOLE)
         Game_Script(psl_Script_swc_pad_shake, self, other, 0, 1, 160, 320);
-    if (Var(self, VAR_ground_D) == 0)
+    if (Game_Var(self, VAR_ground_D) == 0)
     {
-        const GameValue facing = Var(self, VAR_player_dir);
+        const GameValue facing = Game_Var(self, VAR_player_dir);
         const GameValue depth = Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_depth) + 10;
         const int32_t dust = Game_Make(self, other, x - facing * 32, y, depth, OBJ_sunabokori_ob);
         Game_SetBuiltinOn(dust, BV_image_xscale, -facing);
@@ -142,11 +139,11 @@ void SlowMotionOn(CInstance* self, CInstance* other)
 // The direction the held buttons and the facing give a throw; down counts only in the air.
 void AimThrow(CInstance* self)
 {
-    GameValue& dir = Var(self, VAR_attack_dir);
-    const GameValue facing = Var(self, VAR_player_dir);
+    GameValue& dir = Game_Var(self, VAR_attack_dir);
+    const GameValue facing = Game_Var(self, VAR_player_dir);
     if (Held(self, VAR_p_button_up))
         dir = DIR_UP;
-    else if (Var(self, VAR_ground_D) != 0 && Held(self, VAR_p_button_down))
+    else if (Game_Var(self, VAR_ground_D) != 0 && Held(self, VAR_p_button_down))
         dir = DIR_DOWN;
     else if (facing == 1)
         dir = DIR_RIGHT;
@@ -156,25 +153,25 @@ void AimThrow(CInstance* self)
 
 void TurnToHeldSide(CInstance* self)
 {
-    if (Held(self, VAR_p_button_left)) Var(self, VAR_player_dir) = -1;
-    if (Held(self, VAR_p_button_right)) Var(self, VAR_player_dir) = 1;
+    if (Held(self, VAR_p_button_left)) Game_Var(self, VAR_player_dir) = -1;
+    if (Held(self, VAR_p_button_right)) Game_Var(self, VAR_player_dir) = 1;
 }
 
 void ClearSkills(CInstance* self)
 {
-    Var(self, VAR_skill01) = 0;
-    Var(self, VAR_skill03) = 0;
-    Var(self, VAR_skill07) = 0;
+    Game_Var(self, VAR_skill01) = 0;
+    Game_Var(self, VAR_skill03) = 0;
+    Game_Var(self, VAR_skill07) = 0;
 }
 bool AnySkill(CInstance* self)
 {
-    return Var(self, VAR_skill01) || Var(self, VAR_skill03) || Var(self, VAR_skill07);
+    return Game_Var(self, VAR_skill01) || Game_Var(self, VAR_skill03) || Game_Var(self, VAR_skill07);
 }
 
 // The refusal for want of magic, and a fresh throw.
 void ThrowStart(CInstance* self, CInstance* other, PlayerStep& step)
 {
-    if (step.throwRequest && Game_Global(VAR_mp) < THROW_COST && Var(self, VAR_pause) == 0)
+    if (step.throwRequest && Game_Global(VAR_mp) < THROW_COST && Game_Var(self, VAR_pause) == 0)
     {
         step.throwRequest = false;
         if (!Game_Exists(self, other, OBJ_mini_status))
@@ -184,65 +181,66 @@ void ThrowStart(CInstance* self, CInstance* other, PlayerStep& step)
             Game_SetVarOn(sign, VAR_set_index, REFUSAL_SIGN);
         }
     }
-    if (!step.throwRequest || Var(self, VAR_attack) != 0 || Var(self, VAR_sliding) != 0 ||
-        Var(self, VAR_knife_total) <= 0 || Var(self, VAR_destroy) != 0 || Var(self, VAR_knock_back) != 0)
+    if (!step.throwRequest || Game_Var(self, VAR_attack) != 0 || Game_Var(self, VAR_sliding) != 0 ||
+        Game_Var(self, VAR_knife_total) <= 0 || Game_Var(self, VAR_destroy) != 0 ||
+        Game_Var(self, VAR_knock_back) != 0)
         return;
-    Var(self, VAR_rensya) = 0;
-    Var(self, VAR_throw_anim) = 0;
-    Var(self, VAR_attack) = 1;
+    Game_Var(self, VAR_rensya) = 0;
+    Game_Var(self, VAR_throw_anim) = 0;
+    Game_Var(self, VAR_attack) = 1;
     RestartVisionAnim(ANIM_THROW);
-    const GameValue facing = Var(self, VAR_player_dir);
-    if (facing == 1) Var(self, VAR_attack_dir) = DIR_RIGHT;
-    if (facing == -1) Var(self, VAR_attack_dir) = DIR_LEFT;
-    if (Var(self, VAR_ground_D) != 0 && Held(self, VAR_p_button_down))
+    const GameValue facing = Game_Var(self, VAR_player_dir);
+    if (facing == 1) Game_Var(self, VAR_attack_dir) = DIR_RIGHT;
+    if (facing == -1) Game_Var(self, VAR_attack_dir) = DIR_LEFT;
+    if (Game_Var(self, VAR_ground_D) != 0 && Held(self, VAR_p_button_down))
     {
         RestartVisionAnim(ANIM_THROW_DOWN);
-        Var(self, VAR_attack_dir) = DIR_DOWN;
+        Game_Var(self, VAR_attack_dir) = DIR_DOWN;
     }
     if (Held(self, VAR_p_button_up))
     {
         RestartVisionAnim(ANIM_THROW_UP);
-        Var(self, VAR_attack_dir) = DIR_UP;
+        Game_Var(self, VAR_attack_dir) = DIR_UP;
     }
 }
 
 // The throw's step counter, and its end.
 void ThrowTimer(CInstance* self)
 {
-    if (Var(self, VAR_attack) != 1) return;
-    GameValue& count = Var(self, VAR_attack_count_E);
+    if (Game_Var(self, VAR_attack) != 1) return;
+    GameValue& count = Game_Var(self, VAR_attack_count_E);
     count += 1;
     if (count <= THROW_LAST_STEP) return;
-    Var(self, VAR_attack) = 0;
+    Game_Var(self, VAR_attack) = 0;
     count = 0;
-    if (Var(self, VAR_ground_D) == 1) Player_SetVisionAnim(ANIM_RISE);
-    if (Var(self, VAR_ground_D) == 2) Player_SetVisionAnim(ANIM_FALL);
+    if (Game_Var(self, VAR_ground_D) == 1) Player_SetVisionAnim(ANIM_RISE);
+    if (Game_Var(self, VAR_ground_D) == 2) Player_SetVisionAnim(ANIM_FALL);
     ClearSkills(self);
 }
 
 // A press late in a throw chains straight into another one.
 void FollowUp(CInstance* self, PlayerStep& step)
 {
-    GameValue& count = Var(self, VAR_attack_count_E);
-    if (!(count > THROW_FOLLOW_UP_AFTER && step.throwRequest && Var(self, VAR_knife_total) > 0)) return;
-    Var(self, VAR_rensya) += GameValue(THROW_LAST_STEP) - count;
+    GameValue& count = Game_Var(self, VAR_attack_count_E);
+    if (!(count > THROW_FOLLOW_UP_AFTER && step.throwRequest && Game_Var(self, VAR_knife_total) > 0)) return;
+    Game_Var(self, VAR_rensya) += GameValue(THROW_LAST_STEP) - count;
     ClearSkills(self);
     TurnToHeldSide(self);
-    Var(self, VAR_throw_anim) += 1;
+    Game_Var(self, VAR_throw_anim) += 1;
     count = 0;
     RestartVisionAnim(ANIM_THROW);
     AimThrow(self);
     TurnToHeldSide(self);
-    if (Var(self, VAR_ground_D) != 0 && Held(self, VAR_p_button_down))
+    if (Game_Var(self, VAR_ground_D) != 0 && Held(self, VAR_p_button_down))
     {
         RestartVisionAnim(ANIM_THROW_DOWN);
-        Var(self, VAR_attack_dir) = DIR_DOWN;
+        Game_Var(self, VAR_attack_dir) = DIR_DOWN;
         ClearSkills(self);
     }
     if (Held(self, VAR_p_button_up))
     {
         RestartVisionAnim(ANIM_THROW_UP);
-        Var(self, VAR_attack_dir) = DIR_UP;
+        Game_Var(self, VAR_attack_dir) = DIR_UP;
         ClearSkills(self);
     }
 }
@@ -250,9 +248,9 @@ void FollowUp(CInstance* self, PlayerStep& step)
 // The rapid-fire meter, its effect and its sounds.
 void RapidFire(CInstance* self, CInstance* other)
 {
-    GameValue& rensya = Var(self, VAR_rensya);
-    if (Var(self, VAR_ground_D) != 0) rensya = 0;
-    if (Var(self, VAR_attack_dir) == DIR_UP) rensya = 0;
+    GameValue& rensya = Game_Var(self, VAR_rensya);
+    if (Game_Var(self, VAR_ground_D) != 0) rensya = 0;
+    if (Game_Var(self, VAR_attack_dir) == DIR_UP) rensya = 0;
     if (rensya >= RAPID_EFFECT_AT && !Game_Exists(self, other, OBJ_knife_ransya_ob))
     {
         const GameValue depth = Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_depth) - 10;
@@ -260,20 +258,20 @@ void RapidFire(CInstance* self, CInstance* other)
                   OBJ_knife_ransya_ob);
         Game_Sound(self, other, SOUND_RAPID_START);
     }
-    if (!(rensya > 0 && Var(self, VAR_attack) == 1) && Game_Exists(self, other, OBJ_knife_ransya_ob))
+    if (!(rensya > 0 && Game_Var(self, VAR_attack) == 1) && Game_Exists(self, other, OBJ_knife_ransya_ob))
     {
         CInstance* visited = self;
         CInstance* caller = other;
         Game_With(visited, caller, Game_Object(OBJ_knife_ransya_ob),
                   [&] { Game_Call(visited, caller, FN_instance_destroy); });
         Game_Call(self, other, FN_audio_stop_sound, SOUND_RAPID_START);
-        Var(self, VAR_rensya_sound) = 0;
+        Game_Var(self, VAR_rensya_sound) = 0;
     }
-    GameValue& timer = Var(self, VAR_rensya_sound);
+    GameValue& timer = Game_Var(self, VAR_rensya_sound);
     if (Game_Exists(self, other, OBJ_knife_ransya_ob)) timer += Game_Global(VAR_slow_speed);
     if (timer > 1)
     {
-        if (Var(self, VAR_attack) == 1) timer = RAPID_SOUND_RESTART;
+        if (Game_Var(self, VAR_attack) == 1) timer = RAPID_SOUND_RESTART;
         Game_Sound(self, other, SOUND_RAPID_REPEAT);
     }
     if (AnySkill(self)) rensya = 0;
@@ -282,7 +280,7 @@ void RapidFire(CInstance* self, CInstance* other)
 // A new instance at the player's position moved by the slot (its x part times the facing).
 int32_t MakeAt(CInstance* self, CInstance* other, KnifeSlot at, int depth, GameObject object)
 {
-    const GameValue facing = Var(self, VAR_player_dir);
+    const GameValue facing = Game_Var(self, VAR_player_dir);
     return Game_Make(self, other, Game_Builtin(self, BV_x) + facing * at.dx, Game_Builtin(self, BV_y) + at.dy,
                      depth, object);
 }
@@ -295,15 +293,15 @@ void PutBehindPlayer(CInstance* self, int32_t instance)
 // sound and the flash.
 void Release(CInstance* self, CInstance* other)
 {
-    if (Var(self, VAR_attack_count_E) != THROW_RELEASE_STEP) return;
+    if (Game_Var(self, VAR_attack_count_E) != THROW_RELEASE_STEP) return;
     const bool skill = AnySkill(self);
-    if (!skill && Var(self, VAR_pause) == 0) Game_Global(VAR_mp) -= THROW_COST;
+    if (!skill && Game_Var(self, VAR_pause) == 0) Game_Global(VAR_mp) -= THROW_COST;
     AimThrow(self);
 
-    const GameValue attackDir = Var(self, VAR_attack_dir);
+    const GameValue attackDir = Game_Var(self, VAR_attack_dir);
     const bool up = attackDir == DIR_UP;
     const bool down = attackDir == DIR_DOWN;
-    const GameValue facing = Var(self, VAR_player_dir);
+    const GameValue facing = Game_Var(self, VAR_player_dir);
     std::span<const KnifeSlot> slots =
         up ? std::span<const KnifeSlot>(SLOTS_UP)
            : (down ? std::span<const KnifeSlot>(SLOTS_DOWN) : std::span<const KnifeSlot>(SLOTS_FORWARD));
@@ -312,19 +310,19 @@ void Release(CInstance* self, CInstance* other)
     {
         for (size_t i = 0; i < slots.size(); ++i)
         {
-            if (Var(self, VAR_knife_total) > 0)
+            if (Game_Var(self, VAR_knife_total) > 0)
             {
                 knives[i] = MakeAt(self, other, slots[i], 0, OBJ_player_bullet);
-                Var(self, SLOT_FLAGS[i]) = 1;
+                Game_Var(self, SLOT_FLAGS[i]) = 1;
                 if (up) PutBehindPlayer(self, knives[i]);
             }
-            Var(self, VAR_knife_total) -= 1;
+            Game_Var(self, VAR_knife_total) -= 1;
         }
-        Var(self, VAR_time_decrease) += THROW_TIME_COST;
+        Game_Var(self, VAR_time_decrease) += THROW_TIME_COST;
     }
     else
     {
-        if (Var(self, VAR_skill01))
+        if (Game_Var(self, VAR_skill01))
         {
             const KnifeSlot at = up || down ? STUN_AT_UP_OR_DOWN : STUN_AT_FORWARD;
             knives[0] = MakeAt(self, other, at, 0, OBJ_player_bullet_stanknife);
@@ -333,14 +331,14 @@ void Release(CInstance* self, CInstance* other)
                 Game_Sound(self, other, sound);
             Game_Script(psl_Script_window_shake, self, other, STUN_SHAKE);
         }
-        if (Var(self, VAR_skill03))
+        if (Game_Var(self, VAR_skill03))
         {
             Game_Sound(self, other, SOUND_CHAINSAW);
             const int32_t chainsaw =
                 MakeAt(self, other, CHAINSAW_AT, SKILL_DEPTH, OBJ_player_bullet_chainsaw);
             Game_SetVarOn(chainsaw, VAR_dir, facing);
         }
-        if (Var(self, VAR_skill07))
+        if (Game_Var(self, VAR_skill07))
         {
             const int32_t bouncing = MakeAt(self, other, BOUNCING_AT, SKILL_DEPTH, OBJ_bounding_knife);
             const GameValue setDir = up ? GameValue(180) - facing * 20 : facing * (down ? 45 : 95);
@@ -350,13 +348,13 @@ void Release(CInstance* self, CInstance* other)
 
     if (down)
     {
-        const GameValue limit = Var(self, VAR_up_velo_limit);
-        GameValue& speed = Var(self, VAR_gravity_C);
+        const GameValue limit = Game_Var(self, VAR_up_velo_limit);
+        GameValue& speed = Game_Var(self, VAR_gravity_C);
         if (limit <= 4) speed = -3;
         if (limit > 1 && limit <= 10) speed = -2.2;
         if (limit > 10 && limit <= 15) speed = -1.8;
         if (limit > 15) speed = -1.2;
-        Var(self, VAR_up_velo_limit) += 1;
+        Game_Var(self, VAR_up_velo_limit) += 1;
     }
 
     GameValue flight = attackDir;
@@ -364,9 +362,9 @@ void Release(CInstance* self, CInstance* other)
     if (down && facing == -1) flight = attackDir - DOWN_SLANT;
     for (size_t i = 0; i < 3; ++i)
     {
-        if (skill ? !(i == 0 && Var(self, VAR_skill01)) : !Var(self, SLOT_FLAGS[i])) continue;
+        if (skill ? !(i == 0 && Game_Var(self, VAR_skill01)) : !Game_Var(self, SLOT_FLAGS[i])) continue;
         Game_SetVarOn(knives[i], VAR_dir, flight);
-        if (!skill) Game_SetVarOn(knives[i], VAR_velocity_X, Var(self, VAR_velocity_A));
+        if (!skill) Game_SetVarOn(knives[i], VAR_velocity_X, Game_Var(self, VAR_velocity_A));
     }
     Game_Sound(self, other, SOUND_THROW);
 
@@ -386,7 +384,7 @@ void Release(CInstance* self, CInstance* other)
         flashAngle = DIR_UP;
     }
     Game_SetBuiltinOn(flash, BV_image_angle, flashAngle);
-    if (Var(self, VAR_skill07)) Game_SetBuiltinOn(flash, BV_image_angle, DIR_UP);
+    if (Game_Var(self, VAR_skill07)) Game_SetBuiltinOn(flash, BV_image_angle, DIR_UP);
 }
 
 // Shows the animation unless it shows already; a change carries the frame position over.
@@ -412,7 +410,7 @@ void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step)
 {
     step.throwRequest = false;
     step.slowSwitch = false;
-    GameValue& charge = Var(self, VAR_tame);
+    GameValue& charge = Game_Var(self, VAR_tame);
     const bool held = Held(self, VAR_p_button00);
     if (held) charge += CHARGE_STEP;
     // Only the first held step asks: the step that lets go of a one-step tap still finds the
@@ -431,9 +429,9 @@ void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step)
     {
         if (Game_Exists(self, other, OBJ_textbox)) charge = 0;
         if (Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A)) charge = 0;
-        if (Var(self, VAR_pause) == 1) charge = 0;
-        if (Var(self, VAR_knock_back) == 1) charge = 0;
-        if (Var(self, VAR_landing_stop) == 1) charge = 0;
+        if (Game_Var(self, VAR_pause) == 1) charge = 0;
+        if (Game_Var(self, VAR_knock_back) == 1) charge = 0;
+        if (Game_Var(self, VAR_landing_stop) == 1) charge = 0;
         if (charge >= CHARGE_FULL) step.slowSwitch = true;
     }
     charge = 0;
@@ -443,37 +441,37 @@ void Player_Charge(CInstance* self, CInstance* other, PlayerStep& step)
 // input, time stop), the switch either way, and its counters.
 void Player_SlowMotion(CInstance* self, CInstance* other, PlayerStep& step)
 {
-    if (Var(self, VAR_slow) == 1)
+    if (Game_Var(self, VAR_slow) == 1)
     {
         step.slowSwitch = false;
-        if (Var(self, VAR_tame) >= CHARGE_SLOW_CAP) Var(self, VAR_tame) = CHARGE_SLOW_CAP;
+        if (Game_Var(self, VAR_tame) >= CHARGE_SLOW_CAP) Game_Var(self, VAR_tame) = CHARGE_SLOW_CAP;
         if (SlowMotionHeld(self, other)) step.slowSwitch = true;
     }
-    if (Var(self, VAR_slow_count) >= SLOW_STEPS)
+    if (Game_Var(self, VAR_slow_count) >= SLOW_STEPS)
     {
         step.slowSwitch = true;
-        Var(self, VAR_slow_count) = 0;
+        Game_Var(self, VAR_slow_count) = 0;
     }
     if (step.slowSwitch)
     {
-        if (Var(self, VAR_slow) == 1)
+        if (Game_Var(self, VAR_slow) == 1)
             SlowMotionOff(self, other);
         else
             SlowMotionOn(self, other);
     }
-    GameValue& red = Var(self, VAR_slow_red);
-    if (Var(self, VAR_slow) == 1)
+    GameValue& red = Game_Var(self, VAR_slow_red);
+    if (Game_Var(self, VAR_slow) == 1)
     {
-        Var(self, VAR_slow_count) += 1;
-        Var(self, VAR_slowon) += 1;
-        Var(self, VAR_slowresume) = 0;
+        Game_Var(self, VAR_slow_count) += 1;
+        Game_Var(self, VAR_slowon) += 1;
+        Game_Var(self, VAR_slowresume) = 0;
         if (red < SLOW_RED_MAX) red += 1;
     }
-    if (Var(self, VAR_slow) == 0)
+    if (Game_Var(self, VAR_slow) == 0)
     {
-        Var(self, VAR_slowresume) += 1;
-        Var(self, VAR_slowon) = 0;
-        Var(self, VAR_slow_count) = 0;
+        Game_Var(self, VAR_slowresume) += 1;
+        Game_Var(self, VAR_slowon) = 0;
+        Game_Var(self, VAR_slow_count) = 0;
         if (red > 0) red -= 1;
     }
 }
@@ -492,18 +490,18 @@ void Player_KnifeThrow(CInstance* self, CInstance* other, PlayerStep& step)
 // Phase 34: the chain counter kept in range and the throw's animation.
 void Player_ThrowAnimation(CInstance* self, CInstance*)
 {
-    GameValue& chain = Var(self, VAR_throw_anim);
-    const GameValue attackDir = Var(self, VAR_attack_dir);
-    const bool airborne = Var(self, VAR_ground_D) != 0;
+    GameValue& chain = Game_Var(self, VAR_throw_anim);
+    const GameValue attackDir = Game_Var(self, VAR_attack_dir);
+    const bool airborne = Game_Var(self, VAR_ground_D) != 0;
     if (airborne && attackDir != DIR_UP) chain = 0;
     if (attackDir != DIR_UP && chain > 3) chain = 0;
     if (attackDir == DIR_UP && chain > 1) chain = 0;
-    if (Var(self, VAR_attack) != 1) return;
+    if (Game_Var(self, VAR_attack) != 1) return;
 
     int anim = -1;
     if (!airborne)
     {
-        const bool moving = Var(self, VAR_velocity_A) != 0;
+        const bool moving = Game_Var(self, VAR_velocity_A) != 0;
         anim = attackDir == DIR_UP ? ChainAnim(ANIM_GROUND_THROW_UP, chain, moving)
                                    : ChainAnim(ANIM_GROUND_THROW, chain, moving);
     }
@@ -522,6 +520,6 @@ void Player_ThrowAnimation(CInstance* self, CInstance*)
 // Phase 36: counts its passes and records an afterimage from the 20th on.
 void Player_AfterimageRecord(CInstance* self, CInstance* other)
 {
-    Var(self, VAR_count) += 1;
-    if (Var(self, VAR_count) >= AFTERIMAGE_FROM) Player_RecordAfterimage(self, other);
+    Game_Var(self, VAR_count) += 1;
+    if (Game_Var(self, VAR_count) >= AFTERIMAGE_FROM) Player_RecordAfterimage(self, other);
 }

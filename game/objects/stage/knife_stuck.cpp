@@ -55,18 +55,6 @@ constexpr GameStartValue STUCK_START_VALUES[] = {
     {VAR_back_angle, 0},
 };
 
-GameValue& Var(CInstance* self, GameVariable var)
-{
-    return Game_Var(self, var);
-}
-GameValue X(CInstance* self)
-{
-    return Game_Builtin(self, BV_x);
-}
-GameValue Y(CInstance* self)
-{
-    return Game_Builtin(self, BV_y);
-}
 void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
 {
     Game_SetBuiltin(self, BV_x, x);
@@ -94,38 +82,38 @@ void ForgetKnife(CInstance* self, CInstance* other)
 // Settling: backs out along its line until the tip is free; none free drops it.
 void Settle(CInstance* self, CInstance* other, const GameValue& fx, const GameValue& fy)
 {
-    if (Var(self, VAR_stop) != 0) return;
+    if (Game_Var(self, VAR_stop) != 0) return;
     for (int i = 0; i < SETTLE_TRIES; ++i)
     {
         const int back = SETTLE_BACK_OFF * i;
-        MoveTo(self, X(self) - fx * back, Y(self) - fy * back);
-        if (!Game_Script(psl_Script_TestCollision, self, other, X(self) + fx * SETTLE_TIP,
-                         Y(self) + fy * SETTLE_TIP))
+        MoveTo(self, Game_X(self) - fx * back, Game_Y(self) - fy * back);
+        if (!Game_Script(psl_Script_TestCollision, self, other, Game_X(self) + fx * SETTLE_TIP,
+                         Game_Y(self) + fy * SETTLE_TIP))
         {
-            Var(self, VAR_temp_x) = X(self);
-            Var(self, VAR_temp_y) = Y(self);
-            Var(self, VAR_stop) = 1;
+            Game_Var(self, VAR_temp_x) = Game_X(self);
+            Game_Var(self, VAR_temp_y) = Game_Y(self);
+            Game_Var(self, VAR_stop) = 1;
             break;
         }
     }
-    if (Var(self, VAR_stop) != 0) return;
-    Game_Make(self, other, X(self), Y(self), Game_Builtin(self, BV_depth), OBJ_knife_drop_ob);
+    if (Game_Var(self, VAR_stop) != 0) return;
+    Game_Make(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth), OBJ_knife_drop_ob);
     Game_Call(self, other, FN_instance_destroy);
 }
 
 // The call-back: pulled out, turned towards the player, then flown back to it.
 void CallBack(CInstance* self, CInstance* other, const GameValue& fx, const GameValue& fy)
 {
-    GameValue& unplug = Var(self, VAR_unplug);
-    GameValue& turning = Var(self, VAR_hom_rot);
+    GameValue& unplug = Game_Var(self, VAR_unplug);
+    GameValue& turning = Game_Var(self, VAR_hom_rot);
     if (unplug == 0) Game_RequestSound(VAR_loop_audio_1007);
     if (unplug < UNPLUG_OUT) unplug += UNPLUG_STEP;
     if (turning < TURN_STEPS)
-        MoveTo(self, Var(self, VAR_temp_x) - fx * unplug, Var(self, VAR_temp_y) - fy * unplug);
+        MoveTo(self, Game_Var(self, VAR_temp_x) - fx * unplug, Game_Var(self, VAR_temp_y) - fy * unplug);
     if (unplug >= UNPLUG_OUT)
     {
         turning += 1;
-        Var(self, VAR_back_angle) = Game_Builtin(self, BV_image_angle);
+        Game_Var(self, VAR_back_angle) = Game_Builtin(self, BV_image_angle);
     }
     if (!(turning > 0)) return;
     const int32_t player = Game_Object(OBJ_player);
@@ -134,7 +122,7 @@ void CallBack(CInstance* self, CInstance* other, const GameValue& fx, const Game
     if (turning < TURN_STEPS)
     {
         const GameValue toward =
-            Game_Call(self, other, FN_arctan2, px - X(self), py - Y(self)) * RETURN_DEGREES;
+            Game_Call(self, other, FN_arctan2, px - Game_X(self), py - Game_Y(self)) * RETURN_DEGREES;
         const GameValue scale = Game_Builtin(self, BV_image_xscale);
         const GameValue angle = Game_Builtin(self, BV_image_angle);
         if (scale == -1)
@@ -145,9 +133,10 @@ void CallBack(CInstance* self, CInstance* other, const GameValue& fx, const Game
                             Game_Script(psl_Script_homing360, self, other, angle, toward + 90, TURN_RATE));
         return;
     }
-    const GameValue from = Game_Call(self, other, FN_arctan2, X(self) - px, Y(self) - py) * RETURN_DEGREES;
-    MoveTo(self, X(self) - Game_Script(psl_Script_sin360, self, other, from) * RETURN_SPEED,
-           Y(self) - Game_Script(psl_Script_cos360, self, other, from) * RETURN_SPEED);
+    const GameValue from =
+        Game_Call(self, other, FN_arctan2, Game_X(self) - px, Game_Y(self) - py) * RETURN_DEGREES;
+    MoveTo(self, Game_X(self) - Game_Script(psl_Script_sin360, self, other, from) * RETURN_SPEED,
+           Game_Y(self) - Game_Script(psl_Script_cos360, self, other, from) * RETURN_SPEED);
 }
 } // namespace
 
@@ -160,7 +149,7 @@ void psl_Object_knife_stop_ob_Create_0(CInstance* self, CInstance* other)
     const GameValue shake = Game_FirstVarOr(OBJ_scroll, VAR_vertical_shake, 0);
     if (Game_Call(self, other, FN_abs, shake) < 1)
         Game_SetVarOn(Game_Object(OBJ_scroll), VAR_vertical_shake, STRIKE_SHAKE);
-    Game_Make(self, other, X(self), Y(self), STRIKE_FLASH_DEPTH, OBJ_knife_stick_ob);
+    Game_Make(self, other, Game_X(self), Game_Y(self), STRIKE_FLASH_DEPTH, OBJ_knife_stick_ob);
     Game_TakeUpgradedKnifeLook(self);
 }
 
@@ -169,29 +158,29 @@ GAME_PRECREATE_INHERITED(knife_stop_ob)
 void psl_Object_knife_stop_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    const GameValue dir = Var(self, VAR_dir);
+    const GameValue dir = Game_Var(self, VAR_dir);
     const GameValue radians = (dir + 90) * STUCK_RADIANS;
     const GameValue fx = Game_Call(self, other, FN_sin, radians);
     const GameValue fy = Game_Call(self, other, FN_cos, radians);
     Settle(self, other, fx, fy);
 
-    GameValue& wobble = Var(self, VAR_collision_count);
+    GameValue& wobble = Game_Var(self, VAR_collision_count);
     if (wobble > 0) wobble -= 1;
     const GameValue w =
         Game_Script(psl_Script_sin360, self, other, wobble * WOBBLE_TURN) * (wobble * WOBBLE_SIZE);
-    GameValue& called = Var(self, VAR_back_mode);
+    GameValue& called = Game_Var(self, VAR_back_mode);
     if (called == 0)
     {
         const GameValue across = dir * STUCK_RADIANS;
-        MoveTo(self, Var(self, VAR_temp_x) + Game_Call(self, other, FN_sin, across) * w,
-               Var(self, VAR_temp_y) + Game_Call(self, other, FN_cos, across) * w);
+        MoveTo(self, Game_Var(self, VAR_temp_x) + Game_Call(self, other, FN_sin, across) * w,
+               Game_Var(self, VAR_temp_y) + Game_Call(self, other, FN_cos, across) * w);
     }
-    if (called == 1 && (Var(self, VAR_stop) == 0 || wobble >= 1)) called = 0;
+    if (called == 1 && (Game_Var(self, VAR_stop) == 0 || wobble >= 1)) called = 0;
     if (called == 1) CallBack(self, other, fx, fy);
 
-    if (Var(self, VAR_hom_rot) >= TURN_STEPS &&
-        Game_Call(self, other, FN_collision_circle, X(self), Y(self), PICK_UP_RADIUS, Game_Object(OBJ_player),
-                  0, 1) != TARGET_NOONE)
+    if (Game_Var(self, VAR_hom_rot) >= TURN_STEPS &&
+        Game_Call(self, other, FN_collision_circle, Game_X(self), Game_Y(self), PICK_UP_RADIUS,
+                  Game_Object(OBJ_player), 0, 1) != TARGET_NOONE)
     {
         Game_RequestSound(VAR_loop_audio_78);
         ForgetKnife(self, other);
@@ -202,8 +191,8 @@ void psl_Object_knife_stop_ob_Step_0(CInstance* self, CInstance* other)
     // The view test joins its four conditions so that all must hold, which no position does.
     const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
     const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    if (X(self) < left && X(self) > left + GAME_VIEW_WIDTH - STUCK_VIEW_INSET && Y(self) < top &&
-        Y(self) > top + GAME_VIEW_HEIGHT - STUCK_VIEW_INSET)
+    if (Game_X(self) < left && Game_X(self) > left + GAME_VIEW_WIDTH - STUCK_VIEW_INSET &&
+        Game_Y(self) < top && Game_Y(self) > top + GAME_VIEW_HEIGHT - STUCK_VIEW_INSET)
     {
         ForgetKnife(self, other);
         Game_Call(self, other, FN_instance_destroy);
@@ -213,12 +202,13 @@ void psl_Object_knife_stop_ob_Step_0(CInstance* self, CInstance* other)
 void psl_Object_knife_drop_ob_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Var(self, VAR_gravity_C) = Game_Call(self, other, FN_random_range, -4, -2);
-    Var(self, VAR_gravity_X) = Game_Call(self, other, FN_random_range, -0.5, 0.5);
+    Game_Var(self, VAR_gravity_C) = Game_Call(self, other, FN_random_range, -4, -2);
+    Game_Var(self, VAR_gravity_X) = Game_Call(self, other, FN_random_range, -0.5, 0.5);
     Game_TakeUpgradedKnifeLook(self);
     Game_SetBuiltin(self, BV_image_speed, 0);
-    Var(self, VAR_rot_dir) = Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1));
-    Var(self, VAR_rot_random) = Game_Call(self, other, FN_random_range, -2, 2);
+    Game_Var(self, VAR_rot_dir) =
+        Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1));
+    Game_Var(self, VAR_rot_random) = Game_Call(self, other, FN_random_range, -2, 2);
 }
 
 GAME_PRECREATE_INHERITED(knife_drop_ob)
@@ -228,12 +218,12 @@ void psl_Object_knife_drop_ob_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (Game_Script(psl_Script_pause_code, self, other) || Game_Script(psl_Script_theworld, self, other))
         return;
-    GameValue& fall = Var(self, VAR_gravity_C);
+    GameValue& fall = Game_Var(self, VAR_gravity_C);
     fall += DROP_GRAVITY;
-    if (Y(self) > Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + GAME_VIEW_HEIGHT)
+    if (Game_Y(self) > Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + GAME_VIEW_HEIGHT)
         Game_Call(self, other, FN_instance_destroy);
-    MoveTo(self, X(self) + Var(self, VAR_gravity_X), Y(self) + fall);
-    const GameValue spin = GameValue(DROP_SPIN) + Var(self, VAR_rot_random);
+    MoveTo(self, Game_X(self) + Game_Var(self, VAR_gravity_X), Game_Y(self) + fall);
+    const GameValue spin = GameValue(DROP_SPIN) + Game_Var(self, VAR_rot_random);
     const GameValue angle = Game_Builtin(self, BV_image_angle);
-    Game_SetBuiltin(self, BV_image_angle, Var(self, VAR_rot_dir) == 0 ? angle + spin : angle - spin);
+    Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_rot_dir) == 0 ? angle + spin : angle - spin);
 }

@@ -6,6 +6,7 @@
 
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
+#include "tests/support/TestInstanceArray.h"
 #include "tests/support/TestEnemyStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -21,18 +22,6 @@ class EnemyFrameStage : public TestEnemyStage
     int32_t Spirit(double x = ENEMY_FRAME_X, double y = ENEMY_FRAME_Y)
     {
         return harness.Create("QVenemy_0_00", x, y, 500);
-    }
-    // The elements of an array variable of the instance.
-    static std::vector<double> EnemyFrameArray(int32_t id, GameVariable var)
-    {
-        std::vector<double> out;
-        CInstance* instance = Instance_FindByID(id);
-        if (!instance) return out;
-        const GameValue array = Game_Var(instance, var);
-        const int32_t n = Game_Call(nullptr, nullptr, FN_array_length_1d, array).Int();
-        for (int32_t i = 0; i < n; ++i)
-            out.push_back(Game_Element(array, i).Real());
-        return out;
     }
     // Whether the spirit's body was drawn (by the plain sprite call) in the frames recorded.
     bool SpiritDrawn()
@@ -256,7 +245,7 @@ TEST_F(EnemyFrameStage, TheCreateSetsTheRecordOfEachEnemy)
         EXPECT_EQ(Of(enemy, "enemy_id"), GameHarnessValue(c.id)) << c.enemy;
         EXPECT_EQ(Of(enemy, "enemy_atk"), GameHarnessValue(c.attack)) << c.enemy;
         EXPECT_EQ(Of(enemy, "experience"), GameHarnessValue(c.experience)) << c.enemy;
-        EXPECT_EQ(EnemyFrameArray(enemy, VAR_damage_category), std::vector<double>(6, 0.0)) << c.enemy;
+        EXPECT_EQ(TestInstanceArray(enemy, VAR_damage_category), std::vector<double>(6, 0.0)) << c.enemy;
         EXPECT_EQ(Of(enemy, "enemy_name"), GameHarnessValue(c.name));
         const double mp = RealOf(enemy, "enemy_mp");
         EXPECT_GE(mp, c.mpLow) << c.enemy;

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "tests/support/TestHudStage.h"
+#include "tests/support/TestInstanceAccess.h"
 
 #ifdef PONDREL_STANDIN_DIR
-class EffectStage : public TestHudStage
+class EffectStage : public TestInstanceAccess<TestHudStage>
 {
   protected:
     void BootEffects(const std::vector<std::string>& record = {})
@@ -40,26 +41,6 @@ class EffectStage : public TestHudStage
         return steps;
     }
 
-    GameHarnessValue Of(int32_t id, const char* variable)
-    {
-        return harness.Call("variable_instance_get", {id, variable});
-    }
-    double RealOf(int32_t id, const char* variable) { return Of(id, variable).real; }
-    void SetOf(int32_t id, const char* variable, const GameHarnessValue& value)
-    {
-        harness.Call("variable_instance_set", {id, variable, value});
-    }
-
-    // The live instances of an object, in the room's order.
-    std::vector<int32_t> Instances(const char* object)
-    {
-        std::vector<int32_t> ids;
-        const int32_t index = harness.ObjectIndex(object);
-        const int count = static_cast<int>(harness.Call("instance_number", {index}).real);
-        for (int i = 0; i < count; ++i)
-            ids.push_back(static_cast<int32_t>(harness.Call("instance_find", {index, i}).real));
-        return ids;
-    }
     int Count(const char* object)
     {
         return static_cast<int>(harness.Call("instance_number", {harness.ObjectIndex(object)}).real);

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "tests/game/objects/player/PlayerAirStage.h"
+#include "tests/support/TestInstanceAccess.h"
 
 #ifdef PONDREL_STANDIN_DIR
-class KnifeStage : public PlayerAirStage
+class KnifeStage : public TestInstanceAccess<PlayerAirStage>
 {
   protected:
     // Virtual-key codes of the default bindings: the attack button, and the arrows.
@@ -49,26 +50,6 @@ class KnifeStage : public PlayerAirStage
         harness.Run(1);
     }
 
-    GameHarnessValue Of(int32_t id, const char* variable)
-    {
-        return harness.Call("variable_instance_get", {id, variable});
-    }
-    double RealOf(int32_t id, const char* variable) { return Of(id, variable).real; }
-    void SetOf(int32_t id, const char* variable, const GameHarnessValue& value)
-    {
-        harness.Call("variable_instance_set", {id, variable, value});
-    }
-
-    // The live instances of an object, in the room's order.
-    std::vector<int32_t> Instances(const char* object)
-    {
-        std::vector<int32_t> ids;
-        const int32_t index = harness.ObjectIndex(object);
-        const int count = static_cast<int>(harness.Call("instance_number", {index}).real);
-        for (int i = 0; i < count; ++i)
-            ids.push_back(static_cast<int32_t>(harness.Call("instance_find", {index, i}).real));
-        return ids;
-    }
 
     // A knife made by the harness at (x, y) flying in `dir`.
     int32_t Knife(double x, double y, double dir)

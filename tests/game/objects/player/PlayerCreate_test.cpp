@@ -5,6 +5,7 @@
 
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
+#include "tests/support/TestInstanceArray.h"
 #include "tests/support/TestPlayer.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -12,19 +13,6 @@ namespace
 {
 class PlayerCreateStage : public TestPlayerStage
 {
-  protected:
-    // The elements of an array variable of the instance.
-    static std::vector<double> PlayerCreateArray(int32_t id, GameVariable var)
-    {
-        CInstance* instance = Instance_FindByID(id);
-        std::vector<double> out;
-        if (!instance) return out;
-        const GameValue array = Game_Var(instance, var);
-        const int32_t n = Game_Call(nullptr, nullptr, FN_array_length_1d, array).Int();
-        for (int32_t i = 0; i < n; ++i)
-            out.push_back(Game_Element(array, i).Real());
-        return out;
-    }
 };
 
 struct PlayerCreateStart
@@ -201,10 +189,10 @@ TEST_F(PlayerCreateStage, TheComputedStartsFollowTheExtraItemsThePositionAndTheR
         EXPECT_EQ(Game_Var(made, VAR_x_temp).Real(), 100.5);
         EXPECT_EQ(Game_Var(made, VAR_y_temp).Real(), 500.25);
         EXPECT_EQ(Game_Var(made, VAR_collision_Tiles).Real(), tilemap.real);
-        EXPECT_EQ(PlayerCreateArray(id, VAR_knife_array), std::vector<double>{30});
+        EXPECT_EQ(TestInstanceArray(id, VAR_knife_array), std::vector<double>{30});
         for (GameVariable array : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
                                    VAR_afterarray_y, VAR_afterarray_xscale})
-            EXPECT_EQ(PlayerCreateArray(id, array), std::vector<double>{0}) << "array variable " << array;
+            EXPECT_EQ(TestInstanceArray(id, array), std::vector<double>{0}) << "array variable " << array;
     }
 }
 
@@ -216,11 +204,11 @@ TEST_F(PlayerCreateStage, EachAfterimageArrayIsItsOwn)
     ASSERT_NE(player, nullptr);
     // Writing one array leaves the others (and the knife list) as they were.
     Game_SetElement(Game_Var(player, VAR_afterarray_x), 0, 5);
-    EXPECT_EQ(PlayerCreateArray(id, VAR_afterarray_x), std::vector<double>{5});
+    EXPECT_EQ(TestInstanceArray(id, VAR_afterarray_x), std::vector<double>{5});
     for (GameVariable array :
          {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_y, VAR_afterarray_xscale})
-        EXPECT_EQ(PlayerCreateArray(id, array), std::vector<double>{0});
-    EXPECT_EQ(PlayerCreateArray(id, VAR_knife_array), std::vector<double>{30});
+        EXPECT_EQ(TestInstanceArray(id, array), std::vector<double>{0});
+    EXPECT_EQ(TestInstanceArray(id, VAR_knife_array), std::vector<double>{30});
 }
 } // namespace
 #endif

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Action.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestValues.h"
 
 namespace testactions
@@ -17,14 +18,7 @@ namespace testactions
 // result is the caller's to release.
 inline ScriptValue Act(const char* name, CInstance* self, std::vector<ScriptValue> args)
 {
-    int32_t id = -1;
-    EXPECT_TRUE(Function_Find(name, &id)) << name;
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+    ScriptValue result = testbuiltins::CallBuiltinFor(self, name, args);
     for (ScriptValue& a : args)
         ScriptValue_Release(&a);
     return result;

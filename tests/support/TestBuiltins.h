@@ -12,10 +12,9 @@
 
 namespace testbuiltins
 {
-// Calls the named built-in by its index with the arguments, as the call by index does (the
-// built-in gets copies without a reference). String arguments are released afterwards;
-// arrays and objects stay the test's. The result starts undefined.
-inline ScriptValue CallBuiltin(const char* name, std::vector<ScriptValue> args)
+// Calls the named built-in by its index for self (also other) with the arguments, as the call
+// by index does; the arguments stay the caller's. The result starts undefined.
+inline ScriptValue CallBuiltinFor(CInstance* self, const char* name, std::vector<ScriptValue>& args)
 {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
@@ -24,7 +23,16 @@ inline ScriptValue CallBuiltin(const char* name, std::vector<ScriptValue> args)
         pointers.push_back(&a);
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+    VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+    return result;
+}
+
+// Calls the named built-in by its index with the arguments, as the call by index does (the
+// built-in gets copies without a reference). String arguments are released afterwards;
+// arrays and objects stay the test's. The result starts undefined.
+inline ScriptValue CallBuiltin(const char* name, std::vector<ScriptValue> args)
+{
+    ScriptValue result = CallBuiltinFor(nullptr, name, args);
     for (ScriptValue& a : args)
         if (a.Is(ValueKind::String)) ScriptValue_Release(&a);
     return result;

@@ -27,6 +27,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestActions.h"
 #include "tests/support/TestConsole.h"
@@ -96,39 +97,24 @@ std::vector<ActionOutputVertex> ActionOutputVertices(const RecordedDraw& d)
     return out;
 }
 
-class ActionDrawing : public RendererTest
+class ActionDrawing : public InteractionDrawTest
 {
   protected:
     void SetUp() override
     {
-        RendererTest::SetUp();
-        GR_D3D_InstallTextureHooks();
-        GR_Texture_InstallHooks();
-        GR_Primitives_Reset();
-        GR_InitPrimitives();
-        ASSERT_TRUE(game.Load(GameData_Write(TestGameData::Describe()))) << console.Text();
-        Function_Interaction_Register();
+        InteractionDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Function_Action_Register();
         room.width = 640;
         room.height = 480;
         CurrentRoom = &room;
-        device.draws.clear();
     }
     void TearDown() override
     {
         CurrentRoom = nullptr;
-        Function_Clear();
-        Function_Interaction_Reset();
-        HighScore_Reset();
         Variable_BuiltIn_ResetGlobals();
-        Text_Shutdown();
-        Font_Release();
-        Sprite_Release();
-        GR_Transform_Reset();
-        GR_Primitives_Reset();
-        RendererTest::TearDown();
-        TestDisplay_Reset();
-        Runner.version2Data = false;
+        InteractionDrawTest::TearDown();
     }
     std::vector<RecordedDraw> Draws()
     {
@@ -142,8 +128,6 @@ class ActionDrawing : public RendererTest
         ScriptValue r = Act(name, nullptr, std::move(args));
         ScriptValue_Release(&r);
     }
-    CapturedConsole console;
-    TestGameData game;
     CRoom room;
 };
 } // namespace

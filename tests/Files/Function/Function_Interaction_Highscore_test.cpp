@@ -19,6 +19,7 @@
 #include "Files/Run/Run_Score.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
+#include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
@@ -32,34 +33,9 @@ using testvalues::Str;
 
 namespace
 {
-class HighscoreDraw : public RendererTest
+class HighscoreDraw : public InteractionDrawTest
 {
   protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        GR_D3D_InstallTextureHooks();
-        GR_Texture_InstallHooks();
-        GR_Primitives_Reset();
-        GR_InitPrimitives();
-        ASSERT_TRUE(game.Load(GameData_Write(TestGameData::Describe()))) << console.Text();
-        Function_Interaction_Register();
-        device.draws.clear();
-    }
-    void TearDown() override
-    {
-        Function_Clear();
-        Function_Interaction_Reset();
-        HighScore_Reset();
-        Text_Shutdown();
-        Font_Release();
-        Sprite_Release();
-        GR_Transform_Reset();
-        GR_Primitives_Reset();
-        RendererTest::TearDown();
-        TestDisplay_Reset();
-        Runner.version2Data = false;
-    }
     // The top-left corner of every glyph quad drawn, in drawing order.
     std::vector<std::pair<float, float>> Corners()
     {
@@ -75,8 +51,6 @@ class HighscoreDraw : public RendererTest
         device.draws.clear();
         return out;
     }
-    CapturedConsole console;
-    TestGameData game;
 };
 } // namespace
 

@@ -23,10 +23,11 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
-#include "tests/support/TestDisplay.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestFrameLoop.h"
 #include "tests/support/TestGameData.h"
 
 namespace
@@ -44,41 +45,18 @@ enum GameRunEntry : int32_t
 };
 
 
-gfx::GfxDevice* MakeGameRunNullDevice()
-{
-    gfx::NullDeviceOptions options;
-    options.containingOutputResult = gfx::kOk;
-    options.refreshRate = 60.0f;
-    return gfx::CreateNullDevice(options);
-}
-
 class GameRun : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        TestDisplay_Reset();
-        GR_Display_SetDeviceFactory(MakeGameRunNullDevice);
-        GR_Display_InstallHooks();
-        ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
-        g_Display.refreshRate = 60.0f;
+        ASSERT_TRUE(TestFrameLoop_OpenDisplay());
         for (int32_t entry = RUN_CREATE; entry <= RUN_OTHER_STEP; ++entry)
             code.SetAction(entry, [this, entry](CInstance*, CInstance*) { trace.push_back(entry); });
     }
     void TearDown() override
     {
-        Room_ReleaseLive();
-        RoomHooks = RoomSystemHooks{};
-        RoomLayers = RoomLayerServices{};
-        Mainloop_Reset();
-        RoomEvents_Reset();
-        Run_Command_Reset();
-        Run_ResetState();
-        Object_ResetEventGlobals();
-        Runner = RunnerGlobals{};
-        GameSpeed = GameSpeedRecord{};
-        RoomSwitchCode = ROOM_SWITCH_NONE;
-        CurrentRoomIndex = -1;
+        TestFrameLoop_ResetRun();
         TestDisplay_Reset();
         Window_ResetQuit();
     }

@@ -43,6 +43,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFrameLoop.h"
 #include "tests/support/TestGameData.h"
 
 using testbuiltins::CallBuiltin;
@@ -59,14 +60,6 @@ enum SaveEntry : int32_t
     SAVE_CREATION_CODE,
     SAVE_ALARM,
 };
-
-gfx::GfxDevice* SaveNullDevice()
-{
-    gfx::NullDeviceOptions options;
-    options.containingOutputResult = gfx::kOk;
-    options.refreshRate = 60.0f;
-    return gfx::CreateNullDevice(options);
-}
 
 ScriptValue SaveText(const char* text)
 {
@@ -94,11 +87,7 @@ class GameSaveRun : public ::testing::Test
   protected:
     void SetUp() override
     {
-        TestDisplay_Reset();
-        GR_Display_SetDeviceFactory(SaveNullDevice);
-        GR_Display_InstallHooks();
-        ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
-        g_Display.refreshRate = 60.0f;
+        ASSERT_TRUE(TestFrameLoop_OpenDisplay());
         Cameras_InstallHooks();
         RoomLayers_InstallHooks();
         for (int32_t entry = SAVE_CREATE; entry <= SAVE_ALARM; ++entry)
@@ -107,19 +96,8 @@ class GameSaveRun : public ::testing::Test
     void TearDown() override
     {
         GameSaveLoad_Reset();
-        Room_ReleaseLive();
-        RoomHooks = RoomSystemHooks{};
-        RoomLayers = RoomLayerServices{};
-        Mainloop_Reset();
-        RoomEvents_Reset();
-        Run_Command_Reset();
-        Run_ResetState();
-        Object_ResetEventGlobals();
+        TestFrameLoop_ResetRun();
         Function_Clear();
-        Runner = RunnerGlobals{};
-        GameSpeed = GameSpeedRecord{};
-        RoomSwitchCode = ROOM_SWITCH_NONE;
-        CurrentRoomIndex = -1;
         Variable_BuiltIn_ResetGlobals();
         Cameras_Reset();
         Buffer_FreeAll();

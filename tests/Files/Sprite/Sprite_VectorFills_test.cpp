@@ -107,6 +107,19 @@ void VecFillBitmapFillShape(TestVectorData& d, int32_t id, int32_t bitmapId, int
     d.MeshRecord({{0, 0, 200, 0, 0, 100}, {0, 1, 2}}, version);
 }
 
+// A version 6 body of two shapes: a 2 x 2 bitmap (id 5) of the encoding and blocks, and a mesh
+// filled with it (id 6); one frame shows the mesh.
+std::vector<uint8_t> VecFillBitmapBody(int32_t encoding, const std::vector<std::vector<uint8_t>>& blocks)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(2);
+    VecFillBitmapShape(d, 5, encoding, 2, 2, blocks);
+    VecFillBitmapFillShape(d, 6, 5, 6);
+    d.Frames({{1}});
+    return d.bytes;
+}
+
 // A JPEG split as its tables come apart from it: the quantisation tables between start and
 // end markers, and the image without them.
 void VecFillSplitJpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>* tables, std::vector<uint8_t>* image)
@@ -223,15 +236,7 @@ TEST_F(VectorFillDraw, CompressedBitmapsDecodeIntoTexturesThatTheirFillsScaleTo)
     };
     std::vector<std::vector<uint8_t>> bodies;
     for (const Case& c : cases)
-    {
-        TestVectorData d;
-        d.Header(6);
-        d.U32(2);
-        VecFillBitmapShape(d, 5, c.encoding, 2, 2, c.blocks);
-        VecFillBitmapFillShape(d, 6, 5, 6);
-        d.Frames({{1}});
-        bodies.push_back(d.bytes);
-    }
+        bodies.push_back(VecFillBitmapBody(c.encoding, c.blocks));
     Load(VecFillGame(bodies, 6));
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i)
     {
@@ -284,15 +289,7 @@ TEST_F(VectorFillDraw, BitmapsThatDoNotDecodeGetNoTextureAndTheirFillsDrawUntext
     };
     std::vector<std::vector<uint8_t>> bodies;
     for (const Case& c : cases)
-    {
-        TestVectorData d;
-        d.Header(6);
-        d.U32(2);
-        VecFillBitmapShape(d, 5, c.encoding, 2, 2, c.blocks);
-        VecFillBitmapFillShape(d, 6, 5, 6);
-        d.Frames({{1}});
-        bodies.push_back(d.bytes);
-    }
+        bodies.push_back(VecFillBitmapBody(c.encoding, c.blocks));
     Load(VecFillGame(bodies, 6));
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i)
     {

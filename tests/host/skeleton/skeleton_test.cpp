@@ -231,9 +231,11 @@ TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
         EXPECT_FALSE(Load(text).data) << text;
 }
 
-struct Posed : ::testing::Test
+// A fixture holding a skeleton of the given text with its default skin in the setup pose.
+struct SkeletonInSetupPose : ::testing::Test
 {
-    Loaded l = Load(kSkeleton);
+    explicit SkeletonInSetupPose(const char* text) : l(Load(text)) {}
+    Loaded l;
     std::unique_ptr<skel::Skeleton> skeleton;
     void SetUp() override
     {
@@ -242,6 +244,11 @@ struct Posed : ::testing::Test
         skeleton->SetSkinByName("default");
         skeleton->SetSlotsToSetupPose();
     }
+};
+
+struct Posed : SkeletonInSetupPose
+{
+    Posed() : SkeletonInSetupPose(kSkeleton) {}
     void TearDown() override { skel::SetYDown(false); }
 };
 
@@ -419,17 +426,9 @@ const char* const kConstrained = R"({
   }
 })";
 
-struct Constrained : ::testing::Test
+struct Constrained : SkeletonInSetupPose
 {
-    Loaded l = Load(kConstrained);
-    std::unique_ptr<skel::Skeleton> skeleton;
-    void SetUp() override
-    {
-        ASSERT_TRUE(l.data) << l.error;
-        skeleton = std::make_unique<skel::Skeleton>(l.data.get());
-        skeleton->SetSkinByName("default");
-        skeleton->SetSlotsToSetupPose();
-    }
+    Constrained() : SkeletonInSetupPose(kConstrained) {}
     const skel::Bone& Bone(const char* name) { return *skeleton->FindBone(name); }
     // The bone's tip in the world.
     void Tip(const skel::Bone& bone, float* x, float* y)

@@ -96,7 +96,8 @@ TEST(GameDataCorpus, EachDamagedFileIsRefusedWhereItIsDamaged)
         SCOPED_TRACE(name);
         const auto found = committed.find(name);
         ASSERT_NE(found, committed.end());
-        EXPECT_NE(LoadCorpusImage(found->second).find(message), std::string::npos) << LoadCorpusImage(found->second);
+        const std::string text = LoadCorpusImage(found->second);
+        EXPECT_NE(text.find(message), std::string::npos) << text;
     }
     // The well-formed bases load whole. (sprites_v2.win is left out: its vector and skeleton
     // bodies are placeholders, which the loader takes as they are only while no vector or

@@ -14,6 +14,7 @@
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
@@ -112,4 +113,7 @@ void TestRunner_ResetAfterRun()
     // game's code (off in a fresh process).
     Cameras_Reset();
     GC_Enabled = false;
+    // The game's choice of sound system came with its options: a fresh process starts with
+    // the legacy layer.
+    NewAudioOption = false;
 }

@@ -123,6 +123,34 @@ TEST_F(LauncherStage, ItsAttackPosesAtFiveLaunchesAtFortyFiveFromItsFrontAndEnds
     }
 }
 
+TEST_F(LauncherStage, ItsCrawlerWorksFreeOfTheFloorItIsReleasedInAndCrawlsAlongItTowardTheFront)
+{
+    // Released 32 pixels below the origin, in the lower floor's top: freed, it finds nothing
+    // near, turns a full circle and falls onto the floor.
+    const int32_t launcher = Launcher(LAUNCHER_RIGHT_X);
+    StepsUntilAttack(launcher, 100);
+    Step(44);
+    const std::vector<GameHarnessCall> crawlers = Made("QVenemy_0_05");
+    ASSERT_EQ(crawlers.size(), 1u);
+    const int32_t crawler = static_cast<int32_t>(crawlers[0].result.real);
+    int steps = 0;
+    auto onFloor = [&] {
+        return std::fmod(RealOf(crawler, "move_dir") + 720, 360) == 270 && RealOf(crawler, "not_collision") == 0;
+    };
+    while (!onFloor() && steps < 40)
+    {
+        Step();
+        ++steps;
+    }
+    EXPECT_EQ(RealOf(crawler, "kabe_out"), 1);
+    ASSERT_TRUE(onFloor()) << "crawling left, the floor below";
+    Step();
+    const double x = RealOf(crawler, "x");
+    Step(5);
+    EXPECT_EQ(RealOf(crawler, "y"), LAUNCHER_Y + 32 - 6) << "riding the floor";
+    EXPECT_EQ(RealOf(crawler, "x"), x - 10);
+}
+
 TEST_F(LauncherStage, AfterAnAttackTheNextComesItsRestAndItsIdleTimeLater)
 {
     const int32_t launcher = Launcher(LAUNCHER_RIGHT_X);

@@ -200,5 +200,13 @@ TEST_F(GliderStage, OutsideTheActivationAreaItsGlideDecaysButNoNewBurstStarts)
     EXPECT_EQ(RealOf(glider, "system_count"), 0);
     EXPECT_LT(RealOf(glider, "move_speed"), 0.05);
 }
+TEST_F(GliderStage, APositionThatIsNotANumberFindsNoWallAndNeverHangs)
+{
+    const int32_t glider = GlidingAt(GLIDER_X, 1, 3);
+    SetOf(glider, "x", std::nan(""));
+    Step(5);
+    EXPECT_TRUE(std::isnan(RealOf(glider, "x")));
+    EXPECT_EQ(RealOf(glider, "sprite_index"), GLIDER_STAND_SPRITE) << "no wall at a point that is not a number";
+}
 } // namespace
 #endif

@@ -114,6 +114,42 @@ TEST_F(CrawlerStage, StuckInAWallItTriesPlacesFiveToOneHundredAndOnePixelsAwayEv
     StopTime(false);
 }
 
+TEST_F(CrawlerStage, PausedInARoomTransitionOrATimeStopItHoldsStill)
+{
+    struct
+    {
+        const char* what;
+        const char* object;
+        const char* variable;
+    } const cases[] = {
+        {"time stop", "player", "pause"},
+        {"transition", "input_task", "ignore_A"},
+        {"paused", nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t crawler = Crawler(950, 800, 0, 0);
+        Step();
+        const double dir = RealOf(crawler, "move_dir");
+        if (c.object)
+            harness.Set(c.object, c.variable, 1);
+        else
+            TapPause();
+        const double held = RealOf(crawler, "move_dir");
+        Step(3);
+        EXPECT_EQ(RealOf(crawler, "move_dir"), held) << c.what;
+        EXPECT_EQ(RealOf(crawler, "x"), 950) << c.what;
+        EXPECT_EQ(RealOf(crawler, "y"), 800) << c.what;
+        if (c.object)
+            harness.Set(c.object, c.variable, 0);
+        else
+            TapPause();
+        Step();
+        EXPECT_NE(RealOf(crawler, "move_dir"), dir) << c.what << ": it turns again";
+        harness.Destroy(crawler);
+    }
+}
+
 TEST_F(CrawlerStage, AlongAFlatFloorItSettlesThreePixelsTowardToFiveAwayFromIt)
 {
     struct

@@ -76,6 +76,7 @@ bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
     Enemy_FlashAndShake(self);
 
     if (Game_Script(psl_Script_theworld, self, other)) return false;
+    if (!frame.stepsPastTimeStop) return true;
     Game_Script(psl_Script_slow_motion, self, other);
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_WAIT_MARGIN_X, ENEMY_WAIT_MARGIN_Y)) return false;
     ActivateByView(self, other);
@@ -92,5 +93,5 @@ void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
         DrawBody(self, other, frame.sprite);
         Game_Call(self, other, FN_gpu_set_fog, 0, ENEMY_WHITE, 0, 0);
     }
-    Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
+    if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
 }

@@ -24,11 +24,14 @@ struct EnemyFrame
     // The grade of the gem drop on death.
     int gemGrade = 0;
     EnemySpriteCall sprite = EnemySpriteCall::Extended;
-    // The graze radius passed to mp_sweeper at the end of the Draw.
+    // The graze radius passed to mp_sweeper at the end of the Draw (0: no graze).
     int grazeRadius = 32;
     // An enemy with a death of its own runs it in place of the death chain, in the same place
     // of the Step (null: the death chain).
     void (*death)(CInstance* self, CInstance* other) = nullptr;
+    // An enemy without a behaviour of its own ends its Step's frame at the time-stop gate:
+    // no slow motion (its animation speed stays its own), no far-off gate, no view activation.
+    bool stepsPastTimeStop = true;
 };
 
 // The Step's gates, in order. False when a gate ends the Step here; true when the enemy's

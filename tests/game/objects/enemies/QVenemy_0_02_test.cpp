@@ -224,6 +224,29 @@ TEST_F(CatStage, APositionThatIsNotANumberIsNeverSolidAndNeverHangs)
     }
 }
 
+TEST_F(CatStage, ACeilingPushesItDownAtMostEightPixelsAStep)
+{
+    // Rising at 3 with its head in the platform's underside (x 800 to 895, y 928 to 959) and
+    // its feet on the floor: the ceiling's 16 half-pixel passes push it down 8, into the
+    // floor, whose own 16 passes lift it back onto its top. Without a ceiling it rises.
+    struct
+    {
+        double x;
+        double y, fall;
+    } const cases[] = {{850, LEAPER_ON_LOWER, 0}, {750, LEAPER_ON_LOWER - 3, -3 + 0.37}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        const int32_t cat = Leaper("QVenemy_0_02", c.x);
+        SetOf(cat, "gravity_C", -3);
+        Step();
+        EXPECT_EQ(RealOf(cat, "y"), c.y);
+        EXPECT_NEAR(RealOf(cat, "gravity_C"), c.fall, 1e-9);
+        EXPECT_EQ(RealOf(cat, "x"), c.x);
+        harness.Destroy(cat);
+    }
+}
+
 TEST_F(CatStage, InItsDeathStepItStillRunsItsStepOnceAndIsGone)
 {
     const int32_t water = Water(700, 930, 32);

@@ -251,7 +251,7 @@ TEST_F(OrbStage, PausedItHangsAndIsDrawnAndInATimeStopItFliesOn)
     SetPlayer("pause", 0);
 }
 
-TEST_F(OrbStage, AfterSixStepsItsTrailDrawsFiveSegmentsInItsKindsColoursAndNoneFromTheOrigin)
+TEST_F(OrbStage, AfterSixStepsItsTrailDrawsFiveSegmentsAndStaysAtThatInItsKindsColoursNoneFromTheOrigin)
 {
     struct
     {
@@ -262,12 +262,12 @@ TEST_F(OrbStage, AfterSixStepsItsTrailDrawsFiveSegmentsInItsKindsColoursAndNoneF
     {
         SCOPED_TRACE(c.kind);
         const int32_t orb = Orb(PlayerReal("x") - 250, PlayerReal("y") - 100, 180, c.kind);
-        for (int step = 1; step <= 6; ++step)
+        for (int step = 1; step <= 9; ++step)
         {
             harness.ClearCalls();
             Step();
             const std::vector<GameHarnessCall> lines = harness.Calls("draw_line_width_color");
-            ASSERT_EQ(lines.size(), static_cast<size_t>(step - 1)) << "step " << step;
+            ASSERT_EQ(lines.size(), static_cast<size_t>(std::min(step - 1, 5))) << "step " << step;
             for (size_t i = 0; i < lines.size(); ++i)
             {
                 const std::vector<GameHarnessValue>& a = lines[i].args;

@@ -224,6 +224,28 @@ TEST_F(CatStage, APositionThatIsNotANumberIsNeverSolidAndNeverHangs)
     }
 }
 
+TEST_F(CatStage, WithTimeStoppedTheLeapHoldsAndRecordsNothingThenGoesOn)
+{
+    const int32_t cat = Leaper("QVenemy_0_02", 780);
+    Step(3);
+    EndCycleNextStep(cat);
+    Step(17); // airborne, two steps after the take-off
+    const double x = RealOf(cat, "x"), y = RealOf(cat, "y"), fall = RealOf(cat, "gravity_C");
+    const size_t recorded = Trail(cat, VAR_afterarray_x).size();
+    ASSERT_EQ(RealOf(cat, "left_dash"), 1);
+    SetPlayer("pause", 1);
+    Step(5);
+    EXPECT_EQ(RealOf(cat, "x"), x);
+    EXPECT_EQ(RealOf(cat, "y"), y);
+    EXPECT_EQ(RealOf(cat, "gravity_C"), fall);
+    EXPECT_EQ(RealOf(cat, "attack_count"), 17);
+    EXPECT_EQ(Trail(cat, VAR_afterarray_x).size(), recorded);
+    SetPlayer("pause", 0);
+    Step();
+    EXPECT_EQ(RealOf(cat, "x"), x - 8);
+    EXPECT_EQ(RealOf(cat, "attack_count"), 18);
+}
+
 TEST_F(CatStage, ACeilingPushesItDownAtMostEightPixelsAStep)
 {
     // Rising at 3 with its head in the platform's underside (x 800 to 895, y 928 to 959) and

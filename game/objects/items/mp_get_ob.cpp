@@ -191,7 +191,9 @@ void Absorb(CInstance* self, CInstance* other)
     if (Game_Global(VAR_graphic_level) <= ORB_FLASH_LEVEL)
     {
         const int32_t vision = Game_Object(OBJ_player_vision);
-        Game_SetVarOn(vision, VAR_make_colors, Rgb(self, other, KindColours(self).outline, 0));
+        // The graze orb's blue for `set_index` 1, the sweep orb's pink for any other.
+        const OrbColours& flash = ORB_COLOURS[Game_Var(self, VAR_set_index) == 1 ? 1 : 0];
+        Game_SetVarOn(vision, VAR_make_colors, Rgb(self, other, flash.outline, 0));
         Game_SetVarOn(vision, VAR_outline_true, 1);
         Game_SetVarOn(vision, VAR_outline, 0);
     }

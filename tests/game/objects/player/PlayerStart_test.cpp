@@ -103,6 +103,9 @@ class PlayerStartHeld : public PlayerStartStage
         EXPECT_NE(id, PLAYER_START_NOONE);
         SetOf(id, "invincible", invincible);
         SetOf(id, "enemy_atk", attack);
+        // An enemy holding no MP releases no orbs while the player grazes it: the HP seen is
+        // the contact's alone.
+        if (std::string(object).rfind("QVenemy_", 0) == 0) SetOf(id, "enemy_mp", 0);
         return id;
     }
     bool Hit() { return PlayerReal("knock_back") == 1; }

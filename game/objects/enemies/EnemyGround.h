@@ -1,0 +1,45 @@
+// The ground enemies' shared footing and pacing: the tile probes around their body, facing
+// the player, the walk toward or away from her that keeps their distance, the ledge and wall
+// tests of a walk, gravity and the lift out of the floor. Their bodies are given by
+// `xsize`, `ysize` and `hotspot`, read at every probe.
+#pragma once
+
+#include "game/runtime/Game_Runtime.h"
+
+// The player's position, read plainly: these enemies live in rooms that hold her.
+GameValue EnemyGround_PlayerX();
+GameValue EnemyGround_PlayerY();
+
+// Whether the tile map is solid at the point (TestCollision above 0.5).
+bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py);
+// Whether a counter that grows by the slow-motion rate reaches its mark in this step.
+bool EnemyGround_Reached(CInstance* self, CInstance* other, const GameValue& counter, const GameValue& mark);
+
+void EnemyGround_MoveX(CInstance* self, const GameValue& dx);
+// `move_speed` at the game's speed.
+GameValue EnemyGround_Stride(CInstance* self);
+// Half the body's width, and its feet below the origin (`hotspot` + `ysize` / 2).
+GameValue EnemyGround_HalfWidth(CInstance* self);
+GameValue EnemyGround_FeetBelow(CInstance* self);
+
+// `dir` 1 while the player is on its left, -1 on her right (kept when level with her).
+void EnemyGround_FacePlayer(CInstance* self);
+// A walk toward the player beyond `player_distance`, away from her nearer (none at exactly
+// that, and no walking flag cleared), facing her.
+void EnemyGround_ChooseWalk(CInstance* self);
+// One step of a walk to one side (+1 right, -1 left) while its flag is set: it moves only
+// while the ground ahead holds within 32 pixels below its feet, and the walk ends once its
+// count passes 60.
+void EnemyGround_Walk(CInstance* self, CInstance* other, GameVariable flag, int side);
+// A wall beside the body, at `reach` above its feet or at its head's height, pushes it back
+// by `push` (toward the other side).
+void EnemyGround_WallPush(CInstance* self, CInstance* other, int side, const GameValue& reach,
+                          const GameValue& push);
+
+// Gravity: `gravity_C` grows by `gravity_P` up to `gravity_MAX`, and moves the body down.
+void EnemyGround_Fall(CInstance* self);
+// Whether either foot stands in something solid.
+bool EnemyGround_FeetInFloor(CInstance* self, CInstance* other);
+// With the feet in the floor: lifted half a pixel at a time, at most 16 times, until free,
+// its fall stopped.
+void EnemyGround_LiftOutOfFloor(CInstance* self, CInstance* other);

@@ -1,0 +1,313 @@
+// The leaping ground enemies' Create, Step, Draw and Destroy.
+#include "game/objects/enemies/EnemyLeaper.h"
+
+#include <cmath>
+
+#include "game/objects/enemies/EnemyGround.h"
+#include "game/shapes/EnemyFrame.h"
+#include "game/shapes/SoundRequests.h"
+
+namespace
+{
+constexpr EnemyFrame LEAPER_FRAME = {};
+
+GameValue LeaperCycleDelay(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
+}
+
+constexpr GameStartValue LEAPER_BODY_VALUES[] = {
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_xsize, 16},
+    {VAR_ysize, 48},
+    {VAR_hotspot, 8},
+    {VAR_count, 0},
+    {VAR_frame_on, 0},
+    {VAR_move_speed, 2},
+    {VAR_system_count, 0},
+    {VAR_system_random, 0, GameStartKind::Computed, LeaperCycleDelay},
+    {VAR_player_distance, 64},
+    {VAR_left_move, 0},
+    {VAR_right_move, 0},
+    {VAR_dir, 1},
+    {VAR_move_count, 0},
+    {VAR_gravity_C, 0},
+    {VAR_gravity_MAX, 8},
+};
+// After `gravity_P` and the three looks.
+constexpr GameStartValue LEAPER_LEAP_VALUES[] = {
+    {VAR_attack_on, 0},
+    {VAR_attack_count, 0},
+    {VAR_left_dash, 0},
+    {VAR_right_dash, 0},
+    {VAR_afterarray_index, 0, GameStartKind::Array},
+    {VAR_afterarray_image, 0, GameStartKind::Array},
+    {VAR_afterarray_x, 0, GameStartKind::Array},
+    {VAR_afterarray_y, 0, GameStartKind::Array},
+    {VAR_afterarray_xscale, 0, GameStartKind::Array},
+    {VAR_watar_in, 0},
+};
+// The trail's variables in the order they are recorded (and released).
+constexpr GameVariable LEAPER_TRAILS[] = {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
+                                          VAR_afterarray_y, VAR_afterarray_xscale};
+// The trail's last index kept (16 entries).
+constexpr int LEAPER_TRAIL_LAST = 15;
+// The afterimages: the entries drawn, oldest first, and their alphas.
+struct LeaperAfterimage
+{
+    int entry;
+    double alpha;
+};
+constexpr LeaperAfterimage LEAPER_AFTERIMAGES[] = {{15, 0.25}, {10, 0.5}, {5, 0.75}};
+constexpr int LEAPER_WHITE = 16777215;
+constexpr int LEAPER_HIDE_MARGIN = 128;
+
+// The walk is chosen this far into the cycle, and the cycle ends this far.
+constexpr int LEAPER_WALK_AT = 30;
+constexpr int LEAPER_CYCLE_END = 100;
+// The player is in leaping reach within these distances across and up or down.
+constexpr int LEAPER_REACH_X = 192;
+constexpr int LEAPER_REACH_Y = 64;
+// It crouches until this count and takes off at it; it faces the player at the first count.
+constexpr int LEAPER_TAKE_OFF_AT = 15;
+constexpr int LEAPER_FACE_AT = 1;
+// The leap's frames.
+constexpr int LEAPER_CROUCH_FRAME = 0;
+constexpr int LEAPER_RISE_FRAME = 1;
+constexpr int LEAPER_FALL_FRAME = 2;
+constexpr int LEAPER_LANDING_SOUND = 2;
+// The dash's wall probe sits this many strides (and 2 pixels) above the feet, for every leaper.
+constexpr int LEAPER_DASH_PROBE_STRIDES = 4;
+// A ceiling pushes it down half a pixel at a time, at most this many times a step.
+constexpr int LEAPER_CEILING_PASSES = 16;
+constexpr double LEAPER_CEILING_PUSH = 0.5;
+// The splash lands within these of its place across and below the surface.
+constexpr int LEAPER_SPLASH_SPREAD = 16;
+constexpr int LEAPER_SPLASH_DEPTH = 16;
+
+// At the cycle's end the clock restarts, and with the player in reach a leap begins.
+void EndOfCycle(CInstance* self, CInstance* other)
+{
+    GameValue& clock = Game_Var(self, VAR_system_count);
+    if (!(clock >= Game_Var(self, VAR_system_random) + LEAPER_CYCLE_END)) return;
+    const GameValue x = Game_X(self);
+    const GameValue y = Game_Y(self);
+    const GameValue px = EnemyGround_PlayerX();
+    const GameValue py = EnemyGround_PlayerY();
+    if (px > x - LEAPER_REACH_X && px < x + LEAPER_REACH_X && py > y - LEAPER_REACH_Y && py < y + LEAPER_REACH_Y &&
+        Game_Var(self, VAR_attack_on) == 0)
+    {
+        Game_Var(self, VAR_attack_on) = 1;
+        Game_Var(self, VAR_attack_count) = 0;
+    }
+    clock = 0;
+    Game_Var(self, VAR_system_random) = LeaperCycleDelay(self, other);
+}
+
+// The crouch, then the take-off into a dash toward the facing.
+void Leap(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
+    if (Game_Var(self, VAR_attack_on) != 1) return;
+    GameValue& count = Game_Var(self, VAR_attack_count);
+    count += Game_Global(VAR_slow_speed);
+    if (EnemyGround_Reached(self, other, count, LEAPER_FACE_AT)) EnemyGround_FacePlayer(self);
+    Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_attack));
+    if (count < LEAPER_TAKE_OFF_AT) Game_SetBuiltin(self, BV_image_index, LEAPER_CROUCH_FRAME);
+    const bool takeOff = EnemyGround_Reached(self, other, count, LEAPER_TAKE_OFF_AT);
+    if (takeOff)
+    {
+        Game_Var(self, VAR_gravity_C) = leaper.takeOff;
+        Game_Var(self, Game_Var(self, VAR_dir) == 1 ? VAR_left_dash : VAR_right_dash) = 1;
+    }
+    if (count >= LEAPER_TAKE_OFF_AT)
+        Game_SetBuiltin(self, BV_image_index, Game_Var(self, VAR_gravity_C) < 0 ? LEAPER_RISE_FRAME : LEAPER_FALL_FRAME);
+    if (takeOff && leaper.takeOffSound >= 0) Game_Sound(self, other, leaper.takeOffSound);
+}
+
+// The dash, and its wall tests every step, dashing or not.
+void Dash(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
+    const GameValue dash = EnemyGround_Stride(self) * leaper.dashStrides;
+    const GameValue reach = Game_Var(self, VAR_move_speed) * LEAPER_DASH_PROBE_STRIDES + 2;
+    if (Game_Var(self, VAR_right_dash)) EnemyGround_MoveX(self, dash);
+    EnemyGround_WallPush(self, other, 1, reach, dash);
+    if (Game_Var(self, VAR_left_dash)) EnemyGround_MoveX(self, GameValue(0) - dash);
+    EnemyGround_WallPush(self, other, -1, reach, dash);
+}
+
+bool HeadInCeiling(CInstance* self, CInstance* other)
+{
+    const GameValue head = Game_Y(self) + (Game_Var(self, VAR_hotspot) - Game_Var(self, VAR_ysize) / 2);
+    return EnemyGround_Solid(self, other, Game_X(self) - EnemyGround_HalfWidth(self), head) ||
+           EnemyGround_Solid(self, other, Game_X(self) + EnemyGround_HalfWidth(self), head);
+}
+
+// Rising into a ceiling pushes it down out of it (its rise goes on).
+void Ceiling(CInstance* self, CInstance* other)
+{
+    if (!(Game_Var(self, VAR_gravity_C) < 0) || !HeadInCeiling(self, other)) return;
+    for (int pass = 0; pass < LEAPER_CEILING_PASSES; ++pass)
+    {
+        if (pass > 0 && !HeadInCeiling(self, other)) break;
+        Game_SetBuiltin(self, BV_y, Game_Y(self) + LEAPER_CEILING_PUSH);
+    }
+}
+
+// Standing in the floor: a leap past its take-off ends with the landing sound, and the floor
+// lifts it out.
+void Floor(CInstance* self, CInstance* other)
+{
+    if (!EnemyGround_FeetInFloor(self, other)) return;
+    if (Game_Var(self, VAR_attack_on) == 1 && Game_Var(self, VAR_attack_count) > LEAPER_TAKE_OFF_AT)
+    {
+        Game_Var(self, VAR_attack_on) = 0;
+        Game_Var(self, VAR_attack_count) = 0;
+        Game_Var(self, VAR_left_dash) = 0;
+        Game_Var(self, VAR_right_dash) = 0;
+        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
+        Game_Sound(self, other, LEAPER_LANDING_SOUND);
+    }
+    EnemyGround_LiftOutOfFloor(self, other);
+}
+
+// Every trail moves one entry older (16 at most) and takes this step's value first.
+void RecordTrail(CInstance* self, CInstance* other)
+{
+    const GameValue values[] = {Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index), Game_X(self),
+                                Game_Y(self), Game_Builtin(self, BV_image_xscale)};
+    for (size_t i = 0; i < std::size(LEAPER_TRAILS); ++i)
+    {
+        GameValue& trail = Game_Var(self, LEAPER_TRAILS[i]);
+        trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, LEAPER_TRAIL_LAST);
+        Game_SetElement(trail, 0, values[i]);
+    }
+}
+
+// Pushes the water surface's column by `push` in each water instance the target names. A
+// column before the surface's start, past its end, or not a number changes nothing: the
+// surface never grows from an enemy's position.
+void PushSurface(CInstance* self, CInstance* other, int32_t water, const GameValue& column, double push)
+{
+    const double index = std::trunc(column.Real());
+    if (!(index >= 0)) return;
+    CInstance* visited = self;
+    CInstance* caller = other;
+    Game_With(visited, caller, water, [&] {
+        GameValue& surface = Game_Var(visited, VAR_suimen_power);
+        if (surface.Kind() != ValueKind::Array) return;
+        if (!(index < Game_Call(visited, caller, FN_array_length_1d, surface).Real())) return;
+        Game_SetElement(surface, static_cast<int32_t>(index), push);
+    });
+}
+
+// A splash at the enemy's place across, at the surface's height, and its sound asked for.
+void Splash(CInstance* self, CInstance* other, const GameValue& surfaceY)
+{
+    const GameValue x = Game_X(self) + Game_Call(self, other, FN_random_range, -LEAPER_SPLASH_SPREAD, LEAPER_SPLASH_SPREAD);
+    const GameValue y = surfaceY + Game_Call(self, other, FN_random_range, 0, LEAPER_SPLASH_DEPTH);
+    Game_Make(self, other, x, y, 0, OBJ_mizusibuki_maker);
+}
+
+// Entering water splashes once; leaving clears the flag, with a splash of its own for a
+// leaper that has one.
+void Water(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
+    const GameValue found =
+        Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left), Game_Builtin(self, BV_bbox_top),
+                  Game_Builtin(self, BV_bbox_right), Game_Builtin(self, BV_bbox_bottom),
+                  Game_Object(OBJ_water_ob), false, true);
+    GameValue& inWater = Game_Var(self, VAR_watar_in);
+    if (found != TARGET_NOONE)
+    {
+        if (inWater != 0) return;
+        const int32_t water = Game_Target(found);
+        PushSurface(self, other, water, (Game_X(self) - Game_BuiltinOf(water, BV_x)) / 2, leaper.entryPush);
+        Splash(self, other, Game_BuiltinOf(water, BV_y));
+        inWater = 1;
+        if (leaper.exitPush != 0) Game_Var(self, VAR_water_object) = Game_BuiltinOf(water, BV_object_index);
+        Game_RequestSound(VAR_loop_audio_40);
+        return;
+    }
+    if (leaper.exitPush == 0)
+    {
+        inWater = 0;
+        return;
+    }
+    if (inWater != 1) return;
+    // The water left is read through its object: the first instance's place, every
+    // instance's surface.
+    const int32_t water = Game_Var(self, VAR_water_object).Int();
+    const GameValue surfaceY = Game_BuiltinOf(water, BV_y);
+    PushSurface(self, other, water, (Game_X(self) - Game_BuiltinOf(water, BV_x)) / 2, leaper.exitPush);
+    Splash(self, other, surfaceY);
+    Game_Var(self, VAR_watar_in) = 0;
+    Game_RequestSound(VAR_loop_audio_40);
+}
+} // namespace
+
+void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
+    Enemy_SetRecord(self, other, leaper.stats, LEAPER_BODY_VALUES);
+    Game_Var(self, VAR_gravity_P) = leaper.gravity;
+    Game_Var(self, VAR_stand) = leaper.stand;
+    Game_Var(self, VAR_run) = leaper.run;
+    Game_Var(self, VAR_attack) = leaper.attack;
+    Game_SetStartValues(self, other, LEAPER_LEAP_VALUES);
+    if (leaper.exitPush != 0) Game_Var(self, VAR_water_object) = -1;
+}
+
+// Past the standard gates everything runs whether or not it has come into the view, but for
+// the walk decision.
+void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
+    if (!Enemy_StepFrame(self, other, LEAPER_FRAME)) return;
+    GameValue& count = Game_Var(self, VAR_count);
+    count += 1;
+    if (count == 1) EnemyGround_FacePlayer(self);
+    if (Game_Var(self, VAR_frame_on) == 1)
+    {
+        if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
+        if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
+                                Game_Var(self, VAR_system_random) + LEAPER_WALK_AT))
+            EnemyGround_ChooseWalk(self);
+    }
+    EndOfCycle(self, other);
+    Leap(self, other, leaper);
+    Dash(self, other, leaper);
+    const GameValue reach = Game_Var(self, VAR_move_speed) + 2;
+    EnemyGround_Walk(self, other, VAR_right_move, 1);
+    EnemyGround_WallPush(self, other, 1, reach, EnemyGround_Stride(self));
+    EnemyGround_Walk(self, other, VAR_left_move, -1);
+    EnemyGround_WallPush(self, other, -1, reach, EnemyGround_Stride(self));
+    EnemyGround_Fall(self);
+    Ceiling(self, other);
+    Floor(self, other);
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
+    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
+    RecordTrail(self, other);
+    Water(self, other, leaper);
+}
+
+void EnemyLeaper_Draw(CInstance* self, CInstance* other)
+{
+    if (Game_Script(psl_Script_frameout, self, other, LEAPER_HIDE_MARGIN, LEAPER_HIDE_MARGIN)) return;
+    const GameValue& sprites = Game_Var(self, VAR_afterarray_index);
+    const GameValue recorded = Game_Call(self, other, FN_array_length_1d, sprites);
+    for (const LeaperAfterimage& image : LEAPER_AFTERIMAGES)
+    {
+        if (!(recorded > image.entry) || Game_Element(sprites, image.entry) != Game_Var(self, VAR_attack)) continue;
+        Game_Call(self, other, FN_draw_sprite_ext, Game_Element(sprites, image.entry),
+                  Game_Element(Game_Var(self, VAR_afterarray_image), image.entry),
+                  Game_Element(Game_Var(self, VAR_afterarray_x), image.entry),
+                  Game_Element(Game_Var(self, VAR_afterarray_y), image.entry),
+                  Game_Element(Game_Var(self, VAR_afterarray_xscale), image.entry), 1, 0, LEAPER_WHITE,
+                  image.alpha);
+    }
+    Enemy_DrawFrame(self, other, LEAPER_FRAME);
+}
+
+void EnemyLeaper_Destroy(CInstance* self)
+{
+    for (GameVariable trail : LEAPER_TRAILS)
+        Game_Var(self, trail) = 0;
+}

@@ -1,0 +1,33 @@
+// The leaping ground enemies: they pace like the pacer, keeping their distance from the
+// player, and at the end of each decision cycle, with her close, crouch and leap at her in a
+// horizontal dash that ends on landing, leaving three fading afterimages. They splash into
+// water. Each enemy gives the numbers that differ.
+#pragma once
+
+#include "game/shapes/EnemyRecord.h"
+
+struct EnemyLeaper
+{
+    EnemyStats stats;
+    // `gravity_P`, and `gravity_C` at take-off.
+    double gravity;
+    double takeOff;
+    // The looks: standing, walking, leaping (frames: crouching, rising, falling).
+    int stand, run, attack;
+    // The dash moves this many times `move_speed` a step (and a wall pushes it back as far).
+    double dashStrides;
+    // The take-off sound; -1 for none.
+    int takeOffSound;
+    // What entering water pushes the surface by.
+    double entryPush;
+    // Leaving water: it splashes too, pushing the surface of the water it entered by this,
+    // and keeps that water's object in `water_object`; 0 for a silent exit.
+    double exitPush;
+};
+
+void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
+void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
+// The afterimages under the standard body.
+void EnemyLeaper_Draw(CInstance* self, CInstance* other);
+// Releases the trail.
+void EnemyLeaper_Destroy(CInstance* self);

@@ -16,5 +16,3 @@ void Player_ItemPickUp(CInstance*, CInstance*) {}
 void Player_TimeStopButton(CInstance*, CInstance*) {}
 void Player_SkillInput(CInstance*, CInstance*) {}
 void Player_Skills(CInstance*, CInstance*) {}
-void Player_LateUpkeep(CInstance*, CInstance*) {}
-void Player_FightingPose(CInstance*, CInstance*) {}

@@ -396,6 +396,10 @@ TEST_F(PlayerDrawStage, RoomEndClearsTheHistoryAndTheSlowMotionFactor)
     Step();
     EXPECT_EQ(HistoryLength(), 0);
     EXPECT_TRUE(HistoryDraws().empty());
+    // The next recording makes the history an array again.
+    SetPlayer("count", 20);
+    Step();
+    EXPECT_EQ(HistoryLength(), 1);
 }
 } // namespace
 #endif

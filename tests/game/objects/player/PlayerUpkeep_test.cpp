@@ -244,5 +244,28 @@ TEST_F(PlayerUpkeepStage, ThePoseEndsAHundredAndTwentyStepsAfterTheLastSightUnle
     EXPECT_EQ(Anim(), 7);
     EXPECT_EQ(PlayerReal("fighting_pose"), 0);
 }
+// The lists the contact test, the knife call-back and the enemy scan ask for are destroyed in
+// the step that made them.
+TEST_F(PlayerUpkeepStage, TheHitKnifeAndZoneListsAreDestroyedInTheirStep)
+{
+    harness.Record("ds_list_create");
+    harness.Record("ds_list_destroy");
+    harness.Record("audio_play_sound");
+    const int32_t enemy = harness.Create("QVenemy_0_00", x, y - 16, 500);
+    const int32_t knife = harness.Create("knife_stop_ob", x + 30, y - 32);
+    ASSERT_NE(enemy, NOONE);
+    ASSERT_NE(knife, NOONE);
+    harness.ClearCalls();
+    ScanStep();
+    ASSERT_EQ(PlayerReal("knock_back"), 1);   // the hit list was walked
+    ASSERT_EQ(PlayerReal("fighting_true"), 1); // the zone list too
+    std::vector<double> made, destroyed;
+    for (const GameHarnessCall& call : harness.Calls("ds_list_create"))
+        made.push_back(call.result.real);
+    for (const GameHarnessCall& call : harness.Calls("ds_list_destroy"))
+        destroyed.push_back(call.args.at(0).real);
+    EXPECT_GE(made.size(), 3u);
+    EXPECT_EQ(made, destroyed);
+}
 } // namespace
 #endif

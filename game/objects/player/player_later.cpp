@@ -12,12 +12,7 @@ bool Player_TimeStopRunning(CInstance*, CInstance*) { return true; }
 bool Player_TimeStopStartUp(CInstance*, CInstance*) { return true; }
 void Player_Slide(CInstance*, CInstance*) {}
 void Player_SlideMove(CInstance*, CInstance*, PlayerStep&) {}
-void Player_ContactDamage(CInstance*, CInstance*) {}
-void Player_KnockBackLanding(CInstance*, CInstance*) {}
-void Player_Invincibility(CInstance*, CInstance*) {}
 void Player_ItemPickUp(CInstance*, CInstance*) {}
 void Player_TimeStopButton(CInstance*, CInstance*) {}
 void Player_SkillInput(CInstance*, CInstance*) {}
 void Player_Skills(CInstance*, CInstance*) {}
-void Player_LateUpkeep(CInstance*, CInstance*) {}
-void Player_FightingPose(CInstance*, CInstance*) {}

@@ -4,6 +4,7 @@
 #include "game/objects/core/PauseCounters.h"
 #include "game/objects/player/Player.h"
 #include "game/objects/player/Player_Afterimage.h"
+#include "game/objects/player/Player_Damage.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/InputActions.h"
 #include "game/shapes/SoundRequests.h"
@@ -11,82 +12,10 @@
 
 namespace
 {
-// Sounds.
-constexpr int SOUND_DEFEAT_HIT = 17;
 // The start-up of slow motion blocks the pause menu for this many steps.
 constexpr int SLOW_START_STEPS = 20;
-// Contact damage tests a vertical line down the body; crouching and sliding lower its top.
-constexpr int HELD_LINE_TOP = 32;
-constexpr int HELD_LINE_BOTTOM = 3;
-constexpr int HELD_CROUCH_OFFSET = 12;
-constexpr int HELD_SLIDE_OFFSET = 20;
 // The push-out walks at most this many probes of its spiral.
 constexpr int FIXUP_PROBES = 100;
-
-// A hit from the enemy on the held player: knock-back, the hit effect, the damage with its
-// floating number, the hit sound and the time cost.
-void HeldHit(CInstance* self, CInstance* other, const GameValue& attacker)
-{
-    if (Game_Call(self, other, FN_variable_instance_exists, attacker, "atk_on"))
-        Game_SetVarOn(Game_Target(attacker), VAR_atk_on, 1);
-    Game_Var(self, VAR_knock_back) = 1;
-    Game_Var(self, VAR_knock_back_count) = 0;
-    Player_SetVisionAnim(ANIM_KNOCKED);
-    Game_Var(self, VAR_gravity_C) = -8;
-    Game_Var(self, VAR_ground_D) = 1;
-
-    const GameValue x = Game_Builtin(self, BV_x);
-    const GameValue y = Game_Builtin(self, BV_y);
-    Game_Call(self, other, FN_instance_create_depth, x, y - 24, 0, Game_Object(OBJ_damage));
-    const GameValue damage =
-        Game_Call(self, other, FN_max,
-                  Game_VarOf(Game_Target(attacker), VAR_enemy_atk) - Game_Var(self, VAR_def_power), 1);
-    Game_Global(VAR_hp) -= damage;
-    const GameValue r1 = Game_Call(self, other, FN_random_range, -16, 16);
-    const GameValue r2 = Game_Call(self, other, FN_random_range, -32, -64);
-    const int32_t counter = Game_Make(self, other, x + r1 - 16, y + r2, 0, OBJ_counter_object);
-    Game_SetVarOn(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
-    Game_SetVarOn(counter, VAR_counter_img, 1);
-
-    Game_Var(self, VAR_stop_count) = 5;
-    if (Game_Global(VAR_hp) > 0)
-        Game_RequestSound(VAR_loop_audio_15);
-    else
-        Game_Sound(self, other, SOUND_DEFEAT_HIT);
-    Game_Var(self, VAR_time_decrease) += 10;
-}
-
-// Contact damage while held: the first enemy on a line down the body hits unless it is
-// invincible (1 or 2); other instances on the line are passed over.
-void HeldContactDamage(CInstance* self, CInstance* other)
-{
-    if (!Game_Exists(self, other, OBJ_input_task)) return;
-    if (Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A)) return;
-    if (Game_Var(self, VAR_knock_back) || Game_Var(self, VAR_invincible) || Game_Var(self, VAR_destroy) ||
-        Game_Var(self, VAR_skill_invincible))
-        return;
-
-    GameValue offset = 0;
-    if (Game_Var(self, VAR_crouchdown)) offset = HELD_CROUCH_OFFSET;
-    if (Game_Var(self, VAR_sliding)) offset = HELD_SLIDE_OFFSET;
-    const GameValue x = Game_Builtin(self, BV_x);
-    const GameValue top = Game_Builtin(self, BV_y) - HELD_LINE_TOP + offset;
-    const GameValue bottom = Game_Builtin(self, BV_y) - HELD_LINE_BOTTOM;
-    if (Game_Call(self, other, FN_collision_line, x, top, x, bottom, TARGET_ALL, 1, 1) == TARGET_NOONE)
-        return;
-
-    const GameValue list =
-        Game_Script(psl_Script_collision_l, self, other, x, top, x, bottom, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue entry = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!IsEnemy(self, other, entry)) continue;
-        const GameValue invincible = Game_VarOf(Game_Target(entry), VAR_invincible);
-        if (Enemy_HurtsOnContact(invincible)) HeldHit(self, other, entry);
-        break;
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
-}
 
 // Slow motion switched off: normal speed again.
 void SlowOff(CInstance* self)
@@ -151,7 +80,7 @@ void Player_HealthClamps(CInstance*, CInstance*)
 bool Player_HeldState(CInstance* self, CInstance* other)
 {
     if (!Game_Var(self, VAR_stop) || Game_Var(self, VAR_destroy)) return true;
-    HeldContactDamage(self, other);
+    Player_ContactTest(self, other, PlayerContact::Held);
     Game_Var(self, VAR_stop_count) += 1;
     Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_stop, 1);
     if (Game_Var(self, VAR_count) >= 20) Player_RecordAfterimage(self, other);

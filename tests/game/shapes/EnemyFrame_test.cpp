@@ -189,7 +189,16 @@ TEST_F(EnemyFrameStage, TheFlashDrawsTheBodyAgainInWhiteFogForFiveOrSixFrames)
         }
     }
     EXPECT_TRUE(fogged.size() == 5 || fogged.size() == 6) << fogged.size();
-    EXPECT_EQ(harness.Calls("gpu_set_fog").size(), fogged.size() * 2) << "each flash turns the fog off again";
+    // Each flash turns the fog off again before anything else turns it on (the player's own
+    // draw also switches it off on every frame).
+    const std::vector<GameHarnessCall> fog = harness.Calls("gpu_set_fog");
+    for (size_t i = 0; i < fog.size(); ++i)
+        if (fog[i].args[0].real == 1)
+        {
+            ASSERT_LT(i + 1, fog.size()) << "the last flash leaves the fog on";
+            EXPECT_EQ(fog[i + 1].args[0].real, 0) << "each flash turns the fog off again";
+            EXPECT_EQ(fog[i + 1].frame, fog[i].frame);
+        }
 }
 
 TEST_F(EnemyFrameStage, FarOffItWaitsAndHidesAndItWakesOnlyWithItsOriginInTheView)

@@ -182,17 +182,26 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
         SetPlayer("knife_total", c.knives);
     };
     BootAir();
-    harness.Run(2);
+    // Water sets `in_water` on every step the player is in it (the step clears it late).
+    const auto run = [&](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            SetPlayer("in_water", c.inWater);
+            harness.Run(1);
+        }
+    };
+    run(2);
     SetPlayer("p_button01", 1);
-    harness.Run(1);
+    run(1);
     SetPlayer("p_button01", 0);
-    harness.Run(3);
+    run(3);
     const double speedBefore = PlayerReal("gravity_C");
     const double x = PlayerReal("x");
     const double y = PlayerReal("y");
     SetPlayer("p_button01", 1);
     harness.Set("player_vision", "image_index", 0);
-    harness.Run(1);
+    run(1);
 
     EXPECT_EQ(PlayerReal("secondjump"), c.fires ? 1 : 0);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, c.fires ? 9 : 3);
@@ -233,9 +242,9 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
 
     // Once per flight: a second release and press do nothing more.
     SetPlayer("p_button01", 0);
-    harness.Run(1);
+    run(1);
     SetPlayer("p_button01", 1);
-    harness.Run(1);
+    run(1);
     EXPECT_EQ(SoundFrames(76).size(), c.fires ? 1u : 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerJumpSecond,

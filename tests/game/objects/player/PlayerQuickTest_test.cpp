@@ -104,7 +104,11 @@ TEST_F(PlayerQuickTest, TheRightArrowRunsThePlayerRightAndXJumps)
     // Back on the floor where it took off.
     harness.Run(60);
     EXPECT_EQ(Player("ground_D"), 0);
-    EXPECT_EQ(Player("y"), floorY);
+    // Facing the stage's enemies she lands in the fighting stance (67), which the end-of-step
+    // fix-up does not snap to whole pixels as it does the idle pose.
+    EXPECT_EQ(Player("fighting_pose"), 1);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 67);
+    EXPECT_NEAR(Player("y"), floorY, 0.5);
     EXPECT_EQ(harness.End(), 0);
 }
 #endif

@@ -246,7 +246,12 @@ TEST_F(PlayerRunStage, KnockBackPushesAgainstTheFacingAndFullSlopeStopsTheMove)
                     {"run_start_dir", c.dir},
                     {"knock_back", c.knockBack},
                     {"sloop", c.sloop},
-                    {"velocity_A", c.velocity}});
+                    {"velocity_A", c.velocity},
+                    // A knocked-back player on the ground gets up at the end of the step: the
+                    // next case starts from a standing player again.
+                    {"down_ignore", 0},
+                    {"invincible", 0}});
+        SetAnim(4);
         Hold(c.velocity > 0);
         Step();
         EXPECT_NEAR(PlayerReal("x") - START_X, c.move, 1e-4);

@@ -151,7 +151,9 @@ TEST_F(PlayerVisionStage, BlinksWhileInvincibleUnlessGettingUp)
         SetPlayer("down_ignore", c.downIgnore);
         SetPlayer("invincible_count", 1);
         harness.Run(1);
-        const double expected = c.blinks ? 0.5 + 0.5 * std::sin(PlayerReal("invincible_count") * 90) : 1.0;
+        // The overlay steps before the player, whose invincibility timer then counts on: it
+        // blinks with the count it was given.
+        const double expected = c.blinks ? 0.5 + 0.5 * std::sin(1.0 * 90) : 1.0;
         EXPECT_NEAR(VisionReal("alpha"), expected, 1e-6) << c.invincible << " " << c.downIgnore;
     }
 }

@@ -90,8 +90,12 @@ int32_t FrameChainDepth()
     return depth;
 }
 
+// Set on the service thread, which must not touch the graphics device of the main thread.
+thread_local bool t_onServiceThread = false;
+
 int ServiceThreadBody(Thread* thread)
 {
+    t_onServiceThread = true;
     for (;;)
     {
         if (s_debug.server) s_debug.server->Process();
@@ -315,6 +319,11 @@ void Debug_PickInstanceUnderMouse()
             return;
         }
     }
+}
+
+bool Debug_OnServiceThread()
+{
+    return t_onServiceThread;
 }
 
 int32_t Debug_PickedInstance()

@@ -15,6 +15,9 @@ Scenarios (argument 2):
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
+  pixels ID:TEX ...  the pixels command for surfaces (TEX 0) and textures (TEX 1); a line
+                     "pixels n=N" then per item "missing" or "texture=T surface=S size=WxH
+                     bytes=B first=RRGGBBAA last=RRGGBBAA"
   step ADDRESS KIND  a breakpoint at ADDRESS ("armed"); at the stop "stopped code=C pos=P",
                      a step of KIND, at the next stop the same line again, then a resume
   condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
@@ -204,6 +207,28 @@ def main():
         if stopped:
             conn.sendall(request(4))
         say("stopped" if stopped else "ran")
+    elif scenario == "pixels":
+        items = [tuple(int(v) for v in a.split(":")) for a in args]
+        fields = struct.pack("<i", len(items)) + b"".join(struct.pack("<iI", i, t) for i, t in items)
+        conn.sendall(request(18, fields))
+        body = read_reply(conn)
+        command, n = struct.unpack_from("<II", body, 0)
+        assert command == 18
+        say("pixels n=%d" % n)
+        at = 8
+        for _ in range(n):
+            (texture,) = struct.unpack_from("<i", body, at)
+            at += 4
+            if texture == -1:
+                say("missing")
+                continue
+            surface, width, height, count = struct.unpack_from("<iIII", body, at)
+            at += 16
+            pixels = body[at:at + count]
+            at += count
+            say("texture=%d surface=%d size=%dx%d bytes=%d first=%s last=%s"
+                % (texture, surface, width, height, count, pixels[:4].hex(), pixels[-4:].hex()))
+        assert at == len(body)
     elif scenario == "short":
         conn.sendall(struct.pack("<III", MAGIC, 44, 12))
         status(conn, 9)

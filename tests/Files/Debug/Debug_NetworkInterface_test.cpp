@@ -27,7 +27,9 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -392,4 +394,46 @@ TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
         g.Run();
         EXPECT_EQ(s.Line(), std::string(value) == "1" ? "stopped" : "ran");
     }
+}
+
+namespace
+{
+// The debugger's pixel command against surfaces and textures on the offscreen OpenGL device.
+class DebugNetworkInterfacePixels : public OffscreenGLFixture
+{
+};
+} // namespace
+
+TEST_F(DebugNetworkInterfacePixels, SurfacesAndTexturesAnswerTheirWholeTextureTopRowFirst)
+{
+    using testvalues::Real;
+    const int32_t surface = Surface_Create(4, 3, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Call("draw_clear", {Real(0x0000FF)}); // red
+    Call("draw_set_colour", {Real(0xFF0000)}); // blue in the bottom-right corner
+    Call("draw_rectangle", {Real(3), Real(2), Real(3), Real(2), Real(0)});
+    ASSERT_TRUE(Surface_ResetTarget());
+    const std::string texture = std::to_string(Surface_GetTexture(surface));
+    const std::string whole = " size=4x3 bytes=48 first=ff0000ff last=0000ffff";
+    struct Case
+    {
+        std::string item;
+        std::string answer;
+    } const cases[] = {
+        {std::to_string(surface) + ":0", "texture=" + texture + " surface=" + std::to_string(surface) + whole},
+        {texture + ":1", "texture=" + texture + " surface=-1" + whole},
+        {std::to_string(surface + 100) + ":0", "missing"},
+        {"99999:1", "missing"},
+        {"-1:1", "missing"},
+    };
+    std::vector<std::string> scenario{"pixels"};
+    for (const Case& c : cases)
+        scenario.push_back(c.item);
+    DebuggerSession s(scenario);
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "pixels n=" + std::to_string(std::size(cases)));
+    for (const Case& c : cases)
+        EXPECT_EQ(s.Line(), c.answer) << c.item;
+    Surface_Free(surface, false);
 }

@@ -15,6 +15,10 @@ Scenarios (argument 2):
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
+  names FORMAT       the game-structure message read chunk by chunk up to 'FUNC', whose
+                     names it reads for game data of FORMAT (1 or 2); "names functions=F
+                     variables=V first=NAME globals=G instance=I bodies=B table=T strings=S
+                     :A|B|... next=TAG" (variables, first, table and strings "-" for 2)
   pixels ID:TEX ...  the pixels command for surfaces (TEX 0) and textures (TEX 1); a line
                      "pixels n=N" then per item "missing" or "texture=T surface=S size=WxH
                      bytes=B first=RRGGBBAA last=RRGGBBAA"
@@ -121,6 +125,82 @@ def report_stop(conn):
     say("stopped code=%d pos=%d" % (code, position))
 
 
+def text_at(body, at):
+    (n,) = struct.unpack_from("<I", body, at)
+    return body[at + 4:at + 3 + n].decode(errors="replace"), at + 4 + n
+
+
+def read_names(body, first_format):
+    """The 'FUNC' chunk of a game-structure message body (after its command id)."""
+    at = 4 + 12  # 'VER_', the format version, the platform
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x434F4445  # CODE
+    at += 8
+    for _ in range(count):
+        _, at = text_at(body, at + 4)
+        (size,) = struct.unpack_from("<I", body, at)
+        at += 4 + (size + 3) // 4 * 4
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x4F424A5F  # OBJ_
+    at += 8
+    for _ in range(count):
+        _, at = text_at(body, at + 24)
+        for _ in range(15):
+            (events,) = struct.unpack_from("<I", body, at)
+            at += 4
+            for _ in range(events):
+                _, at = text_at(body, at + 16)
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x53435254  # SCRT
+    at += 8
+    for _ in range(count):
+        (index,) = struct.unpack_from("<i", body, at)
+        _, at = text_at(body, at + (20 if index >= 0 else 4))
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x46554E43  # FUNC
+    at += 8
+    for _ in range(count):
+        _, at = text_at(body, at)
+    got = {"functions": count, "variables": "-", "first": "-", "table": "-", "strings": "-"}
+    if first_format:
+        (count,) = struct.unpack_from("<I", body, at)
+        at += 4
+        names = []
+        for _ in range(count):
+            name, at = text_at(body, at)
+            names.append(name)
+        got["variables"] = count
+        got["first"] = names[0] if names else ""
+    for key in ("globals", "instance"):
+        (count,) = struct.unpack_from("<I", body, at)
+        at += 4
+        for _ in range(count):
+            _, at = text_at(body, at + 4)
+        got[key] = count
+    (count,) = struct.unpack_from("<I", body, at)
+    at += 4
+    for _ in range(count):
+        _, at = text_at(body, at)
+        (locals_,) = struct.unpack_from("<I", body, at)
+        at += 4
+        for _ in range(locals_):
+            _, at = text_at(body, at + 4)
+    got["bodies"] = count
+    if first_format:
+        table, count = struct.unpack_from("<QI", body, at)
+        at += 12
+        strings = []
+        for _ in range(count):
+            string, at = text_at(body, at)
+            strings.append(string)
+        got["table"] = 1 if table else 0
+        got["strings"] = "%d:%s" % (count, "|".join(strings))
+    (tag,) = struct.unpack_from("<I", body, at)
+    got["next"] = struct.pack(">I", tag).decode()
+    return ("names functions=%(functions)s variables=%(variables)s first=%(first)s globals=%(globals)s "
+            "instance=%(instance)s bodies=%(bodies)s table=%(table)s strings=%(strings)s next=%(next)s" % got)
+
+
 def connect(port):
     deadline = time.time() + 10
     while True:
@@ -180,6 +260,11 @@ def main():
             at = body.find(name[::-1])
             tags.append((at, name.decode()))
         say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0))
+    elif scenario == "names":
+        conn.sendall(request(2))
+        body = read_reply(conn)
+        assert struct.unpack_from("<I", body, 0)[0] == 2
+        say(read_names(body, args[0] == "1"))
     elif scenario == "pausestep":
         conn.sendall(request(3))
         conn.sendall(request(6, struct.pack("<I", 0)))

@@ -15,6 +15,9 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Runner/Runner_Form.h"
@@ -260,6 +263,42 @@ TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
     ASSERT_TRUE(s.Connect());
     EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN");
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
+}
+
+TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringTable)
+{
+    for (const uint32_t major : {1u, 2u})
+    {
+        SCOPED_TRACE(major);
+        TestCode code;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = major;
+        d.strings = {"alpha", "beta"};
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        Variable_BuiltIn_Init(); // as the runner registers them
+        ASSERT_GT(BuiltinVariableCount, 0);
+        const std::string functions = "names functions=" + std::to_string(BuiltinFunctionCount);
+        const std::string variables = major == 1 ? " variables=" + std::to_string(BuiltinVariableCount) +
+                                                       " first=" + BuiltinVariables[0].name
+                                                 : " variables=- first=-";
+        const std::string strings = " strings=" + std::to_string(StringChunkCount) + ":";
+        {
+            DebuggerSession s({"names", std::to_string(major)}, major == 2);
+            ASSERT_TRUE(s.Connect());
+            const std::string line = s.Line();
+            EXPECT_EQ(line.rfind(functions + variables + " globals=", 0), 0u) << line;
+            if (major == 1)
+            {
+                EXPECT_NE(line.find(" table=1" + strings), std::string::npos) << line;
+                EXPECT_NE(line.find("|alpha|beta"), std::string::npos) << line;
+            }
+            else
+                EXPECT_NE(line.find(" table=- strings=- "), std::string::npos) << line;
+            EXPECT_EQ(line.substr(line.size() - 10), " next=CCOD") << line;
+        }
+        Variable_FreeBuiltInTable();
+    }
 }
 
 namespace

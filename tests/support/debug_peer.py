@@ -19,6 +19,8 @@ Scenarios (argument 2):
                      names it reads for game data of FORMAT (1 or 2); "names functions=F
                      variables=V first=NAME globals=G instance=I bodies=B table=T strings=S
                      :A|B|... next=TAG" (variables, first, table and strings "-" for 2)
+  watch HEX          the watch command with one watch (id 7) of the expression bytes HEX;
+                     "watch id=7 kind=K value=V" (a real, or a string's text)
   pixels ID:TEX ...  the pixels command for surfaces (TEX 0) and textures (TEX 1); a line
                      "pixels n=N" then per item "missing" or "texture=T surface=S size=WxH
                      bytes=B first=RRGGBBAA last=RRGGBBAA"
@@ -292,6 +294,18 @@ def main():
         if stopped:
             conn.sendall(request(4))
         say("stopped" if stopped else "ran")
+    elif scenario == "watch":
+        conn.sendall(request(10, struct.pack("<II", 1, 7) + bytes.fromhex(args[0])))
+        body = read_reply(conn)
+        command, n, watch, kind = struct.unpack_from("<IIII", body, 0)
+        assert command == 10 and n == 1
+        if kind & 0x0FFFFFFF in (0, 13):
+            value = "%g" % struct.unpack_from("<d", body, 16)[0]
+        elif kind & 0x0FFFFFFF == 1:
+            value = body[16:body.index(b"\0", 16)].decode(errors="replace")
+        else:
+            value = "?"
+        say("watch id=%d kind=%d value=%s" % (watch, kind, value))
     elif scenario == "pixels":
         items = [tuple(int(v) for v in a.split(":")) for a in args]
         fields = struct.pack("<i", len(items)) + b"".join(struct.pack("<iI", i, t) for i, t in items)

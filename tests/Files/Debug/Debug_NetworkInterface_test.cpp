@@ -398,6 +398,51 @@ TEST(DebugNetworkInterface, StepsStopWhereTheirKindSays)
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
+namespace
+{
+// A debugger-compiled expression named "c" as hex text: its code assembled from source, one
+// variable-reference table entry linking name to the instructions at offsets (instance kind),
+// and no functions, strings or marks to link.
+std::string DebugExpressionHex(const std::string& source, const std::string& name = "",
+                               const std::vector<uint32_t>& offsets = {})
+{
+    GameDataDescription d;
+    std::string error;
+    EXPECT_TRUE(Asm_Assemble(".code c\n" + source, &d, &error)) << error;
+    if (d.codes.empty()) return "";
+    const std::vector<uint32_t>& words = d.codes[0].words;
+    std::string bytes;
+    auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
+    u32(2);
+    bytes += std::string("c\0", 2);
+    u32(static_cast<uint32_t>(words.size() * 4));
+    for (uint32_t w : words)
+        u32(w);
+    u32(name.empty() ? 0 : 1);
+    if (!name.empty())
+    {
+        u32(static_cast<uint32_t>(name.size() + 1));
+        bytes += name + '\0';
+        u32(static_cast<uint32_t>(offsets.size()));
+        for (uint32_t at : offsets)
+        {
+            u32(1);
+            u32(at);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        u32(0);
+    std::string hex;
+    for (unsigned char ch : bytes)
+    {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", ch);
+        hex += two;
+    }
+    return hex;
+}
+} // namespace
+
 TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
 {
     DebugStepGame g;
@@ -405,34 +450,31 @@ TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
     for (const char* value : {"0", "1"})
     {
         SCOPED_TRACE(value);
-        // The condition: an expression named "c" whose code pushes the value, with no
-        // variables, functions, strings or marks to link.
-        GameDataDescription d;
-        std::string error;
-        ASSERT_TRUE(Asm_Assemble(std::string(".code c\n    push.e ") + value + "\n", &d, &error)) << error;
-        const std::vector<uint32_t>& words = d.codes[0].words;
-        std::string bytes;
-        auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
-        u32(2);
-        bytes += std::string("c\0", 2);
-        u32(static_cast<uint32_t>(words.size() * 4));
-        for (uint32_t w : words)
-            u32(w);
-        for (int i = 0; i < 4; ++i)
-            u32(0);
-        std::string hex;
-        for (unsigned char ch : bytes)
-        {
-            char two[3];
-            std::snprintf(two, sizeof two, "%02x", ch);
-            hex += two;
-        }
+        // The condition pushes the value.
+        const std::string hex = DebugExpressionHex(std::string("    push.e ") + value + "\n");
         DebuggerSession s({"condition", std::to_string(DebugStepGame::At(g.main, 0)), hex});
         ASSERT_TRUE(s.Connect());
         ASSERT_EQ(s.Line(), "armed");
         g.Run();
         EXPECT_EQ(s.Line(), std::string(value) == "1" ? "stopped" : "ran");
     }
+}
+
+TEST(DebugNetworkInterface, AWatchWithNoCodeRunningActsOnAScratchInstance)
+{
+    Variable_BuiltIn_Init(); // as the runner registers them
+    {
+        // x = 5, then x: self is an instance of its own while no code is paused.
+        const std::string hex = DebugExpressionHex("    push.i 5\n"
+                                                   "    pop.v.i $#0$\n" // @8
+                                                   "    push.v $#0$\n", // @16
+                                                   "x", {8, 16});
+        DebuggerSession s({"watch", hex});
+        ASSERT_TRUE(s.Connect());
+        EXPECT_EQ(s.Line(), "watch id=7 kind=0 value=5");
+        EXPECT_EQ(VM_CurrentFrame, nullptr);
+    }
+    Variable_FreeBuiltInTable();
 }
 
 namespace

@@ -6,6 +6,12 @@ connection is made and "connected" after the handshake; every later line reports
 
 Scenarios (argument 2):
   status ECHO        a status request; "status paused=P echo=E messages=N first=TEXT"
+  resume ECHO        a status request, then in one write a resume, an empty breakpoint
+                     list and another status request (ECHO + 1)
+  ping               before connecting, binds UDP 127.0.0.1:PORT and listens for the game's
+                     pings for 1.5 seconds: "pings text=TEXT apart=A" (A 1 when there were at
+                     least two, each at least 0.45 s after the one before); after the
+                     handshake, "after=N" for the pings of the next 0.8 seconds; then a resume
   output             two status requests half a second apart; "output=TEXT" each (line
                      breaks shown as |)
   batch              a batch of status and interpreter state; "batch replies=R n=N subs=A,B"
@@ -96,8 +102,16 @@ def parse_status(body, at, with_output=False):
     return paused, echo, count, first
 
 
+def status_request(echo):
+    return request(1, struct.pack("<Ii", echo, 0))
+
+
 def status(conn, echo):
-    conn.sendall(request(1, struct.pack("<Ii", echo, 0)))
+    conn.sendall(status_request(echo))
+    report_status(conn)
+
+
+def report_status(conn):
     body = read_reply(conn)
     (command,) = struct.unpack_from("<I", body, 0)
     assert command == 1
@@ -203,6 +217,34 @@ def read_names(body, first_format):
             "instance=%(instance)s bodies=%(bodies)s table=%(table)s strings=%(strings)s next=%(next)s" % got)
 
 
+PING_SOCKET = None
+
+
+def pings_within(seconds):
+    """The arrival times and texts of the framed pings that arrive within the time."""
+    got = []
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        PING_SOCKET.settimeout(max(0.01, deadline - time.time()))
+        try:
+            data = PING_SOCKET.recv(2048)
+        except socket.timeout:
+            break
+        magic, size, length = struct.unpack_from("<III", data, 0)
+        assert magic == 0xDEADC0DE and size == 12 and len(data) == 12 + length
+        got.append((time.time(), data[12:].decode()))
+    return got
+
+
+def listen_for_pings(port):
+    global PING_SOCKET
+    PING_SOCKET = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    PING_SOCKET.bind(("127.0.0.1", port))
+    got = pings_within(1.5)
+    apart = len(got) >= 2 and all(b[0] - a[0] >= 0.45 for a, b in zip(got, got[1:]))
+    say("pings text=%s apart=%d" % (got[0][1] if got else "", 1 if apart else 0))
+
+
 def connect(port):
     deadline = time.time() + 10
     while True:
@@ -225,10 +267,28 @@ def main():
     scenario = sys.argv[2]
     args = sys.argv[3:]
     say(0)
+    if scenario == "ping":
+        listen_for_pings(port)
     conn = connect(port)
     say("connected")
     if scenario == "status":
         status(conn, int(args[0]))
+    elif scenario == "resume":
+        status(conn, int(args[0]))
+        # In one write: the game answers the status before it starts on the resume.
+        conn.sendall(request(4) + request(9, struct.pack("<I", 0)) + status_request(int(args[0]) + 1))
+        report_status(conn)
+    elif scenario == "ping":
+        is_paused(conn)  # the handshake is done on the game's side too
+        PING_SOCKET.setblocking(False)
+        try:
+            while True:
+                PING_SOCKET.recv(2048)  # pings sent before the handshake
+        except BlockingIOError:
+            pass
+        PING_SOCKET.setblocking(True)
+        say("after=%d" % len(pings_within(0.8)))
+        conn.sendall(request(4))
     elif scenario == "output":
         for echo in (1, 2):
             time.sleep(0.5)

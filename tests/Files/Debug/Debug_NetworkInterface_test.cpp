@@ -117,36 +117,79 @@ TEST(DebugNetworkInterface, WithoutAServerTheServiceDoesNothing)
     DebuggerPaused = false;
 }
 
-TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebugger)
+namespace
 {
-    for (const bool allowed : {false, true})
+// Frames of the offscreen runner are not paced: a game run that waits for the peer is ended
+// by the test (closing its window) and runs at most this many frames (some tens of seconds)
+// should the peer fail.
+constexpr int DebugRunnerFrameCap = 1000000;
+} // namespace
+
+TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebuggerAndWaitsForIt)
+{
+    // With the collector's flag the loader waits (before the scripts first run) until the
+    // debugger has resumed the game and sent its breakpoints; then the first room starts.
+    struct Case
     {
-        SCOPED_TRACE(allowed);
+        bool allowed;
+        bool collector;
+    } const cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const Case& c : cases)
+    {
+        const bool allowed = c.allowed;
+        const uint32_t flags = c.collector ? GAMEINFO_FLAG_GENERATIONAL_GC : 0;
+        SCOPED_TRACE(std::to_string(allowed) + " collector " + std::to_string(c.collector));
         const int port = DebugPeerFreePort();
-        static std::unique_ptr<PythonPeer> peer;
-        static bool opened, connectedInGame;
-        opened = connectedInGame = false;
-        if (allowed) peer = std::make_unique<PythonPeer>("debug_peer.py", std::vector<std::string>{std::to_string(port), "status", "3"});
+        std::unique_ptr<PythonPeer> peer;
+        if (allowed) peer = std::make_unique<PythonPeer>("debug_peer.py", std::vector<std::string>{std::to_string(port), "resume", "3"});
+        static bool ran, opened, connectedAtStart;
+        ran = opened = connectedAtStart = false;
         TempFolder folder;
         EXPECT_EQ(TestRunner_RunGame(
                       folder, "DebuggerRun",
                       []
                       {
+                          // The first room starts only once the debugger has resumed the game;
+                          // then the game is closed.
+                          ran = true;
                           opened = Debug_Server() != nullptr;
-                          // The frames that follow accept the peer and answer it.
-                          if (peer) connectedInGame = peer->Line() == "tcp";
+                          connectedAtStart = Debug_IsConnected();
+                          Window_PostQuit();
                       },
-                      [allowed](GameDataDescription& d) { d.general.noDebugger = allowed ? 0 : 1; },
-                      {"-debugger", std::to_string(port)}, allowed ? 30 : 2),
+                      [allowed, flags](GameDataDescription& d)
+                      {
+                          d.general.noDebugger = allowed ? 0 : 1;
+                          d.general.flags |= flags;
+                      },
+                      {"-debugger", std::to_string(port)}, DebugRunnerFrameCap),
                   0);
+        EXPECT_TRUE(ran);
         EXPECT_EQ(opened, allowed);
+        EXPECT_EQ(connectedAtStart, allowed);
         EXPECT_EQ(Debug_Server(), nullptr); // closed with the game
         if (!allowed) continue;
-        EXPECT_TRUE(connectedInGame);
+        EXPECT_EQ(peer->Line(), "tcp");
         EXPECT_EQ(peer->Line(), "connected");
-        EXPECT_EQ(peer->Line(), "status paused=0 echo=3 messages=0 first=");
-        peer.reset();
+        EXPECT_EQ(peer->Line(), "status paused=1 echo=3 messages=0 first="); // held at the start
+        EXPECT_EQ(peer->Line(), "status paused=0 echo=4 messages=0 first=");
     }
+}
+
+TEST(DebugNetworkInterface, AWaitingGamePingsTheDebuggerPortUntilADebuggerConnects)
+{
+    const int port = DebugPeerFreePort();
+    PythonPeer peer("debug_peer.py", {std::to_string(port), "ping"});
+    TempFolder folder;
+    EXPECT_EQ(TestRunner_RunGame(
+                  folder, "DebuggerPing",
+                  [] { Window_PostQuit(); }, // the game is closed once the debugger resumed it
+                  [](GameDataDescription& d) { d.general.noDebugger = 0; }, {"-debugger", std::to_string(port)},
+                  DebugRunnerFrameCap),
+              0);
+    EXPECT_EQ(peer.Line(), "pings text=PONDREL-DEBUG-PING apart=1");
+    EXPECT_EQ(peer.Line(), "tcp");
+    EXPECT_EQ(peer.Line(), "connected");
+    EXPECT_EQ(peer.Line(), "after=0");
 }
 
 TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesTheQueue)

@@ -551,7 +551,12 @@ bool PrepareGame()
         Profiler::Init(CommandLine.profileDumpFile.empty() ? nullptr : CommandLine.profileDumpFile.c_str(),
                        CommandLine.profileDumpCount);
     // The remote debugger listens on loopback only, and only for game data that allows it.
-    if (CommandLine.debuggerPort >= 0 && GameInfo.noDebugger == 0) Debug_StartServer(CommandLine.debuggerPort);
+    // The game then waits, paused, for the debugger to connect and resume it.
+    if (CommandLine.debuggerPort >= 0 && GameInfo.noDebugger == 0 && Debug_StartServer(CommandLine.debuggerPort))
+    {
+        WaitingForDebugger = true;
+        DebuggerPaused = true;
+    }
     IO_LoadVirtualButtons(RunnerOptionsIni);
     StartupConsole->Printf("PrepareGame()\n");
     if (!PrepareResources()) return false;

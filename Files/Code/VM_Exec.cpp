@@ -1,6 +1,7 @@
 // VM_Exec: the interpreter's error state, the runtime-error entry, text to number conversions.
 #include "Files/Code/VM_Exec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -768,8 +769,12 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
 }
 } // namespace
 
-void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, TBObjectBase* locals, int argc,
-                 ScriptValue* args)
+namespace
+{
+// VM_ExecCode with a stack block of stackBytes of its own, or (0) one of the pooled 32 KB
+// blocks.
+void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* other, ScriptValue* result,
+                 TBObjectBase* locals, int argc, ScriptValue* args)
 {
     if (!code || !code->bytecode || !code->bytecode->words || code->bytecode->size <= 0) return;
     if (s_depth >= VM_MAX_NESTED_FRAMES)
@@ -785,7 +790,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
         s_rootScannerAdded = true;
     }
     if (argc < 0 || !args) argc = 0;
-    StackBlock block = TakeStack();
+    StackBlock block = stackBytes > 0 ? NewBlock(stackBytes) : TakeStack();
     if (!block.bytes || 16 * argc + 16 + VM_CALL_RECORD_SIZE + STACK_MIN_FREE > block.size)
     {
         GiveBackStack(block.bytes, block.tags, block.size, block.bytes + block.size); // no tag was written
@@ -882,6 +887,21 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     VM_Arguments = savedArguments;
     ScratchBuffer_Reset();
     GiveBackStack(f->stackBlock, f->tags, f->stackSize, f->lowWater);
+}
+} // namespace
+
+void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, TBObjectBase* locals, int argc,
+                 ScriptValue* args)
+{
+    ExecOnStack(0, code, self, other, result, locals, argc, args);
+}
+
+void VM_ExecCodeOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* other, ScriptValue* result,
+                        TBObjectBase* locals)
+{
+    // A multiple of 16 (the block's alignment); the run refuses a block too small to start in.
+    const int32_t bytes = std::clamp<int32_t>(stackBytes, 16, VM_MAX_STACK_SIZE);
+    ExecOnStack((bytes + 15) / 16 * 16, code, self, other, result, locals, 0, nullptr);
 }
 
 void VM_Init()

@@ -288,6 +288,10 @@ void VM_AllocationFailed(const char* text, int fatal);
 // until then nothing runs.
 void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, TBObjectBase* locals,
                  int argc, ScriptValue* args);
+// The same without arguments on a stack block of its own of stackBytes (rounded up to a
+// multiple of 16), which grows as any stack does; the debugger's expressions run so.
+void VM_ExecCodeOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* other, ScriptValue* result,
+                        TBObjectBase* locals);
 
 // The text of the runtime error that is pending, for the code-body runners' reports
 // ("" when none was kept). A runtime error raised while errors are captured keeps its text

@@ -1,6 +1,7 @@
 // Debugger-compiled expressions (watches and breakpoint conditions): read with the tables
 // that link them to the running game, then run as bytecode with runtime errors caught.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,11 @@ bool ReadExpression(IBuffer* b, Expression* e)
     return !e->code.empty();
 }
 
-// Runs the linked expression with self and other of the paused code; false when it raised
-// a runtime error.
+// The stack an expression runs on.
+constexpr int32_t EXPRESSION_STACK_BYTES = 16384;
+
+// Runs the linked expression with self and other of the paused code, or of a scratch
+// instance when no code runs; false when it raised a runtime error.
 bool RunExpression(Expression* e, ScriptValue* result)
 {
     const size_t bytes = e->code.size() * 4;
@@ -131,8 +135,10 @@ bool RunExpression(Expression* e, ScriptValue* result)
     CCode body(-1, 0);
     body.name = "watch";
     body.bytecode = new VMBuffer(static_cast<int32_t>(bytes), 0, 0, words, true);
-    CInstance* self = VM_CurrentFrame ? VM_CurrentFrame->self : nullptr;
-    CInstance* other = VM_CurrentFrame ? VM_CurrentFrame->other : nullptr;
+    std::unique_ptr<CInstance> scratch;
+    if (!VM_CurrentFrame) scratch = std::make_unique<CInstance>(0.0f, 0.0f, 0, 0, false);
+    CInstance* self = VM_CurrentFrame ? VM_CurrentFrame->self : scratch.get();
+    CInstance* other = VM_CurrentFrame ? VM_CurrentFrame->other : scratch.get();
     TBObjectBase* locals = VM_CurrentFrame ? VM_CurrentFrame->locals : nullptr;
     // The step request waits while the expression runs; errors end only the expression.
     const DebuggerStateRecord saved = DebuggerState;
@@ -146,7 +152,7 @@ bool RunExpression(Expression* e, ScriptValue* result)
     RuntimeErrorPending = false;
     ScriptValue_Release(result);
     ScriptValue_SetUndefined(result);
-    VM_ExecCode(&body, self, other, result, locals, 0, nullptr);
+    VM_ExecCodeOnStack(EXPRESSION_STACK_BYTES, &body, self, other, result, locals);
     const bool failed = RuntimeErrorPending;
     ErrorCaptureFlag = capture;
     RuntimeErrorPending = pending;

@@ -8,6 +8,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
@@ -16,12 +17,14 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "Files/Function/Tobrin_Functions.h"
+#include "Pondrel.h"
 
 void Debug_SendGameStructure(tbSocket* client, IBuffer* reply);
 
@@ -144,12 +147,36 @@ void WriteScriptChunk(IBuffer* b)
     scripts.Finish();
 }
 
+// The text of game string i (null for an empty entry or one outside the game data).
+const char* GameStringAt(uint32_t index)
+{
+    uint32_t record = 0;
+    std::memcpy(&record, StringChunkList + 4ull * index, 4);
+    const char* text = nullptr;
+    uint32_t length = 0;
+    if (record == 0 || !GameDataView.LengthText(record, &text, &length)) return nullptr;
+    return text;
+}
+
 void WriteNameChunk(IBuffer* b)
 {
     Debug_PutU32(b, Tag('F', 'U', 'N', 'C'));
     Debug_PutU32(b, static_cast<uint32_t>(BuiltinFunctionCount));
     for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
         Debug_WriteString(b, BuiltinFunctions[i].name);
+    const bool firstFormat = !Runner.version2Data;
+    if (firstFormat)
+    {
+        // The built-in variables by name, in the table's order.
+        Patched variables(b);
+        for (int32_t i = 0; i < BuiltinVariableCount; ++i)
+        {
+            if (!BuiltinVariables[i].name) continue;
+            ++variables.count;
+            Debug_WriteString(b, BuiltinVariables[i].name);
+        }
+        variables.Finish();
+    }
     // The global and instance names the game's variable tables hold.
     const auto named = [](const char* name) { return name && std::strcmp(name, "<unknown variable>") != 0; };
     Patched globals(b);
@@ -190,6 +217,15 @@ void WriteNameChunk(IBuffer* b)
         locals.Finish();
     }
     bodies.Finish();
+    if (firstFormat)
+    {
+        // The game data's string table: where it lies, then every string in id order.
+        Debug_PutU64(b, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(StringChunkList)));
+        const uint32_t count = StringChunkList ? StringChunkCount : 0;
+        Debug_PutU32(b, count);
+        for (uint32_t i = 0; i < count; ++i)
+            Debug_WriteString(b, GameStringAt(i));
+    }
 }
 
 void WriteRoomChunk(IBuffer* b)

@@ -90,8 +90,12 @@ int32_t FrameChainDepth()
     return depth;
 }
 
+// Set on the service thread, which must not touch the graphics device of the main thread.
+thread_local bool t_onServiceThread = false;
+
 int ServiceThreadBody(Thread* thread)
 {
+    t_onServiceThread = true;
     for (;;)
     {
         if (s_debug.server) s_debug.server->Process();
@@ -193,6 +197,19 @@ bool Debug_StartServer(int32_t port)
     }
     s_debug.server = server;
     ValueArray_SetTracking(true);
+    // Until a debugger has connected, the game announces itself to the same loopback port.
+    const int32_t slot = Network_AllocSlot();
+    if (slot >= 0)
+    {
+        auto* ping = new tbSocket(SOCKET_UDP);
+        NetworkSlots[slot].socket = ping;
+        ping->id = slot;
+        ping->CreateHandle();
+        s_debug.pingSocket = slot;
+        s_debug.pingAddress = "127.0.0.1";
+        s_debug.pingPort = port;
+        s_debug.pingPending = true;
+    }
     return true;
 }
 
@@ -317,6 +334,11 @@ void Debug_PickInstanceUnderMouse()
     }
 }
 
+bool Debug_OnServiceThread()
+{
+    return t_onServiceThread;
+}
+
 int32_t Debug_PickedInstance()
 {
     return s_debug.pickedInstance;
@@ -384,6 +406,7 @@ void Debug_Quit()
 void Debug_Shutdown()
 {
     Debug_StopServiceThread();
+    DebuggerDestroyIPSocket();
     Debug_RestoreBreakpointWords(); // the code gets its own words back
     if (s_debug.server) FreeServer(s_debug.server);
     {

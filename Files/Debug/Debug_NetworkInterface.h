@@ -45,8 +45,11 @@ void Debug_SetPaused(bool paused);
 
 // ---- The service ---------------------------------------------------------------------------
 
-// Opens the debugger's server on 127.0.0.1:port; false (and nothing opened) when it cannot.
+// Opens the debugger's server on 127.0.0.1:port, and a socket that pings 127.0.0.1:port
+// until a debugger connects; false (and nothing opened) when it cannot.
 bool Debug_StartServer(int32_t port);
+// The debugger has sent its breakpoint list.
+bool Debug_BreakpointsReceived();
 // The server, or null while none is open.
 tbServer* Debug_Server();
 // The per-frame call: handles every packet that arrived, takes a frame sample, frees the

@@ -18,6 +18,11 @@
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Object/Instance_Class.h"
@@ -34,6 +39,7 @@ int32_t Debug_OutputCapacity();
 void Debug_WriteFrameSamples(IBuffer* b);
 void Debug_NoteBreakpointsReceived();
 int32_t Debug_PickedInstance();
+bool Debug_OnServiceThread();
 void Debug_SendGameStructure(tbSocket* client, IBuffer* reply);
 
 void Debug_PutU32(IBuffer* b, uint32_t v)
@@ -428,14 +434,47 @@ void ReadSetValue(RequestReader* r, IBuffer* b)
     Debug_PutU32(b, stored ? 1 : 0);
 }
 
+// The whole texture of a surface (is texture 0) or of a texture id (is texture 1) read back
+// from the graphics device: texture id, surface id (-1 for a texture), width, height, byte
+// count and the 32-bit pixels, top row first. -1 alone when there are no graphics, the
+// surface or texture is missing or nothing could be read. The device belongs to the main
+// thread: the service thread of a modal dialog answers -1 too.
+void WritePixels(IBuffer* b, int32_t id, bool isTexture)
+{
+    int32_t textureId = id;
+    const int32_t surfaceId = isTexture ? -1 : id;
+    if (!isTexture)
+    {
+        const CSurface* surface = Surface_Get(id);
+        textureId = surface ? surface->texture : -1;
+    }
+    DeviceTexture* texture = nullptr;
+    if (GR_RenderState_HasDevice() && !Debug_OnServiceThread() && textureId >= 0) texture = GR_Texture_Get(textureId);
+    uint8_t* pixels = nullptr;
+    if (texture && texture->width > 0 && texture->height > 0)
+        pixels = isTexture ? GR_Texture_GetPixels(texture, 0, 0, texture->width, texture->height)
+                           : GR_D3D_ReadTextureRect(texture, 0, 0, texture->width, texture->height);
+    if (!pixels)
+    {
+        PutS32(b, -1);
+        return;
+    }
+    const uint32_t bytes = static_cast<uint32_t>(texture->width) * static_cast<uint32_t>(texture->height) * 4;
+    PutS32(b, textureId);
+    PutS32(b, surfaceId);
+    Debug_PutU32(b, static_cast<uint32_t>(texture->width));
+    Debug_PutU32(b, static_cast<uint32_t>(texture->height));
+    Debug_PutU32(b, bytes);
+    b->WriteBytes(pixels, 1, static_cast<int32_t>(bytes));
+    delete[] pixels;
+}
+
 void ReadPixels(RequestReader* r, IBuffer* b)
 {
     AnswerEach(r, b, SignedCount(r), 8, [&] {
-        r->U32();
-        r->U32();
-        // Reading pixels back from the graphics device is not built: every item answers as
-        // a missing surface or texture.
-        PutS32(b, -1);
+        const int32_t id = r->S32();
+        const bool isTexture = r->U32() != 0;
+        WritePixels(b, id, isTexture);
     });
 }
 

@@ -266,8 +266,15 @@ void RunGlobalInitCodes()
 // inside another script's code) runs once, which defines the functions it declares.
 void RunScriptBodiesOnce()
 {
-    while (Debug_IsConnected() && WaitingForDebugger)
-        Debug_WaitWhilePaused();
+    // A game that waits for the debugger runs none of them until the debugger has resumed
+    // it and sent its breakpoints (or its server is gone).
+    if (WaitingForDebugger)
+    {
+        while (WaitingForDebugger && Debug_Server())
+            Debug_Service();
+        while (Debug_Server() && !Debug_BreakpointsReceived())
+            Debug_Service();
+    }
     for (int32_t i = 0; i < s_count; ++i)
     {
         CScript* script = s_scripts[i];

@@ -6,6 +6,12 @@ connection is made and "connected" after the handshake; every later line reports
 
 Scenarios (argument 2):
   status ECHO        a status request; "status paused=P echo=E messages=N first=TEXT"
+  resume ECHO        a status request, then in one write a resume, an empty breakpoint
+                     list and another status request (ECHO + 1)
+  ping               before connecting, binds UDP 127.0.0.1:PORT and listens for the game's
+                     pings for 1.5 seconds: "pings text=TEXT apart=A" (A 1 when there were at
+                     least two, each at least 0.45 s after the one before); after the
+                     handshake, "after=N" for the pings of the next 0.8 seconds; then a resume
   output             two status requests half a second apart; "output=TEXT" each (line
                      breaks shown as |)
   batch              a batch of status and interpreter state; "batch replies=R n=N subs=A,B"
@@ -15,6 +21,15 @@ Scenarios (argument 2):
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
+  names FORMAT       the game-structure message read chunk by chunk up to 'FUNC', whose
+                     names it reads for game data of FORMAT (1 or 2); "names functions=F
+                     variables=V first=NAME globals=G instance=I bodies=B table=T strings=S
+                     :A|B|... next=TAG" (variables, first, table and strings "-" for 2)
+  watch HEX          the watch command with one watch (id 7) of the expression bytes HEX;
+                     "watch id=7 kind=K value=V" (a real, or a string's text)
+  pixels ID:TEX ...  the pixels command for surfaces (TEX 0) and textures (TEX 1); a line
+                     "pixels n=N" then per item "missing" or "texture=T surface=S size=WxH
+                     bytes=B first=RRGGBBAA last=RRGGBBAA"
   step ADDRESS KIND  a breakpoint at ADDRESS ("armed"); at the stop "stopped code=C pos=P",
                      a step of KIND, at the next stop the same line again, then a resume
   condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
@@ -87,8 +102,16 @@ def parse_status(body, at, with_output=False):
     return paused, echo, count, first
 
 
+def status_request(echo):
+    return request(1, struct.pack("<Ii", echo, 0))
+
+
 def status(conn, echo):
-    conn.sendall(request(1, struct.pack("<Ii", echo, 0)))
+    conn.sendall(status_request(echo))
+    report_status(conn)
+
+
+def report_status(conn):
     body = read_reply(conn)
     (command,) = struct.unpack_from("<I", body, 0)
     assert command == 1
@@ -118,6 +141,110 @@ def report_stop(conn):
     say("stopped code=%d pos=%d" % (code, position))
 
 
+def text_at(body, at):
+    (n,) = struct.unpack_from("<I", body, at)
+    return body[at + 4:at + 3 + n].decode(errors="replace"), at + 4 + n
+
+
+def read_names(body, first_format):
+    """The 'FUNC' chunk of a game-structure message body (after its command id)."""
+    at = 4 + 12  # 'VER_', the format version, the platform
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x434F4445  # CODE
+    at += 8
+    for _ in range(count):
+        _, at = text_at(body, at + 4)
+        (size,) = struct.unpack_from("<I", body, at)
+        at += 4 + (size + 3) // 4 * 4
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x4F424A5F  # OBJ_
+    at += 8
+    for _ in range(count):
+        _, at = text_at(body, at + 24)
+        for _ in range(15):
+            (events,) = struct.unpack_from("<I", body, at)
+            at += 4
+            for _ in range(events):
+                _, at = text_at(body, at + 16)
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x53435254  # SCRT
+    at += 8
+    for _ in range(count):
+        (index,) = struct.unpack_from("<i", body, at)
+        _, at = text_at(body, at + (20 if index >= 0 else 4))
+    tag, count = struct.unpack_from("<II", body, at)
+    assert tag == 0x46554E43  # FUNC
+    at += 8
+    for _ in range(count):
+        _, at = text_at(body, at)
+    got = {"functions": count, "variables": "-", "first": "-", "table": "-", "strings": "-"}
+    if first_format:
+        (count,) = struct.unpack_from("<I", body, at)
+        at += 4
+        names = []
+        for _ in range(count):
+            name, at = text_at(body, at)
+            names.append(name)
+        got["variables"] = count
+        got["first"] = names[0] if names else ""
+    for key in ("globals", "instance"):
+        (count,) = struct.unpack_from("<I", body, at)
+        at += 4
+        for _ in range(count):
+            _, at = text_at(body, at + 4)
+        got[key] = count
+    (count,) = struct.unpack_from("<I", body, at)
+    at += 4
+    for _ in range(count):
+        _, at = text_at(body, at)
+        (locals_,) = struct.unpack_from("<I", body, at)
+        at += 4
+        for _ in range(locals_):
+            _, at = text_at(body, at + 4)
+    got["bodies"] = count
+    if first_format:
+        table, count = struct.unpack_from("<QI", body, at)
+        at += 12
+        strings = []
+        for _ in range(count):
+            string, at = text_at(body, at)
+            strings.append(string)
+        got["table"] = 1 if table else 0
+        got["strings"] = "%d:%s" % (count, "|".join(strings))
+    (tag,) = struct.unpack_from("<I", body, at)
+    got["next"] = struct.pack(">I", tag).decode()
+    return ("names functions=%(functions)s variables=%(variables)s first=%(first)s globals=%(globals)s "
+            "instance=%(instance)s bodies=%(bodies)s table=%(table)s strings=%(strings)s next=%(next)s" % got)
+
+
+PING_SOCKET = None
+
+
+def pings_within(seconds):
+    """The arrival times and texts of the framed pings that arrive within the time."""
+    got = []
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        PING_SOCKET.settimeout(max(0.01, deadline - time.time()))
+        try:
+            data = PING_SOCKET.recv(2048)
+        except socket.timeout:
+            break
+        magic, size, length = struct.unpack_from("<III", data, 0)
+        assert magic == 0xDEADC0DE and size == 12 and len(data) == 12 + length
+        got.append((time.time(), data[12:].decode()))
+    return got
+
+
+def listen_for_pings(port):
+    global PING_SOCKET
+    PING_SOCKET = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    PING_SOCKET.bind(("127.0.0.1", port))
+    got = pings_within(1.5)
+    apart = len(got) >= 2 and all(b[0] - a[0] >= 0.45 for a, b in zip(got, got[1:]))
+    say("pings text=%s apart=%d" % (got[0][1] if got else "", 1 if apart else 0))
+
+
 def connect(port):
     deadline = time.time() + 10
     while True:
@@ -140,10 +267,28 @@ def main():
     scenario = sys.argv[2]
     args = sys.argv[3:]
     say(0)
+    if scenario == "ping":
+        listen_for_pings(port)
     conn = connect(port)
     say("connected")
     if scenario == "status":
         status(conn, int(args[0]))
+    elif scenario == "resume":
+        status(conn, int(args[0]))
+        # In one write: the game answers the status before it starts on the resume.
+        conn.sendall(request(4) + request(9, struct.pack("<I", 0)) + status_request(int(args[0]) + 1))
+        report_status(conn)
+    elif scenario == "ping":
+        is_paused(conn)  # the handshake is done on the game's side too
+        PING_SOCKET.setblocking(False)
+        try:
+            while True:
+                PING_SOCKET.recv(2048)  # pings sent before the handshake
+        except BlockingIOError:
+            pass
+        PING_SOCKET.setblocking(True)
+        say("after=%d" % len(pings_within(0.8)))
+        conn.sendall(request(4))
     elif scenario == "output":
         for echo in (1, 2):
             time.sleep(0.5)
@@ -177,6 +322,11 @@ def main():
             at = body.find(name[::-1])
             tags.append((at, name.decode()))
         say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0))
+    elif scenario == "names":
+        conn.sendall(request(2))
+        body = read_reply(conn)
+        assert struct.unpack_from("<I", body, 0)[0] == 2
+        say(read_names(body, args[0] == "1"))
     elif scenario == "pausestep":
         conn.sendall(request(3))
         conn.sendall(request(6, struct.pack("<I", 0)))
@@ -204,6 +354,40 @@ def main():
         if stopped:
             conn.sendall(request(4))
         say("stopped" if stopped else "ran")
+    elif scenario == "watch":
+        conn.sendall(request(10, struct.pack("<II", 1, 7) + bytes.fromhex(args[0])))
+        body = read_reply(conn)
+        command, n, watch, kind = struct.unpack_from("<IIII", body, 0)
+        assert command == 10 and n == 1
+        if kind & 0x0FFFFFFF in (0, 13):
+            value = "%g" % struct.unpack_from("<d", body, 16)[0]
+        elif kind & 0x0FFFFFFF == 1:
+            value = body[16:body.index(b"\0", 16)].decode(errors="replace")
+        else:
+            value = "?"
+        say("watch id=%d kind=%d value=%s" % (watch, kind, value))
+    elif scenario == "pixels":
+        items = [tuple(int(v) for v in a.split(":")) for a in args]
+        fields = struct.pack("<i", len(items)) + b"".join(struct.pack("<iI", i, t) for i, t in items)
+        conn.sendall(request(18, fields))
+        body = read_reply(conn)
+        command, n = struct.unpack_from("<II", body, 0)
+        assert command == 18
+        say("pixels n=%d" % n)
+        at = 8
+        for _ in range(n):
+            (texture,) = struct.unpack_from("<i", body, at)
+            at += 4
+            if texture == -1:
+                say("missing")
+                continue
+            surface, width, height, count = struct.unpack_from("<iIII", body, at)
+            at += 16
+            pixels = body[at:at + count]
+            at += count
+            say("texture=%d surface=%d size=%dx%d bytes=%d first=%s last=%s"
+                % (texture, surface, width, height, count, pixels[:4].hex(), pixels[-4:].hex()))
+        assert at == len(body)
     elif scenario == "short":
         conn.sendall(struct.pack("<III", MAGIC, 44, 12))
         status(conn, 9)

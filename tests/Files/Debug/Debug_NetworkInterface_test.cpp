@@ -15,6 +15,9 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Runner/Runner_Form.h"
@@ -27,7 +30,9 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -112,36 +117,79 @@ TEST(DebugNetworkInterface, WithoutAServerTheServiceDoesNothing)
     DebuggerPaused = false;
 }
 
-TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebugger)
+namespace
 {
-    for (const bool allowed : {false, true})
+// Frames of the offscreen runner are not paced: a game run that waits for the peer is ended
+// by the test (closing its window) and runs at most this many frames (some tens of seconds)
+// should the peer fail.
+constexpr int DebugRunnerFrameCap = 1000000;
+} // namespace
+
+TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebuggerAndWaitsForIt)
+{
+    // With the collector's flag the loader waits (before the scripts first run) until the
+    // debugger has resumed the game and sent its breakpoints; then the first room starts.
+    struct Case
     {
-        SCOPED_TRACE(allowed);
+        bool allowed;
+        bool collector;
+    } const cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const Case& c : cases)
+    {
+        const bool allowed = c.allowed;
+        const uint32_t flags = c.collector ? GAMEINFO_FLAG_GENERATIONAL_GC : 0;
+        SCOPED_TRACE(std::to_string(allowed) + " collector " + std::to_string(c.collector));
         const int port = DebugPeerFreePort();
-        static std::unique_ptr<PythonPeer> peer;
-        static bool opened, connectedInGame;
-        opened = connectedInGame = false;
-        if (allowed) peer = std::make_unique<PythonPeer>("debug_peer.py", std::vector<std::string>{std::to_string(port), "status", "3"});
+        std::unique_ptr<PythonPeer> peer;
+        if (allowed) peer = std::make_unique<PythonPeer>("debug_peer.py", std::vector<std::string>{std::to_string(port), "resume", "3"});
+        static bool ran, opened, connectedAtStart;
+        ran = opened = connectedAtStart = false;
         TempFolder folder;
         EXPECT_EQ(TestRunner_RunGame(
                       folder, "DebuggerRun",
                       []
                       {
+                          // The first room starts only once the debugger has resumed the game;
+                          // then the game is closed.
+                          ran = true;
                           opened = Debug_Server() != nullptr;
-                          // The frames that follow accept the peer and answer it.
-                          if (peer) connectedInGame = peer->Line() == "tcp";
+                          connectedAtStart = Debug_IsConnected();
+                          Window_PostQuit();
                       },
-                      [allowed](GameDataDescription& d) { d.general.noDebugger = allowed ? 0 : 1; },
-                      {"-debugger", std::to_string(port)}, allowed ? 30 : 2),
+                      [allowed, flags](GameDataDescription& d)
+                      {
+                          d.general.noDebugger = allowed ? 0 : 1;
+                          d.general.flags |= flags;
+                      },
+                      {"-debugger", std::to_string(port)}, DebugRunnerFrameCap),
                   0);
+        EXPECT_TRUE(ran);
         EXPECT_EQ(opened, allowed);
+        EXPECT_EQ(connectedAtStart, allowed);
         EXPECT_EQ(Debug_Server(), nullptr); // closed with the game
         if (!allowed) continue;
-        EXPECT_TRUE(connectedInGame);
+        EXPECT_EQ(peer->Line(), "tcp");
         EXPECT_EQ(peer->Line(), "connected");
-        EXPECT_EQ(peer->Line(), "status paused=0 echo=3 messages=0 first=");
-        peer.reset();
+        EXPECT_EQ(peer->Line(), "status paused=1 echo=3 messages=0 first="); // held at the start
+        EXPECT_EQ(peer->Line(), "status paused=0 echo=4 messages=0 first=");
     }
+}
+
+TEST(DebugNetworkInterface, AWaitingGamePingsTheDebuggerPortUntilADebuggerConnects)
+{
+    const int port = DebugPeerFreePort();
+    PythonPeer peer("debug_peer.py", {std::to_string(port), "ping"});
+    TempFolder folder;
+    EXPECT_EQ(TestRunner_RunGame(
+                  folder, "DebuggerPing",
+                  [] { Window_PostQuit(); }, // the game is closed once the debugger resumed it
+                  [](GameDataDescription& d) { d.general.noDebugger = 0; }, {"-debugger", std::to_string(port)},
+                  DebugRunnerFrameCap),
+              0);
+    EXPECT_EQ(peer.Line(), "pings text=PONDREL-DEBUG-PING apart=1");
+    EXPECT_EQ(peer.Line(), "tcp");
+    EXPECT_EQ(peer.Line(), "connected");
+    EXPECT_EQ(peer.Line(), "after=0");
 }
 
 TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesTheQueue)
@@ -260,6 +308,42 @@ TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
 }
 
+TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringTable)
+{
+    for (const uint32_t major : {1u, 2u})
+    {
+        SCOPED_TRACE(major);
+        TestCode code;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = major;
+        d.strings = {"alpha", "beta"};
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        Variable_BuiltIn_Init(); // as the runner registers them
+        ASSERT_GT(BuiltinVariableCount, 0);
+        const std::string functions = "names functions=" + std::to_string(BuiltinFunctionCount);
+        const std::string variables = major == 1 ? " variables=" + std::to_string(BuiltinVariableCount) +
+                                                       " first=" + BuiltinVariables[0].name
+                                                 : " variables=- first=-";
+        const std::string strings = " strings=" + std::to_string(StringChunkCount) + ":";
+        {
+            DebuggerSession s({"names", std::to_string(major)}, major == 2);
+            ASSERT_TRUE(s.Connect());
+            const std::string line = s.Line();
+            EXPECT_EQ(line.rfind(functions + variables + " globals=", 0), 0u) << line;
+            if (major == 1)
+            {
+                EXPECT_NE(line.find(" table=1" + strings), std::string::npos) << line;
+                EXPECT_NE(line.find("|alpha|beta"), std::string::npos) << line;
+            }
+            else
+                EXPECT_NE(line.find(" table=- strings=- "), std::string::npos) << line;
+            EXPECT_EQ(line.substr(line.size() - 10), " next=CCOD") << line;
+        }
+        Variable_FreeBuiltInTable();
+    }
+}
+
 namespace
 {
 // A game of bytecode with its source lines (the debug side file), for stops and steps: main
@@ -357,6 +441,51 @@ TEST(DebugNetworkInterface, StepsStopWhereTheirKindSays)
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
+namespace
+{
+// A debugger-compiled expression named "c" as hex text: its code assembled from source, one
+// variable-reference table entry linking name to the instructions at offsets (instance kind),
+// and no functions, strings or marks to link.
+std::string DebugExpressionHex(const std::string& source, const std::string& name = "",
+                               const std::vector<uint32_t>& offsets = {})
+{
+    GameDataDescription d;
+    std::string error;
+    EXPECT_TRUE(Asm_Assemble(".code c\n" + source, &d, &error)) << error;
+    if (d.codes.empty()) return "";
+    const std::vector<uint32_t>& words = d.codes[0].words;
+    std::string bytes;
+    auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
+    u32(2);
+    bytes += std::string("c\0", 2);
+    u32(static_cast<uint32_t>(words.size() * 4));
+    for (uint32_t w : words)
+        u32(w);
+    u32(name.empty() ? 0 : 1);
+    if (!name.empty())
+    {
+        u32(static_cast<uint32_t>(name.size() + 1));
+        bytes += name + '\0';
+        u32(static_cast<uint32_t>(offsets.size()));
+        for (uint32_t at : offsets)
+        {
+            u32(1);
+            u32(at);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        u32(0);
+    std::string hex;
+    for (unsigned char ch : bytes)
+    {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", ch);
+        hex += two;
+    }
+    return hex;
+}
+} // namespace
+
 TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
 {
     DebugStepGame g;
@@ -364,32 +493,71 @@ TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
     for (const char* value : {"0", "1"})
     {
         SCOPED_TRACE(value);
-        // The condition: an expression named "c" whose code pushes the value, with no
-        // variables, functions, strings or marks to link.
-        GameDataDescription d;
-        std::string error;
-        ASSERT_TRUE(Asm_Assemble(std::string(".code c\n    push.e ") + value + "\n", &d, &error)) << error;
-        const std::vector<uint32_t>& words = d.codes[0].words;
-        std::string bytes;
-        auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
-        u32(2);
-        bytes += std::string("c\0", 2);
-        u32(static_cast<uint32_t>(words.size() * 4));
-        for (uint32_t w : words)
-            u32(w);
-        for (int i = 0; i < 4; ++i)
-            u32(0);
-        std::string hex;
-        for (unsigned char ch : bytes)
-        {
-            char two[3];
-            std::snprintf(two, sizeof two, "%02x", ch);
-            hex += two;
-        }
+        // The condition pushes the value.
+        const std::string hex = DebugExpressionHex(std::string("    push.e ") + value + "\n");
         DebuggerSession s({"condition", std::to_string(DebugStepGame::At(g.main, 0)), hex});
         ASSERT_TRUE(s.Connect());
         ASSERT_EQ(s.Line(), "armed");
         g.Run();
         EXPECT_EQ(s.Line(), std::string(value) == "1" ? "stopped" : "ran");
     }
+}
+
+TEST(DebugNetworkInterface, AWatchWithNoCodeRunningActsOnAScratchInstance)
+{
+    Variable_BuiltIn_Init(); // as the runner registers them
+    {
+        // x = 5, then x: self is an instance of its own while no code is paused.
+        const std::string hex = DebugExpressionHex("    push.i 5\n"
+                                                   "    pop.v.i $#0$\n" // @8
+                                                   "    push.v $#0$\n", // @16
+                                                   "x", {8, 16});
+        DebuggerSession s({"watch", hex});
+        ASSERT_TRUE(s.Connect());
+        EXPECT_EQ(s.Line(), "watch id=7 kind=0 value=5");
+        EXPECT_EQ(VM_CurrentFrame, nullptr);
+    }
+    Variable_FreeBuiltInTable();
+}
+
+namespace
+{
+// The debugger's pixel command against surfaces and textures on the offscreen OpenGL device.
+class DebugNetworkInterfacePixels : public OffscreenGLFixture
+{
+};
+} // namespace
+
+TEST_F(DebugNetworkInterfacePixels, SurfacesAndTexturesAnswerTheirWholeTextureTopRowFirst)
+{
+    using testvalues::Real;
+    const int32_t surface = Surface_Create(4, 3, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Call("draw_clear", {Real(0x0000FF)}); // red
+    Call("draw_set_colour", {Real(0xFF0000)}); // blue in the bottom-right corner
+    Call("draw_rectangle", {Real(3), Real(2), Real(3), Real(2), Real(0)});
+    ASSERT_TRUE(Surface_ResetTarget());
+    const std::string texture = std::to_string(Surface_GetTexture(surface));
+    const std::string whole = " size=4x3 bytes=48 first=ff0000ff last=0000ffff";
+    struct Case
+    {
+        std::string item;
+        std::string answer;
+    } const cases[] = {
+        {std::to_string(surface) + ":0", "texture=" + texture + " surface=" + std::to_string(surface) + whole},
+        {texture + ":1", "texture=" + texture + " surface=-1" + whole},
+        {std::to_string(surface + 100) + ":0", "missing"},
+        {"99999:1", "missing"},
+        {"-1:1", "missing"},
+    };
+    std::vector<std::string> scenario{"pixels"};
+    for (const Case& c : cases)
+        scenario.push_back(c.item);
+    DebuggerSession s(scenario);
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(s.Line(), "pixels n=" + std::to_string(std::size(cases)));
+    for (const Case& c : cases)
+        EXPECT_EQ(s.Line(), c.answer) << c.item;
+    Surface_Free(surface, false);
 }

@@ -246,6 +246,14 @@ int64_t Mainloop_Process()
             break;
         }
     }
+    else if (Window_QuitPosted() || Runner.quitReceived)
+    {
+        // A game held by the debugger, or waiting for one to connect, still closes with its
+        // window.
+        Runner.runningFlag = false;
+        Profiler::EndFrame();
+        return 60;
+    }
     Profiler::EndFrame();
     Call(Mainloop.debugService);
     if (g_CameraMode) return GameSpeedFrameRate(Timing_GetFPS());

@@ -6,11 +6,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <SDL.h>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Code.h"
@@ -190,6 +194,34 @@ TEST(DebugNetworkInterface, AWaitingGamePingsTheDebuggerPortUntilADebuggerConnec
     EXPECT_EQ(peer.Line(), "tcp");
     EXPECT_EQ(peer.Line(), "connected");
     EXPECT_EQ(peer.Line(), "after=0");
+}
+
+TEST(DebugNetworkInterface, AGameWaitingForTheDebuggerClosesWithItsWindow)
+{
+    // No debugger ever connects: the window's close (pushed as the window system reports it,
+    // once the game is waiting) ends the run. The frame cap is out of reach: a run that ignored
+    // the close would not end.
+    const int port = DebugPeerFreePort();
+    bool ran = false;
+    static bool* s_ran;
+    s_ran = &ran;
+    std::thread closer(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            SDL_Event event{};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        });
+    TempFolder folder;
+    EXPECT_EQ(TestRunner_RunGame(
+                  folder, "DebuggerClosed", [] { *s_ran = true; },
+                  [](GameDataDescription& d) { d.general.noDebugger = 0; }, {"-debugger", std::to_string(port)},
+                  2000000000),
+              0);
+    closer.join();
+    EXPECT_FALSE(ran); // the first room never started
+    EXPECT_EQ(Debug_Server(), nullptr);
 }
 
 TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesTheQueue)

@@ -571,6 +571,31 @@ bool JS_PropertyIterator::Next(ScriptValue* outName)
     return false;
 }
 
+void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* names)
+{
+    if (!object || !object->varMap) return;
+    const VariableMap* map = object->varMap;
+    for (int32_t at = 0; at < map->capacity; ++at)
+    {
+        const VariableMap::Entry& e = map->entries[at];
+        if (e.hash == 0 || JS_IsInternalSlotKey(e.key)) continue;
+        const ScriptValue* cell = e.value;
+        if (!(cell->flags & JS_PROP_ENUMERABLE) || IsUnsetValue(cell)) continue;
+        const char* name = NameOfKey(object, e.key);
+        if (name[0] == '[' && name[1] == '[' && name[2] != '\0') continue;
+        names->push_back(JS_OwnName{name, -1});
+    }
+    const TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
+    if (!store) return;
+    // Every stored element passes the filter (elements are enumerated by index); a hole
+    // without storage gives no name.
+    for (int32_t i = 0; i < store->slotCount; ++i)
+    {
+        const ScriptValue* element = FindCell(store, i);
+        if (element && !IsUnsetValue(element)) names->push_back(JS_OwnName{nullptr, i});
+    }
+}
+
 // ---- UTF-16 texts -------------------------------------------------------------------------------------
 
 namespace

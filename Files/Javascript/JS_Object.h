@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
@@ -138,6 +139,18 @@ struct JS_PropertyIterator
   private:
     bool OwnStep(ScriptValue* name, ScriptValue* value);
 };
+
+// An own name as the walk below gives it: a named property's text in the name registry, or
+// (name null) the decimal name of an element.
+struct JS_OwnName
+{
+    const char* name;
+    int32_t element;
+};
+// Appends the names that JS_PropertyIterator::InitFiltered (object, 1) and Next give, in
+// their order, without a string value per name: the enumerable named properties whose names
+// do not begin with "[[" (three bytes or more), then the stored elements.
+void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* names);
 
 // The UTF-16 form of a text.
 class C_UTF16String : public COwnedObject

@@ -262,6 +262,14 @@ void AppendText(std::string* out, json_object* object)
 // the json-c objects (JSON_FromValue) and writing those, without building them.
 void WriteValue(std::string* out, const ScriptValue* value, Path* path);
 
+// A member of a script object starts again with no container visited, as JSON_FromValue
+// converts each member.
+void WriteMemberValue(std::string* out, const ScriptValue* member)
+{
+    Path path;
+    WriteValue(out, member, &path);
+}
+
 void WriteMap(std::string* out, const CDS_Map* map, Path* path)
 {
     if (!map || OnPath(path, map))
@@ -411,13 +419,7 @@ void WriteValue(std::string* out, const ScriptValue* value, Path* path)
         std::snprintf(number, sizeof number, "%p", value->ptr);
         AppendString(out, number, std::strlen(number));
         return;
-    case ValueKind::Object:
-    {
-        json_object* object = JS_ObjectToJSON(value);
-        AppendText(out, object);
-        json_object_put(object);
-        return;
-    }
+    case ValueKind::Object: JS_ObjectToJSONText(out, value, WriteMemberValue); return;
     case ValueKind::Int32:
     case ValueKind::Int64:
     {
@@ -537,6 +539,20 @@ std::string JSON_ToText(json_object* object)
     std::string out;
     AppendText(&out, object);
     return out;
+}
+
+std::string JSON_ValueToText(const ScriptValue* value)
+{
+    DsMutexGuard guard;
+    std::string out;
+    Path path;
+    WriteValue(&out, value, &path);
+    return out;
+}
+
+void JSON_AppendQuoted(std::string* out, const char* text, size_t length)
+{
+    AppendString(out, text, length);
 }
 
 json_object* JSON_Parse(const char* text, bool* tooDeep)

@@ -112,10 +112,11 @@ TEST_F(JsonObject, StringifyOfAnObjectThatHoldsItselfThrows)
 TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
 {
     std::vector<std::pair<std::string, ScriptValue>> cases;
-    cases.emplace_back("parsed document",
-                       Parse("{\"id\":3,\"name\":\"q \\\"x\\\" / \\\\ \\n\\t\\b\\r \\u0001 \\u00e9\",\"tags\":[\"a\",[],{}],"
-                             "\"n\":null,\"t\":true,\"f\":1.25,\"neg\":-0.5,\"big\":123456789012,\"tiny\":1e-9,"
-                             "\"deep\":{\"a\":{\"b\":[1,[2,[3]]]}}}"));
+    cases.emplace_back(
+        "parsed document",
+        Parse("{\"id\":3,\"name\":\"q \\\"x\\\" / \\\\ \\n\\t\\b\\r \\u0001 \\u00e9\",\"tags\":[\"a\",[],{}],"
+              "\"n\":null,\"t\":true,\"f\":1.25,\"neg\":-0.5,\"big\":123456789012,\"tiny\":1e-9,"
+              "\"deep\":{\"a\":{\"b\":[1,[2,[3]]]}}}"));
 
     // Named properties of every kind, one not enumerable, internal and deleted names.
     ScriptValue kinds;
@@ -201,4 +202,5 @@ TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
             EXPECT_EQ(TakeException(), "TypeError: NoMessage");
         }
     }
+    Ds_DestroyNested(&map);
 }

@@ -42,7 +42,7 @@ struct JsonMemberName
     size_t length;
     char digits[12];
 
-    explicit JsonMemberName(const JS_OwnName& own)
+    void Set(const JS_OwnName& own)
     {
         if (own.name)
         {
@@ -55,9 +55,6 @@ struct JsonMemberName
         text = digits;
         length = static_cast<size_t>(r.ptr - digits);
     }
-    JsonMemberName(const JsonMemberName&) = delete;
-    JsonMemberName& operator=(const JsonMemberName&) = delete;
-
     bool operator==(const JsonMemberName& other) const
     {
         return length == other.length && std::memcmp(text, other.text, length) == 0;
@@ -67,47 +64,87 @@ struct JsonMemberName
 // The names of the walk written further out stay below the current object's, so one list
 // serves every level without a list per object.
 std::vector<JS_OwnName> s_memberNames;
+// The name look-ups seen to give their own numbers, for the whole of one outermost object.
+JS_NameLookupMemo s_lookupMemo;
 
-// Which names repeat an earlier one of the same object: the `count` names from `from`.
-class JsonRepeatedNames
+// Objects with up to this many names compare them pairwise, on the stack.
+constexpr size_t FEW_NAMES = 8;
+
+bool JsonIsDigits(const char* text)
+{
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9') return false;
+    return true;
+}
+
+// The members of one object: the `count` names of the walk from `from`, and which of them
+// repeat an earlier one.
+class JsonMembers
 {
   public:
-    JsonRepeatedNames(size_t from, size_t count)
+    JsonMembers(size_t from, size_t count) : from(from), count(count)
     {
-        if (count <= 1) return;
-        if (count <= FEW)
+        if (count <= FEW_NAMES)
         {
-            for (size_t i = 1; i < count; ++i)
+            for (size_t i = 0; i < count; ++i)
             {
-                const JsonMemberName name(s_memberNames[from + i]);
+                few[i].Set(s_memberNames[from + i]);
                 for (size_t k = 0; k < i; ++k)
-                    if (JsonMemberName(s_memberNames[from + k]) == name)
+                    if (few[k] == few[i])
                     {
-                        few |= 1u << i;
+                        fewRepeated |= 1u << i;
                         break;
                     }
             }
             return;
         }
-        std::vector<std::string> texts;
-        texts.reserve(count);
+        // Named properties come first and their texts are the registry's own; elements have
+        // names of their own apart from a named property spelt as one of their indices.
+        std::unordered_set<std::string_view> named;
+        std::unordered_set<int32_t> digitNames;
+        manyRepeated.assign(count, false);
         for (size_t i = 0; i < count; ++i)
         {
-            const JsonMemberName name(s_memberNames[from + i]);
-            texts.emplace_back(name.text, name.length);
+            const JS_OwnName& own = s_memberNames[from + i];
+            if (own.name)
+            {
+                manyRepeated[i] = !named.insert(own.name).second;
+                if (!manyRepeated[i] && JsonIsDigits(own.name))
+                {
+                    JsonMemberName name;
+                    name.Set(own);
+                    for (size_t k = i + 1; k < count; ++k)
+                    {
+                        const JS_OwnName& other = s_memberNames[from + k];
+                        if (other.name) continue;
+                        JsonMemberName decimal;
+                        decimal.Set(other);
+                        if (decimal == name) digitNames.insert(other.element);
+                    }
+                }
+            }
+            else
+                manyRepeated[i] = !digitNames.empty() && digitNames.count(own.element) != 0;
         }
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(count);
-        many.assign(count, false);
-        for (size_t i = 0; i < count; ++i)
-            many[i] = !seen.insert(texts[i]).second;
     }
-    bool operator[](size_t i) const { return many.empty() ? (few >> i & 1u) != 0 : many[i]; }
+    bool Repeated(size_t i) const
+    {
+        return count <= FEW_NAMES ? (fewRepeated >> i & 1u) != 0 : static_cast<bool>(manyRepeated[i]);
+    }
+    // The name of member i (room: where to write it when it is not kept here).
+    const JsonMemberName& Name(size_t i, JsonMemberName* room) const
+    {
+        if (count <= FEW_NAMES) return few[i];
+        room->Set(s_memberNames[from + i]);
+        return *room;
+    }
 
   private:
-    static constexpr size_t FEW = 32;
-    uint32_t few = 0;
-    std::vector<bool> many;
+    size_t from;
+    size_t count;
+    JsonMemberName few[FEW_NAMES];
+    uint32_t fewRepeated = 0;
+    std::vector<bool> manyRepeated;
 };
 } // namespace
 
@@ -154,6 +191,7 @@ void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
         return;
     }
     TBObjectBase* object = value->obj;
+    if (s_converting.empty()) s_lookupMemo.Forget();
     s_converting.push_back(object);
     const size_t from = s_memberNames.size();
     JS_EnumerableOwnNames(object, &s_memberNames);
@@ -161,15 +199,17 @@ void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
     // A json-c object keeps one member per name, in the place where the name came first: a
     // later one (two registry numbers of one text, a named property spelt like an index) is
     // left out, its value being the same lookup of the same name.
-    const JsonRepeatedNames repeated(from, count);
+    const JsonMembers members(from, count);
+    const JS_EnumeratedReader reader(object, &s_lookupMemo);
     out->push_back('{');
     bool first = true;
     for (size_t i = 0; i < count; ++i)
     {
-        if (repeated[i]) continue;
-        const JsonMemberName name(s_memberNames[from + i]);
+        if (members.Repeated(i)) continue;
+        JsonMemberName room;
+        const JsonMemberName& name = members.Name(i, &room);
         ScriptValue member;
-        JS_GetProperty(object, &member, name.text);
+        reader.Get(s_memberNames[from + i], name.text, &member);
         *out += first ? " " : ", ";
         first = false;
         JSON_AppendQuoted(out, name.text, name.length);

@@ -177,6 +177,22 @@ void AppendDouble(std::string* out, double d)
         return;
     }
     char number[512];
+    // A whole number of 64ths below 2^40 has at most six decimals: its digits are exact, the
+    // whole part and the millionths written as integers.
+    const double magnitude = std::fabs(d);
+    if (magnitude < 1099511627776.0 && magnitude * 64.0 == std::floor(magnitude * 64.0))
+    {
+        const auto whole = static_cast<uint64_t>(magnitude);
+        auto millionths = static_cast<uint32_t>((magnitude - static_cast<double>(whole)) * 1000000.0);
+        char* at = number;
+        if (std::signbit(d)) *at++ = '-';
+        at = std::to_chars(at, number + sizeof number, whole).ptr;
+        *at++ = '.';
+        for (int place = 5; place >= 0; --place, millionths /= 10)
+            at[place] = static_cast<char>('0' + millionths % 10);
+        out->append(number, at + 6);
+        return;
+    }
     const std::to_chars_result r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed, 6);
     out->append(number, r.ptr);
 }

@@ -4,6 +4,7 @@
 
 #include <json-c/json.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,20 +155,27 @@ TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
     cases.emplace_back("array with holes", holes);
     cases.emplace_back("string object", New(Global("String"), {Text("ab\xD0\x9F")}));
 
-    // Two registry numbers of one name: the object has a cell under each, json-c one member.
-    ScriptValue twins;
-    TBObjectBase* twinObject = JS_NewPlainObject(&twins);
-    twinObject->AddReal("before", 1, JS_PROP_ALL);
+    // Two registry numbers of one name: the object has a cell under each, json-c one member
+    // (with few names and with many).
     const int32_t first = Code_Variable_InstanceCount() + 3;
-    for (int32_t number : {first, first + 1})
+    Code_Variable_Bind("twin_name", VARIABLE_SCOPE_INSTANCE, first);
+    Code_Variable_Bind("twin_name", VARIABLE_SCOPE_INSTANCE, first + 1);
+    for (int extra : {0, 12})
     {
-        Code_Variable_Bind("twin_name", VARIABLE_SCOPE_INSTANCE, number);
-        ScriptValue* cell = twinObject->GetVarRef(number);
-        ScriptValue_SetReal(cell, number);
-        cell->flags = JS_PROP_ALL;
+        ScriptValue twins;
+        TBObjectBase* twinObject = JS_NewPlainObject(&twins);
+        twinObject->AddReal("before", 1, JS_PROP_ALL);
+        for (int32_t number : {first, first + 1})
+        {
+            ScriptValue* cell = twinObject->GetVarRef(number);
+            ScriptValue_SetReal(cell, number);
+            cell->flags = JS_PROP_ALL;
+        }
+        for (int i = 0; i < extra; ++i)
+            twinObject->AddReal(("extra" + std::to_string(i)).c_str(), i, JS_PROP_ALL);
+        twinObject->AddReal("after", 2, JS_PROP_ALL);
+        cases.emplace_back("repeated name among " + std::to_string(extra + 4), twins);
     }
-    twinObject->AddReal("after", 2, JS_PROP_ALL);
-    cases.emplace_back("repeated name", twins);
 
     // A data structure inside a script object and a script object that holds itself.
     ScriptValue holder;
@@ -203,4 +211,40 @@ TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
         }
     }
     Ds_DestroyNested(&map);
+}
+
+// Numbers are written as "%lf" writes them, whole numbers of 64ths (which have exact short
+// decimals) as well as every other real.
+TEST_F(JsonObject, StringifyWritesNumbersWithSixDecimalsAsPrintfDoes)
+{
+    const double numbers[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.5,
+                              1.0 / 64,
+                              -1.0 / 64,
+                              3.0 / 64,
+                              12345.015625,
+                              -98765.984375,
+                              1.0 / 128,
+                              0.1,
+                              -0.1,
+                              1.0 / 3,
+                              2.5e-7,
+                              4.9999995e-7,
+                              1099511627775.984375,
+                              1099511627776.0,
+                              -1099511627776.5,
+                              9007199254740993.0,
+                              1e300,
+                              -1e-300,
+                              4294967296.0,
+                              123456789.125};
+    for (double d : numbers)
+    {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%lf", d);
+        EXPECT_EQ(Stringify({Real(d)}), expected) << d;
+    }
 }

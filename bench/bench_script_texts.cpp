@@ -5,15 +5,17 @@
 // and indexOf, charCodeAt and slice over 100 KB of mixed-script text against that engine.
 // Ours are the runtime's built-ins called as script code calls them (JS_Call on the objects);
 // replace and split run their RegExp branches (JS_RegExp_Replace, JS_String_SplitRegExp) on
-// the text itself, since a String object of 1 MB has a million index properties whose first
-// registration as names costs far more than the search (the name registry's free-slot scan).
+// the text itself, since a String object of 1 MB would first register a million index names
+// (once per run of the game, and not what these comparisons measure).
 //
-// Recorded (release flags, shared 15-core machine, bench/compare with 3 repetitions): exec
-// 1.44 against PCRE2 (each match builds an Array with its index, input and groups), replace
-// 1.01, split 1.26; JSON.parse 1.33 against json-c's tokener and 0.39 against the script
-// engine; JSON.stringify 12.1 against json-c writing a tree it already holds and 1.96 against
-// the script engine (ours first converts every script object into a json-c tree, with a
-// property walk and a name lookup per member, then writes it); the String methods 0.93.
+// Recorded (release flags, shared 15-core machine, bench/compare with 7 repetitions): exec
+// 1.11 against PCRE2 (each match builds an Array with its index, input and groups; 1.1 to 1.3
+// from run to run as the machine's load changes), replace 1.15, split 1.44 (1.26 on a quieter
+// run); JSON.parse 1.21 against json-c's tokener and 0.50 against the script engine;
+// JSON.stringify 1.48 against json-c writing a tree it already holds and 0.32 against the
+// script engine (ours writes the text straight from the script objects; most of its time is
+// the walk over each object's variable map and cells, scattered in memory); the String
+// methods 0.93.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
@@ -618,16 +620,6 @@ struct LocalNameTable
     std::vector<char*> names;
 };
 
-void FreeNameList(cARRAY_CLASS_SLOTS<char*>* list)
-{
-    for (int32_t i = 0; i < list->capacity; ++i)
-    {
-        MemoryManager::Free(list->elements[i]);
-        list->elements[i] = nullptr;
-    }
-    list->SetCapacity(0);
-}
-
 void FreeLocalTables(std::vector<LocalNameTable>* tables)
 {
     for (LocalNameTable& table : *tables)
@@ -639,12 +631,73 @@ void FreeLocalTables(std::vector<LocalNameTable>* tables)
     std::vector<LocalNameTable>().swap(*tables);
 }
 
-// A names list that owns its texts (8 places at first, growing by 8).
+struct OwnedNameList;
+void FreeNameList(OwnedNameList* list);
+
+// A names list that owns its texts (8 places at first, growing by 8, or by half once large).
+// Every place below freeFrom holds a name, so a new name's search for the first empty place
+// starts there instead of at 0: each place is passed over once, not once per name.
+// A list that is searched by name also keeps the lowest place of each of its texts, built by
+// the first search, so that finding a name needs no walk of the list; the index is dropped
+// when a text it holds is replaced and is rebuilt by the next search.
 struct OwnedNameList : cARRAY_CLASS_SLOTS<char*>
 {
     OwnedNameList() : cARRAY_CLASS_SLOTS<char*>(8, 8) {}
     ~OwnedNameList() { FreeNameList(this); }
+
+    int32_t freeFrom = 0;
+    bool indexBuilt = false;
+    std::unordered_map<std::string_view, int32_t> lowestPlace;
+
+    void ForgetIndex()
+    {
+        lowestPlace.clear();
+        indexBuilt = false;
+    }
+    // A name stored in a place that was empty.
+    void IndexStored(int32_t place)
+    {
+        if (!indexBuilt || !elements[place]) return;
+        auto [entry, added] = lowestPlace.try_emplace(elements[place], place);
+        if (!added && entry->second > place) entry->second = place;
+    }
 };
+
+void FreeNameList(OwnedNameList* list)
+{
+    list->ForgetIndex();
+    for (int32_t i = 0; i < list->capacity; ++i)
+    {
+        MemoryManager::Free(list->elements[i]);
+        list->elements[i] = nullptr;
+    }
+    list->SetCapacity(0);
+    list->freeFrom = 0;
+}
+
+// Stores the name (an owned copy) in the first empty place below the used count, else after
+// the last: the place cARRAY_CLASS_SLOTS::AddAtFreeSlot gives it. The list grows by its step
+// while small and by half of its capacity once larger, so adding N names copies the storage
+// O(log N) times. -1 when the storage could not grow.
+int32_t AddNameAtFreeSlot(OwnedNameList* list, char* name)
+{
+    const int32_t end = list->used < list->capacity ? list->used : list->capacity;
+    int32_t i = list->freeFrom < end ? list->freeFrom : end;
+    while (i < end && list->elements[i])
+        ++i;
+    if (i == end && list->used >= list->capacity)
+    {
+        const int32_t half = list->capacity / 2;
+        const int32_t step = half > list->growStep ? half : list->growStep;
+        const int32_t grown = list->capacity <= INT32_MAX - step ? list->capacity + step : INT32_MAX;
+        if (grown <= list->capacity || !list->SetCapacity(grown)) return -1;
+    }
+    list->elements[i] = name;
+    if (list->used <= i) list->used = i + 1;
+    list->freeFrom = name ? i + 1 : i;
+    list->IndexStored(i);
+    return i;
+}
 
 struct OwnedLocalTables : std::vector<LocalNameTable>
 {
@@ -665,20 +718,31 @@ void FreeLocalNames()
 }
 
 // Stores a copy of the name at the index, growing the list to cover it; the stored copy.
-char* StoreName(cARRAY_CLASS_SLOTS<char*>* list, int32_t index, const char* name)
+char* StoreName(OwnedNameList* list, int32_t index, const char* name)
 {
     if (index >= list->capacity && !list->SetCapacity(index + 1)) return nullptr;
+    const bool replacing = list->elements[index] != nullptr;
+    if (replacing) list->ForgetIndex();
     MemoryManager::Free(list->elements[index]);
     list->elements[index] = Text_Duplicate(name);
     if (list->used <= index) list->used = index + 1;
+    if (!list->elements[index] && index < list->freeFrom) list->freeFrom = index;
+    if (!replacing) list->IndexStored(index);
     return list->elements[index];
 }
 
-int32_t FindInList(const cARRAY_CLASS_SLOTS<char*>& list, const char* name)
+// The lowest place below the used count that holds the name's text, or -1.
+int32_t FindInList(OwnedNameList& list, const char* name)
 {
-    for (int32_t i = 0; i < list.used; ++i)
-        if (list.elements[i] && std::strcmp(list.elements[i], name) == 0) return i;
-    return -1;
+    if (!list.indexBuilt)
+    {
+        list.lowestPlace.reserve(static_cast<size_t>(list.used));
+        for (int32_t i = 0; i < list.used; ++i)
+            if (list.elements[i]) list.lowestPlace.try_emplace(list.elements[i], i);
+        list.indexBuilt = true;
+    }
+    const auto found = list.lowestPlace.find(name);
+    return found != list.lowestPlace.end() ? found->second : -1;
 }
 
 // The global paths name globals by the global list unless the generational collector is on.
@@ -846,12 +910,12 @@ int32_t Code_Variable_SlotForTarget(TBObjectBase* object, const char* name)
     if (UsesGlobalNames(object))
     {
         int32_t n = FindInList(s_globalNames, name);
-        return n >= 0 ? n : s_globalNames.AddAtFreeSlot(Text_Duplicate(name));
+        return n >= 0 ? n : AddNameAtFreeSlot(&s_globalNames, Text_Duplicate(name));
     }
     int32_t n = Code_Variable_FindInstanceSlot(name);
     if (n >= 0) return n;
     char* copy = Text_Duplicate(name);
-    n = s_instanceNames.AddAtFreeSlot(copy);
+    n = AddNameAtFreeSlot(&s_instanceNames, copy);
     if (n < 0)
     {
         MemoryManager::Free(copy);

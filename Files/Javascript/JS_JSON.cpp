@@ -105,16 +105,14 @@ void F_JS_JSON_parse(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
 void F_JS_JSON_stringify(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     const int64_t cutBefore = JS_ObjectToJSON_CutShortCount();
-    json_object* converted = JSON_FromValue(JS_Arg(args, argc, 0));
+    // The text of the value's JSON form, written without building the json-c objects.
+    const std::string text = JSON_ValueToText(JS_Arg(args, argc, 0));
     if (JS_ObjectToJSON_CutShortCount() != cutBefore)
     {
         // An object that contains itself has no JSON text.
-        json_object_put(converted);
         JS_ThrowTypeError("NoMessage");
         return;
     }
-    const std::string text = JSON_ToText(converted);
-    json_object_put(converted);
     ScriptValue made;
     ScriptValue_MakeStringLen(&made, text.data(), text.size());
     ScriptValue_Release(result);

@@ -571,6 +571,72 @@ bool JS_PropertyIterator::Next(ScriptValue* outName)
     return false;
 }
 
+void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* names)
+{
+    if (!object || !object->varMap) return;
+    const VariableMap* map = object->varMap;
+    for (int32_t at = 0; at < map->capacity; ++at)
+    {
+        const VariableMap::Entry& e = map->entries[at];
+        if (e.hash == 0 || JS_IsInternalSlotKey(e.key)) continue;
+        const ScriptValue* cell = e.value;
+        if (!(cell->flags & JS_PROP_ENUMERABLE) || IsUnsetValue(cell)) continue;
+        const char* name = NameOfKey(object, e.key);
+        if (name[0] == '[' && name[1] == '[' && name[2] != '\0') continue;
+        names->push_back(JS_OwnName{name, -1, e.key, cell});
+    }
+    const TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
+    if (!store) return;
+    // Every stored element passes the filter (elements are enumerated by index); a hole
+    // without storage gives no name.
+    for (int32_t i = 0; i < store->slotCount; ++i)
+    {
+        const ScriptValue* element = FindCell(store, i);
+        if (element && !IsUnsetValue(element)) names->push_back(JS_OwnName{nullptr, i, i, element});
+    }
+}
+
+void JS_NameLookupMemo::Forget()
+{
+    for (int32_t& key : keys)
+        key = -1;
+}
+
+JS_EnumeratedReader::JS_EnumeratedReader(TBObjectBase* of, JS_NameLookupMemo* lookups)
+    : object(of), memo(lookups), hook(FindGetHook(of)),
+      store(hook == JS_Array_GetOwnProperty ? JS_ArrayStore(of) : nullptr)
+{
+}
+
+void JS_EnumeratedReader::Get(const JS_OwnName& own, const char* name, ScriptValue* out) const
+{
+    if (!own.name)
+    {
+        // An Array's lookup of an element's decimal name reads the element's slot, which the
+        // walk found holding a value.
+        if (store && store->slots && own.element < store->slotCount && own.element < store->slotCapacity &&
+            own.cell == &store->slots[own.element])
+        {
+            *out = *own.cell;
+            return;
+        }
+    }
+    else if (object != GlobalObject &&
+             (hook == JS_DefaultGetOwnProperty || (hook == JS_Array_GetOwnProperty && !IsDigits(name))))
+    {
+        // The default lookup reads the cell of the name's registry number: the walk's cell when
+        // that number is the one the walk found it under (and no slot array covers it).
+        const bool inSlots = object->slots && own.key < object->slotCount && own.key < object->slotCapacity;
+        if (!inSlots && (memo->Knows(own.key) || JS_NameId(object, name) == own.key))
+        {
+            memo->Learn(own.key);
+            *out = *own.cell;
+            return;
+        }
+    }
+    JS_GetProperty(object, out, name);
+}
+
 // ---- UTF-16 texts -------------------------------------------------------------------------------------
 
 namespace

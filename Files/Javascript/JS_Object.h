@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
@@ -137,6 +138,55 @@ struct JS_PropertyIterator
 
   private:
     bool OwnStep(ScriptValue* name, ScriptValue* value);
+};
+
+// An own name as the walk below gives it: a named property's text in the name registry, or
+// (name null) the decimal name of an element; with the number the cell was found under (the
+// name's registry number, or the element's index) and the cell.
+struct JS_OwnName
+{
+    const char* name;
+    int32_t element;
+    int32_t key;
+    const ScriptValue* cell;
+};
+// Appends the names that JS_PropertyIterator::InitFiltered (object, 1) and Next give, in
+// their order, without a string value per name: the enumerable named properties whose names
+// do not begin with "[[" (three bytes or more), then the stored elements.
+void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* names);
+
+// Registry numbers whose names were seen to look up to the same number again (objects other
+// than the global object), so that a walk over many objects looks each name up once. Valid
+// while no name is bound again (the loader), which no property read does.
+class JS_NameLookupMemo
+{
+  public:
+    JS_NameLookupMemo() { Forget(); }
+    void Forget();
+    bool Knows(int32_t key) const { return keys[Slot(key)] == key; }
+    void Learn(int32_t key) { keys[Slot(key)] = key; }
+
+  private:
+    static constexpr int32_t SIZE = 256;
+    static int32_t Slot(int32_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key) % SIZE); }
+    int32_t keys[SIZE];
+};
+
+// Reads the properties of the names that JS_EnumerableOwnNames just gave for an object, as
+// JS_GetProperty (object, name) gives them: the walk's own cell where the object's lookup is
+// known to reach that cell, else through JS_GetProperty itself.
+class JS_EnumeratedReader
+{
+  public:
+    JS_EnumeratedReader(TBObjectBase* object, JS_NameLookupMemo* memo);
+    // name: the text of the walk's name.
+    void Get(const JS_OwnName& own, const char* name, ScriptValue* out) const;
+
+  private:
+    TBObjectBase* object;
+    JS_NameLookupMemo* memo;
+    JSGetOwnPropertyHook hook;
+    const TBObjectBase* store; // the element store of an Array that looks up its own elements
 };
 
 // The UTF-16 form of a text.

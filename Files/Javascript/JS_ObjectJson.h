@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ScriptValue;
 struct json_object;
@@ -13,3 +14,8 @@ json_object* JS_ObjectToJSON(const ScriptValue* value);
 // How many objects have been written as null so far because they were met again on their own
 // way in (or lay too deep); JSON.stringify compares it before and after.
 int64_t JS_ObjectToJSON_CutShortCount();
+// Appends the text that JSON_ToText gives for JS_ObjectToJSON (value), without building the
+// json-c object: the same members in the same order, a name met again keeping its first
+// place, each value written by writeMember, and the same count of objects cut short.
+void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
+                         void (*writeMember)(std::string* out, const ScriptValue* member));

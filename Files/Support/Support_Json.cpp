@@ -177,6 +177,22 @@ void AppendDouble(std::string* out, double d)
         return;
     }
     char number[512];
+    // A whole number of 64ths below 2^40 has at most six decimals: its digits are exact, the
+    // whole part and the millionths written as integers.
+    const double magnitude = std::fabs(d);
+    if (magnitude < 1099511627776.0 && magnitude * 64.0 == std::floor(magnitude * 64.0))
+    {
+        const auto whole = static_cast<uint64_t>(magnitude);
+        auto millionths = static_cast<uint32_t>((magnitude - static_cast<double>(whole)) * 1000000.0);
+        char* at = number;
+        if (std::signbit(d)) *at++ = '-';
+        at = std::to_chars(at, number + sizeof number, whole).ptr;
+        *at++ = '.';
+        for (int place = 5; place >= 0; --place, millionths /= 10)
+            at[place] = static_cast<char>('0' + millionths % 10);
+        out->append(number, at + 6);
+        return;
+    }
     const std::to_chars_result r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed, 6);
     out->append(number, r.ptr);
 }
@@ -261,6 +277,14 @@ void AppendText(std::string* out, json_object* object)
 // The text of a value written straight from the data structures: the same text as building
 // the json-c objects (JSON_FromValue) and writing those, without building them.
 void WriteValue(std::string* out, const ScriptValue* value, Path* path);
+
+// A member of a script object starts again with no container visited, as JSON_FromValue
+// converts each member.
+void WriteMemberValue(std::string* out, const ScriptValue* member)
+{
+    Path path;
+    WriteValue(out, member, &path);
+}
 
 void WriteMap(std::string* out, const CDS_Map* map, Path* path)
 {
@@ -411,13 +435,7 @@ void WriteValue(std::string* out, const ScriptValue* value, Path* path)
         std::snprintf(number, sizeof number, "%p", value->ptr);
         AppendString(out, number, std::strlen(number));
         return;
-    case ValueKind::Object:
-    {
-        json_object* object = JS_ObjectToJSON(value);
-        AppendText(out, object);
-        json_object_put(object);
-        return;
-    }
+    case ValueKind::Object: JS_ObjectToJSONText(out, value, WriteMemberValue); return;
     case ValueKind::Int32:
     case ValueKind::Int64:
     {
@@ -537,6 +555,20 @@ std::string JSON_ToText(json_object* object)
     std::string out;
     AppendText(&out, object);
     return out;
+}
+
+std::string JSON_ValueToText(const ScriptValue* value)
+{
+    DsMutexGuard guard;
+    std::string out;
+    Path path;
+    WriteValue(&out, value, &path);
+    return out;
+}
+
+void JSON_AppendQuoted(std::string* out, const char* text, size_t length)
+{
+    AppendString(out, text, length);
 }
 
 json_object* JSON_Parse(const char* text, bool* tooDeep)

@@ -27,6 +27,11 @@ void JSON_ScalarToValue(json_object* object, ScriptValue* out);
 
 // The classic spaced text of a json-c object ("null" for none).
 std::string JSON_ToText(json_object* object);
+// The text JSON_ToText gives for JSON_FromValue (value), written straight from the value
+// without building the json-c objects. Takes the DsMutex.
+std::string JSON_ValueToText(const ScriptValue* value);
+// Appends the text in double quotes with the escapes of that text form.
+void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
 // Parses text; null when it is not JSON. *tooDeep tells a nesting beyond the parser's depth.
 json_object* JSON_Parse(const char* text, bool* tooDeep);
 

@@ -550,6 +550,97 @@ TEST_F(Variables, NamesForTargetsAreAddedAtTheFirstFreePlace)
     EXPECT_EQ(Code_Variable_FindByName("x", 2), 0);
 }
 
+// A new name takes the first place no name holds, below the highest place in use, else the
+// next place after it: the numbers follow that rule through the loader's scattered places,
+// places bound later past the end, and thousands of names (the registry's numbers are what
+// saved games, stored files and the debugger hold).
+TEST_F(Variables, NewNamesTakeTheFirstFreePlaceThroughHolesAndGrowth)
+{
+    Variable_Global_CreateObject();
+    TBObjectBase plain(0, VALUE_KIND_UNSET);
+    struct Registry
+    {
+        const char* label;
+        int32_t scope;
+        TBObjectBase* target;
+    };
+    for (const Registry& registry : {Registry{"instance", VARIABLE_SCOPE_INSTANCE, &plain},
+                                     Registry{"global", VARIABLE_SCOPE_GLOBAL, GlobalObject}})
+    {
+        SCOPED_TRACE(registry.label);
+        const std::string prefix = std::string(registry.label) + "_name_";
+        std::vector<bool> taken;
+        auto bind = [&](int32_t place)
+        {
+            Code_Variable_Bind((prefix + "bound" + std::to_string(place)).c_str(), registry.scope, place);
+            if (taken.size() <= static_cast<size_t>(place))
+                taken.resize(static_cast<size_t>(place) + 1, false);
+            taken[static_cast<size_t>(place)] = true;
+        };
+        auto expectedPlace = [&taken]()
+        {
+            size_t place = 0;
+            while (place < taken.size() && taken[place])
+                ++place;
+            if (place == taken.size()) taken.push_back(false);
+            taken[place] = true;
+            return static_cast<int32_t>(place);
+        };
+        int32_t added = 0;
+        auto add = [&](int count)
+        {
+            for (int i = 0; i < count; ++i, ++added)
+            {
+                const std::string name = prefix + std::to_string(added);
+                const int32_t expected = expectedPlace();
+                ASSERT_EQ(Code_Variable_SlotForTarget(registry.target, name.c_str()), expected) << name;
+                ASSERT_EQ(Code_Variable_SlotForTarget(registry.target, name.c_str()), expected) << name;
+                ASSERT_STREQ(Code_Variable_GetName(nullptr, registry.scope, G + expected), name.c_str());
+            }
+        };
+        for (int32_t place : {2, 5, 9})
+            bind(place);
+        add(12);
+        bind(40); // past the end: the places before it are free
+        bind(45);
+        add(40);
+        add(1000);
+        bind(static_cast<int32_t>(taken.size()) + 100);
+        add(200);
+        // Every name is still found at its place.
+        for (int32_t i = 0; i < added; ++i)
+        {
+            const std::string name = prefix + std::to_string(i);
+            const int32_t place = Code_Variable_FindSlot(registry.target, name.c_str());
+            ASSERT_GE(place, 0) << name;
+            EXPECT_STREQ(Code_Variable_GetName(nullptr, registry.scope, G + place), name.c_str());
+        }
+    }
+}
+
+// A global name held at two places is found at the lower one, also once the lower place is
+// given another name or the name is bound again further down.
+TEST_F(Variables, AGlobalNameIsFoundAtItsLowestPlace)
+{
+    Code_Variable_Bind("twice", VARIABLE_SCOPE_GLOBAL, 6);
+    EXPECT_EQ(Code_Variable_FindGlobal("twice"), 6);
+    Code_Variable_Bind("twice", VARIABLE_SCOPE_GLOBAL, 3);
+    EXPECT_EQ(Code_Variable_FindGlobal("twice"), 3);
+    Code_Variable_Bind("other", VARIABLE_SCOPE_GLOBAL, 3);
+    EXPECT_EQ(Code_Variable_FindGlobal("twice"), 6);
+    EXPECT_EQ(Code_Variable_FindGlobal("other"), 3);
+    Code_Variable_Bind("twice", VARIABLE_SCOPE_GLOBAL, 1);
+    EXPECT_EQ(Code_Variable_FindGlobal("twice"), 1);
+    EXPECT_EQ(Code_Variable_Bind("twice", VARIABLE_SCOPE_LOOKUP, 0), G + 1);
+    Variable_Global_CreateObject();
+    EXPECT_EQ(Code_Variable_SlotForTarget(GlobalObject, "twice"), 1);
+    EXPECT_EQ(Code_Variable_SlotForTarget(GlobalObject, "fresh"), 0);
+    EXPECT_EQ(Code_Variable_FindGlobal("fresh"), 0);
+    Code_Variable_Reset();
+    EXPECT_EQ(Code_Variable_FindGlobal("twice"), -1);
+    EXPECT_EQ(Code_Variable_FindGlobal("fresh"), -1);
+}
+
 TEST_F(Variables, TheFlatListNamesEveryVariableOnce)
 {
     EXPECT_EQ(Code_Variable_FindOrAddName("x"), 0);

@@ -2,10 +2,17 @@
 // two errors, key order, the value kinds it makes, and stringify's text form and cycles.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
+
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Files/Javascript/JS_ObjectJson.h"
 #include "Files/Javascript/JS_Standard.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Json.h"
 #include "tests/support/TestStandardObjects.h"
 
 namespace
@@ -97,4 +104,147 @@ TEST_F(JsonObject, StringifyOfAnObjectThatHoldsItselfThrows)
     object->AddValue("me", &self, JS_PROP_ALL);
     Stringify({self});
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+}
+
+// JSON.stringify writes the text straight from the values: the same text, member for member,
+// as building the json-c objects of the value and writing those, and the same objects cut
+// short, over nesting, escapes, the value kinds, holes, hidden and repeated names, a String
+// object's index names, data structures inside script objects and objects that hold themselves.
+TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
+{
+    std::vector<std::pair<std::string, ScriptValue>> cases;
+    cases.emplace_back(
+        "parsed document",
+        Parse("{\"id\":3,\"name\":\"q \\\"x\\\" / \\\\ \\n\\t\\b\\r \\u0001 \\u00e9\",\"tags\":[\"a\",[],{}],"
+              "\"n\":null,\"t\":true,\"f\":1.25,\"neg\":-0.5,\"big\":123456789012,\"tiny\":1e-9,"
+              "\"deep\":{\"a\":{\"b\":[1,[2,[3]]]}}}"));
+
+    // Named properties of every kind, one not enumerable, internal and deleted names.
+    ScriptValue kinds;
+    TBObjectBase* object = JS_NewPlainObject(&kinds);
+    ScriptValue v;
+    ScriptValue_SetInt32(&v, -7);
+    object->AddValue("int32", &v, JS_PROP_ALL);
+    ScriptValue_SetInt64(&v, 1ll << 40);
+    object->AddValue("int64", &v, JS_PROP_ALL);
+    object->AddValue("yes", &(v = Bool(true)), JS_PROP_ALL);
+    object->AddValue("no", &(v = Bool(false)), JS_PROP_ALL);
+    object->AddValue("undefined", &(v = Undefined()), JS_PROP_ALL);
+    object->AddValue("null", &(v = Null()), JS_PROP_ALL);
+    object->AddReal("negative zero", -0.0, JS_PROP_ALL);
+    object->AddReal("third", 1.0 / 3.0, JS_PROP_ALL);
+    object->AddReal("large", 1e300, JS_PROP_ALL);
+    object->AddReal("nan", JS_NaN(), JS_PROP_ALL);
+    object->AddReal("hidden", 1, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    object->AddReal("[[Internal]]", 2, JS_PROP_ALL);
+    object->AddReal("[[", 3, JS_PROP_ALL);
+    object->AddReal("gone", 4, JS_PROP_ALL);
+    ScriptValue deleted;
+    JS_DefaultDelete(object, &deleted, "gone", false);
+    object->AddValue("text", &(v = Text("caf\xC3\xA9 \x7F\x1F")), JS_PROP_ALL);
+    cases.emplace_back("value kinds", kinds);
+
+    // An Array with holes and a named property, and a String object whose indices come from
+    // its own lookup.
+    ScriptValue holes = New(Global("Array"), {Real(5)});
+    ScriptValue key = Real(1);
+    JS_SetIndexed(&holes, &key, &(v = Text("one")));
+    key = Real(3);
+    JS_SetIndexed(&holes, &key, &kinds);
+    JS_Put(holes.obj, &(v = Real(9)), "extra", false);
+    cases.emplace_back("array with holes", holes);
+    cases.emplace_back("string object", New(Global("String"), {Text("ab\xD0\x9F")}));
+
+    // Two registry numbers of one name: the object has a cell under each, json-c one member
+    // (with few names and with many).
+    const int32_t first = Code_Variable_InstanceCount() + 3;
+    Code_Variable_Bind("twin_name", VARIABLE_SCOPE_INSTANCE, first);
+    Code_Variable_Bind("twin_name", VARIABLE_SCOPE_INSTANCE, first + 1);
+    for (int extra : {0, 12})
+    {
+        ScriptValue twins;
+        TBObjectBase* twinObject = JS_NewPlainObject(&twins);
+        twinObject->AddReal("before", 1, JS_PROP_ALL);
+        for (int32_t number : {first, first + 1})
+        {
+            ScriptValue* cell = twinObject->GetVarRef(number);
+            ScriptValue_SetReal(cell, number);
+            cell->flags = JS_PROP_ALL;
+        }
+        for (int i = 0; i < extra; ++i)
+            twinObject->AddReal(("extra" + std::to_string(i)).c_str(), i, JS_PROP_ALL);
+        twinObject->AddReal("after", 2, JS_PROP_ALL);
+        cases.emplace_back("repeated name among " + std::to_string(extra + 4), twins);
+    }
+
+    // A data structure inside a script object and a script object that holds itself.
+    ScriptValue holder;
+    TBObjectBase* holderObject = JS_NewPlainObject(&holder);
+    ScriptValue map;
+    ScriptValue_SetReal(&map, JSON_DecodeText("{\"inner\":{\"list\":[1,\"two\"]}}"));
+    map.kind = DS_MARK_MAP;
+    holderObject->AddValue("map", &map, JS_PROP_ALL);
+    holderObject->AddValue("self", &holder, JS_PROP_ALL);
+    cases.emplace_back("map and self", holder);
+    cases.emplace_back("array", ArrayOf({Real(1), Text("x"), holder, kinds}));
+
+    for (const auto& [label, value] : cases)
+    {
+        SCOPED_TRACE(label);
+        const int64_t before = JS_ObjectToJSON_CutShortCount();
+        json_object* built = JSON_FromValue(&value);
+        const std::string expected = JSON_ToText(built);
+        json_object_put(built);
+        const int64_t cutByBuilding = JS_ObjectToJSON_CutShortCount() - before;
+        const std::string written = JSON_ValueToText(&value);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(JS_ObjectToJSON_CutShortCount() - before, 2 * cutByBuilding);
+        if (cutByBuilding == 0)
+        {
+            EXPECT_EQ(Stringify({value}), expected);
+            EXPECT_EQ(TakeException(), "");
+        }
+        else
+        {
+            Stringify({value});
+            EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+        }
+    }
+    Ds_DestroyNested(&map);
+}
+
+// Numbers are written as "%lf" writes them, whole numbers of 64ths (which have exact short
+// decimals) as well as every other real.
+TEST_F(JsonObject, StringifyWritesNumbersWithSixDecimalsAsPrintfDoes)
+{
+    const double numbers[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.5,
+                              1.0 / 64,
+                              -1.0 / 64,
+                              3.0 / 64,
+                              12345.015625,
+                              -98765.984375,
+                              1.0 / 128,
+                              0.1,
+                              -0.1,
+                              1.0 / 3,
+                              2.5e-7,
+                              4.9999995e-7,
+                              1099511627775.984375,
+                              1099511627776.0,
+                              -1099511627776.5,
+                              9007199254740993.0,
+                              1e300,
+                              -1e-300,
+                              4294967296.0,
+                              123456789.125};
+    for (double d : numbers)
+    {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%lf", d);
+        EXPECT_EQ(Stringify({Real(d)}), expected) << d;
+    }
 }

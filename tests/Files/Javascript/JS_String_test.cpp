@@ -212,3 +212,17 @@ TEST_F(StringObjects, MethodsReadTheTextThatTheConversionGives)
     EXPECT_EQ(TextOf(CallOn(s, "slice", {Real(0)})), "zz");
     EXPECT_EQ(CallOn(s, "indexOf", {Text("z"), Real(1)}).real, 1.0);
 }
+
+TEST_F(StringObjects, ALargeTextBuildsWithEveryIndexReadable)
+{
+    // Each unit's index is a name of its own, registered as the object is built: a text of
+    // tens of thousands of units builds as quickly as the names can be stored.
+    std::string text;
+    for (int i = 0; text.size() < 50000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    const ScriptValue s = Str(text.c_str());
+    ASSERT_EQ(Get(s, "length").real, static_cast<double>(text.size()));
+    for (size_t i : {size_t{0}, size_t{1}, size_t{25}, text.size() / 2, text.size() - 1})
+        EXPECT_EQ(TextOf(Get(s, std::to_string(i).c_str())), std::string(1, text[i])) << i;
+    EXPECT_TRUE(Get(s, std::to_string(text.size()).c_str()).Is(ValueKind::Undefined));
+}

@@ -69,6 +69,27 @@ const CompareCase COMPARE_CASES[] = {
     {"push.d 2", "push.d 2", "set.d.d 10", true},
 };
 
+// Script assignments of 5 to a name through the global scope chain (-11), each reading the
+// name back the same way.
+struct GlobalStoreCase
+{
+    const char* name;
+    bool fixed; // the runtime's value property, which no assignment replaces
+};
+const GlobalStoreCase GLOBAL_STORE_CASES[] = {
+    {"undefined", true}, {"NaN", true}, {"Infinity", true}, {"parseFloat", false}, {"plain_global", false},
+};
+
+std::string GlobalStoreSource()
+{
+    std::string source;
+    int s = 0;
+    for (const GlobalStoreCase& c : GLOBAL_STORE_CASES)
+        source += ".code store" + std::to_string(s++) + "\n    push.d 5\n    pop.v.d $" + c.name +
+                  "$ -11\n    push.v $" + c.name + "$ -11\n    ret.v\n";
+    return source;
+}
+
 std::string Source()
 {
     std::string source = CALLBACKS;
@@ -86,6 +107,15 @@ class StandardObjects : public StandardObjectsTest
     void SetUp() override
     {
         Load(Source());
+    }
+};
+
+class StandardGlobalStores : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        Load(GlobalStoreSource());
     }
 };
 
@@ -386,6 +416,45 @@ TEST_F(StandardObjects, GlobalValuesAreFixed)
     EXPECT_EQ(Global("global").obj, GlobalObject);
     EXPECT_EQ(Global("pn").obj, JS_PnObject);
     EXPECT_EQ(Get(Global("pn"), "global").kind, VALUE_KIND_UNSET);
+}
+
+TEST_F(StandardGlobalStores, AssigningTheGlobalValuePropertiesChangesNothing)
+{
+    int n = 0;
+    trap.Next();
+    for (const GlobalStoreCase& c : GLOBAL_STORE_CASES)
+    {
+        const ScriptValue before = Global(c.name);
+        ScriptValue read = bytecode->Run("store" + std::to_string(n++));
+        EXPECT_FALSE(trap.Reported()) << c.name << ": " << trap.LastReport();
+        trap.Next();
+        const ScriptValue after = Global(c.name);
+        if (c.fixed)
+        {
+            EXPECT_EQ(after.kind, before.kind) << c.name;
+            EXPECT_EQ(after.i64, before.i64) << c.name; // NaN's bits too
+            EXPECT_EQ(read.kind, before.kind) << c.name;
+            EXPECT_EQ(read.i64, before.i64) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE(after.Is(ValueKind::Real) && after.real == 5.0) << c.name;
+            EXPECT_EQ(read.real, 5.0) << c.name;
+        }
+        ScriptValue_Release(&read);
+    }
+    const ScriptValue five = Real(5);
+    // The object runtime's own put: refused, and with the throw flag a TypeError.
+    for (const char* name : {"undefined", "NaN", "Infinity"})
+    {
+        EXPECT_FALSE(JS_CanPut(GlobalObject, name)) << name;
+        JS_Put(GlobalObject, &five, name, false);
+        EXPECT_FALSE(JS_Exception.thrown) << name;
+        JS_Put(GlobalObject, &five, name, true);
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << name;
+        EXPECT_NE(Global(name).real, 5.0) << name;
+    }
+    EXPECT_TRUE(Global("undefined").Is(ValueKind::Undefined));
 }
 
 TEST_F(StandardObjects, ABuiltInNoGlobalNamesIsFoundOnPnThroughTheScopeChain)

@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
@@ -92,9 +93,10 @@ TBObjectBase* NewLocalsFor(CScriptRef* function, CCode* code)
     return locals;
 }
 
-// Runs a script body as a call of the function: locals, arguments object, the run, and the
-// locals freed at once unless the code sets one of the `keepLocals` flags, which leave them to
-// the collector (a call keeps them for either flag, an accessor only for a capturing body).
+// Runs a script body as a call of the function: locals, arguments object, the run (a profiler
+// region of the code body around it while profiling), and the locals freed at once unless the
+// code sets one of the `keepLocals` flags, which leave them to the collector (a call keeps them
+// for either flag, an accessor only for a capturing body).
 void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args,
                    uint32_t keepLocals)
 {
@@ -112,9 +114,12 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
         GC_WriteBarrier(locals, arguments.obj);
         GC_PopContext();
     }
-    GC_PushContext(self);
-    VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
-    GC_PopContext();
+    {
+        ProfileScope region(PROFILE_CODE, code->index);
+        GC_PushContext(self);
+        VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
+        GC_PopContext();
+    }
     if (!(code->codeFlags & keepLocals))
     {
         if (GC_Enabled) GC_UntrackObject(locals);

@@ -267,6 +267,17 @@ void F_CallsItself(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
     ++s_levels;
     JS_Call(nullptr, result, s_recursive, 0, nullptr);
 }
+// An accessor property "loop" whose getter reads it again and whose setter writes it again.
+void F_GetterReadsItself(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ++s_levels;
+    JS_GetPropertyValue(reinterpret_cast<TBObjectBase*>(self), result, "loop");
+}
+void F_SetterWritesItself(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
+{
+    ++s_levels;
+    if (argc > 0) JS_Put(reinterpret_cast<TBObjectBase*>(self), &args[0], "loop", false);
+}
 } // namespace
 
 TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
@@ -283,6 +294,31 @@ TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
     EXPECT_EQ(JS_CallDepth(), 0);
     EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
     s_recursive = nullptr;
+
+    // Getters and setters that run themselves again stop at the same depth.
+    ScriptValue objectValue, getterValue, setterValue;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    ScriptValue_NewScriptRef(&getterValue)->nativeFunction = F_GetterReadsItself;
+    ScriptValue_NewScriptRef(&setterValue)->nativeFunction = F_SetterWritesItself;
+    ScriptValue pair;
+    pair.obj = JS_NewAccessorPair(getterValue.obj, setterValue.obj);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    ASSERT_EQ(JS_DefineOwnProperty(object, "loop", &pair, false), 1);
+    for (bool write : {false, true})
+    {
+        trap.Next();
+        s_levels = 0;
+        ScriptValue value;
+        ScriptValue_SetReal(&value, 1);
+        if (write)
+            JS_Put(object, &value, "loop", false);
+        else
+            JS_GetPropertyValue(object, &value, "loop");
+        EXPECT_EQ(s_levels, JS_MAX_CALL_DEPTH) << write;
+        EXPECT_EQ(JS_CallDepth(), 0) << write;
+        EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
+    }
 }
 
 TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)

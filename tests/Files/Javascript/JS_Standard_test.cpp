@@ -67,6 +67,12 @@ const CompareCase COMPARE_CASES[] = {
     {"push.d 2", "push.d 1", "set.d.d 8", true},
     {"push.d 2", "push.d 2", "set.d.d 9", true},
     {"push.d 2", "push.d 2", "set.d.d 10", true},
+    // int64 operands compare as numbers under ==, === and <.
+    {"push.l 1", "push.d 1", "set.d.l 12", true},
+    {"push.l 1", "push.i 2", "set.i.l 12", false},
+    {"push.l 3", "push.d 3", "set.d.l 14", true},
+    {"push.l 1", "push.d 2", "set.d.l 7", true},
+    {"push.d 2", "push.l 1", "set.l.d 7", false},
 };
 
 // Script assignments of 5 to a name through the global scope chain (-11), each reading the

@@ -305,6 +305,16 @@ TEST_F(ArrayObjects, SearchesAndPopShift)
     EXPECT_EQ(Join(removed), "2");
     EXPECT_EQ(Join(a), "5,x,y,0");
     EXPECT_EQ(Join(CallOn(a, "slice", {Real(1), Real(-1)})), "x,y");
+    // Missing start and count read as undefined, which the integer reader takes as 0:
+    // nothing is removed and nothing inserted.
+    for (std::vector<ScriptValue> args : {std::vector<ScriptValue>{}, std::vector<ScriptValue>{Real(1)}})
+    {
+        const ScriptValue none = CallOn(a, "splice", args);
+        EXPECT_FALSE(JS_Exception.thrown) << args.size();
+        ASSERT_TRUE(JS_IsArray(&none)) << args.size();
+        EXPECT_EQ(LengthOf(none), 0) << args.size();
+        EXPECT_EQ(Join(a), "5,x,y,0") << args.size();
+    }
 }
 
 TEST_F(ArrayObjects, PopAndShiftOnAnEmptyObjectWriteLengthOnlyForShift)

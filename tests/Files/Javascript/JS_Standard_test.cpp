@@ -255,6 +255,11 @@ TEST_F(StandardObjects, ApplyPassesTheElementsOfAnObjectWithALength)
     (void)none;
     CallOn(sum, "apply", {Undefined(), Real(3)});
     EXPECT_EQ(TakeException(), "TypeError: Second argument to Function.prototype.apply is not an object");
+    // Missing arguments read as undefined: no this and no list, so the global object and no
+    // arguments.
+    const ScriptValue thisOf = ScriptFunction("this_of");
+    EXPECT_EQ(CallOn(thisOf, "apply", {}).obj, GlobalObject);
+    EXPECT_FALSE(JS_Exception.thrown);
 }
 
 TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)
@@ -288,6 +293,12 @@ TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
     EXPECT_EQ(Element(bound, 0).real, 7.0);
     // The bound arguments come before the call's own.
     EXPECT_EQ(Call(seven, nullptr, {Real(35)}).real, 42.0);
+    // bind with no argument at all: no bound this, no bound arguments, the whole "length".
+    const ScriptValue bare = CallOn(ScriptFunction("this_of"), "bind", {});
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(own(bare, "length").real, 0.0);
+    EXPECT_EQ(Call(bare, nullptr).obj, GlobalObject);
+    EXPECT_EQ(own(CallOn(sum, "bind", {}), "length").real, 3.0);
     // "caller" throws when its getter runs.
     const ScriptValue caller = own(seven, "caller");
     ASSERT_TRUE(JS_IsAccessorPair(&caller));

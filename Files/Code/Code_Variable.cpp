@@ -360,6 +360,7 @@ TBObjectBase* Variable_Global_CreateObject()
 void Variable_Global_DeleteObject()
 {
     Variable_Scope_Clear();
+    JS_ForgetFixedGlobals();
     delete GlobalObject;
     GlobalObject = nullptr;
 }

@@ -43,6 +43,11 @@ void JS_ForgetStandardObjects()
                              &JS_DatePrototype, &JS_PnObject})
         *p = nullptr;
     ScriptValue_SetUndefined(&JS_ObjectConstructor);
+    JS_ForgetFixedGlobals();
+}
+
+void JS_ForgetFixedGlobals()
+{
     for (int32_t& id : JS_FixedGlobalIds)
         id = -1;
 }

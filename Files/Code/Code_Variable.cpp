@@ -362,6 +362,7 @@ TBObjectBase* Variable_Global_CreateObject()
 void Variable_Global_DeleteObject()
 {
     Variable_Scope_Clear();
+    JS_ForgetFixedGlobals();
     delete GlobalObject;
     GlobalObject = nullptr;
 }
@@ -511,6 +512,8 @@ void Variable_Scope_Set(int32_t slot, int32_t arrayIndex, const ScriptValue* val
         JS_CallSetter(scope, value, &pair);
         return;
     }
+    // The object runtime's "undefined", "NaN" and "Infinity" are not writable.
+    if (scope == GlobalObject && JS_IsFixedGlobal(slot - VARIABLE_SLOT_GAME_BASE, variable)) return;
     if (variable) StoreGlobal(scope, variable, arrayIndex, value);
 }
 

@@ -331,10 +331,6 @@ VMCallRecord ReadRecord(const uint8_t* at)
     std::memcpy(&r, at, sizeof r);
     return r;
 }
-void WriteRecord(uint8_t* at, const VMCallRecord& r)
-{
-    std::memcpy(at, &r, sizeof r);
-}
 
 // Tags a call record placed at record (inside the block): its first unit as the record,
 // the rest as inside it. The size is fixed, so this is a few stores.
@@ -822,11 +818,13 @@ void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* ot
     VM_ArgumentCount = argc;
     VM_Arguments = f->arguments;
     uint8_t* record = argumentsAt - VM_CALL_RECORD_SIZE;
-    VMCallRecord base{};
-    base.callerRecordOffset = -1;
-    base.previousArgumentsOffset = -1;
-    base.argumentsEndOffset = OffsetFromTop(f, argumentsAt + 16 * argc);
-    WriteRecord(record, base);
+    // The base record is written in place, zeroed but for its three offsets (built on the
+    // machine stack and copied, its parts would be read back before they are stored).
+    std::memset(record, 0, sizeof(VMCallRecord));
+    const int32_t none = -1, argumentsEnd = OffsetFromTop(f, argumentsAt + 16 * argc);
+    std::memcpy(record + offsetof(VMCallRecord, callerRecordOffset), &none, sizeof none);
+    std::memcpy(record + offsetof(VMCallRecord, previousArgumentsOffset), &none, sizeof none);
+    std::memcpy(record + offsetof(VMCallRecord, argumentsEndOffset), &argumentsEnd, sizeof argumentsEnd);
     VM_StackRetag(f, record, VM_CALL_RECORD_SIZE, VM_TAG_RECORD);
     f->callRecord = record;
     uint8_t* sp = record;

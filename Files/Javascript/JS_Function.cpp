@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
@@ -49,16 +50,24 @@ struct CallLevel
     }
 };
 
+// Whether a name is "length", compared in line: the check runs on every call.
+bool IsLengthName(const char* name)
+{
+    static constexpr char LENGTH[] = "length";
+    if (!name) return false;
+    for (size_t i = 0; i < sizeof LENGTH; ++i)
+        if (name[i] != LENGTH[i]) return false; // a shorter name stops at its terminator
+    return true;
+}
+
 // The variable id of "length", looked up once; checked against the name registry on each
 // use, since a reset of the registry may give the name another id.
 int32_t LengthId(TBObjectBase* function)
 {
     static int32_t s_id = -1;
-    if (s_id >= 0)
-    {
-        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_SLOT_GAME_BASE + s_id);
-        if (name && std::strcmp(name, "length") == 0) return s_id;
-    }
+    if (s_id >= 0 &&
+        IsLengthName(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_SLOT_GAME_BASE + s_id)))
+        return s_id;
     s_id = JS_NameId(function, "length");
     return s_id;
 }
@@ -74,6 +83,7 @@ double LengthOf(TBObjectBase* function)
         length = *own;
     else
         JS_GetProperty(function, &length, "length");
+    if (length.Is(ValueKind::Real)) return length.real; // what the conversion gives a real
     ScriptValue number;
     ScriptValue_SetReal(&number, 0.0);
     if (length.kind == VALUE_KIND_UNSET || JS_ToNumber(&number, &length) != 0) return 0.0;
@@ -92,9 +102,10 @@ TBObjectBase* NewLocalsFor(CScriptRef* function, CCode* code)
     return locals;
 }
 
-// Runs a script body as a call of the function: locals, arguments object, the run, and the
-// locals freed at once unless the code sets one of the `keepLocals` flags, which leave them to
-// the collector (a call keeps them for either flag, an accessor only for a capturing body).
+// Runs a script body as a call of the function: locals, arguments object, the run (a profiler
+// region of the code body around it while profiling), and the locals freed at once unless the
+// code sets one of the `keepLocals` flags, which leave them to the collector (a call keeps them
+// for either flag, an accessor only for a capturing body).
 void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args,
                    uint32_t keepLocals)
 {
@@ -112,9 +123,12 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
         GC_WriteBarrier(locals, arguments.obj);
         GC_PopContext();
     }
-    GC_PushContext(self);
-    VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
-    GC_PopContext();
+    {
+        ProfileScope region(PROFILE_CODE, code->index);
+        GC_PushContext(self);
+        VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
+        GC_PopContext();
+    }
     if (!(code->codeFlags & keepLocals))
     {
         if (GC_Enabled) GC_UntrackObject(locals);

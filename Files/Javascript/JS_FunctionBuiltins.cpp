@@ -155,8 +155,10 @@ void F_FunctionProto_bind(ScriptValue* result, CInstance* self, CInstance*, int 
     JS_DefaultGetOwnProperty(target, &length, "length");
     if (length.kind != VALUE_KIND_UNSET)
     {
+        // The target's length less the bound arguments (those after the this value); a call
+        // without even a this value binds none.
         const int64_t n = ScriptValue::ToInt32(&length);
-        const int64_t left = n + 1 - argc;
+        const int64_t left = n - (argc > 1 ? argc - 1 : 0);
         bound->AddReal("length", static_cast<double>(left > 0 ? left : 0), 0);
     }
     TBObjectBase* thisObject = JS_ThisFromValue(JS_Arg(args, argc, 0));

@@ -281,6 +281,11 @@ void JS_Global_Init()
     global->AddValue("undefined", &v, 0);
     global->AddReal("NaN", JS_NaN(), 0);
     global->AddReal("Infinity", INFINITY, 0);
+    // Scripts assign through the scope chain, which stores without reading attributes:
+    // these three are remembered so that those stores leave them alone.
+    const char* const fixed[] = {"undefined", "NaN", "Infinity"};
+    for (int i = 0; i < 3; ++i)
+        JS_FixedGlobalIds[i] = JS_FindNameId(global, fixed[i]);
     const struct
     {
         const char* name;

@@ -32,6 +32,7 @@ TBObjectBase* JS_RegExpPrototype = nullptr;
 TBObjectBase* JS_DatePrototype = nullptr;
 TBObjectBase* JS_PnObject = nullptr;
 ScriptValue JS_ObjectConstructor = {{0}, 0, VALUE_KIND_UNDEFINED};
+int32_t JS_FixedGlobalIds[3] = {-1, -1, -1};
 
 void JS_ForgetStandardObjects()
 {
@@ -42,6 +43,21 @@ void JS_ForgetStandardObjects()
                              &JS_DatePrototype, &JS_PnObject})
         *p = nullptr;
     ScriptValue_SetUndefined(&JS_ObjectConstructor);
+    JS_ForgetFixedGlobals();
+}
+
+void JS_ForgetFixedGlobals()
+{
+    for (int32_t& id : JS_FixedGlobalIds)
+        id = -1;
+}
+
+bool JS_IsFixedGlobal(int32_t id, const ScriptValue* cell)
+{
+    if (id < 0 || !cell || (cell->flags & JS_PROP_WRITABLE)) return false;
+    for (int32_t fixed : JS_FixedGlobalIds)
+        if (fixed == id) return true;
+    return false;
 }
 
 namespace
@@ -263,11 +279,30 @@ void JS_GetPropertyValue(TBObjectBase* object, ScriptValue* out, const char* nam
     ScriptValue_SetUndefined(out);
 }
 
+namespace
+{
+// Whether an own lookup's undefined is a property the object really holds and has made
+// read-only (the global "undefined" is one). Hooks answer undefined for names they do not
+// hold (an index past an Array's or a String's end) and such a name has no cell of the
+// object's own; an object whose cells start undefined makes them by reading, so there a
+// flags word of 0 says nothing.
+bool IsHeldReadOnlyUndefined(TBObjectBase* object, const char* name, const ScriptValue* own)
+{
+    if (!own->Is(ValueKind::Undefined) || (own->flags & JS_PROP_WRITABLE)) return false;
+    if (object->defaultKind == VALUE_KIND_UNDEFINED) return false;
+    const int32_t id = JS_FindNameId(object, name);
+    const ScriptValue* cell = id >= 0 ? FindCell(object, id) : nullptr;
+    return cell && cell->Is(ValueKind::Undefined) && !(cell->flags & JS_PROP_WRITABLE);
+}
+} // namespace
+
 bool JS_CanPut(TBObjectBase* object, const char* name)
 {
     ScriptValue own;
     JS_GetOwnProperty(object, &own, name);
-    if (IsUndefinedOrUnset(&own))
+    // An own undefined counts as absent unless the object holds it read-only: a data
+    // property that is not writable refuses the put whatever its value.
+    if (IsUndefinedOrUnset(&own) && !IsHeldReadOnlyUndefined(object, name, &own))
     {
         if (!object->prototype) return object->IsExtensible();
         ScriptValue inherited;

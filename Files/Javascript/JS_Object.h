@@ -70,6 +70,14 @@ extern TBObjectBase* JS_RegExpPrototype;
 extern TBObjectBase* JS_DatePrototype;
 extern TBObjectBase* JS_PnObject;
 extern ScriptValue JS_ObjectConstructor; // undefined until the standard objects are built
+// The global object's value properties that no assignment replaces ("undefined", "NaN",
+// "Infinity"): their variable ids, -1 until the standard objects are built.
+extern int32_t JS_FixedGlobalIds[3];
+// Whether a store into the global object's cell of that id must leave it alone: the id is
+// one of the fixed value properties and the cell is not writable.
+bool JS_IsFixedGlobal(int32_t id, const ScriptValue* cell);
+// Forgets those ids (the global object they belong to is going).
+void JS_ForgetFixedGlobals();
 // Clears every well-known pointer (the objects themselves are left to their owners).
 void JS_ForgetStandardObjects();
 // Back to the start: the well-known pointers cleared, the exception state emptied, the

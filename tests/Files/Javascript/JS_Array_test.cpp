@@ -54,6 +54,40 @@ const char* const ARRAY_CALLBACKS = R"(
     ret.v
 )";
 
+// Comparators for sort: one that throws, one that cuts the array being sorted.
+const char* const SORT_COMPARATORS = R"(
+.code throwing_order
+.script throwing_order
+    call.i t_probe 0
+    popz.v
+    push.d 1
+    conv.d.v
+    call.i @@throw@@ 1
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code shrinking_order
+.script shrinking_order
+    call.i t_probe 0
+    popz.v
+    call.i t_cut_sorted 0
+    popz.v
+    push.d -1
+    conv.d.v
+    ret.v
+)";
+
+// The Array that t_cut_sorted cuts to one element, as a comparator that shortens the array
+// it sorts does.
+ScriptValue s_arraySortedAndCut{};
+void F_t_cut_sorted(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue one;
+    ScriptValue_SetReal(&one, 1);
+    if (s_arraySortedAndCut.Is(ValueKind::Object)) JS_Put(s_arraySortedAndCut.obj, &one, "length", false);
+}
+
 class ArrayObjects : public StandardObjectsTest
 {
   protected:
@@ -168,6 +202,7 @@ TEST_F(ArrayObjects, ConcatDropsHolesAndTurnsOtherItemsIntoText)
 
 TEST_F(ArrayObjects, SortCases)
 {
+
     const ScriptValue numbers = ArrayOf({Real(10), Real(9), Real(1)});
     CallOn(numbers, "sort");
     EXPECT_EQ(Join(numbers), "1,10,9");
@@ -182,6 +217,56 @@ TEST_F(ArrayObjects, SortCases)
     EXPECT_EQ(LengthOf(equal), 3);
     CallOn(equal, "sort", {Undefined()});
     EXPECT_EQ(TakeException(), "TypeError: Could not call comparison function from Array.prototype.sort");
+}
+
+namespace
+{
+class ArraySortComparators : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_cut_sorted", &id)) Function_Add("t_cut_sorted", F_t_cut_sorted, 0, false);
+        Load(SORT_COMPARATORS);
+    }
+    void TearDown() override
+    {
+        ScriptValue_InitUnset(&s_arraySortedAndCut);
+        StandardObjectsTest::TearDown();
+    }
+    double SumOf(const ScriptValue& array, int count)
+    {
+        double sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += Element(array, i).real;
+        return sum;
+    }
+};
+} // namespace
+
+TEST_F(ArraySortComparators, SortWithAComparatorThatThrowsOrChangesTheArrayStaysInBounds)
+{
+    // A comparator that throws: the exception is raised and every element is still there.
+    const ScriptValue thrown = ArrayOf({Real(3), Real(1), Real(2), Real(5), Real(4)});
+    CallOn(thrown, "sort", {ScriptFunction("throwing_order")});
+    EXPECT_TRUE(JS_Exception.thrown);
+    JS_ResetExceptionState();
+    ASSERT_EQ(LengthOf(thrown), 5);
+    EXPECT_EQ(SumOf(thrown, 5), 15.0);
+
+    // A comparator that cuts the array being sorted: the store does not move under the sort,
+    // the cut is refused (TypeError) and the sort ends over the slots it started with.
+    const ScriptValue cut = ArrayOf({Real(3), Real(1), Real(2), Real(5), Real(4), Real(6), Real(0)});
+    s_arraySortedAndCut = cut;
+    trap.Next();
+    Probe.calls = 0;
+    CallOn(cut, "sort", {ScriptFunction("shrinking_order")});
+    EXPECT_GT(Probe.calls, 0);
+    EXPECT_NE(trap.LastReport().find("TypeError: NoMessage"), std::string::npos) << trap.LastReport();
+    JS_ResetExceptionState();
+    ASSERT_EQ(LengthOf(cut), 7);
+    EXPECT_EQ(SumOf(cut, 7), 21.0);
 }
 
 TEST_F(ArrayObjects, SortOfManyEqualKeysKeepsItsDepthBounded)
@@ -220,6 +305,16 @@ TEST_F(ArrayObjects, SearchesAndPopShift)
     EXPECT_EQ(Join(removed), "2");
     EXPECT_EQ(Join(a), "5,x,y,0");
     EXPECT_EQ(Join(CallOn(a, "slice", {Real(1), Real(-1)})), "x,y");
+    // Missing start and count read as undefined, which the integer reader takes as 0:
+    // nothing is removed and nothing inserted.
+    for (std::vector<ScriptValue> args : {std::vector<ScriptValue>{}, std::vector<ScriptValue>{Real(1)}})
+    {
+        const ScriptValue none = CallOn(a, "splice", args);
+        EXPECT_FALSE(JS_Exception.thrown) << args.size();
+        ASSERT_TRUE(JS_IsArray(&none)) << args.size();
+        EXPECT_EQ(LengthOf(none), 0) << args.size();
+        EXPECT_EQ(Join(a), "5,x,y,0") << args.size();
+    }
 }
 
 TEST_F(ArrayObjects, PopAndShiftOnAnEmptyObjectWriteLengthOnlyForShift)

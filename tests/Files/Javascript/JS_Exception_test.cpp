@@ -169,7 +169,9 @@ void SetMethod(TBObjectBase* object, const char* name, BuiltinFunction native)
 TEST_F(JSExceptions, AnUnhandledErrorReportsItsTextAndAnEmptyCallstackLine)
 {
     RuntimeErrorTrap trap;
-    for (BuiltinFunction toString : {F_MessageText, F_ThrowsAgain})
+    // toString gives the message, throws, or is no function at all (so that, with no
+    // valueOf either, the conversion fails).
+    for (BuiltinFunction toString : {F_MessageText, F_ThrowsAgain, BuiltinFunction{nullptr}})
     {
         trap.Next();
         ScriptValue text, error;
@@ -178,12 +180,15 @@ TEST_F(JSExceptions, AnUnhandledErrorReportsItsTextAndAnEmptyCallstackLine)
         JS_NewErrorObject("Error", nullptr, &error, nullptr, nullptr, 1, &text);
         ScriptValue_Release(&text);
         EXPECT_STREQ(error.obj->className, "Error");
-        SetMethod(error.obj, "toString", toString);
+        if (toString)
+            SetMethod(error.obj, "toString", toString);
+        else
+            error.obj->AddReal("toString", 3, 6);
         JS_Throw(&error);
         const std::string report = trap.LastReport();
         if (toString == F_MessageText)
             EXPECT_NE(report.find("Unable to find a handler for exception boom\n\n"), std::string::npos) << report;
-        else // a text conversion that throws: one report, with a fixed text
+        else // a text conversion that throws or fails: one report, with a fixed text
             EXPECT_NE(report.find("Unable to find a handler for exception <exception without text>\n"),
                       std::string::npos)
                 << report;

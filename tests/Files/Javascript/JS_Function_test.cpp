@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "Files/Code/Code_Function.h"
@@ -19,6 +21,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestRunner.h"
+#include "tools/gamedata/GameData_Writer.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
@@ -261,6 +267,17 @@ void F_CallsItself(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
     ++s_levels;
     JS_Call(nullptr, result, s_recursive, 0, nullptr);
 }
+// An accessor property "loop" whose getter reads it again and whose setter writes it again.
+void F_GetterReadsItself(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ++s_levels;
+    JS_GetPropertyValue(reinterpret_cast<TBObjectBase*>(self), result, "loop");
+}
+void F_SetterWritesItself(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
+{
+    ++s_levels;
+    if (argc > 0) JS_Put(reinterpret_cast<TBObjectBase*>(self), &args[0], "loop", false);
+}
 } // namespace
 
 TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
@@ -277,6 +294,31 @@ TEST_F(JSCallsPlain, CallsNestedWithoutEndAreBoundedAndReported)
     EXPECT_EQ(JS_CallDepth(), 0);
     EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
     s_recursive = nullptr;
+
+    // Getters and setters that run themselves again stop at the same depth.
+    ScriptValue objectValue, getterValue, setterValue;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    ScriptValue_NewScriptRef(&getterValue)->nativeFunction = F_GetterReadsItself;
+    ScriptValue_NewScriptRef(&setterValue)->nativeFunction = F_SetterWritesItself;
+    ScriptValue pair;
+    pair.obj = JS_NewAccessorPair(getterValue.obj, setterValue.obj);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    ASSERT_EQ(JS_DefineOwnProperty(object, "loop", &pair, false), 1);
+    for (bool write : {false, true})
+    {
+        trap.Next();
+        s_levels = 0;
+        ScriptValue value;
+        ScriptValue_SetReal(&value, 1);
+        if (write)
+            JS_Put(object, &value, "loop", false);
+        else
+            JS_GetPropertyValue(object, &value, "loop");
+        EXPECT_EQ(s_levels, JS_MAX_CALL_DEPTH) << write;
+        EXPECT_EQ(JS_CallDepth(), 0) << write;
+        EXPECT_NE(trap.LastReport().find("Stack overflow detected"), std::string::npos) << trap.LastReport();
+    }
 }
 
 TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)
@@ -412,4 +454,80 @@ TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
     JS_GetProperty(o.obj, &b, "b");
     EXPECT_TRUE(a.Is(ValueKind::Unset));
     EXPECT_TRUE(b.Is(ValueKind::Unset));
+}
+
+// ---- The profiler ---------------------------------------------------------------------------
+
+namespace
+{
+// A game whose one instance constructs a script function each step ("@@new@@" runs the body
+// through the runtime's call), run with "-profiledump"; the report's lines by their name.
+std::map<std::string, std::string> ProfiledCallReport(int frames)
+{
+    TestClock clock;
+    TempFolder folder;
+    CapturedConsole console;
+    const std::string report = folder.Root() + "/profile.txt";
+    const char* const source = R"(
+.code profiled_callee
+.script profiled_callee
+    push.i 1
+    popz.i
+.code obj_caller_Step_0
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.i @@new@@ 1
+    popz.v
+)";
+    std::string error;
+    const int rc = TestRunner_RunGame(
+        folder, "ProfiledCalls", [] {},
+        [&](GameDataDescription& d) {
+            d.codes.clear();
+            ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+            d.general.noDebugger = 0;
+            d.general.flags |= 0x8000; // the object runtime
+            d.rooms[0].creationCode = -1;
+            GDObject caller;
+            caller.name = "obj_caller";
+            caller.events = {GDEvent{3, 0, {Asm_CodeIndex(d, "obj_caller_Step_0")}}};
+            d.objects = {caller};
+            GDRoomInstance placed;
+            placed.object = 0;
+            placed.id = 100001;
+            d.rooms[0].instances = {placed};
+        },
+        {"-profiledump", report, "0"}, frames);
+    EXPECT_EQ(rc, 0) << console.Text().substr(0, 2000);
+    std::map<std::string, std::string> lines;
+    std::istringstream in(TempFolder::Read(report));
+    for (std::string line; std::getline(in, line);)
+        if (const size_t space = line.find(' '); space != std::string::npos) lines[line.substr(0, space)] = line;
+    return lines;
+}
+
+// The figures after a report line's name: MS/FRAME, MS/CALL, CALLS/FRAME.
+double ProfiledCallsPerFrame(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string name;
+    double perFrame = 0, perCall = 0, calls = -1;
+    in >> name >> perFrame >> perCall >> calls;
+    return calls;
+}
+} // namespace
+
+// With the profiler on, each call of a script function through the runtime is one call of the
+// callee's code region, and the region is closed again: the step's own region keeps one call
+// a frame around it.
+TEST(JSCallsProfiled, AScriptCallOpensAndClosesItsCodeRegion)
+{
+    const std::map<std::string, std::string> lines = ProfiledCallReport(6);
+    ASSERT_TRUE(lines.count("profiled_callee")) << (lines.empty() ? "no report" : lines.begin()->second);
+    ASSERT_TRUE(lines.count("[DoAStep]"));
+    const double stepCalls = ProfiledCallsPerFrame(lines.at("[DoAStep]"));
+    EXPECT_GT(stepCalls, 0.0);
+    EXPECT_EQ(ProfiledCallsPerFrame(lines.at("profiled_callee")), stepCalls) << lines.at("profiled_callee");
+    EXPECT_EQ(ProfiledCallsPerFrame(lines.at("[HandleStep]")), 3 * stepCalls) << lines.at("[HandleStep]");
 }

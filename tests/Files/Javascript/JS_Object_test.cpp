@@ -14,6 +14,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Function.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
 
@@ -81,6 +82,43 @@ TEST_F(JSObjectTest, AnOwnUndefinedHidesThePrototypesPropertyButCountsAsAbsentFo
     EXPECT_FALSE(JS_CanPut(object, "p"));
     ScriptValue one = Real(1);
     EXPECT_EQ(JS_DefineOwnProperty(object, "p", &one, false), 0);
+}
+
+TEST_F(JSObjectTest, AnOwnUndefinedThatIsNotWritableRefusesThePut)
+{
+    // Held read-only: the writable bit answers, as for any own data property.
+    TBObjectBase* object = NewObject();
+    ScriptValue fixed;
+    ScriptValue_SetUndefined(&fixed);
+    fixed.flags = 0;
+    ASSERT_EQ(JS_DefineOwnProperty(object, "u", &fixed, false), 1);
+    EXPECT_FALSE(JS_CanPut(object, "u"));
+    ScriptValue five = Real(5);
+    JS_Put(object, &five, "u", false);
+    EXPECT_TRUE(Get(object, "u").Is(ValueKind::Undefined));
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_FALSE(JS_Exception.thrown);
+        JS_Put(object, &five, "u", true); // with the throw flag: a TypeError
+        EXPECT_TRUE(JS_Exception.thrown);
+        JS_ResetExceptionState();
+    }
+    EXPECT_TRUE(Get(object, "u").Is(ValueKind::Undefined));
+
+    // A hook that answers undefined for a name the object does not hold still lets the put
+    // through: the arguments object's element past the given ones.
+    ScriptValue function, argumentsValue, one = Real(1);
+    CScriptRef* three = ScriptValue_NewScriptRef(&function);
+    three->AddReal("length", 3, 0);
+    JS_MakeArguments(&argumentsValue, three, 1, &one, true);
+    TBObjectBase* store = JS_InternalSlotObject(argumentsValue.obj, JS_SLOT_ELEMENTS);
+    ASSERT_NE(store, nullptr);
+    ScriptValue hole;
+    JS_GetOwnProperty(argumentsValue.obj, &hole, "2");
+    ASSERT_TRUE(hole.Is(ValueKind::Undefined));
+    EXPECT_TRUE(JS_CanPut(argumentsValue.obj, "2"));
+    JS_Put(argumentsValue.obj, &five, "2", false);
+    EXPECT_EQ(store->GetVarRef(2)->real, 5.0);
 }
 
 TEST_F(JSObjectTest, DefiningAFrozenPropertyAcceptsOnlyTheSameValueAndFlags)

@@ -67,7 +67,34 @@ const CompareCase COMPARE_CASES[] = {
     {"push.d 2", "push.d 1", "set.d.d 8", true},
     {"push.d 2", "push.d 2", "set.d.d 9", true},
     {"push.d 2", "push.d 2", "set.d.d 10", true},
+    // int64 operands compare as numbers under ==, === and <.
+    {"push.l 1", "push.d 1", "set.d.l 12", true},
+    {"push.l 1", "push.i 2", "set.i.l 12", false},
+    {"push.l 3", "push.d 3", "set.d.l 14", true},
+    {"push.l 1", "push.d 2", "set.d.l 7", true},
+    {"push.d 2", "push.l 1", "set.l.d 7", false},
 };
+
+// Script assignments of 5 to a name through the global scope chain (-11), each reading the
+// name back the same way.
+struct GlobalStoreCase
+{
+    const char* name;
+    bool fixed; // the runtime's value property, which no assignment replaces
+};
+const GlobalStoreCase GLOBAL_STORE_CASES[] = {
+    {"undefined", true}, {"NaN", true}, {"Infinity", true}, {"parseFloat", false}, {"plain_global", false},
+};
+
+std::string GlobalStoreSource()
+{
+    std::string source;
+    int s = 0;
+    for (const GlobalStoreCase& c : GLOBAL_STORE_CASES)
+        source += ".code store" + std::to_string(s++) + "\n    push.d 5\n    pop.v.d $" + c.name +
+                  "$ -11\n    push.v $" + c.name + "$ -11\n    ret.v\n";
+    return source;
+}
 
 std::string Source()
 {
@@ -86,6 +113,15 @@ class StandardObjects : public StandardObjectsTest
     void SetUp() override
     {
         Load(Source());
+    }
+};
+
+class StandardGlobalStores : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        Load(GlobalStoreSource());
     }
 };
 
@@ -219,6 +255,11 @@ TEST_F(StandardObjects, ApplyPassesTheElementsOfAnObjectWithALength)
     (void)none;
     CallOn(sum, "apply", {Undefined(), Real(3)});
     EXPECT_EQ(TakeException(), "TypeError: Second argument to Function.prototype.apply is not an object");
+    // Missing arguments read as undefined: no this and no list, so the global object and no
+    // arguments.
+    const ScriptValue thisOf = ScriptFunction("this_of");
+    EXPECT_EQ(CallOn(thisOf, "apply", {}).obj, GlobalObject);
+    EXPECT_FALSE(JS_Exception.thrown);
 }
 
 TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)
@@ -252,6 +293,12 @@ TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
     EXPECT_EQ(Element(bound, 0).real, 7.0);
     // The bound arguments come before the call's own.
     EXPECT_EQ(Call(seven, nullptr, {Real(35)}).real, 42.0);
+    // bind with no argument at all: no bound this, no bound arguments, the whole "length".
+    const ScriptValue bare = CallOn(ScriptFunction("this_of"), "bind", {});
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(own(bare, "length").real, 0.0);
+    EXPECT_EQ(Call(bare, nullptr).obj, GlobalObject);
+    EXPECT_EQ(own(CallOn(sum, "bind", {}), "length").real, 3.0);
     // "caller" throws when its getter runs.
     const ScriptValue caller = own(seven, "caller");
     ASSERT_TRUE(JS_IsAccessorPair(&caller));
@@ -386,6 +433,45 @@ TEST_F(StandardObjects, GlobalValuesAreFixed)
     EXPECT_EQ(Global("global").obj, GlobalObject);
     EXPECT_EQ(Global("pn").obj, JS_PnObject);
     EXPECT_EQ(Get(Global("pn"), "global").kind, VALUE_KIND_UNSET);
+}
+
+TEST_F(StandardGlobalStores, AssigningTheGlobalValuePropertiesChangesNothing)
+{
+    int n = 0;
+    trap.Next();
+    for (const GlobalStoreCase& c : GLOBAL_STORE_CASES)
+    {
+        const ScriptValue before = Global(c.name);
+        ScriptValue read = bytecode->Run("store" + std::to_string(n++));
+        EXPECT_FALSE(trap.Reported()) << c.name << ": " << trap.LastReport();
+        trap.Next();
+        const ScriptValue after = Global(c.name);
+        if (c.fixed)
+        {
+            EXPECT_EQ(after.kind, before.kind) << c.name;
+            EXPECT_EQ(after.i64, before.i64) << c.name; // NaN's bits too
+            EXPECT_EQ(read.kind, before.kind) << c.name;
+            EXPECT_EQ(read.i64, before.i64) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE(after.Is(ValueKind::Real) && after.real == 5.0) << c.name;
+            EXPECT_EQ(read.real, 5.0) << c.name;
+        }
+        ScriptValue_Release(&read);
+    }
+    const ScriptValue five = Real(5);
+    // The object runtime's own put: refused, and with the throw flag a TypeError.
+    for (const char* name : {"undefined", "NaN", "Infinity"})
+    {
+        EXPECT_FALSE(JS_CanPut(GlobalObject, name)) << name;
+        JS_Put(GlobalObject, &five, name, false);
+        EXPECT_FALSE(JS_Exception.thrown) << name;
+        JS_Put(GlobalObject, &five, name, true);
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << name;
+        EXPECT_NE(Global(name).real, 5.0) << name;
+    }
+    EXPECT_TRUE(Global("undefined").Is(ValueKind::Undefined));
 }
 
 TEST_F(StandardObjects, ABuiltInNoGlobalNamesIsFoundOnPnThroughTheScopeChain)

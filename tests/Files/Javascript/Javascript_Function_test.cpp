@@ -93,6 +93,7 @@ TEST_F(ArrayLiteralBuiltin, AStringArgumentIsSharedByReferenceCount)
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Object.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
@@ -277,5 +278,61 @@ next: push.v $it$ global
     EXPECT_EQ(got, (std::multiset<std::string>{"a", "b"}));
     ScriptValue over = bc.Global("it");
     EXPECT_TRUE(over.Is(ValueKind::Undefined)); // no walk over null: the loop has nothing to run
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST_F(ForInThroughBytecode, AWalkYieldsAPrototypesNameOnlyWhenTheObjectHasNone)
+{
+    static std::vector<std::string> s_walked;
+    s_walked.clear();
+    Function_Add("t_walked", [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+        const bool more = argc > 0 && args[0].Is(ValueKind::String);
+        if (more) s_walked.push_back(ScriptValue_GetStringText(&args[0]));
+        ScriptValue_SetBool(r, more);
+    }, 1, false);
+    // t_under_prototype (object): gives the object a prototype with b = 9 (a name the object
+    // has, with another value) and c = 3 (one it has not), and yields the object.
+    Function_Add("t_under_prototype", [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+        if (argc < 1 || !args[0].Is(ValueKind::Object)) return;
+        ScriptValue protoValue;
+        TBObjectBase* proto = JS_NewPlainObject(&protoValue);
+        proto->AddReal("b", 9, JS_PROP_ALL);
+        proto->AddReal("c", 3, JS_PROP_ALL);
+        args[0].obj->prototype = proto;
+        GC_WriteBarrier(args[0].obj, proto);
+        ScriptValue::CopyConstruct(r, &args[0]);
+    }, 1, false);
+    // for (name in under_prototype({a: 1, b: 2})) walked(name)
+    RegisterScriptFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code walk_chain
+    push.e 2
+    conv.i.v
+    push.s "b"
+    conv.s.v
+    push.e 1
+    conv.i.v
+    push.s "a"
+    conv.s.v
+    call.i @@NewObject@@ 4
+    call.i t_under_prototype 1
+    call.i @@ForInIterator@@ 1
+    pop.v.v $chain_it$ global
+next: push.v $chain_it$ global
+    call.i @@ForInIteratorGetNext@@ 1
+    call.i t_walked 1
+    conv.v.b
+    bt next
+    push.v $chain_it$ global
+    call.i @@ForInIteratorDelete@@ 1
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("walk_chain");
+    ScriptValue_Release(&r);
+    std::multiset<std::string> got(s_walked.begin(), s_walked.end());
+    EXPECT_EQ(got, (std::multiset<std::string>{"a", "b", "c"}));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

@@ -60,7 +60,8 @@ class OrbStage : public EffectStage
         Step();
         EXPECT_FALSE(Alive(orb)) << "absorbed";
         const OrbGains after = read();
-        return {(after.mp - plain.mp) - (plain.mp - before.mp), (after.hp - plain.hp) - (plain.hp - before.hp),
+        // Health does not drift by itself; below 1 point the first step's defeat sets it to 0.
+        return {(after.mp - plain.mp) - (plain.mp - before.mp), after.hp - plain.hp,
                 (after.stock - plain.stock) - (plain.stock - before.stock)};
     }
     // Back to a state where the next gains are measured cleanly: no popup, the stock low.

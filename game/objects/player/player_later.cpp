@@ -3,9 +3,6 @@
 // the fighting pose. Until then they do nothing and the step runs past them.
 #include "game/objects/player/Player.h"
 
-void Player_SlideCutOff(CInstance*, CInstance*) {}
-void Player_Slide(CInstance*, CInstance*) {}
-void Player_SlideMove(CInstance*, CInstance*, PlayerStep&) {}
 void Player_ContactDamage(CInstance*, CInstance*) {}
 void Player_KnockBackLanding(CInstance*, CInstance*) {}
 void Player_Invincibility(CInstance*, CInstance*) {}

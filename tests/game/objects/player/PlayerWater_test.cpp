@@ -81,9 +81,9 @@ TEST_F(PlayerWaterStage, OnlyFrozenKnivesFromTheTwentiethEntryOnAreDestroyed)
     harness.Destroy(gone);
     const int32_t last = FrozenKnife();
     const int32_t lastButOne = FrozenKnife();
-    for (const GameValue& entry : {GameValue(first), GameValue(""), GameValue(flying), GameValue(gone),
-                                   GameValue(harness.ObjectIndex("knife_stop_ob")), GameValue(lastButOne),
-                                   GameValue(last)})
+    for (const GameValue& entry :
+         {GameValue(first), GameValue(""), GameValue(flying), GameValue(gone),
+          GameValue(harness.ObjectIndex("knife_stop_ob")), GameValue(lastButOne), GameValue(last)})
         list.push_back(entry);
     SetKnifeList(list);
     Step();

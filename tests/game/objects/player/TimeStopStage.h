@@ -36,7 +36,8 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
             std::vector<const char*> gone = {"QVenemy_0_00", "QVenemy_0_01"};
             if (!withGauge) gone.push_back("gauge");
             for (const char* object : gone)
-                for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+                for (int32_t id = harness.FirstInstance(object); id != NOONE;
+                     id = harness.FirstInstance(object))
                     harness.Destroy(id);
             harness.SetGlobal("exitem_B", unlocked ? 1 : 0);
             if (beforeFirstStep) beforeFirstStep();

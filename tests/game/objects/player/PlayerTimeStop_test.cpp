@@ -92,6 +92,27 @@ TEST_F(PlayerTimeStopStage, AStopStartsHoldsItsStartPoseFor39StepsAndEndsOnTheNe
     EXPECT_EQ(PlayerReal("pauseon"), 0);
 }
 
+TEST_F(PlayerTimeStopStage, OnTheConsolePlatformAStartRumblesThePad)
+{
+    for (const double os : {0.0, 6.0})
+    {
+        SCOPED_TRACE(os);
+        harness.SetGlobal("OS", os);
+        harness.Set("input_task", "swc_shake", 0);
+        harness.Set("input_task", "swc_shake_count", 0);
+        TapStop();
+        ASSERT_TRUE(Stopped());
+        const std::vector<double> rumble = {os == 6 ? 1.0 : 0.0, os == 6 ? 30.0 : 0.0};
+        EXPECT_EQ((std::vector<double>{harness.Get("input_task", "swc_shake").real,
+                                       harness.Get("input_task", "swc_shake_count").real}),
+                  rumble);
+        Step(START_UP_STEPS + 2);
+        TapStop();
+        ASSERT_FALSE(Stopped());
+        Step(2);
+    }
+}
+
 TEST_F(PlayerTimeStopStage, AStopStartedInTheAirHangsWithItsRingAtTheRaisedHand)
 {
     Place(800, 700);

@@ -12,8 +12,6 @@ constexpr const char* ENEMY_PREFIX = "QVenemy_";
 constexpr int ENEMY_PREFIX_LENGTH = 8;
 // An enemy this close outside the view is still hit.
 constexpr int HIT_VIEW_MARGIN = 10;
-constexpr int HIT_SHOCKWAVE = 6;
-constexpr int HIT_DAMAGE_TYPE = 1;
 // Numbers and sparks land within 16 pixels of the enemy's origin either way.
 constexpr int HIT_SCATTER = 32;
 constexpr int HIT_SCATTER_HALF = 16;
@@ -45,14 +43,14 @@ bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy)
            top - HIT_VIEW_MARGIN < ey && ey < top + GAME_VIEW_HEIGHT + HIT_VIEW_MARGIN;
 }
 
-void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy)
+void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy, const WeaponHitKind& kind)
 {
     const int32_t target = Game_Target(enemy);
     const GameValue power = Game_FirstVarOr(OBJ_player, VAR_atk_power, 0);
     Game_SetVarOn(target, VAR_enemy_hp, Game_VarOf(target, VAR_enemy_hp) - power);
     Game_SetVarOn(target, VAR_damage_flash, 1);
-    Game_SetVarOn(target, VAR_dmage_shockwave, HIT_SHOCKWAVE);
-    Game_SetVarOn(target, VAR_damage_type, HIT_DAMAGE_TYPE);
+    Game_SetVarOn(target, VAR_dmage_shockwave, kind.shockwave);
+    Game_SetVarOn(target, VAR_damage_type, kind.damageType);
 
     const GameValue ex = Game_BuiltinOf(target, BV_x);
     const GameValue ey = Game_BuiltinOf(target, BV_y);
@@ -72,5 +70,5 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy)
     const int32_t spark = Game_Make(self, other, sx, sy, 0, OBJ_impact_effect);
     Game_SetBuiltinOn(spark, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 3) * 90);
 
-    Game_RequestSound(VAR_loop_audio_03, GameSoundHit::Counted);
+    Game_RequestSound(VAR_loop_audio_03, kind.sound);
 }

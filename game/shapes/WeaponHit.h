@@ -4,6 +4,18 @@
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/SoundRequests.h"
+
+// How a weapon's hit marks the enemy: the shake it starts, the kind of damage it records, and
+// whether its hit-sound request counts toward the many-hits effect.
+struct WeaponHitKind
+{
+    int shockwave;
+    int damageType;
+    GameSoundHit sound;
+};
+// The knives' hit.
+constexpr WeaponHitKind WEAPON_HIT_KNIFE = {6, 1, GameSoundHit::Counted};
 
 // Whether the instance's object name begins with the enemy prefix.
 bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance);
@@ -13,5 +25,6 @@ bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance);
 bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy);
 // One hit on the enemy: it loses the player's `atk_power` (0 without a player), flashes and
 // shakes; a floating number (unless the enemy says `not_damage_counter`), a spark and the
-// hit-sound request follow.
-void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy);
+// hit-sound request follow. The kind is the knives' unless given.
+void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy,
+                     const WeaponHitKind& kind = WEAPON_HIT_KNIFE);

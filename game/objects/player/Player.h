@@ -118,22 +118,34 @@ void Player_AfterimageRecord(CInstance* self, CInstance* other);                
 // End-of-step position fix-up (player_start.cpp).
 void Player_FixUp(CInstance* self, CInstance* other);                             // 42
 
-// Phases that come with later parts of the player (player_later.cpp): empty until then.
+// Water and the knife cap (player_water.cpp).
 void Player_StoppedKnifeCap(CInstance* self, CInstance* other);                   // 5
 void Player_WaterDetection(CInstance* self, CInstance* other);                    // 6
 void Player_WaterSlow(CInstance* self, CInstance* other, PlayerStep& step);       // 7
+
+// Button suppression and the time-stop holds (player_holds.cpp).
 void Player_ButtonSuppression(CInstance* self, CInstance* other);                 // 14
-void Player_SlideCutOff(CInstance* self, CInstance* other);                       // 15
 bool Player_TimeStopRunning(CInstance* self, CInstance* other);                   // 16
 bool Player_TimeStopStartUp(CInstance* self, CInstance* other);                   // 17
+
+// Sliding (player_slide.cpp).
+void Player_SlideCutOff(CInstance* self, CInstance* other);                       // 15
 void Player_Slide(CInstance* self, CInstance* other);                             // 22
 void Player_SlideMove(CInstance* self, CInstance* other, PlayerStep& step);       // 23, its end
+
+// Contact damage, the knock-back landing and defeat (player_damage.cpp).
 void Player_ContactDamage(CInstance* self, CInstance* other);                     // 31
 void Player_KnockBackLanding(CInstance* self, CInstance* other);                  // 32
+
+// Invincibility, the late upkeep and the fighting pose (player_upkeep.cpp).
 void Player_Invincibility(CInstance* self, CInstance* other);                     // 33
-void Player_ItemPickUp(CInstance* self, CInstance* other);                        // 35
-void Player_TimeStopButton(CInstance* self, CInstance* other);                    // 37
-void Player_SkillInput(CInstance* self, CInstance* other);                        // 38
-void Player_Skills(CInstance* self, CInstance* other);                            // 39
 void Player_LateUpkeep(CInstance* self, CInstance* other);                        // 40
 void Player_FightingPose(CInstance* self, CInstance* other);                      // 41
+
+// The time-stop button (player_timestop.cpp).
+void Player_TimeStopButton(CInstance* self, CInstance* other);                    // 37
+
+// Phases that come with later parts of the player (player_later.cpp): empty until then.
+void Player_ItemPickUp(CInstance* self, CInstance* other);                        // 35
+void Player_SkillInput(CInstance* self, CInstance* other);                        // 38
+void Player_Skills(CInstance* self, CInstance* other);                            // 39

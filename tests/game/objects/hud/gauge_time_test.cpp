@@ -23,15 +23,17 @@ class GaugeTimeStage : public TestHudStage
             if (call.args[3].real == index) made.push_back(call);
         return made;
     }
-    // The player's own time stop, as the player's step would keep it: `pause` set and the
-    // stop's step count.
+    // The player's own time stop: `pause` set, and the player's step counting the stop's
+    // steps (`count` follows it).
     void StopTime(int64_t steps, int64_t& count)
     {
         SetPlayer("pause", 1);
+        SetPlayer("pause_ivent_count", static_cast<double>(count));
         for (int64_t i = 0; i < steps; ++i)
         {
-            SetPlayer("pause_ivent_count", static_cast<double>(++count));
             Step();
+            ++count;
+            ASSERT_EQ(PlayerReal("pause_ivent_count"), count);
         }
     }
 };

@@ -329,6 +329,7 @@ TEST_F(PlayerBulletStage, APlayerFallingOntoAHangingKnifeLandsOnIt)
     ASSERT_NE(player, nullptr);
     Game_Global(VAR_collision_array) = Game_Array(player, player, Game_Object(OBJ_knife_collision));
     SetPlayer("pause", 1);
+    SetPlayer("pause_ivent_count", 40); // past the stop's start-up the player falls
     const int32_t knife = Knife(1000, 700, 0);
     SetOf(knife, "move_speed", 1);
     harness.Run(2);

@@ -101,7 +101,8 @@ class PlayerJumpFallCap : public PlayerAirStage, public ::testing::WithParamInte
 
 TEST_P(PlayerJumpFallCap, FallingSpeedStopsAtTheCap)
 {
-    beforeFirstStep = [this] { SetPlayer("water_resistance", GetParam().resistance); };
+    // The water objects mark the player as in water; the step turns that into the resistance.
+    beforeFirstStep = [this] { SetPlayer("in_water", GetParam().resistance < 1 ? 1 : 0); };
     BootAir();
     PlacePlayer(START_X, 500);
     double previous = 500;
@@ -153,7 +154,8 @@ TEST_F(PlayerJump, HoldingJumpThroughALandingDoesNotJumpAgainUntilReleased)
 }
 
 // The second jump: jump, release in the air, press again. It needs `exaction` 2 and dry
-// feet, and throws a knife to each side while the stock lasts; the stock is spent either way.
+// feet, and throws a knife to each side while the stock lasts; the stock is spent either way
+// (and, time running, refilled at the end of the step).
 struct PlayerJumpSecondCase
 {
     const char* name;
@@ -162,7 +164,6 @@ struct PlayerJumpSecondCase
     double knives;
     bool fires;
     std::vector<double> knifeDirs; // right-hand knife first
-    double knivesLeft;
 };
 void PrintTo(const PlayerJumpSecondCase& c, std::ostream* out)
 {
@@ -179,7 +180,6 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
     {
         harness.SetGlobal("exaction", c.exaction);
         SetPlayer("in_water", c.inWater);
-        SetPlayer("knife_total", c.knives);
     };
     BootAir();
     // Water sets `in_water` on every step the player is in it (the step clears it late).
@@ -201,6 +201,7 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
     const double y = PlayerReal("y");
     SetPlayer("p_button01", 1);
     harness.Set("player_vision", "image_index", 0);
+    SetPlayer("knife_total", c.knives); // the stock of this step: it refills on every step
     run(1);
 
     EXPECT_EQ(PlayerReal("secondjump"), c.fires ? 1 : 0);
@@ -217,7 +218,7 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
     }
     EXPECT_NEAR(PlayerReal("gravity_C"), c.fires ? -7.63 : speedBefore + 0.37, 1e-9);
     EXPECT_EQ(SoundFrames(76).size(), c.fires ? 1u : 0u);
-    EXPECT_EQ(PlayerReal("knife_total"), c.knivesLeft);
+    EXPECT_EQ(PlayerReal("knife_total"), 18) << "refilled at the end of the step";
     const std::vector<GameHarnessCall> knives = Made("player_bullet");
     ASSERT_EQ(knives.size(), c.knifeDirs.size());
     for (size_t i = 0; i < knives.size(); ++i)
@@ -248,11 +249,11 @@ TEST_P(PlayerJumpSecond, FiresOncePerFlightWithItsKnives)
     EXPECT_EQ(SoundFrames(76).size(), c.fires ? 1u : 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerJumpSecond,
-                         ::testing::Values(PlayerJumpSecondCase{"TwoKnives", 2, 0, 5, true, {90, 180}, 3},
-                                           PlayerJumpSecondCase{"LastKnife", 2, 0, 1, true, {90}, -1},
-                                           PlayerJumpSecondCase{"NoKnife", 3, 0, 0, true, {}, -2},
-                                           PlayerJumpSecondCase{"NotUnlocked", 1, 0, 5, false, {}, 5},
-                                           PlayerJumpSecondCase{"InWater", 2, 1, 5, false, {}, 5}),
+                         ::testing::Values(PlayerJumpSecondCase{"TwoKnives", 2, 0, 5, true, {90, 180}},
+                                           PlayerJumpSecondCase{"LastKnife", 2, 0, 1, true, {90}},
+                                           PlayerJumpSecondCase{"NoKnife", 3, 0, 0, true, {}},
+                                           PlayerJumpSecondCase{"NotUnlocked", 1, 0, 5, false, {}},
+                                           PlayerJumpSecondCase{"InWater", 2, 1, 5, false, {}}),
                          [](const ::testing::TestParamInfo<PlayerJumpSecondCase>& info)
                          { return std::string(info.param.name); });
 } // namespace

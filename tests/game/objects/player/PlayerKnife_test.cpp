@@ -148,7 +148,9 @@ TEST_F(PlayerKnifeStage, ShortMagicRefusesAThrowWithOneSignUnlessTimeIsStopped)
     EXPECT_EQ(PlayerReal("attack"), 0);
 
     harness.Run(2);
+    // A time stop past its start-up, in which the player moves and throws.
     SetPlayer("pause", 1);
+    SetPlayer("pause_ivent_count", 40);
     const double mp = harness.GetGlobal("mp").real;
     Tap();
     EXPECT_EQ(PlayerReal("attack"), 1) << "stopped time needs no magic";
@@ -221,12 +223,14 @@ TEST_F(PlayerKnifeStage, APressLateInAThrowChainsIntoRapidFire)
 
 TEST_F(PlayerKnifeStage, AForwardReleaseWithTwoKnivesLeftMakesTwo)
 {
-    SetPlayer("knife_total", 2);
     Tap();
     harness.Run(2);
     const double mp = harness.GetGlobal("mp").real;
     const double timeCost = PlayerReal("time_decrease");
     harness.ClearCalls();
+    // While time runs the stock refills at the end of every step: two knives are left only
+    // for the release's step.
+    SetPlayer("knife_total", 2);
     harness.Run(1);
     const double x = PlayerReal("x");
     const double y = PlayerReal("y");
@@ -238,7 +242,7 @@ TEST_F(PlayerKnifeStage, AForwardReleaseWithTwoKnivesLeftMakesTwo)
     EXPECT_EQ(knives[1].args[1].real, y - 36);
     for (const GameHarnessCall& knife : knives)
         EXPECT_EQ(RealOf(static_cast<int32_t>(knife.result.real), "dir"), 0);
-    EXPECT_EQ(PlayerReal("knife_total"), -1);
+    EXPECT_EQ(PlayerReal("knife_total"), 18) << "spent to -1, then refilled";
     EXPECT_NEAR(harness.GetGlobal("mp").real, mp - 3 + HUD_MP_REGENERATION, 1e-9);
     // The release's time cost of 10 is asked for outside a stop, so the HUD drops it.
     EXPECT_EQ(timeCost, 0);
@@ -345,6 +349,7 @@ TEST_F(PlayerKnifeStage, TheThrowFlashEndsInItsSeventhStepAlsoInStoppedTime)
     {
         SCOPED_TRACE(pause);
         SetPlayer("pause", pause);
+        SetPlayer("pause_ivent_count", pause ? 40 : 0); // a stop past its start-up
         Tap();
         harness.Run(3);
         const int32_t flash = harness.FirstInstance("player_bullet_run");

@@ -283,7 +283,8 @@ TEST_F(PlayerStartStage, AHeldStepEndsTheStepUnlessThePlayerIsDefeated)
     SetPlayer("destroy", 1);
     harness.Run(1);
     EXPECT_EQ(Player("stop_count"), GameHarnessValue(-38));
-    EXPECT_EQ(PlayerReal("resume"), resume + 1);
+    // The whole step ran: the counters advance at its start and again in the time-stop phase.
+    EXPECT_EQ(PlayerReal("resume"), resume + 2);
 }
 
 TEST_F(PlayerStartStage, HeldStepsRecordAfterimagesFromTheTwentiethPass)
@@ -472,15 +473,20 @@ TEST_F(PlayerStartStage, TimeStopCountersCountEachStateAndClearTheSwitch)
     SetPlayer("resume", 0);
     harness.Run(2);
     EXPECT_EQ(Player("personal_on"), GameHarnessValue(0));
-    EXPECT_EQ(Player("resume"), GameHarnessValue(2));
+    // A whole step applies the rule twice: at its start and in the time-stop phase.
+    EXPECT_EQ(Player("resume"), GameHarnessValue(4));
     EXPECT_EQ(Player("pauseon"), GameHarnessValue(0));
 
-    // The time stop's own phases come later; the counters read only `pause`.
+    // The counters read only `pause`: a stop past its start-up runs the whole step.
     SetPlayer("pause", 1);
     SetPlayer("pause_ivent_count", 100);
     harness.Run(1);
-    EXPECT_EQ(Player("pauseon"), GameHarnessValue(1));
+    EXPECT_EQ(Player("pauseon"), GameHarnessValue(2));
     EXPECT_EQ(Player("resume"), GameHarnessValue(0));
+    // In the stop's start-up the step ends before the time-stop phase: the start's rule alone.
+    SetPlayer("pause_ivent_count", 0);
+    harness.Run(1);
+    EXPECT_EQ(Player("pauseon"), GameHarnessValue(3));
 }
 
 TEST_F(PlayerStartStage, ButtonCopiesFollowTheInputObjectAndRightWinsOverLeft)

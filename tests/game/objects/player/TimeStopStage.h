@@ -1,0 +1,115 @@
+// TimeStopStage: the test stage (room 6) with everything the rooms place kept but the two placed
+// enemies: the HUD, the sound manager, the camera and the input object. Keys go through the
+// window's intake: "A" is button 2, which switches the time stop (unlocked by an item of set B
+// unless the test says otherwise). Sounds, new instances and the room's background changes
+// are recorded from the boot on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tests/support/TestHudStage.h"
+#include "tests/support/TestInstanceAccess.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class TimeStopStage : public TestInstanceAccess<TestHudStage>
+{
+  protected:
+    // Virtual-key codes of the default bindings.
+    static constexpr int32_t KEY_STOP = 65; // A, button 2
+    static constexpr int32_t KEY_JUMP = 88; // X, button 1
+    static constexpr int32_t KEY_UP = 38;
+    static constexpr int32_t KEY_DOWN = 40;
+    static constexpr int32_t KEY_LEFT = 37;
+    static constexpr int32_t KEY_RIGHT = 39;
+    // The steps of a stop's start-up, in which the player holds the start pose.
+    static constexpr int START_UP_STEPS = 39;
+    // The stand-in's background sprites of room 6: normal and stopped.
+    static constexpr double BACKGROUND_RUNNING = 722;
+    static constexpr double BACKGROUND_STOPPED = 723;
+
+    void BootStop(bool unlocked = true, bool withGauge = true)
+    {
+        onStage = [this, unlocked, withGauge]
+        {
+            std::vector<const char*> gone = {"QVenemy_0_00", "QVenemy_0_01"};
+            if (!withGauge) gone.push_back("gauge");
+            for (const char* object : gone)
+                for (int32_t id = harness.FirstInstance(object); id != NOONE;
+                     id = harness.FirstInstance(object))
+                    harness.Destroy(id);
+            harness.SetGlobal("exitem_B", unlocked ? 1 : 0);
+            if (beforeFirstStep) beforeFirstStep();
+        };
+        BootHud({"audio_play_sound", "instance_create_depth", "layer_background_change"});
+        if (HasFatalFailure()) return;
+        Step(); // the player stands on the floor
+    }
+
+    // The key is held from the next frame on for `frames` frames.
+    void Press(int32_t key, int64_t frames = 1) { harness.PressKey(key, harness.Frame() + 1, frames); }
+    // Button 2 tapped in the next frame, which runs; that frame.
+    int64_t TapStop()
+    {
+        Press(KEY_STOP);
+        Step();
+        return harness.Frame();
+    }
+    // A stop started and run through its start-up: the frame it started in.
+    int64_t StopPastStartUp()
+    {
+        const int64_t started = TapStop();
+        Step(START_UP_STEPS + 1);
+        return started;
+    }
+
+    // The sounds started in the frame, in order.
+    std::vector<double> SoundsIn(int64_t frame)
+    {
+        std::vector<double> sounds;
+        for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
+            if (call.frame == frame) sounds.push_back(call.args.at(0).real);
+        return sounds;
+    }
+    // The time stop's own sounds (start 8, 92, 166; end 23, 167) started in the frame, in order.
+    std::vector<double> StopSoundsIn(int64_t frame)
+    {
+        std::vector<double> sounds;
+        for (double sound : SoundsIn(frame))
+            for (double own : {8, 92, 166, 23, 167})
+                if (sound == own) sounds.push_back(sound);
+        return sounds;
+    }
+    // The backgrounds the room changed to in the frame.
+    std::vector<double> BackgroundsIn(int64_t frame)
+    {
+        std::vector<double> backgrounds;
+        for (const GameHarnessCall& call : harness.Calls("layer_background_change"))
+            if (call.frame == frame) backgrounds.push_back(call.args.at(1).real);
+        return backgrounds;
+    }
+    // The recorded instance_create_depth calls (x, y, depth, object) that made the object.
+    std::vector<GameHarnessCall> Made(const char* object)
+    {
+        std::vector<GameHarnessCall> made;
+        const double index = harness.ObjectIndex(object);
+        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
+            if (call.args.size() == 4 && call.args[3].real == index) made.push_back(call);
+        return made;
+    }
+
+    // The animation the overlay shows.
+    double Anim() { return harness.Get("player_vision", "sprite_anim").real; }
+    void Place(double x, double y)
+    {
+        SetPlayer("x", x);
+        SetPlayer("y", y);
+    }
+    double PlayerX() { return PlayerReal("x"); }
+    double PlayerY() { return PlayerReal("y"); }
+
+    // Runs after the start values, before the stage's first step.
+    std::function<void()> beforeFirstStep;
+};
+#endif

@@ -19,9 +19,8 @@
 // more the more frames ran before it, the step benchmark's included (a run of this program
 // with both gives 2.0 to 3.3 for either version). The frame now goes to the collector's
 // marking of every instance (each holds some 180 collector objects, its accessor properties
-// and their functions; the orbs take the
-// instances into the thousands), the solid test's tree searches among the piled orbs, and
-// drawing.
+// and their functions; the orbs take the instances into the thousands), the solid test's
+// tree searches among the piled orbs, and drawing.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

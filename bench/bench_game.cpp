@@ -8,9 +8,19 @@
 //
 // Recorded (bench/compare --filter game_, 3 repetitions, shared machine): game_frame
 // ours/frame60 = 2.16, the target of 0.1 missed; game_enemies_step ours/plain = 1475. Most of
-// the frame goes to collision_point over every instance (the solid test asks it first for
+// the frame went to collision_point over every instance (the solid test asks it first for
 // each of the pacers' probes, and the packed pacers overlap each other's probes) and to the
 // collector's marking.
+// Since collision_point over every instance searches the collision tree and marking fetches
+// ahead: the first 90 frames run at 1.2 to 1.8 times the period where they ran at 1.5 to 3.3
+// (game_frame alone, 3 repetitions of about 30 frames each; the step benchmark 1320 -> 410).
+// The figure is not steady: the graze orbs (four for each point of enemy_mp, left where they
+// are made, as nothing picks them up yet) pile up frame after frame, so a frame costs
+// more the more frames ran before it, the step benchmark's included (a run of this program
+// with both gives 2.0 to 3.3 for either version). The frame now goes to the collector's
+// marking of every instance (each holds some 180 collector objects, its accessor properties
+// and their functions; the orbs take the instances into the thousands), the solid test's
+// tree searches among the piled orbs, and drawing.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -163,9 +163,21 @@ void QueueRoots(GCObjectList* work)
 
 void MarkWorkList(const GCObjectList& work, uint32_t* bits, int32_t bitCount)
 {
-    // Index by index: marking never appends to this list.
-    for (int32_t i = 0; i < work.count; ++i)
+    // Index by index: marking never appends to this list. The roots (the room's instances
+    // first) lie apart in memory: while one is marked, the next ones' records, variable maps
+    // and first entries are fetched, each a step after what leads to it.
+    const int32_t n = work.count;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        if (i + 3 < n) __builtin_prefetch(&work.objects[i + 3]->varMap);
+        if (i + 2 < n && work.objects[i + 2]->varMap) __builtin_prefetch(work.objects[i + 2]->varMap);
+        if (i + 1 < n)
+            if (const VariableMap* map = work.objects[i + 1]->varMap)
+                if (map->entries)
+                    for (int32_t line = 0; line < 4; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(map->entries) + 64 * line);
         work.objects[i]->GCMark(bits, bitCount);
+    }
 }
 
 bool DefaultDisposeCaller(TBObjectBase* object)

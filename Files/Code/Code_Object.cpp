@@ -422,35 +422,91 @@ bool TBObjectBase::MarkSelf(uint32_t* bits, int32_t bitCount)
     return true;
 }
 
+namespace
+{
+// Queues a child for marking unless marking would pass it over when it comes off the stack:
+// an object older than the generation being marked, or one marked in this run already. The
+// same tests as GCMark's, made before the push, so that the objects of older generations
+// that every instance refers to (its accessor properties, once promoted) cost no stack room.
+inline void QueueForMarking(GCObjectList* work, TBObjectBase* child)
+{
+    if (child && child->gcGeneration <= GC_MarkGeneration && child->gcMarkStamp < GC_CollectionCounter)
+        work->PushObject(child, true);
+}
+
+inline void QueueValueForMarking(GCObjectList* work, const ScriptValue* value)
+{
+    if (IsObjectValue(value)) QueueForMarking(work, value->obj);
+}
+
+// The marking stack, kept from one run to the next (one run per root object, thousands per
+// collection); a run inside a run (none is known) takes a stack of its own.
+GCObjectList s_markStack;
+bool s_markStackInUse = false;
+} // namespace
+
 void TBObjectBase::QueueChildren(GCObjectList* work)
 {
-    work->PushObject(prototype, true);
-    work->PushObject(scopeParent, true);
+    QueueForMarking(work, prototype);
+    QueueForMarking(work, scopeParent);
     if (varMap)
     {
-        for (int32_t i = 0; i < varMap->capacity; ++i)
+        // In batches, each step over the whole batch before the next: the value cells, then
+        // the objects they hold, are fetched from memory side by side rather than one miss
+        // after the other (an instance holds a hundred accessor objects). The objects are
+        // queued in entry order as before.
+        constexpr int32_t BATCH = 32;
+        const VariableMap::Entry* entries = varMap->entries;
+        const int32_t capacity = varMap->capacity;
+        const ScriptValue* cells[BATCH];
+        TBObjectBase* children[BATCH];
+        for (int32_t i = 0; i < capacity;)
         {
-            const VariableMap::Entry& e = varMap->entries[i];
-            if (e.hash != 0) GC_PushValueObject(e.value, work);
+            // The entries of the next batches, ahead of the scan.
+            for (int32_t ahead = i + 64; ahead < i + 128 && ahead < capacity; ahead += 4)
+                __builtin_prefetch(&entries[ahead]);
+            int32_t cellCount = 0;
+            for (; i < capacity && cellCount < BATCH; ++i)
+                if (entries[i].hash != 0)
+                {
+                    cells[cellCount++] = entries[i].value;
+                    __builtin_prefetch(entries[i].value);
+                }
+            int32_t childCount = 0;
+            for (int32_t c = 0; c < cellCount; ++c)
+                if (IsObjectValue(cells[c]))
+                {
+                    TBObjectBase* child = cells[c]->obj;
+                    __builtin_prefetch(&child->gcGeneration);
+                    children[childCount++] = child;
+                }
+            for (int32_t c = 0; c < childCount; ++c)
+                QueueForMarking(work, children[c]);
         }
     }
     for (int32_t i = 0; slots && i < slotCount && i < slotCapacity; ++i)
-        GC_PushValueObject(&slots[i], work);
+        QueueValueForMarking(work, &slots[i]);
 }
 
 void TBObjectBase::GCMark(uint32_t* bits, int32_t bitCount)
 {
-    GCObjectList work;
-    bool first = true;
-    work.PushObject(this, true);
+    GCObjectList own;
+    const bool shared = !s_markStackInUse;
+    GCObjectList& work = shared ? s_markStack : own;
+    if (shared) s_markStackInUse = true;
+    work.Clear();
+    // The object the run starts from is marked whatever its generation.
+    if (MarkSelf(bits, bitCount)) QueueChildren(&work);
     while (work.count > 0)
     {
         TBObjectBase* object = work.objects[--work.count];
-        if (!first && object->gcGeneration > GC_MarkGeneration) continue;
-        first = false;
+        if (object->gcGeneration > GC_MarkGeneration) continue;
         if (object->MarkSelf(bits, bitCount)) object->QueueChildren(&work);
     }
-    work.Free();
+    if (shared)
+        s_markStackInUse = false;
+    else
+        own.Free();
 }
 
 void GC_MarkValue(const ScriptValue* value, uint32_t* bits, int32_t bitCount)
@@ -486,10 +542,10 @@ CScriptRef::~CScriptRef()
 
 void CScriptRef::QueueChildren(GCObjectList* work)
 {
-    GC_PushValueObject(&boundFirst, work);
-    GC_PushValueObject(&boundSecond, work);
-    GC_PushValueObject(&scope, work);
-    GC_PushValueObject(&boundThis, work);
+    QueueValueForMarking(work, &boundFirst);
+    QueueValueForMarking(work, &boundSecond);
+    QueueValueForMarking(work, &scope);
+    QueueValueForMarking(work, &boundThis);
     TBObjectBase::QueueChildren(work);
 }
 

@@ -11,6 +11,7 @@
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
@@ -60,6 +61,8 @@ template <uint32_t Bit> void ObjectSetFlag(V*, I*, I*, int, V* a)
         object->flags |= Bit;
     else
         object->flags &= ~Bit;
+    // Without the collision flag the tree stops keeping the object's instances up to date.
+    if (Bit == OBJECT_FLAG_COLLISIONS_ON) CollisionTree_ObjectsChanged();
 }
 void ObjectGetPhysics(V* r, I*, I*, int, V* a)
 {

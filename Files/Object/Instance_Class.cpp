@@ -95,9 +95,29 @@ void InstanceArray::Free()
 
 // ---- The depth-ordered list ---------------------------------------------------------------------
 
+namespace
+{
+uint64_t s_listVersions = 0;
+}
+
+void InstanceList::Touch()
+{
+    version = ++s_listVersions;
+}
+
+void InstanceList::RankInstances()
+{
+    if (version != 0 && rankedVersion == version) return;
+    int32_t rank = 0;
+    for (CInstance* instance = first; instance; instance = instance->listNext)
+        instance->listRank = rank++;
+    rankedVersion = version;
+}
+
 void InstanceList::InsertByDepth(InstanceList* list, CInstance* instance)
 {
     if (instance->inList) Remove(instance->inList, instance);
+    list->Touch();
     ++list->count;
     CInstance* after = list->last;
     while (after && !(after->sortedDepth <= instance->depth))
@@ -119,6 +139,7 @@ void InstanceList::InsertByDepth(InstanceList* list, CInstance* instance)
 void InstanceList::Remove(InstanceList* list, CInstance* instance)
 {
     if (!instance || instance->inList != list) return;
+    list->Touch();
     if (instance->listPrev)
         instance->listPrev->listNext = instance->listNext;
     else

@@ -87,11 +87,21 @@ struct InstanceList
     CInstance* first = nullptr;
     CInstance* last = nullptr;
     int32_t count = 0;
+    // Changes with every change of the linkage (a value no list had before; 0 only for a
+    // list never linked), and the version at which the instances' listRank were numbered.
+    uint64_t version = 0;
+    uint64_t rankedVersion = 0;
 
     // After the last element whose sortedDepth is not greater than the instance's depth.
     static void InsertByDepth(InstanceList* list, CInstance* instance);
     static void Remove(InstanceList* list, CInstance* instance);
     bool Contains(const CInstance* instance) const;
+    // Every change of the linkage calls this.
+    void Touch();
+    // Numbers the instances in list order (listRank 0, 1, ...) unless they are numbered for
+    // the current linkage already; queries that search elsewhere put their matches back
+    // into walk order by these numbers.
+    void RankInstances();
 };
 
 // A growable array of instance pointers {elements, capacity (32 at first), count}.
@@ -244,6 +254,8 @@ class CInstance : public TBObjectBase
     int32_t treeBox[4] = {0, 0, 0, 0};
     // The list (active or deactivated) that listNext and listPrev thread, or null.
     InstanceList* inList = nullptr;
+    // The position in inList, valid while the list's rankedVersion is its version.
+    int32_t listRank = 0;
 
   private:
     void ApplyObjectFlags(const CObjectPN* record);

@@ -648,6 +648,7 @@ namespace
 void AppendToList(InstanceList* list, CInstance* instance)
 {
     if (instance->inList) InstanceList::Remove(instance->inList, instance);
+    list->Touch();
     instance->listPrev = list->last;
     instance->listNext = nullptr;
     if (list->last)
@@ -664,6 +665,7 @@ void AppendToList(InstanceList* list, CInstance* instance)
 void MoveList(InstanceList* from, InstanceList* to)
 {
     *to = *from;
+    to->Touch();
     *from = InstanceList{};
     for (CInstance* instance = to->first; instance; instance = instance->listNext)
         instance->inList = to;

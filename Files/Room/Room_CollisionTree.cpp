@@ -1,6 +1,7 @@
 // Room_CollisionTree: the instance collision tree, its upkeep and the query callbacks.
 #include "Files/Room/Room_CollisionTree.h"
 
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
@@ -26,6 +27,18 @@ constinit InstanceLinkList s_moved(&CInstance::treeMovedLink);
 // Instances whose box changed while a search walked the tree: their entries are moved by the
 // next upkeep that touches them (the tree must not change under a search).
 InstanceArray s_deferred;
+
+// The answer of CollisionTree_HoldsEveryInstance, for the object table and flags it was
+// worked out for.
+struct HoldsEveryCheck
+{
+    uint64_t flagChanges = 0;
+    uint64_t tableChanges = 0;
+    bool valid = false;
+    bool holds = false;
+};
+HoldsEveryCheck s_holdsEvery;
+uint64_t s_objectFlagChanges = 0;
 
 RTreeRect Normalised(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
@@ -221,6 +234,29 @@ bool CollisionTree_Search(const RTreeRect& rect, CollisionRTree::Callback callba
     return CollisionTree_Search(rect, [callback, user](CInstance* hit) { return callback ? callback(hit, user) : true; });
 }
 
+void CollisionTree_ObjectsChanged()
+{
+    ++s_objectFlagChanges;
+}
+
+bool CollisionTree_HoldsEveryInstance()
+{
+    if (!CollisionTree_InUse || !CollisionTree_KeepAll || !s_tree) return false;
+    HoldsEveryCheck& check = s_holdsEvery;
+    if (check.valid && check.flagChanges == s_objectFlagChanges && check.tableChanges == ResourceNames_Changes)
+        return check.holds;
+    bool holds = true;
+    const int32_t count = Object_Count();
+    for (int32_t index = 0; index < count && holds; ++index)
+    {
+        const CObjectPN* object = Object_FindByIndex(index);
+        holds = !object || ((object->flags & OBJECT_FLAG_COLLISIONS_ON) &&
+                            (object->flags & COLLISION_TREE_TRACKING_BITS));
+    }
+    check = HoldsEveryCheck{s_objectFlagChanges, ResourceNames_Changes, true, holds};
+    return holds;
+}
+
 int32_t CollisionTree_Prepare(int32_t target, CObjectPN** objectOut)
 {
     if (objectOut) *objectOut = nullptr;
@@ -230,6 +266,7 @@ int32_t CollisionTree_Prepare(int32_t target, CObjectPN** objectOut)
         CollisionTree_Create(); // a query that uses the tree always finds one
         if (CollisionTree_KeepAll) return 1;
         CollisionTree_KeepAll = true;
+        CollisionTree_ObjectsChanged();
         const int32_t count = Object_Count();
         for (int32_t index = 0; index < count; ++index)
         {
@@ -254,6 +291,7 @@ int32_t CollisionTree_Prepare(int32_t target, CObjectPN** objectOut)
     CollisionTree_Create();
     if ((object->flags & COLLISION_TREE_TRACKING_BITS) || CollisionTree_KeepAll) return 1;
     object->MarkCollisionRelevant();
+    CollisionTree_ObjectsChanged();
     for (auto* node = object->instancesWithDescendants.first; node; node = node->next)
     {
         CInstance* instance = node->item;
@@ -420,6 +458,7 @@ void CollisionTree_Rebuild(bool resetMarks)
     CollisionTree_Create();
     if (resetMarks)
     {
+        CollisionTree_ObjectsChanged();
         const int32_t count = Object_Count();
         for (int32_t index = 0; index < count; ++index)
             if (CObjectPN* object = Object_FindByIndex(index))
@@ -462,6 +501,7 @@ void CollisionTree_Shutdown()
     s_moved.Clear();
     CollisionTree_InUse = false;
     CollisionTree_KeepAll = false;
+    s_holdsEvery = HoldsEveryCheck{};
     CollisionQuery_Target = TARGET_ALL;
     CollisionQuery_ResultList = nullptr;
     CollisionQuery_FirstHit = nullptr;

@@ -75,6 +75,15 @@ bool CollisionTree_Search(const RTreeRect& rect, CollisionRTree::Callback callba
 // nothing can match. For an object index the object record (or null) goes to *objectOut.
 int32_t CollisionTree_Prepare(int32_t target, CObjectPN** objectOut);
 
+// Whether the tree holds, under an up-to-date box, every live instance of the room that a
+// list scan could find: it holds all instances, and every object has the collision flag and
+// is tracked, so that each change of a box reaches the dirty list. Queries that must answer
+// exactly as a list scan does use the tree only then. Checked again after a change of the
+// object table or of the objects' flags (CollisionTree_ObjectsChanged).
+bool CollisionTree_HoldsEveryInstance();
+// An object's flags changed in a way that may take its instances out of the tree's upkeep.
+void CollisionTree_ObjectsChanged();
+
 // ---- Queries -----------------------------------------------------------------------------------
 // Before a tree query the caller calls CollisionTree_Flush, sets the target and the result
 // list and clears the first hit; the callbacks read them. With a result list every match is

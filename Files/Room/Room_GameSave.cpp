@@ -306,6 +306,7 @@ void CheckVirtualKeys(SaveReader& r)
 // Links the instance after the deactivated list's last element.
 void AppendToDeactivated(InstanceList* list, CInstance* instance)
 {
+    list->Touch();
     instance->listPrev = list->last;
     instance->listNext = nullptr;
     if (list->last)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Main.h"
@@ -656,11 +657,51 @@ void StepOf(float direction, float* dx, float* dy)
     *dx = static_cast<float>(std::cos(a));
     *dy = static_cast<float>(-std::sin(a));
 }
+
+// A point query over every instance may search the tree (when the tree then holds every
+// instance the room's list holds) where the point's whole-pixel cell and the point test's
+// float comparisons with the box edges agree: finite and well inside the float's range of
+// whole numbers. Beyond, and for NaN, the list is scanned as always.
+bool PointSearchable(float x, float y)
+{
+    constexpr float LIMIT = 4194304.0f; // 2^22
+    return std::fabs(x) < LIMIT && std::fabs(y) < LIMIT;
+}
+
+// collision_point over every instance through the tree, answering as the scan of the room's
+// list does: the instances of the list whose box holds the point's pixel are tested, and the
+// matches are taken in list order (the first one, or all of them into the list).
+CInstance* PointFromTree(CInstance* self, float x, float y, bool precise, bool notme, CDS_List* list)
+{
+    // A local array: a point test may run code (a skeleton's pose) that queries again.
+    std::vector<CInstance*> matches;
+    const int32_t px = static_cast<int32_t>(std::floor(x)), py = static_cast<int32_t>(std::floor(y));
+    CollisionTree_Search(RTreeRect{px, py, px, py},
+                         [&](CInstance* hit)
+                         {
+                             if (hit->inList != &RoomInstanceList || !hit->IsLive() || (notme && hit == self))
+                                 return true;
+                             if (hit->CollisionPoint(x, y, precise)) matches.push_back(hit);
+                             return true;
+                         });
+    if (matches.empty()) return nullptr;
+    if (matches.size() == 1 && !list) return matches.front();
+    RoomInstanceList.RankInstances();
+    const auto earlier = [](const CInstance* a, const CInstance* b) { return a->listRank < b->listRank; };
+    if (!list) return *std::min_element(matches.begin(), matches.end(), earlier);
+    std::sort(matches.begin(), matches.end(), earlier);
+    for (CInstance* match : matches)
+        AddInstanceToList(list, match);
+    return nullptr;
+}
 } // namespace
 
 CInstance* Collision_Point(CInstance* self, float x, float y, int32_t target, bool precise, bool notme,
                            CDS_List* list)
 {
+    if (target == TARGET_ALL && PointSearchable(x, y) && QueryMode(TARGET_ALL) == 1 &&
+        CollisionTree_HoldsEveryInstance())
+        return PointFromTree(self, x, y, precise, notme, list);
     return ScanTarget(self, target, notme, list,
                       [&](CInstance* instance) { return instance->CollisionPoint(x, y, precise); });
 }

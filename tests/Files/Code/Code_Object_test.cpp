@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Files/Code/Code_GC.h"
@@ -367,6 +368,67 @@ TEST_F(ObjectModel, MarkingSkipsOlderGenerationsBelowTheFirstObject)
     EXPECT_NE(old->gcMarkStamp, GC_CollectionCounter);
     root->prototype = nullptr;
     for (TBObjectBase* o : {root, old, young})
+        TBObjectBase_Free(o, false);
+}
+
+// A map of several hundred properties (as an instance with its accessor properties has):
+// every young object in it is marked once, objects of older generations and values that
+// hold no object are passed over, whatever their place in the map.
+TEST_F(ObjectModel, MarkingReachesEveryYoungObjectOfALargeMap)
+{
+    TBObjectBase* root = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    TBObjectBase* shared = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    std::vector<TBObjectBase*> young, old;
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string name = "p" + std::to_string(i);
+        if (i % 3 == 0)
+        {
+            root->AddReal(name.c_str(), i, 1);
+        }
+        else if (i % 7 == 0)
+        {
+            old.push_back(TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false));
+            old.back()->gcGeneration = 1;
+            root->AddObject(name.c_str(), old.back(), 1);
+        }
+        else if (i % 11 == 0)
+        {
+            root->AddObject(name.c_str(), shared, 1); // the same object under several names
+        }
+        else
+        {
+            young.push_back(TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false));
+            root->AddObject(name.c_str(), young.back(), 1);
+        }
+    }
+    // A young object behind an old one stays unmarked; one behind a young one is marked.
+    TBObjectBase* behindOld = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    TBObjectBase* behindYoung = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    old.front()->AddObject("next", behindOld, 1);
+    young.back()->AddObject("next", behindYoung, 1);
+
+    ++GC_CollectionCounter;
+    GC_MarkGeneration = 0;
+    GC_MarkedCount = 0;
+    std::vector<uint32_t> bits((GC_SlotTable.capacity + 31) / 32, 0);
+    root->GCMark(bits.data(), GC_SlotTable.capacity);
+    auto marked = [&](const TBObjectBase* o)
+    { return o->gcMarkStamp == GC_CollectionCounter && (bits[o->gcSlot >> 5] & (1u << (o->gcSlot & 31))); };
+    EXPECT_EQ(GC_MarkedCount, static_cast<int32_t>(young.size()) + 3); // root, shared, behindYoung
+    EXPECT_TRUE(marked(root));
+    EXPECT_TRUE(marked(shared));
+    EXPECT_TRUE(marked(behindYoung));
+    EXPECT_FALSE(marked(behindOld));
+    for (const TBObjectBase* o : young)
+        EXPECT_TRUE(marked(o));
+    for (const TBObjectBase* o : old)
+        EXPECT_NE(o->gcMarkStamp, GC_CollectionCounter);
+    for (TBObjectBase* o : {root, shared, behindOld, behindYoung})
+        TBObjectBase_Free(o, false);
+    for (TBObjectBase* o : young)
+        TBObjectBase_Free(o, false);
+    for (TBObjectBase* o : old)
         TBObjectBase_Free(o, false);
 }
 

@@ -101,14 +101,17 @@ class PlayerJumpFallCap : public PlayerAirStage, public ::testing::WithParamInte
 
 TEST_P(PlayerJumpFallCap, FallingSpeedStopsAtTheCap)
 {
-    // The water objects mark the player as in water; the step turns that into the resistance.
-    beforeFirstStep = [this] { SetPlayer("in_water", GetParam().resistance < 1 ? 1 : 0); };
+    // The water objects mark the player as in water on every step (the step clears it late);
+    // the step turns that into the resistance.
+    const double inWater = GetParam().resistance < 1 ? 1 : 0;
+    beforeFirstStep = [this, inWater] { SetPlayer("in_water", inWater); };
     BootAir();
     PlacePlayer(START_X, 500);
     double previous = 500;
     double fastest = 0;
     for (int i = 0; i < 40; ++i)
     {
+        SetPlayer("in_water", inWater);
         const double y = StepY();
         fastest = std::max(fastest, y - previous);
         previous = y;

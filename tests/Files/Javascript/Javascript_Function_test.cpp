@@ -224,23 +224,37 @@ TEST_F(CompilerBuiltins, TestHooksPassTheirTextAsData)
     CallBuiltin("$PRINT", {Text("%s%n")}); // printed unchanged, never formatted
 }
 
+// Bytecode that walks an object hands each name to t_collect (name), which keeps it and answers
+// whether a name came, so that the loop runs until the walk is over.
 class ForInThroughBytecode : public ::testing::Test
 {
   protected:
+    void SetUp() override
+    {
+        s_forInWalked.clear();
+        Function_Add("t_collect", [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+            const bool more = argc > 0 && args[0].Is(ValueKind::String);
+            if (more) s_forInWalked.push_back(ScriptValue_GetStringText(&args[0]));
+            ScriptValue_SetBool(r, more);
+        }, 1, false);
+        RegisterScriptFunctionCompilerBuiltins();
+    }
     void TearDown() override { TestScriptObjects_FreeAll(); }
+
+    // Runs the code and answers the names its walks handed over, in any order.
+    static std::multiset<std::string> ForInRunWalk(TestBytecode& bc, const char* code)
+    {
+        ScriptValue r = bc.Run(code);
+        ScriptValue_Release(&r);
+        return {s_forInWalked.begin(), s_forInWalked.end()};
+    }
+
+    static inline std::vector<std::string> s_forInWalked;
 };
 
 TEST_F(ForInThroughBytecode, WalksAnObjectLiteralsNamesAndRunsZeroTimesOverNull)
 {
-    static std::vector<std::string> s_names;
-    s_names.clear();
-    Function_Add("t_collect", [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-        const bool more = argc > 0 && args[0].Is(ValueKind::String);
-        if (more) s_names.push_back(ScriptValue_GetStringText(&args[0]));
-        ScriptValue_SetBool(r, more);
-    }, 1, false);
     // for (name in {a: 1, b: 2}) collect(name); then the start and end of a walk over null.
-    RegisterScriptFunctionCompilerBuiltins();
     TestBytecode bc(R"(
 .code walk
     push.e 2
@@ -272,10 +286,7 @@ next: push.v $it$ global
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
-    ScriptValue r = bc.Run("walk");
-    ScriptValue_Release(&r);
-    std::multiset<std::string> got(s_names.begin(), s_names.end());
-    EXPECT_EQ(got, (std::multiset<std::string>{"a", "b"}));
+    EXPECT_EQ(ForInRunWalk(bc, "walk"), (std::multiset<std::string>{"a", "b"}));
     ScriptValue over = bc.Global("it");
     EXPECT_TRUE(over.Is(ValueKind::Undefined)); // no walk over null: the loop has nothing to run
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
@@ -283,13 +294,6 @@ next: push.v $it$ global
 
 TEST_F(ForInThroughBytecode, AWalkYieldsAPrototypesNameOnlyWhenTheObjectHasNone)
 {
-    static std::vector<std::string> s_walked;
-    s_walked.clear();
-    Function_Add("t_walked", [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-        const bool more = argc > 0 && args[0].Is(ValueKind::String);
-        if (more) s_walked.push_back(ScriptValue_GetStringText(&args[0]));
-        ScriptValue_SetBool(r, more);
-    }, 1, false);
     // t_under_prototype (object): gives the object a prototype with b = 9 (a name the object
     // has, with another value) and c = 3 (one it has not), and yields the object.
     Function_Add("t_under_prototype", [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -302,8 +306,7 @@ TEST_F(ForInThroughBytecode, AWalkYieldsAPrototypesNameOnlyWhenTheObjectHasNone)
         GC_WriteBarrier(args[0].obj, proto);
         ScriptValue::CopyConstruct(r, &args[0]);
     }, 1, false);
-    // for (name in under_prototype({a: 1, b: 2})) walked(name)
-    RegisterScriptFunctionCompilerBuiltins();
+    // for (name in under_prototype({a: 1, b: 2})) collect(name)
     TestBytecode bc(R"(
 .code walk_chain
     push.e 2
@@ -320,7 +323,7 @@ TEST_F(ForInThroughBytecode, AWalkYieldsAPrototypesNameOnlyWhenTheObjectHasNone)
     pop.v.v $chain_it$ global
 next: push.v $chain_it$ global
     call.i @@ForInIteratorGetNext@@ 1
-    call.i t_walked 1
+    call.i t_collect 1
     conv.v.b
     bt next
     push.v $chain_it$ global
@@ -330,9 +333,6 @@ next: push.v $chain_it$ global
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
-    ScriptValue r = bc.Run("walk_chain");
-    ScriptValue_Release(&r);
-    std::multiset<std::string> got(s_walked.begin(), s_walked.end());
-    EXPECT_EQ(got, (std::multiset<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ForInRunWalk(bc, "walk_chain"), (std::multiset<std::string>{"a", "b", "c"}));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

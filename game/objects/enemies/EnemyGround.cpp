@@ -35,6 +35,10 @@ bool EnemyGround_Reached(CInstance* self, CInstance* other, const GameValue& cou
 {
     return Game_Script(psl_Script_slow_round, self, other, counter, mark).Bool();
 }
+GameValue EnemyGround_CycleDelay(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
+}
 
 void EnemyGround_MoveX(CInstance* self, const GameValue& dx)
 {
@@ -106,6 +110,26 @@ void EnemyGround_WallPush(CInstance* self, CInstance* other, int side, const Gam
     const GameValue head = Game_Y(self) - EnemyGround_FeetBelow(self);
     if (EnemyGround_Solid(self, other, probeX, low) || EnemyGround_Solid(self, other, probeX, head))
         EnemyGround_MoveX(self, push * -side);
+}
+
+void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt)
+{
+    GameValue& count = Game_Var(self, VAR_count);
+    count += 1;
+    if (count == 1) EnemyGround_FacePlayer(self);
+    if (Game_Var(self, VAR_frame_on) != 1) return;
+    if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
+    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count), Game_Var(self, VAR_system_random) + walkAt))
+        EnemyGround_ChooseWalk(self);
+}
+
+void EnemyGround_WalkBothWays(CInstance* self, CInstance* other)
+{
+    const GameValue reach = Game_Var(self, VAR_move_speed) + 2;
+    EnemyGround_Walk(self, other, VAR_right_move, 1);
+    EnemyGround_WallPush(self, other, 1, reach, EnemyGround_Stride(self));
+    EnemyGround_Walk(self, other, VAR_left_move, -1);
+    EnemyGround_WallPush(self, other, -1, reach, EnemyGround_Stride(self));
 }
 
 void EnemyGround_Fall(CInstance* self)

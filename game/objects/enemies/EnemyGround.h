@@ -14,6 +14,8 @@ GameValue EnemyGround_PlayerY();
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py);
 // Whether a counter that grows by the slow-motion rate reaches its mark in this step.
 bool EnemyGround_Reached(CInstance* self, CInstance* other, const GameValue& counter, const GameValue& mark);
+// A cycle's random extra wait: a whole number from 0 to 15.
+GameValue EnemyGround_CycleDelay(CInstance* self, CInstance* other);
 
 void EnemyGround_MoveX(CInstance* self, const GameValue& dx);
 // `move_speed` at the game's speed.
@@ -35,6 +37,13 @@ void EnemyGround_Walk(CInstance* self, CInstance* other, GameVariable flag, int 
 // by `push` (toward the other side).
 void EnemyGround_WallPush(CInstance* self, CInstance* other, int side, const GameValue& reach,
                           const GameValue& push);
+// The pacing's count: `count` grows by one and faces the player at its first step; inside the
+// view `system_count` grows at the game's speed while no attack is under way, and a walk is
+// chosen as it reaches `system_random` + `walkAt`.
+void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt);
+// The walks to the right and to the left, each followed by its wall test (at `move_speed` + 2
+// above the feet, pushing back one stride).
+void EnemyGround_WalkBothWays(CInstance* self, CInstance* other);
 
 // Gravity: `gravity_C` grows by `gravity_P` up to `gravity_MAX`, and moves the body down.
 void EnemyGround_Fall(CInstance* self);

@@ -11,12 +11,36 @@ constexpr int GROUND_LEDGE_DEPTHS[] = {32, 24, 16, 8, 0};
 constexpr int GROUND_FLOOR_PASSES = 16;
 constexpr double GROUND_FLOOR_LIFT = 0.5;
 
+constexpr GameStartValue GROUND_BODY_VALUES[] = {
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_xsize, 16},
+    {VAR_ysize, 48},
+    {VAR_hotspot, 8},
+    {VAR_count, 0},
+    {VAR_frame_on, 0},
+    {VAR_move_speed, 2},
+    {VAR_system_count, 0},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
+    {VAR_player_distance, 64},
+    {VAR_left_move, 0},
+    {VAR_right_move, 0},
+    {VAR_dir, 1},
+    {VAR_move_count, 0},
+    {VAR_gravity_C, 0},
+    {VAR_gravity_MAX, 8},
+};
+
 void StartWalk(CInstance* self, GameVariable side)
 {
     Game_Var(self, side) = 1;
     Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_run));
 }
 } // namespace
+
+void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats)
+{
+    Enemy_SetRecord(self, other, stats, GROUND_BODY_VALUES);
+}
 
 GameValue EnemyGround_PlayerX()
 {

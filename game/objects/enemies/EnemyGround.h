@@ -5,6 +5,14 @@
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/EnemyRecord.h"
+
+// The standard record with the body and pacing rows every ground enemy starts with, in this
+// order: `collision_Tiles`, a 16 by 48 body 8 above its feet's middle (`xsize`, `ysize`,
+// `hotspot`), `count`, `frame_on`, `move_speed` 2, `system_count`, `system_random` (the
+// cycle's wait), `player_distance` 64, the walk's flags, `dir` 1, `move_count`, and the fall
+// (`gravity_C` 0, `gravity_MAX` 8). The enemy's own rows follow.
+void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats);
 
 // The player's position, read plainly: these enemies live in rooms that hold her.
 GameValue EnemyGround_PlayerX();

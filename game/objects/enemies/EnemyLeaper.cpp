@@ -11,24 +11,6 @@ namespace
 {
 constexpr EnemyFrame LEAPER_FRAME = {};
 
-constexpr GameStartValue LEAPER_BODY_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
-};
 // After `gravity_P` and the three looks.
 constexpr GameStartValue LEAPER_LEAP_VALUES[] = {
     {VAR_attack_on, 0},
@@ -242,7 +224,7 @@ void Water(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 
 void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 {
-    Enemy_SetRecord(self, other, leaper.stats, LEAPER_BODY_VALUES);
+    EnemyGround_SetRecord(self, other, leaper.stats);
     Game_Var(self, VAR_gravity_P) = leaper.gravity;
     Game_Var(self, VAR_stand) = leaper.stand;
     Game_Var(self, VAR_run) = leaper.run;

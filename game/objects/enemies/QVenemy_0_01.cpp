@@ -14,23 +14,8 @@ constexpr int PACER_RUN = 253;
 constexpr int PACER_ATTACK = 254;
 
 constexpr EnemyStats PACER_STATS = {20, 1, 19, 2, "baketanuki", 5.5, 6.2, 0};
-constexpr GameStartValue PACER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
+// After the ground enemies' rows.
+constexpr GameStartValue PACER_OWN_VALUES[] = {
     {VAR_gravity_P, 0.37},
     {VAR_stand, PACER_STAND},
     {VAR_run, PACER_RUN},
@@ -102,7 +87,8 @@ void Fall(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_01_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, PACER_STATS, PACER_START_VALUES);
+    EnemyGround_SetRecord(self, other, PACER_STATS);
+    Game_SetStartValues(self, other, PACER_OWN_VALUES);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_01)

@@ -11,12 +11,36 @@ constexpr int GROUND_LEDGE_DEPTHS[] = {32, 24, 16, 8, 0};
 constexpr int GROUND_FLOOR_PASSES = 16;
 constexpr double GROUND_FLOOR_LIFT = 0.5;
 
+constexpr GameStartValue GROUND_BODY_VALUES[] = {
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_xsize, 16},
+    {VAR_ysize, 48},
+    {VAR_hotspot, 8},
+    {VAR_count, 0},
+    {VAR_frame_on, 0},
+    {VAR_move_speed, 2},
+    {VAR_system_count, 0},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
+    {VAR_player_distance, 64},
+    {VAR_left_move, 0},
+    {VAR_right_move, 0},
+    {VAR_dir, 1},
+    {VAR_move_count, 0},
+    {VAR_gravity_C, 0},
+    {VAR_gravity_MAX, 8},
+};
+
 void StartWalk(CInstance* self, GameVariable side)
 {
     Game_Var(self, side) = 1;
     Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_run));
 }
 } // namespace
+
+void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats)
+{
+    Enemy_SetRecord(self, other, stats, GROUND_BODY_VALUES);
+}
 
 GameValue EnemyGround_PlayerX()
 {
@@ -34,6 +58,10 @@ bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, c
 bool EnemyGround_Reached(CInstance* self, CInstance* other, const GameValue& counter, const GameValue& mark)
 {
     return Game_Script(psl_Script_slow_round, self, other, counter, mark).Bool();
+}
+GameValue EnemyGround_CycleDelay(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
 }
 
 void EnemyGround_MoveX(CInstance* self, const GameValue& dx)
@@ -106,6 +134,26 @@ void EnemyGround_WallPush(CInstance* self, CInstance* other, int side, const Gam
     const GameValue head = Game_Y(self) - EnemyGround_FeetBelow(self);
     if (EnemyGround_Solid(self, other, probeX, low) || EnemyGround_Solid(self, other, probeX, head))
         EnemyGround_MoveX(self, push * -side);
+}
+
+void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt)
+{
+    GameValue& count = Game_Var(self, VAR_count);
+    count += 1;
+    if (count == 1) EnemyGround_FacePlayer(self);
+    if (Game_Var(self, VAR_frame_on) != 1) return;
+    if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
+    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count), Game_Var(self, VAR_system_random) + walkAt))
+        EnemyGround_ChooseWalk(self);
+}
+
+void EnemyGround_WalkBothWays(CInstance* self, CInstance* other)
+{
+    const GameValue reach = Game_Var(self, VAR_move_speed) + 2;
+    EnemyGround_Walk(self, other, VAR_right_move, 1);
+    EnemyGround_WallPush(self, other, 1, reach, EnemyGround_Stride(self));
+    EnemyGround_Walk(self, other, VAR_left_move, -1);
+    EnemyGround_WallPush(self, other, -1, reach, EnemyGround_Stride(self));
 }
 
 void EnemyGround_Fall(CInstance* self)

@@ -5,6 +5,14 @@
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/EnemyRecord.h"
+
+// The standard record with the body and pacing rows every ground enemy starts with, in this
+// order: `collision_Tiles`, a 16 by 48 body 8 above its feet's middle (`xsize`, `ysize`,
+// `hotspot`), `count`, `frame_on`, `move_speed` 2, `system_count`, `system_random` (the
+// cycle's wait), `player_distance` 64, the walk's flags, `dir` 1, `move_count`, and the fall
+// (`gravity_C` 0, `gravity_MAX` 8). The enemy's own rows follow.
+void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats);
 
 // The player's position, read plainly: these enemies live in rooms that hold her.
 GameValue EnemyGround_PlayerX();
@@ -14,6 +22,8 @@ GameValue EnemyGround_PlayerY();
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py);
 // Whether a counter that grows by the slow-motion rate reaches its mark in this step.
 bool EnemyGround_Reached(CInstance* self, CInstance* other, const GameValue& counter, const GameValue& mark);
+// A cycle's random extra wait: a whole number from 0 to 15.
+GameValue EnemyGround_CycleDelay(CInstance* self, CInstance* other);
 
 void EnemyGround_MoveX(CInstance* self, const GameValue& dx);
 // `move_speed` at the game's speed.
@@ -35,6 +45,13 @@ void EnemyGround_Walk(CInstance* self, CInstance* other, GameVariable flag, int 
 // by `push` (toward the other side).
 void EnemyGround_WallPush(CInstance* self, CInstance* other, int side, const GameValue& reach,
                           const GameValue& push);
+// The pacing's count: `count` grows by one and faces the player at its first step; inside the
+// view `system_count` grows at the game's speed while no attack is under way, and a walk is
+// chosen as it reaches `system_random` + `walkAt`.
+void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt);
+// The walks to the right and to the left, each followed by its wall test (at `move_speed` + 2
+// above the feet, pushing back one stride).
+void EnemyGround_WalkBothWays(CInstance* self, CInstance* other);
 
 // Gravity: `gravity_C` grows by `gravity_P` up to `gravity_MAX`, and moves the body down.
 void EnemyGround_Fall(CInstance* self);

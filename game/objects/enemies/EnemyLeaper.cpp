@@ -11,29 +11,6 @@ namespace
 {
 constexpr EnemyFrame LEAPER_FRAME = {};
 
-GameValue LeaperCycleDelay(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
-}
-
-constexpr GameStartValue LEAPER_BODY_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, LeaperCycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
-};
 // After `gravity_P` and the three looks.
 constexpr GameStartValue LEAPER_LEAP_VALUES[] = {
     {VAR_attack_on, 0},
@@ -101,7 +78,7 @@ void EndOfCycle(CInstance* self, CInstance* other)
         Game_Var(self, VAR_attack_count) = 0;
     }
     clock = 0;
-    Game_Var(self, VAR_system_random) = LeaperCycleDelay(self, other);
+    Game_Var(self, VAR_system_random) = EnemyGround_CycleDelay(self, other);
 }
 
 // The crouch, then the take-off into a dash toward the facing.
@@ -247,7 +224,7 @@ void Water(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 
 void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 {
-    Enemy_SetRecord(self, other, leaper.stats, LEAPER_BODY_VALUES);
+    EnemyGround_SetRecord(self, other, leaper.stats);
     Game_Var(self, VAR_gravity_P) = leaper.gravity;
     Game_Var(self, VAR_stand) = leaper.stand;
     Game_Var(self, VAR_run) = leaper.run;
@@ -261,24 +238,11 @@ void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& le
 void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 {
     if (!Enemy_StepFrame(self, other, LEAPER_FRAME)) return;
-    GameValue& count = Game_Var(self, VAR_count);
-    count += 1;
-    if (count == 1) EnemyGround_FacePlayer(self);
-    if (Game_Var(self, VAR_frame_on) == 1)
-    {
-        if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
-        if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
-                                Game_Var(self, VAR_system_random) + LEAPER_WALK_AT))
-            EnemyGround_ChooseWalk(self);
-    }
+    EnemyGround_Pace(self, other, LEAPER_WALK_AT);
     EndOfCycle(self, other);
     Leap(self, other, leaper);
     Dash(self, other, leaper);
-    const GameValue reach = Game_Var(self, VAR_move_speed) + 2;
-    EnemyGround_Walk(self, other, VAR_right_move, 1);
-    EnemyGround_WallPush(self, other, 1, reach, EnemyGround_Stride(self));
-    EnemyGround_Walk(self, other, VAR_left_move, -1);
-    EnemyGround_WallPush(self, other, -1, reach, EnemyGround_Stride(self));
+    EnemyGround_WalkBothWays(self, other);
     EnemyGround_Fall(self);
     Ceiling(self, other);
     Floor(self, other);

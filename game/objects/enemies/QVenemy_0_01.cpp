@@ -13,29 +13,9 @@ constexpr int PACER_STAND = 252;
 constexpr int PACER_RUN = 253;
 constexpr int PACER_ATTACK = 254;
 
-GameValue PacerCycleDelay(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
-}
-
 constexpr EnemyStats PACER_STATS = {20, 1, 19, 2, "baketanuki", 5.5, 6.2, 0};
-constexpr GameStartValue PACER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, PacerCycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
+// After the ground enemies' rows.
+constexpr GameStartValue PACER_OWN_VALUES[] = {
     {VAR_gravity_P, 0.37},
     {VAR_stand, PACER_STAND},
     {VAR_run, PACER_RUN},
@@ -74,7 +54,7 @@ void DecideAttack(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack_on) == 0)
     {
         Game_Var(self, VAR_system_count) = 0;
-        Game_Var(self, VAR_system_random) = PacerCycleDelay(self, other);
+        Game_Var(self, VAR_system_random) = EnemyGround_CycleDelay(self, other);
     }
 }
 
@@ -107,7 +87,8 @@ void Fall(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_01_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, PACER_STATS, PACER_START_VALUES);
+    EnemyGround_SetRecord(self, other, PACER_STATS);
+    Game_SetStartValues(self, other, PACER_OWN_VALUES);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_01)
@@ -119,23 +100,10 @@ void psl_Object_QVenemy_0_01_Step_0(CInstance* self, CInstance* other)
     if (!Enemy_StepFrame(self, other, PACER_FRAME)) return;
     if (!Game_Exists(self, other, OBJ_player)) return;
 
-    GameValue& count = Game_Var(self, VAR_count);
-    count += 1;
-    if (count == 1) EnemyGround_FacePlayer(self);
-    if (Game_Var(self, VAR_frame_on) == 1)
-    {
-        if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
-        if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
-                                Game_Var(self, VAR_system_random) + PACER_WALK_AT))
-            EnemyGround_ChooseWalk(self);
-    }
+    EnemyGround_Pace(self, other, PACER_WALK_AT);
     DecideAttack(self, other);
     Attack(self, other);
-    const GameValue reach = Game_Var(self, VAR_move_speed) + 2;
-    EnemyGround_Walk(self, other, VAR_right_move, 1);
-    EnemyGround_WallPush(self, other, 1, reach, EnemyGround_Stride(self));
-    EnemyGround_Walk(self, other, VAR_left_move, -1);
-    EnemyGround_WallPush(self, other, -1, reach, EnemyGround_Stride(self));
+    EnemyGround_WalkBothWays(self, other);
     Fall(self, other);
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
 }

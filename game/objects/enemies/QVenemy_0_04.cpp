@@ -2,6 +2,7 @@
 // and at random intervals it takes its attack pose and releases one crawler from its front,
 // 32 pixels below its origin, with two sounds and a screen shake. An attack under way runs to
 // its end even off the view.
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 
@@ -11,18 +12,13 @@ namespace
 constexpr int LAUNCHER_STAND = 263;
 constexpr int LAUNCHER_ATTACK = 264;
 
-GameValue LauncherIdleExtra(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
-}
-
 constexpr EnemyStats LAUNCHER_STATS = {45, 4, 15, 2, "yadokai", 6, 7.2, 0};
 constexpr GameStartValue LAUNCHER_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
     {VAR_count, 0},
     {VAR_frame_on, 0},
     {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, LauncherIdleExtra},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
     {VAR_dir, 1},
     {VAR_stand, LAUNCHER_STAND},
     {VAR_attack, LAUNCHER_ATTACK},
@@ -61,16 +57,6 @@ constexpr int LAUNCHER_MUZZLE_Y = 32;
 constexpr int LAUNCHER_CRAWLER_DEPTH = 400;
 constexpr int LAUNCHER_SHAKE = 3;
 
-// The player's x, read plainly: the launcher runs only in rooms that hold a player.
-GameValue LauncherPlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-bool LauncherReached(CInstance* self, CInstance* other, const GameValue& counter, const GameValue& mark)
-{
-    return Game_Script(psl_Script_slow_round, self, other, counter, mark).Bool();
-}
-
 // Facing left (`dir` 1) it releases the crawler on its left with the surface kept on the
 // crawler's right-hand side (`set_dir` 1); facing right, on its right with `set_dir` 0.
 void Launch(CInstance* self, CInstance* other)
@@ -89,12 +75,12 @@ void Attack(CInstance* self, CInstance* other)
 {
     GameValue& count = Game_Var(self, VAR_attack_count);
     count += Game_Global(VAR_slow_speed);
-    if (LauncherReached(self, other, count, LAUNCHER_POSE_AT))
+    if (EnemyGround_Reached(self, other, count, LAUNCHER_POSE_AT))
     {
         Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_attack));
         Game_SetBuiltin(self, BV_image_index, 0);
     }
-    if (LauncherReached(self, other, count, LAUNCHER_LAUNCH_AT)) Launch(self, other);
+    if (EnemyGround_Reached(self, other, count, LAUNCHER_LAUNCH_AT)) Launch(self, other);
     if (Game_Var(self, VAR_attack_count) >= LAUNCHER_END_AT)
     {
         Game_Var(self, VAR_attack_count) = 0;
@@ -121,18 +107,14 @@ void psl_Object_QVenemy_0_04_Step_0(CInstance* self, CInstance* other)
 
     GameValue& count = Game_Var(self, VAR_count);
     count += 1;
-    if (count == 1)
-    {
-        // Level with the player it keeps facing left.
-        if (Game_X(self) > LauncherPlayerX()) Game_Var(self, VAR_dir) = 1;
-        if (Game_X(self) < LauncherPlayerX()) Game_Var(self, VAR_dir) = -1;
-    }
+    // Level with the player it keeps facing left.
+    if (count == 1) EnemyGround_FacePlayer(self);
     if (Game_Var(self, VAR_frame_on) == 1)
     {
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
-        Game_Var(self, VAR_dir) = Game_X(self) > LauncherPlayerX() ? 1 : -1;
+        Game_Var(self, VAR_dir) = Game_X(self) > EnemyGround_PlayerX() ? 1 : -1;
     }
-    if (LauncherReached(self, other, Game_Var(self, VAR_system_count),
+    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
                         Game_Var(self, VAR_system_random) + LAUNCHER_IDLE_STEPS) &&
         Game_Var(self, VAR_attack_on) == 0)
         Game_Var(self, VAR_attack_on) = 1;

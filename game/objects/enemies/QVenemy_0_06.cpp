@@ -2,6 +2,7 @@
 // it is near the view, glides in bursts of a random speed that die away by a fixed decay,
 // each starting as soon as the last has stopped. A wall 16 pixels ahead stops it; it plays
 // its turning animation and goes on the other way. It hurts by contact only.
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 
@@ -11,17 +12,9 @@ namespace
 constexpr int GLIDER_STAND = 261;
 constexpr int GLIDER_CHANGE = 262;
 
-GameValue GliderRoundRandom(CInstance* self, CInstance* other, double high)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, high));
-}
 GameValue GliderCoin(CInstance* self, CInstance* other)
 {
-    return GliderRoundRandom(self, other, 1);
-}
-GameValue GliderUnusedDelay(CInstance* self, CInstance* other)
-{
-    return GliderRoundRandom(self, other, 15);
+    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1));
 }
 
 constexpr EnemyStats GLIDER_STATS = {45, 6, 15, 2, "sugameuo", 3, 4.2, 0};
@@ -39,7 +32,7 @@ constexpr GameStartValue GLIDER_START_VALUES[] = {
     {VAR_xsize, 16},
     {VAR_ysize, 48},
     {VAR_hotspot, 8},
-    {VAR_system_random, 0, GameStartKind::Computed, GliderUnusedDelay},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
     {VAR_player_distance, 64},
     {VAR_left_move, 0},
     {VAR_right_move, 0},
@@ -64,21 +57,15 @@ constexpr double GLIDER_STOPPED = 0.1;
 // It looks for a wall this far ahead; stopped by one it stands a pixel further out.
 constexpr int GLIDER_WALL_AHEAD = 16;
 
-GameValue GliderStride(CInstance* self)
-{
-    return Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed);
-}
-
 // A solid point 16 pixels ahead (side -1 left, +1 right) while heading that way takes back
 // this step's move, stands it on the whole pixel a pixel further from the wall, and starts
 // the turning animation.
 void GliderWall(CInstance* self, CInstance* other, int side, int headingDir)
 {
-    if (!(Game_Script(psl_Script_TestCollision, self, other, Game_X(self) + GLIDER_WALL_AHEAD * side, Game_Y(self)) >
-              0.5 &&
+    if (!(EnemyGround_Solid(self, other, Game_X(self) + GLIDER_WALL_AHEAD * side, Game_Y(self)) &&
           Game_Var(self, VAR_dir) == headingDir))
         return;
-    Game_SetBuiltin(self, BV_x, Game_X(self) - GliderStride(self) * side);
+    Game_SetBuiltin(self, BV_x, Game_X(self) - EnemyGround_Stride(self) * side);
     Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_X(self)) - side);
     Game_Var(self, VAR_move_speed) = 0;
     Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_change));
@@ -119,7 +106,7 @@ void psl_Object_QVenemy_0_06_Step_0(CInstance* self, CInstance* other)
     if (speed <= GLIDER_STOPPED && (timer < 0 || timer > 1)) timer = 0;
 
     const int side = Game_Var(self, VAR_dir) == 1 ? -1 : 1;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + GliderStride(self) * side);
+    Game_SetBuiltin(self, BV_x, Game_X(self) + EnemyGround_Stride(self) * side);
     GliderWall(self, other, -1, 1);
     GliderWall(self, other, 1, -1);
 

@@ -21,24 +21,22 @@ constexpr double WATER_SLOW_Y = 0.2;
 constexpr int SPLASH_DEPTH = -10;
 constexpr int SPLASH_DROPLETS = 10;
 
-// The first instance of the water object that overlaps the rectangle (not precise), or noone.
-GameValue WaterIn(CInstance* self, CInstance* other, const GameValue& left, const GameValue& top,
-                  const GameValue& right, const GameValue& bottom, GameObject water)
+// The first instance of the water object that overlaps the player's box with its bottom at
+// `bottom` (not precise), or noone.
+GameValue WaterIn(CInstance* self, CInstance* other, const GameValue& bottom, GameObject water)
 {
-    return Game_Call(self, other, FN_collision_rectangle, left, top, right, bottom, Game_Object(water), false,
-                     true);
+    return Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
+                     Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right), bottom, Game_Object(water),
+                     false, true);
 }
 
 // The body of water the player's box overlaps: a `water_ob` first, else a `water_dummy`.
 GameValue WaterBody(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_Builtin(self, BV_bbox_left);
-    const GameValue top = Game_Builtin(self, BV_bbox_top);
-    const GameValue right = Game_Builtin(self, BV_bbox_right);
     const GameValue bottom = Game_Builtin(self, BV_bbox_bottom);
-    const GameValue water = WaterIn(self, other, left, top, right, bottom, OBJ_water_ob);
+    const GameValue water = WaterIn(self, other, bottom, OBJ_water_ob);
     if (water != TARGET_NOONE) return water;
-    return WaterIn(self, other, left, top, right, bottom, OBJ_water_dummy);
+    return WaterIn(self, other, bottom, OBJ_water_dummy);
 }
 
 // The splash at the edge last crossed, with the splash sound asked of the sound manager.
@@ -115,9 +113,6 @@ void Player_WaterSlow(CInstance* self, CInstance* other, PlayerStep& step)
     step.water_slow_x = 1;
     step.water_slow_y = 1;
     if (!Game_Var(self, VAR_slow)) return;
-    const GameValue left = Game_Builtin(self, BV_bbox_left);
-    const GameValue top = Game_Builtin(self, BV_bbox_top);
-    const GameValue right = Game_Builtin(self, BV_bbox_right);
     const GameValue bottom = Game_Builtin(self, BV_bbox_bottom);
     const struct
     {
@@ -130,7 +125,7 @@ void Player_WaterSlow(CInstance* self, CInstance* other, PlayerStep& step)
     };
     for (const auto& t : tests)
     {
-        if (WaterIn(self, other, left, top, right, bottom - t.feet, t.water) == TARGET_NOONE) continue;
+        if (WaterIn(self, other, bottom - t.feet, t.water) == TARGET_NOONE) continue;
         step.water_slow_x = WATER_SLOW_X;
         step.water_slow_y = WATER_SLOW_Y;
     }

@@ -35,6 +35,9 @@ TEST_F(ImpStage, ItsRecordHoldsTheImpsStatsAndNoWaterYet)
 TEST_F(ImpStage, ItTakesOffSilentlyAtMinusEightRisesAboutThirtyOneStepsAndDashesTwoPixels)
 {
     const int32_t imp = Leaper("QVenemy_0_03", 690);
+    // She stands in its path: her skill's invincibility keeps her from being knocked back, so
+    // that her own landing sound stays out of the leap's.
+    SetPlayer("skill_invincible", 1);
     Step(3);
     ASSERT_EQ(RealOf(imp, "y"), LEAPER_ON_LOWER);
     EndCycleNextStep(imp);

@@ -11,8 +11,11 @@
 namespace
 {
 constexpr double LAUNCHER_STAND_SPRITE = 263, LAUNCHER_ATTACK_SPRITE = 264;
-// A spot inside the view on the player's right, and one left of her by the stage's wall.
-constexpr double LAUNCHER_RIGHT_X = 900, LAUNCHER_LEFT_X = 690, LAUNCHER_Y = 960;
+// A spot inside the view on the player's right, and one left of her by the stage's wall
+// where its 64-pixel box (from x - 32 to x + 31) stays clear of her body at x 720.
+constexpr double LAUNCHER_RIGHT_X = 900, LAUNCHER_LEFT_X = 680, LAUNCHER_Y = 960;
+// Inside the view above her head: its box ends above her body's top (y - 32).
+constexpr double LAUNCHER_ABOVE_Y = 896;
 
 class LauncherStage : public TestEnemyStage
 {
@@ -177,11 +180,13 @@ TEST_F(LauncherStage, LevelWithThePlayerItFacesLeftOnItsFirstStepAndRightWhenAct
         EXPECT_EQ(RealOf(launcher, "frame_on"), 0) << c.offset;
         EXPECT_EQ(RealOf(launcher, "dir"), c.firstDir) << c.offset;
         EXPECT_EQ(RealOf(launcher, "system_count"), 0) << c.offset << ": idle time counts only in the view";
-        SetOf(launcher, "y", LAUNCHER_Y);
+        // In the view, level with her but clear of her body: touching her would knock her away.
+        SetOf(launcher, "y", LAUNCHER_ABOVE_Y);
         Step();
         EXPECT_EQ(RealOf(launcher, "frame_on"), 1) << c.offset;
         EXPECT_EQ(RealOf(launcher, "dir"), c.activeDir) << c.offset;
         EXPECT_EQ(RealOf(launcher, "image_xscale"), c.activeDir) << c.offset;
+        EXPECT_EQ(PlayerReal("x"), px) << c.offset << ": she stood where she was";
         harness.Destroy(launcher);
     }
 }

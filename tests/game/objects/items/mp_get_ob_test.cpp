@@ -34,6 +34,18 @@ class OrbStage : public EffectStage
         SetOf(orb, "dir", dir);
         return orb;
     }
+    // Knocks her back as the game does: a spirit with no MP to hand out touches her body and
+    // hits her, and is taken away. She is thrown up and stays knocked back until she lands.
+    // The invincibility of an earlier get-up runs out first: it would let the touch pass.
+    void KnockBackByAHit()
+    {
+        ASSERT_TRUE(harness.RunUntil([&] { return PlayerReal("invincible") == 0; }, 120, "no invincibility"));
+        const int32_t spirit = harness.Create("QVenemy_0_00", PlayerReal("x"), PlayerReal("y") - 16, 500);
+        SetOf(spirit, "enemy_mp", 0);
+        Step();
+        harness.Destroy(spirit);
+        ASSERT_EQ(PlayerReal("knock_back"), 1);
+    }
     // The game's heading from the orb to the player (0 down the screen, 90 right).
     double HeadingToPlayer(int32_t orb)
     {
@@ -201,17 +213,20 @@ TEST_F(OrbStage, ThePickUpAsksForItsSoundAndFlashesTheOutlineBelowGraphicLevelTw
 TEST_F(OrbStage, AfterAKnockBackItFleesUnabsorbedAndIsGoneSixtyFourPixelsOutsideTheView)
 {
     const double mp = GlobalReal("mp");
+    KnockBackByAHit();
     const int32_t orb = Orb(PlayerRight() + 20, PlayerMiddleY(), 270);
-    SetPlayer("knock_back", 1);
+    // Fleeing toward the view's far side, it flies on after she has landed.
+    SetOf(orb, "out_dir", 90);
     const double x = RealOf(orb, "x");
     Step();
     ASSERT_TRUE(Alive(orb));
     EXPECT_LT(RealOf(orb, "x"), x) << "in that step it still moved toward her";
     EXPECT_EQ(RealOf(orb, "outframe"), 1);
-    SetPlayer("knock_back", 0);
     int steps = 0;
+    bool landed = false;
     while (Alive(orb) && steps < 400)
     {
+        if (PlayerReal("knock_back") == 0) landed = true;
         const double speed = RealOf(orb, "outacceleration");
         const double out = RealOf(orb, "out_dir");
         Step();
@@ -223,6 +238,7 @@ TEST_F(OrbStage, AfterAKnockBackItFleesUnabsorbedAndIsGoneSixtyFourPixelsOutside
         EXPECT_FALSE(OutsideTheView(orb, 64)) << "still within 64 of the view";
     }
     EXPECT_FALSE(Alive(orb));
+    EXPECT_TRUE(landed) << "it flew on after her knock-back was over";
     EXPECT_EQ(Count("graze"), 0);
 }
 
@@ -303,10 +319,9 @@ TEST_F(OrbStage, WithoutTheHudOrTheSoundManagerItWritesNothingAndReadsTheCornerA
         if (c.missing) DestroyAll(c.missing);
         const bool hud = Count("gauge") > 0;
         const double left = hud ? HudReal("xx") : 0, top = hud ? HudReal("yy") : 0;
+        KnockBackByAHit();
         const int32_t orb = Orb(PlayerReal("x"), PlayerReal("y") - 100, 180);
-        SetPlayer("knock_back", 1);
         Step();
-        SetPlayer("knock_back", 0);
         const double out = RealOf(orb, "out_dir");
         Step();
         ASSERT_TRUE(Alive(orb));
@@ -314,7 +329,8 @@ TEST_F(OrbStage, WithoutTheHudOrTheSoundManagerItWritesNothingAndReadsTheCornerA
         EXPECT_NEAR(RealOf(orb, "dis_y"), top + 180 + std::cos(out * ORB_TEST_PI / 180) * 1280, 1e-3);
         harness.Destroy(orb);
 
-        // The pick-up itself still gives its MP and starts the popup.
+        // The pick-up itself still gives its MP and starts the popup, once she has landed.
+        ASSERT_TRUE(harness.RunUntil([&] { return PlayerReal("knock_back") == 0; }, 120, "her landing"));
         DestroyAll("graze");
         const double mp = GlobalReal("mp");
         const int32_t near = Orb(PlayerRight() + 20, PlayerMiddleY(), 270);

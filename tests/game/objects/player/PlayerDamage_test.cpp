@@ -88,12 +88,14 @@ class PlayerDamageStage : public TestPlayerStage
     {
         harness.Call("variable_instance_set", {id, variable, value});
     }
-    // An enemy whose box covers the body line, open to contact, with the attack given.
+    // An enemy whose box covers the body line, open to contact, with the attack given. It has
+    // no MP to hand out: her graze of it makes no orbs, whose pick-up would add to her health.
     int32_t Touching(const char* object, const GameHarnessValue& attack, double invincible = 0)
     {
         const int32_t id = harness.Create(object, x, y - 16);
         EXPECT_NE(id, DAMAGE_NOONE);
         SetOf(id, "invincible", invincible);
+        SetOf(id, "enemy_mp", 0);
         if (attack.kind != GameHarnessValue::Kind::Undefined) SetOf(id, "enemy_atk", attack);
         return id;
     }

@@ -60,5 +60,16 @@ class LeaperStage : public TestEnemyStage
         return water;
     }
     std::vector<double> Surface(int32_t water) { return TestInstanceArray(water, VAR_suimen_power); }
+
+    // The player's spot on the lower floor for the water tests, right of every water and
+    // leaper they place: standing at her start she would be in the water, splash on entering
+    // and leaving it, and be knocked out of it by a leaper beside her, and her splashes would
+    // be counted with the leaper's.
+    static constexpr double LEAPER_PLAYER_AWAY_X = 1000;
+    void PlayerAwayFromWater()
+    {
+        SetPlayer("x", LEAPER_PLAYER_AWAY_X);
+        Step();
+    }
 };
 #endif

@@ -141,6 +141,7 @@ TEST_F(CatStage, TheAfterimagesShowOnlyRecordedLeapStepsAtEntriesFifteenTenAndFi
 
 TEST_F(CatStage, EnteringWaterSplashesOnceAndLeavingIsSilent)
 {
+    PlayerAwayFromWater();
     const int32_t water = Water(700, 930, 32);
     Step(12); // the sound manager is idle
     harness.ClearCalls();
@@ -185,6 +186,7 @@ TEST_F(CatStage, AColumnOutsideTheSurfaceChangesNothingAndNeverGrowsIt)
         {730, 700, 16, 15}, // the last column
         {730, 700, 0, -1},  // no surface array: none is made
     };
+    PlayerAwayFromWater();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.catX - c.waterX + 1000 * c.columns);
@@ -271,6 +273,7 @@ TEST_F(CatStage, ACeilingPushesItDownAtMostEightPixelsAStep)
 
 TEST_F(CatStage, InItsDeathStepItStillRunsItsStepOnceAndIsGone)
 {
+    PlayerAwayFromWater();
     const int32_t water = Water(700, 930, 32);
     const int32_t cat = Leaper("QVenemy_0_02", 730);
     SetOf(cat, "enemy_hp", 0);

@@ -74,6 +74,7 @@ TEST_F(ImpStage, ItTakesOffSilentlyAtMinusEightRisesAboutThirtyOneStepsAndDashes
 
 TEST_F(ImpStage, EnteringPushesTheSurfaceByFourAndLeavingByMinusFourEachWithASplashAndItsSound)
 {
+    PlayerAwayFromWater();
     const int32_t water = Water(700, 930, 32);
     Step(12);
     harness.ClearCalls();
@@ -106,6 +107,7 @@ TEST_F(ImpStage, EnteringPushesTheSurfaceByFourAndLeavingByMinusFourEachWithASpl
 
 TEST_F(ImpStage, TheExitSplashTakesTheFirstWatersPlaceAndPushesTheColumnInEveryWater)
 {
+    PlayerAwayFromWater();
     const int32_t first = Water(700, 930, 32);
     const int32_t second = Water(2000, 500, 40); // far away, a longer surface
     const int32_t imp = Leaper("QVenemy_0_03", 730);

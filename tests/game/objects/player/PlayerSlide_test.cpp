@@ -75,6 +75,19 @@ class PlayerSlideStage : public TimeStopStage
         return enemy;
     }
     bool Sliding() { return PlayerReal("sliding") == 1; }
+
+    // The water objects mark her as in water on each step they hold her, and her late upkeep
+    // clears the mark: while `slideInWater` is set every step begins with the mark, as a body
+    // of water around her would give it.
+    bool slideInWater = false;
+    void Step(int64_t frames = 1)
+    {
+        for (int64_t i = 0; i < frames && !HasFatalFailure(); ++i)
+        {
+            if (slideInWater) SetPlayer("in_water", 1);
+            TimeStopStage::Step();
+        }
+    }
 };
 
 TEST_F(PlayerSlideStage, ASlideRuns99PixelsOverTwentyFourStepsAndHalfAsFarInWater)
@@ -82,7 +95,7 @@ TEST_F(PlayerSlideStage, ASlideRuns99PixelsOverTwentyFourStepsAndHalfAsFarInWate
     for (const double resistance : {1.0, 0.5})
     {
         SCOPED_TRACE(resistance);
-        SetPlayer("in_water", resistance < 1 ? 1 : 0);
+        slideInWater = resistance < 1;
         Place(680, PlayerY());
         Step(3);
         harness.ClearCalls();

@@ -10,6 +10,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -286,6 +287,12 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     EXPECT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
     const double info = CallReal("audio_get_recorder_info", {Num(0)});
     ASSERT_GE(info, 0.0);
+    // The information map is the game's to free: a later test would find it under its id.
+    struct InfoMapRelease
+    {
+        double id;
+        ~InfoMapRelease() { DsMap_DestroyIndex(static_cast<int32_t>(id)); }
+    } releaseInfo{info};
     CapturedConsole console;
     EXPECT_EQ(CallReal("audio_get_recorder_info", {Num(1)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_get_recorder_info: device 1 no longer attached\n"));

@@ -486,10 +486,17 @@ void F_gif_add_surface(ScriptValue* result, CInstance*, CInstance*, int argc, Sc
     };
     if (!learned)
     {
-        for (int32_t j = 0; j < height; ++j)
-            for (int32_t i = 0; i < width; ++i)
-                if (const uint8_t* p = source(i, j))
-                    frame.RasterBits[static_cast<size_t>(j) * width + i] = FixedIndexOfBytes(p[0], p[1], p[2]);
+        // Row by row over the columns that lie on the surface; the others keep the background.
+        const int64_t firstColumn = std::max<int64_t>(0, -static_cast<int64_t>(x));
+        const int64_t endColumn = std::min<int64_t>(width, static_cast<int64_t>(surfaceWidth) - x);
+        for (int32_t j = 0; j < height && firstColumn < endColumn; ++j)
+        {
+            const uint8_t* p = source(static_cast<int32_t>(firstColumn), j);
+            if (!p) continue;
+            GifByteType* out = frame.RasterBits + static_cast<size_t>(j) * width;
+            for (int64_t i = firstColumn; i < endColumn; ++i, p += 4)
+                out[i] = FixedIndexOfBytes(p[0], p[1], p[2]);
+        }
     }
     else
     {

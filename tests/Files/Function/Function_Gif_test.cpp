@@ -239,6 +239,35 @@ TEST_F(GifRecording, EveryByteMapsToItsFixedIndexAndTheBufferEndsWhereTheFileEnd
     }
 }
 
+TEST_F(GifRecording, TheFixedPaletteWindowMayLieOffTheSurfaceOnAnySide)
+{
+    int32_t s = Surface(40, 20, Stripes);
+    const struct
+    {
+        int32_t x, y;
+    } windows[] = {{0, 0}, {-10, 0}, {5, -3}, {38, 2}, {0, 25}, {-50, 0}, {45, 0}};
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(std::to_string(w.x) + "," + std::to_string(w.y));
+        ASSERT_EQ(CallReal("gif_open", {Real(40), Real(20), Real(255)}), 0.0); // background 224
+        EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(s), Real(1), Real(w.x), Real(w.y), Real(0)}), 0.0);
+        int32_t buffer = static_cast<int32_t>(CallReal("gif_save_buffer", {Real(0)}));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(BufferBytes(buffer), &decoded));
+        const GifByteType* raster = decoded.gif->SavedImages[0].RasterBits;
+        int wrong = 0;
+        for (int32_t j = 0; j < 20; ++j)
+            for (int32_t i = 0; i < 40; ++i)
+            {
+                const int32_t sx = w.x + i, sy = w.y + j;
+                const int expected = sx < 0 || sy < 0 || sx >= 40 || sy >= 20 ? 224 : (sx % 2 ? 255 : 0);
+                if (raster[j * 40 + i] != expected && wrong++ < 5) ADD_FAILURE() << "pixel " << i << "," << j;
+            }
+        EXPECT_EQ(wrong, 0);
+        Buffer_Delete(buffer);
+    }
+}
+
 TEST_F(GifRecording, TheLearnedPaletteKeepsBlackAndWhiteAndRefusesTinyFrames)
 {
     int32_t s = Surface(40, 30, Stripes);

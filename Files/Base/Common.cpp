@@ -195,6 +195,9 @@ void Timing_Init()
 
 int64_t Timing_Time()
 {
+    // The system clock's nanoseconds: the same quotient as ScaleCount's, by a constant divisor, which
+    // keeps the reads of profiled regions cheap.
+    if (s_frequency == kSystemFrequency) return (s_counter() - s_startCount) / 1000;
     if (s_frequency != 0) return ScaleCount(s_counter() - s_startCount, s_frequency, 1000000);
     return TickCount() * 1000 - s_startCount;
 }

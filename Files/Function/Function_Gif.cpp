@@ -63,7 +63,24 @@ int Gif_WriteToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
 {
     IBuffer* buffer = Buffer_Get(static_cast<int32_t>(reinterpret_cast<intptr_t>(gif->UserData)));
     if (!buffer || length <= 0) return 0;
+    // The encoder writes in blocks of a few hundred bytes; a growing buffer that grew by each
+    // block alone would copy the whole file so far every time. It grows by half its size at
+    // the least here, and WriteAnimation gives it back the size the exact growth leaves.
+    if (buffer->kind == buffer_grow && static_cast<int64_t>(buffer->position) + length > buffer->size)
+    {
+        const int64_t needed = static_cast<int64_t>(buffer->position) + length;
+        const int64_t grown = std::max<int64_t>(needed, static_cast<int64_t>(buffer->size) * 3 / 2);
+        if (grown <= INT32_MAX) buffer->Resize(static_cast<int32_t>(grown));
+    }
     return buffer->WriteBytes(bytes, 1, length);
+}
+
+// Gif_FixedIndex of byte channels, as the frame loop needs it for every pixel. Scaling a byte
+// by 8 / 256 or 4 / 256 in floats is exact (a power of two), so its floor is the byte's top
+// three or two bits.
+inline GifByteType FixedIndexOfBytes(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return static_cast<GifByteType>((red >> 5) * 32 + (green >> 5) * 4 + (blue >> 6));
 }
 
 void FillFixedPalette(ColorMapObject* map)
@@ -98,6 +115,18 @@ int32_t WriteAnimation(int32_t id)
     frames.ImageCount = gif->ImageCount;
     ColorMapObject* palette = gif->SColorMap;
     if (EGifSpew(gif) == GIF_ERROR) s_gifError = E_GIF_ERR_WRITE_FAILED; // EGifSpew frees the encoder either way
+    // The buffer's size as growing by each write leaves it: its first size, or the file's end
+    // when the file is longer, with the write position at the file's end.
+    if (IBuffer* b = Buffer_Get(buffer); b && b->kind == buffer_grow)
+    {
+        const int32_t exact = std::max(GIF_BUFFER_SIZE, b->usedSize);
+        if (b->size > exact)
+        {
+            const int32_t end = b->position;
+            b->Resize(exact);
+            b->position = end;
+        }
+    }
     GifFreeSavedImages(&frames);
     if (palette) GifFreeMapObject(palette);
     return buffer;
@@ -457,11 +486,17 @@ void F_gif_add_surface(ScriptValue* result, CInstance*, CInstance*, int argc, Sc
     };
     if (!learned)
     {
-        for (int32_t j = 0; j < height; ++j)
-            for (int32_t i = 0; i < width; ++i)
-                if (const uint8_t* p = source(i, j))
-                    frame.RasterBits[static_cast<size_t>(j) * width + i] =
-                        static_cast<GifByteType>(Gif_FixedIndex(p[0], p[1], p[2]));
+        // Row by row over the columns that lie on the surface; the others keep the background.
+        const int64_t firstColumn = std::max<int64_t>(0, -static_cast<int64_t>(x));
+        const int64_t endColumn = std::min<int64_t>(width, static_cast<int64_t>(surfaceWidth) - x);
+        for (int32_t j = 0; j < height && firstColumn < endColumn; ++j)
+        {
+            const uint8_t* p = source(static_cast<int32_t>(firstColumn), j);
+            if (!p) continue;
+            GifByteType* out = frame.RasterBits + static_cast<size_t>(j) * width;
+            for (int64_t i = firstColumn; i < endColumn; ++i, p += 4)
+                out[i] = FixedIndexOfBytes(p[0], p[1], p[2]);
+        }
     }
     else
     {

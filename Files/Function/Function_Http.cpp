@@ -174,12 +174,23 @@ char* HttpHeaders_FromMap(int32_t map, int32_t* contentLength)
 
 int32_t HttpResult_Text(HttpRequestContext* request, void* userData, int32_t* asyncLoad)
 {
-    char* body = CopyText(reinterpret_cast<const char*>(request->data), static_cast<size_t>(request->received));
+    // The text ends at the body's end or at a zero byte before it. A data block with room
+    // behind the body (the client sizes it one byte past a known length) is ended in place,
+    // which spares a copy of a large body.
+    char* copy = nullptr;
+    const char* body;
+    if (request->data && request->received >= 0 && request->capacity > request->received)
+    {
+        request->data[request->received] = 0;
+        body = reinterpret_cast<const char*>(request->data);
+    }
+    else
+        body = copy = CopyText(reinterpret_cast<const char*>(request->data), static_cast<size_t>(request->received));
     *asyncLoad = DsMap_CreateFromPairs(6, "id", static_cast<double>(request->id), NUMBER, "url", 0.0, UrlOf(request),
                                        "result", 0.0, body, "http_status", static_cast<double>(request->httpStatus),
                                        NUMBER, "response_headers", static_cast<double>(request->headersMap), NUMBER,
                                        "status", request->received > 0 ? 0.0 : -1.0, NUMBER);
-    MemoryManager::Free(body);
+    MemoryManager::Free(copy);
     MemoryManager::Free(userData);
     request->userData = nullptr;
     return HTTP_EVENT;

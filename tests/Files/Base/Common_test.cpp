@@ -242,6 +242,7 @@ TEST_F(Timing, CountsScaleToMicrosecondsWithoutOverflow)
     const ClockCase cases[] = {
         {1000000000, 5, 5 + tenHoursNs, 36000LL * 1000000}, // nanoseconds over a long uptime
         {1000000000, 0, 1999, 1},                           // rounds down
+        {1000000000, 5000, 2999, -2},                       // behind the start: towards zero
         {10000000, 100, 100 + 12345678, 1234567},           // 100 ns units
         {3, 0, 7, 2333333},
         {0, 40, 45, 5000}, // no counter: the count is the tick count in milliseconds

@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -181,6 +182,90 @@ TEST_F(GifRecording, TheFixedPaletteMapsColoursAndTheBackgroundFillsWhatLiesOuts
     EXPECT_EQ(red.Green, 15);
     EXPECT_EQ(red.Blue, 31);
     Buffer_Delete(buffer);
+}
+
+// Every red and green byte across and down, blue from both: a frame that hardly compresses.
+uint32_t GifEveryByte(int32_t x, int32_t y)
+{
+    return static_cast<uint32_t>(x << 16 | y << 8 | ((x * 7 + y * 3) & 0xFF));
+}
+
+TEST_F(GifRecording, EveryByteMapsToItsFixedIndexAndTheBufferEndsWhereTheFileEnds)
+{
+    int32_t s = Surface(256, 256, GifEveryByte);
+    struct Case
+    {
+        int frames;
+        bool longerThanTheFirstBlock;
+    } cases[] = {{0, false}, {3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frames);
+        ASSERT_EQ(CallReal("gif_open", {Real(256), Real(256)}), 0.0);
+        for (int i = 0; i < c.frames; ++i)
+            EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(s), Real(4), Real(0), Real(0), Real(0)}), 0.0);
+        int32_t buffer = static_cast<int32_t>(CallReal("gif_save_buffer", {Real(0)}));
+        const std::string bytes = BufferBytes(buffer);
+        ASSERT_EQ(bytes.size() > 16384u, c.longerThanTheFirstBlock) << bytes.size();
+        // The buffer as growing by each write leaves it: its first 16384 bytes, or exactly the
+        // file, with the position at the file's end.
+        EXPECT_EQ(testbuffers::CallReal("buffer_get_size", {Real(buffer)}),
+                  static_cast<double>(std::max<size_t>(bytes.size(), 16384u)));
+        EXPECT_EQ(testbuffers::CallReal("buffer_tell", {Real(buffer)}), static_cast<double>(bytes.size()));
+        EXPECT_EQ(bytes.back(), ';');
+        Decoded decoded;
+        if (c.frames > 0) // giflib's decoder refuses a file without a frame
+        {
+            ASSERT_TRUE(Decode(bytes, &decoded));
+            ASSERT_EQ(decoded.gif->ImageCount, c.frames);
+        }
+        for (int i = 0; i < c.frames; ++i)
+        {
+            const GifByteType* raster = decoded.gif->SavedImages[i].RasterBits;
+            int wrong = 0;
+            for (int32_t y = 0; y < 256; ++y)
+                for (int32_t x = 0; x < 256; ++x)
+                {
+                    const uint32_t colour = GifEveryByte(x, y);
+                    const int expected =
+                        Gif_FixedIndex(static_cast<int32_t>(colour >> 16), static_cast<int32_t>(colour >> 8 & 0xFF),
+                                       static_cast<int32_t>(colour & 0xFF));
+                    if (raster[y * 256 + x] != expected && wrong++ < 5)
+                        ADD_FAILURE() << "frame " << i << " pixel " << x << "," << y;
+                }
+            EXPECT_EQ(wrong, 0) << i;
+        }
+        Buffer_Delete(buffer);
+    }
+}
+
+TEST_F(GifRecording, TheFixedPaletteWindowMayLieOffTheSurfaceOnAnySide)
+{
+    int32_t s = Surface(40, 20, Stripes);
+    const struct
+    {
+        int32_t x, y;
+    } windows[] = {{0, 0}, {-10, 0}, {5, -3}, {38, 2}, {0, 25}, {-50, 0}, {45, 0}};
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(std::to_string(w.x) + "," + std::to_string(w.y));
+        ASSERT_EQ(CallReal("gif_open", {Real(40), Real(20), Real(255)}), 0.0); // background 224
+        EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(s), Real(1), Real(w.x), Real(w.y), Real(0)}), 0.0);
+        int32_t buffer = static_cast<int32_t>(CallReal("gif_save_buffer", {Real(0)}));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(BufferBytes(buffer), &decoded));
+        const GifByteType* raster = decoded.gif->SavedImages[0].RasterBits;
+        int wrong = 0;
+        for (int32_t j = 0; j < 20; ++j)
+            for (int32_t i = 0; i < 40; ++i)
+            {
+                const int32_t sx = w.x + i, sy = w.y + j;
+                const int expected = sx < 0 || sy < 0 || sx >= 40 || sy >= 20 ? 224 : (sx % 2 ? 255 : 0);
+                if (raster[j * 40 + i] != expected && wrong++ < 5) ADD_FAILURE() << "pixel " << i << "," << j;
+            }
+        EXPECT_EQ(wrong, 0);
+        Buffer_Delete(buffer);
+    }
 }
 
 TEST_F(GifRecording, TheLearnedPaletteKeepsBlackAndWhiteAndRefusesTinyFrames)

@@ -310,9 +310,6 @@ CompiledCodeDescriptor* CompiledCode_MakeDescriptor()
 
 void CompiledCode_FreeDescriptor()
 {
-    // The compiled table it installed goes with it: the next game's load installs its own.
-    if (CodeDescriptor && CodeDescriptor->functions && CompiledCodeTable == CodeDescriptor->functions)
-        CompiledCode_SetTable(nullptr, 0);
     delete CodeDescriptor;
     CodeDescriptor = nullptr;
 }

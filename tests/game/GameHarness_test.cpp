@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Object/Instance_Class.h"
 #include "game/Game_Table.h"
@@ -235,10 +234,6 @@ TEST_F(GameHarnessGame, ARoomArrivesAndTheHookRunsAfterItsStartAndBeforeItsFirst
     EXPECT_EQ(harness.FirstInstance("obj_victim"), -4);
     EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Create("obj_unknown", 0, 0), "no object named obj_unknown");
     EXPECT_EQ(harness.End(), 0);
-    // The game's end takes its compiled table with it: data described afterwards names no
-    // code of this game.
-    EXPECT_EQ(CompiledCodeTable, nullptr);
-    EXPECT_EQ(CompiledCodeCount, 0);
 }
 
 TEST_F(GameHarnessGame, ARoomThatNeverArrivesFailsTheTestAndTheGameGoesOn)

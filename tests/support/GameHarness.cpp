@@ -14,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
@@ -380,6 +381,9 @@ GameHarness::~GameHarness()
     {
         CompiledCode_SetFiller(nullptr);
         CompiledCode_SetBinder(nullptr);
+        // The game's compiled table came with the run (a fresh process has none): data a
+        // later test describes must not name this game's code.
+        CompiledCode_SetTable(nullptr, 0);
     }
     TestRunner_ResetAfterRun();
     s_calls = nullptr;

@@ -93,6 +93,8 @@ class GameLibraryLoad
         CompiledCode_SetFiller(nullptr);
         CompiledCode_SetBinder(nullptr);
         CompiledCode_FreeDescriptor();
+        // The game's compiled table goes with its descriptor (a fresh process has none).
+        CompiledCode_SetTable(nullptr, 0);
         Code_Load_Reset();
         InitPSLFunctions_Restore(std::move(m_savedGroups));
     }

@@ -734,6 +734,15 @@ char* StoreName(OwnedNameList* list, int32_t index, const char* name)
     return list->elements[index];
 }
 
+// The instance-name map made again from the instance-name list, in index order.
+void RebuildInstanceNameMap()
+{
+    s_instanceNameMap.Free();
+    s_instanceNameMap.Init(128);
+    for (int32_t i = 0; i < s_instanceNames.used; ++i)
+        if (s_instanceNames.elements[i]) s_instanceNameMap.Insert(s_instanceNames.elements[i], i);
+}
+
 // The lowest place below the used count that holds the name's text, or -1.
 int32_t FindInList(OwnedNameList& list, const char* name)
 {
@@ -857,7 +866,13 @@ int32_t Code_Variable_Bind(const char* name, int32_t scope, int32_t index)
     else if (scope == VARIABLE_SCOPE_INSTANCE)
     {
         if (!s_instanceNameMap.entries) s_instanceNameMap.Init(128);
-        if (const char* stored = StoreName(&s_instanceNames, index, name))
+        const bool replacing = index < s_instanceNames.used && s_instanceNames.elements[index];
+        const char* stored = StoreName(&s_instanceNames, index, name);
+        // The map holds the list's own texts as keys: replacing a name frees the old text, so
+        // the map is made again from the list rather than keep a key that points at freed memory.
+        if (replacing)
+            RebuildInstanceNameMap();
+        else if (stored)
             s_instanceNameMap.Insert(stored, index);
     }
     return VARIABLE_SLOT_GAME_BASE + index;
@@ -913,7 +928,11 @@ int32_t Code_Variable_SlotForTarget(TBObjectBase* object, const char* name)
     if (UsesGlobalNames(object))
     {
         int32_t n = FindInList(s_globalNames, name);
-        return n >= 0 ? n : AddNameAtFreeSlot(&s_globalNames, Text_Duplicate(name));
+        if (n >= 0) return n;
+        char* copy = Text_Duplicate(name);
+        n = AddNameAtFreeSlot(&s_globalNames, copy);
+        if (n < 0) MemoryManager::Free(copy);
+        return n;
     }
     int32_t n = Code_Variable_FindInstanceSlot(name);
     if (n >= 0) return n;

@@ -509,6 +509,27 @@ TEST_F(GlobalSaves, TruncatedOrDamagedSavesStopSafely)
 
 // ---- Names ------------------------------------------------------------------------------------
 
+// A data file that names one instance slot twice: the second name replaces the first, and the
+// first is no longer found (its text is gone, not left behind in the lookup).
+TEST_F(Variables, RebindingAnInstanceSlotForgetsItsOldName)
+{
+    // The first name is long enough to be its own heap block, so a lookup that still read its
+    // freed text would be caught.
+    const std::string firstName = "first_" + std::string(2000, 'n');
+    EXPECT_EQ(Code_Variable_Bind(firstName.c_str(), VARIABLE_SCOPE_INSTANCE, 5), G + 5);
+    EXPECT_EQ(Code_Variable_Bind("kept_name", VARIABLE_SCOPE_INSTANCE, 6), G + 6);
+    EXPECT_EQ(Code_Variable_Bind("second_name", VARIABLE_SCOPE_INSTANCE, 5), G + 5);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot(firstName.c_str()), -1);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("second_name"), 5);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("kept_name"), 6);
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 5), "second_name");
+    // A name added later by a running program still gets a free slot of its own.
+    const int32_t added = Code_Variable_SlotForTarget(nullptr, "added_name");
+    EXPECT_GE(added, 0);
+    EXPECT_NE(added, 5);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("added_name"), added);
+}
+
 TEST_F(Variables, BoundNamesGiveSlotsAndSlotsGiveNames)
 {
     EXPECT_EQ(Code_Variable_Bind("health", VARIABLE_SCOPE_GLOBAL, 2), G + 2);

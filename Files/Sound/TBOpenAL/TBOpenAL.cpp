@@ -923,10 +923,6 @@ ALuint WAV_LoadBuffer(const void* data, int64_t size)
 
 ALuint WAV_MakeBuffer(const void* pcm, int32_t bytes, int32_t channels, int32_t bits, float frequency)
 {
-    ALuint name = 0;
-    alGenBuffers(1, &name);
-    if (alGetError() != AL_NO_ERROR || name == 0)
-        return 0;
     ALenum format = 0;
     if (channels == 1 && bits == 8)
         format = AL_FORMAT_MONO8;
@@ -938,9 +934,18 @@ ALuint WAV_MakeBuffer(const void* pcm, int32_t bytes, int32_t channels, int32_t 
         format = AL_FORMAT_STEREO16;
     else
         return 0;
+    ALuint name = 0;
+    alGenBuffers(1, &name);
+    if (alGetError() != AL_NO_ERROR || name == 0)
+        return 0;
     const ALsizei rate = frequency >= 2147483647.0f ? 2147483647 : frequency > 0 ? static_cast<ALsizei>(frequency) : 0;
     alBufferData(name, format, pcm, bytes, rate);
     if (alGetError() != AL_NO_ERROR)
+    {
+        // A refused image leaves no buffer behind.
+        alDeleteBuffers(1, &name);
+        alGetError();
         return 0;
+    }
     return name;
 }

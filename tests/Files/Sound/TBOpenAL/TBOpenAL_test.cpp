@@ -400,6 +400,27 @@ TEST(TBOpenAL, RatesTooLowToPlayAreRefusedByBuffersAndWavImages)
     }
 }
 
+// A refused image keeps no buffer: every name made between two buffers made around the refused
+// loads is free again.
+TEST(TBOpenAL, RefusedWavImagesLeaveNoBufferBehind)
+{
+    LoopbackAudio audio;
+    CapturedConsole console;
+    ALuint before = 0, after = 0;
+    alGenBuffers(1, &before);
+    const std::string pcm("\x01\x00\x02\x00", 4);
+    // Three bytes of 16-bit samples: the buffer refuses the data after the name is made.
+    const std::string partFrame = Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}, {"data", pcm.substr(0, 3)}});
+    const std::string threeChannels = Wav({{"fmt ", FmtBody(1, 3, 22050, 16)}, {"data", std::string(6, '\0')}});
+    EXPECT_EQ(WAV_LoadBuffer(partFrame.data(), static_cast<int64_t>(partFrame.size())), 0u);
+    EXPECT_EQ(WAV_LoadBuffer(threeChannels.data(), static_cast<int64_t>(threeChannels.size())), 0u);
+    alGenBuffers(1, &after);
+    ASSERT_GT(after, before);
+    for (ALuint name = before + 1; name < after; ++name)
+        EXPECT_FALSE(alIsBuffer(name)) << name;
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 TEST(TBOpenAL, WavChunksThatOverrunTheImageAreRefused)
 {
     LoopbackAudio audio;

@@ -7,6 +7,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
@@ -94,7 +95,10 @@ void RunBody(CInstance* self, CInstance* other, CCode* code, ScriptValue* result
         return;
     }
     if (code->bytecode && code->bytecode->size > 0)
+    {
+        ProfileScope region(PROFILE_CODE, code->index);
         VM_ExecCode(code, self, other, result, nullptr, 0, nullptr);
+    }
 }
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Debug/Debug_GameData.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Script/Script_Class.h"
@@ -555,6 +556,8 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
         GC_PopContext();
     }
     f->callDepth += 1;
+    // The callee's time is measured until its frame is popped (VM_PopFrame closes the region).
+    if (ProfilerActive) Profiler::Push(PROFILE_CODE, body->index);
     return record;
 }
 
@@ -593,6 +596,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
     f->callDepth -= 1;
     if (!r->callerBuffer) return record + VM_CALL_RECORD_SIZE; // the base record
+    if (ProfilerActive) Profiler::Pop(); // opened by VM_CallScript
     if (r->calleeOwnsLocals) FreeLocals(f->locals);
     // Try records the callee left open go with its call.
     JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
@@ -1019,18 +1023,21 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
     if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    BuiltinFunctionEntry* savedBuiltin = CurrentBuiltin;
-    CurrentBuiltin = entry;
-    f->sp = sp;
     {
-        ScriptStackScope scope(entry->name, -1);
-        GC_PushContext(nullptr);
-        entry->function(&result, f->self, f->other, n, args);
-        GC_PopContext();
+        ProfileScope region(PROFILE_BUILTIN, id);
+        BuiltinFunctionEntry* savedBuiltin = CurrentBuiltin;
+        CurrentBuiltin = entry;
+        f->sp = sp;
+        {
+            ScriptStackScope scope(entry->name, -1);
+            GC_PushContext(nullptr);
+            entry->function(&result, f->self, f->other, n, args);
+            GC_PopContext();
+        }
+        CurrentBuiltin = savedBuiltin;
+        VM_CurrentFrame = f;
+        ScratchBuffer_Reset();
     }
-    CurrentBuiltin = savedBuiltin;
-    VM_CurrentFrame = f;
-    ScratchBuffer_Reset();
     // The built-in may have changed its argument values in place.
     for (int i = 0; i < n; ++i)
         ScriptValue_Release(&args[i]);

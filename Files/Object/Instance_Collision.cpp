@@ -11,6 +11,7 @@
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Debug/Profiler.h"
 
 InstancePreciseTests InstancePrecise{};
 
@@ -140,6 +141,7 @@ CSprite* Instance_CollisionSprite(const CInstance* instance)
 
 void Compute_BoundingBox(CInstance* instance, bool notify)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_COMPUTE_BOUNDING_BOX);
     const CollisionBox previous{instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom};
     CSprite* s = Instance_CollisionSprite(instance);
     const float x = instance->x, y = instance->y;
@@ -339,6 +341,7 @@ int32_t Collision_RoundPosition(float v)
 
 bool Collision_Instance(CInstance* self, CInstance* other, bool precise)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_COLLISION_INSTANCE);
     if (self == other || (self->instFlags & INSTANCE_FLAG_MARKED) || (other->instFlags & INSTANCE_FLAG_MARKED))
         return false;
     if (self->mask_index < 0 && self->GetSkeleton()) return CInstance::CollisionSkeleton(self, other, precise);

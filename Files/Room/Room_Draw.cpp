@@ -31,6 +31,7 @@
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Debug/Profiler.h"
 
 RoomCullRect RoomDrawCull;
 
@@ -428,6 +429,7 @@ void Room_DrawInstance(CInstance* instance)
 
 void DrawTheRoom(const RoomCullRect& cull)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_DRAW_THE_ROOM);
     Room_SetCullRect(cull);
     CRoom* room = CurrentRoom;
     if (room && (GR_Get3DMode() || g_CameraMode || room->showColour))

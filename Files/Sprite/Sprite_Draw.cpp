@@ -18,6 +18,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Debug/Profiler.h"
 #include "Pondrel.h"
 
 namespace
@@ -132,6 +133,7 @@ float Sprite_WrapAnimationPosition(float position, float length)
 void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, int32_t colour,
                    float alpha)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_SPRITE_DRAW);
     if (numb <= 0) return;
     if (!GR_Get3DMode() && !GR_GetCullBypass() && kind != SPRITE_KIND_SKELETON &&
         !Visible(x, y, ScaledRadius(cullRadius, xscale, yscale)))
@@ -167,6 +169,7 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
 
 void CSprite::DrawForInstance(CInstance* instance)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_SPRITE_DRAW);
     if (!instance || numb <= 0) return;
     const float x = instance->x, y = instance->y;
     const float xscale = instance->image_xscale, yscale = instance->image_yscale;
@@ -204,6 +207,7 @@ void CSprite::DrawForInstance(CInstance* instance)
 
 void CSprite::DrawSimple(int32_t frame, float x, float y)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_SPRITE_DRAW_SIMPLE);
     if (numb <= 0) return;
     // Only a perspective projection switches culling off here; 3D mode does not.
     if (!GR_GetCullBypass() && kind != SPRITE_KIND_SKELETON &&

@@ -9,6 +9,7 @@
 
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Sprite/Sprite_Class.h"
+#include "Files/Debug/Profiler.h"
 #include "Platform/MemoryManager.h"
 
 namespace
@@ -431,6 +432,7 @@ bool CSprite::PreciseCollision(int32_t frame1, const int32_t bbox1[4], int32_t x
                                float yscale1, float angle1, CSprite* other, int32_t frame2, const int32_t bbox2[4],
                                int32_t x2, int32_t y2, float xscale2, float yscale2, float angle2)
 {
+    ProfileScope region(PROFILE_REGION, PROFILE_PRECISE_COLLISION);
     if (!other || numb <= 0 || other->numb <= 0 || xscale1 == 0.0f || yscale1 == 0.0f || xscale2 == 0.0f ||
         yscale2 == 0.0f)
         return false;

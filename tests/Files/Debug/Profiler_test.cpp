@@ -10,9 +10,12 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Debug/Profiler.h"
 #include "Pondrel.h"
 #include "tools/gamedata/GameData_Writer.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
@@ -114,6 +117,77 @@ TEST_F(ProfilerTest, OnePairUnderTwoParentsMakesTwoNodesAndOneReportLine)
     EXPECT_EQ(lines[11].substr(0, 12), "[HandleStep]");
 }
 
+// The child of the node with that key, or -1.
+int32_t ProfiledChild(int32_t parent, uint32_t key)
+{
+    const std::vector<ProfileNode>& nodes = Profiler::Nodes();
+    for (int32_t n = nodes[static_cast<size_t>(parent)].firstChild; n > 0; n = nodes[static_cast<size_t>(n)].nextSibling)
+        if (nodes[static_cast<size_t>(n)].key == key) return n;
+    return -1;
+}
+uint32_t ProfiledKey(int32_t category, int32_t sub)
+{
+    return static_cast<uint32_t>(category) << 28 | static_cast<uint32_t>(sub);
+}
+int32_t BuiltinRow(const char* name)
+{
+    int32_t id = -1;
+    Function_Find(name, &id);
+    return id;
+}
+
+// A code body run as an event runs is measured as its code index; inside it every built-in
+// call is measured as its row and a script call as the script's body, with what that body
+// calls beneath it.
+TEST_F(ProfilerTest, TheInterpreterMeasuresCodeBodiesScriptCallsAndBuiltInCallsUnderTheirCaller)
+{
+    TestBytecode bc(R"(
+.code main
+    call.i t_one 0
+    call.i helper 0
+    call.i t_sum 2
+.code helper_code
+.script helper
+    call.i t_two 0
+    call.i t_two 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    const std::string path = folder.Root() + "/report.txt";
+    Profiler::Init(path.c_str(), 0);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    CCode body(bc.CodeIndex("main"), 0); // the body as the loader's code index makes it
+    Frame([&] { Code_Execute(nullptr, nullptr, &body, &result, 0); });
+    EXPECT_EQ(result.real, 3.0);
+    ScriptValue_Release(&result);
+
+    const std::vector<ProfileNode>& nodes = Profiler::Nodes();
+    const int32_t step = ProfiledChild(0, ProfiledKey(PROFILE_REGION, PROFILE_DO_A_STEP));
+    ASSERT_GT(step, 0);
+    const int32_t main = ProfiledChild(step, ProfiledKey(PROFILE_CODE, bc.CodeIndex("main")));
+    ASSERT_GT(main, 0);
+    const int32_t one = ProfiledChild(main, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_one")));
+    const int32_t sum = ProfiledChild(main, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_sum")));
+    const int32_t helper = ProfiledChild(main, ProfiledKey(PROFILE_CODE, bc.CodeIndex("helper_code")));
+    ASSERT_GT(one, 0);
+    ASSERT_GT(sum, 0);
+    ASSERT_GT(helper, 0);
+    EXPECT_EQ(nodes[static_cast<size_t>(one)].calls, 1u);
+    EXPECT_EQ(nodes[static_cast<size_t>(helper)].calls, 1u);
+    const int32_t two = ProfiledChild(helper, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_two")));
+    ASSERT_GT(two, 0);
+    EXPECT_EQ(nodes[static_cast<size_t>(two)].calls, 2u);
+    // The script's return closed its region: t_sum is its caller's child, not the script's.
+    EXPECT_EQ(ProfiledChild(helper, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_sum"))), -1);
+
+    // The report names each by its built-in or code body.
+    Profiler::Dump();
+    const std::string report = TempFolder::Read(path);
+    EXPECT_NE(report.find("\nt_two "), std::string::npos) << report;
+    EXPECT_NE(report.find("\nhelper_code "), std::string::npos) << report;
+}
+
 TEST_F(ProfilerTest, AReportThatCannotBeOpenedIsSaidAndProfilingGoesOn)
 {
     const std::string path = folder.Root() + "/missing/folder/report.txt";
@@ -206,6 +280,7 @@ TEST(ProfilerInARun, ProfileDumpWritesEveryIntervalAndOnceAtTheEnd)
     EXPECT_EQ(lines[0], "data.win (Win32)");
     EXPECT_EQ(lines[2].substr(0, 12), "Frame Count:");
     EXPECT_NE(TempFolder::Read(report).find("[DoAStep]"), std::string::npos);
+    EXPECT_NE(TempFolder::Read(report).find("[DrawTheRoom]"), std::string::npos);
     EXPECT_FALSE(Profiler::Initialised());
 }
 } // namespace

@@ -21,6 +21,18 @@
 // marking of every instance (each holds some 180 collector objects, its accessor properties
 // and their functions; the orbs take the instances into the thousands), the solid test's
 // tree searches among the piled orbs, and drawing.
+// Since the sweep passes over the places of older objects by their recorded generation floor
+// (it read every unmarked object of the table, some 82,000 to 110,000 here, to find its
+// generation) and a point search keeps its matches in place: game_frame 1.32 -> 1.05 alone
+// (5 repetitions of about 35 frames each), 1.8 after the step benchmark has run; the young
+// collection takes 1.5 to 5.8 ms a frame where it took 3.1 to 7.4. The target still misses.
+// The frame now goes to the pacers' solid tests (about 50%: the point searches over every
+// instance meet a crowd of boxes, their exact-box and point tests read each instance met,
+// and each positive answer asks collision_point of the 19 solid objects through the built-in
+// table), the collector's marking of the instances' accessor properties (about 16%: each
+// instance's map of some 90 accessor pairs read value by value and object by object; the
+// instances made since the last older collection keep theirs in generation 0) and drawing
+// (about 15%).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

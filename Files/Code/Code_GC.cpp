@@ -110,6 +110,10 @@ bool GrowSlotTable()
     if (!block) return false;
     t.places = static_cast<TBObjectBase**>(block);
     std::memset(t.places + t.capacity, 0, sizeof(TBObjectBase*) * static_cast<size_t>(grown - t.capacity));
+    void* floors = MemoryManager::Realloc(t.generationFloors, static_cast<size_t>(grown), GC_FILE, __LINE__);
+    if (!floors) return false; // the table keeps its old size; the places past it stay empty
+    t.generationFloors = static_cast<uint8_t*>(floors);
+    std::memset(t.generationFloors + t.capacity, 0, static_cast<size_t>(grown - t.capacity));
     t.capacity = grown;
     return true;
 }
@@ -349,7 +353,7 @@ int32_t Sweep(int32_t g, bool threaded)
             TBObjectBase* object = GC_SlotTable.places[slot];
             if (!object) continue;
             ++visited;
-            if (IsMarked(slot) || object->gcGeneration > g) continue;
+            if (IsMarked(slot) || GC_SlotTable.generationFloors[slot] > g || object->gcGeneration > g) continue;
             // Made during this collection (by a dispose method): not seen by marking.
             if (object->gcCreatedStamp == GC_CollectionCounter) continue;
             // Instances are freed by their room, never by the collector.
@@ -376,6 +380,12 @@ int32_t Sweep(int32_t g, bool threaded)
         }
     }
     return freed;
+}
+
+// The floor a place records for its object: its generation, within 0 to 255.
+uint8_t GenerationFloor(const TBObjectBase* object)
+{
+    return static_cast<uint8_t>(std::clamp(object->gcGeneration, 0, 255));
 }
 
 // After a collection of generation 2 or 3: remembered objects move up one set, objects
@@ -407,6 +417,8 @@ void PromoteAndCompact(int32_t g)
             t.places[slot] = nullptr;
         }
         object->gcSlot = next;
+        t.generationFloors[next] = GenerationFloor(object);
+        if (slot != next) t.generationFloors[slot] = 0;
         if (object->gcGeneration >= 0 && object->gcGeneration < GC_GENERATION_COUNT)
             GC_Generations[object->gcGeneration].IncludeSlot(next);
         ++next;
@@ -458,6 +470,7 @@ int32_t GC_RegisterObject(TBObjectBase* object)
     {
         if (t.places[i]) continue;
         t.places[i] = object;
+        t.generationFloors[i] = 0;
         ++t.count;
         t.cursor = i;
         object->gcSlot = i;
@@ -829,6 +842,7 @@ void GC_ResetState()
     GC_CurrentGeneration = 0;
     GC_TickCounter = 0;
     MemoryManager::Free(GC_SlotTable.places);
+    MemoryManager::Free(GC_SlotTable.generationFloors);
     GC_SlotTable = GCSlotTable{};
     for (int32_t g = 0; g < GC_GENERATION_COUNT; ++g)
     {

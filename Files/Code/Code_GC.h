@@ -35,6 +35,11 @@ struct GCSlotTable
     int32_t capacity = 0;
     int32_t count = 0;
     int32_t cursor = 0;
+    // Per place, a generation its object is known to have reached (never more than the
+    // object's own): 0 when it takes the place, its generation after each compaction. The
+    // sweep passes over places whose floor is above the collected generation without
+    // reading their objects (most unmarked objects of a young collection are older).
+    uint8_t* generationFloors = nullptr;
 };
 extern GCSlotTable GC_SlotTable;
 

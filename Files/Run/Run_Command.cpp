@@ -671,10 +671,37 @@ bool PointSearchable(float x, float y)
 // collision_point over every instance through the tree, answering as the scan of the room's
 // list does: the instances of the list whose box holds the point's pixel are tested, and the
 // matches are taken in list order (the first one, or all of them into the list).
+// The matches of one point search: the first ones in place, any more in a vector. Local to
+// the search: a point test may run code (a skeleton's pose) that queries again.
+class PointMatches
+{
+  public:
+    void push_back(CInstance* hit)
+    {
+        if (m_more.empty() && m_count < INLINE)
+        {
+            m_inline[m_count++] = hit;
+            return;
+        }
+        if (m_more.empty()) m_more.assign(m_inline, m_inline + m_count);
+        m_more.push_back(hit);
+    }
+    bool empty() const { return size() == 0; }
+    size_t size() const { return m_more.empty() ? static_cast<size_t>(m_count) : m_more.size(); }
+    CInstance** begin() { return m_more.empty() ? m_inline : m_more.data(); }
+    CInstance** end() { return begin() + size(); }
+    CInstance* front() { return *begin(); }
+
+  private:
+    static constexpr int32_t INLINE = 32;
+    CInstance* m_inline[INLINE];
+    int32_t m_count = 0;
+    std::vector<CInstance*> m_more;
+};
+
 CInstance* PointFromTree(CInstance* self, float x, float y, bool precise, bool notme, CDS_List* list)
 {
-    // A local array: a point test may run code (a skeleton's pose) that queries again.
-    std::vector<CInstance*> matches;
+    PointMatches matches;
     const int32_t px = static_cast<int32_t>(std::floor(x)), py = static_cast<int32_t>(std::floor(y));
     CollisionTree_Search(RTreeRect{px, py, px, py},
                          [&](CInstance* hit)

@@ -331,6 +331,38 @@ TEST_F(GCTest, OlderCollectionsPromoteMoveTheSetsUpAndCompactTheTable)
     EXPECT_EQ(fresh->gcSlot, 5);
 }
 
+// Promoted objects left unreachable stay through young collections even where the young
+// generation's places surround them, and go with a collection of their own generation; a
+// place an older object left and a new object took is swept as the new object's.
+TEST_F(GCTest, YoungCollectionsKeepUnreachableOlderObjectsAndSweepReusedPlaces)
+{
+    int32_t list = DsList_Create();
+    std::vector<TBObjectBase*> promoted = RootInList(list, 3);
+    Collect(2);
+    for (TBObjectBase* o : promoted)
+        ASSERT_EQ(o->gcGeneration, 1);
+    DsList_Get(list)->Clear();
+
+    const int32_t leftPlace = promoted[0]->gcSlot;
+    TBObjectBase_Free(promoted[0], false);
+    TBObjectBase* inLeftPlace = NewObject();
+    ASSERT_EQ(inLeftPlace->gcSlot, leftPlace);
+    TBObjectBase* past = NewObject();
+    ASSERT_GT(past->gcSlot, promoted[2]->gcSlot);
+
+    Collect(0);
+    EXPECT_FALSE(Alive(inLeftPlace));
+    EXPECT_FALSE(Alive(past));
+    EXPECT_TRUE(Alive(promoted[1]));
+    EXPECT_TRUE(Alive(promoted[2]));
+    EXPECT_EQ(GC_Generations[0].freed, 2);
+
+    Collect(1);
+    EXPECT_FALSE(Alive(promoted[1]));
+    EXPECT_FALSE(Alive(promoted[2]));
+    EXPECT_EQ(GC_Generations[1].freed, 2);
+}
+
 TEST_F(GCTest, SurvivorsDoublingTheReferenceEscalateForOneStep)
 {
     TestClock clock;

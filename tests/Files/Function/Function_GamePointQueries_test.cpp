@@ -250,6 +250,27 @@ TEST_F(PointQueryRoom, GoneAndMovedInstancesAnswerAsTheyAreNow)
 
 // Random rooms: instances over and around each other, moved, re-sorted, destroyed and made
 // between the queries; every point query answers as the list scan does.
+// A crowd at one point, more than a search keeps in place: every match still answers, in
+// the room's order, with and without the caller.
+TEST_F(PointQueryRoom, ACrowdAtThePointAnswersWhole)
+{
+    std::vector<CInstance*> crowd;
+    for (int i = 0; i < 70; ++i)
+        crowd.push_back(Make(i % 2 ? POINT_WALL : POINT_THING, static_cast<float>(i % 5), static_cast<float>(i % 3),
+                             static_cast<float>(70 - i)));
+    // The room's order: the deepest first, the last one made has the smallest depth.
+    std::vector<double> inOrder;
+    for (auto it = crowd.rbegin(); it != crowd.rend(); ++it)
+        inOrder.push_back(Id(*it));
+
+    PointAnswers at = BothWays(nullptr, 8.5, 8.5, false, false);
+    EXPECT_EQ(at.first, Id(crowd.back()));
+    EXPECT_EQ(at.all, inOrder);
+    at = BothWays(crowd.back(), 8.5, 8.5, false, true);
+    EXPECT_EQ(at.first, Id(crowd[crowd.size() - 2]));
+    EXPECT_EQ(at.all, std::vector<double>(inOrder.begin() + 1, inOrder.end()));
+}
+
 TEST_F(PointQueryRoom, RandomRoomsAnswerAsTheListScanDoes)
 {
     std::mt19937 rng(52);

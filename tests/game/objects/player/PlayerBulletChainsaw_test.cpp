@@ -264,5 +264,50 @@ TEST_F(ChainsawStage, TwoKnivesOnOneSpotDriftApartInStoppedTime)
     SetPlayer("pause", 0);
     harness.Run(1);
 }
+TEST_F(ChainsawStage, TheGrindListDiesInTheStepThatBuiltIt)
+{
+    auto chainsawFreeList = [this]
+    {
+        const double list = harness.Call("ds_list_create").real;
+        harness.Call("ds_list_destroy", {list});
+        return list;
+    };
+    const double before = chainsawFreeList();
+    ChainsawFigure(1000, 900);
+    const int32_t knife = Chainsaw(978, 900, 1);
+    harness.Run(1);
+    ASSERT_EQ(RealOf(knife, "move_stop"), 1);
+    EXPECT_EQ(chainsawFreeList(), before);
+}
+
+TEST_F(ChainsawStage, WithoutAPlayerTheKnifeFliesAsWithTimeRunningAndGrindsForNothing)
+{
+    harness.SetGlobal("exaction", 3);
+    // The player goes with the instances that need her, the HUD among them: the view is at
+    // the room's corner.
+    for (const char* object : {"player", "player_vision", "player_under", "gauge"})
+        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+            harness.Destroy(id);
+    const int32_t figure = ChainsawFigure(300, 200);
+    const int32_t knife = Chainsaw(278, 200, 1);
+    harness.Run(1);
+    EXPECT_NEAR(RealOf(knife, "rot"), 2, 1e-9);
+    EXPECT_EQ(RealOf(knife, "move_stop"), 1);
+    EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "the attack reads as 0";
+    EXPECT_EQ(RealOf(figure, "damage_flash"), 1);
+    EXPECT_EQ(Made("knife_collision").size(), 0u);
+}
+
+TEST_F(ChainsawStage, WithoutAHudTheViewIsAtTheRoomsCorner)
+{
+    harness.Destroy(harness.FirstInstance("gauge"));
+    const int32_t figure = ChainsawFigure(1000, 900);
+    const int32_t far = Chainsaw(978, 900, 1);
+    const int32_t near = Chainsaw(600, 300, 1);
+    harness.Run(1);
+    EXPECT_FALSE(ChainsawAlive(far));
+    EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "an enemy off that view is not ground";
+    EXPECT_TRUE(ChainsawAlive(near));
+}
 } // namespace
 #endif

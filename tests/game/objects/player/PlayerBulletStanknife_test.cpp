@@ -293,5 +293,74 @@ TEST_F(StunKnifeStage, AKnifeIsGone48PixelsOutsideTheView)
         if (StunAlive(knife)) harness.Destroy(knife);
     }
 }
+TEST_F(StunKnifeStage, AKnifeReleasedFacingLeftFliesLeftMirrored)
+{
+    Press(KEY_LEFT, 2);
+    harness.Run(3);
+    ASSERT_EQ(PlayerReal("player_dir"), -1);
+    Tap();
+    SetPlayer("skill01", 1);
+    int32_t knife = NOONE;
+    for (int step = 0; step < 6 && knife == NOONE; ++step)
+    {
+        harness.Run(1);
+        knife = harness.FirstInstance("player_bullet_stanknife");
+    }
+    ASSERT_NE(knife, NOONE);
+    EXPECT_EQ(RealOf(knife, "dir"), 180);
+    const double x = RealOf(knife, "x");
+    harness.Run(1);
+    EXPECT_EQ(RealOf(knife, "image_xscale"), -1);
+    EXPECT_NEAR(RealOf(knife, "x"), x - 10, 1e-3);
+}
+
+TEST_F(StunKnifeStage, TheStrikeListDiesInTheStepThatBuiltIt)
+{
+    auto stunFreeList = [this]
+    {
+        const double list = harness.Call("ds_list_create").real;
+        harness.Call("ds_list_destroy", {list});
+        return list;
+    };
+    const double before = stunFreeList();
+    StunFigure(1000, 900);
+    StunKnife(1004, 900, 90); // a knife that is no enemy in the circle too
+    const int32_t knife = StunKnife(975, 901, 0);
+    harness.Run(1);
+    ASSERT_EQ(RealOf(knife, "des_anim"), 1);
+    EXPECT_EQ(stunFreeList(), before);
+}
+
+TEST_F(StunKnifeStage, WithoutAPlayerTimeRunsAndAStrikeTakesNothing)
+{
+    harness.SetGlobal("exaction", 3);
+    // The player goes with the instances that need her, the HUD among them: the view is at
+    // the room's corner.
+    for (const char* object : {"player", "player_vision", "player_under", "gauge"})
+        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+            harness.Destroy(id);
+    const int32_t figure = StunFigure(300, 200);
+    const int32_t knife = StunKnife(275, 201, 0);
+    harness.Run(1);
+    EXPECT_EQ(RealOf(knife, "des_anim"), 1);
+    EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "the attack reads as 0";
+    EXPECT_EQ(RealOf(figure, "damage_flash"), 1);
+    EXPECT_EQ(RealOf(knife, "collision_on"), 0);
+    const int32_t flying = StunKnife(100, 300, 90);
+    harness.Run(1);
+    EXPECT_NEAR(RealOf(flying, "y"), 290, 1e-3) << "full speed: time counts as running";
+}
+
+TEST_F(StunKnifeStage, WithoutAHudTheViewIsAtTheRoomsCorner)
+{
+    harness.Destroy(harness.FirstInstance("gauge"));
+    const int32_t figure = StunFigure(1000, 900);
+    const int32_t far = StunKnife(975, 901, 0);
+    const int32_t near = StunKnife(600, 300, 0);
+    harness.Run(1);
+    EXPECT_FALSE(StunAlive(far)) << "48 pixels past the corner's view";
+    EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "an enemy off that view is not struck";
+    EXPECT_TRUE(StunAlive(near));
+}
 } // namespace
 #endif

@@ -98,5 +98,41 @@ TEST_F(VerticalThunderStage, ItIsGoneOnceItsAnimationReachesItsLastFrame)
     EXPECT_EQ(harness.Call("instance_exists", {thunder}).real, 0);
     EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "gone in its first step, it never strikes";
 }
+TEST_F(VerticalThunderStage, TheStrikeListDiesInTheStepThatBuiltIt)
+{
+    auto thunderFreeList = [this]
+    {
+        const double list = harness.Call("ds_list_create").real;
+        harness.Call("ds_list_destroy", {list});
+        return list;
+    };
+    const double before = thunderFreeList();
+    const int32_t figure = ThunderFigure(1000, 900);
+    const int32_t thunder = Thunder(1000, 900);
+    ThunderLasts(thunder);
+    harness.Run(2);
+    ASSERT_LT(RealOf(figure, "enemy_hp"), 1000);
+    EXPECT_EQ(thunderFreeList(), before);
+}
+
+TEST_F(VerticalThunderStage, WithoutAPlayerOrAHudItStrikesForNothingAtTheRoomsCorner)
+{
+    // The player goes with the instances that need her.
+    for (const char* object : {"player", "player_vision", "player_under"})
+        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+            harness.Destroy(id);
+    harness.Destroy(harness.FirstInstance("gauge"));
+    const int32_t inView = ThunderFigure(300, 200);
+    const int32_t offView = ThunderFigure(1000, 900);
+    const int32_t thunder = Thunder(300, 100);
+    const int32_t other = Thunder(1000, 900);
+    for (int32_t id : {thunder, other})
+        ThunderLasts(id);
+    harness.Run(2);
+    EXPECT_EQ(RealOf(inView, "damage_flash"), 1);
+    EXPECT_EQ(RealOf(inView, "enemy_hp"), 1000) << "the attack reads as 0";
+    EXPECT_EQ(RealOf(offView, "damage_flash"), 0) << "off the corner's view";
+    EXPECT_EQ(RealOf(thunder, "y"), 100) << "60 below the corner's top is above it";
+}
 } // namespace
 #endif

@@ -309,5 +309,37 @@ TEST_F(ChainsawStage, WithoutAHudTheViewIsAtTheRoomsCorner)
     EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "an enemy off that view is not ground";
     EXPECT_TRUE(ChainsawAlive(near));
 }
+TEST_F(ChainsawStage, TheKnifeIsDrawnTremblingAfterAGrind)
+{
+    harness.Record("draw_sprite_ext");
+    auto chainsawDraw = [this]
+    {
+        std::vector<GameHarnessCall> draws;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(0).real == 932) draws.push_back(call);
+        return draws;
+    };
+    const int32_t knife = Chainsaw(900, 1000, -1);
+    harness.Run(1);
+    std::vector<GameHarnessCall> draws = chainsawDraw();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NEAR(draws[0].args.at(2).real, RealOf(knife, "x"), 1e-9);
+    EXPECT_NEAR(draws[0].args.at(3).real, RealOf(knife, "y"), 1e-9);
+    EXPECT_EQ(draws[0].args.at(4).real, -1);
+    EXPECT_EQ(draws[0].args.at(5).real, 1);
+    EXPECT_EQ(draws[0].args.at(7).real, 16777215);
+    EXPECT_EQ(draws[0].args.at(8).real, 1);
+    harness.Destroy(knife);
+
+    ChainsawFigure(1000, 900);
+    const int32_t grinding = Chainsaw(978, 900, 1);
+    harness.ClearCalls();
+    harness.Run(1);
+    draws = chainsawDraw();
+    ASSERT_EQ(draws.size(), 1u);
+    // The tremble of 3.9: sin of 1755 degrees across, cos of 3510 degrees down.
+    EXPECT_NEAR(draws[0].args.at(2).real, RealOf(grinding, "x") - 3.9 * std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(draws[0].args.at(3).real, RealOf(grinding, "y"), 1e-3);
+}
 } // namespace
 #endif

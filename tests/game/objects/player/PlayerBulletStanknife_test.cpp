@@ -362,5 +362,35 @@ TEST_F(StunKnifeStage, WithoutAHudTheViewIsAtTheRoomsCorner)
     EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "an enemy off that view is not struck";
     EXPECT_TRUE(StunAlive(near));
 }
+TEST_F(StunKnifeStage, TheKnifeIsDrawnTremblingAfterAStrike)
+{
+    harness.Record("draw_sprite_ext");
+    auto stunDraw = [this](double sprite)
+    {
+        std::vector<GameHarnessCall> draws;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(0).real == sprite) draws.push_back(call);
+        return draws;
+    };
+    const int32_t flying = StunKnife(800, 900, 215);
+    harness.Run(1);
+    std::vector<GameHarnessCall> draws = stunDraw(933);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NEAR(draws[0].args.at(2).real, RealOf(flying, "x"), 1e-9);
+    EXPECT_NEAR(draws[0].args.at(3).real, RealOf(flying, "y"), 1e-9);
+    EXPECT_EQ(draws[0].args.at(4).real, -1);
+    EXPECT_EQ(draws[0].args.at(6).real, 45);
+    EXPECT_EQ(draws[0].args.at(7).real, 16777215);
+    harness.Destroy(flying);
+
+    StunFigure(1000, 900);
+    const int32_t knife = StunKnife(975, 901, 0);
+    harness.ClearCalls();
+    harness.Run(1);
+    draws = stunDraw(228);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NEAR(draws[0].args.at(2).real, RealOf(knife, "x") - 3.9 * std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(draws[0].args.at(3).real, RealOf(knife, "y"), 1e-3);
+}
 } // namespace
 #endif

@@ -134,5 +134,17 @@ TEST_F(VerticalThunderStage, WithoutAPlayerOrAHudItStrikesForNothingAtTheRoomsCo
     EXPECT_EQ(RealOf(offView, "damage_flash"), 0) << "off the corner's view";
     EXPECT_EQ(RealOf(thunder, "y"), 100) << "60 below the corner's top is above it";
 }
+TEST_F(VerticalThunderStage, AtItsOwnAnimationSpeedItIsGoneOnceTheAnimationHasPlayed)
+{
+    const int32_t thunder = Thunder(1000, 900);
+    int steps = 0;
+    while (harness.Call("instance_exists", {thunder}).real == 1 && steps < 200)
+    {
+        harness.Run(1);
+        ++steps;
+    }
+    EXPECT_LT(steps, 200);
+    EXPECT_GE(steps, 2) << "it lives to strike";
+}
 } // namespace
 #endif

@@ -7,9 +7,6 @@ namespace
 constexpr int PLATFORM_OFFSET = 6;
 constexpr int PLATFORM_OFFSET_TURNED = -3;
 constexpr int PLATFORM_TURNED = 90;
-// The overlap box: half its width and half its height.
-constexpr double SPREAD_HALF_WIDTH = 14;
-constexpr double SPREAD_HALF_HEIGHT = 1.5;
 // The spiral's tries, and the push's factors.
 constexpr int SPREAD_TRIES = 20;
 constexpr double SPREAD_FIRST_MOVE = 0.3;
@@ -27,13 +24,12 @@ GameValue Cos360(CInstance* self, CInstance* other, const GameValue& a)
 }
 
 // Another instance of the object whose mask meets the caller's overlap box, or noone.
-int32_t Overlapping(CInstance* self, CInstance* other, GameObject object)
+int32_t Overlapping(CInstance* self, CInstance* other, GameObject object, const ThrowerSpreadBox& box)
 {
     const GameValue x = Game_Builtin(self, BV_x);
     const GameValue y = Game_Builtin(self, BV_y);
-    return Game_Target(Game_Call(self, other, FN_collision_rectangle, x - SPREAD_HALF_WIDTH,
-                                 y - SPREAD_HALF_HEIGHT, x + SPREAD_HALF_WIDTH, y + SPREAD_HALF_HEIGHT,
-                                 Game_Object(object), 1, 1));
+    return Game_Target(Game_Call(self, other, FN_collision_rectangle, x - box.halfWidth, y - box.halfHeight,
+                                 x + box.halfWidth, y + box.halfHeight, Game_Object(object), 1, 1));
 }
 
 void MoveBy(CInstance* self, const GameValue& dx, const GameValue& dy)
@@ -49,8 +45,12 @@ void Game_ThrowerPlatform(CInstance* self, CInstance* other)
     const GameValue turn = Game_Var(self, VAR_image_dir);
     const int k =
         turn > -PLATFORM_TURNED && turn < PLATFORM_TURNED ? PLATFORM_OFFSET : PLATFORM_OFFSET_TURNED;
-    const GameValue xpos = Sin360(self, other, turn) * k;
-    const GameValue ypos = Cos360(self, other, turn) * k;
+    Game_ThrowerPlatformAt(self, other, Sin360(self, other, turn) * k, Cos360(self, other, turn) * k);
+}
+
+void Game_ThrowerPlatformAt(CInstance* self, CInstance* other, const GameValue& xpos, const GameValue& ypos)
+{
+    if (Game_Var(self, VAR_move_speed) > 1 || Game_Var(self, VAR_col_on)) return;
     const int32_t platform = Game_Make(self, other, Game_Builtin(self, BV_x) + xpos,
                                        Game_Builtin(self, BV_y) + ypos, 0, OBJ_knife_collision);
     Game_SetBuiltinOn(platform, BV_image_angle, Game_Builtin(self, BV_image_angle));
@@ -60,9 +60,9 @@ void Game_ThrowerPlatform(CInstance* self, CInstance* other)
     Game_Var(self, VAR_col_on) = 1;
 }
 
-void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object)
+void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object, const ThrowerSpreadBox& box)
 {
-    if (Overlapping(self, other, object) != TARGET_NOONE)
+    if (Overlapping(self, other, object, box) != TARGET_NOONE)
     {
         const GameValue tx = Game_Builtin(self, BV_x);
         const GameValue ty = Game_Builtin(self, BV_y);
@@ -71,7 +71,7 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object)
             const GameValue angle = GameValue(i) * 90;
             Game_SetBuiltin(self, BV_x, tx + Sin360(self, other, angle) * i);
             Game_SetBuiltin(self, BV_y, ty + Cos360(self, other, angle) * i);
-            if (Overlapping(self, other, object) == TARGET_NOONE)
+            if (Overlapping(self, other, object, box) == TARGET_NOONE)
             {
                 Game_Var(self, VAR_x_velo) = Game_Builtin(self, BV_x) - tx;
                 Game_Var(self, VAR_y_velo) = Game_Builtin(self, BV_y) - ty;
@@ -82,22 +82,26 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object)
     }
     MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_FIRST_MOVE,
            Game_Var(self, VAR_y_velo) * SPREAD_FIRST_MOVE);
-    int32_t touching = Overlapping(self, other, object);
-    if (touching != TARGET_NOONE)
+    int32_t touching = TARGET_NOONE;
+    if (box.stepAside)
     {
-        Game_Var(self, VAR_x_velo) -= Game_BuiltinOf(touching, BV_x) - Game_Builtin(self, BV_x);
-        Game_Var(self, VAR_y_velo) -= Game_BuiltinOf(touching, BV_y) - Game_Builtin(self, BV_y);
+        touching = Overlapping(self, other, object, box);
+        if (touching != TARGET_NOONE)
+        {
+            Game_Var(self, VAR_x_velo) -= Game_BuiltinOf(touching, BV_x) - Game_Builtin(self, BV_x);
+            Game_Var(self, VAR_y_velo) -= Game_BuiltinOf(touching, BV_y) - Game_Builtin(self, BV_y);
+        }
+        MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_SECOND_MOVE,
+               Game_Var(self, VAR_y_velo) * SPREAD_SECOND_MOVE);
     }
-    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_SECOND_MOVE,
-           Game_Var(self, VAR_y_velo) * SPREAD_SECOND_MOVE);
-    if (Overlapping(self, other, object) == TARGET_NOONE)
+    if (Overlapping(self, other, object, box) == TARGET_NOONE)
     {
         Game_Var(self, VAR_x_velo) = 0;
         Game_Var(self, VAR_y_velo) = 0;
     }
     Game_Var(self, VAR_x_velo) = Game_Var(self, VAR_x_velo) * SPREAD_DECAY;
     Game_Var(self, VAR_y_velo) = Game_Var(self, VAR_y_velo) * SPREAD_DECAY;
-    touching = Overlapping(self, other, object);
+    touching = Overlapping(self, other, object, box);
     if (touching != TARGET_NOONE)
     {
         const GameValue away =

@@ -8,7 +8,23 @@
 // is still false: 6 pixels along `image_dir` (3 against it when the weapon is turned to 90
 // or more either way), riding on the caller at that offset.
 void Game_ThrowerPlatform(CInstance* self, CInstance* other);
+// The same companion at a fixed offset from the caller.
+void Game_ThrowerPlatformAt(CInstance* self, CInstance* other, const GameValue& xpos, const GameValue& ypos);
+
+// The box within which two weapons of one kind overlap (half its width and height, around
+// the origin), and whether an overlapped weapon also moves a tenth of the way away from the
+// other before its push decays.
+struct ThrowerSpreadBox
+{
+    double halfWidth;
+    double halfHeight;
+    bool stepAside;
+};
+// The thrown knife's box.
+constexpr ThrowerSpreadBox THROWER_SPREAD_KNIFE = {14, 1.5, true};
+
 // One stopped-time step of spreading: a caller overlapping another instance of `object`
 // looks for free space on a spiral of 20 offsets (the last free one sets the push), then it
 // moves by its push velocity, which decays and turns away from a weapon still overlapped.
-void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object);
+void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object,
+                        const ThrowerSpreadBox& box = THROWER_SPREAD_KNIFE);

@@ -15,6 +15,8 @@ constexpr int HIT_VIEW_MARGIN = 10;
 // Numbers and sparks land within 16 pixels of the enemy's origin either way.
 constexpr int HIT_SCATTER = 32;
 constexpr int HIT_SCATTER_HALF = 16;
+// A weapon cooling down is ready again once it has counted past this many steps.
+constexpr int COOL_DOWN_STEPS = 5;
 
 // A point within the scatter of the enemy's coordinate.
 GameValue Scattered(CInstance* self, CInstance* other, const GameValue& at)
@@ -46,7 +48,8 @@ bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy)
 void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy, const WeaponHitKind& kind)
 {
     const int32_t target = Game_Target(enemy);
-    const GameValue power = Game_FirstVarOr(OBJ_player, VAR_atk_power, 0);
+    const GameValue attack = Game_FirstVarOr(OBJ_player, VAR_atk_power, 0);
+    const GameValue power = kind.power == 1 ? attack : attack * kind.power;
     Game_SetVarOn(target, VAR_enemy_hp, Game_VarOf(target, VAR_enemy_hp) - power);
     Game_SetVarOn(target, VAR_damage_flash, 1);
     Game_SetVarOn(target, VAR_dmage_shockwave, kind.shockwave);
@@ -71,4 +74,16 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy, 
     Game_SetBuiltinOn(spark, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 3) * 90);
 
     Game_RequestSound(VAR_loop_audio_03, kind.sound);
+}
+
+void Weapon_CoolDown(CInstance* self)
+{
+    if (Game_Var(self, VAR_collision_interval) != 1) return;
+    GameValue& count = Game_Var(self, VAR_interval_count);
+    count += 1;
+    if (count > COOL_DOWN_STEPS)
+    {
+        count = 0;
+        Game_Var(self, VAR_collision_interval) = 0;
+    }
 }

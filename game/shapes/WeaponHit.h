@@ -6,13 +6,15 @@
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/SoundRequests.h"
 
-// How a weapon's hit marks the enemy: the shake it starts, the kind of damage it records, and
-// whether its hit-sound request counts toward the many-hits effect.
+// How a weapon's hit marks the enemy: the shake it starts, the kind of damage it records,
+// whether its hit-sound request counts toward the many-hits effect, and the factor on the
+// player's `atk_power` that the enemy loses and the number shows.
 struct WeaponHitKind
 {
     int shockwave;
     int damageType;
     GameSoundHit sound;
+    double power = 1;
 };
 // The knives' hit.
 constexpr WeaponHitKind WEAPON_HIT_KNIFE = {6, 1, GameSoundHit::Counted};
@@ -23,8 +25,14 @@ bool IsEnemy(CInstance* self, CInstance* other, const GameValue& instance);
 // whose origin lies inside the view widened by 10 pixels (strictly). A missing `gauge`
 // gives the view's corner as (0, 0).
 bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy);
-// One hit on the enemy: it loses the player's `atk_power` (0 without a player), flashes and
-// shakes; a floating number (unless the enemy says `not_damage_counter`), a spark and the
-// hit-sound request follow. The kind is the knives' unless given.
+// One hit on the enemy: it loses the player's `atk_power` (0 without a player) times the
+// kind's factor, flashes and shakes; a floating number (unless the enemy says
+// `not_damage_counter`), a spark and the hit-sound request follow. The kind is the knives'
+// unless given.
 void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy,
                      const WeaponHitKind& kind = WEAPON_HIT_KNIFE);
+
+// The cool-down between two hits of a weapon that hits again and again: a hit sets
+// `collision_interval`; each step that reaches this counts in `interval_count`, the hit's own
+// step first, and the sixth counted step makes the weapon ready again.
+void Weapon_CoolDown(CInstance* self);

@@ -39,6 +39,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,13 @@ bool BootStage()
     static bool booted = false, ready = false;
     if (booted) return ready;
     booted = true;
-    char folder[] = "/tmp/pondrel-bench-game-XXXXXX";
+    static char folder[] = "/tmp/pondrel-bench-game-XXXXXX";
     if (!mkdtemp(folder)) return false;
+    // The save area lives for the program's run and goes with it.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     setenv("XDG_DATA_HOME", folder, 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -746,7 +746,7 @@ void JS_String_trim(ScriptValue* result, CInstance* self, CInstance*, int, Scrip
 int32_t JS_String_SplitMatch(const char* text, int32_t length, int32_t position, const char* separator,
                              int32_t separatorLength)
 {
-    if (position + separatorLength > length) return -1;
+    if (separatorLength < 0 || position < 0 || position > length - separatorLength) return -1;
     if (std::memcmp(text + position, separator, static_cast<size_t>(separatorLength)) != 0) return -1;
     return position + separatorLength;
 }

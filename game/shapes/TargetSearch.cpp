@@ -18,6 +18,8 @@ int32_t Weapon_NearestEnemyAhead(CInstance* self, CInstance* other)
     for (GameValue i = 0; i < Game_Builtin(self, BV_instance_count); i += 1)
     {
         const GameValue instance = Game_Builtin(self, BV_instance_id, i.Int());
+        // The room's list still holds the instances destroyed in this step until it ends.
+        if (!Game_Call(self, other, FN_instance_exists, instance).Bool()) continue;
         if (!Weapon_MayHit(self, other, instance)) continue;
         const int32_t player = Game_Object(OBJ_player);
         const GameValue aheadX = Game_BuiltinOf(player, BV_x) +

@@ -173,6 +173,17 @@ TEST_F(PlayerBarrageStage, OfTwoEnemiesTheOneNearestThePointAheadIsAimedAt)
     EXPECT_NEAR(dirs[0], std::atan2(38, 140) * 180 / M_PI, 1.0) << "the point 128 ahead decides";
 }
 
+TEST_F(PlayerBarrageStage, AnEnemyAtNoNumberedPlaceLiesOffTheView)
+{
+    const double x = PlayerX(), y = PlayerY();
+    const int64_t first = StartSkill(1);
+    const int32_t lost = Enemy(x + 150, y - 100);
+    Step(9);
+    SetOf(lost, "x", std::nan(""));
+    Step();
+    EXPECT_EQ(KnifeDirsIn(first + 10), std::vector<double>(3, 0));
+}
+
 TEST_F(PlayerBarrageStage, InAStopTwoKnivesLeftMakeTwoKnives)
 {
     StopPastStartUp();

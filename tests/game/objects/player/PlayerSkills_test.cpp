@@ -312,6 +312,48 @@ TEST_F(PlayerSkillsStage, TheDeliveryCallIsMadeAtTheRoomsCorner)
     EXPECT_EQ(Global("skill_total"), 0);
 }
 
+TEST_F(PlayerSkillsStage, TheDeliveryCallIsRefusedInACellWithoutDeliveries)
+{
+    constexpr int32_t ROOM_NO_DELIVERY = 9; // its cell (20, 1) lies in the row without deliveries
+    ASSERT_TRUE(harness.GotoRoom(ROOM_NO_DELIVERY));
+    ASSERT_TRUE(harness.RunUntilRoom(ROOM_NO_DELIVERY, 10));
+    Place(720, 500);
+    Step();
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 20);
+    ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 1);
+    SetSkills({13});
+    SetSaved(133, "2");
+    const int64_t frame = TapSkill();
+    EXPECT_EQ(SoundCount(frame, 39), 1);
+    EXPECT_TRUE(Made("tesvi_delivery").empty());
+    EXPECT_EQ(Saved(133), "2") << "the count is kept";
+    EXPECT_EQ(Skills(), std::vector<double>{13});
+}
+
+TEST_F(PlayerSkillsStage, NoSkillStartsWhileKnockedBack)
+{
+    SetSkills({1});
+    Place(800, 600); // in the air, where the knock-back lasts until the landing
+    Step();
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    Step(SKILL_TAP_FRAMES);
+    SetPlayer("knock_back", 1);
+    Step();
+    ASSERT_EQ(PlayerReal("knock_back"), 1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+    EXPECT_GT(HudReal("skill_press"), 0) << "left to the HUD";
+    EXPECT_NEAR(Global("mp"), 100, 0.1);
+}
+
+TEST_F(PlayerSkillsStage, AKindWhoseCountLiesOutsideTheProgressArrayUsesNothingUp)
+{
+    SetSkills({1, 990}, 1);
+    TapSkill();
+    EXPECT_EQ(Skills(), (std::vector<double>{1, 990}));
+    EXPECT_EQ(Global("skilluse"), 1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+}
+
 TEST_F(PlayerSkillsStage, AnEmptyListOrACursorOutsideItSelectsNothing)
 {
     for (const double use : {0.0, 3.0, -1.0})

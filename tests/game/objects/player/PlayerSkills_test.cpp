@@ -345,6 +345,18 @@ TEST_F(PlayerSkillsStage, NoSkillStartsWhileKnockedBack)
     EXPECT_NEAR(Global("mp"), 100, 0.1);
 }
 
+TEST_F(PlayerSkillsStage, NoSkillStartsOnceDefeated)
+{
+    SetSkills({1});
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    Step(SKILL_TAP_FRAMES);
+    SetPlayer("destroy", 1);
+    Step();
+    ASSERT_EQ(PlayerReal("destroy"), 1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+    EXPECT_GT(HudReal("skill_press"), 0) << "left to the HUD";
+}
+
 TEST_F(PlayerSkillsStage, AKindWhoseCountLiesOutsideTheProgressArrayUsesNothingUp)
 {
     SetSkills({1, 990}, 1);

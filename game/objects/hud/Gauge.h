@@ -77,9 +77,11 @@ void Gauge_LevelUp(CInstance* self, CInstance* other);
 void Gauge_LevelNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_ExperienceGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 
+// Sub-weapon window (gauge_subweapon.cpp): the count of the skill button.
+void Gauge_SubWeaponWindowStep(CInstance* self, CInstance* other);
+
 // Features that come later (gauge_later.cpp): empty until then.
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
-void Gauge_SubWeaponWindowStep(CInstance* self, CInstance* other);
 void Gauge_GrazeLifetime(CInstance* self, CInstance* other);
 void Gauge_BossFillIn(CInstance* self, CInstance* other);
 void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);

@@ -3,7 +3,6 @@
 #include "game/objects/hud/Gauge.h"
 
 void Gauge_ItemWindowStep(CInstance*, CInstance*) {}
-void Gauge_SubWeaponWindowStep(CInstance*, CInstance*) {}
 void Gauge_GrazeLifetime(CInstance*, CInstance*) {}
 void Gauge_BossFillIn(CInstance*, CInstance*) {}
 void Gauge_MusicTitleTimer(CInstance*, CInstance*) {}

@@ -145,7 +145,9 @@ void Player_FightingPose(CInstance* self, CInstance* other);                    
 // The time-stop button (player_timestop.cpp).
 void Player_TimeStopButton(CInstance* self, CInstance* other);                    // 37
 
-// Phases that come with later parts of the player (player_later.cpp): empty until then.
+// Item pick-up (player_items.cpp).
 void Player_ItemPickUp(CInstance* self, CInstance* other);                        // 35
+
+// The skill button, the skill list and the timed skills (player_skills.cpp, player_barrage.cpp).
 void Player_SkillInput(CInstance* self, CInstance* other);                        // 38
 void Player_Skills(CInstance* self, CInstance* other);                            // 39

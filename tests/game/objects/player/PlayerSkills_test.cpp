@@ -1,0 +1,382 @@
+// The skill button and the skill starts on the test stage, through the keys: a tap is used in
+// the first released step; the cost rule (magic while time runs, the time gauge in a stop) with
+// its refusal signs; the knife conditions (which bite in a stop, where the stock is not
+// refilled); skills 2 to 7 and what each makes; the sword knife sent away; the carried items.
+#include <vector>
+
+#include "tests/game/objects/player/SkillStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+class PlayerSkillsStage : public SkillStage
+{
+  protected:
+    void SetUp() override { BootSkills(); }
+
+    // A stop started and run through its start-up, with the gauge at `time`.
+    void StopWithTime(double time)
+    {
+        StopPastStartUp();
+        ASSERT_EQ(PlayerReal("pause"), 1);
+        SetHud("time_stop_count", time);
+    }
+};
+
+TEST_F(PlayerSkillsStage, ATapIsUsedInTheFirstReleasedStepAndPaysItsMagic)
+{
+    SetSkills({1});
+    harness.SetGlobal("mp", 40);
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    for (int frame = 1; frame <= SKILL_TAP_FRAMES; ++frame)
+    {
+        Step();
+        EXPECT_EQ(HudReal("skill_press"), frame) << "the HUD counts the hold";
+        EXPECT_EQ(PlayerReal("skill00"), 0) << "nothing while held";
+    }
+    Step();
+    const int64_t released = harness.Frame();
+    EXPECT_EQ(HudReal("skill_press"), 0);
+    EXPECT_EQ(PlayerReal("skill00"), 1);
+    EXPECT_EQ(PlayerReal("skill_ignore"), 1);
+    EXPECT_NEAR(Global("mp"), 0, 0.1);
+    EXPECT_EQ(SoundCount(released, 8), 1);
+    EXPECT_TRUE(Made("mini_status").empty());
+}
+
+TEST_F(PlayerSkillsStage, AHoldFallsBackOneAStepAndAHeldButtonKeepsCountingToFifteen)
+{
+    SetSkills({1});
+    Press(KEY_SKILL, 20);
+    Step(20);
+    EXPECT_EQ(HudReal("skill_press"), 15);
+    Step();
+    EXPECT_EQ(HudReal("skill_press"), 14) << "falls back while released";
+    EXPECT_EQ(PlayerReal("skill00"), 0) << "a hold that reached 15 uses nothing";
+}
+
+TEST_F(PlayerSkillsStage, EveryRefusedTapMakesANewSignAboveThePlayer)
+{
+    SetSkills({1});
+    harness.SetGlobal("mp", 39);
+    for (int tap = 1; tap <= 2; ++tap)
+    {
+        const int64_t frame = TapSkill();
+        const std::vector<GameHarnessCall> signs = MadeIn("mini_status", frame);
+        ASSERT_EQ(signs.size(), 1u) << tap;
+        EXPECT_EQ(signs[0].args[0].real, PlayerX());
+        EXPECT_EQ(signs[0].args[1].real, PlayerY() - 80);
+        EXPECT_EQ(signs[0].args[2].real, -500);
+        EXPECT_EQ(RealOf(static_cast<int32_t>(signs[0].result.real), "set_index"), 2);
+    }
+    EXPECT_NEAR(Global("mp"), 39, 0.1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+}
+
+TEST_F(PlayerSkillsStage, NoSkillStartsDuringAThrowAndTheHudKeepsItsCount)
+{
+    SetSkills({1});
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    Step(SKILL_TAP_FRAMES);
+    SetPlayer("attack", 1);
+    Step();
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+    EXPECT_EQ(HudReal("skill_press"), 2) << "left to the HUD";
+    EXPECT_NEAR(Global("mp"), 100, 0.1);
+}
+
+TEST_F(PlayerSkillsStage, InAStopTheTimeGaugePaysAndTheKnifeConditionBites)
+{
+    SetSkills({4});
+    StopWithTime(20);
+    SetPlayer("knife_total", 6);
+    const double before = HudReal("time_stop_count");
+    const int64_t frame = TapSkill();
+    EXPECT_NEAR(HudReal("time_stop_count"), before - 15, 0.5) << "the cost is paid";
+    EXPECT_EQ(PlayerReal("skill03"), 0) << "six knives are too few";
+    EXPECT_EQ(PlayerReal("attack"), 0);
+    EXPECT_EQ(PlayerReal("knife_total"), 6);
+    EXPECT_TRUE(MadeIn("mini_status", frame).empty());
+    EXPECT_NEAR(Global("mp"), 100, 0.1);
+
+    // Short of time: the "not enough time" sign, nothing paid.
+    SetHud("time_stop_count", 10);
+    SetPlayer("knife_total", 12);
+    const int64_t refused = TapSkill();
+    const std::vector<GameHarnessCall> signs = MadeIn("mini_status", refused);
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(RealOf(static_cast<int32_t>(signs[0].result.real), "set_index"), 12);
+    EXPECT_EQ(PlayerReal("knife_total"), 12);
+    EXPECT_EQ(PlayerReal("skill03"), 0);
+}
+
+TEST_F(PlayerSkillsStage, TheStunKnifeThrowStartsForwardAndLeavesOneStunKnifeWithoutMagic)
+{
+    for (const double facing : {1.0, -1.0})
+    {
+        SCOPED_TRACE(facing);
+        harness.SetGlobal("mp", 100);
+        SetSkills({2});
+        SetPlayer("player_dir", facing);
+        TapSkill();
+        EXPECT_NEAR(Global("mp"), 90, 0.1);
+        EXPECT_EQ(PlayerReal("knife_total"), 17) << "one knife used";
+        EXPECT_EQ(PlayerReal("attack"), 1);
+        EXPECT_EQ(PlayerReal("skill01"), 1);
+        EXPECT_EQ(PlayerReal("attack_dir"), facing == 1 ? 0 : 180);
+        EXPECT_EQ(harness.Get("player_vision", "anim_count").real, 0);
+        Step(5);
+        const std::vector<GameHarnessCall> stun = Made("player_bullet_stanknife");
+        ASSERT_EQ(stun.size(), 1u);
+        EXPECT_EQ(stun[0].args[0].real, PlayerX() + 32 * facing);
+        EXPECT_TRUE(Made("player_bullet").empty()) << "no knives";
+        EXPECT_NEAR(Global("mp"), 90, 0.1) << "the release takes no magic";
+        EXPECT_EQ(PlayerReal("time_decrease"), 0);
+        harness.ClearCalls();
+        Step(25); // the throw ends
+        ASSERT_EQ(PlayerReal("attack"), 0);
+    }
+}
+
+TEST_F(PlayerSkillsStage, TheSkillThrowInTheAirWithDownHeldGoesDown)
+{
+    SetSkills({4});
+    Place(800, 600);
+    Step();
+    ASSERT_NE(PlayerReal("ground_D"), 0);
+    Press(KEY_DOWN, SKILL_TAP_FRAMES + 1);
+    TapSkill();
+    EXPECT_EQ(PlayerReal("skill03"), 1);
+    EXPECT_EQ(PlayerReal("attack_dir"), 270);
+    EXPECT_EQ(Anim(), 22);
+    EXPECT_NEAR(Global("mp"), 85, 0.1);
+    EXPECT_EQ(PlayerReal("knife_total"), 8) << "ten knives used";
+}
+
+TEST_F(PlayerSkillsStage, TheShieldIsMadeOnceWhileItLasts)
+{
+    // The shield's own values come with its create event, and the player's draw reads them:
+    // the player is not drawn here.
+    SetPlayer("visible", 0);
+    SetSkills({5});
+    const int64_t frame = TapSkill();
+    const std::vector<GameHarnessCall> shields = MadeIn("rotgia_weapon", frame);
+    ASSERT_EQ(shields.size(), 1u);
+    EXPECT_EQ(shields[0].args[0].real, PlayerX());
+    EXPECT_EQ(shields[0].args[1].real, PlayerY() - 28);
+    EXPECT_EQ(shields[0].args[2].real, 0);
+    EXPECT_NEAR(Global("mp"), 75, 0.1);
+    EXPECT_EQ(PlayerReal("knife_total"), 13);
+
+    harness.SetGlobal("mp", 0);
+    const int64_t again = TapSkill();
+    EXPECT_EQ(Made("rotgia_weapon").size(), 1u);
+    EXPECT_TRUE(MadeIn("mini_status", again).empty()) << "no cost asked, no sign";
+}
+
+TEST_F(PlayerSkillsStage, TheSwordKnifeIsCalledForOneMagicLeftAndSentAwayOnceItHasAppeared)
+{
+    SetSkills({6, 1});
+    harness.SetGlobal("mp", 0);
+    const int64_t refused = TapSkill();
+    ASSERT_EQ(MadeIn("mini_status", refused).size(), 1u);
+    EXPECT_EQ(RealOf(static_cast<int32_t>(MadeIn("mini_status", refused)[0].result.real), "set_index"), 2);
+    EXPECT_TRUE(Made("sord_knife").empty());
+
+    harness.SetGlobal("mp", 1);
+    const int64_t frame = TapSkill();
+    const std::vector<GameHarnessCall> swords = MadeIn("sord_knife", frame);
+    ASSERT_EQ(swords.size(), 1u);
+    EXPECT_EQ(swords[0].args[0].real, PlayerX());
+    EXPECT_EQ(swords[0].args[1].real, PlayerY() - 28);
+    EXPECT_EQ(swords[0].args[2].real, Depth() + 10);
+    EXPECT_EQ(SoundCount(frame, 153), 1);
+    EXPECT_NEAR(Global("mp"), 1, 0.1) << "only checked";
+    const int32_t sword = static_cast<int32_t>(swords[0].result.real);
+
+    // Not yet appeared: a tap does nothing; appeared: it is sent away.
+    SetOf(sword, "app", 0);
+    TapSkill();
+    EXPECT_FALSE(Of(sword, "des") == GameHarnessValue(1));
+    EXPECT_EQ(Made("sord_knife").size(), 1u);
+    SetOf(sword, "app", 1);
+    TapSkill();
+    EXPECT_EQ(RealOf(sword, "des"), 1);
+
+    // Another entry selected sends it away without a tap.
+    SetOf(sword, "des", 0);
+    harness.SetGlobal("skilluse", 1);
+    Step();
+    EXPECT_EQ(RealOf(sword, "des"), 1);
+}
+
+TEST_F(PlayerSkillsStage, TheBouncingKnifeGoesUpAtTheStartAndLeavesForwardWithoutUpHeld)
+{
+    SetSkills({7});
+    TapSkill();
+    EXPECT_NEAR(Global("mp"), 85, 0.1);
+    EXPECT_EQ(PlayerReal("knife_total"), 11);
+    EXPECT_EQ(PlayerReal("skill07"), 1);
+    EXPECT_EQ(PlayerReal("attack_dir"), 90);
+    EXPECT_EQ(Anim(), 43);
+    Step(5);
+    const std::vector<GameHarnessCall> bouncing = Made("bounding_knife");
+    ASSERT_EQ(bouncing.size(), 1u);
+    EXPECT_EQ(RealOf(static_cast<int32_t>(bouncing[0].result.real), "set_dir"), 95)
+        << "the release aims it again from the buttons";
+}
+
+TEST_F(PlayerSkillsStage, TheBouncingKnifeInTheAirShowsItsAirPoseAndSevenKnivesInAStopOnlyPay)
+{
+    SetSkills({7});
+    Place(800, 600);
+    Step();
+    ASSERT_NE(PlayerReal("ground_D"), 0);
+    TapSkill();
+    EXPECT_EQ(PlayerReal("skill07"), 1);
+    EXPECT_EQ(Anim(), 44);
+    Step(30);
+
+    StopWithTime(50);
+    SetPlayer("knife_total", 7);
+    const double before = HudReal("time_stop_count");
+    TapSkill();
+    EXPECT_NEAR(HudReal("time_stop_count"), before - 15, 0.5);
+    EXPECT_EQ(PlayerReal("skill07"), 0);
+    EXPECT_EQ(PlayerReal("knife_total"), 7);
+    EXPECT_NEAR(Global("mp"), 85, 1) << "time pays in a stop";
+}
+
+TEST_F(PlayerSkillsStage, DrinksRaiseHealthOrMagicAndTheLastLeavesTheList)
+{
+    struct Drink
+    {
+        double entry;
+        const char* global;
+        double style;
+    };
+    for (const Drink drink : {Drink{10, "hp", 3}, Drink{11, "mp", 2}})
+    {
+        SCOPED_TRACE(drink.global);
+        const int slot = 120 + static_cast<int>(drink.entry);
+        SetSkills({1, drink.entry}, 1);
+        SetSaved(slot, "2");
+        harness.SetGlobal(drink.global, 20);
+        const int64_t frame = TapSkill();
+        EXPECT_NEAR(Global(drink.global), 70, 0.1);
+        EXPECT_EQ(Saved(slot), "1");
+        EXPECT_EQ(Skills(), (std::vector<double>{1, drink.entry}));
+        const std::vector<GameHarnessCall> counters = MadeIn("counter_object", frame);
+        ASSERT_EQ(counters.size(), 1u);
+        const int32_t counter = static_cast<int32_t>(counters[0].result.real);
+        EXPECT_EQ(RealOf(counter, "counter_val"), 50);
+        EXPECT_EQ(RealOf(counter, "counter_img"), drink.style);
+        const double dx = counters[0].args[0].real - PlayerX(), dy = counters[0].args[1].real - PlayerY();
+        EXPECT_TRUE(dx >= -32 && dx < 0) << dx;
+        EXPECT_TRUE(dy >= -64 && dy < -32) << dy;
+        EXPECT_EQ(counters[0].args[2].real, 0);
+
+        harness.SetGlobal(drink.global, 20);
+        TapSkill();
+        EXPECT_NEAR(Global(drink.global), 70, 0.1);
+        EXPECT_EQ(Skills(), std::vector<double>{1});
+        EXPECT_EQ(Global("skill_total"), 1);
+        EXPECT_EQ(Global("skilluse"), 0);
+        EXPECT_EQ(Saved(slot), "#");
+        EXPECT_EQ(PlayerReal("skill00"), 0) << "an item starts no skill";
+    }
+}
+
+TEST_F(PlayerSkillsStage, TheTimeRefillFillsTheGaugeByTheItemsOfSetB)
+{
+    SetSkills({12});
+    SetSaved(132, "3");
+    SetHud("maxstop", 200);
+    SetHud("time_stop_count", 10);
+    TapSkill();
+    EXPECT_NEAR(HudReal("time_stop_count"), 100, 0.5) << "85 + 15 for one item of set B";
+    EXPECT_EQ(Saved(132), "2");
+}
+
+TEST_F(PlayerSkillsStage, TheDeliveryCallIsMadeAtTheRoomsCorner)
+{
+    SetSkills({13});
+    SetSaved(133, "1");
+    const int64_t frame = TapSkill();
+    const std::vector<GameHarnessCall> delivery = MadeIn("tesvi_delivery", frame);
+    ASSERT_EQ(delivery.size(), 1u);
+    EXPECT_EQ(delivery[0].args[0].real, 0);
+    EXPECT_EQ(delivery[0].args[1].real, 0);
+    EXPECT_EQ(delivery[0].args[2].real, 50);
+    EXPECT_EQ(Saved(133), "#");
+    EXPECT_EQ(Global("skill_total"), 0);
+}
+
+TEST_F(PlayerSkillsStage, TheDeliveryCallIsRefusedInACellWithoutDeliveries)
+{
+    constexpr int32_t ROOM_NO_DELIVERY = 9; // its cell (20, 1) lies in the row without deliveries
+    ASSERT_TRUE(harness.GotoRoom(ROOM_NO_DELIVERY));
+    ASSERT_TRUE(harness.RunUntilRoom(ROOM_NO_DELIVERY, 10));
+    Place(720, 500);
+    Step();
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 20);
+    ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 1);
+    SetSkills({13});
+    SetSaved(133, "2");
+    const int64_t frame = TapSkill();
+    EXPECT_EQ(SoundCount(frame, 39), 1);
+    EXPECT_TRUE(Made("tesvi_delivery").empty());
+    EXPECT_EQ(Saved(133), "2") << "the count is kept";
+    EXPECT_EQ(Skills(), std::vector<double>{13});
+}
+
+TEST_F(PlayerSkillsStage, NoSkillStartsWhileKnockedBack)
+{
+    SetSkills({1});
+    Place(800, 600); // in the air, where the knock-back lasts until the landing
+    Step();
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    Step(SKILL_TAP_FRAMES);
+    SetPlayer("knock_back", 1);
+    Step();
+    ASSERT_EQ(PlayerReal("knock_back"), 1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+    EXPECT_GT(HudReal("skill_press"), 0) << "left to the HUD";
+    EXPECT_NEAR(Global("mp"), 100, 0.1);
+}
+
+TEST_F(PlayerSkillsStage, NoSkillStartsOnceDefeated)
+{
+    SetSkills({1});
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    Step(SKILL_TAP_FRAMES);
+    SetPlayer("destroy", 1);
+    Step();
+    ASSERT_EQ(PlayerReal("destroy"), 1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+    EXPECT_GT(HudReal("skill_press"), 0) << "left to the HUD";
+}
+
+TEST_F(PlayerSkillsStage, AKindWhoseCountLiesOutsideTheProgressArrayUsesNothingUp)
+{
+    SetSkills({1, 990}, 1);
+    TapSkill();
+    EXPECT_EQ(Skills(), (std::vector<double>{1, 990}));
+    EXPECT_EQ(Global("skilluse"), 1);
+    EXPECT_EQ(PlayerReal("skill00"), 0);
+}
+
+TEST_F(PlayerSkillsStage, AnEmptyListOrACursorOutsideItSelectsNothing)
+{
+    for (const double use : {0.0, 3.0, -1.0})
+    {
+        SCOPED_TRACE(use);
+        SetSkills(use == 0 ? std::vector<double>{} : std::vector<double>{1, 2}, static_cast<int>(use));
+        TapSkill();
+        EXPECT_NEAR(Global("mp"), 100, 0.1);
+        EXPECT_EQ(PlayerReal("skill00"), 0);
+        EXPECT_EQ(PlayerReal("attack"), 0);
+    }
+}
+} // namespace
+#endif

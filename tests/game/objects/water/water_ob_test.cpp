@@ -250,5 +250,37 @@ TEST_F(WaterPoolStage, ThePictureIsPaintedInItsSurfaceAndAddedAtTheRoomAboveTheS
     EXPECT_EQ(harness.Calls("draw_surface").size(), 4u) << "the two running pools in each frame, not the new one";
     EXPECT_EQ(RealOf(paused, "firston"), 0);
 }
+TEST_F(WaterPoolStage, DuringAStopTheColumnsTurnGreyAndTheLineStaysWhite)
+{
+    BootWater({{"water_ob", POOL_STILL_X, POOL_STILL_Y, 2, 1}}, {"draw_set_colour", "draw_line_width"});
+    const auto coloursIn = [this](int64_t frame)
+    {
+        std::vector<double> colours;
+        for (const GameHarnessCall& call : harness.Calls("draw_set_colour"))
+            if (call.frame == frame) colours.push_back(call.args[0].real);
+        return colours;
+    };
+    const auto has = [](const std::vector<double>& colours, double colour)
+    { return std::find(colours.begin(), colours.end(), colour) != colours.end(); };
+    Step();
+    std::vector<double> colours = coloursIn(harness.Frame());
+    EXPECT_TRUE(has(colours, 16776960)) << "aqua";
+    EXPECT_FALSE(has(colours, 8421504));
+    const int64_t stop = TapStop();
+    colours = coloursIn(stop + 0);
+    EXPECT_TRUE(has(colours, 8421504)) << "grey";
+    EXPECT_FALSE(has(colours, 16776960));
+    EXPECT_TRUE(has(colours, 16777215)) << "the line stays white";
+}
+
+TEST_F(WaterPoolStage, AScaleThatIsNoSixteenthTruncatesTheSurfaceAndItsRow)
+{
+    BootWater({{"water_ob", POOL_PLAYER_X, POOL_STILL_Y - 100, 4.03, 1}});
+    EXPECT_EQ(Points(made[0], VAR_suimen_array).size(), 65u) << "N = 64.48 truncated";
+    harness.ClearCalls();
+    TapStop();
+    EXPECT_EQ(Made("water_collision").size(), 31u) << "the row ends where the surface's points end";
+}
+
 } // namespace
 #endif

@@ -282,5 +282,23 @@ TEST_F(WaterPoolStage, AScaleThatIsNoSixteenthTruncatesTheSurfaceAndItsRow)
     EXPECT_EQ(Made("water_collision").size(), 31u) << "the row ends where the surface's points end";
 }
 
+TEST_F(WaterPoolStage, ALostSurfaceComesBackAtTheChosenSizeAndIsClearedWhole)
+{
+    BootWater({{"water_ob", POOL_STILL_X, 730, 1, 7}}, {"surface_create", "draw_rectangle"});
+    const int32_t pool = made[0];
+    harness.Call("surface_free", {Of(pool, "water_surf")});
+    harness.ClearCalls();
+    Step();
+    const std::vector<GameHarnessCall> remade = harness.Calls("surface_create");
+    ASSERT_EQ(remade.size(), 1u);
+    EXPECT_EQ(remade[0].args[0].real, 128);
+    EXPECT_EQ(remade[0].args[1].real, 1024) << "448 deep and the room above";
+    bool cleared = false;
+    for (const GameHarnessCall& call : harness.Calls("draw_rectangle"))
+        cleared = cleared || (call.args[0].real == 0 && call.args[1].real == 0 && call.args[2].real == 1024 &&
+                              call.args[3].real == 1024);
+    EXPECT_TRUE(cleared) << "every row of it";
+}
+
 } // namespace
 #endif

@@ -1,0 +1,37 @@
+// What the water bodies share with the objects around them: the stirring of a pool's surface
+// (a writer picks the surface point under it and writes that point's forcing into the pool's
+// `suimen_power`) and the view-rectangle test with which pools and plain water volumes decide
+// whether they run.
+#pragma once
+
+#include <cstdint>
+
+#include "game/runtime/Game_Runtime.h"
+
+// How a writer makes the point under it a whole number.
+enum class WaterPointRule
+{
+    Truncate, // towards zero
+    Nearest,  // to the nearest whole number, an exact half to the even one
+};
+
+// The surface point of the pool (an instance id, or an object index for its first instance)
+// under room x: (x - the pool's `x`) / its `wave_scale`, made whole by the rule.
+GameValue Game_WaterPointUnder(CInstance* self, CInstance* other, int32_t pool, const GameValue& x,
+                               WaterPointRule rule);
+// The point held within 0 .. 32 * the pool's `xscale`, as the writers that clamp hold it.
+GameValue Game_WaterPointClamped(int32_t pool, const GameValue& k);
+
+// Writes `suimen_power`[k] = v on the pool, or on every pool when the target is an object
+// index: the entry is replaced, a positive v pushes the point down, a negative one lifts it.
+// k is truncated like any array index; an entry past the surface's last point lengthens the
+// array and moves nothing. A negative or non-number k writes nothing, nor does one past the
+// reach of an array's row.
+void Game_WaterStir(int32_t pool, const GameValue& k, const GameValue& v);
+
+// Whether the rectangle from (left, top), width by height, meets the 640 x 360 view of view
+// camera 0; every edge counts (a rectangle whose right edge is the view's left edge meets it).
+bool Game_WaterRectInView(CInstance* self, CInstance* other, const GameValue& left, const GameValue& top,
+                          const GameValue& width, const GameValue& height);
+// The same for the caller's own body: from (`x`, `y`), 64 * `xscale` by 64 * `yscale`.
+bool Game_WaterInView(CInstance* self, CInstance* other);

@@ -19,6 +19,8 @@
 class WaterFlowStage : public TimeStopStage
 {
   protected:
+    static constexpr int32_t KEY_FLOW_ATTACK = 90; // Z, button 0
+
     // One object to make before the first step: where, and the variables its creator sets.
     struct FlowMade
     {
@@ -88,6 +90,24 @@ class WaterFlowStage : public TimeStopStage
         const GameValue& array = Game_Var(instance, variable);
         if (array.Kind() != ValueKind::Array || row >= array.v.arr->rowCount) return 0;
         return array.v.arr->rows[row].length;
+    }
+
+    // Slow motion switched on by holding the attack button, through its start-up.
+    void SlowMotionOn()
+    {
+        Press(KEY_FLOW_ATTACK, 45);
+        Step(46);
+        ASSERT_EQ(PlayerReal("slow"), 1);
+        Step(20);
+    }
+    // The frame's recorded calls of a built-in whose first argument is `first`.
+    std::vector<GameHarnessCall> CallsIn(const char* builtin, int64_t frame, double first)
+    {
+        std::vector<GameHarnessCall> calls;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            if (call.frame == frame && !call.args.empty() && call.args[0].real == first)
+                calls.push_back(call);
+        return calls;
     }
 
     // The view's left and top edge as the HUD keeps them.

@@ -165,6 +165,161 @@ TEST_F(WallWaterStage, AMovingFallSpraysOnTheFirstGroundBelowItOrNowhere)
         EXPECT_EQ(RealOf(fall, "shibuki_count"), 0) << "reset with or without a spray";
 }
 
+TEST_F(WallWaterStage, TheWaterfallSoundIsAsLoudAsTheFallIsNearTheViewCentre)
+{
+    // The view's centre is (960, 900); the fall's middle is 64 px below its top.
+    BootFlow({Fall(1210, 836, 4)});
+    Step(); // the view as the HUD keeps it from its first drawing on
+    ASSERT_EQ(ViewLeft() + 320, 960);
+    ASSERT_EQ(ViewTop() + 180, 900);
+    for (int step = 0; step < 3; ++step)
+    {
+        EXPECT_EQ(harness.Get("audio_task", "volume_1018").real, 75) << "200 - 250 / 2";
+        Step();
+    }
+    SetOf(made[0], "x", 960);
+    Step();
+    EXPECT_EQ(harness.Get("audio_task", "volume_1018").real, 100) << "at most 100";
+    SetOf(made[0], "x", 960 + 500);
+    Step();
+    EXPECT_EQ(harness.Get("audio_task", "volume_1018").real, 99) << "0 raises nothing: the manager lowers it";
+    Step();
+    EXPECT_EQ(harness.Get("audio_task", "volume_1018").real, 98);
+}
+
+// One fall's draw calls: from its top sprite to the next fall's.
+struct WallWaterDrawn
+{
+    double x = 0;
+    std::vector<GameHarnessCall> calls;
+    int Count(const char* builtin, double first = -1) const
+    {
+        int n = 0;
+        for (const GameHarnessCall& call : calls)
+            if (call.name == builtin && (first < 0 || call.args.at(0).real == first)) ++n;
+        return n;
+    }
+    const GameHarnessCall* First(const char* builtin) const
+    {
+        for (const GameHarnessCall& call : calls)
+            if (call.name == builtin) return &call;
+        return nullptr;
+    }
+};
+
+class WallWaterDrawStage : public WallWaterStage
+{
+  protected:
+    static constexpr const char* DRAWN[] = {"draw_sprite", "draw_sprite_ext",   "draw_rectangle",
+                                            "draw_line",   "draw_surface_part", "draw_set_alpha"};
+    void RecordDrawing()
+    {
+        for (const char* builtin : DRAWN)
+            harness.Record(builtin);
+    }
+    // The falls drawn in the last frame, in drawing order: each from its top sprite to the
+    // alpha it puts back after its edge lines.
+    std::vector<WallWaterDrawn> Drawn()
+    {
+        std::vector<WallWaterDrawn> falls;
+        bool open = false, lines = false;
+        for (const GameHarnessCall& call : harness.Calls())
+        {
+            if (call.frame != harness.Frame()) continue;
+            if (call.name == "draw_sprite_ext" && call.args.at(0).real == 871)
+            {
+                falls.push_back({call.args.at(2).real, {}});
+                open = true;
+                lines = false;
+                continue;
+            }
+            if (!open) continue;
+            if (call.name == "draw_set_alpha")
+            {
+                if (lines && call.args.at(0).real == 1) open = false;
+                lines = call.args.at(0).real == 0.3;
+                continue;
+            }
+            falls.back().calls.push_back(call);
+        }
+        return falls;
+    }
+};
+
+TEST_F(WallWaterDrawStage, EachLayerDrawsTheTilesItsHeightNeedsAndOnlyTheColumnIsShown)
+{
+    struct
+    {
+        double yscale;
+        int tiles;
+    } const cases[] = {{4, 2}, {5, 3}, {7, 3}, {8, 3}, {9, 4}, {3.75, 2}};
+    std::vector<FlowMade> falls;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        falls.push_back(Fall(700 + 80.0 * i, 400, cases[i].yscale));
+    BootFlow(falls);
+    RecordDrawing();
+    Step();
+    std::vector<WallWaterDrawn> drawn = Drawn();
+    ASSERT_EQ(drawn.size(), std::size(cases));
+    std::sort(drawn.begin(), drawn.end(),
+              [](const WallWaterDrawn& a, const WallWaterDrawn& b) { return a.x < b.x; });
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].yscale);
+        const WallWaterDrawn& fall = drawn[i];
+        ASSERT_EQ(fall.x, 700 + 80.0 * i);
+        EXPECT_EQ(fall.Count("draw_sprite", 865), cases[i].tiles);
+        EXPECT_EQ(fall.Count("draw_sprite", 866), cases[i].tiles);
+        EXPECT_EQ(fall.Count("draw_sprite", 867), 0);
+        const double len = cases[i].yscale * 8;
+        EXPECT_EQ(fall.Count("draw_rectangle"), 1 + 2 * len) << "the clear, then two masks a row";
+        EXPECT_EQ(fall.Count("draw_line"), 2 * len);
+        const GameHarnessCall* part = fall.First("draw_surface_part");
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->args.at(4).real, cases[i].yscale * 32) << "only the column's rows";
+        EXPECT_EQ(part->args.at(5).real, fall.x - 64);
+        EXPECT_EQ(part->args.at(6).real, 400);
+    }
+}
+
+TEST_F(WallWaterDrawStage, SlowMotionAndTheStopDrawTheFirstLayerInTheSlowedLook)
+{
+    BootFlow({Fall(1000, 500, 4)});
+    RecordDrawing();
+    Step();
+    EXPECT_EQ(Drawn().at(0).Count("draw_sprite", 865), 2);
+    StopPastStartUp();
+    const double tex = RealOf(made[0], "tex1");
+    Step();
+    const WallWaterDrawn stopped = Drawn().at(0);
+    EXPECT_EQ(stopped.Count("draw_sprite", 867), 2);
+    EXPECT_EQ(stopped.Count("draw_sprite", 865), 0);
+    EXPECT_EQ(stopped.Count("draw_line"), 64) << "the frozen picture is drawn every frame";
+    EXPECT_EQ(RealOf(made[0], "tex1"), tex);
+    TapStop();
+    SlowMotionOn();
+    Step();
+    EXPECT_EQ(Drawn().at(0).Count("draw_sprite", 867), 2);
+}
+
+TEST_F(WallWaterDrawStage, BeforeItsFirstStepAFallDrawsNoMasksOrLines)
+{
+    BootFlow({});
+    RecordDrawing();
+    TapPause();
+    const int32_t fall = harness.Create("wall_water_ob", 1000, 500, 0);
+    SetOf(fall, "yscale", 4);
+    Step(2);
+    const std::vector<WallWaterDrawn> drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].Count("draw_rectangle"), 1) << "only the clear";
+    EXPECT_EQ(drawn[0].Count("draw_line"), 0);
+    EXPECT_EQ(drawn[0].Count("draw_sprite", 865), 2) << "the unmasked texture shows";
+    TapPause();
+    Step();
+    EXPECT_EQ(Drawn().at(0).Count("draw_line"), 64);
+}
+
 struct WallWaterStreamCase
 {
     const char* what;

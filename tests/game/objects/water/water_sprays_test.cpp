@@ -159,5 +159,32 @@ TEST_F(WaterSpraysStage, TheRapidThrowsOverlayFollowsThePlayersImageInFront)
         Step();
     }
 }
+
+TEST_F(WaterSpraysStage, TheOverlayIsHeldForTheFirst40StepsOfAStop)
+{
+    BootFlow({});
+    harness.SetGlobal("mp", 100);
+    Press(KEY_FLOW_ATTACK);
+    Step(10);
+    Press(KEY_FLOW_ATTACK);
+    Step();
+    const int32_t overlay = harness.FirstInstance("knife_ransya_ob");
+    ASSERT_NE(overlay, NOONE);
+    // The stop holds the throw, and with it the overlay, through its start-up.
+    TapStop();
+    const double frame = RealOf(overlay, "image_index");
+    for (int step = 0; step < 44; ++step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(Alive(overlay));
+        const double count = PlayerReal("pause_ivent_count");
+        EXPECT_EQ(RealOf(overlay, "image_speed"), count < 40 ? 0 : 1) << count;
+        if (count < 40)
+        {
+            EXPECT_EQ(RealOf(overlay, "image_index"), frame);
+        }
+        Step();
+    }
+}
 } // namespace
 #endif

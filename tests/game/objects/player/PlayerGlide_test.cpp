@@ -2,8 +2,10 @@
 // drains the time gauge; over ground within reach it blows pairs of dust puffs at intervals
 // paced by the game speed; released, the fall pose shows and the fall speeds up again.
 #include <ostream>
+#include <vector>
 
 #include "tests/game/objects/player/PlayerAirStage.h"
+#include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -186,8 +188,8 @@ TEST_P(PlayerGlideWater, SplashesAndPushesTheSurface)
     }
     else
     {
-        EXPECT_FALSE(surface.IsReal()) << "nothing written";
-        EXPECT_NE(surface.valueKind, 2u);
+        // The live pool's own surface, whose last point a zero spacing puts at 0.
+        EXPECT_EQ(TestInstanceArray(water, VAR_suimen_power), std::vector<double>{0}) << "nothing written";
     }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerGlideWater,

@@ -41,16 +41,23 @@ class PlayerWaterStage : public TimeStopStage
 
     double Box(const char* edge) { return PlayerReal(edge); }
     // A body of water whose box spans the rows top..bottom (at least 16 high) across the whole
-    // stage floor.
+    // stage floor. Pools and volumes (64 x 64 from their top-left corner) take their size from
+    // what their creators set, `xscale` and `yscale`, in every step.
     int32_t Water(const char* object, double top, double bottom)
     {
-        const double size = object == std::string("water_ob") ? 64 : 32;
-        const double origin = object == std::string("water_ob") ? 0 : 16;
+        const bool body = object != std::string("wall_water_ob");
+        const double size = body ? 64 : 32;
+        const double origin = body ? 0 : 16;
         const double height = bottom - top + 1;
         const int32_t water = harness.Create(object, 672 + origin * 20, top + origin * height / size);
         EXPECT_NE(water, NOONE);
         SetOf(water, "image_xscale", 20);
         SetOf(water, "image_yscale", height / size);
+        if (body)
+        {
+            SetOf(water, "xscale", 20);
+            SetOf(water, "yscale", height / size);
+        }
         EXPECT_NEAR(RealOf(water, "bbox_top"), top, 1) << object;
         return water;
     }
@@ -207,7 +214,8 @@ TEST_F(PlayerWaterStage, SlowMotionInWaterAboveTheLowestTwentyFourPixelsHalvesTh
         {"a wall of water anywhere on the box", "wall_water_ob", bottom - 10, true, 1.65},
         {"a dummy above the lowest 24 pixels", "water_dummy", bottom - 30, true, 1.65},
         {"a dummy over the lowest 24 pixels only", "water_dummy", bottom - 23, true, 3.3},
-        {"no slow motion, deep in water", "water_ob", bottom - 200, false, 3.3},
+        // The pool marks her under water: its resistance halves the move, no slow factor.
+        {"no slow motion, deep in water", "water_ob", bottom - 200, false, 1.65},
     };
     bool slowOn = false;
     for (const auto& c : cases)

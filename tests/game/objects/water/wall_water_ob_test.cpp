@@ -137,6 +137,41 @@ TEST_F(WallWaterStage, OnGroundAFixedFallSpraysAtItsFootEveryFifthStep)
     EXPECT_EQ(RealOf(made[0], "shibuki_count"), 0);
 }
 
+TEST_F(WallWaterStage, OnAPoolItLandsEvery15thStepWithItsLandingPointAndAPush)
+{
+    // Pools as the stage controllers make them; the first fall lands 96 px into its pool, the
+    // second 4 px before the other pool's left edge, within the 10 px it looks.
+    BootFlow({{"water_ob", 704, 928, 500, {{"xscale", 2}}},
+              {"water_ob", 960, 900, 500, {{"xscale", 2}}},
+              Fall(800, 800, 4),
+              Fall(956, 772, 4)});
+    const int32_t first = static_cast<int32_t>(harness.Frame());
+    struct
+    {
+        int32_t pool, fall;
+        double landing, point;
+    } const falls[] = {{made[0], made[2], 48, 24}, {made[1], made[3], -2, 0}};
+    std::vector<int64_t> landings[2];
+    for (int step = 1; step <= 35; ++step)
+    {
+        for (int f = 0; f < 2; ++f)
+        {
+            if (RealOf(falls[f].fall, "shibuki_count") != -10) continue;
+            landings[f].push_back(harness.Frame() - first);
+            SCOPED_TRACE(f);
+            EXPECT_EQ(RealOf(falls[f].pool, "shibuki_on"), falls[f].landing);
+            const double push =
+                FlowElement(falls[f].pool, VAR_suimen_power, 0, static_cast<int>(falls[f].point));
+            EXPECT_GE(push, 1);
+            EXPECT_LE(push, 3);
+        }
+        Step();
+    }
+    for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(landings[f], (std::vector<int64_t>{4, 19, 34})) << f;
+    EXPECT_TRUE(Made("mizushibuki_ob").empty()) << "no spray on water";
+}
+
 TEST_F(WallWaterStage, AMovingFallSpraysOnTheFirstGroundBelowItOrNowhere)
 {
     // Ground 192 px below the first: the probe at y + 192 is the floor, 4 px above it is air.

@@ -93,6 +93,27 @@ TEST_F(WaterSpraysStage, ARunningDropEndsAtTheFallsFootOrMoreThan360BelowTheView
     EXPECT_TRUE(Alive(above)) << "560";
     Step();
     EXPECT_FALSE(Alive(above)) << "566 is past the foot";
+    harness.Destroy(fall);
+
+    // A pool within 16 px ends it: 22 px above the surface it lives, 10 px above it goes.
+    const int32_t pool = harness.Create("water_ob", 704, 928, 500);
+    SetOf(pool, "xscale", 2);
+    const int32_t falling = harness.Create("taki_mizushibuki", 760, 900, 330);
+    SetOf(falling, "gravity_C", 6);
+    Step();
+    EXPECT_TRUE(Alive(falling)) << "906";
+    Step(2);
+    EXPECT_FALSE(Alive(falling)) << "918";
+}
+
+TEST_F(WaterSpraysStage, ARunningDropShowsItsSlowedLookInSlowMotion)
+{
+    BootFlow({});
+    SlowMotionOn();
+    const int32_t drop = harness.Create("taki_mizushibuki", 1000, 600, 330);
+    Step();
+    EXPECT_EQ(RealOf(drop, "image_index"), RealOf(drop, "anim") + 1);
+    EXPECT_EQ(RealOf(drop, "image_speed"), 0) << "the frame is chosen by hand";
 }
 
 TEST_F(WaterSpraysStage, AYoungSplashKeepsThePlayerOutWhileTimeIsStopped)

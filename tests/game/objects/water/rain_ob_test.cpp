@@ -3,6 +3,7 @@
 // time stop, the wrap into the view's width and the end below the view.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -123,5 +124,87 @@ TEST_F(RainStage, ADropInATimeStopHangsOnItsFrame)
     TapStop();
     EXPECT_EQ(RealOf(drop, "y"), RAIN_VIEW_TOP - 6) << "it falls again at normal speed";
 }
+// The same stage laid two rows lower on the world map, so that the player's cell lies in row
+// 13, column 19: there drops are foreground drops.
+class RainFrontStage : public RainStage
+{
+  protected:
+    void SetUp() override
+    {
+        beforeFront = [this] { harness.Set("stage01_task", "stage_start_y", 11); };
+    }
+    void FrontDrops(const std::vector<FlowMade>& pools, const std::vector<std::pair<double, double>>& places)
+    {
+        beforeFirstStep = [this, pools]
+        {
+            beforeFront();
+            for (const FlowMade& m : pools)
+            {
+                const int32_t id = harness.Create(m.object, m.x, m.y, m.depth);
+                for (const auto& [name, value] : m.settings)
+                    SetOf(id, name, value);
+                made.push_back(id);
+            }
+        };
+        BootStop();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 13);
+        ASSERT_GE(harness.Get("scroll", "map_point_x").real, 13);
+        for (const auto& [x, y] : places)
+            made.push_back(harness.Create("rain_ob", x, y, 110));
+    }
+    std::function<void()> beforeFront;
+};
+
+TEST_F(RainFrontStage, AForegroundDropLandsOnTheFloorRisesOutOfItAndSplashes)
+{
+    // Over the floor at 992: falling 10 px a step, it lands at 980 and rises to 976, where the
+    // point 15 px below it is free. One made inside the floor rises 10 px a step.
+    FrontDrops({}, {{700, 900}, {710, 1010}});
+    const int32_t drop = made[0], buried = made[1];
+    std::vector<double> ys, buriedYs;
+    for (int step = 0; step < 8; ++step)
+    {
+        Step();
+        EXPECT_EQ(RealOf(drop, "depth"), 110);
+        EXPECT_EQ(RealOf(drop, "image_alpha"), 0.25) << "a foreground drop at full strength";
+        ys.push_back(RealOf(drop, "y"));
+        buriedYs.push_back(RealOf(buried, "y"));
+    }
+    EXPECT_EQ(ys, (std::vector<double>{910, 920, 930, 940, 950, 960, 970, 980}));
+    EXPECT_EQ(RealOf(drop, "des_anim"), 1);
+    EXPECT_EQ(buriedYs, (std::vector<double>{1020, 1010, 1000, 990, 980, 976, 976, 976}))
+        << "at most 10 px a step";
+    Step();
+    EXPECT_EQ(RealOf(drop, "y"), 976);
+    EXPECT_EQ(RealOf(drop, "des"), 1);
+    EXPECT_EQ(RealOf(drop, "sprite_index"), 863);
+    EXPECT_EQ(RealOf(drop, "image_index"), 0);
+    EXPECT_EQ(RealOf(drop, "image_speed"), 1);
+    // The splash plays at half a frame a step: it ends when its frame reaches 2.5.
+    Step();
+    EXPECT_EQ(RealOf(drop, "image_alpha"), 0.5);
+    Step(3);
+    EXPECT_EQ(RealOf(drop, "image_index"), 2);
+    EXPECT_TRUE(Alive(drop));
+    Step();
+    EXPECT_FALSE(Alive(drop)) << "the splash ends at frame 2.5";
+}
+
+TEST_F(RainFrontStage, ADropLandingOnAPoolSetsTheEntryAtHalfItsDistanceFromTheLeftEdge)
+{
+    // The pool's surface is at 920; the drops reach it in their third step. The second lies over
+    // the pool's right half: its entry (100) is past the last point (64) and moves nothing.
+    FrontDrops({{"water_ob", 704, 920, 500, {{"xscale", 4}}}}, {{744, 880}, {904, 880}});
+    const int32_t pool = made[0];
+    Step(3);
+    ASSERT_EQ(RealOf(made[1], "des_anim"), 1);
+    ASSERT_EQ(RealOf(made[2], "des_anim"), 1);
+    // Written 1, then faded once by the pool's step of the same frame.
+    EXPECT_NEAR(FlowElement(pool, VAR_suimen_power, 0, 20), 0.98, 1e-9);
+    EXPECT_EQ(FlowElement(pool, VAR_suimen_power, 0, 100), 1) << "past the last point nothing fades it";
+    EXPECT_EQ(FlowLength(pool, VAR_suimen_power), 101);
+}
+
 } // namespace
 #endif

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,10 @@ struct WallWaterStreamCase
     double fallX;
     double left, right; // the bend at the bottom row (0: that edge untouched)
 };
+void PrintTo(const WallWaterStreamCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class WallWaterStream : public WallWaterStage, public ::testing::WithParamInterface<WallWaterStreamCase>
 {

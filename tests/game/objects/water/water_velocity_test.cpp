@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct WaterCurrentPushCase
     const char* what;
     std::vector<double> xs, speeds, halves;
 };
+void PrintTo(const WaterCurrentPushCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class WaterCurrentPush : public WaterCurrentStage, public ::testing::WithParamInterface<WaterCurrentPushCase>
 {

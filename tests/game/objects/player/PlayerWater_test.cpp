@@ -42,22 +42,22 @@ class PlayerWaterStage : public TimeStopStage
     double Box(const char* edge) { return PlayerReal(edge); }
     // A body of water whose box spans the rows top..bottom (at least 16 high) across the whole
     // stage floor. Pools and volumes (64 x 64 from their top-left corner) take their size from
-    // what their creators set, `xscale` and `yscale`, in every step.
+    // what their creators set, `xscale` and `yscale`, in every step; a waterfall (16 x 32 from
+    // its top centre) takes its height from `yscale` in its first step, which reaches at least
+    // to the bottom.
     int32_t Water(const char* object, double top, double bottom)
     {
         const bool body = object != std::string("wall_water_ob");
         const double size = body ? 64 : 32;
-        const double origin = body ? 0 : 16;
+        const double origin = body ? 0 : 8;
         const double height = bottom - top + 1;
-        const int32_t water = harness.Create(object, 672 + origin * 20, top + origin * height / size);
+        const int32_t water = harness.Create(object, 672 + origin * 20, top);
         EXPECT_NE(water, NOONE);
         SetOf(water, "image_xscale", 20);
         SetOf(water, "image_yscale", height / size);
-        if (body)
-        {
-            SetOf(water, "xscale", 20);
-            SetOf(water, "yscale", height / size);
-        }
+        if (body) SetOf(water, "xscale", 20);
+        // A waterfall's height is a whole number of its 4-pixel edge rows.
+        SetOf(water, "yscale", body ? height / size : std::ceil(height / 4) / 8);
         EXPECT_NEAR(RealOf(water, "bbox_top"), top, 1) << object;
         return water;
     }

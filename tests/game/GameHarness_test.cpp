@@ -567,7 +567,7 @@ TEST(GameHarnessLibrary, ABytecodeFileKeepsItsOwnVariableNamesBesideTheGameLibra
 #ifdef PONDREL_STANDIN_DIR
 // The stand-in's quick-test profile in the harness: it boots bound to the game library into its
 // boot room with the save area seeded, its objects sit at the game's indices, the loader room
-// leaves for the test stage (room 6) on its first drawn frame, and the stage draws the
+// leaves for the test stage (room 15) on its first drawn frame, and the stage draws the
 // committed picture with the player at its place.
 TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
 {
@@ -588,11 +588,38 @@ TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
     for (const auto& [name, index] : objects)
         EXPECT_EQ(harness.ObjectIndex(name), index) << name;
 
-    ASSERT_TRUE(harness.RunUntilRoom("stage01", 120));
+    ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
     harness.Run(1);
     EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
     EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(991));
-    EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_room6.png"));
+    EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_test_stage.png"));
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// Stage 01's room from the quick-test profile: under the veil at its start, and once its
+// 20-step fade has cleared it draws the room around the player's start, its design-mark
+// layers hidden.
+TEST(GameHarnessStandin, StageOneDrawsItsRoomOnceTheFadeHasCleared)
+{
+    if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+    hostwin::VideoQuit();
+    GameHarness harness;
+    GameHarnessOptions options;
+    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+    options.install = Game_Install;
+    options.picture = true;
+    ASSERT_TRUE(harness.Boot(options));
+    ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
+    ASSERT_TRUE(harness.GotoRoom("stage01"));
+    ASSERT_TRUE(harness.RunUntilRoom("stage01", 5));
+    harness.Run(1);
+    EXPECT_EQ(harness.Get("stage_task", "blackcount"), GameHarnessValue(95));
+    harness.Run(20);
+    const std::string picture = std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_room6.png";
+    EXPECT_EQ(harness.Get("stage_task", "blackcount"), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(704));
+    EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(1695));
+    EXPECT_TRUE(harness.FrameMatches(picture));
     EXPECT_EQ(harness.End(), 0);
 }
 #endif

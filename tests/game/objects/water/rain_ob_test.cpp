@@ -131,7 +131,13 @@ class RainFrontStage : public RainStage
   protected:
     void SetUp() override
     {
-        beforeFront = [this] { harness.Set("stage01_task", "stage_start_y", 11); };
+        // The stage runs in a stage room (see TimeStopStage): its controller's start cell is
+        // moved to column 18, row 11.
+        beforeFront = [this]
+        {
+            harness.Set("stage03_task", "stage_start_x", 18);
+            harness.Set("stage03_task", "stage_start_y", 11);
+        };
     }
     void FrontDrops(const std::vector<FlowMade>& pools, const std::vector<std::pair<double, double>>& places)
     {

@@ -21,7 +21,7 @@
 #ifdef PONDREL_STANDIN_DIR
 class TestStage01 : public ::testing::Test
 {
-  protected:
+  public:
     static constexpr int32_t STAGE01_ROOM = 6;
     static constexpr int32_t KEY_PAUSE = 27; // Esc
     static constexpr int32_t NOONE = -4;

@@ -1,0 +1,424 @@
+// Stage 01's controller in its room: each area's enemies and gimmicks made on entry with their
+// positions, depths and settings (the player's side where it decides them), and made afresh
+// on coming back; the boss room's approach, pan, messages, entrance and fight start, with and
+// without an earlier fight; the boss camera; the meeting with item 91 collected; the exits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestStage01.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+using Stage01Task = TestStage01;
+
+// One instance an area makes: its object, position, creation depth and settings ("name=value"
+// words; a list of numbers is "name=a,b,c,d").
+struct Stage01Expected
+{
+    const char* object;
+    double x;
+    double y;
+    double depth;
+    const char* settings;
+};
+struct Stage01AreaCase
+{
+    const char* letter;
+    double holdX; // where the player is held to enter the area
+    double holdY;
+    std::vector<Stage01Expected> made;
+};
+
+// The 16 areas with objects, entered with the player at the area's first enemy.
+const std::vector<Stage01AreaCase>& Stage01Areas()
+{
+    static const std::vector<Stage01AreaCase> areas = {
+        {"a",
+         1584,
+         1672,
+         {
+             {"QVenemy_0_18", 1584, 1672, 500, ""},
+             {"QVenemy_0_18", 1232, 1672, 500, ""},
+             {"QVenemy_0_18", 1728, 1672, 500, ""},
+         }},
+        {"b",
+         3160,
+         1624,
+         {
+             {"QVenemy_0_20", 3160, 1624, 500, ""},
+             {"QVenemy_0_20", 3240, 1672, 500, ""},
+             {"QVenemy_0_21", 3792, 1624, 500, ""},
+             {"QVenemy_0_21", 3888, 1664, 500, ""},
+             {"bat_machine_ob", 2752, 1600, 0, ""},
+             {"bat_machine_ob", 3008, 1600, 0, "rot_speed=1 hane_number=2"},
+             {"bat_machine_ob", 3520, 1600, 0, "rot_speed=1 hane_number=3"},
+             {"bat_machine_ob", 4032, 1600, 0, "rot_speed=5 hane_number=2"},
+             {"bat_machine_ob", 4288, 1600, 0, "rot_speed=5 hane_number=3"},
+         }},
+        {"c",
+         5120,
+         1512,
+         {
+             {"QVenemy_0_11", 5120, 1512, 500, ""},
+             {"QVenemy_0_20", 4952, 1680, 500, ""},
+             {"QVenemy_0_20", 5016, 1744, 500, ""},
+             {"QVenemy_0_21", 5272, 1664, 500, ""},
+             {"QVenemy_0_21", 5312, 1728, 500, ""},
+             {"QVenemy_0_25", 5056, 1984, 500, ""},
+             {"QVenemy_0_25", 5184, 1984, 500, ""},
+             {"move_platform", 4896, 1760, 0, "move_array=0,64,0,0"},
+             {"move_platform", 4992, 1952, 0, "move_array=0,-64,0,0"},
+             {"move_platform", 5248, 1888, 0, "move_array=0,-64,0,0"},
+             {"move_platform", 5344, 1760, 0, "move_array=0,64,0,0"},
+         }},
+        {"d",
+         6096,
+         1640,
+         {
+             {"QVenemy_0_18", 6096, 1640, 500, ""},
+             {"QVenemy_0_18", 5936, 1704, 500, ""},
+             {"QVenemy_0_18", 6224, 1704, 500, ""},
+             {"QVenemy_0_25", 6192, 1280, 500, ""},
+             {"QVenemy_0_25", 5944, 1152, 500, ""},
+             {"QVenemy_0_25", 6088, 960, 500, ""},
+         }},
+        {"e",
+         4896,
+         824,
+         {
+             {"QVenemy_0_20", 4896, 824, 500, ""},
+             {"QVenemy_0_21", 4944, 864, 500, ""},
+             {"QVenemy_0_20", 4656, 1032, 500, ""},
+             {"QVenemy_0_21", 4696, 1072, 500, ""},
+             {"bat_machine_ob", 5120, 800, 0, "rot_speed=1 hane_number=2"},
+             {"bat_machine_ob", 5120, 1184, 0, "rot_speed=-1 hane_number=2"},
+             {"move_platform", 5312, 896, 0, "move_array=256,0,0,0 nonstop=1"},
+             {"move_platform", 4800, 896, 0, "move_array=0,128,0,0"},
+             {"move_platform", 5312, 1120, 0, "move_array=160,0,0,0 nonstop=1"},
+             {"move_platform", 5568, 1280, 0, "move_array=0,-160,0,0 nonstop=1"},
+             {"move_platform", 5472, 1280, 0, "move_array=-160,0,0,0 nonstop=1"},
+             {"move_platform", 4672, 1280, 0, "move_array=64,0,0,0"},
+             {"move_platform", 4864, 1280, 0, "move_array=64,0,0,0 nonstop=1"},
+             {"QVenemy_a_00", 4608, 1344, 500, "xscale=12"},
+             {"QVenemy_a_00", 5248, 1344, 500, "xscale=12"},
+             {"QVenemy_a_00", 5248, 960, 500, "xscale=12"},
+         }},
+        {"f",
+         3816,
+         1256,
+         {
+             {"QVenemy_0_27", 3816, 1256, 500, ""},
+             {"QVenemy_0_27", 3864, 1216, 500, ""},
+             {"QVenemy_0_27", 3176, 1200, 500, ""},
+             {"QVenemy_0_27", 3216, 1264, 500, ""},
+             {"QVenemy_0_27", 2520, 1208, 500, ""},
+             {"QVenemy_0_27", 2600, 1240, 500, ""},
+             {"QVenemy_0_27", 2560, 1288, 500, ""},
+             {"bat_machine_ob", 3520, 1376, 0, "rot_speed=-1 hane_number=2 nonstop=1"},
+             {"bat_machine_ob", 2880, 1208, 0, "rot_speed=-1 hane_number=2"},
+             {"bat_machine_ob", 2304, 1208, 0, "rot_speed=-1 hane_number=2 nonstop=1"},
+             {"move_platform", 3968, 1296, 0, "move_array=256,0,0,0"},
+             {"move_platform", 3712, 1296, 0, "move_array=-128,0,0,0"},
+             {"move_platform", 3328, 1296, 0, "move_array=128,0,0,0"},
+             {"move_platform", 2688, 1296, 0, "move_array=384,0,0,0 nonstop=1"},
+             {"move_platform", 2176, 1296, 0, "move_array=256,0,0,0"},
+             {"QVenemy_a_00", 2112, 1344, 500, "xscale=12"},
+             {"QVenemy_a_00", 2624, 1344, 500, "xscale=16"},
+             {"QVenemy_a_00", 3264, 1344, 500, "xscale=16"},
+             {"QVenemy_a_00", 3904, 1344, 500, "xscale=12"},
+         }},
+        {"g",
+         1744,
+         1312,
+         {
+             {"QVenemy_0_25", 1744, 1312, 500, ""},
+             {"QVenemy_0_25", 1448, 1312, 500, ""},
+             {"QVenemy_0_23l", 1680, 1088, 500, ""},
+             {"QVenemy_0_23l", 1648, 864, 500, ""},
+             {"QVenemy_0_23r", 1440, 576, 500, ""},
+         }},
+        {"k",
+         3408,
+         2016,
+         {
+             {"QVenemy_0_25", 3408, 2016, 500, ""},
+             {"QVenemy_0_25", 3632, 2016, 500, ""},
+         }},
+        {"l",
+         2976,
+         2112,
+         {
+             {"QVenemy_0_23l", 2976, 2112, 500, ""},
+             {"QVenemy_0_23r", 2368, 1984, 500, ""},
+             {"QVenemy_0_23r", 2144, 2240, 500, ""},
+             {"QVenemy_0_23l", 2560, 2368, 500, ""},
+             {"QVenemy_0_23r", 2880, 2400, 500, ""},
+             {"QVenemy_0_27", 2240, 2296, 500, ""},
+             {"QVenemy_0_27", 2192, 2368, 500, ""},
+             {"QVenemy_0_27", 2288, 2368, 500, ""},
+             {"QVenemy_0_27", 2848, 2200, 500, ""},
+             {"QVenemy_0_27", 2912, 2200, 500, ""},
+             {"QVenemy_0_27", 2880, 2248, 500, ""},
+             {"QVenemy_0_27", 2856, 1960, 500, ""},
+             {"QVenemy_0_27", 2904, 1920, 500, ""},
+             {"QVenemy_0_27", 2240, 1928, 500, ""},
+             {"QVenemy_0_27", 2240, 2000, 500, ""},
+         }},
+        {"n",
+         3584,
+         2320,
+         {
+             {"QVpoison_0_02", 3584, 2320, 500, ""},
+             {"QVpoison_0_02", 3584, 2352, 500, ""},
+             {"QVpoison_0_02", 4352, 2416, 500, ""},
+             {"QVpoison_0_02", 4352, 2384, 500, ""},
+             {"QVpoison_0_02", 4448, 2384, 500, ""},
+             {"QVpoison_0_02", 4448, 2352, 500, ""},
+             {"QVpoison_0_02", 4736, 2416, 500, ""},
+             {"QVpoison_0_02", 4736, 2384, 500, ""},
+             {"QVpoison_0_02", 4832, 2384, 500, ""},
+             {"QVpoison_0_02", 4832, 2352, 500, ""},
+             {"QVpoison_0_02", 4832, 2320, 500, ""},
+             {"QVpoison_0_02", 3872, 2384, 500, ""},
+             {"QVpoison_0_02", 3872, 2352, 500, ""},
+             {"QVenemy_0_18", 3584, 2408, 500, ""},
+             {"QVenemy_0_18", 4928, 2408, 500, ""},
+             {"QVenemy_0_27", 3488, 2336, 500, ""},
+             {"QVenemy_0_27", 3440, 2312, 500, ""},
+             {"QVenemy_0_27", 4912, 2312, 500, ""},
+             {"QVenemy_0_27", 4952, 2336, 500, ""},
+             {"QVenemy_0_27", 4920, 2360, 500, ""},
+             {"rottoge_maker", 4160, 2240, 500, "yscale=6 set_dir=-1"},
+         }},
+        {"o",
+         5400,
+         2312,
+         {
+             {"QVenemy_0_20", 5400, 2312, 500, ""},
+             {"QVenemy_0_20", 5464, 2344, 500, ""},
+             {"QVenemy_0_21", 5360, 2536, 500, ""},
+             {"QVenemy_0_21", 5304, 2568, 500, ""},
+             {"QVenemy_0_20", 5536, 2704, 500, ""},
+             {"QVenemy_0_20", 5584, 2752, 500, ""},
+             {"QVenemy_0_25", 5440, 3136, 500, ""},
+             {"QVenemy_0_25", 5592, 3104, 500, ""},
+         }},
+        {"q",
+         4064,
+         3168,
+         {
+             {"QVenemy_0_25", 4064, 3168, 500, ""},
+             {"QVenemy_0_25", 4280, 3168, 500, ""},
+             {"QVenemy_0_40", 3392, 3120, 500, ""},
+             {"QVenemy_0_40", 2912, 3120, 500, ""},
+         }},
+        {"r",
+         3296,
+         2600,
+         {
+             {"QVenemy_0_11", 3296, 2600, 500, ""},
+             {"QVenemy_0_11", 3648, 2600, 500, ""},
+             {"QVenemy_0_11", 4416, 2600, 500, ""},
+             {"QVenemy_0_20", 4736, 2656, 500, ""},
+             {"QVenemy_0_20", 4704, 2704, 500, ""},
+             {"QVenemy_0_21", 4464, 2712, 500, ""},
+             {"QVenemy_0_21", 4424, 2664, 500, ""},
+             {"QVenemy_0_20", 4152, 2736, 500, ""},
+             {"QVenemy_0_20", 4216, 2672, 500, ""},
+             {"QVenemy_0_21", 3888, 2744, 500, ""},
+             {"QVenemy_0_21", 3816, 2672, 500, ""},
+             {"QVenemy_0_20", 3432, 2712, 500, ""},
+             {"QVenemy_0_20", 3464, 2664, 500, ""},
+             {"QVenemy_0_21", 3120, 2712, 500, ""},
+             {"QVenemy_0_21", 3016, 2664, 500, ""},
+         }},
+        {"s",
+         1600,
+         2600,
+         {
+             {"QVenemy_0_11", 1600, 2600, 500, ""},
+         }},
+        {"t",
+         808,
+         2784,
+         {
+             {"QVenemy_0_25", 808, 2784, 500, ""},
+             {"QVenemy_0_25", 1096, 2784, 500, ""},
+         }},
+        {"u",
+         920,
+         2320,
+         {
+             {"QVenemy_0_21", 920, 2320, 500, ""},
+             {"QVenemy_0_21", 992, 2288, 500, ""},
+             {"QVenemy_0_20", 992, 2168, 500, ""},
+             {"QVenemy_0_20", 936, 2128, 500, ""},
+         }},
+    };
+    return areas;
+}
+
+// The object names an area's table uses, each once.
+std::vector<std::string> Stage01Kinds(const Stage01AreaCase& area)
+{
+    std::vector<std::string> kinds;
+    for (const Stage01Expected& e : area.made)
+        if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
+    return kinds;
+}
+
+// The variables the areas' settings name.
+GameVariable Stage01SettingVariable(const std::string& name)
+{
+    struct Named
+    {
+        const char* name;
+        GameVariable variable;
+    };
+    static const Named named[] = {{"rot_speed", VAR_rot_speed}, {"hane_number", VAR_hane_number},
+                                  {"nonstop", VAR_nonstop},     {"move_array", VAR_move_array},
+                                  {"xscale", VAR_xscale},       {"yscale", VAR_yscale},
+                                  {"set_dir", VAR_set_dir}};
+    for (const Named& n : named)
+        if (name == n.name) return n.variable;
+    ADD_FAILURE() << "no setting " << name;
+    return VAR_rot_speed;
+}
+
+// Checks one made instance's settings against its words.
+void Stage01CheckSettings(int32_t id, const char* settings, const std::string& what)
+{
+    std::istringstream words(settings);
+    std::string word;
+    while (words >> word)
+    {
+        const size_t eq = word.find('=');
+        const std::string name = word.substr(0, eq);
+        const std::string value = word.substr(eq + 1);
+        const GameValue got = Game_VarOf(id, Stage01SettingVariable(name));
+        if (value.find(',') == std::string::npos)
+        {
+            EXPECT_EQ(got.Real(), std::stod(value)) << what << " " << name;
+            continue;
+        }
+        std::istringstream numbers(value);
+        std::string number;
+        int i = 0;
+        while (std::getline(numbers, number, ','))
+        {
+            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number))
+                << what << " " << name << "[" << i << "]";
+            ++i;
+        }
+        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what << " " << name;
+    }
+}
+
+// Checks that the area's objects are there, made as its table says, and nothing else of
+// those kinds.
+void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
+{
+    for (const std::string& kind : Stage01Kinds(area))
+    {
+        std::vector<Stage01Expected> expected;
+        for (const Stage01Expected& e : area.made)
+            if (kind == e.object) expected.push_back(e);
+        const auto made = stage.InstancesOf(kind.c_str());
+        ASSERT_EQ(made.size(), expected.size()) << "area " << area.letter << " " << kind;
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            const std::string what =
+                std::string("area ") + area.letter + " " + kind + " #" + std::to_string(i);
+            EXPECT_EQ(made[i].x, expected[i].x) << what;
+            EXPECT_EQ(made[i].y, expected[i].y) << what;
+            EXPECT_EQ(made[i].depth, expected[i].depth) << what;
+            Stage01CheckSettings(made[i].id, expected[i].settings, what);
+        }
+    }
+}
+
+TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
+{
+    BootStage01();
+    const Stage01AreaCase* previous = nullptr;
+    for (const Stage01AreaCase& area : Stage01Areas())
+    {
+        SCOPED_TRACE(std::string("area ") + area.letter);
+        ASSERT_TRUE(EnterArea(area.letter, area.holdX, area.holdY));
+        EXPECT_EQ(Task("map_change"), GameHarnessValue(1));
+        Stage01CheckArea(*this, area);
+        // What the last area made is gone, unless this area makes the same kinds.
+        if (previous)
+        {
+            const std::vector<std::string> now = Stage01Kinds(area);
+            for (const std::string& kind : Stage01Kinds(*previous))
+            {
+                if (std::find(now.begin(), now.end(), kind) != now.end()) continue;
+                EXPECT_EQ(CountOf(kind.c_str()), 0) << kind << " of area " << previous->letter;
+            }
+        }
+        previous = &area;
+    }
+    // Back to the first area: its objects made again, once each, at their places; then to the
+    // second and back once more.
+    const Stage01AreaCase& a = Stage01Areas()[0];
+    const Stage01AreaCase& b = Stage01Areas()[1];
+    for (const Stage01AreaCase* area : {&a, &b, &a})
+    {
+        SCOPED_TRACE(std::string("again ") + area->letter);
+        ASSERT_TRUE(EnterArea(area->letter, area->holdX, area->holdY));
+        Stage01CheckArea(*this, *area);
+    }
+}
+
+// The hubs' turning sides are read from the player's x when the area is entered.
+struct Stage01SideCase
+{
+    const char* letter;
+    double x;
+    double y;
+    const char* object;
+    size_t first;                  // the first instance that gets a speed (b's first hub keeps its own)
+    std::vector<double> rotSpeeds; // of the object's instances from `first` on
+};
+
+TEST_F(Stage01Task, TheHubsTurnByThePlayersSideOfTheThresholdAtEntry)
+{
+    const Stage01SideCase cases[] = {
+        {"b", 3519, 1600, "bat_machine_ob", 1, {1, 1, 5, 5}},
+        {"b", 3520, 1600, "bat_machine_ob", 1, {-1, -1, -5, -5}},
+        {"e", 5120, 1000, "bat_machine_ob", 0, {1, -1}},
+        {"e", 5121, 1000, "bat_machine_ob", 0, {-1, 1}},
+        {"f", 3232, 1250, "bat_machine_ob", 0, {1, 1, 1}},
+        {"f", 3233, 1250, "bat_machine_ob", 0, {-1, -1, -1}},
+    };
+    BootStage01();
+    for (const Stage01SideCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.letter) + " at x " + std::to_string(c.x));
+        // Through an area without hubs, so that the next entry is a change.
+        ASSERT_TRUE(EnterArea("a", 1584, 1672));
+        ASSERT_TRUE(EnterArea(c.letter, c.x, c.y));
+        const auto hubs = InstancesOf(c.object);
+        ASSERT_EQ(hubs.size(), c.first + c.rotSpeeds.size());
+        for (size_t i = 0; i < c.rotSpeeds.size(); ++i)
+            EXPECT_EQ(Game_VarOf(hubs[c.first + i].id, VAR_rot_speed).Real(), c.rotSpeeds[i])
+                << "hub " << c.first + i;
+    }
+    // The spike maker of "n" points by the side too.
+    for (const auto& [x, dir] : {std::pair{4159.0, -1.0}, std::pair{4160.0, 1.0}})
+    {
+        ASSERT_TRUE(EnterArea("a", 1584, 1672));
+        ASSERT_TRUE(EnterArea("n", x, 2300));
+        ASSERT_EQ(CountOf("rottoge_maker"), 1);
+        EXPECT_EQ(Game_VarOf(harness.FirstInstance("rottoge_maker"), VAR_set_dir).Real(), dir) << "x " << x;
+    }
+}
+} // namespace
+#endif

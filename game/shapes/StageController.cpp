@@ -173,7 +173,8 @@ void StageController_FightStart(CInstance* self, CInstance* other, const StageBo
 void StageController_BossCamera(CInstance* self, CInstance* other, const StageBossValues& boss)
 {
     if (!Game_Exists(self, other, boss.boss)) return;
-    if (!StageVarOf(boss.boss, VAR_camera_vs)) return;
+    // A boss that has not raised the flag yet (its create may not have set it) leaves the camera.
+    if (!Game_FirstVarOr(boss.boss, VAR_camera_vs, false)) return;
     if (boss.windowLock && Game_Var(self, VAR_window_lock) != GameValue(0)) return;
     const GameValue bossX = Game_BuiltinOf(Game_Object(boss.boss), BV_x);
     StageSetOn(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);

@@ -290,8 +290,9 @@ void Stage01BossRoom(CInstance* self, CInstance* other)
         }
         Game_SetVarOn(player, VAR_fighting_pose, 1);
     }
+    // The entrance is over once the boss says so (one that has not set the flag has not entered).
     if (Game_Exists(self, other, OBJ_QVenemy_0_12) &&
-        Game_VarOf(Game_Object(OBJ_QVenemy_0_12), VAR_appearance))
+        Game_FirstVarOr(OBJ_QVenemy_0_12, VAR_appearance, false))
     {
         if (!skipped)
         {
@@ -336,7 +337,7 @@ void Stage01MeetingCamera(CInstance* self, CInstance* other)
 {
     if (!Game_Exists(self, other, OBJ_tesvi_stage01_ivent)) return;
     const int32_t event = Game_Object(OBJ_tesvi_stage01_ivent);
-    if (!Game_VarOf(event, VAR_camera_vs)) return;
+    if (!Game_FirstVarOr(event, VAR_camera_vs, false)) return;
     if (Game_Var(self, VAR_window_lock) != GameValue(0)) return;
     Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx,
                   (StageController_PlayerX(self) + Game_BuiltinOf(event, BV_x)) / 2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <string>
@@ -419,6 +420,211 @@ TEST_F(Stage01Task, TheHubsTurnByThePlayersSideOfTheThresholdAtEntry)
         ASSERT_EQ(CountOf("rottoge_maker"), 1);
         EXPECT_EQ(Game_VarOf(harness.FirstInstance("rottoge_maker"), VAR_set_dir).Real(), dir) << "x " << x;
     }
+}
+// ---- Boss room --------------------------------------------------------------------------
+
+constexpr int32_t STAGE01_KEY_CONFIRM = 90;  // Z
+constexpr double STAGE01_BOSS_ROOM_X = 3300; // in area "i", right of the approach's x
+constexpr double STAGE01_BOSS_ROOM_Y = 928;
+
+class Stage01BossRoom : public TestStage01
+{
+  public:
+    CInstance* Input() { return Instance("input_task"); }
+    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
+    std::string BoxMessage()
+    {
+        if (harness.FirstInstance("textbox") == NOONE) return "";
+        return harness.Get("textbox", "stringserial_H").text;
+    }
+    // Keeps the player in the boss room and taps the confirm key every third frame until the
+    // message has been read to its end.
+    bool ReadToEnd(const char* id)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (Ended(id)) return true;
+                HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+                if (harness.Frame() % 3 == 0) harness.PressKey(STAGE01_KEY_CONFIRM, harness.Frame() + 1);
+                return false;
+            },
+            400, std::string("reading ") + id);
+    }
+    // Runs held in the boss room until `done`.
+    bool RunHeld(const std::function<bool()>& done, int64_t budget, const std::string& what)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (done()) return true;
+                HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+                return false;
+            },
+            budget, what);
+    }
+    void SetBoss(const char* variable, double value) { harness.Set("QVenemy_0_12", variable, value); }
+
+    // The fight start's effects, in the step it ran.
+    void ExpectFightStarted()
+    {
+        EXPECT_EQ(Progress(220), GameHarnessValue("1"));
+        EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+        EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
+        EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss01"));
+        EXPECT_EQ(harness.Get("gauge", "audio_name_true"), GameHarnessValue(1));
+        EXPECT_EQ(harness.GetGlobal("notsave"), GameHarnessValue(2));
+        const auto captions = InstancesOf("patapata_anim_j");
+        ASSERT_EQ(captions.size(), 1u);
+        // The caption keeps its place in the view, which may have moved by a pixel since.
+        EXPECT_NEAR(captions[0].x, harness.Get("gauge", "xx").real + 320, 1);
+        EXPECT_NEAR(captions[0].y, harness.Get("gauge", "yy").real + 180, 1);
+        EXPECT_EQ(captions[0].depth, -1000);
+        EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("開始"));
+        EXPECT_EQ(harness.Get("patapata_anim_j", "anim_len"), GameHarnessValue(15));
+        EXPECT_EQ(harness.Get("patapata_anim_j", "timer"), GameHarnessValue(60));
+        const auto blocks = InstancesOf("boss_brock_ob");
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_EQ(blocks[0].x, 2592);
+        EXPECT_EQ(blocks[0].y, 992);
+        EXPECT_EQ(blocks[0].depth, 100);
+        EXPECT_EQ(Game_BuiltinOf(blocks[0].id, BV_image_xscale).Real(), -1);
+        EXPECT_EQ(blocks[1].x, 3808);
+        EXPECT_EQ(blocks[1].y, 992);
+        EXPECT_EQ(blocks[1].depth, 100);
+        EXPECT_EQ(Game_BuiltinOf(blocks[1].id, BV_image_xscale).Real(), 1);
+    }
+};
+
+TEST_F(Stage01BossRoom, TheApproachPansTheMessagesBringTheBossAndItsEndStartsTheFight)
+{
+    BootStage01();
+    // No title caption in the way of the fight caption.
+    SetProgress(213, "1");
+    ASSERT_TRUE(EnterArea("a", 1584, 1672));
+    // Into the boss room on its left side first, where the camera follows the player.
+    ASSERT_TRUE(EnterArea("i", 3100, STAGE01_BOSS_ROOM_Y));
+    for (int i = 0; i < 5; ++i)
+    {
+        HoldPlayer(3100, STAGE01_BOSS_ROOM_Y);
+        Step();
+    }
+    EXPECT_EQ(Task("ivent_bool00d"), GameHarnessValue(0)) << "no approach left of x 3200";
+    harness.SetGlobal("music_play", "bgm01");
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    harness.Set("player", "player_dir", 1);
+    Step();
+    EXPECT_EQ(harness.Get("scroll", "scroll_mode"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
+    EXPECT_EQ(Task("ivent_bool00d"), GameHarnessValue(1));
+
+    // The camera target moves right by 1 a step up to 3200.
+    const double panned = harness.Get("scroll", "v_scrollx").real;
+    ASSERT_LT(panned, 3200);
+    for (int i = 1; i <= 3; ++i)
+    {
+        HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+        Step();
+        EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(panned + i));
+    }
+    harness.Set("scroll", "v_scrollx", 3190);
+    for (double expected = 3191; expected <= 3200; ++expected)
+    {
+        HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+        Step();
+        EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(expected));
+        EXPECT_EQ(BoxMessage(), "") << "no message during the pan";
+    }
+    // At 3200 the message opens and the player turns to the left.
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    harness.Set("player", "player_dir", 1);
+    Step();
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(3200));
+    EXPECT_EQ(BoxMessage(), "#s18");
+    EXPECT_EQ(Task("ivent_bool00c"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("player", "player_dir"), GameHarnessValue(-1));
+    EXPECT_EQ(harness.Get("player", "fighting_pose"), GameHarnessValue(1));
+    EXPECT_EQ(CountOf("QVenemy_0_12"), 0);
+
+    // The boss comes once the box has gone.
+    ASSERT_TRUE(ReadToEnd("#s18"));
+    ASSERT_TRUE(RunHeld([&] { return CountOf("QVenemy_0_12") > 0; }, 30, "the boss"));
+    const auto bosses = InstancesOf("QVenemy_0_12");
+    ASSERT_EQ(bosses.size(), 1u);
+    EXPECT_EQ(bosses[0].x, 3744);
+    EXPECT_EQ(bosses[0].y, 928);
+    EXPECT_EQ(bosses[0].depth, 0);
+    EXPECT_EQ(BoxMessage(), "") << "#s18 opens once";
+
+    // The entrance over, its count brings the music and the second message.
+    SetBoss("camera_vs", 0);
+    SetBoss("appearance", 1);
+    SetBoss("message_interval", 1);
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    Step();
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent02"));
+    EXPECT_EQ(BoxMessage(), "");
+    SetBoss("message_interval", 30);
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    Step();
+    EXPECT_EQ(BoxMessage(), "#s19");
+    EXPECT_EQ(Task("ivent_bool00b"), GameHarnessValue(1));
+    SetBoss("message_interval", 31);
+    EXPECT_EQ(CountOf("boss_brock_ob"), 0);
+
+    // Its end starts the fight, once.
+    ASSERT_TRUE(ReadToEnd("#s19"));
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    Step();
+    ExpectFightStarted();
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    Step(3);
+    EXPECT_EQ(CountOf("boss_brock_ob"), 2);
+
+    // The boss camera: the midpoint of player and boss, the player kept in the view.
+    SetBoss("camera_vs", 1);
+    HoldPlayer(3400, STAGE01_BOSS_ROOM_Y);
+    harness.Set("scroll", "wall_mode", 0);
+    Step();
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((3400 + 3744) / 2.0));
+    EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
+    // A locked camera is left alone.
+    harness.Set("stage01_task", "window_lock", 1);
+    harness.Set("scroll", "v_scrollx", 3000);
+    HoldPlayer(3400, STAGE01_BOSS_ROOM_Y);
+    Step();
+    EXPECT_NE(harness.Get("scroll", "v_scrollx"), GameHarnessValue((3400 + 3744) / 2.0));
+}
+
+TEST_F(Stage01BossRoom, AfterAnEarlierFightTheMessagesAreSkipped)
+{
+    BootStage01();
+    SetProgress(213, "1");
+    harness.SetGlobal("notsave", 2);
+    ASSERT_TRUE(EnterArea("a", 1584, 1672));
+    // The camera target already at 3200: no pan, the boss at once.
+    harness.Set("scroll", "v_scrollx", 3200);
+    ASSERT_TRUE(EnterArea("i", STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y));
+    EXPECT_EQ(BoxMessage(), "");
+    EXPECT_EQ(CountOf("QVenemy_0_12"), 1);
+    EXPECT_EQ(CountOf("boss_brock_ob"), 0);
+    SetBoss("camera_vs", 0);
+    SetBoss("message_interval", 0);
+    SetBoss("appearance", 1);
+    HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+    Step();
+    EXPECT_EQ(BoxMessage(), "") << "no #s19 with notsave 2";
+    ExpectFightStarted();
+    // The scene is over for this save: the boss's going brings nothing back.
+    harness.Destroy(harness.FirstInstance("QVenemy_0_12"));
+    for (int i = 0; i < 5; ++i)
+    {
+        HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
+        Step();
+    }
+    EXPECT_EQ(CountOf("QVenemy_0_12"), 0);
+    EXPECT_EQ(CountOf("boss_brock_ob"), 2);
 }
 } // namespace
 #endif

@@ -626,5 +626,137 @@ TEST_F(Stage01BossRoom, AfterAnEarlierFightTheMessagesAreSkipped)
     EXPECT_EQ(CountOf("QVenemy_0_12"), 0);
     EXPECT_EQ(CountOf("boss_brock_ob"), 2);
 }
+// ---- Meeting ----------------------------------------------------------------------------
+
+// Element 91 as item 91 leaves it, or not collected.
+struct Stage01MeetingCase
+{
+    const char* name;
+    const char* item;
+    bool meets;
+};
+class Stage01Meeting : public TestStage01, public ::testing::WithParamInterface<Stage01MeetingCase>
+{
+};
+
+TEST_P(Stage01Meeting, StartsOnceLeftOfTheBossRoomOnlyWithItem91)
+{
+    const Stage01MeetingCase& c = GetParam();
+    {
+        SCOPED_TRACE(std::string("element 91 ") + c.item);
+        onStage = [this, c]
+        {
+            SetProgress(91, c.item);
+            SetProgress(213, "1");
+        };
+        BootStage01();
+        ASSERT_TRUE(EnterArea("a", 1584, 1672));
+        harness.SetGlobal("music_play", "bgm01");
+        harness.Set("player", "player_dir", 1);
+        ASSERT_TRUE(EnterArea("i", 3100, 928));
+        if (!c.meets)
+        {
+            EXPECT_EQ(CountOf("tesvi_stage01_ivent"), 0);
+            EXPECT_NE(Progress(222), GameHarnessValue("1"));
+            EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+            return;
+        }
+        const auto events = InstancesOf("tesvi_stage01_ivent");
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].x, 3600);
+        EXPECT_EQ(events[0].y, 700);
+        EXPECT_EQ(events[0].depth, 0);
+        EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
+        EXPECT_EQ(Progress(222), GameHarnessValue("1"));
+        EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+        EXPECT_EQ(harness.Get("player", "player_dir"), GameHarnessValue(-1));
+        EXPECT_EQ(harness.Get("scroll", "scroll_mode"), GameHarnessValue(1));
+
+        // Once: gone, it is not made again.
+        harness.Destroy(events[0].id);
+        harness.SetGlobal("music_play", "bgm01");
+        for (int i = 0; i < 3; ++i)
+        {
+            HoldPlayer(3100, 928);
+            Step();
+        }
+        EXPECT_EQ(CountOf("tesvi_stage01_ivent"), 0);
+        EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm01"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Item91, Stage01Meeting,
+                         ::testing::Values(Stage01MeetingCase{"NotCollected", "0", false},
+                                           Stage01MeetingCase{"Collected", "91", true}),
+                         [](const ::testing::TestParamInfo<Stage01MeetingCase>& info)
+                         { return info.param.name; });
+
+TEST_F(Stage01Task, TheMeetingCameraFollowsTheMidpointWhileTheEventAsks)
+{
+    onStage = [this] { SetProgress(213, "1"); };
+    BootStage01();
+    const int32_t event = harness.Create("tesvi_stage01_ivent", 3600, 700);
+    harness.Set("scroll", "scroll_mode", 1);
+    harness.Set("scroll", "wall_mode", 0);
+    struct Case
+    {
+        double cameraVs;
+        double lock;
+        bool follows;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{0, 0, false}, Case{1, 1, false}})
+    {
+        Game_SetVarOn(event, VAR_camera_vs, c.cameraVs);
+        harness.Set("stage01_task", "window_lock", c.lock);
+        harness.Set("scroll", "v_scrollx", 1000);
+        HoldPlayer(3000, 928);
+        Step();
+        EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(c.follows ? 3300 : 1000))
+            << "camera_vs " << c.cameraVs << " lock " << c.lock;
+        EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(0));
+    }
+}
+
+// ---- Exits ------------------------------------------------------------------------------
+
+TEST_F(Stage01Task, EachExitStartsTheFadeToItsRoomInEveryStepThePlayerStaysInIt)
+{
+    struct Case
+    {
+        double x;
+        double y;
+        int room;
+        int entry;
+    };
+    BootStage01();
+    for (const Case& c : {Case{574, 1662, 5, 1}, Case{5823, 2048, 7, 0}, Case{1984, 544, 9, 1}})
+    {
+        SCOPED_TRACE("exit at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+        harness.Set("stage_task", "blackfade", 0);
+        harness.Set("stage_task", "goto_room", -1);
+        harness.Set("input_task", "ignore_A", 0);
+        harness.SetGlobal("music_play", "bgm01");
+        harness.SetGlobal("mapchange_pos", 1 - c.entry);
+        // Just inside the circle, then twice more.
+        for (int i = 0; i < 3; ++i)
+        {
+            HoldPlayer(c.x + 20, c.y);
+            Step();
+            EXPECT_EQ(harness.Get("stage_task", "blackfade"), GameHarnessValue(1));
+            EXPECT_EQ(harness.Get("stage_task", "goto_room"), GameHarnessValue(c.room));
+            EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("3"));
+            EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(c.entry));
+            EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+            harness.SetGlobal("music_play", "bgm01");
+            harness.Set("input_task", "ignore_A", 0);
+        }
+        // Far from the circle nothing is asked.
+        harness.Set("stage_task", "blackfade", 0);
+        HoldPlayer(c.x + 200, c.y);
+        Step();
+        EXPECT_EQ(harness.Get("stage_task", "blackfade"), GameHarnessValue(0));
+        EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm01"));
+    }
+}
 } // namespace
 #endif

@@ -1,4 +1,4 @@
-// The game's frame cost: the stand-in's test stage (room 6, booted through the runner's own
+// The game's frame cost: the stand-in's test stage (room 15, booted through the runner's own
 // start-up on the null graphics device) with 200 drifting spirits and 200 pacing ground
 // enemies alive and the player standing. One whole frame (every pass of the step and the
 // draw submission) is compared with the 60 Hz frame period, 16.7 ms, given as the peer's
@@ -46,7 +46,7 @@
 
 namespace
 {
-constexpr int32_t GAME_STAGE_ROOM = 6;
+constexpr int32_t GAME_STAGE_ROOM = 15;
 constexpr int GAME_ENEMIES_EACH = 200;
 constexpr double GAME_FRAME_PERIOD = 1.0 / 60;
 

@@ -567,7 +567,7 @@ TEST(GameHarnessLibrary, ABytecodeFileKeepsItsOwnVariableNamesBesideTheGameLibra
 #ifdef PONDREL_STANDIN_DIR
 // The stand-in's quick-test profile in the harness: it boots bound to the game library into its
 // boot room with the save area seeded, its objects sit at the game's indices, the loader room
-// leaves for the test stage (room 6) on its first drawn frame, and the stage draws the
+// leaves for the test stage (room 15) on its first drawn frame, and the stage draws the
 // committed picture with the player at its place.
 TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
 {
@@ -588,7 +588,7 @@ TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
     for (const auto& [name, index] : objects)
         EXPECT_EQ(harness.ObjectIndex(name), index) << name;
 
-    ASSERT_TRUE(harness.RunUntilRoom("stage01", 120));
+    ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
     harness.Run(1);
     EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
     EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(991));

@@ -1,4 +1,4 @@
-// TestEnemyStage: the stand-in's test stage (room 6) with everything the rooms place kept, the
+// TestEnemyStage: the stand-in's test stage (room 15) with everything the rooms place kept, the
 // HUD at level 1 and the stage's two placed enemies, for the enemy and explosion tests. New
 // instances and sounds are recorded from the boot on, with the enemies' draws and the fog.
 #pragma once

@@ -1,5 +1,5 @@
 // TestHudStage: the stand-in's quick-test profile booted in the game harness and brought to its
-// test stage (room 6) with everything the rooms place kept: the sound manager and the effect
+// test stage (room 15) with everything the rooms place kept: the sound manager and the effect
 // drawer from the boot room, the input object, and the stage's player, pause map and HUD.
 // The pause button is pressed through the window's intake; the built-ins the sound manager,
 // the effect drawer and the HUD call can be recorded from the boot on.
@@ -19,7 +19,7 @@
 class TestHudStage : public ::testing::Test
 {
   protected:
-    static constexpr int32_t STAGE_ROOM = 6;
+    static constexpr int32_t STAGE_ROOM = 15;
     static constexpr int32_t KEY_PAUSE = 27; // Esc
     static constexpr int32_t NOONE = -4;
 

@@ -1,5 +1,5 @@
 // TestPlayerStage: the stand-in's quick-test profile booted in the game harness and brought to
-// its test stage (room 6), where the player stands; the inert `scroll` and `gauge`, the
+// its test stage (room 15), where the player stands; the inert `scroll` and `gauge`, the
 // input object that the boot room placed, and the stage's placed enemies are removed before
 // the stage's first step, so that the tests write the player's button copies themselves (a
 // test that presses keys keeps the input object) and no enemy reaches the player. Player
@@ -20,7 +20,7 @@
 class TestPlayerStage : public ::testing::Test
 {
   protected:
-    static constexpr int32_t STAGE_ROOM = 6;
+    static constexpr int32_t STAGE_ROOM = 15;
 
     // Boots and runs until the stage's first step is about to run; picture draws through
     // offscreen OpenGL (skipped without a video subsystem).

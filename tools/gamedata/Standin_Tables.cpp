@@ -380,6 +380,40 @@ bool LoadCells(const std::string& dir, const std::string& file, StandinCells* gr
     return true;
 }
 
+// A cell grid described as blocks: rows of a cell value and a rectangle in room pixels (on the
+// 32-pixel grid), each painted over the grid in table order, the grid starting empty. Stage
+// rooms are drawn this way: the first block fills the room with rock and the next ones carve
+// its halls and lay its floors, ledges and steps.
+bool LoadBlocks(const std::string& dir, const std::string& file, int32_t columns, int32_t rows, StandinCells* grid,
+                std::string* error)
+{
+    StandinTsv t;
+    if (!Read(dir, file, {"cell", "x", "y", "width", "height", "note"}, &t, error)) return false;
+    grid->width = columns;
+    grid->height = rows;
+    grid->cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    return EachRow(t.rows.size(), error, [&](size_t r) {
+        RowReader row(t, r, error);
+        int32_t cell = 0, x = 0, y = 0, width = 0, height = 0;
+        if (!row.Int(0, &cell, 0, MAX_TILE_VALUE) || !row.Int(1, &x, 0, columns * CELL_SIZE) ||
+            !row.Int(2, &y, 0, rows * CELL_SIZE) || !row.Int(3, &width, 1, columns * CELL_SIZE - x) ||
+            !row.Int(4, &height, 1, rows * CELL_SIZE - y))
+            return false;
+        if (x % CELL_SIZE || y % CELL_SIZE || width % CELL_SIZE || height % CELL_SIZE)
+            return Fail(error, t.file, row.Line(), "the block does not lie on the 32-pixel grid");
+        for (int32_t cy = y / CELL_SIZE; cy < (y + height) / CELL_SIZE; ++cy)
+            for (int32_t cx = x / CELL_SIZE; cx < (x + width) / CELL_SIZE; ++cx)
+                grid->cells[static_cast<size_t>(cy) * static_cast<size_t>(columns) + static_cast<size_t>(cx)] =
+                    static_cast<uint32_t>(cell);
+        return true;
+    });
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool LoadRooms(const std::string& dir, StandinTables* tables, std::string* error)
 {
     StandinTsv t;
@@ -439,15 +473,20 @@ bool LoadRooms(const std::string& dir, StandinTables* tables, std::string* error
                     return Fail(error, layers.file, row.Line(), "room " + m.name + " has two layers named " + l.name);
             if (!l.cellsFile.empty())
             {
+                const int32_t columns = (m.width + CELL_SIZE - 1) / CELL_SIZE;
+                const int32_t rowsWanted = (m.height + CELL_SIZE - 1) / CELL_SIZE;
                 auto found = tables->cells.find(l.cellsFile);
                 if (found == tables->cells.end())
                 {
                     StandinCells grid;
-                    if (!LoadCells(dir, l.cellsFile, &grid, error)) return false;
+                    const bool blocks = EndsWith(l.cellsFile, ".tsv");
+                    if (blocks && l.cellsFile.find('/') != std::string::npos)
+                        return Fail(error, layers.file, row.Line(), l.cellsFile + ": a cell file must be a plain file name in the tables folder");
+                    if (blocks ? !LoadBlocks(dir, l.cellsFile, columns, rowsWanted, &grid, error)
+                               : !LoadCells(dir, l.cellsFile, &grid, error))
+                        return false;
                     found = tables->cells.emplace(l.cellsFile, std::move(grid)).first;
                 }
-                const int32_t columns = (m.width + CELL_SIZE - 1) / CELL_SIZE;
-                const int32_t rowsWanted = (m.height + CELL_SIZE - 1) / CELL_SIZE;
                 if (found->second.width != columns || found->second.height != rowsWanted)
                     return Fail(error, layers.file, row.Line(),
                                 l.cellsFile + " is " + std::to_string(found->second.width) + "x" +

@@ -99,7 +99,7 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
 
     EXPECT_EQ(Object_Count(), 449);
     EXPECT_EQ(Sprite_Count(), 1350);
-    EXPECT_EQ(Room_CountExisting(), 15);
+    EXPECT_EQ(Room_CountExisting(), 16);
     EXPECT_EQ(Background_Count(), 42);
     EXPECT_EQ(GameInfo.instanceIdCounter, 300000u);
     EXPECT_STREQ(GameInfo.projectName, "MorvaneQuillfen");
@@ -110,9 +110,9 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
     EXPECT_TRUE(GameInfo.generationalGC);
     EXPECT_EQ(GameInfo.flags & 0x8u, 0u) << "texture interpolation stays off";
     EXPECT_EQ(Audio_GetAssetCount(), 200);
-    ASSERT_EQ(GameInfoRoomOrderCount, 15);
+    ASSERT_EQ(GameInfoRoomOrderCount, 16);
     EXPECT_EQ(GameInfoRoomOrder[0], 14);
-    EXPECT_EQ(GameInfoRoomOrder[1], 6);
+    EXPECT_EQ(GameInfoRoomOrder[1], 15);
 
     struct
     {
@@ -143,28 +143,41 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
         EXPECT_STREQ(object->name, o.name) << o.index;
     }
 
-    // Room 6's collision layer holds the committed grid, cell for cell.
-    const CRoom* room = Room_Get(6);
-    ASSERT_NE(room, nullptr);
-    const StandinCells& grid = tables.cells.at("room06_stage01_teststage_collision.csv");
-    bool found = false;
-    for (uint32_t i = 0;; ++i)
+    // The test stage's collision layer holds the committed grid and stage 01's the grid its
+    // blocks draw, cell for cell.
+    const struct
     {
-        RoomLayerRecord layer;
-        if (!RoomLayers_Get(room, i, &layer)) break;
-        if (std::string(layer.name) != "collision_map") continue;
-        found = true;
-        EXPECT_EQ(layer.tileSet, 0);
-        ASSERT_EQ(layer.tilemapWidth, grid.width);
-        ASSERT_EQ(layer.tilemapHeight, grid.height);
-        for (size_t k = 0; k < grid.cells.size(); ++k)
+        int32_t room;
+        const char* cells;
+        int32_t width, height;
+    } grids[] = {{15, "room15_test_stage_collision.csv", 40, 34}, {6, "room06_stage01_blocks.tsv", 200, 102}};
+    for (const auto& g : grids)
+    {
+        SCOPED_TRACE(g.cells);
+        const CRoom* room = Room_Get(g.room);
+        ASSERT_NE(room, nullptr);
+        const StandinCells& grid = tables.cells.at(g.cells);
+        EXPECT_EQ(grid.width, g.width);
+        EXPECT_EQ(grid.height, g.height);
+        bool found = false;
+        for (uint32_t i = 0;; ++i)
         {
-            uint32_t cell = 0;
-            ASSERT_TRUE(GameDataView.U32(layer.cells + 4 * k, &cell));
-            ASSERT_EQ(cell, grid.cells[k]) << "cell " << k;
+            RoomLayerRecord layer;
+            if (!RoomLayers_Get(room, i, &layer)) break;
+            if (std::string(layer.name) != "collision_map") continue;
+            found = true;
+            EXPECT_EQ(layer.tileSet, 0);
+            ASSERT_EQ(layer.tilemapWidth, grid.width);
+            ASSERT_EQ(layer.tilemapHeight, grid.height);
+            for (size_t k = 0; k < grid.cells.size(); ++k)
+            {
+                uint32_t cell = 0;
+                ASSERT_TRUE(GameDataView.U32(layer.cells + 4 * k, &cell));
+                ASSERT_EQ(cell, grid.cells[k]) << "cell " << k;
+            }
         }
+        EXPECT_TRUE(found);
     }
-    EXPECT_TRUE(found);
 }
 
 TEST(StandinBuild, FileHoldsTheEightFonts)

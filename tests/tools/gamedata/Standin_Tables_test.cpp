@@ -42,7 +42,7 @@ TEST(StandinTables, CommittedTablesHoldEveryResource)
     EXPECT_EQ(tables.sounds.size(), 200u);
     EXPECT_EQ(tables.fonts.size(), 8u);
     EXPECT_EQ(tables.tileSets.size(), 42u);
-    EXPECT_EQ(tables.rooms.size(), 15u);
+    EXPECT_EQ(tables.rooms.size(), 16u);
     EXPECT_EQ(tables.general.instanceIdCounter, 300000u);
     EXPECT_EQ(tables.sprites[95].glyphs.size(), 83u);
     EXPECT_EQ(tables.sprites[95].glyphs[2], "'");
@@ -51,7 +51,7 @@ TEST(StandinTables, CommittedTablesHoldEveryResource)
     ASSERT_EQ(tables.roomOrders.size(), 3u);
     EXPECT_EQ(tables.roomOrders[2].first, "quick-test");
     EXPECT_EQ(tables.roomOrders[2].second[0], 14);
-    EXPECT_EQ(tables.roomOrders[2].second[1], 6);
+    EXPECT_EQ(tables.roomOrders[2].second[1], 15);
 }
 
 TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
@@ -75,19 +75,23 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
          "sprites.tsv:3: mask_right 32 lies outside 0..31"},
         {"sprite_glyphs.tsv", 2, "82\t012345678", false, "sprite_glyphs.tsv:2: 9 glyphs for sprite 82 of 10 frames"},
         {"sounds.tsv", 4, "2\tsnd_002\tbeep\t80", false, "sounds.tsv:4: kind \"beep\" is not sfx, loop or jingle"},
-        {"room06_stage01_teststage_collision.csv", 13, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1",
-         false, "room06_stage01_teststage_collision.csv:13: 41 values, the first row has 40"},
-        {"room06_stage01_teststage_collision.csv", 13, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,31,1",
-         false, "room06_stage01_teststage_collision.csv:13: tile value 31 lies outside 0..30"},
-        {"room06_stage01_teststage_collision.csv", 34, "", true,
-         "room06_stage01_teststage_collision.csv is 40x33 cells, room stage01 needs 40x34"},
+        {"room15_test_stage_collision.csv", 13, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1",
+         false, "room15_test_stage_collision.csv:13: 41 values, the first row has 40"},
+        {"room15_test_stage_collision.csv", 13, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,31,1",
+         false, "room15_test_stage_collision.csv:13: tile value 31 lies outside 0..30"},
+        {"room15_test_stage_collision.csv", 34, "", true,
+         "room15_test_stage_collision.csv is 40x33 cells, room stage02 needs 40x34"},
+        {"room06_stage01_blocks.tsv", 3, "0\t40\t1472\t6336\t224\tcorridor", false,
+         "room06_stage01_blocks.tsv:3: the block does not lie on the 32-pixel grid"},
+        {"room06_stage01_blocks.tsv", 3, "0\t32\t1472\t6400\t224\tcorridor", false,
+         "room06_stage01_blocks.tsv:3: width 6400 lies outside 1..6368"},
         {"room_instances.tsv", 2, "0\t200003\tnobody\t0\t0\tPersistent", false,
          "room_instances.tsv:2: object nobody is not in objects.tsv"},
         {"room_instances.tsv", 2, "0\t200003\taudio_task\t0\t0\tNowhere", false,
          "room_instances.tsv:2: room room_boot has no layer Nowhere"},
         {"room_layers.tsv", 2, "0\tPersistent\ttiles\t-300\t42\t-", false, "room_layers.tsv:2: asset 42 lies outside 0..41"},
         {"room_orders.tsv", 2, "game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13", false,
-         "room_orders.tsv:2: the order holds 14 of the 15 rooms"},
+         "room_orders.tsv:2: the order holds 14 of the 16 rooms"},
         {"general.tsv", 2, "project_name\t", false, "general.tsv:2: value is empty"},
     };
     for (const Case& c : cases)

@@ -1,4 +1,4 @@
-// TestTextboxStage: the stand-in's test stage (room 6) with the English dialogue text loaded
+// TestTextboxStage: the stand-in's test stage (room 15) with the English dialogue text loaded
 // through the game's own script, messages opened as the game opens them (message_create),
 // fixture lines added to the end of `txt`, and the box's variables and draws read back.
 #pragma once

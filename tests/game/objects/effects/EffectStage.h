@@ -1,4 +1,4 @@
-// EffectStage: the stand-in's test stage (room 6) with everything the rooms place, for the
+// EffectStage: the stand-in's test stage (room 15) with everything the rooms place, for the
 // effects, particles, gems and popups that the game's objects make. Instances are made as
 // their creators make them (instance_create_depth, then the variables the creator sets);
 // the pause goes through the window's intake and the player's time stop through its flag.

@@ -40,7 +40,7 @@ class PlayerQuickTest : public ::testing::Test
         options.picture = true; // the runner's own window, whose messages it pumps
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-        ASSERT_TRUE(harness.RunUntilRoom("stage01", 120));
+        ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
         // The player lands on the floor and stands.
         harness.Run(30);
     }

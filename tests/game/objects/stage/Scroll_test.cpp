@@ -19,8 +19,12 @@
 namespace
 {
 constexpr int32_t NOONE = -4;
-constexpr int32_t TEST_STAGE_ROOM = 6;
-// Where the rooms place the player, and the view every stage room starts with.
+// The room the quick-test profile boots into, and stage 01's room, where the pause map is tested.
+constexpr int32_t QUICK_TEST_ROOM = 15;
+constexpr int32_t STAGE01_ROOM = 6;
+// Where the stub stage rooms place the player, and the view every one of them starts with;
+// in stage 01's room the tests put the player and the view there too, in the sealed chamber
+// of its screen (1, 2).
 constexpr double START_X = 720;
 constexpr double START_Y = 991;
 constexpr double START_VIEW_X = 640;
@@ -34,22 +38,31 @@ constexpr int LAST_FLAG = 963;
 class ScrollStage : public ::testing::Test
 {
   protected:
-    void Boot(int32_t room = TEST_STAGE_ROOM)
+    void Boot(int32_t room = STAGE01_ROOM)
     {
         GameHarnessOptions options;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
         options.install = Game_Install;
         harness.OnRoomStart([this, room](int32_t started) {
+            if (started == STAGE01_ROOM) PlaceInChamber();
             if (started == room && onStage) onStage();
         });
         ASSERT_TRUE(harness.Boot(options));
-        ASSERT_TRUE(harness.RunUntilRoom(TEST_STAGE_ROOM, 120));
-        if (room != TEST_STAGE_ROOM)
-        {
-            ASSERT_TRUE(harness.GotoRoom(room));
-            ASSERT_TRUE(harness.RunUntilRoom(room, 5));
-        }
+        ASSERT_TRUE(harness.RunUntilRoom(QUICK_TEST_ROOM, 120));
+        ASSERT_TRUE(harness.GotoRoom(room));
+        ASSERT_TRUE(harness.RunUntilRoom(room, 5));
         harness.Record("camera_set_view_pos");
+    }
+
+    // Stage 01's player and view put where the stub stage rooms have them.
+    void PlaceInChamber()
+    {
+        for (const char* part : {"player", "player_under"})
+        {
+            harness.Set(part, "x", START_X);
+            harness.Set(part, "y", START_Y);
+        }
+        harness.Call("camera_set_view_pos", {Camera(), START_VIEW_X, START_VIEW_Y});
     }
 
     CInstance* Scroll() { return Instance_FindByID(harness.FirstInstance("scroll")); }
@@ -211,8 +224,8 @@ TEST_F(ScrollStage, RoomEndFreesTheMapSurfaceOnceAndNothingWhenItIsGone)
     EXPECT_EQ(harness.Call("surface_exists", {next}), GameHarnessValue(1));
     harness.Call("surface_free", {next});
     harness.ClearCalls();
-    ASSERT_TRUE(harness.GotoRoom(TEST_STAGE_ROOM));
-    ASSERT_TRUE(harness.RunUntilRoom(TEST_STAGE_ROOM, 5));
+    ASSERT_TRUE(harness.GotoRoom(STAGE01_ROOM));
+    ASSERT_TRUE(harness.RunUntilRoom(STAGE01_ROOM, 5));
     EXPECT_EQ(Frees(next), 0);
 }
 
@@ -767,7 +780,7 @@ TEST_F(ScrollStage, TheQuickTestRuns600FramesOnTheTestStageWithTheCamera)
 {
     Boot();
     EXPECT_EQ(harness.Run(600), 600);
-    EXPECT_EQ(harness.Room(), TEST_STAGE_ROOM);
+    EXPECT_EQ(harness.Room(), STAGE01_ROOM);
     EXPECT_NE(harness.FirstInstance("scroll"), NOONE);
     EXPECT_EQ(Value("count"), GameHarnessValue(600));
     EXPECT_EQ(Progress(709), GameHarnessValue("1"));

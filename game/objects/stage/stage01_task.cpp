@@ -190,7 +190,7 @@ constexpr StageMake STAGE01_GIMMICKS_F[] = {
     Stage01Bar(3264, 1344, 16),
     Stage01Bar(3904, 1344, 12),
 };
-// The spike maker points away from the side the player enters on.
+// The spike maker's direction is the player's side of it at entry.
 constexpr double STAGE01_SPIKES_X = 4160;
 constexpr StageMake STAGE01_GIMMICKS_N[] = {
     {OBJ_rottoge_maker,

@@ -52,7 +52,7 @@ TEST_F(StageFrame, TheFirstReportedAreaClearsTheListedKindsForOneStepAndMakesNot
         ASSERT_EQ(CountOf(kind), 1) << kind;
     const int before = CountAll();
 
-    // The stand-in's start point lies in a cell outside the map's areas.
+    // A point in a cell outside the map's areas ("#").
     HoldPlayer(720, 991);
     Step();
     ASSERT_EQ(Task("map_string_temp"), Game_VarOf(Game_Object(OBJ_scroll), VAR_map_string).Text());

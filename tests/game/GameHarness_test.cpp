@@ -592,7 +592,34 @@ TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
     harness.Run(1);
     EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
     EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(991));
-    EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_room6.png"));
+    EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_test_stage.png"));
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// Stage 01's room from the quick-test profile: under the veil at its start, and once its
+// 20-step fade has cleared it draws the room around the player's start, its design-mark
+// layers hidden.
+TEST(GameHarnessStandin, StageOneDrawsItsRoomOnceTheFadeHasCleared)
+{
+    if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+    hostwin::VideoQuit();
+    GameHarness harness;
+    GameHarnessOptions options;
+    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+    options.install = Game_Install;
+    options.picture = true;
+    ASSERT_TRUE(harness.Boot(options));
+    ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
+    ASSERT_TRUE(harness.GotoRoom("stage01"));
+    ASSERT_TRUE(harness.RunUntilRoom("stage01", 5));
+    harness.Run(1);
+    EXPECT_EQ(harness.Get("stage_task", "blackcount"), GameHarnessValue(95));
+    harness.Run(20);
+    const std::string picture = std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_room6.png";
+    EXPECT_EQ(harness.Get("stage_task", "blackcount"), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(704));
+    EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(1695));
+    EXPECT_TRUE(harness.FrameMatches(picture));
     EXPECT_EQ(harness.End(), 0);
 }
 #endif

@@ -20,6 +20,8 @@ class TestHudStage : public ::testing::Test
 {
   protected:
     static constexpr int32_t STAGE_ROOM = 15;
+    // A stub stage room with the test stage's cells and placements, and looks of its own.
+    static constexpr int32_t LOOK_ROOM = 8;
     static constexpr int32_t KEY_PAUSE = 27; // Esc
     static constexpr int32_t NOONE = -4;
 
@@ -32,10 +34,13 @@ class TestHudStage : public ::testing::Test
         options.install = Game_Install;
         options.record = record;
         harness.OnRoomStart([this](int32_t room) {
-            if (room == STAGE_ROOM && onStage) onStage();
+            if (room == stageRoom && onStage) onStage();
         });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
+        if (stageRoom == STAGE_ROOM) return;
+        ASSERT_TRUE(harness.GotoRoom(stageRoom));
+        ASSERT_TRUE(harness.RunUntilRoom(stageRoom, 5));
     }
 
     GameHarnessValue Hud(const char* variable) { return harness.Get("gauge", variable); }
@@ -83,6 +88,10 @@ class TestHudStage : public ::testing::Test
 
     // Runs before the stage's first step (set before BootHud).
     std::function<void()> onStage;
+    // The room the tests run in (set before BootHud): the test stage, or a stub stage room
+    // with its cells and placements (rooms 7 to 11) for what only a stage room does, such as
+    // the looks of the time stop and the slow motion.
+    int32_t stageRoom = STAGE_ROOM;
     GameHarness harness;
 };
 #endif

@@ -21,6 +21,8 @@ class TestPlayerStage : public ::testing::Test
 {
   protected:
     static constexpr int32_t STAGE_ROOM = 15;
+    // A stub stage room with the test stage's cells and placements, and looks of its own.
+    static constexpr int32_t LOOK_ROOM = 8;
 
     // Boots and runs until the stage's first step is about to run; picture draws through
     // offscreen OpenGL (skipped without a video subsystem).
@@ -36,7 +38,7 @@ class TestPlayerStage : public ::testing::Test
         options.install = Game_Install;
         options.picture = picture;
         harness.OnRoomStart([this](int32_t room) {
-            if (room != STAGE_ROOM) return;
+            if (room != stageRoom) return;
             for (const char* inert : {"scroll", "gauge", "input_task", "QVenemy_0_00", "QVenemy_0_01"})
             {
                 if (keepInput && std::string(inert) == "input_task") continue;
@@ -47,6 +49,9 @@ class TestPlayerStage : public ::testing::Test
         });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
+        if (stageRoom == STAGE_ROOM) return;
+        ASSERT_TRUE(harness.GotoRoom(stageRoom));
+        ASSERT_TRUE(harness.RunUntilRoom(stageRoom, 5));
     }
 
     // Player variables by name.
@@ -58,6 +63,10 @@ class TestPlayerStage : public ::testing::Test
     std::function<void()> onStage;
     // Keeps the input object on the stage, for tests that press keys (set before BootStage).
     bool keepInput = false;
+    // The room the tests run in (set before BootStage): the test stage, or a stub stage room
+    // with its cells and placements (rooms 7 to 11) for what only a stage room does, such as
+    // the looks of the time stop and the slow motion.
+    int32_t stageRoom = STAGE_ROOM;
     GameHarness harness;
 };
 #endif

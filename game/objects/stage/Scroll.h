@@ -24,6 +24,9 @@ struct ScrollCell
 GameValue Scroll_MapChar(CInstance* self, CInstance* other, const GameValue& maps, const GameValue& column,
                          const GameValue& row);
 
+// The vertical shake of one step: it flips and decays every second step, then ends.
+void Scroll_Shake(CInstance* self);
+
 // The camera: eases the target, keeps it inside the current map room, shows a change of map
 // room under the veil, sets the camera point, decays the shake and moves view 0.
 void Scroll_Camera(CInstance* self, CInstance* other, const ScrollCell& cell);

@@ -215,8 +215,12 @@ void psl_Object_scroll_Step_0(CInstance* self, CInstance* other)
     cell.stage = Game_Call(self, other, FN_asset_get_index, controllerName);
     // A room past the stage rooms (the stand-in's test stage) has no stage controller object
     // of its own and so no place in the world map: the pause map works out no cell there and
-    // leaves the view alone.
-    if (cell.stage < 0) return;
+    // leaves the view alone; only the screen shake runs its course.
+    if (cell.stage < 0)
+    {
+        Scroll_Shake(self);
+        return;
+    }
     const GameValue maps = Game_Var(self, VAR_maps);
     cell.width = Game_Call(self, other, FN_string_length, Game_Element(maps, 0)) - 2;
     const int32_t controller = Game_Target(cell.stage);

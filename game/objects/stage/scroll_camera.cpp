@@ -40,6 +40,20 @@ GameValue Bound(CInstance* self, CInstance* other, const GameValue& maps, const 
 }
 } // namespace
 
+void Scroll_Shake(CInstance* self)
+{
+    // The shake flips sign and loses 15 % every second step, and ends once it is small.
+    GameValue& shake = Game_Var(self, VAR_vertical_shake);
+    GameValue& phase = Game_Var(self, VAR_shake_count);
+    if (shake > 0 || shake < 0) phase += 1;
+    if ((shake > 0 && phase == 1) || (shake < 0 && phase == 1))
+    {
+        shake = -(shake * SHAKE_KEEP);
+        phase = -1;
+    }
+    if (shake > -SHAKE_END && shake < SHAKE_END) shake = 0;
+}
+
 void Scroll_Camera(CInstance* self, CInstance* other, const ScrollCell& cell)
 {
     const int32_t player = Game_Object(OBJ_player);
@@ -101,16 +115,8 @@ void Scroll_Camera(CInstance* self, CInstance* other, const ScrollCell& cell)
         Game_Var(self, VAR_v_scrolly) = y;
     }
 
-    // The shake flips sign and loses 15 % every second step, and ends once it is small.
-    GameValue& shake = Game_Var(self, VAR_vertical_shake);
-    GameValue& phase = Game_Var(self, VAR_shake_count);
-    if (shake > 0 || shake < 0) phase += 1;
-    if ((shake > 0 && phase == 1) || (shake < 0 && phase == 1))
-    {
-        shake = -(shake * SHAKE_KEEP);
-        phase = -1;
-    }
-    if (shake > -SHAKE_END && shake < SHAKE_END) shake = 0;
+    Scroll_Shake(self);
+    const GameValue shake = Game_Var(self, VAR_vertical_shake);
 
     // View 0 follows the camera point only well inside the map and not while the veil holds it.
     const GameValue width = cell.width;

@@ -367,6 +367,7 @@ TEST_F(PlayerStartStage, SlowMotionEndsOnTheRaisedBlockOnlyAfterItsStartUp)
 
 TEST_F(PlayerStartStage, SlowMotionEndingDuringATimeStopKeepsTheRoomTiles)
 {
+    stageRoom = LOOK_ROOM; // the looks belong to the stage rooms
     BootStage();
     const int32_t input = MakeInput();
     auto tiles = [&]

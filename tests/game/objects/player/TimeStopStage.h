@@ -1,4 +1,5 @@
-// TimeStopStage: the test stage (room 15) with everything the rooms place kept but the two placed
+// TimeStopStage: a stub stage room with the test stage's cells and placements (room 8, whose
+// time-stop backgrounds are those of room 6) with everything the rooms place kept but the two placed
 // enemies: the HUD, the sound manager, the camera and the input object. Keys go through the
 // window's intake: "A" is button 2, which switches the time stop (unlocked by an item of set B
 // unless the test says otherwise). Sounds, new instances and the room's background changes
@@ -25,7 +26,7 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
     static constexpr int32_t KEY_RIGHT = 39;
     // The steps of a stop's start-up, in which the player holds the start pose.
     static constexpr int START_UP_STEPS = 39;
-    // The stand-in's background sprites of the test stage: normal and stopped.
+    // The stand-in's background sprites of the room: normal and stopped.
     static constexpr double BACKGROUND_RUNNING = 722;
     static constexpr double BACKGROUND_STOPPED = 723;
 
@@ -42,6 +43,7 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
             harness.SetGlobal("exitem_B", unlocked ? 1 : 0);
             if (beforeFirstStep) beforeFirstStep();
         };
+        stageRoom = LOOK_ROOM; // the time stop changes the look of a stage room only
         BootHud({"audio_play_sound", "instance_create_depth", "layer_background_change"});
         if (HasFatalFailure()) return;
         Step(); // the player stands on the floor

@@ -544,6 +544,7 @@ TEST_F(Stage01BossRoom, TheApproachPansTheMessagesBringTheBossAndItsEndStartsThe
     EXPECT_EQ(BoxMessage(), "#s18");
     EXPECT_EQ(Task("ivent_bool00c"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("player", "player_dir"), GameHarnessValue(-1));
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("player", "fighting_pose"), GameHarnessValue(1));
     EXPECT_EQ(CountOf("QVenemy_0_12"), 0);
 
@@ -757,6 +758,33 @@ TEST_F(Stage01Task, EachExitStartsTheFadeToItsRoomInEveryStepThePlayerStaysInIt)
         EXPECT_EQ(harness.Get("stage_task", "blackfade"), GameHarnessValue(0));
         EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm01"));
     }
+}
+TEST_F(Stage01Task, StayingInTheUpperExitFadesOutOnceAndRoomNineTakesThePlayerAtItsEntrance)
+{
+    BootStage01({"room_goto"});
+    const int64_t arrived = harness.Frame();
+    // Held in the exit's circle from the first step to the room change.
+    double entry = -1;
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (harness.Room() != STAGE01_ROOM) return true;
+            entry = harness.GetGlobal("mapchange_pos").real;
+            HoldPlayer(1984, 544);
+            return false;
+        },
+        120, "the fade to room 9"));
+    EXPECT_EQ(harness.Room(), 9);
+    std::vector<GameHarnessCall> gotos;
+    for (const GameHarnessCall& call : harness.Calls("room_goto"))
+        if (call.frame > arrived) gotos.push_back(call);
+    ASSERT_EQ(gotos.size(), 1u);
+    EXPECT_EQ(gotos[0].args[0], GameHarnessValue(9));
+    EXPECT_EQ(entry, 1) << "the entry point the room was left with";
+    // Placed by the arrival in the first step, then its own step's fall.
+    Step();
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(1280));
+    EXPECT_NEAR(harness.Get("player", "y").real, 3808, 1);
 }
 } // namespace
 #endif

@@ -1,0 +1,235 @@
+// The stage controllers' shared frame (see StageController.h).
+#include "game/shapes/StageController.h"
+
+#include "game/shapes/SplitFlap.h"
+
+namespace
+{
+// The captions sit at the view's horizontal centre; the fight caption at its middle, the
+// title lower down.
+constexpr int STAGE_CAPTION_X = 320;
+constexpr int STAGE_FIGHT_CAPTION_Y = 180;
+constexpr int STAGE_TITLE_CAPTION_Y = 300;
+constexpr int STAGE_CAPTION_DEPTH = -1000;
+constexpr int STAGE_FIGHT_CAPTION_LEN = 15;
+constexpr int STAGE_FIGHT_CAPTION_TIMER = 60;
+constexpr int STAGE_TITLE_CAPTION_LEN = 30;
+constexpr int STAGE_TITLE_CAPTION_TIMER = 180;
+// The counts at which the music starts, the title shows and the title's flag is stored.
+constexpr int STAGE_MUSIC_COUNT = 10;
+constexpr int STAGE_TITLE_COUNT = 60;
+constexpr int STAGE_TITLE_FLAG_COUNT = 300;
+// The boss-room blocks' depth, and the exits' circle.
+constexpr int STAGE_BLOCK_DEPTH = 100;
+constexpr int STAGE_EXIT_RADIUS = 32;
+
+GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSetting& setting)
+{
+    switch (setting.kind)
+    {
+    case StageSetting::Kind::PlayerLeft:
+        return StageController_PlayerX(self) < GameValue(setting.threshold) ? setting.value
+                                                                            : setting.otherwise;
+    case StageSetting::Kind::PlayerRight:
+        return StageController_PlayerX(self) > GameValue(setting.threshold) ? setting.value
+                                                                            : setting.otherwise;
+    case StageSetting::Kind::Waypoints:
+        return Game_Array(self, other, setting.value, setting.threshold, setting.otherwise, setting.last);
+    case StageSetting::Kind::Value:
+    case StageSetting::Kind::None:
+        break;
+    }
+    return setting.value;
+}
+
+void StageRunPass(CInstance* self, CInstance* other, StagePass pass, const GameValue& area)
+{
+    for (const StageArea& block : pass)
+    {
+        if (area != GameValue(block.letter)) continue;
+        for (const StageMake& make : block.makes)
+        {
+            const int32_t made = Game_Make(self, other, make.x, make.y, make.depth, make.object);
+            for (const StageSetting& setting : make.settings)
+                if (setting.kind != StageSetting::Kind::None)
+                    Game_SetVarOn(made, setting.variable, StageSettingValue(self, other, setting));
+        }
+    }
+}
+
+GameValue StageVarOf(GameObject object, GameVariable var)
+{
+    return Game_VarOf(Game_Object(object), var);
+}
+void StageSetOn(GameObject object, GameVariable var, const GameValue& value)
+{
+    Game_SetVarOn(Game_Object(object), var, value);
+}
+} // namespace
+
+void StageController_Create(CInstance* self, const StageControllerValues& values)
+{
+    Game_Var(self, VAR_room_count) = 0;
+    Game_Var(self, VAR_stage_start_x) = values.startColumn;
+    Game_Var(self, VAR_stage_start_y) = values.startRow;
+    for (GameVariable flag : values.sceneFlags)
+        Game_Var(self, flag) = 0;
+    Game_Var(self, VAR_map_string_temp) = "";
+    Game_Var(self, VAR_map_change) = 0;
+    Game_Var(self, VAR_window_lock) = 0;
+    Game_SetBuiltin(self, BV_depth, 0);
+}
+
+bool StageController_Begin(CInstance* self, CInstance* other, const StageControllerValues& values)
+{
+    if (Game_Script(psl_Script_pause_code, self, other)) return false;
+
+    Game_Var(self, VAR_map_change) = 0;
+    if (Game_Exists(self, other, OBJ_scroll))
+    {
+        const GameValue area = StageVarOf(OBJ_scroll, VAR_map_string);
+        if (Game_Var(self, VAR_map_string_temp) != area)
+        {
+            Game_Var(self, VAR_map_change) = 1;
+            Game_Var(self, VAR_map_string_temp) = area;
+        }
+    }
+    if (Game_Var(self, VAR_map_change) == GameValue(1))
+    {
+        for (GameObject kind : values.cleanUp)
+            Game_Call(self, other, FN_instance_destroy, Game_Object(kind));
+        const GameValue area = Game_Var(self, VAR_map_string_temp);
+        for (StagePass pass : values.passes)
+            StageRunPass(self, other, pass, area);
+    }
+    Game_Var(self, VAR_room_count) += 1;
+    return true;
+}
+
+GameValue StageController_PlayerX(CInstance*)
+{
+    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+}
+
+bool StageController_Flag(int index)
+{
+    return Game_Element(Game_Global(VAR_save_temp), index) == GameValue("1");
+}
+
+void StageController_SetFlag(int index)
+{
+    Game_SetElement(Game_Global(VAR_save_temp), index, "1");
+}
+
+void StageController_Approach(CInstance* self, CInstance*, const StageBossValues& boss)
+{
+    if (!(StageController_PlayerX(self) > GameValue(boss.approachX) &&
+          Game_Var(self, VAR_map_string_temp) == GameValue(boss.area)))
+        return;
+    if (StageVarOf(OBJ_scroll, VAR_scroll_mode) == GameValue(1)) return;
+    StageSetOn(OBJ_scroll, VAR_scroll_mode, 1);
+    StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
+    Game_Global(VAR_music_play) = "1";
+    Game_Var(self, boss.panFlag) = 1;
+}
+
+bool StageController_Pan(CInstance* self, CInstance*, const StageBossValues& boss)
+{
+    if (Game_Var(self, boss.panFlag) != GameValue(1)) return false;
+    const GameValue target = StageVarOf(OBJ_scroll, VAR_v_scrollx);
+    if (target < GameValue(boss.panTargetX))
+    {
+        StageSetOn(OBJ_scroll, VAR_v_scrollx, target + 1);
+        return false;
+    }
+    return true;
+}
+
+bool StageController_DialogueSkipped(const StageBossValues& boss)
+{
+    return Game_Global(VAR_notsave) == GameValue(boss.notsave);
+}
+
+void StageController_FightStart(CInstance* self, CInstance* other, const StageBossValues& boss)
+{
+    for (int flag : boss.bossFlags)
+        StageController_SetFlag(flag);
+    StageSetOn(OBJ_input_task, VAR_ignore_A, 0);
+    StageSetOn(OBJ_gauge, VAR_boss_mode, 1);
+    const GameValue x = StageVarOf(OBJ_gauge, VAR_xx) + STAGE_CAPTION_X;
+    const GameValue y = StageVarOf(OBJ_gauge, VAR_yy) + STAGE_FIGHT_CAPTION_Y;
+    SplitFlap_Make(self, other, x, y, STAGE_CAPTION_DEPTH, OBJ_patapata_anim_j,
+                   Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE_FIGHT_CAPTION_LEN,
+                   STAGE_FIGHT_CAPTION_TIMER);
+    Game_Global(VAR_music_play) = boss.bossTrack;
+    StageSetOn(OBJ_gauge, VAR_audio_name_true, 1);
+    Game_Global(VAR_notsave) = boss.notsave;
+    const int32_t first =
+        Game_Make(self, other, boss.blocks[0][0], boss.blocks[0][1], STAGE_BLOCK_DEPTH, OBJ_boss_brock_ob);
+    Game_SetBuiltinOn(first, BV_image_xscale, -1);
+    Game_Make(self, other, boss.blocks[1][0], boss.blocks[1][1], STAGE_BLOCK_DEPTH, OBJ_boss_brock_ob);
+}
+
+void StageController_BossCamera(CInstance* self, CInstance* other, const StageBossValues& boss)
+{
+    if (!Game_Exists(self, other, boss.boss)) return;
+    // A boss that has not raised the flag yet (its create may not have set it) leaves the camera.
+    if (!Game_FirstVarOr(boss.boss, VAR_camera_vs, false)) return;
+    if (boss.windowLock && Game_Var(self, VAR_window_lock) != GameValue(0)) return;
+    const GameValue bossX = Game_BuiltinOf(Game_Object(boss.boss), BV_x);
+    StageSetOn(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+    StageSetOn(OBJ_scroll, VAR_wall_mode, 1);
+}
+
+void StageController_Title(CInstance* self, CInstance* other, const StageControllerValues& values)
+{
+    if (StageController_Flag(values.titleFlag)) return;
+    const GameValue& count = Game_Var(self, VAR_room_count);
+    if (count == GameValue(STAGE_TITLE_COUNT))
+    {
+        const SplitFlapStageTitle& title = SPLIT_FLAP_STAGE_TITLES[values.stage];
+        const GameValue x = StageVarOf(OBJ_gauge, VAR_xx) + STAGE_CAPTION_X;
+        const GameValue y = StageVarOf(OBJ_gauge, VAR_yy) + STAGE_TITLE_CAPTION_Y;
+        SplitFlap_Make(self, other, x, y, STAGE_CAPTION_DEPTH, OBJ_patapata_anim_j,
+                       Game_Global(VAR_steam_china) ? title.chinese : title.japanese, STAGE_TITLE_CAPTION_LEN,
+                       STAGE_TITLE_CAPTION_TIMER);
+        StageSetOn(OBJ_gauge, VAR_audio_name_true, 1);
+    }
+    if (Game_Var(self, VAR_room_count) == GameValue(STAGE_TITLE_FLAG_COUNT))
+        StageController_SetFlag(values.titleFlag);
+}
+
+void StageController_Music(CInstance* self, const StageControllerValues& values)
+{
+    if (Game_Var(self, VAR_room_count) == GameValue(STAGE_MUSIC_COUNT))
+        Game_Global(VAR_music_play) = values.stageTrack;
+}
+
+void StageController_Exits(CInstance* self, CInstance* other, const StageControllerValues& values)
+{
+    for (const StageExit& exit : values.exits)
+    {
+        if (Game_Call(self, other, FN_collision_circle, exit.x, exit.y, STAGE_EXIT_RADIUS,
+                      Game_Object(OBJ_player), false, false) == GameValue(TARGET_NOONE))
+            continue;
+        StageSetOn(OBJ_stage_task, VAR_blackfade, 1);
+        StageSetOn(OBJ_stage_task, VAR_goto_room, exit.room);
+        Game_Global(VAR_music_play) = "3";
+        Game_Global(VAR_mapchange_pos) = exit.entry;
+        StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
+    }
+}
+
+void StageController_DrawBegin(CInstance* self, CInstance* other, const StageControllerValues& values)
+{
+    const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
+    const GameValue vx = Game_Call(self, other, FN_camera_get_view_x, camera);
+    const GameValue vy = Game_Call(self, other, FN_camera_get_view_y, camera);
+    const GameValue backdrop = Game_Call(self, other, FN_layer_get_id, "Background");
+    Game_Call(self, other, FN_layer_x, backdrop, vx);
+    Game_Call(self, other, FN_layer_y, backdrop, vy);
+    const GameValue far =
+        Game_Call(self, other, FN_layer_tilemap_get_id, Game_Call(self, other, FN_layer_get_id, "tile_map3"));
+    Game_Call(self, other, FN_tilemap_x, far, vx * values.parallaxX);
+    Game_Call(self, other, FN_tilemap_y, far, vy * values.parallaxY);
+}

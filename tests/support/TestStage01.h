@@ -1,0 +1,141 @@
+// TestStage01: the stand-in's play-test profile booted in the game harness and taken from the
+// new-game room on to stage 01's room (room 6) with what the rooms place: the input object, the player, the
+// pause map, the HUD, the room controller and stage 01's controller, and the dialogue text loaded. The player
+// can be held at a point (as a scene holds it) so that the pause map reports that point's area; instances of
+// an object are listed with their positions and depths.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "game/Game_Table.h"
+#include "game/runtime/Game_Runtime.h"
+#include "tests/support/GameHarness.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class TestStage01 : public ::testing::Test
+{
+  public:
+    static constexpr int32_t STAGE01_ROOM = 6;
+    static constexpr int32_t KEY_PAUSE = 27; // Esc
+    static constexpr int32_t NOONE = -4;
+
+    // One instance as a test sees it.
+    struct Made
+    {
+        int32_t id;
+        double x;
+        double y;
+        double depth;
+    };
+
+    // Boots the profile, goes to room 6 and loads the English dialogue text; `onStage` runs
+    // before the room's first step. The built-ins in `record` are recorded from the boot on.
+    void BootStage01(const std::vector<std::string>& record = {})
+    {
+        GameHarnessOptions options;
+        options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/play-test/data.win";
+        options.install = Game_Install;
+        options.record = record;
+        harness.OnRoomStart(
+            [this](int32_t room)
+            {
+                if (room == STAGE01_ROOM && onStage) onStage();
+            });
+        ASSERT_TRUE(harness.Boot(options));
+        // The front end is not there yet: the input object it leaves behind is made here, and
+        // the new-game room leads on to the profile's first stage room.
+        if (harness.FirstInstance("input_task") == NOONE) harness.Create("input_task", 0, 0);
+        ASSERT_TRUE(harness.GotoRoom("room_newgame"));
+        ASSERT_TRUE(harness.RunUntilRoom(STAGE01_ROOM, 10));
+        harness.SetGlobal("language", 1);
+        CInstance* input = Instance("input_task");
+        ASSERT_NE(input, nullptr);
+        Game_Script(psl_Script_load_text, input, input);
+    }
+
+    // The object's first live instance (null when none).
+    CInstance* Instance(const char* object)
+    {
+        const int32_t index = harness.ObjectIndex(object);
+        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+            if (i->IsLive() && i->object_index == index) return i;
+        return nullptr;
+    }
+    // Every live instance of the object, in the room's order.
+    std::vector<Made> InstancesOf(const char* object)
+    {
+        const int32_t index = harness.ObjectIndex(object);
+        std::vector<Made> made;
+        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+            if (i->IsLive() && i->object_index == index)
+                made.push_back({i->id, Game_BuiltinOf(i->id, BV_x).Real(), Game_BuiltinOf(i->id, BV_y).Real(),
+                                Game_BuiltinOf(i->id, BV_depth).Real()});
+        return made;
+    }
+    int CountOf(const char* object) { return static_cast<int>(InstancesOf(object).size()); }
+    // Every live instance of the room.
+    int CountAll()
+    {
+        int n = 0;
+        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+            n += i->IsLive();
+        return n;
+    }
+
+    GameHarnessValue Task(const char* variable) { return harness.Get("stage01_task", variable); }
+    double TaskReal(const char* variable) { return harness.Get("stage01_task", variable).real; }
+    std::string Area() { return Task("map_string_temp").text; }
+
+    // The player put at (x, y) and held there, as a scene holds it (its step does nothing for
+    // two steps), so it stays where it is put.
+    void HoldPlayer(double x, double y)
+    {
+        harness.Set("player", "x", x);
+        harness.Set("player", "y", y);
+        harness.Set("player", "stop", 1);
+        harness.Set("player", "stop_count", 0);
+    }
+    // Holds the player at (x, y) before every frame until the controller has taken the area
+    // `letter`; the change's frame has run when this returns.
+    bool EnterArea(const std::string& letter, double x, double y)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (Area() == letter) return true;
+                HoldPlayer(x, y);
+                return false;
+            },
+            10, "area " + letter + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    }
+
+    // An element of the global progress array, and setting one.
+    GameHarnessValue Progress(int index)
+    {
+        const GameValue element = Game_Element(Game_Global(VAR_save_temp), index);
+        return GameHarnessValue::From(&element.v);
+    }
+    void SetProgress(int index, const char* text)
+    {
+        Game_SetElement(Game_Global(VAR_save_temp), index, text);
+    }
+
+    void Step(int64_t frames = 1) { ASSERT_EQ(harness.Run(frames), frames); }
+    // The pause button tapped in the next frame (which runs): the pause toggles.
+    void TapPause()
+    {
+        harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+        Step();
+    }
+
+    std::function<void()> onStage;
+    GameHarness harness;
+};
+#endif

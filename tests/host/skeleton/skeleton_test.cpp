@@ -239,6 +239,9 @@ struct SkeletonInSetupPose : ::testing::Test
     std::unique_ptr<skel::Skeleton> skeleton;
     void SetUp() override
     {
+        // These poses are written with y pointing up; the engine's skeleton paths leave y
+        // pointing down when a test of theirs ran first in the process.
+        skel::SetYDown(false);
         ASSERT_TRUE(l.data) << l.error;
         skeleton = std::make_unique<skel::Skeleton>(l.data.get());
         skeleton->SetSkinByName("default");
@@ -346,6 +349,7 @@ TEST_F(Posed, BoundsHoldPointsAndMeetSegments)
 
 TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
 {
+    skel::SetYDown(false); // y up, whatever an earlier test left
     // The runtime's axis flag is process-wide and the engine's skeleton sprites turn it to y-down:
     // this test poses in the runtime's own y-up axes.
     skel::SetYDown(false);
@@ -516,6 +520,7 @@ TEST_F(Constrained, TransformAndPathConstraintsMoveTheirBonesAndTheChildrenFollo
 
 TEST(SkeletonConstraints, LocalTransformsTakeTheTargetsOwnValues)
 {
+    skel::SetYDown(false); // y up, whatever an earlier test left
     // The leader's own values: x 50, y 5, rotation 60; the follower's: x 200, y 0, rotation 0.
     const struct
     {
@@ -621,6 +626,7 @@ const char* const kDeformed = R"({
 
 TEST(SkeletonDeform, KeysMoveVerticesLinkedMeshesShareThemAndPointsFollowTheirBone)
 {
+    skel::SetYDown(false); // y up, whatever an earlier test left
     Loaded l = Load(kDeformed);
     ASSERT_TRUE(l.data) << l.error;
     skel::Skeleton skeleton(l.data.get());

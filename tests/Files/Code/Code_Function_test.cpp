@@ -49,6 +49,9 @@ void Observe(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue*
 class BuiltinTable : public ::testing::Test
 {
   protected:
+    // The rows' indices are the tests' subject: each test starts from an empty table, whatever
+    // an earlier test in the process registered.
+    void SetUp() override { Function_Clear(); }
     void TearDown() override
     {
         Function_Clear();

@@ -484,6 +484,8 @@ TEST_F(GCTest, CountersOfTheThreadAreLockFreeAtomics)
     // Many hand-overs: every collection waits for the thread's previous work first.
     GC_MultithreadOn = true;
     ASSERT_TRUE(GC_StartThread());
+    // The counters run for the process: this test counts from where they stand.
+    const uint32_t postedBefore = GC_WorkPostedCount.load();
     int32_t list = DsList_Create();
     for (int step = 0; step < 200; ++step)
     {
@@ -502,7 +504,7 @@ TEST_F(GCTest, CountersOfTheThreadAreLockFreeAtomics)
     }
     GC_RecycleFreed();
     EXPECT_EQ(GC_WorkDoneCount.load(), GC_WorkPostedCount.load());
-    EXPECT_EQ(GC_WorkPostedCount.load(), 200u);
+    EXPECT_EQ(GC_WorkPostedCount.load() - postedBefore, 200u);
     EXPECT_EQ(GC_SlotTable.count, 200 * 4);
 }
 

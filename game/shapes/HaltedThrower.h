@@ -4,6 +4,12 @@
 
 #include "game/runtime/Game_Runtime.h"
 
+// The player's time stop, read afresh at each call; a missing player reads as time running.
+inline bool Game_ThrowerTimeStopped()
+{
+    return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
+}
+
 // Makes the caller's `knife_collision` companion once `move_speed` is at most 1 and `col_on`
 // is still false: 6 pixels along `image_dir` (3 against it when the weapon is turned to 90
 // or more either way), riding on the caller at that offset.

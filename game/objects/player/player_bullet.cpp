@@ -245,13 +245,7 @@ void WallContact(CInstance* self, CInstance* other, bool mayStick)
 // Gone once 48 pixels outside the view (a missing HUD puts the view at the origin).
 void LeaveView(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    if (x < left - VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + VIEW_MARGIN || y < top - VIEW_MARGIN ||
-        y > top + GAME_VIEW_HEIGHT + VIEW_MARGIN)
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_ThrowerOutsideView(self, VIEW_MARGIN, true)) Game_Call(self, other, FN_instance_destroy);
 }
 
 // The splash of entering a water body, once per entry.

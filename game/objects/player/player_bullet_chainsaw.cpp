@@ -203,13 +203,7 @@ void ChainsawTrembleDecay(CInstance* self)
 // Block 12: gone 48 pixels beside or below the view; high above it the knife stays in play.
 void ChainsawLeaveView(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    if (x < left - CHAINSAW_VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + CHAINSAW_VIEW_MARGIN ||
-        y > top + GAME_VIEW_HEIGHT + CHAINSAW_VIEW_MARGIN)
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_ThrowerOutsideView(self, CHAINSAW_VIEW_MARGIN, false)) Game_Call(self, other, FN_instance_destroy);
 }
 } // namespace
 

@@ -233,13 +233,7 @@ void StunSparks(CInstance* self, CInstance* other)
 // Block 13: gone 48 pixels outside the view (a missing HUD puts the view at the origin).
 void StunLeaveView(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    if (x < left - STUN_VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + STUN_VIEW_MARGIN || y < top - STUN_VIEW_MARGIN ||
-        y > top + GAME_VIEW_HEIGHT + STUN_VIEW_MARGIN)
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_ThrowerOutsideView(self, STUN_VIEW_MARGIN, true)) Game_Call(self, other, FN_instance_destroy);
 }
 } // namespace
 

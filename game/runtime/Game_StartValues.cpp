@@ -19,3 +19,8 @@ void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const Game
         }
     }
 }
+
+GameValue Game_StartCollisionMap(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
+}

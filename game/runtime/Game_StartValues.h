@@ -24,3 +24,7 @@ struct GameStartValue
 
 // Assigns every row to self's variable, in table order.
 void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const GameStartValue> values);
+
+// A row's function: the id of the room's "collision_map" tile map, which TestCollision reads
+// through `collision_Tiles`.
+GameValue Game_StartCollisionMap(CInstance* self, CInstance* other);

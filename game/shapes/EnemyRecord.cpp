@@ -35,8 +35,3 @@ void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
     Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
     Game_SetStartValues(self, other, own);
 }
-
-GameValue Enemy_CollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
-}

@@ -29,7 +29,3 @@ void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
 // `shockwave_count` at 0, `image_blend` white, then its own rows in table order.
 void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                      std::span<const GameStartValue> own);
-
-// A start-value row's function: the id of the room's "collision_map" tile map, which
-// TestCollision reads through `collision_Tiles`.
-GameValue Enemy_CollisionMap(CInstance* self, CInstance* other);

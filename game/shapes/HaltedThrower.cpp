@@ -1,5 +1,8 @@
-// The halted thrower's platform and the spreading of overlapping thrown weapons.
+// The halted thrower's platform, the spreading of overlapping thrown weapons and the view
+// they leave.
 #include "game/shapes/HaltedThrower.h"
+
+#include "game/shapes/GameConstants.h"
 
 namespace
 {
@@ -111,4 +114,14 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object, co
         Game_Var(self, VAR_x_velo) = Sin360(self, other, away) * SPREAD_PUSH;
         Game_Var(self, VAR_y_velo) = Cos360(self, other, away) * SPREAD_PUSH;
     }
+}
+
+bool Game_ThrowerOutsideView(CInstance* self, int margin, bool above)
+{
+    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
+    const GameValue x = Game_X(self);
+    const GameValue y = Game_Y(self);
+    return x < left - margin || x > left + GAME_VIEW_WIDTH + margin || (above && y < top - margin) ||
+           y > top + GAME_VIEW_HEIGHT + margin;
 }

@@ -1,8 +1,20 @@
-// Shapes of a thrown weapon that hangs in stopped time: the platform it makes once it has
-// all but halted, and the push that spreads overlapping weapons apart.
+// Shapes of a thrown weapon that hangs in stopped time: the time stop it reads, the view it
+// leaves, the platform it makes once it has all but halted, and the push that spreads
+// overlapping weapons apart.
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
+
+// The player's time stop, read afresh at each call; a missing player reads as time running.
+inline bool Game_ThrowerTimeStopped()
+{
+    return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
+}
+
+// Whether the caller lies more than `margin` pixels outside the view whose top-left corner is
+// the HUD's (`xx`, `yy`) (a missing HUD puts it at the origin): beside it or below it, and
+// above it too where `above` counts.
+bool Game_ThrowerOutsideView(CInstance* self, int margin, bool above);
 
 // Makes the caller's `knife_collision` companion once `move_speed` is at most 1 and `col_on`
 // is still false: 6 pixels along `image_dir` (3 against it when the weapon is turned to 90

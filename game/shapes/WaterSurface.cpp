@@ -51,3 +51,10 @@ bool Game_WaterInView(CInstance* self, CInstance* other)
     return Game_WaterRectInView(self, other, Game_X(self), Game_Y(self), Game_Var(self, VAR_xscale) * WATER_UNIT,
                                 Game_Var(self, VAR_yscale) * WATER_UNIT);
 }
+
+bool Game_WaterBoxMeetsPlayer(CInstance* self, CInstance* other, int32_t player)
+{
+    return Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
+                     Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right),
+                     Game_Builtin(self, BV_bbox_bottom), player, true, true) != TARGET_NOONE;
+}

@@ -1,7 +1,7 @@
 // What the water bodies share with the objects around them: the stirring of a pool's surface
 // (a writer picks the surface point under it and writes that point's forcing into the pool's
-// `suimen_power`) and the view-rectangle test with which pools and plain water volumes decide
-// whether they run.
+// `suimen_power`), the view-rectangle test with which pools and plain water volumes decide
+// whether they run, and their test of the player against their box.
 #pragma once
 
 #include <cstdint>
@@ -35,3 +35,5 @@ bool Game_WaterRectInView(CInstance* self, CInstance* other, const GameValue& le
                           const GameValue& width, const GameValue& height);
 // The same for the caller's own body: from (`x`, `y`), 64 * `xscale` by 64 * `yscale`.
 bool Game_WaterInView(CInstance* self, CInstance* other);
+// Whether the player instance meets the caller's bounding box, tested precisely.
+bool Game_WaterBoxMeetsPlayer(CInstance* self, CInstance* other, int32_t player);

@@ -565,6 +565,19 @@ TEST(GameHarnessLibrary, ABytecodeFileKeepsItsOwnVariableNamesBesideTheGameLibra
 }
 
 #ifdef PONDREL_STANDIN_DIR
+namespace
+{
+// The stand-in's quick-test profile bound to the game library, its frames drawn.
+GameHarnessOptions StandinQuickTestPicture()
+{
+    GameHarnessOptions options;
+    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+    options.install = Game_Install;
+    options.picture = true;
+    return options;
+}
+} // namespace
+
 // The stand-in's quick-test profile in the harness: it boots bound to the game library into its
 // boot room with the save area seeded, its objects sit at the game's indices, the loader room
 // leaves for the test stage (room 15) on its first drawn frame, and the stage draws the
@@ -574,11 +587,7 @@ TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
     if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
     hostwin::VideoQuit();
     GameHarness harness;
-    GameHarnessOptions options;
-    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
-    options.install = Game_Install;
-    options.picture = true;
-    ASSERT_TRUE(harness.Boot(options));
+    ASSERT_TRUE(harness.Boot(StandinQuickTestPicture()));
     EXPECT_EQ(harness.RoomName(), "boot_quick");
     EXPECT_EQ(harness.SaveArea(), harness.Folder() + "/data/MorvaneQuillfen/");
     const std::pair<const char*, int32_t> objects[] = {
@@ -604,11 +613,7 @@ TEST(GameHarnessStandin, StageOneDrawsItsRoomOnceTheFadeHasCleared)
     if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
     hostwin::VideoQuit();
     GameHarness harness;
-    GameHarnessOptions options;
-    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
-    options.install = Game_Install;
-    options.picture = true;
-    ASSERT_TRUE(harness.Boot(options));
+    ASSERT_TRUE(harness.Boot(StandinQuickTestPicture()));
     ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
     ASSERT_TRUE(harness.GotoRoom("stage01"));
     ASSERT_TRUE(harness.RunUntilRoom("stage01", 5));

@@ -12,7 +12,7 @@ constexpr int GROUND_FLOOR_PASSES = 16;
 constexpr double GROUND_FLOOR_LIFT = 0.5;
 
 constexpr GameStartValue GROUND_BODY_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_xsize, 16},
     {VAR_ysize, 48},
     {VAR_hotspot, 8},

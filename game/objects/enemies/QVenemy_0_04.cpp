@@ -14,7 +14,7 @@ constexpr int LAUNCHER_ATTACK = 264;
 
 constexpr EnemyStats LAUNCHER_STATS = {45, 4, 15, 2, "yadokai", 6, 7.2, 0};
 constexpr GameStartValue LAUNCHER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_count, 0},
     {VAR_frame_on, 0},
     {VAR_system_count, 0},

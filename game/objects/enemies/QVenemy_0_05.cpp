@@ -13,7 +13,7 @@ constexpr int CRAWLER_WHITE = 16777215;
 
 constexpr EnemyStats CRAWLER_STATS = {20, ENEMY_SHOT_ID, 16, 2, nullptr, 1, 2, ENEMY_SHOT_INVINCIBLE};
 constexpr GameStartValue CRAWLER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_set_dir, 1},
     {VAR_move_dir, 0},
     {VAR_move_speed, 2},

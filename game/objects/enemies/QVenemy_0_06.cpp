@@ -19,7 +19,7 @@ GameValue GliderCoin(CInstance* self, CInstance* other)
 
 constexpr EnemyStats GLIDER_STATS = {45, 6, 15, 2, "sugameuo", 3, 4.2, 0};
 constexpr GameStartValue GLIDER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_count, 0},
     {VAR_frame_on, 0},
     {VAR_move_speed, 0},

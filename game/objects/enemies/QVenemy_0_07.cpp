@@ -21,7 +21,7 @@ GameValue FigureFacing(CInstance* self, CInstance* other)
 
 constexpr EnemyStats FIGURE_STATS = {2, 7, 10, 2, nullptr, 5, 6.2, ENEMY_WEAPONS_ONLY};
 constexpr GameStartValue FIGURE_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Enemy_CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_first_dir, 0, GameStartKind::Computed, FigureFacing},
 };
 

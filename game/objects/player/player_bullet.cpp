@@ -76,11 +76,6 @@ bool PlayerExists(CInstance* self, CInstance* other)
 {
     return Game_Exists(self, other, OBJ_player);
 }
-// The player's time stop; a missing player reads as time running.
-bool TimeStopped()
-{
-    return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-}
 bool SecondJump(CInstance* self)
 {
     return Game_Var(self, VAR_second_jump_mode) == 1;
@@ -96,7 +91,7 @@ void Coast(GameValue& speed)
 void StoppedPlatform(CInstance* self, CInstance* other)
 {
     if (!PlayerExists(self, other)) return;
-    if (!TimeStopped())
+    if (!Game_ThrowerTimeStopped())
     {
         Game_Var(self, VAR_col_on) = 0;
         return;
@@ -111,7 +106,7 @@ void SecondJumpTurn(CInstance* self)
 {
     if (!SecondJump(self)) return;
     GameValue& rate = Game_Var(self, VAR_rot_speed);
-    if (TimeStopped())
+    if (Game_ThrowerTimeStopped())
         Coast(rate);
     else
         rate = 1;
@@ -126,7 +121,7 @@ void SecondJumpTurn(CInstance* self)
     if (count < SECOND_JUMP_TURNED)
     {
         Game_Var(self, VAR_image_dir) = count * (SECOND_JUMP_TURN_RATE * side);
-        if (TimeStopped())
+        if (Game_ThrowerTimeStopped())
             Coast(speed);
         else
             speed = SECOND_JUMP_SINK;
@@ -134,7 +129,7 @@ void SecondJumpTurn(CInstance* self)
     if (count >= SECOND_JUMP_TURNED)
     {
         Game_Var(self, VAR_image_dir) = 270 * side;
-        if (TimeStopped())
+        if (Game_ThrowerTimeStopped())
             Coast(speed);
         else
             speed = SECOND_JUMP_FALL;
@@ -199,7 +194,7 @@ void HitAnimation(CInstance* self, CInstance* other)
 // Every enemy in the hit circle is hit in this one step.
 void EnemyHit(CInstance* self, CInstance* other)
 {
-    if (Game_Var(self, VAR_des_anim) != 0 || TimeStopped()) return;
+    if (Game_Var(self, VAR_des_anim) != 0 || Game_ThrowerTimeStopped()) return;
     const GameValue radius = GameValue(HIT_RADIUS) + Game_Var(self, VAR_the_world_collision);
     if (Game_Call(self, other, FN_collision_circle, Game_X(self), Game_Y(self), radius, TARGET_ALL, 1, 1) ==
         TARGET_NOONE)
@@ -221,7 +216,7 @@ void EnemyHit(CInstance* self, CInstance* other)
 // may not stick yet.
 void WallContact(CInstance* self, CInstance* other, bool mayStick)
 {
-    if (!PlayerExists(self, other) || TimeStopped()) return;
+    if (!PlayerExists(self, other) || Game_ThrowerTimeStopped()) return;
     if (!Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self))) return;
     if (!(Game_Call(self, other, FN_tilemap_get_at_pixel, Game_Var(self, VAR_collision_Tiles2), Game_X(self),
                     Game_Y(self)) > 0.5))
@@ -250,13 +245,7 @@ void WallContact(CInstance* self, CInstance* other, bool mayStick)
 // Gone once 48 pixels outside the view (a missing HUD puts the view at the origin).
 void LeaveView(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    if (x < left - VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + VIEW_MARGIN || y < top - VIEW_MARGIN ||
-        y > top + GAME_VIEW_HEIGHT + VIEW_MARGIN)
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_ThrowerOutsideView(self, VIEW_MARGIN, true)) Game_Call(self, other, FN_instance_destroy);
 }
 
 // The splash of entering a water body, once per entry.
@@ -323,11 +312,11 @@ void psl_Object_player_bullet_Step_0(CInstance* self, CInstance* other)
     }
 
     StoppedPlatform(self, other);
-    if (PlayerExists(self, other) && TimeStopped()) Game_ThrowerSpread(self, other, OBJ_player_bullet);
+    if (PlayerExists(self, other) && Game_ThrowerTimeStopped()) Game_ThrowerSpread(self, other, OBJ_player_bullet);
     if (!SecondJump(self))
     {
         GameValue& speed = Game_Var(self, VAR_move_speed);
-        if (TimeStopped())
+        if (Game_ThrowerTimeStopped())
             Coast(speed);
         else
             speed = KNIFE_SPEED;

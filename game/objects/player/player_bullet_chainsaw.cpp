@@ -58,16 +58,11 @@ constexpr GameStartValue CHAINSAW_START_VALUES[] = {
 };
 // clang-format on
 
-// The player's time stop; a missing player reads as time running.
-bool ChainsawTimeStopped()
-{
-    return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-}
 
 // Block 2: once all but halted in stopped time, with the extra action, one platform below.
 void ChainsawPlatform(CInstance* self, CInstance* other)
 {
-    if (!ChainsawTimeStopped())
+    if (!Game_ThrowerTimeStopped())
     {
         Game_Var(self, VAR_col_on) = 0;
         return;
@@ -83,7 +78,7 @@ void ChainsawSpeed(CInstance* self)
     {
         if (speed > 0) speed = speed * CHAINSAW_BRAKE;
     }
-    else if (ChainsawTimeStopped())
+    else if (Game_ThrowerTimeStopped())
     {
         if (speed > 0) speed = speed * CHAINSAW_COAST;
         Game_SetBuiltin(self, BV_image_speed, 0);
@@ -106,7 +101,7 @@ void ChainsawSpin(CInstance* self)
         Game_SetBuiltin(self, BV_image_xscale, side);
         Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_rot));
     }
-    if (ChainsawTimeStopped()) return;
+    if (Game_ThrowerTimeStopped()) return;
     const GameValue turn = Game_Var(self, VAR_move_speed) * CHAINSAW_SPEED_SCALE * CHAINSAW_SPIN;
     const GameValue scale = Game_Builtin(self, BV_image_xscale);
     if (scale == 1) Game_Var(self, VAR_rot) += turn;
@@ -208,13 +203,7 @@ void ChainsawTrembleDecay(CInstance* self)
 // Block 12: gone 48 pixels beside or below the view; high above it the knife stays in play.
 void ChainsawLeaveView(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    if (x < left - CHAINSAW_VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + CHAINSAW_VIEW_MARGIN ||
-        y > top + GAME_VIEW_HEIGHT + CHAINSAW_VIEW_MARGIN)
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_ThrowerOutsideView(self, CHAINSAW_VIEW_MARGIN, false)) Game_Call(self, other, FN_instance_destroy);
 }
 } // namespace
 
@@ -231,7 +220,7 @@ void psl_Object_player_bullet_chainsaw_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (Game_Script(psl_Script_pause_code, self, other)) return;
     ChainsawPlatform(self, other);
-    if (Game_Exists(self, other, OBJ_player) && ChainsawTimeStopped())
+    if (Game_Exists(self, other, OBJ_player) && Game_ThrowerTimeStopped())
         Game_ThrowerSpread(self, other, OBJ_player_bullet_chainsaw, THROWER_SPREAD_CHAINSAW);
     ChainsawSpeed(self);
     ChainsawSpin(self);

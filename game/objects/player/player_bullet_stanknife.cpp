@@ -83,18 +83,13 @@ constexpr StunFacing STUN_FACINGS[] = {
     {0, 1, 0}, {90, 1, 90}, {180, -1, 0}, {215, -1, 45}, {325, 1, -45},
 };
 
-// The player's time stop, read afresh at each test; a missing player reads as time running.
-bool StunTimeStopped()
-{
-    return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-}
 
 // Block 2: in stopped time, with the extra action, the knife is a foothold for feet above its
 // top, and stops being one for feet well below it; while time runs it is none.
 void StunFoothold(CInstance* self)
 {
     GameValue& foothold = Game_Var(self, VAR_collision_on);
-    if (!StunTimeStopped())
+    if (!Game_ThrowerTimeStopped())
     {
         foothold = 0;
         return;
@@ -114,7 +109,7 @@ void StunSpeed(CInstance* self)
     {
         if (speed > 0) speed = speed * STUN_BRAKE;
     }
-    else if (StunTimeStopped())
+    else if (Game_ThrowerTimeStopped())
     {
         if (speed > 0) speed = speed * STUN_COAST;
         Game_SetBuiltin(self, BV_image_speed, 0);
@@ -139,7 +134,7 @@ void StunFly(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_image_angle, rot + facing.angle);
         break;
     }
-    if (!StunTimeStopped() && dir != STUN_DIR_UP)
+    if (!Game_ThrowerTimeStopped() && dir != STUN_DIR_UP)
     {
         const GameValue scale = Game_Builtin(self, BV_image_xscale);
         if (scale == 1) Game_Var(self, VAR_rot) += STUN_TILT;
@@ -162,7 +157,7 @@ void StunEndAnimation(CInstance* self, CInstance* other)
 // Block 8: a sideways flight rises at first, then sinks ever faster up to 3 pixels a step.
 void StunSink(CInstance* self)
 {
-    if (Game_Var(self, VAR_des_anim) != 0 || StunTimeStopped()) return;
+    if (Game_Var(self, VAR_des_anim) != 0 || Game_ThrowerTimeStopped()) return;
     const GameValue dir = Game_Var(self, VAR_dir);
     if (dir != 0 && dir != 180) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
@@ -185,7 +180,7 @@ void CallThunder(CInstance* self, CInstance* other)
 // Block 9: every enemy in the shock circle is struck in this one step.
 void StunZap(CInstance* self, CInstance* other)
 {
-    if (Game_Var(self, VAR_collision_interval) != 0 || StunTimeStopped()) return;
+    if (Game_Var(self, VAR_collision_interval) != 0 || Game_ThrowerTimeStopped()) return;
     const GameValue ahead = (Game_Var(self, VAR_dir) + 90) * STUN_RADIANS;
     const GameValue cx = Game_X(self) + Game_Call(self, other, FN_sin, ahead) * ZAP_AHEAD;
     const GameValue cy = Game_Y(self) + Game_Call(self, other, FN_cos, ahead) * ZAP_AHEAD;
@@ -238,13 +233,7 @@ void StunSparks(CInstance* self, CInstance* other)
 // Block 13: gone 48 pixels outside the view (a missing HUD puts the view at the origin).
 void StunLeaveView(CInstance* self, CInstance* other)
 {
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    if (x < left - STUN_VIEW_MARGIN || x > left + GAME_VIEW_WIDTH + STUN_VIEW_MARGIN || y < top - STUN_VIEW_MARGIN ||
-        y > top + GAME_VIEW_HEIGHT + STUN_VIEW_MARGIN)
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_ThrowerOutsideView(self, STUN_VIEW_MARGIN, true)) Game_Call(self, other, FN_instance_destroy);
 }
 } // namespace
 
@@ -262,7 +251,7 @@ void psl_Object_player_bullet_stanknife_Step_0(CInstance* self, CInstance* other
     GameFrame frame;
     if (Game_Script(psl_Script_pause_code, self, other)) return;
     StunFoothold(self);
-    if (Game_Exists(self, other, OBJ_player) && StunTimeStopped())
+    if (Game_Exists(self, other, OBJ_player) && Game_ThrowerTimeStopped())
         Game_ThrowerSpread(self, other, OBJ_player_bullet_stanknife, THROWER_SPREAD_STUN);
     StunSpeed(self);
     StunFly(self, other);

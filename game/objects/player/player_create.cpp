@@ -6,10 +6,6 @@
 namespace
 {
 // The computed starts.
-GameValue PlayerTileMap(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
-}
 GameValue PlayerKnifeTotal(CInstance*, CInstance*) // 18 + 3 x the global `exitem_A`
 {
     return GameValue(18) + GameValue(3) * Game_Global(VAR_exitem_A);
@@ -37,7 +33,7 @@ constexpr GameStartValue PLAYER_START_VALUES[] = {
     {VAR_invincible_count, 0}, {VAR_destroy, 0}, {VAR_up_vision_on, 0}, {VAR_frame, 0}, {VAR_velocity_B, 3.3},
     {VAR_velocity_C, 3}, {VAR_gravity_P, 0.37}, {VAR_gravity_MAX, 8}, {VAR_ground_D, 0}, {VAR_ground_D2, 0},
     {VAR_jump_speed_, 8}, {VAR_sliding_len, 12}, {VAR_sliding_friction, 12}, {VAR_sliding_speed, 6},
-    {VAR_sliding_box, 28}, {VAR_collision_Tiles, 0, COMPUTED, PlayerTileMap},
+    {VAR_sliding_box, 28}, {VAR_collision_Tiles, 0, COMPUTED, Game_StartCollisionMap},
     {VAR_afterarray_index, 0, ARRAY}, {VAR_afterarray_image, 0, ARRAY},
     {VAR_afterarray_x, 0, ARRAY}, {VAR_afterarray_y, 0, ARRAY},
     {VAR_afterarray_xscale, 0, ARRAY}, {VAR_run_start_dir, 0}, {VAR_personal, 0},

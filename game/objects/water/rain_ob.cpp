@@ -10,14 +10,10 @@
 
 namespace
 {
-GameValue RainTiles(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
-}
 
 constexpr GameStartValue RAIN_START_VALUES[] = {
     {VAR_anim, 0},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, RainTiles},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_des_anim, 0},
     {VAR_des, 0},
 };

@@ -22,10 +22,6 @@ GameValue WallWaterSurface(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_surface_create, 128, 512);
 }
-GameValue WallWaterTiles(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
-}
 
 constexpr GameStartValue WALL_WATER_START_VALUES[] = {
     {VAR_yscale, 4},
@@ -46,7 +42,7 @@ constexpr GameStartValue WALL_WATER_START_VALUES[] = {
     {VAR_mizutama_count, 0},
     {VAR_notstop_count, 0},
     {VAR_move_mode, 0},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, WallWaterTiles},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_self_sibuki, 0},
     {VAR_self_sibuki_count, 0},
 };

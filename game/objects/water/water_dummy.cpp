@@ -35,9 +35,7 @@ void psl_Object_water_dummy_Step_0(CInstance* self, CInstance* other)
     if (!Game_WaterInView(self, other)) return;
     if (Game_Script(psl_Script_pause_code, self, other)) return;
     const int32_t player = Game_Object(OBJ_player);
-    const bool hit = Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
-                               Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right),
-                               Game_Builtin(self, BV_bbox_bottom), player, true, true) != TARGET_NOONE;
+    const bool hit = Game_WaterBoxMeetsPlayer(self, other, player);
     if (Game_FirstVarOr(OBJ_player, VAR_pause, 0)) return;
     if (hit && Game_BuiltinOf(player, BV_y) > Game_Y(self) + VOLUME_SUBMERGED_DEPTH)
         Game_SetVarOn(player, VAR_in_water, 1);

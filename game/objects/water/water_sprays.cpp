@@ -91,6 +91,16 @@ bool PlayerStopped()
 {
     return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
 }
+// One step of a spray's flight at the spray factor: its fall speed grows by the gravity, then
+// it moves by `xSpeed` across and by the fall speed down.
+void SprayFlies(CInstance* self, GameValue xSpeed)
+{
+    const GameValue f = SprayFactor();
+    GameValue& fall = Game_Var(self, VAR_gravity_C);
+    fall += GameValue(SPRAY_GRAVITY) * f;
+    Game_SetBuiltin(self, BV_x, Game_X(self) + xSpeed * f);
+    Game_SetBuiltin(self, BV_y, Game_Y(self) + fall * f);
+}
 
 // While time is stopped a young splash keeps the player's origin out of x - 6 .. x + 6,
 // moving her toward the side she is on; exactly at x she goes right.
@@ -139,11 +149,7 @@ void psl_Object_mizushibuki_ob_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_image_speed, PlayerSlow() ? SPRAY_SLOW_FACTOR : 1.0);
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 0.5)
         Game_Call(self, other, FN_instance_destroy);
-    const GameValue f = SprayFactor();
-    GameValue& fall = Game_Var(self, VAR_gravity_C);
-    fall += GameValue(SPRAY_GRAVITY) * f;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Var(self, VAR_velocity_X) * f);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + fall * f);
+    SprayFlies(self, Game_Var(self, VAR_velocity_X));
 }
 
 GAME_PRECREATE_INHERITED(taki_mizushibuki)
@@ -204,10 +210,5 @@ void psl_Object_mizushibuki_collision_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_image_speed, PlayerSlow() ? speed * SPRAY_SLOW_FACTOR : speed);
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 1)
         Game_Call(self, other, FN_instance_destroy);
-    const GameValue f = SprayFactor();
-    GameValue& fall = Game_Var(self, VAR_gravity_C);
-    fall += GameValue(SPRAY_GRAVITY) * f;
-    Game_SetBuiltin(self, BV_x,
-                    Game_X(self) + (Game_Var(self, VAR_velo_X) + Game_Var(self, VAR_velocity_X)) * f);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + fall * f);
+    SprayFlies(self, Game_Var(self, VAR_velo_X) + Game_Var(self, VAR_velocity_X));
 }

@@ -50,14 +50,18 @@ class KnifeStage : public TestInstanceAccess<PlayerAirStage>
         harness.Run(1);
     }
 
+    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
 
-    // A knife made by the harness at (x, y) flying in `dir`.
-    int32_t Knife(double x, double y, double dir)
+    // A knife of kind `object` made by the harness at (x, y) flying in `dir`, its `dir` set
+    // before its first step as the player's release sets it.
+    int32_t KnifeOf(const char* object, double x, double y, double dir)
     {
-        const int32_t knife = harness.Create("player_bullet", x, y);
+        const int32_t knife = harness.Create(object, x, y);
         SetOf(knife, "dir", dir);
         return knife;
     }
+    // A plain knife at (x, y) flying in `dir`.
+    int32_t Knife(double x, double y, double dir) { return KnifeOf("player_bullet", x, y, dir); }
     // An enemy of the stage's first kind at (x, y) with hit points and no invincibility.
     int32_t Enemy(double x, double y, double invincible = 0)
     {
@@ -65,6 +69,23 @@ class KnifeStage : public TestInstanceAccess<PlayerAirStage>
         SetOf(enemy, "enemy_hp", 100);
         SetOf(enemy, "invincible", invincible);
         return enemy;
+    }
+    // A figure that stands still and takes hits, with plenty of hit points.
+    int32_t StandingFigure(double x, double y, double invincible = 0)
+    {
+        const int32_t figure = harness.Create("QVenemy_0_07", x, y);
+        SetOf(figure, "enemy_hp", 1000);
+        SetOf(figure, "invincible", invincible);
+        return figure;
+    }
+
+    // The index a list made and freed at once takes: the same before and after a step that
+    // freed every list it made.
+    double FreeListIndex()
+    {
+        const double list = harness.Call("ds_list_create").real;
+        harness.Call("ds_list_destroy", {list});
+        return list;
     }
 
     // The frames of the recorded calls of a built-in whose first argument is `first`.

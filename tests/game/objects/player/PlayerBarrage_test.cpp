@@ -22,6 +22,21 @@ class PlayerBarrageStage : public SkillStage
         SetSkills({skill});
         return TapSkill();
     }
+    // The skill started in a stop with time to spare, so that the stop outlasts its first steps.
+    int64_t StartSkillInAStop(double skill)
+    {
+        StopPastStartUp();
+        SetHud("maxstop", 200);
+        SetHud("time_stop_count", 100);
+        return StartSkill(skill);
+    }
+    // Nine steps, then the tenth with `knives` knives left.
+    void TenthStepWithKnivesLeft(double knives)
+    {
+        Step(9);
+        SetPlayer("knife_total", knives);
+        Step();
+    }
     // The knives' flight directions made in the frame.
     std::vector<double> KnifeDirsIn(int64_t frame)
     {
@@ -83,7 +98,8 @@ TEST_F(PlayerBarrageStage, TheKnivesLeaveFromThreePlacesSwayingByVolleyAndFlyStr
             const std::vector<GameHarnessCall> knives = MadeIn("player_bullet", first + 10 + 6 * v);
             ASSERT_EQ(knives.size(), 3u) << v;
             const double w = sway[(static_cast<int>(loop2) + v) % 4];
-            const double places[3][2] = {{x + 32 * facing, y - 27 + w}, {x + 16 * facing, y - 36 + w}, {x, y - 18 + w}};
+            const double places[3][2] = {
+                {x + 32 * facing, y - 27 + w}, {x + 16 * facing, y - 36 + w}, {x, y - 18 + w}};
             for (int k = 0; k < 3; ++k)
             {
                 EXPECT_EQ(knives[k].args[0].real, places[k][0]) << v << " " << k;
@@ -162,7 +178,8 @@ TEST_F(PlayerBarrageStage, OfTwoEnemiesTheOneNearestThePointAheadIsAimedAt)
     const int32_t nearPlayer = Enemy(x + 60, y - 60);
     const int32_t nearPoint = Enemy(x + 140, y - 70);
     Step(9);
-    for (const auto& [id, dx, dy] : {std::tuple{nearPlayer, 60.0, -60.0}, std::tuple{nearPoint, 140.0, -70.0}})
+    for (const auto& [id, dx, dy] :
+         {std::tuple{nearPlayer, 60.0, -60.0}, std::tuple{nearPoint, 140.0, -70.0}})
     {
         SetOf(id, "x", x + dx);
         SetOf(id, "y", y + dy);
@@ -186,14 +203,9 @@ TEST_F(PlayerBarrageStage, AnEnemyAtNoNumberedPlaceLiesOffTheView)
 
 TEST_F(PlayerBarrageStage, InAStopTwoKnivesLeftMakeTwoKnives)
 {
-    StopPastStartUp();
-    SetHud("maxstop", 200);
-    SetHud("time_stop_count", 100);
-    const int64_t first = StartSkill(1);
+    const int64_t first = StartSkillInAStop(1);
     EXPECT_EQ(PlayerReal("skill00"), 1);
-    Step(9);
-    SetPlayer("knife_total", 2);
-    Step();
+    TenthStepWithKnivesLeft(2);
     ASSERT_EQ(harness.Frame(), first + 10);
     EXPECT_EQ(MadeIn("player_bullet", first + 10).size(), 2u);
     EXPECT_EQ(PlayerReal("knife_total"), -1);
@@ -243,14 +255,9 @@ TEST_F(PlayerBarrageStage, TheVolleySendsOneArrowEverySixthStepInASpreadWithItsR
 
 TEST_F(PlayerBarrageStage, AVolleyWithoutKnivesMakesNothingAndKeepsItsAngle)
 {
-    StopPastStartUp();
-    SetHud("maxstop", 200);
-    SetHud("time_stop_count", 100);
-    const int64_t first = StartSkill(3);
+    const int64_t first = StartSkillInAStop(3);
     ASSERT_EQ(PlayerReal("skill02"), 1);
-    Step(9);
-    SetPlayer("knife_total", 0);
-    Step();
+    TenthStepWithKnivesLeft(0);
     ASSERT_EQ(harness.Frame(), first + 10);
     EXPECT_TRUE(Made("fairy_arrow").empty());
     EXPECT_TRUE(Made("arrow_ring_big").empty());

@@ -18,22 +18,8 @@ class ChainsawStage : public KnifeStage
   protected:
     void SetUp() override { BootKnives(); }
 
-    bool ChainsawAlive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
     // A chainsaw knife at (x, y) facing `dir` (+1 right, -1 left).
-    int32_t Chainsaw(double x, double y, double dir)
-    {
-        const int32_t knife = harness.Create("player_bullet_chainsaw", x, y);
-        SetOf(knife, "dir", dir);
-        return knife;
-    }
-    // A figure that stands still and takes hits, with plenty of hit points.
-    int32_t ChainsawFigure(double x, double y)
-    {
-        const int32_t figure = harness.Create("QVenemy_0_07", x, y);
-        SetOf(figure, "enemy_hp", 1000);
-        SetOf(figure, "invincible", 0);
-        return figure;
-    }
+    int32_t Chainsaw(double x, double y, double dir) { return KnifeOf("player_bullet_chainsaw", x, y, dir); }
 };
 
 TEST_F(ChainsawStage, AKnifeThatHitsNothingRisesFortyStepsOnItsArcAndSpins)
@@ -69,7 +55,7 @@ TEST_F(ChainsawStage, AKnifeThatHitsNothingRisesFortyStepsOnItsArcAndSpins)
 
 TEST_F(ChainsawStage, AGrindBrakesTheKnifeHopsOnceAndComesEverySixthStep)
 {
-    const int32_t figure = ChainsawFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t knife = Chainsaw(978, 900, 1);
     std::vector<int> grinds;
     std::vector<double> speeds;
@@ -108,7 +94,7 @@ TEST_F(ChainsawStage, AGrindBrakesTheKnifeHopsOnceAndComesEverySixthStep)
 
 TEST_F(ChainsawStage, TheGrindPullsTheKnifeTenPixelsTowardTheEnemy)
 {
-    const int32_t figure = ChainsawFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t knife = Chainsaw(978, 900, 1);
     harness.Run(1);
     // Before the grind the arc took it to (980, 892); the pull then goes 10 pixels toward
@@ -123,8 +109,8 @@ TEST_F(ChainsawStage, TheGrindPullsTheKnifeTenPixelsTowardTheEnemy)
 
 TEST_F(ChainsawStage, TwoEnemiesInTheCircleAreBothGroundInOneStep)
 {
-    const int32_t a = ChainsawFigure(1000, 900);
-    const int32_t b = ChainsawFigure(1004, 896);
+    const int32_t a = StandingFigure(1000, 900);
+    const int32_t b = StandingFigure(1004, 896);
     harness.Set("audio_task", "audio_03_overlap", 0);
     Chainsaw(978, 900, 1);
     harness.Run(1);
@@ -143,15 +129,15 @@ TEST_F(ChainsawStage, TheGrindPassesOverInvincibleAndOffScreenEnemiesAndOthers)
         double y, invincible;
         bool hit;
     } const cases[] = {
-        {900, 1.5, false},         // invincible above 1
-        {900, 1, true},            // exactly 1 is hit
-        {VIEW_Y - 10, 0, false},   // the view's edge less 10 is outside
+        {900, 1.5, false},       // invincible above 1
+        {900, 1, true},          // exactly 1 is hit
+        {VIEW_Y - 10, 0, false}, // the view's edge less 10 is outside
         {VIEW_Y - 9.5, 0, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.y + c.invincible);
-        const int32_t figure = ChainsawFigure(1000, c.y);
+        const int32_t figure = StandingFigure(1000, c.y);
         SetOf(figure, "invincible", c.invincible);
         const int32_t knife = Chainsaw(978, c.y + 8, 1); // the arc lifts it to the figure
         harness.Run(1);
@@ -170,7 +156,7 @@ TEST_F(ChainsawStage, TheGrindPassesOverInvincibleAndOffScreenEnemiesAndOthers)
 
 TEST_F(ChainsawStage, ABrakedKnifeFallsFromItsThirtyFirstCountedStep)
 {
-    const int32_t figure = ChainsawFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t knife = Chainsaw(978, 900, 1);
     harness.Run(1);
     harness.Destroy(figure); // one grind only, so no pull moves it later
@@ -193,8 +179,8 @@ TEST_F(ChainsawStage, AKnifeIsGone48PixelsBesideOrBelowTheViewButNeverAbove)
         double x, y;
         bool gone;
     } const cases[] = {
-        {VIEW_X - 60, 900, true},        // left
-        {VIEW_X + 640 + 47, 900, true},  // right once the arc's 2 pixels take it past 48
+        {VIEW_X - 60, 900, true},       // left
+        {VIEW_X + 640 + 47, 900, true}, // right once the arc's 2 pixels take it past 48
         {VIEW_X + 640 + 40, 900, false},
         {1000, VIEW_Y + 360 + 60, true}, // below
         {1000, VIEW_Y - 400, false},     // high above stays in play
@@ -206,8 +192,8 @@ TEST_F(ChainsawStage, AKnifeIsGone48PixelsBesideOrBelowTheViewButNeverAbove)
         SCOPED_TRACE(c.x + c.y);
         const int32_t knife = Chainsaw(c.x, c.y, 1);
         harness.Run(1);
-        EXPECT_EQ(!ChainsawAlive(knife), c.gone);
-        if (ChainsawAlive(knife)) harness.Destroy(knife);
+        EXPECT_EQ(!Alive(knife), c.gone);
+        if (Alive(knife)) harness.Destroy(knife);
     }
 }
 
@@ -266,18 +252,12 @@ TEST_F(ChainsawStage, TwoKnivesOnOneSpotDriftApartInStoppedTime)
 }
 TEST_F(ChainsawStage, TheGrindListDiesInTheStepThatBuiltIt)
 {
-    auto chainsawFreeList = [this]
-    {
-        const double list = harness.Call("ds_list_create").real;
-        harness.Call("ds_list_destroy", {list});
-        return list;
-    };
-    const double before = chainsawFreeList();
-    ChainsawFigure(1000, 900);
+    const double before = FreeListIndex();
+    StandingFigure(1000, 900);
     const int32_t knife = Chainsaw(978, 900, 1);
     harness.Run(1);
     ASSERT_EQ(RealOf(knife, "move_stop"), 1);
-    EXPECT_EQ(chainsawFreeList(), before);
+    EXPECT_EQ(FreeListIndex(), before);
 }
 
 TEST_F(ChainsawStage, WithoutAPlayerTheKnifeFliesAsWithTimeRunningAndGrindsForNothing)
@@ -288,7 +268,7 @@ TEST_F(ChainsawStage, WithoutAPlayerTheKnifeFliesAsWithTimeRunningAndGrindsForNo
     for (const char* object : {"player", "player_vision", "player_under", "gauge"})
         for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
             harness.Destroy(id);
-    const int32_t figure = ChainsawFigure(300, 200);
+    const int32_t figure = StandingFigure(300, 200);
     const int32_t knife = Chainsaw(278, 200, 1);
     harness.Run(1);
     EXPECT_NEAR(RealOf(knife, "rot"), 2, 1e-9);
@@ -301,13 +281,13 @@ TEST_F(ChainsawStage, WithoutAPlayerTheKnifeFliesAsWithTimeRunningAndGrindsForNo
 TEST_F(ChainsawStage, WithoutAHudTheViewIsAtTheRoomsCorner)
 {
     harness.Destroy(harness.FirstInstance("gauge"));
-    const int32_t figure = ChainsawFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t far = Chainsaw(978, 900, 1);
     const int32_t near = Chainsaw(600, 300, 1);
     harness.Run(1);
-    EXPECT_FALSE(ChainsawAlive(far));
+    EXPECT_FALSE(Alive(far));
     EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "an enemy off that view is not ground";
-    EXPECT_TRUE(ChainsawAlive(near));
+    EXPECT_TRUE(Alive(near));
 }
 TEST_F(ChainsawStage, TheKnifeIsDrawnTremblingAfterAGrind)
 {
@@ -331,7 +311,7 @@ TEST_F(ChainsawStage, TheKnifeIsDrawnTremblingAfterAGrind)
     EXPECT_EQ(draws[0].args.at(8).real, 1);
     harness.Destroy(knife);
 
-    ChainsawFigure(1000, 900);
+    StandingFigure(1000, 900);
     const int32_t grinding = Chainsaw(978, 900, 1);
     harness.ClearCalls();
     harness.Run(1);

@@ -11,7 +11,6 @@ class KnifeEffectStage : public KnifeStage
 {
   protected:
     void SetUp() override { BootKnives(); }
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
 };
 
 TEST_F(KnifeEffectStage, ATrailLives28StepsFromSpeed10And14From5)

@@ -18,19 +18,9 @@ class StunKnifeStage : public KnifeStage
   protected:
     void SetUp() override { BootKnives(); }
 
-    bool StunAlive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
     int32_t StunKnife(double x, double y, double dir)
     {
-        const int32_t knife = harness.Create("player_bullet_stanknife", x, y);
-        SetOf(knife, "dir", dir);
-        return knife;
-    }
-    int32_t StunFigure(double x, double y)
-    {
-        const int32_t figure = harness.Create("QVenemy_0_07", x, y);
-        SetOf(figure, "enemy_hp", 1000);
-        SetOf(figure, "invincible", 0);
-        return figure;
+        return KnifeOf("player_bullet_stanknife", x, y, dir);
     }
 };
 
@@ -91,7 +81,7 @@ TEST_F(StunKnifeStage, AKnifeFliesThroughWalls)
     // The stage's right wall stands from x 1248 on.
     const int32_t knife = StunKnife(1220, 900, 0);
     harness.Run(5);
-    ASSERT_TRUE(StunAlive(knife));
+    ASSERT_TRUE(Alive(knife));
     EXPECT_NEAR(RealOf(knife, "x"), 1270, 1e-3);
     EXPECT_EQ(RealOf(knife, "des_anim"), 0);
 }
@@ -180,7 +170,7 @@ TEST_F(StunKnifeStage, AnEnemyInTheCircleIsStruckEverySixRunningStepsUntilTheAni
 {
     // Sprite 228 has 20 frames: the end animation runs 24 steps after the first strike, and
     // strikes fall on steps 1, 7, 13, 19 and 25, the last in the step the knife is gone.
-    const int32_t figure = StunFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t knife = StunKnife(975, 901, 0);
     std::vector<int> strikes;
     double hp = 1000;
@@ -212,7 +202,7 @@ TEST_F(StunKnifeStage, AnEnemyInTheCircleIsStruckEverySixRunningStepsUntilTheAni
             EXPECT_EQ(RealOf(knife, "first_attack"), 1);
             EXPECT_NEAR(RealOf(knife, "hit_friction"), 3.9, 1e-9);
         }
-        if (!StunAlive(knife)) gone = step;
+        if (!Alive(knife)) gone = step;
     }
     EXPECT_EQ(strikes, (std::vector<int>{1, 7, 13, 19, 25}));
     EXPECT_EQ(gone, 25);
@@ -222,8 +212,8 @@ TEST_F(StunKnifeStage, AnEnemyInTheCircleIsStruckEverySixRunningStepsUntilTheAni
 
 TEST_F(StunKnifeStage, TwoEnemiesAreBothStruckAndTheThunderStartsWithinTheView)
 {
-    const int32_t a = StunFigure(1000, 900);
-    const int32_t b = StunFigure(1000, 908);
+    const int32_t a = StandingFigure(1000, 900);
+    const int32_t b = StandingFigure(1000, 908);
     StunKnife(975, 901, 0);
     harness.Run(1);
     EXPECT_LT(RealOf(a, "enemy_hp"), 1000);
@@ -246,7 +236,7 @@ TEST_F(StunKnifeStage, TheThunderOfAKnifeNearOrAboveTheViewTopStartsBelowIt)
     {
         SCOPED_TRACE(c.knifeY);
         harness.ClearCalls();
-        const int32_t figure = StunFigure(1000, c.knifeY);
+        const int32_t figure = StandingFigure(1000, c.knifeY);
         const int32_t knife = StunKnife(975, c.knifeY + 1, 0);
         harness.Run(1);
         const int32_t thunder = harness.FirstInstance("vertical_thunder_ob");
@@ -289,8 +279,8 @@ TEST_F(StunKnifeStage, AKnifeIsGone48PixelsOutsideTheView)
         SCOPED_TRACE(c.x + c.y);
         const int32_t knife = StunKnife(c.x, c.y, c.dir);
         harness.Run(1);
-        EXPECT_EQ(!StunAlive(knife), c.gone);
-        if (StunAlive(knife)) harness.Destroy(knife);
+        EXPECT_EQ(!Alive(knife), c.gone);
+        if (Alive(knife)) harness.Destroy(knife);
     }
 }
 TEST_F(StunKnifeStage, AKnifeReleasedFacingLeftFliesLeftMirrored)
@@ -316,19 +306,13 @@ TEST_F(StunKnifeStage, AKnifeReleasedFacingLeftFliesLeftMirrored)
 
 TEST_F(StunKnifeStage, TheStrikeListDiesInTheStepThatBuiltIt)
 {
-    auto stunFreeList = [this]
-    {
-        const double list = harness.Call("ds_list_create").real;
-        harness.Call("ds_list_destroy", {list});
-        return list;
-    };
-    const double before = stunFreeList();
-    StunFigure(1000, 900);
+    const double before = FreeListIndex();
+    StandingFigure(1000, 900);
     StunKnife(1004, 900, 90); // a knife that is no enemy in the circle too
     const int32_t knife = StunKnife(975, 901, 0);
     harness.Run(1);
     ASSERT_EQ(RealOf(knife, "des_anim"), 1);
-    EXPECT_EQ(stunFreeList(), before);
+    EXPECT_EQ(FreeListIndex(), before);
 }
 
 TEST_F(StunKnifeStage, WithoutAPlayerTimeRunsAndAStrikeTakesNothing)
@@ -339,7 +323,7 @@ TEST_F(StunKnifeStage, WithoutAPlayerTimeRunsAndAStrikeTakesNothing)
     for (const char* object : {"player", "player_vision", "player_under", "gauge"})
         for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
             harness.Destroy(id);
-    const int32_t figure = StunFigure(300, 200);
+    const int32_t figure = StandingFigure(300, 200);
     const int32_t knife = StunKnife(275, 201, 0);
     harness.Run(1);
     EXPECT_EQ(RealOf(knife, "des_anim"), 1);
@@ -354,13 +338,13 @@ TEST_F(StunKnifeStage, WithoutAPlayerTimeRunsAndAStrikeTakesNothing)
 TEST_F(StunKnifeStage, WithoutAHudTheViewIsAtTheRoomsCorner)
 {
     harness.Destroy(harness.FirstInstance("gauge"));
-    const int32_t figure = StunFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t far = StunKnife(975, 901, 0);
     const int32_t near = StunKnife(600, 300, 0);
     harness.Run(1);
-    EXPECT_FALSE(StunAlive(far)) << "48 pixels past the corner's view";
+    EXPECT_FALSE(Alive(far)) << "48 pixels past the corner's view";
     EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "an enemy off that view is not struck";
-    EXPECT_TRUE(StunAlive(near));
+    EXPECT_TRUE(Alive(near));
 }
 TEST_F(StunKnifeStage, TheKnifeIsDrawnTremblingAfterAStrike)
 {
@@ -383,7 +367,7 @@ TEST_F(StunKnifeStage, TheKnifeIsDrawnTremblingAfterAStrike)
     EXPECT_EQ(draws[0].args.at(7).real, 16777215);
     harness.Destroy(flying);
 
-    StunFigure(1000, 900);
+    StandingFigure(1000, 900);
     const int32_t knife = StunKnife(975, 901, 0);
     harness.ClearCalls();
     harness.Run(1);

@@ -19,7 +19,6 @@ class PlayerBulletStage : public KnifeStage
   protected:
     void SetUp() override { BootKnives(); }
 
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
     // Steps until the instance is gone (at most `budget`); how many ran.
     int StepsUntilGone(int32_t id, int budget)
     {
@@ -92,19 +91,13 @@ TEST_F(PlayerBulletStage, TheHitListDiesInTheStepThatBuiltIt)
 {
     // A list made and freed around the hit step takes the same free index both times: the
     // step's own list was freed again.
-    auto freeList = [this]
-    {
-        const double list = harness.Call("ds_list_create").real;
-        harness.Call("ds_list_destroy", {list});
-        return list;
-    };
-    const double before = freeList();
+    const double before = FreeListIndex();
     Enemy(1000, 900);
     Knife(1006, 900, 180); // a non-enemy in the circle too
     const int32_t knife = Knife(990, 900, 0);
     harness.Run(1);
     ASSERT_EQ(RealOf(knife, "des_anim"), 1);
-    EXPECT_EQ(freeList(), before);
+    EXPECT_EQ(FreeListIndex(), before);
 }
 
 TEST_F(PlayerBulletStage, TheHitWindowPassesOverInvincibleAndOffScreenEnemies)

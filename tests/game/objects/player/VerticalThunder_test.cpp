@@ -16,13 +16,6 @@ class VerticalThunderStage : public KnifeStage
     void SetUp() override { BootKnives(); }
 
     int32_t Thunder(double x, double y) { return harness.Create("vertical_thunder_ob", x, y); }
-    int32_t ThunderFigure(double x, double y, double invincible = 0)
-    {
-        const int32_t figure = harness.Create("QVenemy_0_07", x, y);
-        SetOf(figure, "enemy_hp", 1000);
-        SetOf(figure, "invincible", invincible);
-        return figure;
-    }
     // Long enough an animation for the strike; the engine advances the frame by the speed.
     void ThunderLasts(int32_t thunder) { SetOf(thunder, "image_speed", 0); }
 };
@@ -32,10 +25,10 @@ TEST_F(VerticalThunderStage, ItStrikesOnceInItsSecondRunningStepForTwiceTheAttac
     // The stand-in figure's mask reaches 16 pixels from its origin: the one at x + 40 meets
     // the column with its origin outside it, the one at x + 60 does not; the one 200 below
     // is inside.
-    const int32_t near = ThunderFigure(1040, 900);
-    const int32_t below = ThunderFigure(1000, 1060);
-    const int32_t beside = ThunderFigure(1060, 900);
-    const int32_t guarded = ThunderFigure(990, 900, 2);
+    const int32_t near = StandingFigure(1040, 900);
+    const int32_t below = StandingFigure(1000, 1060);
+    const int32_t beside = StandingFigure(1060, 900);
+    const int32_t guarded = StandingFigure(990, 900, 2);
     const int32_t thunder = Thunder(1000, 860);
     ThunderLasts(thunder);
     harness.Run(1);
@@ -57,7 +50,7 @@ TEST_F(VerticalThunderStage, ItStrikesOnceInItsSecondRunningStepForTwiceTheAttac
 
 TEST_F(VerticalThunderStage, StoppedTimeHoldsTheCountAndTheStrike)
 {
-    const int32_t figure = ThunderFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     SetPlayer("pause", 1);
     const int32_t thunder = Thunder(1000, 900);
     ThunderLasts(thunder);
@@ -76,7 +69,9 @@ TEST_F(VerticalThunderStage, ItKeepsBelowTheViewsTop)
     struct
     {
         double y, kept;
-    } const cases[] = {{VIEW_Y - 300, VIEW_Y + 180}, {VIEW_Y - 100, VIEW_Y + 60}, {VIEW_Y + 30, VIEW_Y + 60},
+    } const cases[] = {{VIEW_Y - 300, VIEW_Y + 180},
+                       {VIEW_Y - 100, VIEW_Y + 60},
+                       {VIEW_Y + 30, VIEW_Y + 60},
                        {VIEW_Y + 200, VIEW_Y + 200}};
     for (const auto& c : cases)
     {
@@ -93,26 +88,20 @@ TEST_F(VerticalThunderStage, ItIsGoneOnceItsAnimationReachesItsLastFrame)
     const int32_t thunder = Thunder(1000, 900);
     SetOf(thunder, "image_speed", 0);
     SetOf(thunder, "image_index", 3.5); // the stand-in bolt has 4 frames
-    const int32_t figure = ThunderFigure(1000, 900);
+    const int32_t figure = StandingFigure(1000, 900);
     harness.Run(1);
     EXPECT_EQ(harness.Call("instance_exists", {thunder}).real, 0);
     EXPECT_EQ(RealOf(figure, "enemy_hp"), 1000) << "gone in its first step, it never strikes";
 }
 TEST_F(VerticalThunderStage, TheStrikeListDiesInTheStepThatBuiltIt)
 {
-    auto thunderFreeList = [this]
-    {
-        const double list = harness.Call("ds_list_create").real;
-        harness.Call("ds_list_destroy", {list});
-        return list;
-    };
-    const double before = thunderFreeList();
-    const int32_t figure = ThunderFigure(1000, 900);
+    const double before = FreeListIndex();
+    const int32_t figure = StandingFigure(1000, 900);
     const int32_t thunder = Thunder(1000, 900);
     ThunderLasts(thunder);
     harness.Run(2);
     ASSERT_LT(RealOf(figure, "enemy_hp"), 1000);
-    EXPECT_EQ(thunderFreeList(), before);
+    EXPECT_EQ(FreeListIndex(), before);
 }
 
 TEST_F(VerticalThunderStage, WithoutAPlayerOrAHudItStrikesForNothingAtTheRoomsCorner)
@@ -122,8 +111,8 @@ TEST_F(VerticalThunderStage, WithoutAPlayerOrAHudItStrikesForNothingAtTheRoomsCo
         for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
             harness.Destroy(id);
     harness.Destroy(harness.FirstInstance("gauge"));
-    const int32_t inView = ThunderFigure(300, 200);
-    const int32_t offView = ThunderFigure(1000, 900);
+    const int32_t inView = StandingFigure(300, 200);
+    const int32_t offView = StandingFigure(1000, 900);
     const int32_t thunder = Thunder(300, 100);
     const int32_t other = Thunder(1000, 900);
     for (int32_t id : {thunder, other})

@@ -35,17 +35,19 @@ class WaterFlowStage : public TimeStopStage
     // fixture's one step, the objects' first.
     void BootFlow(const std::vector<FlowMade>& objects)
     {
-        beforeFirstStep = [this, objects]
-        {
-            for (const FlowMade& m : objects)
-            {
-                const int32_t id = harness.Create(m.object, m.x, m.y, m.depth);
-                for (const auto& [name, value] : m.settings)
-                    SetOf(id, name, value);
-                made.push_back(id);
-            }
-        };
+        beforeFirstStep = [this, objects] { MakeFlow(objects); };
         BootStop();
+    }
+    // Makes the objects with their settings, each kept in `made`.
+    void MakeFlow(const std::vector<FlowMade>& objects)
+    {
+        for (const FlowMade& m : objects)
+        {
+            const int32_t id = harness.Create(m.object, m.x, m.y, m.depth);
+            for (const auto& [name, value] : m.settings)
+                SetOf(id, name, value);
+            made.push_back(id);
+        }
     }
 
     bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }

@@ -144,13 +144,7 @@ class RainFrontStage : public RainStage
         beforeFirstStep = [this, pools]
         {
             beforeFront();
-            for (const FlowMade& m : pools)
-            {
-                const int32_t id = harness.Create(m.object, m.x, m.y, m.depth);
-                for (const auto& [name, value] : m.settings)
-                    SetOf(id, name, value);
-                made.push_back(id);
-            }
+            MakeFlow(pools);
         };
         BootStop();
         if (HasFatalFailure()) return;

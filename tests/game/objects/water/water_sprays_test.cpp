@@ -28,6 +28,18 @@ class WaterSpraysStage : public WaterFlowStage
         Step();
         return {RealOf(id, "gravity_C") - fall, RealOf(id, "x") - x, RealOf(id, "y") - y};
     }
+    // A press late in a throw chains into rapid fire, which makes the overlay: the overlay
+    // (NOONE where none was made).
+    int32_t RapidThrowsOverlay()
+    {
+        BootFlow({});
+        harness.SetGlobal("mp", 100);
+        Press(KEY_FLOW_ATTACK);
+        Step(10);
+        Press(KEY_FLOW_ATTACK);
+        Step();
+        return harness.FirstInstance("knife_ransya_ob");
+    }
 };
 
 TEST_F(WaterSpraysStage, TheSpraysMoveAtAFifthWhileTheTimeScaleIsNotOne)
@@ -160,14 +172,7 @@ TEST_F(WaterSpraysStage, AYoungSplashKeepsThePlayerOutWhileTimeIsStopped)
 
 TEST_F(WaterSpraysStage, TheRapidThrowsOverlayFollowsThePlayersImageInFront)
 {
-    BootFlow({});
-    harness.SetGlobal("mp", 100);
-    // A press late in a throw chains into rapid fire, which makes the overlay.
-    Press(KEY_FLOW_ATTACK);
-    Step(10);
-    Press(KEY_FLOW_ATTACK);
-    Step();
-    const int32_t overlay = harness.FirstInstance("knife_ransya_ob");
+    const int32_t overlay = RapidThrowsOverlay();
     ASSERT_NE(overlay, NOONE);
     for (int step = 0; step < 10 && Alive(overlay); ++step)
     {
@@ -183,13 +188,7 @@ TEST_F(WaterSpraysStage, TheRapidThrowsOverlayFollowsThePlayersImageInFront)
 
 TEST_F(WaterSpraysStage, TheOverlayIsHeldForTheFirst40StepsOfAStop)
 {
-    BootFlow({});
-    harness.SetGlobal("mp", 100);
-    Press(KEY_FLOW_ATTACK);
-    Step(10);
-    Press(KEY_FLOW_ATTACK);
-    Step();
-    const int32_t overlay = harness.FirstInstance("knife_ransya_ob");
+    const int32_t overlay = RapidThrowsOverlay();
     ASSERT_NE(overlay, NOONE);
     // The stop holds the throw, and with it the overlay, through its start-up.
     TapStop();

@@ -240,6 +240,52 @@ TEST_F(WaterEffectsStage, InSlowMotionThePoolSteppedAQuarterAndSpreadsEveryFourt
     (void)EFFECTS_GREY;
 }
 
+TEST_F(WaterEffectsStage, AVolumeMarksThePlayerOnlyInViewWithTheViewsEdgesInside)
+{
+    BootWater({});
+    const double camera = harness.Get("scroll", "view_camera").real;
+    const auto viewLeft = [this, camera] { return harness.Call("camera_get_view_x", {camera}).real; };
+    struct
+    {
+        double xscale;
+        double marked;
+    } const cases[] = {{10, 1}, {10 - 1.0 / 64, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xscale);
+        // The view follows her into the room to the right, and holds there for a few steps
+        // when she is back in the room before it.
+        Place(1300, 991);
+        Step(8);
+        ASSERT_EQ(viewLeft(), 1280);
+        Place(700, 991);
+        // A volume reaching from x 640 to the view's left edge (inside), or a pixel short of
+        // it (outside); either way the player is in its box, more than 32 px down.
+        const int32_t volume = harness.Create("water_dummy", 640, 900, 400);
+        SetOf(volume, "xscale", c.xscale);
+        SetOf(volume, "yscale", 2);
+        Step();
+        ASSERT_EQ(viewLeft(), 1280);
+        EXPECT_LT(PlayerReal("bbox_right"), 1279);
+        EXPECT_GT(PlayerY(), 900 + 32);
+        EXPECT_EQ(PlayerReal("in_water"), c.marked);
+        harness.Destroy(volume);
+    }
+}
+
+TEST_F(WaterEffectsStage, APausedVolumeLeavesThePlayerUnmarked)
+{
+    BootWater({{"water_dummy", 704, 928, 4, 1}});
+    ASSERT_EQ(PlayerReal("in_water"), 1);
+    TapPause();
+    SetPlayer("in_water", 0);
+    Step(3);
+    EXPECT_EQ(PlayerReal("in_water"), 0) << "not marked while the pause holds";
+    TapPause();
+    Step();
+    EXPECT_EQ(PlayerReal("in_water"), 1) << "marked again once it runs";
+}
+
 TEST_F(WaterEffectsStage, InSlowMotionAWaterfallPoolsDropletsAgeAQuarterAndRestartAfter160Steps)
 {
     constexpr int32_t KEY_SLOW = 90; // Z

@@ -1,7 +1,7 @@
 // The timed skills on the test stage: the knife barrage (its volleys' timing, the knives'
 // places and their sway, the hang in the air, the aim at the nearest enemy ahead within 45
-// degrees, the knives short in a stop) and the fairy-arrow volley (its arrows, rings and spread,
-// nothing without knives).
+// degrees and at the earlier of two as near, the knives short in a stop, its lists gone in their
+// step) and the fairy-arrow volley (its arrows, rings and spread, nothing without knives).
 #include <cmath>
 #include <tuple>
 #include <utility>

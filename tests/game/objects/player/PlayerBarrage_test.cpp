@@ -1,9 +1,10 @@
 // The timed skills on the test stage: the knife barrage (its volleys' timing, the knives'
 // places and their sway, the hang in the air, the aim at the nearest enemy ahead within 45
-// degrees, the knives short in a stop) and the fairy-arrow volley (its arrows, rings and spread,
-// nothing without knives).
+// degrees and at the earlier of two as near, the knives short in a stop, its lists gone in their
+// step) and the fairy-arrow volley (its arrows, rings and spread, nothing without knives).
 #include <cmath>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/game/objects/player/SkillStage.h"
@@ -265,5 +266,53 @@ TEST_F(PlayerBarrageStage, AVolleyWithoutKnivesMakesNothingAndKeepsItsAngle)
     EXPECT_EQ(PlayerReal("skill02_angle"), 0);
     EXPECT_EQ(PlayerReal("skill02_loop"), 5) << "the counters still run";
 }
+TEST_F(PlayerBarrageStage, OfTwoEnemiesAsNearThePointAheadTheEarlierInTheRoomIsAimedAt)
+{
+    harness.Record("ds_list_create");
+    harness.Record("ds_list_destroy");
+    const double x = PlayerX(), y = PlayerY();
+    // Both 50 px from the point 128 px ahead of the player: one above it, one below.
+    const double dxs[] = {128, 128};
+    const double dys[] = {-50, 50};
+    for (int order = 0; order < 2; ++order)
+    {
+        SCOPED_TRACE(order == 0 ? "the upper one made first" : "the lower one made first");
+        harness.SetGlobal("mp", 100);
+        harness.ClearCalls();
+        const int64_t first = StartSkill(1);
+        int32_t ids[2];
+        ids[order] = Enemy(x + dxs[order], y + dys[order]);
+        ids[1 - order] = Enemy(x + dxs[1 - order], y + dys[1 - order]);
+        Step(9);
+        for (int i = 0; i < 2; ++i)
+        {
+            SetOf(ids[i], "x", x + dxs[i]);
+            SetOf(ids[i], "y", y + dys[i]);
+        }
+        // The room's order of the two.
+        const double enemyObject = harness.ObjectIndex("QVenemy_0_00");
+        const int32_t earlier = static_cast<int32_t>(harness.Call("instance_find", {enemyObject, 0}).real);
+        ASSERT_TRUE(earlier == ids[0] || earlier == ids[1]);
+        const int e = earlier == ids[0] ? 0 : 1;
+        Step();
+        ASSERT_EQ(harness.Frame(), first + 10);
+        const std::vector<double> dirs = KnifeDirsIn(first + 10);
+        ASSERT_EQ(dirs.size(), 3u);
+        const double toward = std::fmod(std::atan2(-(dys[e] + 32), dxs[e]) * 180 / M_PI + 360, 360);
+        EXPECT_NEAR(std::fmod(dirs[0] + 360, 360), toward, 1.0);
+        for (int i = 0; i < 2; ++i)
+            harness.Destroy(ids[i]);
+        Step(115);
+        ASSERT_EQ(PlayerReal("skill00"), 0);
+        // Every list made while the barrage ran was destroyed in the step that made it.
+        std::vector<std::pair<int64_t, double>> made, destroyed;
+        for (const GameHarnessCall& call : harness.Calls("ds_list_create"))
+            made.emplace_back(call.frame, call.result.real);
+        for (const GameHarnessCall& call : harness.Calls("ds_list_destroy"))
+            destroyed.emplace_back(call.frame, call.args.at(0).real);
+        EXPECT_EQ(made, destroyed);
+    }
+}
+
 } // namespace
 #endif

@@ -135,5 +135,24 @@ TEST_F(PlayerItemsStage, OtherInstancesOnTheCircleAreLeftAlone)
     EXPECT_EQ(harness.Call("instance_exists", {arrow}).real, 1);
     EXPECT_EQ(SoundCount(harness.Frame(), 114), 0);
 }
+TEST_F(PlayerItemsStage, ThePickUpsTouchListDiesInItsStep)
+{
+    harness.Record("ds_list_create");
+    harness.Record("ds_list_destroy");
+    const int32_t first = Item(25);
+    const int32_t second = Item(45, 4);
+    harness.ClearCalls();
+    Step();
+    ASSERT_EQ(harness.Call("instance_exists", {first}).real, 0);
+    ASSERT_EQ(harness.Call("instance_exists", {second}).real, 0);
+    std::vector<double> made, destroyed;
+    for (const GameHarnessCall& call : harness.Calls("ds_list_create"))
+        made.push_back(call.result.real);
+    for (const GameHarnessCall& call : harness.Calls("ds_list_destroy"))
+        destroyed.push_back(call.args.at(0).real);
+    EXPECT_FALSE(made.empty()) << "the touching instances were listed";
+    EXPECT_EQ(made, destroyed) << "every list made in the step was destroyed in it";
+}
+
 } // namespace
 #endif

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Object/Instance_Class.h"
+#include "game/objects/water/Water.h"
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/WaterSurface.h"
 #include "tests/game/objects/water/WaterStage.h"
@@ -236,6 +238,90 @@ TEST_F(WaterEffectsStage, InSlowMotionThePoolSteppedAQuarterAndSpreadsEveryFourt
     Step(3);
     EXPECT_NE(Points(pool, VAR_suimen_power)[9], 0) << "spread in the fourth";
     (void)EFFECTS_GREY;
+}
+
+TEST_F(WaterEffectsStage, AVolumeMarksThePlayerOnlyInViewWithTheViewsEdgesInside)
+{
+    BootWater({});
+    const double camera = harness.Get("scroll", "view_camera").real;
+    const auto viewLeft = [this, camera] { return harness.Call("camera_get_view_x", {camera}).real; };
+    struct
+    {
+        double xscale;
+        double marked;
+    } const cases[] = {{10, 1}, {10 - 1.0 / 64, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xscale);
+        // The view follows her into the room to the right, and holds there for a few steps
+        // when she is back in the room before it.
+        Place(1300, 991);
+        Step(8);
+        ASSERT_EQ(viewLeft(), 1280);
+        Place(700, 991);
+        // A volume reaching from x 640 to the view's left edge (inside), or a pixel short of
+        // it (outside); either way the player is in its box, more than 32 px down.
+        const int32_t volume = harness.Create("water_dummy", 640, 900, 400);
+        SetOf(volume, "xscale", c.xscale);
+        SetOf(volume, "yscale", 2);
+        Step();
+        ASSERT_EQ(viewLeft(), 1280);
+        EXPECT_LT(PlayerReal("bbox_right"), 1279);
+        EXPECT_GT(PlayerY(), 900 + 32);
+        EXPECT_EQ(PlayerReal("in_water"), c.marked);
+        harness.Destroy(volume);
+    }
+}
+
+TEST_F(WaterEffectsStage, APausedVolumeLeavesThePlayerUnmarked)
+{
+    BootWater({{"water_dummy", 704, 928, 4, 1}});
+    ASSERT_EQ(PlayerReal("in_water"), 1);
+    TapPause();
+    SetPlayer("in_water", 0);
+    Step(3);
+    EXPECT_EQ(PlayerReal("in_water"), 0) << "not marked while the pause holds";
+    TapPause();
+    Step();
+    EXPECT_EQ(PlayerReal("in_water"), 1) << "marked again once it runs";
+}
+
+TEST_F(WaterEffectsStage, InSlowMotionAWaterfallPoolsDropletsAgeAQuarterAndRestartAfter160Steps)
+{
+    constexpr int32_t KEY_SLOW = 90; // Z
+    BootWater({{"water_ob", EFFECTS_POOL_X, EFFECTS_POOL_Y, 2, 1, 32}});
+    const int32_t pool = made[0];
+    const auto age = [pool]
+    {
+        CInstance* instance = Instance_FindByID(pool);
+        return instance ? Game_Element(Game_Var(instance, VAR_shibuki_array), Game_Index(0, WATER_DROPLET_AGE)).Real()
+                        : std::nan("");
+    };
+    // The first droplet put halfway through its cycle of 40: the step in which it starts
+    // again (its age falls) and its age then.
+    const auto restart = [this, pool, &age]
+    {
+        CInstance* instance = Instance_FindByID(pool);
+        Game_SetElement(Game_Var(instance, VAR_shibuki_array), Game_Index(0, WATER_DROPLET_AGE), 20);
+        double last = age();
+        for (int step = 1; step <= 100; ++step)
+        {
+            Step();
+            if (age() < last) return std::make_pair(step, age());
+            last = age();
+        }
+        return std::make_pair(0, last);
+    };
+    Step(); // the droplets are built
+    EXPECT_EQ(restart(), std::make_pair(21, 1.0)) << "at normal speed: 40 steps a cycle";
+
+    harness.SetGlobal("mp", 100);
+    Press(KEY_SLOW, 45);
+    ASSERT_TRUE(harness.RunUntil([this] { return PlayerReal("slow") == 1; }, 60, "slow motion"));
+    Step(20); // the water holds through slow motion's start-up
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    EXPECT_EQ(restart(), std::make_pair(81, 0.25)) << "a quarter a step: 160 steps a cycle";
+    EXPECT_EQ(PlayerReal("slow"), 1) << "still slowed";
 }
 } // namespace
 #endif

@@ -300,5 +300,57 @@ TEST_F(WaterPoolStage, ALostSurfaceComesBackAtTheChosenSizeAndIsClearedWhole)
     EXPECT_TRUE(cleared) << "every row of it";
 }
 
+TEST_F(WaterPoolStage, OnlyAWaterfallsPoolBlacksOutItsColumnsAndNoPoolDrawsOutOfView)
+{
+    BootWater({{"water_ob", POOL_STILL_X, POOL_STILL_Y, 2, 1}},
+              {"draw_rectangle", "draw_surface", "draw_line_width", "draw_sprite"});
+    // In the pool's own surface a calm column's block starts a pixel under the surface line
+    // (128 down), the black one under a waterfall's droplets two pixels under it.
+    const auto columnsFrom = [this](double top)
+    {
+        size_t n = 0;
+        for (const GameHarnessCall& call : harness.Calls("draw_rectangle"))
+            if (call.frame == harness.Frame() && call.args[1].real == top) ++n;
+        return n;
+    };
+    struct
+    {
+        double shibukiOn;
+        size_t black, droplets;
+    } const cases[] = {{-1, 0, 0}, {32, 32, 10}};
+    int32_t pool = made[0];
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shibukiOn);
+        if (c.shibukiOn != -1)
+        {
+            harness.Destroy(pool);
+            pool = harness.Create("water_ob", POOL_STILL_X, POOL_STILL_Y, 500);
+            SetOf(pool, "xscale", 2);
+            SetOf(pool, "shibuki_on", c.shibukiOn);
+            Step(); // its first running step builds the droplets
+        }
+        harness.ClearCalls();
+        Step();
+        EXPECT_EQ(columnsFrom(129), 32u) << "every column's block";
+        EXPECT_EQ(columnsFrom(130), c.black) << "the black columns";
+        EXPECT_EQ(CallsWith("draw_sprite", 868).size(), c.droplets);
+        EXPECT_EQ(harness.Calls("draw_surface").size(), 1u);
+    }
+
+    // Moved a pixel left of the view, the pool that has run draws nothing at all.
+    SetOf(pool, "x", ViewX() - 128 - 1);
+    harness.ClearCalls();
+    Step(2);
+    EXPECT_TRUE(harness.Calls("draw_surface").empty());
+    EXPECT_EQ(columnsFrom(129) + columnsFrom(130), 0u);
+    EXPECT_TRUE(harness.Calls("draw_line_width").empty());
+    EXPECT_TRUE(CallsWith("draw_sprite", 868).empty());
+    SetOf(pool, "x", ViewX() - 128);
+    harness.ClearCalls();
+    Step();
+    EXPECT_EQ(harness.Calls("draw_surface").size(), 1u) << "touching the view's edge it draws";
+}
+
 } // namespace
 #endif

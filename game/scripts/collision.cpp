@@ -101,7 +101,10 @@ GameValue InstancesTouching(CInstance* self, CInstance* other, const GameValue& 
 } // namespace
 
 // Whether the point is solid: an instance of a listed object there (unless its collision_on
-// is false), else the collision tile under it.
+// is false), else the collision tile under it. Only a listed object with a live instance can
+// answer, so the objects without one are passed over before any search, and the search over
+// every instance runs only when one of them has one (the answer is the same: a search finds
+// nothing in an object that has no live instance).
 ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args)
 {
@@ -112,12 +115,18 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
     const int32_t scroll = Game_Object(OBJ_scroll);
     const GameValue objects = Game_Exists(self, other, OBJ_scroll) ? Game_VarOf(scroll, VAR_collision_temp)
                                                                    : Game_Global(VAR_collision_array);
-    if (Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
+    const int32_t count = Game_Call(self, other, FN_array_length_1d, objects).Int();
+    const auto present = [&](const GameValue& object)
+    { return Game_Call(self, other, FN_instance_exists, object).Bool(); };
+    int32_t first = 0;
+    while (first < count && !present(Game_Element(objects, first)))
+        ++first;
+    if (first < count && Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
     {
-        const GameValue count = Game_Call(self, other, FN_array_length_1d, objects);
-        for (GameValue i = 0; i < count; i += 1)
+        for (int32_t i = first; i < count; ++i)
         {
-            const GameValue object = Game_Element(objects, i.Int());
+            const GameValue object = Game_Element(objects, i);
+            if (i > first && !present(object)) continue;
             if (Game_Call(self, other, FN_collision_point, x, y, object, 1, 1) == TARGET_NOONE) continue;
             const GameValue list = Game_Script(psl_Script_collision_p, self, other, x, y, object, 1, 1);
             if (list == TARGET_NOONE) continue;

@@ -240,6 +240,198 @@ TEST_F(CollisionScripts, ListedInstancesBlockUnlessSwitchedOff)
     delete unlisted;
 }
 
+namespace
+{
+// The solid test as it asks every listed object in turn, with no object passed over: first
+// the point over every instance, then each listed object at the point, then the tile.
+double CollisionPerObjectSolid(CInstance* self, double x, double y)
+{
+    CInstance* other = self;
+    if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9)) return 0;
+    const GameValue objects = Game_Exists(self, other, OBJ_scroll)
+                                  ? Game_VarOf(Game_Object(OBJ_scroll), VAR_collision_temp)
+                                  : Game_Global(VAR_collision_array);
+    if (Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
+    {
+        const int32_t count = Game_Call(self, other, FN_array_length_1d, objects).Int();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const GameValue object = Game_Element(objects, i);
+            if (Game_Call(self, other, FN_collision_point, x, y, object, 1, 1) == TARGET_NOONE) continue;
+            const GameValue list = Game_Script(psl_Script_collision_p, self, other, x, y, object, 1, 1);
+            if (list == TARGET_NOONE) continue;
+            bool blocked = false;
+            for (int32_t j = 0; j < Game_Call(self, other, FN_ds_list_size, list).Int() && !blocked; ++j)
+            {
+                const GameValue found = Game_Call(self, other, FN_ds_list_find_value, list, j);
+                blocked = !Game_Call(self, other, FN_variable_instance_exists, found, "collision_on") ||
+                          Game_VarOf(Game_Target(found), VAR_collision_on);
+            }
+            Game_Call(self, other, FN_ds_list_destroy, list);
+            if (blocked) return 1;
+        }
+    }
+    // The tile under the point, asked with no instance listed.
+    GameValue listed = Game_Global(VAR_collision_array);
+    Game_Global(VAR_collision_array) = Game_Array(self, other, TARGET_NOONE);
+    const double tile = Game_Script(psl_Script_TestCollision, self, other, x, y).Real();
+    Game_Global(VAR_collision_array) = listed;
+    return tile;
+}
+
+// A built-in the game's table has no slot for, called by name on the caller.
+void CollisionCallByName(CInstance* self, const char* name, const GameValue& argument)
+{
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find(name, &id)) << name;
+    GameValue result;
+    ScriptValue* args[] = {const_cast<ScriptValue*>(&argument.v)};
+    VM_CallBuiltin(self, self, &result.v, 1, id, args);
+}
+} // namespace
+
+TEST_F(CollisionScripts, PassingOverObjectsWithoutInstancesAnswersAsAskingEachObject)
+{
+    const double emptyX = 32 * COLLISION_EMPTY_COLUMN + 16, fullX = 32 + 16, y = 16;
+    const int32_t listedObject = Game_Object(OBJ_QVenemy_0_03);
+    const int32_t sprite = walker->sprite_index;
+    // Each case sets the listed objects and the blocks over the empty cell (and one over the
+    // full cell), then both tests are asked at points on and off them.
+    struct Case
+    {
+        const char* what;
+        double expected; // at the middle of the empty cell
+        void (*arrange)(CInstance* walker, std::vector<CInstance*>& made);
+    } cases[] = {
+        {"no listed object has an instance", 0, [](CInstance*, std::vector<CInstance*>&) {}},
+        {"the listed object stands last, after objects with none", 1,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             Game_Global(VAR_collision_array) =
+                 Game_Array(walker, walker, Game_Object(OBJ_QVenemy_0_04), Game_Object(OBJ_QVenemy_0_05),
+                            Game_Object(OBJ_QVenemy_0_03));
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+         }},
+        {"only an unlisted instance there, while a listed one stands elsewhere", 0,
+         [](CInstance*, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_04, COLLISION_EMPTY_COLUMN));
+             made.push_back(Block(OBJ_QVenemy_0_03, 5));
+         }},
+        {"destroyed in this step", 0,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             Game_Call(walker, walker, FN_instance_destroy, made.back()->id, false);
+         }},
+        {"one destroyed, another of the object there", 1,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             Game_Call(walker, walker, FN_instance_destroy, made.front()->id, false);
+         }},
+        {"deactivated in this step", 0,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             CollisionCallByName(walker, "instance_deactivate_object", Game_Object(OBJ_QVenemy_0_03));
+         }},
+        {"deactivated and activated again in this step", 1,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             CollisionCallByName(walker, "instance_deactivate_object", Game_Object(OBJ_QVenemy_0_03));
+             CollisionCallByName(walker, "instance_activate_object", Game_Object(OBJ_QVenemy_0_03));
+         }},
+        {"deactivated in an earlier step", 0,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             CollisionCallByName(walker, "instance_deactivate_object", Game_Object(OBJ_QVenemy_0_03));
+             UpdateActiveLists();
+         }},
+        {"deactivated in an earlier step, activated in this one (the object's lists take it back at the step's end)", 0,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             CollisionCallByName(walker, "instance_deactivate_object", Game_Object(OBJ_QVenemy_0_03));
+             UpdateActiveLists();
+             CollisionCallByName(walker, "instance_activate_object", Game_Object(OBJ_QVenemy_0_03));
+         }},
+        {"switched off, and one switched on among the listed", 1,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             Game_Global(VAR_collision_array) = Game_Array(walker, walker, Game_Object(OBJ_QVenemy_0_03),
+                                                           Game_Object(OBJ_QVenemy_0_04));
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             Game_Var(made.back(), VAR_collision_on) = 0;
+             made.push_back(Block(OBJ_QVenemy_0_04, COLLISION_EMPTY_COLUMN));
+             Game_Var(made.back(), VAR_collision_on) = 1;
+         }},
+        {"every listed one switched off", 0,
+         [](CInstance*, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+             Game_Var(made.back(), VAR_collision_on) = 0;
+             made.push_back(Block(OBJ_QVenemy_0_03, 1));
+             Game_Var(made.back(), VAR_collision_on) = 0;
+         }},
+        {"every instance listed, an unlisted object there", 1,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             Game_Global(VAR_collision_array) = Game_Array(walker, walker, TARGET_NOONE, TARGET_ALL);
+             made.push_back(Block(OBJ_QVenemy_0_04, COLLISION_EMPTY_COLUMN));
+         }},
+        {"an instance listed by its id", 1,
+         [](CInstance* walker, std::vector<CInstance*>& made)
+         {
+             made.push_back(Block(OBJ_QVenemy_0_04, COLLISION_EMPTY_COLUMN));
+             Game_Global(VAR_collision_array) = Game_Array(walker, walker, made.back()->id);
+         }},
+        {"only the caller listed, by its id", 0,
+         [](CInstance* walker, std::vector<CInstance*>&)
+         {
+             walker->sprite_index = 0;
+             walker->x = 32 * COLLISION_EMPTY_COLUMN;
+             walker->y = 0;
+             walker->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+             Game_Global(VAR_collision_array) = Game_Array(walker, walker, walker->id);
+         }},
+        {"no list at all", 0,
+         [](CInstance*, std::vector<CInstance*>& made)
+         {
+             Game_Global(VAR_collision_array) = GameValue();
+             made.push_back(Block(OBJ_QVenemy_0_03, COLLISION_EMPTY_COLUMN));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Game_Global(VAR_collision_array) = Game_Array(walker, walker, listedObject);
+        walker->sprite_index = -1;
+        walker->x = 0;
+        walker->y = 200;
+        walker->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        std::vector<CInstance*> made;
+        c.arrange(walker, made);
+        const struct
+        {
+            double x, y;
+        } points[] = {{emptyX, y}, {emptyX + 40, y}, {fullX, y}, {32 * 5 + 8, 8}, {std::nan(""), y}, {emptyX, INFINITY}};
+        EXPECT_EQ(Solid(emptyX, y), c.expected) << c.what;
+        for (const auto& p : points)
+            EXPECT_EQ(Solid(p.x, p.y), CollisionPerObjectSolid(walker, p.x, p.y)) << c.what << " at " << p.x << ", " << p.y;
+        EXPECT_FALSE(trap.Reported()) << c.what << ": " << trap.LastReport();
+        // Back to no instance but the caller: the destroyed and deactivated ones go too.
+        for (CInstance* i : made)
+            delete i;
+    }
+    walker->sprite_index = sprite;
+    walker->x = 0;
+    walker->y = 200;
+    walker->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+}
+
 TEST_F(CollisionScripts, TheViewControllersCopyWinsOverLaterChangesOfTheGlobal)
 {
     const double x = 32 * COLLISION_EMPTY_COLUMN + 16, y = 16;

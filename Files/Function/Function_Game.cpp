@@ -17,6 +17,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Class.h"
@@ -104,8 +105,20 @@ void Instance_DestroyDirect(CInstance* self, CInstance* other, int argc, ScriptV
                     });
 }
 
+// An object's instances are asked about most often (once per solid object for each solidity
+// test): the `with` walk visits the object's list first, then the instances that wait to be
+// deactivated or activated, so without any of those waiting the object's list answers alone.
 bool Instance_ExistsDirect(CInstance* self, CInstance* other, int32_t target)
 {
+    if (target >= 0 && target < INSTANCE_ID_FIRST)
+    {
+        const CObjectPN* object = Object_FindByIndex(target);
+        for (auto* node = object ? object->instancesWithDescendants.first : nullptr; node && node->item;
+             node = node->next)
+            if (node->item->IsLive()) return true;
+        if (PendingActivationArrays.deactivations.count == 0 && PendingActivationArrays.activations.count == 0)
+            return false;
+    }
     bool found = false;
     ForEachInTarget(target, self, other,
                     [&](CInstance* instance)

@@ -158,6 +158,10 @@ TEST_F(Activation, DeactivatedInstancesSitOutAndComeBackAsTheyWere)
     EXPECT_FALSE(Instance_ExistsDirect(nullptr, nullptr, c->id));
 
     Call(F_instance_activate_all, nullptr, {});
+    // Back on before the object's lists take them back: they exist already.
+    EXPECT_EQ(Object_FindByIndex(OTHER)->instances.count, 0);
+    EXPECT_TRUE(Instance_ExistsDirect(nullptr, nullptr, OTHER));
+    EXPECT_TRUE(Instance_ExistsDirect(nullptr, nullptr, CHILD));
     UpdateActiveLists();
     EXPECT_EQ(List(RoomInstanceList), before);
     EXPECT_TRUE(RoomDeactivatedList.first == nullptr);

@@ -457,9 +457,21 @@ public:
             float v = std::clamp(rgba[c], 0.0f, 1.0f);
             px[c] = static_cast<uint8_t>(v * 255.0f + 0.5f);
         }
+        // The first pixel, then the filled part copied onto the rest, doubling each time (a
+        // frame clears its targets several times; pixel by pixel that was a large part of
+        // a frame's submission).
         auto& level = t->levels[0];
-        for (size_t i = 0; i + 4 <= level.size(); i += 4)
-            std::memcpy(&level[i], px, 4);
+        const size_t bytes = level.size() / 4 * 4;
+        if (bytes == 0)
+            return;
+        uint8_t* dst = level.data();
+        std::memcpy(dst, px, 4);
+        for (size_t filled = 4; filled < bytes;)
+        {
+            const size_t chunk = std::min(filled, bytes - filled);
+            std::memcpy(dst + filled, dst, chunk);
+            filled += chunk;
+        }
     }
     void ClearDepthStencil(GfxTexture depth, uint32_t flags, float, uint8_t) override
     {

@@ -135,4 +135,36 @@ TEST(NullDeviceBlocks, BlockBytesAreKeptPackedAndUpdatedByBlock)
     EXPECT_EQ(dev->UpdateTexture(t, 0, 2, 0, 4, 4, block, 8), kErrInvalidArg);
 }
 
+TEST(NullDeviceBlocks, ClearFillsEveryPixelOfTargetsOfAnySize)
+{
+    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 0.25f};
+    const uint8_t expected[4] = {255, 128, 0, 64};
+    struct Size
+    {
+        int32_t width, height;
+    } sizes[] = {{1, 1}, {3, 5}, {64, 33}, {640, 360}};
+    for (const Size& size : sizes)
+    {
+        GfxTextureDesc desc;
+        desc.width = size.width;
+        desc.height = size.height;
+        desc.format = GfxFormat::RGBA8;
+        desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+        GfxTexture t;
+        ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &t), kOk);
+        dev->ClearRenderTarget(t, colour);
+        size_t bytes = 0;
+        const uint8_t* kept = NullDevice_TextureData(dev.get(), t, 0, &bytes);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(bytes, static_cast<size_t>(size.width) * size.height * 4);
+        size_t wrong = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            wrong += kept[i] != expected[i % 4];
+        EXPECT_EQ(wrong, 0u) << size.width << " x " << size.height;
+    }
+}
+
 } // namespace

@@ -33,6 +33,24 @@
 // instance's map of some 90 accessor pairs read value by value and object by object; the
 // instances made since the last older collection keep theirs in generation 0) and drawing
 // (about 15%).
+// Since the solid test passes over the listed objects that have no live instance (the test
+// stage has none of them, so neither the search over every instance nor the nineteen
+// per-object searches run), instance_exists of an object answers from the object's list
+// while no activation waits, and the null device clears by doubling copies: 20 frames after
+// the first 90 take 597 M instructions where they took 1294 M (the solid test 872 M -> 218 M),
+// and on a machine loaded well past its cores (load 20 to 23 on 15) game_frame went 0.89-1.14
+// -> 0.51-0.83 alone and 1.17-1.55 -> 0.58-0.89 after the step benchmark (the step benchmark
+// 12.3-15.9 ms -> 3.6-4.0 ms; 5 and 3 repetitions, both builds run in turn). The target still
+// misses. The frame now goes to the collector (about a third of the cycles: the marking reads
+// each instance's map of some 90 accessor pairs, some 200 collector objects per instance),
+// the pacers' own steps (the remaining solid tests: nineteen instance_exists calls and array
+// reads each, then the tile), drawing, and the Step of the graze orbs. A frame costs more after
+// the step benchmark because the spirits it moved home in on the player: in the frames that
+// follow, every spirit near the player hands out orbs (four per point of enemy_mp every third
+// step, left where they are made), so 40 frames end with some 550 orbs and 960 instances
+// (176,000 collector objects) where they end with some 80 orbs and 490 instances (93,000)
+// without it; how many orbs a run makes also varies from run to run with the enemies'
+// random start values.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -183,5 +183,25 @@ TEST_F(BouncingHitsStage, TheBeamIsTenSegmentsOfACoreAndTwoEdgesAndNoneInTheFall
     EXPECT_EQ(lines, 0u);
     EXPECT_GE(selves, 1u);
 }
+TEST_F(BouncingHitsStage, DuringTheFlashTheBeamLosesASeventhAStepFromItsTail)
+{
+    const int32_t knife = BouncingKnife(1150, 880, 90);
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(knife, "bound") == 1; }, 20, "the reflection"));
+    const double sx = RealOf(knife, "start_x"), x = RealOf(knife, "x");
+    ASSERT_EQ(sx, 1150) << "the finished leg's start";
+    for (int count = 1; count <= 6; ++count)
+    {
+        SCOPED_TRACE(count);
+        Step();
+        ASSERT_EQ(RealOf(knife, "bound_anim_count"), count);
+        std::vector<GameHarnessCall> cores;
+        for (const GameHarnessCall& call : harness.Calls("draw_line_width"))
+            if (call.frame == harness.Frame() && call.args.at(4).real == 7 && call.args.at(1).real == 880)
+                cores.push_back(call);
+        ASSERT_EQ(cores.size(), 10u);
+        EXPECT_NEAR(cores.front().args[0].real, sx + (x - sx) / 7 * count, 1e-3);
+        EXPECT_NEAR(cores.back().args[2].real, x, 1e-3) << "the beam still ends at the knife";
+    }
+}
 } // namespace
 #endif

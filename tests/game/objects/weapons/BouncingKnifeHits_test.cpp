@@ -28,6 +28,14 @@ class BouncingHitsStage : public BouncingKnifeStage
         }
         return hit;
     }
+    // The index a list made and freed at once takes: the same before and after a step that
+    // freed every list it made.
+    double BouncingFreeListIndex()
+    {
+        const double list = harness.Call("ds_list_create").real;
+        harness.Call("ds_list_destroy", {list});
+        return list;
+    }
 };
 
 TEST_F(BouncingHitsStage, TheCircleDeals1Point7TimesTheAttackAndRestsThreeSteps)
@@ -82,6 +90,17 @@ TEST_F(BouncingHitsStage, BothSweepsHitAnEnemyOnTheLegInTheCircleButThePathWaits
         harness.Destroy(knife);
         harness.Destroy(enemy);
     }
+}
+
+TEST_F(BouncingHitsStage, TheSweepsListsDieInTheStepThatBuiltThem)
+{
+    const double before = BouncingFreeListIndex();
+    const double power = PlayerReal("atk_power");
+    const int32_t enemy = BouncingEnemy(905, 800);
+    BouncingKnife(900, 800, 90);
+    Step();
+    ASSERT_NEAR(RealOf(enemy, "enemy_hp"), 100 - power * 2.2, 1e-9) << "both sweeps built a list";
+    EXPECT_EQ(BouncingFreeListIndex(), before);
 }
 
 TEST_F(BouncingHitsStage, NeitherSweepHitsInStoppedTimeNorFromLife60NorThroughTheHitWindow)

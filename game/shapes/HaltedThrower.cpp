@@ -76,34 +76,34 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object, co
             Game_SetBuiltin(self, BV_y, ty + Cos360(self, other, angle) * i);
             if (Overlapping(self, other, object, box) == TARGET_NOONE)
             {
-                Game_Var(self, VAR_x_velo) = Game_Builtin(self, BV_x) - tx;
-                Game_Var(self, VAR_y_velo) = Game_Builtin(self, BV_y) - ty;
+                Game_Var(self, box.pushX) = Game_Builtin(self, BV_x) - tx;
+                Game_Var(self, box.pushY) = Game_Builtin(self, BV_y) - ty;
             }
         }
         Game_SetBuiltin(self, BV_x, tx);
         Game_SetBuiltin(self, BV_y, ty);
     }
-    MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_FIRST_MOVE,
-           Game_Var(self, VAR_y_velo) * SPREAD_FIRST_MOVE);
+    MoveBy(self, Game_Var(self, box.pushX) * SPREAD_FIRST_MOVE,
+           Game_Var(self, box.pushY) * SPREAD_FIRST_MOVE);
     int32_t touching = TARGET_NOONE;
     if (box.stepAside)
     {
         touching = Overlapping(self, other, object, box);
         if (touching != TARGET_NOONE)
         {
-            Game_Var(self, VAR_x_velo) -= Game_BuiltinOf(touching, BV_x) - Game_Builtin(self, BV_x);
-            Game_Var(self, VAR_y_velo) -= Game_BuiltinOf(touching, BV_y) - Game_Builtin(self, BV_y);
+            Game_Var(self, box.pushX) -= Game_BuiltinOf(touching, BV_x) - Game_Builtin(self, BV_x);
+            Game_Var(self, box.pushY) -= Game_BuiltinOf(touching, BV_y) - Game_Builtin(self, BV_y);
         }
-        MoveBy(self, Game_Var(self, VAR_x_velo) * SPREAD_SECOND_MOVE,
-               Game_Var(self, VAR_y_velo) * SPREAD_SECOND_MOVE);
+        MoveBy(self, Game_Var(self, box.pushX) * SPREAD_SECOND_MOVE,
+               Game_Var(self, box.pushY) * SPREAD_SECOND_MOVE);
     }
     if (Overlapping(self, other, object, box) == TARGET_NOONE)
     {
-        Game_Var(self, VAR_x_velo) = 0;
-        Game_Var(self, VAR_y_velo) = 0;
+        Game_Var(self, box.pushX) = 0;
+        Game_Var(self, box.pushY) = 0;
     }
-    Game_Var(self, VAR_x_velo) = Game_Var(self, VAR_x_velo) * SPREAD_DECAY;
-    Game_Var(self, VAR_y_velo) = Game_Var(self, VAR_y_velo) * SPREAD_DECAY;
+    Game_Var(self, box.pushX) = Game_Var(self, box.pushX) * SPREAD_DECAY;
+    Game_Var(self, box.pushY) = Game_Var(self, box.pushY) * SPREAD_DECAY;
     touching = Overlapping(self, other, object, box);
     if (touching != TARGET_NOONE)
     {
@@ -111,8 +111,8 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object, co
             Game_Call(self, other, FN_point_direction, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
                       Game_BuiltinOf(touching, BV_x), Game_BuiltinOf(touching, BV_y)) -
             180;
-        Game_Var(self, VAR_x_velo) = Sin360(self, other, away) * SPREAD_PUSH;
-        Game_Var(self, VAR_y_velo) = Cos360(self, other, away) * SPREAD_PUSH;
+        Game_Var(self, box.pushX) = Sin360(self, other, away) * SPREAD_PUSH;
+        Game_Var(self, box.pushY) = Cos360(self, other, away) * SPREAD_PUSH;
     }
 }
 

@@ -24,13 +24,15 @@ void Game_ThrowerPlatform(CInstance* self, CInstance* other);
 void Game_ThrowerPlatformAt(CInstance* self, CInstance* other, const GameValue& xpos, const GameValue& ypos);
 
 // The box within which two weapons of one kind overlap (half its width and height, around
-// the origin), and whether an overlapped weapon also moves a tenth of the way away from the
-// other before its push decays.
+// the origin), whether an overlapped weapon also moves a tenth of the way away from the
+// other before its push decays, and the variables that hold the push.
 struct ThrowerSpreadBox
 {
     double halfWidth;
     double halfHeight;
     bool stepAside;
+    GameVariable pushX = VAR_x_velo;
+    GameVariable pushY = VAR_y_velo;
 };
 // The thrown knife's box.
 constexpr ThrowerSpreadBox THROWER_SPREAD_KNIFE = {14, 1.5, true};

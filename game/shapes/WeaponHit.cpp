@@ -78,12 +78,17 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy, 
 
 void Weapon_CoolDown(CInstance* self)
 {
-    if (Game_Var(self, VAR_collision_interval) != 1) return;
-    GameValue& count = Game_Var(self, VAR_interval_count);
-    count += 1;
-    if (count > COOL_DOWN_STEPS)
+    Weapon_CoolDownOf(self, VAR_collision_interval, VAR_interval_count, COOL_DOWN_STEPS);
+}
+
+void Weapon_CoolDownOf(CInstance* self, GameVariable interval, GameVariable count, int steps)
+{
+    if (Game_Var(self, interval) != 1) return;
+    GameValue& counted = Game_Var(self, count);
+    counted += 1;
+    if (counted > steps)
     {
-        count = 0;
-        Game_Var(self, VAR_collision_interval) = 0;
+        counted = 0;
+        Game_Var(self, interval) = 0;
     }
 }

@@ -36,3 +36,6 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy,
 // `collision_interval`; each step that reaches this counts in `interval_count`, the hit's own
 // step first, and the sixth counted step makes the weapon ready again.
 void Weapon_CoolDown(CInstance* self);
+// The same rest with the weapon's own flag and counter: ready again once the count passes
+// `steps`.
+void Weapon_CoolDownOf(CInstance* self, GameVariable interval, GameVariable count, int steps);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/SoundRequests.h"
 
 namespace
 {
@@ -11,6 +12,13 @@ namespace
 constexpr int WATER_UNIT = 64;
 // The surface points a clamping writer allows per unit of `xscale`.
 constexpr int WATER_CLAMP_POINTS = 32;
+// A knife splashes only while it lies less than this far below a pool's line; the splash maker
+// lands within 16 pixels either side and up to 16 below the line; the point under it is kicked
+// this hard.
+constexpr int KNIFE_WATER_DEPTH = 32;
+constexpr int KNIFE_SPLASH_SIDE = 16;
+constexpr int KNIFE_SPLASH_BELOW = 16;
+constexpr int KNIFE_SURFACE_KICK = 2;
 } // namespace
 
 GameValue Game_WaterPointUnder(CInstance* self, CInstance* other, int32_t pool, const GameValue& x,
@@ -50,6 +58,35 @@ bool Game_WaterInView(CInstance* self, CInstance* other)
 {
     return Game_WaterRectInView(self, other, Game_X(self), Game_Y(self), Game_Var(self, VAR_xscale) * WATER_UNIT,
                                 Game_Var(self, VAR_yscale) * WATER_UNIT);
+}
+
+void Game_KnifeWaterEntry(CInstance* self, CInstance* other)
+{
+    const int32_t water =
+        Game_Target(Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
+                              Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right),
+                              Game_Builtin(self, BV_bbox_bottom), Game_Object(OBJ_water_ob), 0, 1));
+    if (water == TARGET_NOONE)
+    {
+        Game_Var(self, VAR_watar_in) = 0;
+        return;
+    }
+    const GameValue surface = Game_BuiltinOf(water, BV_y);
+    if (!(surface + KNIFE_WATER_DEPTH > Game_Y(self)) || Game_Var(self, VAR_watar_in) != 0) return;
+    // A knife whose box meets the water past its right end kicks the last point: the surface
+    // never lengthens under a knife.
+    GameValue point = (Game_X(self) - Game_BuiltinOf(water, BV_x)) / Game_VarOf(water, VAR_wave_scale);
+    const GameValue last =
+        Game_Call(self, other, FN_array_length_1d, Game_VarOf(water, VAR_suimen_power)) - 1;
+    if (point < 0) point = 0;
+    if (point > last) point = last;
+    Game_WaterStir(water, point, KNIFE_SURFACE_KICK);
+    const GameValue sx =
+        Game_X(self) + Game_Call(self, other, FN_random_range, -KNIFE_SPLASH_SIDE, KNIFE_SPLASH_SIDE);
+    const GameValue sy = surface + Game_Call(self, other, FN_random_range, 0, KNIFE_SPLASH_BELOW);
+    Game_Make(self, other, sx, sy, 0, OBJ_mizusibuki_maker);
+    Game_Var(self, VAR_watar_in) = 1;
+    Game_RequestSound(VAR_loop_audio_40);
 }
 
 bool Game_WaterBoxMeetsPlayer(CInstance* self, CInstance* other, int32_t player)

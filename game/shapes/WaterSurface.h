@@ -35,5 +35,10 @@ bool Game_WaterRectInView(CInstance* self, CInstance* other, const GameValue& le
                           const GameValue& width, const GameValue& height);
 // The same for the caller's own body: from (`x`, `y`), 64 * `xscale` by 64 * `yscale`.
 bool Game_WaterInView(CInstance* self, CInstance* other);
+// A thrown knife's entry into a pool (its bounding box meets a `water_ob` while it lies less
+// than 32 pixels below the pool's line, and `watar_in` was 0): the surface point under it,
+// held within the surface's existing points, is kicked, a splash maker lands near the line and
+// the splash sound is asked for. Out of every pool `watar_in` returns to 0.
+void Game_KnifeWaterEntry(CInstance* self, CInstance* other);
 // Whether the player instance meets the caller's bounding box, tested precisely.
 bool Game_WaterBoxMeetsPlayer(CInstance* self, CInstance* other, int32_t player);

@@ -10,6 +10,7 @@
 #include "game/shapes/KnifeLook.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/WaterSurface.h"
 #include "game/shapes/WeaponHit.h"
 
 namespace
@@ -43,8 +44,6 @@ constexpr int DROP_DEPTH = -10;
 constexpr int STUCK_LIST_LAST = 30;
 // The knife is gone this far outside the view.
 constexpr int VIEW_MARGIN = 48;
-// A knife less than this far below a water body's y splashes into it.
-constexpr int WATER_DEPTH = 32;
 // Drill rings follow every 5 to 15 steps.
 constexpr int DRILL_RING_MIN = 5;
 constexpr int DRILL_RING_MAX = 15;
@@ -248,32 +247,6 @@ void LeaveView(CInstance* self, CInstance* other)
     if (Game_ThrowerOutsideView(self, VIEW_MARGIN, true)) Game_Call(self, other, FN_instance_destroy);
 }
 
-// The splash of entering a water body, once per entry.
-void WaterEntry(CInstance* self, CInstance* other)
-{
-    const int32_t water =
-        Game_Target(Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
-                              Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right),
-                              Game_Builtin(self, BV_bbox_bottom), Game_Object(OBJ_water_ob), 0, 1));
-    if (water == TARGET_NOONE)
-    {
-        Game_Var(self, VAR_watar_in) = 0;
-        return;
-    }
-    const GameValue surface = Game_BuiltinOf(water, BV_y);
-    if (!(surface + WATER_DEPTH > Game_Y(self)) || Game_Var(self, VAR_watar_in) != 0) return;
-    GameValue spring = (Game_X(self) - Game_BuiltinOf(water, BV_x)) / Game_VarOf(water, VAR_wave_scale);
-    if (spring < 0) spring = 0;
-    const GameValue last = Game_VarOf(water, VAR_xscale) * 32;
-    if (spring > last) spring = last;
-    Game_SetVarOn(water, VAR_suimen_power, 2, spring.Int());
-    const GameValue sx = Game_X(self) + Game_Call(self, other, FN_random_range, -16, 16);
-    const GameValue sy = surface + Game_Call(self, other, FN_random_range, 0, 16);
-    Game_Make(self, other, sx, sy, 0, OBJ_mizusibuki_maker);
-    Game_Var(self, VAR_watar_in) = 1;
-    Game_RequestSound(VAR_loop_audio_40);
-}
-
 // A drill knife leaves a drill ring every 5 to 15 steps.
 void DrillRings(CInstance* self, CInstance* other)
 {
@@ -335,6 +308,6 @@ void psl_Object_player_bullet_Step_0(CInstance* self, CInstance* other)
     EnemyHit(self, other);
     WallContact(self, other, mayStick);
     LeaveView(self, other);
-    WaterEntry(self, other);
+    Game_KnifeWaterEntry(self, other);
     DrillRings(self, other);
 }

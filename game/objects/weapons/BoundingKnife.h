@@ -24,7 +24,5 @@ constexpr int BOUNCING_LAST_HITS = 60;
 
 // One step of the falling end: the drop, the rebounds, the spin, the blink and the end at 120.
 void Bouncing_FallStep(CInstance* self, CInstance* other);
-// The splash of entering a water body, once per entry.
-void Bouncing_WaterEntry(CInstance* self, CInstance* other);
 // The circle sweep around the knife and the path sweep along the leg, each with its rest.
 void Bouncing_Sweeps(CInstance* self, CInstance* other);

@@ -9,6 +9,7 @@
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HaltedThrower.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/WaterSurface.h"
 
 namespace
 {
@@ -295,5 +296,5 @@ void psl_Object_bounding_knife_Step_0(CInstance* self, CInstance* other)
     }
     if (Game_Var(self, VAR_life) < BOUNCING_LAST_HITS) Bouncing_Sweeps(self, other);
     Game_Var(self, VAR_bound_end_count) += Game_Global(VAR_slow_speed);
-    Bouncing_WaterEntry(self, other);
+    Game_KnifeWaterEntry(self, other);
 }

@@ -1,9 +1,6 @@
-// The bouncing knife's falling end (it drops along its last heading, rebounds off every solid
-// point with loss, spins, blinks from `life` 60 and is gone at 120) and its water entry, which
-// kicks the surface and splashes once each time the knife goes in.
+// The bouncing knife's falling end: it drops along its last heading, rebounds off every solid
+// point with loss, spins, blinks from `life` 60 and is gone at 120.
 #include "game/objects/weapons/BoundingKnife.h"
-#include "game/shapes/SoundRequests.h"
-#include "game/shapes/WaterSurface.h"
 
 namespace
 {
@@ -25,12 +22,6 @@ constexpr double FALL_CEILING_KEEP = 0.98;
 // The blink: a quarter turn of the alpha's wave per step of `life`.
 constexpr int FALL_BLINK_TURN = 90;
 constexpr double FALL_BLINK_MIDDLE = 0.5;
-// A water body splashes only while the knife lies less than this far below its surface line.
-constexpr int WATER_DEPTH = 32;
-// The splash maker lands within 16 pixels either side and up to 16 below the surface line.
-constexpr int SPLASH_SIDE = 16;
-constexpr int SPLASH_BELOW = 16;
-constexpr int SURFACE_KICK = 2;
 
 // A rebound off a wall or floor or ceiling along one axis: the step's move on it undone, the
 // speed kept in part and turned, then a push of up to ten pixels away while the probe toward
@@ -91,30 +82,3 @@ void Bouncing_FallStep(CInstance* self, CInstance* other)
         spin -= Game_Var(self, VAR_second_rot);
 }
 
-void Bouncing_WaterEntry(CInstance* self, CInstance* other)
-{
-    const int32_t water =
-        Game_Target(Game_Call(self, other, FN_collision_rectangle, Game_Builtin(self, BV_bbox_left),
-                              Game_Builtin(self, BV_bbox_top), Game_Builtin(self, BV_bbox_right),
-                              Game_Builtin(self, BV_bbox_bottom), Game_Object(OBJ_water_ob), 0, 1));
-    if (water == TARGET_NOONE)
-    {
-        Game_Var(self, VAR_watar_in) = 0;
-        return;
-    }
-    const GameValue surface = Game_BuiltinOf(water, BV_y);
-    if (!(surface + WATER_DEPTH > Game_Y(self)) || Game_Var(self, VAR_watar_in) != 0) return;
-    // The point under the knife, held within the surface's points: a knife whose box meets the
-    // water past its right end kicks the last point and does not lengthen the surface.
-    GameValue point = (Game_X(self) - Game_BuiltinOf(water, BV_x)) / Game_VarOf(water, VAR_wave_scale);
-    const GameValue last =
-        Game_Call(self, other, FN_array_length_1d, Game_VarOf(water, VAR_suimen_power)) - 1;
-    if (point < 0) point = 0;
-    if (point > last) point = last;
-    Game_WaterStir(water, point, SURFACE_KICK);
-    const GameValue sx = Game_X(self) + Game_Call(self, other, FN_random_range, -SPLASH_SIDE, SPLASH_SIDE);
-    const GameValue sy = surface + Game_Call(self, other, FN_random_range, 0, SPLASH_BELOW);
-    Game_Make(self, other, sx, sy, 0, OBJ_mizusibuki_maker);
-    Game_Var(self, VAR_watar_in) = 1;
-    Game_RequestSound(VAR_loop_audio_40);
-}

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Files/Object/Instance_Class.h"
+#include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
 
 #include "tests/game/objects/player/KnifeStage.h"
+#include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -202,6 +205,29 @@ TEST_F(PlayerBulletStage, AKnifeIsGone48PixelsOutsideTheView)
     EXPECT_TRUE(Alive(knife)); // at 48 above the view
     harness.Run(1);
     EXPECT_FALSE(Alive(knife));
+}
+
+TEST_F(PlayerBulletStage, AKnifeEnteringAPoolPastItsEndKicksTheLastPointAndSplashesOnce)
+{
+    // A pool 64 pixels square whose surface has 17 points 4 pixels apart (its first step lays
+    // them out); the knife flies left into it from past its right end, where the point under
+    // it would be 19.
+    const int32_t pool = harness.Create("water_ob", 1000, 840, 0);
+    SetOf(pool, "wave_scale", 4);
+    SetOf(pool, "xscale", 1);
+    harness.Run(1);
+    ASSERT_EQ(TestInstanceArray(pool, VAR_suimen_power).size(), 17u);
+    const size_t splashes = Made("mizusibuki_maker").size();
+    const int32_t knife = Knife(1088, 850, 180);
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(knife, "watar_in") == 1; }, 3, "the entry"));
+    EXPECT_GT(RealOf(knife, "x"), 1064);
+    const std::vector<double> surface = TestInstanceArray(pool, VAR_suimen_power);
+    ASSERT_EQ(surface.size(), 17u) << "the surface does not grow";
+    EXPECT_EQ(*std::max_element(surface.begin(), surface.end()), surface[16]);
+    EXPECT_GT(surface[16], 1);
+    EXPECT_EQ(Made("mizusibuki_maker").size(), splashes + 1);
+    harness.Run(1);
+    EXPECT_EQ(Made("mizusibuki_maker").size(), splashes + 1) << "staying in does not splash again";
 }
 
 TEST_F(PlayerBulletStage, TheRightWallTakesTheKnifeAsAStuckKnifeNewestFirst)

@@ -586,18 +586,60 @@ CDS_Map::CDS_Map(int32_t buckets)
 {
     if (buckets < 1) buckets = 1;
     if (buckets > MAX_BUCKETS) buckets = MAX_BUCKETS;
-    const size_t words = (static_cast<size_t>(buckets) + 63) / 64;
-    m_buckets = static_cast<Bucket*>(MemoryManager::Alloc(
-        sizeof(Bucket) * static_cast<size_t>(buckets) + sizeof(uint64_t) * words, DS_FILE, 1187, true));
-    if (!m_buckets) return;
-    m_occupied = reinterpret_cast<uint64_t*>(m_buckets + buckets);
+    // The bucket array waits until the map outgrows its chain.
     m_mask = buckets - 1;
+}
+
+bool CDS_Map::MakeBuckets()
+{
+    const size_t buckets = static_cast<size_t>(m_mask) + 1;
+    const size_t words = (buckets + 63) / 64;
+    auto* array = static_cast<Bucket*>(
+        MemoryManager::Alloc(sizeof(Bucket) * buckets + sizeof(uint64_t) * words, DS_FILE, 1187, true));
+    if (!array) return false;
+    m_buckets = array;
+    m_occupied = reinterpret_cast<uint64_t*>(m_buckets + buckets);
+    // The chain is in bucket order, so appending its nodes in turn keeps each bucket's order.
+    Node* node = m_chainFirst;
+    m_chainFirst = m_chainLast = nullptr;
+    while (node)
+    {
+        Node* next = node->next;
+        const uint32_t b = BucketOf(node);
+        Bucket& bucket = m_buckets[b];
+        node->prev = bucket.last;
+        node->next = nullptr;
+        if (bucket.last)
+            bucket.last->next = node;
+        else
+        {
+            bucket.first = node;
+            m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
+        }
+        bucket.last = node;
+        node = next;
+    }
+    return true;
+}
+
+CDS_Map::Node* CDS_Map::FirstNode() const
+{
+    if (!m_buckets) return m_chainFirst;
+    const int32_t b = NextOccupied(0);
+    return b < 0 ? nullptr : m_buckets[b].first;
+}
+
+CDS_Map::Node* CDS_Map::NextNode(const Node* node) const
+{
+    if (node->next || !m_buckets) return node->next;
+    const int32_t b = NextOccupied(static_cast<int32_t>(BucketOf(node)) + 1);
+    return b < 0 ? nullptr : m_buckets[b].first;
 }
 
 int32_t CDS_Map::NextOccupied(int32_t b) const
 {
     if (b < 0) b = 0;
-    if (b > m_mask) return -1;
+    if (b > m_mask || !m_occupied) return -1;
     int32_t w = b >> 6;
     uint64_t bits = m_occupied[w] & (~uint64_t{0} << (b & 63));
     const int32_t words = OccupancyWords();
@@ -612,7 +654,7 @@ int32_t CDS_Map::NextOccupied(int32_t b) const
 int32_t CDS_Map::PreviousOccupied(int32_t b) const
 {
     if (b > m_mask) b = m_mask;
-    if (b < 0) return -1;
+    if (b < 0 || !m_occupied) return -1;
     int32_t w = b >> 6;
     uint64_t bits = m_occupied[w] & (~uint64_t{0} >> (63 - (b & 63)));
     while (bits == 0)
@@ -631,9 +673,30 @@ CDS_Map::~CDS_Map()
 
 CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 {
-    if (!m_buckets) return nullptr;
     auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), DS_FILE, 1203, true));
     if (!node) return nullptr;
+    node->hash = hash;
+    // A map that cannot have its bucket array goes on as a chain, which serves every operation.
+    if (!m_buckets && (m_count < CHAIN_LIMIT || !MakeBuckets()))
+    {
+        // After the last node of a bucket at or below this one.
+        const uint32_t b = BucketOf(node);
+        Node* after = m_chainLast;
+        while (after && BucketOf(after) > b)
+            after = after->prev;
+        node->prev = after;
+        node->next = after ? after->next : m_chainFirst;
+        if (node->next)
+            node->next->prev = node;
+        else
+            m_chainLast = node;
+        if (after)
+            after->next = node;
+        else
+            m_chainFirst = node;
+        ++m_count;
+        return node;
+    }
     const uint32_t b = hash & static_cast<uint32_t>(m_mask);
     Bucket& bucket = m_buckets[b];
     node->hash = hash;
@@ -652,17 +715,25 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 
 void CDS_Map::Unlink(Node* node)
 {
-    const uint32_t b = node->hash & static_cast<uint32_t>(m_mask);
-    Bucket& bucket = m_buckets[b];
-    if (node->prev)
-        node->prev->next = node->next;
+    if (!m_buckets)
+    {
+        (node->prev ? node->prev->next : m_chainFirst) = node->next;
+        (node->next ? node->next->prev : m_chainLast) = node->prev;
+    }
     else
-        bucket.first = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
-    else
-        bucket.last = node->prev;
-    if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    {
+        const uint32_t b = BucketOf(node);
+        Bucket& bucket = m_buckets[b];
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            bucket.first = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            bucket.last = node->prev;
+        if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    }
     ReleaseSlot(&node->entry.key);
     ReleaseSlot(&node->entry.value);
     MemoryManager::Free(node);
@@ -671,6 +742,19 @@ void CDS_Map::Unlink(Node* node)
 
 void CDS_Map::FreeAll()
 {
+    // The last bucket first, each from its first node, as with the bucket array.
+    while (Node* last = m_chainLast)
+    {
+        Node* node = last;
+        while (node->prev && BucketOf(node->prev) == BucketOf(last))
+            node = node->prev;
+        while (node)
+        {
+            Node* next = node->next;
+            Unlink(node);
+            node = next;
+        }
+    }
     for (int32_t b = PreviousOccupied(m_mask); b >= 0; b = PreviousOccupied(b - 1))
         while (Node* node = m_buckets[b].first)
             Unlink(node);
@@ -678,8 +762,9 @@ void CDS_Map::FreeAll()
 
 CDS_MapEntry* CDS_Map::FindHashed(const ScriptValue* key, uint32_t h) const
 {
-    if (!m_buckets) return nullptr;
-    for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
+    // Nodes of one hash share a bucket, so the chain holds them in the bucket's order.
+    for (Node* node = m_buckets ? m_buckets[h & static_cast<uint32_t>(m_mask)].first : m_chainFirst; node;
+         node = node->next)
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0) return &node->entry;
     return nullptr;
 }
@@ -754,9 +839,9 @@ void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue*
 
 void CDS_Map::Delete(const ScriptValue* key)
 {
-    if (!m_buckets) return;
     uint32_t h = DsMap_KeyHash(key);
-    for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
+    for (Node* node = m_buckets ? m_buckets[h & static_cast<uint32_t>(m_mask)].first : m_chainFirst; node;
+         node = node->next)
     {
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0)
         {
@@ -768,12 +853,13 @@ void CDS_Map::Delete(const ScriptValue* key)
 
 CDS_MapEntry* CDS_Map::FindFirst() const
 {
-    const int32_t b = NextOccupied(0);
-    return b < 0 ? nullptr : &m_buckets[b].first->entry;
+    Node* node = FirstNode();
+    return node ? &node->entry : nullptr;
 }
 
 CDS_MapEntry* CDS_Map::FindLast() const
 {
+    if (!m_buckets) return m_chainLast ? &m_chainLast->entry : nullptr;
     const int32_t b = PreviousOccupied(m_mask);
     return b < 0 ? nullptr : &m_buckets[b].last->entry;
 }
@@ -781,13 +867,10 @@ CDS_MapEntry* CDS_Map::FindLast() const
 CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
 {
     bool found = false;
-    for (int32_t b = NextOccupied(0); b >= 0; b = NextOccupied(b + 1))
+    for (Node* node = FirstNode(); node; node = NextNode(node))
     {
-        for (Node* node = m_buckets[b].first; node; node = node->next)
-        {
-            if (found) return &node->entry;
-            if (Ds_Compare(key, &node->entry.key) == 0) found = true;
-        }
+        if (found) return &node->entry;
+        if (Ds_Compare(key, &node->entry.key) == 0) found = true;
     }
     return nullptr;
 }
@@ -795,13 +878,10 @@ CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
 CDS_MapEntry* CDS_Map::FindPrevious(const ScriptValue* key) const
 {
     CDS_MapEntry* previous = nullptr;
-    for (int32_t b = NextOccupied(0); b >= 0; b = NextOccupied(b + 1))
+    for (Node* node = FirstNode(); node; node = NextNode(node))
     {
-        for (Node* node = m_buckets[b].first; node; node = node->next)
-        {
-            if (Ds_Compare(key, &node->entry.key) == 0) return previous;
-            previous = &node->entry;
-        }
+        if (Ds_Compare(key, &node->entry.key) == 0) return previous;
+        previous = &node->entry;
     }
     return nullptr;
 }

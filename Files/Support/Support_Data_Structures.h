@@ -209,6 +209,12 @@ class CDS_Map
     // buckets that hold entries are visited, so a small map of many buckets walks quickly.
     template <typename Fn> void ForEach(Fn fn) const
     {
+        if (!m_buckets)
+        {
+            for (Node* node = m_chainFirst; node; node = node->next)
+                fn(&node->entry);
+            return;
+        }
         const int32_t words = OccupancyWords();
         for (int32_t w = 0; w < words; ++w)
             for (uint64_t bits = m_occupied[w]; bits != 0; bits &= bits - 1)
@@ -235,6 +241,18 @@ class CDS_Map
         Node* last;
     };
 
+    // A map of few entries keeps no bucket array: its nodes form one chain in bucket order
+    // (by bucket, then in the order they were added), which is the order the buckets give.
+    // The array is made once the chain holds this many nodes.
+    static constexpr int32_t CHAIN_LIMIT = 8;
+
+    uint32_t BucketOf(const Node* node) const { return node->hash & static_cast<uint32_t>(m_mask); }
+    // Moves the chain's nodes into a new bucket array; false (still chained) when memory ran out.
+    bool MakeBuckets();
+    // The first node in bucket order and the node after one; null at the end.
+    Node* FirstNode() const;
+    Node* NextNode(const Node* node) const;
+
     // Words of the occupancy bits: bit b of the bucket count's run is set while bucket b
     // holds a node.
     int32_t OccupancyWords() const { return (m_mask + 64) >> 6; }
@@ -250,8 +268,10 @@ class CDS_Map
     void FreeAll();
     bool ReadOldestForm(const char* text);
 
-    Bucket* m_buckets = nullptr;
+    Bucket* m_buckets = nullptr;    // null while the nodes are chained
     uint64_t* m_occupied = nullptr; // in the buckets' block, after the buckets
+    Node* m_chainFirst = nullptr;   // the chain, while there is no bucket array
+    Node* m_chainLast = nullptr;
     int32_t m_mask = -1;
     int32_t m_count = 0;
 };

@@ -294,28 +294,53 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
         return;
     }
     path->push_back(map);
+    // Text keys are names of their own, all different: written as they come, in one walk. A
+    // key of another kind sends the map to the general path below, from its opening brace.
+    const size_t start = out->size();
     bool textKeys = true;
-    map->ForEach([&](const CDS_MapEntry* entry)
-                 { textKeys = textKeys && entry->key.kind == static_cast<uint32_t>(ValueKind::String); });
+    out->push_back('{');
+    // The entries are gathered first, so that the texts and structures of the next ones are
+    // on their way from memory while one is written: bucket order visits them far apart.
+    std::vector<const CDS_MapEntry*> entries;
+    entries.reserve(static_cast<size_t>(map->Size()));
+    map->ForEach([&](const CDS_MapEntry* entry) { entries.push_back(entry); });
+    constexpr size_t AHEAD = 4;
+    auto prefetch = [&](size_t i)
+    {
+        if (i >= entries.size()) return;
+        const CDS_MapEntry* e = entries[i];
+        if (e->key.kind == static_cast<uint32_t>(ValueKind::String)) __builtin_prefetch(e->key.str);
+        if (e->value.kind == static_cast<uint32_t>(ValueKind::String))
+            __builtin_prefetch(e->value.str);
+        else if (e->value.kind & DS_MARK_MAP)
+            __builtin_prefetch(DsMap_Get(MarkedId(&e->value)));
+        else if (e->value.kind & DS_MARK_LIST)
+            __builtin_prefetch(DsList_Get(MarkedId(&e->value)));
+    };
+    for (size_t i = 0; i < AHEAD; ++i)
+        prefetch(i);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        prefetch(i + AHEAD);
+        const CDS_MapEntry* entry = entries[i];
+        if (entry->key.kind != static_cast<uint32_t>(ValueKind::String))
+        {
+            textKeys = false;
+            break;
+        }
+        *out += i == 0 ? " " : ", ";
+        const char* name = ScriptValue_TextOrEmpty(&entry->key);
+        AppendString(out, name, std::strlen(name));
+        *out += ": ";
+        WriteValue(out, &entry->value, path);
+    }
     if (textKeys)
     {
-        // Text keys are names of their own, all different: written as they come.
-        out->push_back('{');
-        bool first = true;
-        map->ForEach(
-            [&](const CDS_MapEntry* entry)
-            {
-                *out += first ? " " : ", ";
-                first = false;
-                const char* name = ScriptValue_TextOrEmpty(&entry->key);
-                AppendString(out, name, std::strlen(name));
-                *out += ": ";
-                WriteValue(out, &entry->value, path);
-            });
         *out += " }";
         path->pop_back();
         return;
     }
+    out->resize(start);
     struct Member
     {
         std::string name;

@@ -599,12 +599,11 @@ bool CDS_Map::MakeBuckets()
     if (!array) return false;
     m_buckets = array;
     m_occupied = reinterpret_cast<uint64_t*>(m_buckets + buckets);
-    // The chain is in bucket order, so appending its nodes in turn keeps each bucket's order.
-    Node* node = m_chainFirst;
-    m_chainFirst = m_chainLast = nullptr;
-    while (node)
+    // The list is in bucket order, so appending its nodes in turn keeps each bucket's order.
+    for (int32_t i = 0; i < m_count; ++i)
     {
-        Node* next = node->next;
+        Node* node = m_chain[i];
+        m_chain[i] = nullptr;
         const uint32_t b = BucketOf(node);
         Bucket& bucket = m_buckets[b];
         node->prev = bucket.last;
@@ -617,21 +616,33 @@ bool CDS_Map::MakeBuckets()
             m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
         }
         bucket.last = node;
-        node = next;
     }
     return true;
 }
 
+int32_t CDS_Map::ChainIndex(const Node* node) const
+{
+    int32_t i = 0;
+    while (i < m_count && m_chain[i] != node)
+        ++i;
+    return i;
+}
+
 CDS_Map::Node* CDS_Map::FirstNode() const
 {
-    if (!m_buckets) return m_chainFirst;
+    if (!m_buckets) return m_count > 0 ? m_chain[0] : nullptr;
     const int32_t b = NextOccupied(0);
     return b < 0 ? nullptr : m_buckets[b].first;
 }
 
 CDS_Map::Node* CDS_Map::NextNode(const Node* node) const
 {
-    if (node->next || !m_buckets) return node->next;
+    if (!m_buckets)
+    {
+        const int32_t i = ChainIndex(node) + 1;
+        return i < m_count ? m_chain[i] : nullptr;
+    }
+    if (node->next) return node->next;
     const int32_t b = NextOccupied(static_cast<int32_t>(BucketOf(node)) + 1);
     return b < 0 ? nullptr : m_buckets[b].first;
 }
@@ -676,26 +687,23 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
     auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), DS_FILE, 1203, true));
     if (!node) return nullptr;
     node->hash = hash;
-    // A map that cannot have its bucket array goes on as a chain, which serves every operation.
-    if (!m_buckets && (m_count < CHAIN_LIMIT || !MakeBuckets()))
+    if (!m_buckets && m_count < CHAIN_LIMIT)
     {
         // After the last node of a bucket at or below this one.
         const uint32_t b = BucketOf(node);
-        Node* after = m_chainLast;
-        while (after && BucketOf(after) > b)
-            after = after->prev;
-        node->prev = after;
-        node->next = after ? after->next : m_chainFirst;
-        if (node->next)
-            node->next->prev = node;
-        else
-            m_chainLast = node;
-        if (after)
-            after->next = node;
-        else
-            m_chainFirst = node;
+        int32_t at = m_count;
+        while (at > 0 && BucketOf(m_chain[at - 1]) > b)
+            --at;
+        for (int32_t i = m_count; i > at; --i)
+            m_chain[i] = m_chain[i - 1];
+        m_chain[at] = node;
         ++m_count;
         return node;
+    }
+    if (!m_buckets && !MakeBuckets())
+    {
+        MemoryManager::Free(node);
+        return nullptr;
     }
     const uint32_t b = hash & static_cast<uint32_t>(m_mask);
     Bucket& bucket = m_buckets[b];
@@ -717,8 +725,9 @@ void CDS_Map::Unlink(Node* node)
 {
     if (!m_buckets)
     {
-        (node->prev ? node->prev->next : m_chainFirst) = node->next;
-        (node->next ? node->next->prev : m_chainLast) = node->prev;
+        for (int32_t i = ChainIndex(node); i + 1 < m_count; ++i)
+            m_chain[i] = m_chain[i + 1];
+        m_chain[m_count - 1] = nullptr;
     }
     else
     {
@@ -743,17 +752,14 @@ void CDS_Map::Unlink(Node* node)
 void CDS_Map::FreeAll()
 {
     // The last bucket first, each from its first node, as with the bucket array.
-    while (Node* last = m_chainLast)
+    while (!m_buckets && m_count > 0)
     {
-        Node* node = last;
-        while (node->prev && BucketOf(node->prev) == BucketOf(last))
-            node = node->prev;
-        while (node)
-        {
-            Node* next = node->next;
-            Unlink(node);
-            node = next;
-        }
+        const uint32_t b = BucketOf(m_chain[m_count - 1]);
+        int32_t first = m_count - 1;
+        while (first > 0 && BucketOf(m_chain[first - 1]) == b)
+            --first;
+        while (m_count > first)
+            Unlink(m_chain[first]);
     }
     for (int32_t b = PreviousOccupied(m_mask); b >= 0; b = PreviousOccupied(b - 1))
         while (Node* node = m_buckets[b].first)
@@ -762,9 +768,14 @@ void CDS_Map::FreeAll()
 
 CDS_MapEntry* CDS_Map::FindHashed(const ScriptValue* key, uint32_t h) const
 {
-    // Nodes of one hash share a bucket, so the chain holds them in the bucket's order.
-    for (Node* node = m_buckets ? m_buckets[h & static_cast<uint32_t>(m_mask)].first : m_chainFirst; node;
-         node = node->next)
+    // Nodes of one hash share a bucket, so the list holds them in the bucket's order.
+    if (!m_buckets)
+    {
+        for (int32_t i = 0; i < m_count; ++i)
+            if (m_chain[i]->hash == h && Ds_Compare(&m_chain[i]->entry.key, key) == 0) return &m_chain[i]->entry;
+        return nullptr;
+    }
+    for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0) return &node->entry;
     return nullptr;
 }
@@ -840,8 +851,17 @@ void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue*
 void CDS_Map::Delete(const ScriptValue* key)
 {
     uint32_t h = DsMap_KeyHash(key);
-    for (Node* node = m_buckets ? m_buckets[h & static_cast<uint32_t>(m_mask)].first : m_chainFirst; node;
-         node = node->next)
+    if (!m_buckets)
+    {
+        for (int32_t i = 0; i < m_count; ++i)
+            if (m_chain[i]->hash == h && Ds_Compare(&m_chain[i]->entry.key, key) == 0)
+            {
+                Unlink(m_chain[i]);
+                return;
+            }
+        return;
+    }
+    for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
     {
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0)
         {
@@ -859,7 +879,7 @@ CDS_MapEntry* CDS_Map::FindFirst() const
 
 CDS_MapEntry* CDS_Map::FindLast() const
 {
-    if (!m_buckets) return m_chainLast ? &m_chainLast->entry : nullptr;
+    if (!m_buckets) return m_count > 0 ? &m_chain[m_count - 1]->entry : nullptr;
     const int32_t b = PreviousOccupied(m_mask);
     return b < 0 ? nullptr : &m_buckets[b].last->entry;
 }

@@ -211,8 +211,8 @@ class CDS_Map
     {
         if (!m_buckets)
         {
-            for (Node* node = m_chainFirst; node; node = node->next)
-                fn(&node->entry);
+            for (int32_t i = 0; i < m_count; ++i)
+                fn(&m_chain[i]->entry);
             return;
         }
         const int32_t words = OccupancyWords();
@@ -241,17 +241,20 @@ class CDS_Map
         Node* last;
     };
 
-    // A map of few entries keeps no bucket array: its nodes form one chain in bucket order
-    // (by bucket, then in the order they were added), which is the order the buckets give.
-    // The array is made once the chain holds this many nodes.
+    // A map of few entries keeps no bucket array: its nodes are listed in bucket order (by
+    // bucket, then in the order they were added), which is the order the buckets give; a walk
+    // reads the list, so the nodes are fetched side by side rather than one link after the
+    // other. The bucket array is made once the list is full.
     static constexpr int32_t CHAIN_LIMIT = 8;
 
     uint32_t BucketOf(const Node* node) const { return node->hash & static_cast<uint32_t>(m_mask); }
-    // Moves the chain's nodes into a new bucket array; false (still chained) when memory ran out.
+    // Moves the listed nodes into a new bucket array; false (still listed) when memory ran out.
     bool MakeBuckets();
     // The first node in bucket order and the node after one; null at the end.
     Node* FirstNode() const;
     Node* NextNode(const Node* node) const;
+    // The place of a listed node.
+    int32_t ChainIndex(const Node* node) const;
 
     // Words of the occupancy bits: bit b of the bucket count's run is set while bucket b
     // holds a node.
@@ -268,10 +271,9 @@ class CDS_Map
     void FreeAll();
     bool ReadOldestForm(const char* text);
 
-    Bucket* m_buckets = nullptr;    // null while the nodes are chained
+    Bucket* m_buckets = nullptr;    // null while the nodes are listed
     uint64_t* m_occupied = nullptr; // in the buckets' block, after the buckets
-    Node* m_chainFirst = nullptr;   // the chain, while there is no bucket array
-    Node* m_chainLast = nullptr;
+    Node* m_chain[CHAIN_LIMIT] = {}; // the first count entries, while there is no bucket array
     int32_t m_mask = -1;
     int32_t m_count = 0;
 };

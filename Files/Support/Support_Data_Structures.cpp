@@ -586,18 +586,71 @@ CDS_Map::CDS_Map(int32_t buckets)
 {
     if (buckets < 1) buckets = 1;
     if (buckets > MAX_BUCKETS) buckets = MAX_BUCKETS;
-    const size_t words = (static_cast<size_t>(buckets) + 63) / 64;
-    m_buckets = static_cast<Bucket*>(MemoryManager::Alloc(
-        sizeof(Bucket) * static_cast<size_t>(buckets) + sizeof(uint64_t) * words, DS_FILE, 1187, true));
-    if (!m_buckets) return;
-    m_occupied = reinterpret_cast<uint64_t*>(m_buckets + buckets);
+    // The bucket array waits until the map outgrows its chain.
     m_mask = buckets - 1;
+}
+
+bool CDS_Map::MakeBuckets()
+{
+    const size_t buckets = static_cast<size_t>(m_mask) + 1;
+    const size_t words = (buckets + 63) / 64;
+    auto* array = static_cast<Bucket*>(
+        MemoryManager::Alloc(sizeof(Bucket) * buckets + sizeof(uint64_t) * words, DS_FILE, 1187, true));
+    if (!array) return false;
+    m_buckets = array;
+    m_occupied = reinterpret_cast<uint64_t*>(m_buckets + buckets);
+    // The list is in bucket order, so appending its nodes in turn keeps each bucket's order.
+    for (int32_t i = 0; i < m_count; ++i)
+    {
+        Node* node = m_chain[i];
+        m_chain[i] = nullptr;
+        const uint32_t b = BucketOf(node);
+        Bucket& bucket = m_buckets[b];
+        node->prev = bucket.last;
+        node->next = nullptr;
+        if (bucket.last)
+            bucket.last->next = node;
+        else
+        {
+            bucket.first = node;
+            m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
+        }
+        bucket.last = node;
+    }
+    return true;
+}
+
+int32_t CDS_Map::ChainIndex(const Node* node) const
+{
+    int32_t i = 0;
+    while (i < m_count && m_chain[i] != node)
+        ++i;
+    return i;
+}
+
+CDS_Map::Node* CDS_Map::FirstNode() const
+{
+    if (!m_buckets) return m_count > 0 ? m_chain[0] : nullptr;
+    const int32_t b = NextOccupied(0);
+    return b < 0 ? nullptr : m_buckets[b].first;
+}
+
+CDS_Map::Node* CDS_Map::NextNode(const Node* node) const
+{
+    if (!m_buckets)
+    {
+        const int32_t i = ChainIndex(node) + 1;
+        return i < m_count ? m_chain[i] : nullptr;
+    }
+    if (node->next) return node->next;
+    const int32_t b = NextOccupied(static_cast<int32_t>(BucketOf(node)) + 1);
+    return b < 0 ? nullptr : m_buckets[b].first;
 }
 
 int32_t CDS_Map::NextOccupied(int32_t b) const
 {
     if (b < 0) b = 0;
-    if (b > m_mask) return -1;
+    if (b > m_mask || !m_occupied) return -1;
     int32_t w = b >> 6;
     uint64_t bits = m_occupied[w] & (~uint64_t{0} << (b & 63));
     const int32_t words = OccupancyWords();
@@ -612,7 +665,7 @@ int32_t CDS_Map::NextOccupied(int32_t b) const
 int32_t CDS_Map::PreviousOccupied(int32_t b) const
 {
     if (b > m_mask) b = m_mask;
-    if (b < 0) return -1;
+    if (b < 0 || !m_occupied) return -1;
     int32_t w = b >> 6;
     uint64_t bits = m_occupied[w] & (~uint64_t{0} >> (63 - (b & 63)));
     while (bits == 0)
@@ -631,9 +684,27 @@ CDS_Map::~CDS_Map()
 
 CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 {
-    if (!m_buckets) return nullptr;
     auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), DS_FILE, 1203, true));
     if (!node) return nullptr;
+    node->hash = hash;
+    if (!m_buckets && m_count < CHAIN_LIMIT)
+    {
+        // After the last node of a bucket at or below this one.
+        const uint32_t b = BucketOf(node);
+        int32_t at = m_count;
+        while (at > 0 && BucketOf(m_chain[at - 1]) > b)
+            --at;
+        for (int32_t i = m_count; i > at; --i)
+            m_chain[i] = m_chain[i - 1];
+        m_chain[at] = node;
+        ++m_count;
+        return node;
+    }
+    if (!m_buckets && !MakeBuckets())
+    {
+        MemoryManager::Free(node);
+        return nullptr;
+    }
     const uint32_t b = hash & static_cast<uint32_t>(m_mask);
     Bucket& bucket = m_buckets[b];
     node->hash = hash;
@@ -652,17 +723,26 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 
 void CDS_Map::Unlink(Node* node)
 {
-    const uint32_t b = node->hash & static_cast<uint32_t>(m_mask);
-    Bucket& bucket = m_buckets[b];
-    if (node->prev)
-        node->prev->next = node->next;
+    if (!m_buckets)
+    {
+        for (int32_t i = ChainIndex(node); i + 1 < m_count; ++i)
+            m_chain[i] = m_chain[i + 1];
+        m_chain[m_count - 1] = nullptr;
+    }
     else
-        bucket.first = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
-    else
-        bucket.last = node->prev;
-    if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    {
+        const uint32_t b = BucketOf(node);
+        Bucket& bucket = m_buckets[b];
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            bucket.first = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            bucket.last = node->prev;
+        if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    }
     ReleaseSlot(&node->entry.key);
     ReleaseSlot(&node->entry.value);
     MemoryManager::Free(node);
@@ -671,6 +751,16 @@ void CDS_Map::Unlink(Node* node)
 
 void CDS_Map::FreeAll()
 {
+    // The last bucket first, each from its first node, as with the bucket array.
+    while (!m_buckets && m_count > 0)
+    {
+        const uint32_t b = BucketOf(m_chain[m_count - 1]);
+        int32_t first = m_count - 1;
+        while (first > 0 && BucketOf(m_chain[first - 1]) == b)
+            --first;
+        while (m_count > first)
+            Unlink(m_chain[first]);
+    }
     for (int32_t b = PreviousOccupied(m_mask); b >= 0; b = PreviousOccupied(b - 1))
         while (Node* node = m_buckets[b].first)
             Unlink(node);
@@ -678,7 +768,13 @@ void CDS_Map::FreeAll()
 
 CDS_MapEntry* CDS_Map::FindHashed(const ScriptValue* key, uint32_t h) const
 {
-    if (!m_buckets) return nullptr;
+    // Nodes of one hash share a bucket, so the list holds them in the bucket's order.
+    if (!m_buckets)
+    {
+        for (int32_t i = 0; i < m_count; ++i)
+            if (m_chain[i]->hash == h && Ds_Compare(&m_chain[i]->entry.key, key) == 0) return &m_chain[i]->entry;
+        return nullptr;
+    }
     for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0) return &node->entry;
     return nullptr;
@@ -754,8 +850,17 @@ void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue*
 
 void CDS_Map::Delete(const ScriptValue* key)
 {
-    if (!m_buckets) return;
     uint32_t h = DsMap_KeyHash(key);
+    if (!m_buckets)
+    {
+        for (int32_t i = 0; i < m_count; ++i)
+            if (m_chain[i]->hash == h && Ds_Compare(&m_chain[i]->entry.key, key) == 0)
+            {
+                Unlink(m_chain[i]);
+                return;
+            }
+        return;
+    }
     for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
     {
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0)
@@ -768,12 +873,13 @@ void CDS_Map::Delete(const ScriptValue* key)
 
 CDS_MapEntry* CDS_Map::FindFirst() const
 {
-    const int32_t b = NextOccupied(0);
-    return b < 0 ? nullptr : &m_buckets[b].first->entry;
+    Node* node = FirstNode();
+    return node ? &node->entry : nullptr;
 }
 
 CDS_MapEntry* CDS_Map::FindLast() const
 {
+    if (!m_buckets) return m_count > 0 ? &m_chain[m_count - 1]->entry : nullptr;
     const int32_t b = PreviousOccupied(m_mask);
     return b < 0 ? nullptr : &m_buckets[b].last->entry;
 }
@@ -781,13 +887,10 @@ CDS_MapEntry* CDS_Map::FindLast() const
 CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
 {
     bool found = false;
-    for (int32_t b = NextOccupied(0); b >= 0; b = NextOccupied(b + 1))
+    for (Node* node = FirstNode(); node; node = NextNode(node))
     {
-        for (Node* node = m_buckets[b].first; node; node = node->next)
-        {
-            if (found) return &node->entry;
-            if (Ds_Compare(key, &node->entry.key) == 0) found = true;
-        }
+        if (found) return &node->entry;
+        if (Ds_Compare(key, &node->entry.key) == 0) found = true;
     }
     return nullptr;
 }
@@ -795,13 +898,10 @@ CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
 CDS_MapEntry* CDS_Map::FindPrevious(const ScriptValue* key) const
 {
     CDS_MapEntry* previous = nullptr;
-    for (int32_t b = NextOccupied(0); b >= 0; b = NextOccupied(b + 1))
+    for (Node* node = FirstNode(); node; node = NextNode(node))
     {
-        for (Node* node = m_buckets[b].first; node; node = node->next)
-        {
-            if (Ds_Compare(key, &node->entry.key) == 0) return previous;
-            previous = &node->entry;
-        }
+        if (Ds_Compare(key, &node->entry.key) == 0) return previous;
+        previous = &node->entry;
     }
     return nullptr;
 }

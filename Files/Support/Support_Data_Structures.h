@@ -209,6 +209,12 @@ class CDS_Map
     // buckets that hold entries are visited, so a small map of many buckets walks quickly.
     template <typename Fn> void ForEach(Fn fn) const
     {
+        if (!m_buckets)
+        {
+            for (int32_t i = 0; i < m_count; ++i)
+                fn(&m_chain[i]->entry);
+            return;
+        }
         const int32_t words = OccupancyWords();
         for (int32_t w = 0; w < words; ++w)
             for (uint64_t bits = m_occupied[w]; bits != 0; bits &= bits - 1)
@@ -235,6 +241,21 @@ class CDS_Map
         Node* last;
     };
 
+    // A map of few entries keeps no bucket array: its nodes are listed in bucket order (by
+    // bucket, then in the order they were added), which is the order the buckets give; a walk
+    // reads the list, so the nodes are fetched side by side rather than one link after the
+    // other. The bucket array is made once the list is full.
+    static constexpr int32_t CHAIN_LIMIT = 8;
+
+    uint32_t BucketOf(const Node* node) const { return node->hash & static_cast<uint32_t>(m_mask); }
+    // Moves the listed nodes into a new bucket array; false (still listed) when memory ran out.
+    bool MakeBuckets();
+    // The first node in bucket order and the node after one; null at the end.
+    Node* FirstNode() const;
+    Node* NextNode(const Node* node) const;
+    // The place of a listed node.
+    int32_t ChainIndex(const Node* node) const;
+
     // Words of the occupancy bits: bit b of the bucket count's run is set while bucket b
     // holds a node.
     int32_t OccupancyWords() const { return (m_mask + 64) >> 6; }
@@ -250,8 +271,9 @@ class CDS_Map
     void FreeAll();
     bool ReadOldestForm(const char* text);
 
-    Bucket* m_buckets = nullptr;
+    Bucket* m_buckets = nullptr;    // null while the nodes are listed
     uint64_t* m_occupied = nullptr; // in the buckets' block, after the buckets
+    Node* m_chain[CHAIN_LIMIT] = {}; // the first count entries, while there is no bucket array
     int32_t m_mask = -1;
     int32_t m_count = 0;
 };

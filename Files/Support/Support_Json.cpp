@@ -294,28 +294,53 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
         return;
     }
     path->push_back(map);
+    // Text keys are names of their own, all different: written as they come, in one walk. A
+    // key of another kind sends the map to the general path below, from its opening brace.
+    const size_t start = out->size();
     bool textKeys = true;
-    map->ForEach([&](const CDS_MapEntry* entry)
-                 { textKeys = textKeys && entry->key.kind == static_cast<uint32_t>(ValueKind::String); });
+    out->push_back('{');
+    // The entries are gathered first, so that the texts and structures of the next ones are
+    // on their way from memory while one is written: bucket order visits them far apart.
+    std::vector<const CDS_MapEntry*> entries;
+    entries.reserve(static_cast<size_t>(map->Size()));
+    map->ForEach([&](const CDS_MapEntry* entry) { entries.push_back(entry); });
+    constexpr size_t AHEAD = 4;
+    auto prefetch = [&](size_t i)
+    {
+        if (i >= entries.size()) return;
+        const CDS_MapEntry* e = entries[i];
+        if (e->key.kind == static_cast<uint32_t>(ValueKind::String)) __builtin_prefetch(e->key.str);
+        if (e->value.kind == static_cast<uint32_t>(ValueKind::String))
+            __builtin_prefetch(e->value.str);
+        else if (e->value.kind & DS_MARK_MAP)
+            __builtin_prefetch(DsMap_Get(MarkedId(&e->value)));
+        else if (e->value.kind & DS_MARK_LIST)
+            __builtin_prefetch(DsList_Get(MarkedId(&e->value)));
+    };
+    for (size_t i = 0; i < AHEAD; ++i)
+        prefetch(i);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        prefetch(i + AHEAD);
+        const CDS_MapEntry* entry = entries[i];
+        if (entry->key.kind != static_cast<uint32_t>(ValueKind::String))
+        {
+            textKeys = false;
+            break;
+        }
+        *out += i == 0 ? " " : ", ";
+        const char* name = ScriptValue_TextOrEmpty(&entry->key);
+        AppendString(out, name, std::strlen(name));
+        *out += ": ";
+        WriteValue(out, &entry->value, path);
+    }
     if (textKeys)
     {
-        // Text keys are names of their own, all different: written as they come.
-        out->push_back('{');
-        bool first = true;
-        map->ForEach(
-            [&](const CDS_MapEntry* entry)
-            {
-                *out += first ? " " : ", ";
-                first = false;
-                const char* name = ScriptValue_TextOrEmpty(&entry->key);
-                AppendString(out, name, std::strlen(name));
-                *out += ": ";
-                WriteValue(out, &entry->value, path);
-            });
         *out += " }";
         path->pop_back();
         return;
     }
+    out->resize(start);
     struct Member
     {
         std::string name;
@@ -645,11 +670,343 @@ json_object* ParseForDecode(const char* given)
 }
 } // namespace
 
+namespace
+{
+// json_decode's common case, an object in plain JSON, read straight into maps and lists
+// without json-c's objects. The reader takes only what json-c reads to the same values:
+// objects, arrays, strings in double quotes with the standard escapes, numbers in JSON's own
+// form, true, false and null, with spaces, tabs and line ends between. It gives up on anything
+// else and leaves the text to json-c: json-c's other forms (comments, single quotes, other
+// words, trailing commas), a repeated member name (json-c keeps the last value in the first
+// place), nesting near json-c's depth limit, escapes of NUL or of surrogate halves, control
+// bytes in strings, integers of 19 digits or more and reals out of range. Maps and lists take
+// their ids as JSON_ToNewMap and JSON_ToNewList take them, each after its members.
+class PlainJsonReader
+{
+  public:
+    // The id of the new map in *id; false, with nothing left made, when the text is not one
+    // for this reader. Called under the DsMutex.
+    bool ReadTopObject(const char* text, int32_t* id)
+    {
+        m_at = text;
+        if (static_cast<unsigned char>(m_at[0]) == 0xEF && static_cast<unsigned char>(m_at[1]) == 0xBB &&
+            static_cast<unsigned char>(m_at[2]) == 0xBF)
+            m_at += 3;
+        SkipBlanks();
+        if (*m_at != '{' || !ReadObject(id, 1)) return false;
+        SkipBlanks();
+        if (*m_at == '\0') return true;
+        DsMap_DestroySlot(*id);
+        return false;
+    }
+
+  private:
+    // Deeper nesting is left to json-c, which refuses what passes its own limit.
+    static constexpr int MAX_DEPTH = 16;
+    // Integers of up to this many digits are exact in json-c's 64-bit read.
+    static constexpr int MAX_INTEGER_DIGITS = 18;
+
+    void SkipBlanks()
+    {
+        while (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r')
+            ++m_at;
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool ReadObject(int32_t* id, int depth)
+    {
+        ++m_at; // the '{'
+        auto* map = new CDS_Map();
+        SkipBlanks();
+        if (*m_at == '}')
+            ++m_at;
+        else
+            for (;;)
+            {
+                const char* name = nullptr;
+                size_t length = 0;
+                if (*m_at != '"' || !ReadString(&name, &length)) return GiveUp(map);
+                ScriptValue key, value;
+                ScriptValue_MakeStringLen(&key, name, length);
+                ScriptValue_SetUndefined(&value);
+                SkipBlanks();
+                bool ok = *m_at == ':';
+                if (ok)
+                {
+                    ++m_at;
+                    SkipBlanks();
+                    ok = ReadValue(&value, depth);
+                }
+                if (ok && !map->Add(&key, &value))
+                {
+                    Ds_DestroyNested(&value);
+                    ok = false;
+                }
+                ScriptValue_Release(&key);
+                value.kind &= ~DS_MARKS_MASK;
+                ScriptValue_Release(&value);
+                if (!ok) return GiveUp(map);
+                SkipBlanks();
+                if (*m_at == ',')
+                {
+                    ++m_at;
+                    SkipBlanks();
+                    continue;
+                }
+                if (*m_at != '}') return GiveUp(map);
+                ++m_at;
+                break;
+            }
+        *id = DsMap_NewIndex();
+        if (*id < 0)
+        {
+            delete map;
+            return true;
+        }
+        DsTable_ForKind(DS_TYPE_MAP)->slots[*id] = map;
+        return true;
+    }
+
+    bool ReadArray(int32_t* id, int depth)
+    {
+        ++m_at; // the '['
+        auto* list = new CDS_List();
+        SkipBlanks();
+        if (*m_at == ']')
+            ++m_at;
+        else
+            for (;;)
+            {
+                ScriptValue value;
+                ScriptValue_SetUndefined(&value);
+                if (!ReadValue(&value, depth)) return GiveUp(list);
+                list->Add(&value);
+                value.kind &= ~DS_MARKS_MASK;
+                ScriptValue_Release(&value);
+                SkipBlanks();
+                if (*m_at == ',')
+                {
+                    ++m_at;
+                    SkipBlanks();
+                    continue;
+                }
+                if (*m_at != ']') return GiveUp(list);
+                ++m_at;
+                break;
+            }
+        *id = DsList_NewIndex();
+        if (*id < 0)
+        {
+            delete list;
+            return true;
+        }
+        DsTable_ForKind(DS_TYPE_LIST)->slots[*id] = list;
+        return true;
+    }
+
+    // A container given up is destroyed with the structures its members hold.
+    template <typename T> static bool GiveUp(T* container)
+    {
+        delete container;
+        return false;
+    }
+
+    bool ReadValue(ScriptValue* out, int depth)
+    {
+        switch (*m_at)
+        {
+        case '{':
+        case '[':
+        {
+            if (depth >= MAX_DEPTH) return false;
+            const bool object = *m_at == '{';
+            int32_t id = -1;
+            if (!(object ? ReadObject(&id, depth + 1) : ReadArray(&id, depth + 1))) return false;
+            ScriptValue_SetReal(out, id);
+            out->kind = object ? DS_MARK_MAP : DS_MARK_LIST;
+            return true;
+        }
+        case '"':
+        {
+            const char* text = nullptr;
+            size_t length = 0;
+            if (!ReadString(&text, &length)) return false;
+            ScriptValue_MakeStringLen(out, text, length);
+            return true;
+        }
+        case 't': return ReadWord("true", 4, out, 1.0);
+        case 'f': return ReadWord("false", 5, out, 0.0);
+        case 'n':
+            if (std::strncmp(m_at, "null", 4) != 0) return false;
+            m_at += 4;
+            ScriptValue_SetUndefined(out);
+            return true;
+        default: return ReadNumber(out);
+        }
+    }
+
+    bool ReadWord(const char* word, size_t length, ScriptValue* out, double real)
+    {
+        if (std::strncmp(m_at, word, length) != 0) return false;
+        m_at += length;
+        ScriptValue_SetReal(out, real);
+        return true;
+    }
+
+    // JSON's number form: an integer becomes a real through its 64-bit value, as json-c's int
+    // does (so -0 is 0), a number with a fraction or an exponent the nearest real.
+    bool ReadNumber(ScriptValue* out)
+    {
+        const char* start = m_at;
+        const char* p = start;
+        if (*p == '-') ++p;
+        const char* digits = p;
+        if (*p == '0')
+            ++p;
+        else if (IsDigit(*p))
+            while (IsDigit(*p))
+                ++p;
+        else
+            return false;
+        const char* wholeEnd = p;
+        bool real = false;
+        if (*p == '.')
+        {
+            real = true;
+            ++p;
+            if (!IsDigit(*p)) return false;
+            while (IsDigit(*p))
+                ++p;
+        }
+        if (*p == 'e' || *p == 'E')
+        {
+            real = true;
+            ++p;
+            if (*p == '+' || *p == '-') ++p;
+            if (!IsDigit(*p)) return false;
+            while (IsDigit(*p))
+                ++p;
+        }
+        if (real)
+        {
+            double d = 0.0;
+            const std::from_chars_result r = std::from_chars(start, p, d);
+            if (r.ec != std::errc() || r.ptr != p || !std::isfinite(d)) return false;
+            ScriptValue_SetReal(out, d);
+        }
+        else
+        {
+            if (wholeEnd - digits > MAX_INTEGER_DIGITS) return false;
+            int64_t whole = 0;
+            for (const char* d = digits; d < wholeEnd; ++d)
+                whole = whole * 10 + (*d - '0');
+            ScriptValue_SetReal(out, static_cast<double>(*start == '-' ? -whole : whole));
+        }
+        m_at = p;
+        return true;
+    }
+
+    // The text of a string: in place when it has no escapes, else decoded into the scratch
+    // buffer (valid until the next string).
+    bool ReadString(const char** text, size_t* length)
+    {
+        const char* start = ++m_at;
+        const char* p = start;
+        for (;; ++p)
+        {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"')
+            {
+                *text = start;
+                *length = static_cast<size_t>(p - start);
+                m_at = p + 1;
+                return true;
+            }
+            if (c == '\\') break;
+            if (c < 32) return false;
+        }
+        m_scratch.assign(start, p);
+        for (;;)
+        {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"') break;
+            if (c < 32) return false;
+            if (c != '\\')
+            {
+                m_scratch.push_back(static_cast<char>(c));
+                ++p;
+                continue;
+            }
+            const char escape = p[1];
+            p += 2;
+            switch (escape)
+            {
+            case '"':
+            case '\\':
+            case '/': m_scratch.push_back(escape); break;
+            case 'b': m_scratch.push_back('\b'); break;
+            case 'f': m_scratch.push_back('\f'); break;
+            case 'n': m_scratch.push_back('\n'); break;
+            case 'r': m_scratch.push_back('\r'); break;
+            case 't': m_scratch.push_back('\t'); break;
+            case 'u':
+            {
+                uint32_t code = 0;
+                for (int i = 0; i < 4; ++i, ++p)
+                {
+                    const char h = *p;
+                    const int digit = IsDigit(h)                ? h - '0'
+                                      : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                                      : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                               : -1;
+                    if (digit < 0) return false;
+                    code = code << 4 | static_cast<uint32_t>(digit);
+                }
+                if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) return false;
+                if (code < 0x80)
+                    m_scratch.push_back(static_cast<char>(code));
+                else if (code < 0x800)
+                {
+                    m_scratch.push_back(static_cast<char>(0xC0 | code >> 6));
+                    m_scratch.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+                }
+                else
+                {
+                    m_scratch.push_back(static_cast<char>(0xE0 | code >> 12));
+                    m_scratch.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+                    m_scratch.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+                }
+                break;
+            }
+            default: return false;
+            }
+        }
+        *text = m_scratch.data();
+        *length = m_scratch.size();
+        m_at = p + 1;
+        return true;
+    }
+
+    const char* m_at = nullptr;
+    std::string m_scratch;
+};
+} // namespace
+
+bool JSON_ReadPlainObject(const char* text, int32_t* id)
+{
+    DsMutexGuard guard;
+    PlainJsonReader reader;
+    return reader.ReadTopObject(text ? text : "", id);
+}
+
 int32_t JSON_DecodeText(const char* text)
 {
+    int32_t id = -1;
+    if (JSON_ReadPlainObject(text, &id)) return id;
     json_object* object = ParseForDecode(text ? text : "");
     if (!object) return -1;
-    const int32_t id = JSON_ToNewMap(object);
+    id = JSON_ToNewMap(object);
     json_object_put(object);
     return id;
 }

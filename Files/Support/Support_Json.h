@@ -37,6 +37,10 @@ json_object* JSON_Parse(const char* text, bool* tooDeep);
 
 // json_encode: the text of the map, empty when the id names none.
 std::string JSON_EncodeMap(int32_t mapId);
+// json_decode's reader of an object in plain JSON, straight into maps and lists: the id of the
+// new map in *id, the same map as json-c's objects give, or false (nothing made) for a text
+// it leaves to json-c. Takes the DsMutex.
+bool JSON_ReadPlainObject(const char* text, int32_t* id);
 // json_decode: the id of a new map read from the text (wrapped under "default" when it is not
 // an object), or -1.
 int32_t JSON_DecodeText(const char* text);

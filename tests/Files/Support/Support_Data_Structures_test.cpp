@@ -624,6 +624,79 @@ TEST(DsMap, WalksGoInBucketOrderAcrossTheWholeTableAndSkipEmptiedBuckets)
     }
 }
 
+TEST(DsMap, SmallMapsWalkInBucketOrderBeforeAndAfterTheyOutgrowTheirChain)
+{
+    // Counts on both sides of the point where a map makes its bucket array, over bucket counts
+    // whose keys crowd few buckets; every step is checked against the bucket order.
+    for (int buckets : {256, 1, 3, 4})
+        for (int count : {0, 1, 2, 7, 8, 9, 20})
+        {
+            const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+            CDS_Map map(buckets);
+            std::vector<int> added;
+            auto expected = [&]
+            {
+                std::vector<int> keys = added;
+                std::stable_sort(keys.begin(), keys.end(),
+                                 [&](int a, int b)
+                                 {
+                                     ScriptValue ka = Real(a), kb = Real(b);
+                                     return (DsMap_KeyHash(&ka) & mask) < (DsMap_KeyHash(&kb) & mask);
+                                 });
+                return std::vector<double>(keys.begin(), keys.end());
+            };
+            auto check = [&](const char* stage)
+            {
+                const std::vector<double> all = expected();
+                EXPECT_EQ(WalkKeys(map), all) << buckets << " " << count << " " << stage;
+                EXPECT_EQ(ChainKeys(map), all) << buckets << " " << count << " " << stage;
+                EXPECT_EQ(map.Size(), static_cast<int32_t>(all.size()));
+                if (all.empty())
+                {
+                    EXPECT_EQ(map.FindFirst(), nullptr);
+                    EXPECT_EQ(map.FindLast(), nullptr);
+                    return;
+                }
+                EXPECT_EQ(map.FindLast()->key.real, all.back()) << buckets << " " << count << " " << stage;
+                for (size_t i = 0; i < all.size(); ++i)
+                {
+                    ScriptValue key = Real(all[i]);
+                    ASSERT_NE(map.Find(&key), nullptr) << all[i];
+                    EXPECT_EQ(map.Find(&key)->value.real, all[i] * 10);
+                    CDS_MapEntry* previous = map.FindPrevious(&key);
+                    if (i == 0)
+                        EXPECT_EQ(previous, nullptr);
+                    else
+                        EXPECT_EQ(previous ? previous->key.real : -1.0, all[i - 1]) << stage;
+                }
+            };
+            auto add = [&](int k)
+            {
+                ScriptValue key = Real(k), v = Real(k * 10.0);
+                EXPECT_TRUE(map.Add(&key, &v));
+                EXPECT_FALSE(map.Add(&key, &v));
+                added.push_back(k);
+            };
+            for (int k = 0; k < count; ++k)
+                add(k);
+            check("added");
+            // Every other key deleted, then new keys added past the chain's end.
+            for (int k = 0; k < count; k += 2)
+            {
+                ScriptValue key = Real(k);
+                map.Delete(&key);
+                added.erase(std::find(added.begin(), added.end(), k));
+            }
+            check("deleted");
+            for (int k = 100; k < 100 + count; ++k)
+                add(k);
+            check("added again");
+            map.Clear();
+            added.clear();
+            check("cleared");
+        }
+}
+
 TEST(DsMap, BucketCountsOutOfRangeAreCorrected)
 {
     EXPECT_EQ(CDS_Map(0).BucketCount(), 1);

@@ -238,3 +238,137 @@ TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObject
     EXPECT_NE(viaObjects.find("\"self\": null"), std::string::npos);
     EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
 }
+
+namespace
+{
+// Everything a decoded map holds, nested structures and their ids included, with reals by
+// their bits and strings by their bytes.
+std::string JsonReaderDescribe(const ScriptValue* value);
+
+std::string JsonReaderDescribeMap(int32_t id)
+{
+    const CDS_Map* map = DsMap_Get(id);
+    if (!map) return "no map " + std::to_string(id);
+    std::string out = "map " + std::to_string(id) + " {";
+    map->ForEach(
+        [&](const CDS_MapEntry* entry)
+        { out += JsonReaderDescribe(&entry->key) + ": " + JsonReaderDescribe(&entry->value) + ", "; });
+    return out + "}";
+}
+
+std::string JsonReaderDescribe(const ScriptValue* value)
+{
+    const int32_t id = static_cast<int32_t>(value->real);
+    if (value->kind & DS_MARK_MAP) return JsonReaderDescribeMap(id);
+    if (value->kind & DS_MARK_LIST)
+    {
+        CDS_List* list = DsList_Get(id);
+        if (!list) return "no list " + std::to_string(id);
+        std::string out = "list " + std::to_string(id) + " [";
+        for (int32_t i = 0; i < list->Size(); ++i)
+            out += JsonReaderDescribe(list->GetItem(i)) + ", ";
+        return out + "]";
+    }
+    char bits[40];
+    switch (value->Kind())
+    {
+    case ValueKind::Real:
+        std::snprintf(bits, sizeof bits, "real %a", value->real);
+        return bits;
+    case ValueKind::String:
+        return "string " + std::to_string(value->str ? value->str->length : 0) + " '" +
+               std::string(value->str->text, value->str->length) + "'";
+    default: return "kind " + std::to_string(value->kind);
+    }
+}
+
+// The map json-c's objects give for the text, described, and the structures left behind.
+std::string JsonReaderThroughJsonC(const char* text)
+{
+    const int32_t id = JSON_TextToMap(text, -1);
+    std::string out = id < 0 ? "not parsed" : JsonReaderDescribeMap(id);
+    DS_FreeAll();
+    return out;
+}
+} // namespace
+
+TEST_F(JsonBuiltins, ThePlainReaderGivesTheMapsOfJsonCsObjectsOrLeavesTheTextToIt)
+{
+    const std::string deepest = "{\"a\":" + std::string(15, '[') + "1" + std::string(15, ']') + "}";
+    const std::string tooDeep = "{\"a\":" + std::string(16, '[') + "1" + std::string(16, ']') + "}";
+    struct Case
+    {
+        std::string text;
+        bool plain; // read by the plain reader rather than left to json-c
+    };
+    const Case cases[] = {
+        {"{}", true},
+        {" \t\r\n{ \"a\" : [1, 2], \"b\" : [ ] , \"c\":{ } } \n", true},
+        {"{\"s\":\"plain\",\"e\":\"q\\\"b\\\\s\\/f\\bn\\nr\\rt\\tf\\f\",\"u\":\"\\u00e9\\u4E2d\\u0041\\u007f\"}", true},
+        {"{\"raw\":\"caf\xc3\xa9 \xff\x80 \x7f\", \"\":\"empty name\", \"\\u00e9\":1}", true},
+        {"{\"i\":0,\"n\":-0,\"z\":-0.0,\"big\":123456789012345678,\"neg\":-123456789012345678}", true},
+        {"{\"r\":1.5e3,\"R\":2.5E-3,\"x\":0.1,\"p\":1e+2,\"m\":-7.25,\"tiny\":4.9e-300}", true},
+        {"{\"t\":true,\"f\":false,\"n\":null,\"l\":[null,true,false,\"x\",{\"k\":[[]]}]}", true},
+        {"{\"a\":{\"b\":{\"c\":[[],{}]}},\"d\":[{\"e\":1},{\"e\":2}],\"z\":3}", true},
+        {deepest, true},
+        // Left to json-c, which reads these otherwise or not at all.
+        {tooDeep, false},
+        {"{\"a\":1,\"a\":{\"x\":2}}", false},
+        {"{\"l\":[1,{\"m\":2}],\"a\":1,\"b\":[3],\"a\":2}", false},
+        {"{\"b\":1234567890123456789}", false},
+        {"{\"b\":-9223372036854775808}", false},
+        {"{\"b\":99999999999999999999}", false},
+        {"{\"a\":1e400}", false},
+        {"{\"a\":NaN,\"b\":-Infinity}", false},
+        {"{\"a\":TRUE}", false},
+        {"{/* note */\"a\":1}", false},
+        {"{'a':'single'}", false},
+        {"{\"a\":[1,],}", false},
+        {"{\"a\":01}", false},
+        {"{\"a\":1.}", false},
+        {"{\"a\":.5}", false},
+        {"{\"a\":+1}", false},
+        {"{\"a\":\"\\u0000x\"}", false},
+        {"{\"a\":\"\\ud83d\\ude00\"}", false},
+        {"{\"a\":\"tab\there\"}", false},
+        {"{\"a\":\"\\x\"}", false},
+        {"{\"a\":1} }", false},
+        {"{\"a\" 1}", false},
+        {"{\"a\":[1 2]}", false},
+        {"{\"a\":\"unterminated}", false},
+        {"\v{\"a\":1}", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string expected = JsonReaderThroughJsonC(c.text.c_str());
+        int32_t id = -1;
+        EXPECT_EQ(JSON_ReadPlainObject(c.text.c_str(), &id), c.plain) << c.text;
+        if (c.plain)
+        {
+            EXPECT_EQ(JsonReaderDescribeMap(id), expected) << c.text;
+        }
+        else
+        {
+            // Nothing is left of what the reader began.
+            EXPECT_EQ(DsMap_CountLive(), 0) << c.text;
+            EXPECT_EQ(DsList_CountLive(), 0) << c.text;
+        }
+        DS_FreeAll();
+        // json_decode gives json-c's maps, with the same ids, either way.
+        if (expected != "not parsed")
+        {
+            EXPECT_EQ(JsonReaderDescribeMap(static_cast<int32_t>(Decode(c.text.c_str()))), expected) << c.text;
+        }
+        DS_FreeAll();
+    }
+}
+
+TEST_F(JsonBuiltins, ThePlainReaderSkipsAByteOrderMarkAsJsonDecodeDoes)
+{
+    const double map = Decode("\xEF\xBB\xBF{\"a\":\"b\"}");
+    ASSERT_GE(map, 0.0);
+    EXPECT_EQ(Encode(map), "{ \"a\": \"b\" }");
+    int32_t id = -1;
+    EXPECT_TRUE(JSON_ReadPlainObject("\xEF\xBB\xBF {\"a\":\"b\"}", &id));
+    EXPECT_EQ(Encode(id), "{ \"a\": \"b\" }");
+}

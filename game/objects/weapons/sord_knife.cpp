@@ -332,6 +332,7 @@ void psl_Object_sord_knife_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_rush_speed) = SordIs(self, VAR_rush, 1) ? SORD_RUSH_REACH : 0;
     SordHover(self, other);
     SordImage(self);
+    SordKnife_Cut(self, other);
     SordKnife_Remember(self, other);
     SordAppear(self);
 }

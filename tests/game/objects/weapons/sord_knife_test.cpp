@@ -263,7 +263,7 @@ TEST_F(SwordKnifeStage, ANearTargetItPointedAwayFromIsCircledAQuarterTurnBeforeT
     EXPECT_EQ(RealOf(sword, "t_x"), tx);
     EXPECT_EQ(RealOf(sword, "t_y"), ty);
     EXPECT_NEAR(RealOf(sword, "dis"), dis, 1e-3) << "about 50";
-    EXPECT_NE(harness.Output().find("1\n", before), std::string::npos) << "the turn-away's count is printed";
+    EXPECT_EQ(harness.Output().substr(before), "1\n") << "the turn-away's count is printed";
     harness.Destroy(enemy);
 
     // 9 degrees a step around the enemy's spot, counter-clockwise from the blade's own place,

@@ -200,14 +200,20 @@ TEST_F(PlayerSkillsStage, TheSwordKnifeIsCalledForOneMagicLeftAndSentAwayOnceItH
     EXPECT_FALSE(Of(sword, "des") == GameHarnessValue(1));
     EXPECT_EQ(Made("sord_knife").size(), 1u);
     SetOf(sword, "app", 1);
-    TapSkill();
-    EXPECT_EQ(RealOf(sword, "des"), 1);
+    const int64_t sent = TapSkill();
+    // The blade answers in the same step, after the player's: it bursts into its ring.
+    EXPECT_EQ(harness.Call("instance_exists", {sword}).real, 0);
+    EXPECT_EQ(MadeIn("pemrith_bullet_ring_ob", sent).size(), 1u);
 
-    // Another entry selected sends it away without a tap.
-    SetOf(sword, "des", 0);
+    // Another entry selected sends a new blade away without a tap.
+    TapSkill();
+    ASSERT_EQ(Made("sord_knife").size(), 2u);
+    const int32_t second = static_cast<int32_t>(Made("sord_knife")[1].result.real);
+    SetOf(second, "app", 1);
     harness.SetGlobal("skilluse", 1);
     Step();
-    EXPECT_EQ(RealOf(sword, "des"), 1);
+    EXPECT_EQ(harness.Call("instance_exists", {second}).real, 0);
+    EXPECT_EQ(MadeIn("pemrith_bullet_ring_ob", harness.Frame()).size(), 1u);
 }
 
 TEST_F(PlayerSkillsStage, TheBouncingKnifeGoesUpAtTheStartAndLeavesForwardWithoutUpHeld)

@@ -55,6 +55,11 @@ int Game_Compare(const GameValue& a, const GameValue& b)
     return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 1);
 }
 
+bool Game_Equal(const GameValue& a, const GameValue& b)
+{
+    return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 0) == 0;
+}
+
 int32_t Game_Target(const GameValue& value)
 {
     if (value.Kind() == ValueKind::Object)

@@ -82,10 +82,14 @@ GameValue& operator+=(GameValue& a, const GameValue& b);
 GameValue& operator-=(GameValue& a, const GameValue& b);
 
 // The engine's comparison: numbers within the math epsilon (1e-5) are equal, texts compare
-// byte by byte. -1, 0 or 1.
+// byte by byte, a text against a number is read as the number it spells. -1, 0 or 1; a text
+// that spells no number raises the conversion error.
 int Game_Compare(const GameValue& a, const GameValue& b);
-inline bool operator==(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) == 0; }
-inline bool operator!=(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) != 0; }
+// Equality by the same rules, except that a text that spells no number is unequal to every
+// number, without an error (a slot entry "#" tested against 0 is simply not 0).
+bool Game_Equal(const GameValue& a, const GameValue& b);
+inline bool operator==(const GameValue& a, const GameValue& b) { return Game_Equal(a, b); }
+inline bool operator!=(const GameValue& a, const GameValue& b) { return !Game_Equal(a, b); }
 inline bool operator<(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) < 0; }
 inline bool operator<=(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) <= 0; }
 inline bool operator>(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) > 0; }

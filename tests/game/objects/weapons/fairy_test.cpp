@@ -318,6 +318,12 @@ TEST_F(FairyStage, AnAttackInStoppedTimeRunsOnScheduleAndItsArrowsHang)
     shots.insert(shots.end(), rest.begin(), rest.end());
     ASSERT_EQ(PlayerReal("pause"), 1) << "the stop outlasts the attack";
     FairyExpectVolleys(shots, first, 1);
+    const std::vector<GameHarnessCall> arrows = Made("fairy_arrow");
+    ASSERT_FALSE(arrows.empty());
+    const int32_t arrow = IdOf(arrows.front());
+    ASSERT_TRUE(Alive(arrow));
+    EXPECT_LT(RealOf(arrow, "move_speed"), 0.01) << "coasted to a halt";
+    EXPECT_LT(std::fabs(RealOf(arrow, "x") - shots.front().arrowX), 80);
 }
 
 TEST_F(FairyStage, WithoutAPlayerTheFamiliarsStepIsTheEnginesMissingInstanceError)

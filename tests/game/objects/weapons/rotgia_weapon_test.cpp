@@ -223,6 +223,8 @@ TEST_F(RotgiaWeaponStage, TheSweepTakesATenthOfTwoAndComesAgainOnTheSixthStepEve
         const int32_t enemy = StageEnemy(cx + 30, cy);
         // Only the centre sweeps: the knives come on the 11th step.
         EXPECT_EQ(RotgiaHitSteps(enemy, cx + 30, cy, 10), (std::vector<int>{1, 7}));
+        EXPECT_EQ(RealOf(weapon, "count"), 10) << "it counts every step, stopped or not";
+        EXPECT_NEAR(RealOf(weapon, "size"), 1, 1e-9);
         EXPECT_NEAR(RealOf(enemy, "enemy_hp"), 1000 - 2 * 2, 1e-9);
         EXPECT_EQ(RealOf(enemy, "damage_type"), 6);
         const std::vector<GameHarnessCall> numbers = Made("counter_object");

@@ -226,7 +226,17 @@ TEST_F(PlayerBarrageStage, TheVolleySendsOneArrowEverySixthStepInASpreadWithItsR
         EXPECT_EQ(PlayerReal("skill02"), 1);
         EXPECT_EQ(SoundCount(first, 8), 1);
         const double x = PlayerX(), y = PlayerY();
-        Step(119);
+        // The arrows fly off and leave the view: each is read in the step that made it.
+        std::vector<double> dirs, angles;
+        for (int step = 0; step < 119; ++step)
+        {
+            Step();
+            for (const GameHarnessCall& made : MadeIn("fairy_arrow", harness.Frame()))
+            {
+                dirs.push_back(RealOf(static_cast<int32_t>(made.result.real), "dir"));
+                angles.push_back(RealOf(static_cast<int32_t>(made.result.real), "image_angle"));
+            }
+        }
         const std::vector<GameHarnessCall> arrows = Made("fairy_arrow");
         const std::vector<GameHarnessCall> rings = Made("arrow_ring_big");
         ASSERT_EQ(arrows.size(), 19u);
@@ -242,10 +252,10 @@ TEST_F(PlayerBarrageStage, TheVolleySendsOneArrowEverySixthStepInASpreadWithItsR
             EXPECT_EQ(rings[i].args[0].real, arrows[i].args[0].real);
             EXPECT_EQ(rings[i].args[1].real, arrows[i].args[1].real);
             EXPECT_EQ(rings[i].args[2].real, -10);
-            const int32_t arrow = static_cast<int32_t>(arrows[i].result.real);
             const double dir = facing == 1 ? 90 + spread[i % 4] : 270 - spread[i % 4];
-            EXPECT_NEAR(RealOf(arrow, "dir"), dir, 1e-9) << i;
-            EXPECT_NEAR(RealOf(arrow, "image_angle"), dir - 90, 1e-9) << i;
+            ASSERT_EQ(dirs.size(), arrows.size());
+            EXPECT_NEAR(dirs[i], dir, 1e-9) << i;
+            EXPECT_NEAR(angles[i], dir - 90, 1e-9) << i;
         }
         Step();
         EXPECT_EQ(PlayerReal("skill02"), 0);

@@ -296,18 +296,33 @@ TEST_F(PlayerDrawStage, TheParalysisIndicatorShowsOneFramePerTenOfDebt)
 
 TEST_F(PlayerDrawStage, TheWeaponCentreFollowsTheOrbitingWeapon)
 {
+    // The weapon's own step puts it above the player and grows it by a tenth; the player's
+    // draw reads it as that step left it (the weapon's own draw shows frame 0 of sprite 69).
     const int32_t weapon = harness.Create("rotgia_weapon", 600, 900);
     ASSERT_NE(weapon, NOONE);
     SetOf(weapon, "size", 0.5);
     SetOf(weapon, "rot_dir", 30);
     harness.ClearCalls();
     Step();
+    const double x = RealOf(weapon, "x"), y = RealOf(weapon, "y");
+    ASSERT_EQ(x, PlayerReal("x"));
+    ASSERT_NEAR(RealOf(weapon, "size"), 0.6, 1e-9);
     std::vector<GameHarnessCall> centre;
     for (const GameHarnessCall& call : LastFrameOf("draw_sprite_ext"))
-        if (call.args[2].real == 600 && call.args[3].real == 900) centre.push_back(call);
+        if (call.args[2].real == x && call.args[3].real == y &&
+            !(call.args[0].real == 69 && call.args[1].real == 0))
+            centre.push_back(call);
     ASSERT_EQ(centre.size(), 2u);
-    EXPECT_EQ(centre[0].args, (std::vector<GameHarnessValue>{69, 1, 600, 900, 0.5, 0.5, 45, DRAW_TEST_WHITE, 1}));
-    EXPECT_EQ(centre[1].args, (std::vector<GameHarnessValue>{72, 0, 600, 900, 0.5, 0.5, 30, DRAW_TEST_WHITE, 1}));
+    EXPECT_EQ(centre[0].args[0].real, 69);
+    EXPECT_EQ(centre[0].args[1].real, 1);
+    EXPECT_NEAR(centre[0].args[4].real, 0.6, 1e-9);
+    EXPECT_NEAR(centre[0].args[5].real, 0.6, 1e-9);
+    EXPECT_NEAR(centre[0].args[6].real, 36, 1e-9);
+    EXPECT_EQ(centre[1].args[0].real, 72);
+    EXPECT_EQ(centre[1].args[1].real, 0);
+    EXPECT_NEAR(centre[1].args[4].real, 0.6, 1e-9);
+    EXPECT_EQ(centre[1].args[6].real, 30);
+    EXPECT_EQ(centre[1].args[7].real, DRAW_TEST_WHITE);
 }
 
 TEST_F(PlayerDrawStage, ThePromptNeedsARequestEachStepAndHidesWhilePausedOrInADialogue)

@@ -51,6 +51,7 @@ class TestStage01 : public ::testing::Test
         ASSERT_TRUE(harness.Boot(options));
         // The boot screen's first step makes the input object, which goes along to the stage;
         // the new-game room leads on to the profile's first stage room.
+        harness.Run(1);
         ASSERT_TRUE(harness.GotoRoom("room_newgame"));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE01_ROOM, 10));
         harness.SetGlobal("language", 1);

@@ -110,6 +110,21 @@ TEST(LogoSystem, SkipsCountOnlyDuringFadeInOrHoldPastTwenty)
     EXPECT_EQ(harness.End(), 0);
 }
 
+// Without the input object no skip is possible: the logos wait out their full length.
+TEST(LogoSystem, WithoutTheInputObjectNothingSkips)
+{
+    LogoRun run;
+    ASSERT_TRUE(run.Start());
+    GameHarness& harness = run.harness;
+    harness.Destroy(harness.FirstInstance("input_task"));
+    harness.RunUntil([&] { return run.Logo("black_alpha") >= 30; }, 200, "alpha 30");
+    run.Confirm();
+    harness.Run(1);
+    EXPECT_EQ(run.Logo("black_fade"), 1);
+    EXPECT_GT(run.Logo("black_alpha"), 30);
+    EXPECT_EQ(harness.End(), 0);
+}
+
 // The master gain is the volume times 0.01 in every step, following a change of the volume.
 TEST(LogoSystem, TheMasterGainFollowsTheVolumeEveryStep)
 {

@@ -5,8 +5,10 @@ real runner, offscreen.
 Usage: run_standin.py PONDREL PONDREL_STANDIN TABLES_DIR [FUNCTION_LIST]
 
 Checks: the three profiles are written (data.win and data/ each); the quick-test file runs 120
-frames and ends with exit code 0 without an error message (its code binds); a table with a repeated index stops the generator with exit
-code 1, names the file and line, and writes nothing.
+frames and ends with exit code 0 without an error message (its code binds); the game profile,
+as a first start with no config.ini, plays 300 frames on its boot screen and ends the same way;
+a table with a repeated index stops the generator with exit code 1, names the file and line,
+and writes nothing.
 """
 import os
 import shutil
@@ -54,6 +56,16 @@ def main():
             fail("quick-test: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
         if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
             fail("quick-test: the runner reported an error", run.stdout + run.stderr)
+
+        # The game profile as a first start: no settings file in a save area of its own.
+        env = dict(env, PONDREL_EXIT_AFTER_FRAMES="300", XDG_DATA_HOME=os.path.join(work, "xdg-first"))
+        game = os.path.join(out, "game", "data.win")
+        run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
+                             capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            fail("game: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
+            fail("game: the runner reported an error", run.stdout + run.stderr)
 
         broken = os.path.join(work, "tables")
         shutil.copytree(tables, broken)

@@ -1,6 +1,7 @@
 // TestHudStage: the stand-in's quick-test profile booted in the game harness and brought to its
 // test stage (room 15) with everything the rooms place kept: the sound manager and the effect
-// drawer from the boot room, the input object, and the stage's player, pause map and HUD.
+// drawer from the boot room, the input object its boot controller makes, and the stage's
+// player, pause map and HUD.
 // The pause button is pressed through the window's intake; the built-ins the sound manager,
 // the effect drawer and the HUD call can be recorded from the boot on.
 #pragma once
@@ -55,6 +56,10 @@ class TestHudStage : public ::testing::Test
     // The pause button tapped in the next frame (which runs): the pause toggles.
     void TapPause()
     {
+        // The input object that the boot room's controller made has had no step yet before the
+        // stage's first one, and its hold counters start at 2 so that a key held since before
+        // is no fresh press: it takes that step first.
+        if (harness.Get("input_task", "button04_count") == GameHarnessValue(2)) Step();
         harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
         Step();
     }

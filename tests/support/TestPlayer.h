@@ -1,6 +1,6 @@
 // TestPlayerStage: the stand-in's quick-test profile booted in the game harness and brought to
 // its test stage (room 15), where the player stands; the inert `scroll` and `gauge`, the
-// input object that the boot room placed, and the stage's placed enemies are removed before
+// input object that the boot room's controller made, and the stage's placed enemies are removed before
 // the stage's first step, so that the tests write the player's button copies themselves (a
 // test that presses keys keeps the input object) and no enemy reaches the player. Player
 // tests drive the player from there.

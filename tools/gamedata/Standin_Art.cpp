@@ -470,16 +470,13 @@ StandinImage ScreenFrame(Faces& faces, const StandinSpriteArt& sprite, int32_t f
     return image;
 }
 
-// The title picture: transparent, the game's title across its upper half.
+// The title picture: transparent but for a small mark away from the texts drawn over it.
 StandinImage TitleFrame(Faces& faces, const StandinSpriteArt& sprite, int32_t)
 {
+    // Only a small mark in the top-left corner: the title screen types the game's name, the
+    // credit and the menu over this picture itself.
     StandinImage image = Blank(sprite.width, sprite.height);
-    const char* title = "MORVANE QUILLFEN";
-    const int32_t x = image.width / 2, y = image.height / 3;
-    for (int32_t d = 0; d < 4; ++d)
-        faces.DrawCentred(image, FACE_SANS, 32, x + (d == 0) - (d == 1), y + (d == 2) - (d == 3), title, WHITE);
-    faces.DrawCentred(image, FACE_SANS, 32, x, y, title, 0x202040u);
-    faces.DrawCentred(image, FACE_SANS, 12, x, y + 30, "stand-in", 0x202040u);
+    faces.DrawCentred(image, FACE_SANS, 12, 36, 12, "stand-in", 0x202040u);
     return image;
 }
 

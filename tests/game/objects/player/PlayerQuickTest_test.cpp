@@ -1,5 +1,5 @@
 // The quick-test profile as a person plays it: keys go into the window layer as SDL events,
-// the runner's message pump hands them to its key intake, the input object placed by the boot
+// the runner's message pump hands them to its key intake, the input object made by the boot
 // room turns them into actions and the player's button copy takes them. The right arrow runs
 // the player to the right and X makes it jump.
 #include <SDL.h>

@@ -133,6 +133,7 @@ TEST_F(DataSelectScreen, ANewGameReachesTheNewGameRoom24StepsAfterThePress)
     EXPECT_EQ(harness.GetGlobal("savenumber"), GameHarnessValue(0));
     EXPECT_EQ(DataSelectSounds(112), 1u);
     // "done" again during the fade only sounds.
+    Step();
     DataSelectTap(KEY_DONE);
     EXPECT_EQ(DataSelectSounds(112), 2u);
     EXPECT_EQ(Screen("gotonext"), 1);

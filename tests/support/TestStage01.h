@@ -49,9 +49,8 @@ class TestStage01 : public ::testing::Test
                 if (room == STAGE01_ROOM && onStage) onStage();
             });
         ASSERT_TRUE(harness.Boot(options));
-        // The front end is not there yet: the input object it leaves behind is made here, and
+        // The boot screen's first step makes the input object, which goes along to the stage;
         // the new-game room leads on to the profile's first stage room.
-        if (harness.FirstInstance("input_task") == NOONE) harness.Create("input_task", 0, 0);
         ASSERT_TRUE(harness.GotoRoom("room_newgame"));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE01_ROOM, 10));
         harness.SetGlobal("language", 1);

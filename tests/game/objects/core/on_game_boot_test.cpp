@@ -1,0 +1,437 @@
+// The boot screen of the stand-in's game profile as the player meets it: the settings read
+// from config.ini (seeded, written by the test, or absent) and brought into range, the
+// system language's choice, the window rows, V-sync, volume and language keys pressed through
+// the window's intake, leaving for the logos with what it writes back, and the developer codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/Game_Table.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TestPaths.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+constexpr int32_t BOOT_KEY_SHIFT = 16;
+constexpr int32_t BOOT_KEY_CTRL = 17;
+constexpr int32_t BOOT_KEY_ALT = 18;
+constexpr int32_t BOOT_KEY_LEFT = 37;
+constexpr int32_t BOOT_KEY_UP = 38;
+constexpr int32_t BOOT_KEY_RIGHT = 39;
+constexpr int32_t BOOT_KEY_DOWN = 40;
+constexpr int32_t BOOT_KEY_Z = 90;
+constexpr int32_t BOOT_KEY_F1 = 112;
+constexpr int32_t BOOT_KEY_F2 = 113;
+
+// Sets an environment variable for the life of the object and puts the old value back.
+class BootScreenEnv
+{
+  public:
+    BootScreenEnv(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~BootScreenEnv()
+    {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    BootScreenEnv(const BootScreenEnv&) = delete;
+    BootScreenEnv& operator=(const BootScreenEnv&) = delete;
+
+  private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+std::string BootScreenRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game profile booted in a harness of its own with the system locale given; config.ini
+// as the harness seeds it, absent, or with the text given.
+class BootScreenRun
+{
+  public:
+    enum class Config
+    {
+        Seeded,
+        Absent,
+        Written,
+    };
+
+    explicit BootScreenRun(const char* locale) : locale_("LC_ALL", locale) {}
+
+    bool BootGame(Config config = Config::Seeded, const std::string& text = "")
+    {
+        GameHarnessOptions options;
+        options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/game/data.win";
+        options.install = Game_Install;
+        options.seedConfig = config == Config::Seeded;
+        options.record = {"window_set_size",  "window_set_position",   "display_reset",
+                          "audio_play_sound", "steam_set_achievement", "steam_clear_achievement"};
+        if (config == Config::Written)
+        {
+            const std::string folder = harness.Folder() + "/data/MorvaneQuillfen";
+            EXPECT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+            std::ofstream(folder + "/config.ini", std::ios::binary) << text;
+        }
+        if (!harness.Boot(options)) return false;
+        EXPECT_EQ(harness.Room(), 0);
+        startX = harness.Call("window_get_x").real;
+        startY = harness.Call("window_get_y").real;
+        startWidth = harness.Call("window_get_width").real;
+        startHeight = harness.Call("window_get_height").real;
+        return true;
+    }
+
+    GameHarnessValue Boot(const char* variable) { return harness.Get("on_game", variable); }
+    double BootReal(const char* variable) { return harness.Get("on_game", variable).real; }
+    double Global(const char* variable) { return harness.GetGlobal(variable).real; }
+    // The name the screen shows for the global language (the boot controller's own list).
+    std::string LanguageName()
+    {
+        static const char* const names[] = {"JAPANESE", "ENGLISH", "CHINESE", "KOREAN", "FRENCH", "GERMAN"};
+        const double language = Global("language");
+        if (language < 0 || language > 5) return "?";
+        return names[static_cast<int>(language)];
+    }
+    // Presses the key alone in the next frame and runs that frame and one more.
+    void Tap(int32_t key)
+    {
+        harness.PressKey(key, harness.Frame() + 1);
+        harness.Run(2);
+    }
+    int SoundsPlayed(int sound)
+    {
+        int n = 0;
+        for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
+            if (call.args.at(0) == GameHarnessValue(sound)) ++n;
+        return n;
+    }
+    std::vector<std::string> Achievements(const char* builtin)
+    {
+        std::vector<std::string> ids;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            ids.push_back(call.args.at(0).text);
+        return ids;
+    }
+    double Instances(const char* object)
+    {
+        return harness.Call("instance_number", {harness.ObjectIndex(object)}).real;
+    }
+
+    double startX = 0, startY = 0, startWidth = 0, startHeight = 0;
+
+  private:
+    BootScreenEnv locale_;
+
+  public:
+    GameHarness harness;
+};
+using BootConfig = BootScreenRun::Config;
+
+std::vector<std::string> BootScreenIds(int first, int last)
+{
+    std::vector<std::string> ids;
+    for (int k = first; k <= last; ++k)
+        ids.push_back(std::string("morvane_") + (k < 10 ? "0" : "") + std::to_string(k));
+    return ids;
+}
+} // namespace
+
+// A first start on an English system: the input object and the defaults, the 1280 x 720
+// window kept centred with V-sync off; a key leaves, loading the text once (the settings are
+// written once), writing the settings back and making the logo object.
+TEST(BootScreen, FirstStartWithoutSettingsOnAnEnglishSystem)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame(BootConfig::Absent));
+    GameHarness& harness = run.harness;
+    EXPECT_EQ(harness.FirstInstance("input_task"), -4);
+    harness.Run(1);
+    EXPECT_EQ(run.Instances("input_task"), 1);
+    EXPECT_EQ(run.Global("sound"), 50);
+    EXPECT_EQ(run.BootReal("vsync"), 0);
+    EXPECT_EQ(run.BootReal("select_v"), 2);
+    EXPECT_EQ(run.LanguageName(), "ENGLISH");
+
+    const std::vector<GameHarnessCall> sizes = harness.Calls("window_set_size");
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].args, (std::vector<GameHarnessValue>{1280, 720}));
+    const std::vector<GameHarnessCall> resets = harness.Calls("display_reset");
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0].args, (std::vector<GameHarnessValue>{0, 0}));
+    if (run.startWidth != 1280 || run.startHeight != 720)
+    {
+        const std::vector<GameHarnessCall> moves = harness.Calls("window_set_position");
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].args, (std::vector<GameHarnessValue>{run.startX - (1280 - run.startWidth) / 2,
+                                                                 run.startY - (720 - run.startHeight) / 2}));
+    }
+
+    harness.Run(5);
+    EXPECT_EQ(run.BootReal("goto"), 0);
+    EXPECT_EQ(run.Instances("logo_system"), 0);
+    run.Tap(BOOT_KEY_Z);
+    EXPECT_EQ(run.BootReal("goto"), 1);
+    ASSERT_EQ(run.Instances("logo_system"), 1);
+    EXPECT_EQ(harness.Get("logo_system", "depth"), GameHarnessValue(-100));
+    const std::string configPath = harness.SaveArea() + "config.ini";
+    const std::string config = BootScreenRead(configPath);
+    for (const char* line : {"master_gain=\"50.000000\"", "vsync=\"0.000000\"", "windoww=\"2.000000\"",
+                             "language=\"2.000000\"", "vibrate=\"1.000000\""})
+        EXPECT_NE(config.find(line), std::string::npos) << line << " in\n" << config;
+    // Loading the text writes the settings: once only, however long the screen stays.
+    std::remove(configPath.c_str());
+    harness.Run(30);
+    EXPECT_TRUE(BootScreenRead(configPath).empty());
+    EXPECT_EQ(run.Instances("logo_system"), 1);
+    EXPECT_EQ(run.Instances("input_task"), 1);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// With no stored language the system's language chooses it; unknown languages give English.
+TEST(BootScreen, TheSystemLanguageChoosesWhenNoneIsStored)
+{
+    struct Case
+    {
+        const char* locale;
+        double language;
+        const char* name;
+    };
+    for (const Case& c : {Case{"ja_JP.UTF-8", 0, "JAPANESE"}, Case{"de_DE.UTF-8", 5, "GERMAN"},
+                          Case{"pt_BR.UTF-8", 1, "ENGLISH"}})
+    {
+        SCOPED_TRACE(c.locale);
+        BootScreenRun run(c.locale);
+        ASSERT_TRUE(run.BootGame(BootConfig::Absent));
+        run.harness.Run(1);
+        EXPECT_EQ(run.Global("language"), c.language);
+        EXPECT_EQ(run.LanguageName(), c.name);
+        EXPECT_EQ(run.harness.End(), 0);
+    }
+}
+
+// The rows move with up and down and wrap at both ends; F1 switches V-sync (applied on the
+// next step) and switching it off selects the 640 x 360 row; F2 steps the language and wraps.
+TEST(BootScreen, RowsVsyncAndLanguageFollowTheirKeys)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame(BootConfig::Written,
+                             "[sound]\r\nmaster_gain=\"50\"\r\nvsync=\"0\"\r\nwindoww=\"3\"\r\nlanguage=\"6\"\r\n"));
+    GameHarness& harness = run.harness;
+    harness.Run(2);
+    EXPECT_EQ(run.BootReal("select_v"), 3);
+    EXPECT_EQ(run.LanguageName(), "GERMAN");
+    run.Tap(BOOT_KEY_DOWN);
+    EXPECT_EQ(run.BootReal("select_v"), 0);
+    run.Tap(BOOT_KEY_UP);
+    EXPECT_EQ(run.BootReal("select_v"), 3);
+    run.Tap(BOOT_KEY_DOWN);
+    run.Tap(BOOT_KEY_DOWN);
+    EXPECT_EQ(run.BootReal("select_v"), 1);
+    EXPECT_EQ(harness.Calls("window_set_size").back().args, (std::vector<GameHarnessValue>{960, 540}));
+
+    harness.ClearCalls();
+    run.Tap(BOOT_KEY_F1);
+    EXPECT_EQ(run.BootReal("vsync"), 1);
+    EXPECT_EQ(run.BootReal("select_v"), 1); // switching it on keeps the row
+    ASSERT_FALSE(harness.Calls("display_reset").empty());
+    EXPECT_EQ(harness.Calls("display_reset").back().args, (std::vector<GameHarnessValue>{0, 1}));
+    run.Tap(BOOT_KEY_F1);
+    EXPECT_EQ(run.BootReal("vsync"), 0);
+    EXPECT_EQ(run.BootReal("select_v"), 0);
+    EXPECT_EQ(harness.Calls("window_set_size").back().args, (std::vector<GameHarnessValue>{640, 360}));
+    EXPECT_EQ(harness.Calls("display_reset").back().args, (std::vector<GameHarnessValue>{0, 0}));
+
+    run.Tap(BOOT_KEY_F2);
+    EXPECT_EQ(run.LanguageName(), "JAPANESE");
+    run.Tap(BOOT_KEY_F2);
+    EXPECT_EQ(run.LanguageName(), "ENGLISH");
+    EXPECT_EQ(run.BootReal("goto"), 0);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// The volume steps once on a press, then once a step from the 15th held step, within 0 to 100.
+TEST(BootScreen, HeldVolumeStepsOnceThenEveryStepFromTheFifteenth)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame(BootConfig::Written,
+                             "[sound]\r\nmaster_gain=\"98\"\r\nwindoww=\"0\"\r\nlanguage=\"2\"\r\n"));
+    GameHarness& harness = run.harness;
+    harness.Run(2);
+    const int64_t press = harness.Frame() + 1;
+    harness.PressKey(BOOT_KEY_RIGHT, press, 30);
+    harness.Run(press + 13 - harness.Frame()); // held 13 steps or fewer as the screen sees it
+    EXPECT_EQ(run.Global("sound"), 99);
+    harness.Run(25);
+    EXPECT_EQ(run.Global("sound"), 100);
+    harness.Run(10);
+    run.Tap(BOOT_KEY_LEFT);
+    harness.Run(1);
+    EXPECT_EQ(run.Global("sound"), 99);
+    EXPECT_EQ(run.BootReal("goto"), 0);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// Arrows, Ctrl, Shift, Alt, F1 and F2 never leave; nothing leaves while Shift is held; any
+// other key does.
+TEST(BootScreen, OnlyOtherKeysLeaveAndNothingWhileShiftIsHeld)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame());
+    GameHarness& harness = run.harness;
+    harness.Run(2);
+    for (int32_t key : {BOOT_KEY_LEFT, BOOT_KEY_UP, BOOT_KEY_RIGHT, BOOT_KEY_DOWN, BOOT_KEY_CTRL, BOOT_KEY_SHIFT,
+                        BOOT_KEY_ALT, BOOT_KEY_F1, BOOT_KEY_F2})
+    {
+        run.Tap(key);
+        EXPECT_EQ(run.BootReal("goto"), 0) << "key " << key;
+    }
+    const int64_t held = harness.Frame() + 1;
+    harness.PressKey(BOOT_KEY_SHIFT, held, 6);
+    harness.PressKey(BOOT_KEY_Z, held + 2, 2);
+    harness.Run(6);
+    EXPECT_EQ(run.BootReal("goto"), 0);
+    EXPECT_EQ(run.Instances("logo_system"), 0);
+    harness.Run(2);
+    run.Tap('P'); // a key no action is bound to
+    EXPECT_EQ(run.BootReal("goto"), 1);
+    EXPECT_EQ(run.Instances("logo_system"), 1);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// Stored settings out of range are brought into range on the first step; texts that are no
+// numbers read as 0.
+TEST(BootScreen, StoredSettingsOutOfRangeOrNotNumbersAreBroughtIntoRange)
+{
+    struct Case
+    {
+        const char* name;
+        const char* config;
+        double sound;
+        double row;
+        double language;
+    };
+    const Case cases[] = {
+        {"too high", "master_gain=\"250\"\r\nwindoww=\"7\"\r\nlanguage=\"9\"\r\n", 100, 3, 5},
+        {"too low", "master_gain=\"-5\"\r\nwindoww=\"-2\"\r\nlanguage=\"-3\"\r\n", 0, 3, 1},
+        {"not numbers", "master_gain=\"loud\"\r\nwindoww=\"big\"\r\nlanguage=\"nan\"\r\nvsync=\"on\"\r\n", 0, 0, 1},
+        {"infinite", "master_gain=\"inf\"\r\nwindoww=\"-inf\"\r\nlanguage=\"inf\"\r\n", 100, 3, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BootScreenRun run("en_GB.UTF-8");
+        ASSERT_TRUE(run.BootGame(BootConfig::Written, std::string("[sound]\r\n") + c.config));
+        run.harness.Run(2);
+        EXPECT_EQ(run.Global("sound"), c.sound);
+        EXPECT_EQ(run.BootReal("select_v"), c.row);
+        EXPECT_EQ(run.Global("language"), c.language);
+        EXPECT_EQ(run.BootReal("vsync"), 0);
+        EXPECT_EQ(run.BootReal("goto"), 0);
+        EXPECT_EQ(run.harness.End(), 0);
+    }
+}
+
+// The developer codes: each accepted code plays sound 80 and the text is cleared; the
+// achievement range sets "morvane_" a to b, none when b is below a (still with the sound) and
+// nothing for numbers that are not digits; "tunblork" clears all 22 in order; with Shift held
+// the text waits.
+TEST(BootScreen, DeveloperCodesSwitchTheirGlobalsAndPlayTheirSound)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame());
+    GameHarness& harness = run.harness;
+    harness.Run(2);
+    auto enter = [&](const char* code)
+    {
+        harness.ClearCalls();
+        harness.Set("on_game", "debugging_code", code);
+        harness.Run(1);
+        EXPECT_EQ(run.Boot("debugging_code"), GameHarnessValue("")) << code;
+    };
+    enter("velquiran");
+    EXPECT_EQ(run.Global("debugmode"), 1);
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+
+    enter("wimbrotane01to22");
+    EXPECT_EQ(run.Achievements("steam_set_achievement"), BootScreenIds(1, 22));
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+    enter("wimbrotane05to05 and more");
+    EXPECT_EQ(run.Achievements("steam_set_achievement"), BootScreenIds(5, 5));
+    enter("wimbrotane10to03");
+    EXPECT_TRUE(run.Achievements("steam_set_achievement").empty());
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+    enter("wimbrotaneabto03");
+    EXPECT_TRUE(run.Achievements("steam_set_achievement").empty());
+    EXPECT_EQ(run.SoundsPlayed(80), 0);
+
+    enter("tunblork");
+    EXPECT_EQ(run.Achievements("steam_clear_achievement"), BootScreenIds(1, 22));
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+
+    enter("zorpla");
+    EXPECT_EQ(run.Global("muteki"), 1);
+    enter("quemvo4");
+    EXPECT_EQ(run.Global("boss_hp1"), 1);
+    enter("Velquiran");
+    EXPECT_EQ(run.SoundsPlayed(80), 0);
+
+    harness.ClearCalls();
+    const int64_t held = harness.Frame() + 1;
+    harness.PressKey(BOOT_KEY_SHIFT, held, 3);
+    harness.Set("on_game", "debugging_code", "plivrath");
+    harness.Run(3);
+    EXPECT_EQ(run.Boot("debugging_code"), GameHarnessValue("plivrath"));
+    EXPECT_EQ(run.SoundsPlayed(80), 0);
+    harness.Run(1);
+    EXPECT_EQ(run.Boot("debugging_code"), GameHarnessValue(""));
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// "drombaleku" switches to the console platform: the boot screen leaves at once for the wake
+// screen, which fades in and makes the logo object on the first button, once.
+TEST(BootScreen, TheConsoleCodeTakesTheWakeScreenPath)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame());
+    GameHarness& harness = run.harness;
+    harness.Run(2);
+    harness.Set("on_game", "debugging_code", "drombaleku");
+    harness.Run(3);
+    EXPECT_EQ(run.Global("OS"), 6);
+    EXPECT_EQ(run.BootReal("goto"), 1);
+    EXPECT_EQ(run.BootReal("wake_switch"), 1);
+    EXPECT_EQ(run.Instances("logo_system"), 0);
+    harness.Run(25); // the wake screen fades in over 20 steps
+    EXPECT_GT(run.BootReal("wake_switch_alpha"), 0.9999);
+    run.Tap(BOOT_KEY_Z);
+    harness.Run(1);
+    run.Tap(BOOT_KEY_Z);
+    harness.Run(1);
+    EXPECT_EQ(run.BootReal("switch_goto"), 1);
+    EXPECT_EQ(run.Instances("logo_system"), 1);
+    EXPECT_EQ(harness.End(), 0);
+}
+#endif

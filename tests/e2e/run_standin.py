@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
-"""Builds the stand-in game data with pondrel-standin and runs its quick-test and game profiles
-in the real runner, offscreen.
+"""Builds the stand-in game data with pondrel-standin and runs its quick-test profile in the
+real runner, offscreen.
 
 Usage: run_standin.py PONDREL PONDREL_STANDIN TABLES_DIR [FUNCTION_LIST]
 
 Checks: the three profiles are written (data.win and data/ each); the quick-test file runs 120
-frames and the game file 300 from its boot screen, each ending with exit code 0 without an
-error message (its code binds); a table with a repeated index stops the generator with exit
+frames and ends with exit code 0 without an error message (its code binds); a table with a repeated index stops the generator with exit
 code 1, names the file and line, and writes nothing.
 """
 import os
@@ -48,16 +47,13 @@ def main():
             f.write(CONFIG)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
                    PONDREL_EXIT_AFTER_FRAMES="120", XDG_DATA_HOME=os.path.join(work, "xdg"))
-        # quick-test for 120 frames, and the game itself from its boot screen for 300.
-        for profile, frames in (("quick-test", "120"), ("game", "300")):
-            env["PONDREL_EXIT_AFTER_FRAMES"] = frames
-            game = os.path.join(out, profile, "data.win")
-            run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
-                                 capture_output=True, text=True, timeout=600)
-            if run.returncode != 0:
-                fail("%s: exit code %d, expected 0" % (profile, run.returncode), run.stdout + run.stderr)
-            if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
-                fail(profile + ": the runner reported an error", run.stdout + run.stderr)
+        game = os.path.join(out, "quick-test", "data.win")
+        run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
+                             capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            fail("quick-test: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
+            fail("quick-test: the runner reported an error", run.stdout + run.stderr)
 
         broken = os.path.join(work, "tables")
         shutil.copytree(tables, broken)

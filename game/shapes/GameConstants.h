@@ -30,3 +30,7 @@ constexpr GamePlatformCode GAME_PLATFORM_CODES[] = {
 // platform whose pad rumbles, whose save data is committed and whose pad labels differ.
 constexpr int GAME_OS_DESKTOP = 0;
 constexpr int GAME_OS_CONSOLE = 6;
+
+// The value of [unlock] "all_clear" in config.ini that marks the game as completed: the
+// boss-rush stage's controller writes it, the save-slot screen offers the play modes for it.
+constexpr int GAME_ALL_CLEAR_MARK = 1;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/GameStart.h"
+#include "game/shapes/MenuCursor.h"
 #include "game/shapes/ScreenVeil.h"
 #include "game/shapes/SplitFlap.h"
 
@@ -34,11 +36,6 @@ constexpr GameoverChoiceText GAMEOVER_CAPTION_TEXT = {"game over", "游戏结束
 constexpr int GAMEOVER_SOUND_CAPTION = 22;
 constexpr int GAMEOVER_SOUND_MOVE = 116;
 constexpr int GAMEOVER_SOUND_CONFIRM = 112;
-// The cursor moves this many pixels per choice, a fifth of the way a step, and snaps within
-// a tenth of a pixel.
-constexpr int GAMEOVER_CURSOR_PITCH = 12;
-constexpr double GAMEOVER_CURSOR_EASE = 0.2;
-constexpr double GAMEOVER_CURSOR_SNAP = 0.1;
 // The fade to black after the confirmation, and the steps from its end to the room switch.
 constexpr int GAMEOVER_FADE_STEP = 5;
 constexpr int GAMEOVER_FADE_FULL = 100;
@@ -46,12 +43,9 @@ constexpr int GAMEOVER_LEAVE_STEPS = 5;
 // Rooms: the title, the start of the game without a saved room.
 constexpr int GAMEOVER_ROOM_TITLE = 2;
 constexpr int GAMEOVER_ROOM_START = 5;
-// The save record: the saved room, the mark of a retry from it, and the entries a start
-// over clears.
-constexpr int GAMEOVER_SAVE_ROOM = 102;
+// The save record's mark of a retry from its room (the ending reads it).
 constexpr int GAMEOVER_SAVE_RETRIED = 240;
-constexpr int GAMEOVER_SAVE_ENTRIES = 1000;
-// The health and magic a retry starts with.
+// The health and magic the game-over screen refills.
 constexpr int GAMEOVER_FULL_POINTS = 300;
 // The shutter (frame 0 the upper half, frame 1 the lower half) in both editions, the
 // selector's base (sprite, frame) and the highlight behind the option, a frame every 4 steps.
@@ -109,7 +103,7 @@ bool GameoverSavedRoom(CInstance* self, CInstance* other, const GameValue& entry
 
 GameValue GameoverSavedEntry()
 {
-    return Game_Element(Game_Global(VAR_save_temp), GAMEOVER_SAVE_ROOM);
+    return Game_Element(Game_Global(VAR_save_temp), SAVE_ENTRY_ROOM);
 }
 
 // The input object's counter (the object exists when this is asked).
@@ -142,56 +136,15 @@ void GameoverMenuInput(CInstance* self, CInstance* other)
     }
 }
 
-// The cursor eases toward the choice and the option caption turns to the choice's text when
-// it differs from the one it shows (once the caption exists).
+// The cursor eases toward the choice and the option caption turns to the choice's text.
 void GameoverCursor(CInstance* self, CInstance* other)
 {
-    const GameValue target = Game_Var(self, VAR_select_v) * GAMEOVER_CURSOR_PITCH;
-    GameValue& offset = Game_Var(self, VAR_icon_x);
-    offset += (target - offset) * GAMEOVER_CURSOR_EASE;
-    if (offset >= target - GAMEOVER_CURSOR_SNAP && offset <= target + GAMEOVER_CURSOR_SNAP) offset = target;
-
-    if (!Game_Exists(self, other, OBJ_patapata_anim_s) || Game_Var(self, VAR_select_v) == Game_Var(self, VAR_var_temp))
-        return;
-    const int shown = Game_Var(self, VAR_select_v) == GAMEOVER_EXIT ? GAMEOVER_EXIT : GAMEOVER_RETRY;
-    const int32_t caption = Game_Object(OBJ_patapata_anim_s);
-    Game_SetVarOn(caption, VAR_set_string, GameoverText(GAMEOVER_CHOICE_TEXTS[shown]));
-    Game_SetVarOn(caption, VAR_change_string, 1);
-    Game_SetVarOn(caption, VAR_sound, 1);
-    Game_Var(self, VAR_var_temp) = Game_Var(self, VAR_select_v);
-}
-
-// Retry from the saved room: the slot is read again and applied; the room follows.
-void GameoverReload(CInstance* self, CInstance* other)
-{
-    Game_Global(VAR_skill_total) = 0;
-    Game_Global(VAR_skill) = Game_Array(self, other);
-    Game_Global(VAR_skilluse) = 0;
-    Game_Global(VAR_save_temp) =
-        Game_Script(psl_Script_load_save_data, self, other, 0, Game_Global(VAR_savenumber), 0, 0, 1);
-    Game_Global(VAR_isload) = 1;
-    Game_Global(VAR_hp) = GAMEOVER_FULL_POINTS;
-    Game_Global(VAR_mp) = GAMEOVER_FULL_POINTS;
-    Game_Global(VAR_mapchange_pos) = 0;
-}
-
-// Retry without a saved room: the progress of a new game.
-void GameoverStartOver(CInstance* self, CInstance* other)
-{
-    Game_Global(VAR_hp) = GAMEOVER_FULL_POINTS;
-    Game_Global(VAR_mp) = GAMEOVER_FULL_POINTS;
-    for (GameVariable cleared : {VAR_gold, VAR_skill_total})
-        Game_Global(cleared) = 0;
-    Game_Global(VAR_skill) = Game_Array(self, other);
-    for (GameVariable cleared : {VAR_skilluse, VAR_hpup, VAR_mpup, VAR_experience, VAR_exitem_A, VAR_exitem_B,
-                                 VAR_exaction, VAR_juel00, VAR_juel01, VAR_juel02, VAR_juel03, VAR_juel04,
-                                 VAR_juel05, VAR_juel06})
-        Game_Global(cleared) = 0;
-    Game_Global(VAR_extra_array_A) = Game_Array(self, other);
-    Game_Global(VAR_mapchange_pos) = 0;
-    GameValue& progress = Game_Global(VAR_save_temp);
-    for (int i = 0; i < GAMEOVER_SAVE_ENTRIES; ++i)
-        Game_SetElement(progress, i, 0);
+    const char* const standard[] = {GAMEOVER_CHOICE_TEXTS[GAMEOVER_RETRY].standard,
+                                    GAMEOVER_CHOICE_TEXTS[GAMEOVER_EXIT].standard};
+    const char* const china[] = {GAMEOVER_CHOICE_TEXTS[GAMEOVER_RETRY].china, GAMEOVER_CHOICE_TEXTS[GAMEOVER_EXIT].china};
+    Game_MenuCursorEase(Game_Var(self, VAR_icon_x), Game_Var(self, VAR_select_v));
+    Game_MenuCaptionRetarget(self, other, Game_Var(self, VAR_select_v), Game_Var(self, VAR_var_temp),
+                             Game_Global(VAR_steam_china) ? china : standard, GameMenuCaptionSound::On);
 }
 
 // The fade has reached black: the chosen action, then only the room switch runs.
@@ -200,9 +153,9 @@ void GameoverAct(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_select_v) == GAMEOVER_RETRY)
     {
         if (GameoverSavedRoom(self, other, GameoverSavedEntry()))
-            GameoverReload(self, other);
+            Game_StartFromSave(self, other);
         else
-            GameoverStartOver(self, other);
+            Game_StartNewGame(self, other);
         Game_Var(self, VAR_goto) = 1;
     }
     if (Game_Var(self, VAR_select_v) == GAMEOVER_EXIT) Game_Var(self, VAR_goto) = 1;

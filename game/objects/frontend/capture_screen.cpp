@@ -73,8 +73,8 @@ void psl_Object_capture_screen_Draw_64(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Var(self, VAR_draw_on) && CaptureSurfaceExists(self, other))
-        Game_Call(self, other, FN_draw_surface_stretched, Game_Var(self, VAR_capture_s), 0, 0, GAME_VIEW_WIDTH,
-                  GAME_VIEW_HEIGHT);
+        Game_Call(self, other, FN_draw_surface_stretched, Game_Var(self, VAR_capture_s), 0, 0,
+                  GAME_VIEW_WIDTH, GAME_VIEW_HEIGHT);
     if (!Game_Var(self, VAR_gameover_on)) return;
 
     GameValue& count = Game_Var(self, VAR_shutter_count);
@@ -85,8 +85,8 @@ void psl_Object_capture_screen_Draw_64(CInstance* self, CInstance* other)
     const GameValue travel = shown * CAPTURE_SHUTTER_PACE;
     Game_Call(self, other, FN_draw_sprite_stretched, sprite, 1, 0, GameValue(GAME_VIEW_HEIGHT) - travel,
               GAME_VIEW_WIDTH, CAPTURE_SHUTTER_HALF);
-    Game_Call(self, other, FN_draw_sprite_stretched, sprite, 0, 0, travel - CAPTURE_SHUTTER_HALF, GAME_VIEW_WIDTH,
-              CAPTURE_SHUTTER_HALF);
+    Game_Call(self, other, FN_draw_sprite_stretched, sprite, 0, 0, travel - CAPTURE_SHUTTER_HALF,
+              GAME_VIEW_WIDTH, CAPTURE_SHUTTER_HALF);
 
     if (shown >= CAPTURE_SHUTTER_STEPS && Game_Exists(self, other, OBJ_gameover_system))
     {

@@ -141,7 +141,8 @@ void GameoverCursor(CInstance* self, CInstance* other)
 {
     const char* const standard[] = {GAMEOVER_CHOICE_TEXTS[GAMEOVER_RETRY].standard,
                                     GAMEOVER_CHOICE_TEXTS[GAMEOVER_EXIT].standard};
-    const char* const china[] = {GAMEOVER_CHOICE_TEXTS[GAMEOVER_RETRY].china, GAMEOVER_CHOICE_TEXTS[GAMEOVER_EXIT].china};
+    const char* const china[] = {GAMEOVER_CHOICE_TEXTS[GAMEOVER_RETRY].china,
+                                 GAMEOVER_CHOICE_TEXTS[GAMEOVER_EXIT].china};
     Game_MenuCursorEase(Game_Var(self, VAR_icon_x), Game_Var(self, VAR_select_v));
     Game_MenuCaptionRetarget(self, other, Game_Var(self, VAR_select_v), Game_Var(self, VAR_var_temp),
                              Game_Global(VAR_steam_china) ? china : standard, GameMenuCaptionSound::On);
@@ -179,7 +180,8 @@ void GameoverLeave(CInstance* self, CInstance* other)
         else
             Game_Call(self, other, FN_room_goto, GAMEOVER_ROOM_START);
     }
-    if (Game_Var(self, VAR_select_v) == GAMEOVER_EXIT) Game_Call(self, other, FN_room_goto, GAMEOVER_ROOM_TITLE);
+    if (Game_Var(self, VAR_select_v) == GAMEOVER_EXIT)
+        Game_Call(self, other, FN_room_goto, GAMEOVER_ROOM_TITLE);
 }
 } // namespace
 
@@ -215,7 +217,8 @@ void psl_Object_gameover_system_Step_0(CInstance* self, CInstance* other)
                                OBJ_patapata_anim_s, GameoverText(GAMEOVER_CHOICE_TEXTS[GAMEOVER_RETRY]), 0);
             Game_SetVarOn(option, VAR_sound, 0);
         }
-        if (step > GAMEOVER_INPUT_AFTER && Game_Exists(self, other, OBJ_input_task)) GameoverMenuInput(self, other);
+        if (step > GAMEOVER_INPUT_AFTER && Game_Exists(self, other, OBJ_input_task))
+            GameoverMenuInput(self, other);
 
         GameValue& choice = Game_Var(self, VAR_select_v);
         if (choice < GAMEOVER_RETRY) choice = GAMEOVER_EXIT;
@@ -252,7 +255,8 @@ void psl_Object_gameover_system_Draw_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_draw_rectangle, left, layout.boxY, left + GAMEOVER_CURSOR_BOX,
               layout.boxY + GAMEOVER_CURSOR_BOX, true);
     const double frameOf = std::trunc(Game_Var(self, VAR_anim).Real() * GAMEOVER_HIGHLIGHT_PACE);
-    Game_Call(self, other, FN_draw_sprite, GAMEOVER_HIGHLIGHT_SPRITE, frameOf, GAMEOVER_OPTION_X, GAMEOVER_OPTION_Y);
+    Game_Call(self, other, FN_draw_sprite, GAMEOVER_HIGHLIGHT_SPRITE, frameOf, GAMEOVER_OPTION_X,
+              GAMEOVER_OPTION_Y);
 }
 
 // The fade to black over the room once the choice is confirmed.

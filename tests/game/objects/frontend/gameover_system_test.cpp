@@ -18,7 +18,8 @@ namespace
 constexpr int32_t GAMEOVER_TEST_ROOM = 4;
 constexpr int32_t GAMEOVER_TEST_TITLE = 2;
 constexpr int32_t GAMEOVER_TEST_START = 5;
-constexpr int32_t GAMEOVER_KEY_UP = 38, GAMEOVER_KEY_DOWN = 40, GAMEOVER_KEY_RIGHT = 39, GAMEOVER_KEY_LEFT = 37;
+constexpr int32_t GAMEOVER_KEY_UP = 38, GAMEOVER_KEY_DOWN = 40, GAMEOVER_KEY_RIGHT = 39,
+                  GAMEOVER_KEY_LEFT = 37;
 constexpr int32_t GAMEOVER_KEY_CONFIRM = 90; // Z
 // The steps from the confirmation to the room switch.
 constexpr int64_t GAMEOVER_TEST_LEAVE = 23;
@@ -31,9 +32,11 @@ class GameoverStage : public TestHudStage
   protected:
     void SetUp() override
     {
-        onStage = [this] {
+        onStage = [this]
+        {
             for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-                for (int32_t id = harness.FirstInstance(enemy); id != NOONE; id = harness.FirstInstance(enemy))
+                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
+                     id = harness.FirstInstance(enemy))
                     harness.Destroy(id);
         };
         BootHud({"audio_play_sound", "instance_create_depth", "surface_create", "surface_free",
@@ -70,8 +73,8 @@ class GameoverStage : public TestHudStage
         for (CInstance* i = RoomInstanceList.first; i && !player; i = i->listNext)
             if (i->IsLive() && i->object_index == index) player = i;
         ASSERT_NE(player, nullptr);
-        Game_Script(psl_Script_load_save_data, player, player, 1, Game_Global(VAR_savenumber), PlayerReal("x"),
-                    PlayerReal("y"), 0);
+        Game_Script(psl_Script_load_save_data, player, player, 1, Game_Global(VAR_savenumber),
+                    PlayerReal("x"), PlayerReal("y"), 0);
     }
     // The player takes a hit she cannot survive from an enemy placed on her and lands defeated.
     void Defeat()
@@ -92,8 +95,9 @@ class GameoverStage : public TestHudStage
         Defeat();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(harness.RunUntilRoom(GAMEOVER_TEST_ROOM, 130));
-        ASSERT_TRUE(harness.RunUntil([&] { return Menu("this_on").real == 1 && Menu("on_count").real == onCount; },
-                                     130, "the menu's count"));
+        ASSERT_TRUE(
+            harness.RunUntil([&] { return Menu("this_on").real == 1 && Menu("on_count").real == onCount; },
+                             130, "the menu's count"));
     }
     // The keys pressed together in the next step (the input object steps before the menu, so
     // the menu sees the press in that step), which runs.
@@ -240,6 +244,27 @@ TEST_F(GameoverStage, WithoutTheMenuTheClosedShutterStaysAndTheSurfaceIsKept)
     EXPECT_EQ(Reals(halves[0]), (std::vector<double>{127, 1, 0, 180, 640, 180}));
 }
 
+TEST_F(GameoverStage, APictureLostWhileKeptIsTakenAgainInTheSameTwoSteps)
+{
+    Defeat();
+    ASSERT_TRUE(harness.RunUntilRoom(GAMEOVER_TEST_ROOM, 130));
+    harness.Run(5);
+    const int32_t capture = harness.FirstInstance("capture_screen");
+    const double first = Of(capture, "capture_s").real;
+    harness.ClearCalls();
+    harness.Call("surface_free", {first}); // lost, as a device reset loses it
+    Step();
+    const std::vector<GameHarnessCall> made = harness.Calls("surface_create");
+    ASSERT_EQ(made.size(), 1u);
+    const double second = Of(capture, "capture_s").real;
+    EXPECT_EQ(made[0].result.real, second);
+    EXPECT_EQ(ViewSurface(), second);
+    Step();
+    EXPECT_EQ(ViewSurface(), -1);
+    EXPECT_EQ(harness.Calls("surface_create").size(), 1u);
+    EXPECT_EQ(CallsIn("draw_surface_stretched", harness.Frame()).at(0).args[0].real, second);
+}
+
 TEST_F(GameoverStage, TheCaptionsComeAtTheirStepsAndTheMenuTakesInputFromStep71)
 {
     ReachMenu(0);
@@ -248,7 +273,8 @@ TEST_F(GameoverStage, TheCaptionsComeAtTheirStepsAndTheMenuTakesInputFromStep71)
     ASSERT_EQ(Menu("on_count").real, 1);
     const std::vector<GameHarnessCall> big = CallsIn("instance_create_depth", harness.Frame());
     ASSERT_EQ(big.size(), 1u);
-    EXPECT_EQ(Reals(big[0]), (std::vector<double>{320, 180, -500, double(harness.ObjectIndex("patapata_anim"))}));
+    EXPECT_EQ(Reals(big[0]),
+              (std::vector<double>{320, 180, -500, double(harness.ObjectIndex("patapata_anim"))}));
     EXPECT_EQ(harness.Get("patapata_anim", "set_string"), GameHarnessValue("game over"));
     EXPECT_EQ(harness.Get("patapata_anim", "anim_len").real, 50);
     const std::vector<GameHarnessCall> jingle = CallsIn("audio_play_sound", harness.Frame());
@@ -258,7 +284,8 @@ TEST_F(GameoverStage, TheCaptionsComeAtTheirStepsAndTheMenuTakesInputFromStep71)
     ASSERT_TRUE(harness.RunUntil([&] { return Menu("on_count").real == 60; }, 60, "step 60"));
     const std::vector<GameHarnessCall> small = CallsIn("instance_create_depth", harness.Frame());
     ASSERT_EQ(small.size(), 1u);
-    EXPECT_EQ(Reals(small[0]), (std::vector<double>{320, 292, -500, double(harness.ObjectIndex("patapata_anim_s"))}));
+    EXPECT_EQ(Reals(small[0]),
+              (std::vector<double>{320, 292, -500, double(harness.ObjectIndex("patapata_anim_s"))}));
     EXPECT_EQ(harness.Get("patapata_anim_s", "set_string"), GameHarnessValue("retry"));
     EXPECT_EQ(harness.Get("patapata_anim_s", "anim_len").real, 0);
     EXPECT_EQ(harness.Get("patapata_anim_s", "anim_speed").real, 1);
@@ -376,8 +403,8 @@ TEST_F(GameoverStage, RetryWithASavedRoomReloadsTheSlotMarksItAndGoesBackThere)
 
 TEST_F(GameoverStage, RetryWithoutASavedRoomStartsTheProgressOverInRoom5)
 {
-    for (const char* name : {"gold", "hpup", "mpup", "experience", "exitem_A", "exitem_B", "exaction", "juel00",
-                             "juel03", "juel06", "skill_total", "skilluse"})
+    for (const char* name : {"gold", "hpup", "mpup", "experience", "exitem_A", "exitem_B", "exaction",
+                             "juel00", "juel03", "juel06", "skill_total", "skilluse"})
         harness.SetGlobal(name, 9);
     SetProgress(7, "1");
     SetProgress(999, "1");
@@ -388,8 +415,8 @@ TEST_F(GameoverStage, RetryWithoutASavedRoomStartsTheProgressOverInRoom5)
     const int64_t confirmed = Confirm();
     harness.Run(confirmed + 19 - harness.Frame());
     EXPECT_EQ(Menu("goto").real, 1);
-    for (const char* name : {"gold", "hpup", "mpup", "experience", "exitem_A", "exitem_B", "exaction", "juel00",
-                             "juel03", "juel06", "skill_total", "skilluse", "mapchange_pos"})
+    for (const char* name : {"gold", "hpup", "mpup", "experience", "exitem_A", "exitem_B", "exaction",
+                             "juel00", "juel03", "juel06", "skill_total", "skilluse", "mapchange_pos"})
         EXPECT_EQ(harness.GetGlobal(name), GameHarnessValue(0)) << name;
     EXPECT_EQ(harness.GetGlobal("hp"), GameHarnessValue(300));
     EXPECT_EQ(harness.GetGlobal("mp"), GameHarnessValue(300));
@@ -446,7 +473,8 @@ TEST_F(GameoverStage, TheChineseEditionHasItsOwnTextsShutterAndSelector)
     std::vector<std::vector<double>> drawn;
     for (const GameHarnessCall& call : CallsIn("draw_sprite", harness.Frame()))
         if (call.args[0].real == 128 || call.args[0].real == 131) drawn.push_back(Reals(call));
-    EXPECT_EQ(drawn, (std::vector<std::vector<double>>{{128, 1, 0, 170}, {128, 0, 0, 0}, {131, 2, 309, 259}}));
+    EXPECT_EQ(drawn,
+              (std::vector<std::vector<double>>{{128, 1, 0, 170}, {128, 0, 0, 0}, {131, 2, 309, 259}}));
     const std::vector<GameHarnessCall> box = CursorBoxes();
     ASSERT_EQ(box.size(), 1u);
     const double offset = Menu("icon_x").real;
@@ -479,11 +507,10 @@ TEST_P(GameoverNoRoom, RetryStartsOverInRoom5)
     EXPECT_EQ(Progress(240), GameValue(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, GameoverNoRoom,
-                         ::testing::Values(GameoverNoRoomCase{"NoSuchRoom", "99"},
-                                           GameoverNoRoomCase{"NotANumber", "stage01"},
-                                           GameoverNoRoomCase{"NumberOfNoRoom", 99.0},
-                                           GameoverNoRoomCase{"Hash", "#"}),
-                         [](const ::testing::TestParamInfo<GameoverNoRoomCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, GameoverNoRoom,
+    ::testing::Values(GameoverNoRoomCase{"NoSuchRoom", "99"}, GameoverNoRoomCase{"NotANumber", "stage01"},
+                      GameoverNoRoomCase{"NumberOfNoRoom", 99.0}, GameoverNoRoomCase{"Hash", "#"}),
+    [](const ::testing::TestParamInfo<GameoverNoRoomCase>& info) { return info.param.name; });
 } // namespace
 #endif

@@ -37,7 +37,8 @@ double SlotRoomNumber(const GameValue& entry)
 
 int32_t Game_SlotRoom(CInstance* self, CInstance* other, const GameValue& entry)
 {
-    if (entry == GameValue(0) || entry == GameValue("#")) return NO_ROOM;
+    // A text is never compared with a number here: "#" and the number 0 are told apart by kind.
+    if (entry.Kind() == ValueKind::String && entry == GameValue("#")) return NO_ROOM;
     const double number = SlotRoomNumber(entry);
     if (!std::isfinite(number)) return NO_ROOM;
     const double room = std::trunc(number);

@@ -43,7 +43,7 @@ TEST_F(GameStartShape, ASlotNamesARoomOnlyWhenItIsOneOfTheGamesRooms)
         const GameValue text = Game_Call(self, self, FN_string, c.entry);
         EXPECT_EQ(Game_SlotRoom(self, self, c.entry), c.room) << text.Text();
     }
-    EXPECT_FALSE(harness.Output().find("error") != std::string::npos) << harness.Output();
+    Step(); // a runtime error of the calls fails the test here
 }
 
 TEST_F(GameStartShape, ANewGameClearsTheProgressAndTheFirstThousandEntries)
@@ -78,6 +78,7 @@ TEST_F(GameStartShape, ANewGameClearsTheProgressAndTheFirstThousandEntries)
         EXPECT_EQ(Game_Element(progress, i), GameValue(0)) << i;
     EXPECT_STREQ(Game_Element(progress, 1000).Text(), "#");
     EXPECT_STREQ(Game_Element(progress, 1001).Text(), "kept");
+    Step();
 }
 
 TEST_F(GameStartShape, ContinuingReadsTheSlotAgainAndRefillsHealth)
@@ -118,5 +119,6 @@ TEST_F(GameStartShape, ContinuingReadsTheSlotAgainAndRefillsHealth)
     EXPECT_EQ(Global(VAR_gold).Real(), 777);
     EXPECT_EQ(Game_Element(Global(VAR_save_temp), 102), GameValue(0));
     EXPECT_STREQ(Game_Element(Global(VAR_save_temp), 1000).Text(), "#");
+    Step();
 }
 #endif

@@ -3,7 +3,6 @@
 // black and then either reloads the current save slot (or, with no room saved, starts the
 // progress over) or goes back to the title.
 #include <cmath>
-#include <cstdlib>
 
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/GameStart.h"
@@ -70,37 +69,6 @@ const char* GameoverText(const GameoverChoiceText& text)
     return Game_Global(VAR_steam_china) ? text.china : text.standard;
 }
 
-// Whether the save record names a room to go back to. The number 0 and "#" mean the slot holds
-// none (a text is read as the number it spells, so "0" too); so does an entry that names no
-// room of the game (a text that is no number, a room the game does not have), which the room
-// switch could not carry out: such a slot starts over.
-bool GameoverSavedRoom(CInstance* self, CInstance* other, const GameValue& entry)
-{
-    double room = 0;
-    const ValueKind kind = entry.Kind();
-    if (kind == ValueKind::String)
-    {
-        // A number written in digits (with at most one decimal point), as the game writes a
-        // room's number; the room switch takes its whole part.
-        const char* text = entry.Text();
-        if (*text < '0' || *text > '9') return false;
-        int points = 0;
-        for (const char* c = text; *c; ++c)
-        {
-            if (*c == '.' && ++points == 1) continue;
-            if (*c < '0' || *c > '9') return false;
-        }
-        room = std::strtod(text, nullptr);
-    }
-    else if (kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
-             kind == ValueKind::Bool)
-        room = entry.Real();
-    else
-        return false;
-    if (!std::isfinite(room) || GameValue(room) == 0 || room < 0) return false;
-    return Game_Call(self, other, FN_room_exists, std::trunc(room)).Bool();
-}
-
 GameValue GameoverSavedEntry()
 {
     return Game_Element(Game_Global(VAR_save_temp), SAVE_ENTRY_ROOM);
@@ -153,7 +121,8 @@ void GameoverAct(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_select_v) == GAMEOVER_RETRY)
     {
-        if (GameoverSavedRoom(self, other, GameoverSavedEntry()))
+        // A record whose room entry names no room of the game starts over like one without.
+        if (Game_SlotRoom(self, other, GameoverSavedEntry()) >= 0)
             Game_StartFromSave(self, other);
         else
             Game_StartNewGame(self, other);
@@ -171,8 +140,8 @@ void GameoverLeave(CInstance* self, CInstance* other)
     if (interval < GAMEOVER_LEAVE_STEPS) return;
     if (Game_Var(self, VAR_select_v) == GAMEOVER_RETRY)
     {
-        const GameValue saved = GameoverSavedEntry();
-        if (GameoverSavedRoom(self, other, saved))
+        const int32_t saved = Game_SlotRoom(self, other, GameoverSavedEntry());
+        if (saved >= 0)
         {
             Game_SetElement(Game_Global(VAR_save_temp), GAMEOVER_SAVE_RETRIED, "1");
             Game_Call(self, other, FN_room_goto, saved);

@@ -605,3 +605,75 @@ TEST_F(MainLoop, TextsThatBuiltinsReadAsArgumentsAreFreedEveryFrame)
     EXPECT_EQ(StepCount, 205);
     EXPECT_EQ(MemoryManager::TotalBytes(), settled);
 }
+
+// A display reset costs the frame rate nothing: the frame that asks for it is neither shown
+// nor paced, the reset is carried out at the start of the next one, and no frame after it
+// waits longer than the room's period, so the first whole second after it holds 60 frames.
+// With the vertical-blank pacing, and with the sleep timing that the pacing falls back to when
+// no output can wait (the reset tries the vertical blanks again).
+class MainLoopResetPacing : public MainLoop, public ::testing::WithParamInterface<gfx::GfxResult>
+{
+  protected:
+    void TearDown() override
+    {
+        Function_Clear();
+        MainLoop::TearDown();
+    }
+};
+
+TEST_P(MainLoopResetPacing, ADisplayResetLeavesTheFramesAfterItAtTheRoomsRate)
+{
+    g_options.containingOutputResult = GetParam();
+    InitDisplay();
+    StartWithStepObject();
+    CurrentRoom->speed = 60;
+    Function_Graphics_Register();
+    bool askReset = false;
+    code.SetAction(STEP,
+                   [&askReset](CInstance* self, CInstance* other)
+                   {
+                       if (!askReset) return;
+                       int32_t id = -1;
+                       ASSERT_TRUE(Function_Find("display_reset", &id));
+                       ScriptValue args[2];
+                       ScriptValue_SetReal(&args[0], 0.0);
+                       ScriptValue_SetReal(&args[1], 1.0);
+                       ScriptValue* pointers[] = {&args[0], &args[1]};
+                       ScriptValue result;
+                       ScriptValue_SetReal(&result, 0.0);
+                       VM_CallBuiltin(self, other, &result, 2, id, pointers);
+                   });
+    RunLoop();
+    for (int frame = 0; frame < 30; ++frame)
+        Mainloop_Process();
+    EXPECT_EQ(g_Display.vsyncFallback, GetParam() != gfx::kOk);
+
+    askReset = true;
+    const uint64_t shown = Presents();
+    Mainloop_Process();
+    askReset = false;
+    EXPECT_EQ(Presents(), shown) << "the frame that asks for the reset is not shown";
+    EXPECT_EQ(g_DisplayResetCountdown, 1);
+    const int64_t period = 1000000 / 60;
+    Mainloop_Process();
+    EXPECT_EQ(g_DisplayResetCountdown, 0) << "carried out at the start of the next frame";
+    EXPECT_EQ(Presents(), shown + 1);
+    EXPECT_LE(DeltaTime, period + 10);
+
+    // The frames up to the end of the second window that began after the reset.
+    int32_t windowsEnded = 0;
+    for (int frame = 0; frame < 200 && windowsEnded < 2; ++frame)
+    {
+        const int32_t counted = FramesThisSecond;
+        Mainloop_Process();
+        EXPECT_LE(DeltaTime, period + 10) << "frame " << frame << " after the reset";
+        if (FramesThisSecond < counted) ++windowsEnded;
+    }
+    ASSERT_EQ(windowsEnded, 2);
+    EXPECT_EQ(Fps, 60) << "the first whole second after the reset";
+    EXPECT_EQ(g_Display.vsyncFallback, GetParam() != gfx::kOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacing, MainLoopResetPacing, ::testing::Values(gfx::kOk, gfx::kErrUnsupported),
+                         [](const ::testing::TestParamInfo<gfx::GfxResult>& info)
+                         { return info.param == gfx::kOk ? std::string("VerticalBlanks") : std::string("SleepTiming"); });

@@ -3,6 +3,7 @@
 // anchoring and the depth.
 #include <vector>
 
+#include "Files/Room/Room_Mainloop.h"
 #include "tests/support/TestHudStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -145,6 +146,13 @@ TEST_F(GaugeStage, FramesOfFiftySevenOrFiftyEightChangeNothing)
 TEST_F(GaugeStage, AtFullSpeedTheDeficitStaysAtZero)
 {
     BootHud();
+    // `fps` reads 0 until the game's first whole second has been counted. The display reset
+    // that the boot controller asks for in the loader room leaves that frame without a wait,
+    // so the stage's 60th step comes just before that second ends. Measured from a HUD made
+    // once `fps` holds a whole second's frames.
+    ASSERT_TRUE(harness.RunUntil([] { return Fps > 0; }, 120, "a whole second of frames counted"));
+    ASSERT_TRUE(harness.GotoRoom(STAGE_ROOM));
+    Step(2);
     Step(130);
     EXPECT_EQ(GlobalReal("graphic_level"), 0);
     EXPECT_EQ(HudReal("fps_slow"), 0);

@@ -343,9 +343,10 @@ TEST_F(PlayerVisionStage, OutlineSurfaceIsFreedAtRoomEndAndMadeAgainWhenGone)
 {
     BootVision();
     harness.Run(1);
+    // The display reset that the boot controller asks for in the loader room is carried out at
+    // the start of the stage's first frame and frees every surface: the one Create made is gone.
     const GameHarnessValue surface = Vision("outline_surf");
-    EXPECT_EQ(harness.Call("surface_exists", {surface}), GameHarnessValue(1));
-    harness.Call("surface_free", {surface});
+    EXPECT_EQ(harness.Call("surface_exists", {surface}), GameHarnessValue(0));
     harness.Record("surface_create");
     SetVision("outline_true", 1);
     harness.Run(1);

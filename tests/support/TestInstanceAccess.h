@@ -1,6 +1,6 @@
 // TestInstanceAccess: the instance reads and writes that the game-object stages share, put on
 // top of any stage that owns a `harness`: an instance's variable (read, read as a number,
-// written) and the live instances of an object in the room's order.
+// written), whether one still lives, and the live instances of an object in the room's order.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ template <class Stage> class TestInstanceAccess : public Stage
     {
         this->harness.Call("variable_instance_set", {id, variable, value});
     }
+
+    bool Alive(int32_t id) { return this->harness.Call("instance_exists", {id}).real == 1; }
 
     // The live instances of an object, in the room's order.
     std::vector<int32_t> Instances(const char* object)

@@ -1,0 +1,57 @@
+// WeaponStage: the test stage (room 15) through the quick-test profile with everything the
+// rooms place kept but the two placed enemies: the HUD `gauge` and the camera `scroll`, the
+// sound manager and the input object. Keys go through the window's intake: S is the skill
+// button and A switches the time stop (unlocked by an item of set B). Sounds and new instances
+// are recorded from the boot on; magic is plentiful. The weapons' stages build on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestHudStage.h"
+#include "tests/support/TestInstanceAccess.h"
+#include "tests/support/TestSkillButton.h"
+
+#ifdef PONDREL_STANDIN_DIR
+class WeaponStage : public TestSkillButton<TestInstanceAccess<TestHudStage>>
+{
+  protected:
+    static constexpr int32_t KEY_LEFT = 37;
+    static constexpr int32_t KEY_RIGHT = 39;
+
+    // Boots to the stage, recording `record` besides the sounds and the new instances, and
+    // runs its first step (the player stands on the floor).
+    void BootWeapons(const std::vector<std::string>& record = {})
+    {
+        onStage = [this]
+        {
+            RemovePlacedEnemies();
+            harness.SetGlobal("exitem_B", 1);
+            if (beforeFirstStep) beforeFirstStep();
+        };
+        std::vector<std::string> recorded = {"audio_play_sound", "instance_create_depth"};
+        recorded.insert(recorded.end(), record.begin(), record.end());
+        BootHud(recorded);
+        if (HasFatalFailure()) return;
+        Step(); // the player stands on the floor
+        harness.SetGlobal("mp", 100);
+    }
+
+    // An enemy of the stage's first kind at (x, y) with `hp` hit points.
+    int32_t WeaponEnemy(double x, double y, double hp, double invincible)
+    {
+        const int32_t enemy = harness.Create("QVenemy_0_00", x, y);
+        SetOf(enemy, "enemy_hp", hp);
+        SetOf(enemy, "invincible", invincible);
+        return enemy;
+    }
+
+    // The frames in which the sound was started.
+    std::vector<int64_t> SoundFrames(double sound) { return FramesWith("audio_play_sound", sound); }
+
+    // Runs after the start values, before the stage's first step.
+    std::function<void()> beforeFirstStep;
+};
+#endif

@@ -5,6 +5,7 @@
 // are recorded from the boot on; magic is plentiful. The weapons' stages build on it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,15 @@ class WeaponStage : public TestSkillButton<TestInstanceAccess<TestHudStage>>
         SetOf(enemy, "enemy_hp", hp);
         SetOf(enemy, "invincible", invincible);
         return enemy;
+    }
+
+    // The sine and cosine of an angle in degrees as the game's scripts give them: a cosine
+    // within 0.00001 of zero is 0.
+    static double Sin360(double degrees) { return std::sin(degrees * M_PI / 180); }
+    static double Cos360(double degrees)
+    {
+        const double c = std::cos(degrees * M_PI / 180);
+        return std::fabs(c) < 0.00001 ? 0 : c;
     }
 
     // The frames in which the sound was started.

@@ -50,7 +50,6 @@ class KnifeStage : public TestInstanceAccess<PlayerAirStage>
         harness.Run(1);
     }
 
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
 
     // A knife of kind `object` made by the harness at (x, y) flying in `dir`, its `dir` set
     // before its first step as the player's release sets it.

@@ -2,6 +2,7 @@
 // recorded besides the sounds and the new instances.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,27 @@ class SwordStage : public WeaponStage
   protected:
     // The steps of a time stop's start-up, during which the blade is held.
     static constexpr int STOP_START_UP = 40;
+
+    static constexpr double SWORD_PI = 3.14159265358979323846;
+
+    // The sine and cosine of an angle in degrees.
+    static double SwordSin(double degrees) { return std::sin(degrees * SWORD_PI / 180); }
+    static double SwordCos(double degrees) { return std::cos(degrees * SWORD_PI / 180); }
+    // The game angle from one point toward another (0 below, 90 to the right).
+    static double SwordToward(double x1, double y1, double x2, double y2)
+    {
+        return std::atan2(-(y2 - y1), x2 - x1) * 180 / SWORD_PI + 90;
+    }
+    // The same angle in 0 to 360.
+    static double SwordAngle(double x1, double y1, double x2, double y2)
+    {
+        double a = SwordToward(x1, y1, x2, y2);
+        while (a > 360)
+            a -= 360;
+        while (a < 0)
+            a += 360;
+        return a;
+    }
 
     void BootSword(const std::vector<std::string>& record = {}) { BootWeapons(record); }
 

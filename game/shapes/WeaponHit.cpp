@@ -83,12 +83,14 @@ void Weapon_PullToward(CInstance* self, CInstance* other, int32_t enemy)
 {
     auto toward = [&]
     {
-        return Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self), Game_BuiltinOf(enemy, BV_x),
-                         Game_BuiltinOf(enemy, BV_y)) +
+        return Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
+                         Game_BuiltinOf(enemy, BV_x), Game_BuiltinOf(enemy, BV_y)) +
                90;
     };
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, toward()) * HIT_PULL);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, toward()) * HIT_PULL);
+    Game_SetBuiltin(self, BV_x,
+                    Game_X(self) + Game_Script(psl_Script_sin360, self, other, toward()) * HIT_PULL);
+    Game_SetBuiltin(self, BV_y,
+                    Game_Y(self) + Game_Script(psl_Script_cos360, self, other, toward()) * HIT_PULL);
 }
 
 void Weapon_CoolDown(CInstance* self)

@@ -19,7 +19,8 @@ class BouncingKnifeStage : public WeaponStage
 
     void SetUp() override
     {
-        BootWeapons({"audio_stop_sound", "draw_line_width", "draw_set_colour", "draw_set_alpha", "draw_self"});
+        BootWeapons(
+            {"audio_stop_sound", "draw_line_width", "draw_set_colour", "draw_set_alpha", "draw_self"});
         if (HasFatalFailure()) return;
         // The HUD has recorded the view in the first step.
         viewLeft = HudReal("xx");
@@ -34,7 +35,10 @@ class BouncingKnifeStage : public WeaponStage
         return knife;
     }
     // An enemy of the stage's first kind at (x, y) with hit points.
-    int32_t BouncingEnemy(double x, double y, double invincible = 0) { return WeaponEnemy(x, y, 100, invincible); }
+    int32_t BouncingEnemy(double x, double y, double invincible = 0)
+    {
+        return EnemyWith("QVenemy_0_00", x, y, 100, invincible);
+    }
 
     // The time stop switched by A, run past the player's start-up into stopped time.
     void StopTime()

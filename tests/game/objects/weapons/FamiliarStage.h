@@ -33,6 +33,9 @@ class FamiliarStage : public WeaponStage
     double Global(const char* variable) { return harness.GetGlobal(variable).real; }
 
     // An enemy of the stage's first kind at (x, y) with plenty of hit points.
-    int32_t StageEnemy(double x, double y, double invincible = 0) { return WeaponEnemy(x, y, 1000, invincible); }
+    int32_t StageEnemy(double x, double y, double invincible = 0)
+    {
+        return EnemyWith("QVenemy_0_00", x, y, 1000, invincible);
+    }
 };
 #endif

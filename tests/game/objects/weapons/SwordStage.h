@@ -53,7 +53,10 @@ class SwordStage : public WeaponStage
         return harness.Create("sord_knife", PlayerReal("x"), PlayerReal("y") - 28, PlayerReal("depth") + 10);
     }
     // A drifting spirit at (x, y) that any weapon may hit.
-    int32_t SwordEnemy(double x, double y, double invincible = 0) { return WeaponEnemy(x, y, 100, invincible); }
+    int32_t SwordEnemy(double x, double y, double invincible = 0)
+    {
+        return EnemyWith("QVenemy_0_00", x, y, 100, invincible);
+    }
 
     // The view's corner as the HUD stored it.
     double ViewX() { return HudReal("xx"); }

@@ -40,15 +40,6 @@ class WeaponStage : public TestSkillButton<TestInstanceAccess<TestHudStage>>
         harness.SetGlobal("mp", 100);
     }
 
-    // An enemy of the stage's first kind at (x, y) with `hp` hit points.
-    int32_t WeaponEnemy(double x, double y, double hp, double invincible)
-    {
-        const int32_t enemy = harness.Create("QVenemy_0_00", x, y);
-        SetOf(enemy, "enemy_hp", hp);
-        SetOf(enemy, "invincible", invincible);
-        return enemy;
-    }
-
     // The sine and cosine of an angle in degrees as the game's scripts give them: a cosine
     // within 0.00001 of zero is 0.
     static double Sin360(double degrees) { return std::sin(degrees * M_PI / 180); }

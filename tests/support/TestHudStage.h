@@ -2,8 +2,8 @@
 // test stage (room 15) with everything the rooms place kept: the sound manager and the effect
 // drawer from the boot room, the input object its boot controller makes, and the stage's
 // player, pause map and HUD.
-// The pause and time-stop buttons are pressed through the window's intake; the built-ins the sound manager,
-// the effect drawer and the HUD call can be recorded from the boot on.
+// The pause and time-stop buttons are pressed through the window's intake; the built-ins the
+// sound manager, the effect drawer and the HUD call can be recorded from the boot on.
 #pragma once
 
 #include <gtest/gtest.h>

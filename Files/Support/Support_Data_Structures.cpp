@@ -604,20 +604,24 @@ bool CDS_Map::MakeBuckets()
     {
         Node* node = m_chain[i];
         m_chain[i] = nullptr;
-        const uint32_t b = BucketOf(node);
-        Bucket& bucket = m_buckets[b];
-        node->prev = bucket.last;
-        node->next = nullptr;
-        if (bucket.last)
-            bucket.last->next = node;
-        else
-        {
-            bucket.first = node;
-            m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
-        }
-        bucket.last = node;
+        AppendToBucket(node, BucketOf(node));
     }
     return true;
+}
+
+void CDS_Map::AppendToBucket(Node* node, uint32_t b)
+{
+    Bucket& bucket = m_buckets[b];
+    node->prev = bucket.last;
+    node->next = nullptr;
+    if (bucket.last)
+        bucket.last->next = node;
+    else
+    {
+        bucket.first = node;
+        m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
+    }
+    bucket.last = node;
 }
 
 int32_t CDS_Map::ChainIndex(const Node* node) const
@@ -705,18 +709,7 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
         MemoryManager::Free(node);
         return nullptr;
     }
-    const uint32_t b = hash & static_cast<uint32_t>(m_mask);
-    Bucket& bucket = m_buckets[b];
-    node->hash = hash;
-    node->prev = bucket.last;
-    if (bucket.last)
-        bucket.last->next = node;
-    else
-    {
-        bucket.first = node;
-        m_occupied[b >> 6] |= uint64_t{1} << (b & 63);
-    }
-    bucket.last = node;
+    AppendToBucket(node, BucketOf(node));
     ++m_count;
     return node;
 }

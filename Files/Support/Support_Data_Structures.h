@@ -248,6 +248,8 @@ class CDS_Map
     static constexpr int32_t CHAIN_LIMIT = 8;
 
     uint32_t BucketOf(const Node* node) const { return node->hash & static_cast<uint32_t>(m_mask); }
+    // Appends the node to the end of bucket b of the bucket array and marks the bucket occupied.
+    void AppendToBucket(Node* node, uint32_t b);
     // Moves the listed nodes into a new bucket array; false (still listed) when memory ran out.
     bool MakeBuckets();
     // The first node in bucket order and the node after one; null at the end.

@@ -1,4 +1,5 @@
-// The weapon side of the hit rule: the enemy name test, the hit window and one hit's effects.
+// The weapon side of the hit rule: the enemy name test, the hit window, one hit's effects and
+// the weapon's pull toward the enemy.
 #include "game/shapes/WeaponHit.h"
 
 #include "game/shapes/EnemyContract.h"
@@ -15,6 +16,8 @@ constexpr int HIT_VIEW_MARGIN = 10;
 // Numbers and sparks land within 16 pixels of the enemy's origin either way.
 constexpr int HIT_SCATTER = 32;
 constexpr int HIT_SCATTER_HALF = 16;
+// A weapon that hits is pulled this far toward the enemy.
+constexpr int HIT_PULL = 10;
 // A weapon cooling down is ready again once it has counted past this many steps.
 constexpr int COOL_DOWN_STEPS = 5;
 
@@ -74,6 +77,20 @@ void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy, 
     Game_SetBuiltinOn(spark, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 3) * 90);
 
     Game_RequestSound(VAR_loop_audio_03, kind.sound);
+}
+
+void Weapon_PullToward(CInstance* self, CInstance* other, int32_t enemy)
+{
+    auto toward = [&]
+    {
+        return Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
+                         Game_BuiltinOf(enemy, BV_x), Game_BuiltinOf(enemy, BV_y)) +
+               90;
+    };
+    Game_SetBuiltin(self, BV_x,
+                    Game_X(self) + Game_Script(psl_Script_sin360, self, other, toward()) * HIT_PULL);
+    Game_SetBuiltin(self, BV_y,
+                    Game_Y(self) + Game_Script(psl_Script_cos360, self, other, toward()) * HIT_PULL);
 }
 
 void Weapon_CoolDown(CInstance* self)

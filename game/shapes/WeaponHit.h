@@ -32,6 +32,10 @@ bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy);
 void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy,
                      const WeaponHitKind& kind = WEAPON_HIT_KNIFE);
 
+// The pull of a weapon that hit the enemy: 10 pixels along the direction from the weapon to
+// the enemy, x first; the vertical part is aimed again from the moved x.
+void Weapon_PullToward(CInstance* self, CInstance* other, int32_t enemy);
+
 // The cool-down between two hits of a weapon that hits again and again: a hit sets
 // `collision_interval`; each step that reaches this counts in `interval_count`, the hit's own
 // step first, and the sixth counted step makes the weapon ready again.

@@ -25,6 +25,17 @@ def fail(message, output=""):
     sys.exit(1)
 
 
+def run_profile(runner, out, profile, env):
+    """Runs the profile's data.win in the runner from its folder: exit code 0, no error message."""
+    game = os.path.join(out, profile, "data.win")
+    run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
+                         capture_output=True, text=True, timeout=600)
+    if run.returncode != 0:
+        fail("%s: exit code %d, expected 0" % (profile, run.returncode), run.stdout + run.stderr)
+    if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
+        fail("%s: the runner reported an error" % profile, run.stdout + run.stderr)
+
+
 def main():
     runner, standin, tables = (os.path.abspath(a) for a in sys.argv[1:4])
     functions = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
@@ -49,23 +60,11 @@ def main():
             f.write(CONFIG)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
                    PONDREL_EXIT_AFTER_FRAMES="120", XDG_DATA_HOME=os.path.join(work, "xdg"))
-        game = os.path.join(out, "quick-test", "data.win")
-        run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
-                             capture_output=True, text=True, timeout=600)
-        if run.returncode != 0:
-            fail("quick-test: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
-        if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
-            fail("quick-test: the runner reported an error", run.stdout + run.stderr)
+        run_profile(runner, out, "quick-test", env)
 
         # The game profile as a first start: no settings file in a save area of its own.
         env = dict(env, PONDREL_EXIT_AFTER_FRAMES="300", XDG_DATA_HOME=os.path.join(work, "xdg-first"))
-        game = os.path.join(out, "game", "data.win")
-        run = subprocess.run([runner, "-game", game], cwd=os.path.dirname(game), env=env,
-                             capture_output=True, text=True, timeout=600)
-        if run.returncode != 0:
-            fail("game: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
-        if "Error on load" in run.stdout + run.stderr or "FATAL ERROR" in run.stdout + run.stderr:
-            fail("game: the runner reported an error", run.stdout + run.stderr)
+        run_profile(runner, out, "game", env)
 
         broken = os.path.join(work, "tables")
         shutil.copytree(tables, broken)

@@ -2,8 +2,8 @@
 // test stage (room 15) with everything the rooms place kept: the sound manager and the effect
 // drawer from the boot room, the input object its boot controller makes, and the stage's
 // player, pause map and HUD.
-// The pause button is pressed through the window's intake; the built-ins the sound manager,
-// the effect drawer and the HUD call can be recorded from the boot on.
+// The pause and time-stop buttons are pressed through the window's intake; the built-ins the
+// sound manager, the effect drawer and the HUD call can be recorded from the boot on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@ class TestHudStage : public ::testing::Test
     // A stub stage room with the test stage's cells and placements, and looks of its own.
     static constexpr int32_t LOOK_ROOM = 8;
     static constexpr int32_t KEY_PAUSE = 27; // Esc
+    static constexpr int32_t KEY_STOP = 65;  // A, button 2: the time stop
     static constexpr int32_t NOONE = -4;
 
     // `frameMicroseconds` makes every frame take that long on the test clock (see the harness).
@@ -53,6 +54,8 @@ class TestHudStage : public ::testing::Test
 
     // One step (frame) run.
     void Step(int64_t frames = 1) { ASSERT_EQ(harness.Run(frames), frames); }
+    // The key is held from the next frame on for `frames` frames.
+    void Press(int32_t key, int64_t frames = 1) { harness.PressKey(key, harness.Frame() + 1, frames); }
     // The pause button tapped in the next frame (which runs): the pause toggles.
     void TapPause()
     {
@@ -62,6 +65,14 @@ class TestHudStage : public ::testing::Test
         if (harness.Get("input_task", "button04_count") == GameHarnessValue(2)) Step();
         harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
         Step();
+    }
+
+    // Button 2 tapped in the next frame, which runs; that frame.
+    int64_t TapStop()
+    {
+        Press(KEY_STOP);
+        Step();
+        return harness.Frame();
     }
 
     // The recorded calls of a built-in whose first argument is `first`, and their frames.
@@ -78,6 +89,31 @@ class TestHudStage : public ::testing::Test
         for (const GameHarnessCall& call : CallsWith(builtin, first))
             frames.push_back(call.frame);
         return frames;
+    }
+
+    // The recorded instance_create_depth calls (x, y, depth, object) that made the object
+    // (record "instance_create_depth"), and those of one frame.
+    std::vector<GameHarnessCall> Made(const char* object)
+    {
+        std::vector<GameHarnessCall> made;
+        const double index = harness.ObjectIndex(object);
+        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
+            if (call.args.size() == 4 && call.args[3].real == index) made.push_back(call);
+        return made;
+    }
+    std::vector<GameHarnessCall> MadeIn(const char* object, int64_t frame)
+    {
+        std::vector<GameHarnessCall> made;
+        for (const GameHarnessCall& call : Made(object))
+            if (call.frame == frame) made.push_back(call);
+        return made;
+    }
+    // Takes the stage's two placed enemies away, for tests that place their own.
+    void RemovePlacedEnemies()
+    {
+        for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
+            for (int32_t id = harness.FirstInstance(enemy); id != NOONE; id = harness.FirstInstance(enemy))
+                harness.Destroy(id);
     }
 
     // The draw_text calls at (x, y) of the HUD's anchor: their texts.

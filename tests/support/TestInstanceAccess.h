@@ -1,6 +1,7 @@
 // TestInstanceAccess: the instance reads and writes that the game-object stages share, put on
 // top of any stage that owns a `harness`: an instance's variable (read, read as a number,
-// written) and the live instances of an object in the room's order.
+// written), whether one still lives, an enemy made with its hit points, and the live
+// instances of an object in the room's order.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,16 @@ template <class Stage> class TestInstanceAccess : public Stage
     void SetOf(int32_t id, const char* variable, const GameHarnessValue& value)
     {
         this->harness.Call("variable_instance_set", {id, variable, value});
+    }
+
+    bool Alive(int32_t id) { return this->harness.Call("instance_exists", {id}).real == 1; }
+    // An enemy of the object at (x, y) with `hp` hit points and the given `invincible`.
+    int32_t EnemyWith(const char* object, double x, double y, double hp, double invincible)
+    {
+        const int32_t enemy = this->harness.Create(object, x, y);
+        SetOf(enemy, "enemy_hp", hp);
+        SetOf(enemy, "invincible", invincible);
+        return enemy;
     }
 
     // The live instances of an object, in the room's order.

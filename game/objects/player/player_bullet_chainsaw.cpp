@@ -26,11 +26,10 @@ constexpr double CHAINSAW_ARC_GROWTH = 0.2;
 constexpr double CHAINSAW_RADIANS = 0.0174532925;
 // The colour that leaves the sprite as drawn.
 constexpr int CHAINSAW_WHITE = 16777215;
-// The grind: its circle, 3 pixels ahead of the origin, the hit kind and the pull toward an enemy.
+// The grind: its circle, 3 pixels ahead of the origin, and the hit kind.
 constexpr int GRIND_AHEAD = 3;
 constexpr int GRIND_RADIUS = 24;
 constexpr WeaponHitKind WEAPON_HIT_CHAINSAW = {6, 2, GameSoundHit::Counted, 1.2};
-constexpr int GRIND_PULL = 10;
 constexpr int GRIND_SHAKE = 1;
 constexpr int GRIND_TREMBLE = 4;
 constexpr int HOP_SPEED = -1;
@@ -121,21 +120,6 @@ void ChainsawArc(CInstance* self)
     if (rise < CHAINSAW_ARC_END) rise += GameValue(CHAINSAW_ARC_GROWTH) * v * slow;
 }
 
-// The pull of 10 pixels toward the enemy, the vertical part taken from the moved knife.
-void ChainsawPull(CInstance* self, CInstance* other, int32_t enemy)
-{
-    auto toward = [&]
-    {
-        return Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
-                         Game_BuiltinOf(enemy, BV_x), Game_BuiltinOf(enemy, BV_y)) +
-               90;
-    };
-    Game_SetBuiltin(self, BV_x,
-                    Game_X(self) + Game_Script(psl_Script_sin360, self, other, toward()) * GRIND_PULL);
-    Game_SetBuiltin(self, BV_y,
-                    Game_Y(self) + Game_Script(psl_Script_cos360, self, other, toward()) * GRIND_PULL);
-}
-
 // Block 8: every enemy in the grind circle is ground in this one step.
 void ChainsawGrind(CInstance* self, CInstance* other)
 {
@@ -153,7 +137,7 @@ void ChainsawGrind(CInstance* self, CInstance* other)
         if (!Weapon_MayHit(self, other, enemy)) continue;
         // The pull moves only the knife, so it may follow the enemy's marks.
         Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_CHAINSAW);
-        ChainsawPull(self, other, Game_Target(enemy));
+        Weapon_PullToward(self, other, Game_Target(enemy));
         Game_Var(self, VAR_move_stop) = 1;
         Game_Var(self, VAR_collision_interval) = 1;
         Game_Script(psl_Script_window_shake, self, other, GRIND_SHAKE);

@@ -3,21 +3,8 @@
 
 namespace
 {
-constexpr int ORBIT_RECOIL = 10;
 constexpr int ORBIT_SHAKE = 1;
 
-// 10 pixels toward the enemy, the vertical part aimed again from the moved x.
-void OrbitRecoil(CInstance* self, CInstance* other, int32_t enemy)
-{
-    auto toward = [&]
-    {
-        return Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self), Game_BuiltinOf(enemy, BV_x),
-                         Game_BuiltinOf(enemy, BV_y)) +
-               90;
-    };
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, toward()) * ORBIT_RECOIL);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, toward()) * ORBIT_RECOIL);
-}
 } // namespace
 
 void Orbit_Sweep(CInstance* self, CInstance* other, const GameValue& cx, const GameValue& cy, int radius,
@@ -30,10 +17,10 @@ void Orbit_Sweep(CInstance* self, CInstance* other, const GameValue& cx, const G
     {
         const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
         if (!Weapon_MayHit(self, other, enemy)) continue;
-        // The recoil uses no random numbers and moves only the caller, so it may follow the
+        // The pull uses no random numbers and moves only the caller, so it may follow the
         // hit's number, spark and sound.
         Weapon_HitEnemy(self, other, enemy, kind);
-        OrbitRecoil(self, other, Game_Target(enemy));
+        Weapon_PullToward(self, other, Game_Target(enemy));
         Game_Var(self, VAR_collision_interval) = 1;
         Game_Script(psl_Script_window_shake, self, other, ORBIT_SHAKE);
     }

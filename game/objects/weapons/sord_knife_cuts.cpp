@@ -12,7 +12,6 @@ namespace
 constexpr int SORD_TIP = 47;
 // The cut: three quarters of the player's attack, as kind 7, and a pull toward the enemy.
 constexpr WeaponHitKind WEAPON_HIT_SORD = {6, 7, GameSoundHit::Counted, 0.75};
-constexpr int SORD_CUT_PULL = 10;
 constexpr int SORD_CUT_SHAKE = 1;
 // The trail keeps this step's entry and the 16 before it.
 constexpr int SORD_TRAIL_LAST = 16;
@@ -34,19 +33,6 @@ GameValue SordCutSin(CInstance* self, CInstance* other, const GameValue& angle)
 GameValue SordCutCos(CInstance* self, CInstance* other, const GameValue& angle)
 {
     return Game_Script(psl_Script_cos360, self, other, angle);
-}
-
-// The pull of 10 pixels toward the enemy, the vertical part aimed from the moved blade.
-void SordPull(CInstance* self, CInstance* other, int32_t enemy)
-{
-    auto toward = [&]
-    {
-        return Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
-                         Game_BuiltinOf(enemy, BV_x), Game_BuiltinOf(enemy, BV_y)) +
-               90;
-    };
-    Game_SetBuiltin(self, BV_x, Game_X(self) + SordCutSin(self, other, toward()) * SORD_CUT_PULL);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + SordCutCos(self, other, toward()) * SORD_CUT_PULL);
 }
 
 void SordRememberIn(CInstance* self, CInstance* other, GameVariable history, const GameValue& value)
@@ -77,7 +63,7 @@ void SordKnife_Cut(CInstance* self, CInstance* other)
                 if (!Weapon_MayHit(self, other, enemy)) continue;
                 // The pull moves only the blade, so it may follow the enemy's marks.
                 Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_SORD);
-                SordPull(self, other, Game_Target(enemy));
+                Weapon_PullToward(self, other, Game_Target(enemy));
                 Game_Var(self, VAR_collision_interval) = 1;
                 Game_Script(psl_Script_window_shake, self, other, SORD_CUT_SHAKE);
                 Game_RequestSound(VAR_loop_audio_1033);

@@ -33,6 +33,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
@@ -47,33 +48,6 @@ using testbuiltins::CallText;
 namespace
 {
 constexpr const char* kLongestStubName = "switch_irsensor_moment_config_set_preprocess_intensity_threshold";
-
-// Sets an environment variable for the life of the object and puts the old value back.
-class TobrinEnvVar
-{
-  public:
-    TobrinEnvVar(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~TobrinEnvVar()
-    {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-  private:
-    std::string name_, old_;
-    bool had_ = false;
-};
 
 class TobrinBuiltins : public ::testing::Test
 {
@@ -160,11 +134,11 @@ TEST_F(TobrinBuiltins, LanguageAndRegionComeFromTheLocaleEnvironment)
         {"pt_BR.UTF-8", "da_DK.UTF-8", "pt", "BR"},
         {nullptr, nullptr, "--", ""},
     };
-    TobrinEnvVar messages("LC_MESSAGES", nullptr);
+    TestEnvVar messages("LC_MESSAGES", nullptr);
     for (const Case& c : cases)
     {
-        TobrinEnvVar all("LC_ALL", c.all);
-        TobrinEnvVar lang("LANG", c.lang);
+        TestEnvVar all("LC_ALL", c.all);
+        TestEnvVar lang("LANG", c.lang);
         EXPECT_EQ(CallText("os_get_language", {}), c.language) << (c.lang ? c.lang : "(none)");
         EXPECT_EQ(CallText("os_get_region", {}), c.region) << (c.lang ? c.lang : "(none)");
     }
@@ -356,7 +330,7 @@ class TobrinUrlOpener
 
   private:
     std::string log_;
-    TobrinEnvVar path_;
+    TestEnvVar path_;
 };
 
 TEST_F(TobrinBuiltins, AddressesOpenWithTheDesktopOpenerAsOneArgument)

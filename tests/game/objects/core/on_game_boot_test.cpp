@@ -13,6 +13,7 @@
 
 #include "game/Game_Table.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestPaths.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -28,35 +29,6 @@ constexpr int32_t BOOT_KEY_DOWN = 40;
 constexpr int32_t BOOT_KEY_Z = 90;
 constexpr int32_t BOOT_KEY_F1 = 112;
 constexpr int32_t BOOT_KEY_F2 = 113;
-
-// Sets an environment variable for the life of the object and puts the old value back.
-class BootScreenEnv
-{
-  public:
-    BootScreenEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~BootScreenEnv()
-    {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    BootScreenEnv(const BootScreenEnv&) = delete;
-    BootScreenEnv& operator=(const BootScreenEnv&) = delete;
-
-  private:
-    std::string name_, old_;
-    bool had_ = false;
-};
 
 std::string BootScreenRead(const std::string& path)
 {
@@ -142,7 +114,7 @@ class BootScreenRun
     double startX = 0, startY = 0, startWidth = 0, startHeight = 0;
 
   private:
-    BootScreenEnv locale_;
+    TestEnvVar locale_;
 
   public:
     GameHarness harness;

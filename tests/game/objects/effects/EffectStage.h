@@ -18,17 +18,10 @@ class EffectStage : public TestInstanceAccess<TestHudStage>
   protected:
     void BootEffects(const std::vector<std::string>& record = {})
     {
-        onStage = [this]
-        {
-            for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
-                     id = harness.FirstInstance(enemy))
-                    harness.Destroy(id);
-        };
+        onStage = [this] { RemovePlacedEnemies(); };
         BootHud(record);
     }
 
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
     // Runs steps until the instance is gone (at most `budget`); how many ran.
     int StepsUntilGone(int32_t id, int budget)
     {

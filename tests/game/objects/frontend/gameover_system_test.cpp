@@ -11,6 +11,7 @@
 #include "Files/Room/Room_Main.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
+#include "tests/support/TestInstanceAccess.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -27,29 +28,15 @@ constexpr int64_t GAMEOVER_TEST_LEAVE = 23;
 // The test stage with everything the rooms place but its enemies; the player is defeated by
 // an enemy placed on her, and the game over runs in room 4 with the input object that came
 // along from the boot room.
-class GameoverStage : public TestHudStage
+class GameoverStage : public TestInstanceAccess<TestHudStage>
 {
   protected:
     void SetUp() override
     {
-        onStage = [this]
-        {
-            for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-                for (int32_t id = harness.FirstInstance(enemy); id != NOONE;
-                     id = harness.FirstInstance(enemy))
-                    harness.Destroy(id);
-        };
+        onStage = [this] { RemovePlacedEnemies(); };
         BootHud({"audio_play_sound", "instance_create_depth", "surface_create", "surface_free",
                  "draw_surface_stretched", "draw_sprite_stretched", "draw_sprite", "draw_rectangle",
                  "draw_set_alpha", "audio_stop_all"});
-    }
-    GameHarnessValue Of(int32_t id, const char* variable)
-    {
-        return harness.Call("variable_instance_get", {id, variable});
-    }
-    void SetOf(int32_t id, const char* variable, const GameHarnessValue& value)
-    {
-        harness.Call("variable_instance_set", {id, variable, value});
     }
     GameHarnessValue Menu(const char* variable) { return harness.Get("gameover_system", variable); }
     // The surface view 0 draws into (-1 the screen).

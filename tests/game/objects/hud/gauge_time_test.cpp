@@ -15,14 +15,6 @@ class GaugeTimeStage : public TestHudStage
     void SetUp() override { BootHud({"audio_play_sound", "instance_create_depth"}); }
 
     double Full() { return 85 + 15 * GlobalReal("exitem_B"); }
-    std::vector<GameHarnessCall> Made(const char* object)
-    {
-        std::vector<GameHarnessCall> made;
-        const double index = harness.ObjectIndex(object);
-        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
-            if (call.args[3].real == index) made.push_back(call);
-        return made;
-    }
     // The player's own time stop: `pause` set, and the player's step counting the stop's
     // steps (`count` follows it).
     void StopTime(int64_t steps, int64_t& count)

@@ -50,7 +50,6 @@ class KnifeStage : public TestInstanceAccess<PlayerAirStage>
         harness.Run(1);
     }
 
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
 
     // A knife of kind `object` made by the harness at (x, y) flying in `dir`, its `dir` set
     // before its first step as the player's release sets it.
@@ -65,18 +64,12 @@ class KnifeStage : public TestInstanceAccess<PlayerAirStage>
     // An enemy of the stage's first kind at (x, y) with hit points and no invincibility.
     int32_t Enemy(double x, double y, double invincible = 0)
     {
-        const int32_t enemy = harness.Create("QVenemy_0_00", x, y);
-        SetOf(enemy, "enemy_hp", 100);
-        SetOf(enemy, "invincible", invincible);
-        return enemy;
+        return EnemyWith("QVenemy_0_00", x, y, 100, invincible);
     }
     // A figure that stands still and takes hits, with plenty of hit points.
     int32_t StandingFigure(double x, double y, double invincible = 0)
     {
-        const int32_t figure = harness.Create("QVenemy_0_07", x, y);
-        SetOf(figure, "enemy_hp", 1000);
-        SetOf(figure, "invincible", invincible);
-        return figure;
+        return EnemyWith("QVenemy_0_07", x, y, 1000, invincible);
     }
 
     // The index a list made and freed at once takes: the same before and after a step that

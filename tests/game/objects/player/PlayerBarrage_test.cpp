@@ -48,10 +48,7 @@ class PlayerBarrageStage : public SkillStage
     }
     int32_t Enemy(double x, double y, double invincible = 0)
     {
-        const int32_t enemy = harness.Create("QVenemy_0_00", x, y);
-        SetOf(enemy, "enemy_hp", 1000);
-        SetOf(enemy, "invincible", invincible);
-        return enemy;
+        return EnemyWith("QVenemy_0_00", x, y, 1000, invincible);
     }
 };
 

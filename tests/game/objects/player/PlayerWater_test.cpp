@@ -37,7 +37,6 @@ class PlayerWaterStage : public TimeStopStage
         EXPECT_NE(knife, NOONE);
         return knife;
     }
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
 
     double Box(const char* edge) { return PlayerReal(edge); }
     // A body of water whose box spans the rows top..bottom (at least 16 high) across the whole

@@ -11,14 +11,12 @@
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/player/TimeStopStage.h"
+#include "tests/support/TestSkillButton.h"
 
 #ifdef PONDREL_STANDIN_DIR
-class SkillStage : public TimeStopStage
+class SkillStage : public TestSkillButton<TimeStopStage>
 {
   protected:
-    static constexpr int32_t KEY_SKILL = 83; // S, button 3
-    static constexpr int SKILL_TAP_FRAMES = 3;
-
     void BootSkills()
     {
         BootStop();
@@ -26,19 +24,6 @@ class SkillStage : public TimeStopStage
         harness.SetGlobal("mp", 100);
     }
 
-    CInstance* PlayerInstance() { return Instance_FindByID(harness.FirstInstance("player")); }
-
-    // The skill list and its cursor, as a slot load leaves them.
-    void SetSkills(const std::vector<double>& entries, int use = 0)
-    {
-        CInstance* player = PlayerInstance();
-        GameValue list = Game_Array(player, player);
-        for (size_t i = 0; i < entries.size(); ++i)
-            Game_SetElement(list, static_cast<int32_t>(i), entries[i]);
-        Game_Global(VAR_skill) = list;
-        Game_Global(VAR_skill_total) = static_cast<double>(entries.size());
-        Game_Global(VAR_skilluse) = use;
-    }
     std::vector<double> Skills()
     {
         std::vector<double> entries;
@@ -57,21 +42,6 @@ class SkillStage : public TimeStopStage
     void SetSaved(int index, const char* text) { Game_SetElement(Game_Global(VAR_save_temp), index, text); }
     double Global(const char* variable) { return harness.GetGlobal(variable).real; }
 
-    // The skill button held for three frames and let go: the frame it was let go in (run).
-    int64_t TapSkill()
-    {
-        Press(KEY_SKILL, SKILL_TAP_FRAMES);
-        Step(SKILL_TAP_FRAMES + 1);
-        return harness.Frame();
-    }
-    // Instances made in the frame.
-    std::vector<GameHarnessCall> MadeIn(const char* object, int64_t frame)
-    {
-        std::vector<GameHarnessCall> made;
-        for (const GameHarnessCall& call : Made(object))
-            if (call.frame == frame) made.push_back(call);
-        return made;
-    }
     // How many times the sound started in the frame.
     int SoundCount(int64_t frame, double sound)
     {

@@ -18,7 +18,6 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
 {
   protected:
     // Virtual-key codes of the default bindings.
-    static constexpr int32_t KEY_STOP = 65; // A, button 2
     static constexpr int32_t KEY_JUMP = 88; // X, button 1
     static constexpr int32_t KEY_UP = 38;
     static constexpr int32_t KEY_DOWN = 40;
@@ -34,11 +33,10 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
     {
         onStage = [this, unlocked, withGauge]
         {
-            std::vector<const char*> gone = {"QVenemy_0_00", "QVenemy_0_01"};
-            if (!withGauge) gone.push_back("gauge");
-            for (const char* object : gone)
-                for (int32_t id = harness.FirstInstance(object); id != NOONE;
-                     id = harness.FirstInstance(object))
+            RemovePlacedEnemies();
+            if (!withGauge)
+                for (int32_t id = harness.FirstInstance("gauge"); id != NOONE;
+                     id = harness.FirstInstance("gauge"))
                     harness.Destroy(id);
             harness.SetGlobal("exitem_B", unlocked ? 1 : 0);
             if (beforeFirstStep) beforeFirstStep();
@@ -49,15 +47,6 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
         Step(); // the player stands on the floor
     }
 
-    // The key is held from the next frame on for `frames` frames.
-    void Press(int32_t key, int64_t frames = 1) { harness.PressKey(key, harness.Frame() + 1, frames); }
-    // Button 2 tapped in the next frame, which runs; that frame.
-    int64_t TapStop()
-    {
-        Press(KEY_STOP);
-        Step();
-        return harness.Frame();
-    }
     // A stop started and run through its start-up: the frame it started in.
     int64_t StopPastStartUp()
     {
@@ -90,15 +79,6 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
         for (const GameHarnessCall& call : harness.Calls("layer_background_change"))
             if (call.frame == frame) backgrounds.push_back(call.args.at(1).real);
         return backgrounds;
-    }
-    // The recorded instance_create_depth calls (x, y, depth, object) that made the object.
-    std::vector<GameHarnessCall> Made(const char* object)
-    {
-        std::vector<GameHarnessCall> made;
-        const double index = harness.ObjectIndex(object);
-        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
-            if (call.args.size() == 4 && call.args[3].real == index) made.push_back(call);
-        return made;
     }
 
     // The animation the overlay shows.

@@ -23,7 +23,6 @@ class KnifeStuckStage : public KnifeStage
         if (audio == NOONE) audio = harness.Create("audio_task", 0, 0);
     }
 
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
 
     // A knife thrown into the right wall at height y; the stuck knife it became.
     int32_t StickKnife(double y)

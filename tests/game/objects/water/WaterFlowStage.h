@@ -50,15 +50,6 @@ class WaterFlowStage : public TimeStopStage
         }
     }
 
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
-    // The instances of the object made (recorded) in the frame.
-    std::vector<GameHarnessCall> MadeIn(const char* object, int64_t frame)
-    {
-        std::vector<GameHarnessCall> calls;
-        for (const GameHarnessCall& call : Made(object))
-            if (call.frame == frame) calls.push_back(call);
-        return calls;
-    }
     // The frames in which the object was made, from `from` on, one entry per instance.
     std::vector<int64_t> FramesMade(const char* object, int64_t from = 0)
     {

@@ -21,7 +21,6 @@ constexpr double EFFECTS_GREY = 8421504, EFFECTS_AQUA = 16776960;
 class WaterEffectsStage : public WaterStage
 {
   protected:
-    bool Alive(int32_t id) { return harness.Call("instance_exists", {id}).real == 1; }
     // The droplet's draws in the last frame: its little square at its own place.
     size_t DropletDraws(int32_t drop)
     {

@@ -17,16 +17,6 @@ namespace
 {
 constexpr double ARROW_TEST_DEGREES = 57.324840764;
 
-double ArrowSin360(double a)
-{
-    return std::sin(a * M_PI / 180);
-}
-double ArrowCos360(double a)
-{
-    const double c = std::cos(a * M_PI / 180);
-    return std::fabs(c) < 0.00001 ? 0 : c;
-}
-
 class FairyArrowStage : public FamiliarStage
 {
   protected:
@@ -49,7 +39,7 @@ class FairyArrowStage : public FamiliarStage
     // (x, y) when its second step begins.
     int32_t AimedArrow(double x, double y, double dir)
     {
-        const int32_t arrow = Arrow(x - ArrowSin360(dir) * 16, y - ArrowCos360(dir) * 16, dir);
+        const int32_t arrow = Arrow(x - Sin360(dir) * 16, y - Cos360(dir) * 16, dir);
         Step();
         EXPECT_EQ(RealOf(arrow, "onetime_bool"), 1);
         return arrow;
@@ -161,8 +151,8 @@ TEST_F(FairyArrowStage, WithoutATargetItKeepsItsDirectionAtSixteenPixelsAStepTim
         for (int step = 1; step <= 10; ++step)
         {
             Step();
-            x += ArrowSin360(100) * 16 * slow;
-            y += ArrowCos360(100) * 16 * slow;
+            x += Sin360(100) * 16 * slow;
+            y += Cos360(100) * 16 * slow;
             ASSERT_NEAR(RealOf(arrow, "x"), x, 1e-3) << step;
             ASSERT_NEAR(RealOf(arrow, "y"), y, 1e-3) << step;
             ASSERT_EQ(RealOf(arrow, "dir"), 100);
@@ -335,8 +325,8 @@ TEST_F(FairyArrowStage, ItLivesFortySevenPixelsOutsideTheViewAndGoesAtFortyNine)
     {
         SCOPED_TRACE(c.what);
         const int32_t arrow = AimedArrow(ViewX() + 300, ViewY() + 180, c.dir);
-        SetOf(arrow, "x", ViewX() + c.dx - ArrowSin360(c.dir) * 16);
-        SetOf(arrow, "y", ViewY() + c.dy - ArrowCos360(c.dir) * 16);
+        SetOf(arrow, "x", ViewX() + c.dx - Sin360(c.dir) * 16);
+        SetOf(arrow, "y", ViewY() + c.dy - Cos360(c.dir) * 16);
         Step();
         EXPECT_EQ(!Alive(arrow), c.gone);
         if (Alive(arrow)) harness.Destroy(arrow);

@@ -14,16 +14,6 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-double FairySin360(double a)
-{
-    return std::sin(a * M_PI / 180);
-}
-double FairyCos360(double a)
-{
-    const double c = std::cos(a * M_PI / 180);
-    return std::fabs(c) < 0.00001 ? 0 : c;
-}
-
 // The volley steps of an attack (its count after the step's increment), and the sway of each.
 constexpr int FAIRY_VOLLEY_STEPS[] = {1, 8, 15, 22, 29, 36, 43, 50, 57};
 constexpr double FAIRY_VOLLEY_SWAY[] = {0, 10, 0, -10, 0, 10, 0, -10, 0};
@@ -126,13 +116,13 @@ TEST_F(FairyStage, ItStartsAboveThePlayerAndEasesToTheHoverPointBehindItWithItsB
         ASSERT_NEAR(RealOf(fairy, "xpos"), xpos, 1e-9) << count;
         ASSERT_NEAR(RealOf(fairy, "ypos"), ypos, 1e-9) << count;
         // The shown position is kept in single precision.
-        ASSERT_NEAR(RealOf(fairy, "x"), xpos + FairySin360(count) * 12, 1e-3) << count;
-        ASSERT_NEAR(RealOf(fairy, "y"), ypos + FairyCos360(count * 2) * 4, 1e-3) << count;
+        ASSERT_NEAR(RealOf(fairy, "x"), xpos + Sin360(count) * 12, 1e-3) << count;
+        ASSERT_NEAR(RealOf(fairy, "y"), ypos + Cos360(count * 2) * 4, 1e-3) << count;
         ASSERT_EQ(RealOf(fairy, "image_xscale"), 1);
     }
     // Settled on the hover point, the swing is 12 pixels across over 360 steps and 4 up and
     // down over 180.
-    EXPECT_NEAR(RealOf(fairy, "x"), px - 32 + FairySin360(400) * 12, 1e-3);
+    EXPECT_NEAR(RealOf(fairy, "x"), px - 32 + Sin360(400) * 12, 1e-3);
 
     // A gap of 100 pixels closes by 5 % a step: 95, then 90.25.
     SetOf(fairy, "xpos", px - 32 + 100);

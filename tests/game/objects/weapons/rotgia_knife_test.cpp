@@ -12,16 +12,6 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-double KnifeOrbitSin360(double a)
-{
-    return std::sin(a * M_PI / 180);
-}
-double KnifeOrbitCos360(double a)
-{
-    const double c = std::cos(a * M_PI / 180);
-    return std::fabs(c) < 0.00001 ? 0 : c;
-}
-
 class RotgiaKnifeStage : public FamiliarStage
 {
   protected:
@@ -48,15 +38,15 @@ class RotgiaKnifeStage : public FamiliarStage
     void KnifeOrbitExpectPlace(int32_t knife, double radius, const KnifeOrbitCentre& w)
     {
         const double rot = w.rot + (knife == onAngle ? 0 : 180);
-        EXPECT_NEAR(RealOf(knife, "x"), w.x + KnifeOrbitSin360(rot) * radius, 1e-3);
-        EXPECT_NEAR(RealOf(knife, "y"), w.y + KnifeOrbitCos360(rot) * radius, 1e-3);
+        EXPECT_NEAR(RealOf(knife, "x"), w.x + Sin360(rot) * radius, 1e-3);
+        EXPECT_NEAR(RealOf(knife, "y"), w.y + Cos360(rot) * radius, 1e-3);
         EXPECT_NEAR(RealOf(knife, "image_angle"), rot, 1e-3);
     }
     // The centre of the knife's sweep: 13 pixels beyond it on its angle.
     std::vector<double> KnifeOrbitSweepCentre(int32_t knife)
     {
         const double a = RealOf(knife, "image_angle");
-        return {RealOf(knife, "x") + KnifeOrbitSin360(a) * 13, RealOf(knife, "y") + KnifeOrbitCos360(a) * 13};
+        return {RealOf(knife, "x") + Sin360(a) * 13, RealOf(knife, "y") + Cos360(a) * 13};
     }
 
     int32_t weapon = -4, onAngle = -4, opposite = -4;

@@ -13,11 +13,6 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-double RotgiaSin360(double a)
-{
-    return std::sin(a * M_PI / 180);
-}
-
 class RotgiaWeaponStage : public FamiliarStage
 {
   protected:
@@ -153,7 +148,7 @@ TEST_F(RotgiaWeaponStage, ItDrawsItsCentreAndTheSixDecorationsAroundIt)
     const std::vector<GameHarnessCall> ext = RotgiaDrawsIn("draw_sprite_ext", harness.Frame());
     const std::vector<GameHarnessCall> plain = RotgiaDrawsIn("draw_sprite", harness.Frame());
     auto at = [&](double angle, double r)
-    { return std::vector<double>{x + RotgiaSin360(angle) * r, y + std::cos(angle * M_PI / 180) * r}; };
+    { return std::vector<double>{x + Sin360(angle) * r, y + std::cos(angle * M_PI / 180) * r}; };
     struct
     {
         double sprite, frame, angle, distance, scale, image;
@@ -247,7 +242,7 @@ TEST_F(RotgiaWeaponStage, AHitPullsTheCentreTenPixelsTowardTheEnemyForThatStepAn
     Step();
     ASSERT_LT(RealOf(enemy, "enemy_hp"), 1000);
     const double a = std::atan2(-(ey - cy), ex - cx) * 180 / M_PI + 90;
-    const double x = cx + RotgiaSin360(a) * 10;
+    const double x = cx + Sin360(a) * 10;
     const double b = std::atan2(-(ey - cy), ex - x) * 180 / M_PI + 90;
     // Directions are taken in single precision.
     EXPECT_NEAR(RealOf(weapon, "x"), x, 1e-2);

@@ -15,21 +15,6 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-constexpr double SWORD_CUT_PI = 3.14159265358979323846;
-double SwordCutSin(double degrees)
-{
-    return std::sin(degrees * SWORD_CUT_PI / 180);
-}
-double SwordCutCos(double degrees)
-{
-    return std::cos(degrees * SWORD_CUT_PI / 180);
-}
-// The game angle from one point toward another (0 below, 90 to the right).
-double SwordCutToward(double x1, double y1, double x2, double y2)
-{
-    return std::atan2(-(y2 - y1), x2 - x1) * 180 / SWORD_CUT_PI + 90;
-}
-
 class SwordCutsStage : public SwordStage
 {
   protected:
@@ -42,8 +27,8 @@ class SwordCutsStage : public SwordStage
     // The blade's pull of 10 pixels toward (ex, ey), the vertical part aimed from the moved blade.
     static void SwordPullToward(double& x, double& y, double ex, double ey)
     {
-        x += SwordCutSin(SwordCutToward(x, y, ex, ey)) * 10;
-        y += SwordCutCos(SwordCutToward(x, y, ex, ey)) * 10;
+        x += SwordSin(SwordToward(x, y, ex, ey)) * 10;
+        y += SwordCos(SwordToward(x, y, ex, ey)) * 10;
     }
     double Power() { return PlayerReal("atk_power"); }
 
@@ -206,7 +191,7 @@ TEST_F(SwordCutsStage, AHoveringBladeCutsAnEnemyOnItsEdgeEverySixthStep)
     ASSERT_EQ(RealOf(sword, "attack"), 0);
     const double x = RealOf(sword, "x"), y = RealOf(sword, "y");
     const double along = RealOf(sword, "set_dir");
-    const int32_t enemy = SwordEnemy(x + SwordCutSin(along) * 24, y + SwordCutCos(along) * 24);
+    const int32_t enemy = SwordEnemy(x + SwordSin(along) * 24, y + SwordCos(along) * 24);
     std::vector<int> cuts;
     double hp = 100;
     for (int step = 1; step <= 13; ++step)
@@ -269,10 +254,10 @@ TEST_F(SwordCutsStage, TheTrailHolds17EntriesAndTheRibbonUpTo16QuadsFromTheNewes
         const double x1 = Trail(sword, VAR_afterarray_x, i + 1), y1 = Trail(sword, VAR_afterarray_y, i + 1);
         const double a1 = Trail(sword, VAR_afterarray_a, i + 1);
         const double corners[8] = {
-            x0 + SwordCutSin(a0 - 90.2) * 47, y0 + SwordCutCos(a0 - 90.2) * 47,
-            x1 + SwordCutSin(a1 - 90.2) * 47, y1 + SwordCutCos(a1 - 90.2) * 47,
-            x1 + SwordCutSin(a1 - 70) * 7,    y1 + SwordCutCos(a1 - 70) * 7,
-            x0 + SwordCutSin(a0 - 70) * 7,    y0 + SwordCutCos(a0 - 70) * 7,
+            x0 + SwordSin(a0 - 90.2) * 47, y0 + SwordCos(a0 - 90.2) * 47,
+            x1 + SwordSin(a1 - 90.2) * 47, y1 + SwordCos(a1 - 90.2) * 47,
+            x1 + SwordSin(a1 - 70) * 7,    y1 + SwordCos(a1 - 70) * 7,
+            x0 + SwordSin(a0 - 70) * 7,    y0 + SwordCos(a0 - 70) * 7,
         };
         ASSERT_EQ(args.size(), 11u);
         for (int k = 0; k < 8; ++k)
@@ -291,8 +276,8 @@ TEST_F(SwordCutsStage, TheTrailHolds17EntriesAndTheRibbonUpTo16QuadsFromTheNewes
     ASSERT_EQ(shines.size(), 1u);
     const double away = RealOf(sword, "set_dir") + 90;
     EXPECT_EQ(shines[0].args[1].real, 4);
-    EXPECT_NEAR(shines[0].args[2].real, RealOf(sword, "x") - 0.5 + SwordCutSin(away) * 0.5, 1e-3);
-    EXPECT_NEAR(shines[0].args[3].real, RealOf(sword, "y") - 0.5 + SwordCutCos(away) * 0.5, 1e-3);
+    EXPECT_NEAR(shines[0].args[2].real, RealOf(sword, "x") - 0.5 + SwordSin(away) * 0.5, 1e-3);
+    EXPECT_NEAR(shines[0].args[3].real, RealOf(sword, "y") - 0.5 + SwordCos(away) * 0.5, 1e-3);
 }
 
 TEST_F(SwordCutsStage, StepsHeldByTheTimeStopsStartUpAddNoTrailEntry)

@@ -16,26 +16,6 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-constexpr double SWORD_PI = 3.14159265358979323846;
-double SwordSin(double degrees)
-{
-    return std::sin(degrees * SWORD_PI / 180);
-}
-double SwordCos(double degrees)
-{
-    return std::cos(degrees * SWORD_PI / 180);
-}
-// The game angle from one point to another (0 below, 90 to the right), in 0 to 360.
-double SwordAngle(double x1, double y1, double x2, double y2)
-{
-    double a = std::atan2(-(y2 - y1), x2 - x1) * 180 / SWORD_PI + 90;
-    while (a > 360)
-        a -= 360;
-    while (a < 0)
-        a += 360;
-    return a;
-}
-
 class SwordKnifeStage : public SwordStage
 {
   protected:

@@ -3,6 +3,7 @@
 #include "game/shapes/HaltedThrower.h"
 
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -17,14 +18,6 @@ constexpr double SPREAD_SECOND_MOVE = 0.1;
 constexpr double SPREAD_DECAY = 0.8;
 constexpr int SPREAD_PUSH = 5;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_sin360, self, other, a);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_cos360, self, other, a);
-}
 
 // Another instance of the object whose mask meets the caller's overlap box, or noone.
 int32_t Overlapping(CInstance* self, CInstance* other, GameObject object, const ThrowerSpreadBox& box)
@@ -48,7 +41,7 @@ void Game_ThrowerPlatform(CInstance* self, CInstance* other)
     const GameValue turn = Game_Var(self, VAR_image_dir);
     const int k =
         turn > -PLATFORM_TURNED && turn < PLATFORM_TURNED ? PLATFORM_OFFSET : PLATFORM_OFFSET_TURNED;
-    Game_ThrowerPlatformAt(self, other, Sin360(self, other, turn) * k, Cos360(self, other, turn) * k);
+    Game_ThrowerPlatformAt(self, other, Game_Sin360(self, other, turn) * k, Game_Cos360(self, other, turn) * k);
 }
 
 void Game_ThrowerPlatformAt(CInstance* self, CInstance* other, const GameValue& xpos, const GameValue& ypos)
@@ -72,8 +65,8 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object, co
         for (int i = 0; i < SPREAD_TRIES; ++i)
         {
             const GameValue angle = GameValue(i) * 90;
-            Game_SetBuiltin(self, BV_x, tx + Sin360(self, other, angle) * i);
-            Game_SetBuiltin(self, BV_y, ty + Cos360(self, other, angle) * i);
+            Game_SetBuiltin(self, BV_x, tx + Game_Sin360(self, other, angle) * i);
+            Game_SetBuiltin(self, BV_y, ty + Game_Cos360(self, other, angle) * i);
             if (Overlapping(self, other, object, box) == TARGET_NOONE)
             {
                 Game_Var(self, box.pushX) = Game_Builtin(self, BV_x) - tx;
@@ -111,8 +104,8 @@ void Game_ThrowerSpread(CInstance* self, CInstance* other, GameObject object, co
             Game_Call(self, other, FN_point_direction, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
                       Game_BuiltinOf(touching, BV_x), Game_BuiltinOf(touching, BV_y)) -
             180;
-        Game_Var(self, box.pushX) = Sin360(self, other, away) * SPREAD_PUSH;
-        Game_Var(self, box.pushY) = Cos360(self, other, away) * SPREAD_PUSH;
+        Game_Var(self, box.pushX) = Game_Sin360(self, other, away) * SPREAD_PUSH;
+        Game_Var(self, box.pushY) = Game_Cos360(self, other, away) * SPREAD_PUSH;
     }
 }
 

@@ -5,6 +5,17 @@
 
 #include "game/runtime/Game_Runtime.h"
 
+// The game's degree functions (its scripts `sin360` and `cos360`): the point at heading a and
+// distance 1, 0 pointing down, 90 right, 180 up and 270 left.
+inline GameValue Game_Sin360(CInstance* self, CInstance* other, const GameValue& a)
+{
+    return Game_Script(psl_Script_sin360, self, other, a);
+}
+inline GameValue Game_Cos360(CInstance* self, CInstance* other, const GameValue& a)
+{
+    return Game_Script(psl_Script_cos360, self, other, a);
+}
+
 inline void Game_TravelAlong(CInstance* self, CInstance* other, const GameValue& dir,
                              const GameValue& distance)
 {

@@ -5,6 +5,7 @@
 // it removes itself once it has left the view or hurt the player. Its drawing angle follows
 // its recent path.
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -57,14 +58,6 @@ enum class CrawlerSurface
     Inner, // solid even away from the surface side
 };
 
-GameValue CrawlerSin(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_sin360, self, other, degrees);
-}
-GameValue CrawlerCos(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_cos360, self, other, degrees);
-}
 void CrawlerPlace(CInstance* self, const GameValue& x, const GameValue& y)
 {
     Game_SetBuiltin(self, BV_x, x);
@@ -80,8 +73,8 @@ bool CrawlerProbe(CInstance* self, CInstance* other)
     for (int i = 0; i < 4; ++i)
     {
         const GameValue dir = i * CRAWLER_QUARTER;
-        const GameValue px = x + CrawlerSin(self, other, dir) * CRAWLER_PROBE_REACH;
-        const GameValue py = y + CrawlerCos(self, other, dir) * CRAWLER_PROBE_REACH;
+        const GameValue px = x + Game_Sin360(self, other, dir) * CRAWLER_PROBE_REACH;
+        const GameValue py = y + Game_Cos360(self, other, dir) * CRAWLER_PROBE_REACH;
         if (Game_Script(psl_Script_TestCollision, self, other, px, py) > 0.5) hit = true;
     }
     return hit;
@@ -102,8 +95,8 @@ void CrawlerFree(CInstance* self, CInstance* other)
     {
         const GameValue dir = i * CRAWLER_QUARTER;
         const GameValue reach = CRAWLER_FREEING_FIRST + CRAWLER_FREEING_GROWTH * i;
-        CrawlerPlace(self, startX + CrawlerSin(self, other, dir) * reach,
-                     startY + CrawlerCos(self, other, dir) * reach);
+        CrawlerPlace(self, startX + Game_Sin360(self, other, dir) * reach,
+                     startY + Game_Cos360(self, other, dir) * reach);
         if (!CrawlerProbe(self, other))
         {
             Game_Var(self, VAR_kabe_out) = 1;
@@ -117,8 +110,8 @@ void CrawlerStride(CInstance* self, CInstance* other, int sign)
 {
     const GameValue& dir = Game_Var(self, VAR_move_dir);
     const GameValue step = Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed) * sign;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + CrawlerSin(self, other, dir) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + CrawlerCos(self, other, dir) * step);
+    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, dir) * step);
+    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, dir) * step);
 }
 
 // The heading of the surface side: a quarter clockwise of the heading with `set_dir` 0,
@@ -138,8 +131,8 @@ CrawlerSurface CrawlerSearch(CInstance* self, CInstance* other)
     const GameValue anchorX = Game_X(self);
     const GameValue anchorY = Game_Y(self);
     const GameValue side = CrawlerSide(self);
-    const GameValue sx = CrawlerSin(self, other, side);
-    const GameValue sy = CrawlerCos(self, other, side);
+    const GameValue sx = Game_Sin360(self, other, side);
+    const GameValue sy = Game_Cos360(self, other, side);
     for (int k = 0; k <= CRAWLER_SEARCH_LAST; ++k)
     {
         const GameValue reach = CRAWLER_SEARCH_REACH - k;
@@ -236,7 +229,7 @@ void psl_Object_QVenemy_0_05_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     const GameValue angle = Game_Var(self, VAR_angle2);
     Game_Call(self, other, FN_draw_sprite_ext, CRAWLER_SPRITE, Game_Builtin(self, BV_image_index),
-              Game_X(self) + CrawlerSin(self, other, angle) * CRAWLER_SPRITE_OFFSET,
-              Game_Y(self) + CrawlerCos(self, other, angle) * CRAWLER_SPRITE_OFFSET, 1, 1, angle, CRAWLER_WHITE, 1);
+              Game_X(self) + Game_Sin360(self, other, angle) * CRAWLER_SPRITE_OFFSET,
+              Game_Y(self) + Game_Cos360(self, other, angle) * CRAWLER_SPRITE_OFFSET, 1, 1, angle, CRAWLER_WHITE, 1);
     EnemyShot_Graze(self, other);
 }

@@ -10,6 +10,7 @@
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/Travel.h"
 #include "game/shapes/WaterSurface.h"
 
 namespace
@@ -97,10 +98,6 @@ GameValue Random(CInstance* self, CInstance* other, double low, double high)
 {
     return Game_Call(self, other, FN_random_range, low, high);
 }
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_sin360, self, other, degrees);
-}
 int32_t Row(double i)
 {
     return static_cast<int32_t>(std::trunc(i));
@@ -162,12 +159,12 @@ void ShiftEdges(CInstance* self, CInstance* other, double len)
         SetEdge(self, VAR_array_left, row, 0, Edge(self, VAR_array_left, row, 0) - WALL_WATER_FAN);
         SetEdge(self, VAR_array_right, row, 0, Edge(self, VAR_array_right, row, 0) + WALL_WATER_FAN);
     }
-    SetEdge(self, VAR_array_left, 0, 0, Sin(self, other, Game_Var(self, VAR_left_sin)));
+    SetEdge(self, VAR_array_left, 0, 0, Game_Sin360(self, other, Game_Var(self, VAR_left_sin)));
     SetEdge(self, VAR_array_left, 0, 1,
-            Sin(self, other, Game_Var(self, VAR_left_power_sin)) * WALL_WATER_POWER_SWAY);
-    SetEdge(self, VAR_array_right, 0, 0, Sin(self, other, Game_Var(self, VAR_right_sin)));
+            Game_Sin360(self, other, Game_Var(self, VAR_left_power_sin)) * WALL_WATER_POWER_SWAY);
+    SetEdge(self, VAR_array_right, 0, 0, Game_Sin360(self, other, Game_Var(self, VAR_right_sin)));
     SetEdge(self, VAR_array_right, 0, 1,
-            Sin(self, other, Game_Var(self, VAR_right_power_sin)) * WALL_WATER_POWER_SWAY);
+            Game_Sin360(self, other, Game_Var(self, VAR_right_power_sin)) * WALL_WATER_POWER_SWAY);
 }
 
 int32_t Spray(CInstance* self, CInstance* other, const GameValue& x, double xSpread, const GameValue& y,
@@ -252,7 +249,7 @@ void PlayerInStream(CInstance* self, CInstance* other, const GameValue& x, const
         {
             if (first + i > len) break;
             const GameValue angle = first == len ? GameValue(0) : GameValue(90) / (len - first) * i;
-            SetEdge(self, side, Row(first + i), 2, Sin(self, other, angle) * (reach * WALL_WATER_BEND));
+            SetEdge(self, side, Row(first + i), 2, Game_Sin360(self, other, angle) * (reach * WALL_WATER_BEND));
         }
     };
     if (px < x + WALL_WATER_BEND_OFFSET) bend(VAR_array_left, px - (x + WALL_WATER_BEND_OFFSET));

@@ -3,16 +3,8 @@
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/Travel.h"
 
-// The point at heading a and distance 1 (0 down, 90 right, 180 up, 270 left).
-inline GameValue Bouncing_Sin(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_sin360, self, other, a);
-}
-inline GameValue Bouncing_Cos(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_cos360, self, other, a);
-}
 // Whether the room point is solid for the knife (solid instances and its collision tiles).
 inline bool Bouncing_Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
 {

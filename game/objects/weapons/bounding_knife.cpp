@@ -105,8 +105,8 @@ void BouncingMirror(CInstance* self, const GameValue& s)
 bool BouncingSolidAhead(CInstance* self, CInstance* other, int distance)
 {
     const GameValue heading = Game_Var(self, VAR_set_dir);
-    return Bouncing_Solid(self, other, Game_X(self) + Bouncing_Sin(self, other, heading) * distance,
-                          Game_Y(self) + Bouncing_Cos(self, other, heading) * distance);
+    return Bouncing_Solid(self, other, Game_X(self) + Game_Sin360(self, other, heading) * distance,
+                          Game_Y(self) + Game_Cos360(self, other, heading) * distance);
 }
 
 // A wall with a front tile under the knife: back off until the way ahead is free, find the
@@ -124,19 +124,19 @@ void BouncingWall(CInstance* self, CInstance* other)
         if (!BouncingSolidAhead(self, other, BOUNCING_PROBE_AHEAD)) break;
         const GameValue heading = Game_Var(self, VAR_set_dir);
         const GameValue step = Game_Var(self, VAR_move_speed) * slow;
-        BouncingMoveBy(self, -(Bouncing_Sin(self, other, heading) * step),
-                       -(Bouncing_Cos(self, other, heading) * step));
+        BouncingMoveBy(self, -(Game_Sin360(self, other, heading) * step),
+                       -(Game_Cos360(self, other, heading) * step));
     }
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
-    const GameValue p1x = x + Bouncing_Sin(self, other, heading + 90) * BOUNCING_SIDE;
-    const GameValue p1y = y + Bouncing_Cos(self, other, heading + 90) * BOUNCING_SIDE;
-    const GameValue p2x = x + Bouncing_Sin(self, other, heading - 90) * BOUNCING_SIDE;
-    const GameValue p2y = y + Bouncing_Cos(self, other, heading - 90) * BOUNCING_SIDE;
+    const GameValue p1x = x + Game_Sin360(self, other, heading + 90) * BOUNCING_SIDE;
+    const GameValue p1y = y + Game_Cos360(self, other, heading + 90) * BOUNCING_SIDE;
+    const GameValue p2x = x + Game_Sin360(self, other, heading - 90) * BOUNCING_SIDE;
+    const GameValue p2y = y + Game_Cos360(self, other, heading - 90) * BOUNCING_SIDE;
     GameValue q1x = p1x, q1y = p1y, q2x = p2x, q2y = p2y;
-    const GameValue ux = Bouncing_Sin(self, other, heading);
-    const GameValue uy = Bouncing_Cos(self, other, heading);
+    const GameValue ux = Game_Sin360(self, other, heading);
+    const GameValue uy = Game_Cos360(self, other, heading);
     for (int i = BOUNCING_SCAN_FROM; i < BOUNCING_SCAN_TO; ++i)
     {
         const GameValue ax = p1x + GameValue(i) * ux, ay = p1y + GameValue(i) * uy;
@@ -180,8 +180,8 @@ void BouncingEdges(CInstance* self, CInstance* other)
         Game_Var(self, VAR_temp_x) = Game_X(self);
         Game_Var(self, VAR_temp_y) = Game_Y(self);
     };
-    auto across = [&] { return Bouncing_Sin(self, other, Game_Var(self, VAR_set_dir)); };
-    auto down = [&] { return Bouncing_Cos(self, other, Game_Var(self, VAR_set_dir)); };
+    auto across = [&] { return Game_Sin360(self, other, Game_Var(self, VAR_set_dir)); };
+    auto down = [&] { return Game_Cos360(self, other, Game_Var(self, VAR_set_dir)); };
     const GameValue right = left + GAME_VIEW_WIDTH;
     const GameValue bottom = top + GAME_VIEW_HEIGHT;
     if (across() > 0 && BouncingBeyondHigh(Game_X(self), right)) reflect(BV_x, right, BOUNCING_SURFACE_RIGHT);
@@ -211,8 +211,8 @@ void BouncingFlight(CInstance* self, CInstance* other)
         {
             const GameValue heading = Game_Var(self, VAR_set_dir);
             const GameValue step = Game_Var(self, VAR_move_speed) * slow;
-            BouncingMoveBy(self, Bouncing_Sin(self, other, heading) * step,
-                           Bouncing_Cos(self, other, heading) * step);
+            BouncingMoveBy(self, Game_Sin360(self, other, heading) * step,
+                           Game_Cos360(self, other, heading) * step);
         }
         BouncingWall(self, other);
         BouncingEdges(self, other);
@@ -229,8 +229,8 @@ void BouncingFlight(CInstance* self, CInstance* other)
     {
         const GameValue heading = Game_Var(self, VAR_set_dir);
         const GameValue start = Game_Var(self, VAR_move_speed) * BOUNCING_FALL_START;
-        Game_Var(self, VAR_x_velo) = Bouncing_Sin(self, other, heading) * start;
-        Game_Var(self, VAR_gravity_C) = Bouncing_Cos(self, other, heading) * start;
+        Game_Var(self, VAR_x_velo) = Game_Sin360(self, other, heading) * start;
+        Game_Var(self, VAR_gravity_C) = Game_Cos360(self, other, heading) * start;
     }
     Game_Var(self, VAR_bound_on) = 0;
 }

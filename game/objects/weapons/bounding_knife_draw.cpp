@@ -42,13 +42,13 @@ void BeamDraw(CInstance* self, CInstance* other, GameValue px, GameValue py, con
             Game_Call(self, other, FN_make_colour_rgb, std::trunc(BEAM_RED + BEAM_RED_RISE * share),
                       std::trunc(BEAM_GREEN_RISE * share), std::trunc(BEAM_BLUE + BEAM_BLUE_RISE * share));
         Game_Call(self, other, FN_draw_set_colour, colour);
-        const GameValue dx = Bouncing_Sin(self, other, a) * piece;
-        const GameValue dy = Bouncing_Cos(self, other, a) * piece;
+        const GameValue dx = Game_Sin360(self, other, a) * piece;
+        const GameValue dy = Game_Cos360(self, other, a) * piece;
         BeamLine(self, other, px, py, dx, dy, BEAM_CORE_WIDTH);
         for (int side : {90, -90})
         {
-            const GameValue ex = Bouncing_Sin(self, other, a + side) * BEAM_EDGE_OFFSET;
-            const GameValue ey = Bouncing_Cos(self, other, a + side) * BEAM_EDGE_OFFSET;
+            const GameValue ex = Game_Sin360(self, other, a + side) * BEAM_EDGE_OFFSET;
+            const GameValue ey = Game_Cos360(self, other, a + side) * BEAM_EDGE_OFFSET;
             BeamLine(self, other, px + ex, py + ey, dx, dy, BEAM_EDGE_WIDTH);
         }
         px = px + dx;
@@ -68,8 +68,8 @@ void psl_Object_bounding_knife_Draw_0(CInstance* self, CInstance* other)
     {
         const GameValue count = Game_Var(self, VAR_bound_anim_count);
         const GameValue seventh = d / BEAM_FLASH_STEPS;
-        BeamDraw(self, other, sx + Bouncing_Sin(self, other, a) * seventh * count,
-                 sy + Bouncing_Cos(self, other, a) * seventh * count, a,
+        BeamDraw(self, other, sx + Game_Sin360(self, other, a) * seventh * count,
+                 sy + Game_Cos360(self, other, a) * seventh * count, a,
                  (GameValue(BEAM_FLASH_STEPS) - count) * seventh);
     }
     else if (Game_Var(self, VAR_bound_end) == 0)

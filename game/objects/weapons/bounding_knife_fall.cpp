@@ -59,7 +59,7 @@ void Bouncing_FallStep(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_life) >= BOUNCING_LAST_HITS)
         Game_SetBuiltin(self, BV_image_alpha,
                         GameValue(FALL_BLINK_MIDDLE) +
-                            Bouncing_Sin(self, other, Game_Var(self, VAR_life) * FALL_BLINK_TURN) *
+                            Game_Sin360(self, other, Game_Var(self, VAR_life) * FALL_BLINK_TURN) *
                                 FALL_BLINK_MIDDLE);
     if (Game_Var(self, VAR_gravity_C) < FALL_TOP_SPEED) Game_Var(self, VAR_gravity_C) += FALL_GRAVITY;
 

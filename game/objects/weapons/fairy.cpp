@@ -3,6 +3,7 @@
 // them and shoots nine fairy arrows in volleys seven steps apart, each with a ring at the
 // muzzle. It has no time-stop and no slow-motion gate, and never removes itself.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -63,10 +64,6 @@ constexpr GameStartValue FAIRY_START_VALUES[] = {
 };
 // clang-format on
 
-GameValue FairySin(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_sin360, self, other, a);
-}
 
 // Back to following: the attack's clocks cleared.
 void FairyClearAttack(CInstance* self)
@@ -81,7 +78,7 @@ void FairyClearAttack(CInstance* self)
 // an arrow and its ring, both swayed by the volley's phase.
 void FairyVolley(CInstance* self, CInstance* other)
 {
-    const GameValue sway = FairySin(self, other, Game_Var(self, VAR_skill01_angle)) * FAIRY_VOLLEY_SWAY;
+    const GameValue sway = Game_Sin360(self, other, Game_Var(self, VAR_skill01_angle)) * FAIRY_VOLLEY_SWAY;
     const bool right = Game_Builtin(self, BV_image_xscale) == 1;
     const GameValue mx = Game_X(self) + (right ? FAIRY_MUZZLE_ACROSS : -FAIRY_MUZZLE_ACROSS);
     const GameValue my = Game_Y(self) - FAIRY_MUZZLE_UP;
@@ -147,8 +144,8 @@ void psl_Object_fairy_Step_0(CInstance* self, CInstance* other)
     ypos += (ty - ypos) * FAIRY_EASE;
     GameValue& count = Game_Var(self, VAR_count);
     count += 1;
-    const GameValue hx = xpos + FairySin(self, other, count) * FAIRY_BOB_ACROSS;
-    const GameValue hy = ypos + Game_Script(psl_Script_cos360, self, other, count * FAIRY_BOB_UP_RATE) * FAIRY_BOB_UP;
+    const GameValue hx = xpos + Game_Sin360(self, other, count) * FAIRY_BOB_ACROSS;
+    const GameValue hy = ypos + Game_Cos360(self, other, count * FAIRY_BOB_UP_RATE) * FAIRY_BOB_UP;
     const GameValue dx = px - hx;
     const GameValue dy = (py - FAIRY_BLEND_ABOVE) - hy;
     if (Game_Var(self, VAR_skill01_on) == 0) Game_SetBuiltin(self, BV_image_xscale, facing);

@@ -7,6 +7,7 @@
 #include "game/objects/weapons/SordKnife.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/TargetSearch.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -92,14 +93,6 @@ struct SordFrame
 };
 constexpr SordFrame SORD_FRAMES[] = {{45, 135, 3}, {135, 225, 2}, {225, 315, 1}};
 
-GameValue SordSin(CInstance* self, CInstance* other, const GameValue& angle)
-{
-    return Game_Script(psl_Script_sin360, self, other, angle);
-}
-GameValue SordCos(CInstance* self, CInstance* other, const GameValue& angle)
-{
-    return Game_Script(psl_Script_cos360, self, other, angle);
-}
 
 bool SordIs(CInstance* self, GameVariable var, int value)
 {
@@ -183,8 +176,8 @@ void SordSwing(CInstance* self, CInstance* other)
     Game_Var(self, VAR_rot_count) += 1;
     const GameValue dis = Game_Var(self, VAR_dis);
     const GameValue seen = Game_Var(self, VAR_t_dir) - 180;
-    Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_t_x) + SordSin(self, other, seen) * dis);
-    Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_t_y) + SordCos(self, other, seen) * dis);
+    Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_t_x) + Game_Sin360(self, other, seen) * dis);
+    Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_t_y) + Game_Cos360(self, other, seen) * dis);
     Game_Var(self, VAR_set_dir) -= SORD_SWING_TURN;
     if (Game_Var(self, VAR_rot_count) >= SORD_SWING_STEPS)
     {
@@ -199,7 +192,7 @@ void SordSwing(CInstance* self, CInstance* other)
 void SordRushOn(CInstance* self, CInstance* other)
 {
     GameValue& progress = Game_Var(self, VAR_rush_count);
-    const GameValue share = SordSin(self, other, progress * 90);
+    const GameValue share = Game_Sin360(self, other, progress * 90);
     const GameValue sx = Game_Var(self, VAR_start_x);
     const GameValue sy = Game_Var(self, VAR_start_y);
     Game_SetBuiltin(self, BV_x, sx + (Game_Var(self, VAR_end_x) - sx) * share);
@@ -234,8 +227,8 @@ void SordRushStart(CInstance* self, CInstance* other)
     Game_Var(self, VAR_start_y) = y;
     const GameValue dir = Game_Var(self, VAR_dir);
     const GameValue reach = Game_Var(self, VAR_dis) + SORD_RUSH_PAST;
-    Game_Var(self, VAR_end_x) = x + SordSin(self, other, dir) * reach;
-    Game_Var(self, VAR_end_y) = y + SordCos(self, other, dir) * reach;
+    Game_Var(self, VAR_end_x) = x + Game_Sin360(self, other, dir) * reach;
+    Game_Var(self, VAR_end_y) = y + Game_Cos360(self, other, dir) * reach;
     if (SordTimeStopped())
     {
         const int32_t player = Game_Object(OBJ_player);
@@ -276,17 +269,17 @@ void SordHover(CInstance* self, CInstance* other)
     const GameValue clock = Game_Var(self, VAR_huwahuwa_round);
     const GameValue x = Game_X(self);
     const GameValue px = Game_BuiltinOf(player, BV_x) + side +
-                         SordSin(self, other, clock * SORD_BOB_ACROSS_RATE) * SORD_BOB_ACROSS;
+                         Game_Sin360(self, other, clock * SORD_BOB_ACROSS_RATE) * SORD_BOB_ACROSS;
     Game_SetBuiltin(self, BV_x, x + (px - x) * SORD_HOVER_EASE);
     const GameValue y = Game_Y(self);
     const GameValue py = Game_BuiltinOf(player, BV_y) - SORD_HOVER_ABOVE +
-                         SordCos(self, other, clock * SORD_BOB_UPDOWN_RATE) * SORD_BOB_UPDOWN;
+                         Game_Cos360(self, other, clock * SORD_BOB_UPDOWN_RATE) * SORD_BOB_UPDOWN;
     Game_SetBuiltin(self, BV_y, y + (py - y) * SORD_HOVER_EASE);
     Game_Var(self, VAR_count) = 0;
     if (Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_x)) > 1)
     {
         const GameValue rest = GameValue(right ? -SORD_REST_ANGLE : SORD_REST_ANGLE) +
-                               SordSin(self, other, clock) * SORD_REST_ROCK;
+                               Game_Sin360(self, other, clock) * SORD_REST_ROCK;
         Game_Var(self, VAR_set_dir) =
             Game_Script(psl_Script_homing360, self, other, Game_Var(self, VAR_set_dir), rest, SORD_REST_TURN);
     }

@@ -4,6 +4,7 @@
 // drawn behind it.
 #include "game/objects/weapons/SordKnife.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/Travel.h"
 #include "game/shapes/WeaponHit.h"
 
 namespace
@@ -26,14 +27,6 @@ constexpr int SORD_SHINE_SPRITE = 73;
 constexpr int SORD_SHINE_FRAME = 4;
 constexpr double SORD_SHINE_OFFSET = 0.5;
 
-GameValue SordCutSin(CInstance* self, CInstance* other, const GameValue& angle)
-{
-    return Game_Script(psl_Script_sin360, self, other, angle);
-}
-GameValue SordCutCos(CInstance* self, CInstance* other, const GameValue& angle)
-{
-    return Game_Script(psl_Script_cos360, self, other, angle);
-}
 
 void SordRememberIn(CInstance* self, CInstance* other, GameVariable history, const GameValue& value)
 {
@@ -49,10 +42,10 @@ void SordKnife_Cut(CInstance* self, CInstance* other)
     {
         const GameValue angle = Game_Builtin(self, BV_image_angle);
         const GameValue behind = Game_Var(self, VAR_rush_speed);
-        const GameValue x1 = Game_X(self) + SordCutSin(self, other, angle + 90) * behind;
-        const GameValue y1 = Game_Y(self) + SordCutCos(self, other, angle + 90) * behind;
-        const GameValue x2 = Game_X(self) + SordCutSin(self, other, angle - 90) * SORD_TIP;
-        const GameValue y2 = Game_Y(self) + SordCutCos(self, other, angle - 90) * SORD_TIP;
+        const GameValue x1 = Game_X(self) + Game_Sin360(self, other, angle + 90) * behind;
+        const GameValue y1 = Game_Y(self) + Game_Cos360(self, other, angle + 90) * behind;
+        const GameValue x2 = Game_X(self) + Game_Sin360(self, other, angle - 90) * SORD_TIP;
+        const GameValue y2 = Game_Y(self) + Game_Cos360(self, other, angle - 90) * SORD_TIP;
         if (Game_Call(self, other, FN_collision_line, x1, y1, x2, y2, TARGET_ALL, 1, 1) != TARGET_NOONE)
         {
             const GameValue list =
@@ -92,8 +85,8 @@ void psl_Object_sord_knife_Draw_0(CInstance* self, CInstance* other)
     auto corner = [&](const GameValue& i, double turn, int reach, bool across)
     {
         const GameValue a = Game_Element(pastA, i.Int()) - 90 + turn;
-        return across ? Game_Element(pastX, i.Int()) + SordCutSin(self, other, a) * reach
-                      : Game_Element(pastY, i.Int()) + SordCutCos(self, other, a) * reach;
+        return across ? Game_Element(pastX, i.Int()) + Game_Sin360(self, other, a) * reach
+                      : Game_Element(pastY, i.Int()) + Game_Cos360(self, other, a) * reach;
     };
     const GameValue n = Game_Call(self, other, FN_array_length_1d, pastX);
     for (GameValue i = 0; i < n - 1; i += 1)
@@ -112,6 +105,6 @@ void psl_Object_sord_knife_Draw_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_draw_self);
     const GameValue away = Game_Var(self, VAR_set_dir) + 90;
     Game_Call(self, other, FN_draw_sprite, SORD_SHINE_SPRITE, SORD_SHINE_FRAME,
-              Game_X(self) - SORD_SHINE_OFFSET + SordCutSin(self, other, away) * SORD_SHINE_OFFSET,
-              Game_Y(self) - SORD_SHINE_OFFSET + SordCutCos(self, other, away) * SORD_SHINE_OFFSET);
+              Game_X(self) - SORD_SHINE_OFFSET + Game_Sin360(self, other, away) * SORD_SHINE_OFFSET,
+              Game_Y(self) - SORD_SHINE_OFFSET + Game_Cos360(self, other, away) * SORD_SHINE_OFFSET);
 }

@@ -52,10 +52,80 @@ struct BootWindowRow
 constexpr BootWindowRow BOOT_ROWS_NORMAL[] = {{640, 360}, {960, 540}, {1280, 720}, {0, 0}};
 constexpr BootWindowRow BOOT_ROWS_WIDE[] = {{640, 360},   {960, 540},   {1280, 720},
                                             {1920, 1080}, {2560, 1440}, {0, 0}};
-// The rows' labels as the screen shows them, row 3 being the full screen on a normal display.
-constexpr const char* BOOT_ROW_LABELS[] = {"640  X 360 ORIGINAL", "960  X 540 X1.5", "1280 X 720 X2",
-                                           "1920 X 1080 X3", "2560 X 1440 X4"};
-constexpr const char* BOOT_FULL_SCREEN_LABEL = "FULL SCREEN";
+// Where the boot screen puts its texts and bars, and what they say: the normal layout and the
+// Chinese edition's, whose rows stand 14 pixels apart under a one-line title. Every y below
+// the size rows moves down by the extra height of the two large rows when they are shown.
+struct BootPoint
+{
+    int x, y;
+};
+struct BootBox
+{
+    int x1, y1, x2, y2;
+};
+struct BootLayout
+{
+    const char* titles[2]; // the heading's lines (the second may be absent)
+    BootPoint titleAt[2];
+    const char* rowLabels[5]; // row 3 is the full screen on a normal display
+    const char* fullScreenLabel;
+    int rowX, rowY, rowSpacing, fullScreenY; // the full screen's y before the extra height
+    BootBox rowBar;                          // around row 0; each row moves it by the spacing
+    const char* vsyncTitle;
+    BootPoint vsyncTitleAt;
+    BootBox vsyncBar;
+    const char* vsyncOn;
+    const char* vsyncOff;
+    BootPoint vsyncAt;
+    const char* volumeTitle;
+    BootPoint volumeTitleAt;
+    const char* volumeLabel;
+    BootPoint volumeLabelAt;
+    BootBox volumeBar;
+    BootPoint volumeNumberAt;
+    int volumeRestY1, volumeRestY2; // the white rest, from 104 + 0.94 x volume to x 198
+    const char* languageLabel;      // followed by the language's name
+    BootPoint languageAt;
+    const char* changeLabel;
+    BootPoint changeAt;
+    const char* storeLabel; // only while the store client answers
+    BootPoint storeAt;
+    const char* versionLabel;
+    BootPoint versionAt;
+    const char* prompt; // centred in its box
+    BootPoint promptAt;
+    BootBox promptBox;
+};
+constexpr BootLayout BOOT_LAYOUT_NORMAL = {
+    {"SELECT SCREEN SIZE", "[up][down]"},
+    {{40, 52}, {40, 62}},
+    {"640  X 360 ORIGINAL", "960  X 540 X1.5", "1280 X 720 X2", "1920 X 1080 X3", "2560 X 1440 X4"},
+    "FULL SCREEN",
+    42, 82, 10, 112,
+    {40, 80, 200, 89},
+    "SET V-SYNC [F1]KEY", {40, 132}, {40, 140, 200, 149}, "V-SYNC = ON", "V-SYNC = OFF", {42, 142},
+    "SOUND VOLUME [left][right]", {40, 172}, "VOLUME", {40, 182}, {80, 180, 200, 189}, {82, 182}, 182, 187,
+    "LANGUAGE ", {40, 212},
+    "Change [F2]KEY", {40, 222},
+    "STEAM ACCESS TRUE", {40, 252},
+    "VER 1.2.4.6", {40, 262},
+    "PRESS ANY KEY", {520, 296}, {440, 292, 600, 305},
+};
+constexpr BootLayout BOOT_LAYOUT_CHINESE = {
+    {"选择屏幕大小 上 下", nullptr},
+    {{40, 40}, {0, 0}},
+    {"640  x 360 原始", "960  x 540 x1.5", "1280 x 720 x2", "1920 x 1080 x3", "2560 x 1440 x4"},
+    "全屏",
+    42, 54, 14, 96,
+    {40, 53, 240, 65},
+    "垂直同步 F1键", {40, 124}, {40, 137, 240, 149}, "垂直同步 = 开", "垂直同步 = 关", {42, 138},
+    "音量 左 右", {40, 166}, "音量", {40, 180}, {80, 179, 200, 191}, {82, 180}, 180, 190,
+    "语言 ", {40, 208},
+    "更改 F2键", {40, 222},
+    "蒸汽访问真实", {40, 250},
+    "版本 1.2.4.6", {40, 264},
+    "按任意键", {520, 296}, {440, 292, 600, 311},
+};
 
 // A number read from config.ini: a text that is no number reads as 0, NaN included.
 GameValue BootSetting(CInstance* self, CInstance* other, const char* key, int fallback)
@@ -326,18 +396,26 @@ void BootBar(CInstance* self, CInstance* other, const GameValue& x1, const GameV
     Game_Call(self, other, FN_draw_rectangle, x1, y1, x2, y2, outline);
 }
 
-// The label of row i as the screen shows it (s the extra height of the large rows).
-GameValue BootRowLabel(int i, bool wide)
+// The label of row i as the screen shows it, and its y: the full-screen row stands below the
+// large rows when they are shown (s, their extra height, is then non-zero).
+GameValue BootRowLabel(const BootLayout& layout, int i, bool wide)
 {
-    if (i < 3 || (wide && i < 5)) return BOOT_ROW_LABELS[i];
-    return BOOT_FULL_SCREEN_LABEL;
+    if (i < 3 || (wide && i < 5)) return layout.rowLabels[i];
+    return layout.fullScreenLabel;
 }
-// Its y: the full-screen row stands below the large rows when they are shown.
-GameValue BootRowY(int i, const GameValue& s)
+GameValue BootRowY(const BootLayout& layout, int i, const GameValue& s)
 {
-    if (i < 3) return 82 + 10 * i;
-    if (s != 0 && i < 5) return 82 + 10 * i;
-    return GameValue(112) + s;
+    if (i < 3 || (s != 0 && i < 5)) return layout.rowY + layout.rowSpacing * i;
+    return GameValue(layout.fullScreenY) + s;
+}
+
+void BootText(CInstance* self, CInstance* other, BootPoint at, const GameValue& s, const GameValue& text)
+{
+    BootText(self, other, at.x, GameValue(at.y) + s, text);
+}
+void BootBar(CInstance* self, CInstance* other, BootBox box, const GameValue& s, bool outline = false)
+{
+    BootBar(self, other, box.x1, GameValue(box.y1) + s, box.x2, GameValue(box.y2) + s, outline);
 }
 
 // The wake screen over the boot screen on the console platform.
@@ -413,57 +491,64 @@ void psl_Object_on_game_Step_0(CInstance* self, CInstance* other)
 void psl_Object_on_game_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
+    const BootLayout& layout = Game_Global(VAR_steam_china) ? BOOT_LAYOUT_CHINESE : BOOT_LAYOUT_NORMAL;
     const GameValue s = Game_Var(self, VAR_space_4k);
     const bool wide = s != 0;
     const int rowCount = wide ? 6 : 4;
     const int selected = Game_Var(self, VAR_select_v).Int();
 
+    // The font global is the Chinese glyph font in the Chinese edition.
     Game_Call(self, other, FN_draw_sprite, BOOT_BACKGROUND_SPRITE, 0, 0, 0);
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font7));
     Game_Call(self, other, FN_draw_set_halign, 0);
     Game_Call(self, other, FN_draw_set_colour, BOOT_BLACK);
-    BootBar(self, other, 40, 80 + 10 * selected, 200, 89 + 10 * selected);
-    BootText(self, other, 40, 52, "SELECT SCREEN SIZE");
-    BootText(self, other, 40, 62, "[up][down]");
+    const BootBox bar = layout.rowBar;
+    const int shift = layout.rowSpacing * selected;
+    BootBar(self, other, bar.x1, bar.y1 + shift, bar.x2, bar.y2 + shift);
+    for (int line = 0; line < 2; ++line)
+        if (layout.titles[line]) BootText(self, other, layout.titleAt[line], 0, layout.titles[line]);
     for (int i = 0; i < rowCount; ++i)
-        BootText(self, other, 42, BootRowY(i, s), BootRowLabel(i, wide));
+        BootText(self, other, layout.rowX, BootRowY(layout, i, s), BootRowLabel(layout, i, wide));
     Game_Call(self, other, FN_draw_set_colour, BOOT_WHITE);
     if (selected >= 0 && selected < rowCount)
-        BootText(self, other, 42, BootRowY(selected, s), BootRowLabel(selected, wide));
+        BootText(self, other, layout.rowX, BootRowY(layout, selected, s), BootRowLabel(layout, selected, wide));
 
     Game_Call(self, other, FN_draw_set_colour, BOOT_BLACK);
-    BootText(self, other, 40, GameValue(132) + s, "SET V-SYNC [F1]KEY");
-    BootBar(self, other, 40, GameValue(140) + s, 200, GameValue(149) + s);
+    BootText(self, other, layout.vsyncTitleAt, s, layout.vsyncTitle);
+    BootBar(self, other, layout.vsyncBar, s);
     Game_Call(self, other, FN_draw_set_colour, BOOT_WHITE);
-    BootText(self, other, 42, GameValue(142) + s, Game_Var(self, VAR_vsync) ? "V-SYNC = ON" : "V-SYNC = OFF");
+    BootText(self, other, layout.vsyncAt, s, Game_Var(self, VAR_vsync) ? layout.vsyncOn : layout.vsyncOff);
 
     const GameValue sound = Game_Global(VAR_sound);
     Game_Call(self, other, FN_draw_set_colour, BOOT_BLACK);
-    BootText(self, other, 40, GameValue(172) + s, "SOUND VOLUME [left][right]");
-    BootText(self, other, 40, GameValue(182) + s, "VOLUME");
-    BootBar(self, other, 80, GameValue(180) + s, 200, GameValue(189) + s);
+    BootText(self, other, layout.volumeTitleAt, s, layout.volumeTitle);
+    BootText(self, other, layout.volumeLabelAt, s, layout.volumeLabel);
+    BootBar(self, other, layout.volumeBar, s);
     Game_Call(self, other, FN_draw_set_colour, BOOT_WHITE);
-    BootText(self, other, 82, GameValue(182) + s, Game_Call(self, other, FN_string, sound));
-    if (sound < 100) BootBar(self, other, GameValue(104) + GameValue(0.94) * sound, GameValue(182) + s, 198, GameValue(187) + s);
+    BootText(self, other, layout.volumeNumberAt, s, Game_Call(self, other, FN_string, sound));
+    if (sound < 100)
+        BootBar(self, other, GameValue(104) + GameValue(0.94) * sound, GameValue(layout.volumeRestY1) + s, 198,
+                GameValue(layout.volumeRestY2) + s);
 
     Game_Call(self, other, FN_draw_set_colour, BOOT_BLACK);
-    BootText(self, other, 40, GameValue(212) + s,
-             GameValue("LANGUAGE ") + Game_Element(Game_Global(VAR_lang), Game_Global(VAR_language).Int()));
-    BootText(self, other, 40, GameValue(222) + s, "Change [F2]KEY");
-    if (Game_Global(VAR_steam_api)) BootText(self, other, 40, GameValue(252) + s, "STEAM ACCESS TRUE");
-    BootText(self, other, 40, GameValue(262) + s, "VER 1.2.4.6");
+    BootText(self, other, layout.languageAt, s,
+             GameValue(layout.languageLabel) +
+                 Game_Element(Game_Global(VAR_lang), Game_Global(VAR_language).Int()));
+    BootText(self, other, layout.changeAt, s, layout.changeLabel);
+    if (Game_Global(VAR_steam_api)) BootText(self, other, layout.storeAt, s, layout.storeLabel);
+    BootText(self, other, layout.versionAt, s, layout.versionLabel);
 
     Game_Call(self, other, FN_draw_set_halign, 1);
     if (Game_Var(self, VAR_anim_count) < 20)
     {
-        BootBar(self, other, 440, 292, 600, 305, true);
-        BootText(self, other, 520, 296, "PRESS ANY KEY");
+        BootBar(self, other, layout.promptBox, 0, true);
+        BootText(self, other, layout.promptAt, 0, layout.prompt);
     }
     else
     {
-        BootBar(self, other, 440, 292, 600, 305);
+        BootBar(self, other, layout.promptBox, 0);
         Game_Call(self, other, FN_draw_set_colour, BOOT_WHITE);
-        BootText(self, other, 520, 296, "PRESS ANY KEY");
+        BootText(self, other, layout.promptAt, 0, layout.prompt);
     }
     Game_Call(self, other, FN_draw_set_halign, 0);
     Game_Call(self, other, FN_draw_set_colour, BOOT_WHITE);

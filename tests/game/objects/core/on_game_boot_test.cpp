@@ -243,6 +243,99 @@ TEST(BootScreen, RowsVsyncAndLanguageFollowTheirKeys)
     EXPECT_EQ(harness.End(), 0);
 }
 
+// The boot screen's texts and bars, normal and in the Chinese edition (its rows 14 pixels
+// apart under a one-line title), with row 1 selected, V-sync on and the volume at 50.
+TEST(BootScreen, EachEditionDrawsItsOwnLayout)
+{
+    struct Text
+    {
+        double x, y;
+        std::string text;
+    };
+    struct Layout
+    {
+        double china;
+        std::vector<Text> texts;
+        std::vector<std::vector<double>> boxes; // x1, y1, x2, y2, outline
+    };
+    const Layout layouts[] = {
+        {0,
+         {{40, 52, "SELECT SCREEN SIZE"},
+          {40, 62, "[up][down]"},
+          {42, 82, "640  X 360 ORIGINAL"},
+          {42, 92, "960  X 540 X1.5"},
+          {42, 102, "1280 X 720 X2"},
+          {42, 112, "FULL SCREEN"},
+          {42, 92, "960  X 540 X1.5"},
+          {40, 132, "SET V-SYNC [F1]KEY"},
+          {42, 142, "V-SYNC = ON"},
+          {40, 172, "SOUND VOLUME [left][right]"},
+          {40, 182, "VOLUME"},
+          {82, 182, "50"},
+          {40, 212, "LANGUAGE ENGLISH"},
+          {40, 222, "Change [F2]KEY"},
+          {40, 262, "VER 1.2.4.6"},
+          {520, 296, "PRESS ANY KEY"}},
+         {{40, 90, 200, 99, 0}, {40, 140, 200, 149, 0}, {80, 180, 200, 189, 0}, {151, 182, 198, 187, 0},
+          {440, 292, 600, 305, 1}}},
+        {1,
+         {{40, 40, "选择屏幕大小 上 下"},
+          {42, 54, "640  x 360 原始"},
+          {42, 68, "960  x 540 x1.5"},
+          {42, 82, "1280 x 720 x2"},
+          {42, 96, "全屏"},
+          {42, 68, "960  x 540 x1.5"},
+          {40, 124, "垂直同步 F1键"},
+          {42, 138, "垂直同步 = 开"},
+          {40, 166, "音量 左 右"},
+          {40, 180, "音量"},
+          {82, 180, "50"},
+          {40, 208, "语言 ENGLISH"},
+          {40, 222, "更改 F2键"},
+          {40, 264, "版本 1.2.4.6"},
+          {520, 296, "按任意键"}},
+         {{40, 67, 240, 79, 0}, {40, 137, 240, 149, 0}, {80, 179, 200, 191, 0}, {151, 180, 198, 190, 0},
+          {440, 292, 600, 311, 1}}},
+    };
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.china ? "Chinese edition" : "normal layout");
+        BootScreenRun run("en_GB.UTF-8");
+        ASSERT_TRUE(run.BootGame(BootConfig::Written, "[sound]\r\nmaster_gain=\"50\"\r\nvsync=\"1\"\r\n"
+                                                      "windoww=\"1\"\r\nlanguage=\"2\"\r\n"));
+        GameHarness& harness = run.harness;
+        harness.Run(2);
+        ASSERT_EQ(run.BootReal("space_4k"), 0) << "the test display is no 4K display";
+        ASSERT_EQ(run.BootReal("select_v"), 1);
+        ASSERT_LT(run.BootReal("anim_count"), 19);
+        harness.SetGlobal("steam_china", layout.china);
+        ASSERT_TRUE(harness.Record("draw_text"));
+        ASSERT_TRUE(harness.Record("draw_rectangle"));
+        harness.Run(1);
+
+        std::vector<Text> texts;
+        for (const GameHarnessCall& call : harness.Calls("draw_text"))
+            texts.push_back({call.args.at(0).real, call.args.at(1).real, call.args.at(2).text});
+        ASSERT_EQ(texts.size(), layout.texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            EXPECT_EQ(texts[i].x, layout.texts[i].x) << layout.texts[i].text;
+            EXPECT_EQ(texts[i].y, layout.texts[i].y) << layout.texts[i].text;
+            EXPECT_EQ(texts[i].text, layout.texts[i].text);
+        }
+        std::vector<std::vector<double>> boxes;
+        for (const GameHarnessCall& call : harness.Calls("draw_rectangle"))
+        {
+            std::vector<double> box;
+            for (const GameHarnessValue& arg : call.args)
+                box.push_back(arg.real);
+            boxes.push_back(box);
+        }
+        EXPECT_EQ(boxes, layout.boxes);
+        EXPECT_EQ(harness.End(), 0);
+    }
+}
+
 // The volume steps once on a press, then once a step from the 15th held step, within 0 to 100.
 TEST(BootScreen, HeldVolumeStepsOnceThenEveryStepFromTheFifteenth)
 {

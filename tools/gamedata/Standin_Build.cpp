@@ -204,6 +204,18 @@ void DescribeRooms(const StandinTables& tables, GameDataDescription* d)
         v.wport = row.portWidth;
         v.hport = row.portHeight;
         r.views.push_back(v);
+        for (const StandinViewRow& extra : row.views)
+        {
+            GDRoomView w;
+            w.visible = extra.visible;
+            w.xview = extra.viewX;
+            w.yview = extra.viewY;
+            w.wview = extra.viewWidth;
+            w.hview = extra.viewHeight;
+            w.wport = extra.portWidth;
+            w.hport = extra.portHeight;
+            r.views.push_back(w);
+        }
         for (const StandinInstanceRow& i : row.instances)
         {
             GDRoomInstance inst;

@@ -10,6 +10,8 @@ namespace
 {
 constexpr uint32_t MAX_TILE_VALUE = 30;
 constexpr int32_t CELL_SIZE = 32;
+// The views a room record holds.
+constexpr int32_t ROOM_VIEWS = 8;
 // The most faults one run reports.
 constexpr int32_t STANDIN_MAX_FAULTS = 50;
 
@@ -435,6 +437,32 @@ bool LoadRooms(const std::string& dir, StandinTables* tables, std::string* error
             if (!CheckIndex(t, r, m.index, true, error)) return false;
             if (!names.insert(m.name).second) return Fail(error, t.file, row.Line(), "room " + m.name + " is named twice");
             tables->rooms.push_back(m);
+            return true;
+        }))
+        return false;
+
+    StandinTsv views;
+    if (!Read(dir, "room_views.tsv",
+              {"room", "view", "visible", "view_x", "view_y", "view_width", "view_height", "port_width", "port_height"},
+              &views, error))
+        return false;
+    if (!EachRow(views.rows.size(), error, [&](size_t r) {
+            RowReader row(views, r, error);
+            int32_t room = 0;
+            StandinViewRow v;
+            if (!row.Int(0, &room, 0, static_cast<int64_t>(tables->rooms.size()) - 1) ||
+                !row.Int(1, &v.view, 1, ROOM_VIEWS - 1) || !row.Flag(2, &v.visible) || !row.Int(3, &v.viewX) ||
+                !row.Int(4, &v.viewY) || !row.Int(5, &v.viewWidth, 1, 16384) || !row.Int(6, &v.viewHeight, 1, 16384) ||
+                !row.Int(7, &v.portWidth, 1, 16384) || !row.Int(8, &v.portHeight, 1, 16384))
+                return false;
+            StandinRoomRow& m = tables->rooms[static_cast<size_t>(room)];
+            // A room's record lists its views from 0 on without gaps.
+            const auto next = static_cast<int32_t>(m.views.size()) + 1;
+            if (v.view != next)
+                return Fail(error, views.file, row.Line(),
+                            "view " + std::to_string(v.view) + " of room " + m.name + " is not its next view " +
+                                std::to_string(next));
+            m.views.push_back(v);
             return true;
         }))
         return false;

@@ -82,12 +82,21 @@ struct StandinInstanceRow
     std::string layer;
 };
 
+// A view after a room's first: its port lies at (0, 0) like view 0's.
+struct StandinViewRow
+{
+    int32_t view = 1;
+    bool visible = false;
+    int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 360, portWidth = 640, portHeight = 360;
+};
+
 struct StandinRoomRow
 {
     int32_t index = 0;
     std::string name;
     int32_t width = 640, height = 360, speed = 60, colour = 0;
     int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 360, portWidth = 640, portHeight = 360;
+    std::vector<StandinViewRow> views; // views 1, 2, ... in order (view 0 is the room's own row)
     std::vector<StandinLayerRow> layers;
     std::vector<StandinInstanceRow> instances; // in table order
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Font/Font_Main.h"
@@ -177,6 +178,41 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
             }
         }
         EXPECT_TRUE(found);
+    }
+
+    // The stage rooms 5-11 hold views 1-3 beside view 0: hidden, 640 x 360 on a port of the same
+    // size at (0, 0), each with a camera of its own; the other rooms hold view 0 alone.
+    std::set<int32_t> cameras;
+    for (int32_t index = 0; index < 16; ++index)
+    {
+        SCOPED_TRACE("room " + std::to_string(index));
+        const CRoom* room = Room_Get(index);
+        ASSERT_NE(room, nullptr);
+        const bool stage = index >= 5 && index <= 11;
+        EXPECT_TRUE(room->views[0].visible);
+        ASSERT_NE(room->views[0].cameraId, -1);
+        EXPECT_TRUE(cameras.insert(room->views[0].cameraId).second);
+        for (int32_t k = 1; k < 4; ++k)
+        {
+            const CView& view = room->views[k];
+            EXPECT_FALSE(view.visible) << "view " << k;
+            if (!stage)
+            {
+                EXPECT_EQ(view.cameraId, -1) << "view " << k;
+                continue;
+            }
+            EXPECT_EQ(view.wview, 640.0f);
+            EXPECT_EQ(view.hview, 360.0f);
+            EXPECT_EQ(view.xview, room->views[0].xview);
+            EXPECT_EQ(view.yview, room->views[0].yview);
+            EXPECT_EQ(view.xport, 0);
+            EXPECT_EQ(view.yport, 0);
+            EXPECT_EQ(view.wport, 640);
+            EXPECT_EQ(view.hport, 360);
+            ASSERT_NE(view.cameraId, -1) << "view " << k;
+            EXPECT_TRUE(cameras.insert(view.cameraId).second) << "view " << k << " shares its camera";
+        }
+        EXPECT_EQ(room->views[4].cameraId, -1);
     }
 }
 

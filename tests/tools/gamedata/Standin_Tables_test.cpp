@@ -90,6 +90,12 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
         {"room_instances.tsv", 2, "0\t200003\taudio_task\t0\t0\tNowhere", false,
          "room_instances.tsv:2: room room_boot has no layer Nowhere"},
         {"room_layers.tsv", 2, "0\tPersistent\ttiles\t-300\t42\t-", false, "room_layers.tsv:2: asset 42 lies outside 0..41"},
+        // room_views.tsv: lines 2-4 hold views 1-3 of room 5.
+        {"room_views.tsv", 3, "5\t3\t0\t640\t720\t640\t360\t640\t360", false,
+         "room_views.tsv:3: view 3 of room stage00 is not its next view 2"},
+        {"room_views.tsv", 2, "5\t8\t0\t640\t720\t640\t360\t640\t360", false, "room_views.tsv:2: view 8 lies outside 1..7"},
+        {"room_views.tsv", 2, "5\t1\t2\t640\t720\t640\t360\t640\t360", false, "room_views.tsv:2: visible 2 lies outside 0..1"},
+        {"room_views.tsv", 2, "16\t1\t0\t640\t720\t640\t360\t640\t360", false, "room_views.tsv:2: room 16 lies outside 0..15"},
         {"room_orders.tsv", 2, "game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13", false,
          "room_orders.tsv:2: the order holds 14 of the 16 rooms"},
         {"general.tsv", 2, "project_name\t", false, "general.tsv:2: value is empty"},

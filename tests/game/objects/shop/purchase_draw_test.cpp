@@ -400,5 +400,30 @@ TEST_F(PurchaseDrawing, TheDescriptionIsDrawnWhileItIsOnWhateverTheFade)
     EXPECT_EQ(TextsAtOrigin(397, 1).size(), 0u) << "the figures go at once";
 }
 
+TEST_F(PurchaseDrawing, NotANumberOrHugeMoneyAndCountsAreDrawnAndChosenWithoutFault)
+{
+    const double huge = 1e300;
+    for (const double odd : {std::nan(""), huge, -huge})
+    {
+        SCOPED_TRACE(odd);
+        harness.SetGlobal("gold", odd);
+        SetGems({odd, 1, odd, 0, 0, 0, odd});
+        OpenPurchaseForInput();
+        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        Step(2);
+        ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
+        DrawRun(Runs() + 1);
+        EXPECT_EQ(TextsAtOrigin(397, 1).size(), 1u);
+        EXPECT_EQ(TextsAtOrigin(406, 85).size(), 1u) << "the worth of all gems";
+        PressInRun(PURCHASE_KEY_LEFT, Runs() + 1);
+        Step(2);
+        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        Step(2);
+        DrawRun(Runs() + 1);
+        EXPECT_EQ(TextsAtOrigin(397, 1).size(), 1u);
+        harness.Destroy(shop);
+    }
+}
+
 } // namespace
 #endif

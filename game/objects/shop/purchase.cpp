@@ -180,14 +180,17 @@ void psl_Object_purchase_Create_0(CInstance* self, CInstance* other)
         Game_SetVarOn(PurchaseInputObject(), VAR_outpause, 1);
     // The top menu's layout, fixed for the visit.
     Game_Var(self, VAR_bosslash_mode) = 0;
-    if (Game_Element(Game_Global(VAR_save_temp), PURCHASE_BOSS_RUSH_UNLOCK) == "1") Game_Var(self, VAR_bosslash_mode) = 1;
+    if (Game_Element(Game_Global(VAR_save_temp), PURCHASE_BOSS_RUSH_UNLOCK) == "1")
+        Game_Var(self, VAR_bosslash_mode) = 1;
 }
 
 void psl_Object_purchase_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Var(self, VAR_close) == 0) PurchaseOpening(self, other);
-    else if (Game_Var(self, VAR_close) == 1) PurchaseClosing(self, other);
+    if (Game_Var(self, VAR_close) == 0)
+        PurchaseOpening(self, other);
+    else if (Game_Var(self, VAR_close) == 1)
+        PurchaseClosing(self, other);
     if (Game_Var(self, VAR_draw_count) >= PURCHASE_CONTENT_SHOWN)
         for (PurchaseSection block : PURCHASE_MENU_BLOCKS)
             block(self, other);

@@ -54,7 +54,8 @@ struct ShopPoint
     GameValue x, y;
 };
 
-void ShopText(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y, const GameValue& number)
+void ShopText(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
+              const GameValue& number)
 {
     Game_Call(self, other, FN_draw_text, x, y, Game_Call(self, other, FN_string, number));
 }
@@ -73,12 +74,13 @@ void ShopPanel(CInstance* self, CInstance* other, const ShopPoint& view, const S
 {
     const GameValue& fade = Game_Var(self, VAR_draw_count);
     Game_Call(self, other, FN_draw_set_alpha, fade * 0.1);
-    Game_Call(self, other, FN_draw_sprite, china ? SHOP_PANEL_SPRITE_CHINA : SHOP_PANEL_SPRITE, ShopPanelIndex(self),
-              view.x + SHOP_PANEL_X, view.y + SHOP_PANEL_Y - fade * SHOP_PANEL_RISE);
+    Game_Call(self, other, FN_draw_sprite, china ? SHOP_PANEL_SPRITE_CHINA : SHOP_PANEL_SPRITE,
+              ShopPanelIndex(self), view.x + SHOP_PANEL_X, view.y + SHOP_PANEL_Y - fade * SHOP_PANEL_RISE);
     const GameValue shape = Game_Var(self, VAR_cursor_anim);
     for (int s = 0; s < static_cast<int>(std::size(SHOP_CURSOR_SPRITES)); ++s)
         if (shape == s)
-            Game_Call(self, other, FN_draw_sprite, china ? SHOP_CURSOR_SPRITES_CHINA[s] : SHOP_CURSOR_SPRITES[s], 0,
+            Game_Call(self, other, FN_draw_sprite,
+                      china ? SHOP_CURSOR_SPRITES_CHINA[s] : SHOP_CURSOR_SPRITES[s], 0,
                       origin.x + Game_Var(self, VAR_cursor_x), origin.y + Game_Var(self, VAR_cursor_y));
     Game_Call(self, other, FN_draw_set_alpha, 1);
 }
@@ -86,7 +88,8 @@ void ShopPanel(CInstance* self, CInstance* other, const ShopPoint& view, const S
 // The quantity and its two arrows, one pointing up, one down.
 void ShopQuantity(CInstance* self, CInstance* other, const ShopPoint& origin)
 {
-    ShopText(self, other, origin.x + SHOP_FIGURE_X, origin.y + SHOP_QUANTITY_Y, Game_Var(self, VAR_purchase_select03y));
+    ShopText(self, other, origin.x + SHOP_FIGURE_X, origin.y + SHOP_QUANTITY_Y,
+             Game_Var(self, VAR_purchase_select03y));
     const GameValue bob =
         Game_Script(psl_Script_sin360, self, other, Game_Var(self, VAR_triangle_sin) * SHOP_ARROW_PHASE) *
         SHOP_ARROW_BOB;
@@ -151,7 +154,8 @@ void ShopDescription(CInstance* self, CInstance* other, const ShopPoint& origin)
     Game_Call(self, other, FN_draw_text_ext, origin.x + SHOP_TEXT_X, origin.y + SHOP_TITLE_Y,
               Game_Var(self, VAR_skillname_text), -1, SHOP_TITLE_WIDTH);
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font0x));
-    Game_Call(self, other, FN_draw_text, origin.x + SHOP_TEXT_X, origin.y + SHOP_DESC_Y, Game_Var(self, VAR_skilldesc_text));
+    Game_Call(self, other, FN_draw_text, origin.x + SHOP_TEXT_X, origin.y + SHOP_DESC_Y,
+              Game_Var(self, VAR_skilldesc_text));
 }
 
 // The item levels never saved read "0" from here on.
@@ -167,8 +171,9 @@ void ShopSoldOut(CInstance* self, CInstance* other, const ShopPoint& origin, boo
 {
     for (int item = 0; item < SHOP_LEVELLED_ITEMS; ++item)
     {
-        const GameValue level = Game_Script(psl_Script_string_to_round, self, other,
-                                            Game_Element(Game_Global(VAR_save_temp), SHOP_ITEM_LEVELS + item));
+        const GameValue level =
+            Game_Script(psl_Script_string_to_round, self, other,
+                        Game_Element(Game_Global(VAR_save_temp), SHOP_ITEM_LEVELS + item));
         if (!(level >= SHOP_ITEM_CAPS[item])) continue;
         Game_Call(self, other, FN_draw_sprite, china ? SHOP_SOLD_OUT_SPRITE_CHINA : SHOP_SOLD_OUT_SPRITE, 0,
                   origin.x + SHOP_SOLD_OUT_X + SHOP_TABLE_PITCH * item, origin.y + SHOP_SOLD_OUT_Y);
@@ -189,7 +194,8 @@ void psl_Object_purchase_Draw_0(CInstance* self, CInstance* other)
 
     Game_Call(self, other, FN_draw_set_colour, SHOP_BLACK);
     Game_Call(self, other, FN_draw_set_alpha, Game_Var(self, VAR_black_on) * SHOP_VEIL_ALPHA);
-    Game_Call(self, other, FN_draw_rectangle, view.x, view.y, view.x + SHOP_VIEW_W, view.y + SHOP_VIEW_H, false);
+    Game_Call(self, other, FN_draw_rectangle, view.x, view.y, view.x + SHOP_VIEW_W, view.y + SHOP_VIEW_H,
+              false);
     Game_Call(self, other, FN_draw_set_alpha, 1);
     Game_Call(self, other, FN_draw_set_colour, SHOP_WHITE);
 
@@ -208,7 +214,8 @@ void psl_Object_purchase_Draw_0(CInstance* self, CInstance* other)
     if (shown) ShopFigures(self, other, origin, china);
     if (Game_Var(self, VAR_texton).Bool()) ShopDescription(self, other, origin);
     ShopFillItemLevels();
-    if (shown && Game_Var(self, VAR_purchase_numb) == PURCHASE_ITEM_LIST) ShopSoldOut(self, other, origin, china);
+    if (shown && Game_Var(self, VAR_purchase_numb) == PURCHASE_ITEM_LIST)
+        ShopSoldOut(self, other, origin, china);
 }
 
 // The white screen of the transport, over everything else.

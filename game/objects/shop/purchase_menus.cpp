@@ -102,8 +102,8 @@ void Purchase_TopMenu(CInstance* self, CInstance* other)
         MenuCursor(self, MENU_LOWER_X, MENU_LOWER_Y, CURSOR_LOWER_ROW);
     else if (threeEntries)
         // The third entry stands one pixel short of the pitch.
-        MenuCursor(self, GameValue(MENU_THREE_LEFT) + column * MENU_THREE_PITCH - (column == 2 ? 1 : 0), MENU_ROW_Y,
-                   CURSOR_THREE_ENTRIES);
+        MenuCursor(self, GameValue(MENU_THREE_LEFT) + column * MENU_THREE_PITCH - (column == 2 ? 1 : 0),
+                   MENU_ROW_Y, CURSOR_THREE_ENTRIES);
     else
         MenuCursor(self, GameValue(MENU_TWO_LEFT) + column * MENU_TWO_PITCH, MENU_ROW_Y, CURSOR_TWO_ENTRIES);
 
@@ -119,7 +119,8 @@ void Purchase_TopMenu(CInstance* self, CInstance* other)
     else if (column == 1)
         MenuOpenOrRefuse(self, other, true, PURCHASE_ITEM_LIST);
     else if (column == 2)
-        MenuOpenOrRefuse(self, other, Game_Builtin(self, BV_room) != PURCHASE_BOSS_RUSH_ROOM, PURCHASE_BOSS_RUSH);
+        MenuOpenOrRefuse(self, other, Game_Builtin(self, BV_room) != PURCHASE_BOSS_RUSH_ROOM,
+                         PURCHASE_BOSS_RUSH);
     Purchase_UseConfirm();
 }
 
@@ -147,7 +148,8 @@ void Purchase_GemList(CInstance* self, CInstance* other)
     else
     {
         for (int kind = 0; kind < PURCHASE_GEM_KINDS; ++kind)
-            if (column == kind) MenuOpenOrRefuse(self, other, Game_Global(GEM_COUNTS[kind]) > 0, PURCHASE_QUANTITY);
+            if (column == kind)
+                MenuOpenOrRefuse(self, other, Game_Global(GEM_COUNTS[kind]) > 0, PURCHASE_QUANTITY);
     }
     Purchase_UseConfirm();
 }

@@ -22,7 +22,8 @@ class PurchaseStage : public TestHudStage
     // The Step run from which the menus take input.
     static constexpr int PURCHASE_FIRST_INPUT_RUN = 38;
     static constexpr double PURCHASE_SOUND_OPEN = 52, PURCHASE_SOUND_MOVE = 116, PURCHASE_SOUND_ACCEPT = 112,
-                            PURCHASE_SOUND_BACK = 73, PURCHASE_SOUND_REFUSED = 39, PURCHASE_SOUND_TRANSPORT = 127;
+                            PURCHASE_SOUND_BACK = 73, PURCHASE_SOUND_REFUSED = 39,
+                            PURCHASE_SOUND_TRANSPORT = 127;
     static constexpr int32_t PURCHASE_BOSS_RUSH_ROOM = 11;
 
     // Boots the stage with the built-ins recorded and steps once so the input object has had
@@ -50,7 +51,10 @@ class PurchaseStage : public TestHudStage
         Step(run - Runs());
     }
     // The key is pressed (held for `frames` frames) from the frame of the shop's Step run `run`.
-    void PressInRun(int32_t key, int64_t run, int64_t frames = 1) { harness.PressKey(key, madeInFrame + run, frames); }
+    void PressInRun(int32_t key, int64_t run, int64_t frames = 1)
+    {
+        harness.PressKey(key, madeInFrame + run, frames);
+    }
     // The key pressed in the next run, which is made, and let go in the one after, which is made too.
     void TapKey(int32_t key)
     {
@@ -75,7 +79,10 @@ class PurchaseStage : public TestHudStage
         const GameValue entry = Game_Element(Game_Global(VAR_save_temp), k);
         return GameHarnessValue::From(&entry.v);
     }
-    static void SetSavedEntry(int32_t k, const char* text) { Game_SetElement(Game_Global(VAR_save_temp), k, text); }
+    static void SetSavedEntry(int32_t k, const char* text)
+    {
+        Game_SetElement(Game_Global(VAR_save_temp), k, text);
+    }
 
     // The frames of the recorded sounds of one kind since the last ClearCalls.
     std::vector<int64_t> SoundFrames(double sound) { return FramesWith("audio_play_sound", sound); }

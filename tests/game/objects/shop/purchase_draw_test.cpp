@@ -25,8 +25,9 @@ class PurchaseDrawing : public PurchaseStage
   protected:
     void SetUp() override
     {
-        BootPurchaseStage({"draw_set_alpha", "draw_set_colour", "draw_set_font", "draw_set_halign", "draw_rectangle",
-                           "draw_sprite", "draw_sprite_ext", "draw_sprite_part_ext", "draw_text", "draw_text_ext"});
+        BootPurchaseStage({"draw_set_alpha", "draw_set_colour", "draw_set_font", "draw_set_halign",
+                           "draw_rectangle", "draw_sprite", "draw_sprite_ext", "draw_sprite_part_ext",
+                           "draw_text", "draw_text_ext"});
         harness.SetGlobal("gold", 12345);
     }
 
@@ -40,10 +41,14 @@ class PurchaseDrawing : public PurchaseStage
         PurchaseDrawn state;
         for (const GameHarnessCall& call : harness.Calls())
         {
-            if (call.name == "draw_set_alpha") state.alpha = call.args[0].real;
-            else if (call.name == "draw_set_colour") state.colour = call.args[0].real;
-            else if (call.name == "draw_set_font") state.font = call.args[0].real;
-            else if (call.name == "draw_set_halign") state.halign = call.args[0].real;
+            if (call.name == "draw_set_alpha")
+                state.alpha = call.args[0].real;
+            else if (call.name == "draw_set_colour")
+                state.colour = call.args[0].real;
+            else if (call.name == "draw_set_font")
+                state.font = call.args[0].real;
+            else if (call.name == "draw_set_halign")
+                state.halign = call.args[0].real;
             else
             {
                 state.call = call;
@@ -66,14 +71,16 @@ class PurchaseDrawing : public PurchaseStage
     {
         std::vector<PurchaseDrawn> out;
         for (const PurchaseDrawn& d : drawn)
-            if (d.call.name == builtin && d.call.args[0].real == OriginX() + dx && d.call.args[1].real == OriginY() + dy)
+            if (d.call.name == builtin && d.call.args[0].real == OriginX() + dx &&
+                d.call.args[1].real == OriginY() + dy)
                 out.push_back(d);
         return out;
     }
     std::string TextAtOrigin(double dx, double dy) const
     {
         const std::vector<PurchaseDrawn> texts = TextsAtOrigin(dx, dy);
-        return texts.size() == 1 ? texts[0].call.args[2].text : "(" + std::to_string(texts.size()) + " texts)";
+        return texts.size() == 1 ? texts[0].call.args[2].text
+                                 : "(" + std::to_string(texts.size()) + " texts)";
     }
     double OriginX() const { return viewX + 110; }
     double OriginY() const { return viewY + 144; }
@@ -101,11 +108,11 @@ TEST_F(PurchaseDrawing, TheVeilDarkensThenTheBoxOpensThenThePanelRisesThenTheFig
     {
         int64_t run;
         double veilAlpha;
-        double boxHeight; // 0: no box
+        double boxHeight;  // 0: no box
         double panelAlpha; // 0: no panel
         bool figures;
     } runs[] = {
-        {1, 0.025, 0, 0, false}, {19, 0.475, 0, 0, false}, {20, 0.5, 19.2, 0, false},
+        {1, 0.025, 0, 0, false},    {19, 0.475, 0, 0, false},   {20, 0.5, 19.2, 0, false},
         {29, 0.5, 192, 0.1, false}, {37, 0.5, 192, 0.9, false}, {38, 0.5, 192, 1, true},
     };
     for (const auto& r : runs)
@@ -117,7 +124,9 @@ TEST_F(PurchaseDrawing, TheVeilDarkensThenTheBoxOpensThenThePanelRisesThenTheFig
         int veils = 0;
         for (const PurchaseDrawn& d : drawn)
         {
-            if (d.call.name != "draw_rectangle" || d.call.args[0].real != viewX || d.call.args[1].real != viewY) continue;
+            if (d.call.name != "draw_rectangle" || d.call.args[0].real != viewX ||
+                d.call.args[1].real != viewY)
+                continue;
             ++veils;
             EXPECT_EQ(d.call.args[2].real, viewX + 640);
             EXPECT_EQ(d.call.args[3].real, viewY + 360);
@@ -277,7 +286,8 @@ TEST_F(PurchaseDrawing, TheCursorAndPanelTakeTheEditionsSpritesAndTheFiguresItsP
         const struct
         {
             const char* unlock;
-            std::vector<int32_t> keys; // pressed one after another, in the runs after the first that takes input
+            std::vector<int32_t>
+                keys; // pressed one after another, in the runs after the first that takes input
             double cursor;
             double menu;
         } cases[] = {
@@ -318,8 +328,7 @@ TEST_F(PurchaseDrawing, TheItemListMarksItemsAtTheirCapAsSoldOut)
         int item;
         bool soldOut;
     } cases[] = {
-        {"10", 0, true}, {"9", 1, false}, {"12", 2, true}, {"#", 3, false},
-        {"5", 4, true},  {"4", 5, false},
+        {"10", 0, true}, {"9", 1, false}, {"12", 2, true}, {"#", 3, false}, {"5", 4, true}, {"4", 5, false},
     };
     for (const double china : {0.0, 1.0})
     {

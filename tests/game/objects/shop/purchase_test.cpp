@@ -17,7 +17,8 @@ class PurchaseLifecycle : public PurchaseStage
   protected:
     void SetUp() override
     {
-        BootPurchaseStage({"audio_play_sound", "room_goto", "draw_set_alpha", "draw_set_colour", "draw_rectangle"});
+        BootPurchaseStage(
+            {"audio_play_sound", "room_goto", "draw_set_alpha", "draw_set_colour", "draw_rectangle"});
     }
 
     // The top menu's lower row chosen and confirmed in the next runs: the shop starts to close.
@@ -50,13 +51,33 @@ TEST_F(PurchaseLifecycle, ItsCreateSetsItsDepthAndDataAndAsksForThePause)
         const char* variable;
         double value;
     } starts[] = {
-        {"black_on", 0},          {"window_size", 0},        {"draw_count", 0},         {"purchase_numb", 0},
-        {"purchase_select00x", 0}, {"purchase_select00y", 0}, {"purchase_select01x", 0}, {"purchase_select02y", 0},
-        {"purchase_select03x", 0}, {"purchase_select03y", 1}, {"purchase_select04x", 0}, {"loop_up", 0},
-        {"loop_down_count", 0},    {"cursor_x", 106},         {"cursor_y", 68},          {"destination_x", 106},
-        {"destination_y", 68},     {"cursor_anim", 0},        {"close", 0},              {"juel_price", 0},
-        {"item_price", 0},         {"texton", 0},             {"bosslash_mode", 0},      {"go_to_bosslash", 0},
-        {"transport", 0},          {"trans_count", 0},        {"trans_inval", 0},
+        {"black_on", 0},
+        {"window_size", 0},
+        {"draw_count", 0},
+        {"purchase_numb", 0},
+        {"purchase_select00x", 0},
+        {"purchase_select00y", 0},
+        {"purchase_select01x", 0},
+        {"purchase_select02y", 0},
+        {"purchase_select03x", 0},
+        {"purchase_select03y", 1},
+        {"purchase_select04x", 0},
+        {"loop_up", 0},
+        {"loop_down_count", 0},
+        {"cursor_x", 106},
+        {"cursor_y", 68},
+        {"destination_x", 106},
+        {"destination_y", 68},
+        {"cursor_anim", 0},
+        {"close", 0},
+        {"juel_price", 0},
+        {"item_price", 0},
+        {"texton", 0},
+        {"bosslash_mode", 0},
+        {"go_to_bosslash", 0},
+        {"transport", 0},
+        {"trans_count", 0},
+        {"trans_inval", 0},
     };
     for (const auto& start : starts)
         EXPECT_EQ(PurchaseValue(start.variable), GameHarnessValue(start.value)) << start.variable;
@@ -64,7 +85,8 @@ TEST_F(PurchaseLifecycle, ItsCreateSetsItsDepthAndDataAndAsksForThePause)
         EXPECT_EQ(PurchaseValue(text), GameHarnessValue("")) << text;
     EXPECT_EQ(InputValue("outpause"), GameHarnessValue(1));
     Step();
-    EXPECT_EQ(InputValue("pause"), GameHarnessValue(1)) << "the input object raises the pause on its next step";
+    EXPECT_EQ(InputValue("pause"), GameHarnessValue(1))
+        << "the input object raises the pause on its next step";
 }
 
 TEST_F(PurchaseLifecycle, TheBossRushUnlocksTheThirdEntryOnlyAsTheShopIsMade)
@@ -114,7 +136,8 @@ TEST_F(PurchaseLifecycle, ItOpensInStagesAndItsMenusTakeInputFromThe38thRun)
     EXPECT_EQ(seen[37].content, 10) << "shown on the 38th run";
     EXPECT_EQ(seen[37].texton, 1) << "the description starts with it";
     EXPECT_EQ(seen[39].content, 10);
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_OPEN), std::vector<int64_t>{madeInFrame + 20}) << "once, on the 20th run";
+    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_OPEN), std::vector<int64_t>{madeInFrame + 20})
+        << "once, on the 20th run";
 }
 
 TEST_F(PurchaseLifecycle, AConfirmInThe38thRunCountsOneInThe37thDoesNot)

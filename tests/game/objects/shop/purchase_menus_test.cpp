@@ -1,0 +1,215 @@
+// The shop's top menu and gem list driven by the arrows and Z: where each selection sends the
+// cursor, the wraps, the lower rows, the sounds, the menus they open in the same step without
+// taking the press again, the selections kept between visits, and the gem kinds refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/objects/shop/PurchaseStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+class PurchaseMenus : public PurchaseStage
+{
+  protected:
+    void SetUp() override { BootPurchaseStage({"audio_play_sound"}); }
+
+    // The keys pressed together in the next run, which is made, then let go.
+    void MenusPress(const std::vector<int32_t>& keys)
+    {
+        for (int32_t key : keys)
+            PressInRun(key, Runs() + 1);
+        Step(2);
+    }
+    void MenusConfirm() { MenusPress({PURCHASE_KEY_CONFIRM}); }
+    struct MenusCursor
+    {
+        double x, y, shape;
+    };
+    void ExpectCursor(const MenusCursor& cursor, const char* note = "")
+    {
+        SCOPED_TRACE(note);
+        EXPECT_EQ(PurchaseReal("destination_x"), cursor.x);
+        EXPECT_EQ(PurchaseReal("destination_y"), cursor.y);
+        EXPECT_EQ(PurchaseReal("cursor_anim"), cursor.shape);
+    }
+    // The gem counts as a loaded slot has them.
+    void SetGems(const std::vector<double>& counts)
+    {
+        for (size_t kind = 0; kind < counts.size(); ++kind)
+            harness.SetGlobal(("juel0" + std::to_string(kind)).c_str(), counts[kind]);
+    }
+};
+
+TEST_F(PurchaseMenus, TheTopMenusArrowsMoveAndWrapItsCursorWithASoundEach)
+{
+    const struct
+    {
+        const char* layout;
+        const char* unlock;
+        std::vector<MenusCursor> upper; // its entries left to right
+    } layouts[] = {
+        {"two entries", "#", {{106, 68, 0}, {314, 68, 0}}},
+        {"three entries", "1", {{79, 68, 3}, {210, 68, 3}, {340, 68, 3}}},
+    };
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE(layout.layout);
+        SetSavedEntry(234, layout.unlock);
+        OpenPurchaseForInput();
+        Step();
+        ExpectCursor(layout.upper[0]);
+        const size_t n = layout.upper.size();
+        harness.ClearCalls();
+        for (size_t i = 1; i <= n; ++i)
+        {
+            MenusPress({PURCHASE_KEY_RIGHT});
+            ExpectCursor(layout.upper[i % n]);
+        }
+        MenusPress({PURCHASE_KEY_LEFT});
+        ExpectCursor(layout.upper[n - 1]);
+        EXPECT_EQ(SoundFrames(PURCHASE_SOUND_MOVE).size(), n + 1);
+        // The lower row: left and right do nothing there.
+        MenusPress({PURCHASE_KEY_DOWN});
+        ExpectCursor({210, 100, 2});
+        harness.ClearCalls();
+        MenusPress({PURCHASE_KEY_RIGHT});
+        MenusPress({PURCHASE_KEY_LEFT});
+        EXPECT_EQ(SoundFrames(PURCHASE_SOUND_MOVE).size(), 0u);
+        EXPECT_EQ(PurchaseReal("purchase_select00x"), static_cast<double>(n - 1));
+        MenusPress({PURCHASE_KEY_DOWN});
+        ExpectCursor(layout.upper[n - 1]);
+        MenusPress({PURCHASE_KEY_UP});
+        ExpectCursor({210, 100, 2}, "up from the upper row comes round to the lower");
+        harness.Destroy(shop);
+    }
+}
+
+TEST_F(PurchaseMenus, RightCountsWithUpOrDownOnlyWhenTheMoveLandsOnTheUpperRow)
+{
+    OpenPurchaseForInput();
+    Step();
+    // From the upper row, up goes to row -1: right is not taken, then the row comes round.
+    MenusPress({PURCHASE_KEY_UP, PURCHASE_KEY_RIGHT});
+    EXPECT_EQ(PurchaseReal("purchase_select00y"), 1);
+    EXPECT_EQ(PurchaseReal("purchase_select00x"), 0);
+    // From the lower row, up lands on row 0: right is taken.
+    MenusPress({PURCHASE_KEY_UP, PURCHASE_KEY_RIGHT});
+    EXPECT_EQ(PurchaseReal("purchase_select00y"), 0);
+    EXPECT_EQ(PurchaseReal("purchase_select00x"), 1);
+    ExpectCursor({314, 68, 0});
+}
+
+TEST_F(PurchaseMenus, TheTopMenuOpensItsMenusWhoseBlocksRunAtOnceWithoutTheSamePress)
+{
+    const struct
+    {
+        int rights;
+        double menu; // 1 the gem list, 2 the item list, 4 the boss-rush dialog
+    } cases[] = {{0, 1}, {1, 2}, {2, 4}};
+    SetSavedEntry(234, "1");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.menu);
+        OpenPurchaseForInput();
+        for (int i = 0; i < c.rights; ++i)
+            MenusPress({PURCHASE_KEY_RIGHT});
+        harness.ClearCalls();
+        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        Step();
+        EXPECT_EQ(PurchaseReal("purchase_numb"), c.menu);
+        EXPECT_EQ(SoundFrames(PURCHASE_SOUND_ACCEPT), std::vector<int64_t>{harness.Frame()});
+        EXPECT_EQ(InputValue("systembutton05_count"), GameHarnessValue(2)) << "the press is used up";
+        // The gem list places its cursor in that same step.
+        if (c.menu == 1) ExpectCursor({14, 68, 1});
+        EXPECT_EQ(SoundFrames(PURCHASE_SOUND_REFUSED).size(), 0u);
+        EXPECT_EQ(SoundFrames(PURCHASE_SOUND_BACK).size(), 0u);
+        harness.Destroy(shop);
+    }
+}
+
+TEST_F(PurchaseMenus, TheGemListsArrowsWrapOverItsEightColumnsAndBothMenusKeepTheirPlaces)
+{
+    SetGems({1, 1, 1, 1, 1, 1, 1});
+    OpenPurchaseForInput();
+    MenusConfirm();
+    ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
+    MenusPress({PURCHASE_KEY_LEFT});
+    ExpectCursor({406, 68, 1}, "left from the first kind: all gems");
+    for (int column = 0; column < 8; ++column)
+    {
+        MenusPress({PURCHASE_KEY_RIGHT});
+        ExpectCursor({14 + 56.0 * column, 68, 1});
+    }
+    MenusPress({PURCHASE_KEY_RIGHT});
+    MenusPress({PURCHASE_KEY_RIGHT});
+    MenusPress({PURCHASE_KEY_DOWN});
+    ExpectCursor({210, 100, 2});
+    harness.ClearCalls();
+    MenusConfirm();
+    EXPECT_EQ(PurchaseReal("purchase_numb"), 0) << "back";
+    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_BACK).size(), 1u);
+    ExpectCursor({106, 68, 0}, "the top menu where it was left");
+    MenusConfirm();
+    ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
+    ExpectCursor({210, 100, 2}, "the gem list reopens on back");
+    MenusPress({PURCHASE_KEY_UP});
+    ExpectCursor({70, 68, 1}, "above it the kind it was left on");
+}
+
+TEST_F(PurchaseMenus, AGemKindOpensTheQuantityDialogOnlyWithGemsAllGemsOnlyWithTwoOrMore)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<double> gems;
+        int column;
+        bool opens;
+    } cases[] = {
+        {"kind 3 with none", {5, 5, 5, 0, 5, 5, 5}, 3, false},
+        {"kind 3 with one", {0, 0, 0, 1, 0, 0, 0}, 3, true},
+        {"kind 6 with 2", {0, 0, 0, 0, 0, 0, 2}, 6, true},
+        {"all with none", {0, 0, 0, 0, 0, 0, 0}, 7, false},
+        {"all with one in all", {0, 0, 0, 1, 0, 0, 0}, 7, false},
+        {"all with two in all", {1, 0, 0, 0, 0, 0, 1}, 7, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetGems(c.gems);
+        OpenPurchaseForInput();
+        MenusConfirm();
+        ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
+        for (int i = 0; i < c.column; ++i)
+            MenusPress({PURCHASE_KEY_RIGHT});
+        harness.ClearCalls();
+        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        Step();
+        EXPECT_EQ(PurchaseReal("purchase_numb"), c.opens ? 3 : 1);
+        EXPECT_EQ(SoundFrames(c.opens ? PURCHASE_SOUND_ACCEPT : PURCHASE_SOUND_REFUSED),
+                  std::vector<int64_t>{harness.Frame()});
+        EXPECT_EQ(SoundFrames(c.opens ? PURCHASE_SOUND_REFUSED : PURCHASE_SOUND_ACCEPT).size(), 0u);
+        EXPECT_EQ(PurchaseReal("purchase_select01x"), c.column) << "the kind stays chosen";
+        EXPECT_EQ(PurchaseReal("purchase_select00x"), 0) << "a sale of gems";
+        EXPECT_EQ(InputValue("systembutton05_count"), GameHarnessValue(2));
+        harness.Destroy(shop);
+    }
+}
+
+TEST_F(PurchaseMenus, TheLowerRowLeavesTheShopWithTheBackSound)
+{
+    OpenPurchaseForInput();
+    MenusPress({PURCHASE_KEY_DOWN});
+    harness.ClearCalls();
+    PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+    Step();
+    EXPECT_EQ(PurchaseReal("close"), 1);
+    EXPECT_EQ(PurchaseReal("texton"), 0);
+    EXPECT_EQ(PurchaseReal("purchase_numb"), 0);
+    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_BACK), std::vector<int64_t>{harness.Frame()});
+    EXPECT_EQ(InputValue("systembutton05_count"), GameHarnessValue(2));
+}
+} // namespace
+#endif

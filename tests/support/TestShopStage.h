@@ -1,7 +1,8 @@
 // TestShopStage: the shop `purchase` opened on the HUD stage as its openers make it (at (0, 0),
 // depth 0), run until its menus take input, and driven by the menu keys through the window's
-// intake: arrows move, Z confirms. The money, the gem counters, the saved progress entries and
-// the skill list are written as a loaded slot has them.
+// intake: arrows move, Z confirms. The text table is the language's dialogue file, read by the
+// game's own script. The money, the gem counters, the saved progress entries and the skill
+// list are written as a loaded slot has them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
 #include "tests/support/TestSkillButton.h"
@@ -30,6 +32,17 @@ class TestShopStage : public TestSkillButton<TestHudStage>
         shop = harness.Create("purchase", 0, 0);
         ASSERT_NE(shop, NOONE);
         Step(SHOP_MENUS_FROM_RUN - 1);
+    }
+
+    // The dialogue text of the language, read afresh by the game's own script as the options
+    // screen reads it after a change of language.
+    void LoadShopText(int language)
+    {
+        harness.SetGlobal("language", language);
+        CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+        ASSERT_NE(input, nullptr);
+        Game_Global(VAR_txt) = Game_Array(input, input);
+        Game_Script(psl_Script_load_text, input, input);
     }
 
     double ShopReal(const char* variable) { return harness.Get("purchase", variable).real; }

@@ -1,10 +1,14 @@
 // What the shop's step does after its menus on every step, whatever the window shows: the
-// prices of the current selection, which the window draws and the quantity dialog pays or
-// charges.
+// cursor eases toward the place its menu chose, the prices of the current selection (which the
+// window draws and the quantity dialog pays or charges) follow it, and the arrows of the
+// quantity dialog bob on.
 #include "game/objects/shop/Purchase.h"
 
 namespace
 {
+// The cursor closes half its distance a step and snaps onto its place once within this.
+constexpr double CURSOR_EASE = 0.5;
+constexpr double CURSOR_SNAP = 0.1;
 // `purchase_select01x` from which the gem list means all gems at once.
 constexpr int PRICES_ALL_GEMS = PURCHASE_GEM_KINDS;
 
@@ -12,7 +16,19 @@ GameValue PricesEntry(CInstance* self, const GameValue& index)
 {
     return Game_Element(Game_Var(self, VAR_price_array), index.Int());
 }
+
+void PricesEaseAxis(GameValue& at, const GameValue& destination)
+{
+    at += (destination - at) * CURSOR_EASE;
+    if (at > destination - CURSOR_SNAP && at < destination + CURSOR_SNAP) at = destination;
+}
 } // namespace
+
+void Purchase_CursorEase(CInstance* self, CInstance*)
+{
+    PricesEaseAxis(Game_Var(self, VAR_cursor_x), Game_Var(self, VAR_destination_x));
+    PricesEaseAxis(Game_Var(self, VAR_cursor_y), Game_Var(self, VAR_destination_y));
+}
 
 // The worth of the gem selection (all gems: every gem owned, each counter to the nearest
 // whole number, whatever the quantity; a kind without a counter adds nothing) and the cost of
@@ -36,4 +52,9 @@ void Purchase_Prices(CInstance* self, CInstance* other)
     }
     Game_Var(self, VAR_item_price) =
         PricesEntry(self, Game_Var(self, VAR_purchase_select02x) + PURCHASE_ITEM_PRICES) * quantity;
+}
+
+void Purchase_ArrowPhase(CInstance* self, CInstance*)
+{
+    Game_Var(self, VAR_triangle_sin) += 1;
 }

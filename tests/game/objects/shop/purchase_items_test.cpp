@@ -17,6 +17,7 @@ class PurchaseItemsMenus : public TestShopStage
     {
         BootHud({"audio_play_sound"});
         RemovePlacedEnemies();
+        LoadShopText(1);
         harness.SetGlobal("gold", 0);
         for (int entry = 130; entry <= 135; ++entry)
             SetSaved(entry, "#");

@@ -18,6 +18,7 @@ class PurchaseSaleShop : public TestShopStage
     {
         BootHud({"audio_play_sound"});
         RemovePlacedEnemies();
+        LoadShopText(1);
         for (int entry = 130; entry <= 135; ++entry)
             SetSaved(entry, "#");
         SetSaved(227, "#");

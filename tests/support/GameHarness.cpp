@@ -239,6 +239,17 @@ struct GameHarness::State
     std::vector<PadEvent> padEvents;
     std::map<int32_t, uint16_t> padsHeld;
 
+    // A mouse event in window client pixels: a move alone (button 0), or a button going down
+    // or up with the pointer there.
+    struct MouseEvent
+    {
+        int64_t frame;
+        int32_t button;
+        int32_t x, y;
+        bool down;
+    };
+    std::vector<MouseEvent> mouseEvents;
+
     std::vector<std::string> recordNames; // asked for before the table exists
     std::vector<GameHarnessCall> calls;
 };
@@ -557,6 +568,16 @@ void GameHarness::ApplyInput()
         state.buttons = held;
         s.pads.SetPad(e.pad, state);
     }
+    for (const State::MouseEvent& e : s.mouseEvents)
+    {
+        if (e.frame != m_frame) continue;
+        IO_OnMouseMove(e.x, e.y);
+        if (e.button == 0) continue;
+        if (e.down)
+            IO_OnMouseDown(e.button, e.x, e.y);
+        else
+            IO_OnMouseUp(e.button, e.x, e.y);
+    }
 }
 
 void GameHarness::CheckGameErrors()
@@ -660,6 +681,27 @@ void GameHarness::PressKey(int32_t key, int64_t frame, int64_t frames)
     }
     m_state->keys.push_back(State::KeyEvent{frame, key, true});
     m_state->keys.push_back(State::KeyEvent{frame + frames, key, false});
+}
+
+bool GameHarness::MouseFrameOpen(int64_t frame, int64_t frames, const char* what)
+{
+    if (frame > m_frame && frames >= 1) return true;
+    ADD_FAILURE() << "GameHarness: the mouse cannot " << what << " at frame " << frame << " for " << frames
+                  << " frame(s): frame " << m_frame << " ran already";
+    return false;
+}
+
+void GameHarness::MoveMouse(int32_t x, int32_t y, int64_t frame)
+{
+    if (!MouseFrameOpen(frame, 1, "move")) return;
+    m_state->mouseEvents.push_back(State::MouseEvent{frame, 0, x, y, false});
+}
+
+void GameHarness::PressMouse(int32_t button, int32_t x, int32_t y, int64_t frame, int64_t frames)
+{
+    if (!MouseFrameOpen(frame, frames, "press a button")) return;
+    m_state->mouseEvents.push_back(State::MouseEvent{frame, button, x, y, true});
+    m_state->mouseEvents.push_back(State::MouseEvent{frame + frames, button, x, y, false});
 }
 
 int32_t GameHarness::PlugPad()

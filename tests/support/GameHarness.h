@@ -139,6 +139,13 @@ class GameHarness
     // failure).
     void PressKey(int32_t key, int64_t frame, int64_t frames = 1);
 
+    // The mouse, through the window's message intake in client pixels: MoveMouse puts the
+    // pointer at (x, y) before frame `frame`; PressMouse puts it there and takes the button
+    // (1 left, 2 right, 3 middle) down before frame `frame` and up before `frame + frames`.
+    // Frames that ran already are refused (a failure).
+    void MoveMouse(int32_t x, int32_t y, int64_t frame);
+    void PressMouse(int32_t button, int32_t x, int32_t y, int64_t frame, int64_t frames = 1);
+
     // Pads come from a fake input back end that the harness installs, so no controller of the
     // machine is ever seen. PlugPad plugs an Xbox-type pad before the boot (the window's
     // creation fills the slots: the first pad plugged is slot 0) and gives its id; after the
@@ -206,6 +213,7 @@ class GameHarness
     void StartRoomIfChanged();
     void ApplyInput();
     void CheckGameErrors();
+    bool MouseFrameOpen(int64_t frame, int64_t frames, const char* what);
     // The object's first instance, or noone after one failure naming what could not be done.
     int32_t InstanceFor(const char* object, const char* verb, const char* what);
     std::string Tail() const;

@@ -3,7 +3,8 @@
 // window opens across the screen with the item's icon, and the item's name and description
 // are typed out from the dialogue text with a typing sound. A press of the confirm button (or
 // a click) completes the typing at once; a press on the complete text closes the window, and
-// once it has shrunk away the game runs on.
+// once it has shrunk away the game runs on. While a dialogue box is open, a hint says that the
+// pause button skips it.
 #include "game/objects/hud/Gauge.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/KeyedLines.h"
@@ -34,6 +35,8 @@ constexpr int NAME_ABOVE_MIDDLE = 52;
 constexpr int DESCRIPTION_BELOW_MIDDLE = 22;
 constexpr int ICON_BELOW_MIDDLE = 12;
 constexpr int ICON_RISE = 2; // pixels per step of the icon's visibility
+constexpr int HINT_INSET = 32;
+constexpr int HALIGN_LEFT = 0, HALIGN_RIGHT = 2;
 
 // The view's centre, from the HUD's anchor.
 GameValue ViewCentreX(CInstance* self)
@@ -283,4 +286,19 @@ void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw&)
     if (count == WINDOW_OPENS) Game_Sound(self, other, SOUND_WINDOW);
     Frame(self, other, count);
     IconAndTexts(self, other, count);
+}
+
+// While a dialogue box is open, the hint that the pause button skips it, right-aligned 32
+// pixels inside the view's bottom-right corner.
+void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw&)
+{
+    if (Game_Exists(self, other, OBJ_textbox))
+    {
+        Game_Call(self, other, FN_draw_set_halign, HALIGN_RIGHT);
+        Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font7));
+        Game_Call(self, other, FN_draw_text, Gauge_X(self) - GAUGE_ANCHOR_OFFSET + GAME_VIEW_WIDTH - HINT_INSET,
+                  Gauge_Y(self) - GAUGE_ANCHOR_OFFSET + GAME_VIEW_HEIGHT - HINT_INSET,
+                  Game_Global(VAR_steam_china) ? "跳过=暂停按钮" : "SKIP = PAUSE BUTTON");
+    }
+    Game_Call(self, other, FN_draw_set_halign, HALIGN_LEFT);
 }

@@ -11,5 +11,4 @@ void Gauge_GrazeCounter(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_BossGauge(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_SubWeaponWindow(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_BossHpNumber(CInstance*, CInstance*, GaugeDraw&) {}
-void Gauge_SkipHint(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_MusicTitle(CInstance*, CInstance*, GaugeDraw&) {}

@@ -27,7 +27,7 @@ class ItemWindowStage : public TestHudStage
     void SetUp() override
     {
         BootHud({"audio_play_sound", "instance_create_depth", "draw_text", "draw_text_ext", "draw_rectangle",
-                 "draw_set_alpha", "draw_sprite_ext", "draw_sprite_part_ext"});
+                 "draw_set_alpha", "draw_sprite_ext", "draw_sprite_part_ext", "draw_set_halign"});
         if (HasFatalFailure()) return;
         RemovePlacedEnemies();
         ItemWindowLoadText(1);
@@ -91,6 +91,16 @@ class ItemWindowStage : public TestHudStage
         const int64_t pressed = harness.Frame();
         Step();
         return pressed;
+    }
+    // The left mouse button clicked in the next frame, which runs, and one more frame; the
+    // frame of the click.
+    int64_t ItemWindowClick()
+    {
+        harness.PressMouse(1, 100, 80, harness.Frame() + 1);
+        Step();
+        const int64_t clicked = harness.Frame();
+        Step();
+        return clicked;
     }
     // Runs until the window has reset after its closing press (at most 40 steps); the frame
     // of the reset.
@@ -407,6 +417,67 @@ TEST_F(ItemWindowStage, NumbersThatAreNoNumbersNeverStopTheWindow)
     SetHud("item_get_count", std::nan(""));
     Step(30);
     EXPECT_TRUE(harness.Running());
+}
+TEST_F(ItemWindowStage, AClickActsAsTheConfirmButton)
+{
+    ASSERT_NE(harness.FirstInstance("tap"), NOONE);
+    const int64_t first = ItemWindowPickUp(20);
+    ItemWindowRunTo(76);
+    harness.PressMouse(1, 100, 80, harness.Frame() + 1, 3);
+    Step();
+    const int64_t completed = harness.Frame();
+    EXPECT_EQ(Hud("skillname_text"), GameHarnessValue(ITEM_WINDOW_NAME));
+    EXPECT_EQ(Hud("skilldesc_text"), GameHarnessValue(ITEM_WINDOW_DESCRIPTION));
+    EXPECT_EQ(harness.Get("tap", "tap_count").real, 2) << "the click is used up";
+    Step(2);
+    EXPECT_EQ(HudReal("item_close"), 0) << "held on, the click does not close the window";
+    EXPECT_EQ(ItemWindowSounds(62, completed, harness.Frame()), 0);
+    EXPECT_EQ(ItemWindowSounds(62, first, completed), 2);
+    Step(2);
+    const int64_t clicked = ItemWindowClick();
+    EXPECT_EQ(HudReal("item_close"), 1);
+    EXPECT_EQ(ItemWindowRunToReset() - clicked, 20);
+}
+
+TEST_F(ItemWindowStage, TheSkipHintShowsRightAlignedWhileADialogueBoxIsOpen)
+{
+    auto hints = [&](int64_t frame) {
+        std::vector<GameHarnessCall> found;
+        for (const GameHarnessCall& call : ItemWindowCallsIn("draw_text", frame))
+            if (call.args[2] == GameHarnessValue("SKIP = PAUSE BUTTON")) found.push_back(call);
+        return found;
+    };
+    auto lastAlignment = [&](int64_t frame) {
+        const std::vector<GameHarnessCall> calls = ItemWindowCallsIn("draw_set_halign", frame);
+        return calls.empty() ? -1.0 : calls.back().args[0].real;
+    };
+    Step();
+    EXPECT_TRUE(hints(harness.Frame()).empty()) << "no dialogue box";
+    CInstance* input = ItemWindowInstance("input_task");
+    ASSERT_NE(input, nullptr);
+    Game_Script(psl_Script_message_create, input, input, "#s00");
+    ASSERT_NE(harness.FirstInstance("textbox"), NOONE);
+    Step();
+    const std::vector<GameHarnessCall> shown = hints(harness.Frame());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].args[0].real, HudReal("x") + 576);
+    EXPECT_EQ(shown[0].args[1].real, HudReal("y") + 296);
+    // Right-aligned while it is drawn; left again afterwards.
+    bool rightBefore = false;
+    for (const GameHarnessCall& call : harness.Calls())
+    {
+        if (call.frame != harness.Frame()) continue;
+        if (call.name == "draw_set_halign") rightBefore = call.args[0].real == 2;
+        if (call.name == "draw_text" && call.args[2] == GameHarnessValue("SKIP = PAUSE BUTTON"))
+        {
+            EXPECT_TRUE(rightBefore);
+            break;
+        }
+    }
+    harness.Destroy(harness.FirstInstance("textbox"));
+    Step();
+    EXPECT_TRUE(hints(harness.Frame()).empty());
+    EXPECT_EQ(lastAlignment(harness.Frame()), 0);
 }
 } // namespace
 #endif

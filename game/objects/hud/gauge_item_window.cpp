@@ -118,8 +118,9 @@ void Caption(CInstance* self, CInstance* other)
     GameValue holder = Game_Object(OBJ_patapata_anim);
     const GameValue count = Game_Var(self, VAR_item_get_count);
     if (count == 1)
-        holder = SplitFlap_Make(self, other, ViewCentreX(self), ViewCentreY(self), CAPTION_DEPTH, OBJ_patapata_anim,
-                                Game_Global(VAR_steam_china) ? "获得物品" : "itemget", CAPTION_ANIM_LEN);
+        holder = SplitFlap_Make(self, other, ViewCentreX(self), ViewCentreY(self), CAPTION_DEPTH,
+                                OBJ_patapata_anim, Game_Global(VAR_steam_china) ? "获得物品" : "itemget",
+                                CAPTION_ANIM_LEN);
     const int32_t target = Game_Target(holder);
     if (count == WINDOW_OPENS && Game_Call(self, other, FN_instance_exists, target).Bool())
         Game_SetVarOn(target, VAR_fadeout, 1);
@@ -134,7 +135,8 @@ GameValue Length(CInstance* self, CInstance* other, const GameValue& text)
 // key number - 1, the name on the line after it, the description on the next.
 void LookUp(CInstance* self, CInstance* other)
 {
-    const GameValue key = GameValue("@") + Game_TextTwoDigits(self, other, KeyNumber(Game_Var(self, VAR_item_sirial)) - 1);
+    const GameValue key =
+        GameValue("@") + Game_TextTwoDigits(self, other, KeyNumber(Game_Var(self, VAR_item_sirial)) - 1);
     const GameValue line = Game_TextKeyLine(self, other, key);
     Game_Var(self, VAR_skilltext_number) = line;
     Game_Var(self, VAR_skillnametemp) = Game_TextLine(self, other, line + 1);
@@ -155,7 +157,8 @@ void LongestLine(CInstance* self, CInstance* other)
     const GameValue first = Game_Script(psl_Script_string_left, self, other, description, p);
     const GameValue second =
         Game_Script(psl_Script_string_right, self, other, description, Length(self, other, description) - p);
-    Game_Var(self, VAR_skilldesconeline) = Length(self, other, first) > Length(self, other, second) ? first : second;
+    Game_Var(self, VAR_skilldesconeline) =
+        Length(self, other, first) > Length(self, other, second) ? first : second;
 }
 
 // A press while the texts are typing shows them whole, with no further typing sound, and is
@@ -164,8 +167,8 @@ void Skip(CInstance* self, CInstance* other, const GameValue& nameLength, const 
           GameValue& click)
 {
     const bool pressed = Gauge_Input(VAR_systembutton05_count) == 1 || click == 1;
-    if (!pressed ||
-        !(Game_Var(self, VAR_skillname_count) + Game_Var(self, VAR_skilldesc_count) < nameLength + descLength))
+    if (!pressed || !(Game_Var(self, VAR_skillname_count) + Game_Var(self, VAR_skilldesc_count) <
+                      nameLength + descLength))
         return;
     Game_Var(self, VAR_skillname_count) = nameLength;
     Game_Var(self, VAR_skilldesc_count) = descLength;
@@ -253,8 +256,8 @@ void IconAndTexts(CInstance* self, CInstance* other, const GameValue& count)
     if (!(count >= WINDOW_OPEN)) return;
     const GameValue icon = Game_Var(self, VAR_item_vision_count);
     Game_Call(self, other, FN_draw_sprite_ext, SPRITE_ICONS, IconFrame(Game_Var(self, VAR_item_sirial)),
-              ViewCentreX(self), ViewCentreY(self) + ICON_BELOW_MIDDLE - icon * ICON_RISE, 1, 1, 0, GAUGE_WHITE,
-              icon * 0.1);
+              ViewCentreX(self), ViewCentreY(self) + ICON_BELOW_MIDDLE - icon * ICON_RISE, 1, 1, 0,
+              GAUGE_WHITE, icon * 0.1);
     if (Game_Var(self, VAR_item_close)) return;
     Game_Var(self, VAR_texton) = 1;
     // The name starts where its whole width would be centred, so it grows rightward; the
@@ -262,8 +265,8 @@ void IconAndTexts(CInstance* self, CInstance* other, const GameValue& count)
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font5x));
     GameValue w = Game_Call(self, other, FN_string_width, Game_Var(self, VAR_skillnametemp));
     Game_Call(self, other, FN_draw_text_ext, Game_Call(self, other, FN_floor, ViewCentreX(self) - w / 2),
-              Game_Call(self, other, FN_floor, ViewCentreY(self) - NAME_ABOVE_MIDDLE), Game_Var(self, VAR_skillname_text),
-              0, GAME_VIEW_WIDTH);
+              Game_Call(self, other, FN_floor, ViewCentreY(self) - NAME_ABOVE_MIDDLE),
+              Game_Var(self, VAR_skillname_text), 0, GAME_VIEW_WIDTH);
     Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font0x));
     w = Game_Call(self, other, FN_string_width, Game_Var(self, VAR_skilldesconeline));
     Game_Call(self, other, FN_draw_text, Game_Call(self, other, FN_floor, ViewCentreX(self) - w / 2),
@@ -296,7 +299,8 @@ void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw&)
     {
         Game_Call(self, other, FN_draw_set_halign, HALIGN_RIGHT);
         Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font7));
-        Game_Call(self, other, FN_draw_text, Gauge_X(self) - GAUGE_ANCHOR_OFFSET + GAME_VIEW_WIDTH - HINT_INSET,
+        Game_Call(self, other, FN_draw_text,
+                  Gauge_X(self) - GAUGE_ANCHOR_OFFSET + GAME_VIEW_WIDTH - HINT_INSET,
                   Gauge_Y(self) - GAUGE_ANCHOR_OFFSET + GAME_VIEW_HEIGHT - HINT_INSET,
                   Game_Global(VAR_steam_china) ? "跳过=暂停按钮" : "SKIP = PAUSE BUTTON");
     }

@@ -168,14 +168,15 @@ class ItemWindowStage : public TestHudStage
 
 TEST_F(ItemWindowStage, AFreshHudStartsWithTheWindowShutAndItsTextsEmpty)
 {
-    for (const char* zero : {"item_get", "item_sirial", "item_get_count", "blacksolid_item", "window_size", "item_close",
-                             "texton", "skilltext_number", "skillname_count", "skilldesc_count", "skillname_sound",
-                             "skilldesc_sound"})
+    for (const char* zero : {"item_get", "item_sirial", "item_get_count", "blacksolid_item", "window_size",
+                             "item_close", "texton", "skilltext_number", "skillname_count", "skilldesc_count",
+                             "skillname_sound", "skilldesc_sound"})
         EXPECT_EQ(Hud(zero), GameHarnessValue(0)) << zero;
     EXPECT_EQ(Hud("item_vision_count"), GameHarnessValue(2)) << "counted up in the steps since";
     Step(10);
     EXPECT_EQ(Hud("item_vision_count"), GameHarnessValue(10)) << "at rest";
-    for (const char* empty : {"skillnametemp", "skilldesctemp", "skilldesconeline", "skillname_text", "skilldesc_text"})
+    for (const char* empty :
+         {"skillnametemp", "skilldesctemp", "skilldesconeline", "skillname_text", "skilldesc_text"})
         EXPECT_EQ(Hud(empty), GameHarnessValue("")) << empty;
 }
 
@@ -196,7 +197,8 @@ TEST_F(ItemWindowStage, ThePickUpShowsTheCaptionAndTheFlashThenOpensTheWindowAnd
     EXPECT_EQ(harness.Call("variable_instance_get", {caption, "set_string"}), GameHarnessValue("itemget"));
     EXPECT_EQ(harness.Call("variable_instance_get", {caption, "anim_len"}), GameHarnessValue(15));
     EXPECT_EQ(harness.Call("variable_instance_get", {caption, "anim_speed"}), GameHarnessValue(1));
-    auto band = [&](int64_t frame) {
+    auto band = [&](int64_t frame)
+    {
         for (const GameHarnessCall& call : ItemWindowCallsIn("draw_rectangle", frame))
             if (call.args[0].real == xx && call.args[2].real == xx + 640 && call.args[1].real != yy)
                 return std::vector<double>{call.args[1].real, call.args[3].real};
@@ -250,7 +252,8 @@ TEST_F(ItemWindowStage, ThePickUpShowsTheCaptionAndTheFlashThenOpensTheWindowAnd
     EXPECT_EQ(Hud("skillname_text"), GameHarnessValue(ITEM_WINDOW_NAME));
     EXPECT_EQ(Hud("skilldesc_text"), GameHarnessValue(""));
     EXPECT_EQ(Hud("skilltext_number").real, ItemWindowKeyIndex("@19"));
-    EXPECT_EQ(Hud("skilldesconeline"), GameHarnessValue("Stand-in item 19 (en).*")) << "the longer line, with its *";
+    EXPECT_EQ(Hud("skilldesconeline"), GameHarnessValue("Stand-in item 19 (en).*"))
+        << "the longer line, with its *";
     ItemWindowRunTo(171);
     EXPECT_NE(Hud("skilldesc_text"), GameHarnessValue(ITEM_WINDOW_DESCRIPTION));
     ItemWindowRunTo(172);
@@ -269,7 +272,8 @@ TEST_F(ItemWindowStage, ThePickUpShowsTheCaptionAndTheFlashThenOpensTheWindowAnd
     const std::vector<GameHarnessCall> descriptions = ItemWindowDescriptions(harness.Frame());
     ASSERT_EQ(descriptions.size(), 1u);
     EXPECT_EQ(descriptions[0].args[2], GameHarnessValue(ITEM_WINDOW_DESCRIPTION));
-    EXPECT_EQ(names[0].args[0].real, std::floor(xx + 320 - ItemWindowTextWidth("font5x", ITEM_WINDOW_NAME) / 2));
+    EXPECT_EQ(names[0].args[0].real,
+              std::floor(xx + 320 - ItemWindowTextWidth("font5x", ITEM_WINDOW_NAME) / 2));
     EXPECT_EQ(descriptions[0].args[0].real,
               std::floor(xx + 320 - ItemWindowTextWidth("font0x", "Stand-in item 19 (en).*") / 2));
     EXPECT_EQ(harness.Get("input_task", "pause").real, 1) << "the game is held throughout";
@@ -332,9 +336,9 @@ TEST_F(ItemWindowStage, EachItemShowsItsIconAndItsKeysTexts)
         double item;
         double icon;
         const char* key;
-    } cases[] = {{1, 1, "@00"},  {20, 10, "@19"}, {45, 11, "@39"}, {60, 12, "@59"}, {70, 13, "@69"},
-                 {71, 13, "@70"}, {75, 13, "@70"}, {85, 19, "@84"}, {89, 24, "@88"}, {92, 21, "@91"},
-                 {95, 25, "@94"}};
+    } cases[] = {{1, 1, "@00"},   {20, 10, "@19"}, {45, 11, "@39"}, {60, 12, "@59"},
+                 {70, 13, "@69"}, {71, 13, "@70"}, {75, 13, "@70"}, {85, 19, "@84"},
+                 {89, 24, "@88"}, {92, 21, "@91"}, {95, 25, "@94"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.item);
@@ -441,13 +445,15 @@ TEST_F(ItemWindowStage, AClickActsAsTheConfirmButton)
 
 TEST_F(ItemWindowStage, TheSkipHintShowsRightAlignedWhileADialogueBoxIsOpen)
 {
-    auto hints = [&](int64_t frame) {
+    auto hints = [&](int64_t frame)
+    {
         std::vector<GameHarnessCall> found;
         for (const GameHarnessCall& call : ItemWindowCallsIn("draw_text", frame))
             if (call.args[2] == GameHarnessValue("SKIP = PAUSE BUTTON")) found.push_back(call);
         return found;
     };
-    auto lastAlignment = [&](int64_t frame) {
+    auto lastAlignment = [&](int64_t frame)
+    {
         const std::vector<GameHarnessCall> calls = ItemWindowCallsIn("draw_set_halign", frame);
         return calls.empty() ? -1.0 : calls.back().args[0].real;
     };

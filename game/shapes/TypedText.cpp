@@ -11,7 +11,8 @@ constexpr int LANGUAGE_ENGLISH = 1, LANGUAGE_FRENCH = 4, LANGUAGE_GERMAN = 5;
 GameValue Game_TypingRate()
 {
     const GameValue& language = Game_Global(VAR_language);
-    const bool fast = language == LANGUAGE_ENGLISH || language == LANGUAGE_FRENCH || language == LANGUAGE_GERMAN;
+    const bool fast =
+        language == LANGUAGE_ENGLISH || language == LANGUAGE_FRENCH || language == LANGUAGE_GERMAN;
     return fast ? TYPING_FAST : TYPING_SLOW;
 }
 
@@ -47,15 +48,17 @@ void Game_TypeNameThenDescription(CInstance* self, CInstance*, const GameValue& 
 void Game_ShowTypedNameAndDescription(CInstance* self, CInstance* other, const GameValue& name,
                                       const GameValue& description)
 {
-    Game_Var(self, VAR_skillname_text) = Game_TypedPart(self, other, name, Game_Var(self, VAR_skillname_count));
+    Game_Var(self, VAR_skillname_text) =
+        Game_TypedPart(self, other, name, Game_Var(self, VAR_skillname_count));
     Game_Var(self, VAR_skilldesc_text) =
         Game_TypedPart(self, other, description, Game_Var(self, VAR_skilldesc_count));
 }
 
 void Game_TypingSounds(CInstance* self, CInstance* other, int sound)
 {
-    for (const auto& [count, counter] :
-         {std::pair{VAR_skillname_count, VAR_skillname_sound}, std::pair{VAR_skilldesc_count, VAR_skilldesc_sound}})
-        if (Game_TypingSoundDue(Game_Var(self, count), Game_Var(self, counter)) && sound != GAME_TYPING_SILENT)
+    for (const auto& [count, counter] : {std::pair{VAR_skillname_count, VAR_skillname_sound},
+                                         std::pair{VAR_skilldesc_count, VAR_skilldesc_sound}})
+        if (Game_TypingSoundDue(Game_Var(self, count), Game_Var(self, counter)) &&
+            sound != GAME_TYPING_SILENT)
             Game_Sound(self, other, sound);
 }

@@ -80,8 +80,12 @@ void Gauge_ExperienceGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 // Sub-weapon window (gauge_subweapon.cpp): the count of the skill button.
 void Gauge_SubWeaponWindowStep(CInstance* self, CInstance* other);
 
-// Features that come later (gauge_later.cpp): empty until then.
+// Item-get window and the dialogue's skip hint (gauge_item_window.cpp).
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
+void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
+void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);
+
+// Features that come later (gauge_later.cpp): empty until then.
 void Gauge_GrazeLifetime(CInstance* self, CInstance* other);
 void Gauge_BossFillIn(CInstance* self, CInstance* other);
 void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);
@@ -91,6 +95,4 @@ void Gauge_GrazeCounter(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_BossGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);

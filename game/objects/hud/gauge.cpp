@@ -36,6 +36,11 @@ GameValue Experience(CInstance*, CInstance*)
     return Game_Global(VAR_experience);
 }
 
+GameValue EmptyText(CInstance*, CInstance*)
+{
+    return "";
+}
+
 // Every HUD variable in the order of the features that own them.
 constexpr GameStartValue GAUGE_START_VALUES[] = {
     // The frame.
@@ -70,10 +75,25 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_snail, 0},
     {VAR_snail_count, 0},
     {VAR_snail_count2, 0},
-    // The item-get window, as far as the player and the frame's dimming read it.
+    // The item-get window.
     {VAR_item_get, 0},
     {VAR_item_sirial, 0},
+    {VAR_item_get_count, 0},
     {VAR_blacksolid_item, 0},
+    {VAR_window_size, 0},
+    {VAR_item_vision_count, 0},
+    {VAR_item_close, 0},
+    {VAR_texton, 0},
+    {VAR_skilltext_number, 0},
+    {VAR_skillnametemp, 0, GameStartKind::Computed, EmptyText},
+    {VAR_skilldesctemp, 0, GameStartKind::Computed, EmptyText},
+    {VAR_skilldesconeline, 0, GameStartKind::Computed, EmptyText},
+    {VAR_skillname_text, 0, GameStartKind::Computed, EmptyText},
+    {VAR_skilldesc_text, 0, GameStartKind::Computed, EmptyText},
+    {VAR_skillname_count, 0},
+    {VAR_skilldesc_count, 0},
+    {VAR_skillname_sound, 0},
+    {VAR_skilldesc_sound, 0},
     // The level.
     {VAR_player_level, 0, GameStartKind::Computed, Gauge_StartLevel},
     {VAR_experience_temp, 0, GameStartKind::Computed, Experience},

@@ -26,8 +26,8 @@ class KeyedLinesShape : public TestGateRoom
 
 TEST_F(KeyedLinesShape, TheKeyLineIsTheFirstEqualLineAndTheLinesAfterItReadBounded)
 {
-    Game_Global(VAR_txt) = Game_Array(mover, mover, "first", "second", "@19", "Item 19", "Its description.", "@19",
-                                      "later", "@88");
+    Game_Global(VAR_txt) = Game_Array(mover, mover, "first", "second", "@19", "Item 19", "Its description.",
+                                      "@19", "later", "@88");
     EXPECT_EQ(Game_TextKeyLine(mover, mover, "@19").Real(), 2) << "the first of two";
     EXPECT_EQ(Game_TextKeyLine(mover, mover, "@70").Real(), -1);
     EXPECT_EQ(Game_TextKeyLine(mover, mover, "@88").Real(), 7) << "the last line";
@@ -36,10 +36,20 @@ TEST_F(KeyedLinesShape, TheKeyLineIsTheFirstEqualLineAndTheLinesAfterItReadBound
         GameValue index;
         const char* line;
     } cases[] = {
-        {3, "Item 19"},  {4, "Its description."}, {0, "first"},        {1, "second"}, // a missing key reads from the top
-        {7, "@88"},      {8, ""},                 {9, ""},             {-1, ""},      // past either end
-        {3.75, "Item 19"}, {7.5, "@88"},          {std::nan(""), ""},  {"3", ""},     // cut, or no number at all
-        {1e300, ""},     {-1e300, ""},
+        {3, "Item 19"},
+        {4, "Its description."},
+        {0, "first"},
+        {1, "second"}, // a missing key reads from the top
+        {7, "@88"},
+        {8, ""},
+        {9, ""},
+        {-1, ""}, // past either end
+        {3.75, "Item 19"},
+        {7.5, "@88"},
+        {std::nan(""), ""},
+        {"3", ""}, // cut, or no number at all
+        {1e300, ""},
+        {-1e300, ""},
     };
     for (const auto& c : cases)
     {

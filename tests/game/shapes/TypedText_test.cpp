@@ -26,7 +26,8 @@ class TypedTextShape : public TestGateRoom
     double TypedReal(GameVariable var) { return Game_Var(mover, var).Real(); }
     void TypedReset()
     {
-        for (GameVariable var : {VAR_skillname_count, VAR_skilldesc_count, VAR_skillname_sound, VAR_skilldesc_sound})
+        for (GameVariable var :
+             {VAR_skillname_count, VAR_skilldesc_count, VAR_skillname_sound, VAR_skilldesc_sound})
             Game_Var(mover, var) = 0;
     }
 };

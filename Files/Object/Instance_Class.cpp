@@ -209,7 +209,8 @@ void CInstance::AddBuiltinAccessors()
 {
     // Scripts that treat the instance as an object reach its built-in variables as accessor
     // properties; the global-scope ones belong to the global object instead. Its own
-    // properties are found as a plain object's are.
+    // properties are found as a plain object's are. The pairs are the ones every instance
+    // shares until a script could tell them apart (AccessorPair_Shared).
     getOwnPropertyHook = JS_DefaultGetOwnProperty;
     deletePropertyHook = JS_DefaultDelete;
     defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
@@ -217,7 +218,7 @@ void CInstance::AddBuiltinAccessors()
     {
         const BuiltinVariableEntry& entry = BuiltinVariables[slot];
         if (!entry.name || !entry.getter || GlobalVariableNames_Contains(entry.name)) continue;
-        AddObject(entry.name, AccessorPair_Create(entry.getter, entry.setter), 1);
+        AddObject(entry.name, AccessorPair_Shared(entry.getter, entry.setter), 1);
     }
 }
 
@@ -374,7 +375,12 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists)
     if (addToObjectLists && objectRec) objectRec->AddInstance(this);
     for (int32_t i = 0; i < INSTANCE_ALARM_COUNT; ++i)
         alarm[i] = source->alarm[i];
-    if (source->varMap) CopyPropertiesFrom(source);
+    if (source->varMap)
+    {
+        // The copy holds the very pairs the source holds, as with any property it copies.
+        AccessorPair_OwnShared(source, -1);
+        CopyPropertiesFrom(source);
+    }
     // Whether this record is held in the collision tree is its own, not the source's.
     instFlags = (source->instFlags & ~INSTANCE_FLAG_IN_TREE) | (instFlags & INSTANCE_FLAG_IN_TREE);
     if (source->pathState) CopyPathState(source->pathState);

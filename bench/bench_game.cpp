@@ -63,6 +63,10 @@
 // 19%, each the nineteen instance_exists calls through the built-in table and array reads
 // and then the tile), drawing (about 30%), the orbs' pick-up step and their making (about
 // 20%) and the collector (about 8%).
+// Since a new instance looks up once per built-in variable whether its name is a global
+// one (each instance compared the 87 names with the 127 of the global-scope list): the
+// start-up with its 400 enemies and one frame take 2.48 G instructions where they took
+// 2.78 G, the 59 frames after 1.758 G where they took 1.770 G (a frame makes few instances).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

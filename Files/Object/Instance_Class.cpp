@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Code/Code_GC.h"
@@ -205,6 +207,33 @@ CInstance::CInstance(float ax, float ay, int32_t anId, int32_t objectIndex, bool
     objectKind = OBJECT_KIND_INSTANCE;
 }
 
+namespace
+{
+// Whether a built-in variable is mirrored on instances (its name is not one of the global
+// scope's), by slot, with the name it was worked out for: the name list is searched once per
+// name rather than once per new instance.
+struct BuiltinMirror
+{
+    std::string name;
+    bool known = false;
+    bool mirrored = false;
+};
+std::vector<BuiltinMirror> s_builtinMirrors;
+
+bool MirroredOnInstances(int32_t slot, const char* name)
+{
+    if (slot >= static_cast<int32_t>(s_builtinMirrors.size())) s_builtinMirrors.resize(static_cast<size_t>(slot) + 1);
+    BuiltinMirror& mirror = s_builtinMirrors[static_cast<size_t>(slot)];
+    if (!mirror.known || mirror.name != name)
+    {
+        mirror.name = name;
+        mirror.known = true;
+        mirror.mirrored = !GlobalVariableNames_Contains(name);
+    }
+    return mirror.mirrored;
+}
+} // namespace
+
 void CInstance::AddBuiltinAccessors()
 {
     // Scripts that treat the instance as an object reach its built-in variables as accessor
@@ -217,7 +246,7 @@ void CInstance::AddBuiltinAccessors()
     for (int32_t slot = 0; slot < BuiltinVariableCount; ++slot)
     {
         const BuiltinVariableEntry& entry = BuiltinVariables[slot];
-        if (!entry.name || !entry.getter || GlobalVariableNames_Contains(entry.name)) continue;
+        if (!entry.name || !entry.getter || !MirroredOnInstances(slot, entry.name)) continue;
         AddObject(entry.name, AccessorPair_Shared(entry.getter, entry.setter), 1);
     }
 }

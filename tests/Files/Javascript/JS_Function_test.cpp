@@ -683,3 +683,38 @@ TEST_F(JSInstanceAccessors, TheCollectorKeepsAHandedOutFunctionWhileHeldAndFrees
     EXPECT_EQ(other->y, 5.0f);
     DsList_DestroySlot(list);
 }
+
+TEST_F(JSCallsPlain, AnInstanceMirrorsTheBuiltInVariablesTheTableHoldsWhenItIsMade)
+{
+    ASSERT_EQ(BuiltinVariableCount, 0); // the table is this test's alone
+    const bool savedGC = GC_Enabled;
+    GC_Enabled = true;
+    const auto getter = [](CInstance*, int32_t, ScriptValue* value)
+    {
+        ScriptValue_SetReal(value, 7);
+        return true;
+    };
+    // The same slot holds a global-scope name first, then a name of the instance's own.
+    const struct
+    {
+        const char* name;
+        bool mirrored;
+    } tables[] = {{"score", false}, {"t_own_variable", true}, {"score", false}};
+    for (const auto& table : tables)
+    {
+        Variable_BuiltIn_Add(table.name, getter, nullptr);
+        for (int made = 0; made < 2; ++made)
+        {
+            CInstance instance(0, 0, 100001, 0, false);
+            ScriptValue property;
+            JS_GetOwnProperty(&instance, &property, table.name);
+            EXPECT_EQ(JS_IsAccessorPair(&property), table.mirrored) << table.name << ", instance " << made;
+            ScriptValue out;
+            ScriptValue_SetUndefined(&out);
+            JS_GetPropertyValue(&instance, &out, table.name);
+            EXPECT_EQ(out.real, table.mirrored ? 7.0 : 0.0) << table.name;
+        }
+        Variable_FreeBuiltInTable();
+    }
+    GC_Enabled = savedGC;
+}

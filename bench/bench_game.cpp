@@ -51,6 +51,22 @@
 // (176,000 collector objects) where they end with some 80 orbs and 490 instances (93,000)
 // without it; how many orbs a run makes also varies from run to run with the enemies'
 // random start values.
+// Since the instances share one accessor pair per built-in variable (each instance made 87
+// pairs and their 87 native functions, 174 collector objects, which every young collection
+// marked and every sweep freed): a young collection takes 0.3 to 0.8 ms where it took 2 to
+// 6.6 ms (400 to 560 instances; 4,300 collector objects where there were 78,000 to 104,000),
+// and on a machine loaded past its cores (load 20 on 15) game_frame went 10.1-11.8 ms ->
+// 6.1-7.4 ms of CPU a frame alone (0.61-0.71 -> 0.37-0.44 of the period; both builds run in
+// turn, 3 times each); 59 frames after the first take 1.77 G instructions where they took
+// 1.90 G (the collector's time went mostly to cache misses, not instructions). The target
+// still misses. The frame now goes to the pacers' steps (about 30%: the solid tests some
+// 19%, each the nineteen instance_exists calls through the built-in table and array reads
+// and then the tile), drawing (about 30%), the orbs' pick-up step and their making (about
+// 20%) and the collector (about 8%).
+// Since a new instance looks up once per built-in variable whether its name is a global
+// one (each instance compared the 87 names with the 127 of the global-scope list): the
+// start-up with its 400 enemies and one frame take 2.48 G instructions where they took
+// 2.78 G, the 59 frames after 1.758 G where they took 1.770 G (a frame makes few instances).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -15,6 +15,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -802,6 +803,7 @@ void GC_FreeAllObjects()
             freedOne = true;
         }
     }
+    AccessorPair_FreeShared();
     GlobalObject = nullptr;
 }
 
@@ -822,6 +824,7 @@ void GC_ResetState()
 {
     WaitForThread();
     StopThread();
+    AccessorPair_FreeShared();
     CollectorThread& c = Collector();
     // The emptied shells are deleted rather than pooled: the pool may be gone already.
     while (TBObjectBase* shell = c.freedShells)

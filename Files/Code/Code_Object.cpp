@@ -7,6 +7,7 @@
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Platform/MemoryManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -203,6 +204,7 @@ void VariableCellPool::ResetCounters()
 
 void VariableCellPool::FreeAll()
 {
+    AccessorPair_FreeShared(); // the shared accessor pairs hold cells of these blocks
     for (CellBlock* block = s_cells.blocks; block;)
     {
         CellBlock* next = block->next;

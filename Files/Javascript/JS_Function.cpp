@@ -412,3 +412,84 @@ TBObjectBase* AccessorPair_Create(bool (*getter)(CInstance*, int32_t, ScriptValu
     native->nativeSetter = setter;
     return JS_NewAccessorPair(getter ? native : nullptr, setter ? native : nullptr);
 }
+
+namespace
+{
+struct SharedAccessorPair
+{
+    bool (*getter)(CInstance*, int32_t, ScriptValue*);
+    bool (*setter)(CInstance*, int32_t, const ScriptValue*);
+    TBObjectBase* pair;
+    TBObjectBase* native;
+};
+std::vector<SharedAccessorPair> s_sharedPairs;
+
+// Out of the collector's table and older than any collection descends into but the full
+// one: never freed by a sweep; what a script would store in it passes the write barrier as
+// into any old object.
+void MakeShared(TBObjectBase* object)
+{
+    GC_UnregisterObject(object);
+    object->gcGeneration = GC_GENERATION_COUNT - 1;
+}
+} // namespace
+
+TBObjectBase* AccessorPair_Shared(bool (*getter)(CInstance*, int32_t, ScriptValue*),
+                                  bool (*setter)(CInstance*, int32_t, const ScriptValue*))
+{
+    for (const SharedAccessorPair& shared : s_sharedPairs)
+        if (shared.getter == getter && shared.setter == setter) return shared.pair;
+    TBObjectBase* pair = AccessorPair_Create(getter, setter);
+    TBObjectBase* native = JS_InternalSlotObject(pair, getter ? JS_SLOT_GETTER : JS_SLOT_SETTER);
+    MakeShared(pair);
+    if (native) MakeShared(native);
+    s_sharedPairs.push_back(SharedAccessorPair{getter, setter, pair, native});
+    return pair;
+}
+
+namespace
+{
+const SharedAccessorPair* SharedEntry(const TBObjectBase* pair)
+{
+    if (!pair || pair->objectKind != OBJECT_KIND_ACCESSOR || pair->gcSlot >= 0) return nullptr;
+    for (const SharedAccessorPair& shared : s_sharedPairs)
+        if (shared.pair == pair) return &shared;
+    return nullptr;
+}
+} // namespace
+
+bool AccessorPair_IsShared(const TBObjectBase* pair)
+{
+    return SharedEntry(pair) != nullptr;
+}
+
+TBObjectBase* AccessorPair_OwnShared(TBObjectBase* holder, int32_t key)
+{
+    if (!holder || !holder->varMap || s_sharedPairs.empty()) return nullptr;
+    TBObjectBase* owned = nullptr;
+    VariableMap& map = *holder->varMap;
+    for (int32_t i = 0; i < map.capacity; ++i)
+    {
+        VariableMap::Entry& e = map.entries[i];
+        if (e.hash == 0 || (key >= 0 && e.key != key)) continue;
+        ScriptValue* cell = e.value;
+        if (!cell->Is(ValueKind::Object)) continue;
+        const SharedAccessorPair* shared = SharedEntry(cell->obj);
+        if (!shared) continue;
+        cell->obj = AccessorPair_Create(shared->getter, shared->setter);
+        GC_WriteBarrier(holder, cell->obj);
+        owned = cell->obj;
+    }
+    return owned;
+}
+
+void AccessorPair_FreeShared()
+{
+    for (const SharedAccessorPair& shared : s_sharedPairs)
+    {
+        delete shared.native;
+        delete shared.pair;
+    }
+    s_sharedPairs.clear();
+    s_sharedPairs.shrink_to_fit();
+}

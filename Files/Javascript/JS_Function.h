@@ -28,6 +28,24 @@ void JS_Arguments_Put(TBObjectBase* object, const ScriptValue* value, const char
 TBObjectBase* AccessorPair_Create(bool (*getter)(CInstance*, int32_t, ScriptValue*),
                                   bool (*setter)(CInstance*, int32_t, const ScriptValue*));
 
+// The accessor pairs that new instances hold for their built-in variables: one pair per
+// getter and setter, shared by every instance until a script could tell pairs apart. Such a
+// pair and its native function are no collector objects: they sit outside the object table
+// in the oldest generation, so marking an instance passes over them and a new instance makes
+// no objects for its built-in variables. A script reaches a pair's function only through a
+// property descriptor, and an instance is copied with its pairs: there the holder first takes
+// a pair of its own (AccessorPair_OwnShared), made as AccessorPair_Create makes one.
+TBObjectBase* AccessorPair_Shared(bool (*getter)(CInstance*, int32_t, ScriptValue*),
+                                  bool (*setter)(CInstance*, int32_t, const ScriptValue*));
+bool AccessorPair_IsShared(const TBObjectBase* pair);
+// Replaces every shared pair in the object's variables by a pair of its own (same property
+// flags); with a key of 0 or more, only the variable of that key. The pair now held at the
+// key, or null when it holds no shared pair.
+TBObjectBase* AccessorPair_OwnShared(TBObjectBase* holder, int32_t key);
+// Frees the shared pairs, with the collector's other objects and before the variable cells
+// go: an instance that still holds one is no longer marked or read through it.
+void AccessorPair_FreeShared();
+
 // The map key under which a call's locals object holds its arguments object (the id the
 // loader gives the name "arguments").
 constexpr int32_t JS_ARGUMENTS_VARIABLE = 10000000;

@@ -185,6 +185,9 @@ void F_Object_getOwnPropertyDescriptor(ScriptValue* result, CInstance*, CInstanc
     }
     ScriptValue own;
     JS_GetOwnProperty(object, &own, name.c_str());
+    // The descriptor hands out the pair's function: the object first takes a pair of its own.
+    if (own.Is(ValueKind::Object) && AccessorPair_IsShared(own.obj))
+        if (TBObjectBase* pair = AccessorPair_OwnShared(object, JS_FindNameId(object, name.c_str()))) own.obj = pair;
     ScriptValue_Release(result);
     JS_FromPropertyDescriptor(result, &own);
 }

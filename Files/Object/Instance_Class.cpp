@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Code/Code_GC.h"
@@ -205,19 +207,47 @@ CInstance::CInstance(float ax, float ay, int32_t anId, int32_t objectIndex, bool
     objectKind = OBJECT_KIND_INSTANCE;
 }
 
+namespace
+{
+// Whether a built-in variable is mirrored on instances (its name is not one of the global
+// scope's), by slot, with the name it was worked out for: the name list is searched once per
+// name rather than once per new instance.
+struct BuiltinMirror
+{
+    std::string name;
+    bool known = false;
+    bool mirrored = false;
+};
+std::vector<BuiltinMirror> s_builtinMirrors;
+
+bool MirroredOnInstances(int32_t slot, const char* name)
+{
+    if (slot >= static_cast<int32_t>(s_builtinMirrors.size())) s_builtinMirrors.resize(static_cast<size_t>(slot) + 1);
+    BuiltinMirror& mirror = s_builtinMirrors[static_cast<size_t>(slot)];
+    if (!mirror.known || mirror.name != name)
+    {
+        mirror.name = name;
+        mirror.known = true;
+        mirror.mirrored = !GlobalVariableNames_Contains(name);
+    }
+    return mirror.mirrored;
+}
+} // namespace
+
 void CInstance::AddBuiltinAccessors()
 {
     // Scripts that treat the instance as an object reach its built-in variables as accessor
     // properties; the global-scope ones belong to the global object instead. Its own
-    // properties are found as a plain object's are.
+    // properties are found as a plain object's are. The pairs are the ones every instance
+    // shares until a script could tell them apart (AccessorPair_Shared).
     getOwnPropertyHook = JS_DefaultGetOwnProperty;
     deletePropertyHook = JS_DefaultDelete;
     defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
     for (int32_t slot = 0; slot < BuiltinVariableCount; ++slot)
     {
         const BuiltinVariableEntry& entry = BuiltinVariables[slot];
-        if (!entry.name || !entry.getter || GlobalVariableNames_Contains(entry.name)) continue;
-        AddObject(entry.name, AccessorPair_Create(entry.getter, entry.setter), 1);
+        if (!entry.name || !entry.getter || !MirroredOnInstances(slot, entry.name)) continue;
+        AddObject(entry.name, AccessorPair_Shared(entry.getter, entry.setter), 1);
     }
 }
 
@@ -374,7 +404,12 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists)
     if (addToObjectLists && objectRec) objectRec->AddInstance(this);
     for (int32_t i = 0; i < INSTANCE_ALARM_COUNT; ++i)
         alarm[i] = source->alarm[i];
-    if (source->varMap) CopyPropertiesFrom(source);
+    if (source->varMap)
+    {
+        // The copy holds the very pairs the source holds, as with any property it copies.
+        AccessorPair_OwnShared(source, -1);
+        CopyPropertiesFrom(source);
+    }
     // Whether this record is held in the collision tree is its own, not the source's.
     instFlags = (source->instFlags & ~INSTANCE_FLAG_IN_TREE) | (instFlags & INSTANCE_FLAG_IN_TREE);
     if (source->pathState) CopyPathState(source->pathState);

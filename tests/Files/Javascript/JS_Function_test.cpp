@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Javascript/Javascript_Function.h"
@@ -28,6 +30,9 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
+#include "tests/support/TestStandardObjects.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
 
 using testbuiltins::CallBuiltin;
 
@@ -530,4 +535,186 @@ TEST(JSCallsProfiled, AScriptCallOpensAndClosesItsCodeRegion)
     EXPECT_GT(stepCalls, 0.0);
     EXPECT_EQ(ProfiledCallsPerFrame(lines.at("profiled_callee")), stepCalls) << lines.at("profiled_callee");
     EXPECT_EQ(ProfiledCallsPerFrame(lines.at("[HandleStep]")), 3 * stepCalls) << lines.at("[HandleStep]");
+}
+
+// Instances' built-in variable accessors with the object runtime loaded: every instance
+// reads and writes its own record through them, a descriptor hands out a function of that
+// instance alone, a copy holds the very pairs of its source, and the collector keeps what
+// a script holds and frees the rest.
+class JSInstanceAccessors : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        StandardObjectsTest::SetUp();
+        ASSERT_TRUE(GC_Enabled);
+        ownsBuiltins = BuiltinVariableCount == 0;
+        if (ownsBuiltins) Variable_BuiltIn_Init();
+    }
+    void TearDown() override
+    {
+        for (CInstance* instance : made)
+        {
+            if (instance->inList) InstanceList::Remove(instance->inList, instance);
+            delete instance;
+        }
+        made.clear();
+        StandardObjectsTest::TearDown();
+        if (ownsBuiltins) Variable_FreeBuiltInTable();
+    }
+    // A room instance at (x, 0): a root of every collection.
+    CInstance* MakeInstance(float x)
+    {
+        made.push_back(new CInstance(x, 0, 100001 + static_cast<int32_t>(made.size()), 0, false));
+        InstanceList::InsertByDepth(&RoomInstanceList, made.back());
+        return made.back();
+    }
+    void Forget(CInstance* instance)
+    {
+        InstanceList::Remove(instance->inList, instance);
+        delete instance;
+        made.erase(std::find(made.begin(), made.end(), instance));
+    }
+    // Object.getOwnPropertyDescriptor (instance, name).get
+    ScriptValue GetterOf(CInstance* instance, const char* name)
+    {
+        const ScriptValue descriptor =
+            Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {ObjectValue(instance), Text(name)});
+        return Get(descriptor, "get");
+    }
+    static ScriptValue PairOf(CInstance* instance, const char* name)
+    {
+        ScriptValue property;
+        JS_GetOwnProperty(instance, &property, name);
+        return property;
+    }
+    static double Read(CInstance* instance, const char* name)
+    {
+        ScriptValue out;
+        ScriptValue_SetUndefined(&out);
+        JS_GetPropertyValue(instance, &out, name);
+        return out.real;
+    }
+    static bool InTable(const TBObjectBase* object, int32_t slot) { return GC_ObjectAt(slot) == object; }
+
+    bool ownsBuiltins = false;
+    std::vector<CInstance*> made;
+    int32_t tick = 0;
+};
+
+TEST_F(JSInstanceAccessors, EachInstanceReadsAndWritesItsOwnVariablesAndHandsOutItsOwnFunctions)
+{
+    const int32_t objectsBefore = GC_SlotTable.count;
+    CInstance* a = MakeInstance(12);
+    CInstance* b = MakeInstance(30);
+    // The instances themselves are the only collector objects they add.
+    EXPECT_EQ(GC_SlotTable.count, objectsBefore + 2);
+    const ScriptValue pairA = PairOf(a, "x");
+    ASSERT_TRUE(JS_IsAccessorPair(&pairA));
+    EXPECT_EQ(pairA.flags, JS_PROP_ENUMERABLE);
+    EXPECT_EQ(Read(a, "x"), 12.0);
+    EXPECT_EQ(Read(b, "x"), 30.0);
+    ScriptValue five = Real(5);
+    JS_Put(b, &five, "x", false);
+    EXPECT_EQ(b->x, 5.0f);
+    EXPECT_EQ(a->x, 12.0f);
+
+    const ScriptValue getterA = GetterOf(a, "x");
+    const ScriptValue getterB = GetterOf(b, "x");
+    ASSERT_TRUE(JS_IsCallable(&getterA));
+    ASSERT_TRUE(JS_IsCallable(&getterB));
+    EXPECT_NE(getterA.obj, getterB.obj);
+    EXPECT_EQ(GetterOf(a, "x").obj, getterA.obj); // the same function each time
+    EXPECT_EQ(Get(Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {ObjectValue(a), Text("x")}), "set").obj,
+              getterA.obj); // one native function serves both halves
+    EXPECT_NE(GetterOf(a, "y").obj, getterA.obj);
+    // The descriptor left the property as it was.
+    EXPECT_EQ(PairOf(a, "x").flags, JS_PROP_ENUMERABLE);
+    EXPECT_EQ(Read(a, "x"), 12.0);
+    JS_Put(a, &five, "x", false);
+    EXPECT_EQ(a->x, 5.0f);
+    EXPECT_EQ(b->x, 5.0f);
+}
+
+TEST_F(JSInstanceAccessors, ACopyHoldsTheVeryPairsOfItsSource)
+{
+    CInstance* source = MakeInstance(12);
+    const ScriptValue handedOut = GetterOf(source, "x");
+    CInstance* copy = MakeInstance(0);
+    copy->CopyFrom(source, false);
+    copy->x = 40;
+    for (const char* name : {"x", "y", "image_alpha"})
+        EXPECT_EQ(PairOf(copy, name).obj, PairOf(source, name).obj) << name;
+    EXPECT_EQ(GetterOf(copy, "x").obj, handedOut.obj);
+    EXPECT_EQ(GetterOf(copy, "y").obj, GetterOf(source, "y").obj);
+    EXPECT_EQ(Read(copy, "x"), 40.0);
+    EXPECT_EQ(Read(source, "x"), 12.0);
+}
+
+TEST_F(JSInstanceAccessors, TheCollectorKeepsAHandedOutFunctionWhileHeldAndFreesItAfter)
+{
+    CInstance* holder = MakeInstance(12);
+    CInstance* other = MakeInstance(30);
+    const ScriptValue getter = GetterOf(holder, "x");
+    TBObjectBase* pair = PairOf(holder, "x").obj;
+    TBObjectBase* function = getter.obj;
+    const int32_t pairSlot = pair->gcSlot, functionSlot = function->gcSlot;
+    ASSERT_GE(pairSlot, 0);
+    ASSERT_GE(functionSlot, 0);
+    GC_Collect(0, tick++, true);
+    EXPECT_TRUE(InTable(pair, pairSlot)); // reached through the instance
+    EXPECT_TRUE(InTable(function, functionSlot));
+
+    // The instance goes; a list still holds the function, not the pair.
+    const int32_t list = DsList_Create();
+    DsList_Get(list)->Add(&getter);
+    Forget(holder);
+    GC_Collect(0, tick++, true);
+    EXPECT_FALSE(InTable(pair, pairSlot));
+    EXPECT_TRUE(InTable(function, functionSlot));
+    DsList_Get(list)->Clear();
+    GC_Collect(0, tick++, true);
+    EXPECT_FALSE(InTable(function, functionSlot));
+    // The other instance's accessors went through every collection untouched.
+    EXPECT_EQ(Read(other, "x"), 30.0);
+    EXPECT_EQ(Read(other, "image_xscale"), 1.0);
+    ScriptValue five = Real(5);
+    JS_Put(other, &five, "y", false);
+    EXPECT_EQ(other->y, 5.0f);
+    DsList_DestroySlot(list);
+}
+
+TEST_F(JSCallsPlain, AnInstanceMirrorsTheBuiltInVariablesTheTableHoldsWhenItIsMade)
+{
+    ASSERT_EQ(BuiltinVariableCount, 0); // the table is this test's alone
+    const bool savedGC = GC_Enabled;
+    GC_Enabled = true;
+    const auto getter = [](CInstance*, int32_t, ScriptValue* value)
+    {
+        ScriptValue_SetReal(value, 7);
+        return true;
+    };
+    // The same slot holds a global-scope name first, then a name of the instance's own.
+    const struct
+    {
+        const char* name;
+        bool mirrored;
+    } tables[] = {{"score", false}, {"t_own_variable", true}, {"score", false}};
+    for (const auto& table : tables)
+    {
+        Variable_BuiltIn_Add(table.name, getter, nullptr);
+        for (int made = 0; made < 2; ++made)
+        {
+            CInstance instance(0, 0, 100001, 0, false);
+            ScriptValue property;
+            JS_GetOwnProperty(&instance, &property, table.name);
+            EXPECT_EQ(JS_IsAccessorPair(&property), table.mirrored) << table.name << ", instance " << made;
+            ScriptValue out;
+            ScriptValue_SetUndefined(&out);
+            JS_GetPropertyValue(&instance, &out, table.name);
+            EXPECT_EQ(out.real, table.mirrored ? 7.0 : 0.0) << table.name;
+        }
+        Variable_FreeBuiltInTable();
+    }
+    GC_Enabled = savedGC;
 }

@@ -37,6 +37,10 @@ inline constexpr InputTaskPadSlot INPUT_TASK_PADS[INPUT_TASK_PAD_COUNT] = {
     {"b06", 32770, 32769}, {"b07", -1, 32773},    {"b08", -1, 32774},
 };
 
+// The rows of the key-name table (`keyname`): keys shown by their name rather than by the
+// character they type.
+constexpr int INPUT_TASK_KEY_NAME_ROWS = 36;
+
 // Writes the live bindings (`button`, `key`, `keychar`) into section "keyconfig" of the open
 // ini file: the nine pad entries, the thirteen key codes, then the thirteen key texts.
 void InputTask_WriteKeyConfig(CInstance* self, CInstance* other);

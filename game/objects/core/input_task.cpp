@@ -38,7 +38,7 @@ struct InputTaskKeyName
     const char* chinese;
 };
 // The keys shown by name rather than by their character, in row order.
-constexpr InputTaskKeyName INPUT_TASK_KEY_NAMES[36] = {
+constexpr InputTaskKeyName INPUT_TASK_KEY_NAMES[INPUT_TASK_KEY_NAME_ROWS] = {
     {112, "F1", "F1"},
     {113, "F2", "F2"},
     {114, "F3", "F3"},
@@ -193,7 +193,7 @@ void InputTaskNames(CInstance* self, CInstance* other)
     const bool chinese = Game_Global(VAR_steam_china).Bool();
     GameValue& names = Game_Var(self, VAR_keyname);
     names = Game_Array(self, other);
-    for (int32_t row = 0; row < 36; ++row)
+    for (int32_t row = 0; row < INPUT_TASK_KEY_NAME_ROWS; ++row)
     {
         const InputTaskKeyName& name = INPUT_TASK_KEY_NAMES[row];
         Game_SetElement(names, Game_Index(row, 0), name.code);

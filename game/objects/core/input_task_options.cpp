@@ -85,13 +85,14 @@ void InputOptions_DefaultLayout(CInstance* self, CInstance* other)
 {
     const InputOptionsChords chords = InputOptions_Chords(self, other);
     GameValue& state = Game_Var(self, VAR_default_on);
-    if (state == DEFAULTS_IDLE && (Game_Call(self, other, FN_keyboard_check_pressed, VK_F2).Bool() || chords.defaults))
+    if (state == DEFAULTS_IDLE &&
+        (Game_Call(self, other, FN_keyboard_check_pressed, VK_F2).Bool() || chords.defaults))
     {
         state = DEFAULTS_LOADED;
         InputOptions_LoadDefaults(self);
     }
-    if (state == DEFAULTS_LOADED && !Game_Call(self, other, FN_keyboard_check, VK_F2).Bool() && !chords.defaults &&
-        !chords.confirm)
+    if (state == DEFAULTS_LOADED && !Game_Call(self, other, FN_keyboard_check, VK_F2).Bool() &&
+        !chords.defaults && !chords.confirm)
         state = DEFAULTS_RELEASED;
     if (state == DEFAULTS_RELEASED &&
         (Game_Call(self, other, FN_keyboard_check_pressed, VK_F2).Bool() || chords.confirm))
@@ -118,8 +119,8 @@ void InputTask_OptionsScreen(CInstance* self, CInstance* other)
     // Capture starts only in a step in which no action is held, so that the button that chose
     // the row is not taken as the new binding.
     if (Game_Call(self, other, FN_instance_number, Game_Object(OBJ_config_c)) > 0 &&
-        Game_FirstVarOr(OBJ_config_c, VAR_changebutton, 0).Bool() && !Game_Var(self, VAR_change_set_mode).Bool() &&
-        Game_Var(self, VAR_press_any_button) == 0)
+        Game_FirstVarOr(OBJ_config_c, VAR_changebutton, 0).Bool() &&
+        !Game_Var(self, VAR_change_set_mode).Bool() && Game_Var(self, VAR_press_any_button) == 0)
         Game_Var(self, VAR_change_set_mode) = 1;
 
     if (Game_Var(self, VAR_configcount) == 1) InputOptions_Open(self, other);

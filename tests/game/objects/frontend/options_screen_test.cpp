@@ -1,11 +1,16 @@
 // The options screen opened from the title menu (and, as the pause screen opens it, over a
-// stage room), keys through the window's intake: the panel and the cursor made once at the
-// view, the working copy of the bindings, the gameplay set held at 0 while the screen is open.
+// stage room), keys and pads through the window's intake: the panel and the cursor made once
+// at the view, the working copy of the bindings, the gameplay set held at 0 while the screen
+// is open, bindings taken from keys and pads, the cursor's rows and sounds, leaving with and
+// without saving (and the saved binding read again after a restart), the default layout, the
+// console's option rows and chords, and labels and rows that the file or the slots cannot take.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "host/input/input.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrontEnd.h"
 
@@ -44,6 +49,68 @@ class OptionsScreen : public TestFrontEnd
         return harness.Call("instance_number", {harness.ObjectIndex(object)}).real;
     }
     std::string OptionsConfigIni() { return TempFolder::Read(harness.SaveArea() + "config.ini"); }
+    double Cursor(const char* variable) { return Real("config_c", variable); }
+    double Input(const char* variable) { return Real("input_task", variable); }
+
+    // A key tapped, then the step after it: the cursor has taken it whichever of its step and
+    // the input object's runs first.
+    void OptionsTap(int32_t key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            Tap(key);
+            Step();
+        }
+    }
+    // "done" on the cursor's row, let go, and the steps until capture is armed.
+    void OptionsStartChange()
+    {
+        OptionsTap(KEY_DONE);
+        ASSERT_EQ(Cursor("changebutton"), 1);
+        ASSERT_TRUE(harness.RunUntil([&] { return Input("change_set_mode") == 1; }, 3, "capture armed"));
+    }
+    // The key typed (down, its character, up) and the steps until the input object took it.
+    void OptionsType(int32_t key, uint32_t character)
+    {
+        harness.TypeKey(key, character, harness.Frame() + 1);
+        Step(2);
+    }
+    // The pad buttons held for `frames`, then released, the step after the release run.
+    void OptionsPad(int32_t pad, uint16_t buttons, int64_t frames = 1)
+    {
+        harness.PressPadButton(pad, buttons, harness.Frame() + 1, frames);
+        Step(frames + 1);
+    }
+    // The menu sounds played since the calls were last cleared, in order.
+    std::vector<double> OptionsSounds()
+    {
+        std::vector<double> sounds;
+        for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
+        {
+            const double sound = call.args.at(0).real;
+            // The menu's own sounds (the title's caption flips its letters audibly meanwhile).
+            if (sound == 116 || sound == 112 || sound == 73) sounds.push_back(sound);
+        }
+        return sounds;
+    }
+    // The number of entries written into section "keyconfig" since the calls were cleared.
+    size_t OptionsKeyconfigWrites()
+    {
+        size_t n = 0;
+        for (const char* builtin : {"ini_write_real", "ini_write_string"})
+            for (const GameHarnessCall& call : harness.Calls(builtin))
+                n += call.args.at(0) == GameHarnessValue("keyconfig");
+        return n;
+    }
+    // The file's text with the entry's line holding a new value.
+    static std::string OptionsWithEntry(std::string ini, const std::string& key, const std::string& value)
+    {
+        const size_t at = ini.find("\n" + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        if (at == std::string::npos) return ini;
+        const size_t end = ini.find('\r', at + 1);
+        return ini.replace(at + 1, end - at - 1, key + "=\"" + value + "\"");
+    }
 };
 } // namespace
 
@@ -113,5 +180,211 @@ TEST_F(OptionsScreen, WhileOpenTheGameplaySetIsHeldAtZeroAndTheSystemSetFollowsT
     Step(2);
     EXPECT_EQ(Real("input_task", "button01"), 1);
     EXPECT_EQ(Real("input_task", "button01_count"), 2);
+}
+TEST_F(OptionsScreen, CaptureArmsOnlyOnceEveryActionIsReleasedAndTakesTheKeyOrItsName)
+{
+    BootFrontEnd();
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    OptionsTap(KEY_DOWN, 5);
+    ASSERT_EQ(Cursor("config_V"), 5);
+    // "done" held: the row waits, but nothing is taken while anything is held.
+    harness.PressKey(KEY_DONE, harness.Frame() + 1, 6);
+    Step(4);
+    EXPECT_EQ(Cursor("changebutton"), 1);
+    EXPECT_EQ(Input("change_set_mode"), 0);
+    Step(3);
+    EXPECT_EQ(Input("change_set_mode"), 1);
+    EXPECT_EQ(OptionsElement(VAR_temp_key, 5), GameValue(88));
+
+    struct Case
+    {
+        int32_t key;
+        uint32_t character;
+        int rows; // moved down before the change
+        int32_t slot;
+        const char* label;
+    };
+    const Case cases[] = {
+        {67, 'c', 0, 5, "c"},        // a letter: the character it typed
+        {27, 27, 3, 8, "Esc"},       // Escape, the name table's last row
+        {38, 0, 1, 9, "Up"},         // the up arrow types nothing: its name (and moves the cursor up)
+        {8, 8, 2, 10, "Back Space"}, // a name of any length is kept whole
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("key " + std::to_string(c.key));
+        const GameValue live = OptionsElement(VAR_key, c.slot);
+        if (c.rows > 0)
+        {
+            OptionsTap(KEY_DOWN, c.rows);
+            ASSERT_EQ(Cursor("config_V"), c.slot);
+            OptionsStartChange();
+        }
+        if (c.character)
+            OptionsType(c.key, c.character);
+        else
+        {
+            Tap(c.key);
+            Step();
+        }
+        EXPECT_EQ(Input("change_set_mode"), 0);
+        EXPECT_EQ(Cursor("changebutton"), 0);
+        EXPECT_EQ(OptionsElement(VAR_temp_key, c.slot), GameValue(c.key));
+        EXPECT_EQ(OptionsElement(VAR_temp_keychar, c.slot), GameValue(c.label));
+        // The live bindings wait for a save.
+        EXPECT_EQ(OptionsElement(VAR_key, c.slot), live);
+    }
+    EXPECT_EQ(Cursor("config_V"), 10);
+}
+
+TEST_F(OptionsScreen, APadButtonOnABindingRowIsTakenByItsNameAndOffTheConsoleTheOptionRowsOnlyEndTheWait)
+{
+    const int32_t pad = harness.PlugPad();
+    BootFrontEnd();
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    OptionsTap(KEY_DOWN, 5);
+    // gp_face2 on row 5 ("jump"): pad slot 1.
+    OptionsStartChange();
+    OptionsPad(pad, hostinput::PAD_B);
+    EXPECT_EQ(OptionsElement(VAR_temp_button, 1), GameValue(32770));
+    EXPECT_EQ(Input("change_set_mode"), 0);
+    EXPECT_EQ(Cursor("config_out"), 0); // released: the guard let go again
+    // Two named buttons at once: the later one in the named list.
+    OptionsStartChange();
+    harness.PressPadButton(pad, hostinput::PAD_A | hostinput::PAD_X, harness.Frame() + 1, 2);
+    Step();
+    EXPECT_EQ(Cursor("config_out"), 1);
+    EXPECT_EQ(OptionsElement(VAR_temp_button, 1), GameValue(32771));
+    // While it is held no new change starts.
+    Tap(KEY_DONE);
+    EXPECT_EQ(Cursor("changebutton"), 0);
+    Step(2);
+    EXPECT_EQ(Cursor("config_out"), 0);
+
+    // On row 1, away from the console: the wait ends, nothing is taken.
+    OptionsTap(KEY_UP, 4);
+    ASSERT_EQ(Cursor("config_V"), 1);
+    OptionsStartChange();
+    harness.PressPadButton(pad, hostinput::PAD_B, harness.Frame() + 1);
+    Step();
+    EXPECT_EQ(Input("change_set_mode"), 0);
+    EXPECT_EQ(Cursor("changebutton"), 0);
+    EXPECT_EQ(Cursor("config_out"), 0);
+    EXPECT_EQ(OptionsElement(VAR_temp_key, 1), GameValue(40));
+}
+
+TEST_F(OptionsScreen, TheCursorWrapsItsRowsAndColumnsStandsOverThePanelAndPlaysItsSounds)
+{
+    BootFrontEnd("game", {"audio_play_sound"});
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    harness.ClearCalls();
+    auto at = [&](double x, double y, double sprite)
+    {
+        EXPECT_EQ(Cursor("x"), x);
+        EXPECT_EQ(Cursor("y"), y);
+        EXPECT_EQ(Cursor("sprite_index"), sprite);
+    };
+    at(320, 52, 691);
+    OptionsTap(KEY_UP);
+    EXPECT_EQ(Cursor("config_V"), 13);
+    at(320 + 57, 180 + 157, 692);
+    OptionsTap(KEY_RIGHT);
+    EXPECT_EQ(Cursor("config_H"), 1);
+    at(320 + 57 + 129, 180 + 157, 694);
+    OptionsTap(KEY_RIGHT);
+    EXPECT_EQ(Cursor("config_H"), 0);
+    OptionsTap(KEY_LEFT);
+    EXPECT_EQ(Cursor("config_H"), 1);
+    OptionsTap(KEY_DOWN);
+    EXPECT_EQ(Cursor("config_V"), 0);
+    // Left and right leave the column alone off the last row.
+    OptionsTap(KEY_LEFT);
+    EXPECT_EQ(Cursor("config_H"), 1);
+    OptionsTap(KEY_DOWN, 3);
+    EXPECT_EQ(Cursor("config_V"), 3); // an ordinary row away from the console
+    at(320, 180 - 128 + 22 * 3, 691);
+    EXPECT_EQ(OptionsSounds(), (std::vector<double>{116, 116, 116, 116, 116}));
+
+    // A change blinks the cursor and, while it waits, holds it on its row ("done" held keeps
+    // the capture from taking the arrows).
+    harness.ClearCalls();
+    harness.PressKey(KEY_DONE, harness.Frame() + 1, 8);
+    Step(2);
+    EXPECT_EQ(OptionsSounds(), (std::vector<double>{112}));
+    EXPECT_EQ(Cursor("changebutton"), 1);
+    for (int n = 2; n <= 4; ++n)
+    {
+        // The n-th step of the change.
+        EXPECT_NEAR(Cursor("config_alpha"), 0.2 * n, 1e-9);
+        EXPECT_NEAR(Cursor("image_alpha"), 0.5 + 0.5 * std::sin(0.2 * n), 1e-6);
+        Step();
+    }
+    OptionsTap(KEY_DOWN);
+    OptionsTap(KEY_UP);
+    EXPECT_EQ(Cursor("config_V"), 3);
+    EXPECT_EQ(OptionsElement(VAR_temp_key, 3), GameValue(37));
+    // Let go of "done", the row takes the next key.
+    EXPECT_EQ(Input("change_set_mode"), 1);
+}
+
+TEST_F(OptionsScreen, LeavingWithoutSavingInTheTitleRoomTellsTheTitleAndDropsTheWorkingCopy)
+{
+    BootFrontEnd("game", {"audio_play_sound"});
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    const std::string ini = OptionsConfigIni();
+    OptionsTap(KEY_DOWN, 5);
+    OptionsStartChange();
+    OptionsType(67, 'c');
+    ASSERT_EQ(OptionsElement(VAR_temp_key, 5), GameValue(67));
+    OptionsTap(KEY_UP, 6); // row 13, column 0
+    ASSERT_EQ(Cursor("config_V"), 13);
+    harness.ClearCalls();
+    Tap(KEY_DONE);
+    EXPECT_EQ(OptionsCount("config_c"), 0);
+    EXPECT_EQ(Real("title_c", "back"), 1);
+    EXPECT_EQ(OptionsSounds(), (std::vector<double>{73}));
+    Step(2);
+    EXPECT_EQ(Input("save_layout"), 0);
+    EXPECT_EQ(OptionsElement(VAR_key, 5), GameValue(88));
+    EXPECT_EQ(OptionsConfigIni(), ini);
+    // The title fades back and closes the screen: the panel goes, and a new opening shows the
+    // old binding.
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.GetGlobal("config") == GameHarnessValue(0); }, 60,
+                                 "the title closing the screen"));
+    Step();
+    EXPECT_EQ(OptionsCount("config_system"), 0);
+    EXPECT_EQ(Input("configcount"), 0);
+}
+
+TEST_F(OptionsScreen, LeavingOverAStageRoomTellsThePauseScreenAndTheRoomsFade)
+{
+    BootFrontEnd("game", {"audio_play_sound"});
+    EnterRoom(ROOM_STAGE01);
+    Step(2);
+    harness.SetGlobal("config", 1);
+    Step(2);
+    ASSERT_EQ(OptionsCount("config_c"), 1);
+    OptionsTap(KEY_UP);
+    OptionsTap(KEY_RIGHT);
+    ASSERT_EQ(Cursor("config_H"), 1);
+    harness.ClearCalls();
+    Tap(KEY_DONE);
+    EXPECT_EQ(OptionsCount("config_c"), 0);
+    EXPECT_EQ(Real("scroll", "config_back"), 1);
+    EXPECT_EQ(Real("stage_task", "blackfade"), 1);
+    EXPECT_EQ(OptionsSounds(), (std::vector<double>{112}));
+    // The panel never outlives its room.
+    ASSERT_TRUE(harness.GotoRoom(ROOM_TITLE));
+    ASSERT_TRUE(harness.RunUntilRoom(ROOM_TITLE, 3));
+    Step();
+    EXPECT_EQ(OptionsCount("config_system"), 0);
 }
 #endif

@@ -6,7 +6,10 @@
 // console's option rows and chords, and labels and rows that the file or the slots cannot take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,14 +105,24 @@ class OptionsScreen : public TestFrontEnd
                 n += call.args.at(0) == GameHarnessValue("keyconfig");
         return n;
     }
-    // The file's text with the entry's line holding a new value.
-    static std::string OptionsWithEntry(std::string ini, const std::string& key, const std::string& value)
+    // config.ini's entries, "section/key" to the text between the value's quotes (the order
+    // of sections and keys in the file is the ini service's).
+    std::map<std::string, std::string> OptionsIni()
     {
-        const size_t at = ini.find("\n" + key + "=");
-        EXPECT_NE(at, std::string::npos) << key;
-        if (at == std::string::npos) return ini;
-        const size_t end = ini.find('\r', at + 1);
-        return ini.replace(at + 1, end - at - 1, key + "=\"" + value + "\"");
+        std::map<std::string, std::string> entries;
+        std::istringstream in(OptionsConfigIni());
+        std::string line, section;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() > 1 && line.front() == '[') section = line.substr(1, line.size() - 2);
+            const size_t eq = line.find('=');
+            if (line.front() == '[' || eq == std::string::npos) continue;
+            std::string value = line.substr(eq + 1);
+            if (value.size() >= 2) value = value.substr(1, value.size() - 2);
+            entries[section + "/" + line.substr(0, eq)] = value;
+        }
+        return entries;
     }
 };
 } // namespace
@@ -387,4 +400,98 @@ TEST_F(OptionsScreen, LeavingOverAStageRoomTellsThePauseScreenAndTheRoomsFade)
     Step();
     EXPECT_EQ(OptionsCount("config_system"), 0);
 }
+namespace
+{
+struct OptionsRestartCase
+{
+    int column;   // the button left by: 0 leave, 1 save
+    double key;   // "jump"'s key afterwards
+    const char* label;
+    int32_t other; // the key that does not jump
+};
+class OptionsRestart : public OptionsScreen, public ::testing::WithParamInterface<OptionsRestartCase>
+{
+  protected:
+    // Whether the key held for 12 steps makes the player leave the floor; the player lands
+    // again afterwards.
+    bool OptionsJumps(int32_t key)
+    {
+        const double floorY = Real("player", "y");
+        double highest = floorY;
+        bool held = false;
+        harness.PressKey(key, harness.Frame() + 1, 12);
+        for (int i = 0; i < 12; ++i)
+        {
+            Step();
+            held = held || Input("button01") == 1;
+            highest = std::min(highest, Real("player", "y"));
+        }
+        Step(60);
+        EXPECT_EQ(held, highest < floorY - 30) << "key " << key;
+        return highest < floorY - 30;
+    }
+};
+} // namespace
+
+TEST_P(OptionsRestart, ABindingTakenAndLeftByEitherButtonStandsAsLeftAfterARestart)
+{
+    const OptionsRestartCase& c = GetParam();
+    BootFrontEnd("game", {"ini_write_real", "ini_write_string"});
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    const std::map<std::string, std::string> before = OptionsIni();
+    const std::string beforeText = OptionsConfigIni();
+    OptionsTap(KEY_DOWN, 5);
+    ASSERT_EQ(Cursor("config_V"), 5); // "jump"
+    OptionsStartChange();
+    OptionsType(67, 'c');
+    EXPECT_EQ(OptionsElement(VAR_temp_key, 5), GameValue(67));
+    EXPECT_EQ(OptionsElement(VAR_temp_keychar, 5), GameValue("c"));
+    EXPECT_EQ(OptionsElement(VAR_key, 5), GameValue(88));
+    EXPECT_EQ(OptionsConfigIni(), beforeText);
+
+    OptionsTap(KEY_DOWN, 8);
+    ASSERT_EQ(Cursor("config_V"), 13);
+    if (c.column == 1) OptionsTap(KEY_RIGHT);
+    ASSERT_EQ(Cursor("config_H"), c.column);
+    harness.ClearCalls();
+    Tap(KEY_DONE);
+    ASSERT_EQ(OptionsCount("config_c"), 0);
+    Step(); // the input object's next step commits and writes
+    EXPECT_EQ(OptionsElement(VAR_key, 5), GameValue(c.key));
+    EXPECT_EQ(OptionsElement(VAR_keychar, 5), GameValue(c.label));
+    std::map<std::string, std::string> expected = before;
+    if (c.column == 1)
+    {
+        expected["keyconfig/k01"] = "67.000000";
+        expected["keyconfig/k01c"] = "c";
+    }
+    EXPECT_EQ(OptionsKeyconfigWrites(), c.column == 1 ? 35u : 0u);
+    const std::map<std::string, std::string> saved = OptionsIni();
+    EXPECT_EQ(saved, expected);
+    if (c.column == 0)
+    {
+        EXPECT_EQ(OptionsConfigIni(), beforeText);
+    }
+    Step(5);
+    EXPECT_EQ(OptionsKeyconfigWrites(), c.column == 1 ? 35u : 0u);
+
+    ASSERT_TRUE(harness.Restart());
+    Step(); // the boot controller's first step makes the input object
+    ASSERT_NE(harness.FirstInstance("input_task"), NOONE);
+    EXPECT_EQ(OptionsElement(VAR_key, 5), GameValue(c.key));
+    EXPECT_EQ(OptionsElement(VAR_keychar, 5), GameValue(c.label));
+    // Its write-back keeps them.
+    EXPECT_EQ(OptionsIni(), saved);
+    EnterRoom(ROOM_STAGE01);
+    Step(60);
+    EXPECT_TRUE(OptionsJumps(static_cast<int32_t>(c.key)));
+    EXPECT_FALSE(OptionsJumps(c.other));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButton, OptionsRestart,
+                         ::testing::Values(OptionsRestartCase{1, 67, "c", 88}, OptionsRestartCase{0, 88, "x", 67}),
+                         [](const ::testing::TestParamInfo<OptionsRestartCase>& info)
+                         { return info.param.column == 1 ? std::string("Saved") : std::string("Left"); });
 #endif

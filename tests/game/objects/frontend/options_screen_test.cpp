@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -404,8 +406,8 @@ namespace
 {
 struct OptionsRestartCase
 {
-    int column;   // the button left by: 0 leave, 1 save
-    double key;   // "jump"'s key afterwards
+    int column; // the button left by: 0 leave, 1 save
+    double key; // "jump"'s key afterwards
     const char* label;
     int32_t other; // the key that does not jump
 };
@@ -491,7 +493,247 @@ TEST_P(OptionsRestart, ABindingTakenAndLeftByEitherButtonStandsAsLeftAfterAResta
 }
 
 INSTANTIATE_TEST_SUITE_P(ByButton, OptionsRestart,
-                         ::testing::Values(OptionsRestartCase{1, 67, "c", 88}, OptionsRestartCase{0, 88, "x", 67}),
+                         ::testing::Values(OptionsRestartCase{1, 67, "c", 88},
+                                           OptionsRestartCase{0, 88, "x", 67}),
                          [](const ::testing::TestParamInfo<OptionsRestartCase>& info)
                          { return info.param.column == 1 ? std::string("Saved") : std::string("Left"); });
+namespace
+{
+struct OptionsDefaultsCase
+{
+    int os;
+    double pads[9]; // "b00" to "b08" after the save
+};
+class OptionsDefaults : public OptionsScreen, public ::testing::WithParamInterface<OptionsDefaultsCase>
+{
+};
+} // namespace
+
+TEST_P(OptionsDefaults, F2LoadsTheDefaultsIntoTheWorkingCopyAndASecondPressAfterTheReleaseSavesAndCloses)
+{
+    constexpr int32_t KEY_F2 = 113;
+    const OptionsDefaultsCase& c = GetParam();
+    // A layout of its own in the file ("up" on key 50), read by a new start.
+    BootFrontEnd();
+    Step();
+    harness.Call("ini_open", {"config.ini"});
+    harness.Call("ini_write_real", {"keyconfig", "kup", 50});
+    harness.Call("ini_close");
+    ASSERT_TRUE(harness.Restart());
+    EnterRoom(ROOM_TITLE);
+    ASSERT_EQ(OptionsElement(VAR_key, 0), GameValue(50));
+    harness.SetGlobal("OS", c.os);
+    OptionsOpenFromTitle();
+    Step();
+
+    harness.PressKey(KEY_F2, harness.Frame() + 1, 3);
+    Step();
+    EXPECT_EQ(Input("default_on"), 1);
+    EXPECT_EQ(OptionsElement(VAR_temp_key, 0), GameValue(38));
+    EXPECT_EQ(OptionsElement(VAR_temp_keychar, 0), GameValue(" "));
+    for (int32_t k = 0; k < 9; ++k)
+        EXPECT_EQ(OptionsElement(VAR_temp_button, k), GameValue(c.pads[k])) << "pad slot " << k;
+    // The working copy only.
+    EXPECT_EQ(OptionsElement(VAR_key, 0), GameValue(50));
+    EXPECT_EQ(OptionsIni()["keyconfig/kup"], "50.000000");
+    // Held, it waits; let go, it waits for the confirmation.
+    Step(2);
+    EXPECT_EQ(Input("default_on"), 1);
+    Step();
+    EXPECT_EQ(Input("default_on"), 2);
+    EXPECT_EQ(OptionsCount("config_c"), 1);
+
+    Tap(KEY_F2);
+    EXPECT_EQ(Input("default_on"), 3);
+    EXPECT_EQ(OptionsCount("config_c"), 0);
+    EXPECT_EQ(Real("title_c", "back"), 1);
+    Step();
+    EXPECT_EQ(OptionsElement(VAR_key, 0), GameValue(38));
+    std::map<std::string, std::string> ini = OptionsIni();
+    EXPECT_EQ(ini["keyconfig/kup"], "38.000000");
+    for (int32_t k = 0; k < 9; ++k)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%f", c.pads[k]);
+        EXPECT_EQ(ini["keyconfig/b0" + std::to_string(k)], text) << "b0" << k;
+    }
+    EXPECT_EQ(Input("default_on"), 3);
+    // Closed, it is idle again.
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.GetGlobal("config") == GameHarnessValue(0); }, 60,
+                                 "the title closing the screen"));
+    Step();
+    EXPECT_EQ(Input("default_on"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByPlatform, OptionsDefaults,
+    ::testing::Values(OptionsDefaultsCase{0, {32769, 32770, 32771, 32772, 32778, 32769, 32770, -1, -1}},
+                      OptionsDefaultsCase{6,
+                                          {32769, 32770, 32771, 32772, 32778, 32770, 32769, 32773, 32774}}),
+    [](const ::testing::TestParamInfo<OptionsDefaultsCase>& info)
+    { return info.param.os == 6 ? std::string("Console") : std::string("Desktop"); });
+
+TEST_F(OptionsScreen, OnTheConsoleThePadEditsTheOptionRowsTheEmptyRowIsSkippedAndTheChordsLoadDefaults)
+{
+    const int32_t pad = harness.PlugPad();
+    BootFrontEnd("game", {"audio_master_gain"});
+    EnterRoom(ROOM_TITLE);
+    harness.SetGlobal("OS", 6);
+    OptionsOpenFromTitle();
+    Step();
+    EXPECT_EQ(Real("config_system", "image_index"), 1);
+    // Row 3 is never chosen.
+    OptionsTap(KEY_DOWN, 2);
+    EXPECT_EQ(Cursor("config_V"), 2);
+    OptionsTap(KEY_DOWN);
+    EXPECT_EQ(Cursor("config_V"), 4);
+    OptionsTap(KEY_UP);
+    EXPECT_EQ(Cursor("config_V"), 2);
+
+    // Volume: right held on the pad. The edit runs while a raw button is held and sees the
+    // system set of the step before, so 21 steps held are 20 edits with right held: the
+    // volume rises in edits 1 and 14 to 20.
+    OptionsTap(KEY_UP);
+    ASSERT_EQ(Cursor("config_V"), 1);
+    OptionsStartChange();
+    const double volume = Cursor("volume_temp");
+    harness.ClearCalls();
+    harness.PressPadButton(pad, hostinput::PAD_RIGHT, harness.Frame() + 1, 21);
+    Step(21);
+    EXPECT_EQ(Cursor("volume_temp"), volume + 7);
+    // Heard at once.
+    ASSERT_FALSE(harness.Calls("audio_master_gain").empty());
+    EXPECT_NEAR(harness.Calls("audio_master_gain").back().args.at(0).real, (volume + 7) * 0.01, 1e-9);
+    Step(2);
+    EXPECT_EQ(Input("change_set_mode"), 1); // only "done" ends an option's edit
+    // Let go, nothing edits (no raw button is held), so the repeat count stays as it was.
+    EXPECT_EQ(Cursor("volume_keypress"), 14);
+    // "done" on the pad (the layout's face 1) ends it with a result.
+    harness.PressPadButton(pad, hostinput::PAD_A, harness.Frame() + 1, 2);
+    Step(2);
+    EXPECT_EQ(Input("change_set_mode"), 0);
+    EXPECT_EQ(Cursor("config_out"), 1);
+    Step(2);
+
+    // Language: left past the first wraps to the last, right past the last to the first.
+    OptionsTap(KEY_UP);
+    ASSERT_EQ(Cursor("config_V"), 0);
+    OptionsStartChange();
+    const int languages = 6;
+    const int first = static_cast<int>(Cursor("language_temp"));
+    for (int i = 0; i <= first; ++i)
+        OptionsPad(pad, hostinput::PAD_LEFT, 2);
+    EXPECT_EQ(Cursor("language_temp"), languages - 1);
+    OptionsPad(pad, hostinput::PAD_RIGHT, 2);
+    EXPECT_EQ(Cursor("language_temp"), 0);
+    harness.PressPadButton(pad, hostinput::PAD_A, harness.Frame() + 1, 2);
+    Step(4);
+    EXPECT_EQ(Input("change_set_mode"), 0);
+
+    // The defaults chord is face 4 with both shoulders and without face 2.
+    const uint16_t shoulders = hostinput::PAD_LEFT_SHOULDER | hostinput::PAD_RIGHT_SHOULDER;
+    OptionsPad(pad, hostinput::PAD_Y | hostinput::PAD_B | shoulders, 2);
+    EXPECT_EQ(Input("default_on"), 0);
+    harness.PressPadButton(pad, hostinput::PAD_Y | shoulders, harness.Frame() + 1, 2);
+    Step();
+    EXPECT_EQ(Input("default_on"), 1);
+    // The console's column: "done" is face 2 there.
+    EXPECT_EQ(OptionsElement(VAR_temp_button, 5), GameValue(32770));
+    EXPECT_EQ(OptionsElement(VAR_button, 5), GameValue(32769));
+}
+TEST_F(OptionsScreen, LabelsTheFileCannotHoldAreStoredAsTheBlankAndTheFileReadsBackWhole)
+{
+    BootFrontEnd();
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    struct Case
+    {
+        int32_t row;
+        int32_t key;
+        uint32_t character;
+        const char* label; // as taken
+        const char* stored;
+    };
+    const Case cases[] = {
+        {5, 222, '"', "\"", " "},              // the quote key with Shift
+        {6, 74, '\n', "\n", " "},              // Ctrl+J types a line feed
+        {7, 77, '\r', "\r", " "},              // Ctrl+M a carriage return
+        {9, 8, 8, "Back Space", "Back Space"}, // a long name is kept whole
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        while (Cursor("config_V") != c.row)
+            OptionsTap(KEY_DOWN);
+        OptionsStartChange();
+        OptionsType(c.key, c.character);
+        EXPECT_EQ(OptionsElement(VAR_temp_keychar, c.row), GameValue(c.label));
+    }
+    OptionsTap(KEY_DOWN, 4);
+    ASSERT_EQ(Cursor("config_V"), 13);
+    OptionsTap(KEY_RIGHT);
+    Tap(KEY_DONE);
+    Step();
+    // The live labels are as taken; the file holds what it can read back.
+    EXPECT_EQ(OptionsElement(VAR_keychar, 5), GameValue("\""));
+    std::map<std::string, std::string> ini = OptionsIni();
+    size_t keyconfig = 0;
+    for (const auto& [entry, value] : ini)
+        keyconfig += entry.rfind("keyconfig/", 0) == 0;
+    EXPECT_EQ(keyconfig, 35u);
+    const char* texts[] = {"k01c", "k02c", "k03c", "k05c"};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ini[std::string("keyconfig/") + texts[i]], cases[i].stored) << texts[i];
+    EXPECT_EQ(ini["keyconfig/k01"], "222.000000");
+    EXPECT_EQ(ini["keyconfig/k06c"], "x");
+
+    ASSERT_TRUE(harness.Restart());
+    Step();
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(OptionsElement(VAR_key, c.row), GameValue(c.key)) << "row " << c.row;
+        EXPECT_EQ(OptionsElement(VAR_keychar, c.row), GameValue(c.stored)) << "row " << c.row;
+    }
+    EXPECT_EQ(OptionsElement(VAR_keychar, 10), GameValue("x"));
+}
+
+TEST_F(OptionsScreen, CaptureWritesOnlyTheThirteenKeySlotsAndTheNinePadSlots)
+{
+    const int32_t pad = harness.PlugPad();
+    BootFrontEnd();
+    EnterRoom(ROOM_TITLE);
+    OptionsOpenFromTitle();
+    Step();
+    CInstance* input = Instance("input_task");
+    auto length = [&](GameVariable array)
+    { return Game_Call(input, input, FN_array_length_1d, Game_Var(input, array)).Real(); };
+    // A cursor row past the slots while a binding is waited for (the row is written as the
+    // default-layout shortcut writes it).
+    struct Case
+    {
+        double row;
+        bool pad;
+    };
+    for (const Case c : {Case{13, false}, Case{20, false}, Case{13, true}, Case{40, true}})
+    {
+        SCOPED_TRACE(std::string(c.pad ? "pad" : "key") + " on row " + std::to_string(c.row));
+        OptionsStartChange();
+        harness.Set("config_c", "config_V", c.row);
+        if (c.pad)
+            OptionsPad(pad, hostinput::PAD_B);
+        else
+            OptionsType(67, 'c');
+        EXPECT_EQ(Input("change_set_mode"), 0);
+        EXPECT_EQ(length(VAR_temp_key), 13);
+        EXPECT_EQ(length(VAR_temp_keychar), 13);
+        EXPECT_EQ(length(VAR_temp_button), 9);
+        harness.Set("config_c", "config_V", 0);
+        Step(2);
+    }
+    for (int32_t s = 0; s < 13; ++s)
+        EXPECT_EQ(OptionsElement(VAR_temp_key, s), OptionsElement(VAR_key, s)) << "slot " << s;
+    for (int32_t s = 0; s < 9; ++s)
+        EXPECT_EQ(OptionsElement(VAR_temp_button, s), OptionsElement(VAR_button, s)) << "pad slot " << s;
+}
 #endif

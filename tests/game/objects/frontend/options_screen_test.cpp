@@ -181,13 +181,19 @@ TEST_F(OptionsScreen, WhileOpenTheGameplaySetIsHeldAtZeroAndTheSystemSetFollowsT
     BootFrontEnd();
     EnterRoom(ROOM_TITLE);
     OptionsOpenFromTitle();
-    harness.PressKey(KEY_X, harness.Frame() + 1, 3); // jump
+    harness.PressKey(KEY_DONE, harness.Frame() + 1, 3); // attack (and done)
+    harness.PressKey(KEY_X, harness.Frame() + 1, 3);    // jump (and cancel)
     Step(3);
     // What every reader after the input object's step sees.
-    EXPECT_EQ(Real("input_task", "button01"), 0);
-    EXPECT_EQ(Real("input_task", "button01_count"), 0);
-    EXPECT_EQ(Real("input_task", "systembutton01"), 1);
-    EXPECT_EQ(Real("input_task", "systembutton01_count"), 3);
+    for (const char* action : {"button00", "button01"})
+    {
+        SCOPED_TRACE(action);
+        const std::string name = action;
+        EXPECT_EQ(Input(name.c_str()), 0);
+        EXPECT_EQ(Input((name + "_count").c_str()), 0);
+        EXPECT_EQ(Input(("system" + name).c_str()), 1);
+        EXPECT_EQ(Input(("system" + name + "_count").c_str()), 3);
+    }
     EXPECT_EQ(Real("input_task", "press_any_button"), 1);
     // Closed again, the gameplay set follows the keys.
     harness.SetGlobal("config", 0);
@@ -264,9 +270,12 @@ TEST_F(OptionsScreen, APadButtonOnABindingRowIsTakenByItsNameAndOffTheConsoleThe
     OptionsTap(KEY_DOWN, 5);
     // gp_face2 on row 5 ("jump"): pad slot 1.
     OptionsStartChange();
-    OptionsPad(pad, hostinput::PAD_B);
+    harness.PressPadButton(pad, hostinput::PAD_B, harness.Frame() + 1, 2);
+    Step();
     EXPECT_EQ(OptionsElement(VAR_temp_button, 1), GameValue(32770));
     EXPECT_EQ(Input("change_set_mode"), 0);
+    EXPECT_EQ(Cursor("config_out"), 1);
+    Step(2);
     EXPECT_EQ(Cursor("config_out"), 0); // released: the guard let go again
     // Two named buttons at once: the later one in the named list.
     OptionsStartChange();

@@ -3,8 +3,10 @@
 // then the pause flag is run from the pause action and the freeze requests of other objects,
 // and last the gameplay set is locked while the player is knocked back, defeated or reading
 // a message that stops play.
+#include "game/objects/core/InputBindings.h"
 #include "game/objects/core/PauseCounters.h"
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/GameConstants.h"
 #include "game/shapes/InputActions.h"
 
 namespace
@@ -70,12 +72,106 @@ void InputTask_ReadPads(CInstance* self, CInstance* other)
     }
 }
 
-// Taking a new pad binding while the options screen waits for one; it comes with the
-// options screens.
+// Capture mode ends: the options cursor waits no more, and with a result it holds off a new
+// change until every action is released.
+void InputTask_EndCapture(CInstance* self, bool withResult)
+{
+    const int32_t cursor = Game_Object(OBJ_config_c);
+    Game_SetVarOn(cursor, VAR_changebutton, 0);
+    Game_Var(self, VAR_change_set_mode) = 0;
+    if (withResult) Game_SetVarOn(cursor, VAR_config_out, 1);
+}
+
+// The console's option rows edited with the pad: language (wrapping through the languages),
+// volume (auto-repeat after 14 frames held, 0 to 100) and vibration (off or on); "done" ends
+// the edit. Row 3 holds nothing.
+void InputTask_EditConsoleOption(CInstance* self, CInstance* other, const GameValue& row)
+{
+    const int32_t cursor = Game_Object(OBJ_config_c);
+    auto pressed = [&](GameVariable count) { return Game_Var(self, count) == 1; };
+    auto field = [&](GameVariable var) { return Game_FirstVarOr(cursor, var, 0); };
+    if (row == 0)
+    {
+        if (pressed(VAR_systembutton_right_count))
+            Game_SetVarOn(cursor, VAR_language_temp, field(VAR_language_temp) + 1);
+        if (pressed(VAR_systembutton_left_count))
+            Game_SetVarOn(cursor, VAR_language_temp, field(VAR_language_temp) - 1);
+        const GameValue languages = Game_Call(self, other, FN_array_length_1d, Game_Global(VAR_lang));
+        if (field(VAR_language_temp) > languages - 1) Game_SetVarOn(cursor, VAR_language_temp, 0);
+        if (field(VAR_language_temp) < 0) Game_SetVarOn(cursor, VAR_language_temp, languages - 1);
+        if (pressed(VAR_systembutton05_count)) InputTask_EndCapture(self, true);
+    }
+    else if (row == 1)
+    {
+        const bool right = Game_Var(self, VAR_systembutton_right).Bool();
+        const bool left = Game_Var(self, VAR_systembutton_left).Bool();
+        if (right)
+        {
+            if (field(VAR_volume_keypress) < 0) Game_SetVarOn(cursor, VAR_volume_keypress, 0);
+            Game_SetVarOn(cursor, VAR_volume_keypress, field(VAR_volume_keypress) + 1);
+        }
+        if (left)
+        {
+            if (field(VAR_volume_keypress) > 0) Game_SetVarOn(cursor, VAR_volume_keypress, 0);
+            Game_SetVarOn(cursor, VAR_volume_keypress, field(VAR_volume_keypress) - 1);
+        }
+        if (field(VAR_volume_keypress) == 1 || field(VAR_volume_keypress) == 15)
+            Game_SetVarOn(cursor, VAR_volume_temp, field(VAR_volume_temp) + 1);
+        if (field(VAR_volume_keypress) >= 15) Game_SetVarOn(cursor, VAR_volume_keypress, 14);
+        if (field(VAR_volume_keypress) == -1 || field(VAR_volume_keypress) == -15)
+            Game_SetVarOn(cursor, VAR_volume_temp, field(VAR_volume_temp) - 1);
+        if (field(VAR_volume_keypress) <= -15) Game_SetVarOn(cursor, VAR_volume_keypress, -14);
+        if (!right && !left) Game_SetVarOn(cursor, VAR_volume_keypress, 0);
+        if (field(VAR_volume_temp) >= 100) Game_SetVarOn(cursor, VAR_volume_temp, 100);
+        if (field(VAR_volume_temp) <= 0) Game_SetVarOn(cursor, VAR_volume_temp, 0);
+        if (pressed(VAR_systembutton05_count)) InputTask_EndCapture(self, true);
+    }
+    else if (row == 2)
+    {
+        if (pressed(VAR_systembutton_right_count))
+            Game_SetVarOn(cursor, VAR_vibrate_temp, field(VAR_vibrate_temp) + 1);
+        if (pressed(VAR_systembutton_left_count))
+            Game_SetVarOn(cursor, VAR_vibrate_temp, field(VAR_vibrate_temp) - 1);
+        if (field(VAR_vibrate_temp) > 1) Game_SetVarOn(cursor, VAR_vibrate_temp, 0);
+        if (field(VAR_vibrate_temp) < 0) Game_SetVarOn(cursor, VAR_vibrate_temp, 1);
+        if (pressed(VAR_systembutton05_count)) InputTask_EndCapture(self, true);
+    }
+}
+
+// Taking a new pad binding while the options screen waits for one: every held raw button of
+// every listed pad is taken in turn (so the last one found stays), bound by the named button
+// held with it (the last in the named list) or else by its raw number. On the rows above the
+// bindings the console edits its options instead, and elsewhere the press only ends the wait.
+// Only the nine pad slots are ever written.
 void InputTask_CapturePadBinding(CInstance* self, CInstance* other)
 {
-    (void)self;
-    (void)other;
+    for (GameValue i = 0; i < Game_Var(self, VAR_total_device); i += 1)
+    {
+        const GameValue pad = Game_Element(Game_Global(VAR_gp), i.Int());
+        for (GameValue j = 0; j <= Game_Call(self, other, FN_gamepad_button_count, pad); j += 1)
+        {
+            if (!Game_Call(self, other, FN_gamepad_button_check, pad, j)) continue;
+            GameValue named = 0;
+            for (int32_t k = 0; k < 12; ++k)
+            {
+                const GameValue button = Game_Element(Game_Var(self, VAR_buttonallay), k);
+                if (Game_Call(self, other, FN_gamepad_button_check, pad, button)) named = button;
+            }
+            const GameValue row = Game_FirstVarOr(OBJ_config_c, VAR_config_V, 0);
+            if (row <= 3)
+            {
+                if (Game_Global(VAR_OS) != GAME_OS_CONSOLE)
+                    InputTask_EndCapture(self, false);
+                else
+                    InputTask_EditConsoleOption(self, other, row);
+                continue;
+            }
+            const GameValue slot = row - GAME_ACTION_FIRST_BUTTON;
+            if (slot < INPUT_TASK_PAD_COUNT)
+                Game_SetElement(Game_Var(self, VAR_temp_button), slot.Int(), named != 0 ? named : j);
+            InputTask_EndCapture(self, true);
+        }
+    }
 }
 
 // The keyboard, looked at only while some key is down: each action follows its key.
@@ -87,12 +183,29 @@ void InputTask_ReadKeys(CInstance* self, CInstance* other)
             Game_Var(self, GAME_INPUT_ACTION_LIST[k].held) = 1;
 }
 
-// Taking a new key binding while the options screen waits for one; it comes with the
-// options screens.
+// Taking a new key binding while the options screen waits for one: the last key pressed and
+// the character it typed, or the key's name when the key-name table has a row for it. Only
+// the thirteen key slots are ever written.
 void InputTask_CaptureKeyBinding(CInstance* self, CInstance* other)
 {
-    (void)self;
-    (void)other;
+    if (!Game_Call(self, other, FN_keyboard_check, VK_ANYKEY)) return;
+    const GameValue row = Game_FirstVarOr(OBJ_config_c, VAR_config_V, 0);
+    if (row >= 0 && row < GAME_INPUT_ACTION_COUNT)
+    {
+        const int32_t slot = row.Int();
+        Game_SetElement(Game_Var(self, VAR_temp_key), slot, Game_Builtin(self, BV_keyboard_lastkey));
+        Game_SetElement(Game_Var(self, VAR_temp_keychar), slot, Game_Builtin(self, BV_keyboard_lastchar));
+        const GameValue code =
+            Game_Call(self, other, FN_string, Game_Element(Game_Var(self, VAR_temp_key), slot));
+        for (int32_t k = 0; k < INPUT_TASK_KEY_NAME_ROWS; ++k)
+        {
+            const GameValue& names = Game_Var(self, VAR_keyname);
+            if (code == Game_Call(self, other, FN_string, Game_Element(names, Game_Index(k, 0))))
+                Game_SetElement(Game_Var(self, VAR_temp_keychar), slot,
+                                Game_Element(names, Game_Index(k, 1)));
+        }
+    }
+    InputTask_EndCapture(self, true);
 }
 
 // One frame of the thirteen actions.
@@ -141,13 +254,6 @@ void InputTask_UpdateActions(CInstance* self, CInstance* other)
         if (!Game_Var(self, a.system)) Game_Var(self, a.systemCount) = 0;
 }
 
-// The options screen's opening, closing and default layout; it comes with the options
-// screens.
-void InputTask_OptionsScreen(CInstance* self, CInstance* other)
-{
-    (void)self;
-    (void)other;
-}
 // The pause flag: the pause action toggles it while the HUD is up and the options panel is
 // not, freeze requests of other objects pause and resume it, and two counters mark the
 // first paused and the first running frame.

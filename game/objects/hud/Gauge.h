@@ -80,17 +80,19 @@ void Gauge_ExperienceGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 // Sub-weapon window (gauge_subweapon.cpp): the count of the skill button.
 void Gauge_SubWeaponWindowStep(CInstance* self, CInstance* other);
 
+// Boss gauge (gauge_boss.cpp).
+void Gauge_BossFillIn(CInstance* self, CInstance* other);
+void Gauge_BossRatio(CInstance* self, CInstance* other);
+void Gauge_BossTrail(CInstance* self, CInstance* other);
+void Gauge_BossGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
+void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
+
 // Features that come later (gauge_later.cpp): empty until then.
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
 void Gauge_GrazeLifetime(CInstance* self, CInstance* other);
-void Gauge_BossFillIn(CInstance* self, CInstance* other);
 void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);
-void Gauge_BossRatio(CInstance* self, CInstance* other);
-void Gauge_BossTrail(CInstance* self, CInstance* other);
 void Gauge_GrazeCounter(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_BossGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);

@@ -82,6 +82,13 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_level_up_stop_count, 0},
     // The sub-weapon window, as far as the player reads it.
     {VAR_skill_press, 0},
+    // The boss gauge.
+    {VAR_boss_mode, 0},
+    {VAR_boss_count, 0},
+    {VAR_boss_hp, 1},
+    {VAR_boss_hp_temp, 1},
+    {VAR_enemy_hp_impact, 0},
+    {VAR_enemy_hp_impact_count, 0},
 };
 
 void Counters(CInstance* self, CInstance*)

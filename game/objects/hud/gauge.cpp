@@ -89,6 +89,11 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_boss_hp_temp, 1},
     {VAR_enemy_hp_impact, 0},
     {VAR_enemy_hp_impact_count, 0},
+    // The graze counter.
+    {VAR_graze_vision, 0},
+    {VAR_graze_count, 0},
+    {VAR_graze_number, 0},
+    {VAR_graze_life, 0},
 };
 
 void Counters(CInstance* self, CInstance*)

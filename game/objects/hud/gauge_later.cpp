@@ -3,9 +3,7 @@
 #include "game/objects/hud/Gauge.h"
 
 void Gauge_ItemWindowStep(CInstance*, CInstance*) {}
-void Gauge_GrazeLifetime(CInstance*, CInstance*) {}
 void Gauge_MusicTitleTimer(CInstance*, CInstance*) {}
-void Gauge_GrazeCounter(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_SubWeaponWindow(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_ItemWindow(CInstance*, CInstance*, GaugeDraw&) {}
 void Gauge_SkipHint(CInstance*, CInstance*, GaugeDraw&) {}

@@ -91,10 +91,12 @@ void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_GrazeLifetime(CInstance* self, CInstance* other);
 void Gauge_GrazeCounter(CInstance* self, CInstance* other, GaugeDraw& draw);
 
+// Music-title banner (gauge_banner.cpp).
+void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);
+void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);
+
 // Features that come later (gauge_later.cpp): empty until then.
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
-void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);
 void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);

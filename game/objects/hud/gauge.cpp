@@ -36,6 +36,11 @@ GameValue Experience(CInstance*, CInstance*)
     return Game_Global(VAR_experience);
 }
 
+GameValue NoText(CInstance*, CInstance*)
+{
+    return "";
+}
+
 // Every HUD variable in the order of the features that own them.
 constexpr GameStartValue GAUGE_START_VALUES[] = {
     // The frame.
@@ -94,6 +99,10 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_graze_count, 0},
     {VAR_graze_number, 0},
     {VAR_graze_life, 0},
+    // The music-title banner.
+    {VAR_audio_name, 0, GameStartKind::Computed, NoText},
+    {VAR_audio_name_true, 0},
+    {VAR_audio_name_count, 0},
 };
 
 void Counters(CInstance* self, CInstance*)

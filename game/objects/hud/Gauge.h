@@ -77,8 +77,10 @@ void Gauge_LevelUp(CInstance* self, CInstance* other);
 void Gauge_LevelNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_ExperienceGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 
-// Sub-weapon window (gauge_subweapon.cpp): the count of the skill button.
+// Sub-weapon window (gauge_subweapon.cpp).
+GameValue Gauge_SubWeaponNames(CInstance* self, CInstance* other);
 void Gauge_SubWeaponWindowStep(CInstance* self, CInstance* other);
+void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 
 // Boss gauge (gauge_boss.cpp).
 void Gauge_BossFillIn(CInstance* self, CInstance* other);
@@ -97,6 +99,5 @@ void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);
 
 // Features that come later (gauge_later.cpp): empty until then.
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
-void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);

@@ -85,8 +85,17 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_level_gauge_color, 0},
     {VAR_level_up_stop, 0},
     {VAR_level_up_stop_count, 0},
-    // The sub-weapon window, as far as the player reads it.
+    // The sub-weapon window.
+    {VAR_skill_open, 0},
     {VAR_skill_press, 0},
+    {VAR_skill_change_mode, 0},
+    {VAR_skill_separate, 16},
+    {VAR_skill_change_y, 0},
+    {VAR_skill_change_up, 0},
+    {VAR_skill_change_down, 0},
+    {VAR_skill_change_up_press, 0},
+    {VAR_skill_change_down_press, 0},
+    {VAR_sub_name, 0, GameStartKind::Computed, Gauge_SubWeaponNames},
     // The boss gauge.
     {VAR_boss_mode, 0},
     {VAR_boss_count, 0},

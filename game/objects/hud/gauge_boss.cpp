@@ -45,6 +45,15 @@ bool BossFight(CInstance* self)
     return Game_Var(self, VAR_boss_mode) == 1;
 }
 
+// The health of the boss when one exists and has set its health (a boss sets it as it is
+// created); false otherwise, and the boss then counts as absent.
+bool BossHealth(CInstance* self, CInstance* other, const GaugeBossRow& boss, GameValue* health)
+{
+    if (!Game_Exists(self, other, boss.object)) return false;
+    *health = Game_FirstVarOr(boss.object, VAR_enemy_hp, GameValue());
+    return health->Kind() != ValueKind::Undefined;
+}
+
 // A filled bar `fraction` of the full length long, grown in by `boss_count`, ending at the
 // right end.
 void BossBar(CInstance* self, CInstance* other, const GameValue& fraction)
@@ -76,10 +85,10 @@ void Gauge_BossFillIn(CInstance* self, CInstance*)
 // none the fraction stays.
 void Gauge_BossRatio(CInstance* self, CInstance* other)
 {
+    GameValue health;
     for (const GaugeBossRow& boss : GAUGE_BOSSES)
-        if (Game_Exists(self, other, boss.object))
-            Game_Var(self, VAR_boss_hp) =
-                Game_VarOf(Game_Object(boss.object), VAR_enemy_hp) / GameValue(boss.fullHealth);
+        if (BossHealth(self, other, boss, &health))
+            Game_Var(self, VAR_boss_hp) = health / GameValue(boss.fullHealth);
 }
 
 // A rise lifts the trail at once; after a change it waits 180 steps, then falls a hundredth a
@@ -128,14 +137,14 @@ void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw&)
     if (!BossFight(self)) return;
     const GameValue x = Gauge_X(self) + BOSS_NUMBER_X;
     const GameValue y = Gauge_Y(self) + BOSS_NUMBER_Y;
+    GameValue health;
     for (const GaugeBossRow& boss : GAUGE_BOSSES)
     {
-        if (!Game_Exists(self, other, boss.object)) continue;
-        const GameValue health =
-            Game_Call(self, other, FN_floor, Game_VarOf(Game_Object(boss.object), VAR_enemy_hp));
+        if (!BossHealth(self, other, boss, &health)) continue;
+        const GameValue whole = Game_Call(self, other, FN_floor, health);
         const GameValue text =
             Game_Script(psl_Script_string_right, self, other,
-                        GameValue("0000") + Game_Call(self, other, FN_string, health), BOSS_NUMBER_WIDTH);
+                        GameValue("0000") + Game_Call(self, other, FN_string, whole), BOSS_NUMBER_WIDTH);
         Game_Call(self, other, FN_draw_text, x, y, text);
     }
 }

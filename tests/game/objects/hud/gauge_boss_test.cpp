@@ -192,6 +192,17 @@ TEST_F(GaugeBossStage, WithTwoBossesTheLaterRowWinsAndBothNumbersAreDrawn)
     EXPECT_EQ(HudReal("boss_hp"), 0.75);
 }
 
+TEST_F(GaugeBossStage, ABossThatHasNotSetItsHealthCountsAsAbsent)
+{
+    BossMake("QVenemy_0_08", 500);
+    ASSERT_NE(harness.Create("QVenemy_0_12", 0, 0), NOONE);
+    BossFightOn();
+    harness.ClearCalls();
+    Step();
+    EXPECT_EQ(HudReal("boss_hp"), 0.5);
+    EXPECT_EQ(BossNumbers(), std::vector<std::string>{"00500"});
+}
+
 TEST_F(GaugeBossStage, TheStepFollowsABossWithoutAFightAndThePauseHoldsEverything)
 {
     BossMake("QVenemy_0_3a", 3000);

@@ -77,22 +77,27 @@ void Gauge_LevelUp(CInstance* self, CInstance* other);
 void Gauge_LevelNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_ExperienceGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
 
-// Sub-weapon window (gauge_subweapon.cpp): the count of the skill button.
+// Sub-weapon window (gauge_subweapon.cpp).
+GameValue Gauge_SubWeaponNames(CInstance* self, CInstance* other);
 void Gauge_SubWeaponWindowStep(CInstance* self, CInstance* other);
+void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
+
+// Boss gauge (gauge_boss.cpp).
+void Gauge_BossFillIn(CInstance* self, CInstance* other);
+void Gauge_BossRatio(CInstance* self, CInstance* other);
+void Gauge_BossTrail(CInstance* self, CInstance* other);
+void Gauge_BossGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
+void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
+
+// Graze counter (gauge_graze.cpp).
+void Gauge_GrazeLifetime(CInstance* self, CInstance* other);
+void Gauge_GrazeCounter(CInstance* self, CInstance* other, GaugeDraw& draw);
+
+// Music-title banner (gauge_banner.cpp).
+void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);
+void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);
 
 // Item-get window and the dialogue's skip hint (gauge_item_window.cpp).
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
 void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);
-
-// Features that come later (gauge_later.cpp): empty until then.
-void Gauge_GrazeLifetime(CInstance* self, CInstance* other);
-void Gauge_BossFillIn(CInstance* self, CInstance* other);
-void Gauge_MusicTitleTimer(CInstance* self, CInstance* other);
-void Gauge_BossRatio(CInstance* self, CInstance* other);
-void Gauge_BossTrail(CInstance* self, CInstance* other);
-void Gauge_GrazeCounter(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_BossGauge(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_BossHpNumber(CInstance* self, CInstance* other, GaugeDraw& draw);
-void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);

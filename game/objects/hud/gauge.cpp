@@ -100,8 +100,33 @@ constexpr GameStartValue GAUGE_START_VALUES[] = {
     {VAR_level_gauge_color, 0},
     {VAR_level_up_stop, 0},
     {VAR_level_up_stop_count, 0},
-    // The sub-weapon window, as far as the player reads it.
+    // The sub-weapon window.
+    {VAR_skill_open, 0},
     {VAR_skill_press, 0},
+    {VAR_skill_change_mode, 0},
+    {VAR_skill_separate, 16},
+    {VAR_skill_change_y, 0},
+    {VAR_skill_change_up, 0},
+    {VAR_skill_change_down, 0},
+    {VAR_skill_change_up_press, 0},
+    {VAR_skill_change_down_press, 0},
+    {VAR_sub_name, 0, GameStartKind::Computed, Gauge_SubWeaponNames},
+    // The boss gauge.
+    {VAR_boss_mode, 0},
+    {VAR_boss_count, 0},
+    {VAR_boss_hp, 1},
+    {VAR_boss_hp_temp, 1},
+    {VAR_enemy_hp_impact, 0},
+    {VAR_enemy_hp_impact_count, 0},
+    // The graze counter.
+    {VAR_graze_vision, 0},
+    {VAR_graze_count, 0},
+    {VAR_graze_number, 0},
+    {VAR_graze_life, 0},
+    // The music-title banner.
+    {VAR_audio_name, 0, GameStartKind::Computed, EmptyText},
+    {VAR_audio_name_true, 0},
+    {VAR_audio_name_count, 0},
 };
 
 void Counters(CInstance* self, CInstance*)

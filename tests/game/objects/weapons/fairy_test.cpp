@@ -25,7 +25,7 @@ class FairyStage : public FamiliarStage
     {
         BootWeapons();
         if (HasFatalFailure()) return;
-        SetSkills({}); // a tap then triggers no skill of the player's own
+        SetSkills({8}); // one entry without a skill of the player's own: a tap only counts as a use
     }
 
     int32_t MakeFairy() { return harness.Create("fairy", PlayerX() - 40, PlayerY() - 70); }

@@ -13,6 +13,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "game/Game_Table.h"
 #include "host/input/input.h"
 #include "host/window/window.h"
@@ -298,6 +299,106 @@ TEST_F(GameHarnessGame, AKeyOrPadButtonPressedAtAFrameIsHeldForItsFramesAndRelea
         EXPECT_EQ(got.pressed, wanted[i].pressed);
         EXPECT_EQ(got.released, wanted[i].released);
     }
+}
+
+TEST_F(GameHarnessGame, ATypedKeyGivesItsCharacterToTheWindowsTextIntakeAfterItGoesDown)
+{
+    struct TypedSeen
+    {
+        int64_t frame;
+        bool zHeld;
+        std::string lastChar;
+    };
+    static std::vector<TypedSeen> typed;
+    typed.clear();
+    code.SetAction(HARNESS_VICTIM_STEP,
+                   [](CInstance* self, CInstance*)
+                   {
+                       ScriptValue c;
+                       ScriptValue_SetKind(&c, ValueKind::Unset);
+                       Variable_GetValue(self, Variable_BuiltIn_Find("keyboard_lastchar"), ARRAY_INDEX_NONE, &c);
+                       const char* text = ScriptValue_GetStringText(&c);
+                       typed.push_back(TypedSeen{HarnessFrame(),
+                                                 CallReal("keyboard_check", {Real(HARNESS_VK_Z)}) != 0.0,
+                                                 text ? text : "<not a text>"});
+                       ScriptValue_Release(&c);
+                   });
+    ASSERT_TRUE(harness.Boot(WriteGame()));
+    ASSERT_TRUE(harness.RunUntilRoom(1, 10));
+    harness.TypeKey(HARNESS_VK_Z, 'z', 5, 2);
+    harness.TypeKey(HARNESS_VK_X, 0xE9, 8); // é
+    EXPECT_NONFATAL_FAILURE(GameHarness::Current()->TypeKey(HARNESS_VK_Z, 'z', 3), "frame 3 ran already");
+    harness.Run(6);
+    struct Want
+    {
+        int64_t frame;
+        bool zHeld;
+        const char* lastChar;
+    };
+    const Want wanted[] = {{4, false, ""},    {5, true, "z"},  {6, true, "z"},
+                           {7, false, "z"},   {8, false, "\xC3\xA9"}, {9, false, "\xC3\xA9"}};
+    ASSERT_EQ(typed.size(), std::size(wanted));
+    for (size_t i = 0; i < std::size(wanted); ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(wanted[i].frame));
+        EXPECT_EQ(typed[i].frame, wanted[i].frame);
+        EXPECT_EQ(typed[i].zHeld, wanted[i].zHeld);
+        EXPECT_EQ(typed[i].lastChar, wanted[i].lastChar);
+    }
+}
+
+TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
+{
+    GameHarnessOptions options;
+    options.gameFile = WriteGame();
+    options.record = {"audio_play_sound"};
+    ASSERT_TRUE(harness.Boot(options));
+    ASSERT_TRUE(harness.Record("room_goto"));
+    ASSERT_TRUE(harness.RunUntilRoom(1, 10));
+    // The game changes its config.ini and writes a file of its own.
+    harness.Call("ini_open", {"config.ini"});
+    harness.Call("ini_write_real", {"sound", "master_gain", 20});
+    harness.Call("ini_close");
+    const GameHarnessValue file = harness.Call("file_text_open_write", {"note.txt"});
+    harness.Call("file_text_write_string", {file, "kept"});
+    harness.Call("file_text_close", {file});
+    harness.SetGlobal("stage_number", 3);
+    const int64_t before = harness.Frame();
+    const size_t gotosBefore = harness.Calls("room_goto").size();
+    harness.PressKey(HARNESS_VK_Z, before + 5);
+
+    ASSERT_TRUE(harness.Restart());
+    EXPECT_TRUE(harness.Running());
+    // A new start: the first room, the globals gone, the frame count going on.
+    EXPECT_EQ(harness.Room(), 0);
+    EXPECT_EQ(harness.GetGlobal("stage_number"), GameHarnessValue());
+    EXPECT_EQ(harness.Frame(), before);
+    // The files stay; config.ini is the game's, not seeded again.
+    EXPECT_EQ(TempFolder::Read(harness.SaveArea() + "note.txt"), "kept");
+    harness.Call("ini_open", {"config.ini"});
+    EXPECT_EQ(harness.Call("ini_read_real", {"sound", "master_gain", -1}), GameHarnessValue(20));
+    harness.Call("ini_close");
+
+    // The fixture's code counts on from the first run: it starts over with the new run.
+    s_seen = HarnessSeen{};
+    s_seen.playFrame = before + 6;
+    ASSERT_TRUE(harness.RunUntilRoom(1, 10));
+    harness.Run(4);
+    // The timer of the new run went to room 1 again, recorded as before the restart.
+    EXPECT_EQ(harness.Calls("room_goto").size(), gotosBefore + 1);
+    EXPECT_EQ(harness.Calls("audio_play_sound").size(), 1u);
+    // The key planned before the restart came in its frame.
+    ASSERT_FALSE(s_seen.keys.empty());
+    EXPECT_EQ(s_seen.keys[0].frame, before + 5);
+    EXPECT_EQ(s_seen.keys[0].key, HARNESS_VK_Z);
+    EXPECT_TRUE(s_seen.keys[0].pressed);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+TEST(GameHarnessRestart, WithoutABootNothingRestarts)
+{
+    GameHarness harness;
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(GameHarness::Current()->Restart()), "no game was booted");
 }
 
 TEST_F(GameHarnessGame, VariablesOfTheFirstInstanceAndTheGlobalsAndScriptsByName)
@@ -602,6 +703,29 @@ TEST(GameHarnessStandin, TheQuickTestProfileBootsAndDrawsTheTestStage)
     EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
     EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(991));
     EXPECT_TRUE(harness.FrameMatches(std::string(PONDREL_SOURCE_DIR) + "/tests/game/GameHarness_standin_test_stage.png"));
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// The quick-test profile restarted: the game library's code is bound again, the new run boots
+// into the boot room and reaches the test stage again, reading the config.ini the first run
+// left.
+TEST(GameHarnessStandin, TheQuickTestProfileRestartsOverTheConfigItLeft)
+{
+    GameHarness harness;
+    GameHarnessOptions options;
+    options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
+    options.install = Game_Install;
+    ASSERT_TRUE(harness.Boot(options));
+    ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
+    harness.Call("ini_open", {"config.ini"});
+    harness.Call("ini_write_real", {"sound", "master_gain", 30});
+    harness.Call("ini_close");
+
+    ASSERT_TRUE(harness.Restart());
+    EXPECT_EQ(harness.RoomName(), "boot_quick");
+    ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
+    EXPECT_EQ(harness.GetGlobal("sound"), GameHarnessValue(30));
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(720));
     EXPECT_EQ(harness.End(), 0);
 }
 

@@ -20,6 +20,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/Gamepad_Mapping.h"
@@ -258,6 +259,13 @@ struct GameHarness::State
         bool down;
     };
     std::vector<KeyEvent> keys;
+    // Characters typed, given to the window's text intake in their frame after the keys.
+    struct TypedCharacter
+    {
+        int64_t frame;
+        uint32_t character;
+    };
+    std::vector<TypedCharacter> typed;
 
     hostinput::FakeBackend pads; // the only input devices the game sees
     struct PadEvent
@@ -603,6 +611,49 @@ steam::FakeClient* GameHarness::Store() const
     return m_state->store;
 }
 
+bool GameHarness::Restart()
+{
+    State& s = *m_state;
+    if (!s.booted)
+    {
+        ADD_FAILURE() << "GameHarness: no game was booted, so none restarts";
+        return false;
+    }
+    // The rows recorded now are wrapped again in the new run's table.
+    GameHarnessOptions options = s.options;
+    for (const HarnessRecordSlot& slot : s_slots)
+        if (slot.row >= 0 && std::find(options.record.begin(), options.record.end(), slot.name) == options.record.end())
+            options.record.push_back(slot.name);
+    options.seedConfig = false;
+    End();
+
+    // What the ended program leaves in this process goes, as between two harnesses; the
+    // folder, the save area's files, the clock and the catchers stay.
+    HarnessForgetSlots();
+    Gamepad_ResetState();
+    GamepadDB_Clear();
+    HarnessForgetErrors();
+    if (s.options.install)
+    {
+        CompiledCode_SetFiller(nullptr);
+        CompiledCode_SetBinder(nullptr);
+        CompiledCode_SetTable(nullptr, 0);
+    }
+    TestRunner_ResetAfterRun();
+    ShowMessageBox_SetHook(HarnessNoBox);
+
+    const int64_t frame = m_frame;
+    s.booted = false;
+    s.ended = false;
+    s.exitCode = 0;
+    s.lastRoomIndex = -2;
+    s.lastRoom = nullptr;
+    s.recordNames.clear();
+    const bool booted = Boot(options);
+    m_frame = frame;
+    return booted;
+}
+
 // ---- Frames ----------------------------------------------------------------------------------
 
 int64_t GameHarness::Run(int64_t frames)
@@ -612,6 +663,7 @@ int64_t GameHarness::Run(int64_t frames)
     {
         ++m_frame;
         ApplyInput();
+        ApplyTyping();
         if (m_state->options.frameMicroseconds > 0) m_state->clock.Advance(m_state->options.frameMicroseconds);
         Runner_Frame();
         ++ran;
@@ -754,6 +806,37 @@ void GameHarness::PressKey(int32_t key, int64_t frame, int64_t frames)
     }
     m_state->keys.push_back(State::KeyEvent{frame, key, true});
     m_state->keys.push_back(State::KeyEvent{frame + frames, key, false});
+}
+
+void GameHarness::TypeKey(int32_t key, uint32_t character, int64_t frame, int64_t frames)
+{
+    if (frame <= m_frame || frames < 1)
+    {
+        ADD_FAILURE() << "GameHarness: key " << key << " cannot type " << character << " at frame " << frame
+                      << " for " << frames << " frame(s): frame " << m_frame << " ran already";
+        return;
+    }
+    PressKey(key, frame, frames);
+    m_state->typed.push_back(State::TypedCharacter{frame, character});
+}
+
+void GameHarness::ApplyTyping()
+{
+    for (const State::TypedCharacter& t : m_state->typed)
+    {
+        if (t.frame != m_frame) continue;
+        // The window's text event: a character past the 16-bit range comes as its two halves.
+        if (t.character >= 0x10000)
+        {
+            const uint32_t c = t.character - 0x10000;
+            Window_Proc(g_WindowHandle, WM_CHAR, 0xD800 + (c >> 10), 1);
+            Window_Proc(g_WindowHandle, WM_CHAR, 0xDC00 + (c & 0x3FF), 1);
+        }
+        else
+        {
+            Window_Proc(g_WindowHandle, WM_CHAR, t.character, 1);
+        }
+    }
 }
 
 int32_t GameHarness::PlugPad()

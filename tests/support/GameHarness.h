@@ -147,6 +147,10 @@ class GameHarness
     // `frame`, released in frame `frame + frames`. Frames that ran already are refused (a
     // failure).
     void PressKey(int32_t key, int64_t frame, int64_t frames = 1);
+    // The key pressed as PressKey does, and the character it types (a code point) given to the
+    // window's text intake right after the key goes down, as a window sends a typed
+    // character after its key: `keyboard_lastchar` reads it from frame `frame` on.
+    void TypeKey(int32_t key, uint32_t character, int64_t frame, int64_t frames = 1);
 
     // Pads come from a fake input back end that the harness installs, so no controller of the
     // machine is ever seen. PlugPad plugs an Xbox-type pad before the boot (the window's
@@ -203,6 +207,13 @@ class GameHarness
     // code (or the code a process exit was asked with, a refused file's 1 for instance). The
     // destructor does this when it was not called.
     int End();
+    // Ends the game as game_end does and boots the same file again as a new start of the
+    // program would, in the same folder and with the same save area (the files the game wrote
+    // stay; config.ini is not seeded again). The built-ins recorded so far are recorded on
+    // (their calls so far are kept) and the room-start hook stays; the frame count goes on
+    // from where it stood, so input planned for later frames still comes. False (and a
+    // failure) when no game was booted or the new boot fails.
+    bool Restart();
 
     // The fake store client of the store option (null without it): it holds the player's
     // achievements, asks for screenshots and records what the game hands it.
@@ -218,6 +229,7 @@ class GameHarness
     struct State;
     void StartRoomIfChanged();
     void ApplyInput();
+    void ApplyTyping();
     void CheckGameErrors();
     // The object's first instance, or noone after one failure naming what could not be done.
     int32_t InstanceFor(const char* object, const char* verb, const char* what);

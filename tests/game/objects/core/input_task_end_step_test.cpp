@@ -209,9 +209,25 @@ TEST_F(InputEndStep, AScreenshotRequestSavesTheScreenAndSendsItWithTheWindowSize
                 true);
     Step(2);
     EXPECT_TRUE(harness.Calls("screen_save").empty()) << "nothing asked yet";
-    for (int shot = 0; shot < 2; ++shot)
+    // Two in one run, then the first of a new run, which numbers from 0 again.
+    struct Case
     {
-        SCOPED_TRACE("screenshot " + std::to_string(shot));
+        int number;
+        bool restartFirst;
+        size_t sentSoFar;
+    };
+    const Case cases[] = {{0, false, 1}, {1, false, 2}, {0, true, 3}};
+    for (const Case& c : cases)
+    {
+        const int shot = c.number;
+        SCOPED_TRACE("screenshot " + std::to_string(shot) + (c.restartFirst ? " after a restart" : ""));
+        if (c.restartFirst)
+        {
+            ASSERT_TRUE(harness.Restart());
+            Step(); // the new run's boot room takes its first step, as a first boot's does
+            EnterRoom(ROOM_TITLE);
+            ASSERT_EQ(harness.GetGlobal("steam_api"), GameHarnessValue(1)) << "the store runs again";
+        }
         const std::string name = "Snare_The_Vellum_" + std::to_string(shot) + ".png";
         harness.ClearCalls();
         harness.Store()->RequestScreenshot();
@@ -229,7 +245,7 @@ TEST_F(InputEndStep, AScreenshotRequestSavesTheScreenAndSendsItWithTheWindowSize
         EXPECT_EQ(sends[0].frame, saves[0].frame);
         EXPECT_EQ(harness.GetGlobal("scrn_num"), GameHarnessValue(shot + 1));
         EXPECT_TRUE(TempFolder::Exists(harness.SaveArea() + name));
-        ASSERT_EQ(harness.Store()->screenshots.size(), static_cast<size_t>(shot + 1));
+        ASSERT_EQ(harness.Store()->screenshots.size(), c.sentSoFar);
         const std::string& sent = harness.Store()->screenshots.back();
         EXPECT_NE(sent.find(name), std::string::npos) << sent;
         EXPECT_NE(sent.find("640x360"), std::string::npos) << sent;

@@ -2,42 +2,13 @@
 // bindings read from config.ini, the label tables, the write-back of every binding, the start
 // values of the action flags, counters and pause state, the pad kind with its glyph font, and
 // the console rumble state. Every other object reads these through the input mapper's object.
+#include "game/objects/core/InputBindings.h"
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/InputActions.h"
 
 namespace
 {
-// One action slot's settings in section "keyconfig": key code, key text, their defaults.
-struct InputTaskKeySlot
-{
-    const char* keyCode;
-    const char* keyText;
-    int defaultCode;
-    const char* defaultText;
-};
-
-// Slots 0 to 12: the four directions, then the buttons 00 to 08.
-constexpr InputTaskKeySlot INPUT_TASK_KEYS[GAME_INPUT_ACTION_COUNT] = {
-    {"kup", "kupc", 38, " "}, {"kdo", "kdoc", 40, " "}, {"kri", "kric", 39, " "}, {"kle", "klec", 37, " "},
-    {"k00", "k00c", 90, "z"}, {"k01", "k01c", 88, "x"}, {"k02", "k02c", 65, "a"}, {"k03", "k03c", 83, "s"},
-    {"k04", "k04c", 27, " "}, {"k05", "k05c", 90, "z"}, {"k06", "k06c", 88, "x"}, {"k07", "k07c", 87, "w"},
-    {"k08", "k08c", 81, "q"},
-};
-
-// The pad button keys of slots 4 to 12 with their defaults elsewhere and on the console.
-struct InputTaskPadSlot
-{
-    const char* key;
-    int desktop;
-    int console;
-};
-constexpr InputTaskPadSlot INPUT_TASK_PADS[9] = {
-    {"b00", 32769, 32769}, {"b01", 32770, 32770}, {"b02", 32771, 32771},
-    {"b03", 32772, 32772}, {"b04", 32778, 32778}, {"b05", 32769, 32770},
-    {"b06", 32770, 32769}, {"b07", -1, 32773},    {"b08", -1, 32774},
-};
-
 // The label tables in both editions: English first, Chinese second.
 constexpr const char* INPUT_TASK_PAD_LABELS[12][2] = {
     {"gp_face1", "按键1"},        {"gp_face2", "按键2"},        {"gp_face3", "按键3"},
@@ -181,7 +152,7 @@ void InputTaskBindings(CInstance* self, CInstance* other)
     const bool console = Game_Global(VAR_OS) == GAME_OS_CONSOLE;
     GameValue& pads = Game_Var(self, VAR_button);
     pads = Game_Array(self, other);
-    for (int32_t k = 0; k < 9; ++k)
+    for (int32_t k = 0; k < INPUT_TASK_PAD_COUNT; ++k)
     {
         const InputTaskPadSlot& slot = INPUT_TASK_PADS[k];
         Game_SetElement(pads, k,
@@ -234,15 +205,7 @@ void InputTaskNames(CInstance* self, CInstance* other)
 // then the working copies and the start values of pause, scripted input and counters.
 void InputTaskWriteBack(CInstance* self, CInstance* other)
 {
-    for (int32_t k = 0; k < 9; ++k)
-        Game_Call(self, other, FN_ini_write_real, "keyconfig", INPUT_TASK_PADS[k].key,
-                  Game_Call(self, other, FN_real, Game_Element(Game_Var(self, VAR_button), k)));
-    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
-        Game_Call(self, other, FN_ini_write_real, "keyconfig", INPUT_TASK_KEYS[s].keyCode,
-                  Game_Call(self, other, FN_real, Game_Element(Game_Var(self, VAR_key), s)));
-    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
-        Game_Call(self, other, FN_ini_write_string, "keyconfig", INPUT_TASK_KEYS[s].keyText,
-                  Game_Element(Game_Var(self, VAR_keychar), s));
+    InputTask_WriteKeyConfig(self, other);
     Game_Call(self, other, FN_ini_write_real, "sound", "master_gain", Game_Global(VAR_sound));
     Game_Call(self, other, FN_ini_close);
 
@@ -254,7 +217,7 @@ void InputTaskWriteBack(CInstance* self, CInstance* other)
         for (int32_t i = 0; i < count; ++i)
             Game_SetElement(target, i, Game_Element(Game_Var(self, from), i));
     };
-    copy(VAR_temp_button, VAR_button, 9);
+    copy(VAR_temp_button, VAR_button, INPUT_TASK_PAD_COUNT);
     copy(VAR_temp_key, VAR_key, GAME_INPUT_ACTION_COUNT);
     copy(VAR_temp_keychar, VAR_keychar, GAME_INPUT_ACTION_COUNT);
 
@@ -349,7 +312,31 @@ void InputTaskPadKind(CInstance* self, CInstance* other)
     Game_Var(self, VAR_swc_shake_min) = 160;
     Game_Var(self, VAR_swc_shake_max) = 320;
 }
+// A key text as config.ini can hold it: the file's values are quoted one-line texts, so a
+// text holding a double quote or a line break is stored as the blank of the defaults (which
+// shows the key by its name) and the file reads back whole. Other texts of any length stay.
+GameValue InputTaskStorableLabel(const GameValue& label)
+{
+    const char* text = label.Text();
+    if (!text) return label;
+    for (const char* c = text; *c; ++c)
+        if (*c == '"' || *c == '\r' || *c == '\n') return " ";
+    return label;
+}
 } // namespace
+
+void InputTask_WriteKeyConfig(CInstance* self, CInstance* other)
+{
+    for (int32_t k = 0; k < INPUT_TASK_PAD_COUNT; ++k)
+        Game_Call(self, other, FN_ini_write_real, "keyconfig", INPUT_TASK_PADS[k].key,
+                  Game_Call(self, other, FN_real, Game_Element(Game_Var(self, VAR_button), k)));
+    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
+        Game_Call(self, other, FN_ini_write_real, "keyconfig", INPUT_TASK_KEYS[s].keyCode,
+                  Game_Call(self, other, FN_real, Game_Element(Game_Var(self, VAR_key), s)));
+    for (int32_t s = 0; s < GAME_INPUT_ACTION_COUNT; ++s)
+        Game_Call(self, other, FN_ini_write_string, "keyconfig", INPUT_TASK_KEYS[s].keyText,
+                  InputTaskStorableLabel(Game_Element(Game_Var(self, VAR_keychar), s)));
+}
 
 void psl_Object_input_task_Create_0(CInstance* self, CInstance* other)
 {

@@ -3,6 +3,7 @@
 // then the pause flag is run from the pause action and the freeze requests of other objects,
 // and last the gameplay set is locked while the player is knocked back, defeated or reading
 // a message that stops play.
+#include "game/objects/core/InputBindings.h"
 #include "game/objects/core/PauseCounters.h"
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/InputActions.h"
@@ -141,13 +142,6 @@ void InputTask_UpdateActions(CInstance* self, CInstance* other)
         if (!Game_Var(self, a.system)) Game_Var(self, a.systemCount) = 0;
 }
 
-// The options screen's opening, closing and default layout; it comes with the options
-// screens.
-void InputTask_OptionsScreen(CInstance* self, CInstance* other)
-{
-    (void)self;
-    (void)other;
-}
 // The pause flag: the pause action toggles it while the HUD is up and the options panel is
 // not, freeze requests of other objects pause and resume it, and two counters mark the
 // first paused and the first running frame.

@@ -107,7 +107,7 @@ class InputStepTest : public ::testing::Test
     }
 
     // What the input object's Create leaves: the default layout, no pad listed, the start
-    // values of the pause state and every counter at 2.
+    // values of the pause state and every counter at 2, the options screen closed.
     void SetUpAsCreated()
     {
         Var(VAR_key) = Game_Array(nullptr, nullptr, 38, 40, 39, 37, 90, 88, 65, 83, 27, 90, 88, 87, 81);
@@ -128,6 +128,9 @@ class InputStepTest : public ::testing::Test
         }
         for (GameVariable v : INPUT_STEP_COUNTERS)
             Var(v) = 2;
+        Var(VAR_configcount) = 0;
+        Var(VAR_default_on) = 0;
+        Game_Global(VAR_config) = 0;
         Game_Global(VAR_debugmode) = 0;
         Game_Global(VAR_experience) = 0;
         Game_Global(VAR_gold) = 0;

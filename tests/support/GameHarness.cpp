@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,6 +32,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Reader.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
@@ -39,6 +41,7 @@
 #include "host/gfx/gfx_device.h"
 #include "host/gfx/gfx_null.h"
 #include "host/input/input_fake.h"
+#include "host/steam/steam_fake.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
@@ -109,6 +112,34 @@ std::string HarnessProjectName(const std::string& path)
         at += 8ull + size;
     }
     return "";
+}
+
+// The game file's bytes with the store application id written into its general information
+// (whose versions from 13 on hold it at 120); empty when the file cannot be read or has no
+// such field.
+std::vector<uint8_t> HarnessWithStoreId(const std::string& path, uint32_t appId)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameDataReader r(bytes.data(), bytes.size());
+    uint32_t formSize = 0;
+    if (!r.Has(0, 8) || std::memcmp(bytes.data(), "FORM", 4) != 0 || !r.U32(4, &formSize)) return {};
+    uint64_t end = std::min<uint64_t>(8ull + formSize, bytes.size());
+    for (uint64_t at = 8; at + 8 <= end;)
+    {
+        uint32_t size = 0;
+        r.U32(at + 4, &size);
+        if (std::memcmp(bytes.data() + at, "GEN8", 4) == 0)
+        {
+            uint8_t version = 0;
+            if (size < 124 || at + 8 + 124 > end || !r.U8(at + 9, &version) || version < 13) return {};
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 8 + 120 + i] = static_cast<uint8_t>(appId >> (8 * i));
+            return bytes;
+        }
+        at += 8ull + size;
+    }
+    return {};
 }
 
 } // namespace
@@ -259,6 +290,7 @@ struct GameHarness::State
     std::vector<MouseEvent> mouseEvents;
 
     std::vector<std::string> recordNames; // asked for before the table exists
+    steam::FakeClient* store = nullptr;   // the store option's client
     std::vector<GameHarnessCall> calls;
 };
 
@@ -386,6 +418,11 @@ GameHarness::GameHarness() : m_state(new State())
 GameHarness::~GameHarness()
 {
     if (m_state->booted && !m_state->ended) End();
+    if (m_state->store)
+    {
+        Steam_Reset();
+        steam::FakeClient::Uninstall();
+    }
     HarnessForgetSlots();
     Gamepad_ResetState();
     GamepadDB_Clear();
@@ -434,6 +471,15 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
     s.booted = true;
     m_frame = 0;
     if (options.install) options.install();
+    if (options.storeAppId != 0)
+    {
+        s.options.gameFile = StartStore(options);
+        if (s.options.gameFile.empty())
+        {
+            s.ended = true;
+            return false;
+        }
+    }
     GR_Display_SetDeviceFactory(options.picture ? HarnessGLDevice : HarnessNullDevice);
 
     // The save area of the game's project, seeded before anything of the game runs.
@@ -448,7 +494,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
 
     // The start-up of the runner's entry, in its parts.
     MemoryManager::Init();
-    std::vector<std::string> args = {"pondrel", "-game", options.gameFile};
+    std::vector<std::string> args = {"pondrel", "-game", s.options.gameFile};
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     std::vector<const char*> argv;
     for (const std::string& a : args)
@@ -526,6 +572,54 @@ int GameHarness::End()
     s.ended = true;
     s.exitCode = s.exits.Exited() ? s.exits.LastCode() : Runner.exitCode;
     return s.exitCode;
+}
+
+std::string GameHarness::StartStore(const GameHarnessOptions& options)
+{
+    State& s = *m_state;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(Folder()) / "store";
+    const fs::path source = fs::absolute(options.gameFile);
+    const fs::path copy = folder / source.filename();
+    if (!s.store)
+    {
+        Steam_Reset(); // a store an earlier game of this process started is gone
+        s.store = &steam::FakeClient::Install();
+    }
+    // The runner writes the id file beside the program: here, not beside the test binary.
+    Steam_SetProgramFolder(folder.c_str());
+    if (source == copy) return copy.string(); // booted from the copy before
+    std::vector<uint8_t> bytes = HarnessWithStoreId(options.gameFile, options.storeAppId);
+    if (bytes.empty())
+    {
+        ADD_FAILURE() << "GameHarness: " << options.gameFile
+                      << " has no general information that holds a store id";
+        return "";
+    }
+    // The file's data files come along, since the game finds them beside its file.
+    std::error_code ec;
+    std::string failed;
+    fs::create_directories(folder, ec);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), ec))
+    {
+        if (entry.path().filename() == source.filename()) continue;
+        std::error_code copied;
+        fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive, copied);
+        if (copied) failed += " " + entry.path().string() + " (" + copied.message() + ")";
+    }
+    if (ec || !failed.empty())
+    {
+        ADD_FAILURE() << "GameHarness: the folder of " << options.gameFile << " was not copied:" << failed
+                      << (ec ? " " + ec.message() : "");
+        return "";
+    }
+    TempFolder::Write(copy.string(), std::string(bytes.begin(), bytes.end()));
+    return copy.string();
+}
+
+steam::FakeClient* GameHarness::Store() const
+{
+    return m_state->store;
 }
 
 bool GameHarness::Restart()

@@ -15,6 +15,10 @@
 #include <vector>
 
 struct ScriptValue;
+namespace steam
+{
+class FakeClient;
+}
 
 // A script value as a test sees it: a number, a text, undefined, or another kind (its kind
 // number kept, its real 0).
@@ -73,6 +77,11 @@ struct GameHarnessOptions
     // the frame's own wait; 0 keeps the frames at the room's rate. A frame longer than the
     // rate's period makes the game run slowly (its `fps` falls).
     int64_t frameMicroseconds = 0;
+    // A store application id (0: none). With one, the store client is the test's fake (Store())
+    // and the game boots from a copy of its file, beside copies of the file's folder, whose
+    // general information carries the id: the runner starts the store as it would for the
+    // game's own id, so the game sees it running.
+    uint32_t storeAppId = 0;
 };
 
 // While alive: a temporary folder is the working folder and XDG_DATA_HOME, the clock is a test
@@ -213,6 +222,10 @@ class GameHarness
     // failure) when no game was booted or the new boot fails.
     bool Restart();
 
+    // The fake store client of the store option (null without it): it holds the player's
+    // achievements, asks for screenshots and records what the game hands it.
+    steam::FakeClient* Store() const;
+
     // What the runner wrote to its consoles since the harness began.
     const std::string& Output() const;
     // The temporary folder (the working folder) and the save area ($XDG_DATA_HOME/<project>/).
@@ -229,6 +242,9 @@ class GameHarness
     // The object's first instance, or noone after one failure naming what could not be done.
     int32_t InstanceFor(const char* object, const char* verb, const char* what);
     std::string Tail() const;
+    // The store option: the fake installed and the copy with the id made; the file to boot
+    // ("" after a failure).
+    std::string StartStore(const GameHarnessOptions& options);
 
     std::unique_ptr<State> m_state;
     int64_t m_frame = 0;

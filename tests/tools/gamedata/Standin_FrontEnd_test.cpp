@@ -131,7 +131,8 @@ TEST_F(StandinFrontEnd, TheRoomOrdersLeadThroughTheFrontEnd)
 
 TEST_F(StandinFrontEnd, TheFrontEndSpritesHaveTheirFrameCounts)
 {
-    const std::pair<int32_t, int32_t> counts[] = {{685, 75}, {686, 75}, {683, 67}, {684, 192}, {682, 1}, {174, 7}};
+    const std::pair<int32_t, int32_t> counts[] = {{685, 75}, {686, 75}, {683, 67}, {684, 192},
+                                                  {682, 1},  {174, 7},  {699, 85}};
     for (const auto& [sprite, frames] : counts)
         EXPECT_EQ(tables.sprites.at(static_cast<size_t>(sprite)).frames, frames) << "sprite " << sprite;
 }

@@ -277,9 +277,11 @@ TEST_F(PlayerDamageStage, OnTheConsoleTheHitAndTheGetUpRumbleThePad)
             values.push_back(Of(input, name));
         return values;
     };
-    EXPECT_EQ(rumble(), (std::vector<GameHarnessValue>{1, 0, 1, 160, 320}));
+    // Each request of count 0, seen after its frame: the input object's end step has played
+    // its first step already.
+    EXPECT_EQ(rumble(), (std::vector<GameHarnessValue>{1, -1, 1, 160, 320}));
     ASSERT_TRUE(harness.RunUntil([&] { return PlayerReal("knock_back") == 0; }, 120, "the landing"));
-    EXPECT_EQ(rumble(), (std::vector<GameHarnessValue>{1, 0, 1, 640, 320}));
+    EXPECT_EQ(rumble(), (std::vector<GameHarnessValue>{1, -1, 1, 640, 320}));
     harness.SetGlobal("OS", 0);
 }
 

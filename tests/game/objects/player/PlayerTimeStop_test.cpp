@@ -102,7 +102,9 @@ TEST_F(PlayerTimeStopStage, OnTheConsolePlatformAStartRumblesThePad)
         harness.Set("input_task", "swc_shake_count", 0);
         TapStop();
         ASSERT_TRUE(Stopped());
-        const std::vector<double> rumble = {os == 6 ? 1.0 : 0.0, os == 6 ? 30.0 : 0.0};
+        // A request of count 30 on the console, its first step played by the input object's
+        // end step of the same frame.
+        const std::vector<double> rumble = {os == 6 ? 1.0 : 0.0, os == 6 ? 29.0 : 0.0};
         EXPECT_EQ((std::vector<double>{harness.Get("input_task", "swc_shake").real,
                                        harness.Get("input_task", "swc_shake_count").real}),
                   rumble);

@@ -202,7 +202,7 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
     ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 1);
-    EXPECT_EQ(TextAtOrigin(397, 17), "0") << "the selection's worth, as the step has it";
+    EXPECT_EQ(TextAtOrigin(397, 17), gemPrices[0]) << "the selection's worth: one gem of kind 0";
     EXPECT_EQ(TextsAtOrigin(397, 17)[0].halign, 2);
     for (int kind = 0; kind < 7; ++kind)
     {
@@ -218,11 +218,12 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
     ASSERT_EQ(PurchaseReal("purchase_numb"), 3);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 3);
-    EXPECT_EQ(TextAtOrigin(397, 17), "0");
+    EXPECT_EQ(TextAtOrigin(397, 17), gemPrices[0]) << "one unit's worth";
     EXPECT_EQ(TextAtOrigin(397, 33), "1");
     const std::vector<PurchaseDrawn> arrows = SpritesOf(144, "draw_sprite_ext");
     ASSERT_EQ(arrows.size(), 2u);
-    const double bob = 2 * std::sin(PurchaseReal("triangle_sin") * 6 * 0.0174532925);
+    // The bob through the engine's sin (single precision), as the game's degree sine takes it.
+    const double bob = 2 * harness.Call("sin", {PurchaseReal("triangle_sin") * 6 * 0.017453292519943295}).real;
     const struct
     {
         double y, yscale;
@@ -250,7 +251,7 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
     ASSERT_EQ(PurchaseReal("purchase_numb"), 2);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 2);
-    EXPECT_EQ(TextAtOrigin(397, 17), "0") << "the item's price, as the step has it";
+    EXPECT_EQ(TextAtOrigin(397, 17), itemPrices[0]) << "the first item's price";
     for (int item = 0; item < 7; ++item)
         EXPECT_EQ(TextAtOrigin(42 + 56 * item, 85), itemPrices[item]) << item;
     EXPECT_EQ(TextsAtOrigin(406, 85).size(), 0u);

@@ -153,7 +153,8 @@ TEST_F(PurchaseSaleShop, TooLittleMoneyIsRefusedAndTheDialogStays)
     EXPECT_EQ(ShopReal("purchase_numb"), 3);
     EXPECT_EQ(ShopReal("purchase_select03y"), 2);
     EXPECT_EQ(GlobalReal("gold"), 7599);
-    EXPECT_EQ(Saved(130), "#");
+    // A level never saved reads "0" once the shop has drawn; the refusal leaves it so.
+    EXPECT_EQ(Saved(130), "0");
     EXPECT_EQ(GlobalReal("skill_total"), 1);
 }
 

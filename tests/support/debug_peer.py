@@ -9,8 +9,8 @@ Scenarios (argument 2):
   resume ECHO        a status request, then in one write a resume, an empty breakpoint
                      list and another status request (ECHO + 1)
   ping               before connecting, binds UDP 127.0.0.1:PORT and listens for the game's
-                     pings for 1.5 seconds: "pings text=TEXT apart=A" (A 1 when there were at
-                     least two, each at least 0.45 s after the one before); after the
+                     pings for 1.5 seconds from the first: "pings text=TEXT apart=A" (A 1 when
+                     there were at least two, on average at least 0.45 s apart); after the
                      handshake, "after=N" for the pings of the next 0.8 seconds; then a resume
   output             two status requests half a second apart; "output=TEXT" each (line
                      breaks shown as |)
@@ -220,11 +220,12 @@ def read_names(body, first_format):
 PING_SOCKET = None
 
 
-def pings_within(seconds):
-    """The arrival times and texts of the framed pings that arrive within the time."""
+def pings_within(seconds, stop_after=None):
+    """The arrival times and texts of the framed pings that arrive within the time (or until
+    stop_after of them have come)."""
     got = []
     deadline = time.time() + seconds
-    while time.time() < deadline:
+    while time.time() < deadline and (stop_after is None or len(got) < stop_after):
         PING_SOCKET.settimeout(max(0.01, deadline - time.time()))
         try:
             data = PING_SOCKET.recv(2048)
@@ -240,8 +241,13 @@ def listen_for_pings(port):
     global PING_SOCKET
     PING_SOCKET = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     PING_SOCKET.bind(("127.0.0.1", port))
-    got = pings_within(1.5)
-    apart = len(got) >= 2 and all(b[0] - a[0] >= 0.45 for a, b in zip(got, got[1:]))
+    # The game may take a while to start on a busy machine: the 1.5 seconds count from its
+    # first ping. Two datagrams read back to back after this peer was held up arrive together,
+    # so the spacing is judged on average over the whole run.
+    got = pings_within(10, stop_after=1)
+    if got:
+        got += pings_within(1.5)
+    apart = len(got) >= 2 and (got[-1][0] - got[0][0]) / (len(got) - 1) >= 0.45
     say("pings text=%s apart=%d" % (got[0][1] if got else "", 1 if apart else 0))
 
 

@@ -1,8 +1,10 @@
 // The shop's top menu and gem list driven by the arrows and Z: where each selection sends the
-// cursor, the wraps, the lower rows, the sounds, the menus they open in the same step without
-// taking the press again, the selections kept between visits, and the gem kinds refused.
+// cursor and how the drawn cursor first gets there, the wraps, the lower rows, the sounds, the
+// menus they open in the same step without taking the press again, the selections kept
+// between visits, and the gem kinds refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,39 @@ TEST_F(PurchaseMenus, TheTopMenusArrowsMoveAndWrapItsCursorWithASoundEach)
         ExpectCursor(layout.upper[n - 1]);
         MenusPress({PURCHASE_KEY_UP});
         ExpectCursor({210, 100, 2}, "up from the upper row comes round to the lower");
+        harness.Destroy(shop);
+    }
+}
+
+TEST_F(PurchaseMenus, TheDrawnCursorGoesFromItsStartToTheFirstEntryOfTheLayout)
+{
+    const struct
+    {
+        const char* layout;
+        const char* unlock;
+        double entryX; // the first entry of the upper row
+    } layouts[] = {
+        {"two entries", "#", 106},
+        {"three entries", "1", 79},
+    };
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE(layout.layout);
+        SetSavedEntry(234, layout.unlock);
+        OpenPurchaseForInput();
+        EXPECT_EQ(PurchaseReal("cursor_x"), 106) << "still at its start before the menus run";
+        EXPECT_EQ(PurchaseReal("cursor_y"), 68);
+        const double start = 106 - layout.entryX;
+        // From the first run that takes input the distance halves each step, and the ninth
+        // halving (27 / 512) is within a tenth: the cursor is set onto the entry.
+        for (int step = 1; step <= 12; ++step)
+        {
+            SCOPED_TRACE(step);
+            Step();
+            const double left = step < 9 ? start / std::pow(2.0, step) : 0;
+            EXPECT_EQ(PurchaseReal("cursor_x"), layout.entryX + left);
+            EXPECT_EQ(PurchaseReal("cursor_y"), 68);
+        }
         harness.Destroy(shop);
     }
 }

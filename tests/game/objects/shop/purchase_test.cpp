@@ -205,8 +205,8 @@ TEST_F(PurchaseLifecycle, AShopMadeWhileItsCreatorHoldsThePauseAsksNothingAndEnd
     EXPECT_EQ(InputValue("pause"), GameHarnessValue(0));
 }
 
-// The boss rush unlocked, chosen in the top menu, and its dialog confirmed: the dialog's yes
-// leaves the request and the closing as it does.
+// The boss rush unlocked, chosen in the top menu, and its dialog's yes chosen and confirmed
+// with the keys: the closing starts with the next step.
 class PurchaseTransport : public PurchaseLifecycle
 {
   protected:
@@ -219,9 +219,13 @@ class PurchaseTransport : public PurchaseLifecycle
         PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
         Step();
         ASSERT_EQ(PurchaseReal("purchase_numb"), 4);
-        harness.Set("purchase", "go_to_bosslash", 1);
-        harness.Set("purchase", "close", 1);
-        harness.Set("purchase", "texton", 0);
+        TapKey(PURCHASE_KEY_RIGHT);
+        ASSERT_EQ(PurchaseReal("purchase_select04x"), 1) << "yes";
+        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        Step();
+        ASSERT_EQ(PurchaseReal("go_to_bosslash"), 1);
+        ASSERT_EQ(PurchaseReal("close"), 1);
+        ASSERT_EQ(PurchaseReal("texton"), 0);
     }
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/objects/shop/PurchaseStage.h"
+#include "tests/support/TestShopStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -20,14 +20,14 @@ struct PurchaseDrawn
     double alpha = 1, colour = -1, font = -1, halign = -1;
 };
 
-class PurchaseDrawing : public PurchaseStage
+class PurchaseDrawing : public TestShopStage
 {
   protected:
     void SetUp() override
     {
-        BootPurchaseStage({"draw_set_alpha", "draw_set_colour", "draw_set_font", "draw_set_halign",
-                           "draw_rectangle", "draw_sprite", "draw_sprite_ext", "draw_sprite_part_ext",
-                           "draw_text", "draw_text_ext"});
+        BootShopStage({"draw_set_alpha", "draw_set_colour", "draw_set_font", "draw_set_halign",
+                       "draw_rectangle", "draw_sprite", "draw_sprite_ext", "draw_sprite_part_ext",
+                       "draw_text", "draw_text_ext"});
         harness.SetGlobal("gold", 12345);
     }
 
@@ -55,8 +55,8 @@ class PurchaseDrawing : public PurchaseStage
                 drawn.push_back(state);
             }
         }
-        viewX = PurchaseReal("x");
-        viewY = PurchaseReal("y");
+        viewX = ShopReal("x");
+        viewY = ShopReal("y");
     }
     // The frame's draw_sprite (or other sprite built-in) calls of one sprite.
     std::vector<PurchaseDrawn> SpritesOf(double sprite, const char* builtin = "draw_sprite") const
@@ -85,15 +85,10 @@ class PurchaseDrawing : public PurchaseStage
     double OriginX() const { return viewX + 110; }
     double OriginY() const { return viewY + 144; }
     double Global(const char* name) { return harness.GetGlobal(name).real; }
-    void SetGems(const std::vector<double>& counts)
-    {
-        for (size_t kind = 0; kind < counts.size(); ++kind)
-            harness.SetGlobal(("juel0" + std::to_string(kind)).c_str(), counts[kind]);
-    }
     // Z pressed in the next run, which is made, and let go.
     void DrawingConfirm()
     {
-        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        PressInRun(KEY_CONFIRM, Runs() + 1);
         Step(2);
     }
 
@@ -103,7 +98,7 @@ class PurchaseDrawing : public PurchaseStage
 
 TEST_F(PurchaseDrawing, TheVeilDarkensThenTheBoxOpensThenThePanelRisesThenTheFiguresAppear)
 {
-    OpenPurchase();
+    MakeShop();
     const struct
     {
         int64_t run;
@@ -165,11 +160,11 @@ TEST_F(PurchaseDrawing, TheVeilDarkensThenTheBoxOpensThenThePanelRisesThenTheFig
             EXPECT_NEAR(panels[0].alpha, r.panelAlpha, 1e-12);
             EXPECT_EQ(panels[0].call.args[1].real, 0);
             EXPECT_EQ(panels[0].call.args[2].real, viewX + 320);
-            EXPECT_EQ(panels[0].call.args[3].real, viewY + 232 - 2 * PurchaseReal("draw_count"));
+            EXPECT_EQ(panels[0].call.args[3].real, viewY + 232 - 2 * ShopReal("draw_count"));
             ASSERT_EQ(cursors.size(), 1u);
             EXPECT_NEAR(cursors[0].alpha, r.panelAlpha, 1e-12);
-            EXPECT_EQ(cursors[0].call.args[2].real, OriginX() + PurchaseReal("cursor_x"));
-            EXPECT_EQ(cursors[0].call.args[3].real, OriginY() + PurchaseReal("cursor_y"));
+            EXPECT_EQ(cursors[0].call.args[2].real, OriginX() + ShopReal("cursor_x"));
+            EXPECT_EQ(cursors[0].call.args[3].real, OriginY() + ShopReal("cursor_y"));
         }
         const std::vector<PurchaseDrawn> money = TextsAtOrigin(397, 1);
         ASSERT_EQ(money.size(), r.figures ? 1u : 0u);
@@ -185,9 +180,9 @@ TEST_F(PurchaseDrawing, TheVeilDarkensThenTheBoxOpensThenThePanelRisesThenTheFig
 
 TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
 {
-    SetGems({2, 0, 0, 0, 0, 0, 1});
-    SetSavedEntry(234, "1");
-    OpenPurchaseForInput();
+    SetGemCounts({2, 0, 0, 0, 0, 0, 1});
+    SetSaved(234, "1");
+    OpenShop();
     const std::vector<std::string> gemPrices = {"2", "10", "20", "35", "40", "60", "150"};
     const std::vector<std::string> itemPrices = {"3800", "2100", "5900", "500", "13900", "8800", "100000"};
 
@@ -199,7 +194,7 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
 
     // The gem list: counts, prices per gem and the worth of all gems.
     DrawingConfirm();
-    ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
+    ASSERT_EQ(ShopReal("purchase_numb"), 1);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 1);
     EXPECT_EQ(TextAtOrigin(397, 17), gemPrices[0]) << "the selection's worth: one gem of kind 0";
@@ -215,7 +210,7 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
 
     // The quantity dialog: the quantity and its two arrows, pointing up and down.
     DrawingConfirm();
-    ASSERT_EQ(PurchaseReal("purchase_numb"), 3);
+    ASSERT_EQ(ShopReal("purchase_numb"), 3);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 3);
     EXPECT_EQ(TextAtOrigin(397, 17), gemPrices[0]) << "one unit's worth";
@@ -223,7 +218,7 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
     const std::vector<PurchaseDrawn> arrows = SpritesOf(144, "draw_sprite_ext");
     ASSERT_EQ(arrows.size(), 2u);
     // The bob through the engine's sin (single precision), as the game's degree sine takes it.
-    const double bob = 2 * harness.Call("sin", {PurchaseReal("triangle_sin") * 6 * 0.017453292519943295}).real;
+    const double bob = 2 * harness.Call("sin", {ShopReal("triangle_sin") * 6 * 0.017453292519943295}).real;
     const struct
     {
         double y, yscale;
@@ -244,11 +239,11 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
 
     // The item list (the shop reopened on its entry): the item prices.
     harness.Destroy(shop);
-    OpenPurchaseForInput();
-    PressInRun(PURCHASE_KEY_RIGHT, Runs() + 1);
+    OpenShop();
+    PressInRun(KEY_RIGHT, Runs() + 1);
     Step(2);
     DrawingConfirm();
-    ASSERT_EQ(PurchaseReal("purchase_numb"), 2);
+    ASSERT_EQ(ShopReal("purchase_numb"), 2);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 2);
     EXPECT_EQ(TextAtOrigin(397, 17), itemPrices[0]) << "the first item's price";
@@ -258,14 +253,14 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
 
     // The boss-rush dialog: money alone.
     harness.Destroy(shop);
-    OpenPurchaseForInput();
+    OpenShop();
     for (int i = 0; i < 2; ++i)
     {
-        PressInRun(PURCHASE_KEY_RIGHT, Runs() + 1);
+        PressInRun(KEY_RIGHT, Runs() + 1);
         Step(2);
     }
     DrawingConfirm();
-    ASSERT_EQ(PurchaseReal("purchase_numb"), 4);
+    ASSERT_EQ(ShopReal("purchase_numb"), 4);
     DrawRun(Runs() + 1);
     EXPECT_EQ(SpritesOf(142)[0].call.args[1].real, 5);
     EXPECT_EQ(TextAtOrigin(397, 1), "12345");
@@ -274,7 +269,7 @@ TEST_F(PurchaseDrawing, EachMenuShowsItsPanelFiguresAndTables)
 
 TEST_F(PurchaseDrawing, TheCursorAndPanelTakeTheEditionsSpritesAndTheFiguresItsPlaces)
 {
-    SetGems({1, 0, 0, 0, 0, 0, 0});
+    SetGemCounts({1, 0, 0, 0, 0, 0, 0});
     for (const double china : {0.0, 1.0})
     {
         SCOPED_TRACE(china);
@@ -293,21 +288,21 @@ TEST_F(PurchaseDrawing, TheCursorAndPanelTakeTheEditionsSpritesAndTheFiguresItsP
             double menu;
         } cases[] = {
             {"#", {}, 137, 0},
-            {"#", {PURCHASE_KEY_DOWN}, lowerRow, 0},
+            {"#", {KEY_DOWN}, lowerRow, 0},
             {"1", {}, 141, 0},
-            {"#", {PURCHASE_KEY_CONFIRM}, 140, 1},
+            {"#", {KEY_CONFIRM}, 140, 1},
         };
         for (const auto& c : cases)
         {
             SCOPED_TRACE(c.cursor);
-            SetSavedEntry(234, c.unlock);
-            OpenPurchaseForInput();
+            SetSaved(234, c.unlock);
+            OpenShop();
             for (int32_t key : c.keys)
             {
                 PressInRun(key, Runs() + 1);
                 Step(2);
             }
-            ASSERT_EQ(PurchaseReal("purchase_numb"), c.menu);
+            ASSERT_EQ(ShopReal("purchase_numb"), c.menu);
             DrawRun(Runs() + 1);
             EXPECT_EQ(SpritesOf(c.cursor).size(), 1u) << "the cursor";
             EXPECT_EQ(SpritesOf(panel).size(), 1u) << "the panel";
@@ -338,15 +333,15 @@ TEST_F(PurchaseDrawing, TheItemListMarksItemsAtTheirCapAsSoldOut)
         harness.SetGlobal("font7a", Global("font7"));
         const double mark = china ? 159 : 158;
         for (const auto& c : cases)
-            SetSavedEntry(130 + c.item, c.level);
-        OpenPurchaseForInput();
-        PressInRun(PURCHASE_KEY_RIGHT, Runs() + 1);
+            SetSaved(130 + c.item, c.level);
+        OpenShop();
+        PressInRun(KEY_RIGHT, Runs() + 1);
         Step(2);
         DrawRun(Runs() + 1);
         EXPECT_EQ(SpritesOf(mark).size(), 0u) << "only in the item list";
-        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        PressInRun(KEY_CONFIRM, Runs() + 1);
         Step(2);
-        ASSERT_EQ(PurchaseReal("purchase_numb"), 2);
+        ASSERT_EQ(ShopReal("purchase_numb"), 2);
         DrawRun(Runs() + 1);
         EXPECT_EQ(SpritesOf(china ? 158 : 159).size(), 0u);
         std::vector<double> marked;
@@ -366,41 +361,41 @@ TEST_F(PurchaseDrawing, TheItemListMarksItemsAtTheirCapAsSoldOut)
 
 TEST_F(PurchaseDrawing, ItemLevelsNeverSavedRead0FromTheFirstFrame)
 {
-    SetSavedEntry(129, "#");
-    SetSavedEntry(130, "#");
-    SetSavedEntry(131, "7");
-    SetSavedEntry(135, "#");
-    SetSavedEntry(136, "#");
-    OpenPurchase();
+    SetSaved(129, "#");
+    SetSaved(130, "#");
+    SetSaved(131, "7");
+    SetSaved(135, "#");
+    SetSaved(136, "#");
+    MakeShop();
     Step();
-    EXPECT_EQ(SavedEntry(130), GameHarnessValue("0"));
-    EXPECT_EQ(SavedEntry(131), GameHarnessValue("7"));
-    EXPECT_EQ(SavedEntry(135), GameHarnessValue("0"));
-    EXPECT_EQ(SavedEntry(129), GameHarnessValue("#")) << "only the six item levels";
-    EXPECT_EQ(SavedEntry(136), GameHarnessValue("#"));
+    EXPECT_EQ(SavedValue(130), GameHarnessValue("0"));
+    EXPECT_EQ(SavedValue(131), GameHarnessValue("7"));
+    EXPECT_EQ(SavedValue(135), GameHarnessValue("0"));
+    EXPECT_EQ(SavedValue(129), GameHarnessValue("#")) << "only the six item levels";
+    EXPECT_EQ(SavedValue(136), GameHarnessValue("#"));
 }
 
 TEST_F(PurchaseDrawing, TheDescriptionIsDrawnWhileItIsOnWhateverTheFade)
 {
-    OpenPurchaseForInput();
+    OpenShop();
     DrawRun(Runs() + 1);
-    ASSERT_EQ(PurchaseReal("texton"), 1);
+    ASSERT_EQ(ShopReal("texton"), 1);
     const std::vector<PurchaseDrawn> titles = TextsAtOrigin(22, 0, "draw_text_ext");
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_EQ(titles[0].call.args[2], PurchaseValue("skillname_text"));
+    EXPECT_EQ(titles[0].call.args[2], ShopValue("skillname_text"));
     EXPECT_EQ(titles[0].call.args[3].real, -1);
     EXPECT_EQ(titles[0].call.args[4].real, 128);
     EXPECT_EQ(titles[0].font, Global("font5x"));
     EXPECT_EQ(titles[0].halign, 0);
     const std::vector<PurchaseDrawn> texts = TextsAtOrigin(22, 113);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].call.args[2], PurchaseValue("skilldesc_text"));
+    EXPECT_EQ(texts[0].call.args[2], ShopValue("skilldesc_text"));
     EXPECT_EQ(texts[0].font, Global("font0x"));
     EXPECT_EQ(texts[0].halign, 0);
     // Left: the description goes at once, the panel fades.
-    PressInRun(PURCHASE_KEY_DOWN, Runs() + 1);
+    PressInRun(KEY_DOWN, Runs() + 1);
     Step(2);
-    PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+    PressInRun(KEY_CONFIRM, Runs() + 1);
     Step();
     DrawRun(Runs() + 1);
     EXPECT_EQ(TextsAtOrigin(22, 0, "draw_text_ext").size(), 0u);
@@ -417,17 +412,17 @@ TEST_F(PurchaseDrawing, NotANumberOrHugeMoneyAndCountsAreDrawnAndChosenWithoutFa
     {
         SCOPED_TRACE(odd);
         harness.SetGlobal("gold", odd);
-        SetGems({odd, 1, odd, 0, 0, 0, odd});
-        OpenPurchaseForInput();
-        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        SetGemCounts({odd, 1, odd, 0, 0, 0, odd});
+        OpenShop();
+        PressInRun(KEY_CONFIRM, Runs() + 1);
         Step(2);
-        ASSERT_EQ(PurchaseReal("purchase_numb"), 1);
+        ASSERT_EQ(ShopReal("purchase_numb"), 1);
         DrawRun(Runs() + 1);
         EXPECT_EQ(TextsAtOrigin(397, 1).size(), 1u);
         EXPECT_EQ(TextsAtOrigin(406, 85).size(), 1u) << "the worth of all gems";
-        PressInRun(PURCHASE_KEY_LEFT, Runs() + 1);
+        PressInRun(KEY_LEFT, Runs() + 1);
         Step(2);
-        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        PressInRun(KEY_CONFIRM, Runs() + 1);
         Step(2);
         DrawRun(Runs() + 1);
         EXPECT_EQ(TextsAtOrigin(397, 1).size(), 1u);

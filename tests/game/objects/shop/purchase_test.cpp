@@ -7,27 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/objects/shop/PurchaseStage.h"
+#include "tests/support/TestShopStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class PurchaseLifecycle : public PurchaseStage
+class PurchaseLifecycle : public TestShopStage
 {
   protected:
     void SetUp() override
     {
-        BootPurchaseStage(
+        BootShopStage(
             {"audio_play_sound", "room_goto", "draw_set_alpha", "draw_set_colour", "draw_rectangle"});
     }
 
     // The top menu's lower row chosen and confirmed in the next runs: the shop starts to close.
     void PurchaseLeave()
     {
-        TapKey(PURCHASE_KEY_DOWN);
-        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        Tap(KEY_DOWN);
+        PressInRun(KEY_CONFIRM, Runs() + 1);
         Step();
-        ASSERT_EQ(PurchaseReal("close"), 1);
+        ASSERT_EQ(ShopReal("close"), 1);
     }
     // Steps until the shop is gone; how many ran (budget + 1 when it stays).
     int PurchaseStepsUntilGone(int budget)
@@ -35,7 +35,7 @@ class PurchaseLifecycle : public PurchaseStage
         for (int steps = 1; steps <= budget; ++steps)
         {
             Step();
-            if (!PurchaseAlive()) return steps;
+            if (!ShopAlive()) return steps;
         }
         return budget + 1;
     }
@@ -44,8 +44,8 @@ class PurchaseLifecycle : public PurchaseStage
 TEST_F(PurchaseLifecycle, ItsCreateSetsItsDepthAndDataAndAsksForThePause)
 {
     ASSERT_EQ(InputValue("pause"), GameHarnessValue(0));
-    OpenPurchase();
-    EXPECT_EQ(PurchaseReal("depth"), -790) << "its own create sets it over the depth passed";
+    MakeShop();
+    EXPECT_EQ(ShopReal("depth"), -790) << "its own create sets it over the depth passed";
     const struct
     {
         const char* variable;
@@ -80,9 +80,9 @@ TEST_F(PurchaseLifecycle, ItsCreateSetsItsDepthAndDataAndAsksForThePause)
         {"trans_inval", 0},
     };
     for (const auto& start : starts)
-        EXPECT_EQ(PurchaseValue(start.variable), GameHarnessValue(start.value)) << start.variable;
+        EXPECT_EQ(ShopValue(start.variable), GameHarnessValue(start.value)) << start.variable;
     for (const char* text : {"skillname_text", "skilldesc_text", "name_temp", "desc_temp"})
-        EXPECT_EQ(PurchaseValue(text), GameHarnessValue("")) << text;
+        EXPECT_EQ(ShopValue(text), GameHarnessValue("")) << text;
     EXPECT_EQ(InputValue("outpause"), GameHarnessValue(1));
     Step();
     EXPECT_EQ(InputValue("pause"), GameHarnessValue(1))
@@ -99,12 +99,12 @@ TEST_F(PurchaseLifecycle, TheBossRushUnlocksTheThirdEntryOnlyAsTheShopIsMade)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entry);
-        SetSavedEntry(234, c.entry);
-        OpenPurchase();
-        EXPECT_EQ(PurchaseReal("bosslash_mode"), c.mode);
-        SetSavedEntry(234, c.mode == 1 ? "#" : "1");
+        SetSaved(234, c.entry);
+        MakeShop();
+        EXPECT_EQ(ShopReal("bosslash_mode"), c.mode);
+        SetSaved(234, c.mode == 1 ? "#" : "1");
         Step();
-        EXPECT_EQ(PurchaseReal("bosslash_mode"), c.mode) << "read once, at creation";
+        EXPECT_EQ(ShopReal("bosslash_mode"), c.mode) << "read once, at creation";
         harness.Destroy(shop);
     }
 }
@@ -112,7 +112,7 @@ TEST_F(PurchaseLifecycle, TheBossRushUnlocksTheThirdEntryOnlyAsTheShopIsMade)
 TEST_F(PurchaseLifecycle, ItOpensInStagesAndItsMenusTakeInputFromThe38thRun)
 {
     harness.ClearCalls();
-    OpenPurchase();
+    MakeShop();
     struct Seen
     {
         double veil, window, content, texton;
@@ -121,8 +121,8 @@ TEST_F(PurchaseLifecycle, ItOpensInStagesAndItsMenusTakeInputFromThe38thRun)
     while (Runs() < 40)
     {
         Step();
-        seen.push_back({PurchaseReal("black_on"), PurchaseReal("window_size"), PurchaseReal("draw_count"),
-                        PurchaseReal("texton")});
+        seen.push_back(
+            {ShopReal("black_on"), ShopReal("window_size"), ShopReal("draw_count"), ShopReal("texton")});
     }
     // Run r is seen[r - 1].
     EXPECT_EQ(seen[18].veil, 95);
@@ -136,8 +136,7 @@ TEST_F(PurchaseLifecycle, ItOpensInStagesAndItsMenusTakeInputFromThe38thRun)
     EXPECT_EQ(seen[37].content, 10) << "shown on the 38th run";
     EXPECT_EQ(seen[37].texton, 1) << "the description starts with it";
     EXPECT_EQ(seen[39].content, 10);
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_OPEN), std::vector<int64_t>{madeInFrame + 20})
-        << "once, on the 20th run";
+    EXPECT_EQ(Sounds(SHOP_SOUND_OPEN), std::vector<int64_t>{madeInFrame + 20}) << "once, on the 20th run";
 }
 
 TEST_F(PurchaseLifecycle, AConfirmInThe38thRunCountsOneInThe37thDoesNot)
@@ -145,26 +144,26 @@ TEST_F(PurchaseLifecycle, AConfirmInThe38thRunCountsOneInThe37thDoesNot)
     for (const int run : {37, 38})
     {
         SCOPED_TRACE(run);
-        OpenPurchase();
-        PressInRun(PURCHASE_KEY_CONFIRM, run);
+        MakeShop();
+        PressInRun(KEY_CONFIRM, run);
         RunTo(run + 2);
-        EXPECT_EQ(PurchaseReal("purchase_numb"), run == 38 ? 1 : 0) << "the gem exchange opens";
+        EXPECT_EQ(ShopReal("purchase_numb"), run == 38 ? 1 : 0) << "the gem exchange opens";
         harness.Destroy(shop);
     }
 }
 
 TEST_F(PurchaseLifecycle, LeavingClosesOverThirtyEightStepsIgnoringButtonsThenEndsThePause)
 {
-    OpenPurchaseForInput();
+    OpenShop();
     harness.ClearCalls();
     PurchaseLeave();
-    EXPECT_EQ(PurchaseReal("texton"), 0);
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_BACK), std::vector<int64_t>{harness.Frame()});
+    EXPECT_EQ(ShopReal("texton"), 0);
+    EXPECT_EQ(Sounds(SHOP_SOUND_BACK), std::vector<int64_t>{harness.Frame()});
     // Buttons in the closing change nothing.
-    PressInRun(PURCHASE_KEY_UP, Runs() + 1);
+    PressInRun(KEY_UP, Runs() + 1);
     Step();
-    EXPECT_EQ(PurchaseReal("purchase_select00y"), 1);
-    PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 2);
+    EXPECT_EQ(ShopReal("purchase_select00y"), 1);
+    PressInRun(KEY_CONFIRM, Runs() + 2);
     const struct
     {
         int step;
@@ -176,18 +175,18 @@ TEST_F(PurchaseLifecycle, LeavingClosesOverThirtyEightStepsIgnoringButtonsThenEn
         SCOPED_TRACE(stage.step);
         Step(stage.step - closing);
         closing = stage.step;
-        EXPECT_EQ(PurchaseReal("draw_count"), stage.content);
-        EXPECT_NEAR(PurchaseReal("window_size"), stage.window, 1e-5);
-        EXPECT_EQ(PurchaseReal("black_on"), stage.veil);
-        EXPECT_EQ(PurchaseReal("close"), 1);
+        EXPECT_EQ(ShopReal("draw_count"), stage.content);
+        EXPECT_NEAR(ShopReal("window_size"), stage.window, 1e-5);
+        EXPECT_EQ(ShopReal("black_on"), stage.veil);
+        EXPECT_EQ(ShopReal("close"), 1);
         EXPECT_EQ(InputValue("outpause"), GameHarnessValue(1)) << "still held";
     }
     Step();
-    EXPECT_FALSE(PurchaseAlive()) << "gone after the 38th closing step";
+    EXPECT_FALSE(ShopAlive()) << "gone after the 38th closing step";
     EXPECT_EQ(InputValue("outpause"), GameHarnessValue(0));
     Step();
     EXPECT_EQ(InputValue("pause"), GameHarnessValue(0));
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_ACCEPT).size(), 0u) << "the confirm in the closing chose nothing";
+    EXPECT_EQ(Sounds(SHOP_SOUND_ACCEPT).size(), 0u) << "the confirm in the closing chose nothing";
 }
 
 TEST_F(PurchaseLifecycle, AShopMadeWhileItsCreatorHoldsThePauseAsksNothingAndEndsTheRequest)
@@ -195,9 +194,9 @@ TEST_F(PurchaseLifecycle, AShopMadeWhileItsCreatorHoldsThePauseAsksNothingAndEnd
     harness.Set("input_task", "outpause", 1);
     Step(2);
     ASSERT_EQ(InputValue("pause"), GameHarnessValue(1));
-    OpenPurchase();
+    MakeShop();
     EXPECT_EQ(InputValue("outpause"), GameHarnessValue(1));
-    RunTo(PURCHASE_FIRST_INPUT_RUN - 1);
+    RunTo(SHOP_MENUS_FROM_RUN - 1);
     PurchaseLeave();
     EXPECT_EQ(PurchaseStepsUntilGone(40), 38);
     EXPECT_EQ(InputValue("outpause"), GameHarnessValue(0)) << "ended all the same";
@@ -205,23 +204,27 @@ TEST_F(PurchaseLifecycle, AShopMadeWhileItsCreatorHoldsThePauseAsksNothingAndEnd
     EXPECT_EQ(InputValue("pause"), GameHarnessValue(0));
 }
 
-// The boss rush unlocked, chosen in the top menu, and its dialog confirmed: the dialog's yes
-// leaves the request and the closing as it does.
+// The boss rush unlocked, chosen in the top menu, and its dialog's yes chosen and confirmed
+// with the keys: the closing starts with the next step.
 class PurchaseTransport : public PurchaseLifecycle
 {
   protected:
     void ChooseBossRush()
     {
-        SetSavedEntry(234, "1");
-        OpenPurchaseForInput();
-        TapKey(PURCHASE_KEY_RIGHT);
-        TapKey(PURCHASE_KEY_RIGHT);
-        PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+        SetSaved(234, "1");
+        OpenShop();
+        Tap(KEY_RIGHT);
+        Tap(KEY_RIGHT);
+        PressInRun(KEY_CONFIRM, Runs() + 1);
         Step();
-        ASSERT_EQ(PurchaseReal("purchase_numb"), 4);
-        harness.Set("purchase", "go_to_bosslash", 1);
-        harness.Set("purchase", "close", 1);
-        harness.Set("purchase", "texton", 0);
+        ASSERT_EQ(ShopReal("purchase_numb"), 4);
+        Tap(KEY_RIGHT);
+        ASSERT_EQ(ShopReal("purchase_select04x"), 1) << "yes";
+        PressInRun(KEY_CONFIRM, Runs() + 1);
+        Step();
+        ASSERT_EQ(ShopReal("go_to_bosslash"), 1);
+        ASSERT_EQ(ShopReal("close"), 1);
+        ASSERT_EQ(ShopReal("texton"), 0);
     }
 };
 
@@ -230,31 +233,31 @@ TEST_F(PurchaseTransport, TheClosingEndsInAWhiteFadeAndTheBossRushRoomAtItsStep2
     ChooseBossRush();
     harness.ClearCalls();
     Step(37);
-    EXPECT_EQ(PurchaseReal("transport"), 0);
+    EXPECT_EQ(ShopReal("transport"), 0);
     Step();
-    ASSERT_EQ(PurchaseReal("transport"), 1) << "from the closing's 38th step";
-    EXPECT_EQ(PurchaseReal("trans_count"), 0.5) << "that step counts";
+    ASSERT_EQ(ShopReal("transport"), 1) << "from the closing's 38th step";
+    EXPECT_EQ(ShopReal("trans_count"), 0.5) << "that step counts";
     const int64_t first = harness.Frame();
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_TRANSPORT), std::vector<int64_t>{first});
+    EXPECT_EQ(Sounds(SHOP_SOUND_TRANSPORT), std::vector<int64_t>{first});
     for (int step = 2; step <= 209; ++step)
     {
         Step();
-        ASSERT_TRUE(PurchaseAlive()) << step;
-        EXPECT_EQ(PurchaseReal("trans_count"), step <= 200 ? step * 0.5 : 100) << step;
-        EXPECT_EQ(PurchaseReal("trans_inval"), step <= 200 ? 0 : step - 200) << step;
+        ASSERT_TRUE(ShopAlive()) << step;
+        EXPECT_EQ(ShopReal("trans_count"), step <= 200 ? step * 0.5 : 100) << step;
+        EXPECT_EQ(ShopReal("trans_inval"), step <= 200 ? 0 : step - 200) << step;
         EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0")) << step;
         EXPECT_EQ(InputValue("outpause"), GameHarnessValue(1)) << "the pause holds through the fade";
     }
     EXPECT_EQ(harness.Room(), STAGE_ROOM);
     EXPECT_EQ(harness.Calls("room_goto").size(), 0u);
     Step();
-    EXPECT_EQ(harness.Room(), PURCHASE_BOSS_RUSH_ROOM) << "on the transport's 210th step";
+    EXPECT_EQ(harness.Room(), SHOP_BOSS_RUSH_ROOM) << "on the transport's 210th step";
     const std::vector<GameHarnessCall> goes = harness.Calls("room_goto");
     ASSERT_EQ(goes.size(), 1u);
     EXPECT_EQ(goes[0].frame, first + 209);
-    EXPECT_EQ(goes[0].args[0], GameHarnessValue(PURCHASE_BOSS_RUSH_ROOM));
-    EXPECT_FALSE(PurchaseAlive()) << "the room change ends it";
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_TRANSPORT).size(), 1u) << "once";
+    EXPECT_EQ(goes[0].args[0], GameHarnessValue(SHOP_BOSS_RUSH_ROOM));
+    EXPECT_FALSE(ShopAlive()) << "the room change ends it";
+    EXPECT_EQ(Sounds(SHOP_SOUND_TRANSPORT).size(), 1u) << "once";
     EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(7));
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
     EXPECT_EQ(InputValue("ignore_A"), GameHarnessValue(1)) << "the player is still held";
@@ -295,7 +298,7 @@ TEST_F(PurchaseTransport, TheWhiteScreenCoversTheGuiAtTheFadesStrength)
             EXPECT_EQ(call.args[2].real, 642);
             EXPECT_EQ(call.args[3].real, 362);
             EXPECT_EQ(call.args[4].real, 0) << "filled";
-            EXPECT_EQ(alpha, PurchaseReal("trans_count") * 0.01);
+            EXPECT_EQ(alpha, ShopReal("trans_count") * 0.01);
             EXPECT_EQ(colour, 16777215);
         }
         EXPECT_EQ(screens, 1);
@@ -305,19 +308,19 @@ TEST_F(PurchaseTransport, TheWhiteScreenCoversTheGuiAtTheFadesStrength)
 
 TEST_F(PurchaseTransport, InTheBossRushRoomItsEntryIsRefused)
 {
-    ASSERT_TRUE(harness.GotoRoom(PURCHASE_BOSS_RUSH_ROOM));
-    ASSERT_TRUE(harness.RunUntilRoom(PURCHASE_BOSS_RUSH_ROOM, 5));
+    ASSERT_TRUE(harness.GotoRoom(SHOP_BOSS_RUSH_ROOM));
+    ASSERT_TRUE(harness.RunUntilRoom(SHOP_BOSS_RUSH_ROOM, 5));
     Step();
-    SetSavedEntry(234, "1");
-    OpenPurchaseForInput();
-    TapKey(PURCHASE_KEY_RIGHT);
-    TapKey(PURCHASE_KEY_RIGHT);
+    SetSaved(234, "1");
+    OpenShop();
+    Tap(KEY_RIGHT);
+    Tap(KEY_RIGHT);
     harness.ClearCalls();
-    PressInRun(PURCHASE_KEY_CONFIRM, Runs() + 1);
+    PressInRun(KEY_CONFIRM, Runs() + 1);
     Step();
-    EXPECT_EQ(PurchaseReal("purchase_numb"), 0);
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_REFUSED), std::vector<int64_t>{harness.Frame()});
-    EXPECT_EQ(SoundFrames(PURCHASE_SOUND_ACCEPT).size(), 0u);
+    EXPECT_EQ(ShopReal("purchase_numb"), 0);
+    EXPECT_EQ(Sounds(SHOP_SOUND_REFUSED), std::vector<int64_t>{harness.Frame()});
+    EXPECT_EQ(Sounds(SHOP_SOUND_ACCEPT).size(), 0u);
     EXPECT_EQ(InputValue("systembutton05_count"), GameHarnessValue(2)) << "the press is used up";
 }
 } // namespace

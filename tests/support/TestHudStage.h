@@ -3,7 +3,8 @@
 // drawer from the boot room, the input object its boot controller makes, and the stage's
 // player, pause map and HUD.
 // The pause and time-stop buttons are pressed through the window's intake; the built-ins the
-// sound manager, the effect drawer and the HUD call can be recorded from the boot on.
+// sound manager, the effect drawer and the HUD call can be recorded from the boot on. Frames
+// may be drawn through offscreen OpenGL.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "game/Game_Table.h"
+#include "host/window/window.h"
 #include "tests/support/GameHarness.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -28,12 +30,19 @@ class TestHudStage : public ::testing::Test
     static constexpr int32_t NOONE = -4;
 
     // `frameMicroseconds` makes every frame take that long on the test clock (see the harness).
+    // With `picture` the test is skipped without a video subsystem: check IsSkipped().
     void BootHud(const std::vector<std::string>& record = {}, int64_t frameMicroseconds = 0)
     {
+        if (picture)
+        {
+            if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+            hostwin::VideoQuit();
+        }
         GameHarnessOptions options;
         options.frameMicroseconds = frameMicroseconds;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
         options.install = Game_Install;
+        options.picture = picture;
         options.record = record;
         harness.OnRoomStart([this](int32_t room) {
             if (room == stageRoom && onStage) onStage();
@@ -133,6 +142,8 @@ class TestHudStage : public ::testing::Test
     // with its cells and placements (rooms 7 to 11) for what only a stage room does, such as
     // the looks of the time stop and the slow motion.
     int32_t stageRoom = STAGE_ROOM;
+    // Draws the frames through offscreen OpenGL (set before BootHud).
+    bool picture = false;
     GameHarness harness;
 };
 #endif

@@ -183,6 +183,21 @@ void DescribeSounds(const StandinTables& tables, GameDataDescription* d)
     d->audioGroups = {"audiogroup_default"};
 }
 
+// A room view from a row that holds its start, its size and its port's size: the room's own
+// row (view 0) or a row of its further views. The port lies at (0, 0).
+template <typename ViewRow> GDRoomView DescribeView(const ViewRow& row, bool visible)
+{
+    GDRoomView v;
+    v.visible = visible;
+    v.xview = row.viewX;
+    v.yview = row.viewY;
+    v.wview = row.viewWidth;
+    v.hview = row.viewHeight;
+    v.wport = row.portWidth;
+    v.hport = row.portHeight;
+    return v;
+}
+
 void DescribeRooms(const StandinTables& tables, GameDataDescription* d)
 {
     for (const StandinRoomRow& row : tables.rooms)
@@ -195,27 +210,9 @@ void DescribeRooms(const StandinTables& tables, GameDataDescription* d)
         r.colour = row.colour;
         r.showColour = true;
         r.viewsEnabled = true;
-        GDRoomView v;
-        v.visible = true;
-        v.xview = row.viewX;
-        v.yview = row.viewY;
-        v.wview = row.viewWidth;
-        v.hview = row.viewHeight;
-        v.wport = row.portWidth;
-        v.hport = row.portHeight;
-        r.views.push_back(v);
+        r.views.push_back(DescribeView(row, true));
         for (const StandinViewRow& extra : row.views)
-        {
-            GDRoomView w;
-            w.visible = extra.visible;
-            w.xview = extra.viewX;
-            w.yview = extra.viewY;
-            w.wview = extra.viewWidth;
-            w.hview = extra.viewHeight;
-            w.wport = extra.portWidth;
-            w.hport = extra.portHeight;
-            r.views.push_back(w);
-        }
+            r.views.push_back(DescribeView(extra, extra.visible));
         for (const StandinInstanceRow& i : row.instances)
         {
             GDRoomInstance inst;

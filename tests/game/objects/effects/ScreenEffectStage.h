@@ -1,8 +1,8 @@
-// ScreenEffectStage: the stand-in's quick-test profile brought to a stub stage room (room 8)
-// with everything the rooms place kept (the player, the pause screen, the HUD and the input
-// object) and with the views 1-3 the stage rooms hold beside view 0; the screen-effect objects
-// are made there as a room would place them (instance_create_depth). Frames may be drawn
-// through offscreen OpenGL; views, cameras and surfaces are read through the game's built-ins.
+// ScreenEffectStage: the HUD stage's boot brought to a stub stage room (room 8) with everything
+// the rooms place kept (the player, the pause screen, the HUD and the input object) and with the
+// views 1-3 the stage rooms hold beside view 0; the screen-effect objects are made there as a
+// room would place them (instance_create_depth). Frames may be drawn through offscreen OpenGL;
+// views, cameras and surfaces are read through the game's built-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,46 +13,56 @@
 #include <vector>
 
 #include "Files/Graphics/Graphics_Surface.h"
-#include "game/Game_Table.h"
-#include "host/window/window.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestHudStage.h"
 #include "tests/support/TestImages.h"
 
 #ifdef PONDREL_STANDIN_DIR
-class ScreenEffectStage : public ::testing::Test
+class ScreenEffectStage : public TestHudStage
 {
   protected:
-    static constexpr int32_t EFFECT_ROOM = 8;
+    static constexpr int32_t EFFECT_ROOM = LOOK_ROOM;
     static constexpr int32_t EFFECT_OTHER_ROOM = 9;
-    static constexpr int32_t NOONE = -4;
     // The stage's black fade at the room's start is over after this many steps.
     static constexpr int64_t EFFECT_FADE_STEPS = 21;
 
-    // Boots, comes to room 8 and runs until its fade has cleared. With `picture` frames are
-    // drawn (the test is skipped without a video subsystem: check IsSkipped()).
-    void BootEffectRoom(bool picture, const std::vector<std::string>& record = {})
+    // Boots, comes to room 8 and runs until its fade has cleared. With `drawn` frames are
+    // drawn (the test is skipped without a video subsystem: check IsSkipped()). `onStage`
+    // runs at every start of room 8, before that room's first step (set before the boot).
+    void BootEffectRoom(bool drawn, const std::vector<std::string>& record = {})
     {
-        if (picture)
-        {
-            if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
-            hostwin::VideoQuit();
-        }
-        GameHarnessOptions options;
-        options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
-        options.install = Game_Install;
-        options.picture = picture;
-        options.record = record;
-        harness.OnRoomStart([this](int32_t room) {
-            if (onRoom) onRoom(room);
-        });
-        ASSERT_TRUE(harness.Boot(options));
-        ASSERT_TRUE(harness.RunUntilRoom(15, 120));
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_ROOM, 5));
+        picture = drawn;
+        stageRoom = EFFECT_ROOM;
+        BootHud(record);
+        if (IsSkipped() || HasFatalFailure()) return;
         Step(EFFECT_FADE_STEPS);
     }
 
-    void Step(int64_t frames = 1) { ASSERT_EQ(harness.Run(frames), frames); }
+    // Goes to the room and runs `steps` steps in it.
+    void VisitRoom(int32_t room, int64_t steps)
+    {
+        ASSERT_TRUE(harness.GotoRoom(room));
+        ASSERT_TRUE(harness.RunUntilRoom(room, 5));
+        Step(steps);
+    }
+
+    // Leaves room 8 for room 9 and comes back, three times, two steps into each stay: the live
+    // surfaces are as many at every stay away as at the first, and `live` at every return.
+    // `away` checks more at each stay away.
+    void ExpectRoomVisitsKeepSurfaces(int32_t live, const std::function<void()>& away = {})
+    {
+        int32_t awayLive = -1;
+        for (int visit = 0; visit < 3; ++visit)
+        {
+            ASSERT_NO_FATAL_FAILURE(VisitRoom(EFFECT_OTHER_ROOM, 2));
+            if (awayLive < 0) awayLive = LiveSurfaces();
+            EXPECT_EQ(LiveSurfaces(), awayLive) << "visit " << visit;
+            if (away) away();
+            ASSERT_NO_FATAL_FAILURE(VisitRoom(EFFECT_ROOM, 2));
+            EXPECT_EQ(LiveSurfaces(), live) << "visit " << visit;
+        }
+    }
+
     double Real(const char* object, const char* variable) { return harness.Get(object, variable).real; }
     double Builtin(const char* name, const std::vector<GameHarnessValue>& args = {})
     {
@@ -73,9 +83,5 @@ class ScreenEffectStage : public ::testing::Test
         if (!harness.SavePng(path)) return {};
         return TestImages_ReadPng(path, width, height);
     }
-
-    // Runs after each room start, before that room's first step (set before the boot).
-    std::function<void(int32_t)> onRoom;
-    GameHarness harness;
 };
 #endif

@@ -120,26 +120,12 @@ TEST_F(StretchScreenStage, TheSizeCheckKeepsTheHeightSoEveryGuiPassClearsTwice)
 // again and again, with a new instance each time, leaves no surfaces behind.
 TEST_F(StretchScreenStage, TheSurfaceGoesWithTheInstanceSoRoomVisitsLeaveNoneBehind)
 {
-    onRoom = [this](int32_t room) {
-        if (room == EFFECT_ROOM) harness.Create("Stretch_screen", 0, 0);
-    };
+    onStage = [this] { harness.Create("Stretch_screen", 0, 0); };
     BootEffectRoom(false);
     const double kept = Stretch("stretch_s");
     ASSERT_TRUE(SurfaceExists(kept));
     const int32_t live = LiveSurfaces();
-    int32_t away = -1;
-    for (int visit = 0; visit < 3; ++visit)
-    {
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_OTHER_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_OTHER_ROOM, 5));
-        Step(2);
-        if (away < 0) away = LiveSurfaces();
-        EXPECT_EQ(LiveSurfaces(), away) << "visit " << visit;
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_ROOM, 5));
-        Step(2);
-        EXPECT_EQ(LiveSurfaces(), live) << "visit " << visit;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRoomVisitsKeepSurfaces(live));
     EXPECT_FALSE(SurfaceExists(kept));
 
     const double surface = Stretch("stretch_s");

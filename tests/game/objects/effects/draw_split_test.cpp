@@ -147,25 +147,10 @@ TEST_F(DrawSplitStage, TheStepMakesLostViewSurfacesAgain)
 // with a new instance each time leave no surfaces behind.
 TEST_F(DrawSplitStage, TheSurfacesGoWithTheInstanceSoRoomVisitsLeaveNoneBehind)
 {
-    onRoom = [this](int32_t room) {
-        if (room == EFFECT_ROOM) harness.Create("draw_split", 0, 0);
-    };
+    onStage = [this] { harness.Create("draw_split", 0, 0); };
     BootEffectRoom(false);
     const int32_t live = LiveSurfaces();
-    int32_t away = -1;
-    for (int visit = 0; visit < 3; ++visit)
-    {
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_OTHER_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_OTHER_ROOM, 5));
-        Step(2);
-        if (away < 0) away = LiveSurfaces();
-        EXPECT_EQ(LiveSurfaces(), away) << "visit " << visit;
-        EXPECT_FALSE(ViewVisible(1));
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_ROOM, 5));
-        Step(2);
-        EXPECT_EQ(LiveSurfaces(), live) << "visit " << visit;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRoomVisitsKeepSurfaces(live, [this] { EXPECT_FALSE(ViewVisible(1)); }));
     const double surfaces[] = {Split("view1"), Split("view2"), Split("view_temp")};
     harness.Destroy(harness.FirstInstance("draw_split"));
     for (double surface : surfaces)

@@ -174,9 +174,7 @@ TEST_F(MotionBlurStage, TheLastFadeOutStepRoutesViewZeroBackToTheScreen)
 // again and again, with slow motion each time, leaves no surfaces behind.
 TEST_F(MotionBlurStage, TheSurfaceGoesWithTheInstanceSoRoomVisitsLeaveNoneBehind)
 {
-    onRoom = [this](int32_t room) {
-        if (room == EFFECT_ROOM) harness.Create("motion_blur", 0, 0);
-    };
+    onStage = [this] { harness.Create("motion_blur", 0, 0); };
     BootEffectRoom(false);
     std::vector<int32_t> during, away;
     for (int visit = 0; visit < 3; ++visit)
@@ -184,13 +182,9 @@ TEST_F(MotionBlurStage, TheSurfaceGoesWithTheInstanceSoRoomVisitsLeaveNoneBehind
         BlurStartSlowMotion();
         ASSERT_TRUE(SurfaceExists(Blur("stretch_s")));
         during.push_back(LiveSurfaces());
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_OTHER_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_OTHER_ROOM, 5));
-        Step(2);
+        ASSERT_NO_FATAL_FAILURE(VisitRoom(EFFECT_OTHER_ROOM, 2));
         away.push_back(LiveSurfaces());
-        ASSERT_TRUE(harness.GotoRoom(EFFECT_ROOM));
-        ASSERT_TRUE(harness.RunUntilRoom(EFFECT_ROOM, 5));
-        Step(EFFECT_FADE_STEPS);
+        ASSERT_NO_FATAL_FAILURE(VisitRoom(EFFECT_ROOM, EFFECT_FADE_STEPS));
     }
     EXPECT_EQ(during[2], during[0]);
     EXPECT_EQ(away[2], away[0]);

@@ -355,6 +355,7 @@ TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
     ASSERT_TRUE(harness.Boot(options));
     ASSERT_TRUE(harness.Record("room_goto"));
     ASSERT_TRUE(harness.RunUntilRoom(1, 10));
+    EXPECT_EQ(harness.BootFrame(), 0);
     // The game changes its config.ini and writes a file of its own.
     harness.Call("ini_open", {"config.ini"});
     harness.Call("ini_write_real", {"sound", "master_gain", 20});
@@ -373,6 +374,7 @@ TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
     EXPECT_EQ(harness.Room(), 0);
     EXPECT_EQ(harness.GetGlobal("stage_number"), GameHarnessValue());
     EXPECT_EQ(harness.Frame(), before);
+    EXPECT_EQ(harness.BootFrame(), before) << "the new run has taken no frame yet";
     // The files stay; config.ini is the game's, not seeded again.
     EXPECT_EQ(TempFolder::Read(harness.SaveArea() + "note.txt"), "kept");
     harness.Call("ini_open", {"config.ini"});
@@ -384,6 +386,7 @@ TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
     s_seen.playFrame = before + 6;
     ASSERT_TRUE(harness.RunUntilRoom(1, 10));
     harness.Run(4);
+    EXPECT_EQ(harness.BootFrame(), before);
     // The timer of the new run went to room 1 again, recorded as before the restart.
     EXPECT_EQ(harness.Calls("room_goto").size(), gotosBefore + 1);
     EXPECT_EQ(harness.Calls("audio_play_sound").size(), 1u);

@@ -470,6 +470,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
     s.options = options;
     s.booted = true;
     m_frame = 0;
+    m_bootFrame = 0;
     if (options.install) options.install();
     if (options.storeAppId != 0)
     {
@@ -662,6 +663,7 @@ bool GameHarness::Restart()
     s.recordNames.clear();
     const bool booted = Boot(options);
     m_frame = frame;
+    m_bootFrame = frame;
     return booted;
 }
 

@@ -110,6 +110,9 @@ class GameHarness
 
     // Frames run since the boot; during frame n this is n.
     int64_t Frame() const { return m_frame; }
+    // The frame count when the running game booted: 0 for the first boot, where the count
+    // stood for a Restart(). While Frame() equals it, no frame of this run has run yet.
+    int64_t BootFrame() const { return m_bootFrame; }
     // Runs n frames, fewer when the game ends; returns how many ran.
     int64_t Run(int64_t frames);
     // Runs frames until `done` answers true (asked before each frame; true at once when it holds
@@ -248,4 +251,5 @@ class GameHarness
 
     std::unique_ptr<State> m_state;
     int64_t m_frame = 0;
+    int64_t m_bootFrame = 0;
 };

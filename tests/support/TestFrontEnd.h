@@ -38,11 +38,12 @@ class TestFrontEnd : public ::testing::Test
         ASSERT_TRUE(harness.Boot(options));
     }
 
-    // The boot room's first step, then the input object (made here when that step made none)
-    // and the room entered: its instances are made, its first step has not run.
+    // The boot room's first step when this run has taken none (after a boot or a restart),
+    // then the input object (made here when that step made none) and the room entered: its
+    // instances are made, its first step has not run.
     void EnterRoom(int32_t room)
     {
-        if (harness.Frame() == 0)
+        if (harness.Frame() == harness.BootFrame())
         {
             ASSERT_EQ(harness.Run(1), 1);
         }

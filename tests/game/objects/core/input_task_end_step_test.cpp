@@ -224,7 +224,6 @@ TEST_F(InputEndStep, AScreenshotRequestSavesTheScreenAndSendsItWithTheWindowSize
         if (c.restartFirst)
         {
             ASSERT_TRUE(harness.Restart());
-            Step(); // the new run's boot room takes its first step, as a first boot's does
             EnterRoom(ROOM_TITLE);
             ASSERT_EQ(harness.GetGlobal("steam_api"), GameHarnessValue(1)) << "the store runs again";
         }

@@ -1,13 +1,16 @@
 // The options screen's texts and icons, drawn by the input object over the panel and the
 // cursor: the screen opened from the title menu, keys through the window's intake, the draw
 // calls recorded. The hints, the rows' names, keys and pad buttons with their icons from the
-// working copies, and the drawing state while the screen is closed.
+// working copies, the cursor's row while it waits for a binding, the console's option values,
+// and the drawing state while the screen is closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/input/input.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrontEnd.h"
 
@@ -15,7 +18,7 @@
 namespace
 {
 constexpr double TEXTS_WHITE = 16777215, TEXTS_BLACK = 0, TEXTS_ORANGE = 4235519, TEXTS_RED = 255;
-constexpr int32_t TEXTS_KEY_F2 = 113;
+constexpr int32_t TEXTS_KEY_F2 = 113, TEXTS_KEY_C = 67;
 // The panel stands at the title room's view plus (320, 180): row i's texts at y 42 + 22 i,
 // its icons at 40 + 22 i; the columns of names, keys, key icons, pad texts and pad icons.
 constexpr double TEXTS_PANEL_X = 320, TEXTS_PANEL_Y = 180;
@@ -49,11 +52,20 @@ void PrintTo(const TextsSprite& s, std::ostream* out)
     *out << "sprite " << s.sprite << " frame " << s.frame << " at (" << s.x << ", " << s.y << ")";
 }
 
+// A rectangle drawn, with the colour in force for it.
+struct TextsRectangle
+{
+    double x1, y1, x2, y2;
+    bool outline;
+    double colour;
+};
+
 // What one frame drew, in call order.
 struct TextsFrame
 {
     std::vector<TextsText> texts;
     std::vector<TextsSprite> sprites;
+    std::vector<TextsRectangle> rectangles;
     std::vector<GameHarnessCall> calls;
 
     // The texts drawn at (x, y).
@@ -69,6 +81,14 @@ struct TextsFrame
         for (const TextsText& t : texts)
             if (t.text == text) return t;
         return std::nullopt;
+    }
+    // The colours of the texts drawn on row `row`'s line, in call order.
+    std::vector<double> RowColours(int row) const
+    {
+        std::vector<double> found;
+        for (const TextsText& t : texts)
+            if (t.y == TextsRowY(row)) found.push_back(t.colour);
+        return found;
     }
     std::vector<TextsSprite> SpritesAt(double x, double y) const
     {
@@ -111,6 +131,17 @@ class OptionsTexts : public TestFrontEnd
         ASSERT_EQ(Real("config_system", "y"), TEXTS_PANEL_Y);
         Step(2); // the keys let go
     }
+    // A key tapped, then the step after it, so that the cursor has taken it whichever of its
+    // step and the input object's runs first.
+    void TextsTap(int32_t key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            Tap(key);
+            Step();
+        }
+    }
+    double TextsCursor(const char* variable) { return Real("config_c", variable); }
     // The next frame's draws.
     TextsFrame TextsDraw()
     {
@@ -132,6 +163,9 @@ class OptionsTexts : public TestFrontEnd
             if (call.name == "draw_sprite")
                 f.sprites.push_back(
                     {call.args.at(0).real, call.args.at(1).real, call.args.at(2).real, call.args.at(3).real});
+            if (call.name == "draw_rectangle")
+                f.rectangles.push_back({call.args.at(0).real, call.args.at(1).real, call.args.at(2).real,
+                                        call.args.at(3).real, call.args.at(4).real != 0, colour});
         }
         return f;
     }
@@ -313,6 +347,182 @@ TEST_F(OptionsTexts, TheHintsAndRowsFollowTheEditionAndThePlatform)
     }
     harness.SetGlobal("OS", 0);
     harness.SetGlobal("steam_china", 0);
+}
+
+TEST_F(OptionsTexts, TheCursorsRowIsOrangeWhileItWaitsForABindingAndBlackAgainOnceTheKeyIsTaken)
+{
+    TextsBoot();
+    TextsOpen();
+    TextsTap(KEY_DOWN, 5);
+    ASSERT_EQ(TextsCursor("config_V"), 5);
+    // Row 5 ("jump") in each frame: its name, key text and pad text all in the colour of the
+    // wait as it stands when the frame is drawn; the other rows stay white.
+    auto rowFollowsTheWait = [&](const TextsFrame& f)
+    {
+        const bool waiting = TextsCursor("changebutton") == 1;
+        const double colour = waiting ? TEXTS_ORANGE : TEXTS_BLACK;
+        EXPECT_EQ(f.RowColours(5), (std::vector<double>{colour, colour, colour}));
+        for (int row : {4, 6})
+            for (double other : f.RowColours(row))
+                EXPECT_EQ(other, TEXTS_WHITE) << "row " << row;
+        return waiting;
+    };
+    EXPECT_FALSE(rowFollowsTheWait(TextsDraw()));
+
+    // Z pressed and released: the row waits from the step that takes it, and goes on waiting
+    // once capture is armed.
+    harness.PressKey(KEY_DONE, harness.Frame() + 1);
+    int waitingFrames = 0;
+    for (int n = 0; n < 4; ++n)
+    {
+        SCOPED_TRACE("frame " + std::to_string(n + 1) + " after the press");
+        waitingFrames += rowFollowsTheWait(TextsDraw());
+    }
+    EXPECT_GE(waitingFrames, 3);
+    ASSERT_EQ(TextsCursor("changebutton"), 1);
+    ASSERT_EQ(Real("input_task", "change_set_mode"), 1);
+
+    // C typed: the binding is taken, the wait ends and the row is black with the new key.
+    harness.TypeKey(TEXTS_KEY_C, 'c', harness.Frame() + 1);
+    TextsFrame f;
+    for (int n = 0; n < 3; ++n)
+    {
+        SCOPED_TRACE("frame " + std::to_string(n + 1) + " after C");
+        f = TextsDraw();
+        rowFollowsTheWait(f);
+    }
+    EXPECT_EQ(TextsCursor("changebutton"), 0);
+    EXPECT_EQ(f.Find("jump")->colour, TEXTS_BLACK);
+    EXPECT_EQ(f.At(TEXTS_KEY_X, TextsRowY(5)), std::vector<std::string>{"c"});
+}
+
+TEST_F(OptionsTexts, OnTheConsoleTheOptionRowsShowTheWorkingLanguageVolumeWithItsBarAndVibration)
+{
+    const int32_t pad = harness.PlugPad();
+    TextsBoot();
+    harness.SetGlobal("OS", 6);
+    TextsOpen();
+    // The value column on the option rows, and the volume's bar: 0.68 pixels per percent
+    // from 168 right of the panel, between 114 and 107 above it, filled.
+    auto value = [](const TextsFrame& frame, int row) { return frame.At(TEXTS_PAD_X, TextsRowY(row)); };
+    // (The title menu beneath draws rectangles of its own.)
+    auto bars = [](const TextsFrame& frame)
+    {
+        std::vector<TextsRectangle> found;
+        for (const TextsRectangle& r : frame.rectangles)
+            if (r.x1 == TEXTS_PANEL_X + 168 && r.y1 == TEXTS_PANEL_Y - 114) found.push_back(r);
+        return found;
+    };
+    auto barFollows = [&](const TextsFrame& frame, double volume)
+    {
+        const std::vector<TextsRectangle> found = bars(frame);
+        ASSERT_EQ(found.size(), 1u);
+        const TextsRectangle& bar = found[0];
+        EXPECT_DOUBLE_EQ(bar.x2, TEXTS_PANEL_X + 168 + 0.68 * volume);
+        EXPECT_EQ(bar.y2, TEXTS_PANEL_Y - 107);
+        EXPECT_FALSE(bar.outline);
+        // In the volume row's colour.
+        ASSERT_FALSE(frame.RowColours(1).empty());
+        EXPECT_EQ(bar.colour, frame.RowColours(1).front());
+    };
+    // The settings as the boot read them: the second language, half volume, rumble on.
+    TextsFrame f = TextsDraw();
+    EXPECT_EQ(value(f, 0), std::vector<std::string>{"ENGLISH"});
+    EXPECT_EQ(value(f, 1), std::vector<std::string>{"050%"});
+    EXPECT_EQ(value(f, 2), std::vector<std::string>{"ON"});
+    EXPECT_TRUE(value(f, 3).empty());
+    barFollows(f, 50);
+    EXPECT_EQ(bars(f).at(0).colour, TEXTS_WHITE);
+
+    // "done" on a row starts its edit; "done" on the pad ends it, and the guard lets go.
+    auto startEdit = [&]
+    {
+        TextsTap(KEY_DONE);
+        ASSERT_EQ(TextsCursor("changebutton"), 1);
+        ASSERT_TRUE(harness.RunUntil([&] { return Real("input_task", "change_set_mode") == 1; }, 3,
+                                     "the edit armed"));
+    };
+    auto endEdit = [&]
+    {
+        harness.PressPadButton(pad, hostinput::PAD_A, harness.Frame() + 1, 2);
+        Step(4);
+        ASSERT_EQ(Real("input_task", "change_set_mode"), 0);
+    };
+    auto padPress = [&](uint16_t button)
+    {
+        harness.PressPadButton(pad, button, harness.Frame() + 1, 2);
+        Step(2);
+    };
+
+    // Language: right steps through the six names and wraps to the first.
+    startEdit();
+    const char* const languages[] = {"CHINESE", "KOREAN", "FRENCH", "GERMAN", "JAPANESE", "ENGLISH"};
+    for (const char* name : languages)
+    {
+        SCOPED_TRACE(name);
+        padPress(hostinput::PAD_RIGHT);
+        f = TextsDraw();
+        EXPECT_EQ(value(f, 0), std::vector<std::string>{name});
+        EXPECT_EQ(f.RowColours(0).front(), TEXTS_ORANGE);
+    }
+    endEdit();
+
+    // Volume: left held, then right held; every frame shows the working volume as four
+    // characters and its bar at once, orange while edited, down to nothing and up to full.
+    TextsTap(KEY_DOWN);
+    ASSERT_EQ(TextsCursor("config_V"), 1);
+    startEdit();
+    struct Hold
+    {
+        uint16_t button;
+        int frames;
+        double reached;
+    };
+    std::vector<std::string> seen;
+    for (const Hold& hold : {Hold{hostinput::PAD_LEFT, 70, 0}, Hold{hostinput::PAD_RIGHT, 120, 100}})
+    {
+        harness.PressPadButton(pad, hold.button, harness.Frame() + 1, hold.frames);
+        for (int n = 0; n < hold.frames; ++n)
+        {
+            f = TextsDraw();
+            const double volume = TextsCursor("volume_temp");
+            const std::vector<std::string> shown = value(f, 1);
+            ASSERT_EQ(shown.size(), 1u) << "frame " << n;
+            if (seen.empty() || seen.back() != shown[0]) seen.push_back(shown[0]);
+            const std::string padded = "00" + std::to_string(static_cast<int>(volume)) + "%";
+            ASSERT_EQ(shown[0], padded.substr(padded.size() - 4)) << "frame " << n;
+            barFollows(f, volume);
+            EXPECT_EQ(bars(f).at(0).colour, TEXTS_ORANGE) << "frame " << n;
+        }
+        EXPECT_EQ(TextsCursor("volume_temp"), hold.reached);
+    }
+    for (const char* shown : {"049%", "010%", "005%", "000%", "001%", "099%", "100%"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), shown), seen.end()) << shown;
+    f = TextsDraw();
+    EXPECT_EQ(value(f, 1), std::vector<std::string>{"100%"});
+    barFollows(f, 100);
+    EXPECT_EQ(bars(f).at(0).x2 - bars(f).at(0).x1, 68);
+    endEdit();
+    f = TextsDraw();
+    EXPECT_EQ(bars(f).at(0).colour, TEXTS_BLACK) << "the edit over, the cursor's row is black";
+
+    // Vibration: right turns it off, and on again.
+    TextsTap(KEY_DOWN);
+    ASSERT_EQ(TextsCursor("config_V"), 2);
+    startEdit();
+    for (const char* shown : {"OFF", "ON"})
+    {
+        padPress(hostinput::PAD_RIGHT);
+        f = TextsDraw();
+        EXPECT_EQ(value(f, 2), std::vector<std::string>{shown});
+        EXPECT_EQ(f.RowColours(2).front(), TEXTS_ORANGE);
+    }
+    endEdit();
+
+    // A language no edit reaches (they wrap within the six) has no name.
+    harness.Set("config_c", "language_temp", 6);
+    f = TextsDraw();
+    EXPECT_EQ(value(f, 0), std::vector<std::string>{""});
 }
 
 TEST_F(OptionsTexts, ClosedOnlyTheDrawingStateIsResetAndWithoutThePanelNothingIsDrawn)

@@ -67,6 +67,14 @@ class GameValue
     // The text of a string value, null for other kinds.
     const char* Text() const { return ScriptValue_GetStringText(&v); }
     ValueKind Kind() const { return v.Kind(); }
+    // Whether the value is of one of the engine's number kinds (real, 32- or 64-bit integer,
+    // bool); NaN counts, texts, arrays and unset values do not.
+    bool IsNumber() const
+    {
+        const ValueKind kind = Kind();
+        return kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
+               kind == ValueKind::Bool;
+    }
 
     ScriptValue v;
 };

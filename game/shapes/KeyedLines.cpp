@@ -11,10 +11,7 @@ GameValue Game_TextLine(CInstance* self, CInstance* other, const GameValue& inde
     const GameValue& txt = Game_Global(VAR_txt);
     const GameValue length = Game_Call(self, other, FN_array_length_1d, txt);
     // Negated so that an index that is not a number (NaN, a text) also reads "".
-    const ValueKind kind = index.Kind();
-    const bool number = kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
-                        kind == ValueKind::Bool;
-    if (!number || !(index.Real() >= 0 && index.Real() < length.Real())) return "";
+    if (!index.IsNumber() || !(index.Real() >= 0 && index.Real() < length.Real())) return "";
     return Game_Element(txt, index.Int());
 }
 

@@ -27,10 +27,7 @@ GameValue Threshold(const GameValue& i)
 // none, so the level is at least 1.
 GameValue CountedExperience(const GameValue& experience)
 {
-    const ValueKind kind = experience.Kind();
-    const bool number = kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
-                        kind == ValueKind::Bool;
-    if (!number || !(experience.Real() >= 0)) return 0;
+    if (!experience.IsNumber() || !(experience.Real() >= 0)) return 0;
     return experience;
 }
 

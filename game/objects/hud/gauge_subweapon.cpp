@@ -198,18 +198,10 @@ void SkillMoves(CInstance* self, CInstance* other)
     SkillWrap();
 }
 
-// Whether a value is a number of the engine's number kinds.
-bool SkillIsNumber(const GameValue& value)
-{
-    const ValueKind kind = value.Kind();
-    return kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
-           kind == ValueKind::Bool;
-}
-
 // A count or an index as a whole number: cut toward zero, 0 when it is no number.
 int64_t SkillWhole(const GameValue& value, int64_t limit)
 {
-    if (!SkillIsNumber(value)) return 0;
+    if (!value.IsNumber()) return 0;
     const double real = value.Real();
     if (!(std::fabs(real) < static_cast<double>(limit))) return 0;
     return static_cast<int64_t>(real);
@@ -291,7 +283,7 @@ void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw&)
 {
     constexpr int64_t SKILL_COUNT_LIMIT = INT32_MAX;
     const GameValue& total = Game_Global(VAR_skill_total);
-    if (!(SkillIsNumber(total) && total.Real() > 0)) return;
+    if (!(total.IsNumber() && total.Real() > 0)) return;
     const int64_t count = SkillWhole(total, SKILL_COUNT_LIMIT);
     if (count <= 0) return;
     const GameValue& list = Game_Global(VAR_skill);
@@ -305,6 +297,6 @@ void Gauge_SubWeaponWindow(CInstance* self, CInstance* other, GaugeDraw&)
     for (const auto& [slot, entry] : slots)
     {
         const GameValue id = Game_Element(list, static_cast<int32_t>(entry));
-        if (SkillIsNumber(id) && std::isfinite(id.Real())) SkillDrawSlot(self, other, slot, id);
+        if (id.IsNumber() && std::isfinite(id.Real())) SkillDrawSlot(self, other, slot, id);
     }
 }

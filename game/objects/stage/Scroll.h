@@ -30,3 +30,10 @@ void Scroll_Shake(CInstance* self);
 // The camera: eases the target, keeps it inside the current map room, shows a change of map
 // room under the veil, sets the camera point, decays the shake and moves view 0.
 void Scroll_Camera(CInstance* self, CInstance* other, const ScrollCell& cell);
+
+// The pause screen's part of the step: its counters, caption, menu and its options and quit
+// sequences, between the explored flag and the end-of-step bookkeeping.
+void Scroll_PauseScreen(CInstance* self, CInstance* other);
+
+// The status panel that closes the draw event while the pause screen is shown.
+void Scroll_DrawStatusPanel(CInstance* self, CInstance* other);

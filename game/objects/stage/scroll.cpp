@@ -148,9 +148,6 @@ bool InMapProper(const GameValue& column, const GameValue& row, const GameValue&
     return column >= 1 && column <= width && row >= 1 && row <= height;
 }
 
-// The pause screen's counters, caption, menu and its options and quit sequences belong here,
-// between the explored flag and the end-of-step bookkeeping; the pause screen is not built yet.
-void PauseScreen(CInstance*, CInstance*) {}
 } // namespace
 
 GameValue Scroll_MapChar(CInstance* self, CInstance* other, const GameValue& maps, const GameValue& column,
@@ -263,7 +260,7 @@ void psl_Object_scroll_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_writing_map) = cell.index;
     }
 
-    PauseScreen(self, other);
+    Scroll_PauseScreen(self, other);
 
     // What the other objects read of this step: the player's screen cell, read again and
     // without the cell correction, and the current cell's map character.

@@ -68,6 +68,9 @@ TestGameData::~TestGameData()
     // A collector game's load makes script objects (the resource-name object); they go as
     // at shutdown, the global object with them.
     GC_FreeAllObjects();
+    // Its thread stops and the generations empty, so that the next test finds the collector
+    // as a fresh start leaves it.
+    GC_Reset();
     // The collector's switch came with the data's code (off in a fresh process).
     GC_Enabled = false;
     Code_Variable_Reset();

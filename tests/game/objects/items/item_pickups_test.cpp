@@ -348,8 +348,9 @@ TEST_F(ItemPickupStage, TheWalkingPlayerTakesItAndAnotherOfItsNumberGoesExcept89
             EXPECT_EQ(Saved(89), GameHarnessValue(0)) << "89 is never recorded";
         }
         const int32_t again = ItemInView(c.object);
+        const double againX = RealOf(again, "x");
         Step();
-        EXPECT_EQ(RealOf(again, "verticalp"), 1) << "drawn while the HUD holds the game";
+        EXPECT_EQ(DrawsAt(harness.Frame(), againX).size(), 1u) << "drawn while the HUD holds the game";
         EXPECT_EQ(Alive(again), !c.takenAgain);
         if (Alive(again)) harness.Destroy(again);
         if (harness.Frame() < until) Step(until - harness.Frame());

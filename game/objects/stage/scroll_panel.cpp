@@ -126,16 +126,6 @@ GameValue PowerText(const PanelPen& pen, const GameValue& power)
     return pen.Text(Game_Call(pen.self, pen.other, FN_floor, power)) + "." + DecimalDigit(pen, power);
 }
 
-// The map's completion in percent, as the map view of the same draw works it out: the explored
-// share of 99, and 100 only while the screen is fully open with the whole map explored.
-GameValue Completion(CInstance* self, CInstance* other)
-{
-    const GameValue explored = Game_Var(self, VAR_truemap);
-    const GameValue cells = Game_Var(self, VAR_maxmap);
-    GameValue percent = Game_Call(self, other, FN_ceil, explored / cells * 99);
-    if (Game_Var(self, VAR_pause_count) == PANEL_OPEN && explored >= cells) percent = 100;
-    return percent;
-}
 } // namespace
 
 void Scroll_DrawStatusPanel(CInstance* self, CInstance* other)
@@ -211,7 +201,7 @@ void Scroll_DrawStatusPanel(CInstance* self, CInstance* other)
     values[STAT_DEF] = PowerText(pen, defence);
     values[STAT_TIME] = pen.Text(Game_Global(VAR_exitem_B) * 15 + 85);
     values[STAT_GOLD] = pen.Text(Game_Global(VAR_gold));
-    values[STAT_MAP] = pen.Text(Completion(self, other)) + "%";
+    values[STAT_MAP] = pen.Text(Scroll_MapPercent(self, other)) + "%";
     Game_Call(self, other, FN_draw_set_halign, HALIGN_RIGHT);
     for (int stat = 0; stat < STAT_COUNT; ++stat)
     {

@@ -45,15 +45,25 @@ class PauseScreenStep : public TestPauseScreen
         const double camera = Game_Builtin(Instance("scroll"), BV_view_camera, 0).Real();
         return harness.Call("camera_get_view_y", {camera}).real;
     }
+    // How many times the map surface was made the drawing target (a repaint) in the frame.
+    int MapRepaints(int64_t frame)
+    {
+        int n = 0;
+        const double surface = ScrollReal("map_surf");
+        for (const GameHarnessCall& call : harness.Calls("surface_set_target"))
+            n += call.frame == frame && call.args.at(0).real == surface;
+        return n;
+    }
     std::string CaptionText() { return harness.Get("patapata_anim_s", "set_string").text; }
     double StageTask(const char* variable) { return harness.Get("stage_task", variable).real; }
 };
 
 TEST_F(PauseScreenStep, OpensOverTenStepsWithTheCaptionRisingAndClosesOverTenMore)
 {
-    BootPauseScreen({"instance_create_depth"});
+    BootPauseScreen({"instance_create_depth", "surface_set_target"});
     Step(30);
     ASSERT_EQ(Count("patapata_anim_s"), 0);
+    // The map surface as an earlier opening leaves it: painted, no repaint due.
     SetScroll("surf_true", 1);
     const double cameraX = ScrollReal("v_scrollx");
     const double cameraY = ScrollReal("v_scrolly");
@@ -70,7 +80,8 @@ TEST_F(PauseScreenStep, OpensOverTenStepsWithTheCaptionRisingAndClosesOverTenMor
     EXPECT_EQ(CaptionText(), "back");
     EXPECT_EQ(harness.Get("patapata_anim_s", "skip"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("patapata_anim_s", "anim_len"), GameHarnessValue(0));
-    EXPECT_EQ(Scroll("surf_true"), GameHarnessValue(0));
+    // The map surface was marked stale and so repainted in this frame's draw.
+    EXPECT_EQ(MapRepaints(first), 1);
 
     // Each opening step: one more count, the caption 8 pixels higher, the chains sliding in and
     // their loop running (9, 18, 9, ... as it ran while closed) until they are in, the panel's
@@ -88,6 +99,7 @@ TEST_F(PauseScreenStep, OpensOverTenStepsWithTheCaptionRisingAndClosesOverTenMor
         EXPECT_EQ(ScrollReal("chain"), chain);
         EXPECT_EQ(ScrollReal("pause_count4"), n == 10 ? 9 : 0);
         EXPECT_EQ(Count("patapata_anim_s"), 1);
+        EXPECT_EQ(MapRepaints(harness.Frame()), n == 1 ? 1 : 0);
         EXPECT_EQ(harness.Get("patapata_anim_s", "x").real, PauseViewX() + 320 + 146);
         EXPECT_EQ(harness.Get("patapata_anim_s", "y").real, PauseViewY() + 360 + 32 - 8 * n);
     }
@@ -105,7 +117,6 @@ TEST_F(PauseScreenStep, OpensOverTenStepsWithTheCaptionRisingAndClosesOverTenMor
 
     // Closing: 9 down to 0, a caption made again as the count passes 1 and gone at 0 with the
     // first one; the phase slides back once closed.
-    SetScroll("surf_true", 1);
     harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
     ASSERT_TRUE(
         harness.RunUntil([&] { return ScrollReal("pause_count") <= 9; }, 5, "the first closing step"));
@@ -117,10 +128,7 @@ TEST_F(PauseScreenStep, OpensOverTenStepsWithTheCaptionRisingAndClosesOverTenMor
         EXPECT_EQ(ScrollReal("pause_count2"), 0);
         EXPECT_EQ(ScrollReal("pause_count3"), 2 * (10 - n));
         EXPECT_EQ(Count("patapata_anim_s"), n == 1 ? 2 : n == 0 ? 0 : 1);
-        if (n == 1)
-        {
-            EXPECT_EQ(Scroll("surf_true"), GameHarnessValue(0));
-        }
+        EXPECT_EQ(MapRepaints(harness.Frame()), n == 1 ? 1 : 0);
     }
     EXPECT_EQ(PauseCaptionsMade().size(), 2u);
     EXPECT_EQ(ScrollReal("pause_count4"), 81);

@@ -242,6 +242,9 @@ TEST_F(PauseScreenStep, TheCursorMovesWrapsAndTurnsTheCaption)
         EXPECT_EQ(PauseSounds().size(), ++sounds);
         EXPECT_EQ(Count("patapata_anim_s"), 1);
     }
+    // The caption is told to turn only when the entry changes: once it has turned, it is left.
+    Step(2);
+    EXPECT_EQ(harness.Get("patapata_anim_s", "change_string"), GameHarnessValue(0));
     // A held direction moves the cursor once.
     Tap(KEY_DOWN, 8);
     Step(8);

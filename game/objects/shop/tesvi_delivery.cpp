@@ -43,8 +43,8 @@ constexpr GameStartValue DELIVERY_POSITION_START_VALUES[] = {
     {VAR_y_speed, 0},
 };
 constexpr GameStartValue DELIVERY_STATE_START_VALUES[] = {
-    {VAR_count, 0},        {VAR_break_up, 0},      {VAR_break_count, 0}, {VAR_break_x_move, 0},
-    {VAR_purchase_on, 0},  {VAR_break_up_velo, 0}, {VAR_dir, 0},         {VAR_x_span, 0},
+    {VAR_count, 0},       {VAR_break_up, 0},      {VAR_break_count, 0}, {VAR_break_x_move, 0},
+    {VAR_purchase_on, 0}, {VAR_break_up_velo, 0}, {VAR_dir, 0},         {VAR_x_span, 0},
 };
 
 void DeliverySounds(CInstance* self, CInstance* other)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct WhiteGateRoom
     double startX; // where the player starts, left of the gate and out of its reach
     int32_t destination;
 };
+void PrintTo(const WhiteGateRoom& where, std::ostream* out)
+{
+    *out << "the gate of room " << where.room;
+}
 constexpr WhiteGateRoom WHITE_ROOM_5 = {5, 1760, 968, 1680, 10};
 constexpr WhiteGateRoom WHITE_ROOM_10 = {10, 960, 968, 880, 5};
 

@@ -10,6 +10,7 @@
 
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GateWalkIn.h"
+#include "game/shapes/TimeStopTint.h"
 #include "game/shapes/WhiteTransport.h"
 
 namespace
@@ -54,8 +55,6 @@ constexpr double RING_FADE = 0.01;
 constexpr double RING_STRENGTH = 0.25;
 // Drawn up to 128 pixels outside the view.
 constexpr int WHITE_GATE_DRAW_MARGIN = 128;
-// The time stop's shader, used for the world while it holds.
-constexpr int TIME_STOP_SHADER = 1;
 constexpr int WHITE = 16777215;
 constexpr int BLACK = 0;
 constexpr int BLEND_NORMAL = 0;
@@ -239,10 +238,10 @@ void psl_Object_warp_white_ob_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_frameout, self, other, WHITE_GATE_DRAW_MARGIN, WHITE_GATE_DRAW_MARGIN)) return;
-    const bool stopped = Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-    if (stopped) Game_Call(self, other, FN_shader_set, TIME_STOP_SHADER);
-    WhiteGateSprite(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_image_angle), 1);
-    if (stopped) Game_Call(self, other, FN_shader_reset);
+    Game_TimeStopTinted(
+        self, other,
+        [&]
+        { WhiteGateSprite(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_image_angle), 1); });
     if (!WhiteGateOpen()) return;
 
     const GameValue anim = Game_Var(self, VAR_anim);

@@ -319,6 +319,14 @@ TEST_P(WhiteGateLink, WalkedInItCarriesThePlayerToTheLinkedRoomInTheFadesStep210
             EXPECT_EQ(Gate("trans_inval"), step <= 200 ? 0 : step - 200) << step;
             EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0")) << step;
             EXPECT_EQ(Input("pause"), 0) << "never paused";
+            if (step == 100)
+            {
+                // The white screen over the GUI at the fade's strength.
+                const std::vector<GameHarnessCall> screens = CallsIn("draw_rectangle", harness.Frame(), -1);
+                ASSERT_EQ(screens.size(), 1u);
+                EXPECT_EQ(screens[0].args[2].real, 642);
+                EXPECT_EQ(screens[0].args[3].real, 362);
+            }
         }
         EXPECT_TRUE(harness.Calls("room_goto").empty());
         Step();

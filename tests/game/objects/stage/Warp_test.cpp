@@ -53,8 +53,8 @@ class WarpGateStage : public TestWarpStage
         for (int gate : gates)
         {
             const WarpGateCell& cell = WARP_GATE_CELLS[gate];
-            Game_SetElement(Game_Global(VAR_save_temp), WARP_GATE_FLAG_BASE + cell.column + width * (cell.row - 1),
-                            "1");
+            Game_SetElement(Game_Global(VAR_save_temp),
+                            WARP_GATE_FLAG_BASE + cell.column + width * (cell.row - 1), "1");
         }
     }
     int FlagOf(int gate)
@@ -110,9 +110,8 @@ TEST_F(WarpGateStage, CreateSetsTheIdleGate)
 {
     Boot();
     EXPECT_EQ(GateReal("depth"), 600);
-    for (const char* zero :
-         {"kidou_on", "map_on", "select", "kiten_select", "left_move", "right_move", "close", "transport",
-          "trans_count", "trans_inval"})
+    for (const char* zero : {"kidou_on", "map_on", "select", "kiten_select", "left_move", "right_move",
+                             "close", "transport", "trans_count", "trans_inval"})
         EXPECT_EQ(GateValue(zero), GameHarnessValue(0)) << zero;
     const GameValue gates = Game_Var(Gate(), VAR_warp_array);
     ASSERT_EQ(Game_Call(Gate(), Gate(), FN_array_length_1d, gates).Int(), 6);
@@ -187,6 +186,307 @@ TEST_F(WarpGateStage, InputWaitsUntilTheMapIsOpen)
     EXPECT_EQ(GateReal("right_move"), 0);
 }
 
+TEST_F(WarpGateStage, CancelClosesTheMapOverTenStepsAndGivesBackTheControls)
+{
+    Boot();
+    SeedGates({0, 1});
+    OpenMap();
+    Press({KEY_RIGHT});
+    ASSERT_EQ(GateReal("select"), 1);
+    const int64_t cancel = harness.Frame() + 1;
+    harness.PressKey(KEY_CANCEL, cancel);
+    std::vector<double> counts;
+    for (int step = 0; step < 11; ++step)
+    {
+        harness.Run(1);
+        counts.push_back(ScrollReal("pause_count"));
+        if (step == 0)
+        {
+            EXPECT_EQ(Input("outpause"), 0);
+            EXPECT_EQ(GateReal("close"), 1);
+        }
+        if (step == 8)
+        {
+            EXPECT_EQ(Input("ignore_A"), 1) << "held until the map has closed";
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<double>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(SoundsFrom(cancel), (std::vector<int>{WARP_GATE_SOUND_CLOSE}));
+    for (const char* zero : {"kidou_on", "map_on", "close", "transport", "trans_count"})
+        EXPECT_EQ(GateReal(zero), 0) << zero;
+    EXPECT_EQ(Input("ignore_A"), 0);
+    EXPECT_EQ(Input("pause"), 0) << "the game runs again";
+    // Idle again: the player still beside the gate is asked for the prompt, and can use it again.
+    Press({KEY_UP});
+    EXPECT_EQ(GateReal("kidou_on"), 1);
+}
+
+TEST_F(WarpGateStage, ConfirmingTheOwnGateClosesWithoutAWarp)
+{
+    Boot();
+    SeedGates({0, 1});
+    OpenMap();
+    Press({KEY_CONFIRM});
+    EXPECT_EQ(SoundsFrom(pressed), (std::vector<int>{WARP_GATE_SOUND_CLOSE}));
+    EXPECT_EQ(GateReal("transport"), 0);
+    ASSERT_TRUE(harness.RunUntil([&] { return GateReal("map_on") == 0; }, 12, "the closed map"));
+    EXPECT_EQ(Input("ignore_A"), 0);
+    harness.Run(30);
+    EXPECT_EQ(harness.Room(), WARP_ROOM);
+    EXPECT_EQ(GateReal("trans_count"), 0);
+}
+
+TEST_F(WarpGateStage, ConfirmingGate1FadesToWhiteAndGoesToRoom10)
+{
+    Boot();
+    SeedGates({0, 1});
+    OpenMap();
+    Press({KEY_RIGHT});
+    ASSERT_EQ(GateReal("select"), 1);
+    const int64_t confirm = harness.Frame() + 1; // step 1 of the warp
+    harness.PressKey(KEY_CONFIRM, confirm);
+    harness.Run(1);
+    EXPECT_EQ(SoundsFrom(confirm), (std::vector<int>{WARP_GATE_SOUND_WARP, WARP_GATE_SOUND_ACCEPT}));
+    EXPECT_EQ(GateReal("transport"), 1);
+    EXPECT_EQ(GateReal("trans_count"), 0.5);
+    EXPECT_EQ(Input("outpause"), 0);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
+
+    // The map closes over ten steps while the game runs again; the controls stay held.
+    harness.Run(9);
+    EXPECT_EQ(ScrollReal("pause_count"), 0);
+    EXPECT_EQ(GateReal("map_on"), 0);
+    EXPECT_EQ(GateReal("kidou_on"), 0);
+    EXPECT_EQ(Input("ignore_A"), 1);
+    EXPECT_EQ(Input("pause"), 0);
+    EXPECT_EQ(GateReal("trans_count"), 5);
+
+    // The white screen at half strength in step 100.
+    harness.Run(90);
+    ASSERT_EQ(harness.Frame(), confirm + 99);
+    EXPECT_EQ(GateReal("trans_count"), 50);
+    bool drawn = false;
+    std::vector<GameHarnessCall> alphas = CallsIn("draw_set_alpha", harness.Frame());
+    for (const GameHarnessCall& call : CallsIn("draw_rectangle", harness.Frame()))
+        drawn = drawn || (call.args[0].real == -1 && call.args[1].real == -1 && call.args[2].real == 642 &&
+                          call.args[3].real == 362 && call.args[4].real == 0);
+    EXPECT_TRUE(drawn);
+    bool half = false;
+    for (const GameHarnessCall& call : alphas)
+        half = half || call.args[0].real == 0.5;
+    EXPECT_TRUE(half);
+    ASSERT_FALSE(alphas.empty());
+    EXPECT_EQ(alphas.back().args[0].real, 1);
+
+    // Full white in step 200; the room change asked in step 210 and made at its end.
+    harness.Run(99);
+    EXPECT_EQ(GateReal("trans_count"), 99.5);
+    harness.Run(1);
+    EXPECT_EQ(GateReal("trans_count"), 100);
+    EXPECT_EQ(GateReal("trans_inval"), 0);
+    harness.Run(9);
+    ASSERT_EQ(harness.Frame(), confirm + 208);
+    EXPECT_EQ(GateReal("trans_inval"), 9);
+    EXPECT_NE(harness.GetGlobal("mapchange_pos"), GameHarnessValue(5));
+    EXPECT_EQ(harness.Room(), WARP_ROOM);
+    const double gotoBefore = harness.Get("stage_task", "goto_room").real;
+    EXPECT_NE(gotoBefore, 10);
+    harness.Run(1);
+    EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(5));
+    EXPECT_EQ(harness.Room(), 10);
+    EXPECT_EQ(harness.Get("stage_task", "goto_room"), GameHarnessValue(0)) << "room 10's own controller";
+    EXPECT_EQ(Input("ignore_A"), 1) << "held into the next room";
+}
+
+TEST_F(WarpGateStage, CancelAndConfirmInOneStepStillWarpToAnotherGate)
+{
+    Boot();
+    SeedGates({0, 3});
+    OpenMap();
+    Press({KEY_LEFT});
+    ASSERT_EQ(GateReal("select"), 3);
+    Press({KEY_CANCEL, KEY_CONFIRM});
+    EXPECT_EQ(SoundsFrom(pressed),
+              (std::vector<int>{WARP_GATE_SOUND_CLOSE, WARP_GATE_SOUND_WARP, WARP_GATE_SOUND_ACCEPT}));
+    EXPECT_EQ(GateReal("transport"), 1);
+    ASSERT_TRUE(harness.RunUntilRoom(8, 220));
+    EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(5));
+}
+
+// The map's warp mode: the cursor waits at the view's centre while the map opens, then eases
+// 0.4 of the way a step to the chosen gate's cell, with red guide lines beside it.
+TEST_F(WarpGateStage, TheCursorEasesToTheChosenGatesCell)
+{
+    Boot();
+    SeedGates({0, 1});
+    WalkIn();
+    ASSERT_TRUE(
+        harness.RunUntil([&] { return ScrollReal("pause_count") == 9; }, 12, "step 9 of the opening"));
+    const double vx = ViewX(), vy = ViewY();
+    EXPECT_EQ(ScrollReal("map_select_x"), vx + 320);
+    EXPECT_EQ(ScrollReal("map_select_y"), vy + 180);
+    EXPECT_TRUE(CallsIn("draw_line", harness.Frame()).empty());
+
+    struct Target
+    {
+        double x, y;
+    };
+    auto target = [&](int gate) {
+        return Target{vx + 47 + 14 * WARP_GATE_CELLS[gate].column, vy + 95 + 10 * WARP_GATE_CELLS[gate].row};
+    };
+    double cx = vx + 320, cy = vy + 180;
+    auto ease = [&](int gate)
+    {
+        cx += (target(gate).x - cx) * 0.4;
+        cy += (target(gate).y - cy) * 0.4;
+    };
+    auto expectDrawn = [&](const char* what)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_NEAR(ScrollReal("map_select_x"), cx, 1e-9);
+        EXPECT_NEAR(ScrollReal("map_select_y"), cy, 1e-9);
+        bool cursor = false;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite", harness.Frame()))
+            cursor = cursor ||
+                     (call.args[0].real == WARP_GATE_CURSOR_SPRITE &&
+                      std::fabs(call.args[2].real - cx) < 1e-9 && std::fabs(call.args[3].real - cy) < 1e-9);
+        EXPECT_TRUE(cursor);
+        std::vector<double> lines;
+        for (const GameHarnessCall& call : CallsIn("draw_line", harness.Frame()))
+        {
+            EXPECT_EQ(call.args[0].real, call.args[2].real);
+            EXPECT_EQ(call.args[1].real, vy);
+            EXPECT_EQ(call.args[3].real, vy + 360);
+            lines.push_back(call.args[0].real - cx);
+        }
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NEAR(lines[0], -18, 1e-9);
+        EXPECT_NEAR(lines[1], 3, 1e-9);
+    };
+    harness.Run(1);
+    ASSERT_EQ(ScrollReal("pause_count"), 10);
+    ease(0);
+    expectDrawn("the first open step, gate 0");
+    harness.Run(1);
+    ease(0);
+    expectDrawn("gate 0 again");
+    harness.PressKey(KEY_RIGHT, harness.Frame() + 1);
+    harness.Run(1);
+    ASSERT_EQ(GateReal("select"), 1);
+    ease(1);
+    expectDrawn("moved to gate 1");
+    for (int step = 0; step < 40; ++step)
+    {
+        harness.Run(1);
+        ease(1);
+    }
+    expectDrawn("settled on gate 1");
+    EXPECT_NEAR(cx, target(1).x, 1e-6);
+}
+
+// While idle, the gate whose cell holds the player's screen becomes the cursor's start and the
+// warp's own gate; a screen that is no gate's leaves both as they are.
+TEST_F(WarpGateStage, ThePlayersScreenNamesTheOwnGate)
+{
+    Boot();
+    // Gate 2's cell (20, 15) is the room's screen (2, 6): the row-15 corridor. The gate is moved
+    // there beside the player, so that it stands in the view.
+    const double x = 1400, y = 2463;
+    harness.Set("warp", "x", x + 100);
+    harness.Set("warp", "y", y - 23);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            HoldPlayer(x, y);
+            return ScrollReal("map_point_x") == 20 && ScrollReal("map_point_y") == 15 &&
+                   GateReal("select") == 2;
+        },
+        60, "gate 2's screen"));
+    EXPECT_EQ(GateReal("kiten_select"), 2);
+    // Back in the chamber (a screen of no gate): the values stay.
+    harness.Set("warp", "x", GATE_X);
+    harness.Set("warp", "y", GATE_Y);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            HoldPlayer(START_X, START_Y);
+            return ScrollReal("map_point_y") == 11;
+        },
+        60, "the chamber"));
+    harness.Run(5);
+    EXPECT_EQ(GateReal("select"), 2);
+    EXPECT_EQ(GateReal("kiten_select"), 2);
+}
+
+TEST_F(WarpGateStage, SparksReachingTheGateAreTakenInOneAStep)
+{
+    Boot();
+    const int32_t near1 = harness.Create("warp_hinoko", GATE_X + 6, GATE_Y, 0);
+    const int32_t near2 = harness.Create("warp_hinoko", GATE_X - 4, GATE_Y + 8, 0);
+    const int32_t far = harness.Create("warp_hinoko", GATE_X - 60, GATE_Y, 0);
+    harness.Run(1);
+    const int left = (Instance_FindByID(near1) != nullptr) + (Instance_FindByID(near2) != nullptr);
+    EXPECT_EQ(left, 1);
+    harness.Run(1);
+    EXPECT_EQ(Instance_FindByID(near1), nullptr);
+    EXPECT_EQ(Instance_FindByID(near2), nullptr);
+    harness.Run(5);
+    EXPECT_NE(Instance_FindByID(far), nullptr);
+}
+
+TEST_F(WarpGateStage, TheGateIsDrawnAtItsPlaceAndThroughTheTimeStopShaderInAStop)
+{
+    // The time stop's power and the magic for it, as a loaded slot has them.
+    onStage = [this] { harness.SetGlobal("exitem_B", 1); };
+    Boot();
+    harness.SetGlobal("mp", 100);
+    PutPlayer(GATE_X - 30, RAISED_FLOOR_Y);
+    // Running: the sprite plainly.
+    harness.Run(1);
+    auto gateDraws = [&]
+    {
+        std::vector<GameHarnessCall> draws;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite", harness.Frame()))
+            if (call.args[0].real == WARP_GATE_SPRITE) draws.push_back(call);
+        return draws;
+    };
+    std::vector<GameHarnessCall> draws = gateDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].args[1].real, Game_Builtin(Gate(), BV_image_index).Real());
+    EXPECT_EQ(draws[0].args[2].real, GATE_X);
+    EXPECT_EQ(draws[0].args[3].real, GATE_Y);
+    EXPECT_TRUE(CallsIn("shader_set", harness.Frame()).empty());
+
+    // In the player's time stop: the step does nothing (up in contact leaves the gate idle) and
+    // the sprite is drawn between shader 1 and the reset.
+    harness.PressKey(WARP_GATE_KEY_STOP, harness.Frame() + 1);
+    harness.Run(1);
+    ASSERT_TRUE(
+        harness.RunUntil([&] { return harness.Get("player", "pause").real == 1; }, 60, "the time stop"));
+    ASSERT_TRUE(harness.RunUntil([&] { return Game_Script(psl_Script_theworld, Gate(), Gate()).Bool(); }, 60,
+                                 "the world held"));
+    harness.Run(1);
+    Press({KEY_UP});
+    EXPECT_EQ(GateReal("kidou_on"), 0);
+    EXPECT_EQ(Input("ignore_A"), 0);
+    bool shaded = false;
+    for (const GameHarnessCall& call : harness.Calls())
+    {
+        if (call.frame != harness.Frame()) continue;
+        if (call.name == "shader_set" && call.args[0].real == 1) shaded = true;
+        if (call.name == "draw_sprite" && call.args[0].real == WARP_GATE_SPRITE)
+        {
+            EXPECT_TRUE(shaded) << "drawn after shader 1 was set";
+            shaded = false;
+        }
+    }
+    ASSERT_EQ(gateDraws().size(), 1u);
+    int resets = 0;
+    for (const GameHarnessCall& call : harness.Calls())
+        if (call.frame == harness.Frame() && call.name == "shader_reset") ++resets;
+    EXPECT_GE(resets, 1);
+}
+
 // Moves of the cursor from the own gate 0: the keys of each step (pressed together), and the
 // sounds of the last step.
 struct WarpGateCursorCase
@@ -234,20 +534,32 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WarpGateCursor,
     ::testing::Values(
         WarpGateCursorCase{"RightToTheNextExploredGate", {0, 1, 3}, {{WARP_GATE_RIGHT}}, 1, WARP_GATE_MOVE},
-        WarpGateCursorCase{"RightPastAnUnexploredGate", {0, 1, 3}, {{WARP_GATE_RIGHT}, {WARP_GATE_RIGHT}}, 3, WARP_GATE_MOVE},
-        WarpGateCursorCase{"RightFromTheLastExploredGateWraps", {0, 1, 3}, {{WARP_GATE_RIGHT}, {WARP_GATE_RIGHT}, {WARP_GATE_RIGHT}},
-                           0, WARP_GATE_MOVE},
+        WarpGateCursorCase{"RightPastAnUnexploredGate",
+                           {0, 1, 3},
+                           {{WARP_GATE_RIGHT}, {WARP_GATE_RIGHT}},
+                           3,
+                           WARP_GATE_MOVE},
+        WarpGateCursorCase{"RightFromTheLastExploredGateWraps",
+                           {0, 1, 3},
+                           {{WARP_GATE_RIGHT}, {WARP_GATE_RIGHT}, {WARP_GATE_RIGHT}},
+                           0,
+                           WARP_GATE_MOVE},
         WarpGateCursorCase{"LeftFromGate0WrapsPast5And4", {0, 1, 3}, {{WARP_GATE_LEFT}}, 3, WARP_GATE_MOVE},
         WarpGateCursorCase{"LeftToGate5", {0, 5}, {{WARP_GATE_LEFT}}, 5, WARP_GATE_MOVE},
-        WarpGateCursorCase{"RightFromGate5WrapsTo0", {0, 5}, {{WARP_GATE_LEFT}, {WARP_GATE_RIGHT}}, 0, WARP_GATE_MOVE},
+        WarpGateCursorCase{
+            "RightFromGate5WrapsTo0", {0, 5}, {{WARP_GATE_LEFT}, {WARP_GATE_RIGHT}}, 0, WARP_GATE_MOVE},
         WarpGateCursorCase{"OnlyTheOwnGateRightComesBack", {0}, {{WARP_GATE_RIGHT}}, 0, WARP_GATE_MOVE},
         WarpGateCursorCase{"OnlyTheOwnGateLeftComesBack", {0}, {{WARP_GATE_LEFT}}, 0, WARP_GATE_MOVE},
-        WarpGateCursorCase{"LeftAndRightTogetherStay", {0, 1, 3}, {{WARP_GATE_LEFT, WARP_GATE_RIGHT}}, 0,
+        WarpGateCursorCase{"LeftAndRightTogetherStay",
+                           {0, 1, 3},
+                           {{WARP_GATE_LEFT, WARP_GATE_RIGHT}},
+                           0,
                            {WARP_GATE_SOUND_MOVE, WARP_GATE_SOUND_MOVE}},
         // With no gate explored the six passes end one past an end; the cursor stays on a gate.
         WarpGateCursorCase{"NothingExploredLeft", {}, {{WARP_GATE_LEFT}}, 5, WARP_GATE_MOVE},
         WarpGateCursorCase{"NothingExploredRight", {}, {{WARP_GATE_RIGHT}}, 1, WARP_GATE_MOVE},
-        WarpGateCursorCase{"NothingExploredLeftTwice", {}, {{WARP_GATE_LEFT}, {WARP_GATE_LEFT}}, 4, WARP_GATE_MOVE}),
+        WarpGateCursorCase{
+            "NothingExploredLeftTwice", {}, {{WARP_GATE_LEFT}, {WARP_GATE_LEFT}}, 4, WARP_GATE_MOVE}),
     [](const ::testing::TestParamInfo<WarpGateCursorCase>& info) { return std::string(info.param.what); });
 
 } // namespace

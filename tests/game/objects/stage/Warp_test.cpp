@@ -33,7 +33,7 @@ class WarpGateStage : public TestWarpStage
     void Boot()
     {
         BootWarpStage({"audio_play_sound", "draw_sprite", "draw_line", "draw_rectangle", "draw_set_alpha",
-                       "shader_set", "shader_reset"});
+                       "shader_set", "shader_reset", "room_goto"});
         ASSERT_NE(Gate(), nullptr);
     }
 
@@ -291,8 +291,20 @@ TEST_F(WarpGateStage, ConfirmingGate1FadesToWhiteAndGoesToRoom10)
     EXPECT_EQ(harness.Room(), WARP_ROOM);
     const double gotoBefore = harness.Get("stage_task", "goto_room").real;
     EXPECT_NE(gotoBefore, 10);
+    auto gotos = [&]
+    {
+        std::vector<GameHarnessCall> calls;
+        for (const GameHarnessCall& call : harness.Calls("room_goto"))
+            if (call.frame >= confirm) calls.push_back(call);
+        return calls;
+    };
+    EXPECT_TRUE(gotos().empty());
     harness.Run(1);
     EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(5));
+    const std::vector<GameHarnessCall> gone = gotos();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].frame, confirm + 209);
+    EXPECT_EQ(gone[0].args, (std::vector<GameHarnessValue>{10}));
     EXPECT_EQ(harness.Room(), 10);
     EXPECT_EQ(harness.Get("stage_task", "goto_room"), GameHarnessValue(0)) << "room 10's own controller";
     EXPECT_EQ(Input("ignore_A"), 1) << "held into the next room";

@@ -20,7 +20,7 @@
 #ifdef PONDREL_STANDIN_DIR
 class TestWarpStage : public ::testing::Test
 {
-  protected:
+  public:
     static constexpr int32_t QUICK_TEST_ROOM = 15;
     static constexpr int32_t WARP_ROOM = 6;
     static constexpr int32_t NOONE = -4;
@@ -35,6 +35,7 @@ class TestWarpStage : public ::testing::Test
     static constexpr double START_X = 720, START_Y = 991;
     static constexpr double START_VIEW_X = 640, START_VIEW_Y = 720;
 
+  protected:
     // Boots to room 6 with the player and the view in the chamber; `onStage` runs before the
     // room's first step. The built-ins in `record` are recorded from the boot on.
     void BootWarpStage(const std::vector<std::string>& record = {})

@@ -6,6 +6,7 @@
 // and is drawn through the time-stop shader.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/GateWalkIn.h"
+#include "game/shapes/TimeStopTint.h"
 #include "game/shapes/WhiteTransport.h"
 
 namespace
@@ -28,8 +29,6 @@ constexpr int WARP_ARRIVAL = 5;
 constexpr int WARP_SOUND_MOVE = 116, WARP_SOUND_CLOSE = 73, WARP_SOUND_WARP = 127, WARP_SOUND_ACCEPT = 112;
 // Sparks within this reach of the gate's origin are taken in.
 constexpr int WARP_SPARK_REACH = 12;
-// The shader the world is drawn with while the player's time stop holds.
-constexpr int WARP_TIME_STOP_SHADER = 1;
 
 GameValue InputValue(GameVariable var)
 {
@@ -215,11 +214,12 @@ void psl_Object_warp_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_frameout, self, other, 0, 0)) return;
-    const bool stopped = Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-    if (stopped) Game_Call(self, other, FN_shader_set, WARP_TIME_STOP_SHADER);
-    Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index),
-              Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self));
-    if (stopped) Game_Call(self, other, FN_shader_reset);
+    Game_TimeStopTinted(self, other,
+                        [&]
+                        {
+                            Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index),
+                                      Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self));
+                        });
 }
 
 // The white fade of a running warp.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -545,6 +547,44 @@ TEST_F(ScrollMap, ThePauseKeyOpensTheMapWithTheCellExploredOnArrival)
     for (const GameHarnessCall& call : CallsIn("draw_text"))
         titles.push_back(call.args[2].text);
     EXPECT_NE(std::find(titles.begin(), titles.end(), "pause"), titles.end());
+}
+
+// ---- The picture ------------------------------------------------------------------------------
+
+TEST_F(ScrollMap, TheMapSurfaceInAPicture)
+{
+    picture = true;
+    // Room 7's two cells, a two-cell room of stage 00, marker and gate cells, and a few finds.
+    BootMap({{27, 11}, {27, 10}, {1, 13}, {2, 13}, {22, 1}, {25, 9}, {6, 11}, {32, 10}}, true);
+    if (IsSkipped()) return;
+    Game_SetElement(Game_Global(VAR_save_temp), 20, "20");
+    Game_SetElement(Game_Global(VAR_save_temp), 252, 252);
+    Game_Global(VAR_skill) = Game_Array(Scroll(), Scroll(), 1, 2);
+    HoldPauseCount(10);
+    Step();
+    ASSERT_EQ(CellsDrawn().size(), 8u);
+    const double surface = MapReal("map_surf");
+    // The surface was never cleared: where nothing was painted it is as it was made, fully
+    // transparent (cell (10, 1) is "#", the chart's stage 4 column holds nothing).
+    for (const auto& [px, py] :
+         std::vector<std::pair<int, int>>{{53, 100}, {102, 110}, {600, 300}, {1000, 1000}})
+        EXPECT_EQ(harness.Call("surface_getpixel_ext", {surface, px, py}), GameHarnessValue(0))
+            << px << ", " << py;
+    EXPECT_NE(harness.Call("surface_getpixel_ext", {surface, 417, 200}), GameHarnessValue(0))
+        << "a painted cell";
+    // Saved into the save area, as the game saves a file.
+    harness.Call("surface_save_part", {surface, "map.png", 40, 90, 560, 190});
+    const std::string saved = harness.SaveArea() + "map.png";
+    const std::string expected =
+        std::string(PONDREL_SOURCE_DIR) + "/tests/game/objects/stage/ScrollMap_surface.png";
+    // With PONDREL_UPDATE_PICTURES=1 the picture is written from the surface instead (failing).
+    const char* update = std::getenv("PONDREL_UPDATE_PICTURES");
+    if (update && std::string(update) == "1")
+    {
+        std::filesystem::copy_file(saved, expected, std::filesystem::copy_options::overwrite_existing);
+        FAIL() << "written " << expected;
+    }
+    EXPECT_TRUE(GameHarness::PngMatches(saved, expected));
 }
 
 } // namespace

@@ -266,6 +266,14 @@ TEST_F(ScrollMap, TheQuitConfirmationHidesTheCaptionAndDrawsNoMap)
     Step();
     EXPECT_EQ(Game_BuiltinOf(caption, BV_visible).Real(), 1);
     EXPECT_EQ(CellsDrawn().size(), 1u);
+
+    // The Chinese edition's dialog.
+    harness.SetGlobal("steam_china", 1);
+    SetMap("quit_mode", 1);
+    SetMap("quit_select", 0);
+    Step();
+    EXPECT_EQ(SpritesDrawn(130), (std::vector<std::vector<double>>{{0, vx + 320, vy + 180}}));
+    EXPECT_TRUE(SpritesDrawn(129).empty());
 }
 
 // ---- The collection chart -------------------------------------------------------------------

@@ -127,7 +127,8 @@ void DrawPlayerDot(CInstance* self, CInstance* other, const ScrollMapMeasure& me
     const GameValue controller = Game_Call(self, other, FN_asset_get_index, controllerName);
     GameValue& radius = Game_Var(self, VAR_circle);
     radius += 0.1;
-    if (radius > 4) radius = 0;
+    // Compared exactly: forty steps of 0.1 come to just above 4, so the pulse wraps after 3.9.
+    if (radius.Real() > 4) radius = 0;
 
     const bool located = controller >= 0 && Game_Call(self, other, FN_instance_exists, controller).Bool();
     double px = 0;
@@ -223,7 +224,9 @@ void psl_Object_scroll_Draw_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_draw_sprite_ext, MAP_OVERLAY_SPRITE, 0, x + MAP_FRAME_X, y + MAP_FRAME_Y, 1, 1,
               0, white, opacity * 0.5);
     Game_Call(self, other, FN_draw_set_alpha, opacity);
-    Game_Call(self, other, FN_draw_surface, Game_Var(self, VAR_map_surf), x, y);
+    // A surface that could not be made is not drawn either.
+    if (Game_Call(self, other, FN_surface_exists, Game_Var(self, VAR_map_surf)))
+        Game_Call(self, other, FN_draw_surface, Game_Var(self, VAR_map_surf), x, y);
 
     if (Game_Exists(self, other, OBJ_warp) && Game_FirstVarOr(OBJ_warp, VAR_map_on, 0))
     {

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Files/Object/Object_Class.h"
-#include "Files/Object/Object_Main.h"
 #include "game/objects/stage/Scroll.h"
 #include "tests/support/TestPauseScreen.h"
 
@@ -44,15 +42,11 @@ class PauseStatusPanel : public TestPauseScreen
     static constexpr const char* PANEL_RECORD[] = {"draw_text",      "draw_sprite",   "draw_sprite_ext",
                                                    "draw_rectangle", "draw_set_font", "draw_set_halign"};
 
-    // Boots with the drawing calls recorded; false (the test skipped) while the pause-map
-    // object has no draw event, which is what runs the panel.
-    bool BootPanel()
+    // Boots with the drawing calls recorded and lets the stage settle.
+    void BootPanel()
     {
         BootPauseScreen(std::vector<std::string>(std::begin(PANEL_RECORD), std::end(PANEL_RECORD)));
-        CObjectPN* scroll = Object_FindByIndex(harness.ObjectIndex("scroll"));
-        if (!scroll || !scroll->HasEvent(EVENT_DRAW, 0)) return false;
         Step(30);
-        return true;
     }
     // The panel's opening complete: the screen open and its phase at 90.
     void OpenPanel()
@@ -156,7 +150,7 @@ TEST_F(PauseStatusPanel, TheTableShowsTheStatisticsUnderTheirLabels)
         // The HUD's level to match, so that it does not level up (and hold the game) on it.
         harness.Set("gauge", "player_level", 3);
     };
-    if (!BootPanel()) GTEST_SKIP() << "the pause-map object has no draw event yet";
+    BootPanel();
     SetPlayerPowers(2, 1.5);
     OpenPanel();
     Step();
@@ -201,7 +195,7 @@ TEST_F(PauseStatusPanel, TheTableShowsTheStatisticsUnderTheirLabels)
 
 TEST_F(PauseStatusPanel, ThePowersShowTheFirstDigitOfTheirFractionsTwoDecimalText)
 {
-    if (!BootPanel()) GTEST_SKIP() << "the pause-map object has no draw event yet";
+    BootPanel();
     OpenPanel();
     struct PowerCase
     {
@@ -233,7 +227,7 @@ TEST_F(PauseStatusPanel, TheGemCountersAppearOnlyOnceTheOpeningIsComplete)
         for (const char* gem : {"juel03", "juel04", "juel05", "juel06"})
             harness.SetGlobal(gem, 0);
     };
-    if (!BootPanel()) GTEST_SKIP() << "the pause-map object has no draw event yet";
+    BootPanel();
     const std::vector<PanelText> gems = {{268, 343, "0007"}, {288, 343, "9999"}, {308, 343, "0120"},
                                          {328, 343, "0000"}, {348, 343, "0000"}, {368, 343, "0000"},
                                          {388, 343, "0000"}};
@@ -265,7 +259,7 @@ TEST_F(PauseStatusPanel, TheGemCountersAppearOnlyOnceTheOpeningIsComplete)
 TEST_F(PauseStatusPanel, TheChineseLayoutSetsValuesBelowTheirLabelsInTheLargerFont)
 {
     onStage = [&] { harness.SetGlobal("steam_china", 1); };
-    if (!BootPanel()) GTEST_SKIP() << "the pause-map object has no draw event yet";
+    BootPanel();
     harness.Set("gauge", "player_level", 3);
     OpenPanel();
     Step();
@@ -300,7 +294,7 @@ TEST_F(PauseStatusPanel, TheChineseLayoutSetsValuesBelowTheirLabelsInTheLargerFo
 
 TEST_F(PauseStatusPanel, ThePlatesOrnamentsAndChainsFollowTheCounters)
 {
-    if (!BootPanel()) GTEST_SKIP() << "the pause-map object has no draw event yet";
+    BootPanel();
     PauseAndWaitFirstStep();
     // The first opening step: risen 8 pixels, the phase 0, the chains slid in by 18 of 20.
     struct Phase
@@ -398,7 +392,7 @@ TEST_F(PauseStatusPanel, ThePlatesOrnamentsAndChainsFollowTheCounters)
 // the gem counters at most 9999, and a larger count shows its last four digits.
 TEST_F(PauseStatusPanel, WithoutTheHudTheLevelReadsZeroAndNextTheFirstThreshold)
 {
-    if (!BootPanel()) GTEST_SKIP() << "the pause-map object has no draw event yet";
+    BootPanel();
     OpenPanel();
     harness.Destroy(harness.FirstInstance("gauge"));
     harness.SetGlobal("juel01", 12345);

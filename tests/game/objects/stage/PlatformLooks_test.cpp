@@ -1,6 +1,7 @@
 // The moving platform's looks in the stage rooms: the depth and sprite its Create event takes
 // by room, the pulsing additive glows under it that show its switches, room 7's looks (one of
 // which cannot be dropped through) and room 5's animated overlay; in other rooms it is unseen.
+// Also the plain solid block's own look in room 5.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,12 +133,13 @@ TEST_F(PlatformLooksStage, GlowsShowTheSwitchesUnderThePlatformInTheirRoomsOrder
         SCOPED_TRACE(c.switches.size());
         Enter(c.room);
         if (HasFatalFailure()) return;
+        ASSERT_EQ(harness.Run(1), 1); // a frame without it
+        const int selves = DrawSelvesIn(harness.Frame());
         const int32_t platform = Platform(c.switches, c.look);
-        const double selves = DrawSelvesIn(harness.Frame() + 1);
         ASSERT_EQ(harness.Run(1), 1);
         EXPECT_EQ(GlowsIn(harness.Frame()), c.glows);
         EXPECT_EQ(RealOf(platform, "sprite_index"), c.sprite);
-        EXPECT_GT(DrawSelvesIn(harness.Frame()), selves) << "the platform itself is drawn";
+        EXPECT_EQ(DrawSelvesIn(harness.Frame()), selves + 1) << "the platform itself is drawn";
         harness.Destroy(platform);
     }
 }
@@ -174,11 +176,32 @@ TEST_F(PlatformLooksStage, RoomFivesOverlayAdvancesOneFrameEveryTwoStepsAndOther
     Enter(15);
     if (HasFatalFailure()) return;
     const int32_t unseen = Platform({"nonstop"});
-    const int before = DrawSelvesIn(harness.Frame() + 1);
+    const int before = DrawSelvesIn(harness.Frame());
     ASSERT_EQ(harness.Run(1), 1);
     EXPECT_TRUE(GlowsIn(harness.Frame()).empty());
-    EXPECT_EQ(DrawSelvesIn(harness.Frame()), before);
+    EXPECT_EQ(DrawSelvesIn(harness.Frame()), before) << "nothing of it is drawn";
     EXPECT_TRUE(Alive(unseen));
+}
+TEST_F(PlatformLooksStage, ThePlainBlockTakesRoomFivesSpriteAndDepthAndKeepsItsOwnElsewhere)
+{
+    struct
+    {
+        int32_t room;
+        double sprite, depth;
+    } const cases[] = {{5, 740, 580}, {6, 928, 123}, {15, 928, 123}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.room);
+        Enter(c.room);
+        if (HasFatalFailure()) return;
+        const int32_t block = harness.Create("collision_static", 800, 800, 123);
+        EXPECT_EQ(RealOf(block, "sprite_index"), c.sprite);
+        EXPECT_EQ(RealOf(block, "depth"), c.depth);
+        const int before = DrawSelvesIn(harness.Frame());
+        ASSERT_EQ(harness.Run(1), 1);
+        EXPECT_EQ(DrawSelvesIn(harness.Frame()), before + 1);
+        harness.Destroy(block);
+    }
 }
 } // namespace
 #endif

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest-spi.h>
 
+#include "Files/Object/Instance_Class.h"
+#include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestPlayer.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -36,6 +38,15 @@ class PlayerUnderStage : public TestPlayerStage
         SetPlayer("platform_move", 0);
         platform = harness.Create("move_platform", startX - 24, startY + 1);
         ASSERT_NE(platform, -4);
+        // The platform publishes its own move in its Begin Step: a leg toward (64, -20) whose
+        // top speed is 3, begun at speeds 3 and 5, moves it by 3 and -2 (the y speed capped at
+        // a tenth of the 20 pixels left).
+        CInstance* self = Instance_FindByID(platform);
+        ASSERT_NE(self, nullptr);
+        Game_Var(self, VAR_move_array) = Game_Array(self, self, 64, -20);
+        SetPlatform("move_speed_max", 3);
+        SetPlatform("move_xspeed", 3);
+        SetPlatform("move_yspeed", 5);
     }
 
     // The player is held by a trap that keeps its hold counter low: its own step ends early,
@@ -66,15 +77,15 @@ TEST_F(PlayerUnderStage, CarriesOnlyAStandingPlayerOnASolidPlatform)
     {
         const char* what;
         int groundD, collisionOn;
-        int downThrough, slidingOrThrough; // -1: the variable is not set at all
+        int downThrough, slidingOrThrough; // -1: as the platform's Create sets it (1)
         double dx, dy;
         int collisionOnAfter, slidingAfter;
     };
     const Case cases[] = {
-        {"standing", 0, 1, -1, 0, 3, -2, 1, 0},
-        {"rising", 1, 1, -1, 0, 0, 0, 1, 0},
-        {"falling", 2, 1, -1, 0, 0, 0, 1, 0},
-        {"platform switched off", 0, 0, -1, 0, 0, 0, 0, 0},
+        {"standing", 0, 1, -1, 0, 3, -2, 1, 1},
+        {"rising", 1, 1, -1, 0, 0, 0, 1, 1},
+        {"falling", 2, 1, -1, 0, 0, 0, 1, 1},
+        {"platform switched off", 0, 0, -1, 0, 0, 0, 0, 1},
         {"dropping through", 0, 1, 1, 2, 0, 0, 0, 1},
         {"standing on a drop-through platform", 0, 1, 1, 0, 3, -2, 1, 1},
         {"drop-through flag false", 0, 1, 0, 0, 3, -2, 1, 0},
@@ -84,8 +95,6 @@ TEST_F(PlayerUnderStage, CarriesOnlyAStandingPlayerOnASolidPlatform)
     {
         SCOPED_TRACE(c.what);
         PlacePlatform();
-        SetPlatform("x_move", 3);
-        SetPlatform("y_move", -2);
         SetPlatform("platform_move", 5);
         SetPlatform("collision_on", c.collisionOn);
         if (c.downThrough >= 0) SetPlatform("down_through", c.downThrough);
@@ -109,6 +118,9 @@ TEST_F(PlayerUnderStage, CarriesOnlyAStandingPlayerOnASolidPlatform)
 TEST_F(PlayerUnderStage, PlatformWithoutItsVariablesIsPassedOver)
 {
     BootCarrier();
+    harness.Destroy(platform);
+    platform = -4;
+    ASSERT_NE(harness.Create("collision_static", startX - 16, startY + 1), -4);
     RunHeld(2);
     EXPECT_DOUBLE_EQ(PlayerReal("x"), startX);
     EXPECT_DOUBLE_EQ(PlayerReal("y"), startY);
@@ -159,6 +171,7 @@ TEST_F(PlayerUnderStage, PlayerFarOutsideAnyRoomMeetsNoPlatform)
 TEST_F(PlayerUnderStage, MissingPlayerIsReportedAsTheReadsError)
 {
     BootCarrier();
+    harness.Destroy(platform); // it reads the player in its own step too
     harness.Destroy(harness.FirstInstance("player_vision"));
     harness.Destroy(harness.FirstInstance("player"));
     EXPECT_NONFATAL_FAILURE(GameHarness::Current()->Run(1), "for object player_under");

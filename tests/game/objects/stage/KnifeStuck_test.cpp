@@ -23,7 +23,6 @@ class KnifeStuckStage : public KnifeStage
         if (audio == NOONE) audio = harness.Create("audio_task", 0, 0);
     }
 
-
     // A knife thrown into the right wall at height y; the stuck knife it became.
     int32_t StickKnife(double y)
     {

@@ -43,10 +43,12 @@ class ScrollStage : public ::testing::Test
         GameHarnessOptions options;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
         options.install = Game_Install;
-        harness.OnRoomStart([this, room](int32_t started) {
-            if (started == STAGE01_ROOM) PlaceInChamber();
-            if (started == room && onStage) onStage();
-        });
+        harness.OnRoomStart(
+            [this, room](int32_t started)
+            {
+                if (started == STAGE01_ROOM) PlaceInChamber();
+                if (started == room && onStage) onStage();
+            });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(QUICK_TEST_ROOM, 120));
         ASSERT_TRUE(harness.GotoRoom(room));
@@ -146,7 +148,10 @@ class ScrollStage : public ::testing::Test
 };
 
 // The engine's round: halves to the even neighbour.
-double RoundHalfEven(double value) { return std::nearbyint(value); }
+double RoundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}
 
 // ---- Create and Room End --------------------------------------------------------------------
 
@@ -157,10 +162,12 @@ TEST_F(ScrollStage, CreateGivesTheStartValuesTheGridsAndTheMapSurface)
     EXPECT_EQ(Value("task_select"), GameHarnessValue(1));
     EXPECT_EQ(Value("map_string"), GameHarnessValue(""));
     EXPECT_EQ(Value("pause_count3"), GameHarnessValue(20));
-    for (const char* zero : {"pause_count", "pause_count2", "pause_count4", "count", "anim", "scroll_mode",
-                             "wall_mode", "vertical_shake", "shake_count", "area_move", "area_move_count",
-                             "destination_x", "destination_y", "v_scrollx", "v_scrolly", "map_point_x",
-                             "map_point_y", "x_separate", "y_separate", "writing_map", "surf_true", "map100"})
+    for (const char* zero :
+         {"pause_count",     "pause_count2",  "pause_count4",   "count",       "anim",
+          "scroll_mode",     "wall_mode",     "vertical_shake", "shake_count", "area_move",
+          "area_move_count", "destination_x", "destination_y",  "v_scrollx",   "v_scrolly",
+          "map_point_x",     "map_point_y",   "x_separate",     "y_separate",  "writing_map",
+          "surf_true",       "map100"})
         EXPECT_EQ(Value(zero), GameHarnessValue(0)) << zero;
 
     const double surface = Real("map_surf");
@@ -243,10 +250,10 @@ TEST_F(ScrollStage, EachStageRoomLaysItsRoomAtItsControllersStartCellAndRunsWith
         int startX, startY;
     };
     Boot();
-    for (const Case& c : {Case{5, "stage00_task", 0, 9}, Case{7, "stage02_task", 26, 9},
-                          Case{8, "stage03_task", 22, 5}, Case{9, "stage04_task", 19, 0},
-                          Case{10, "stage05_task", 8, 0}, Case{11, "stage06_task", 0, 16},
-                          Case{6, "stage01_task", 18, 9}})
+    for (const Case& c :
+         {Case{5, "stage00_task", 0, 9}, Case{7, "stage02_task", 26, 9}, Case{8, "stage03_task", 22, 5},
+          Case{9, "stage04_task", 19, 0}, Case{10, "stage05_task", 8, 0}, Case{11, "stage06_task", 0, 16},
+          Case{6, "stage01_task", 18, 9}})
     {
         SCOPED_TRACE(c.room);
         ASSERT_TRUE(harness.GotoRoom(c.room));
@@ -278,13 +285,13 @@ TEST_F(ScrollStage, ThePlayersScreenCellRoundsHalvesToEven)
     };
     Boot(5);
     HoldPlayer();
-    for (const Case& c : {Case{100, 100, 0, 9}, Case{660, 100, 1, 9}, Case{640, 100, 1, 9}, Case{1280, 100, 1, 9},
-                          Case{1920, 100, 3, 9}})
+    for (const Case& c : {Case{100, 100, 0, 9}, Case{660, 100, 1, 9}, Case{640, 100, 1, 9},
+                          Case{1280, 100, 1, 9}, Case{1920, 100, 3, 9}})
     {
         SCOPED_TRACE(c.x);
         PlacePlayer(c.x, c.y);
         harness.Run(1);
-        EXPECT_EQ(Value("map_point_x"), GameHarnessValue(c.column)) ;
+        EXPECT_EQ(Value("map_point_x"), GameHarnessValue(c.column));
         EXPECT_EQ(Value("map_point_y"), GameHarnessValue(c.row));
     }
 }

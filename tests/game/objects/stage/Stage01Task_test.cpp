@@ -338,7 +338,11 @@ void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
                 std::string("area ") + area.letter + " " + kind + " #" + std::to_string(i);
             EXPECT_EQ(made[i].x, expected[i].x) << what;
             EXPECT_EQ(made[i].y, expected[i].y) << what;
-            EXPECT_EQ(made[i].depth, expected[i].depth) << what;
+            // A platform's Create event puts it behind the player's sight object in this room.
+            const double depth = kind == "move_platform"
+                                     ? stage.harness.Get("player_vision", "depth").real + 10
+                                     : expected[i].depth;
+            EXPECT_EQ(made[i].depth, depth) << what;
             Stage01CheckSettings(made[i].id, expected[i].settings, what);
         }
     }

@@ -15,10 +15,10 @@ constexpr int32_t STAGE01_WALK_KEY_RIGHT = 39;
 
 // The kinds the areas make (the stage's clean-up list).
 const char* const STAGE01_WALK_KINDS[] = {
-    "QVenemy_0_11",  "QVenemy_0_18",  "QVenemy_0_19",  "QVenemy_0_20",  "QVenemy_0_21",   "QVenemy_0_22",
-    "QVenemy_0_23l", "QVenemy_0_23r", "QVenemy_0_24",  "QVenemy_0_25",  "QVenemy_0_26",   "QVenemy_0_27",
-    "QVenemy_0_40",  "QVpoison_0_02", "QVenemy_a_02",  "QVenemy_a_01",  "QVenemy_a_00",   "bat_machine_ob",
-    "move_platform", "rottoge_maker",
+    "QVenemy_0_11", "QVenemy_0_18",  "QVenemy_0_19",   "QVenemy_0_20",  "QVenemy_0_21",
+    "QVenemy_0_22", "QVenemy_0_23l", "QVenemy_0_23r",  "QVenemy_0_24",  "QVenemy_0_25",
+    "QVenemy_0_26", "QVenemy_0_27",  "QVenemy_0_40",   "QVpoison_0_02", "QVenemy_a_02",
+    "QVenemy_a_01", "QVenemy_a_00",  "bat_machine_ob", "move_platform", "rottoge_maker",
 };
 
 // Each area: where the player is put (above its ground) and how many objects its passes make.
@@ -30,10 +30,10 @@ struct Stage01WalkArea
     int made;
 };
 constexpr Stage01WalkArea STAGE01_WALK[] = {
-    {"a", 1584, 1640, 3},   {"b", 3160, 1600, 9},   {"c", 4952, 1640, 11}, {"d", 6096, 1600, 6},
-    {"e", 4896, 800, 16},   {"f", 3816, 1220, 19},  {"g", 1400, 1340, 5},  {"k", 3408, 1980, 2},
-    {"l", 2976, 2080, 15},  {"n", 3584, 2380, 21},  {"o", 5400, 2280, 8},  {"q", 4064, 3130, 4},
-    {"r", 3296, 2560, 15},  {"s", 1600, 2560, 1},   {"t", 808, 2750, 2},   {"u", 920, 2290, 4},
+    {"a", 1584, 1640, 3},  {"b", 3160, 1600, 9},  {"c", 4952, 1640, 11}, {"d", 6096, 1600, 6},
+    {"e", 4896, 800, 16},  {"f", 3816, 1220, 19}, {"g", 1400, 1340, 5},  {"k", 3408, 1980, 2},
+    {"l", 2976, 2080, 15}, {"n", 3584, 2380, 21}, {"o", 5400, 2280, 8},  {"q", 4064, 3130, 4},
+    {"r", 3296, 2560, 15}, {"s", 1600, 2560, 1},  {"t", 808, 2750, 2},   {"u", 920, 2290, 4},
 };
 
 class Stage01Walk : public TestStage01
@@ -52,7 +52,8 @@ class Stage01Walk : public TestStage01
     {
         int standing = 0;
         return harness.RunUntil(
-            [&] {
+            [&]
+            {
                 standing = OnGround() ? standing + 1 : 0;
                 return standing >= 5;
             },
@@ -70,7 +71,8 @@ TEST_F(Stage01Walk, EveryAreaMakesItsObjectsAndThePlayerStandsOnItsGround)
         harness.Set("player", "x", area.x);
         harness.Set("player", "y", area.y);
         harness.Set("player", "gravity_C", 0);
-        ASSERT_TRUE(harness.RunUntil([&] { return Area() == area.letter; }, 10, std::string("entering ") + area.letter));
+        ASSERT_TRUE(harness.RunUntil([&] { return Area() == area.letter; }, 10,
+                                     std::string("entering ") + area.letter));
         EXPECT_EQ(MadeKinds(), area.made);
         ASSERT_TRUE(Land(std::string("landing in ") + area.letter));
 
@@ -79,8 +81,8 @@ TEST_F(Stage01Walk, EveryAreaMakesItsObjectsAndThePlayerStandsOnItsGround)
         harness.PressKey(STAGE01_WALK_KEY_LEFT, harness.Frame() + 20, 12);
         Step(40);
         ASSERT_TRUE(Land(std::string("standing in ") + area.letter));
-        EXPECT_EQ(Area(), area.letter) << "at (" << harness.Get("player", "x").real << ", "
-                                       << harness.Get("player", "y").real << ")";
+        EXPECT_EQ(Area(), area.letter)
+            << "at (" << harness.Get("player", "x").real << ", " << harness.Get("player", "y").real << ")";
         EXPECT_EQ(harness.Get("scroll", "map_string"), GameHarnessValue(area.letter));
         EXPECT_EQ(MadeKinds(), area.made) << "the area's objects stay while the player does";
     }

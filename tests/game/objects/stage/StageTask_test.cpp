@@ -36,10 +36,13 @@ class StageTaskStage : public ::testing::Test
         GameHarnessOptions options;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
         options.install = Game_Install;
-        options.record = {"draw_texture_flush", "draw_set_alpha", "draw_set_colour", "draw_rectangle", "room_goto"};
-        harness.OnRoomStart([this, room](int32_t started) {
-            if (started == room && onStage) onStage();
-        });
+        options.record = {"draw_texture_flush", "draw_set_alpha", "draw_set_colour", "draw_rectangle",
+                          "room_goto"};
+        harness.OnRoomStart(
+            [this, room](int32_t started)
+            {
+                if (started == room && onStage) onStage();
+            });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE_TASK_QUICK_ROOM, 120));
         harness.SetGlobal("mapchange_pos", arrival);
@@ -53,7 +56,10 @@ class StageTaskStage : public ::testing::Test
     }
 
     double Task(const char* variable) { return harness.Get("stage_task", variable).real; }
-    void SetTask(const char* variable, const GameHarnessValue& value) { harness.Set("stage_task", variable, value); }
+    void SetTask(const char* variable, const GameHarnessValue& value)
+    {
+        harness.Set("stage_task", variable, value);
+    }
     double PlayerReal(const char* variable) { return harness.Get("player", variable).real; }
     double Global(const char* variable) { return harness.GetGlobal(variable).real; }
     double IgnoreA() { return harness.Get("input_task", "ignore_A").real; }
@@ -168,19 +174,26 @@ TEST_F(StageTaskStage, AnArrivalCodePlacesThePlayerAtItsRoomsEntranceAndIsThenRe
     };
     // Room 6 places its player at (704, 1695), the other stage rooms at (720, 991).
     const Case cases[] = {
-        {6, 1, true, 5760, 2080, true},  {6, 2, true, 1920, 576, true},  {7, 1, true, 3840, 640, false},
-        {9, 1, true, 1280, 3808, false}, {10, 6, false, 720, 991, false}, {8, 2, false, 720, 991, false},
-        {6, 3, false, STAGE_TASK_START_X, STAGE_TASK_START_Y, false},   {5, 9, false, 720, 991, false},
+        {6, 1, true, 5760, 2080, true},
+        {6, 2, true, 1920, 576, true},
+        {7, 1, true, 3840, 640, false},
+        {9, 1, true, 1280, 3808, false},
+        {10, 6, false, 720, 991, false},
+        {8, 2, false, 720, 991, false},
+        {6, 3, false, STAGE_TASK_START_X, STAGE_TASK_START_Y, false},
+        {5, 9, false, 720, 991, false},
     };
     double placedX = 0, placedY = 0, facing = 0;
     int32_t wanted = -1;
     Enter(STAGE_TASK_QUICK_ROOM);
-    harness.OnRoomStart([&](int32_t started) {
-        if (started != wanted) return;
-        placedX = PlayerReal("x");
-        placedY = PlayerReal("y");
-        facing = PlayerReal("player_dir");
-    });
+    harness.OnRoomStart(
+        [&](int32_t started)
+        {
+            if (started != wanted) return;
+            placedX = PlayerReal("x");
+            placedY = PlayerReal("y");
+            facing = PlayerReal("player_dir");
+        });
     for (const Case& c : cases)
     {
         SCOPED_TRACE("room " + std::to_string(c.room) + " code " + std::to_string(c.code));
@@ -299,13 +312,15 @@ TEST_F(StageTaskStage, ALoadedSlotPutsThePlayerAndThePauseMapAtTheSavedSpotWhate
     };
     Enter(STAGE_TASK_QUICK_ROOM);
     double playerX = 0, playerY = 0, scrollX = 0, scrollY = 0;
-    harness.OnRoomStart([&](int32_t started) {
-        if (started != STAGE_TASK_STAGE01) return;
-        playerX = PlayerReal("x");
-        playerY = PlayerReal("y");
-        scrollX = harness.Get("scroll", "x").real;
-        scrollY = harness.Get("scroll", "y").real;
-    });
+    harness.OnRoomStart(
+        [&](int32_t started)
+        {
+            if (started != STAGE_TASK_STAGE01) return;
+            playerX = PlayerReal("x");
+            playerY = PlayerReal("y");
+            scrollX = harness.Get("scroll", "x").real;
+            scrollY = harness.Get("scroll", "y").real;
+        });
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.x) + ", " + c.y);

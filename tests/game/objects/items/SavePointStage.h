@@ -6,7 +6,9 @@
 // save and load round trip.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,31 @@ class SavePointStage : public TestInstanceAccess<TestHudStage>
                 call.args[2].real == x && call.args[3].real == y)
                 draws.push_back(call);
         return draws;
+    }
+
+    // Whether the frame drew the sprite through the time-stop tint: the tint set, the sprite
+    // drawn and the tint reset, in that order.
+    bool DrawnTinted(int64_t frame, double sprite)
+    {
+        std::vector<std::string> order;
+        for (const GameHarnessCall& call : harness.Calls())
+        {
+            if (call.frame != frame) continue;
+            if (call.name == "shader_set")
+                order.push_back("set " + std::to_string(static_cast<int>(call.args[0].real)));
+            if (call.name == "shader_reset") order.push_back("reset");
+            if (call.name == "draw_sprite_ext" && call.args[0].real == sprite) order.push_back("draw");
+        }
+        const std::vector<std::string> tinted = {"set 1", "draw", "reset"};
+        return std::search(order.begin(), order.end(), tinted.begin(), tinted.end()) != order.end();
+    }
+    // Takes the player away (its body and shadow objects with it) and the HUD, which reads the
+    // player's values every step.
+    void RemovePlayer()
+    {
+        for (const char* gone : {"player", "player_vision", "player_under", "gauge"})
+            for (int32_t id = harness.FirstInstance(gone); id != NOONE; id = harness.FirstInstance(gone))
+                harness.Destroy(id);
     }
 
     std::function<void()> onSavePointStage;

@@ -6,7 +6,6 @@
 // a point that stands far off the view, while paused or in a time stop (drawn tinted then).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -202,13 +201,7 @@ TEST_F(SavePointWalk, ARequestSavesInItsTenthStepAndOneMadeDuringASequenceRightA
 
 TEST_F(SavePointWalk, WithNoPlayerInTheRoomARequestStillSaves)
 {
-    onSavePointStage = [this]
-    {
-        // The HUD goes with the player, whose values it reads every step.
-        for (const char* gone : {"player", "player_vision", "player_under", "gauge"})
-            for (int32_t id = harness.FirstInstance(gone); id != NOONE; id = harness.FirstInstance(gone))
-                harness.Destroy(id);
-    };
+    onSavePointStage = [this] { RemovePlayer(); };
     BootSavePoint();
     SetOf(point, "auto_save", 1);
     Step(10);
@@ -273,19 +266,7 @@ TEST_P(SavePointHeld, ThePointStandsAndGoesOnAfterwards)
         EXPECT_TRUE(draws.empty());
     else
         EXPECT_EQ(draws.size(), 1u);
-    if (hold == SavePointHold::TimeStopped)
-    {
-        // The draw between the tint's start and its end.
-        std::vector<std::string> order;
-        for (const GameHarnessCall& call : harness.Calls())
-            if (call.frame == harness.Frame() &&
-                (call.name == "shader_set" || call.name == "shader_reset" ||
-                 (call.name == "draw_sprite_ext" && call.args[0].real == SAVE_POINT_SPRITE)))
-                order.push_back(call.name +
-                                (call.name == "shader_set" ? std::to_string(int(call.args[0].real)) : ""));
-        const std::vector<std::string> tinted = {"shader_set1", "draw_sprite_ext", "shader_reset"};
-        EXPECT_NE(std::search(order.begin(), order.end(), tinted.begin(), tinted.end()), order.end());
-    }
+    EXPECT_EQ(DrawnTinted(harness.Frame(), SAVE_POINT_SPRITE), hold == SavePointHold::TimeStopped);
 
     // Released: the request saves after its remaining steps.
     if (hold == SavePointHold::FarOff) SetOf(point, "y", POINT_Y);

@@ -2,13 +2,12 @@
 #include "game/shapes/StandingPoint.h"
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/TimeStopTint.h"
 
 namespace
 {
 // Drawn only within this far outside the view, both ways.
 constexpr int STANDING_DRAW_MARGIN = 128;
-// The time-stop tint.
-constexpr int STANDING_STOP_SHADER = 1;
 constexpr double STANDING_WHITE = 16777215;
 } // namespace
 
@@ -24,11 +23,13 @@ bool Game_StandingPointGate(CInstance* self, CInstance* other, double hmargin, d
 void Game_DrawStandingPoint(CInstance* self, CInstance* other)
 {
     if (Game_Script(psl_Script_frameout, self, other, STANDING_DRAW_MARGIN, STANDING_DRAW_MARGIN)) return;
-    const bool stopped = Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-    if (stopped) Game_Call(self, other, FN_shader_set, STANDING_STOP_SHADER);
-    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
-              Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
-              Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
-              Game_Builtin(self, BV_image_angle), STANDING_WHITE, 1);
-    if (stopped) Game_Call(self, other, FN_shader_reset);
+    Game_TimeStopTinted(self, other,
+                        [&]
+                        {
+                            Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
+                                      Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
+                                      Game_Builtin(self, BV_image_xscale),
+                                      Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle),
+                                      STANDING_WHITE, 1);
+                        });
 }

@@ -9,6 +9,6 @@ class CInstance;
 // the game is paused, or time is stopped (the scripts hold its animation meanwhile). Otherwise
 // its animation runs at full speed and the step goes on.
 bool Game_StandingPointGate(CInstance* self, CInstance* other, double hmargin, double vmargin);
-// The caller's sprite at its frame, place, scales and angle, through the time-stop shader
+// The caller's sprite at its frame, place, scales and angle, through the time-stop tint
 // while the player's time stop is on; nothing when it lies more than 128 pixels off the view.
 void Game_DrawStandingPoint(CInstance* self, CInstance* other);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ struct LifeRefillCase
     int lastRefillStep;    // the step the refill ends in
     double hpGain, mpGain; // added in each refill step (before the HUD's caps)
 };
+
+void PrintTo(const LifeRefillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LifeRefill : public LifePointStage, public ::testing::WithParamInterface<LifeRefillCase>
 {
@@ -228,6 +234,12 @@ enum class LifeHold
     TimeStopped,
     NoPlayer,
 };
+std::string LifeHoldName(const ::testing::TestParamInfo<LifeHold>& info);
+void PrintTo(LifeHold hold, std::ostream* out)
+{
+    *out << LifeHoldName(::testing::TestParamInfo<LifeHold>(hold, 0));
+}
+
 class LifeHeld : public LifePointStage, public ::testing::WithParamInterface<LifeHold>
 {
 };

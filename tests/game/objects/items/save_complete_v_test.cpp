@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct SaveCaptionCase
     double sprite;
     int last; // the last frame; the loop shows last - 1 twice, then last
 };
+
+void PrintTo(const SaveCaptionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SaveCaption : public SavePointStage, public ::testing::WithParamInterface<SaveCaptionCase>
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,11 @@ struct SavePointContactCase
     int savingStep; // 1-based index of the step that saves, 0 none
     double countAtEnd;
 };
+
+void PrintTo(const SavePointContactCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SavePointContacts : public SavePointStage, public ::testing::WithParamInterface<SavePointContactCase>
 {
@@ -236,6 +242,12 @@ enum class SavePointHold
     Paused,
     TimeStopped,
 };
+std::string SavePointHoldName(const ::testing::TestParamInfo<SavePointHold>& info);
+void PrintTo(SavePointHold hold, std::ostream* out)
+{
+    *out << SavePointHoldName(::testing::TestParamInfo<SavePointHold>(hold, 0));
+}
+
 class SavePointHeld : public SavePointStage, public ::testing::WithParamInterface<SavePointHold>
 {
 };

@@ -811,6 +811,13 @@ void GC_Reset()
 {
     GC_RecycleFreed();
     StopThread();
+    // With the thread gone every posted piece of work is done: the counters start again, as
+    // a fresh start leaves them, for a thread started later.
+    CollectorThread& c = Collector();
+    c.posted.store(0, std::memory_order_release);
+    c.done.store(0, std::memory_order_release);
+    c.lastPost.store(0, std::memory_order_relaxed);
+    c.previousPost.store(-1, std::memory_order_relaxed);
     GC_CurrentGeneration = 0;
     GC_TickCounter = 0;
     for (int32_t g = 0; g < GC_GENERATION_COUNT; ++g)

@@ -174,8 +174,8 @@ void GC_RecycleFreed();
 // With the collector on: frees every registered script object (instances stay with their
 // room) until none is left and forgets the global object.
 void GC_FreeAllObjects();
-// Waits for and stops the thread, recycles, sets the current generation and the tick
-// counter to 0 and resets each generation.
+// Waits for and stops the thread, recycles, sets the thread's work counters, the current
+// generation and the tick counter to 0 and resets each generation.
 void GC_Reset();
 // Back to the start: GC_Reset, then an empty object table, no contexts, no scanners,
 // counters 0, collector off, threads allowed, the start-up dispose caller.

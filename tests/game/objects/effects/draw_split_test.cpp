@@ -31,6 +31,9 @@ TEST_F(DrawSplitStage, ViewsOneAndTwoAreDrawnIntoTheirSurfacesInTheFirstFrame)
 {
     BootEffectRoom(true, {"surface_create", "draw_surface_general", "view_set_visible"});
     if (IsSkipped()) return;
+    // The room's warp gate animates from frame to frame: it goes, so the two pictures below
+    // differ only where the split views would.
+    if (harness.FirstInstance("warp") != NOONE) harness.Destroy(harness.FirstInstance("warp"));
     uint32_t width = 0, height = 0;
     ASSERT_FALSE(ViewVisible(1));
     ASSERT_FALSE(ViewVisible(2));

@@ -84,7 +84,7 @@ static_assert(sizeof(GameValue) == sizeof(ScriptValue), "a GameValue is its scri
 
 // The engine's arithmetic (numbers, and + joining texts).
 // Two reals are worked in line, with the result the engine gives (the left value's kind and
-// flags, the new number); every other pair goes through the engine's operators.
+// flags, the new number); every other pair, and negation, goes through the engine's operators.
 namespace game_detail
 {
 inline bool BothReals(const GameValue& a, const GameValue& b)
@@ -138,9 +138,10 @@ inline GameValue operator/(const GameValue& a, const GameValue& b)
     return game_detail::BothReals(a, b) ? game_detail::WithReal(a, a.v.real / b.v.real)
                                         : game_detail::Div(a, b);
 }
+// Negation always through the engine: a compiled `x * -1.0` may flip a NaN's sign, the engine's does not.
 inline GameValue operator-(const GameValue& a)
 {
-    return a.Kind() == ValueKind::Real ? game_detail::WithReal(a, a.v.real * -1.0) : game_detail::Negate(a);
+    return game_detail::Negate(a);
 }
 inline GameValue& operator+=(GameValue& a, const GameValue& b)
 {

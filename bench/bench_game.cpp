@@ -67,6 +67,18 @@
 // one (each instance compared the 87 names with the 127 of the global-scope list): the
 // start-up with its 400 enemies and one frame take 2.48 G instructions where they took
 // 2.78 G, the 59 frames after 1.758 G where they took 1.770 G (a frame makes few instances).
+// Since numbers are copied and assigned in line, the glue works two reals (arithmetic and
+// comparison) in line, its instance tests and the solid test's scan of the listed objects
+// ask the engine's instance test without the built-in call (the list read in place), and
+// the null device writes a clear out only when the pixels are read: a late frame (the 60
+// frames after the first 90 with one iteration per repetition) takes 16.7 M instructions
+// where it took 29.9 M, and one iteration per repetition over 600 frames takes 1.99-2.04 ms
+// of CPU where it took 2.98-3.58 ms (load 8 to 9 on 15). bench/compare gives 0.02-0.07 for
+// either build: after some 600 to 800 frames both fall to about 0.25 ms a frame, and the
+// medians come from that part of the run. The frame now goes to the pacers' steps (about
+// 36%: the solid tests 24%, mostly the scan of the nineteen listed objects and the tile
+// look-up through the built-in table), drawing (27%: the graze orbs' making 14%, the view
+// tests 6%), the collector's marking (16%) and the spirits' steps (8%).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -86,7 +86,7 @@ bool ValueArray_Release(ValueArray* array, const ScriptValue* holder)
 
 // ---- Copy, assign, free -------------------------------------------------------------------
 
-void ScriptValue::CopyConstruct(ScriptValue* dst, const ScriptValue* src)
+void ScriptValue::CopyConstructGeneral(ScriptValue* dst, const ScriptValue* src)
 {
     dst->kind = src->kind;
     dst->flags = src->flags;
@@ -94,7 +94,7 @@ void ScriptValue::CopyConstruct(ScriptValue* dst, const ScriptValue* src)
     CopyPayload(dst, src, const_cast<ScriptValue*>(src));
 }
 
-ScriptValue* ScriptValue::Assign(ScriptValue* dst, const ScriptValue* src)
+ScriptValue* ScriptValue::AssignGeneral(ScriptValue* dst, const ScriptValue* src)
 {
     if (dst == src) return dst;
     ScriptValue copy = *src;

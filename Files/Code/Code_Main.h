@@ -61,10 +61,21 @@ struct ScriptValue
     // Kinds 1 to 4 hold something that must be released before overwriting.
     bool IsOwningKind() const { return ((kind - 1u) & VALUE_KIND_MASK) < 4u; }
 
-    // Copying, assignment and release.
+    // Copying, assignment and release. A number (real, 32- or 64-bit integer, bool) is copied
+    // in line; every other kind, and an assignment over a value that holds something, takes
+    // the general copy.
     static void CopyConstruct(ScriptValue* dst, const ScriptValue* src);
     static ScriptValue* Assign(ScriptValue* dst, const ScriptValue* src);
+    static void CopyConstructGeneral(ScriptValue* dst, const ScriptValue* src);
+    static ScriptValue* AssignGeneral(ScriptValue* dst, const ScriptValue* src);
     static void Free(ScriptValue* value);
+    // Whether the value is a number kind, whose copy is its 16 bytes.
+    bool IsPlainNumber() const
+    {
+        constexpr uint32_t NUMBER_KINDS = (1u << 0) | (1u << 7) | (1u << 10) | (1u << 13);
+        const uint32_t k = kind & VALUE_KIND_MASK;
+        return k < 32u && ((NUMBER_KINDS >> k) & 1u) != 0;
+    }
 
     // Conversions of one value (errors go through VM_RuntimeError).
     static bool ToBool(const ScriptValue* value);
@@ -88,6 +99,27 @@ struct ScriptValue
 static_assert(sizeof(ScriptValue) == 16, "ScriptValue is 16 bytes");
 static_assert(std::is_trivially_copyable_v<ScriptValue>, "ScriptValue is plain data");
 static_assert(std::is_trivially_default_constructible_v<ScriptValue>, "ScriptValue is plain data");
+
+inline void ScriptValue::CopyConstruct(ScriptValue* dst, const ScriptValue* src)
+{
+    if (src->IsPlainNumber())
+    {
+        *dst = *src;
+        return;
+    }
+    CopyConstructGeneral(dst, src);
+}
+
+inline ScriptValue* ScriptValue::Assign(ScriptValue* dst, const ScriptValue* src)
+{
+    // Over a value that holds nothing to release, a number is simply stored.
+    if (src->IsPlainNumber() && !dst->IsOwningKind())
+    {
+        *dst = *src;
+        return dst;
+    }
+    return AssignGeneral(dst, src);
+}
 
 // Reference counts change atomically; the fall to zero and the free that follows stay
 // under the reference-count lock.

@@ -3,59 +3,57 @@
 
 #include <cstdlib>
 
-GameValue operator+(const GameValue& a, const GameValue& b)
+GameValue game_detail::Add(const GameValue& a, const GameValue& b)
 {
     GameValue r;
     ScriptValue_Add_ValueValue(&r.v, &a.v, &b.v);
     return r;
 }
 
-GameValue operator-(const GameValue& a, const GameValue& b)
+GameValue game_detail::Sub(const GameValue& a, const GameValue& b)
 {
     GameValue r;
     ScriptValue_Sub_ValueValue(&r.v, &a.v, &b.v);
     return r;
 }
 
-GameValue operator*(const GameValue& a, const GameValue& b)
+GameValue game_detail::Mul(const GameValue& a, const GameValue& b)
 {
     GameValue r;
     ScriptValue_Mul_ValueValue(&r.v, &a.v, &b.v);
     return r;
 }
 
-GameValue operator/(const GameValue& a, const GameValue& b)
+GameValue game_detail::Div(const GameValue& a, const GameValue& b)
 {
     GameValue r;
     ScriptValue_Div_ValueValue(&r.v, &a.v, &b.v);
     return r;
 }
 
-GameValue operator-(const GameValue& a)
+GameValue game_detail::Negate(const GameValue& a)
 {
     GameValue r;
     ScriptValue_Mul_ValueReal(&r.v, &a.v, -1.0);
     return r;
 }
 
-GameValue& operator+=(GameValue& a, const GameValue& b)
+void game_detail::AddTo(GameValue& a, const GameValue& b)
 {
     ScriptValue::AddAssign(&a.v, &b.v);
-    return a;
 }
 
-GameValue& operator-=(GameValue& a, const GameValue& b)
+void game_detail::SubFrom(GameValue& a, const GameValue& b)
 {
     ScriptValue::SubAssign(&a.v, &b.v);
-    return a;
 }
 
-int Game_Compare(const GameValue& a, const GameValue& b)
+int game_detail::Compare(const GameValue& a, const GameValue& b)
 {
     return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 1);
 }
 
-bool Game_Equal(const GameValue& a, const GameValue& b)
+bool game_detail::Equal(const GameValue& a, const GameValue& b)
 {
     return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 0) == 0;
 }
@@ -162,6 +160,11 @@ ScriptValue* Game_Return(ScriptValue* result, const GameValue& value)
 {
     ScriptValue::Assign(result, &value.v);
     return result;
+}
+
+bool Game_ExistsTargetCall(CInstance* self, CInstance* other, const GameValue& target)
+{
+    return Game_Call(self, other, FN_instance_exists, target).Bool();
 }
 
 int32_t Game_Make(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +31,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Support/Support_Error.h"
@@ -59,10 +61,10 @@ class GameValue
     static GameValue& Of(ScriptValue* value) { return *reinterpret_cast<GameValue*>(value); }
     static const GameValue& Of(const ScriptValue* value) { return *reinterpret_cast<const GameValue*>(value); }
 
-    // The engine's conversions (a wrong kind raises its runtime error).
-    double Real() const { return ScriptValue::ToReal(&v); }
+    // The engine's conversions (a wrong kind raises its runtime error); a real is read in line.
+    double Real() const { return v.Kind() == ValueKind::Real ? v.real : ScriptValue::ToReal(&v); }
     int32_t Int() const { return ScriptValue::ToInt32(&v); }
-    bool Bool() const { return ScriptValue::ToBool(&v); }
+    bool Bool() const { return v.Kind() == ValueKind::Real ? v.real > 0.5 : ScriptValue::ToBool(&v); }
     explicit operator bool() const { return Bool(); }
     // The text of a string value, null for other kinds.
     const char* Text() const { return ScriptValue_GetStringText(&v); }
@@ -81,21 +83,98 @@ class GameValue
 static_assert(sizeof(GameValue) == sizeof(ScriptValue), "a GameValue is its script value");
 
 // The engine's arithmetic (numbers, and + joining texts).
-GameValue operator+(const GameValue& a, const GameValue& b);
-GameValue operator-(const GameValue& a, const GameValue& b);
-GameValue operator*(const GameValue& a, const GameValue& b);
-GameValue operator/(const GameValue& a, const GameValue& b);
-GameValue operator-(const GameValue& a);
-GameValue& operator+=(GameValue& a, const GameValue& b);
-GameValue& operator-=(GameValue& a, const GameValue& b);
+// Two reals are worked in line, with the result the engine gives (the left value's kind and
+// flags, the new number); every other pair, and negation, goes through the engine's operators.
+namespace game_detail
+{
+inline bool BothReals(const GameValue& a, const GameValue& b)
+{
+    return a.Kind() == ValueKind::Real && b.Kind() == ValueKind::Real;
+}
+inline GameValue WithReal(const GameValue& like, double d)
+{
+    GameValue r;
+    r.v = like.v;
+    r.v.real = d;
+    return r;
+}
+GameValue Add(const GameValue& a, const GameValue& b);
+GameValue Sub(const GameValue& a, const GameValue& b);
+GameValue Mul(const GameValue& a, const GameValue& b);
+GameValue Div(const GameValue& a, const GameValue& b);
+GameValue Negate(const GameValue& a);
+void AddTo(GameValue& a, const GameValue& b);
+void SubFrom(GameValue& a, const GameValue& b);
+int Compare(const GameValue& a, const GameValue& b);
+bool Equal(const GameValue& a, const GameValue& b);
+// The engine's comparison of two reals: within the epsilon they are equal, two infinities of
+// one sign too; NaN compares as 1.
+inline int CompareReals(double a, double b)
+{
+    double d = a - b;
+    if (std::isnan(d) && std::isinf(a) && std::isinf(b)) d = 0.0;
+    if (MathEpsilon >= std::fabs(d)) return 0;
+    return d < 0 ? -1 : 1;
+}
+} // namespace game_detail
+
+inline GameValue operator+(const GameValue& a, const GameValue& b)
+{
+    return game_detail::BothReals(a, b) ? game_detail::WithReal(a, a.v.real + b.v.real)
+                                        : game_detail::Add(a, b);
+}
+inline GameValue operator-(const GameValue& a, const GameValue& b)
+{
+    return game_detail::BothReals(a, b) ? game_detail::WithReal(a, a.v.real - b.v.real)
+                                        : game_detail::Sub(a, b);
+}
+inline GameValue operator*(const GameValue& a, const GameValue& b)
+{
+    return game_detail::BothReals(a, b) ? game_detail::WithReal(a, a.v.real * b.v.real)
+                                        : game_detail::Mul(a, b);
+}
+inline GameValue operator/(const GameValue& a, const GameValue& b)
+{
+    return game_detail::BothReals(a, b) ? game_detail::WithReal(a, a.v.real / b.v.real)
+                                        : game_detail::Div(a, b);
+}
+// Negation always through the engine: a compiled `x * -1.0` may flip a NaN's sign, the engine's does not.
+inline GameValue operator-(const GameValue& a)
+{
+    return game_detail::Negate(a);
+}
+inline GameValue& operator+=(GameValue& a, const GameValue& b)
+{
+    if (game_detail::BothReals(a, b))
+        a.v.real = a.v.real + b.v.real;
+    else
+        game_detail::AddTo(a, b);
+    return a;
+}
+inline GameValue& operator-=(GameValue& a, const GameValue& b)
+{
+    if (game_detail::BothReals(a, b))
+        a.v.real = a.v.real - b.v.real;
+    else
+        game_detail::SubFrom(a, b);
+    return a;
+}
 
 // The engine's comparison: numbers within the math epsilon (1e-5) are equal, texts compare
 // byte by byte, a text against a number is read as the number it spells. -1, 0 or 1; a text
 // that spells no number raises the conversion error.
-int Game_Compare(const GameValue& a, const GameValue& b);
+inline int Game_Compare(const GameValue& a, const GameValue& b)
+{
+    return game_detail::BothReals(a, b) ? game_detail::CompareReals(a.v.real, b.v.real)
+                                        : game_detail::Compare(a, b);
+}
 // Equality by the same rules, except that a text that spells no number is unequal to every
 // number, without an error (a slot entry "#" tested against 0 is simply not 0).
-bool Game_Equal(const GameValue& a, const GameValue& b);
+inline bool Game_Equal(const GameValue& a, const GameValue& b)
+{
+    return game_detail::BothReals(a, b) ? game_detail::CompareReals(a.v.real, b.v.real) == 0
+                                        : game_detail::Equal(a, b);
+}
 inline bool operator==(const GameValue& a, const GameValue& b) { return Game_Equal(a, b); }
 inline bool operator!=(const GameValue& a, const GameValue& b) { return !Game_Equal(a, b); }
 inline bool operator<(const GameValue& a, const GameValue& b) { return Game_Compare(a, b) < 0; }
@@ -189,6 +268,17 @@ inline int32_t Game_Index(int32_t row, int32_t column)
 }
 // An element of an array value (a missing one is a runtime error and reads undefined).
 GameValue Game_Element(const GameValue& array, int32_t index);
+// An element of an array value read in place, without a copy, for a loop that only looks at
+// the elements: null when the value holds no array or has no such element.
+inline const GameValue* Game_ElementIn(const GameValue& array, int32_t index)
+{
+    if (array.Kind() != ValueKind::Array || !array.v.arr) return nullptr;
+    const ValueArray* values = array.v.arr;
+    const int32_t row = ArrayIndex_Row(index), column = ArrayIndex_Column(index);
+    if (row < 0 || row >= values->rowCount || column < 0 || column >= values->rows[row].length)
+        return nullptr;
+    return &GameValue::Of(&values->rows[row].values[column]);
+}
 // Writes an element of the array a variable holds (copied first when shared; a variable
 // that is not an array becomes one).
 void Game_SetElement(GameValue& variable, int32_t index, const GameValue& value);
@@ -275,10 +365,21 @@ inline void Game_Inherited(CInstance* self, CInstance* other)
 
 // ---- Instances and sounds -------------------------------------------------------------------
 
-// Whether the object has a live instance (the game's instance_exists).
+// Whether the target a value names has a live instance (the game's instance_exists). A real
+// is answered by the engine's own test, as the built-in answers it; any other kind goes
+// through the built-in, whose conversion reports what it cannot read.
+bool Game_ExistsTargetCall(CInstance* self, CInstance* other, const GameValue& target); // the built-in's call
+inline bool Game_ExistsTarget(CInstance* self, CInstance* other, const GameValue& target)
+{
+    if (target.Kind() == ValueKind::Real)
+        return Instance_ExistsDirect(self, other, Arg_GetInt32(&target.v, 0));
+    return Game_ExistsTargetCall(self, other, target);
+}
+// Whether the object has a live instance (the game's instance_exists, answered by the same
+// engine test without the call).
 inline bool Game_Exists(CInstance* self, CInstance* other, GameObject object)
 {
-    return Game_Call(self, other, FN_instance_exists, Game_Object(object)).Bool();
+    return Instance_ExistsDirect(self, other, Game_Object(object));
 }
 
 // A new instance of the object at (x, y) and depth, its create event run (instance_create_depth):

@@ -116,10 +116,10 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
     const GameValue objects = Game_Exists(self, other, OBJ_scroll) ? Game_VarOf(scroll, VAR_collision_temp)
                                                                    : Game_Global(VAR_collision_array);
     const int32_t count = Game_Call(self, other, FN_array_length_1d, objects).Int();
-    const auto present = [&](const GameValue& object)
-    { return Game_Call(self, other, FN_instance_exists, object).Bool(); };
+    const auto present = [&](const GameValue& object) { return Game_ExistsTarget(self, other, object); };
+    // The elements before the count are the first row's: read in place.
     int32_t first = 0;
-    while (first < count && !present(Game_Element(objects, first)))
+    while (first < count && !present(*Game_ElementIn(objects, first)))
         ++first;
     if (first < count && Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
     {

@@ -19,6 +19,32 @@ struct NullTexture
 {
     GfxTextureDesc desc;
     std::vector<std::vector<uint8_t>> levels; // top row first, packed rows
+    // A clear of the first level not yet written out: its pixel fills the level when the
+    // pixels are next read or partly written (a frame clears its targets several times and
+    // seldom reads them, so the fill is left until something looks).
+    bool clearPending = false;
+    uint8_t clearPixel[4] = {};
+
+    // Writes out a pending clear.
+    void Settle()
+    {
+        if (!clearPending)
+            return;
+        clearPending = false;
+        auto& level = levels[0];
+        const size_t bytes = level.size() / 4 * 4;
+        if (bytes == 0)
+            return;
+        // The first pixel, then the filled part copied onto the rest, doubling each time.
+        uint8_t* dst = level.data();
+        std::memcpy(dst, clearPixel, 4);
+        for (size_t filled = 4; filled < bytes;)
+        {
+            const size_t chunk = std::min(filled, bytes - filled);
+            std::memcpy(dst + filled, dst, chunk);
+            filled += chunk;
+        }
+    }
 };
 
 struct NullBuffer
@@ -229,6 +255,8 @@ public:
         int lw = LevelSize(t->desc.width, level);
         int bpp = FormatBytesPerPixel(t->desc.format);
         ++m_stats.textureUploads;
+        if (level == 0)
+            t->Settle();
         if (int32_t blockBytes = FormatBlockBytes(t->desc.format))
         {
             if ((x & 3) || (y & 3))
@@ -260,6 +288,8 @@ public:
         if (!Inside(s->desc, sx, sy, width, height) || !Inside(d->desc, dx, dy, width, height))
             return kErrInvalidArg;
         int bpp = FormatBytesPerPixel(d->desc.format);
+        s->Settle();
+        d->Settle();
         std::vector<uint8_t> row(static_cast<size_t>(width) * bpp);
         for (int r = 0; r < height; ++r)
         {
@@ -274,7 +304,9 @@ public:
         NullTexture* s = Find(src);
         if (!d || !s || d->desc.width != s->desc.width || d->desc.height != s->desc.height)
             return kErrInvalidArg;
+        s->Settle();
         d->levels[0] = s->levels[0];
+        d->clearPending = false;
         return kOk;
     }
     GfxResult ReadTexture(GfxTexture texture, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -285,6 +317,7 @@ public:
             return kErrInvalidArg;
         if (t->desc.format != GfxFormat::RGBA8 && t->desc.format != GfxFormat::BGRA8)
             return kErrInvalidArg;
+        t->Settle();
         uint8_t* out = static_cast<uint8_t*>(dest);
         for (int r = 0; r < height; ++r)
             std::memcpy(out + static_cast<size_t>(r) * rowPitch,
@@ -451,27 +484,13 @@ public:
         ++m_stats.clears;
         if (t->desc.format != GfxFormat::RGBA8 && t->desc.format != GfxFormat::BGRA8)
             return;
-        uint8_t px[4];
+        // The whole first level takes the pixel: recorded now, written out when looked at.
         for (int c = 0; c < 4; ++c)
         {
             float v = std::clamp(rgba[c], 0.0f, 1.0f);
-            px[c] = static_cast<uint8_t>(v * 255.0f + 0.5f);
+            t->clearPixel[c] = static_cast<uint8_t>(v * 255.0f + 0.5f);
         }
-        // The first pixel, then the filled part copied onto the rest, doubling each time (a
-        // frame clears its targets several times; pixel by pixel that was a large part of
-        // a frame's submission).
-        auto& level = t->levels[0];
-        const size_t bytes = level.size() / 4 * 4;
-        if (bytes == 0)
-            return;
-        uint8_t* dst = level.data();
-        std::memcpy(dst, px, 4);
-        for (size_t filled = 4; filled < bytes;)
-        {
-            const size_t chunk = std::min(filled, bytes - filled);
-            std::memcpy(dst + filled, dst, chunk);
-            filled += chunk;
-        }
+        t->clearPending = true;
     }
     void ClearDepthStencil(GfxTexture depth, uint32_t flags, float, uint8_t) override
     {
@@ -543,6 +562,8 @@ const uint8_t* NullDevice_TextureData(GfxDevice* device, GfxTexture texture, int
     NullTexture* t = d ? d->FindTexture(texture) : nullptr;
     if (!t || level < 0 || level >= static_cast<int32_t>(t->levels.size()))
         return nullptr;
+    if (level == 0)
+        t->Settle();
     if (bytes)
         *bytes = t->levels[level].size();
     return t->levels[level].data();

@@ -57,6 +57,7 @@ const NullDrawRecord* NullDevice_LastDraw(GfxDevice* device);
 const uint8_t* NullDevice_BufferData(GfxDevice* device, GfxBuffer buffer, uint32_t* bytes);
 int32_t NullDevice_SyncInterval(GfxDevice* device); // interval of the last Present
 // The stored bytes of a texture level (block formats: the packed block rows); null when none.
+// A clear made after the call shows in the bytes when they are asked for again.
 const uint8_t* NullDevice_TextureData(GfxDevice* device, GfxTexture texture, int32_t level, size_t* bytes);
 
 } // namespace gfx

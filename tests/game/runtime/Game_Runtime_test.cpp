@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -301,4 +302,108 @@ TEST_F(GameRuntimeWorld, ValuesAndArraysUseTheEnginesOperations)
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     Game_Element(list, 5);
     EXPECT_NE(trap.LastReport().find("out of range"), std::string::npos) << trap.LastReport();
+}
+
+// Two reals are worked in line: each result is the one the engine's operators give (its kind
+// word, flags and bits), NaN and infinities included; other kinds go through the engine.
+TEST_F(GameRuntimeWorld, NumbersWorkedInLineGiveTheEnginesResults)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double reals[] = {0, 1, -1, 0.1, 0.2, 1.000001, 1e300, -0.0, inf, -inf, nan, 3.5};
+    std::vector<ScriptValue> values;
+    for (double d : reals)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        values.push_back(v);
+    }
+    ScriptValue flagged, small, yes;
+    ScriptValue_SetReal(&flagged, 2);
+    flagged.flags = 4;
+    ScriptValue_SetInt32(&small, 7);
+    ScriptValue_SetBool(&yes, true);
+    values.push_back(flagged);
+    values.push_back(small);
+    values.push_back(yes);
+    const auto same = [](const ScriptValue& a, const ScriptValue& b)
+    { return a.kind == b.kind && a.flags == b.flags && a.i64 == b.i64; };
+    for (const ScriptValue& x : values)
+        for (const ScriptValue& y : values)
+        {
+            const GameValue& a = GameValue::Of(&x);
+            const GameValue& b = GameValue::Of(&y);
+            GameValue expected;
+            ScriptValue_Add_ValueValue(&expected.v, &x, &y);
+            EXPECT_TRUE(same((a + b).v, expected.v)) << x.real << " + " << y.real;
+            ScriptValue_Sub_ValueValue(&expected.v, &x, &y);
+            EXPECT_TRUE(same((a - b).v, expected.v)) << x.real << " - " << y.real;
+            ScriptValue_Mul_ValueValue(&expected.v, &x, &y);
+            EXPECT_TRUE(same((a * b).v, expected.v)) << x.real << " * " << y.real;
+            ScriptValue_Div_ValueValue(&expected.v, &x, &y);
+            EXPECT_TRUE(same((a / b).v, expected.v)) << x.real << " / " << y.real;
+            GameValue sum = a;
+            sum += b;
+            ScriptValue_Add_ValueValue(&expected.v, &x, &y);
+            EXPECT_TRUE(same(sum.v, expected.v)) << x.real << " += " << y.real;
+            GameValue difference = a;
+            difference -= b;
+            ScriptValue_Sub_ValueValue(&expected.v, &x, &y);
+            EXPECT_TRUE(same(difference.v, expected.v)) << x.real << " -= " << y.real;
+            EXPECT_EQ(Game_Compare(a, b), ScriptValue_Compare(&x, &y, MathEpsilon, 1))
+                << x.real << ", " << y.real;
+            EXPECT_EQ(Game_Equal(a, b), ScriptValue_Compare(&x, &y, MathEpsilon, 0) == 0)
+                << x.real << ", " << y.real;
+        }
+    for (const ScriptValue& x : values)
+    {
+        const GameValue& a = GameValue::Of(&x);
+        GameValue expected;
+        ScriptValue_Mul_ValueReal(&expected.v, &x, -1.0);
+        EXPECT_TRUE(same((-a).v, expected.v)) << x.real;
+        EXPECT_EQ(a.Bool(), ScriptValue::ToBool(&x)) << x.real;
+        const double real = a.Real(), engine = ScriptValue::ToReal(&x);
+        EXPECT_TRUE(real == engine || (std::isnan(real) && std::isnan(engine))) << x.real;
+        // A copy and an assignment over a number are the value's own bytes.
+        GameValue copy = a;
+        EXPECT_TRUE(same(copy.v, x));
+        GameValue over = 5;
+        over = a;
+        EXPECT_TRUE(same(over.v, x));
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// The in-place element read and the instance test of a value answer as the copying read and
+// the built-in do.
+TEST_F(GameRuntimeWorld, ElementsReadInPlaceAndInstanceTestsOfValuesAnswerAsTheBuiltins)
+{
+    const GameValue list = Game_Array(player, player, Game_Object(OBJ_player), "two", Game_Object(OBJ_tap));
+    ASSERT_NE(Game_ElementIn(list, 0), nullptr);
+    EXPECT_EQ(Game_ElementIn(list, 0)->Real(), Game_Object(OBJ_player));
+    EXPECT_STREQ(Game_ElementIn(list, 1)->Text(), "two");
+    EXPECT_EQ(Game_ElementIn(list, 3), nullptr);
+    EXPECT_EQ(Game_ElementIn(list, -1), nullptr);
+    EXPECT_EQ(Game_ElementIn(list, Game_Index(1, 0)), nullptr);
+    EXPECT_EQ(Game_ElementIn(GameValue(4), 0), nullptr);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    const GameValue targets[] = {Game_Object(OBJ_player),
+                                 Game_Object(OBJ_QVenemy_0_01),
+                                 Game_Object(OBJ_tap),
+                                 player->id,
+                                 123456789,
+                                 TARGET_NOONE,
+                                 TARGET_ALL,
+                                 TARGET_SELF,
+                                 GameValue(true)};
+    for (const GameValue& target : targets)
+        EXPECT_EQ(Game_ExistsTarget(player, player, target),
+                  Game_Call(player, player, FN_instance_exists, target).Bool())
+            << target.Real();
+    // A text is handed to the built-in, which reports what it cannot read.
+    const bool text = Game_ExistsTarget(player, player, GameValue("two"));
+    const std::string report = trap.LastReport();
+    trap.Next();
+    EXPECT_EQ(text, Game_Call(player, player, FN_instance_exists, GameValue("two")).Bool());
+    EXPECT_EQ(report, trap.LastReport());
 }

@@ -167,4 +167,57 @@ TEST(NullDeviceBlocks, ClearFillsEveryPixelOfTargetsOfAnySize)
     }
 }
 
+// A clear is kept until the pixels are looked at: a read, a copy out of the target or into it,
+// and an upload of part of it all see it, and a later clear shows when the bytes are asked
+// for again.
+TEST(NullDeviceBlocks, AClearShowsInReadsCopiesAndPartialUploadsMadeAfterIt)
+{
+    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    GfxTextureDesc desc;
+    desc.width = 4;
+    desc.height = 3;
+    desc.format = GfxFormat::RGBA8;
+    desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+    GfxTexture a, b;
+    ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &a), kOk);
+    ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &b), kOk);
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    const Pixel redPixel{255, 0, 0, 255}, bluePixel{0, 0, 255, 255}, none{0, 0, 0, 0};
+    std::vector<uint8_t> read(4 * 3 * 4);
+
+    // An upload of one pixel over a cleared target leaves the rest cleared.
+    dev->ClearRenderTarget(a, red);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    ASSERT_EQ(dev->UpdateTexture(a, 0, 1, 1, 1, 1, green, 4), kOk);
+    ASSERT_EQ(dev->ReadTexture(a, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 0, 0), redPixel);
+    EXPECT_EQ(At(read, 4, 1, 1), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(At(read, 4, 3, 2), redPixel);
+
+    // A copy out of a cleared target carries the clear; one into a cleared target keeps the
+    // clear around the copied part.
+    dev->ClearRenderTarget(a, blue);
+    ASSERT_EQ(dev->CopyTextureRegion(b, 0, 0, a, 0, 0, 2, 1), kOk);
+    ASSERT_EQ(dev->ReadTexture(b, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 1, 0), bluePixel);
+    EXPECT_EQ(At(read, 4, 2, 0), none);
+    dev->ClearRenderTarget(b, red);
+    ASSERT_EQ(dev->CopyTextureRegion(b, 3, 2, a, 0, 0, 1, 1), kOk);
+    ASSERT_EQ(dev->ReadTexture(b, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 0, 0), redPixel);
+    EXPECT_EQ(At(read, 4, 3, 2), bluePixel);
+
+    // The stored bytes show the latest clear each time they are asked for.
+    size_t bytes = 0;
+    const uint8_t* kept = NullDevice_TextureData(dev.get(), a, 0, &bytes);
+    ASSERT_EQ(bytes, 48u);
+    EXPECT_EQ(kept[2], 255);
+    dev->ClearRenderTarget(a, red);
+    kept = NullDevice_TextureData(dev.get(), a, 0, &bytes);
+    EXPECT_EQ(kept[0], 255);
+    EXPECT_EQ(kept[46], 0);
+}
+
 } // namespace

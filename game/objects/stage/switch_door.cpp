@@ -4,6 +4,7 @@
 // the player stands in the doorway, loops its moving sound, and shakes loose a knife stuck in
 // it. Both are solids. Pauses and time stops halt both and silence the moving sound.
 #include "game/shapes/FloorSwitch.h"
+#include "game/shapes/KnifeRelease.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -34,7 +35,6 @@ constexpr int DOOR_SEARCH_RADIUS = 16;
 // The box that finds a stuck knife, 8 pixels either side and 64 above.
 constexpr int KNIFE_HALF_WIDTH = 8;
 constexpr int KNIFE_HEIGHT = 64;
-constexpr int DROPPED_KNIFE_DEPTH = 0;
 
 bool PlayerSlow()
 {
@@ -110,16 +110,7 @@ void StepDoor(CInstance* self, CInstance* other)
     // A knife stuck in the door falls off it (the box stands where the door stood last step).
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
-    const GameValue found =
-        Game_Call(self, other, FN_collision_rectangle, x - KNIFE_HALF_WIDTH, y - KNIFE_HEIGHT,
-                  x + KNIFE_HALF_WIDTH, y, Game_Object(OBJ_knife_stop_ob), false, true);
-    const int32_t knife = Game_Target(found);
-    if (knife != TARGET_NOONE)
-    {
-        Game_Make(self, other, Game_BuiltinOf(knife, BV_x), Game_BuiltinOf(knife, BV_y), DROPPED_KNIFE_DEPTH,
-                  OBJ_knife_drop_ob);
-        Game_Call(self, other, FN_instance_destroy, found, true);
-    }
+    Game_ReleaseKnifeIn(self, other, x - KNIFE_HALF_WIDTH, y - KNIFE_HEIGHT, x + KNIFE_HALF_WIDTH, y);
     Game_Var(self, VAR_open_door) = 0;
     Game_SetBuiltin(self, BV_y, rest - Game_Var(self, VAR_door_y));
 }

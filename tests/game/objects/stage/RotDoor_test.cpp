@@ -206,5 +206,31 @@ TEST_F(RotDoorStage, InTheTimeStopOnlyTheSpritesAreDrawnThroughTheShaderNeverThe
     EXPECT_EQ(sprites, 7);
     EXPECT_GT(shapes, 10);
 }
+TEST_F(RotDoorStage, MoreThan64PixelsOutOfViewItStandsStillAndMoreThan128ItIsNotDrawn)
+{
+    const double viewLeft =
+        harness.Call("camera_get_view_x", {harness.Call("view_get_camera", {0})}).real;
+    // The door's box spans x - 64 ... x + 63: its left edge 64 + margin beyond the view's right.
+    struct
+    {
+        double beyondView;
+        bool steps, drawn;
+    } const cases[] = {{0, true, true}, {100, false, true}, {200, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.beyondView);
+        const double x = viewLeft + 640 + 64 + c.beyondView;
+        const int32_t door = PlaceGimmick("rot_door", x, py - 60, 500);
+        SetOf(door, "rot", -10);
+        harness.ClearCalls();
+        Step();
+        EXPECT_EQ(RealOf(door, "rot") != -10, c.steps);
+        bool drawn = false;
+        for (const GameHarnessCall& call : CallsNow("draw_sprite"))
+            drawn = drawn || (call.args.at(0).real == 742 && call.args.at(2).real == x);
+        EXPECT_EQ(drawn, c.drawn);
+        harness.Destroy(door);
+    }
+}
 } // namespace
 #endif

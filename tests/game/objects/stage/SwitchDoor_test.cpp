@@ -69,8 +69,10 @@ TEST_F(SwitchDoorStage, AStuckKnifeFallsOffTheDoorAndDestroyingTheDoorStopsItsSo
 {
     SetPlayer("x", px - 100);
     const int32_t stuck = harness.Create("knife_stop_ob", doorX, doorY - 30);
+    const int32_t elsewhere = harness.Create("knife_stop_ob", doorX + 100, doorY - 30);
     Step(2);
     EXPECT_FALSE(Alive(stuck));
+    EXPECT_TRUE(Alive(elsewhere)) << "a knife stuck away from the door stays";
     int drops = 0;
     for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
         drops += call.args.at(3).real == harness.ObjectIndex("knife_drop_ob");
@@ -97,20 +99,33 @@ TEST_F(SwitchDoorStage, InSlowMotionTheDoorMovesATenthAsFastAtHalfPitch)
     EXPECT_EQ(pitches.back().args.at(1).real, 0.5);
 }
 
-TEST_F(SwitchDoorStage, DuringTheTimeStopNothingMovesAndEveryStepSilencesTheMovingSound)
+TEST_F(SwitchDoorStage, DuringAPauseOrTheTimeStopNothingMovesAndEveryStepSilencesTheMovingSound)
 {
-    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(door, "door_y") >= 10; }, 60, "the door's rise"));
-    TimeStopOn();
-    if (HasFatalFailure()) return;
-    const double held = RealOf(door, "door_y");
-    const double pressed = RealOf(plate, "switch_y");
-    for (int i = 0; i < 3; ++i)
+    for (bool timeStop : {false, true})
     {
+        SCOPED_TRACE(timeStop ? "time stop" : "pause");
+        ASSERT_TRUE(harness.RunUntil([&] { return RealOf(door, "door_y") >= 10; }, 60, "the door's rise"));
+        if (timeStop)
+            TimeStopOn();
+        else
+            TapPause();
+        if (HasFatalFailure()) return;
+        const double held = RealOf(door, "door_y");
+        const double pressed = RealOf(plate, "switch_y");
+        for (int i = 0; i < 3; ++i)
+        {
+            Step();
+            EXPECT_EQ(RealOf(door, "door_y"), held);
+            EXPECT_EQ(RealOf(plate, "switch_y"), pressed);
+            EXPECT_EQ(RealOf(door, "door_sound"), 0);
+            EXPECT_EQ(CountNow("audio_stop_sound", 48), 2) << "the door and its switch each stop it";
+        }
+        if (timeStop) break;
+        // Play resumes: the door still moving starts its loop again from the beginning.
+        const size_t loops = FramesWith("audio_play_sound", 48).size();
+        TapPause();
         Step();
-        EXPECT_EQ(RealOf(door, "door_y"), held);
-        EXPECT_EQ(RealOf(plate, "switch_y"), pressed);
-        EXPECT_EQ(RealOf(door, "door_sound"), 0);
-        EXPECT_EQ(CountNow("audio_stop_sound", 48), 2) << "the door and its switch each stop it";
+        EXPECT_EQ(FramesWith("audio_play_sound", 48).size(), loops + 1);
     }
 }
 } // namespace

@@ -122,5 +122,24 @@ TEST_F(KarakuriDoorStage, OnlyTheClosedDoorStopsKnivesAndTheBandAboveItPutsThePl
     Step();
     EXPECT_EQ(PlayerReal("y"), doorY - 16);
 }
+TEST_F(KarakuriDoorStage, InSlowMotionTheDoorTurnsAtAQuarterPaceAQuarterTurnIn60Steps)
+{
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(plate, "switch_on") == 1; }, 60, "a full press"));
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(RealOf(door, "open_door"), 0) << "held down, the plate has not opened it";
+    SetPlayer("x", px + 100);
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(door, "open_door") == 1; }, 10, "the door's opening"));
+    int turning = 0;
+    while (RealOf(door, "center_rot") < 90 && turning < 100)
+    {
+        Step();
+        ++turning;
+    }
+    EXPECT_EQ(RealOf(door, "move_speed"), 0.25);
+    EXPECT_EQ(turning, 60);
+    EXPECT_EQ(RealOf(door, "open_count"), 15);
+    EXPECT_EQ(PlayerReal("slow"), 1);
+}
 } // namespace
 #endif

@@ -208,8 +208,7 @@ TEST_F(RotDoorStage, InTheTimeStopOnlyTheSpritesAreDrawnThroughTheShaderNeverThe
 }
 TEST_F(RotDoorStage, MoreThan64PixelsOutOfViewItStandsStillAndMoreThan128ItIsNotDrawn)
 {
-    const double viewLeft =
-        harness.Call("camera_get_view_x", {harness.Call("view_get_camera", {0})}).real;
+    const double viewLeft = harness.Call("camera_get_view_x", {harness.Call("view_get_camera", {0})}).real;
     // The door's box spans x - 64 ... x + 63: its left edge 64 + margin beyond the view's right.
     struct
     {

@@ -128,5 +128,14 @@ TEST_F(SwitchDoorStage, DuringAPauseOrTheTimeStopNothingMovesAndEveryStepSilence
         EXPECT_EQ(FramesWith("audio_play_sound", 48).size(), loops + 1);
     }
 }
+TEST_F(SwitchDoorStage, InStage00sRoomItTakesSprite743AndElsewhereKeepsItsOwn)
+{
+    EXPECT_EQ(RealOf(door, "sprite_index"), 1149);
+    ASSERT_TRUE(harness.GotoRoom(5));
+    ASSERT_TRUE(harness.RunUntilRoom(5, 5));
+    const int32_t there = harness.Create("switch_door", 320, 320, 500);
+    EXPECT_EQ(RealOf(there, "sprite_index"), 743);
+    EXPECT_EQ(RealOf(there, "kiteny"), 320);
+}
 } // namespace
 #endif

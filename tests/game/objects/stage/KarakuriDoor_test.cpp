@@ -80,11 +80,27 @@ TEST_F(KarakuriDoorStage, AFullPressClicksAndTheReleaseOpensTheDoorWhichTurnsWai
     EXPECT_TRUE(Alive(knife));
     harness.Destroy(knife);
     // Closed again in the 74th open step.
+    // While it waits the high arm (2) flips 12 degrees a step from open_count 20, the low one
+    // (1) from 40; each is carried 32 pixels off the door's centre.
+    struct
+    {
+        int step;
+        double low, high;
+    } const flips[] = {{30, 0, 132}, {39, 0, 180}, {50, 132, 180}, {59, 180, 180}};
     int open = turning + 1;
     while (RealOf(door, "open_door") == 1 && open < 200)
     {
         Step();
         ++open;
+        for (const auto& f : flips)
+        {
+            if (f.step != open) continue;
+            SCOPED_TRACE(open);
+            EXPECT_EQ(RealOf(arms[0], "arm_rot"), f.low);
+            EXPECT_EQ(RealOf(arms[1], "arm_rot"), f.high);
+            EXPECT_NEAR(RealOf(arms[0], "x"), doorX + 32, 1e-6);
+            EXPECT_NEAR(RealOf(arms[1], "x"), doorX - 32, 1e-6);
+        }
     }
     EXPECT_EQ(open, 74);
     EXPECT_EQ(RealOf(door, "center_rot"), 0);

@@ -137,5 +137,16 @@ TEST_F(SwitchDoorStage, InStage00sRoomItTakesSprite743AndElsewhereKeepsItsOwn)
     EXPECT_EQ(RealOf(there, "sprite_index"), 743);
     EXPECT_EQ(RealOf(there, "kiteny"), 320);
 }
+TEST_F(SwitchDoorStage, APlateWhoseDoorIsNotThereClicksButOpensNothing)
+{
+    SetOf(plate, "door_posx", doorX + 300);
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(plate, "switch_on") == 1; }, 40, "a full press"));
+    EXPECT_EQ(FramesWith("audio_play_sound", 122).size(), 1u);
+    Step(10);
+    EXPECT_EQ(RealOf(door, "door_y"), 0);
+    EXPECT_EQ(RealOf(door, "y"), doorY);
+    EXPECT_TRUE(FramesWith("audio_play_sound", 48).empty());
+}
+
 } // namespace
 #endif

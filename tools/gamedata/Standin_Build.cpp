@@ -88,6 +88,20 @@ void DescribeObjects(const StandinTables& tables, const std::vector<StandinFunct
                          { return std::tie(a.type, a.subtype) < std::tie(b.type, b.subtype); });
 }
 
+// A precise mask of the image's size, bit-packed as the sprite record holds it: rows of
+// (width + 7) / 8 bytes, the leftmost pixel in the top bit; set inside any of the rectangles.
+std::vector<uint8_t> FrameMask(int32_t width, int32_t height, const std::vector<std::array<int32_t, 4>>& rects)
+{
+    const auto rowBytes = static_cast<size_t>((width + 7) / 8);
+    std::vector<uint8_t> mask(rowBytes * static_cast<size_t>(height), 0);
+    for (const auto& box : rects)
+        for (int32_t y = box[1]; y <= box[3]; ++y)
+            for (int32_t x = box[0]; x <= box[2]; ++x)
+                mask[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8)] |=
+                    static_cast<uint8_t>(0x80u >> (x % 8));
+    return mask;
+}
+
 void DescribeSprites(const StandinTables& tables, const StandinArt& art, StandinPacker* packer,
                      GameDataDescription* d)
 {
@@ -112,7 +126,9 @@ void DescribeSprites(const StandinTables& tables, const StandinArt& art, Standin
         s.bboxTop = row.maskTop;
         s.bboxRight = row.maskRight;
         s.bboxBottom = row.maskBottom;
-        s.collisionKind = 0;
+        s.collisionKind = row.frameMasks.empty() ? 0 : 1;
+        for (const auto& rects : row.frameMasks)
+            s.masks.push_back(FrameMask(row.width, row.height, rects));
         s.xOrigin = row.xOrigin;
         s.yOrigin = row.yOrigin;
         for (int32_t frame = 0; frame < row.frames; ++frame)

@@ -245,6 +245,76 @@ bool LoadObjects(const std::string& dir, StandinTables* tables, std::string* err
     return true;
 }
 
+// Precise masks: rows of a sprite, a frame and that frame's rectangles ("left,top,right,bottom"
+// in the image's pixels, inclusive, separated by spaces). A sprite named here gets a mask for
+// every frame, so every frame needs its row; its box becomes the union of all its rectangles.
+bool LoadSpriteMasks(const std::string& dir, StandinTables* tables, std::string* error)
+{
+    StandinTsv t;
+    if (!Read(dir, "sprite_masks.tsv", {"sprite", "frame", "rectangles"}, &t, error)) return false;
+    std::vector<int32_t> masked; // sprites in the order of their first row
+    std::vector<int32_t> firstLines;
+    if (!EachRow(t.rows.size(), error, [&](size_t r) {
+            RowReader row(t, r, error);
+            int32_t sprite = 0, frame = 0;
+            if (!row.Int(0, &sprite, 0, static_cast<int64_t>(tables->sprites.size()) - 1)) return false;
+            StandinSpriteRow& s = tables->sprites[static_cast<size_t>(sprite)];
+            if (!row.Int(1, &frame, 0, s.frames - 1)) return false;
+            if (s.frameMasks.empty())
+            {
+                s.frameMasks.resize(static_cast<size_t>(s.frames));
+                masked.push_back(sprite);
+                firstLines.push_back(row.Line());
+            }
+            auto& rects = s.frameMasks[static_cast<size_t>(frame)];
+            if (!rects.empty())
+                return Fail(error, t.file, row.Line(),
+                            "frame " + std::to_string(frame) + " of sprite " + std::to_string(sprite) + " is given twice");
+            for (const std::string& group : Split(row.Text(2), ' '))
+            {
+                if (group.empty()) continue;
+                const std::vector<std::string> parts = Split(group, ',');
+                std::array<int32_t, 4> box{};
+                bool whole = parts.size() == 4;
+                for (size_t k = 0; whole && k < 4; ++k)
+                {
+                    int64_t v = 0;
+                    whole = ParseInt(parts[k], &v) && v >= 0 && v <= 4096;
+                    box[k] = static_cast<int32_t>(v);
+                }
+                if (!whole)
+                    return Fail(error, t.file, row.Line(),
+                                "rectangle \"" + group + "\" is not left,top,right,bottom in whole pixels");
+                if (box[0] > box[2] || box[1] > box[3] || box[2] >= s.width || box[3] >= s.height)
+                    return Fail(error, t.file, row.Line(),
+                                "rectangle " + group + " does not lie inside the " + std::to_string(s.width) + "x" +
+                                    std::to_string(s.height) + " image");
+                rects.push_back(box);
+            }
+            if (rects.empty()) return Fail(error, t.file, row.Line(), "no rectangles");
+            return true;
+        }))
+        return false;
+    return EachRow(masked.size(), error, [&](size_t m) {
+        StandinSpriteRow& s = tables->sprites[static_cast<size_t>(masked[m])];
+        for (size_t f = 0; f < s.frameMasks.size(); ++f)
+            if (s.frameMasks[f].empty())
+                return Fail(error, t.file, firstLines[m],
+                            "sprite " + std::to_string(s.index) + " has no mask for frame " + std::to_string(f));
+        s.maskLeft = s.maskTop = INT32_MAX;
+        s.maskRight = s.maskBottom = INT32_MIN;
+        for (const auto& rects : s.frameMasks)
+            for (const auto& box : rects)
+            {
+                s.maskLeft = std::min(s.maskLeft, box[0]);
+                s.maskTop = std::min(s.maskTop, box[1]);
+                s.maskRight = std::max(s.maskRight, box[2]);
+                s.maskBottom = std::max(s.maskBottom, box[3]);
+            }
+        return true;
+    });
+}
+
 bool LoadSprites(const std::string& dir, StandinTables* tables, std::string* error)
 {
     StandinTsv t;
@@ -288,7 +358,7 @@ bool LoadSprites(const std::string& dir, StandinTables* tables, std::string* err
             return true;
         }))
         return false;
-    return true;
+    return LoadSpriteMasks(dir, tables, error);
 }
 
 bool LoadSounds(const std::string& dir, StandinTables* tables, std::string* error)

@@ -3,6 +3,7 @@
 // "file:line: reason".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,6 +36,9 @@ struct StandinSpriteRow
     int32_t frames = 1, width = 8, height = 8, xOrigin = 0, yOrigin = 0;
     int32_t maskLeft = 0, maskTop = 0, maskRight = 7, maskBottom = 7; // inclusive pixel box
     std::vector<std::string> glyphs; // one UTF-8 glyph per frame (glyph strips only)
+    // Precise masks (sprite_masks.tsv): one per frame, each the union of its rectangles
+    // (inclusive pixel boxes {left, top, right, bottom}). Empty: the sprite tests its box.
+    std::vector<std::vector<std::array<int32_t, 4>>> frameMasks;
 };
 
 struct StandinSoundRow

@@ -216,6 +216,49 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
     }
 }
 
+// A sprite of sprite_masks.tsv is tested by its precise masks, one per frame, and its box is
+// the union of its frames' rectangles.
+TEST(StandinBuild, MaskedSpritesCarryOnePreciseMaskPerFrame)
+{
+    StandinScratch scratch;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(StandinBuild_Generate(scratch, "out", "", &notes, &error)) << error;
+    TestCode code;
+    TestGameData data;
+    const std::string bytes = TestStandin_ReadBytes(scratch.Root() + "/out/quick-test/data.win");
+    ASSERT_TRUE(data.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+
+    struct
+    {
+        int32_t sprite, frame, x, y;
+        bool set;
+    } const pixels[] = {
+        {743, 0, 0, 64, true},    {743, 0, 63, 71, true},  {743, 0, 32, 63, false}, {743, 1, 10, 70, true},
+        {743, 2, 24, 0, true},    {743, 2, 39, 63, true},  {743, 2, 23, 30, false}, {743, 2, 32, 64, false},
+        {1149, 2, 40, 10, false}, {1149, 0, 5, 66, true},  {1151, 0, 24, 0, true},  {1151, 0, 40, 32, false},
+        {1151, 1, 16, 28, true},  {1151, 1, 47, 35, true}, {1151, 1, 15, 30, false}, {1151, 1, 30, 36, false},
+        {1151, 2, 0, 32, true},   {1151, 2, 63, 39, true}, {1151, 2, 32, 31, false},
+    };
+    for (const auto& p : pixels)
+    {
+        SCOPED_TRACE(std::to_string(p.sprite) + " frame " + std::to_string(p.frame) + " (" + std::to_string(p.x) + ", " +
+                     std::to_string(p.y) + ")");
+        const CSprite* s = Sprite_Get(p.sprite);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->precise);
+        EXPECT_EQ(s->rawMaskCount, s->numb);
+        EXPECT_EQ(s->RawMaskPixel(p.frame, p.x, p.y), p.set);
+    }
+    const CSprite* sw = Sprite_Get(743);
+    EXPECT_EQ(sw->bboxLeft, 0);
+    EXPECT_EQ(sw->bboxTop, 0);
+    EXPECT_EQ(sw->bboxRight, 63);
+    EXPECT_EQ(sw->bboxBottom, 71);
+    const CSprite* plain = Sprite_Get(907);
+    EXPECT_FALSE(plain->precise) << "a sprite the masks table does not name keeps its box";
+}
+
 TEST(StandinBuild, FileHoldsTheEightFonts)
 {
     StandinScratch scratch;

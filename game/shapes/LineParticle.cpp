@@ -46,9 +46,9 @@ Channels Split(CInstance* self, CInstance* other, const GameValue& colour)
             Game_Call(self, other, FN_colour_get_blue, colour)};
 }
 // A channel on its way from a to b, truncated toward zero.
-double Shade(const GameValue& a, const GameValue& b, int segment)
+double Shade(const GameValue& a, const GameValue& b, double shade, int segment)
 {
-    return std::trunc((a + (b - a) * TRAIL_SHADE * segment).Real());
+    return std::trunc((a + (b - a) * shade * segment).Real());
 }
 } // namespace
 
@@ -101,13 +101,18 @@ void Game_LineParticleStep(CInstance* self, CInstance* other)
 
 void Game_LineParticleDraw(CInstance* self, CInstance* other)
 {
+    Game_LineParticleDrawTrail(self, other, TRAIL_SEGMENTS, TRAIL_SHADE);
+}
+
+void Game_LineParticleDrawTrail(CInstance* self, CInstance* other, int segments, double shade)
+{
     const Channels head = Split(self, other, Game_Var(self, VAR_set_color1));
     const Channels tail = Split(self, other, Game_Var(self, VAR_set_color2));
-    for (int i = 0; i < TRAIL_SEGMENTS; ++i)
+    for (int i = 0; i < segments; ++i)
     {
         Game_Call(self, other, FN_draw_set_colour,
-                  Game_Call(self, other, FN_make_colour_rgb, Shade(head.r, tail.r, i),
-                            Shade(head.g, tail.g, i), Shade(head.b, tail.b, i)));
+                  Game_Call(self, other, FN_make_colour_rgb, Shade(head.r, tail.r, shade, i),
+                            Shade(head.g, tail.g, shade, i), Shade(head.b, tail.b, shade, i)));
         const GameValue& trailX = Game_Var(self, VAR_particle_array_x);
         const GameValue& trailY = Game_Var(self, VAR_particle_array_y);
         Game_Call(self, other, FN_draw_line_width, Game_Element(trailX, i), Game_Element(trailY, i),

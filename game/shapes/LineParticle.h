@@ -11,4 +11,8 @@ class CInstance;
 void Game_LineParticleCreate(CInstance* self, CInstance* other);
 void Game_LineParticleStep(CInstance* self, CInstance* other);
 void Game_LineParticleDraw(CInstance* self, CInstance* other);
+// The trail alone, for other sparks: `segments` segments through the first segments + 1
+// positions, segment i shaded i × `shade` of the way from `set_color1` to `set_color2`
+// (channels truncated toward zero), `set_wide` wide; the colour is white after.
+void Game_LineParticleDrawTrail(CInstance* self, CInstance* other, int segments, double shade);
 void Game_LineParticleDestroy(CInstance* self, CInstance* other);

@@ -16,6 +16,7 @@
 namespace
 {
 constexpr int32_t TORCH_KEY_STOP = 65; // A: button 2, the time stop
+constexpr int32_t TORCH_KEY_PAUSE = 27; // Esc: the pause button
 constexpr double TORCH_X = 900, TORCH_Y = 850;
 constexpr double TORCH_PI = 3.14159265358979323846;
 
@@ -87,7 +88,9 @@ TEST_F(TorchStage, NoSparksOutOfViewOrPaused)
         EXPECT_NE(call.args[2].real, 100) << "not drawn out of view";
     const int32_t torch = harness.Create("taimatsu", TORCH_X, TORCH_Y, 0);
     harness.Run(3);
-    harness.Set("input_task", "pause", 1);
+    harness.PressKey(TORCH_KEY_PAUSE, harness.Frame() + 1);
+    harness.Run(1);
+    ASSERT_EQ(harness.Get("input_task", "pause").real, 1);
     harness.Run(10);
     EXPECT_EQ(Of(torch, "count"), 3) << "paused";
     EXPECT_EQ(Sparks(), 0);

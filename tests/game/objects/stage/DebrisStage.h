@@ -20,9 +20,9 @@ class DebrisStage : public TestInstanceAccess<TestHudStage>
     // The room's floor top, its open hall's walls and ceiling, and the block that stands on the
     // floor at x 800 to 895, y 928 to 959.
     static constexpr double FLOOR = 992;
-    static constexpr double LEFT_WALL = 672;  // first free x
+    static constexpr double LEFT_WALL = 672;   // first free x
     static constexpr double RIGHT_WALL = 1248; // first solid x
-    static constexpr double CEILING = 384;    // first free y
+    static constexpr double CEILING = 384;     // first free y
     static constexpr double SOUND_BOUNCE = 104;
     static constexpr double SOUND_SETTLE = 105;
 
@@ -34,7 +34,8 @@ class DebrisStage : public TestInstanceAccess<TestHudStage>
             harness.SetGlobal("exitem_B", 1);
             if (beforeFirstStep) beforeFirstStep();
         };
-        BootHud({"audio_play_sound", "draw_sprite_ext", "draw_sprite", "draw_self", "shader_set", "shader_reset"});
+        BootHud({"audio_play_sound", "draw_sprite_ext", "draw_sprite", "draw_self", "shader_set",
+                 "shader_reset"});
         if (HasFatalFailure()) return;
         Step(); // the player stands on the floor, the HUD has stored the view's edges
     }

@@ -42,8 +42,8 @@ TEST_F(ThrownCanStage, ItStartsUpwardsWithItsOwnDrawsAndStepsBehindThePlayer)
         EXPECT_GE(RealOf(can, "random_end"), 0);
         EXPECT_LE(RealOf(can, "random_end"), 60);
         EXPECT_EQ(RealOf(can, "angle_range"), 7);
-        for (const char* zero : {"kabe_out", "korogari", "dust_mode", "count", "flash", "flash_count", "angle",
-                                 "image_speed", "image_index", "bound", "top"})
+        for (const char* zero : {"kabe_out", "korogari", "dust_mode", "count", "flash", "flash_count",
+                                 "angle", "image_speed", "image_index", "bound", "top"})
             EXPECT_EQ(RealOf(can, zero), 0) << zero;
         EXPECT_EQ(RealOf(can, "depth"), 290);
         Step();
@@ -59,9 +59,9 @@ TEST_F(ThrownCanStage, ACanInAWallMovesToTheFirstFreePointOfTheSpiralAlsoInStopp
     StopTime();
     struct
     {
-        double x, y;         // where it is made
-        double toX, toY;     // where it ends
-        double pushed;       // kabe_out after
+        double x, y;     // where it is made
+        double toX, toY; // where it ends
+        double pushed;   // kabe_out after
     } const cases[] = {
         {671, 900, 675, 900, 1},   // 4 right, out of the left wall
         {900, 991, 900, 983, 1},   // 8 up, out of the floor
@@ -158,7 +158,8 @@ TEST_F(ThrownCanStage, ItFallsBouncesWithSixtyPercentSettlesWithOneSoundAndRolls
             {
                 settledAt = static_cast<int>(harness.Frame());
                 EXPECT_GT(RealOf(can, "gravity_C"), -0.5);
-                EXPECT_EQ(FramesWith("audio_play_sound", SOUND_SETTLE), std::vector<int64_t>{harness.Frame()});
+                EXPECT_EQ(FramesWith("audio_play_sound", SOUND_SETTLE),
+                          std::vector<int64_t>{harness.Frame()});
                 EXPECT_TRUE(bounces.empty() || bounces.back() != harness.Frame()) << "silent as it settles";
             }
             else
@@ -187,7 +188,8 @@ TEST_F(ThrownCanStage, OnTheEdgeOfABlockItSpeedsUpTowardsWhereTheGroundFallsAway
 {
     // The block on the floor spans x 800 to 895 from y 928; a can lands on its left end.
     const int32_t can = Can(803, 920, 1, 0.3);
-    harness.RunUntil([&] { return RealOf(can, "bound") == 1 && RealOf(can, "gravity_C") < 0; }, 30, "landing");
+    harness.RunUntil([&] { return RealOf(can, "bound") == 1 && RealOf(can, "gravity_C") < 0; }, 30,
+                     "landing");
     const double y = RealOf(can, "y"), x = RealOf(can, "x");
     int left = 0, right = 0;
     for (int i = 0; i < 10; ++i)
@@ -233,8 +235,8 @@ TEST_F(ThrownCanStage, WaterCutsAFastFallToTwoAndLiftsTheCan)
     {
         const char* water;
         double fall, after;
-    } const cases[] = {{"water_dummy", 5.95, 2}, {"water_dummy", 0, -0.1}, {"water_ob", 5.95, 2},
-                       {"water_ob", 0, -0.1}};
+    } const cases[] = {
+        {"water_dummy", 5.95, 2}, {"water_dummy", 0, -0.1}, {"water_ob", 5.95, 2}, {"water_ob", 0, -0.1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.water << " " << c.fall);

@@ -275,5 +275,18 @@ TEST_F(ThrownCanStage, ItBlinksTwoHundredStepsPastItsExtraLifeAndIsGoneAtThreeHu
     Step();
     EXPECT_FALSE(Alive(can)) << "gone in the step its count passed 300";
 }
+TEST_F(ThrownCanStage, ACanAtAPositionThatIsNoNumberStepsOnWithoutHanging)
+{
+    for (const char* axis : {"x", "y"})
+    {
+        SCOPED_TRACE(axis);
+        const int32_t can = Can(900, 700, 1, 1);
+        SetOf(can, axis, std::nan(""));
+        Step(3);
+        EXPECT_EQ(RealOf(can, "kabe_out"), 0) << "no wall found at no place";
+        EXPECT_EQ(RealOf(can, "count"), 3);
+        harness.Destroy(can);
+    }
+}
 } // namespace
 #endif

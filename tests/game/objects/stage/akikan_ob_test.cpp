@@ -136,11 +136,12 @@ TEST_F(ThrownCanStage, TheSidewaysSpeedStaysBetweenAThirdAndOneAndThreeQuartersE
 
 TEST_F(ThrownCanStage, ItFallsBouncesWithSixtyPercentSettlesWithOneSoundAndRollsSilently)
 {
-    const int32_t can = Can(900, 960, 3.5, 0.5);
+    const int32_t can = Can(900, 760, 3.5, 0.5);
     harness.ClearCalls();
     int landings = 0, settledAt = -1;
+    bool reachedTop = false;
     double spin = RealOf(can, "angle_range");
-    for (int i = 0; i < 120 && settledAt < 0; ++i)
+    for (int i = 0; i < 400 && settledAt < 0; ++i)
     {
         const double fall = RealOf(can, "gravity_C"), drift = RealOf(can, "velocity_X");
         Step();
@@ -168,7 +169,13 @@ TEST_F(ThrownCanStage, ItFallsBouncesWithSixtyPercentSettlesWithOneSoundAndRolls
                 EXPECT_EQ(bounces.back(), harness.Frame()) << "in view: the bounce sound";
             }
         }
+        else
+        {
+            EXPECT_NEAR(RealOf(can, "gravity_C"), falling, 1e-5) << "0.1 a step, at most 6";
+            reachedTop |= falling == 6;
+        }
     }
+    EXPECT_TRUE(reachedTop);
     ASSERT_GE(landings, 2);
     ASSERT_GT(settledAt, 0);
     // Rolling: the lying frame, unrotated, along the floor; no sound, the settling one not again.

@@ -306,6 +306,7 @@ public:
     // --- textures -------------------------------------------------------------------------
     // `initialData` (may be null): mipLevels images, each level row-packed at `rowPitch`
     // bytes for level 0 and halved pitch for the next levels (not used for render targets).
+    // A render target starts with every byte zero (fully transparent).
     virtual GfxResult CreateTexture(const GfxTextureDesc& desc, const void* initialData,
                                     uint32_t rowPitch, GfxTexture* out) = 0;
     virtual void ReleaseTexture(GfxTexture texture) = 0;

@@ -504,11 +504,16 @@ public:
             int bpp = FormatBytesPerPixel(desc.format);
             const uint8_t* src = static_cast<const uint8_t*>(data);
             uint32_t pitch = rowPitch;
+            // A render target starts zeroed (a new surface is fully transparent), as the device
+            // interface promises; GL alone would leave its contents undefined.
+            std::vector<uint8_t> zeros;
+            if (!src && bpp > 0 && (desc.bindFlags & kBindRenderTarget)) zeros.assign(static_cast<size_t>(desc.width) * desc.height * bpp, 0);
             for (int l = 0; l < desc.mipLevels; ++l)
             {
                 int w = LevelSize(desc.width, l), h = LevelSize(desc.height, l);
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, src && bpp ? static_cast<GLint>(pitch / bpp) : 0);
-                glTexImage2D(GL_TEXTURE_2D, l, static_cast<GLint>(f.internal), w, h, 0, f.format, f.type, src);
+                glTexImage2D(GL_TEXTURE_2D, l, static_cast<GLint>(f.internal), w, h, 0, f.format, f.type,
+                             src ? src : (zeros.empty() ? nullptr : zeros.data()));
                 if (src)
                 {
                     src += static_cast<size_t>(pitch) * h;

@@ -96,6 +96,17 @@ TEST_F(GLDeviceTest, UploadedTextureReadsBackTopRowFirst)
     EXPECT_EQ(after, image);
 }
 
+TEST_F(GLDeviceTest, ANewRenderTargetIsFullyTransparentEvenWhereAnEarlierOneWasPainted)
+{
+    GfxTexture old = Target(64, 64);
+    const float green[4] = {0, 1, 0, 1};
+    dev->ClearRenderTarget(old, green);
+    dev->ReleaseTexture(old);
+    GfxTexture fresh = Target(64, 64);
+    const std::vector<uint8_t> px = Read(fresh, 0, 0, 64, 64);
+    EXPECT_EQ(px, std::vector<uint8_t>(px.size(), 0));
+}
+
 TEST_F(GLDeviceTest, CopyRegionMovesPixelsBetweenTextures)
 {
     GfxTexture a = Target(4, 4), b = Target(4, 4);

@@ -34,6 +34,9 @@ TEST_F(DrawSplitStage, ViewsOneAndTwoAreDrawnIntoTheirSurfacesInTheFirstFrame)
     // The room's warp gate animates from frame to frame: it goes, so the two pictures below
     // differ only where the split views would.
     if (harness.FirstInstance("warp") != NOONE) harness.Destroy(harness.FirstInstance("warp"));
+    // The pause screen's draw moves its object to (0, 0) in view 0, so views 1 and 2 would
+    // read their camera from there: hidden, it keeps the camera point its step leaves.
+    harness.Set("scroll", "visible", 0);
     uint32_t width = 0, height = 0;
     ASSERT_FALSE(ViewVisible(1));
     ASSERT_FALSE(ViewVisible(2));

@@ -81,7 +81,9 @@ void SaveWrite(CInstance* self, CInstance* other, const GameValue& name, const G
     Game_SetElement(data, 100, a);
     Game_SetElement(data, 101, b);
     Game_SetElement(data, 102, Game_Builtin(self, BV_room));
-    Game_SetElement(data, 103, Game_VarOf(Game_Object(OBJ_player), VAR_player_dir));
+    // The player's facing; a save made with no player in the room (a room controller's request)
+    // still goes through, with 0 there.
+    Game_SetElement(data, 103, Game_FirstVarOr(OBJ_player, VAR_player_dir, 0));
     Game_SetElement(data, 104, Game_Global(VAR_hpup));
     Game_SetElement(data, 105, Game_Global(VAR_mpup));
     Game_SetElement(data, 106, Game_Call(self, other, FN_floor, Game_Global(VAR_experience)));

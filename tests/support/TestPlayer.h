@@ -2,7 +2,8 @@
 // its test stage (room 15), where the player stands; the inert `scroll` and `gauge`, the
 // input object that the boot room's controller made, and the stage's placed enemies are removed before
 // the stage's first step, so that the tests write the player's button copies themselves (a
-// test that presses keys keeps the input object) and no enemy reaches the player. Player
+// test that presses keys keeps the input object) and no enemy reaches the player; the stage's
+// save point goes too, so that its draws and saves are not mixed with the player's. Player
 // tests drive the player from there.
 #pragma once
 
@@ -39,7 +40,7 @@ class TestPlayerStage : public ::testing::Test
         options.picture = picture;
         harness.OnRoomStart([this](int32_t room) {
             if (room != stageRoom) return;
-            for (const char* inert : {"scroll", "gauge", "input_task", "QVenemy_0_00", "QVenemy_0_01"})
+            for (const char* inert : {"scroll", "gauge", "input_task", "QVenemy_0_00", "QVenemy_0_01", "save_object"})
             {
                 if (keepInput && std::string(inert) == "input_task") continue;
                 for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))

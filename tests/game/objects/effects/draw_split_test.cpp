@@ -31,9 +31,10 @@ TEST_F(DrawSplitStage, ViewsOneAndTwoAreDrawnIntoTheirSurfacesInTheFirstFrame)
 {
     BootEffectRoom(true, {"surface_create", "draw_surface_general", "view_set_visible"});
     if (IsSkipped()) return;
-    // The room's warp gate animates from frame to frame: it goes, so the two pictures below
-    // differ only where the split views would.
-    if (harness.FirstInstance("warp") != NOONE) harness.Destroy(harness.FirstInstance("warp"));
+    // The room's warp gate and save point animate from frame to frame: they go, so the two
+    // pictures below differ only where the split views would.
+    for (const char* animated : {"warp", "save_object"})
+        if (harness.FirstInstance(animated) != NOONE) harness.Destroy(harness.FirstInstance(animated));
     // The pause screen's draw moves its object to (0, 0) in view 0, so views 1 and 2 would
     // read their camera from there: hidden, it keeps the camera point its step leaves.
     harness.Set("scroll", "visible", 0);

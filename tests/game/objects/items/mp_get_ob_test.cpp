@@ -64,7 +64,9 @@ class OrbStage : public EffectStage
     // gains without an orb (the HUD's own regeneration and refill).
     OrbGains GainsOfOneStep(double kind)
     {
-        auto read = [this] { return OrbGains{GlobalReal("mp"), GlobalReal("hp"), HudReal("time_stop_count")}; };
+        auto read = [this] {
+            return OrbGains{GlobalReal("mp"), GlobalReal("hp"), HudReal("time_stop_count")};
+        };
         const OrbGains before = read();
         Step();
         const OrbGains plain = read();
@@ -129,9 +131,9 @@ TEST_F(OrbStage, ItIsAbsorbedWhereItsCircleMeetsThePlayerAfterItsMove)
         double dir;
         bool absorbed;
     } const cases[] = {
-        {20, 270, true},  // moving 8 toward her ends 12 from her box
-        {20, 0, false},   // moving down past her stays 20 beside her
-        {10, 90, false},  // touching her before the move, 18 away after it
+        {20, 270, true}, // moving 8 toward her ends 12 from her box
+        {20, 0, false},  // moving down past her stays 20 beside her
+        {10, 90, false}, // touching her before the move, 18 away after it
     };
     for (const auto& c : cases)
     {
@@ -140,7 +142,10 @@ TEST_F(OrbStage, ItIsAbsorbedWhereItsCircleMeetsThePlayerAfterItsMove)
         const int32_t orb = Orb(PlayerRight() + c.fromRight, PlayerMiddleY(), c.dir);
         Step();
         EXPECT_EQ(Alive(orb), !c.absorbed);
-        if (c.absorbed) { EXPECT_GT(GlobalReal("mp"), mp); }
+        if (c.absorbed)
+        {
+            EXPECT_GT(GlobalReal("mp"), mp);
+        }
         DestroyAll("mp_get_ob");
         DestroyAll("graze");
     }
@@ -153,8 +158,8 @@ TEST_F(OrbStage, EachKindGivesItsGainsAndFeedsTheTimeStock)
         double kind, gems, hp;
         double mp, hpGain;
     } const cases[] = {
-        {0, 0, 50, 0.13, 0},      {0, 1000, 50, 0.23, 0},      {1, 0, 50, 0.45, 0.45},
-        {1, 1000, 50, 0.65, 0.525}, {1, 0, 0.5, 0.45, 0},     // below 1 HP it gives no HP
+        {0, 0, 50, 0.13, 0},        {0, 1000, 50, 0.23, 0}, {1, 0, 50, 0.45, 0.45},
+        {1, 1000, 50, 0.65, 0.525}, {1, 0, 0.5, 0.45, 0}, // below 1 HP it gives no HP
     };
     for (const auto& c : cases)
     {
@@ -293,9 +298,8 @@ TEST_F(OrbStage, AfterSixStepsItsTrailDrawsFiveSegmentsAndStaysAtThatInItsKindsC
                     EXPECT_NE(a[end].real, 0) << "segment " << i;
                 EXPECT_EQ(a[4].real, 4);
                 const int darker = 20 * static_cast<int>(i);
-                auto rgb = [&](int less) {
-                    return (c.newer[0] - less) + (c.newer[1] - less) * 256.0 + (c.newer[2] - less) * 65536.0;
-                };
+                auto rgb = [&](int less)
+                { return (c.newer[0] - less) + (c.newer[1] - less) * 256.0 + (c.newer[2] - less) * 65536.0; };
                 EXPECT_EQ(a[5].real, rgb(darker)) << "segment " << i;
                 EXPECT_EQ(a[6].real, rgb(darker + 20)) << "segment " << i;
             }

@@ -1,5 +1,5 @@
-// The thrown can on the test stage: its start, the push out of a wall on the spiral (also in
-// stopped time), the limits of its sideways speed, its fall, rebounds and rolling with their
+// The thrown can on the test stage: thrown by the recovery point, its start, the push out of a wall on the
+// spiral (also in stopped time), the limits of its sideways speed, its fall, rebounds and rolling with their
 // sounds, the bounce sound's view test, water, its blinking and its end, and the pause.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,29 @@ TEST_F(ThrownCanStage, ItStartsUpwardsWithItsOwnDrawsAndStepsBehindThePlayer)
         EXPECT_EQ(RealOf(can, "top"), 1) << "rising";
         harness.Destroy(can);
     }
+}
+
+TEST_F(ThrownCanStage, TheRecoveryPointThrowsOneCanFromThePlayersFeetWhichRisesAndStepsBehindHer)
+{
+    harness.Record("instance_create_depth");
+    const int32_t life = harness.Create("life_object", 760, 991);
+    SetPlayer("x", 760);
+    SetPlayer("y", 991);
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.FirstInstance("akikan_ob") != NOONE; }, 80, "the can"));
+    const int32_t can = harness.FirstInstance("akikan_ob");
+    const std::vector<GameHarnessCall> made = Made("akikan_ob");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].args[0], GameHarnessValue(PlayerReal("x")));
+    EXPECT_EQ(made[0].args[1], GameHarnessValue(PlayerReal("y") - 24));
+    EXPECT_EQ(made[0].args[2], GameHarnessValue(RealOf(life, "depth") - 10));
+    EXPECT_EQ(RealOf(can, "depth"), RealOf(life, "depth") - 10);
+    const double fall = RealOf(can, "gravity_C"), y = RealOf(can, "y");
+    EXPECT_GE(fall, -2);
+    EXPECT_LE(fall, -1);
+    Step();
+    EXPECT_NEAR(RealOf(can, "gravity_C"), fall + 0.1, 1e-6);
+    EXPECT_NEAR(RealOf(can, "y"), y + fall + 0.1, 1e-3) << "thrown up";
+    EXPECT_EQ(RealOf(can, "depth"), PlayerReal("depth") + 35);
 }
 
 TEST_F(ThrownCanStage, ACanInAWallMovesToTheFirstFreePointOfTheSpiralAlsoInStoppedTime)

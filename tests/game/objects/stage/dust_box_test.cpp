@@ -257,5 +257,32 @@ TEST_F(TrashBoxStage, TheBoxRestsFarOutsideTheViewInThePauseAndInStoppedTime)
         }
     EXPECT_TRUE(seen);
 }
+TEST_F(TrashBoxStage, AWallAndTheBoxHitInOneStepLeaveTheCansSpeedUnchanged)
+{
+    // A box on the raised floor by the right wall (its top at y 960 there), its own right wall
+    // in the room's: a can inside that reaches it hits both in one step. Without the box the
+    // room's wall alone turns it.
+    for (bool box : {true, false})
+    {
+        SCOPED_TRACE(box);
+        const double top = 960 - 32;
+        const int32_t dust = box ? Box(RIGHT_WALL - 23, top) : NOONE;
+        // At full speed its side probe jumps from 1246.4 to 1248.15: into both at once.
+        const int32_t can = Can(RIGHT_WALL - 8.85, top - 2, 0.5, 1.75);
+        bool hit = false;
+        for (int i = 0; i < 60 && !hit; ++i)
+        {
+            const bool held = RealOf(can, "dust_mode") == 1 || !box;
+            Step();
+            if (RealOf(can, "x") + 2 < RIGHT_WALL) continue;
+            hit = true;
+            ASSERT_TRUE(held) << "the box holds the can as it reaches the wall";
+            EXPECT_NEAR(RealOf(can, "velocity_X"), box ? 1.75 : -1.75, 1e-6);
+        }
+        EXPECT_TRUE(hit);
+        harness.Destroy(can);
+        if (box) harness.Destroy(dust);
+    }
+}
 } // namespace
 #endif

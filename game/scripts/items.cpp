@@ -63,7 +63,7 @@ ScriptValue* psl_Script_item_effect(CInstance* self, CInstance* other, ScriptVal
 
 // Destroys the calling item when it was taken: a skill item whose number stands in `skill`,
 // any other whose `save_temp` entry holds its number. Unset marks "#" met on the way become
-// "0".
+// "0". Only entries the arrays hold are read.
 ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                      ScriptValue**)
 {
@@ -80,6 +80,11 @@ ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptVa
         }
         return result;
     }
+    // A number with no entry in `save_temp` (set by creation code, or a short array) is not
+    // recorded as taken: the item stays, and nothing is read or written past the end.
+    const GameValue& saved = Game_Global(VAR_save_temp);
+    if (saved.Kind() != ValueKind::Array || number >= Game_Call(self, other, FN_array_length_1d, saved))
+        return result;
     if (IsUnsetMark(Game_Element(Game_Global(VAR_save_temp), number.Int())))
         Game_SetElement(Game_Global(VAR_save_temp), number.Int(), "0");
     if (number == Game_Script(psl_Script_string_to_round, self, other,

@@ -37,3 +37,30 @@ void Scroll_PauseScreen(CInstance* self, CInstance* other);
 
 // The status panel that closes the draw event while the pause screen is shown.
 void Scroll_DrawStatusPanel(CInstance* self, CInstance* other);
+
+// The map grid's measure, taken from `maps` in the draw event: `width` columns and `height`
+// rows without the border, and the map's top-left corner in the map surface, or on the screen
+// for a point (x, y) of the view's corner: Lx = x + 320 - 14 * width / 2,
+// Ty = y + 180 - 10 * height / 2.
+struct ScrollMapMeasure
+{
+    GameValue width;
+    GameValue height;
+};
+constexpr double SCROLL_MAP_CELL_WIDTH = 14;
+constexpr double SCROLL_MAP_CELL_HEIGHT = 10;
+double Scroll_MapLeft(double x, const ScrollMapMeasure& measure);
+double Scroll_MapTop(double y, const ScrollMapMeasure& measure);
+
+// The map surface pass, run with the map surface existing: every explored cell painted into
+// it, the completion counts recounted, the explored gate cells marked on every warp gate,
+// then the collection chart; the screen is the drawing target again afterwards.
+void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMeasure& measure);
+// The collection chart that closes the pass (the map surface the drawing target); it resets
+// the drawing target at its end.
+void Scroll_DrawCollectionChart(CInstance* self, CInstance* other);
+
+// The map's completion percentage as this frame shows it: ceil(truemap / maxmap * 99), or 100
+// while `pause_count` is 10 and every counted cell is explored. The map view works it out
+// (and sends the completion achievement) before the status panel prints it.
+GameValue Scroll_MapPercent(CInstance* self, CInstance* other);

@@ -52,6 +52,9 @@ class ScrollStage : public ::testing::Test
         ASSERT_TRUE(harness.GotoRoom(room));
         ASSERT_TRUE(harness.RunUntilRoom(room, 5));
         harness.Record("camera_set_view_pos");
+        // The draw event moves the object (to (0, 0), or to the view's corner while the pause
+        // screen shows): hidden, it keeps the camera point its step leaves, which these tests read.
+        Set("visible", 0);
     }
 
     // Stage 01's player and view put where the stub stage rooms have them.

@@ -247,7 +247,12 @@ TEST_F(WaterPoolStage, ThePictureIsPaintedInItsSurfaceAndAddedAtTheRoomAboveTheS
     const int32_t paused = harness.Create("water_ob", 900, 800, 500);
     harness.ClearCalls();
     Step(2);
-    EXPECT_EQ(harness.Calls("draw_surface").size(), 4u) << "the two running pools in each frame, not the new one";
+    // The pause screen opening over the stage draws its map surface as well: not counted.
+    const double map = harness.Get("scroll", "map_surf").real;
+    size_t pools = 0;
+    for (const GameHarnessCall& call : harness.Calls("draw_surface"))
+        pools += call.args[0].real != map;
+    EXPECT_EQ(pools, 4u) << "the two running pools in each frame, not the new one";
     EXPECT_EQ(RealOf(paused, "firston"), 0);
 }
 TEST_F(WaterPoolStage, DuringAStopTheColumnsTurnGreyAndTheLineStaysWhite)

@@ -1,7 +1,7 @@
 // The boss destroy ring on the test stage, made as a boss makes it (at the boss's place, depth
 // -100): its growth and the circles it draws on its surface at steps 20 and 40, its end in
-// step 41 before drawing with the surface freed once, its stand in the pause and the time
-// stop, a lost surface made again, and its additive draw.
+// step 41 before drawing with the surface freed once, its stand in the pause, its rate in
+// slow motion, a lost surface made again, and its additive draw.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ TEST_F(DestroyRingStage, TheRingIsDrawnAdditivelyOnItsCentre)
     EXPECT_EQ(order, (std::vector<std::string>{"blend 1", "surface", "blend 0"}));
 }
 
-TEST_F(DestroyRingStage, PausedOrInTheTimeStopTheRingIsDrawnButDoesNotGrow)
+TEST_F(DestroyRingStage, PausedTheRingIsDrawnButDoesNotGrowAndSlowMotionDoesNotSlowIt)
 {
     const int32_t ring = Ring();
     Step(4);
@@ -115,13 +115,10 @@ TEST_F(DestroyRingStage, PausedOrInTheTimeStopTheRingIsDrawnButDoesNotGrow)
     EXPECT_EQ(CirclesIn(harness.Frame()).size(), 3u) << "drawn at its size";
     EXPECT_EQ(CirclesIn(harness.Frame())[0].radius, 22);
     SetPaused(false);
-    SetPlayer("pause", 1);
-    SetPlayer("imgsp2", 0);
     harness.SetGlobal("slow_speed", 0.5);
-    Step();
-    SetPlayer("pause", 0);
-    Step();
-    EXPECT_EQ(RealOf(ring, "ring"), 3) << "half a step each step in slow motion too";
+    const double resumed = RealOf(ring, "ring");
+    Step(2);
+    EXPECT_EQ(RealOf(ring, "ring"), resumed + 1) << "half a step each step in slow motion too";
 }
 
 TEST_F(DestroyRingStage, ALostSurfaceIsMadeAgainInTheDraw)

@@ -4,6 +4,7 @@
 // charge follows its boss and stays without one; the mist puff fades in 50 running steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/game/objects/effects/EffectStage.h"
@@ -132,6 +133,51 @@ TEST_F(BossEffectStage, TheMistPuffFadesIn50RunningSteps)
     SetPaused(false);
     // The frame that resumed ran a step: 39 of the 50 are left.
     EXPECT_EQ(StepsUntilGone(puff, 60), 39);
+}
+TEST_F(BossEffectStage, TheIceShardGainsFullGravityAndEndsAtTheViewsBottom)
+{
+    for (double slow : {1.0, 0.5})
+    {
+        SCOPED_TRACE(slow);
+        harness.SetGlobal("slow_speed", slow);
+        const double top = HudReal("yy");
+        const int32_t shard = harness.Create("brell_ice_hahen_ob", ViewX() + 300, top + 100, 340);
+        EXPECT_EQ(RealOf(shard, "image_speed"), 0);
+        const double frame = RealOf(shard, "image_index");
+        EXPECT_EQ(frame, std::floor(frame));
+        SetOf(shard, "gravity_C", -4);
+        SetOf(shard, "velocity_X", 1);
+        double y = RealOf(shard, "y"), x = RealOf(shard, "x"), speed = -4;
+        int steps = 0;
+        while (Alive(shard) && steps < 200)
+        {
+            Step();
+            ++steps;
+            if (speed < 8) speed += 0.2;
+            y += speed * slow;
+            x += slow;
+            if (y >= top + 360)
+            {
+                EXPECT_FALSE(Alive(shard)) << steps;
+                break;
+            }
+            ASSERT_TRUE(Alive(shard)) << steps;
+            EXPECT_NEAR(RealOf(shard, "gravity_C"), speed, 1e-6) << "unscaled gain, capped at 8";
+            EXPECT_NEAR(RealOf(shard, "y"), y, 1e-2);
+            EXPECT_NEAR(RealOf(shard, "x"), x, 1e-2);
+            EXPECT_EQ(RealOf(shard, "image_index"), frame);
+        }
+        EXPECT_GE(y, top + 360);
+        EXPECT_LT(steps, 200);
+    }
+    harness.SetGlobal("slow_speed", 1);
+
+    // Without a HUD the limit is 360 itself.
+    harness.Destroy(harness.FirstInstance("gauge"));
+    const int32_t shard = harness.Create("brell_ice_hahen_ob", 900, 358, 340);
+    SetOf(shard, "gravity_C", 1.8);
+    Step();
+    EXPECT_FALSE(Alive(shard)) << "at y 360 it goes";
 }
 } // namespace
 #endif

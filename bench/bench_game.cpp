@@ -116,6 +116,7 @@ gfx::GfxDevice* GameNullDevice()
 
 // The enemies made on the stage: spirits over the view, pacers along the raised floor.
 std::vector<CInstance*> s_enemies;
+std::vector<int32_t> s_enemyIds;
 
 bool BootStage()
 {
@@ -148,6 +149,11 @@ bool BootStage()
     for (int frame = 0; frame < 600 && Runner.runningFlag && CurrentRoomIndex != GAME_STAGE_ROOM; ++frame)
         Runner_Frame();
     if (!Runner.runningFlag || CurrentRoomIndex != GAME_STAGE_ROOM) return false;
+    // The player stands through every measured frame: contact damage is kept off the way a
+    // skill keeps it off, since the spirits homing in would otherwise knock the player about
+    // and, hit points spent, defeat it, after which the stage no longer steps its enemies.
+    if (!Game_Exists(nullptr, nullptr, OBJ_player)) return false;
+    Game_SetVarOn(Game_Object(OBJ_player), VAR_skill_invincible, 1);
     for (int i = 0; i < GAME_ENEMIES_EACH; ++i)
     {
         const int32_t spirit = Game_Make(nullptr, nullptr, 660 + (i % 20) * 30, 730 + (i / 20) * 22, 500,
@@ -155,12 +161,35 @@ bool BootStage()
         const int32_t pacer = Game_Make(nullptr, nullptr, 1064 + (i % 44) * 4, 928, 500, OBJ_QVenemy_0_01);
         s_enemies.push_back(Instance_FindByID(spirit));
         s_enemies.push_back(Instance_FindByID(pacer));
+        s_enemyIds.push_back(spirit);
+        s_enemyIds.push_back(pacer);
     }
     // The enemies settle on their floors and come into the view.
     for (int frame = 0; frame < 30; ++frame)
         DoAStep();
     ready = true;
     return ready;
+}
+
+// How many of the enemies the bench made are alive.
+int StageEnemiesAlive()
+{
+    int alive = 0;
+    for (const int32_t id : s_enemyIds)
+    {
+        const CInstance* enemy = Instance_FindByID(id);
+        if (enemy && enemy->IsLive()) ++alive;
+    }
+    return alive;
+}
+
+// Whether the player is there with hit points, not knocked back and not defeated.
+bool PlayerStanding()
+{
+    if (!Game_Exists(nullptr, nullptr, OBJ_player)) return false;
+    const int32_t player = Game_Object(OBJ_player);
+    return Game_Global(VAR_hp).Real() >= 1 && !Game_VarOf(player, VAR_destroy).Bool() &&
+           !Game_VarOf(player, VAR_knock_back).Bool();
 }
 
 void GameFrameOurs(benchmark::State& state)
@@ -172,6 +201,12 @@ void GameFrameOurs(benchmark::State& state)
     }
     for (auto _ : state)
         DoAStep();
+    // The measured frames must have held the scene: every enemy made alive, the player there
+    // and undefeated.
+    const int enemies = StageEnemiesAlive();
+    state.counters["enemies"] = enemies;
+    if (enemies != GAME_ENEMIES_EACH * 2 || !PlayerStanding())
+        state.SkipWithError("the scene did not hold: an enemy gone or the player down");
 }
 
 void GameFramePeriod(benchmark::State& state)

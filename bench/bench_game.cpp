@@ -79,6 +79,17 @@
 // 36%: the solid tests 24%, mostly the scan of the nineteen listed objects and the tile
 // look-up through the built-in table), drawing (27%: the graze orbs' making 14%, the view
 // tests 6%), the collector's marking (16%) and the spirits' steps (8%).
+// That later state was the player's defeat: the homing spirits wore its hit points down in
+// some 500 frames, and the defeated player's stage no longer stepped the enemies. The player
+// now keeps contact damage off (as during a skill), the 400 enemies stay alive and the
+// player standing for every measured frame (the benchmark reports the enemies alive and
+// fails when the scene did not hold): 17.3 M instructions a frame. Since the solid test
+// reads the list's length and its elements in place (no built-in call, no per-element array
+// checks): 16.5 M (the solid test 4.0 M -> 2.8 M), game_frame 0.08-0.09 at load 9 on 15 and
+// 0.13 at load 10 to 13 (5 repetitions; both builds give 1.4 to 2.0 ms of CPU a frame run in
+// turn, within the machine's noise). The frame now goes to drawing (33%: the graze orbs'
+// making 17%), the pacers' steps (30%: the solid tests 17%), the collector (17%) and the
+// spirits' steps (8%).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -124,9 +124,10 @@ TEST(DebugNetworkInterface, WithoutAServerTheServiceDoesNothing)
 namespace
 {
 // Frames of the offscreen runner are not paced: a game run that waits for the peer is ended
-// by the test (closing its window) and runs at most this many frames (some tens of seconds)
-// should the peer fail.
-constexpr int DebugRunnerFrameCap = 1000000;
+// by the test (closing its window) and runs at most this many frames should the peer fail.
+// A waiting frame can take as little as a few microseconds, and the peer takes a second and
+// a half of pings before it connects: the cap leaves half a minute even then.
+constexpr int DebugRunnerFrameCap = 20000000;
 } // namespace
 
 TEST(DebugNetworkInterface, TheRunnerOptionOpensTheServerForGamesThatAllowADebuggerAndWaitsForIt)

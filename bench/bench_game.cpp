@@ -79,6 +79,17 @@
 // 36%: the solid tests 24%, mostly the scan of the nineteen listed objects and the tile
 // look-up through the built-in table), drawing (27%: the graze orbs' making 14%, the view
 // tests 6%), the collector's marking (16%) and the spirits' steps (8%).
+// That later state was the player's defeat: the homing spirits wore its hit points down in
+// some 500 frames, and the defeated player's stage no longer stepped the enemies. The player
+// now keeps contact damage off (as during a skill), the 400 enemies stay alive and the
+// player standing for every measured frame (the benchmark reports the enemies alive and
+// fails when the scene did not hold): 17.3 M instructions a frame. Since the solid test
+// reads the list's length and its elements in place (no built-in call, no per-element array
+// checks): 16.5 M (the solid test 4.0 M -> 2.8 M), game_frame 0.08-0.09 at load 9 on 15 and
+// 0.13 at load 10 to 13 (5 repetitions; both builds give 1.4 to 2.0 ms of CPU a frame run in
+// turn, within the machine's noise). The frame now goes to drawing (33%: the graze orbs'
+// making 17%), the pacers' steps (30%: the solid tests 17%), the collector (17%) and the
+// spirits' steps (8%).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -116,6 +127,7 @@ gfx::GfxDevice* GameNullDevice()
 
 // The enemies made on the stage: spirits over the view, pacers along the raised floor.
 std::vector<CInstance*> s_enemies;
+std::vector<int32_t> s_enemyIds;
 
 bool BootStage()
 {
@@ -148,6 +160,11 @@ bool BootStage()
     for (int frame = 0; frame < 600 && Runner.runningFlag && CurrentRoomIndex != GAME_STAGE_ROOM; ++frame)
         Runner_Frame();
     if (!Runner.runningFlag || CurrentRoomIndex != GAME_STAGE_ROOM) return false;
+    // The player stands through every measured frame: contact damage is kept off the way a
+    // skill keeps it off, since the spirits homing in would otherwise knock the player about
+    // and, hit points spent, defeat it, after which the stage no longer steps its enemies.
+    if (!Game_Exists(nullptr, nullptr, OBJ_player)) return false;
+    Game_SetVarOn(Game_Object(OBJ_player), VAR_skill_invincible, 1);
     for (int i = 0; i < GAME_ENEMIES_EACH; ++i)
     {
         const int32_t spirit = Game_Make(nullptr, nullptr, 660 + (i % 20) * 30, 730 + (i / 20) * 22, 500,
@@ -155,12 +172,35 @@ bool BootStage()
         const int32_t pacer = Game_Make(nullptr, nullptr, 1064 + (i % 44) * 4, 928, 500, OBJ_QVenemy_0_01);
         s_enemies.push_back(Instance_FindByID(spirit));
         s_enemies.push_back(Instance_FindByID(pacer));
+        s_enemyIds.push_back(spirit);
+        s_enemyIds.push_back(pacer);
     }
     // The enemies settle on their floors and come into the view.
     for (int frame = 0; frame < 30; ++frame)
         DoAStep();
     ready = true;
     return ready;
+}
+
+// How many of the enemies the bench made are alive.
+int StageEnemiesAlive()
+{
+    int alive = 0;
+    for (const int32_t id : s_enemyIds)
+    {
+        const CInstance* enemy = Instance_FindByID(id);
+        if (enemy && enemy->IsLive()) ++alive;
+    }
+    return alive;
+}
+
+// Whether the player is there with hit points, not knocked back and not defeated.
+bool PlayerStanding()
+{
+    if (!Game_Exists(nullptr, nullptr, OBJ_player)) return false;
+    const int32_t player = Game_Object(OBJ_player);
+    return Game_Global(VAR_hp).Real() >= 1 && !Game_VarOf(player, VAR_destroy).Bool() &&
+           !Game_VarOf(player, VAR_knock_back).Bool();
 }
 
 void GameFrameOurs(benchmark::State& state)
@@ -172,6 +212,12 @@ void GameFrameOurs(benchmark::State& state)
     }
     for (auto _ : state)
         DoAStep();
+    // The measured frames must have held the scene: every enemy made alive, the player there
+    // and undefeated.
+    const int enemies = StageEnemiesAlive();
+    state.counters["enemies"] = enemies;
+    if (enemies != GAME_ENEMIES_EACH * 2 || !PlayerStanding())
+        state.SkipWithError("the scene did not hold: an enemy gone or the player down");
 }
 
 void GameFramePeriod(benchmark::State& state)

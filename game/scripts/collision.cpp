@@ -75,6 +75,15 @@ bool TileSolid(CInstance* self, CInstance* other, double x, double y)
     return SHAPES[static_cast<int32_t>(index)](lx, ly);
 }
 
+// The length of the value's first row, as array_length_1d gives it (0 for a value that holds
+// no array), read in place: the solid test asks it on every call.
+int32_t FirstRowLength(const GameValue& value)
+{
+    if (value.Kind() != ValueKind::Array || !value.v.arr) return 0;
+    const ValueArray* array = value.v.arr;
+    return array->rowCount > 0 ? array->rows[0].length : 0;
+}
+
 // The instances of obj (a `with` walk, the caller left out when notme is true) for which the
 // query answers; the list, or noone when none did.
 template <typename Query>
@@ -115,11 +124,13 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
     const int32_t scroll = Game_Object(OBJ_scroll);
     const GameValue objects = Game_Exists(self, other, OBJ_scroll) ? Game_VarOf(scroll, VAR_collision_temp)
                                                                    : Game_Global(VAR_collision_array);
-    const int32_t count = Game_Call(self, other, FN_array_length_1d, objects).Int();
+    const int32_t count = FirstRowLength(objects);
     const auto present = [&](const GameValue& object) { return Game_ExistsTarget(self, other, object); };
-    // The elements before the count are the first row's: read in place.
+    // The elements before the count are the first row's: read in place (no script runs
+    // during the scan, so the row stays where it is).
+    const ScriptValue* row = count > 0 ? objects.v.arr->rows[0].values : nullptr;
     int32_t first = 0;
-    while (first < count && !present(*Game_ElementIn(objects, first)))
+    while (first < count && !present(GameValue::Of(&row[first])))
         ++first;
     if (first < count && Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
     {

@@ -46,12 +46,14 @@ class FairyArrowStage : public FamiliarStage
     }
     double ViewX() { return HudReal("xx"); }
     double ViewY() { return HudReal("yy"); }
+    // The draw_self calls of the frame less those of the HUD's gauge-down markers (the skill's
+    // MP drain makes them; each live one draws itself once a frame).
     int ArrowDrawsIn(int64_t frame)
     {
         int n = 0;
         for (const GameHarnessCall& call : harness.Calls("draw_self"))
             n += call.frame == frame ? 1 : 0;
-        return n;
+        return n - static_cast<int>(harness.Call("instance_number", {harness.ObjectIndex("gauge_down_ob")}).real);
     }
     // The attack strength 10: the HUD's level 20.
     void ArrowAttackTen()

@@ -84,17 +84,7 @@ void Game_LineParticleStep(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_velo_y) < 0) Game_Var(self, VAR_velo_x) += GameValue(SIDE_DRIFT) * f;
     if (Game_Var(self, VAR_velo_y) < PULL_LIMIT) Game_Var(self, VAR_velo_y) += GameValue(PULL) * f;
     // The trail moves up one place (the arrays grow to six; the sixth is never drawn).
-    const struct
-    {
-        GameVariable trail;
-        GameBuiltinVariable head;
-    } trails[] = {{VAR_particle_array_x, BV_x}, {VAR_particle_array_y, BV_y}};
-    for (const auto& t : trails)
-    {
-        Game_Var(self, t.trail) =
-            Game_Script(psl_Script_array_shift, self, other, Game_Var(self, t.trail), 0, TRAIL_POINTS);
-        Game_SetElement(Game_Var(self, t.trail), 0, Game_Builtin(self, t.head));
-    }
+    Game_LineParticleShiftTrail(self, other, TRAIL_POINTS);
     Game_Var(self, VAR_count) += GameValue(1) * f;
     if (Game_Var(self, VAR_count) >= LIFETIME) Game_Call(self, other, FN_instance_destroy);
 }
@@ -125,4 +115,19 @@ void Game_LineParticleDestroy(CInstance* self, CInstance*)
 {
     Game_Var(self, VAR_particle_array_x) = 0;
     Game_Var(self, VAR_particle_array_y) = 0;
+}
+
+void Game_LineParticleShiftTrail(CInstance* self, CInstance* other, int limit)
+{
+    const struct
+    {
+        GameVariable trail;
+        GameBuiltinVariable head;
+    } trails[] = {{VAR_particle_array_x, BV_x}, {VAR_particle_array_y, BV_y}};
+    for (const auto& t : trails)
+    {
+        Game_Var(self, t.trail) =
+            Game_Script(psl_Script_array_shift, self, other, Game_Var(self, t.trail), 0, limit);
+        Game_SetElement(Game_Var(self, t.trail), 0, Game_Builtin(self, t.head));
+    }
 }

@@ -15,4 +15,7 @@ void Game_LineParticleDraw(CInstance* self, CInstance* other);
 // positions, segment i shaded i × `shade` of the way from `set_color1` to `set_color2`
 // (channels truncated toward zero), `set_wide` wide; the colour is white after.
 void Game_LineParticleDrawTrail(CInstance* self, CInstance* other, int segments, double shade);
+// Moves the trail (`particle_array_x`, `particle_array_y`) up one place with `array_shift` up
+// to `limit` and puts the current position at its head.
+void Game_LineParticleShiftTrail(CInstance* self, CInstance* other, int limit);
 void Game_LineParticleDestroy(CInstance* self, CInstance* other);

@@ -119,17 +119,7 @@ void psl_Object_warp_hinoko_Step_0(CInstance* self, CInstance* other)
     }
 
     // The trail moves up one place.
-    const struct
-    {
-        GameVariable trail;
-        GameBuiltinVariable head;
-    } trails[] = {{VAR_particle_array_x, BV_x}, {VAR_particle_array_y, BV_y}};
-    for (const auto& t : trails)
-    {
-        Game_Var(self, t.trail) =
-            Game_Script(psl_Script_array_shift, self, other, Game_Var(self, t.trail), 0, SPARK_SHIFT_END);
-        Game_SetElement(Game_Var(self, t.trail), 0, Game_Builtin(self, t.head));
-    }
+    Game_LineParticleShiftTrail(self, other, SPARK_SHIFT_END);
 }
 
 void psl_Object_warp_hinoko_Draw_0(CInstance* self, CInstance* other)

@@ -1,6 +1,7 @@
 // The short effects bosses leave around themselves: stars that sink as they play, mist that
-// drifts (and may sink in depth), the charge that follows the boss that gathers it, and the
-// puff of mist that fades. None draws for itself.
+// drifts (and may sink in depth), the charge that follows the boss that gathers it, the
+// particles that circle that boss while they fall, and the puff of mist that fades. None draws
+// for itself.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/AnimateOnce.h"
 #include "game/shapes/EffectGate.h"
@@ -11,6 +12,19 @@ constexpr double STAR_SINK = 0.2;
 constexpr double MIST_FADE = 0.02;
 constexpr int CHARGE_BACK = 7, CHARGE_DOWN = 7;
 constexpr double END_AT_LAST_FRAME = 1;
+// The circling particle: centred 8 pixels behind the boss, turning 2 degrees a step, its
+// horizontal radius 70 x 0.05 x the boss's orbit size, falling 1.5 pixels a step at any speed;
+// it passes 100 depth units in front of and behind the boss, and shows frames 0 to 9 along
+// the same half circle.
+constexpr int ORBIT_BACK = 8;
+constexpr int ORBIT_TURN = 2;
+constexpr int ORBIT_FULL_TURN = 360;
+constexpr double ORBIT_RADIUS = 70, ORBIT_SIZE_SCALE = 0.05;
+constexpr int ORBIT_DEPTH_OFFSET = 5, ORBIT_DEPTH_SWING = 100;
+constexpr double ORBIT_FALL = 1.5;
+constexpr double ORBIT_FRAME_MID = 4.5;
+constexpr int ORBIT_BELOW_BOTTOM = 48;
+constexpr double ORBIT_MARGIN = 32;
 
 void Sink(CInstance* self, const GameValue& speed)
 {
@@ -63,6 +77,52 @@ void psl_Object_koveth_power_chage_Step_0(CInstance* self, CInstance* other)
                     Game_BuiltinOf(boss, BV_x) -
                         GameValue(CHARGE_BACK) * Game_BuiltinOf(boss, BV_image_xscale));
     Game_SetBuiltin(self, BV_y, Game_BuiltinOf(boss, BV_y) + CHARGE_DOWN);
+}
+
+GAME_PRECREATE_INHERITED(koveth_supershot_e_ob)
+
+void psl_Object_koveth_supershot_e_ob_Create_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Game_Var(self, VAR_set_x) = 0;
+    Game_Var(self, VAR_set_dir) = Game_Call(self, other, FN_random_range, 0, ORBIT_FULL_TURN);
+}
+
+// Circles the boss that shoots it, seen only while the player's slow mode is on; it has no
+// slow-motion rate, and goes out of view, 48 pixels below the boss's area or with the boss.
+void psl_Object_koveth_supershot_e_ob_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (Game_Script(psl_Script_pause_code, self, other)) return;
+    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_Script(psl_Script_frameout, self, other, ORBIT_MARGIN, ORBIT_MARGIN))
+        Game_Call(self, other, FN_instance_destroy);
+    GameValue& dir = Game_Var(self, VAR_set_dir);
+    if (Game_Exists(self, other, OBJ_QVenemy_0_12))
+    {
+        const int32_t boss = Game_Object(OBJ_QVenemy_0_12);
+        Game_Var(self, VAR_set_x) =
+            Game_BuiltinOf(boss, BV_x) - GameValue(ORBIT_BACK) * Game_BuiltinOf(boss, BV_image_xscale);
+        if (Game_VarOf(boss, VAR_attack_05f) == 0)
+            dir = dir - ORBIT_TURN;
+        else
+            dir = dir + ORBIT_TURN;
+        Game_SetBuiltin(self, BV_depth,
+                        Game_BuiltinOf(boss, BV_depth) + ORBIT_DEPTH_OFFSET -
+                            Game_Script(psl_Script_sin360, self, other, dir) * ORBIT_DEPTH_SWING);
+        if (Game_Builtin(self, BV_y) >= Game_VarOf(boss, VAR_y_set_bottom) + ORBIT_BELOW_BOTTOM)
+            Game_Call(self, other, FN_instance_destroy);
+        Game_SetBuiltin(self, BV_x,
+                        Game_Var(self, VAR_set_x) + Game_Script(psl_Script_cos360, self, other, dir) *
+                                                        ORBIT_RADIUS *
+                                                        (Game_VarOf(boss, VAR_attack_05c) * ORBIT_SIZE_SCALE));
+    }
+    else
+        Game_Call(self, other, FN_instance_destroy);
+    Game_SetBuiltin(self, BV_image_alpha, Game_VarOf(Game_Object(OBJ_player), VAR_slow) ? 1 : 0);
+    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + ORBIT_FALL);
+    Game_SetBuiltin(self, BV_image_index,
+                    ORBIT_FRAME_MID - Game_Script(psl_Script_sin360, self, other, dir) * ORBIT_FRAME_MID);
 }
 
 GAME_PRECREATE_INHERITED(brell_star_effect)

@@ -1,7 +1,8 @@
 // The bosses' short effects on the test stage, made as their creators make them (a point and
 // depth of their own, then the variables they set): the gate effects play once and drift at
 // the slow-motion rate, hold still while paused or stopped and go 32 pixels out of view; the
-// charge follows its boss and stays without one; the mist puff fades in 50 running steps.
+// charge follows its boss and stays without one; the supershot particle circles its boss while
+// it falls; the mist puff fades in 50 running steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,6 +121,54 @@ TEST_F(BossEffectStage, TheChargeFollowsItsBossAndStaysWithoutOne)
     ASSERT_TRUE(Alive(charge));
     EXPECT_EQ(RealOf(charge, "x"), x);
     EXPECT_EQ(RealOf(charge, "y"), y);
+}
+
+TEST_F(BossEffectStage, TheSupershotParticleCirclesItsBossUnseenAndEndsBelowItsAreaOrWithIt)
+{
+    const double pi = std::acos(-1.0);
+    const int32_t boss = harness.Create("QVenemy_0_12", ViewX() + 300, ViewY() + 40, 100);
+    SetOf(boss, "image_xscale", -1);
+    SetOf(boss, "attack_05c", 10); // a radius of 35
+    SetOf(boss, "y_set_bottom", ViewY() + 200);
+    for (double turn : {2.0, -2.0})
+    {
+        SCOPED_TRACE(turn);
+        SetOf(boss, "attack_05f", turn > 0 ? 1 : 0);
+        const double y0 = ViewY() + 40 + 128;
+        const int32_t shot = harness.Create("koveth_supershot_e_ob", ViewX() + 300, y0, 110);
+        double dir = RealOf(shot, "set_dir");
+        EXPECT_TRUE(dir >= 0 && dir <= 360) << dir;
+        int steps = 0;
+        while (Alive(shot) && steps < 100)
+        {
+            const double y = RealOf(shot, "y");
+            Step();
+            ++steps;
+            if (y >= ViewY() + 200 + 48)
+            {
+                EXPECT_FALSE(Alive(shot)) << "48 below the boss's area, at step " << steps;
+                break;
+            }
+            ASSERT_TRUE(Alive(shot)) << steps;
+            dir += turn;
+            const double s = std::sin(dir * pi / 180), c = std::cos(dir * pi / 180);
+            EXPECT_NEAR(RealOf(shot, "set_dir"), dir, 1e-9);
+            EXPECT_EQ(RealOf(shot, "set_x"), ViewX() + 300 + 8);
+            EXPECT_NEAR(RealOf(shot, "x"), ViewX() + 308 + c * 35, 1e-3);
+            EXPECT_NEAR(RealOf(shot, "y"), y + 1.5, 1e-3);
+            EXPECT_NEAR(RealOf(shot, "depth"), 105 - s * 100, 1) << "depths are whole";
+            EXPECT_NEAR(RealOf(shot, "image_index"), 4.5 - s * 4.5, 1e-6);
+            EXPECT_EQ(RealOf(shot, "image_alpha"), 0) << "unseen without the player's slow mode";
+        }
+        EXPECT_EQ(steps, 55) << "from 128 below the boss to 48 below its area at 1.5 a step";
+    }
+
+    const int32_t shot = harness.Create("koveth_supershot_e_ob", ViewX() + 300, ViewY() + 168, 110);
+    Step();
+    ASSERT_TRUE(Alive(shot));
+    harness.Destroy(boss);
+    Step();
+    EXPECT_FALSE(Alive(shot)) << "gone with its boss";
 }
 
 TEST_F(BossEffectStage, TheMistPuffFadesIn50RunningSteps)

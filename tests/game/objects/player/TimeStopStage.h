@@ -23,6 +23,7 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
     static constexpr int32_t KEY_DOWN = 40;
     static constexpr int32_t KEY_LEFT = 37;
     static constexpr int32_t KEY_RIGHT = 39;
+    static constexpr int32_t KEY_ATTACK = 90; // Z, button 0
     // The steps of a stop's start-up, in which the player holds the start pose.
     static constexpr int START_UP_STEPS = 39;
     // The stand-in's background sprites of the room: normal and stopped.
@@ -53,6 +54,21 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
         const int64_t started = TapStop();
         Step(START_UP_STEPS + 1);
         return started;
+    }
+
+    // Slow motion switched on by holding the attack button; `settle` steps run after it has
+    // begun. Its start-up holds the game for a while: 30 steps see the hold over.
+    void SlowMotionOn(int settle = 30)
+    {
+        Press(KEY_ATTACK, 45);
+        Step(46);
+        ASSERT_EQ(PlayerReal("slow"), 1);
+        Step(settle);
+        if (settle >= 30)
+        {
+            ASSERT_EQ(harness.Get("input_task", "pause").real, 0);
+        }
+        ASSERT_EQ(PlayerReal("slow"), 1);
     }
 
     // The sounds started in the frame, in order.

@@ -15,7 +15,6 @@
 class DoorStage : public TimeStopStage
 {
   protected:
-    static constexpr int32_t KEY_ATTACK = 90; // Z, button 0
 
     void BootDoors()
     {
@@ -28,17 +27,6 @@ class DoorStage : public TimeStopStage
         harness.SetGlobal("mp", 100);
         px = PlayerX();
         py = PlayerY();
-    }
-    // Slow motion switched on by holding the attack button through its start-up.
-    void SlowMotionOn()
-    {
-        Press(KEY_ATTACK, 45);
-        Step(46);
-        ASSERT_EQ(PlayerReal("slow"), 1);
-        // Its start-up holds the game for a while.
-        Step(30);
-        ASSERT_EQ(harness.Get("input_task", "pause").real, 0);
-        ASSERT_EQ(PlayerReal("slow"), 1);
     }
     // A time stop started and run through its start-up.
     void TimeStopOn()

@@ -19,8 +19,6 @@
 class WaterFlowStage : public TimeStopStage
 {
   protected:
-    static constexpr int32_t KEY_FLOW_ATTACK = 90; // Z, button 0
-
     // One object to make before the first step: where, and the variables its creator sets.
     struct FlowMade
     {
@@ -85,14 +83,8 @@ class WaterFlowStage : public TimeStopStage
         return array.v.arr->rows[row].length;
     }
 
-    // Slow motion switched on by holding the attack button, through its start-up.
-    void SlowMotionOn()
-    {
-        Press(KEY_FLOW_ATTACK, 45);
-        Step(46);
-        ASSERT_EQ(PlayerReal("slow"), 1);
-        Step(20);
-    }
+    // Slow motion, with 20 steps run after it has begun.
+    void SlowMotionOn() { TimeStopStage::SlowMotionOn(20); }
     // The frame's recorded calls of a built-in whose first argument is `first`.
     std::vector<GameHarnessCall> CallsIn(const char* builtin, int64_t frame, double first)
     {

@@ -34,9 +34,9 @@ class WaterSpraysStage : public WaterFlowStage
     {
         BootFlow({});
         harness.SetGlobal("mp", 100);
-        Press(KEY_FLOW_ATTACK);
+        Press(KEY_ATTACK);
         Step(10);
-        Press(KEY_FLOW_ATTACK);
+        Press(KEY_ATTACK);
         Step();
         return harness.FirstInstance("knife_ransya_ob");
     }

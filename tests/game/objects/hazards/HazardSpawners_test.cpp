@@ -221,6 +221,10 @@ TEST_F(HazardSpawnerStage, ADrumHoldsInAStopAndTurnsOnWhilePausedWithoutRaisingI
     Step(50);
     EXPECT_NE(RealOf(drum, "rot"), before);
     EXPECT_EQ(Made("QVenemy_a_02").size(), 1u) << "one a turn while paused";
+    const int32_t hitbox = Instances("QVenemy_a_02").at(0);
+    const double y = RealOf(hitbox, "y");
+    Step();
+    EXPECT_NEAR(RealOf(hitbox, "y") - y, 2.13333, 1e-3) << "the hitbox slides on while paused";
     EXPECT_LE(harness.Get("audio_task", "volume_1021").real, 0);
 }
 

@@ -291,5 +291,20 @@ TEST_F(RotatingHazardStage, TheChineseEditionShowsEveryVanesFourthFrameAndItsOwn
     EXPECT_EQ(DrawsIn("draw_sprite_ext", 766, harness.Frame()).size(), 1u);
     EXPECT_TRUE(DrawsIn("draw_sprite_ext", 765, harness.Frame()).empty());
 }
+
+TEST_F(RotatingHazardStage, WithoutAStageControllerTheGlowStaysAtThreeQuarters)
+{
+    for (int32_t id = harness.FirstInstance("stage_task"); id != NOONE;
+         id = harness.FirstInstance("stage_task"))
+        harness.Destroy(id);
+    const int32_t vane = Hazard(ROTATING_VANE, 100, "nonstop", 2);
+    Step(2);
+    harness.ClearCalls();
+    Step();
+    const std::vector<GameHarnessCall> glows = DrawsIn("draw_sprite_ext", 296, harness.Frame());
+    ASSERT_EQ(glows.size(), 1u);
+    EXPECT_EQ(glows[0].args.at(2).real, RealOf(vane, "x"));
+    EXPECT_EQ(glows[0].args.at(8).real, 0.75);
+}
 } // namespace
 #endif

@@ -150,10 +150,9 @@ void FindPartner(CInstance* self, CInstance* other)
     const GameValue wanted = Game_Var(self, VAR_obu_number) + 1;
     for (GameValue i = 0; i < Game_Call(self, other, FN_instance_number, orbs); i += 1)
     {
-        const GameValue orb = Game_Call(self, other, FN_instance_find, orbs, i);
-        if (Game_Call(self, other, FN_variable_instance_get, orb, "obu_number") != wanted) continue;
-        Game_Var(self, VAR_opp_ob) = orb;
-        const int32_t target = Game_Target(orb);
+        const int32_t target = Game_Target(Game_Call(self, other, FN_instance_find, orbs, i));
+        if (Game_Call(self, other, FN_variable_instance_get, target, "obu_number") != wanted) continue;
+        Game_Var(self, VAR_opp_ob) = target;
         if (Game_Var(self, VAR_green)) Game_SetVarOn(target, VAR_green, Game_Var(self, VAR_green));
         if (Game_Var(self, VAR_nonstop)) Game_SetVarOn(target, VAR_nonstop, Game_Var(self, VAR_nonstop));
     }
@@ -297,8 +296,7 @@ void Float(CInstance* self, CInstance* other)
 void Glow(CInstance* self, CInstance* other, int frameIndex)
 {
     const GameValue count = Game_FirstVarOr(OBJ_stage_task, VAR_count, 0);
-    const GameValue alpha =
-        GameValue(GLOW_MEAN) + Game_Sin360(self, other, count * GLOW_RATE) * GLOW_SWING;
+    const GameValue alpha = GameValue(GLOW_MEAN) + Game_Sin360(self, other, count * GLOW_RATE) * GLOW_SWING;
     Game_Call(self, other, FN_gpu_set_blendmode, BLEND_ADD);
     Game_Call(self, other, FN_draw_sprite_ext, ORB_GLOW, frameIndex, Game_X(self), Game_Y(self),
               Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale), 0, ORB_WHITE, alpha);
@@ -344,5 +342,6 @@ void psl_Object_QVenemy_a_04_Draw_0(CInstance* self, CInstance* other)
         Glow(self, other, 1);
         body = up ? ORB_GREEN_UP : ORB_GREEN_DOWN;
     }
-    Game_Call(self, other, FN_draw_sprite, body, Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self));
+    Game_Call(self, other, FN_draw_sprite, body, Game_Builtin(self, BV_image_index), Game_X(self),
+              Game_Y(self));
 }

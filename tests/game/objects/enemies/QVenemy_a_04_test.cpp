@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/game/objects/enemies/OrbStage.h"
+#include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -35,17 +36,47 @@ TEST_F(OrbPathStage, TheCreateSetsTheRecordThenTheDefaultsThenTheState)
     {
         const char* variable;
         double value;
-    } reals[] = {{"enemy_hp", 1},        {"enemy_id", 3},         {"enemy_atk", 20},       {"experience", 0},
-                 {"invincible", 3},      {"damage_flash", 0},     {"flash_count", 0},      {"dmage_shockwave", 0},
-                 {"shockwave_count", 0}, {"image_blend", 16777215}, {"obu_number", 0},     {"move_on", 1},
-                 {"move_speed_max", 1},  {"nonstop", 0},          {"green", 0},            {"reverse", 0},
-                 {"on_count", 0},        {"count", 0},            {"start_x", 700},        {"start_y", 600},
-                 {"temp_x", 0},          {"temp_y", 0},           {"move_count", 0},       {"move_start", 0},
-                 {"move_left", 0},       {"move_right", 0},       {"move_down", 0},        {"move_up", 0},
-                 {"move_xspeed", 0},     {"move_yspeed", 0},      {"width_end", 0},        {"height_end", 0},
-                 {"reberse_true", 0},    {"reverse_switch_on", 10}, {"reverse_switch_off", 10},
-                 {"reverse_switch", 0},  {"opp_ob", -1},          {"thunder_on", 0},       {"thunder_ob", -1},
-                 {"switch_count", 0},    {"effect_count", 0}};
+    } reals[] = {{"enemy_hp", 1},
+                 {"enemy_id", 3},
+                 {"enemy_atk", 20},
+                 {"experience", 0},
+                 {"invincible", 3},
+                 {"damage_flash", 0},
+                 {"flash_count", 0},
+                 {"dmage_shockwave", 0},
+                 {"shockwave_count", 0},
+                 {"image_blend", 16777215},
+                 {"obu_number", 0},
+                 {"move_on", 1},
+                 {"move_speed_max", 1},
+                 {"nonstop", 0},
+                 {"green", 0},
+                 {"reverse", 0},
+                 {"on_count", 0},
+                 {"count", 0},
+                 {"start_x", 700},
+                 {"start_y", 600},
+                 {"temp_x", 0},
+                 {"temp_y", 0},
+                 {"move_count", 0},
+                 {"move_start", 0},
+                 {"move_left", 0},
+                 {"move_right", 0},
+                 {"move_down", 0},
+                 {"move_up", 0},
+                 {"move_xspeed", 0},
+                 {"move_yspeed", 0},
+                 {"width_end", 0},
+                 {"height_end", 0},
+                 {"reberse_true", 0},
+                 {"reverse_switch_on", 10},
+                 {"reverse_switch_off", 10},
+                 {"reverse_switch", 0},
+                 {"opp_ob", -1},
+                 {"thunder_on", 0},
+                 {"thunder_ob", -1},
+                 {"switch_count", 0},
+                 {"effect_count", 0}};
     for (const auto& r : reals)
         EXPECT_EQ(Of(orb, r.variable), GameHarnessValue(r.value)) << r.variable;
     EXPECT_EQ(Of(orb, "enemy_name"), GameHarnessValue("suiko"));
@@ -53,20 +84,14 @@ TEST_F(OrbPathStage, TheCreateSetsTheRecordThenTheDefaultsThenTheState)
     EXPECT_LE(RealOf(orb, "enemy_mp"), 8);
     EXPECT_GE(RealOf(orb, "huwahuwa_count"), 0);
     EXPECT_LE(RealOf(orb, "huwahuwa_count"), 1000);
-    const struct
-    {
-        const char* array;
-        std::vector<double> values;
-    } arrays[] = {{"damage_category", {0, 0, 0, 0, 0, 0}}, {"move_array", {}}, {"on_off", {-1}}};
-    for (const auto& a : arrays)
-    {
-        const GameHarnessValue value = Of(orb, a.array);
-        ASSERT_EQ(harness.Call("is_array", {value}).real, 1) << a.array;
-        ASSERT_EQ(harness.Call("array_length_1d", {value}).real, static_cast<double>(a.values.size())) << a.array;
-        for (size_t i = 0; i < a.values.size(); ++i)
-            EXPECT_EQ(harness.Call("array_get", {value, static_cast<int>(i)}), GameHarnessValue(a.values[i]))
-                << a.array << "[" << i << "]";
-    }
+    // Arrays: `damage_category` by its element 5, an empty route, a timetable of one -1.
+    CInstance* self = InstanceOf(orb);
+    ASSERT_NE(self, nullptr);
+    for (GameVariable array : {VAR_damage_category, VAR_move_array, VAR_on_off})
+        EXPECT_EQ(Game_Var(self, array).Kind(), ValueKind::Array) << array;
+    EXPECT_EQ(TestInstanceArray(orb, VAR_damage_category), std::vector<double>(6, 0.0));
+    EXPECT_TRUE(TestInstanceArray(orb, VAR_move_array).empty());
+    EXPECT_EQ(TestInstanceArray(orb, VAR_on_off), std::vector<double>{-1});
     // The begin step's last act; the sprite stays the object's own until a beam switch.
     SetArray(orb, VAR_move_array, {0, 0});
     const double ownSprite = RealOf(orb, "sprite_index");
@@ -183,7 +208,8 @@ TEST_F(OrbPathStage, PlainFreezesAllTheStopNonstopRunsPastTheOpeningGreenOnlyThe
         Step();
         SCOPED_TRACE(step);
         EXPECT_TRUE(moved(kinds[0], before[0]) && moved(kinds[1], before[1]));
-        EXPECT_EQ(moved(kinds[2], before[2]), step <= 2) << "green runs its first two steps whatever the time";
+        EXPECT_EQ(moved(kinds[2], before[2]), step <= 2)
+            << "green runs its first two steps whatever the time";
     }
     EXPECT_EQ(RealOf(kinds[2].id, "image_speed"), 0);
     EXPECT_EQ(RealOf(kinds[1].id, "image_speed"), 1);
@@ -319,7 +345,8 @@ TEST_F(OrbPathStage, EachVariantDrawsItsBodyByTheBeamAndTheFlaggedOnesAPulsingGl
     {
         const char* flag;
         double bodyDown, bodyUp, glowFrame;
-    } cases[] = {{nullptr, 471, 470, -1}, {"reverse", 471, 470, -1}, {"nonstop", 474, 473, 0}, {"green", 477, 476, 1}};
+    } cases[] = {
+        {nullptr, 471, 470, -1}, {"reverse", 471, 470, -1}, {"nonstop", 474, 473, 0}, {"green", 477, 476, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.flag ? c.flag : "plain");
@@ -339,7 +366,9 @@ TEST_F(OrbPathStage, EachVariantDrawsItsBodyByTheBeamAndTheFlaggedOnesAPulsingGl
                 if (call.name == "draw_sprite" && call.args[2].real == RealOf(orb, "x") &&
                     call.args[3].real == RealOf(orb, "y"))
                     body.push_back(i);
-                if (call.name == "draw_sprite_ext" && call.args[0].real == 479) glow.push_back(i);
+                if (call.name == "draw_sprite_ext" && call.args[0].real == 479 &&
+                    call.args[2].real == RealOf(orb, "x") && call.args[3].real == RealOf(orb, "y"))
+                    glow.push_back(i);
             }
             ASSERT_EQ(body.size(), 1u);
             EXPECT_EQ(calls[body[0]].args[0].real, up ? c.bodyUp : c.bodyDown);

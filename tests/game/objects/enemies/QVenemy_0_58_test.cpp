@@ -31,6 +31,16 @@ class OrbLightningStage : public OrbStage
             ++since;
             if (RealOf(leader, "thunder_on") == state) continue;
             state = RealOf(leader, "thunder_on");
+            // The leader shows the change on both orbs.
+            const int32_t follower = static_cast<int32_t>(RealOf(leader, "opp_ob"));
+            EXPECT_EQ(RealOf(leader, "sprite_index"), state ? ORB_BEAM_UP : ORB_BEAM_DOWN);
+            if (Alive(follower))
+            {
+                EXPECT_EQ(RealOf(follower, "thunder_on"), state);
+                EXPECT_EQ(RealOf(follower, "sprite_index"), state ? ORB_BEAM_UP : ORB_BEAM_DOWN);
+            }
+            EXPECT_EQ(Alive(Beam(leader)), state == 1);
+            EXPECT_EQ(Instances("QVenemy_0_58").size(), state ? 1u : 0u);
             steps.push_back(since);
             since = 0;
         }
@@ -188,6 +198,11 @@ TEST_F(OrbLightningStage, ASparkFallsOnTheBeamEveryFifthStepWhileItIsUpOfTheKind
         harness.RunUntil([&] { return RealOf(pair.leader, "thunder_on") == 1; }, 40, "the beam's rise");
         ASSERT_EQ(RealOf(pair.leader, "thunder_on"), 1);
         EXPECT_TRUE(Made(c.spark).empty()) << "none while the beam is down";
+        // The beam takes the leader's nonstop and green, never its reverse.
+        const int32_t beam = Beam(pair.leader);
+        EXPECT_EQ(RealOf(beam, "nonstop"), RealOf(pair.leader, "nonstop"));
+        EXPECT_EQ(RealOf(beam, "green"), RealOf(pair.leader, "green"));
+        EXPECT_EQ(RealOf(beam, "reverse"), 0);
         harness.ClearCalls();
         const double x = RealOf(pair.leader, "x"), y = RealOf(pair.leader, "y");
         const double depth = RealOf(pair.leader, "depth");
@@ -351,8 +366,13 @@ TEST_F(OrbLightningStage, ABeamWithoutHitPointsBurstsAndItsLeaderCountsItAsDown)
     ASSERT_TRUE(Alive(beam));
     const double x = RealOf(beam, "x"), y = RealOf(beam, "y");
     harness.Set("scroll", "vertical_shake", 0);
-    harness.ClearCalls();
+    // While a scene holds the input nothing of the beam's step runs.
+    harness.Set("input_task", "ignore_A", 1);
     SetOf(beam, "enemy_hp", 0);
+    Step(3);
+    EXPECT_TRUE(Alive(beam));
+    harness.Set("input_task", "ignore_A", 0);
+    harness.ClearCalls();
     Step();
     EXPECT_FALSE(Alive(beam));
     const std::vector<GameHarnessCall> bombs = Made("bomb");

@@ -403,5 +403,47 @@ TEST_F(OrbPathStage, EachVariantDrawsItsBodyByTheBeamAndTheFlaggedOnesAPulsingGl
         harness.Destroy(Beam(pair.leader));
     }
 }
+TEST_F(OrbPathStage, ThePauseMenuHoldsOrbsAndBeamsCountsAndTimetablesIncluded)
+{
+    const OrbPair pair = Pair(AboveX(), AboveY(), 53, 0, {30, 30});
+    const int32_t mover = Orb({AboveX() - 100, AboveY(), 2, {192, 0}});
+    SetOf(pair.leader, "nonstop", 1);
+    Step(10);
+    TapPause();
+    Step(2);
+    const char* held[] = {"count", "on_count", "temp_x", "x", "y", "huwahuwa_count"};
+    std::vector<double> before;
+    for (int32_t orb : {pair.leader, mover})
+        for (const char* variable : held)
+            before.push_back(RealOf(orb, variable));
+    Step(40);
+    size_t k = 0;
+    for (int32_t orb : {pair.leader, mover})
+        for (const char* variable : held)
+            EXPECT_EQ(RealOf(orb, variable), before[k++]) << orb << " " << variable;
+    EXPECT_EQ(RealOf(pair.leader, "thunder_on"), 0) << "its timetable waits";
+    TapPause();
+    Step(2);
+    EXPECT_GT(RealOf(mover, "temp_x"), before[2 + 6]);
+    EXPECT_GT(RealOf(pair.leader, "count"), before[0]);
+}
+
+TEST_F(OrbPathStage, WithoutTheHudOrTheStageControllerTheViewCornerAndTheGlowsCountReadZero)
+{
+    for (const char* object : {"gauge", "stage_task"})
+        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+            harness.Destroy(id);
+    harness.Set("audio_task", "loop_audio_18", 0);
+    // In the view's bounds only when its corner is read as (0, 0).
+    const OrbPair pair = Pair(200, 100, 53, 0, {}, "nonstop");
+    harness.ClearCalls();
+    Step(14);
+    EXPECT_EQ(RealOf(pair.leader, "thunder_on"), 1);
+    EXPECT_FALSE(FramesWith("audio_play_sound", 20).empty()) << "the crackle is asked for";
+    std::vector<GameHarnessCall> glows = CallsWith("draw_sprite_ext", 479);
+    ASSERT_FALSE(glows.empty());
+    for (const GameHarnessCall& glow : glows)
+        EXPECT_EQ(glow.args[8].real, 0.75);
+}
 } // namespace
 #endif

@@ -102,7 +102,7 @@ constexpr int ORB_HEAR_LEFT = 10;
 constexpr int ORB_HEAR_RIGHT = 630;
 constexpr int ORB_HEAR_BOTTOM = 360;
 
-// The float figure's rates and size.
+// The float figure wanders this far on each axis.
 constexpr double ORB_FLOAT_SIZE = 5;
 
 constexpr double GLOW_MEAN = 0.75;

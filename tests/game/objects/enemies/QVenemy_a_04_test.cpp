@@ -275,6 +275,8 @@ TEST_F(OrbPathStage, AReverseOrbTurnsBackOnceTheStopsOpeningIsOverAndAgainAfterT
     EXPECT_EQ(ReverseFrames(), (std::vector<int64_t>{opened}));
     EXPECT_EQ(RealOf(orb, "reberse_true"), 1);
     EXPECT_EQ(RealOf(orb, "move_count"), 1) << "heading for the first point, (0, 0)";
+    EXPECT_NEAR(RealOf(orb, "move_xspeed"), 0.2, 1e-9) << "the new leg starts at the floor speed";
+    EXPECT_EQ(RealOf(orb, "move_right"), 1);
     double x = RealOf(orb, "temp_x");
     Step(10);
     EXPECT_LT(RealOf(orb, "temp_x"), x) << "back toward the start";

@@ -39,7 +39,7 @@ void SetAxisSpeed(CInstance* self, CInstance* other, GameValue& speed, const Gam
 
 void SetImageSpeed(CInstance* self, VariantAnimation animation, int speed)
 {
-    if (animation == VariantAnimation::Animated) Game_SetBuiltin(self, BV_image_speed, speed);
+    if (animation != VariantAnimation::Untouched) Game_SetBuiltin(self, BV_image_speed, speed);
 }
 } // namespace
 
@@ -63,13 +63,13 @@ bool Game_TimeStopOpening()
            Game_FirstVarOr(OBJ_player, VAR_pause_ivent_count, GAME_STOP_OPENING) < GAME_STOP_OPENING;
 }
 
-bool Game_TimeStopVariantHolds(CInstance* self, CInstance* other, VariantAnimation animation)
+bool Game_TimeStopVariantHolds(CInstance* self, CInstance* other, VariantAnimation animation, bool greenGrace)
 {
     const TimeStopVariant variant = Game_TimeStopVariantOf(self);
     if (variant.Plain()) return Game_Script(psl_Script_theworld, self, other).Bool();
     const bool stopped = Game_TimeStopHeld();
     const bool opening = Game_TimeStopOpening();
-    if (variant.green)
+    if (variant.green && !greenGrace)
     {
         SetImageSpeed(self, animation, stopped && !opening ? 1 : 0);
         if (!stopped || opening) return true;
@@ -82,6 +82,7 @@ bool Game_TimeStopVariantHolds(CInstance* self, CInstance* other, VariantAnimati
             SetImageSpeed(self, animation, 0);
             return true;
         }
+        if (animation == VariantAnimation::WhileRunning) SetImageSpeed(self, animation, 1);
     }
     return false;
 }

@@ -38,12 +38,17 @@ enum class VariantAnimation
 {
     Untouched,
     Animated,
+    // As Animated, and 1 too while a nonstop or reverse object runs in stopped time (the path
+    // orbs and their beams).
+    WhileRunning,
 };
 
 // The time-stop gate: true when the variant holds the object still this step, so that the
 // step ends. A plain object asks `theworld` (which freezes and restores its animation); a
 // flagged one tests the player's time stop itself.
-bool Game_TimeStopVariantHolds(CInstance* self, CInstance* other, VariantAnimation animation);
+// With `greenGrace` a green object runs whatever the time (a path orb's first steps).
+bool Game_TimeStopVariantHolds(CInstance* self, CInstance* other, VariantAnimation animation,
+                               bool greenGrace = false);
 
 // The number of points of the route: the rounded half of its length.
 GameValue Game_RoutePoints(CInstance* self, CInstance* other);

@@ -35,3 +35,13 @@ void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
     Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
     Game_SetStartValues(self, other, own);
 }
+
+void Enemy_SetFirstSixStats(CInstance* self, CInstance*, const EnemyStats& stats)
+{
+    Game_Var(self, VAR_enemy_hp) = stats.hp;
+    Game_Var(self, VAR_enemy_id) = stats.id;
+    Game_Var(self, VAR_enemy_atk) = stats.attack;
+    Game_Var(self, VAR_experience) = stats.experience;
+    Game_SetElement(Game_Var(self, VAR_damage_category), DAMAGE_CATEGORY_LAST, 0);
+    Game_Var(self, VAR_invincible) = stats.invincible;
+}

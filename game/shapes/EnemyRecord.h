@@ -29,3 +29,7 @@ void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
 // `shockwave_count` at 0, `image_blend` white, then its own rows in table order.
 void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                      std::span<const GameStartValue> own);
+// The hazards' and props' stats: the first six rows only (`enemy_hp`, `enemy_id`, `enemy_atk`,
+// `experience`, `damage_category` of six zeros, `invincible`), with no name and no `enemy_mp`;
+// the object's own rows follow in its Create.
+void Enemy_SetFirstSixStats(CInstance* self, CInstance* other, const EnemyStats& stats);

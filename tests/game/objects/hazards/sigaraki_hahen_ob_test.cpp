@@ -113,6 +113,20 @@ TEST_F(ShardStage, InSlowMotionTheyFlyAtFullSpeedAndInATimeStopTheyHold)
     }
 }
 
+TEST_F(ShardStage, WithoutTheHudTheViewsTopReadsZero)
+{
+    for (int32_t gauge = harness.FirstInstance("gauge"); gauge != NOONE;
+         gauge = harness.FirstInstance("gauge"))
+        harness.Destroy(gauge);
+    // The stage lies far below 360: a piece thrown out there is gone in its first step.
+    const std::vector<int32_t> shards = BrokenFigure();
+    ASSERT_EQ(shards.size(), 6u);
+    ASSERT_GT(RealOf(shards[0], "y"), 360);
+    Step();
+    for (int32_t shard : shards)
+        EXPECT_FALSE(Alive(shard));
+}
+
 TEST_F(ShardStage, TheHomingTargetIsGoneInItsFirstStep)
 {
     const int32_t target = harness.Create("homing_target", PlayerX() + 64, PlayerY() - 32);

@@ -69,7 +69,7 @@ class TestBreakableStage : public TestHazardStage
         {
             if (call.frame != frame) continue;
             if (call.name == "gpu_set_fog") fog = call.args.at(0).real != 0;
-            if (call.name == "shader_set") shader = true;
+            if (call.name == "shader_set") shader = call.args.at(0).real == 1;
             if (call.name == "shader_reset") shader = false;
             if (call.name == "draw_sprite_ext" && call.args.at(0).real == sprite)
                 draws.push_back({call.args.at(2).real, call.args.at(3).real, fog, shader});

@@ -26,6 +26,13 @@ class PoisonStage : public TestHazardStage
     {
         return harness.Create(object, PlayerX() + dx, PlayerY() + dy, depth);
     }
+    size_t DrawSelfCallsIn(int64_t frame)
+    {
+        size_t n = 0;
+        for (const GameHarnessCall& call : harness.Calls("draw_self"))
+            if (call.frame == frame) ++n;
+        return n;
+    }
     // One step with a cloud made at (dx, dy) from the player: whether it touched her.
     bool TouchesOnce(const char* object, double dx, double dy)
     {
@@ -262,6 +269,7 @@ TEST_F(PoisonStage, TheBombDoesNothingInATimeStop)
 TEST_F(PoisonStage, ThePuffSlowsGrowsSinksAndFadesOutBy180Steps)
 {
     const double x0 = PlayerX() + 100, y0 = PlayerY() - 40, depth0 = 100;
+    const size_t drawsBefore = DrawSelfCallsIn(harness.Frame());
     const int32_t puff = harness.Create("QVpoison_0_03", x0, y0, depth0);
     // As its creator sets it: heading right, invisible until its first step.
     SetOf(puff, "set_dir", 90);
@@ -272,6 +280,7 @@ TEST_F(PoisonStage, ThePuffSlowsGrowsSinksAndFadesOutBy180Steps)
     for (int step = 1; step <= 30; ++step)
     {
         Step();
+        ASSERT_EQ(DrawSelfCallsIn(harness.Frame()), drawsBefore + 1) << "it draws itself, " << step;
         x += speed;
         if (speed > 0.5 + 1e-5) speed -= 0.2;
         // Positions are kept in single precision.

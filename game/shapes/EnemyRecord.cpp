@@ -36,7 +36,7 @@ void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
     Game_SetStartValues(self, other, own);
 }
 
-void Enemy_SetFirstSixStats(CInstance* self, CInstance*, const EnemyStats& stats)
+void Enemy_SetFirstSix(CInstance* self, const EnemyStats& stats)
 {
     Game_Var(self, VAR_enemy_hp) = stats.hp;
     Game_Var(self, VAR_enemy_id) = stats.id;
@@ -44,4 +44,11 @@ void Enemy_SetFirstSixStats(CInstance* self, CInstance*, const EnemyStats& stats
     Game_Var(self, VAR_experience) = stats.experience;
     Game_SetElement(Game_Var(self, VAR_damage_category), DAMAGE_CATEGORY_LAST, 0);
     Game_Var(self, VAR_invincible) = stats.invincible;
+}
+
+void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemyStats& stats)
+{
+    Enemy_SetFirstSix(self, stats);
+    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
+    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
 }

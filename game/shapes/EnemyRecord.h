@@ -29,7 +29,9 @@ void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
 // `shockwave_count` at 0, `image_blend` white, then its own rows in table order.
 void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                      std::span<const GameStartValue> own);
-// The hazards' and props' stats: the first six rows only (`enemy_hp`, `enemy_id`, `enemy_atk`,
-// `experience`, `damage_category` of six zeros, `invincible`), with no name and no `enemy_mp`;
-// the object's own rows follow in its Create.
-void Enemy_SetFirstSixStats(CInstance* self, CInstance* other, const EnemyStats& stats);
+
+// A hazard's record of the first six only: `enemy_hp`, `enemy_id`, `enemy_atk`, `experience`,
+// `damage_category` (six zeros) and `invincible`; no name and no `enemy_mp`.
+void Enemy_SetFirstSix(CInstance* self, const EnemyStats& stats);
+// The first six, then the hit's flash and shake variables at 0 and `image_blend` white.
+void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemyStats& stats);

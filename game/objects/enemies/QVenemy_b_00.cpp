@@ -60,7 +60,7 @@ constexpr BreakableFrame PROP_FRAME = {320, PropDepth, PropGems, true};
 void psl_Object_QVenemy_b_00_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetFirstSixStats(self, other, PROP_STATS);
+    Enemy_SetFirstSix(self, PROP_STATS);
     Game_SetStartValues(self, other, PROP_START_VALUES);
     Game_SetBuiltin(self, BV_image_blend, PROP_WHITE);
     Game_Var(self, VAR_collision_on) = 1;

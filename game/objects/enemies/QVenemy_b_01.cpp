@@ -83,7 +83,7 @@ void psl_Object_QVenemy_b_01_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Game_Var(self, VAR_item_number) = CRATE_FIRST_SLOT;
-    Enemy_SetFirstSixStats(self, other, CRATE_STATS);
+    Enemy_SetFirstSix(self, CRATE_STATS);
     Game_SetStartValues(self, other, CRATE_START_VALUES);
     Game_SetBuiltin(self, BV_image_blend, CRATE_WHITE);
     Game_Var(self, VAR_collision_on) = 1;

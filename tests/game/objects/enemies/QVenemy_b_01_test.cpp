@@ -171,6 +171,24 @@ TEST_F(CrateStage, ACrateBrokenBeforeIsGoneInItsFirstStepUnseenButStaysWhilePaus
     EXPECT_FALSE(Alive(paused));
 }
 
+TEST_F(CrateStage, KindFiveIsArmouredBelowFourExtraActions)
+{
+    harness.SetGlobal("exaction", 3);
+    const int32_t crate = Crate(5);
+    Step();
+    EXPECT_EQ(RealOf(crate, "invincible"), 2);
+    const int32_t knife = KnifeAt(crate);
+    Step();
+    EXPECT_FALSE(Alive(knife));
+    EXPECT_EQ(Made("knife_drop_ob").size(), 1u);
+    EXPECT_EQ(RealOf(crate, "enemy_hp"), 100);
+    harness.SetGlobal("exaction", 4);
+    Step();
+    EXPECT_EQ(RealOf(crate, "invincible"), 1);
+    EXPECT_EQ(ThrowKnives(crate, 1), 1);
+    EXPECT_LT(RealOf(crate, "enemy_hp"), 100);
+}
+
 TEST_F(CrateStage, ASlotPastTheSavedProgressIsNotWritten)
 {
     GameValue shortProgress = Game_Array(nullptr, nullptr, 0);

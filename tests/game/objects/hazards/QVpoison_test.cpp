@@ -136,6 +136,7 @@ TEST_F(PoisonStage, TheCloudsTouchInATimeStopFrozenAndNotWhilePaused)
         EXPECT_EQ(RealOf(cloud, "x"), x) << object;
         EXPECT_EQ(RealOf(cloud, "y"), y) << object;
         EXPECT_EQ(RealOf(cloud, "count"), 0) << object << ": it does not age";
+        EXPECT_EQ(RealOf(cloud, "image_speed"), 0) << object << ": its animation is held";
         harness.Destroy(cloud);
     }
     TapStop();

@@ -86,12 +86,17 @@ bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
-    DrawBody(self, other, frame.sprite);
+    Enemy_DrawBodyAndFlash(self, other, frame.sprite);
+    if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
+}
+
+void Enemy_DrawBodyAndFlash(CInstance* self, CInstance* other, EnemySpriteCall call)
+{
+    DrawBody(self, other, call);
     if (Game_Var(self, VAR_damage_flash))
     {
         Game_Call(self, other, FN_gpu_set_fog, 1, ENEMY_WHITE, 0, 1);
-        DrawBody(self, other, frame.sprite);
+        DrawBody(self, other, call);
         Game_Call(self, other, FN_gpu_set_fog, 0, ENEMY_WHITE, 0, 0);
     }
-    if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
 }

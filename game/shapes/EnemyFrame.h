@@ -39,3 +39,6 @@ struct EnemyFrame
 bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame);
 // The whole standard Draw.
 void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame);
+// The Draw's body and flash alone (no far-off test, no graze): the sprite shaken sideways by
+// `dmage_shockwave`, then, while `damage_flash` is set, the same sprite again in white fog.
+void Enemy_DrawBodyAndFlash(CInstance* self, CInstance* other, EnemySpriteCall call);

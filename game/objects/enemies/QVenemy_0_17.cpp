@@ -1,6 +1,7 @@
 // The impact pillar a diving shot leaves where it bursts: it stands on the ring boss's arena
 // floor and stretches upwards while its sprite plays once, then goes. Without the boss it goes
 // at once. The weapons pass through it; touching it hurts.
+#include "game/shapes/AnimateOnce.h"
 #include "game/shapes/EnemyShot.h"
 
 namespace
@@ -16,8 +17,6 @@ constexpr EnemyShotFrame PILLAR_FRAME = {};
 constexpr int PILLAR_BELOW_FLOOR = 32;
 // It grows by a tenth of its height a counted step.
 constexpr double PILLAR_GROWTH = 0.1;
-// It goes once its animation reaches its last half frame.
-constexpr double PILLAR_LAST_HALF = 0.5;
 } // namespace
 
 void psl_Object_QVenemy_0_17_Create_0(CInstance* self, CInstance* other)
@@ -43,8 +42,8 @@ void psl_Object_QVenemy_0_17_Step_0(CInstance* self, CInstance* other)
     GameValue& grown = Game_Var(self, VAR_y_scale);
     grown += Game_Global(VAR_slow_speed);
     Game_SetBuiltin(self, BV_image_yscale, GameValue(1) + grown * PILLAR_GROWTH);
-    if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - PILLAR_LAST_HALF)
-        Game_Call(self, other, FN_instance_destroy);
+    // It goes half-way through its last frame.
+    Game_AnimateOnceEnd(self, other);
 }
 
 void psl_Object_QVenemy_0_17_Draw_0(CInstance* self, CInstance* other)

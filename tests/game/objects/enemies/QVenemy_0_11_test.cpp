@@ -204,14 +204,19 @@ TEST_F(FallingHazardStage, InTheSlowModeItFallsTwoAStepAndCarriesItsRider)
 {
     SlowMotionOn();
     if (HasFatalFailure()) return;
-    const int32_t hazard = Hazard(780, 760);
+    // The player stands on its top surface (24 below its origin) as it lets go.
+    const int32_t hazard = Hazard(720, 880);
+    SetPlayer("x", 720);
+    SetPlayer("y", 880 + 23);
     Step();
     ASSERT_EQ(RealOf(hazard, "drop"), 1);
     for (int step = 1; step <= 5; ++step)
     {
         Step();
-        EXPECT_EQ(RealOf(hazard, "y"), 760 + 2 * step) << step << ": the game's slow speed plays no part";
+        EXPECT_EQ(RealOf(hazard, "y"), 880 + 2 * step) << step << ": the game's slow speed plays no part";
         EXPECT_EQ(RealOf(hazard, "y_move"), 2) << step;
+        EXPECT_EQ(PlayerReal("y"), 880 + 2 * step + 23) << step << ": carried down with it";
+        EXPECT_EQ(PlayerReal("platform_move"), 1) << step;
     }
 }
 
@@ -311,6 +316,17 @@ TEST_F(FallingHazardStage, ItIsDrawnInFrontOfThePlayerUnlessFarOff)
     SetOf(hazard, "x", 1280 + 128 + 32);
     Step();
     EXPECT_EQ(CallsIn("draw_self", harness.Frame()).size(), near);
+}
+
+TEST_F(FallingHazardStage, WithoutTheHudItTakesTheViewsTopForZero)
+{
+    for (int32_t id = harness.FirstInstance("gauge"); id != NOONE; id = harness.FirstInstance("gauge"))
+        harness.Destroy(id);
+    const int32_t inTheBand = Hazard(740, 300);
+    const int32_t belowIt = Hazard(760, 760);
+    Step();
+    EXPECT_EQ(RealOf(inTheBand, "drop"), 1);
+    EXPECT_EQ(RealOf(belowIt, "drop"), 0);
 }
 
 TEST_F(FallingHazardStage, WithoutAPlayerItKeepsHangingOrFallsEightAStepAndKeepsItsFlag)

@@ -82,11 +82,12 @@ TEST_F(PacerStage, AtItsMarkItWalksTowardAFarPlayerAndAwayFromANearOne)
         double offset; // its x less the player's
         double left, right, dir;
     } const cases[] = {
-        {64, 0, 0, 1},                   // exactly 64 away: no walk
-        {-64, 0, 0, -1},  {0, 1, 0, -1}, // straight above or below her: it walks left
-        {100, 1, 0, 1},                  // far on her right: toward her
-        {30, 0, 1, 1},                   // near on her right: away, still facing her
-        {-100, 0, 1, -1},                // far on her left: toward her
+        {64, 0, 0, 1},    // exactly 64 away: no walk
+        {-64, 0, 0, -1},
+        {0, 1, 0, -1},    // straight above or below her: it walks left
+        {100, 1, 0, 1},   // far on her right: toward her
+        {30, 0, 1, 1},    // near on her right: away, still facing her
+        {-100, 0, 1, -1}, // far on her left: toward her
         {-30, 1, 0, -1},
     };
     const int32_t pacer = Pacer(760, PACER_ON_LOWER);

@@ -28,12 +28,8 @@ TEST_F(CatStage, ItsRecordHoldsTheCatsStats)
     EXPECT_GE(RealOf(cat, "enemy_mp"), 5.7);
     EXPECT_LE(RealOf(cat, "enemy_mp"), 6.2);
     EXPECT_EQ(RealOf(cat, "gravity_P"), 0.37);
-    for (const auto& [name, value] : {std::pair{"stand", 255.0},
-                                      {"run", 256.0},
-                                      {"attack", 257.0},
-                                      {"move_speed", 2.0},
-                                      {"player_distance", 64.0},
-                                      {"gravity_MAX", 8.0}})
+    for (const auto& [name, value] : {std::pair{"stand", 255.0}, {"run", 256.0}, {"attack", 257.0},
+                                      {"move_speed", 2.0}, {"player_distance", 64.0}, {"gravity_MAX", 8.0}})
         EXPECT_EQ(RealOf(cat, name), value) << name;
     EXPECT_EQ(Trail(cat, VAR_afterarray_x), std::vector<double>{0});
     EXPECT_EQ(Of(cat, "water_object"), GameHarnessValue()) << "only the imp keeps its water";
@@ -91,8 +87,7 @@ TEST_F(CatStage, ItCrouchesFifteenStepsTakesOffWithASoundDashesEightPixelsAndLan
         frames.push_back(Trail(cat, VAR_afterarray_image)[0]);
         falls.push_back(RealOf(cat, "gravity_C"));
         stepFrames.push_back(harness.Frame());
-        ASSERT_EQ(Trail(cat, VAR_afterarray_index)[0],
-                  RealOf(cat, "attack_on") ? CAT_ATTACK_SPRITE : CAT_STAND_SPRITE);
+        ASSERT_EQ(Trail(cat, VAR_afterarray_index)[0], RealOf(cat, "attack_on") ? CAT_ATTACK_SPRITE : CAT_STAND_SPRITE);
     } while (RealOf(cat, "attack_on") == 1 && steps < 100);
     ASSERT_EQ(RealOf(cat, "attack_on"), 0) << "it landed";
     for (int s = 0; s < 14; ++s)
@@ -202,8 +197,7 @@ TEST_F(CatStage, AColumnOutsideTheSurfaceChangesNothingAndNeverGrowsIt)
         const std::vector<double> surface = Surface(water);
         EXPECT_EQ(surface.size(), static_cast<size_t>(c.columns));
         if (c.pushed >= 0)
-            ExpectStirred(surface,
-                          {{static_cast<size_t>(c.pushed), 2}}); // the live pool may have run steps since
+            ExpectStirred(surface, {{static_cast<size_t>(c.pushed), 2}}); // the live pool may have run steps since
         else
             EXPECT_EQ(surface, std::vector<double>(c.columns, 0));
         harness.Destroy(cat);

@@ -50,8 +50,7 @@ TEST_F(ImpStage, ItTakesOffSilentlyAtMinusEightRisesAboutThirtyOneStepsAndDashes
         ++steps;
         xs.push_back(Trail(imp, VAR_afterarray_x)[0]);
         frames.push_back(Trail(imp, VAR_afterarray_image)[0]);
-        ASSERT_EQ(Trail(imp, VAR_afterarray_index)[0],
-                  RealOf(imp, "attack_on") ? IMP_ATTACK_SPRITE : IMP_STAND_SPRITE);
+        ASSERT_EQ(Trail(imp, VAR_afterarray_index)[0], RealOf(imp, "attack_on") ? IMP_ATTACK_SPRITE : IMP_STAND_SPRITE);
         if (steps == 15)
         {
             EXPECT_NEAR(RealOf(imp, "gravity_C"), -8 + 0.25, 1e-9) << "the take-off";
@@ -110,7 +109,7 @@ TEST_F(ImpStage, TheExitSplashTakesTheFirstWatersPlaceAndPushesTheColumnInEveryW
     PlayerAwayFromWater();
     const int32_t first = Water(700, 930, 32);
     const int32_t second = Water(2000, 500, 40); // far away, a longer surface
-    Step();                                      // the live pool's first running step
+    Step();                                     // the live pool's first running step
     const int32_t imp = Leaper("QVenemy_0_03", 730);
     Step();
     ASSERT_EQ(RealOf(imp, "watar_in"), 1);

@@ -47,16 +47,11 @@ TEST_F(LauncherStage, TheCreateSetsItsRecord)
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 45},    {"enemy_id", 4},
-        {"enemy_atk", 15},   {"experience", 2},
-        {"invincible", 0},   {"count", 0},
-        {"frame_on", 0},     {"system_count", 0},
-        {"dir", 1},          {"stand", 263},
-        {"attack", 264},     {"attack_on", 0},
-        {"attack_count", 0}, {"image_blend", 16777215},
-        {"move_speed", 2},   {"gravity_P", 0.25},
-        {"gravity_MAX", 8},  {"player_distance", 64},
-        {"xsize", 16},       {"ysize", 48},
+        {"enemy_hp", 45},    {"enemy_id", 4},       {"enemy_atk", 15},   {"experience", 2},
+        {"invincible", 0},   {"count", 0},          {"frame_on", 0},     {"system_count", 0},
+        {"dir", 1},          {"stand", 263},        {"attack", 264},     {"attack_on", 0},
+        {"attack_count", 0}, {"image_blend", 16777215}, {"move_speed", 2}, {"gravity_P", 0.25},
+        {"gravity_MAX", 8},  {"player_distance", 64},   {"xsize", 16},   {"ysize", 48},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(launcher, c.variable), c.value) << c.variable;
@@ -143,8 +138,7 @@ TEST_F(LauncherStage, ItsCrawlerWorksFreeOfTheFloorItIsReleasedInAndCrawlsAlongI
     const int32_t crawler = static_cast<int32_t>(crawlers[0].result.real);
     int steps = 0;
     auto onFloor = [&] {
-        return std::fmod(RealOf(crawler, "move_dir") + 720, 360) == 270 &&
-               RealOf(crawler, "not_collision") == 0;
+        return std::fmod(RealOf(crawler, "move_dir") + 720, 360) == 270 && RealOf(crawler, "not_collision") == 0;
     };
     while (!onFloor() && steps < 40)
     {

@@ -56,9 +56,9 @@ TEST_F(CrawlerStage, TheCreateSetsTheShotLikeRecordAndItsPath)
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 20}, {"enemy_id", 3}, {"enemy_atk", 16}, {"experience", 2}, {"invincible", 3},
-        {"atk_on", 0},    {"set_dir", 1},  {"move_dir", 0},   {"move_speed", 2}, {"not_collision", 0},
-        {"angle", 0},     {"angle2", 0},   {"kabe_out", 0},
+        {"enemy_hp", 20},  {"enemy_id", 3},      {"enemy_atk", 16}, {"experience", 2}, {"invincible", 3},
+        {"atk_on", 0},     {"set_dir", 1},       {"move_dir", 0},   {"move_speed", 2}, {"not_collision", 0},
+        {"angle", 0},      {"angle2", 0},        {"kabe_out", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(crawler, c.variable), c.value) << c.variable;
@@ -76,8 +76,7 @@ TEST_F(CrawlerStage, TheKnivesPassThroughIt)
     harness.ClearCalls();
     for (int i = 0; i < 3; ++i)
     {
-        const int32_t knife =
-            harness.Create("player_bullet", RealOf(crawler, "x") - 10, RealOf(crawler, "y"));
+        const int32_t knife = harness.Create("player_bullet", RealOf(crawler, "x") - 10, RealOf(crawler, "y"));
         SetOf(knife, "dir", 0);
         Step(2);
     }
@@ -311,8 +310,7 @@ TEST_F(CrawlerStage, ItsDrawnAngleTurnsAtMostNineDegreesAStepTowardItsPath)
     Step();
     // Entry 1 is still the first 0: the angle points toward the room's origin.
     const double x = RealOf(crawler, "x"), y = RealOf(crawler, "y");
-    EXPECT_NEAR(RealOf(crawler, "angle"), std::atan2(-x, -y) * 57.324840764 + 90, 1e-4)
-        << "the engine works in single precision";
+    EXPECT_NEAR(RealOf(crawler, "angle"), std::atan2(-x, -y) * 57.324840764 + 90, 1e-4) << "the engine works in single precision";
     EXPECT_NEAR(CrawlerTurnBetween(0, RealOf(crawler, "angle2")), -9, 1e-9);
     double angle2 = RealOf(crawler, "angle2");
     bool turned = false;

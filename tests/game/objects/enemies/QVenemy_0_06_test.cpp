@@ -25,10 +25,7 @@ class GliderStage : public TestEnemyStage
         BootEnemies();
         RemovePlacedEnemies();
     }
-    int32_t Glider(double x = GLIDER_X, double y = GLIDER_Y)
-    {
-        return harness.Create("QVenemy_0_06", x, y, 500);
-    }
+    int32_t Glider(double x = GLIDER_X, double y = GLIDER_Y) { return harness.Create("QVenemy_0_06", x, y, 500); }
     // A glider past its first step, then gliding at `speed` in `dir` from x.
     int32_t GlidingAt(double x, double dir, double speed)
     {
@@ -50,9 +47,9 @@ TEST_F(GliderStage, TheCreateSetsItsRecord)
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 45}, {"enemy_id", 6}, {"enemy_atk", 15}, {"experience", 2},   {"invincible", 0},
-        {"count", 0},     {"frame_on", 0}, {"move_speed", 0}, {"system_count", 0}, {"dir", 1},
-        {"stand", 261},   {"change", 262}, {"xsize", 16},     {"gravity_P", 0.25}, {"attack_on", 0},
+        {"enemy_hp", 45}, {"enemy_id", 6},   {"enemy_atk", 15}, {"experience", 2},  {"invincible", 0},
+        {"count", 0},     {"frame_on", 0},   {"move_speed", 0}, {"system_count", 0}, {"dir", 1},
+        {"stand", 261},   {"change", 262},   {"xsize", 16},     {"gravity_P", 0.25}, {"attack_on", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(glider, c.variable), c.value) << c.variable;
@@ -109,8 +106,7 @@ TEST_F(GliderStage, BurstsOfOneToFourPixelsDecayByNinetyFivePercentAndTheNextSta
             ++steps;
             const double now = RealOf(glider, "move_speed");
             ASSERT_NEAR(now, last * 0.95, 1e-9) << burst << " step " << steps;
-            ASSERT_NEAR(std::abs(RealOf(glider, "x") - x), now, GLIDER_X_PRECISION)
-                << burst << " step " << steps;
+            ASSERT_NEAR(std::abs(RealOf(glider, "x") - x), now, GLIDER_X_PRECISION) << burst << " step " << steps;
             last = now;
         }
         EXPECT_EQ(steps, expected) << burst;
@@ -210,8 +206,7 @@ TEST_F(GliderStage, APositionThatIsNotANumberFindsNoWallAndNeverHangs)
     SetOf(glider, "x", std::nan(""));
     Step(5);
     EXPECT_TRUE(std::isnan(RealOf(glider, "x")));
-    EXPECT_EQ(RealOf(glider, "sprite_index"), GLIDER_STAND_SPRITE)
-        << "no wall at a point that is not a number";
+    EXPECT_EQ(RealOf(glider, "sprite_index"), GLIDER_STAND_SPRITE) << "no wall at a point that is not a number";
 }
 } // namespace
 #endif

@@ -21,12 +21,12 @@ class FigureStage : public TestEnemyStage
         BootEnemies();
         RemovePlacedEnemies();
     }
-    int32_t Figure(double x = FIGURE_X, double y = FIGURE_Y)
-    {
-        return harness.Create("QVenemy_0_07", x, y, 500);
-    }
+    int32_t Figure(double x = FIGURE_X, double y = FIGURE_Y) { return harness.Create("QVenemy_0_07", x, y, 500); }
     // Whether the figure's body was drawn in the frames recorded.
-    bool FigureDrawn() { return !CallsWith("draw_sprite_ext", FIGURE_OWN_SPRITE).empty(); }
+    bool FigureDrawn()
+    {
+        return !CallsWith("draw_sprite_ext", FIGURE_OWN_SPRITE).empty();
+    }
 };
 
 TEST_F(FigureStage, TheCreateSetsItsRecordAndItsFacingByItsPlacementColumn)
@@ -48,9 +48,9 @@ TEST_F(FigureStage, TheCreateSetsItsRecordAndItsFacingByItsPlacementColumn)
         const char* variable;
         double value;
     } const values[] = {
-        {"enemy_hp", 2},   {"enemy_id", 7},           {"enemy_atk", 10},      {"experience", 2},
-        {"invincible", 1}, {"damage_flash", 0},       {"dmage_shockwave", 0}, {"image_index", 0},
-        {"crash", 0},      {"image_blend", 16777215},
+        {"enemy_hp", 2},     {"enemy_id", 7},      {"enemy_atk", 10},       {"experience", 2},
+        {"invincible", 1},   {"damage_flash", 0},  {"dmage_shockwave", 0},  {"image_index", 0},
+        {"crash", 0},        {"image_blend", 16777215},
     };
     for (const auto& v : values)
         EXPECT_EQ(RealOf(figure, v.variable), v.value) << v.variable;

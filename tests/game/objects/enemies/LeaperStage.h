@@ -65,8 +65,7 @@ class LeaperStage : public TestEnemyStage
         size_t k;
         double v;
     };
-    void ExpectStirred(const std::vector<double>& surface, const std::vector<LeaperStir>& writes,
-                       bool alone = true)
+    void ExpectStirred(const std::vector<double>& surface, const std::vector<LeaperStir>& writes, bool alone = true)
     {
         constexpr int MOST_STEPS = 8;
         std::vector<int> steps;

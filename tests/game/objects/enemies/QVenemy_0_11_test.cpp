@@ -200,6 +200,39 @@ TEST_F(FallingHazardStage, FallingItHurtsThePlayerLandedItDoesNot)
     EXPECT_EQ(PlayerReal("knock_back"), 0);
 }
 
+TEST_F(FallingHazardStage, TheKnivesPassThroughItHangingFallingOrLanded)
+{
+    struct
+    {
+        const char* state;
+        double drop, dropEnd;
+        bool opened; // a hanging one opened to the weapons by hand: the knives do reach it
+    } const cases[] = {
+        {"hanging", 0, 0, false}, {"falling", 1, 0, false}, {"landed", 1, 1, false}, {"opened", 0, 0, true}};
+    for (const auto& c : cases)
+    {
+        // Out of the player's reach; each knife is thrown level with its body.
+        const int32_t hazard = Hazard(1000, 800);
+        SetOf(hazard, "drop", c.drop);
+        SetOf(hazard, "drop_end", c.dropEnd);
+        if (c.opened) SetOf(hazard, "invincible", 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            const int32_t knife = harness.Create("player_bullet", 1000 - 40, RealOf(hazard, "y") + 30);
+            SetOf(knife, "dir", 0);
+            Step(4);
+        }
+        if (c.opened)
+            EXPECT_LT(RealOf(hazard, "enemy_hp"), 2) << c.state;
+        else
+        {
+            EXPECT_EQ(RealOf(hazard, "enemy_hp"), 2) << c.state;
+            EXPECT_EQ(RealOf(hazard, "damage_flash"), 0) << c.state;
+        }
+        harness.Destroy(hazard);
+    }
+}
+
 TEST_F(FallingHazardStage, InTheSlowModeItFallsTwoAStepAndCarriesItsRider)
 {
     SlowMotionOn();

@@ -63,6 +63,9 @@ TEST_F(PillarStage, ItStandsOnTheBossFloorPlusThirtyTwoAndGrowsATenthAStepWhileI
         EXPECT_EQ(RealOf(pillar, "x"), 900) << steps;
         EXPECT_EQ(RealOf(pillar, "y"), 960 + 32) << steps;
         EXPECT_NEAR(RealOf(pillar, "image_yscale"), 1 + 0.1 * steps, 1e-6) << steps;
+        // Its origin is at the bottom: it grows upwards from the floor line.
+        EXPECT_NEAR(RealOf(pillar, "bbox_bottom"), 960 + 32, 1) << steps;
+        EXPECT_NEAR(RealOf(pillar, "bbox_top"), 960 + 32 - 32 * (1 + 0.1 * steps), 1) << steps;
     }
     EXPECT_EQ(steps, PILLAR_STEPS) << "it lives as long as its animation";
 }
@@ -83,6 +86,18 @@ TEST_F(PillarStage, InSlowMotionItGrowsAndPlaysAtHalfTheRate)
         }
     }
     EXPECT_EQ(steps, PILLAR_SLOW_STEPS);
+}
+
+TEST_F(PillarStage, TouchingItHurtsThePlayerAndItStays)
+{
+    SetOf(boss, "y_set_bottom", PlayerReal("y") - 32);
+    const double hp = GlobalReal("hp");
+    const int32_t pillar = Pillar(PlayerReal("x"), 900);
+    Step(2);
+    EXPECT_LT(GlobalReal("hp"), hp);
+    ASSERT_TRUE(Alive(pillar));
+    EXPECT_EQ(RealOf(pillar, "atk_on"), 1);
+    EXPECT_EQ(RealOf(pillar, "enemy_hp"), 20) << "the weapons pass through it";
 }
 
 TEST_F(PillarStage, WithoutTheBossItGoesOnItsFirstStep)

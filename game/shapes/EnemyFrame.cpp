@@ -57,14 +57,13 @@ void DrawBody(CInstance* self, CInstance* other, EnemySpriteCall call)
 
 bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
-    if (Game_Script(psl_Script_pause_code, self, other)) return false;
-    if (Game_Exists(self, other, OBJ_input_task) && Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A))
-        return false;
+    if (Enemy_PauseGate(self, other)) return false;
+    if (Enemy_TransitionGate(self, other)) return false;
 
     if (frame.depth == EnemyDepthRule::Zero)
         Game_SetBuiltin(self, BV_depth, 0);
-    else if (Game_Exists(self, other, OBJ_player))
-        Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + ENEMY_BEHIND_PLAYER);
+    else
+        Enemy_DepthFromPlayer(self, other, ENEMY_BEHIND_PLAYER);
 
     if (Game_Var(self, VAR_enemy_hp) <= 0)
     {
@@ -99,4 +98,26 @@ void Enemy_DrawBodyAndFlash(CInstance* self, CInstance* other, EnemySpriteCall c
         DrawBody(self, other, call);
         Game_Call(self, other, FN_gpu_set_fog, 0, ENEMY_WHITE, 0, 0);
     }
+}
+
+bool Enemy_PauseGate(CInstance* self, CInstance* other)
+{
+    return Game_Script(psl_Script_pause_code, self, other).Bool();
+}
+
+bool Enemy_TransitionGate(CInstance* self, CInstance* other)
+{
+    return Game_Exists(self, other, OBJ_input_task) && Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A);
+}
+
+void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset)
+{
+    if (Game_Exists(self, other, OBJ_player))
+        Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + offset);
+}
+
+void Enemy_DrawSelfNear(CInstance* self, CInstance* other)
+{
+    if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
+    Game_Call(self, other, FN_draw_self);
 }

@@ -23,7 +23,8 @@ void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats)
     Game_Var(self, VAR_experience) = stats.experience;
     Game_SetElement(Game_Var(self, VAR_damage_category), DAMAGE_CATEGORY_LAST, 0);
     if (stats.name) Game_Var(self, VAR_enemy_name) = stats.name;
-    Game_Var(self, VAR_enemy_mp) = Game_Call(self, other, FN_random_range, stats.mpLow, stats.mpHigh);
+    if (!stats.withoutMp)
+        Game_Var(self, VAR_enemy_mp) = Game_Call(self, other, FN_random_range, stats.mpLow, stats.mpHigh);
     Game_Var(self, VAR_invincible) = stats.invincible;
 }
 

@@ -19,11 +19,13 @@ struct EnemyStats
     double mpLow, mpHigh;
     // `invincible`: 0 for standard enemies, 3 for shot-like ones.
     double invincible;
+    // An enemy nothing can be drawn from by grazing carries no `enemy_mp` at all.
+    bool withoutMp = false;
 };
 
 // The stats in order: `enemy_hp`, `enemy_id`, `enemy_atk`, `experience`, `damage_category`
-// (six zeros), `enemy_name` (when it has one), `enemy_mp` (random_range of the bounds) and
-// `invincible`.
+// (six zeros), `enemy_name` (when it has one), `enemy_mp` (random_range of the bounds, unless it
+// has none) and `invincible`.
 void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
 // A standard enemy's record: the stats, `damage_flash`, `flash_count`, `dmage_shockwave` and
 // `shockwave_count` at 0, `image_blend` white, then its own rows in table order.

@@ -93,5 +93,6 @@ void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
         DrawBody(self, other, frame.sprite);
         Game_Call(self, other, FN_gpu_set_fog, 0, ENEMY_WHITE, 0, 0);
     }
+    if (frame.overBody) frame.overBody(self, other);
     if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
 }

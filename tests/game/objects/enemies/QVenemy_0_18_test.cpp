@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "Files/Object/Instance_Class.h"
+#include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestEnemyStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -56,12 +58,12 @@ TEST_F(CasterStage, TheCreateSetsItsRecordAndItsAnimationTables)
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 20},      {"enemy_id", 2},      {"enemy_atk", 18},       {"experience", 2},
-        {"invincible", 0},     {"damage_flash", 0},  {"flash_count", 0},      {"dmage_shockwave", 0},
-        {"shockwave_count", 0}, {"image_blend", 16777215}, {"frame_on", 0},   {"static", 0},
-        {"attack_on", 0},      {"attack_count", 0},  {"attack_count2", 0},    {"sprite_anim", 336},
-        {"anim", 336},         {"animbool", 0},      {"temp_anim", 336},      {"anim_speed", 0},
-        {"anim_point", 0},     {"anim_count", 0},    {"anim_frame_con", 0},
+        {"enemy_hp", 20},       {"enemy_id", 2},           {"enemy_atk", 18},     {"experience", 2},
+        {"invincible", 0},      {"damage_flash", 0},       {"flash_count", 0},    {"dmage_shockwave", 0},
+        {"shockwave_count", 0}, {"image_blend", 16777215}, {"frame_on", 0},       {"static", 0},
+        {"attack_on", 0},       {"attack_count", 0},       {"attack_count2", 0},  {"sprite_anim", 336},
+        {"anim", 336},          {"animbool", 0},           {"temp_anim", 336},    {"anim_speed", 0},
+        {"anim_point", 0},      {"anim_count", 0},         {"anim_frame_con", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(caster, c.variable), c.value) << c.variable;
@@ -72,7 +74,8 @@ TEST_F(CasterStage, TheCreateSetsItsRecordAndItsAnimationTables)
     const double loops[3][3] = {{336, 1, 15}, {334, 7, 30}, {333, 1, 15}};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            EXPECT_EQ(CasterCell(caster, VAR_animloop, row, column), loops[row][column]) << row << "," << column;
+            EXPECT_EQ(CasterCell(caster, VAR_animloop, row, column), loops[row][column])
+                << row << "," << column;
     EXPECT_EQ(CasterCell(caster, VAR_animchan, 0, 0), CASTER_RECOVER);
     EXPECT_EQ(CasterCell(caster, VAR_animchan, 0, 1), CASTER_IDLE);
 }
@@ -161,7 +164,8 @@ TEST_F(CasterStage, BackToBackAttacksOpenItCryBurstEveryNineStepsWithTheRhythmCa
     {
         ASSERT_EQ(counts[attack].size(), sizes[attack]) << attack;
         for (size_t k = 0; k < counts[attack].size(); ++k)
-            EXPECT_EQ(counts[attack][k], starts[attack] + 9 * static_cast<int>(k)) << attack << " burst " << k;
+            EXPECT_EQ(counts[attack][k], starts[attack] + 9 * static_cast<int>(k))
+                << attack << " burst " << k;
     }
     EXPECT_EQ(RealOf(caster, "x"), CASTER_CLOSE_X) << "it never moves";
 }
@@ -227,6 +231,7 @@ TEST_F(CasterStage, FourKnivesKillItOnlyWhileItsAttackHasItOpen)
         {CASTER_CLOSE_X, 125, false}, // recovering: closed
         {CASTER_ALERT_X, 10, false},  // alert, no attack
     };
+    SetPlayer("atk_power", 5.25);
     for (const auto& c : cases)
     {
         const int32_t caster = Caster(c.x);

@@ -48,7 +48,8 @@ TEST_F(BurstStage, TheCreateSetsTheShotLikeRecord)
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 35}, {"enemy_id", 3}, {"enemy_atk", 20}, {"experience", 2}, {"invincible", 3}, {"atk_on", 0},
+        {"enemy_hp", 35},  {"enemy_id", 3},   {"enemy_atk", 20},
+        {"experience", 2}, {"invincible", 3}, {"atk_on", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(burst, c.variable), c.value) << c.variable;

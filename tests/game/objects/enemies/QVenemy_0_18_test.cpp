@@ -1,6 +1,7 @@
 // The burst caster on the test stage: its record and animation tables, its distance bands and
 // looks, the attack's timeline with the bursts and their rhythm carried from one attack to the
-// next, and the knives that hurt it only while it attacks.
+// next, and the knives that hurt it only while it attacks; in slow motion everything takes
+// twice as long, and a time stop holds the attack.
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestEnemyStage.h"
+#include "tests/support/TestGimmickStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -257,6 +259,58 @@ TEST_F(CasterStage, FourKnivesKillItOnlyWhileItsAttackHasItOpen)
         for (int32_t knife : Instances("player_bullet"))
             harness.Destroy(knife);
     }
+}
+
+class CasterSlowStage : public TestGimmickStage
+{
+  protected:
+    void SetUp() override { BootGimmicks(); }
+    int32_t CloseCaster() { return harness.Create("QVenemy_0_18", PlayerX() + 80, PlayerY(), 500); }
+    void RemoveKnives()
+    {
+        for (int32_t knife : Instances("player_bullet"))
+            harness.Destroy(knife);
+    }
+};
+
+TEST_F(CasterSlowStage, InSlowMotionItsAttackCountsAtHalfSpeedAndItsBurstsCome18StepsApart)
+{
+    SlowMotionOn();
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    RemoveKnives();
+    harness.ClearCalls();
+    const int32_t caster = CloseCaster();
+    Step();
+    ASSERT_EQ(RealOf(caster, "attack_on"), 1);
+    const int64_t first = harness.Frame() + 1; // the attack's count 0.5
+    Step();
+    EXPECT_EQ(RealOf(caster, "attack_count"), 0.5);
+    EXPECT_EQ(RealOf(caster, "invincible"), 2) << "opened only at count 1";
+    Step();
+    EXPECT_EQ(RealOf(caster, "invincible"), 0);
+    EXPECT_EQ(RealOf(caster, "sprite_index"), CASTER_ATTACK);
+    Step(60);
+    const std::vector<GameHarnessCall> bursts = Made("QVenemy_0_19");
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_EQ(bursts[0].frame, first + 30) << "count 15.5";
+    EXPECT_EQ(bursts[1].frame, first + 48);
+    EXPECT_EQ(FramesWith("audio_play_sound", CASTER_CRY), std::vector<int64_t>{first + 29});
+}
+
+TEST_F(CasterSlowStage, ATimeStopHoldsItsAttack)
+{
+    const int32_t caster = CloseCaster();
+    Step(20);
+    const double count = RealOf(caster, "attack_count");
+    ASSERT_GT(count, 0);
+    StopPastStartUp();
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    const double held = RealOf(caster, "attack_count");
+    const size_t bursts = Made("QVenemy_0_19").size();
+    Step(30);
+    EXPECT_EQ(RealOf(caster, "attack_count"), held);
+    EXPECT_EQ(Made("QVenemy_0_19").size(), bursts);
+    TapStop();
 }
 } // namespace
 #endif

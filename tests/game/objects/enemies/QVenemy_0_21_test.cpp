@@ -1,7 +1,8 @@
 // The gunner flier on the test stage: its record and trail, the hover target farther out, the
 // first wind-up after its random timer and the shot 30 steps later with its sound, shot and
 // muzzle ring, the aim bent by the facing it kept from its last hovering step, its trail of 21
-// positions, and the satellites drawn behind and in front of its body.
+// positions, a shot that leaves in the step of its death, and the satellites drawn behind and
+// in front of its body.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -159,6 +160,51 @@ TEST_F(GunnerStage, ItsFirstWindUpComesWithItsTimerAndTheShotLeavesThirtyStepsLa
     EXPECT_NEAR(rings[0].args[0].real, x + GunnerSin(aim) * 12, 1e-9);
     EXPECT_NEAR(rings[0].args[1].real, y + GunnerCos(aim) * 12, 1e-9);
     EXPECT_EQ(rings[0].args[2].real, -10);
+}
+
+TEST_F(GunnerStage, AFullTimerWaitsWhileItMovesSidewaysAtFourPixelsAStepOrMore)
+{
+    // Far right of its target and already under way towards it at 5 pixels a step.
+    const int32_t gunner = Gunner(1270, 880);
+    SetOf(gunner, "move_x", -5);
+    SetOf(gunner, "attack_count", 149.5);
+    Step();
+    EXPECT_EQ(RealOf(gunner, "attack"), 0);
+    EXPECT_LE(RealOf(gunner, "move_x"), -4);
+    EXPECT_EQ(RealOf(gunner, "attack_count"), 150.5);
+    int steps = 1;
+    while (RealOf(gunner, "attack") == 0 && steps < 200)
+    {
+        Step();
+        ++steps;
+        // Every step it waits, its speed across was 4 or more.
+        if (RealOf(gunner, "attack") == 0)
+        {
+            EXPECT_LE(RealOf(gunner, "move_x"), -4) << steps;
+        }
+    }
+    ASSERT_EQ(RealOf(gunner, "attack"), 1);
+    EXPECT_GT(steps, 2);
+    // Its sideways speed fell below 4 in the step the wind-up began (its velocity then 0).
+    EXPECT_EQ(RealOf(gunner, "move_x"), 0);
+    EXPECT_EQ(RealOf(gunner, "attack_count"), 1);
+}
+
+TEST_F(GunnerStage, AShotDueInTheStepOfItsDeathStillLeaves)
+{
+    const int32_t gunner = Gunner(900, 880);
+    SetOf(gunner, "attack_count", 149.5);
+    Step(29);
+    ASSERT_EQ(RealOf(gunner, "attack_count"), 29);
+    harness.ClearCalls();
+    SetOf(gunner, "enemy_hp", 0);
+    Step();
+    EXPECT_FALSE(Alive(gunner));
+    EXPECT_EQ(Made("bomb_maker").size(), 1u);
+    EXPECT_EQ(Made("juel").size(), 4u);
+    EXPECT_EQ(Made("QVenemy_0_22").size(), 1u);
+    EXPECT_EQ(Made("pemrith_bullet_ring_ob").size(), 1u);
+    EXPECT_EQ(SoundFrames(GUNNER_SHOT_SOUND).size(), 1u);
 }
 
 TEST_F(GunnerStage, TheAimIsBentByTheFacingKeptFromItsLastHoveringStep)

@@ -1,6 +1,8 @@
 // The flying enemies' hover point and bob.
 #include "game/shapes/HoverPoint.h"
 
+#include "game/shapes/Travel.h"
+
 namespace
 {
 // The target wanders this far across and up or down around its place.
@@ -39,12 +41,10 @@ void HoverPoint_Steer(CInstance* self, CInstance* other, const HoverPoint& hover
     const GameValue px = Game_BuiltinOf(player, BV_x);
     const GameValue py = Game_BuiltinOf(player, BV_y);
     const GameValue phase = Game_Var(self, VAR_random_r);
-    Game_Var(self, VAR_move_dis_y) =
-        py - hover.above + Game_Script(psl_Script_cos360, self, other, phase) * HOVER_WANDER_Y;
+    Game_Var(self, VAR_move_dis_y) = py - hover.above + Game_Cos360(self, other, phase) * HOVER_WANDER_Y;
     const GameValue side =
         Game_Builtin(self, BV_image_xscale) == 1 ? GameValue(hover.side) : GameValue(-hover.side);
-    Game_Var(self, VAR_move_dis_x) =
-        px + side + Game_Script(psl_Script_sin360, self, other, phase) * HOVER_WANDER_X;
+    Game_Var(self, VAR_move_dis_x) = px + side + Game_Sin360(self, other, phase) * HOVER_WANDER_X;
 
     const GameValue wantedX = (Game_Var(self, VAR_move_dis_x) - Game_Var(self, VAR_temp_x)) * HOVER_SHARE;
     Approach(self, other, Game_Var(self, VAR_move_x), wantedX, HOVER_GAIN_X, hover);
@@ -62,12 +62,10 @@ void HoverPoint_Drift(CInstance* self)
 
 GameValue HoverPoint_BobX(CInstance* self, CInstance* other)
 {
-    return Game_Script(psl_Script_sin360, self, other, Game_Var(self, VAR_huwahuwa_round)) * HOVER_BOB_X;
+    return Game_Sin360(self, other, Game_Var(self, VAR_huwahuwa_round)) * HOVER_BOB_X;
 }
 
 GameValue HoverPoint_BobY(CInstance* self, CInstance* other)
 {
-    return Game_Script(psl_Script_cos360, self, other,
-                       Game_Var(self, VAR_huwahuwa_round) * HOVER_BOB_Y_RATE) *
-           HOVER_BOB_Y;
+    return Game_Cos360(self, other, Game_Var(self, VAR_huwahuwa_round) * HOVER_BOB_Y_RATE) * HOVER_BOB_Y;
 }

@@ -4,6 +4,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverPoint.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -121,8 +122,8 @@ void psl_Object_QVenemy_0_20_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack) == 0) LungerHover(self, other);
     if (Game_Var(self, VAR_attack) == 1) LungerAttack(self, other);
     HoverPoint_Drift(self);
-    const GameValue lunge = Game_Script(psl_Script_sin360, self, other, Game_Var(self, VAR_attack_sin)) *
-                            LUNGER_REACH * Game_Builtin(self, BV_image_xscale);
+    const GameValue lunge = Game_Sin360(self, other, Game_Var(self, VAR_attack_sin)) * LUNGER_REACH *
+                            Game_Builtin(self, BV_image_xscale);
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + HoverPoint_BobX(self, other) - lunge);
     Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + HoverPoint_BobY(self, other));
 }

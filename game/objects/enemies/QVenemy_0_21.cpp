@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverPoint.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -141,10 +142,9 @@ void GunnerFire(CInstance* self, CInstance* other)
                                         Game_BuiltinOf(player, BV_y) - GUNNER_AIM_ABOVE);
     const GameValue aim = GunnerBentAim(self, towards + GUNNER_HEADING_TURN);
     Game_SetVarOn(shot, VAR_set_dir, aim);
-    const int32_t ring =
-        Game_Make(self, other, x + Game_Script(psl_Script_sin360, self, other, aim) * GUNNER_RING_REACH,
-                  y + Game_Script(psl_Script_cos360, self, other, aim) * GUNNER_RING_REACH, GUNNER_RING_DEPTH,
-                  OBJ_pemrith_bullet_ring_ob);
+    const int32_t ring = Game_Make(self, other, x + Game_Sin360(self, other, aim) * GUNNER_RING_REACH,
+                                   y + Game_Cos360(self, other, aim) * GUNNER_RING_REACH, GUNNER_RING_DEPTH,
+                                   OBJ_pemrith_bullet_ring_ob);
     Game_SetBuiltinOn(ring, BV_sprite_index, GUNNER_RING_SPRITE);
     Game_SetBuiltinOn(ring, BV_image_angle, aim + GUNNER_HEADING_TURN);
 }
@@ -176,10 +176,9 @@ void GunnerWindUp(CInstance* self, CInstance* other)
 // The trail moves one entry older (21 kept) and takes the position first.
 void GunnerRecordTrail(CInstance* self, CInstance* other, GameVariable trail, const GameValue& value)
 {
-    GameValue shifted =
-        Game_Script(psl_Script_array_shift, self, other, Game_Var(self, trail), 0, GUNNER_TRAIL_SHIFT_LIMIT);
-    Game_Var(self, trail) = shifted;
-    Game_SetElement(Game_Var(self, trail), 0, value);
+    GameValue& entries = Game_Var(self, trail);
+    entries = Game_Script(psl_Script_array_shift, self, other, entries, 0, GUNNER_TRAIL_SHIFT_LIMIT);
+    Game_SetElement(entries, 0, value);
 }
 
 // The satellites on one side of the body: behind it those whose depth factor is at least 0.5
@@ -196,14 +195,13 @@ void GunnerSatellites(CInstance* self, CInstance* other, bool front)
         const GameValue angle = spin + GUNNER_ORBIT_SPACING * i;
         const GameValue tx = Game_Element(Game_Var(self, VAR_afterarray_x), GUNNER_TRAIL_SPACING * i);
         const GameValue ty = Game_Element(Game_Var(self, VAR_afterarray_y), GUNNER_TRAIL_SPACING * i);
-        const GameValue depth = Game_Script(psl_Script_sin360, self, other,
-                                            GameValue(GUNNER_DEPTH_PHASE) + angle * GUNNER_DEPTH_RATE);
+        const GameValue depth =
+            Game_Sin360(self, other, GameValue(GUNNER_DEPTH_PHASE) + angle * GUNNER_DEPTH_RATE);
         const bool inFront = depth >= -GUNNER_FRONT_LIMIT && depth < GUNNER_FRONT_LIMIT;
         if (inFront != front) continue;
         Game_Call(self, other, FN_draw_sprite, sprite, frame,
-                  tx + Game_Script(psl_Script_sin360, self, other, angle) * GUNNER_ORBIT_RADIUS * depth,
-                  ty + Game_Script(psl_Script_cos360, self, other,
-                                   GameValue(GUNNER_RISE_PHASE) + angle * GUNNER_RISE_RATE) *
+                  tx + Game_Sin360(self, other, angle) * GUNNER_ORBIT_RADIUS * depth,
+                  ty + Game_Cos360(self, other, GameValue(GUNNER_RISE_PHASE) + angle * GUNNER_RISE_RATE) *
                            GUNNER_ORBIT_RADIUS);
     }
 }

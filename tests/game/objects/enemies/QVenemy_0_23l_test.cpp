@@ -1,13 +1,14 @@
 // The fixed cannon on the test stage: its record, the first attack after its idle time with the
 // charge pose and its animated effect, the launch to the left (whichever side the player is on)
 // with its sounds, shake, shot and explosion, the firing effect until the end, effects drawn
-// after the hit's flash, a pause holding the count but not the drawing, and an attack that
-// finishes off the view.
+// after the hit's flash, a pause holding the count but not the drawing, an attack that
+// finishes off the view, and the whole cycle at half speed in slow motion.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "tests/support/TestEnemyStage.h"
+#include "tests/support/TestGimmickStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -235,6 +236,46 @@ TEST_F(CannonStage, AnAttackUnderWayFinishesOffTheViewWhileTheIdleTimeHolds)
     Step(100);
     EXPECT_EQ(RealOf(cannon, "system_count"), rest);
     EXPECT_EQ(RealOf(cannon, "attack_on"), 0);
+}
+
+class CannonSlowStage : public TestGimmickStage
+{
+  protected:
+    void SetUp() override
+    {
+        BootGimmicks();
+        if (HasFatalFailure()) return;
+        SlowMotionOn();
+        for (int32_t knife : Instances("player_bullet"))
+            harness.Destroy(knife);
+    }
+};
+
+TEST_F(CannonSlowStage, InSlowMotionItsIdleTimeAndChargeCountAtHalfSpeed)
+{
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    const int32_t cannon = harness.Create("QVenemy_0_23l", PlayerX() + 180, PlayerY() - 31, 500);
+    const double threshold = 60 + RealOf(cannon, "system_random");
+    Step();
+    EXPECT_EQ(RealOf(cannon, "system_count"), 0.5);
+    // Its idle time near its end (half steps still meet the mark exactly).
+    SetOf(cannon, "system_count", threshold - 1);
+    Step();
+    EXPECT_EQ(RealOf(cannon, "attack_on"), 0);
+    Step();
+    ASSERT_EQ(RealOf(cannon, "attack_on"), 1);
+    EXPECT_EQ(RealOf(cannon, "attack_count"), 0.5);
+    EXPECT_NE(RealOf(cannon, "sprite_index"), CANNON_CHARGE);
+    Step();
+    EXPECT_EQ(RealOf(cannon, "sprite_index"), CANNON_CHARGE) << "the charge at count 1";
+    harness.ClearCalls();
+    Step(60);
+    ASSERT_EQ(PlayerReal("slow"), 1);
+    EXPECT_EQ(RealOf(cannon, "attack_count"), 31);
+    const std::vector<GameHarnessCall> effects = CallsWith("draw_sprite_ext", CANNON_CHARGE_EFFECT);
+    ASSERT_EQ(effects.size(), 60u);
+    EXPECT_EQ(effects.back().frame, harness.Frame());
+    EXPECT_EQ(effects.back().args[1].real, 10) << "the effect follows the count";
 }
 } // namespace
 #endif

@@ -86,6 +86,7 @@ void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
     Enemy_DrawBodyAndFlash(self, other, frame.sprite);
+    if (frame.overBody) frame.overBody(self, other);
     if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
 }
 

@@ -32,6 +32,9 @@ struct EnemyFrame
     // An enemy without a behaviour of its own ends its Step's frame at the time-stop gate:
     // no slow motion (its animation speed stays its own), no far-off gate, no view activation.
     bool stepsPastTimeStop = true;
+    // What an enemy draws over its body after the white flash pass and before the graze (so
+    // it never takes the flash nor the sideways shake); null: nothing.
+    void (*overBody)(CInstance* self, CInstance* other) = nullptr;
 };
 
 // The Step's gates, in order. False when a gate ends the Step here; true when the enemy's

@@ -29,7 +29,7 @@ bool EnemyShot_EndOnContact(CInstance* self, CInstance* other)
     return true;
 }
 
-void EnemyShot_Graze(CInstance* self, CInstance* other)
+void EnemyShot_Graze(CInstance* self, CInstance* other, int radius)
 {
-    Game_Script(psl_Script_mp_sweeper, self, other, ENEMY_SHOT_GRAZE_RADIUS);
+    Game_Script(psl_Script_mp_sweeper, self, other, radius);
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/game/objects/enemies/HazardStage.h"
+#include "tests/game/objects/enemies/BossShotStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -16,7 +16,7 @@ constexpr double FALL_SOUND_START = 55, FALL_SOUND_CRASH = 128, FALL_SOUND_BLAST
 // Where it comes to rest above the hall's floor: its foot probe (40 below) just clear.
 constexpr double FALL_REST_Y = 951;
 
-class FallingHazardStage : public HazardStage
+class FallingHazardStage : public BossShotStage
 {
   protected:
     void SetUp() override { BootHazards(); }

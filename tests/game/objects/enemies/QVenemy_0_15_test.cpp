@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "tests/game/objects/enemies/HazardStage.h"
+#include "tests/game/objects/enemies/BossShotStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -20,7 +20,7 @@ constexpr double BARRIER_PI = 3.14159265358979323846;
 // Positions are kept in single precision: near 1000 a step of about 0.0001.
 constexpr double BARRIER_PLACE_NEAR = 1e-3;
 
-class BarrierStage : public HazardStage
+class BarrierStage : public BossShotStage
 {
   protected:
     void SetUp() override

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/HazardStage.h"
+#include "tests/game/objects/enemies/BossShotStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -15,7 +15,7 @@ namespace
 constexpr double COLUMN_LOOK = 326, COLUMN_SLOW_LOOK = 322;
 constexpr double COLUMN_WHITE = 16777215;
 
-class ColumnStage : public HazardStage
+class ColumnStage : public BossShotStage
 {
   protected:
     void SetUp() override

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/HazardStage.h"
+#include "tests/game/objects/enemies/BossShotStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -17,7 +17,7 @@ namespace
 constexpr int PILLAR_STEPS = 7;
 constexpr int PILLAR_SLOW_STEPS = 13;
 
-class PillarStage : public HazardStage
+class PillarStage : public BossShotStage
 {
   protected:
     void SetUp() override

@@ -1,4 +1,4 @@
-// HazardStage: the test stage (room 15) with everything the rooms place kept but the two placed
+// BossShotStage: the test stage (room 15) with everything the rooms place kept but the two placed
 // enemies, the time stop unlocked (button 2) and slow mode reached by holding the attack
 // button, both through the window's intake. For the ring boss's attack objects a stand-in boss
 // is placed as the boss would leave itself: an inert instance of its object with the ten values
@@ -22,7 +22,7 @@ struct HazardBossPose
     double floor = 1024, tempX = 960;
 };
 
-class HazardStage : public TimeStopStage
+class BossShotStage : public TimeStopStage
 {
   protected:
     // The hall's floor top, and the view's top while the player stands at her start.

@@ -44,12 +44,14 @@ class TestShotStage : public TestGimmickStage
         }
         return steps;
     }
-    // A water body at (x, y), `xscale` units of 64 pixels wide, run through its first step so
-    // that its surface has its points.
-    int32_t WaterBody(double x, double y, double xscale)
+    // A water body at (x, y), `xscale` units of 64 pixels wide with its surface springs
+    // `waveScale` pixels apart (its own 4 unless given), run through its first step so that its
+    // surface has its points.
+    int32_t WaterBody(double x, double y, double xscale, double waveScale = 4)
     {
         const int32_t water = harness.Create("water_ob", x, y, 500);
         SetOf(water, "xscale", xscale);
+        SetOf(water, "wave_scale", waveScale);
         Step();
         return water;
     }

@@ -138,19 +138,26 @@ TEST_F(MissileStage, TouchingThePlayerBurstsItOnItsNextRunningStepWhereItIs)
 
 TEST_F(MissileStage, ABurstAboveWaterLiftsBothEndsOfEveryBodyWithinItsPointsAndSplashesTheFirst)
 {
+    // The burst writes the points 3 inside the ends of a surface of springs 2 pixels apart;
+    // bodies with other springs, or narrower ones, get only the points they have.
     struct
     {
-        double firstX, firstScale, secondScale;
+        double firstX, firstScale, secondScale, waveScale;
     } const cases[] = {
-        {672, 4, 1},    // the second body's 33 points hold only the left point
-        {672, 4, 4},    // both bodies get both points
-        {698, 0.05, 4}, // the right point is -1.4: nothing is written for it, the left one misses
+        {672, 4, 1, 2},    // 129 points and 33: the second holds only the left point
+        {672, 4, 4, 2},    // both bodies get both points
+        {672, 4, 4, 4},    // the body's own 4-pixel springs: 65 points, the right one (125) is past
+        {698, 0.05, 4, 2}, // the right point is -1.4: nothing is written for it; the left misses
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.firstScale);
-        const int32_t first = WaterBody(c.firstX, 960, c.firstScale);
-        const int32_t second = WaterBody(1100, 700, c.secondScale);
+        const int32_t first = WaterBody(c.firstX, 960, c.firstScale, c.waveScale);
+        const int32_t second = WaterBody(1100, 700, c.secondScale, c.waveScale);
+        if (c.firstScale == 4 && c.waveScale == 2)
+        {
+            ASSERT_EQ(TestInstanceArray(first, VAR_suimen_power).size(), 129u);
+        }
         const std::vector<double> before[] = {TestInstanceArray(first, VAR_suimen_power),
                                               TestInstanceArray(second, VAR_suimen_power)};
         const int32_t missile = LeftFlier();

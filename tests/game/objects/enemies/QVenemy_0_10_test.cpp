@@ -1,6 +1,8 @@
 // The fast missile on the test stage: its record; 16 pixels a step through the wall without
 // bursting until the view's margin removes it; the burst on touching the player, with the
-// ring and the shake but no splash or sound over water; its smoke trail of sprite 232.
+// ring and the shake but no splash or sound over water; its smoke trail of sprite 232; its
+// graze radius of 80 beside the 48 of the other shots.
+#include <string>
 #include <vector>
 
 #include "tests/support/TestInstanceArray.h"
@@ -106,6 +108,29 @@ TEST_F(FastMissileStage, ItTrailsTheSmokeOfSprite232)
         ASSERT_EQ(draws[0].args[2].real, RealOf(missile, "x") + 32) << step;
         ASSERT_EQ(draws[0].args[3].real, RealOf(missile, "y") + 32) << step;
     }
+}
+TEST_F(FastMissileStage, ItsGrazeReaches80PixelsWhereTheOtherShotsReach48)
+{
+    // Each shot ends its first step straight above the player, `gap` pixels above her box.
+    struct
+    {
+        const char* object;
+        double setDir, speed, radius;
+    } const cases[] = {
+        {"QVenemy_0_10", 0, -16, 80}, {"QVenemy_0_09", 0, -4, 48}, {"QVenemy_0_13", 90, 5, 48},
+        {"QVenemy_0_14", 90, 4, 48},  {"QVenemy_0_22", 90, 5, 48},
+    };
+    const double top = harness.Get("player", "bbox_top").real;
+    for (const auto& c : cases)
+        for (double gap : {c.radius - 6, c.radius + 6})
+        {
+            SCOPED_TRACE(std::string(c.object) + " " + std::to_string(gap));
+            const int32_t shot = Shot(c.object, PlayerX() - c.speed, top - gap, c.setDir);
+            Step();
+            ASSERT_EQ(RealOf(shot, "x"), PlayerX());
+            EXPECT_EQ(RealOf(shot, "graze_on"), gap < c.radius ? 1 : 0);
+            harness.Destroy(shot);
+        }
 }
 } // namespace
 #endif

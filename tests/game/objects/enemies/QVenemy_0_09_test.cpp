@@ -263,15 +263,23 @@ TEST_F(MissileStage, SlantedFlightFollowsTheAngleLessAQuarterTurn)
     }
 }
 
-TEST_F(MissileStage, ATimeStopFreezesItAndSlowModeHalvesItsFlight)
+TEST_F(MissileStage, ThePauseAndATimeStopFreezeItAndSlowModeHalvesItsFlight)
 {
     const int32_t missile = LeftFlier();
     Step();
-    StopPastStartUp();
-    const double x = RealOf(missile, "x"), smoke = RealOf(missile, "smoke_anim_count");
+    TapPause();
+    double x = RealOf(missile, "x"), smoke = RealOf(missile, "smoke_anim_count");
     Step(5);
-    EXPECT_EQ(RealOf(missile, "x"), x);
-    EXPECT_EQ(RealOf(missile, "smoke_anim_count"), smoke);
+    EXPECT_EQ(RealOf(missile, "x"), x) << "paused";
+    EXPECT_EQ(RealOf(missile, "smoke_anim_count"), smoke) << "paused";
+    TapPause();
+    Step();
+    StopPastStartUp();
+    x = RealOf(missile, "x");
+    smoke = RealOf(missile, "smoke_anim_count");
+    Step(5);
+    EXPECT_EQ(RealOf(missile, "x"), x) << "time stopped";
+    EXPECT_EQ(RealOf(missile, "smoke_anim_count"), smoke) << "time stopped";
     TapStop();
     Step(START_UP_STEPS + 1);
     ASSERT_NE(RealOf(missile, "x"), x) << "time runs again";

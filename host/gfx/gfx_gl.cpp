@@ -245,6 +245,7 @@ public:
                 return kErrFail;
             m_videoInit = true;
         }
+        hostwin::DriverLibrariesKept kept;
         SDL_GL_ResetAttributes();
         hostwin::SetGLPixelFormat();
         if (driver == GfxDriver::Hardware)

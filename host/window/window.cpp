@@ -5,6 +5,10 @@
 
 #include "host/os/os_library.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,10 +24,39 @@ void NoteOwnSize(int width, int height)
     s_ownWidth = width;
     s_ownHeight = height;
 }
+
+// The file names of the shared libraries loaded now, sorted.
+std::vector<std::string> LoadedLibraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) -> int
+        {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 } // namespace
 
 namespace hostwin
 {
+
+DriverLibrariesKept::DriverLibrariesKept()
+    : m_before(LoadedLibraries())
+{
+}
+
+DriverLibrariesKept::~DriverLibrariesKept()
+{
+    // One more reference on each library loaded meanwhile; it is never given back.
+    for (const std::string& name : LoadedLibraries())
+        if (!std::binary_search(m_before.begin(), m_before.end(), name))
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
 
 bool VideoInit() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 void VideoQuit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -39,6 +72,7 @@ void SetGLPixelFormat()
 
 SDL_Window* WindowCreate(const char* title, int width, int height)
 {
+    DriverLibrariesKept driver;
     SetGLPixelFormat();
     return SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width > 0 ? width : 1,
                             height > 0 ? height : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -140,6 +174,7 @@ SDL_Window* WindowCreateStyled(const char* title, int x, int y, int width, int h
     if (sizeable)
         flags |= SDL_WINDOW_RESIZABLE;
     [[maybe_unused]] LibraryAllocations library;
+    DriverLibrariesKept driver;
     SetGLPixelFormat();
     SDL_Window* window =
         SDL_CreateWindow(title ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);

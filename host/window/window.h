@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/window/window_messages.h"
 
@@ -17,6 +18,23 @@ namespace hostwin
 // SDL's video subsystem, counted: every successful Init needs one Quit.
 bool VideoInit();
 void VideoQuit();
+
+// Keeps what the GL driver loads while the guard lives (EGL, the driver and its shader
+// compiler, loaded with the first OpenGL window or context and unloaded with the last) loaded
+// for the rest of the process. Without it a process that opens and closes its windows many
+// times maps the driver again each time, which is slow and, after about a thousand loads
+// under the address sanitizer, corrupts the sanitizer's per-thread state.
+class DriverLibrariesKept
+{
+public:
+    DriverLibrariesKept();
+    ~DriverLibrariesKept();
+    DriverLibrariesKept(const DriverLibrariesKept&) = delete;
+    DriverLibrariesKept& operator=(const DriverLibrariesKept&) = delete;
+
+private:
+    std::vector<std::string> m_before;
+};
 
 // The pixel format and context settings every window with a GL surface is made with. A
 // window takes its format when it is created and the graphics context can only draw into a

@@ -165,6 +165,21 @@ TEST_F(HomingStage,
     }
 }
 
+TEST_F(HomingStage, WhileItBurstsItStillBrakesAndTrails)
+{
+    // Bursting on its first step (the floor 32 pixels below), it stands still but its speed
+    // keeps falling and its trail comes on the second step.
+    const int32_t shot = Shot("QVenemy_0_13", 960, 955, 0);
+    Step();
+    ASSERT_EQ(RealOf(shot, "des_anim"), 1);
+    EXPECT_NEAR(RealOf(shot, "move_speed"), 4.9, 1e-9);
+    Step();
+    EXPECT_NEAR(RealOf(shot, "move_speed"), 4.8, 1e-9);
+    EXPECT_EQ(MadeIn("koveth_after_star", harness.Frame()).size(), 3u);
+    EXPECT_EQ(MadeIn("koveth_after_mist", harness.Frame()).size(), 1u);
+    EXPECT_EQ(RealOf(shot, "y"), 960);
+}
+
 TEST_F(HomingStage, TouchingThePlayerBurstsItAndTheBurstDoesNoHarm)
 {
     const int32_t shot = Shot("QVenemy_0_13", 790, 975, 270);

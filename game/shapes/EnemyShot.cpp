@@ -1,6 +1,8 @@
 // The shot-like enemy's record, gates and removal.
 #include "game/shapes/EnemyShot.h"
 
+#include <cmath>
+
 void EnemyShot_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                          std::span<const GameStartValue> own)
 {
@@ -27,6 +29,16 @@ bool EnemyShot_EndOnContact(CInstance* self, CInstance* other)
     if (!Game_Var(self, VAR_atk_on)) return false;
     Game_Call(self, other, FN_instance_destroy);
     return true;
+}
+
+bool EnemyShot_RemoveFarOff(CInstance* self, CInstance* other)
+{
+    if (std::isnan(Game_X(self).Real()) || std::isnan(Game_Y(self).Real()))
+    {
+        Game_Call(self, other, FN_instance_destroy);
+        return true;
+    }
+    return Game_StepGateLeftView(self, other, ENEMY_SHOT_FAR_X, ENEMY_SHOT_FAR_Y);
 }
 
 void EnemyShot_Graze(CInstance* self, CInstance* other, int radius)

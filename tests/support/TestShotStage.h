@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/TestGimmickStage.h"
+#include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestShotStage : public TestGimmickStage
@@ -24,6 +25,31 @@ class TestShotStage : public TestGimmickStage
         BootGimmicks();
         if (HasFatalFailure()) return;
         harness.Record("draw_sprite_ext");
+    }
+
+    // The star shots' shot-like record as their Create leaves it; they differ in their contact
+    // damage, speed and magic (a real in [mp, mp + 1)).
+    void ExpectStarShotRecord(const char* object, double attack, double speed, double mp)
+    {
+        const int32_t shot = harness.Create(object, 960, 600, 400);
+        struct
+        {
+            const char* variable;
+            double value;
+        } const cases[] = {
+            {"enemy_hp", 20},      {"enemy_id", 3},       {"enemy_atk", attack}, {"experience", 2},
+            {"invincible", 3},     {"atk_on", 0},         {"set_dir", 0},        {"des_anim", 0},
+            {"move_speed", speed}, {"second_speed", 0},   {"effect_count", 0},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(RealOf(shot, c.variable), c.value) << object << " " << c.variable;
+        const double magic = RealOf(shot, "enemy_mp");
+        EXPECT_GE(magic, mp) << object;
+        EXPECT_LT(magic, mp + 1) << object;
+        EXPECT_EQ(TestInstanceArray(shot, VAR_damage_category), std::vector<double>(6, 0.0)) << object;
+        EXPECT_EQ(Of(shot, "collision_Tiles"),
+                  harness.Call("layer_tilemap_get_id", {harness.Call("layer_get_id", {"collision_map"})}))
+            << object;
     }
 
     // A shot of the object at (x, y), depth 400, with its launcher's `set_dir`.

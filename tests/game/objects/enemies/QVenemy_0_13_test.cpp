@@ -31,24 +31,7 @@ class HomingStage : public TestShotStage
 
 TEST_F(HomingStage, TheCreateSetsTheShotLikeRecord)
 {
-    const int32_t shot = harness.Create("QVenemy_0_13", 960, 600, 400);
-    struct
-    {
-        const char* variable;
-        double value;
-    } const cases[] = {
-        {"enemy_hp", 20},  {"enemy_id", 3},     {"enemy_atk", 16},   {"experience", 2},
-        {"invincible", 3}, {"atk_on", 0},       {"set_dir", 0},      {"des_anim", 0},
-        {"move_speed", 5}, {"second_speed", 0}, {"effect_count", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RealOf(shot, c.variable), c.value) << c.variable;
-    const double mp = RealOf(shot, "enemy_mp");
-    EXPECT_GE(mp, 1);
-    EXPECT_LT(mp, 2);
-    EXPECT_EQ(TestInstanceArray(shot, VAR_damage_category), std::vector<double>(6, 0.0));
-    EXPECT_EQ(Of(shot, "collision_Tiles"),
-              harness.Call("layer_tilemap_get_id", {harness.Call("layer_get_id", {"collision_map"})}));
+    ExpectStarShotRecord("QVenemy_0_13", 16, 5, 1);
 }
 
 TEST_F(HomingStage, ItBrakesFortyOneStepsTurnsOnceTowardThePlayerAndSpeedsUpByOneForEightSteps)

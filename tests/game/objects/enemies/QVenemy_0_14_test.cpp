@@ -35,22 +35,7 @@ class DivingStage : public TestShotStage
 
 TEST_F(DivingStage, TheCreateSetsTheShotLikeRecord)
 {
-    const int32_t shot = harness.Create("QVenemy_0_14", 960, 600, 400);
-    struct
-    {
-        const char* variable;
-        double value;
-    } const cases[] = {
-        {"enemy_hp", 20},  {"enemy_id", 3},     {"enemy_atk", 20},   {"experience", 2},
-        {"invincible", 3}, {"atk_on", 0},       {"set_dir", 0},      {"des_anim", 0},
-        {"move_speed", 4}, {"second_speed", 0}, {"effect_count", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RealOf(shot, c.variable), c.value) << c.variable;
-    const double mp = RealOf(shot, "enemy_mp");
-    EXPECT_GE(mp, 2);
-    EXPECT_LT(mp, 3);
-    EXPECT_EQ(TestInstanceArray(shot, VAR_damage_category), std::vector<double>(6, 0.0));
+    ExpectStarShotRecord("QVenemy_0_14", 20, 4, 2);
 }
 
 TEST_F(DivingStage, ItBrakesThirtyOneStepsThenDivesWithinTwentyDegreesOfStraightDown)

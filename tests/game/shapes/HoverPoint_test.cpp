@@ -18,9 +18,7 @@ class HoverPointSlowStage : public TestGimmickStage
         BootGimmicks();
         if (HasFatalFailure()) return;
         SlowMotionOn();
-        // The knives the held attack button threw.
-        for (int32_t knife : Instances("player_bullet"))
-            harness.Destroy(knife);
+        RemoveKnives(); // those the held attack button threw
     }
 };
 

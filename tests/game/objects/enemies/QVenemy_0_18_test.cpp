@@ -266,11 +266,6 @@ class CasterSlowStage : public TestGimmickStage
   protected:
     void SetUp() override { BootGimmicks(); }
     int32_t CloseCaster() { return harness.Create("QVenemy_0_18", PlayerX() + 80, PlayerY(), 500); }
-    void RemoveKnives()
-    {
-        for (int32_t knife : Instances("player_bullet"))
-            harness.Destroy(knife);
-    }
 };
 
 TEST_F(CasterSlowStage, InSlowMotionItsAttackCountsAtHalfSpeedAndItsBurstsCome18StepsApart)

@@ -125,8 +125,7 @@ TEST_F(BurstSlowStage, InSlowMotionItLastsTwiceAsLongAndInATimeStopItHolds)
 
     SlowMotionOn();
     ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
-    for (int32_t knife : Instances("player_bullet"))
-        harness.Destroy(knife);
+    RemoveKnives();
     // Its first advance comes before its first step sets the slow rate: half a step less.
     EXPECT_EQ(StepsToLive(Burst(), 30), 2 * BURST_OWN_STEPS - 1);
 }

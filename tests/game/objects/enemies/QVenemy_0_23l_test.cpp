@@ -246,8 +246,7 @@ class CannonSlowStage : public TestGimmickStage
         BootGimmicks();
         if (HasFatalFailure()) return;
         SlowMotionOn();
-        for (int32_t knife : Instances("player_bullet"))
-            harness.Destroy(knife);
+        RemoveKnives();
     }
 };
 

@@ -10,10 +10,10 @@
 constexpr int GAME_STAGE_OBJECT_DRAW_MARGIN = 128;
 
 // Runs `draw` unless the caller is out of the widened view, tinted as the time stop asks.
-template <class Draw>
-void Game_StageObjectDraw(CInstance* self, CInstance* other, Draw&& draw)
+template <class Draw> void Game_StageObjectDraw(CInstance* self, CInstance* other, Draw&& draw)
 {
-    if (Game_Script(psl_Script_frameout, self, other, GAME_STAGE_OBJECT_DRAW_MARGIN, GAME_STAGE_OBJECT_DRAW_MARGIN)
+    if (Game_Script(psl_Script_frameout, self, other, GAME_STAGE_OBJECT_DRAW_MARGIN,
+                    GAME_STAGE_OBJECT_DRAW_MARGIN)
             .Bool())
         return;
     Game_TimeStopTinted(self, other, draw);

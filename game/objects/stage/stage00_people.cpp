@@ -54,7 +54,8 @@ GAME_PRECREATE_INHERITED(bessim_ob)
 void psl_Object_bessim_ob_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Game_Var(self, VAR_kaiwa_on) = Game_Element(Game_Global(VAR_save_temp), MET_FLAG) == GameValue("1") ? 1 : 0;
+    Game_Var(self, VAR_kaiwa_on) =
+        Game_Element(Game_Global(VAR_save_temp), MET_FLAG) == GameValue("1") ? 1 : 0;
     Game_Var(self, VAR_save) = 0;
     BehindPlayer(self, other);
 }
@@ -123,7 +124,8 @@ void psl_Object_stage00_jihan_room_Draw_0(CInstance* self, CInstance* other)
                          {
                              Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
                                        Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
-                                       Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+                                       Game_Builtin(self, BV_image_xscale),
+                                       Game_Builtin(self, BV_image_yscale),
                                        Game_Builtin(self, BV_image_angle), WHITE, 1);
                          });
 }

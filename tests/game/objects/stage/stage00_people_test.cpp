@@ -69,6 +69,14 @@ TEST_F(PeopleStage, TheCharacterStartsItsConversationFlagFromTheProgressAndStand
     EXPECT_EQ(RealOf(machine, "depth"), 570);
 }
 
+TEST_F(PeopleStage, WithoutAPlayerTheCharacterAndTheAnimatedPropKeepTheDepthTheyWereMadeAt)
+{
+    harness.Destroy(harness.FirstInstance("player"));
+    ASSERT_EQ(harness.FirstInstance("player"), NOONE);
+    for (const char* object : {"bessim_ob", "tyaya_ob"})
+        EXPECT_EQ(RealOf(harness.Create(object, 900, 991, 333), "depth"), 333) << object;
+}
+
 TEST_F(PeopleStage, ASaveRequestPlaysTheSaveAnimationOnceAndIdlesAgain)
 {
     const int32_t npc = harness.Create("bessim_ob", 900, 991);

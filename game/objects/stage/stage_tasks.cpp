@@ -25,6 +25,8 @@ void psl_Object_stage00_task_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
     SetStartCell(self, 0);
+    // The room starts fully faded to black; the stage's story lifts it.
+    Game_Var(self, VAR_blackcount) = 100;
 }
 
 void psl_Object_stage02_task_Create_0(CInstance* self, CInstance*)

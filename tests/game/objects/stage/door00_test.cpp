@@ -21,7 +21,7 @@ class Door00Stage : public DoorStage
         BootDoors();
         if (HasFatalFailure()) return;
         harness.Record("draw_sprite");
-        doorX = px + 100;
+        doorX = px + 180; // clear of the ledge beside her
         doorY = py - 48;
     }
     int32_t PlaceDoor(int number = 0)
@@ -32,8 +32,8 @@ class Door00Stage : public DoorStage
     }
     void SetKey(int entry, const char* text) { Game_SetElement(Game_Global(VAR_save_temp), entry, text); }
     // The player standing within reach of the leaf, or beyond it (on the floor she stood on).
-    void Near() { Place(doorX - 40, py); }
-    void Away() { Place(px - 100, py); }
+    void Near() { Place(doorX + 40, py); }
+    void Away() { Place(px, py); }
     // The glow ring drawn around the shut leaf in the frame just run (phase p): the colour set
     // right before it, or -1 when no such ring was drawn.
     double GlowColourNow(int32_t door, double phase)
@@ -51,6 +51,14 @@ class Door00Stage : public DoorStage
                 colour = last;
         }
         return colour;
+    }
+    // What the game's collision test finds in the leaf (in the air above the floor).
+    double Solid(int32_t door)
+    {
+        CInstance* player = Instance_FindByID(harness.FirstInstance("player"));
+        return Game_Script(psl_Script_TestCollision, player, player, RealOf(door, "x") + 2,
+                           RealOf(door, "y") + 10)
+            .Real();
     }
     double doorX = 0, doorY = 0;
 };
@@ -80,6 +88,7 @@ TEST_F(Door00Stage, WithItsKeyTheLeafOpensInTwentyStepsPassableFromTheEleventhAn
         EXPECT_EQ(RealOf(door, "open_on"), 1);
         EXPECT_NEAR(RealOf(door, "door_count"), 0.05 * k, 1e-9);
         EXPECT_EQ(RealOf(door, "collision_on"), k >= 11 ? 0 : 1);
+        EXPECT_EQ(Solid(door), k >= 11 ? 0 : 1);
         EXPECT_EQ(RealOf(door, "depth"), 570);
     }
     EXPECT_EQ(RealOf(door, "door_count"), 1);
@@ -99,6 +108,7 @@ TEST_F(Door00Stage, WithItsKeyTheLeafOpensInTwentyStepsPassableFromTheEleventhAn
         SCOPED_TRACE(k);
         EXPECT_NEAR(RealOf(door, "door_count"), 1 - 0.05 * k, 1e-9);
         EXPECT_EQ(RealOf(door, "collision_on"), k >= 12 ? 1 : 0);
+        EXPECT_EQ(Solid(door), k >= 12 ? 1 : 0);
         EXPECT_EQ(RealOf(door, "depth"), k == 20 ? 300 : 570);
     }
     EXPECT_EQ(FramesWith("audio_play_sound", 110), (std::vector<int64_t>{closing[18]}));

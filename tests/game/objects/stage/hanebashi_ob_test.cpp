@@ -37,7 +37,9 @@ class HanebashiStage : public TestInstanceAccess<TestHudStage>
     void SetUp() override
     {
         stageRoom = Room();
-        BootHud({"audio_play_sound", "tilemap_set_at_pixel", "draw_sprite_ext", "draw_line", "shader_set"});
+        onStage = [this] { harness.SetGlobal("exitem_B", 1); }; // the time stop unlocked
+        BootHud({"audio_play_sound", "tilemap_set_at_pixel", "draw_sprite_ext", "draw_line", "shader_set",
+                 "shader_reset"});
         if (HasFatalFailure()) return;
         // The controller's two bridge flags hold their Create value 0 (given here where its
         // Create does not set them yet).
@@ -217,6 +219,34 @@ TEST_F(HanebashiStage, TheChainsDrawTheirRopesToTheAnchorsOfTheirSides)
     EXPECT_NEAR(lines[0].args.at(1).real, 1504 + std::cos(d0) * r, 1e-3);
     EXPECT_NEAR(lines[1].args.at(0).real, 11708 - std::sin(d0) * r, 1e-3);
     EXPECT_NEAR(lines[1].args.at(1).real, 1504 + std::cos(d0) * r, 1e-3);
+}
+
+TEST_F(HanebashiStage, InATimeStopThePiecesDrawThroughTheStopShaderAndGoOnLowering)
+{
+    MakeBridge(false);
+    harness.Set("stage00_task", "ivent_bool03b", 1);
+    harness.SetGlobal("mp", 100);
+    Step();
+    TapStop();
+    Step(45);
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    const double before = RealOf(pieces[0], "angle");
+    Step();
+    EXPECT_EQ(RealOf(pieces[0], "angle"), before - 0.5) << "nothing stops the bridge";
+    int tinted = 0;
+    bool shader = false;
+    for (const GameHarnessCall& call : harness.Calls())
+    {
+        if (call.frame != harness.Frame()) continue;
+        if (call.name == "shader_set") shader = call.args.at(0).real == 1;
+        if (call.name == "draw_sprite_ext")
+        {
+            const double sprite = call.args.at(0).real;
+            if (sprite == 734 || sprite == 735 || sprite == 736) tinted += shader;
+        }
+        if (call.name == "shader_reset") shader = false;
+    }
+    EXPECT_EQ(tinted, 6);
 }
 
 // The test stage, which has no stage-00 controller.

@@ -69,8 +69,8 @@ TEST_P(FrontEndKeys, DoneAloneLeadsFromTheBootScreenIntoANewGame)
     EXPECT_EQ(nonZero, 0);
     if (GetParam().firstStage == ROOM_STAGE00)
     {
-        EXPECT_EQ(Real("player", "x"), 720);
-        EXPECT_EQ(Real("player", "y"), 991);
+        EXPECT_EQ(Real("player", "x"), 960);
+        EXPECT_EQ(Real("player", "y"), 1695);
     }
     Step(30);
     EXPECT_EQ(harness.Room(), GetParam().firstStage);

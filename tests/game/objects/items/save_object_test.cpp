@@ -220,9 +220,17 @@ TEST_F(SavePointWalk, WithNoPlayerInTheRoomARequestStillSaves)
 TEST_F(SavePointWalk, TheStage00CharacterReactsWithTheCaption)
 {
     stageRoom = 5;
+    // Room 5's first save point stands in its own screen; the player is put beside it.
+    onSavePointStage = [this]
+    {
+        harness.Set("player", "x", 4350);
+        harness.Set("player", "y", 1663);
+    };
     BootSavePoint();
     const int32_t character = harness.FirstInstance("bessim_ob");
     ASSERT_NE(character, NOONE);
+    // The camera moves from the room's start to the point's screen first.
+    Step(60);
     SetOf(point, "auto_save", 1);
     Step(10);
     ASSERT_EQ(SoundFrames(SAVE_SOUND).size(), 1u);

@@ -87,8 +87,8 @@ TEST_F(SaveRoundTrip, TheSavedGameContinuesOnThePointWithItsGlobals)
     Game_SetElement(Game_Global(VAR_save_temp), 717, "1");
     EnterRoom(ROOM_STAGE00);
     // On the raised floor right of the point, outside its circle; the left arrow walks in.
-    harness.Set("player", "x", 1150);
-    harness.Set("player", "y", 959);
+    harness.Set("player", "x", 4350);
+    harness.Set("player", "y", 1663);
     Walk(KEY_LEFT, 80);
     ASSERT_TRUE(RunToSave(1, 120));
 
@@ -96,8 +96,8 @@ TEST_F(SaveRoundTrip, TheSavedGameContinuesOnThePointWithItsGlobals)
     ASSERT_EQ(lines.size(), 1000u);
     for (const std::string& line : lines)
         ASSERT_TRUE(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) << line;
-    EXPECT_EQ(Decoded(lines[100]), "960");
-    EXPECT_EQ(Decoded(lines[101]), "991");
+    EXPECT_EQ(Decoded(lines[100]), "4160");
+    EXPECT_EQ(Decoded(lines[101]), "1663");
     EXPECT_EQ(Decoded(lines[102]), "5");
     EXPECT_FALSE(std::filesystem::exists(SlotPath() + ".tmp"));
 
@@ -119,10 +119,10 @@ TEST_F(SaveRoundTrip, TheSavedGameContinuesOnThePointWithItsGlobals)
     Step(20); // the screen's fade-in
     Tap(ROUND_TRIP_KEY_DONE);
     ASSERT_TRUE(harness.RunUntilRoom(ROOM_STAGE00, 60));
-    EXPECT_EQ(Real("player", "x"), 960);
-    EXPECT_EQ(Real("player", "y"), 991);
-    EXPECT_EQ(Real("scroll", "x"), 960);
-    EXPECT_EQ(Real("scroll", "y"), 991);
+    EXPECT_EQ(Real("player", "x"), 4160);
+    EXPECT_EQ(Real("player", "y"), 1663);
+    EXPECT_EQ(Real("scroll", "x"), 4160);
+    EXPECT_EQ(Real("scroll", "y"), 1663);
     EXPECT_EQ(harness.GetGlobal("isload"), GameHarnessValue(0));
     EXPECT_EQ(harness.GetGlobal("hp"), GameHarnessValue(300));
     EXPECT_EQ(harness.GetGlobal("mp"), GameHarnessValue(300));

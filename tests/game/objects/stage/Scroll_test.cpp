@@ -248,10 +248,12 @@ TEST_F(ScrollStage, EachStageRoomLaysItsRoomAtItsControllersStartCellAndRunsWith
         int32_t room;
         const char* controller;
         int startX, startY;
+        // The row of the room's screen the player starts in.
+        int screenRow = 2;
     };
     Boot();
     for (const Case& c :
-         {Case{5, "stage00_task", 0, 9}, Case{7, "stage02_task", 26, 9}, Case{8, "stage03_task", 22, 5},
+         {Case{5, "stage00_task", 0, 9, 4}, Case{7, "stage02_task", 26, 9}, Case{8, "stage03_task", 22, 5},
           Case{9, "stage04_task", 19, 0}, Case{10, "stage05_task", 8, 0}, Case{11, "stage06_task", 0, 16},
           Case{6, "stage01_task", 18, 9}})
     {
@@ -260,11 +262,12 @@ TEST_F(ScrollStage, EachStageRoomLaysItsRoomAtItsControllersStartCellAndRunsWith
         ASSERT_TRUE(harness.RunUntilRoom(c.room, 5));
         EXPECT_EQ(harness.Get(c.controller, "stage_start_x"), GameHarnessValue(c.startX));
         EXPECT_EQ(harness.Get(c.controller, "stage_start_y"), GameHarnessValue(c.startY));
-        // The player stands in the room's screen (1, 2): its cell is the start cell moved by that.
+        // The player stands in the room's screen (1, 2), in room 5 (1, 4): its cell is the start
+        // cell moved by that.
         harness.Run(10);
         EXPECT_EQ(Value("task_select"), GameHarnessValue(c.room - 5));
         EXPECT_EQ(Value("map_point_x"), GameHarnessValue(c.startX + 1));
-        EXPECT_EQ(Value("map_point_y"), GameHarnessValue(c.startY + 2));
+        EXPECT_EQ(Value("map_point_y"), GameHarnessValue(c.startY + c.screenRow));
     }
 }
 
@@ -510,10 +513,10 @@ TEST_F(ScrollStage, InATwoCellMapRoomTheCameraMovesBetweenTheCellCentresAndNever
 TEST_F(ScrollStage, RoomFivesCameraFollowsSidewaysInsideItsMapRoom)
 {
     Boot(5);
-    // Cells (1..3, 9..11) are one map room: the camera follows the target between x 960 and 2240.
+    // Cells (1..3, 13) are one map room: the camera follows the target between x 960 and 2240.
     for (int step = 0; step < 40; ++step)
     {
-        PlacePlayer(1500, 900);
+        PlacePlayer(1500, 1600);
         harness.Run(1);
         EXPECT_FLOAT_EQ(Real("x"), Real("destination_x"));
     }

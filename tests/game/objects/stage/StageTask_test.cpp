@@ -172,7 +172,8 @@ TEST_F(StageTaskStage, AnArrivalCodePlacesThePlayerAtItsRoomsEntranceAndIsThenRe
         double x, y;
         bool left;
     };
-    // Room 6 places its player at (704, 1695), the other stage rooms at (720, 991).
+    // Room 6 places its player at (704, 1695), room 5 at (960, 1695), the other stage rooms at
+    // (720, 991).
     const Case cases[] = {
         {6, 1, true, 5760, 2080, true},
         {6, 2, true, 1920, 576, true},
@@ -181,7 +182,7 @@ TEST_F(StageTaskStage, AnArrivalCodePlacesThePlayerAtItsRoomsEntranceAndIsThenRe
         {10, 6, false, 720, 991, false},
         {8, 2, false, 720, 991, false},
         {6, 3, false, STAGE_TASK_START_X, STAGE_TASK_START_Y, false},
-        {5, 9, false, 720, 991, false},
+        {5, 9, false, 960, 1695, false},
     };
     double placedX = 0, placedY = 0, facing = 0;
     int32_t wanted = -1;

@@ -26,12 +26,12 @@ constexpr int32_t WHITE_KEY_RIGHT = 39, WHITE_KEY_UP = 38, WHITE_KEY_JUMP = 88, 
 constexpr double WHITE_GATE_SPRITE = 940;
 constexpr double WHITE_PROMPT_SPRITE = 91;
 constexpr double WHITE = 16777215;
-constexpr double FLOOR_Y = 991;
 
 struct WhiteGateRoom
 {
     int32_t room;
     double gateX, gateY;
+    double floorY; // where the player stands: on the floor under the gate
     double startX; // where the player starts, left of the gate and out of its reach
     int32_t destination;
 };
@@ -39,8 +39,8 @@ void PrintTo(const WhiteGateRoom& where, std::ostream* out)
 {
     *out << "the gate of room " << where.room;
 }
-constexpr WhiteGateRoom WHITE_ROOM_5 = {5, 1760, 968, 1680, 10};
-constexpr WhiteGateRoom WHITE_ROOM_10 = {10, 960, 968, 880, 5};
+constexpr WhiteGateRoom WHITE_ROOM_5 = {5, 7360, 648, 671, 7280, 10};
+constexpr WhiteGateRoom WHITE_ROOM_10 = {10, 960, 968, 991, 880, 5};
 
 class WhiteGateStage : public ::testing::Test
 {
@@ -65,7 +65,7 @@ class WhiteGateStage : public ::testing::Test
                 for (const char* part : {"player", "player_under"})
                 {
                     harness.Set(part, "x", x);
-                    harness.Set(part, "y", FLOOR_Y);
+                    harness.Set(part, "y", at.floorY);
                 }
             });
         ASSERT_TRUE(harness.Boot(options));
@@ -406,9 +406,13 @@ TEST_F(WhiteGateStage, PausedInATimeStopOrFarOffItsStepStands)
 // still drawn though its step stands, further off nothing is drawn.
 TEST_F(WhiteGateStage, FarOffItsStepStandsAndItIsDrawnUpTo128PixelsOutside)
 {
-    Boot(WHITE_ROOM_5, true, 1000);
+    // Room 5's gate stands in a screen of its own, where the camera holds the whole screen: the
+    // gate is moved off the view instead of the view off the gate.
+    Boot(WHITE_ROOM_5, true, WHITE_ROOM_5.startX);
     const double left = harness.Get("gauge", "xx").real;
-    const double outside = (at.gateX - 80) - (left + 640); // the gate's box past the view's right
+    double gateX = left + 640 + 80 + 200;
+    harness.Set("warp_white_ob", "x", gateX);
+    const double outside = (gateX - 80) - (left + 640); // the gate's box past the view's right
     ASSERT_GT(outside, 128) << "view at " << left;
     const double anim = Gate("anim");
     harness.ClearCalls();
@@ -417,10 +421,10 @@ TEST_F(WhiteGateStage, FarOffItsStepStandsAndItIsDrawnUpTo128PixelsOutside)
     EXPECT_TRUE(CallsIn("draw_sprite_ext", harness.Frame(), WHITE_GATE_SPRITE).empty());
 
     // Nearer: the view's right edge 100 pixels short of the gate's box.
-    for (const char* part : {"player", "player_under"})
-        harness.Set(part, "x", at.gateX - 80 - 100 - 320);
+    gateX = left + 640 + 80 + 100;
+    harness.Set("warp_white_ob", "x", gateX);
     Step(30);
-    const double near = (at.gateX - 80) - (harness.Get("gauge", "xx").real + 640);
+    const double near = (gateX - 80) - (harness.Get("gauge", "xx").real + 640);
     ASSERT_GT(near, 0);
     ASSERT_LE(near, 128);
     const double held = Gate("anim");

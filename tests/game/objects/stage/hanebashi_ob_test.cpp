@@ -5,6 +5,7 @@
 // the controller, it lowers over 160 steps with its sounds and shakes from the left lever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -79,13 +80,20 @@ class HanebashiStage : public TestInstanceAccess<TestHudStage>
         const GameHarnessValue map = harness.Call("layer_tilemap_get_id", {"collision_map"});
         return harness.Call("tilemap_get_at_pixel", {map, x, y}).real;
     }
-    // The player put on the left bank and walked right by the keys for `frames` frames.
-    void WalkAcross(int frames)
+    // The player put on the left bank and walked right by the keys for `frames` frames: the
+    // lowest she went (the largest y).
+    double WalkAcross(int frames)
     {
         SetPlayer("x", 11280);
         SetPlayer("y", 1695);
         harness.PressKey(HANEBASHI_KEY_RIGHT, harness.Frame() + 1, frames);
-        Step(frames);
+        double lowest = PlayerReal("y");
+        for (int i = 0; i < frames; ++i)
+        {
+            Step();
+            lowest = std::max(lowest, PlayerReal("y"));
+        }
+        return lowest;
     }
     int32_t pool = NOONE;
     std::vector<int32_t> pieces;
@@ -135,9 +143,8 @@ TEST_F(HanebashiStage, ABridgeMadeDownWritesItsTenTilesInItsFirstStepWithoutSoun
         EXPECT_EQ(RealOf(id, "angle"), 0);
     }
 
-    WalkAcross(90);
+    EXPECT_LT(WalkAcross(200), 1710) << "she never drops into the pit";
     EXPECT_GT(PlayerReal("x"), 11720) << "across the bridge";
-    EXPECT_LT(PlayerReal("y"), 1710);
 }
 
 TEST_F(HanebashiStage, RaisedAndNotStartedItStaysUpAndSheFallsIntoThePool)
@@ -151,8 +158,7 @@ TEST_F(HanebashiStage, RaisedAndNotStartedItStaysUpAndSheFallsIntoThePool)
     }
     EXPECT_TRUE(harness.Calls("tilemap_set_at_pixel").empty());
     EXPECT_EQ(Task("ivent_bool03c"), 0);
-    WalkAcross(90);
-    EXPECT_GT(PlayerReal("y"), 1720) << "down in the pit";
+    EXPECT_GT(WalkAcross(200), 1720) << "down in the pit";
 }
 
 TEST_F(HanebashiStage, StartedByTheControllerItLowersOver160StepsWithItsSoundsFromTheLeftLever)

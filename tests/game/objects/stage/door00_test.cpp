@@ -237,5 +237,29 @@ TEST_F(Door00Stage, FarOutsideTheViewItNeitherUnlocksNorTurns)
     EXPECT_EQ(RealOf(door, "collision_on"), 1);
 }
 
+// The key the game's way: the player walks into the red key item, which writes its entry; the
+// door is unlocked once the game runs on.
+TEST_F(Door00Stage, TakingTheRedKeyItemUnlocksDoorZero)
+{
+    const int32_t door = PlaceDoor();
+    const int32_t key = PlaceGimmick("QVitem_0_90", px + 50, py - 32, 0);
+    Step();
+    ASSERT_EQ(RealOf(door, "open_on"), 0);
+    harness.PressKey(KEY_RIGHT, harness.Frame() + 1, 30);
+    ASSERT_TRUE(harness.RunUntil([&] { return !Alive(key); }, 30, "the key taken"));
+    EXPECT_EQ(Game_Element(Game_Global(VAR_save_temp), 90), GameValue("90"));
+    Step(30);
+    if (harness.Get("input_task", "pause").real == 1)
+    {
+        // The item's window lets the game go again as it does once it has closed.
+        harness.Set("input_task", "outpause", 0);
+        harness.Set("input_task", "outpause_count", 2);
+        Step(2);
+    }
+    ASSERT_EQ(harness.Get("input_task", "pause").real, 0);
+    Step();
+    EXPECT_EQ(RealOf(door, "open_on"), 1);
+}
+
 } // namespace
 #endif

@@ -118,6 +118,7 @@ TEST_F(HanebashiStage, ABridgeMadeDownWritesItsTenTilesInItsFirstStepWithoutSoun
     ASSERT_EQ(Task("ivent_bool03c"), 0);
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(Tile(11376 + 32 * i, 1710), 0) << "the pit is open";
+    Game_SetElement(Game_Global(VAR_save_temp), 204, "1"); // lowered before: the bridge is made down
     MakeBridge(true);
     Step();
     std::vector<double> written;

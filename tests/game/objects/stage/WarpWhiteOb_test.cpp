@@ -56,7 +56,7 @@ class WhiteGateStage : public ::testing::Test
         options.record = {"audio_play_sound",     "room_goto",        "draw_sprite",    "draw_sprite_ext",
                           "draw_sprite_part_ext", "draw_surface_ext", "gpu_set_fog",    "gpu_set_blendmode",
                           "shader_set",           "shader_reset",     "surface_create", "surface_free",
-                          "surface_set_target",   "draw_rectangle"};
+                          "surface_set_target",   "draw_rectangle",   "draw_set_colour"};
         harness.OnRoomStart(
             [this, open, x](int32_t room)
             {
@@ -90,6 +90,21 @@ class WhiteGateStage : public ::testing::Test
             if (call.frame == frame && (std::isnan(first) || call.args.at(0).real == first))
                 calls.push_back(call);
         return calls;
+    }
+    // The screen-sized rectangles of the frame drawn in white (room 5's controller veils its
+    // stage in black as well, until its story lowers the veil).
+    std::vector<GameHarnessCall> WhiteScreensIn(int64_t frame)
+    {
+        std::vector<GameHarnessCall> screens;
+        double colour = 16777215;
+        for (const GameHarnessCall& call : harness.Calls())
+        {
+            if (call.name == "draw_set_colour") colour = call.args.at(0).real;
+            if (call.frame == frame && call.name == "draw_rectangle" && call.args.at(0).real == -1 &&
+                colour == 16777215)
+                screens.push_back(call);
+        }
+        return screens;
     }
     bool PromptIn(int64_t frame) { return !CallsIn("draw_sprite", frame, WHITE_PROMPT_SPRITE).empty(); }
     std::vector<int64_t> SoundFrames(double sound)
@@ -322,7 +337,7 @@ TEST_P(WhiteGateLink, WalkedInItCarriesThePlayerToTheLinkedRoomInTheFadesStep210
             if (step == 100)
             {
                 // The white screen over the GUI at the fade's strength.
-                const std::vector<GameHarnessCall> screens = CallsIn("draw_rectangle", harness.Frame(), -1);
+                const std::vector<GameHarnessCall> screens = WhiteScreensIn(harness.Frame());
                 ASSERT_EQ(screens.size(), 1u);
                 EXPECT_EQ(screens[0].args[2].real, 642);
                 EXPECT_EQ(screens[0].args[3].real, 362);

@@ -116,6 +116,31 @@ class Stage00TaskStage : public TestInstanceAccess<TestHudStage>
     {
         return harness.Call("tilemap_get_at_pixel", {Task("collision_Tiles"), 6223, 1520 + 32 * i}).real;
     }
+    // Every instance the set-up made in the frame stands in open space of the area's own cells
+    // (the map letter of its place is the area's); the one-way floors and the bridge's pieces
+    // lie in their floor, and the backdrops are drawn by the view, wherever they stand.
+    void ExpectInTheAreasCells(int64_t frame, const char* letter)
+    {
+        const GameValue maps = Game_VarOf(harness.FirstInstance("scroll"), VAR_maps);
+        for (const char* kind : STAGE00_MADE_KINDS)
+        {
+            const std::string k = kind;
+            if (k == "stage00_take" || k == "stage00_enkei_orrelk") continue;
+            for (const GameHarnessCall& call : MadeIn(kind, frame))
+            {
+                const double x = call.args[0].real, y = call.args[1].real;
+                SCOPED_TRACE(k + " (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                int column = static_cast<int>(std::lround((x + 320) / 640)) - 1;
+                const int row = static_cast<int>(std::lround((y + 180) / 360)) - 1 + 9;
+                if (column == 19 && row == 13) column = 18; // the room's corrected screen
+                const GameValue text = Game_Element(maps, row);
+                EXPECT_EQ(std::string(text.Text()).substr(static_cast<size_t>(column), 1), letter);
+                if (k == "collision_viewout" || k == "hanebashi_ob") continue;
+                EXPECT_EQ(harness.Call("tilemap_get_at_pixel", {Task("collision_Tiles"), x, y - 1}).real, 0)
+                    << "inside rock";
+            }
+        }
+    }
     void WalkToTheGate(double items);
     std::vector<int32_t> EnterTheBridge(bool down);
     std::function<void()> beforeFirstStep;
@@ -229,6 +254,7 @@ TEST_F(Stage00TaskStage, EachAreaMakesItsSceneryThenItsEnemies)
         {
             EXPECT_LT(lastScenery, firstEnemy);
         }
+        ExpectInTheAreasCells(frame, c.letter);
         // Every enemy of the pass is made at depth 500.
         for (const char* kind : STAGE00_ENEMY_KINDS)
             for (const GameHarnessCall& call : MadeIn(kind, frame))

@@ -57,14 +57,13 @@ void DrawBody(CInstance* self, CInstance* other, EnemySpriteCall call)
 
 bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
-    if (Game_Script(psl_Script_pause_code, self, other)) return false;
-    if (Game_Exists(self, other, OBJ_input_task) && Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A))
-        return false;
+    if (Enemy_PauseGate(self, other)) return false;
+    if (Enemy_TransitionGate(self, other)) return false;
 
     if (frame.depth == EnemyDepthRule::Zero)
         Game_SetBuiltin(self, BV_depth, 0);
-    else if (Game_Exists(self, other, OBJ_player))
-        Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + ENEMY_BEHIND_PLAYER);
+    else
+        Enemy_DepthFromPlayer(self, other, ENEMY_BEHIND_PLAYER);
 
     if (Game_Var(self, VAR_enemy_hp) <= 0)
     {
@@ -86,12 +85,40 @@ bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
-    DrawBody(self, other, frame.sprite);
+    Enemy_DrawBodyAndFlash(self, other, frame.sprite);
+    if (frame.overBody) frame.overBody(self, other);
+    if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
+}
+
+void Enemy_DrawBodyAndFlash(CInstance* self, CInstance* other, EnemySpriteCall call)
+{
+    DrawBody(self, other, call);
     if (Game_Var(self, VAR_damage_flash))
     {
         Game_Call(self, other, FN_gpu_set_fog, 1, ENEMY_WHITE, 0, 1);
-        DrawBody(self, other, frame.sprite);
+        DrawBody(self, other, call);
         Game_Call(self, other, FN_gpu_set_fog, 0, ENEMY_WHITE, 0, 0);
     }
-    if (frame.grazeRadius > 0) Game_Script(psl_Script_mp_sweeper, self, other, frame.grazeRadius);
+}
+
+bool Enemy_PauseGate(CInstance* self, CInstance* other)
+{
+    return Game_Script(psl_Script_pause_code, self, other).Bool();
+}
+
+bool Enemy_TransitionGate(CInstance* self, CInstance* other)
+{
+    return Game_Exists(self, other, OBJ_input_task) && Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A);
+}
+
+void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset)
+{
+    if (Game_Exists(self, other, OBJ_player))
+        Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + offset);
+}
+
+void Enemy_DrawSelfNear(CInstance* self, CInstance* other)
+{
+    if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
+    Game_Call(self, other, FN_draw_self);
 }

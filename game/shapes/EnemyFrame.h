@@ -32,6 +32,9 @@ struct EnemyFrame
     // An enemy without a behaviour of its own ends its Step's frame at the time-stop gate:
     // no slow motion (its animation speed stays its own), no far-off gate, no view activation.
     bool stepsPastTimeStop = true;
+    // What an enemy draws over its body after the white flash pass and before the graze (so
+    // it never takes the flash nor the sideways shake); null: nothing.
+    void (*overBody)(CInstance* self, CInstance* other) = nullptr;
 };
 
 // The Step's gates, in order. False when a gate ends the Step here; true when the enemy's
@@ -39,3 +42,17 @@ struct EnemyFrame
 bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame);
 // The whole standard Draw.
 void Enemy_DrawFrame(CInstance* self, CInstance* other, const EnemyFrame& frame);
+// The Draw's body and flash alone (no far-off test, no graze): the sprite shaken sideways by
+// `dmage_shockwave`, then, while `damage_flash` is set, the same sprite again in white fog.
+void Enemy_DrawBodyAndFlash(CInstance* self, CInstance* other, EnemySpriteCall call);
+
+// The Step's first gates one at a time, for an enemy whose Step takes only some of them in its
+// own order. True when the gate ends the Step: the game is paused, or a room transition has
+// taken the player's control (`input_task.ignore_A`; no input object leaves it open).
+bool Enemy_PauseGate(CInstance* self, CInstance* other);
+bool Enemy_TransitionGate(CInstance* self, CInstance* other);
+// The depth taken from the player, `player.depth` + offset, while a player exists (else kept).
+void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset);
+// The Draw of an enemy without a flash or a graze: nothing while its box lies wholly beyond the
+// view enlarged by 128 pixels, else draw_self.
+void Enemy_DrawSelfNear(CInstance* self, CInstance* other);

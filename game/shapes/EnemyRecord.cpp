@@ -23,7 +23,8 @@ void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats)
     Game_Var(self, VAR_experience) = stats.experience;
     Game_SetElement(Game_Var(self, VAR_damage_category), DAMAGE_CATEGORY_LAST, 0);
     if (stats.name) Game_Var(self, VAR_enemy_name) = stats.name;
-    Game_Var(self, VAR_enemy_mp) = Game_Call(self, other, FN_random_range, stats.mpLow, stats.mpHigh);
+    if (!stats.withoutMp)
+        Game_Var(self, VAR_enemy_mp) = Game_Call(self, other, FN_random_range, stats.mpLow, stats.mpHigh);
     Game_Var(self, VAR_invincible) = stats.invincible;
 }
 
@@ -34,4 +35,21 @@ void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
     Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
     Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
     Game_SetStartValues(self, other, own);
+}
+
+void Enemy_SetFirstSix(CInstance* self, const EnemyStats& stats)
+{
+    Game_Var(self, VAR_enemy_hp) = stats.hp;
+    Game_Var(self, VAR_enemy_id) = stats.id;
+    Game_Var(self, VAR_enemy_atk) = stats.attack;
+    Game_Var(self, VAR_experience) = stats.experience;
+    Game_SetElement(Game_Var(self, VAR_damage_category), DAMAGE_CATEGORY_LAST, 0);
+    Game_Var(self, VAR_invincible) = stats.invincible;
+}
+
+void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemyStats& stats)
+{
+    Enemy_SetFirstSix(self, stats);
+    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
+    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
 }

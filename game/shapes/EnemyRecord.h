@@ -19,13 +19,21 @@ struct EnemyStats
     double mpLow, mpHigh;
     // `invincible`: 0 for standard enemies, 3 for shot-like ones.
     double invincible;
+    // An enemy nothing can be drawn from by grazing carries no `enemy_mp` at all.
+    bool withoutMp = false;
 };
 
 // The stats in order: `enemy_hp`, `enemy_id`, `enemy_atk`, `experience`, `damage_category`
-// (six zeros), `enemy_name` (when it has one), `enemy_mp` (random_range of the bounds) and
-// `invincible`.
+// (six zeros), `enemy_name` (when it has one), `enemy_mp` (random_range of the bounds, unless it
+// has none) and `invincible`.
 void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
 // A standard enemy's record: the stats, `damage_flash`, `flash_count`, `dmage_shockwave` and
 // `shockwave_count` at 0, `image_blend` white, then its own rows in table order.
 void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                      std::span<const GameStartValue> own);
+
+// A hazard's record of the first six only: `enemy_hp`, `enemy_id`, `enemy_atk`, `experience`,
+// `damage_category` (six zeros) and `invincible`; no name and no `enemy_mp`.
+void Enemy_SetFirstSix(CInstance* self, const EnemyStats& stats);
+// The first six, then the hit's flash and shake variables at 0 and `image_blend` white.
+void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemyStats& stats);

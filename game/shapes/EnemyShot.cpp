@@ -1,6 +1,8 @@
 // The shot-like enemy's record, gates and removal.
 #include "game/shapes/EnemyShot.h"
 
+#include <cmath>
+
 void EnemyShot_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                          std::span<const GameStartValue> own)
 {
@@ -29,7 +31,17 @@ bool EnemyShot_EndOnContact(CInstance* self, CInstance* other)
     return true;
 }
 
-void EnemyShot_Graze(CInstance* self, CInstance* other)
+bool EnemyShot_RemoveFarOff(CInstance* self, CInstance* other)
 {
-    Game_Script(psl_Script_mp_sweeper, self, other, ENEMY_SHOT_GRAZE_RADIUS);
+    if (std::isnan(Game_X(self).Real()) || std::isnan(Game_Y(self).Real()))
+    {
+        Game_Call(self, other, FN_instance_destroy);
+        return true;
+    }
+    return Game_StepGateLeftView(self, other, ENEMY_SHOT_FAR_X, ENEMY_SHOT_FAR_Y);
+}
+
+void EnemyShot_Graze(CInstance* self, CInstance* other, int radius)
+{
+    Game_Script(psl_Script_mp_sweeper, self, other, radius);
 }

@@ -41,5 +41,10 @@ bool EnemyShot_StepFrame(CInstance* self, CInstance* other, const EnemyShotFrame
 // Game_StepGateLeftView (its Destroy event runs; it finishes the step). This destroys self
 // the same way once its body has hurt the player (`atk_on`); true then.
 bool EnemyShot_EndOnContact(CInstance* self, CInstance* other);
-// The graze of the Draw: mp_sweeper with the family's radius.
-void EnemyShot_Graze(CInstance* self, CInstance* other);
+// Far off, removed: once its box lies wholly beyond the view enlarged by the family's margins
+// (320, 180), or its position is not a number (no view test can place it), self is destroyed
+// and finishes the step; true then.
+bool EnemyShot_RemoveFarOff(CInstance* self, CInstance* other);
+// The graze of the Draw: mp_sweeper with the family's radius, or a wider one for a bigger
+// shot (a shot that gives nothing by grazing does not call it).
+void EnemyShot_Graze(CInstance* self, CInstance* other, int radius = ENEMY_SHOT_GRAZE_RADIUS);

@@ -44,6 +44,20 @@ void Game_WaterStir(int32_t pool, const GameValue& k, const GameValue& v)
     Game_SetVarOn(pool, VAR_suimen_power, v, static_cast<int32_t>(index));
 }
 
+void Game_WaterStirInside(CInstance* self, CInstance* other, int32_t pools, const GameValue& k, const GameValue& v)
+{
+    const double index = std::trunc(k.Real());
+    if (!(index >= 0)) return;
+    CInstance* visited = self;
+    CInstance* caller = other;
+    Game_With(visited, caller, pools, [&] {
+        GameValue& surface = Game_Var(visited, VAR_suimen_power);
+        if (surface.Kind() != ValueKind::Array) return;
+        if (!(index < Game_Call(visited, caller, FN_array_length_1d, surface).Real())) return;
+        Game_SetElement(surface, static_cast<int32_t>(index), v);
+    });
+}
+
 bool Game_WaterRectInView(CInstance* self, CInstance* other, const GameValue& left, const GameValue& top,
                           const GameValue& width, const GameValue& height)
 {

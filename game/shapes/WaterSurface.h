@@ -29,6 +29,11 @@ GameValue Game_WaterPointClamped(int32_t pool, const GameValue& k);
 // reach of an array's row.
 void Game_WaterStir(int32_t pool, const GameValue& k, const GameValue& v);
 
+// Writes `suimen_power`[k] = v on every pool the target names whose surface already has that
+// point: k is truncated, and one below 0, not a number, or past a pool's last point writes
+// nothing on that pool, so no surface ever grows from it.
+void Game_WaterStirInside(CInstance* self, CInstance* other, int32_t pools, const GameValue& k, const GameValue& v);
+
 // Whether the rectangle from (left, top), width by height, meets the 640 x 360 view of view
 // camera 0; every edge counts (a rectangle whose right edge is the view's left edge meets it).
 bool Game_WaterRectInView(CInstance* self, CInstance* other, const GameValue& left, const GameValue& top,

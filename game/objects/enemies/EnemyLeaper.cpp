@@ -6,6 +6,7 @@
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/WaterSurface.h"
 
 namespace
 {
@@ -160,23 +161,6 @@ void RecordTrail(CInstance* self, CInstance* other)
     }
 }
 
-// Pushes the water surface's column by `push` in each water instance the target names. A
-// column before the surface's start, past its end, or not a number changes nothing: the
-// surface never grows from an enemy's position.
-void PushSurface(CInstance* self, CInstance* other, int32_t water, const GameValue& column, double push)
-{
-    const double index = std::trunc(column.Real());
-    if (!(index >= 0)) return;
-    CInstance* visited = self;
-    CInstance* caller = other;
-    Game_With(visited, caller, water, [&] {
-        GameValue& surface = Game_Var(visited, VAR_suimen_power);
-        if (surface.Kind() != ValueKind::Array) return;
-        if (!(index < Game_Call(visited, caller, FN_array_length_1d, surface).Real())) return;
-        Game_SetElement(surface, static_cast<int32_t>(index), push);
-    });
-}
-
 // A splash at the enemy's place across, at the surface's height, and its sound asked for.
 void Splash(CInstance* self, CInstance* other, const GameValue& surfaceY)
 {
@@ -198,7 +182,7 @@ void Water(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
     {
         if (inWater != 0) return;
         const int32_t water = Game_Target(found);
-        PushSurface(self, other, water, (Game_X(self) - Game_BuiltinOf(water, BV_x)) / 2, leaper.entryPush);
+        Game_WaterStirInside(self, other, water, (Game_X(self) - Game_BuiltinOf(water, BV_x)) / 2, leaper.entryPush);
         Splash(self, other, Game_BuiltinOf(water, BV_y));
         inWater = 1;
         if (leaper.exitPush != 0) Game_Var(self, VAR_water_object) = Game_BuiltinOf(water, BV_object_index);
@@ -215,7 +199,7 @@ void Water(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
     // instance's surface.
     const int32_t water = Game_Var(self, VAR_water_object).Int();
     const GameValue surfaceY = Game_BuiltinOf(water, BV_y);
-    PushSurface(self, other, water, (Game_X(self) - Game_BuiltinOf(water, BV_x)) / 2, leaper.exitPush);
+    Game_WaterStirInside(self, other, water, (Game_X(self) - Game_BuiltinOf(water, BV_x)) / 2, leaper.exitPush);
     Splash(self, other, surfaceY);
     Game_Var(self, VAR_watar_in) = 0;
     Game_RequestSound(VAR_loop_audio_40);

@@ -10,19 +10,13 @@
 
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/KnifeRelease.h"
+#include "game/shapes/RouteTravel.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
 {
-// Speeds in pixels per step: the gain per step, the share of the remaining distance that
-// caps it, and the floor below which it never falls.
-constexpr double SPEED_GAIN = 0.025;
-constexpr double EASE_SHARE = 0.1;
-constexpr double SPEED_FLOOR = 0.2;
 // Solid while the player's origin is more than 2 pixels above the platform's.
 constexpr int ONE_WAY_MARGIN = 2;
-// The opening of a time stop, in steps, during which every platform holds still.
-constexpr int STOP_OPENING = 40;
 constexpr int CHAIN_DEPTH = 600;
 // One link of the chain, in pixels: its phase stays within half a link either way.
 constexpr int CHAIN_LINK = 16;
@@ -114,185 +108,14 @@ constexpr GameStartValue PLATFORM_START_VALUES[] = {
     {VAR_backobject, 0},
 };
 
-// The route's length in values, and a value of it: one past the end (the y of an odd
-// route's last point) reads 0.
-int32_t RouteLength(CInstance* self, CInstance* other, const GameValue& route)
-{
-    return Game_Call(self, other, FN_array_length_1d, route).Int();
-}
-GameValue RouteValue(CInstance* self, CInstance* other, const GameValue& route, int32_t index)
-{
-    if (index < 0 || index >= RouteLength(self, other, route)) return 0;
-    return Game_Element(route, index);
-}
-
-// Brings the target index back onto the route: below 0 to the last point, past the last to
-// the first; with no points it stays 0.
-void WrapCount(GameValue& count, const GameValue& points)
-{
-    if (count < 0) count = points - 1;
-    if (count >= points) count = 0;
-    if (count < 0) count = 0;
-}
-
-// One axis's speed rules: gain, cap at a tenth of the distance left, floor, top speed.
-void SetAxisSpeed(CInstance* self, CInstance* other, GameValue& speed, const GameValue& target,
-                  const GameValue& offset)
-{
-    const GameValue slow = Game_Global(VAR_slow_speed);
-    const GameValue left = Game_Call(self, other, FN_abs, target - offset) * EASE_SHARE;
-    if (speed < left) speed += GameValue(SPEED_GAIN) * slow;
-    if (speed > left) speed = left * slow;
-    if (speed < SPEED_FLOOR) speed = SPEED_FLOOR;
-    const GameValue top = Game_Var(self, VAR_move_speed_max) * slow;
-    if (speed > top) speed = top;
-}
-
-// Whether the step ends at the time-stop gate, which also sets the animation speed.
-bool HeldByTimeStop(CInstance* self, CInstance* other)
-{
-    const bool nonstop = Game_Var(self, VAR_nonstop).Bool();
-    const bool green = Game_Var(self, VAR_green).Bool();
-    const bool reverse = Game_Var(self, VAR_reverse).Bool();
-    if (!nonstop && !green && !reverse) return Game_Script(psl_Script_theworld, self, other).Bool();
-    const bool stopped = Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-    const bool opening =
-        stopped && Game_FirstVarOr(OBJ_player, VAR_pause_ivent_count, STOP_OPENING) < STOP_OPENING;
-    if (green)
-    {
-        Game_SetBuiltin(self, BV_image_speed, stopped && !opening ? 1 : 0);
-        if (!stopped || opening) return true;
-    }
-    if (nonstop || reverse)
-    {
-        if (!stopped) Game_SetBuiltin(self, BV_image_speed, 1);
-        if (opening)
-        {
-            Game_SetBuiltin(self, BV_image_speed, 0);
-            return true;
-        }
-    }
-    return false;
-}
-
-// A reverse platform turns back along its route in the first running step of a stop and
-// in the first running step after it.
-void Reverse(CInstance* self, CInstance* other, const GameValue& points)
-{
-    const bool stopped = Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
-    GameValue& during = Game_Var(self, VAR_reverse_switch_on);
-    GameValue& after = Game_Var(self, VAR_reverse_switch_off);
-    if (stopped)
-    {
-        during += 1;
-        after = 0;
-    }
-    else
-    {
-        after += 1;
-        during = 0;
-    }
-    GameValue& turned = Game_Var(self, VAR_reverse_switch);
-    turned = 0;
-    GameValue& count = Game_Var(self, VAR_move_count);
-    if (during == 1)
-    {
-        Game_Var(self, VAR_reberse_true) = 1;
-        turned = 1;
-        count -= 1;
-        if (count < 0) count = points - 1;
-    }
-    if (after == 1)
-    {
-        Game_Var(self, VAR_reberse_true) = 0;
-        turned = 1;
-        count += 1;
-        if (count >= points) count = 0;
-    }
-    if (!turned) return;
-    Game_Call(self, other, FN_show_debug_message, "reverse");
-    Game_Var(self, VAR_move_xspeed) = -Game_Var(self, VAR_move_xspeed);
-    Game_Var(self, VAR_move_yspeed) = -Game_Var(self, VAR_move_yspeed);
-    for (GameVariable flag : {VAR_move_start, VAR_move_left, VAR_move_up, VAR_move_down, VAR_move_right})
-        Game_Var(self, flag) = 0;
-}
-
-// One step along the route toward the current target point.
-void FollowRoute(CInstance* self, CInstance* other, const GameValue& points)
-{
-    GameValue& count = Game_Var(self, VAR_move_count);
-    if (count >= points) count = 0;
-    const GameValue route = Game_Var(self, VAR_move_array);
-    const GameValue tx = RouteValue(self, other, route, count.Int() * 2);
-    const GameValue ty = RouteValue(self, other, route, count.Int() * 2 + 1);
-    GameValue& ox = Game_Var(self, VAR_temp_x);
-    GameValue& oy = Game_Var(self, VAR_temp_y);
-    GameValue& toLarger = Game_Var(self, VAR_move_left);
-    GameValue& toSmaller = Game_Var(self, VAR_move_right);
-    GameValue& down = Game_Var(self, VAR_move_down);
-    GameValue& up = Game_Var(self, VAR_move_up);
-    GameValue& started = Game_Var(self, VAR_move_start);
-    if (!started)
-    {
-        if (ox < tx) toLarger = 1;
-        if (ox > tx) toSmaller = 1;
-        if (oy < ty) down = 1;
-        if (oy > ty) up = 1;
-        started = 1;
-    }
-    GameValue& xspeed = Game_Var(self, VAR_move_xspeed);
-    GameValue& yspeed = Game_Var(self, VAR_move_yspeed);
-    if (toLarger || toSmaller) SetAxisSpeed(self, other, xspeed, tx, ox);
-    if (down || up) SetAxisSpeed(self, other, yspeed, ty, oy);
-    GameValue& xmove = Game_Var(self, VAR_x_move);
-    GameValue& ymove = Game_Var(self, VAR_y_move);
-    if (toLarger && ox < tx)
-    {
-        ox += xspeed;
-        xmove = xspeed;
-    }
-    if (toSmaller && ox > tx)
-    {
-        ox -= xspeed;
-        xmove = -xspeed;
-    }
-    if (down && oy < ty)
-    {
-        oy += yspeed;
-        ymove = yspeed;
-    }
-    if (up && oy > ty)
-    {
-        oy -= yspeed;
-        ymove = -yspeed;
-    }
-    if (toLarger && ox >= tx) ox = tx;
-    if (toSmaller && ox <= tx) ox = tx;
-    if (down && oy >= ty) oy = ty;
-    if (up && oy <= ty) oy = ty;
-    GameValue& xdone = Game_Var(self, VAR_width_end);
-    GameValue& ydone = Game_Var(self, VAR_height_end);
-    if (ox == tx) xdone = 1;
-    if (oy == ty) ydone = 1;
-    if (!(xdone && ydone)) return;
-    for (GameVariable flag : {VAR_width_end, VAR_height_end, VAR_move_start, VAR_move_left, VAR_move_up,
-                              VAR_move_down, VAR_move_right})
-        Game_Var(self, flag) = 0;
-    if (!Game_Var(self, VAR_reberse_true))
-        count += 1;
-    else
-        count -= 1;
-    WrapCount(count, points);
-}
-
 // The chain's links scroll by the change of the platform's distance from its anchor, the
 // route's second point, wrapped by one link a step.
 void TurnChain(CInstance* self, CInstance* other, const GameValue& points)
 {
     if (points < 2) return;
     const GameValue route = Game_Var(self, VAR_move_array);
-    const GameValue ax = Game_Var(self, VAR_start_x) + RouteValue(self, other, route, 2);
-    const GameValue ay = Game_Var(self, VAR_start_y) + RouteValue(self, other, route, 3);
+    const GameValue ax = Game_Var(self, VAR_start_x) + Game_RouteValue(self, other, route, 2);
+    const GameValue ay = Game_Var(self, VAR_start_y) + Game_RouteValue(self, other, route, 3);
     GameValue& distance = Game_Var(self, VAR_dis_m);
     distance = Game_Call(self, other, FN_point_distance, ax, ay, Game_X(self), Game_Y(self));
     const GameValue id = Game_Var(self, VAR_chain_ob_temp);
@@ -370,13 +193,16 @@ void psl_Object_move_platform_Step_1(CInstance* self, CInstance* other)
         solid = 1;
     Game_Var(self, VAR_x_move) = 0;
     Game_Var(self, VAR_y_move) = 0;
-    if (HeldByTimeStop(self, other)) return;
+    if (Game_TimeStopVariantHolds(self, other, VariantAnimation::Animated)) return;
 
-    const GameValue route = Game_Var(self, VAR_move_array);
-    const GameValue points =
-        Game_Call(self, other, FN_round, GameValue(RouteLength(self, other, route)) * 0.5);
-    if (Game_Var(self, VAR_reverse)) Reverse(self, other, points);
-    if (Game_Var(self, VAR_move_on) && points > 0) FollowRoute(self, other, points);
+    const GameValue points = Game_RoutePoints(self, other);
+    if (Game_Var(self, VAR_reverse)) Game_RouteTurnBack(self, other, points);
+    if (Game_Var(self, VAR_move_on) && points > 0)
+    {
+        const RouteMove move = Game_RouteStep(self, other, points);
+        if (move.movedX) Game_Var(self, VAR_x_move) = move.dx;
+        if (move.movedY) Game_Var(self, VAR_y_move) = move.dy;
+    }
     Game_ReleaseKnifeUnderSprite(self, other);
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_start_x) + Game_Var(self, VAR_temp_x));
     Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_start_y) + Game_Var(self, VAR_temp_y));

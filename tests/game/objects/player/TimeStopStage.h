@@ -71,6 +71,13 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
         ASSERT_EQ(PlayerReal("slow"), 1);
     }
 
+    // Takes away the knives in flight (those the held attack button threw, say).
+    void RemoveKnives()
+    {
+        for (int32_t knife : Instances("player_bullet"))
+            harness.Destroy(knife);
+    }
+
     // The sounds started in the frame, in order.
     std::vector<double> SoundsIn(int64_t frame)
     {

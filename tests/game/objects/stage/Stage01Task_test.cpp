@@ -338,10 +338,12 @@ void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
                 std::string("area ") + area.letter + " " + kind + " #" + std::to_string(i);
             EXPECT_EQ(made[i].x, expected[i].x) << what;
             EXPECT_EQ(made[i].y, expected[i].y) << what;
-            // A platform's Create event puts it behind the player's sight object in this room.
-            const double depth = kind == "move_platform"
-                                     ? stage.harness.Get("player_vision", "depth").real + 10
-                                     : expected[i].depth;
+            // A platform's Create event puts it behind the player's sight object in this room;
+            // a hub's and the drum's put them at depths of their own.
+            double depth = expected[i].depth;
+            if (kind == "move_platform") depth = stage.harness.Get("player_vision", "depth").real + 10;
+            if (kind == "bat_machine_ob") depth = 90;
+            if (kind == "rottoge_maker") depth = 500;
             EXPECT_EQ(made[i].depth, depth) << what;
             Stage01CheckSettings(made[i].id, expected[i].settings, what);
         }

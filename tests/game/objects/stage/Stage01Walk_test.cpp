@@ -13,12 +13,13 @@ namespace
 constexpr int32_t STAGE01_WALK_KEY_LEFT = 37;
 constexpr int32_t STAGE01_WALK_KEY_RIGHT = 39;
 
-// The kinds the areas make (the stage's clean-up list).
+// The kinds the areas' passes make: the stage's clean-up list less the vanes and drum hitboxes,
+// which the hubs and the drum make in turn, and less the shots and bursts that its enemies
+// release ("QVenemy_0_19", "QVenemy_0_22", "QVenemy_0_24").
 const char* const STAGE01_WALK_KINDS[] = {
-    "QVenemy_0_11", "QVenemy_0_18",  "QVenemy_0_19",   "QVenemy_0_20",  "QVenemy_0_21",
-    "QVenemy_0_22", "QVenemy_0_23l", "QVenemy_0_23r",  "QVenemy_0_24",  "QVenemy_0_25",
-    "QVenemy_0_26", "QVenemy_0_27",  "QVenemy_0_40",   "QVpoison_0_02", "QVenemy_a_02",
-    "QVenemy_a_01", "QVenemy_a_00",  "bat_machine_ob", "move_platform", "rottoge_maker",
+    "QVenemy_0_11",  "QVenemy_0_18",  "QVenemy_0_20", "QVenemy_0_21",   "QVenemy_0_23l", "QVenemy_0_23r",
+    "QVenemy_0_25",  "QVenemy_0_26",  "QVenemy_0_27", "QVenemy_0_40",   "QVpoison_0_02", "QVenemy_a_00",
+    "bat_machine_ob", "move_platform", "rottoge_maker",
 };
 
 // Each area: where the player is put (above its ground) and how many objects its passes make.
@@ -67,6 +68,8 @@ TEST_F(Stage01Walk, EveryAreaMakesItsObjectsAndThePlayerStandsOnItsGround)
     for (const Stage01WalkArea& area : STAGE01_WALK)
     {
         SCOPED_TRACE(std::string("area ") + area.letter);
+        // The areas' enemies attack: untouchable, the player walks on where she was put.
+        harness.Set("player", "skill_invincible", 1);
         // The harness's hook for this area: the player taken there.
         harness.Set("player", "x", area.x);
         harness.Set("player", "y", area.y);
@@ -85,6 +88,11 @@ TEST_F(Stage01Walk, EveryAreaMakesItsObjectsAndThePlayerStandsOnItsGround)
             << "at (" << harness.Get("player", "x").real << ", " << harness.Get("player", "y").real << ")";
         EXPECT_EQ(harness.Get("scroll", "map_string"), GameHarnessValue(area.letter));
         EXPECT_EQ(MadeKinds(), area.made) << "the area's objects stay while the player does";
+        // Each hub has made its vanes in its first step.
+        int vanes = 0;
+        for (const Made& hub : InstancesOf("bat_machine_ob"))
+            vanes += static_cast<int>(Game_VarOf(hub.id, VAR_hane_number).Real());
+        EXPECT_EQ(CountOf("QVenemy_a_01"), vanes);
     }
 }
 } // namespace

@@ -197,10 +197,11 @@ TEST_F(Stage00TaskStage, TheStartAreaIsSetUpInTheFirstStepsAndPlacedManagedKinds
     const int32_t water = Instances("water_ob")[0];
     EXPECT_EQ(RealOf(water, "xscale"), 4);
     EXPECT_EQ(RealOf(water, "yscale"), 0.75);
-    // The second backdrop is mirrored.
+    // The second backdrop is mirrored (where they were made: they follow the view from their
+    // first step on).
     std::vector<double> scales;
-    for (int32_t take : Instances("stage00_take"))
-        scales.push_back(RealOf(take, "image_xscale") * 10000 + RealOf(take, "x"));
+    for (const GameHarnessCall& call : made)
+        scales.push_back(RealOf(static_cast<int32_t>(call.result.real), "image_xscale") * 10000 + call.args.at(0).real);
     std::sort(scales.begin(), scales.end());
     EXPECT_EQ(scales, (std::vector<double>{-10000 + 2560, 10000 + 928}));
 }

@@ -42,6 +42,9 @@ class HanebashiStage : public TestInstanceAccess<TestHudStage>
         BootHud({"audio_play_sound", "tilemap_set_at_pixel", "draw_sprite_ext", "draw_line", "shader_set",
                  "shader_reset"});
         if (HasFatalFailure()) return;
+        // The controller sets up the start area in the room's first steps (destroying the
+        // kinds it manages, the bridge's among them): the pieces are made after it.
+        Step(5);
         // The controller's two bridge flags hold their Create value 0 (given here where its
         // Create does not set them yet).
         if (harness.FirstInstance("stage00_task") == NOONE) return;
@@ -52,6 +55,9 @@ class HanebashiStage : public TestInstanceAccess<TestHudStage>
     // The pool under the bridge and the six pieces, made as the controller makes them.
     void MakeBridge(bool down)
     {
+        // Area w holds only its own pool (the start area's is taken away).
+        for (int32_t water : Instances("water_ob"))
+            harness.Destroy(water);
         pool = harness.Create("water_ob", 11360, 1760, 0);
         SetOf(pool, "xscale", 5);
         pieces.clear();

@@ -222,6 +222,11 @@ void StageController_Exits(CInstance* self, CInstance* other, const StageControl
 
 void StageController_DrawBegin(CInstance* self, CInstance* other, const StageControllerValues& values)
 {
+    StageController_PinBackdrop(self, other, values.parallaxX, values.parallaxY);
+}
+
+void StageController_PinBackdrop(CInstance* self, CInstance* other, double parallaxX, double parallaxY)
+{
     const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
     const GameValue vx = Game_Call(self, other, FN_camera_get_view_x, camera);
     const GameValue vy = Game_Call(self, other, FN_camera_get_view_y, camera);
@@ -230,6 +235,6 @@ void StageController_DrawBegin(CInstance* self, CInstance* other, const StageCon
     Game_Call(self, other, FN_layer_y, backdrop, vy);
     const GameValue far =
         Game_Call(self, other, FN_layer_tilemap_get_id, Game_Call(self, other, FN_layer_get_id, "tile_map3"));
-    Game_Call(self, other, FN_tilemap_x, far, vx * values.parallaxX);
-    Game_Call(self, other, FN_tilemap_y, far, vy * values.parallaxY);
+    Game_Call(self, other, FN_tilemap_x, far, vx * parallaxX);
+    Game_Call(self, other, FN_tilemap_y, far, vy * parallaxY);
 }

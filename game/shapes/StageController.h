@@ -152,3 +152,6 @@ void StageController_Exits(CInstance* self, CInstance* other, const StageControl
 // The draw-begin event: the backdrop pinned to the view, the far tile layer at the view
 // position times the parallax factors.
 void StageController_DrawBegin(CInstance* self, CInstance* other, const StageControllerValues& values);
+// What it does, for a stage controller of its own: the "Background" layer at the view's
+// corner, the "tile_map3" tiles at the view position times the factors.
+void StageController_PinBackdrop(CInstance* self, CInstance* other, double parallaxX, double parallaxY);

@@ -8,7 +8,6 @@ namespace
 {
 // Drawn only within this far outside the view, both ways.
 constexpr int STANDING_DRAW_MARGIN = 128;
-constexpr double STANDING_WHITE = 16777215;
 } // namespace
 
 bool Game_StandingPointGate(CInstance* self, CInstance* other, double hmargin, double vmargin)
@@ -23,13 +22,5 @@ bool Game_StandingPointGate(CInstance* self, CInstance* other, double hmargin, d
 void Game_DrawStandingPoint(CInstance* self, CInstance* other)
 {
     if (Game_Script(psl_Script_frameout, self, other, STANDING_DRAW_MARGIN, STANDING_DRAW_MARGIN)) return;
-    Game_TimeStopTinted(self, other,
-                        [&]
-                        {
-                            Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
-                                      Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
-                                      Game_Builtin(self, BV_image_xscale),
-                                      Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle),
-                                      STANDING_WHITE, 1);
-                        });
+    Game_DrawSelfTinted(self, other);
 }

@@ -21,3 +21,7 @@ void Game_TimeStopTinted(CInstance* self, CInstance* other, Draw&& draw)
     draw();
     if (tinted) Game_Call(self, other, FN_shader_reset);
 }
+
+// The caller's own sprite, frame, place, scales and angle, in white at full alpha, through the
+// tint.
+void Game_DrawSelfTinted(CInstance* self, CInstance* other);

@@ -229,15 +229,7 @@ void psl_Object_hanebashi_ob_Step_0(CInstance* self, CInstance* other)
 void psl_Object_hanebashi_ob_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Game_TimeStopTinted(self, other,
-                        [&]
-                        {
-                            Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
-                                      Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
-                                      Game_Builtin(self, BV_image_xscale),
-                                      Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle),
-                                      WHITE, 1);
-                        });
+    Game_DrawSelfTinted(self, other);
     if (Game_Var(self, VAR_sprite_number) != PIECE_CHAIN) return;
     Game_Call(self, other, FN_draw_set_colour,
               Game_Call(self, other, FN_make_colour_rgb, ROPE_R, ROPE_G, ROPE_B));

@@ -5,6 +5,7 @@
 // with the controller's fade. None of the three waits for the pause: they run in every frame.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/ScreenVeil.h"
+#include "game/shapes/StageController.h"
 
 namespace
 {
@@ -33,16 +34,7 @@ void DrawAgain(CInstance* self, CInstance* other, GameObject object)
 void psl_Object_stage00_task_Draw_72(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
-    const GameValue vx = Game_Call(self, other, FN_camera_get_view_x, camera);
-    const GameValue vy = Game_Call(self, other, FN_camera_get_view_y, camera);
-    const GameValue backdrop = Game_Call(self, other, FN_layer_get_id, "Background");
-    Game_Call(self, other, FN_layer_x, backdrop, vx);
-    Game_Call(self, other, FN_layer_y, backdrop, vy);
-    const GameValue far =
-        Game_Call(self, other, FN_layer_tilemap_get_id, Game_Call(self, other, FN_layer_get_id, "tile_map3"));
-    Game_Call(self, other, FN_tilemap_x, far, vx * FAR_TILES_X);
-    Game_Call(self, other, FN_tilemap_y, far, vy * FAR_TILES_Y);
+    StageController_PinBackdrop(self, other, FAR_TILES_X, FAR_TILES_Y);
 }
 
 void psl_Object_stage00_task_Draw_0(CInstance* self, CInstance* other)

@@ -263,15 +263,7 @@ TEST_F(OrbPathStage, AReverseOrbTurnsBackOnceTheStopsOpeningIsOverAndAgainAfterT
     ASSERT_GT(RealOf(orb, "move_xspeed"), 0);
     EXPECT_TRUE(ReverseFrames().empty()) << "no turn before any stop";
     TapStop();
-    int64_t opened = 0;
-    harness.RunUntil(
-        [&]
-        {
-            if (PlayerReal("pause") == 1 && PlayerReal("pause_ivent_count") >= 40 && !opened)
-                opened = harness.Frame() + 1;
-            return opened && harness.Frame() >= opened;
-        },
-        80, "the end of the stop's opening");
+    const int64_t opened = RunPastStopOpening();
     EXPECT_EQ(ReverseFrames(), (std::vector<int64_t>{opened}));
     EXPECT_EQ(RealOf(orb, "reberse_true"), 1);
     EXPECT_EQ(RealOf(orb, "move_count"), 1) << "heading for the first point, (0, 0)";

@@ -71,6 +71,23 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
         ASSERT_EQ(PlayerReal("slow"), 1);
     }
 
+    // After a stop has begun: runs until the frame after the one whose step ended the stop's
+    // opening (`pause_ivent_count` reached 40), and answers that frame, the first past it
+    // (at most 80 frames).
+    int64_t RunPastStopOpening()
+    {
+        int64_t opened = 0;
+        harness.RunUntil(
+            [&]
+            {
+                if (PlayerReal("pause") == 1 && PlayerReal("pause_ivent_count") >= 40 && !opened)
+                    opened = harness.Frame() + 1;
+                return opened && harness.Frame() >= opened;
+            },
+            80, "the end of the stop's opening");
+        return opened;
+    }
+
     // Takes away the knives in flight (those the held attack button threw, say).
     void RemoveKnives()
     {

@@ -151,15 +151,7 @@ TEST_F(MovePlatformStage, AReversePlatformTurnsAfterTheStopsOpeningAndAfterTheSt
     ASSERT_GT(RealOf(platform, "x_move"), 0);
     EXPECT_TRUE(ReverseFrames().empty()) << "no turn before any stop";
     TapStop();
-    int64_t opened = 0;
-    harness.RunUntil(
-        [&]
-        {
-            if (PlayerReal("pause") == 1 && PlayerReal("pause_ivent_count") >= 40 && !opened)
-                opened = harness.Frame() + 1;
-            return opened && harness.Frame() >= opened;
-        },
-        80, "the end of the stop's opening");
+    const int64_t opened = RunPastStopOpening();
     EXPECT_EQ(ReverseFrames(), (std::vector<int64_t>{opened}));
     EXPECT_LT(RealOf(platform, "x_move"), 0) << "heading back to the first point";
     EXPECT_EQ(RealOf(platform, "reberse_true"), 1);

@@ -6,6 +6,7 @@
 // follow in the same step, after the set-up (Stage00_Story).
 #include <span>
 
+#include "game/objects/stage/Stage00Story.h"
 #include "game/shapes/StageController.h"
 
 namespace
@@ -336,10 +337,6 @@ void Stage00Enemies(CInstance* self, CInstance* other, const GameValue& area)
     }
 }
 } // namespace
-
-// The stage's story scenes, run after the area set-up in every unpaused step (the step count
-// among them); the stage's story is not built yet, so nothing runs here.
-void Stage00_Story(CInstance*, CInstance*) {}
 
 void psl_Object_stage00_task_Create_0(CInstance* self, CInstance* other)
 {

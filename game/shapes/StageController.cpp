@@ -208,16 +208,19 @@ void StageController_Music(CInstance* self, const StageControllerValues& values)
 void StageController_Exits(CInstance* self, CInstance* other, const StageControllerValues& values)
 {
     for (const StageExit& exit : values.exits)
-    {
-        if (Game_Call(self, other, FN_collision_circle, exit.x, exit.y, STAGE_EXIT_RADIUS,
-                      Game_Object(OBJ_player), false, false) == GameValue(TARGET_NOONE))
-            continue;
-        StageSetOn(OBJ_stage_task, VAR_blackfade, 1);
-        StageSetOn(OBJ_stage_task, VAR_goto_room, exit.room);
-        Game_Global(VAR_music_play) = "3";
-        Game_Global(VAR_mapchange_pos) = exit.entry;
-        StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
-    }
+        StageController_Exit(self, other, exit);
+}
+
+void StageController_Exit(CInstance* self, CInstance* other, const StageExit& exit)
+{
+    if (Game_Call(self, other, FN_collision_circle, exit.x, exit.y, STAGE_EXIT_RADIUS, Game_Object(OBJ_player),
+                  false, false) == GameValue(TARGET_NOONE))
+        return;
+    StageSetOn(OBJ_stage_task, VAR_blackfade, 1);
+    StageSetOn(OBJ_stage_task, VAR_goto_room, exit.room);
+    Game_Global(VAR_music_play) = "3";
+    Game_Global(VAR_mapchange_pos) = exit.entry;
+    StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
 }
 
 void StageController_DrawBegin(CInstance* self, CInstance* other, const StageControllerValues& values)

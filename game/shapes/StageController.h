@@ -148,6 +148,9 @@ void StageController_Title(CInstance* self, CInstance* other, const StageControl
 void StageController_Music(CInstance* self, const StageControllerValues& values);
 // Every exit whose circle holds the player starts the fade to its room.
 void StageController_Exits(CInstance* self, CInstance* other, const StageControllerValues& values);
+// One exit: with the player in its circle, the fade to its room, the fast fade-out of the
+// music, the entry point and the input ignored (again on every step she stays in it).
+void StageController_Exit(CInstance* self, CInstance* other, const StageExit& exit);
 
 // The draw-begin event: the backdrop pinned to the view, the far tile layer at the view
 // position times the parallax factors.

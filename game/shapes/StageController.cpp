@@ -213,8 +213,8 @@ void StageController_Exits(CInstance* self, CInstance* other, const StageControl
 
 void StageController_Exit(CInstance* self, CInstance* other, const StageExit& exit)
 {
-    if (Game_Call(self, other, FN_collision_circle, exit.x, exit.y, STAGE_EXIT_RADIUS, Game_Object(OBJ_player),
-                  false, false) == GameValue(TARGET_NOONE))
+    if (Game_Call(self, other, FN_collision_circle, exit.x, exit.y, STAGE_EXIT_RADIUS,
+                  Game_Object(OBJ_player), false, false) == GameValue(TARGET_NOONE))
         return;
     StageSetOn(OBJ_stage_task, VAR_blackfade, 1);
     StageSetOn(OBJ_stage_task, VAR_goto_room, exit.room);

@@ -28,7 +28,7 @@ class Stage00LateBoss : public TestStage00Late
         if (HasFatalFailure()) return;
         ASSERT_EQ(Area(), "w");
         ASSERT_TRUE(Walk(
-            KEY_RIGHT, [&] { return Task("ivent_bool03e") == 1; }, 120, "the approach"));
+            KEY_RIGHT, [&] { return TaskReal("ivent_bool03e") == 1; }, 120, "the approach"));
     }
     // On to the boss's creation, once the bridge is down.
     void ToTheBoss()
@@ -66,9 +66,9 @@ TEST_F(Stage00LateBoss, PastTheApproachTheCameraPansTheBridgeLowersSheWalksInAnd
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GT(PlayerReal("x"), 11310);
     EXPECT_EQ(Camera("scroll_mode"), 1);
-    EXPECT_EQ(Task("ivent_bool03a"), 1);
+    EXPECT_EQ(TaskReal("ivent_bool03a"), 1);
     EXPECT_EQ(Locked(), 1);
-    EXPECT_EQ(Task("ivent_bool03b"), 0);
+    EXPECT_EQ(TaskReal("ivent_bool03b"), 0);
 
     // The pan: 5 a step until the camera stands over the arena; the bridge starts that step.
     double camera = Camera("v_scrollx");
@@ -79,7 +79,7 @@ TEST_F(Stage00LateBoss, PastTheApproachTheCameraPansTheBridgeLowersSheWalksInAnd
         Step();
         EXPECT_EQ(Camera("v_scrollx"), camera + 5);
         camera = Camera("v_scrollx");
-        EXPECT_EQ(Task("ivent_bool03b"), camera >= 11520 ? 1 : 0) << camera;
+        EXPECT_EQ(TaskReal("ivent_bool03b"), camera >= 11520 ? 1 : 0) << camera;
         ++pans;
     }
     ASSERT_GE(camera, 11520);
@@ -87,10 +87,10 @@ TEST_F(Stage00LateBoss, PastTheApproachTheCameraPansTheBridgeLowersSheWalksInAnd
     const int64_t started = harness.Frame();
 
     // The bridge lowers over 160 steps and tells the controller once it is down.
-    ASSERT_TRUE(harness.RunUntil([&] { return Task("ivent_bool03c") == 1; }, 200, "the bridge down"));
+    ASSERT_TRUE(harness.RunUntil([&] { return TaskReal("ivent_bool03c") == 1; }, 200, "the bridge down"));
     EXPECT_NEAR(static_cast<double>(harness.Frame() - started), 161, 1);
-    EXPECT_EQ(FramesWith("audio_play_sound", 117).size(), 12u);
-    EXPECT_EQ(FramesWith("audio_play_sound", 16).size(), 1u);
+    EXPECT_EQ(SoundFrames(117).size(), 12u);
+    EXPECT_EQ(SoundFrames(16).size(), 1u);
     EXPECT_EQ(Camera("v_scrollx"), camera) << "the camera stays over the arena";
 
     // She walks right to x 11424 with the input still locked; the boss is made once.
@@ -107,8 +107,8 @@ TEST_F(Stage00LateBoss, PastTheApproachTheCameraPansTheBridgeLowersSheWalksInAnd
     EXPECT_EQ(bosses[0].args[1].real, 1424);
     EXPECT_EQ(bosses[0].args[2].real, 400);
     // Until the boss has made its entrance there is no message and no fight.
-    EXPECT_EQ(Box(), "");
-    EXPECT_EQ(Task("ivent_bool03d"), 0);
+    EXPECT_EQ(BoxMessage(), "");
+    EXPECT_EQ(TaskReal("ivent_bool03d"), 0);
     EXPECT_FALSE(EntrySet(204));
 }
 
@@ -127,11 +127,11 @@ TEST_F(Stage00LateBoss, TheEntrancesMusicAndMessageOpenAtItsCountsAndTheMessages
     EXPECT_EQ(Music(), "ivent02");
     SetBoss("message_interval", 59);
     Step();
-    EXPECT_EQ(Box(), "");
+    EXPECT_EQ(BoxMessage(), "");
     SetBoss("message_interval", 60);
     Step();
-    EXPECT_EQ(Box(), "#s06");
-    EXPECT_EQ(Task("ivent_bool03d"), 1);
+    EXPECT_EQ(BoxMessage(), "#s06");
+    EXPECT_EQ(TaskReal("ivent_bool03d"), 1);
     EXPECT_FALSE(EntrySet(204));
     SetBoss("message_interval", 61);
 
@@ -156,7 +156,7 @@ TEST_F(Stage00LateBoss, TheEntrancesMusicAndMessageOpenAtItsCountsAndTheMessages
     // The arrival stays quiet from now on.
     SetBoss("message_interval", 60);
     Step(3);
-    EXPECT_EQ(Box(), "");
+    EXPECT_EQ(BoxMessage(), "");
     EXPECT_EQ(Made("patapata_anim_j").size(), 1u);
 }
 
@@ -168,8 +168,8 @@ TEST_F(Stage00LateBoss, WhileSavingIsForbiddenTheEntranceSkipsTheMessageAndTheFi
     SetBoss("appearance", 1);
     SetBoss("message_interval", 1);
     Step();
-    EXPECT_EQ(Box(), "");
-    EXPECT_EQ(Task("ivent_bool03d"), 1);
+    EXPECT_EQ(BoxMessage(), "");
+    EXPECT_EQ(TaskReal("ivent_bool03d"), 1);
     ExpectFightStarted();
 }
 
@@ -181,7 +181,7 @@ TEST_F(Stage00LateBoss, WithoutTheBridgeTheSceneWaitsAfterThePanWithTheInputLock
         harness.Destroy(piece);
     ASSERT_TRUE(harness.RunUntil([&] { return Camera("v_scrollx") >= 11520; }, 200, "the pan"));
     Step(30);
-    EXPECT_EQ(Task("ivent_bool03b"), 0);
+    EXPECT_EQ(TaskReal("ivent_bool03b"), 0);
     EXPECT_EQ(Locked(), 1);
     EXPECT_NE(Music(), "1");
     EXPECT_TRUE(Made("QVenemy_0_08").empty());
@@ -194,10 +194,10 @@ TEST_F(Stage00LateBoss, AfterTheDefeatTheMessageComesAt120AndItsEndFadesSlowlyTo
     // The defeat sequence's flag, raised where the boss's defeat would raise it.
     harness.Set("stage00_task", "ivent_bool08a", 1);
     Step(119);
-    EXPECT_EQ(Box(), "");
+    EXPECT_EQ(BoxMessage(), "");
     Step();
-    EXPECT_EQ(Task("ivent_bool08b"), 120);
-    EXPECT_EQ(Box(), "#s17");
+    EXPECT_EQ(TaskReal("ivent_bool08b"), 120);
+    EXPECT_EQ(BoxMessage(), "#s17");
     EXPECT_EQ(Music(), "ivent01");
     ASSERT_TRUE(ReadToEnd("#s17"));
     Step();
@@ -215,12 +215,12 @@ class Stage00LateTutorials : public TestStage00Late
     // In the start area with the time stop unlocked.
     void BootTutorials(double x = 960, double y = LATE_FLOOR_Y)
     {
-        onStage = [this]
-        {
-            harness.SetGlobal("exitem_B", 1);
-            harness.SetGlobal("mp", 100);
-        };
-        BootLate(x, y);
+        BootLate(x, y, SeenBefore(),
+                 [this]
+                 {
+                     harness.SetGlobal("exitem_B", 1);
+                     harness.SetGlobal("mp", 100);
+                 });
     }
 };
 
@@ -231,8 +231,8 @@ TEST_F(Stage00LateTutorials, TheTimeStopsTutorialOpensAtItsCount39OnlyTheFirstTi
     Step(5);
     TapStop();
     ASSERT_EQ(PlayerReal("pause"), 1);
-    ASSERT_TRUE(harness.RunUntil([&] { return Box() != ""; }, 60, "the tutorial"));
-    EXPECT_EQ(Box(), "#t11");
+    ASSERT_TRUE(harness.RunUntil([&] { return BoxMessage() != ""; }, 60, "the tutorial"));
+    EXPECT_EQ(BoxMessage(), "#t11");
     EXPECT_EQ(PlayerReal("pause_ivent_count"), 39);
     EXPECT_TRUE(EntrySet(207));
     ASSERT_TRUE(CloseBox());
@@ -279,12 +279,12 @@ TEST_F(Stage00LateTutorials, TheItemTutorialNeedsTheCellTheStretchAndAnItemTaken
         EXPECT_EQ(Made("textbox").size(), before + (place.shown ? 1 : 0));
         if (place.shown)
         {
-            EXPECT_EQ(Box(), "#t12");
+            EXPECT_EQ(BoxMessage(), "#t12");
             EXPECT_TRUE(EntrySet(208));
             ASSERT_TRUE(CloseBox());
         }
         else
-            EXPECT_EQ(Box(), "");
+            EXPECT_EQ(BoxMessage(), "");
     }
 }
 
@@ -305,13 +305,13 @@ TEST_F(Stage00LateTutorials, ThePopupTutorialsOpenAtThePopupsAge48OnceEach)
         const size_t before = Made("textbox").size();
         const int32_t made = harness.Create("mini_status", 320, 180, -500);
         SetOf(made, "set_index", popup.index);
-        ASSERT_TRUE(harness.RunUntil([&] { return !Alive(made) || Box() != ""; }, 100, "the popup"));
+        ASSERT_TRUE(harness.RunUntil([&] { return !Alive(made) || BoxMessage() != ""; }, 100, "the popup"));
         if (popup.message[0] == '\0')
         {
             EXPECT_EQ(Made("textbox").size(), before);
             continue;
         }
-        EXPECT_EQ(Box(), popup.message);
+        EXPECT_EQ(BoxMessage(), popup.message);
         EXPECT_EQ(RealOf(made, "count"), 48);
         EXPECT_TRUE(EntrySet(popup.entry));
         ASSERT_TRUE(CloseBox());
@@ -330,7 +330,7 @@ class Stage00LateVisit : public TestStage00Late
   protected:
     void BootVisit(bool ended)
     {
-        std::vector<int> entries(std::begin(SEEN_BEFORE), std::end(SEEN_BEFORE));
+        std::vector<int> entries = SeenBefore();
         if (ended) entries.push_back(228);
         BootLate(LATE_VISIT_START_X, LATE_VISIT_Y, entries);
         if (HasFatalFailure()) return;
@@ -348,7 +348,7 @@ TEST_F(Stage00LateVisit, AfterTheEndingTheFirstMessageThenTheRobotSceneComeOnThe
         KEY_LEFT, [&] { return EntrySet(230); }, 120, "the first message"));
     EXPECT_LT(PlayerReal("x"), 7616);
     EXPECT_EQ(Locked(), 1);
-    EXPECT_EQ(Box(), "#s56");
+    EXPECT_EQ(BoxMessage(), "#s56");
     ASSERT_TRUE(ReadToEnd("#s56"));
     Step();
     EXPECT_EQ(Locked(), 0);
@@ -361,7 +361,7 @@ TEST_F(Stage00LateVisit, AfterTheEndingTheFirstMessageThenTheRobotSceneComeOnThe
         KEY_LEFT, [&] { return EntrySet(231); }, 120, "the robot scene"));
     const int64_t started = harness.Frame();
     EXPECT_LT(PlayerReal("x"), 7488);
-    EXPECT_EQ(Task("ivent_bool09a"), 1);
+    EXPECT_EQ(TaskReal("ivent_bool09a"), 1);
     EXPECT_EQ(Music(), "1");
     EXPECT_EQ(Locked(), 1);
     ASSERT_TRUE(harness.RunUntil([&] { return !Made("tesvi_stage05_ivent_robo").empty(); }, 60, "the robot"));
@@ -377,25 +377,25 @@ TEST_F(Stage00LateVisit, AfterTheEndingTheFirstMessageThenTheRobotSceneComeOnThe
     // The character the robot brings, once she stands on the ground (set where she would).
     const int32_t visitor = harness.Create("tesvi_stage05_ivent", 7356, 600, 0);
     Step(3);
-    EXPECT_EQ(Box(), "") << "not landed yet";
+    EXPECT_EQ(BoxMessage(), "") << "not landed yet";
     SetOf(visitor, "landing", 1);
     Step();
-    EXPECT_EQ(Task("ivent_bool09c"), 1);
-    EXPECT_EQ(Box(), "#s57");
+    EXPECT_EQ(TaskReal("ivent_bool09c"), 1);
+    EXPECT_EQ(BoxMessage(), "#s57");
     EXPECT_EQ(Music(), "ivent08");
     ASSERT_TRUE(ReadToEnd("#s57"));
     Step();
     EXPECT_EQ(RealOf(visitor, "back_on"), 1) << "she leaves";
     ASSERT_TRUE(CloseBox());
     Step(5);
-    EXPECT_EQ(Box(), "") << "the robot is still there";
+    EXPECT_EQ(BoxMessage(), "") << "the robot is still there";
     // The robot gone, the last message; its end closes the scene.
     harness.Destroy(harness.FirstInstance("tesvi_stage05_ivent_robo"));
     Step();
-    EXPECT_EQ(Box(), "#s58");
+    EXPECT_EQ(BoxMessage(), "#s58");
     ASSERT_TRUE(ReadToEnd("#s58"));
     Step();
-    EXPECT_EQ(Task("ivent_bool09a"), 0);
+    EXPECT_EQ(TaskReal("ivent_bool09a"), 0);
     EXPECT_EQ(Music(), "bgm00");
     EXPECT_EQ(Locked(), 0);
 }
@@ -411,9 +411,9 @@ TEST_F(Stage00LateVisit, BeforeTheEndingOrOutsideAreaPlusNothingHappens)
     EXPECT_FALSE(EntrySet(230));
     EXPECT_FALSE(EntrySet(231));
     EXPECT_EQ(Locked(), 0);
-    EXPECT_EQ(Box(), "");
+    EXPECT_EQ(BoxMessage(), "");
     // After the ending (the slot says so), in area f below: nothing either.
-    SetEntry(228);
+    SetEntry(228, "1");
     for (int i = 0; i < 5; ++i)
     {
         Hold(7400, LATE_FLOOR_Y);
@@ -421,7 +421,7 @@ TEST_F(Stage00LateVisit, BeforeTheEndingOrOutsideAreaPlusNothingHappens)
     }
     ASSERT_EQ(Area(), "f");
     EXPECT_FALSE(EntrySet(230));
-    EXPECT_EQ(Box(), "");
+    EXPECT_EQ(BoxMessage(), "");
     // Back in area "+", the message opens at once.
     for (int i = 0; i < 3; ++i)
     {
@@ -429,7 +429,7 @@ TEST_F(Stage00LateVisit, BeforeTheEndingOrOutsideAreaPlusNothingHappens)
         Step();
     }
     EXPECT_TRUE(EntrySet(230));
-    EXPECT_EQ(Box(), "#s56");
+    EXPECT_EQ(BoxMessage(), "#s56");
 }
 
 // ---- Rain and the exit ----------------------------------------------------------------------
@@ -452,8 +452,7 @@ class Stage00LateRain : public TestStage00Late
 
 TEST_F(Stage00LateRain, ADropEveryStepAcrossTheViewAboveItInTheForegroundLandingOnTheFloor)
 {
-    onStage = [this] { harness.SetGlobal("mp", 100); };
-    BootLate(960, LATE_FLOOR_Y);
+    BootLate(960, LATE_FLOOR_Y, SeenBefore(), [this] { harness.SetGlobal("mp", 100); });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Area(), "a");
     EXPECT_EQ(DropsPerFrame(20), std::vector<int>(20, 1));
@@ -493,7 +492,7 @@ TEST_F(Stage00LateRain, TheDropsAreInFrontInTheAreasOfTheForegroundRowAndBehindE
     // All in the map row 13 (y 1440 to 1800); area f's cell there is not in the foreground.
     const Place places[] = {{"a", 960, 110},   {"b", 3000, 110},  {"v", 9000, 110},
                             {"%", 10500, 110}, {"w", 11200, 110}, {"f", 7400, 730}};
-    std::vector<int> entries(std::begin(SEEN_BEFORE), std::end(SEEN_BEFORE));
+    std::vector<int> entries = SeenBefore();
     entries.push_back(204); // no boss arrival in area w
     BootLate(960, LATE_FLOOR_Y, entries);
     ASSERT_FALSE(HasFatalFailure());
@@ -519,33 +518,32 @@ TEST_F(Stage00LateRain, TheDropsAreInFrontInTheAreasOfTheForegroundRowAndBehindE
 
 TEST_F(Stage00LateRain, WhileTimeIsStoppedNoDropsTheCountGoesOnAndTheNextStepDropsAtOnce)
 {
-    onStage = [this]
-    {
-        harness.SetGlobal("mp", 100);
-        harness.SetGlobal("exitem_B", 1);
-    };
     // The time stop's tutorial seen (its box would hold the stop button).
-    std::vector<int> entries(std::begin(SEEN_BEFORE), std::end(SEEN_BEFORE));
+    std::vector<int> entries = SeenBefore();
     entries.push_back(207);
-    BootLate(960, LATE_FLOOR_Y, entries);
+    BootLate(960, LATE_FLOOR_Y, entries,
+             [this]
+             {
+                 harness.SetGlobal("mp", 100);
+                 harness.SetGlobal("exitem_B", 1);
+             });
     ASSERT_FALSE(HasFatalFailure());
     Step(5);
     TapStop();
     ASSERT_EQ(PlayerReal("pause"), 1);
-    const double counted = Task("rain_count");
+    const double counted = TaskReal("rain_count");
     EXPECT_EQ(DropsPerFrame(45), std::vector<int>(45, 0));
-    EXPECT_GE(Task("rain_count"), counted + 40) << "the count goes on";
+    EXPECT_GE(TaskReal("rain_count"), counted + 40) << "the count goes on";
     // The stop ended by the button: the first step after it drops.
     const int64_t ended = TapStop();
     ASSERT_EQ(PlayerReal("pause"), 0);
     EXPECT_EQ(MadeIn("rain_ob", ended).size(), 1u) << "at once";
-    EXPECT_EQ(Task("rain_count"), 0);
+    EXPECT_EQ(TaskReal("rain_count"), 0);
 }
 
 TEST_F(Stage00LateRain, InSlowMotionOneDropInTen)
 {
-    onStage = [this] { harness.SetGlobal("mp", 100); };
-    BootLate(960, LATE_FLOOR_Y);
+    BootLate(960, LATE_FLOOR_Y, SeenBefore(), [this] { harness.SetGlobal("mp", 100); });
     ASSERT_FALSE(HasFatalFailure());
     // Slow motion: the attack button charged fully and let go.
     harness.PressKey(KEY_CONFIRM, harness.Frame() + 1, 45);
@@ -602,7 +600,7 @@ TEST_F(Stage00LateRain, OverAreaWsPoolADropLandsOnTheWaterAndStirsTheEntryAtHalf
 TEST_F(Stage00LateRain, InTheExitsCircleTheFadeToRoom6StartsWithTheInputLocked)
 {
     // After the fight (the bridge down; the arrival stays quiet).
-    std::vector<int> entries(std::begin(SEEN_BEFORE), std::end(SEEN_BEFORE));
+    std::vector<int> entries = SeenBefore();
     entries.push_back(204);
     BootLate(12100, LATE_FLOOR_Y, entries);
     ASSERT_FALSE(HasFatalFailure());

@@ -62,6 +62,10 @@ class WhiteGateStage : public ::testing::Test
             {
                 if (room != at.room) return;
                 if (open) Game_SetElement(Game_Global(VAR_save_temp), 228, "1");
+                // Stage 00's visit after the ending seen: its scenes would take the input away.
+                if (open && room == WHITE_ROOM_5.room)
+                    for (int seen : {230, 231})
+                        Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
                 for (const char* part : {"player", "player_under"})
                 {
                     harness.Set(part, "x", x);

@@ -165,6 +165,12 @@ TEST_F(HanebashiStage, RaisedAndNotStartedItStaysUpAndSheFallsIntoThePool)
     }
     EXPECT_TRUE(harness.Calls("tilemap_set_at_pixel").empty());
     EXPECT_EQ(Task("ivent_bool03c"), 0);
+    // Into the bridge's area first, where the controller makes its own pieces raised; then the
+    // stage's boss arrival is kept quiet (past x 11310 it would take her input away).
+    SetPlayer("x", 11280);
+    SetPlayer("y", 1695);
+    Step(3);
+    Game_SetElement(Game_Global(VAR_save_temp), 204, "1");
     EXPECT_GT(WalkAcross(200), 1720) << "down in the pit";
 }
 

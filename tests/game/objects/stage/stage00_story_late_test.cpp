@@ -89,8 +89,16 @@ TEST_F(Stage00LateBoss, PastTheApproachTheCameraPansTheBridgeLowersSheWalksInAnd
     // The bridge lowers over 160 steps and tells the controller once it is down.
     ASSERT_TRUE(harness.RunUntil([&] { return TaskReal("ivent_bool03c") == 1; }, 200, "the bridge down"));
     EXPECT_NEAR(static_cast<double>(harness.Frame() - started), 161, 1);
-    EXPECT_EQ(SoundFrames(117).size(), 12u);
-    EXPECT_EQ(SoundFrames(16).size(), 1u);
+    // Its sound every 14 steps, 12 times; the landing's sound once; the way across made solid.
+    const std::vector<int64_t> moving = SoundFrames(117);
+    ASSERT_EQ(moving.size(), 12u);
+    for (size_t i = 0; i < moving.size(); ++i)
+        EXPECT_EQ(moving[i] - moving[0], static_cast<int64_t>(14 * i));
+    EXPECT_LE(moving[0] - started, 3);
+    EXPECT_EQ(SoundFrames(16), std::vector<int64_t>{harness.Frame()}) << "in the step it lands";
+    const GameHarnessValue map = harness.Call("layer_tilemap_get_id", {"collision_map"});
+    for (double x : {11376.0, 11536.0, 11695.0})
+        EXPECT_EQ(harness.Call("tilemap_get_at_pixel", {map, x, 1710}).real, 1) << x;
     EXPECT_EQ(Camera("v_scrollx"), camera) << "the camera stays over the arena";
 
     // She walks right to x 11424 with the input still locked; the boss is made once.
@@ -615,6 +623,42 @@ TEST_F(Stage00LateRain, InTheExitsCircleTheFadeToRoom6StartsWithTheInputLocked)
     EXPECT_EQ(Music(), "3");
     EXPECT_EQ(GlobalReal("mapchange_pos"), 0);
     EXPECT_EQ(Locked(), 1);
+    // Standing on in the circle writes the same again.
+    harness.SetGlobal("music_play", "");
+    Step();
+    EXPECT_EQ(harness.Get("stage_task", "blackfade").real, 1);
+    EXPECT_EQ(harness.Get("stage_task", "goto_room").real, 6);
+    EXPECT_EQ(Music(), "3");
+    EXPECT_EQ(GlobalReal("mapchange_pos"), 0);
+    EXPECT_EQ(Locked(), 1);
 }
+// Without the HUD the view's edges read 0: the drops fall from (0 to 640, -16); the fight's
+// start writes nothing to the HUD and puts its caption at (320, 180).
+TEST_F(Stage00LateBoss, WithoutTheHudItsEdgesReadZeroAndItsWritesAreDropped)
+{
+    ToTheBoss();
+    ASSERT_FALSE(HasFatalFailure());
+    harness.Destroy(harness.FirstInstance("gauge"));
+    harness.SetGlobal("notsave", 1);
+    SetBoss("appearance", 1);
+    Step();
+    EXPECT_TRUE(EntrySet(204));
+    EXPECT_EQ(Music(), "boss00");
+    const std::vector<GameHarnessCall> captions = Made("patapata_anim_j");
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0].args[0].real, 320);
+    EXPECT_EQ(captions[0].args[1].real, 180);
+    const std::vector<GameHarnessCall> drops = MadeIn("rain_ob", harness.Frame());
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_GE(drops[0].args[0].real, 0);
+    EXPECT_LE(drops[0].args[0].real, 640);
+    EXPECT_EQ(drops[0].args[1].real, -16);
+    // The boss camera waits for the HUD's boss bar, which reads 0.
+    const double camera = Camera("v_scrollx");
+    SetBoss("x", 11900);
+    Step(2);
+    EXPECT_EQ(Camera("v_scrollx"), camera);
+}
+
 } // namespace
 #endif

@@ -5,7 +5,6 @@
 // the rain and the exit.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 

@@ -180,6 +180,18 @@ TEST_F(Stage00LateBoss, WhileSavingIsForbiddenTheEntranceSkipsTheMessageAndTheFi
     ExpectFightStarted();
 }
 
+TEST_F(Stage00LateBoss, WithTheCameraAlreadyOverTheArenaTheBridgeStartsInTheScenesFirstStep)
+{
+    // In the arena beyond the pit: the camera, following her, stands right of 11520.
+    BootLate(11900, LATE_FLOOR_Y);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(harness.RunUntil([&] { return TaskReal("ivent_bool03e") == 1; }, 10, "the scene"));
+    EXPECT_GE(Camera("v_scrollx"), 11520);
+    EXPECT_EQ(TaskReal("ivent_bool03b"), 1);
+    EXPECT_EQ(Music(), "1");
+    EXPECT_EQ(Locked(), 1);
+}
+
 TEST_F(Stage00LateBoss, WithoutTheBridgeTheSceneWaitsAfterThePanWithTheInputLocked)
 {
     ToTheApproach();

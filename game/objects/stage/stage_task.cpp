@@ -12,6 +12,8 @@ namespace
 // The veil's strength at a room start, and its change a step while fading.
 constexpr int FADE_BLACK = 100;
 constexpr int FADE_STEP = 5;
+// A slow fade to black (`fade_slow` 1, the stage's last scene) rises this much a step.
+constexpr double FADE_SLOW_STEP = 0.25;
 // Steps spent fully black before the requested room switch.
 constexpr int FADE_HOLD = 10;
 // The white warp flash starts at this strength and loses 1 a frame.
@@ -113,6 +115,7 @@ void psl_Object_stage_task_Create_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_draw_texture_flush);
     Game_Var(self, VAR_goto_room) = 0;
     Game_Var(self, VAR_blackfade) = 0;
+    Game_Var(self, VAR_fade_slow) = 0;
     Game_Var(self, VAR_blackcount) = FADE_BLACK;
     Game_Var(self, VAR_black_inval) = 0;
     Game_Var(self, VAR_count) = 0;
@@ -151,7 +154,7 @@ void psl_Object_stage_task_Step_0(CInstance* self, CInstance* other)
     GameValue& black = Game_Var(self, VAR_blackcount);
     if (Game_Var(self, VAR_blackfade))
     {
-        if (black < FADE_BLACK) black += FADE_STEP;
+        if (black < FADE_BLACK) black += Game_Var(self, VAR_fade_slow) ? FADE_SLOW_STEP : FADE_STEP;
         if (Game_Var(self, VAR_goto_room) > 0 && black >= FADE_BLACK)
         {
             GameValue& held = Game_Var(self, VAR_black_inval);

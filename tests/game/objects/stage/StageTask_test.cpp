@@ -391,6 +391,31 @@ TEST_F(StageTaskStage, AFadeOutWithoutARoomStaysBlackAndFadesInWhenLetGo)
     EXPECT_TRUE(VeilsIn(harness.Frame()).empty());
 }
 
+TEST_F(StageTaskStage, ASlowFadeOutRisesAQuarterAStepAndSwitchesRoomsAsLongAfterFullBlackAsTheFastOne)
+{
+    Enter(STAGE_TASK_STAGE01);
+    harness.Run(20);
+    ASSERT_EQ(Task("blackcount"), 0);
+    EXPECT_EQ(Task("fade_slow"), 0);
+    SetTask("blackfade", 1);
+    SetTask("goto_room", 7);
+    SetTask("fade_slow", 1);
+    harness.Run(1);
+    EXPECT_EQ(Task("blackcount"), 0.25);
+    harness.Run(398);
+    EXPECT_EQ(Task("blackcount"), 99.75);
+    int steps = 0;
+    while (harness.Room() == STAGE_TASK_STAGE01 && steps < 20)
+    {
+        harness.Run(1);
+        ++steps;
+    }
+    // Full black in the 400th step, the room change in the 409th, as the fast fade's in its 29th.
+    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(harness.Room(), 7);
+    EXPECT_EQ(RoomGotos(), 1);
+}
+
 // ---- The trigger to the ending ------------------------------------------------------------------
 
 TEST_F(StageTaskStage, TouchingTheEndingTriggerGoesToTheEndingAtOnce)

@@ -6,6 +6,7 @@
 // pixels of the view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/TestStage00Workshop.h"
@@ -160,6 +161,26 @@ TEST_F(WorkshopProps, WithHerObjectAlreadyInTheRoomSheMakesNoSecond)
     EXPECT_EQ(harness.Get("tesvi_room", "sprite_index"), GameHarnessValue(832));
     EXPECT_EQ(harness.Call("instance_number", {harness.ObjectIndex("tesvi_ob")}), GameHarnessValue(1));
     EXPECT_EQ(harness.FirstInstance("tesvi_ob"), first);
+}
+
+TEST_F(WorkshopProps, HighAboveTheFloorSheBlowsNoSmokeAndHerCounterRestartsEverySixthStep)
+{
+    BootWorkshop(PROPS_QUIET_X);
+    Step(30);
+    // Over 144 pixels of open hall: the floor lies 276 pixels below her.
+    ASSERT_NE(harness.Create("tesvi_room", 4200, 780, 550), NOONE);
+    harness.Set("tesvi_room", "move", 1);
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.Get("tesvi_room", "tesvi_shake").real == 1; }, 90,
+                                 "her lift-off"));
+    double highest = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        Step();
+        ASSERT_GT(1056 - harness.Get("tesvi_room", "y").real, 48 + 16 * 6) << "still high";
+        highest = std::max(highest, harness.Get("tesvi_room", "air_smoke").real);
+    }
+    EXPECT_TRUE(Made("tracing_smoke").empty());
+    EXPECT_EQ(highest, 5) << "counted to 6 and restarted at 0 within the step";
 }
 
 // Where the laboratory prop stands against the view widened by 128 pixels on the right.

@@ -22,13 +22,13 @@ class TestStage00Workshop : public TestStage00Story
     static constexpr double FLOOR_Y = 1055;
 
     // Boots into stage 00 with the given entries seen (on top of the opening, the flight, the
-    // conversation and scene A), `exitem_B` as the slot holds it, and the player at x on the
-    // workshop floor.
+    // conversation, scene A and the time stop's tutorial), `exitem_B` as the slot holds it, and
+    // the player at x on the workshop floor.
     void BootWorkshop(double playerX, std::initializer_list<int> seen = {}, double exitemB = 0)
     {
         onStage = [this, playerX, seen, exitemB]
         {
-            for (int entry : {200, 201, 202, 205})
+            for (int entry : {200, 201, 202, 205, 207})
                 SetEntry(entry, "1");
             for (int entry : seen)
                 SetEntry(entry, "1");

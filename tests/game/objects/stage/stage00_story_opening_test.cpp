@@ -65,7 +65,7 @@ TEST_F(Stage00StoryOpening, AFirstPlayHidesThePlayerInTheMistFadesInLandsAndOpen
     // Six mist layers at the controller's place, each with its depth, speed and timer.
     const std::vector<GameHarnessCall> mists = MadeIn("stage00_ivent_mist", first);
     ASSERT_EQ(mists.size(), 6u);
-    const double expected[6][3] = {{-600, 1, 50}, {0, 1, 60},      {200, 0.8, 100},
+    const double expected[6][3] = {{-600, 1, 50},   {0, 1, 60},      {200, 0.8, 100},
                                    {600, 0.6, 140}, {700, 0.4, 180}, {800, 0.2, 220}};
     const double tx = harness.Get("stage00_task", "x").real, ty = harness.Get("stage00_task", "y").real;
     for (size_t i = 0; i < mists.size(); ++i)
@@ -129,7 +129,8 @@ TEST_F(Stage00StoryOpening, AFirstPlayHidesThePlayerInTheMistFadesInLandsAndOpen
         EXPECT_EQ(cloud.args[2].real, 500);
     }
     std::vector<double> scales;
-    for (int i = 0; i < static_cast<int>(harness.Call("instance_number", {harness.ObjectIndex("sunabokori_ob")}).real);
+    for (int i = 0;
+         i < static_cast<int>(harness.Call("instance_number", {harness.ObjectIndex("sunabokori_ob")}).real);
          ++i)
     {
         const GameHarnessValue id = harness.Call("instance_find", {harness.ObjectIndex("sunabokori_ob"), i});
@@ -202,5 +203,109 @@ TEST_F(Stage00StoryOpening, AFirstPlayHidesThePlayerInTheMistFadesInLandsAndOpen
     Step(30);
     EXPECT_EQ(Made("patapata_anim_j").size(), 1u);
 }
+
+// Extra mode starts with every skill and the first extra item, only in the opening's first play.
+struct Stage00StoryExtraCase
+{
+    double exMode;
+    bool seen;
+    bool given;
+};
+class Stage00StoryExtraMode : public Stage00StoryOpening,
+                              public ::testing::WithParamInterface<Stage00StoryExtraCase>
+{
+};
+
+TEST_P(Stage00StoryExtraMode, GivesEverySkillAndItem84OnlyWhenTheOpeningWasNotSeen)
+{
+    const Stage00StoryExtraCase c = GetParam();
+    onStage = [&]
+    {
+        harness.SetGlobal("steam_api", 1);
+        harness.SetGlobal("ex_mode", c.exMode);
+        harness.SetGlobal("skill_total", 2);
+        Game_SetElement(Game_Global(VAR_steam_ach), 0, "none");
+        if (c.seen) SetEntry(202, "1");
+    };
+    BootStory();
+    Step();
+    const GameValue skills = Game_Global(VAR_skill);
+    if (c.given)
+    {
+        CInstance* controller = Instance("stage00_task");
+        ASSERT_EQ(Game_Call(controller, controller, FN_array_length_1d, skills).Real(), 7);
+        std::vector<double> owned;
+        for (int i = 0; i < 7; ++i)
+            owned.push_back(Game_Element(skills, i).Real());
+        EXPECT_EQ(owned, (std::vector<double>{2, 3, 4, 1, 5, 6, 7}));
+        EXPECT_EQ(harness.GetGlobal("skill_total"), GameHarnessValue(7));
+        EXPECT_EQ(NewestAchievement(), "morvane_13");
+        EXPECT_EQ(Entry(84), GameHarnessValue("84"));
+    }
+    else
+    {
+        EXPECT_EQ(harness.GetGlobal("skill_total"), GameHarnessValue(2));
+        EXPECT_EQ(NewestAchievement(), "none");
+        EXPECT_NE(Entry(84), GameHarnessValue("84"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Opening, Stage00StoryExtraMode,
+                         ::testing::Values(Stage00StoryExtraCase{1, false, true},
+                                           Stage00StoryExtraCase{1, true, false},
+                                           Stage00StoryExtraCase{0, false, false}));
+
+// A game in which the opening was seen: no overlay from the first step, the stage music on the
+// tenth, and none of the opening.
+TEST_F(Stage00StoryOpening, ASeenOpeningClearsTheOverlayAtOnceAndAsksForTheStageMusicOnStep10)
+{
+    onStage = [&]
+    {
+        SetEntry(202, "1");
+        harness.SetGlobal("music_play", "none");
+    };
+    BootStory();
+    Step();
+    EXPECT_EQ(Black(), 0);
+    EXPECT_FALSE(InputLocked());
+    EXPECT_EQ(VisionAlpha(), 1);
+    StepTo(9);
+    EXPECT_EQ(Music(), "none");
+    StepTo(10);
+    EXPECT_EQ(Music(), "bgm00");
+    harness.SetGlobal("music_play", "none");
+    StepTo(460);
+    EXPECT_EQ(Music(), "none") << "asked once";
+    EXPECT_TRUE(Made("stage00_ivent_mist").empty());
+    EXPECT_TRUE(Made("sunabokori_ob").empty());
+    EXPECT_TRUE(Made("ring_effect").empty());
+    EXPECT_EQ(BoxMessage(), "");
+    EXPECT_EQ(Task("ivent_bool00"), GameHarnessValue(0));
+}
+
+// The area title in either edition: its six characters are all in the caption's glyph list.
+class Stage00StoryTitle : public Stage00StoryOpening, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(Stage00StoryTitle, ShowsSixCharactersOfTheCaptionsGlyphList)
+{
+    const bool china = GetParam();
+    onStage = [&] { harness.SetGlobal("steam_china", china ? 1 : 0); };
+    BootStory();
+    StepTo(449);
+    ASSERT_TRUE(ConfirmUntilClosed("#s00"));
+    ASSERT_NE(harness.FirstInstance("patapata_anim_j"), NOONE);
+    const std::string title = harness.Get("patapata_anim_j", "set_string").text;
+    EXPECT_EQ(title, china ? "黄昏的古城门" : "黄昏の古城門");
+    EXPECT_EQ(harness.Call("string_length", {title}).real, 6);
+    const GameHarnessValue glyphs = harness.Get("patapata_anim_j", "string_list");
+    for (int i = 1; i <= 6; ++i)
+    {
+        const GameHarnessValue glyph = harness.Call("string_char_at", {title, i});
+        EXPECT_GT(harness.Call("string_pos", {glyph, glyphs}).real, 0)
+            << "character " << i << ": " << glyph.text;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Opening, Stage00StoryTitle, ::testing::Bool());
 } // namespace
 #endif

@@ -14,6 +14,8 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
+constexpr int32_t STAGE00_MEETINGS_KEY_STOP = 65; // A, button 2: the time stop
+
 class Stage00StoryMeetings : public TestStage00Story
 {
   protected:
@@ -235,6 +237,43 @@ TEST_P(Stage00StorySavePoint, TheFirstStepOnThePointStartsTheSceneThatHoldsThePo
     ASSERT_TRUE(harness.RunUntil([&] { return PointVar(point, "save_complete") == 1; }, 30, "the save"));
     EXPECT_EQ(Task(c.flag), GameHarnessValue(0));
     EXPECT_EQ(Task(c.counter), GameHarnessValue(0));
+}
+// B and C end a time stop as the player enters the point with time stopped; A does not.
+TEST_P(Stage00StorySavePoint, EnteringThePointWithTimeStoppedEndsTheStopOnlyInScenesBAndC)
+{
+    const Stage00StorySaveCase& c = GetParam();
+    std::vector<int> seen = c.seen;
+    onStage = [&]
+    {
+        for (const int entry : seen)
+            SetEntry(entry, "1");
+        PutPlayer(c.pointX - 64, c.y);
+        harness.SetGlobal("exitem_B", 1); // the time stop is unlocked
+    };
+    BootStory();
+    Step(10);
+    RemoveAreaEnemies();
+    Press(STAGE00_MEETINGS_KEY_STOP);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            return harness.Get("player", "pause") == GameHarnessValue(1) &&
+                   harness.Get("player", "pause_ivent_count").real >= 40;
+        },
+        120, "the stop's opening"));
+    // Into the point's column (16 either side of its x) with time stopped.
+    ASSERT_TRUE(WalkRightUntil([&] { return PlayerX() > c.pointX - 16; }, 60, "the point's column"));
+    Step(3);
+    EXPECT_EQ(harness.Get("player", "pause"), GameHarnessValue(c.endsTimeStop ? 0 : 1));
+    if (c.endsTimeStop)
+    {
+        // Time runs again: the point counts the player's step and the scene starts.
+        EXPECT_TRUE(harness.RunUntil([&] { return Task(c.flag) == GameHarnessValue(1); }, 10, "the scene"));
+    }
+    else
+    {
+        EXPECT_EQ(Task(c.flag), GameHarnessValue(0)) << "no scene while time stands";
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Scenes, Stage00StorySavePoint, ::testing::ValuesIn(STAGE00_STORY_SAVE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });

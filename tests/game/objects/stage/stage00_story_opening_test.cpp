@@ -207,6 +207,7 @@ TEST_F(Stage00StoryOpening, AFirstPlayHidesThePlayerInTheMistFadesInLandsAndOpen
 // Extra mode starts with every skill and the first extra item, only in the opening's first play.
 struct Stage00StoryExtraCase
 {
+    const char* name;
     double exMode;
     bool seen;
     bool given;
@@ -250,9 +251,10 @@ TEST_P(Stage00StoryExtraMode, GivesEverySkillAndItem84OnlyWhenTheOpeningWasNotSe
     }
 }
 INSTANTIATE_TEST_SUITE_P(Opening, Stage00StoryExtraMode,
-                         ::testing::Values(Stage00StoryExtraCase{1, false, true},
-                                           Stage00StoryExtraCase{1, true, false},
-                                           Stage00StoryExtraCase{0, false, false}));
+                         ::testing::Values(Stage00StoryExtraCase{"extra_first_play", 1, false, true},
+                                           Stage00StoryExtraCase{"extra_opening_seen", 1, true, false},
+                                           Stage00StoryExtraCase{"normal_first_play", 0, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A game in which the opening was seen: no overlay from the first step, the stage music on the
 // tenth, and none of the opening.
@@ -307,5 +309,40 @@ TEST_P(Stage00StoryTitle, ShowsSixCharactersOfTheCaptionsGlyphList)
     }
 }
 INSTANTIATE_TEST_SUITE_P(Opening, Stage00StoryTitle, ::testing::Bool());
+
+// The opening dialogue's fading line is found in every language of the dialogue text.
+class Stage00StorySigh : public Stage00StoryOpening, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(Stage00StorySigh, TheFadingLineIsFoundInTheLanguagesText)
+{
+    const int language = GetParam();
+    onStage = [&]
+    {
+        // The language's text in place of the English one the fixture loaded.
+        CInstance* input = Instance("input_task");
+        Game_Global(VAR_txt) = Game_Array(input, input);
+        harness.SetGlobal("language", language);
+        Game_Script(psl_Script_load_text, input, input);
+    };
+    BootStory();
+    StepTo(450);
+    ASSERT_EQ(BoxMessage(), "#s00");
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (Music() == "1") return true;
+            if (harness.Frame() % 3 == 0) Press(KEY_CONFIRM);
+            return BoxMessage() != "#s00";
+        },
+        600, "the fading line"));
+    EXPECT_EQ(Music(), "1");
+    EXPECT_EQ(BoxMessage(), "#s00");
+    ASSERT_TRUE(ConfirmUntilClosed("#s00"));
+    EXPECT_EQ(Made("patapata_anim_j").size(), 1u);
+    EXPECT_EQ(Music(), "bgm00");
+}
+INSTANTIATE_TEST_SUITE_P(Opening, Stage00StorySigh, ::testing::Range(0, 6));
 } // namespace
 #endif

@@ -1,7 +1,7 @@
 // Stage 00's story blocks in their order, and the blocks of this file: the step count, the
 // opening (mist, fade, the player's landing and the first message), the opening dialogue with
-// the area title, the conversation with the gatekeeper, the three save-point scenes (one routine
-// over a table) and the shop visits. A scene locks the input, asks for its music, shows its
+// the area title, the conversation with the stage character, the three save-point scenes (one
+// routine over a table) and the shop visits. A scene locks the input, asks for its music, shows its
 // messages and writes its progress entry so that it never plays again.
 #include <span>
 
@@ -52,8 +52,9 @@ constexpr int STAGE00_TITLE_TIMER = 180;
 
 // ---- The conversation and the save points -----------------------------------------------------
 
-constexpr int STAGE00_MET = 200;              // the conversation with the gatekeeper has started
-constexpr double STAGE00_MEETING_REACH = 128; // the gatekeeper starts once left of the player + this
+// The conversation has started; it starts once the character stands left of the player's x + 128.
+constexpr int STAGE00_MET = 200;
+constexpr double STAGE00_MEETING_REACH = 128;
 
 // A save-point scene: where it plays, what marks it seen, its flags, and what it does.
 struct Stage00SavePointScene
@@ -64,7 +65,7 @@ struct Stage00SavePointScene
     GameVariable counter; // its step count
     bool endsTimeStop;    // a time stop on the point ends as the player enters it
     const char* music;    // asked for at the start
-    bool gatekeeperSaves; // the gatekeeper is told the game was saved
+    bool characterSaves;  // the stage character is told the game was saved
     const char* message;  // shown when the count reaches `messageAt`
     int messageAt;
     GameObject goneAtEnd; // every instance goes at the end (GAME_OBJECT_COUNT: nothing)
@@ -197,15 +198,15 @@ void Stage00OpeningDialogue(CInstance* self, CInstance* other)
     Game_Script(psl_Script_ach_send, self, other, "morvane_01");
 }
 
-// ---- Block 5: the conversation with the gatekeeper --------------------------------------------
+// ---- Block 5: the conversation with the stage character ---------------------------------------
 
 void Stage00Meeting(CInstance* self, CInstance* other)
 {
-    const int32_t keeper = Game_Object(OBJ_bessim_ob);
-    if (!StageController_Flag(STAGE00_MET) && !Game_VarOf(keeper, VAR_kaiwa_on).Bool() &&
-        Game_BuiltinOf(keeper, BV_x) < StageController_PlayerX(self) + STAGE00_MEETING_REACH)
+    const int32_t character = Game_Object(OBJ_bessim_ob);
+    if (!StageController_Flag(STAGE00_MET) && !Game_VarOf(character, VAR_kaiwa_on).Bool() &&
+        Game_BuiltinOf(character, BV_x) < StageController_PlayerX(self) + STAGE00_MEETING_REACH)
     {
-        Game_SetVarOn(keeper, VAR_kaiwa_on, 1);
+        Game_SetVarOn(character, VAR_kaiwa_on, 1);
         Stage00Message(self, other, "#s04");
         StageController_SetFlag(STAGE00_MET);
         StoryScene_Music("ivent04");
@@ -253,7 +254,7 @@ void Stage00SavePoint(CInstance* self, CInstance* other, const Stage00SavePointS
                 StageController_SetFlag(scene.entry);
                 Game_Sound(self, other, STAGE00_SAVE_SOUND);
                 StoryScene_Music(scene.music);
-                if (scene.gatekeeperSaves) Game_SetVarOn(Game_Object(OBJ_bessim_ob), VAR_save, 1);
+                if (scene.characterSaves) Game_SetVarOn(Game_Object(OBJ_bessim_ob), VAR_save, 1);
             }
         }
     }

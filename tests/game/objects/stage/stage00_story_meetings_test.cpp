@@ -1,7 +1,7 @@
-// Stage 00's meetings: the gatekeeper's conversation once the player walks up to him, and the
+// Stage 00's meetings: the stage character's conversation once the player walks up, and the
 // three save-point scenes, each started by the first step on its point, holding the point from
 // saving while it runs, showing its message at its count and ending with it; B and C end a
-// time stop on the point, A tells the gatekeeper, B takes its marker away.
+// time stop on the point, A tells the stage character, B takes its marker away.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,10 +75,10 @@ class Stage00StoryMeetings : public TestStage00Story
 
 // ---- The conversation ---------------------------------------------------------------------------
 
-TEST_F(Stage00StoryMeetings, TheGatekeeperTalksOnceThePlayerComesWithin128AndItsEndTakesTheMarkerAway)
+TEST_F(Stage00StoryMeetings, TheStageCharacterTalksOnceThePlayerComesWithin128AndItsEndTakesTheMarkerAway)
 {
     BootAt({202, 201}, 3600, 1663);
-    const double keeper = harness.Get("bessim_ob", "x").real;
+    const double character = harness.Get("bessim_ob", "x").real;
     ASSERT_EQ(Count("mark00"), 1);
     double before = PlayerX();
     ASSERT_TRUE(WalkRightUntil(
@@ -89,9 +89,9 @@ TEST_F(Stage00StoryMeetings, TheGatekeeperTalksOnceThePlayerComesWithin128AndIts
             return false;
         },
         240, "the conversation"));
-    // It starts on the first step the gatekeeper stands left of the player's x + 128.
-    EXPECT_GT(PlayerX() + 128, keeper);
-    EXPECT_LE(before + 128, keeper);
+    // It starts on the first step the stage character stands left of the player's x + 128.
+    EXPECT_GT(PlayerX() + 128, character);
+    EXPECT_LE(before + 128, character);
     EXPECT_EQ(Entry(200), GameHarnessValue("1"));
     EXPECT_EQ(Music(), "ivent04");
     EXPECT_EQ(harness.Get("bessim_ob", "kaiwa_on"), GameHarnessValue(1));
@@ -105,10 +105,10 @@ TEST_F(Stage00StoryMeetings, TheGatekeeperTalksOnceThePlayerComesWithin128AndIts
     EXPECT_EQ(Music(), "none");
 }
 
-TEST_F(Stage00StoryMeetings, WithTheConversationSeenThePlayerWalksPastTheGatekeeper)
+TEST_F(Stage00StoryMeetings, WithTheConversationSeenThePlayerWalksPastTheStageCharacter)
 {
     BootAt({202, 201, 200}, 3700, 1663);
-    ASSERT_TRUE(WalkRightUntil([&] { return PlayerX() > 3904; }, 240, "walking past the gatekeeper"));
+    ASSERT_TRUE(WalkRightUntil([&] { return PlayerX() > 3904; }, 240, "walking past the stage character"));
     Step(5);
     EXPECT_EQ(BoxMessage(), "");
     EXPECT_EQ(Music(), "none");
@@ -130,7 +130,7 @@ struct Stage00StorySaveCase
     const char* message;
     int messageAt;
     bool endsTimeStop;
-    bool gatekeeperSaves;
+    bool characterSaves;
     bool takesMark01;
 };
 void PrintTo(const Stage00StorySaveCase& c, std::ostream* out)
@@ -201,7 +201,7 @@ TEST_P(Stage00StorySavePoint, TheFirstStepOnThePointStartsTheSceneThatHoldsThePo
     EXPECT_EQ(SoundsIn(start, 120), 1u);
     EXPECT_EQ(Music(), c.music);
     EXPECT_EQ(Task(c.counter), GameHarnessValue(1)) << "the start's step counts 1";
-    EXPECT_EQ(harness.Get("bessim_ob", "save"), GameHarnessValue(c.gatekeeperSaves ? 1 : 0));
+    EXPECT_EQ(harness.Get("bessim_ob", "save"), GameHarnessValue(c.characterSaves ? 1 : 0));
 
     // The message at its count exactly; the point never saves meanwhile.
     while (Task(c.counter).real < c.messageAt - 1)

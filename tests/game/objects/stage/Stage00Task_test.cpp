@@ -43,6 +43,10 @@ class Stage00TaskStage : public TestInstanceAccess<TestHudStage>
         stageRoom = STAGE00_ROOM;
         onStage = [this, x, y]
         {
+            // The story's opening, flight scene and conversation seen: the keys drive the player
+            // and no scene plays.
+            for (const int seen : {200, 201, 202})
+                Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
             if (beforeFirstStep) beforeFirstStep();
             PutPlayer(x, y);
         };

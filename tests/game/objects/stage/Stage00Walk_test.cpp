@@ -93,7 +93,7 @@ TEST_F(Stage00Walk, FromTheStartTheKeysTakeHerThroughTheAreasOfTheWayToTheExit)
         Charging,
         Behind
     } door = Door::Ahead;
-    std::vector<std::string> areas;
+    std::vector<std::string> areas, setUps;
     size_t nextJump = 0;
     double lastX = PlayerReal("x"), lowestInW = 0;
     int blocked = 0, steps = 0;
@@ -102,6 +102,8 @@ TEST_F(Stage00Walk, FromTheStartTheKeysTakeHerThroughTheAreasOfTheWayToTheExit)
         StepWithoutEnemies();
         const std::string area = Area();
         if (!area.empty() && (areas.empty() || areas.back() != area)) areas.push_back(area);
+        if (harness.Get("stage00_task", "map_change") == GameHarnessValue(1))
+            setUps.push_back(harness.Get("stage00_task", "map_string_temp").text);
         const double x = PlayerReal("x");
         if (area == "w" && PlayerReal("y") > lowestInW) lowestInW = PlayerReal("y");
 
@@ -138,6 +140,7 @@ TEST_F(Stage00Walk, FromTheStartTheKeysTakeHerThroughTheAreasOfTheWayToTheExit)
     ASSERT_TRUE(AtTheExit()) << "after " << steps << " steps at (" << PlayerReal("x") << ", "
                              << PlayerReal("y") << ") in " << Area();
     EXPECT_EQ(areas, WALK00_AREAS);
+    EXPECT_EQ(setUps, WALK00_AREAS) << "the controller has set up each area as she came in";
     EXPECT_EQ(door, Door::Behind) << "the revolving door passed";
     EXPECT_EQ(nextJump, std::size(WALK00_JUMPS));
     EXPECT_LT(lowestInW, 1696) << "she crossed the bridge over the pit";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/TestStage01.h"
+#include "tests/support/TestWalk.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -37,7 +38,7 @@ constexpr Stage01WalkArea STAGE01_WALK[] = {
     {"r", 3296, 2560, 15}, {"s", 1600, 2560, 1},  {"t", 808, 2750, 2},   {"u", 920, 2290, 4},
 };
 
-class Stage01Walk : public TestStage01
+class Stage01Walk : public TestWalk<TestStage01>
 {
   public:
     int MadeKinds()
@@ -46,19 +47,6 @@ class Stage01Walk : public TestStage01
         for (const char* kind : STAGE01_WALK_KINDS)
             n += CountOf(kind);
         return n;
-    }
-    bool OnGround() { return harness.Get("player", "ground_D") == GameHarnessValue(0); }
-    // Runs until the player has stood for 5 steps in a row.
-    bool Land(const std::string& what)
-    {
-        int standing = 0;
-        return harness.RunUntil(
-            [&]
-            {
-                standing = OnGround() ? standing + 1 : 0;
-                return standing >= 5;
-            },
-            180, what);
     }
 };
 

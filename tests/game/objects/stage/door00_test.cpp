@@ -1,8 +1,9 @@
 // The coloured key door on the stage: locked it stands solid and glows in its colour; with its
-// key's text in the saved progress and the player within reach its leaf opens over 20 steps
-// (sound 111 on the first), lets her pass from the 11th, closes when she has gone (sound 110
-// on the second-last closing step); a pause holds it, a time stop freezes all but its
-// solidity, and far outside the view it does nothing.
+// key's text in the saved progress and the player within reach (96 pixels beside the leaf, 32
+// above and below it) its leaf opens over 20 steps (sound 111 on the first), lets her pass
+// from the 11th, closes when she has gone (sound 110 on the second-last closing step); a pause
+// holds it, a time stop freezes all but its solidity, and far outside the view it does
+// nothing: an open door left there stays as it was until it is back in range.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +60,12 @@ class Door00Stage : public DoorStage
         return Game_Script(psl_Script_TestCollision, player, player, RealOf(door, "x") + 2,
                            RealOf(door, "y") + 10)
             .Real();
+    }
+    // The door lies more than 128 pixels outside the view, where it does nothing.
+    bool OutOfView(int32_t door)
+    {
+        CInstance* self = Instance_FindByID(door);
+        return Game_Script(psl_Script_frameout, self, self, 128, 128).Bool();
     }
     double doorX = 0, doorY = 0;
 };
@@ -226,6 +233,25 @@ TEST_F(Door00Stage, PausedItHoldsAndInATimeStopOnlyItsSolidityFollowsTheLeaf)
     EXPECT_EQ(RealOf(door, "collision_on"), 0) << "a half-open leaf stays passable";
 }
 
+// The other way round: a leaf stopped short of half open stays solid, whatever its flag said.
+TEST_F(Door00Stage, InATimeStopALeafShortOfHalfOpenStaysSolid)
+{
+    SetKey(90, "90");
+    Near();
+    const int32_t door = PlaceDoor();
+    Step(2);
+    TimeStopOn();
+    if (HasFatalFailure()) return;
+    const double stopped = RealOf(door, "door_count");
+    ASSERT_GT(stopped, 0);
+    ASSERT_LT(stopped, 0.5);
+    SetOf(door, "collision_on", 0);
+    Step(3);
+    EXPECT_EQ(RealOf(door, "door_count"), stopped) << "the leaf is frozen";
+    EXPECT_EQ(RealOf(door, "collision_on"), 1);
+    EXPECT_EQ(Solid(door), 1);
+}
+
 TEST_F(Door00Stage, FarOutsideTheViewItNeitherUnlocksNorTurns)
 {
     SetKey(90, "90");
@@ -235,6 +261,70 @@ TEST_F(Door00Stage, FarOutsideTheViewItNeitherUnlocksNorTurns)
     EXPECT_EQ(RealOf(door, "open_on"), 0);
     EXPECT_EQ(RealOf(door, "draw_count1"), 0);
     EXPECT_EQ(RealOf(door, "collision_on"), 1);
+}
+
+// The reach: the leaf's box widened by 96 pixels on each side and 32 above and below, tried
+// a few pixels inside and outside each edge against the player's box (16 by 48 above her
+// feet): she stands on her floor and the door is put beside, above and below her.
+TEST_F(Door00Stage, TheLeafOpensOnlyWhileThePlayerIsWithin96PixelsBesideOr32AboveAndBelowIt)
+{
+    struct Case
+    {
+        const char* where;
+        double doorDx; // the leaf's x from the player's
+        double doorDy; // the leaf's top from her feet
+        bool reached;
+    };
+    const Case cases[] = {
+        {"she is left of it, inside", 101, -48, true},   {"she is left of it, outside", 106, -48, false},
+        {"she is right of it, inside", -113, -48, true}, {"she is right of it, outside", -118, -48, false},
+        {"it is above her, inside", -40, -172, true},    {"it is above her, outside", -40, -177, false},
+        {"it is below her, inside", -40, 30, true},      {"it is below her, outside", -40, 35, false},
+    };
+    SetKey(90, "90");
+    Away();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        doorX = px + c.doorDx;
+        doorY = py + c.doorDy;
+        const int32_t door = PlaceDoor();
+        Step(3);
+        ASSERT_EQ(PlayerX(), px) << "she stands where she stood";
+        ASSERT_EQ(PlayerY(), py);
+        EXPECT_EQ(RealOf(door, "open_on"), 1);
+        EXPECT_EQ(RealOf(door, "door_open"), c.reached ? 1 : 0);
+        EXPECT_NEAR(RealOf(door, "door_count"), c.reached ? 0.15 : 0, 1e-9);
+        harness.Destroy(door);
+    }
+}
+
+// An open door left far outside the view keeps its leaf as it was when it left (it had only
+// begun to close while the view caught up with her) and lets her through; back near the view
+// with her out of reach, it closes.
+TEST_F(Door00Stage, AnOpenDoorOutOfViewStaysOpenAndClosesOnceBackInView)
+{
+    SetKey(90, "90");
+    Near();
+    const int32_t door = PlaceDoor();
+    Step(20);
+    ASSERT_EQ(RealOf(door, "door_count"), 1);
+    Place(doorX + 1400, py);
+    ASSERT_TRUE(harness.RunUntil([&] { return OutOfView(door); }, 60, "the door out of the view"));
+    const double left = RealOf(door, "door_count");
+    ASSERT_GE(left, 0.5);
+    Step(25);
+    ASSERT_TRUE(OutOfView(door));
+    EXPECT_EQ(RealOf(door, "door_count"), left) << "its leaf stays as it was";
+    EXPECT_EQ(RealOf(door, "collision_on"), 0) << "passable";
+    EXPECT_EQ(Solid(door), 0);
+
+    Away();
+    ASSERT_TRUE(harness.RunUntil([&] { return !OutOfView(door); }, 60, "the door back in the view"));
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(door, "door_count") == 0; }, 25, "the door shut"));
+    EXPECT_EQ(RealOf(door, "door_open"), 0);
+    EXPECT_EQ(RealOf(door, "collision_on"), 1);
+    EXPECT_EQ(Solid(door), 1);
 }
 
 // The key the game's way: the player walks into the red key item, which writes its entry; the

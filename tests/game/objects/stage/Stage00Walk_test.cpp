@@ -4,7 +4,7 @@
 // motion of a charged throw. With the extra item taken the gate of "g" is open, and with the
 // boss scene's entry set the drawbridge of "w" is down; the story's scenes are held off by
 // their entries. The areas' enemies are taken away as they come: the walk counts places, not
-// fights.
+// fights. At the exit the stage fades out to stage 01.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +80,9 @@ class Stage00Walk : public TestWalk<TestInstanceAccess<TestHudStage>>
                          {WALK00_EXIT_X, WALK00_EXIT_Y, harness.ObjectIndex("player"), false, false})
                    .real == harness.FirstInstance("player");
     }
+    // The stage's exit has asked the room controller for the fade to stage 01 (it does so as
+    // soon as she touches its circle, before her feet reach its centre).
+    bool ExitAsked() { return harness.Get("stage_task", "goto_room") == GameHarnessValue(6); }
 };
 
 TEST_F(Stage00Walk, FromTheStartTheKeysTakeHerThroughTheAreasOfTheWayToTheExit)
@@ -97,7 +100,7 @@ TEST_F(Stage00Walk, FromTheStartTheKeysTakeHerThroughTheAreasOfTheWayToTheExit)
     size_t nextJump = 0;
     double lastX = PlayerReal("x"), lowestInW = 0;
     int blocked = 0, steps = 0;
-    for (; steps < WALK00_BUDGET && !AtTheExit(); ++steps)
+    for (; steps < WALK00_BUDGET && !AtTheExit() && !ExitAsked(); ++steps)
     {
         StepWithoutEnemies();
         const std::string area = Area();
@@ -137,15 +140,20 @@ TEST_F(Stage00Walk, FromTheStartTheKeysTakeHerThroughTheAreasOfTheWayToTheExit)
             blocked = 0;
         }
     }
-    ASSERT_TRUE(AtTheExit()) << "after " << steps << " steps at (" << PlayerReal("x") << ", "
-                             << PlayerReal("y") << ") in " << Area();
+    ASSERT_TRUE(AtTheExit() || ExitAsked()) << "after " << steps << " steps at (" << PlayerReal("x") << ", "
+                                            << PlayerReal("y") << ") in " << Area();
     EXPECT_EQ(areas, WALK00_AREAS);
     EXPECT_EQ(setUps, WALK00_AREAS) << "the controller has set up each area as she came in";
     EXPECT_EQ(door, Door::Behind) << "the revolving door passed";
     EXPECT_EQ(nextJump, std::size(WALK00_JUMPS));
     EXPECT_LT(lowestInW, 1696) << "she crossed the bridge over the pit";
-    EXPECT_TRUE(Land("standing at the exit"));
+    // The input is locked there: she comes to a stand in the exit while the screen fades.
+    EXPECT_TRUE(Land("standing at the exit", 20));
     EXPECT_EQ(Area(), "w");
+    EXPECT_NEAR(PlayerReal("x"), WALK00_EXIT_X, 48);
+    EXPECT_TRUE(ExitAsked());
+    EXPECT_EQ(harness.Get("stage_task", "blackfade"), GameHarnessValue(1));
+    EXPECT_TRUE(harness.RunUntilRoom(6, 60)) << "the fade leads on to stage 01";
 }
 } // namespace
 #endif

@@ -62,7 +62,11 @@ class WhiteGateStage : public ::testing::Test
             {
                 if (room != at.room) return;
                 if (open) Game_SetElement(Game_Global(VAR_save_temp), 228, "1");
-                // Stage 00's visit after the ending seen: its scenes would take the input away.
+                // Stage 00's opening and flight seen, and with the ending reached its visit
+                // after the ending: their scenes would take the input away.
+                if (room == WHITE_ROOM_5.room)
+                    for (int seen : {201, 202})
+                        Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
                 if (open && room == WHITE_ROOM_5.room)
                     for (int seen : {230, 231})
                         Game_SetElement(Game_Global(VAR_save_temp), seen, "1");

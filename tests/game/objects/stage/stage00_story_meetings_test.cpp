@@ -243,6 +243,7 @@ TEST_P(Stage00StorySavePoint, EnteringThePointWithTimeStoppedEndsTheStopOnlyInSc
 {
     const Stage00StorySaveCase& c = GetParam();
     std::vector<int> seen = c.seen;
+    seen.push_back(207); // the time stop's tutorial seen: its message would hold the walk
     onStage = [&]
     {
         for (const int entry : seen)

@@ -1,0 +1,213 @@
+// The workshop character's shared parts: start values, gate, flight, shake, ground smoke,
+// frame sounds, animation and draw.
+#include "game/shapes/WorkshopCharacter.h"
+
+#include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StageObjectDraw.h"
+
+namespace
+{
+constexpr GameStartValue WORKSHOP_START_VALUES[] = {
+    {VAR_move, 0},
+    {VAR_move_count, 0},
+    {VAR_move_left, 0},
+    {VAR_move_right, 0},
+    {VAR_move_up, 0},
+    {VAR_x_velo, 0},
+    {VAR_y_velo, 0},
+    {VAR_up_velo, 0},
+    {VAR_tesvi_shake, 0},
+    {VAR_shake_count, 0},
+    {VAR_air_smoke, 0},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
+    {VAR_sprite_anim, WORKSHOP_POSE_LANDED},
+    {VAR_anim, WORKSHOP_POSE_LANDED},
+    {VAR_temp_anim, WORKSHOP_POSE_LANDED},
+    {VAR_animbool, 0},
+    {VAR_anim_speed, 0},
+    {VAR_anim_point, 0},
+    {VAR_anim_count, 0},
+    {VAR_anim_frame_con, 0},
+};
+
+// How far outside the view her step still runs.
+constexpr int GATE_HMARGIN = 320;
+constexpr int GATE_VMARGIN = 180;
+
+// The drives' rates and limits (pixels a step).
+constexpr double SIDE_RATE = 0.05;
+constexpr double LEFT_LIMIT = -2.5;
+constexpr double RIGHT_LIMIT = 4;
+constexpr double UP_RATE = 0.02;
+constexpr double UP_LIMIT = -5;
+constexpr double DOWN_RATE = 0.05;
+constexpr double DOWN_LIMIT = 1;
+constexpr double VERTICAL_BRAKE = 0.02;
+constexpr double LIFT = 0.2;
+
+// One shake every fifth step.
+constexpr int SHAKE_EVERY = 4;
+constexpr int SHAKE_STRENGTH = 1;
+
+// The ground search: samples from 48 pixels below her, 16 apart, seven of them; the surface
+// climbs 4 pixels at a time, five tries; the puffs sit 6 pixels above it, 5 to each side.
+constexpr int GROUND_FIRST = 48;
+constexpr int GROUND_SPACING = 16;
+constexpr int GROUND_SAMPLES = 7;
+constexpr int SURFACE_STEP = 4;
+constexpr int SURFACE_TRIES = 5;
+constexpr int PUFF_ABOVE = 6;
+constexpr int PUFF_SIDE = 5;
+constexpr int PUFF_DEPTH = 330;
+constexpr double PUFF_SCALE = 0.5;
+
+// The table as a 2-D array variable: an empty array, then the rows cell by cell.
+template <class Row, class Cells>
+void SetTable(CInstance* self, CInstance* other, GameVariable var, std::span<const Row> rows, Cells cells)
+{
+    Game_Var(self, var) = Game_Array(self, other);
+    int32_t row = 0;
+    for (const Row& r : rows)
+    {
+        int32_t column = 0;
+        for (int cell : cells(r))
+            Game_SetElement(Game_Var(self, var), Game_Index(row, column++), cell);
+        ++row;
+    }
+}
+
+bool Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
+{
+    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
+}
+} // namespace
+
+void Workshop_Start(CInstance* self, CInstance* other, const WorkshopTables& tables)
+{
+    Game_SetStartValues(self, other, WORKSHOP_START_VALUES);
+    SetTable(self, other, VAR_animloop, tables.loops,
+             [](const WorkshopLoop& loop) {
+                 return std::array{loop.sprite, loop.loopFrame, loop.speed};
+             });
+    SetTable(self, other, VAR_animchan, tables.chains,
+             [](const WorkshopChain& chain) {
+                 return std::array{chain.from, chain.to};
+             });
+}
+
+bool Workshop_Gate(CInstance* self, CInstance* other, bool timeStopHolds)
+{
+    if (Game_Script(psl_Script_frameout, self, other, GATE_HMARGIN, GATE_VMARGIN)) return false;
+    if (Game_Script(psl_Script_pause_code, self, other)) return false;
+    if (timeStopHolds && Game_Script(psl_Script_theworld, self, other)) return false;
+    Game_Script(psl_Script_slow_motion, self, other);
+    return true;
+}
+
+void Workshop_Fly(CInstance* self, CInstance* other, const WorkshopFlight& flight)
+{
+    GameValue& xVelo = Game_Var(self, VAR_x_velo);
+    const bool left = Game_Var(self, VAR_move_left).Bool();
+    const bool right = Game_Var(self, VAR_move_right).Bool();
+    if (left && xVelo > LEFT_LIMIT) xVelo -= SIDE_RATE;
+    if (right && xVelo < RIGHT_LIMIT) xVelo += SIDE_RATE;
+    if (flight.brakes && !left && !right)
+    {
+        if (xVelo > 0) xVelo -= SIDE_RATE;
+        if (xVelo < 0) xVelo += SIDE_RATE;
+    }
+
+    GameValue& yVelo = Game_Var(self, VAR_y_velo);
+    const bool up = Game_Var(self, VAR_move_up).Bool();
+    if (up && yVelo > UP_LIMIT) yVelo -= UP_RATE;
+    if (flight.brakes)
+    {
+        const bool down = Game_Var(self, VAR_move_down).Bool();
+        if (down && yVelo < DOWN_LIMIT) yVelo += DOWN_RATE;
+        if (!up && !down)
+        {
+            if (yVelo < 0) yVelo += VERTICAL_BRAKE;
+            if (yVelo > 0) yVelo -= VERTICAL_BRAKE;
+        }
+    }
+
+    if (Game_Var(self, VAR_sprite_anim) == WORKSHOP_POSE_FLYING) Game_Var(self, VAR_up_velo) = 1;
+    if (Game_Var(self, VAR_up_velo)) Game_SetBuiltin(self, BV_y, Game_Y(self) - LIFT);
+
+    if (!(flight.landingStops && Game_Var(self, VAR_landing)))
+    {
+        Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Var(self, VAR_x_velo));
+        Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Var(self, VAR_y_velo));
+    }
+    Workshop_Shake(self, other);
+}
+
+void Workshop_Shake(CInstance* self, CInstance* other)
+{
+    GameValue& count = Game_Var(self, VAR_shake_count);
+    if (Game_Var(self, VAR_tesvi_shake)) count += 1;
+    if (count > SHAKE_EVERY)
+    {
+        count = 0;
+        Game_Script(psl_Script_window_shake, self, other, SHAKE_STRENGTH);
+    }
+}
+
+bool Workshop_GroundSmoke(CInstance* self, CInstance* other)
+{
+    const GameValue x = Game_X(self);
+    const GameValue below = Game_Y(self) + GROUND_FIRST;
+    for (int i = 0; i < GROUND_SAMPLES; ++i)
+    {
+        const GameValue ground = below + GROUND_SPACING * i;
+        if (!Solid(self, other, x, ground)) continue;
+        for (int j = 0; j < SURFACE_TRIES; ++j)
+        {
+            const GameValue surface = ground - SURFACE_STEP * j;
+            if (Solid(self, other, x, surface)) continue;
+            const GameValue puffY = surface - PUFF_ABOVE;
+            const int32_t right = Game_Make(self, other, x + PUFF_SIDE, puffY, PUFF_DEPTH, OBJ_tracing_smoke);
+            Game_SetVarOn(right, VAR_set_dir, 0);
+            const int32_t left = Game_Make(self, other, x - PUFF_SIDE, puffY, PUFF_DEPTH, OBJ_tracing_smoke);
+            Game_SetVarOn(left, VAR_set_dir, 1);
+            for (int32_t puff : {right, left})
+            {
+                Game_SetBuiltinOn(puff, BV_image_xscale, PUFF_SCALE);
+                Game_SetBuiltinOn(puff, BV_image_yscale, PUFF_SCALE);
+            }
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void Workshop_FrameSounds(CInstance* self, CInstance* other, int pose,
+                          std::span<const WorkshopFrameSound> sounds)
+{
+    if (Game_Var(self, VAR_sprite_anim) != pose) return;
+    const GameValue frame = Game_Call(self, other, FN_round, Game_Builtin(self, BV_image_index));
+    for (const WorkshopFrameSound& row : sounds)
+    {
+        if (frame == row.frame && !Game_Var(self, VAR_sound_on))
+        {
+            Game_Var(self, VAR_sound_on) = 1;
+            Game_Sound(self, other, row.sound);
+        }
+        if (frame == row.clearFrame) Game_Var(self, VAR_sound_on) = 0;
+    }
+}
+
+void Workshop_Animate(CInstance* self, CInstance* other)
+{
+    Game_Script(psl_Script_cnc_animation, self, other, 0);
+}
+
+void Workshop_Draw(CInstance* self, CInstance* other)
+{
+    if (Game_Script(psl_Script_frameout, self, other, GAME_STAGE_OBJECT_DRAW_MARGIN,
+                    GAME_STAGE_OBJECT_DRAW_MARGIN)
+            .Bool())
+        return;
+    Game_DrawSelfTinted(self, other);
+}

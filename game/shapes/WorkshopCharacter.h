@@ -1,0 +1,105 @@
+// The workshop character's shared parts, used by each of her scene objects: her poses, the
+// start values they all set, her step gate, the drives, lift, motion and screen shake that fly
+// her, the search for ground below her that she blows smoke onto, the sounds tied to frames of
+// a pose, the animation through her sprite tables and the stage objects' draw.
+//
+// Her variables: `move` switches the scene clock `move_count` on; `move_left`, `move_right`,
+// `move_up` (and, where she brakes, `move_down`) accelerate her; `x_velo`, `y_velo` are her
+// velocity in pixels a step; `up_velo` is a constant lift of 0.2 pixel a step, switched on by
+// the flying pose; `tesvi_shake` shakes the screen (one shake of strength 1 every fifth step,
+// counted in `shake_count`) and blows smoke onto the ground (counted in `air_smoke`).
+#pragma once
+
+#include <span>
+
+#include "game/runtime/Game_Runtime.h"
+
+// Her poses, sprites of the game data named by their use.
+constexpr int WORKSHOP_POSE_LANDED = 825;   // after landing; her start value
+constexpr int WORKSHOP_POSE_TAKE_OFF = 826; // before lift-off
+constexpr int WORKSHOP_POSE_FLYING = 827;   // flying: it switches the lift on
+constexpr int WORKSHOP_POSE_TURN = 828;     // set at each turn
+constexpr int WORKSHOP_POSE_LANDING = 829;  // the heavy landing
+constexpr int WORKSHOP_POSE_WORK = 830;     // the long animation with frame sounds
+constexpr int WORKSHOP_POSE_WORK_END = 831; // its closing animation
+constexpr int WORKSHOP_POSE_FINAL = 832;    // the final pose
+
+// A row of `animloop`: a sprite animated by the script, the frame it wraps to after its last
+// frame, and its speed in sixtieths of a frame a step (times the slow-motion rate).
+struct WorkshopLoop
+{
+    int sprite, loopFrame, speed;
+};
+// A row of `animchan`: the sprite that, once shown to its last frame, hands over to the next.
+struct WorkshopChain
+{
+    int from, to;
+};
+// Her sprite tables; an empty `loops` leaves every sprite to the engine's animation.
+struct WorkshopTables
+{
+    std::span<const WorkshopLoop> loops;
+    std::span<const WorkshopChain> chains;
+};
+
+// The start values every scene object of hers sets, in this order: the clock and its switch,
+// the three shared drives, the velocities, the lift, the shake and its counter, the smoke
+// counter, the room's collision map (`collision_Tiles`, read by TestCollision), the animation
+// state on pose 825 (`sprite_anim`, `anim`, `temp_anim`) with the driver's counters at 0, and
+// her tables as `animloop` and `animchan`. Variables of one object alone are set by it.
+void Workshop_Start(CInstance* self, CInstance* other, const WorkshopTables& tables);
+
+// Her step gate: false when the step ends here, because her box grown by 320 pixels left and
+// right and 180 up and down lies wholly outside the view, the game is paused, or (with
+// `timeStopHolds`) the player's time stop is on. Otherwise slow_motion has set her
+// `image_speed` and the step goes on. The props' step uses it too.
+bool Workshop_Gate(CInstance* self, CInstance* other, bool timeStopHolds);
+
+// How her flight differs between scenes.
+struct WorkshopFlight
+{
+    // She has the downward drive (`move_down`: + 0.05 while `y_velo` < 1) and brakes: with
+    // neither horizontal drive set `x_velo` eases by 0.05 towards 0 (first down if above 0,
+    // then up if below), with neither vertical drive `y_velo` by 0.02 (first up if below 0,
+    // then down if above).
+    bool brakes = false;
+    // `landing` set stops her velocities from moving her.
+    bool landingStops = false;
+};
+
+// One step of flight, in order: the drives (left: - 0.05 while `x_velo` > -2.5; right:
+// + 0.05 while `x_velo` < 4; up: - 0.02 while `y_velo` > -5; then what `flight` adds), the
+// lift (pose 827 wanted switches `up_velo` on; with it `y` - 0.2), the motion by the
+// velocities, and the screen shake.
+void Workshop_Fly(CInstance* self, CInstance* other, const WorkshopFlight& flight);
+// The screen shake alone: while `tesvi_shake` is set `shake_count` counts; past 4 it restarts
+// at 0 with a shake of strength 1.
+void Workshop_Shake(CInstance* self, CInstance* other);
+
+// The ground below her: the first solid point 48 pixels below her and then every 16 pixels,
+// down to 144 below; from it the first clear point climbing 4 pixels at a time (at most 16).
+// Found, two `tracing_smoke` puffs are made at depth 330, 6 pixels above that clear point,
+// 5 pixels right of her (`set_dir` 0) and 5 left (`set_dir` 1), both at half scale; true then.
+// The counter `air_smoke` is the caller's.
+bool Workshop_GroundSmoke(CInstance* self, CInstance* other);
+
+// A sound tied to a frame of a pose: reaching `frame` plays `sound` once (the latch
+// `sound_on`), reaching `clearFrame` opens the latch again.
+struct WorkshopFrameSound
+{
+    int frame, sound, clearFrame;
+};
+// While `sprite_anim` is `pose`: the frame shown (`image_index` rounded) is tested against
+// every row in order; a sound frame plays its sound (priority 10, no loop) when `sound_on` is
+// clear and sets it, a clear frame clears it. So each sound plays once when its frame is
+// reached, however many steps the frame lasts.
+void Workshop_FrameSounds(CInstance* self, CInstance* other, int pose,
+                          std::span<const WorkshopFrameSound> sounds);
+
+// The animation driver over her tables (cnc_animation at the slow-motion rate).
+void Workshop_Animate(CInstance* self, CInstance* other);
+
+// The stage objects' draw, hers and her props': nothing while the box grown by 128 pixels on
+// every side lies wholly outside the view; otherwise the own sprite, frame, place, scales and
+// angle in white at full alpha, through the time-stop shader while the time stop is on.
+void Workshop_Draw(CInstance* self, CInstance* other);

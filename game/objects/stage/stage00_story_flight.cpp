@@ -59,16 +59,16 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
     }
     if (Game_Var(self, VAR_ivent_bool01a).Bool() && !Game_Var(self, VAR_ivent_bool01b).Bool())
     {
-        if (FlightCamera() < GameValue(FLIGHT_PAN_RIGHT_TO)) FlightSetCamera(FlightCamera() + FLIGHT_PAN_STEP);
+        if (FlightCamera() < GameValue(FLIGHT_PAN_RIGHT_TO))
+            FlightSetCamera(FlightCamera() + FLIGHT_PAN_STEP);
         if (FlightCamera() >= GameValue(FLIGHT_PAN_RIGHT_TO))
         {
             Game_Var(self, VAR_ivent_bool01b) = 1;
             Game_SetVarOn(Game_Object(OBJ_tesvi), VAR_move, 1);
         }
     }
-    if (Game_Exists(self, other, OBJ_tesvi) &&
-        Game_BuiltinOf(Game_Object(OBJ_tesvi), BV_y) <
-            Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) - FLIGHT_GONE_ABOVE)
+    if (Game_Exists(self, other, OBJ_tesvi) && Game_BuiltinOf(Game_Object(OBJ_tesvi), BV_y) <
+                                                   Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) - FLIGHT_GONE_ABOVE)
     {
         Game_Var(self, VAR_ivent_bool01c) = 1;
         Game_Script(psl_Script_message_create, self, other, "#s01");

@@ -1,8 +1,9 @@
 // The workshop character of the flight scene as an object in stage 00's first area: the pool
 // below her pushed at the surface point under her by 4 + the sine of her phase, with a spray
 // every fourth step, whether or not her scene runs; nothing of it without a pool below her;
-// placed left of x 2128 she drifts right and climbs from her first step with her clock still
-// waiting; ground smoke every sixth step while she shakes, never over the pool.
+// she goes on during the player's time stop, drawn through its shader; placed left of x 2128 she drifts right
+// and climbs from her first step with her clock still waiting; ground smoke every sixth step while she
+// shakes, never over the pool.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,19 +25,23 @@ constexpr double TESVI_POINT_SPACING = 4;
 class TesviFlightObject : public TestStage00Story
 {
   protected:
+    static constexpr int32_t KEY_STOP = 65; // A, button 2: the time stop
+
     // Stage 00 with its opening and flight scene seen (the room's own character is removed on
     // the first step), the player left of the scene's start; once the area's pool is there, a
     // character is made at (x, y), stepping after the pool, so that her push is what the pool holds
     // after each step.
-    int32_t MakeHer(double x, double y)
+    // With `timeStop` the slot holds an extra item of set B, which lets the player stop time.
+    int32_t MakeHer(double x, double y, bool timeStop = false, const std::vector<std::string>& record = {})
     {
-        onStage = [this]
+        onStage = [this, timeStop]
         {
             SetEntry(202, "1");
             SetEntry(201, "1");
+            if (timeStop) harness.SetGlobal("exitem_B", 1);
             PutPlayer(1800, 1695);
         };
-        BootStory();
+        BootStory(record);
         if (HasFatalFailure()) return NOONE;
         EXPECT_TRUE(
             harness.RunUntil([&] { return harness.FirstInstance("water_ob") != NOONE; }, 10, "the pool"));
@@ -165,6 +170,32 @@ TEST_F(TesviFlightObject, OverThePoolSheMakesNoGroundSmokeHoweverLongSheShakes)
 {
     EXPECT_TRUE(SmokeSteps(2176).empty());
     EXPECT_GT(Her("air_smoke"), 5) << "the counter runs on over the water";
+}
+TEST_F(TesviFlightObject, DuringThePlayersTimeStopSheGoesOnAndIsDrawnThroughItsShader)
+{
+    // In the view, left of 2128: she drifts right and climbs from her first step.
+    ASSERT_NE(MakeHer(1800, 1600, true, {"draw_sprite_ext", "shader_set", "shader_reset"}), NOONE);
+    Game_SetVarOn(harness.FirstInstance("tesvi"), VAR_move, 1); // as the controller sends her off
+    Press(KEY_STOP);
+    ASSERT_TRUE(
+        harness.RunUntil([&] { return harness.Get("player", "pause").real == 1; }, 60, "the time stop"));
+    const double clock = Her("move_count");
+    const double x = Her("x"), y = Her("y");
+    Step(30);
+    EXPECT_EQ(Her("move_count"), clock + 30);
+    EXPECT_GT(Her("x"), x);
+    EXPECT_LT(Her("y"), y);
+    // The last frame's draw of her, between the time-stop shader and its reset.
+    std::vector<GameHarnessCall> calls;
+    for (const GameHarnessCall& call : harness.Calls())
+        if (call.frame == harness.Frame()) calls.push_back(call);
+    int tinted = 0;
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+        if (calls[i].name == "draw_sprite_ext" && calls[i].args.at(2).real == Her("x") &&
+            calls[i].args.at(3).real == Her("y"))
+            tinted += calls[i - 1].name == "shader_set" && calls[i - 1].args.at(0).real == 1 &&
+                      calls[i + 1].name == "shader_reset";
+    EXPECT_EQ(tinted, 1);
 }
 } // namespace
 #endif

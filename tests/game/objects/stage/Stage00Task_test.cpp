@@ -385,7 +385,13 @@ TEST_F(Stage00TaskStage, AreaGsGateTilesFollowTheExtraItemsAndStayWhenThePlayerL
 // The player put left of area "g"'s way through walks right for 90 steps.
 void Stage00TaskStage::WalkToTheGate(double items)
 {
-    beforeFirstStep = [this, items] { harness.SetGlobal("exitem_B", items); };
+    beforeFirstStep = [this, items]
+    {
+        harness.SetGlobal("exitem_B", items);
+        // A game past the opening and the flight scene, whose take-over would hold the walk.
+        for (int seen : {201, 202})
+            Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
+    };
     Boot(6130, 1599);
     ASSERT_GE(Enter("g", 6130, 1599), 0);
     // The area's enemies taken away: the walk meets the gate only.

@@ -2,7 +2,7 @@
 // the controller takes the input and pans the camera to the workshop character, sends her off,
 // shows "#s01" once she has flown out at the top (read to its end with the confirm key), pans
 // back and gives the input back with the scene's entry set; with the entry set she is only
-// removed on the controller's first step.
+// removed on the controller's first step; a message never read holds the scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,7 +83,8 @@ class FlightStoryScene : public TestStage00Story
 
     // The whole scene from a walk right at x 1880: every frame's end until the input is back
     // and a few frames more; "#s01" is read to its end with the confirm key.
-    std::vector<FlightFrame> PlayScene()
+    // With `read` false the box is left alone once it shows "#s01", for `unread` frames more.
+    std::vector<FlightFrame> PlayScene(bool read = true, int unread = 0)
     {
         BootAt(1880);
         std::vector<FlightFrame> frames;
@@ -93,6 +94,15 @@ class FlightStoryScene : public TestStage00Story
         {
             Step();
             frames.push_back(Sample());
+            if (frames.back().box == "#s01" && !read)
+            {
+                for (int j = 0; j < unread; ++j)
+                {
+                    Step();
+                    frames.push_back(Sample());
+                }
+                break;
+            }
             if (frames.back().box == "#s01")
             {
                 // Read to its end: the frames of the open box are sampled too.
@@ -309,6 +319,21 @@ TEST_F(FlightStoryScene, ACameraAlreadyPastTheTargetSendsHerOffOnTheFirstStep)
     EXPECT_GE(harness.Get("scroll", "v_scrollx").real, 2080);
     EXPECT_EQ(harness.Get("tesvi", "move").real, 1);
     EXPECT_EQ(Task("ivent_bool01b"), GameHarnessValue(1));
+}
+TEST_F(FlightStoryScene, AMessageNeverReadHoldsTheSceneWithoutATimeOut)
+{
+    const std::vector<FlightFrame> frames = PlayScene(false, 900);
+    const int gone = First(frames, [](const FlightFrame& f) { return f.box == "#s01"; });
+    ASSERT_GE(gone, 0);
+    ASSERT_EQ(frames.size() - gone, 901u);
+    for (size_t i = gone; i < frames.size(); ++i)
+    {
+        EXPECT_EQ(frames[i].box, "#s01");
+        EXPECT_TRUE(frames[i].locked);
+        EXPECT_EQ(frames[i].scrollMode, 1);
+        EXPECT_EQ(frames[i].camera, frames[gone].camera);
+        EXPECT_FALSE(frames[i].seen);
+    }
 }
 } // namespace
 #endif

@@ -1,9 +1,9 @@
 // The workshop character of the flight scene as an object in stage 00's first area: the pool
 // below her pushed at the surface point under her by 4 + the sine of her phase, with a spray
 // every fourth step, whether or not her scene runs; nothing of it without a pool below her;
-// she goes on during the player's time stop, drawn through its shader; placed left of x 2128 she drifts right
-// and climbs from her first step with her clock still waiting; ground smoke every sixth step while she
-// shakes, never over the pool.
+// she holds while the game is paused and goes on during the player's time stop, drawn through its shader;
+// placed left of x 2128 she drifts right and climbs from her first step with her clock still waiting; ground
+// smoke every sixth step while she shakes, never over the pool.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +196,37 @@ TEST_F(TesviFlightObject, DuringThePlayersTimeStopSheGoesOnAndIsDrawnThroughItsS
             tinted += calls[i - 1].name == "shader_set" && calls[i - 1].args.at(0).real == 1 &&
                       calls[i + 1].name == "shader_reset";
     EXPECT_EQ(tinted, 1);
+}
+TEST_F(TesviFlightObject, WhileTheGameIsPausedSheHoldsAndGoesOnAfterwards)
+{
+    ASSERT_NE(MakeHer(1800, 1600), NOONE);
+    Game_SetVarOn(harness.FirstInstance("tesvi"), VAR_move, 1); // as the controller sends her off
+    Step(10);
+    Press(KEY_PAUSE);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            CInstance* task = Instance("stage00_task");
+            return task && Game_Script(psl_Script_pause_code, task, task).Bool();
+        },
+        10, "the pause"));
+    const double clock = Her("move_count"), x = Her("x"), y = Her("y"), phase = Her("water_sin");
+    Step(20);
+    EXPECT_EQ(Her("move_count"), clock);
+    EXPECT_EQ(Her("x"), x);
+    EXPECT_EQ(Her("y"), y);
+    EXPECT_EQ(Her("water_sin"), phase);
+    Press(KEY_PAUSE);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            CInstance* task = Instance("stage00_task");
+            return task && !Game_Script(psl_Script_pause_code, task, task).Bool();
+        },
+        30, "the end of the pause"));
+    Step(5);
+    EXPECT_GT(Her("move_count"), clock);
+    EXPECT_GT(Her("x"), x);
 }
 } // namespace
 #endif

@@ -1,9 +1,9 @@
 // The workshop character of the flight scene as an object in stage 00's first area: the pool
 // below her pushed at the surface point under her by 4 + the sine of her phase, with a spray
 // every fourth step, whether or not her scene runs; nothing of it without a pool below her;
-// she holds while the game is paused and goes on during the player's time stop, drawn through its shader;
-// placed left of x 2128 she drifts right and climbs from her first step with her clock still waiting; ground
-// smoke every sixth step while she shakes, never over the pool.
+// she holds while the game is paused and goes on during the player's time stop, drawn through
+// its shader; placed left of x 2128 she drifts right and climbs from her first step with her
+// clock still waiting; ground smoke every sixth step while she shakes, never over the pool.
 #include <gtest/gtest.h>
 
 #include <cmath>

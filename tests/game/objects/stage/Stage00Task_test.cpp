@@ -43,6 +43,10 @@ class Stage00TaskStage : public TestInstanceAccess<TestHudStage>
         stageRoom = STAGE00_ROOM;
         onStage = [this, x, y]
         {
+            // The story's opening, flight scene and conversation seen: the keys drive the player
+            // and no scene plays.
+            for (const int seen : {200, 201, 202})
+                Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
             if (beforeFirstStep) beforeFirstStep();
             PutPlayer(x, y);
         };
@@ -385,13 +389,7 @@ TEST_F(Stage00TaskStage, AreaGsGateTilesFollowTheExtraItemsAndStayWhenThePlayerL
 // The player put left of area "g"'s way through walks right for 90 steps.
 void Stage00TaskStage::WalkToTheGate(double items)
 {
-    beforeFirstStep = [this, items]
-    {
-        harness.SetGlobal("exitem_B", items);
-        // A game past the opening and the flight scene, whose take-over would hold the walk.
-        for (int seen : {201, 202})
-            Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
-    };
+    beforeFirstStep = [this, items] { harness.SetGlobal("exitem_B", items); };
     Boot(6130, 1599);
     ASSERT_GE(Enter("g", 6130, 1599), 0);
     // The area's enemies taken away: the walk meets the gate only.

@@ -41,9 +41,8 @@ class HanebashiStage : public TestInstanceAccess<TestHudStage>
         onStage = [this]
         {
             harness.SetGlobal("exitem_B", 1); // the time stop unlocked
-            // A game past stage 00's opening and flight scene, whose take-over would hold the
-            // player.
-            for (int seen : {201, 202})
+            // The story's opening and flight scene seen: the keys drive the player.
+            for (const int seen : {201, 202})
                 Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
         };
         BootHud({"audio_play_sound", "tilemap_set_at_pixel", "draw_sprite_ext", "draw_line", "shader_set",

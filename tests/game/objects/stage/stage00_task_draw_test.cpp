@@ -17,6 +17,12 @@ class ControllerLooksStage : public Stage00LooksStage
   protected:
     void SetUp() override
     {
+        // The story's opening and flight scene seen: no opening fade or lock over these looks.
+        onStage = []
+        {
+            for (const int seen : {201, 202})
+                Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
+        };
         BootLooks(STAGE00_ROOM);
         if (HasFatalFailure()) return;
         Step();
@@ -100,7 +106,8 @@ TEST_F(ControllerLooksStage, FromColumn17OfRow13ThePlayersFigureIsDrawnAgainHalf
 TEST_F(ControllerLooksStage, TheFadeCoversTheScreenByBlackcount)
 {
     const int32_t controller = harness.FirstInstance("stage00_task");
-    EXPECT_EQ(RealOf(controller, "blackcount"), 100);
+    // The veil starts full; the first step of a game whose opening was seen clears it.
+    EXPECT_EQ(RealOf(controller, "blackcount"), 0);
     // The room's arrival fade of the common stage controller, drawn the same way, has gone.
     ASSERT_TRUE(harness.RunUntil([&] { return harness.Get("stage_task", "blackcount").real <= 0; }, 120,
                                  "the arrival fade's end"));

@@ -5,6 +5,7 @@
 // her on the controller's first step.
 #include "game/objects/stage/Stage00Story.h"
 #include "game/shapes/StageController.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
@@ -19,10 +20,6 @@ constexpr double FLIGHT_PAN_BACK_TO = 1920;
 // She has left the view once she is this far above its top edge.
 constexpr double FLIGHT_GONE_ABOVE = 48;
 
-void FlightInput(double ignore)
-{
-    Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, ignore);
-}
 void FlightScrollMode(double mode)
 {
     Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, mode);
@@ -30,15 +27,11 @@ void FlightScrollMode(double mode)
 // The camera's fixed target (0 without a pause map), and a write that a missing map ignores.
 GameValue FlightCamera()
 {
-    return Game_FirstVarOr(OBJ_scroll, VAR_v_scrollx, 0);
+    return StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
 }
 void FlightSetCamera(const GameValue& x)
 {
     Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, x);
-}
-void FlightDestroyCharacter(CInstance* self, CInstance* other)
-{
-    Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_tesvi), false);
 }
 } // namespace
 
@@ -47,13 +40,13 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
     if (StageController_Flag(FLIGHT_SEEN))
     {
         if (Game_Var(self, VAR_room_count) == GameValue(1) && Game_Exists(self, other, OBJ_tesvi))
-            FlightDestroyCharacter(self, other);
+            StoryScene_DestroyAll(self, other, OBJ_tesvi);
         return;
     }
 
     if (StageController_PlayerX(self) > GameValue(FLIGHT_START_X))
     {
-        FlightInput(1);
+        StoryScene_Lock(true);
         FlightScrollMode(1);
         Game_Var(self, VAR_ivent_bool01a) = 1;
     }
@@ -67,12 +60,12 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
             Game_SetVarOn(Game_Object(OBJ_tesvi), VAR_move, 1);
         }
     }
-    if (Game_Exists(self, other, OBJ_tesvi) && Game_BuiltinOf(Game_Object(OBJ_tesvi), BV_y) <
-                                                   Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) - FLIGHT_GONE_ABOVE)
+    if (Game_Exists(self, other, OBJ_tesvi) &&
+        Game_BuiltinOf(Game_Object(OBJ_tesvi), BV_y) < StoryScene_Read(OBJ_gauge, VAR_yy) - FLIGHT_GONE_ABOVE)
     {
         Game_Var(self, VAR_ivent_bool01c) = 1;
         Game_Script(psl_Script_message_create, self, other, "#s01");
-        FlightDestroyCharacter(self, other);
+        StoryScene_DestroyAll(self, other, OBJ_tesvi);
     }
     if (Game_Var(self, VAR_ivent_bool01c).Bool() && !Game_Var(self, VAR_ivent_bool01d).Bool() &&
         Game_Script(psl_Script_message_end, self, other, "#s01").Bool())
@@ -83,7 +76,7 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
         if (FlightCamera() <= GameValue(FLIGHT_PAN_BACK_TO))
         {
             StageController_SetFlag(FLIGHT_SEEN);
-            FlightInput(0);
+            StoryScene_Lock(false);
             FlightScrollMode(0);
         }
     }

@@ -114,8 +114,6 @@ void Revisit(CInstance* self, CInstance* other)
 }
 } // namespace
 
-void Stage00_StoryFlight(CInstance*, CInstance*) {}
-
 void Stage00_StoryWorkshop(CInstance* self, CInstance* other)
 {
     if (StageController_Flag(WORKSHOP_SEEN))

@@ -38,6 +38,7 @@ constexpr int LAST_FLAG = 963;
 class ScrollStage : public ::testing::Test
 {
   protected:
+    static constexpr int32_t STAGE00_STORY_ROOM = 5;
     void Boot(int32_t room = STAGE01_ROOM)
     {
         GameHarnessOptions options;
@@ -47,6 +48,11 @@ class ScrollStage : public ::testing::Test
             [this, room](int32_t started)
             {
                 if (started == STAGE01_ROOM) PlaceInChamber();
+                // Stage 00's room as a game past its opening and flight scene, whose take-over
+                // of the camera would hold it.
+                if (started == room && room == STAGE00_STORY_ROOM)
+                    for (int seen : {201, 202})
+                        Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
                 if (started == room && onStage) onStage();
             });
         ASSERT_TRUE(harness.Boot(options));

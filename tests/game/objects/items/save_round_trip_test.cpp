@@ -85,6 +85,10 @@ TEST_F(SaveRoundTrip, TheSavedGameContinuesOnThePointWithItsGlobals)
     SetArray(VAR_skill, {2, 5});
     SetArray(VAR_extra_array_A, {"100221"});
     Game_SetElement(Game_Global(VAR_save_temp), 717, "1");
+    // The stage's scenes up to the point seen (the opening, the flight, the conversation and
+    // the point's own scene), so none of them takes the input or the point's save away.
+    for (int seen : {200, 201, 202, 205})
+        Game_SetElement(Game_Global(VAR_save_temp), seen, "1");
     EnterRoom(ROOM_STAGE00);
     // On the raised floor right of the point, outside its circle; the left arrow walks in.
     harness.Set("player", "x", 4350);

@@ -29,6 +29,16 @@ bool StoryScene_LineFound(CInstance* self, CInstance* other, const StoryPhrases&
     return false;
 }
 
+void StoryScene_Message(CInstance* self, CInstance* other, const char* message)
+{
+    Game_Script(psl_Script_message_create, self, other, message);
+}
+
+bool StoryScene_Ended(CInstance* self, CInstance* other, const char* message)
+{
+    return Game_Script(psl_Script_message_end, self, other, message).Bool();
+}
+
 void StoryScene_DestroyAll(CInstance* self, CInstance* other, GameObject object)
 {
     Game_Call(self, other, FN_instance_destroy, Game_Object(object), false);

@@ -1,6 +1,6 @@
 // Small jobs that a stage controller's story scenes share: the player's input locked and
-// released, a music request, a variable of the input object, the camera or the HUD read as 0
-// when the object is missing, the player's map cell, a dialogue line looked for in every
+// released, a music request, a message opened and its end, a variable of the input object, the camera or the
+// HUD read as 0 when the object is missing, the player's map cell, a dialogue line looked for in every
 // language of the dialogue text, and every instance of an object taken away.
 #pragma once
 
@@ -23,5 +23,9 @@ bool StoryScene_InCell(int column, int row);
 // languages.
 bool StoryScene_LineFound(CInstance* self, CInstance* other, const StoryPhrases& phrases,
                           const char* message);
+// Opens the dialogue box with the message (unless a box is open already), and whether the open
+// box shows the message and has reached its end.
+void StoryScene_Message(CInstance* self, CInstance* other, const char* message);
+bool StoryScene_Ended(CInstance* self, CInstance* other, const char* message);
 // Every instance of the object goes, without its destroy event.
 void StoryScene_DestroyAll(CInstance* self, CInstance* other, GameObject object);

@@ -17,6 +17,7 @@
 #include "game/Game_Table.h"
 #include "host/window/window.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestMadeCalls.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestHudStage : public ::testing::Test
@@ -102,20 +103,10 @@ class TestHudStage : public ::testing::Test
 
     // The recorded instance_create_depth calls (x, y, depth, object) that made the object
     // (record "instance_create_depth"), and those of one frame.
-    std::vector<GameHarnessCall> Made(const char* object)
-    {
-        std::vector<GameHarnessCall> made;
-        const double index = harness.ObjectIndex(object);
-        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
-            if (call.args.size() == 4 && call.args[3].real == index) made.push_back(call);
-        return made;
-    }
+    std::vector<GameHarnessCall> Made(const char* object) { return MadeCalls(harness, object); }
     std::vector<GameHarnessCall> MadeIn(const char* object, int64_t frame)
     {
-        std::vector<GameHarnessCall> made;
-        for (const GameHarnessCall& call : Made(object))
-            if (call.frame == frame) made.push_back(call);
-        return made;
+        return MadeCallsIn(harness, object, frame);
     }
     // Takes the stage's two placed enemies away, for tests that place their own.
     void RemovePlacedEnemies()

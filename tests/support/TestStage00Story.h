@@ -18,6 +18,7 @@
 #include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestMadeCalls.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestStage00Story : public ::testing::Test
@@ -128,20 +129,10 @@ class TestStage00Story : public ::testing::Test
 
     // The recorded instance_create_depth calls (x, y, depth, object) that made the object, and
     // those of one frame.
-    std::vector<GameHarnessCall> Made(const char* object)
-    {
-        std::vector<GameHarnessCall> made;
-        const double index = harness.ObjectIndex(object);
-        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
-            if (call.args.size() == 4 && call.args[3].real == index) made.push_back(call);
-        return made;
-    }
+    std::vector<GameHarnessCall> Made(const char* object) { return MadeCalls(harness, object); }
     std::vector<GameHarnessCall> MadeIn(const char* object, int64_t frame)
     {
-        std::vector<GameHarnessCall> made;
-        for (const GameHarnessCall& call : Made(object))
-            if (call.frame == frame) made.push_back(call);
-        return made;
+        return MadeCallsIn(harness, object, frame);
     }
 
     // The object's first live instance (null when none).

@@ -101,16 +101,6 @@ GameValue Stage00PlayerY()
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
 }
 
-bool Stage00Ended(CInstance* self, CInstance* other, const char* message)
-{
-    return Game_Script(psl_Script_message_end, self, other, message).Bool();
-}
-
-void Stage00Message(CInstance* self, CInstance* other, const char* message)
-{
-    Game_Script(psl_Script_message_create, self, other, message);
-}
-
 // ---- Block 2: the opening ---------------------------------------------------------------------
 
 // Extra mode starts with every skill and the first extra item.
@@ -173,7 +163,7 @@ void Stage00Opening(CInstance* self, CInstance* other)
     if (count == GameValue(STAGE00_LANDING_AT)) Stage00Landing(self, other);
     if (count == GameValue(STAGE00_FIRST_MESSAGE))
     {
-        Stage00Message(self, other, "#s00");
+        StoryScene_Message(self, other, "#s00");
         StageController_SetFlag(STAGE00_OPENING_SEEN);
         Game_Var(self, VAR_ivent_bool00) = 1;
     }
@@ -185,7 +175,7 @@ void Stage00OpeningDialogue(CInstance* self, CInstance* other)
 {
     if (!Game_Var(self, VAR_ivent_bool00)) return;
     if (StoryScene_LineFound(self, other, STAGE00_SIGH, "#s00")) StoryScene_Music("1");
-    if (!Stage00Ended(self, other, "#s00")) return;
+    if (!StoryScene_Ended(self, other, "#s00")) return;
     Game_Var(self, VAR_ivent_bool00) = 0;
     StoryScene_Music("bgm00");
     StoryScene_Lock(false);
@@ -207,11 +197,11 @@ void Stage00Meeting(CInstance* self, CInstance* other)
         Game_BuiltinOf(character, BV_x) < StageController_PlayerX(self) + STAGE00_MEETING_REACH)
     {
         Game_SetVarOn(character, VAR_kaiwa_on, 1);
-        Stage00Message(self, other, "#s04");
+        StoryScene_Message(self, other, "#s04");
         StageController_SetFlag(STAGE00_MET);
         StoryScene_Music("ivent04");
     }
-    if (Stage00Ended(self, other, "#s04"))
+    if (StoryScene_Ended(self, other, "#s04"))
     {
         StoryScene_Music("bgm00");
         StoryScene_DestroyAll(self, other, OBJ_mark00);
@@ -264,8 +254,8 @@ void Stage00SavePoint(CInstance* self, CInstance* other, const Stage00SavePointS
     if (point != GameValue(TARGET_NOONE)) Game_SetVarOn(point.Int(), VAR_save_count, 0);
     GameValue& counter = Game_Var(self, scene.counter);
     counter += 1;
-    if (counter == GameValue(scene.messageAt)) Stage00Message(self, other, scene.message);
-    if (counter > GameValue(STAGE00_SAVE_MIN_STEPS) && Stage00Ended(self, other, scene.message))
+    if (counter == GameValue(scene.messageAt)) StoryScene_Message(self, other, scene.message);
+    if (counter > GameValue(STAGE00_SAVE_MIN_STEPS) && StoryScene_Ended(self, other, scene.message))
     {
         counter = 0;
         Game_Var(self, scene.running) = 0;
@@ -302,7 +292,7 @@ void Stage00Shop(CInstance* self, CInstance* other)
     {
         if (!StageController_Flag(STAGE00_SHOP_GREETED))
         {
-            Stage00Message(self, other, "#s13");
+            StoryScene_Message(self, other, "#s13");
             StoryScene_Music("ivent03");
         }
         else
@@ -313,7 +303,7 @@ void Stage00Shop(CInstance* self, CInstance* other)
             StoryScene_Music("ivent03");
         }
     }
-    if (Stage00Ended(self, other, "#s13")) StageController_SetFlag(STAGE00_SHOP_GREETED);
+    if (StoryScene_Ended(self, other, "#s13")) StageController_SetFlag(STAGE00_SHOP_GREETED);
 }
 } // namespace
 

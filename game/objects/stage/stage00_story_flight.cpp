@@ -64,11 +64,11 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
         Game_BuiltinOf(Game_Object(OBJ_tesvi), BV_y) < StoryScene_Read(OBJ_gauge, VAR_yy) - FLIGHT_GONE_ABOVE)
     {
         Game_Var(self, VAR_ivent_bool01c) = 1;
-        Game_Script(psl_Script_message_create, self, other, "#s01");
+        StoryScene_Message(self, other, "#s01");
         StoryScene_DestroyAll(self, other, OBJ_tesvi);
     }
     if (Game_Var(self, VAR_ivent_bool01c).Bool() && !Game_Var(self, VAR_ivent_bool01d).Bool() &&
-        Game_Script(psl_Script_message_end, self, other, "#s01").Bool())
+        StoryScene_Ended(self, other, "#s01"))
         Game_Var(self, VAR_ivent_bool01d) = 1;
     if (Game_Var(self, VAR_ivent_bool01d).Bool())
     {

@@ -6,32 +6,12 @@
 #include "game/objects/stage/Stage00Story.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
 // ---- The small jobs every scene does --------------------------------------------------------
 
-void Stage00LateInput(int locked)
-{
-    Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, locked);
-}
-void Stage00LateMusic(const char* request)
-{
-    Game_Global(VAR_music_play) = request;
-}
-void Stage00LateMessage(CInstance* self, CInstance* other, const char* id)
-{
-    Game_Script(psl_Script_message_create, self, other, id);
-}
-bool Stage00LateEnded(CInstance* self, CInstance* other, const char* id)
-{
-    return Game_Script(psl_Script_message_end, self, other, id).Bool();
-}
-// A variable of the camera or the HUD: 0 without one.
-GameValue Stage00LateOf(GameObject object, GameVariable var)
-{
-    return Game_FirstVarOr(object, var, 0);
-}
 void Stage00LateSet(GameObject object, GameVariable var, const GameValue& value)
 {
     Game_SetVarOn(Game_Object(object), var, value);
@@ -67,13 +47,13 @@ constexpr int STAGE00_CAPTION_TIMER = 60;
 void Stage00FightStart(CInstance* self, CInstance* other)
 {
     StageController_SetFlag(STAGE00_FIGHT_FLAG);
-    Stage00LateInput(0);
+    StoryScene_Lock(false);
     Stage00LateSet(OBJ_gauge, VAR_boss_mode, 1);
-    SplitFlap_Make(self, other, Stage00LateOf(OBJ_gauge, VAR_xx) + STAGE00_CAPTION_X,
-                   Stage00LateOf(OBJ_gauge, VAR_yy) + STAGE00_CAPTION_Y, STAGE00_CAPTION_DEPTH,
+    SplitFlap_Make(self, other, StoryScene_Read(OBJ_gauge, VAR_xx) + STAGE00_CAPTION_X,
+                   StoryScene_Read(OBJ_gauge, VAR_yy) + STAGE00_CAPTION_Y, STAGE00_CAPTION_DEPTH,
                    OBJ_patapata_anim_j, Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE00_CAPTION_LEN,
                    STAGE00_CAPTION_TIMER);
-    Stage00LateMusic("boss00");
+    StoryScene_Music("boss00");
     Stage00LateSet(OBJ_gauge, VAR_audio_name_true, 1);
     Game_Global(VAR_notsave) = STAGE00_FIGHT_NOTSAVE;
 }
@@ -88,10 +68,10 @@ void Stage00BossEntrance(CInstance* self, CInstance* other)
     if (Game_Global(VAR_notsave) < GameValue(1))
     {
         const GameValue count = Game_VarOf(boss, VAR_message_interval);
-        if (count == GameValue(STAGE00_BOSS_MUSIC_AT)) Stage00LateMusic("ivent02");
+        if (count == GameValue(STAGE00_BOSS_MUSIC_AT)) StoryScene_Music("ivent02");
         if (count == GameValue(STAGE00_BOSS_MESSAGE_AT))
         {
-            Stage00LateMessage(self, other, "#s06");
+            StoryScene_Message(self, other, "#s06");
             Game_Var(self, VAR_ivent_bool03d) = 1;
         }
     }
@@ -103,26 +83,27 @@ void Stage00BossArrival(CInstance* self, CInstance* other)
 {
     if (StageController_Flag(STAGE00_FIGHT_FLAG)) return;
     const GameValue playerX = StageController_PlayerX(self);
-    if (playerX > GameValue(STAGE00_APPROACH_X) && Stage00LateOf(OBJ_scroll, VAR_scroll_mode) != GameValue(1))
+    if (playerX > GameValue(STAGE00_APPROACH_X) &&
+        StoryScene_Read(OBJ_scroll, VAR_scroll_mode) != GameValue(1))
     {
         Stage00LateSet(OBJ_scroll, VAR_scroll_mode, 1);
         Game_Var(self, VAR_ivent_bool03a) = 1;
-        Stage00LateInput(1);
+        StoryScene_Lock(true);
         Game_Var(self, VAR_ivent_bool03e) = 1;
     }
     if (!Stage00LateOn(self, VAR_ivent_bool03e)) return;
 
     if (Stage00LateOn(self, VAR_ivent_bool03a) && !Stage00LateOn(self, VAR_ivent_bool03b))
     {
-        const GameValue camera = Stage00LateOf(OBJ_scroll, VAR_v_scrollx);
+        const GameValue camera = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
         if (camera < GameValue(STAGE00_ARENA_X))
             Stage00LateSet(OBJ_scroll, VAR_v_scrollx, camera + STAGE00_PAN_STEP);
         // The bridge starts lowering once the camera is over the arena (it reads the flag).
-        if (Stage00LateOf(OBJ_scroll, VAR_v_scrollx) >= GameValue(STAGE00_ARENA_X) &&
+        if (StoryScene_Read(OBJ_scroll, VAR_v_scrollx) >= GameValue(STAGE00_ARENA_X) &&
             Game_Exists(self, other, OBJ_hanebashi_ob))
         {
             Game_Var(self, VAR_ivent_bool03b) = 1;
-            Stage00LateMusic("1");
+            StoryScene_Music("1");
         }
     }
     // The bridge has landed and written its tiles.
@@ -136,7 +117,7 @@ void Stage00BossArrival(CInstance* self, CInstance* other)
             Game_Make(self, other, STAGE00_BOSS_X, STAGE00_BOSS_Y, STAGE00_BOSS_DEPTH, OBJ_QVenemy_0_08);
     }
     if (Stage00LateOn(self, VAR_ivent_bool03d) &&
-        (Stage00LateEnded(self, other, "#s06") ||
+        (StoryScene_Ended(self, other, "#s06") ||
          Game_Global(VAR_notsave) == GameValue(STAGE00_FIGHT_NOTSAVE)))
         Stage00FightStart(self, other);
 }
@@ -155,16 +136,16 @@ void Stage00AfterBoss(CInstance* self, CInstance* other)
         count += 1;
         if (count == GameValue(STAGE00_AFTER_BOSS_MESSAGE_AT))
         {
-            Stage00LateMessage(self, other, "#s17");
-            Stage00LateMusic("ivent01");
+            StoryScene_Message(self, other, "#s17");
+            StoryScene_Music("ivent01");
         }
     }
-    if (Stage00LateEnded(self, other, "#s17"))
+    if (StoryScene_Ended(self, other, "#s17"))
     {
         Stage00LateSet(OBJ_stage_task, VAR_blackfade, 1);
         Stage00LateSet(OBJ_stage_task, VAR_goto_room, STAGE00_NEXT_ROOM);
         Stage00LateSet(OBJ_stage_task, VAR_fade_slow, 1);
-        Stage00LateMusic("0");
+        StoryScene_Music("0");
     }
 }
 
@@ -172,7 +153,7 @@ void Stage00AfterBoss(CInstance* self, CInstance* other)
 // boss steers it itself.
 void Stage00BossCamera(CInstance* self, CInstance* other)
 {
-    if (!Stage00LateOf(OBJ_gauge, VAR_boss_mode).Bool()) return;
+    if (!StoryScene_Read(OBJ_gauge, VAR_boss_mode).Bool()) return;
     if (!Game_Exists(self, other, OBJ_QVenemy_0_08)) return;
     if (Stage00LateOn(self, VAR_window_lock)) return;
     const GameValue bossX = Game_BuiltinOf(Game_Object(OBJ_QVenemy_0_08), BV_x);
@@ -207,13 +188,13 @@ void Stage00Tutorials(CInstance* self, CInstance* other)
     const auto once = [&](bool condition, const char* id, int entry)
     {
         if (!condition || StageController_Flag(entry)) return;
-        Stage00LateMessage(self, other, id);
+        StoryScene_Message(self, other, id);
         StageController_SetFlag(entry);
     };
     once(Game_VarOf(player, VAR_pause_ivent_count) == GameValue(STAGE00_STOP_TUTORIAL_AT), "#t11", 207);
     const GameValue x = StageController_PlayerX(self);
-    once(Stage00LateOf(OBJ_scroll, VAR_map_point_x) == GameValue(STAGE00_ITEM_CELL_X) &&
-             Stage00LateOf(OBJ_scroll, VAR_map_point_y) == GameValue(STAGE00_ITEM_CELL_Y) &&
+    once(StoryScene_Read(OBJ_scroll, VAR_map_point_x) == GameValue(STAGE00_ITEM_CELL_X) &&
+             StoryScene_Read(OBJ_scroll, VAR_map_point_y) == GameValue(STAGE00_ITEM_CELL_Y) &&
              x > GameValue(STAGE00_ITEM_LEFT) && x < GameValue(STAGE00_ITEM_RIGHT) &&
              Game_Global(VAR_exitem_B) != GameValue(0),
          "#t12", 208);
@@ -248,21 +229,21 @@ void Stage00RobotScene(CInstance* self, CInstance* other)
         if (Game_Exists(self, other, OBJ_tesvi_stage05_ivent) && Game_FirstVarOr(visitor, VAR_landing, false))
         {
             Game_Var(self, VAR_ivent_bool09c) = 1;
-            Stage00LateMessage(self, other, "#s57");
-            Stage00LateMusic("ivent08");
+            StoryScene_Message(self, other, "#s57");
+            StoryScene_Music("ivent08");
         }
         return;
     }
     // She leaves once her message is over and sends the robot away; its going opens the last
     // message, whose end closes the scene.
-    if (Stage00LateEnded(self, other, "#s57") && Game_Exists(self, other, OBJ_tesvi_stage05_ivent))
+    if (StoryScene_Ended(self, other, "#s57") && Game_Exists(self, other, OBJ_tesvi_stage05_ivent))
         Game_SetVarOn(visitor, VAR_back_on, 1);
-    if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_robo)) Stage00LateMessage(self, other, "#s58");
-    if (Stage00LateEnded(self, other, "#s58"))
+    if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_robo)) StoryScene_Message(self, other, "#s58");
+    if (StoryScene_Ended(self, other, "#s58"))
     {
         Game_Var(self, VAR_ivent_bool09a) = 0;
-        Stage00LateMusic("bgm00");
-        Stage00LateInput(0);
+        StoryScene_Music("bgm00");
+        StoryScene_Lock(false);
     }
 }
 
@@ -275,21 +256,21 @@ void Stage00Visit(CInstance* self, CInstance* other)
         {
             if (StageController_PlayerX(self) < GameValue(STAGE00_VISIT_X))
             {
-                Stage00LateInput(1);
+                StoryScene_Lock(true);
                 StageController_SetFlag(STAGE00_VISIT_FLAG);
-                Stage00LateMessage(self, other, "#s56");
+                StoryScene_Message(self, other, "#s56");
             }
         }
-        if (StageController_Flag(STAGE00_VISIT_FLAG) && Stage00LateEnded(self, other, "#s56"))
-            Stage00LateInput(0);
+        if (StageController_Flag(STAGE00_VISIT_FLAG) && StoryScene_Ended(self, other, "#s56"))
+            StoryScene_Lock(false);
     }
     if (StageController_Flag(STAGE00_VISIT_FLAG) && !StageController_Flag(STAGE00_ROBOT_FLAG) &&
         StageController_PlayerX(self) < GameValue(STAGE00_ROBOT_SCENE_X))
     {
         Game_Var(self, VAR_ivent_bool09a) = 1;
         StageController_SetFlag(STAGE00_ROBOT_FLAG);
-        Stage00LateMusic("1");
-        Stage00LateInput(1);
+        StoryScene_Music("1");
+        StoryScene_Lock(true);
     }
     if (Stage00LateOn(self, VAR_ivent_bool09a)) Stage00RobotScene(self, other);
 }
@@ -314,8 +295,8 @@ void Stage00Rain(CInstance* self, CInstance* other)
                             (GameValue(2) * Game_Global(VAR_slow_speed) - 1) * STAGE00_RAIN_SPAN;
     if (Game_Var(self, VAR_rain_count) < every) return;
     const GameValue x =
-        Stage00LateOf(OBJ_gauge, VAR_xx) + Game_Call(self, other, FN_random_range, 0, STAGE00_RAIN_WIDTH);
-    Game_Make(self, other, x, Stage00LateOf(OBJ_gauge, VAR_yy) - STAGE00_RAIN_ABOVE, STAGE00_RAIN_DEPTH,
+        StoryScene_Read(OBJ_gauge, VAR_xx) + Game_Call(self, other, FN_random_range, 0, STAGE00_RAIN_WIDTH);
+    Game_Make(self, other, x, StoryScene_Read(OBJ_gauge, VAR_yy) - STAGE00_RAIN_ABOVE, STAGE00_RAIN_DEPTH,
               OBJ_rain_ob);
     Game_Var(self, VAR_rain_count) = 0;
 }

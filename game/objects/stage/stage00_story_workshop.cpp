@@ -7,6 +7,7 @@
 // while it has never been picked up.
 #include "game/objects/stage/Stage00Story.h"
 #include "game/shapes/StageController.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
@@ -31,60 +32,32 @@ constexpr double ITEM_RIGHT = 73;
 constexpr double ITEM_BELOW = 16;
 // The line that hands over the item, and the line that names the time-stop button, in each
 // language of the dialogue text.
-constexpr const char* HANDOVER_LINES[] = {"そう、商売", "Yup, business",       "对，生意",
-                                          "그래, 장사", "Je vends des choses", "Genau."};
-constexpr const char* TIME_STOP_LINES[] = {"[時止めボタン]ね", "[Stop Time Button.]",
-                                           "[时停键]",         "[시간 정지 버튼]",
-                                           "[Arrêt du temps]", "[Zeitstopptaste] also"};
-
-// The player's input held (the game reads the virtual buttons) or given back.
-void LockInput(bool locked)
-{
-    Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, locked ? 1 : 0);
-}
-
-void Music(const char* request)
-{
-    Game_Global(VAR_music_play) = request;
-}
-
-// Whether the player is in the map cell (a missing `scroll` reads as cell (0, 0)).
-bool InCell(int column, int row)
-{
-    return Game_FirstVarOr(OBJ_scroll, VAR_map_point_x, 0) == column &&
-           Game_FirstVarOr(OBJ_scroll, VAR_map_point_y, 0) == row;
-}
-
-// Whether the open box shows one of the lines of the message.
-template <size_t N>
-bool ShowsLine(CInstance* self, CInstance* other, const char* const (&lines)[N], const char* message)
-{
-    for (const char* line : lines)
-        if (Game_Script(psl_Script_dial_find, self, other, line, message)) return true;
-    return false;
-}
+constexpr StoryPhrases HANDOVER_LINES = {"そう、商売", "Yup, business",       "对，生意",
+                                         "그래, 장사", "Je vends des choses", "Genau."};
+constexpr StoryPhrases TIME_STOP_LINES = {"[時止めボタン]ね", "[Stop Time Button.]", "[时停键]",
+                                          "[시간 정지 버튼]", "[Arrêt du temps]",    "[Zeitstopptaste] also"};
 
 void Introduction(CInstance* self, CInstance* other)
 {
-    if (!InCell(WORKSHOP_COLUMN, WORKSHOP_ROW)) return;
+    if (!StoryScene_InCell(WORKSHOP_COLUMN, WORKSHOP_ROW)) return;
     if (StageController_PlayerX(self) < WORKSHOP_START_X && !Game_Var(self, VAR_ivent_bool02a))
     {
         Game_Var(self, VAR_ivent_bool02a) = 1;
-        LockInput(true);
+        StoryScene_Lock(true);
         const int32_t character =
             Game_Make(self, other, ARRIVAL_X, ARRIVAL_Y, CHARACTER_DEPTH, OBJ_tesvi_room);
         Game_SetVarOn(character, VAR_move, 1);
-        Music("1");
+        StoryScene_Music("1");
     }
     if (Game_Var(self, VAR_ivent_bool02a) && !Game_Var(self, VAR_ivent_bool02b) &&
         Game_Exists(self, other, OBJ_tesvi_ob) &&
         Game_VarOf(Game_Object(OBJ_tesvi_ob), VAR_count) == DIALOGUE_AT)
     {
-        Game_Script(psl_Script_message_create, self, other, DIALOGUE);
+        StoryScene_Message(self, other, DIALOGUE);
         Game_Var(self, VAR_ivent_bool02b) = 1;
-        Music("ivent03");
+        StoryScene_Music("ivent03");
     }
-    if (!Game_Var(self, VAR_ivent_bool02c) && ShowsLine(self, other, HANDOVER_LINES, DIALOGUE))
+    if (!Game_Var(self, VAR_ivent_bool02c) && StoryScene_LineFound(self, other, HANDOVER_LINES, DIALOGUE))
     {
         // Her object is read plainly: the line comes only after she has placed it.
         const int32_t prop = Game_Object(OBJ_tesvi_ob);
@@ -92,12 +65,12 @@ void Introduction(CInstance* self, CInstance* other)
                   OBJ_QVitem_0_70);
         Game_Var(self, VAR_ivent_bool02c) = 1;
     }
-    if (ShowsLine(self, other, TIME_STOP_LINES, DIALOGUE)) Music("1");
-    if (Game_Var(self, VAR_ivent_bool02b) && Game_Script(psl_Script_message_end, self, other, DIALOGUE))
+    if (StoryScene_LineFound(self, other, TIME_STOP_LINES, DIALOGUE)) StoryScene_Music("1");
+    if (Game_Var(self, VAR_ivent_bool02b) && StoryScene_Ended(self, other, DIALOGUE))
     {
         StageController_SetFlag(WORKSHOP_SEEN);
-        LockInput(false);
-        Music("bgm00");
+        StoryScene_Lock(false);
+        StoryScene_Music("bgm00");
     }
 }
 

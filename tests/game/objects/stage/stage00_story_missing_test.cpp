@@ -19,6 +19,20 @@ class Stage00StoryMissing : public TestStage00Story
         for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
             harness.Destroy(id);
     }
+    // A game that has seen the opening, the flight and the conversation, the player on the
+    // floor left of the save point of scene A, the area's enemies gone.
+    void BootLeftOfPointA()
+    {
+        onStage = [&]
+        {
+            for (const int entry : {202, 201, 200})
+                SetEntry(entry, "1");
+            PutPlayer(4000, 1663);
+        };
+        BootStory();
+        Step(10);
+        RemoveAreaEnemies();
+    }
     void StepTo(double count)
     {
         while (Task("room_count").real < count && !HasFailure())
@@ -44,15 +58,7 @@ TEST_F(Stage00StoryMissing, WithoutTheHudTheAreaTitleStandsAtTheViewsOriginAndNo
 
 TEST_F(Stage00StoryMissing, WithoutTheCameraNoCellMatchesAndNoSavePointSceneStarts)
 {
-    onStage = [&]
-    {
-        for (const int entry : {202, 201, 200})
-            SetEntry(entry, "1");
-        PutPlayer(4000, 1663);
-    };
-    BootStory();
-    Step(10);
-    RemoveAreaEnemies();
+    BootLeftOfPointA();
     DestroyAll("scroll");
     harness.SetGlobal("music_play", "none");
     ASSERT_TRUE(harness.RunUntil(
@@ -75,15 +81,7 @@ TEST_F(Stage00StoryMissing, WithoutTheCameraNoCellMatchesAndNoSavePointSceneStar
 // A message never read holds its scene: the input stays locked and the point never saves.
 TEST_F(Stage00StoryMissing, AnUnreadMessageHoldsTheSavePointSceneWithoutEnd)
 {
-    onStage = [&]
-    {
-        for (const int entry : {202, 201, 200})
-            SetEntry(entry, "1");
-        PutPlayer(4000, 1663);
-    };
-    BootStory();
-    Step(10);
-    RemoveAreaEnemies();
+    BootLeftOfPointA();
     ASSERT_TRUE(harness.RunUntil(
         [&]
         {
@@ -94,6 +92,7 @@ TEST_F(Stage00StoryMissing, AnUnreadMessageHoldsTheSavePointSceneWithoutEnd)
         240, "scene A's start"));
     const int32_t point = static_cast<int32_t>(
         harness.Call("instance_nearest", {4160, 1663, harness.ObjectIndex("save_object")}).real);
+    ASSERT_NE(point, NOONE);
     for (int i = 0; i < 20; ++i)
     {
         Step(30);
@@ -103,11 +102,7 @@ TEST_F(Stage00StoryMissing, AnUnreadMessageHoldsTheSavePointSceneWithoutEnd)
         {
             ASSERT_EQ(BoxMessage(), "#s02");
         }
-        for (int32_t p = point; p != NOONE; p = NOONE)
-            ASSERT_EQ(
-                harness.Call("variable_instance_get", {harness.FirstInstance("save_object"), "save_complete"})
-                    .real,
-                0);
+        ASSERT_EQ(harness.Call("variable_instance_get", {point, "save_complete"}).real, 0);
     }
     EXPECT_GT(Task("ivent_bool04b").real, 600);
 }

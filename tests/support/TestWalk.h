@@ -73,13 +73,14 @@ template <class Stage> class TestWalk : public Stage
                 this->harness.Destroy(id);
     }
 
-    // The walk's moves for the step just run, with the player at `x` walking right: the
-    // revolving door (when `door` is not yet behind her), the jumps at `walkJumps` (in order),
+    // The walk's moves for the step just run, with the player at `x` walking the way of
+    // `walkDirection` (1 right, -1 left): the revolving door (while it is not yet behind her,
+    // walking right), the jumps as she reaches the x's of `walkJumps` (in order),
     // and a jump when she has made no headway on the ground for a while. While she charges at
     // the door she makes no other move.
     void WalkMoves(double x)
     {
-        if (walkDoor == WalkDoor::Ahead && x >= WALK_DOOR_APPROACH)
+        if (walkDoor == WalkDoor::Ahead && walkDirection > 0 && x >= WALK_DOOR_APPROACH)
         {
             HoldKey(WALK_KEY_ATTACK);
             walkDoor = WalkDoor::Charging;
@@ -96,12 +97,12 @@ template <class Stage> class TestWalk : public Stage
             walkLastX = x;
             return;
         }
-        if (walkNextJump < walkJumps.size() && x >= walkJumps[walkNextJump])
+        if (walkNextJump < walkJumps.size() && (x - walkJumps[walkNextJump]) * walkDirection >= 0)
         {
             JumpFor(WALK_GAP_JUMP);
             ++walkNextJump;
         }
-        walkBlocked = OnGround() && x - walkLastX < 0.5 ? walkBlocked + 1 : 0;
+        walkBlocked = OnGround() && (x - walkLastX) * walkDirection < 0.5 ? walkBlocked + 1 : 0;
         walkLastX = x;
         if (walkBlocked == WALK_BLOCKED_STEPS)
         {
@@ -110,8 +111,9 @@ template <class Stage> class TestWalk : public Stage
         }
     }
 
-    // The walk's state: the door, the jumps that no wall calls for and how many are done, and
-    // the headway of the last steps.
+    // The walk's state: the way she walks, the door, the jumps that no wall calls for and how many are done,
+    // and the headway of the last steps.
+    int walkDirection = 1;
     WalkDoor walkDoor = WalkDoor::Ahead;
     std::vector<double> walkJumps;
     size_t walkNextJump = 0;

@@ -18,6 +18,31 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
+// Below this she is in the lower corridor of row 14; and the x left of which she stands by
+// the west wall of "h".
+constexpr double STORYWALK_LOWER_CORRIDOR = 1900;
+constexpr double STORYWALK_H_WEST = 5200;
+// Past g's floor the room walk's jump over the lift lane of "t".
+constexpr double STORYWALK_JUMPS[] = {8040};
+constexpr double STORYWALK_G_FLOOR = 1664;
+// A jump up to the next step: the way she walks and the x at which she takes off.
+struct StoryWalkHop
+{
+    int direction;
+    double takeoff;
+};
+// h's climb from its floor: onto the first step on the right, then from step to step, each
+// 64 px up across a 96 px gap, the last onto the foot of g's floor.
+constexpr StoryWalkHop STORYWALK_H_CLIMB[] = {{1, 5338},  {-1, 5455}, {1, 5330},
+                                              {-1, 5455}, {1, 5330},  {1, 5555}};
+
+// c's climb: from its floor onto the first step on the right, then from step to step, each 64
+// px up across a 96 px gap, then onto the top step and up onto the workshop's floor edge.
+constexpr double STORYWALK_C_FOOT = 4600;
+constexpr double STORYWALK_WORKSHOP_FLOOR = 1056;
+constexpr StoryWalkHop STORYWALK_C_CLIMB[] = {{1, 4820},  {-1, 4875}, {1, 4755},  {-1, 4875}, {1, 4755},
+                                              {-1, 4875}, {1, 4755},  {-1, 4875}, {-1, 4655}, {-1, 4500}};
+
 class Stage00StoryWalk : public TestWalk<TestStage00Story>
 {
   protected:
@@ -55,6 +80,42 @@ class Stage00StoryWalk : public TestWalk<TestStage00Story>
         ADD_FAILURE() << "not reached within " << budget << " steps: " << what << " (the player at ("
                       << PlayerX() << ", " << PlayerY() << "))";
         return false;
+    }
+    // One hop: after a step for any key let go to come up, walks the hop's way, jumps at its x, and once she
+    // has landed higher lets go and stands until the jump button is up again.
+    void Hop(const StoryWalkHop& hop)
+    {
+        const int32_t key = hop.direction > 0 ? WALK_KEY_RIGHT : WALK_KEY_LEFT;
+        const double from = PlayerY();
+        // A key let go just before is up after this step.
+        WalkRemoveEnemies();
+        Step();
+        HoldKey(key);
+        walkDirection = hop.direction;
+        walkJumps.assign(1, hop.takeoff);
+        walkNextJump = 0;
+        walkBlocked = 0;
+        walkLastX = PlayerX();
+        ASSERT_TRUE(WalkUntil([&] { return walkNextJump == 1; }, 300, "the takeoff"));
+        const int64_t takeoff = harness.Frame();
+        ASSERT_TRUE(
+            WalkUntil([&] { return harness.Frame() > takeoff + 5 && OnGround(); }, 120, "the landing"));
+        LetGoKey(key);
+        EXPECT_LT(PlayerY(), from - 32) << "landed a step higher";
+        while (harness.Frame() <= takeoff + WALK_GAP_JUMP + 5)
+        {
+            WalkRemoveEnemies();
+            Step();
+        }
+    }
+    template <size_t N> void Climb(const StoryWalkHop (&hops)[N])
+    {
+        for (const StoryWalkHop& hop : hops)
+        {
+            SCOPED_TRACE("the hop from " + std::to_string(hop.takeoff));
+            Hop(hop);
+            if (HasFatalFailure()) return;
+        }
     }
     bool Seen(const std::string& message)
     {
@@ -107,6 +168,61 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
     ASSERT_TRUE(WalkUntil([&] { return Seen("#s02") && BoxMessage().empty() && !InputLocked(); }, 600,
                           "save point A's scene read"));
     EXPECT_EQ(seen, (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02"}));
+
+    // The workshop: up c's climb from its floor step by step and left onto the workshop's floor;
+    // past x 4240 she is brought in.
+    ASSERT_TRUE(WalkUntil([&] { return PlayerX() > STORYWALK_C_FOOT; }, 600, "c's floor"));
+    LetGoKey(WALK_KEY_RIGHT);
+    Climb(STORYWALK_C_CLIMB);
+    if (HasFatalFailure()) return;
+    EXPECT_LT(PlayerY(), STORYWALK_WORKSHOP_FLOOR + 1) << "up on the workshop's floor";
+    HoldKey(WALK_KEY_LEFT);
+    walkDirection = -1;
+    walkJumps.clear();
+    ASSERT_TRUE(
+        WalkUntil([&] { return harness.FirstInstance("tesvi_room") != NOONE; }, 600, "the workshop's scene"));
+    EXPECT_TRUE(InputLocked());
+    LetGoKey(WALK_KEY_LEFT);
+    return;
+
+    // Save point B: on through "c", down into "h" and along its floor into the lower corridor
+    // (the first step of h's climb jumped onto and walked off).
+    ASSERT_TRUE(WalkUntil([&] { return EntrySet(206); }, 1500, "save point B"));
+    EXPECT_GT(PlayerY(), STORYWALK_LOWER_CORRIDOR);
+    EXPECT_TRUE(InputLocked());
+    ASSERT_TRUE(WalkUntil([&] { return Seen("#s03") && BoxMessage().empty() && !InputLocked(); }, 600,
+                          "save point B's scene read"));
+    EXPECT_EQ(harness.FirstInstance("mark01"), NOONE);
+
+    // Back into "h", up its climb from its floor step by step, then right as the room walk
+    // goes, through "g", "f", "t", "v" and "%" to save point C.
+    LetGoKey(WALK_KEY_RIGHT);
+    HoldKey(WALK_KEY_LEFT);
+    walkDirection = -1;
+    ASSERT_TRUE(WalkUntil([&] { return PlayerX() < STORYWALK_H_WEST && OnGround(); }, 900, "h's west wall"));
+    LetGoKey(WALK_KEY_LEFT);
+    Climb(STORYWALK_H_CLIMB);
+    if (HasFatalFailure()) return;
+    EXPECT_LT(PlayerY(), STORYWALK_G_FLOOR + 1) << "up on g's floor";
+    HoldKey(WALK_KEY_RIGHT);
+    walkDirection = 1;
+    walkJumps.assign(std::begin(STORYWALK_JUMPS), std::end(STORYWALK_JUMPS));
+    walkNextJump = 0;
+    ASSERT_TRUE(WalkUntil([&] { return EntrySet(212); }, 4000, "save point C"));
+    EXPECT_EQ(walkNextJump, std::size(STORYWALK_JUMPS));
+    ASSERT_TRUE(WalkUntil([&] { return Seen("#s16") && BoxMessage().empty() && !InputLocked(); }, 600,
+                          "save point C's scene read"));
+
+    // The boss arrival: past x 11310 the camera pans, the bridge lowers, she walks in and the
+    // boss is made.
+    ASSERT_TRUE(WalkUntil([&] { return harness.FirstInstance("QVenemy_0_08") != NOONE; }, 1500, "the boss"));
+    EXPECT_GT(PlayerX(), 11310);
+    const std::vector<GameHarnessCall> boss = Made("QVenemy_0_08");
+    ASSERT_EQ(boss.size(), 1u);
+    EXPECT_EQ(boss[0].args[0].real, 11980);
+    EXPECT_EQ(boss[0].args[1].real, 1424);
+    EXPECT_EQ(boss[0].args[2].real, 400);
+    EXPECT_EQ(seen, (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s03", "#s16"}));
 }
 } // namespace
 #endif

@@ -47,16 +47,16 @@ class Stage00StoryWalk : public TestWalk<TestStage00Story>
 {
   protected:
     // One step of the walk: the areas' enemies taken away, the step run, an open dialogue
-    // noted and advanced with the confirm key; otherwise, while the player has her input, the
-    // walk's moves.
+    // noted and advanced with the confirm key (as is the window of an item taken); otherwise, while the
+    // player has her input, the walk's moves.
     void WalkStep()
     {
         WalkRemoveEnemies();
         Step();
         const std::string box = BoxMessage();
-        if (!box.empty())
+        if (!box.empty() || ItemWindowOpen())
         {
-            if (seen.empty() || seen.back() != box) seen.push_back(box);
+            if (!box.empty() && (seen.empty() || seen.back() != box)) seen.push_back(box);
             if (harness.Frame() % 3 == 0) Press(KEY_CONFIRM);
             walkLastX = PlayerX();
             return;
@@ -123,6 +123,9 @@ class Stage00StoryWalk : public TestWalk<TestStage00Story>
             if (s == message) return true;
         return false;
     }
+    // The HUD presents an item taken; the game waits for the confirm key.
+    bool ItemWindowOpen() { return harness.Get("gauge", "item_get") == GameHarnessValue(1); }
+    double GlobalReal(const char* name) { return harness.GetGlobal(name).real; }
     bool EntrySet(int entry) { return Entry(entry) == GameHarnessValue("1"); }
     // Every box the walk has seen, in order.
     std::vector<std::string> seen;
@@ -183,7 +186,28 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
         WalkUntil([&] { return harness.FirstInstance("tesvi_room") != NOONE; }, 600, "the workshop's scene"));
     EXPECT_TRUE(InputLocked());
     LetGoKey(WALK_KEY_LEFT);
-    return;
+    // Her dialogue opens once she has placed her object; a line of it hands the item over
+    // beside that object, and its end gives the input back.
+    ASSERT_TRUE(WalkUntil([&] { return EntrySet(203) && BoxMessage().empty() && !InputLocked(); }, 2000,
+                          "the workshop's scene read"));
+    EXPECT_EQ(seen.back(), "#s05");
+    const std::vector<GameHarnessCall> item = Made("QVitem_0_70");
+    ASSERT_EQ(item.size(), 1u);
+    EXPECT_EQ(item[0].args[0].real, harness.Get("tesvi_ob", "x").real + 32);
+    EXPECT_EQ(GlobalReal("exitem_B"), 0);
+    // The item taken by walking over it.
+    Step();
+    HoldKey(WALK_KEY_LEFT);
+    walkDirection = -1;
+    walkLastX = PlayerX();
+    ASSERT_TRUE(WalkUntil([&] { return GlobalReal("exitem_B") != 0; }, 300, "the item taken"));
+    EXPECT_EQ(harness.FirstInstance("QVitem_0_70"), NOONE);
+    LetGoKey(WALK_KEY_LEFT);
+    ASSERT_TRUE(WalkUntil([&] { return !ItemWindowOpen(); }, 600, "the item's window closed"));
+    Step();
+    HoldKey(WALK_KEY_RIGHT);
+    walkDirection = 1;
+    walkLastX = PlayerX();
 
     // Save point B: on through "c", down into "h" and along its floor into the lower corridor
     // (the first step of h's climb jumped onto and walked off).
@@ -222,7 +246,8 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
     EXPECT_EQ(boss[0].args[0].real, 11980);
     EXPECT_EQ(boss[0].args[1].real, 1424);
     EXPECT_EQ(boss[0].args[2].real, 400);
-    EXPECT_EQ(seen, (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s03", "#s16"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s05", "#s03", "#t12", "#s16"}));
 }
 } // namespace
 #endif

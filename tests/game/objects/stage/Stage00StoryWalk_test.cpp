@@ -20,6 +20,7 @@ namespace
 {
 // Below this she is in the lower corridor of row 14; and the x left of which she stands by
 // the west wall of "h".
+constexpr int32_t STORYWALK_KEY_STOP = 65; // A, button 2: the time stop
 constexpr double STORYWALK_LOWER_CORRIDOR = 1900;
 constexpr double STORYWALK_H_WEST = 5200;
 // Past g's floor the room walk's jump over the lift lane of "t".
@@ -232,6 +233,23 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
     walkDirection = 1;
     walkJumps.assign(std::begin(STORYWALK_JUMPS), std::end(STORYWALK_JUMPS));
     walkNextJump = 0;
+    // In "g" past its gate (open with the item taken) the item's tutorial opens and is read.
+    ASSERT_TRUE(WalkUntil([&] { return Seen("#t12") && BoxMessage().empty(); }, 2000, "the item's tutorial"));
+    EXPECT_TRUE(EntrySet(208));
+    EXPECT_GT(PlayerX(), 6400);
+    EXPECT_LT(PlayerX(), 6622);
+    // The item gives the time stop: started with its key, its tutorial opens during the first
+    // long stop; once read, the key ends the stop and she walks on.
+    Press(STORYWALK_KEY_STOP);
+    ASSERT_TRUE(WalkUntil([&] { return harness.Get("player", "pause") == GameHarnessValue(1); }, 10,
+                          "the time stop"));
+    ASSERT_TRUE(WalkUntil([&] { return Seen("#t11"); }, 120, "the time stop's tutorial"));
+    EXPECT_EQ(harness.Get("player", "pause_ivent_count"), GameHarnessValue(39));
+    EXPECT_TRUE(EntrySet(207));
+    ASSERT_TRUE(WalkUntil([&] { return BoxMessage().empty(); }, 600, "the time stop's tutorial read"));
+    Press(STORYWALK_KEY_STOP);
+    ASSERT_TRUE(WalkUntil([&] { return harness.Get("player", "pause") == GameHarnessValue(0); }, 30,
+                          "the time stop's end"));
     ASSERT_TRUE(WalkUntil([&] { return EntrySet(212); }, 4000, "save point C"));
     EXPECT_EQ(walkNextJump, std::size(STORYWALK_JUMPS));
     ASSERT_TRUE(WalkUntil([&] { return Seen("#s16") && BoxMessage().empty() && !InputLocked(); }, 600,
@@ -246,8 +264,8 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
     EXPECT_EQ(boss[0].args[0].real, 11980);
     EXPECT_EQ(boss[0].args[1].real, 1424);
     EXPECT_EQ(boss[0].args[2].real, 400);
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s05", "#s03", "#t12", "#s16"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s05", "#s03", "#t12", "#t11",
+                                              "#s16"}));
 }
 } // namespace
 #endif

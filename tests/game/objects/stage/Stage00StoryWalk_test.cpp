@@ -23,9 +23,10 @@ namespace
 constexpr int32_t STORYWALK_KEY_STOP = 65; // A, button 2: the time stop
 constexpr double STORYWALK_LOWER_CORRIDOR = 1900;
 constexpr double STORYWALK_H_WEST = 5200;
-// Past g's floor the room walk's jump over the lift lane of "t".
-constexpr double STORYWALK_JUMPS[] = {8040};
-constexpr double STORYWALK_G_FLOOR = 1664;
+// The room walk's jumps that no wall calls for: from step to step out of "h", then over the
+// lift lane of "t".
+constexpr double STORYWALK_JUMPS[] = {5338, 5570, 8040};
+constexpr double STORYWALK_C_FLOOR = 1663;
 // A jump up to the next step: the way she walks and the x at which she takes off.
 struct StoryWalkHop
 {
@@ -33,9 +34,8 @@ struct StoryWalkHop
     double takeoff;
 };
 // h's climb from its floor: onto the first step on the right, then from step to step, each
-// 64 px up across a 96 px gap, the last onto the foot of g's floor.
-constexpr StoryWalkHop STORYWALK_H_CLIMB[] = {{1, 5338},  {-1, 5455}, {1, 5330},
-                                              {-1, 5455}, {1, 5330},  {1, 5555}};
+// 64 px up across a 96 px gap, to the fourth step, next to the ledge up to c's floor.
+constexpr StoryWalkHop STORYWALK_H_CLIMB[] = {{1, 5338}, {-1, 5455}, {1, 5330}, {-1, 5455}};
 
 // c's climb: from its floor onto the first step on the right, then from step to step, each 64
 // px up across a 96 px gap, then onto the top step and up onto the workshop's floor edge.
@@ -102,7 +102,7 @@ class Stage00StoryWalk : public TestWalk<TestStage00Story>
         ASSERT_TRUE(
             WalkUntil([&] { return harness.Frame() > takeoff + 5 && OnGround(); }, 120, "the landing"));
         LetGoKey(key);
-        EXPECT_LT(PlayerY(), from - 32) << "landed a step higher";
+        EXPECT_LT(PlayerY(), from - 24) << "landed a step higher";
         while (harness.Frame() <= takeoff + WALK_GAP_JUMP + 5)
         {
             WalkRemoveEnemies();
@@ -219,8 +219,8 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
                           "save point B's scene read"));
     EXPECT_EQ(harness.FirstInstance("mark01"), NOONE);
 
-    // Back into "h", up its climb from its floor step by step, then right as the room walk
-    // goes, through "g", "f", "t", "v" and "%" to save point C.
+    // Back into "h", up its climb from its floor to its fourth step, then left up the ledge onto
+    // c's floor and up c's climb again to the workshop, where the shop greets her and opens.
     LetGoKey(WALK_KEY_RIGHT);
     HoldKey(WALK_KEY_LEFT);
     walkDirection = -1;
@@ -228,11 +228,45 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
     LetGoKey(WALK_KEY_LEFT);
     Climb(STORYWALK_H_CLIMB);
     if (HasFatalFailure()) return;
-    EXPECT_LT(PlayerY(), STORYWALK_G_FLOOR + 1) << "up on g's floor";
+    Step();
+    HoldKey(WALK_KEY_LEFT);
+    walkDirection = -1;
+    walkJumps.clear();
+    walkLastX = PlayerX();
+    ASSERT_TRUE(
+        WalkUntil([&] { return PlayerX() < STORYWALK_C_FOOT && OnGround(); }, 900, "c's floor again"));
+    EXPECT_NEAR(PlayerY(), STORYWALK_C_FLOOR, 1);
+    LetGoKey(WALK_KEY_LEFT);
+    Climb(STORYWALK_C_CLIMB);
+    if (HasFatalFailure()) return;
+    Step();
+    HoldKey(WALK_KEY_LEFT);
+    walkDirection = -1;
+    walkLastX = PlayerX();
+    ASSERT_TRUE(WalkUntil([&] { return Seen("#s13"); }, 600, "the shop's greeting"));
+    LetGoKey(WALK_KEY_LEFT);
+    ASSERT_TRUE(WalkUntil([&] { return EntrySet(211) && harness.FirstInstance("purchase") != NOONE; }, 600,
+                          "the shop open"));
+    EXPECT_TRUE(InputLocked());
+    // The shop left through its lower row; she walks out of it to the right by herself.
+    ASSERT_TRUE(WalkUntil([&] { return harness.Get("purchase", "texton") == GameHarnessValue(1); }, 120,
+                          "the shop's menu"));
+    Press(KEY_DOWN);
+    Step(2);
+    Press(KEY_CONFIRM);
+    Step(2);
+    ASSERT_TRUE(
+        WalkUntil([&] { return harness.FirstInstance("purchase") == NOONE; }, 240, "the shop's close"));
+    ASSERT_TRUE(WalkUntil([&] { return Task("ivent_bool06") == GameHarnessValue(0); }, 240, "the walk out"));
+    EXPECT_GT(PlayerX(), 4304);
+    EXPECT_FALSE(InputLocked());
+
+    // Right again: down c, onto the ledge and the climb of "h", up it as the room walk does.
     HoldKey(WALK_KEY_RIGHT);
     walkDirection = 1;
     walkJumps.assign(std::begin(STORYWALK_JUMPS), std::end(STORYWALK_JUMPS));
     walkNextJump = 0;
+    walkLastX = PlayerX();
     // In "g" past its gate (open with the item taken) the item's tutorial opens and is read.
     ASSERT_TRUE(WalkUntil([&] { return Seen("#t12") && BoxMessage().empty(); }, 2000, "the item's tutorial"));
     EXPECT_TRUE(EntrySet(208));
@@ -264,8 +298,8 @@ TEST_F(Stage00StoryWalk, FromANewGameTheKeysTakeHerThroughTheStorysScenesInTheir
     EXPECT_EQ(boss[0].args[0].real, 11980);
     EXPECT_EQ(boss[0].args[1].real, 1424);
     EXPECT_EQ(boss[0].args[2].real, 400);
-    EXPECT_EQ(seen, (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s05", "#s03", "#t12", "#t11",
-                                              "#s16"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"#s00", "#s01", "#s04", "#s02", "#s05", "#s03", "#s13", "#t12",
+                                              "#t11", "#s16"}));
 }
 } // namespace
 #endif

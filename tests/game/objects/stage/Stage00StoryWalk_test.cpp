@@ -2,9 +2,14 @@
 // room places her. The opening plays with the input locked and its dialogue is read to its end
 // with the confirm key; then right is held, with the room walk's moves (jumps at walls and
 // gaps, the revolving door of "a" passed in the slow motion of a charged throw), through the
-// workshop character's flight, the conversation with the stage character and the first save
-// point's scene. Every dialogue that opens on the way is read to its end with the confirm key,
-// and the areas' enemies are taken away before every step: the walk counts scenes, not fights.
+// workshop character's flight, the conversation with the stage character and save point A; up
+// c's climb (hop by hop) to the workshop, whose scene hands over the item, taken by walking
+// over it; down into "h" to save point B in the lower corridor; back up h's climb, a ledge and
+// c's climb to the workshop's shop; then up h as the room walk goes, through g (its gate open
+// with the item) where the item's tutorial opens, the time stop started with its key and its
+// tutorial, save point C, and the boss arrival up to the boss made. Every dialogue that opens
+// on the way (and the window of the item taken) is read with the confirm key, and the areas'
+// enemies are taken away before every step: the walk counts scenes, not fights.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,14 +23,15 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
+constexpr int32_t STORYWALK_KEY_STOP = 65; // A, button 2: the time stop
 // Below this she is in the lower corridor of row 14; and the x left of which she stands by
 // the west wall of "h".
-constexpr int32_t STORYWALK_KEY_STOP = 65; // A, button 2: the time stop
 constexpr double STORYWALK_LOWER_CORRIDOR = 1900;
 constexpr double STORYWALK_H_WEST = 5200;
 // The room walk's jumps that no wall calls for: from step to step out of "h", then over the
 // lift lane of "t".
 constexpr double STORYWALK_JUMPS[] = {5338, 5570, 8040};
+// Where she stands on c's floor.
 constexpr double STORYWALK_C_FLOOR = 1663;
 // A jump up to the next step: the way she walks and the x at which she takes off.
 struct StoryWalkHop
@@ -109,6 +115,7 @@ class Stage00StoryWalk : public TestWalk<TestStage00Story>
             Step();
         }
     }
+    // The hops in order; stops at the first that fails.
     template <size_t N> void Climb(const StoryWalkHop (&hops)[N])
     {
         for (const StoryWalkHop& hop : hops)

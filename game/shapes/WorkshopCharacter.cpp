@@ -205,9 +205,5 @@ void Workshop_Animate(CInstance* self, CInstance* other)
 
 void Workshop_Draw(CInstance* self, CInstance* other)
 {
-    if (Game_Script(psl_Script_frameout, self, other, GAME_STAGE_OBJECT_DRAW_MARGIN,
-                    GAME_STAGE_OBJECT_DRAW_MARGIN)
-            .Bool())
-        return;
-    Game_DrawSelfTinted(self, other);
+    Game_StageObjectDrawSelf(self, other);
 }

@@ -20,18 +20,10 @@ constexpr double FLIGHT_PAN_BACK_TO = 1920;
 // She has left the view once she is this far above its top edge.
 constexpr double FLIGHT_GONE_ABOVE = 48;
 
-void FlightScrollMode(double mode)
-{
-    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, mode);
-}
-// The camera's fixed target (0 without a pause map), and a write that a missing map ignores.
+// The camera's fixed target (0 without a pause map); writes to a missing map do nothing.
 GameValue FlightCamera()
 {
     return StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
-}
-void FlightSetCamera(const GameValue& x)
-{
-    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, x);
 }
 } // namespace
 
@@ -47,13 +39,13 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
     if (StageController_PlayerX(self) > GameValue(FLIGHT_START_X))
     {
         StoryScene_Lock(true);
-        FlightScrollMode(1);
+        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 1);
         Game_Var(self, VAR_ivent_bool01a) = 1;
     }
     if (Game_Var(self, VAR_ivent_bool01a).Bool() && !Game_Var(self, VAR_ivent_bool01b).Bool())
     {
         if (FlightCamera() < GameValue(FLIGHT_PAN_RIGHT_TO))
-            FlightSetCamera(FlightCamera() + FLIGHT_PAN_STEP);
+            Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, FlightCamera() + FLIGHT_PAN_STEP);
         if (FlightCamera() >= GameValue(FLIGHT_PAN_RIGHT_TO))
         {
             Game_Var(self, VAR_ivent_bool01b) = 1;
@@ -72,12 +64,13 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
         Game_Var(self, VAR_ivent_bool01d) = 1;
     if (Game_Var(self, VAR_ivent_bool01d).Bool())
     {
-        if (FlightCamera() > GameValue(FLIGHT_PAN_BACK_TO)) FlightSetCamera(FlightCamera() - FLIGHT_PAN_STEP);
+        if (FlightCamera() > GameValue(FLIGHT_PAN_BACK_TO))
+            Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, FlightCamera() - FLIGHT_PAN_STEP);
         if (FlightCamera() <= GameValue(FLIGHT_PAN_BACK_TO))
         {
             StageController_SetFlag(FLIGHT_SEEN);
             StoryScene_Lock(false);
-            FlightScrollMode(0);
+            Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
         }
     }
 }

@@ -10,17 +10,6 @@
 
 namespace
 {
-// ---- The small jobs every scene does --------------------------------------------------------
-
-void Stage00LateSet(GameObject object, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Object(object), var, value);
-}
-bool Stage00LateOn(CInstance* self, GameVariable flag)
-{
-    return Game_Var(self, flag).Bool();
-}
-
 // ---- The boss arrival -----------------------------------------------------------------------
 
 constexpr int STAGE00_FIGHT_FLAG = 204;
@@ -48,13 +37,13 @@ void Stage00FightStart(CInstance* self, CInstance* other)
 {
     StageController_SetFlag(STAGE00_FIGHT_FLAG);
     StoryScene_Lock(false);
-    Stage00LateSet(OBJ_gauge, VAR_boss_mode, 1);
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 1);
     SplitFlap_Make(self, other, StoryScene_Read(OBJ_gauge, VAR_xx) + STAGE00_CAPTION_X,
                    StoryScene_Read(OBJ_gauge, VAR_yy) + STAGE00_CAPTION_Y, STAGE00_CAPTION_DEPTH,
                    OBJ_patapata_anim_j, Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE00_CAPTION_LEN,
                    STAGE00_CAPTION_TIMER);
     StoryScene_Music("boss00");
-    Stage00LateSet(OBJ_gauge, VAR_audio_name_true, 1);
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_audio_name_true, 1);
     Game_Global(VAR_notsave) = STAGE00_FIGHT_NOTSAVE;
 }
 
@@ -86,18 +75,18 @@ void Stage00BossArrival(CInstance* self, CInstance* other)
     if (playerX > GameValue(STAGE00_APPROACH_X) &&
         StoryScene_Read(OBJ_scroll, VAR_scroll_mode) != GameValue(1))
     {
-        Stage00LateSet(OBJ_scroll, VAR_scroll_mode, 1);
+        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 1);
         Game_Var(self, VAR_ivent_bool03a) = 1;
         StoryScene_Lock(true);
         Game_Var(self, VAR_ivent_bool03e) = 1;
     }
-    if (!Stage00LateOn(self, VAR_ivent_bool03e)) return;
+    if (!Game_Var(self, VAR_ivent_bool03e).Bool()) return;
 
-    if (Stage00LateOn(self, VAR_ivent_bool03a) && !Stage00LateOn(self, VAR_ivent_bool03b))
+    if (Game_Var(self, VAR_ivent_bool03a).Bool() && !Game_Var(self, VAR_ivent_bool03b).Bool())
     {
         const GameValue camera = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
         if (camera < GameValue(STAGE00_ARENA_X))
-            Stage00LateSet(OBJ_scroll, VAR_v_scrollx, camera + STAGE00_PAN_STEP);
+            Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, camera + STAGE00_PAN_STEP);
         // The bridge starts lowering once the camera is over the arena (it reads the flag).
         if (StoryScene_Read(OBJ_scroll, VAR_v_scrollx) >= GameValue(STAGE00_ARENA_X) &&
             Game_Exists(self, other, OBJ_hanebashi_ob))
@@ -107,16 +96,16 @@ void Stage00BossArrival(CInstance* self, CInstance* other)
         }
     }
     // The bridge has landed and written its tiles.
-    if (Stage00LateOn(self, VAR_ivent_bool03c) && !Stage00LateOn(self, VAR_ivent_bool03d))
+    if (Game_Var(self, VAR_ivent_bool03c).Bool() && !Game_Var(self, VAR_ivent_bool03d).Bool())
     {
         if (StageController_PlayerX(self) < GameValue(STAGE00_STAND_X))
-            Stage00LateSet(OBJ_input_task, VAR_v_button_right, 1);
+            Game_SetVarOn(Game_Object(OBJ_input_task), VAR_v_button_right, 1);
         if (Game_Exists(self, other, OBJ_QVenemy_0_08))
             Stage00BossEntrance(self, other);
         else
             Game_Make(self, other, STAGE00_BOSS_X, STAGE00_BOSS_Y, STAGE00_BOSS_DEPTH, OBJ_QVenemy_0_08);
     }
-    if (Stage00LateOn(self, VAR_ivent_bool03d) &&
+    if (Game_Var(self, VAR_ivent_bool03d).Bool() &&
         (StoryScene_Ended(self, other, "#s06") ||
          Game_Global(VAR_notsave) == GameValue(STAGE00_FIGHT_NOTSAVE)))
         Stage00FightStart(self, other);
@@ -130,7 +119,7 @@ constexpr int STAGE00_NEXT_ROOM = 12;
 void Stage00AfterBoss(CInstance* self, CInstance* other)
 {
     // The boss's defeat sequence raises the flag once it is over.
-    if (Stage00LateOn(self, VAR_ivent_bool08a))
+    if (Game_Var(self, VAR_ivent_bool08a).Bool())
     {
         GameValue& count = Game_Var(self, VAR_ivent_bool08b);
         count += 1;
@@ -142,9 +131,9 @@ void Stage00AfterBoss(CInstance* self, CInstance* other)
     }
     if (StoryScene_Ended(self, other, "#s17"))
     {
-        Stage00LateSet(OBJ_stage_task, VAR_blackfade, 1);
-        Stage00LateSet(OBJ_stage_task, VAR_goto_room, STAGE00_NEXT_ROOM);
-        Stage00LateSet(OBJ_stage_task, VAR_fade_slow, 1);
+        Game_SetVarOn(Game_Object(OBJ_stage_task), VAR_blackfade, 1);
+        Game_SetVarOn(Game_Object(OBJ_stage_task), VAR_goto_room, STAGE00_NEXT_ROOM);
+        Game_SetVarOn(Game_Object(OBJ_stage_task), VAR_fade_slow, 1);
         StoryScene_Music("0");
     }
 }
@@ -155,10 +144,10 @@ void Stage00BossCamera(CInstance* self, CInstance* other)
 {
     if (!StoryScene_Read(OBJ_gauge, VAR_boss_mode).Bool()) return;
     if (!Game_Exists(self, other, OBJ_QVenemy_0_08)) return;
-    if (Stage00LateOn(self, VAR_window_lock)) return;
+    if (Game_Var(self, VAR_window_lock).Bool()) return;
     const GameValue bossX = Game_BuiltinOf(Game_Object(OBJ_QVenemy_0_08), BV_x);
-    Stage00LateSet(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
-    Stage00LateSet(OBJ_scroll, VAR_wall_mode, 1);
+    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_wall_mode, 1);
 }
 
 // ---- The tutorial messages ------------------------------------------------------------------
@@ -220,7 +209,7 @@ void Stage00RobotScene(CInstance* self, CInstance* other)
     GameValue& count = Game_Var(self, VAR_ivent_bool09b);
     count += 1;
     const int32_t visitor = Game_Object(OBJ_tesvi_stage05_ivent);
-    if (!Stage00LateOn(self, VAR_ivent_bool09c))
+    if (!Game_Var(self, VAR_ivent_bool09c).Bool())
     {
         if (Game_Var(self, VAR_ivent_bool09b) == GameValue(STAGE00_ROBOT_AT))
             Game_Make(self, other, STAGE00_ROBOT_X, STAGE00_ROBOT_Y,
@@ -272,7 +261,7 @@ void Stage00Visit(CInstance* self, CInstance* other)
         StoryScene_Music("1");
         StoryScene_Lock(true);
     }
-    if (Stage00LateOn(self, VAR_ivent_bool09a)) Stage00RobotScene(self, other);
+    if (Game_Var(self, VAR_ivent_bool09a).Bool()) Stage00RobotScene(self, other);
 }
 
 // ---- Rain and the exit ----------------------------------------------------------------------

@@ -51,12 +51,6 @@ CDS_Stack* LookupStack(const ScriptValue* args, int n = 0)
     return queue;
 }
 
-// Every value after the first argument, in order.
-[[gnu::noinline]] void EnqueueEach(CDS_Queue* queue, int argc, const ScriptValue* args)
-{
-    for (int i = 1; i < argc; ++i)
-        queue->Enqueue(&args[i]);
-}
 CDS_Priority* LookupPriority(const ScriptValue* args, int n = 0)
 {
     return Lookup<CDS_Priority>(DS_TYPE_PRIORITY, args, n);
@@ -235,21 +229,69 @@ DS_BUILTIN(ds_queue_empty)
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) SetReal(result, queue->Empty() ? 1.0 : 0.0);
 }
+namespace
+{
+// The queue a real id names, without any report; null for anything else (the general paths
+// report it).
+[[gnu::always_inline]] inline CDS_Queue* QueueAtRealQuietly(const ScriptValue* args)
+{
+#if defined(__SSE2__)
+    if ((args[0].kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Real)) return nullptr;
+    const int32_t id = _mm_cvttsd_si32(_mm_set_sd(args[0].real));
+    if (id == INT32_MIN) return nullptr;
+    return static_cast<CDS_Queue*>(DsTable_Get(DsTable_ForKind(DS_TYPE_QUEUE), id));
+#else
+    (void)args;
+    return nullptr;
+#endif
+}
+
+[[gnu::noinline]] void QueueEnqueueGeneral(int argc, ScriptValue* args)
+{
+    CDS_Queue* queue = LookupQueue(args);
+    if (!queue) return;
+    for (int i = 1; i < argc; ++i)
+        queue->Enqueue(&args[i]);
+}
+
+[[gnu::noinline]] void QueueDequeueGeneral(ScriptValue* result, ScriptValue* args)
+{
+    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Dequeue());
+}
+} // namespace
+
+// The common cases (one number into a queue named by a real id with room; a number out into
+// a result that holds nothing) make no call, so they save no registers; every other case
+// takes the general path, which does the same for it.
 DS_BUILTIN(ds_queue_enqueue)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Queue* queue = LookupQueue(args);
-    if (!queue) return;
-    if (argc == 2) [[likely]]
-        queue->Enqueue(&args[1]);
-    else
-        EnqueueEach(queue, argc, args);
+    if (argc == 2)
+    {
+        CDS_Queue* queue = QueueAtRealQuietly(args);
+        if (queue && queue->EnqueuePlain(&args[1])) return;
+    }
+    QueueEnqueueGeneral(argc, args);
 }
 DS_BUILTIN(ds_queue_dequeue)
 {
     DS_UNUSED;
-    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Dequeue());
+    CDS_Queue* queue = QueueAtRealQuietly(args);
+    if (queue && !result->IsOwningKind() && !queue->Empty())
+    {
+        const ScriptValue* slot = queue->Dequeue();
+        const uint32_t kind = slot->kind;
+        if (kind < 32 && ((1u << kind) & 0x2481u) != 0)
+        {
+            // As SetSlot copies a real, int32, int64 or bool.
+            VM_CopyArgument(result, slot);
+            return;
+        }
+        SetSlotGeneral(result, slot);
+        return;
+    }
+    QueueDequeueGeneral(result, args);
 }
 DS_BUILTIN(ds_queue_head)
 {

@@ -362,8 +362,10 @@ template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buff
         const int64_t i = TruncOrMin64(d);
         return i != INT64_MIN && PutPlain(buffer, static_cast<uint32_t>(i));
     }
-    case buffer_f64: return PutPlain(buffer, d);
-    default: return false;
+    case buffer_f64:
+        return PutPlain(buffer, d);
+    default:
+        return false;
     }
 }
 
@@ -438,7 +440,8 @@ inline void SetInt32Whole(ScriptValue* out, int32_t i)
         ScriptValue_SetReal(out, v);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

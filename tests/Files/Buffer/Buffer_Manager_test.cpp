@@ -431,7 +431,7 @@ TEST_F(BufferBuiltins, FractionalAndFarIndicesAndTypesConvertAsIntegerArgumentsD
     struct Case
     {
         double index, type;
-        int32_t width;  // bytes the write moves the position by; 0: nothing written
+        int32_t width;     // bytes the write moves the position by; 0: nothing written
         const char* error; // the report of a write that names no buffer
     };
     const Case cases[] = {
@@ -455,14 +455,17 @@ TEST_F(BufferBuiltins, FractionalAndFarIndicesAndTypesConvertAsIntegerArgumentsD
         if (c.error)
         {
             EXPECT_EQ(status, -1.0) << c.index;
-            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos) << c.index << ": " << trap.LastReport();
+            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos)
+                << c.index << ": " << trap.LastReport();
             continue;
         }
         EXPECT_EQ(status, 0.0) << c.index << " " << c.type;
         EXPECT_FALSE(trap.Reported()) << c.index << " " << c.type << ": " << trap.LastReport();
         CallReal("buffer_seek", {Real(b), Real(buffer_seek_start), Real(0)});
         const ScriptValue got = Call("buffer_read", {Real(c.index), Real(c.type)});
-        const double number = got.Is(ValueKind::Int32) ? got.i32 : got.Is(ValueKind::Int64) ? got.i64 : got.real;
+        const double number = got.Is(ValueKind::Int32)   ? got.i32
+                              : got.Is(ValueKind::Int64) ? got.i64
+                                                         : got.real;
         EXPECT_EQ(number, 100.0) << c.index << " " << c.type << " kind " << got.kind;
         EXPECT_EQ(Buffer_Get(b)->position, c.width) << c.index << " " << c.type;
     }

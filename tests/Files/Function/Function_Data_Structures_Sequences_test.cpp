@@ -215,9 +215,9 @@ TEST_F(DsSequenceBuiltins, QueueIdsConvertAsIntegerArgumentsDo)
         const char* text; // the id as this text instead, when set
         bool names;
     };
-    const Case cases[] = {{0.0, nullptr, true},         {0.75, nullptr, true},  {-0.5, nullptr, true},
-                          {4294967296.0, nullptr, true}, {0.0, "0", true},      {1.0, nullptr, false},
-                          {-1.0, nullptr, false},        {2147483648.0, nullptr, false}};
+    const Case cases[] = {
+        {0.0, nullptr, true}, {0.75, nullptr, true}, {-0.5, nullptr, true},  {4294967296.0, nullptr, true},
+        {0.0, "0", true},     {1.0, nullptr, false}, {-1.0, nullptr, false}, {2147483648.0, nullptr, false}};
     double next = 1;
     for (const Case& c : cases)
     {

@@ -7,13 +7,19 @@
 // table (peer-empty, the call alone: the target is 1.5), and with the plain memcpy loop as
 // information (that loop pays for no call: 0.1 ns a value for the writes' vectorised stores).
 //
-// Recorded (release flags, 15-core machine shared with other builds, bench/compare medians of
-// 3 interleaved repetitions, CPU time): against the empty built-in, writes u8/u32/f64 1.8 to
-// 2.1, reads 1.4 to 2.4 (u32 1.4, the others 1.5 to 2.4), the spread following the load;
-// against memcpy, writes 90 to 155 and reads 9 to 23. A number into or out of a plain buffer
-// is handled in the built-in itself, each type with its own fixed width, without a call; what
-// is left beyond the empty call is the buffer table look-up by real index, the buffer's kind,
-// alignment and room checks, and the position and used size carried through memory.
+// Recorded (release flags, 15-core machine shared with six other helpers' builds and
+// benchmarks, load average 22-25, bench/compare medians of 5 interleaved repetitions, CPU
+// time, two runs): against the empty built-in, writes u8/u32/f64 2.05-2.15 / 2.04-2.47 /
+// 2.10-2.25, reads 2.17-2.45 / 2.24-2.44 / 2.10-2.26. The ratios rose although both paths got
+// faster: the empty call itself went from about 3.0-3.5 to 2.4-2.8 ns once the common call
+// copies its arguments without a loop, and the write from about 7.2 to 5.5 ns a call (the
+// read from 6.2 to 5.0-5.6). A number into or out of a plain buffer is handled in the
+// built-in itself without a call; the reals (index, type, value) are converted by the
+// machine's truncation, the argument kinds tested together and the plain position's checks
+// folded into three branches. What is left beyond the empty call, some 2.6-3 ns (about 30
+// instructions), is the buffer table look-up by real index, the type's dispatch through a
+// jump table, the buffer's kind, alignment, phase and room checks and the position and used
+// size carried through memory.
 // buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
 // MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
 // the time grew with the square of the output's size).

@@ -4,11 +4,13 @@
 // through a pointer the compiler cannot see through; ours also copies the arguments out of the
 // caller's value pointers, prepares the result and keeps the current built-in's row.
 //
-// Recorded (release flags, 15-core machine shared with other builds, medians of 3, CPU
-// time): ours/fnptr = 1.6 (0 arguments), 1.6 (1), 2.1 (3) once VM_CallBuiltin's common path is
-// inline in its callers (1.9 to 2.8, 1.7 to 2.4 and 2.5 to 3.0 before); 6 arguments take the
-// general path, about 10 (information: no target). Beyond the peer's call, ours copies each
-// argument out of its pointer (three loads and three stores a value) and saves, sets and
+// Recorded (release flags, 15-core machine shared with six other helpers' builds and
+// benchmarks, load average 22-25, bench/compare medians of 5 interleaved repetitions, CPU
+// time, three runs): ours/fnptr = 1.53-1.61 (0 arguments), 1.51-1.61 (1), 1.73-1.85 (3; 2.39
+// before) once the common call copies each argument by a case of the count (no loop whose
+// exit is a branch each call) as two 8-byte loads and one 16-byte store; 6 arguments take the
+// general path, about 8 (information: no target). Beyond the peer's call, ours checks the
+// result, the id and the count, copies the arguments, prepares the result and saves, sets and
 // restores the current built-in.
 #include <benchmark/benchmark.h>
 

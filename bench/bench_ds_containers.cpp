@@ -1,6 +1,15 @@
 // JSON decode and encode of a 1 MB nested map against json-c itself, grid region work against
 // a plain loop over std::vector<double>, and the queue against std::deque, with the queue
 // built-ins against the empty built-in called the same way.
+//
+// Recorded for the queue built-ins (release flags, 15-core machine shared with six other
+// helpers' builds and benchmarks, load average 22-25, bench/compare medians of 5 interleaved
+// repetitions, CPU time): ds_queue_enqueue + ds_queue_dequeue against the empty built-in 1.59
+// to 1.70 (2.23-2.27 before). The common cases (one number into a queue named by a real id,
+// with room; a number out into a result that holds nothing) make no call and save no
+// registers; what is left beyond the empty call is the queue's look-up by real id (the kind,
+// the conversion, the table's bounds and slot), the kind checks of the value and of the slot
+// it replaces, and the queue's head, tail and items reached through memory.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

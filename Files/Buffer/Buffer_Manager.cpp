@@ -2,9 +2,14 @@
 #include "Files/Buffer/Buffer_Manager.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Base/Thread.h"
 #include "Files/Buffer/Buffer_Async.h"
@@ -256,20 +261,188 @@ BUFFER_BUILTIN(buffer_delete)
 
 namespace
 {
+// A real truncated towards zero when it lies inside the 32-bit range, INT32_MIN otherwise
+// (NaN included): the machine's own conversion, one instruction and no range compares.
+// INT32_MIN itself is also the answer for reals from -2147483649 to -2147483648: callers send
+// it to the general path, which converts every value.
+[[gnu::always_inline]] inline int32_t TruncOrMin(double d)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(d));
+#else
+    return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int32_t>(d) : INT32_MIN;
+#endif
+}
+
+// The same for the 64-bit range, INT64_MIN otherwise.
+[[gnu::always_inline]] inline int64_t TruncOrMin64(double d)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si64(_mm_set_sd(d));
+#else
+    return d > -9223372036854775808.0 && d < 9223372036854775808.0 ? static_cast<int64_t>(d) : INT64_MIN;
+#endif
+}
+
 // The table's buffer for a real index, or null; nothing is reported (the callers fall back
-// to the general path, which reports).
+// to the general path, which reports). A real from -1 to 0 (both excluded) names buffer 0.
 [[gnu::always_inline]] inline IBuffer* BufferAtReal(double index)
 {
-    if (!(index > -1.0 && index < static_cast<double>(BufferTableCapacity))) return nullptr;
-    IBuffer* buffer = BufferTable[static_cast<int32_t>(index)];
+    const int32_t i = TruncOrMin(index);
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(BufferTableCapacity)) return nullptr;
+    IBuffer* buffer = BufferTable[i];
     return buffer == RESERVED ? nullptr : buffer;
 }
 
-// The buffer type of a real argument when it is inside the 32-bit range (as IntArg reads it);
-// -1, a type no buffer has, sends other values to the general path.
-[[gnu::always_inline]] inline int32_t TypeAtReal(double type)
+// Whether a typed access of `width` bytes uses the position as it is: a buffer that neither
+// wraps nor is buffer_fast, no wrap phase, the position aligned and not negative, and the
+// element inside the block. The checks are folded into few branches.
+[[gnu::always_inline]] inline bool PlainPosition(const IBuffer* buffer, int32_t width, int32_t* position)
 {
-    return type > -2147483649.0 && type < 2147483648.0 ? static_cast<int32_t>(type) : -1;
+    const int32_t p = buffer->position;
+    if (buffer->kind == buffer_fast || buffer->kind == buffer_wrap) return false;
+    if (((p & (INT32_MIN | (buffer->alignment - 1))) | buffer->wrapPhase) != 0) return false;
+    // p is not negative here, so the difference cannot overflow.
+    if (width > buffer->size - p) return false;
+    *position = p;
+    return true;
+}
+
+// One element at the position (little-endian host), as Write stores it there; false, with
+// nothing changed, when the position is not a plain one. The used size is read before the
+// element is stored, so that the store is not followed by its reload.
+template <typename T> [[gnu::always_inline]] inline bool PutPlain(IBuffer* buffer, T value)
+{
+    int32_t p;
+    if (!PlainPosition(buffer, static_cast<int32_t>(sizeof(T)), &p)) return false;
+    const int32_t end = p + static_cast<int32_t>(sizeof(T));
+    const int32_t used = buffer->usedSize;
+    uint8_t* data = buffer->data;
+    std::memcpy(data + p, &value, sizeof(T));
+    buffer->position = end;
+    if (used < end) buffer->usedSize = end;
+    return true;
+}
+
+template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buffer, T* value)
+{
+    int32_t p;
+    if (!PlainPosition(buffer, static_cast<int32_t>(sizeof(T)), &p)) return false;
+    std::memcpy(value, buffer->data + p, sizeof(T));
+    buffer->position = p + static_cast<int32_t>(sizeof(T));
+    return true;
+}
+
+// The common typed write, inline: a plain position (above), an integer type or f64, and a
+// real that converts without saturating. It does exactly what Write does then; false, with
+// nothing changed, for every other case. Each type stores its own fixed width.
+[[gnu::always_inline]] inline bool WritePlainReal(IBuffer* buffer, int32_t type, double d)
+{
+    switch (type)
+    {
+    case buffer_u8:
+    case buffer_s8:
+    {
+        const int32_t i = TruncOrMin(d);
+        return i != INT32_MIN && PutPlain(buffer, static_cast<uint8_t>(i));
+    }
+    case buffer_u16:
+    case buffer_s16:
+    {
+        const int32_t i = TruncOrMin(d);
+        return i != INT32_MIN && PutPlain(buffer, static_cast<uint16_t>(i));
+    }
+    case buffer_s32:
+    {
+        const int32_t i = TruncOrMin(d);
+        return i != INT32_MIN && PutPlain(buffer, static_cast<uint32_t>(i));
+    }
+    case buffer_u32:
+    {
+        const int64_t i = TruncOrMin64(d);
+        return i != INT64_MIN && PutPlain(buffer, static_cast<uint32_t>(i));
+    }
+    case buffer_f64:
+        return PutPlain(buffer, d);
+    default:
+        return false;
+    }
+}
+
+// An int32 result as one 8-byte store (the integer and the zeroed upper half together), so
+// that a caller's 8-byte read of it is not held up.
+inline void SetInt32Whole(ScriptValue* out, int32_t i)
+{
+    static_assert(std::endian::native == std::endian::little && offsetof(ScriptValue, i32) == 0);
+    out->i64 = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(i)));
+    out->flags = 0;
+    out->kind = static_cast<uint32_t>(ValueKind::Int32);
+}
+
+// The common typed read, as for writes: what Read gives then, each type its own width.
+[[gnu::always_inline]] inline bool ReadPlain(IBuffer* buffer, int32_t type, ScriptValue* out)
+{
+    switch (type)
+    {
+    case buffer_u8:
+    {
+        uint8_t v;
+        if (!TakePlain(buffer, &v)) return false;
+        SetInt32Whole(out, v);
+        return true;
+    }
+    case buffer_s8:
+    {
+        uint8_t v;
+        if (!TakePlain(buffer, &v)) return false;
+        SetInt32Whole(out, static_cast<int8_t>(v));
+        return true;
+    }
+    case buffer_u16:
+    {
+        uint16_t v;
+        if (!TakePlain(buffer, &v)) return false;
+        SetInt32Whole(out, v);
+        return true;
+    }
+    case buffer_s16:
+    {
+        uint16_t v;
+        if (!TakePlain(buffer, &v)) return false;
+        SetInt32Whole(out, static_cast<int16_t>(v));
+        return true;
+    }
+    case buffer_s32:
+    {
+        uint32_t v;
+        if (!TakePlain(buffer, &v)) return false;
+        SetInt32Whole(out, static_cast<int32_t>(v));
+        return true;
+    }
+    case buffer_u32:
+    {
+        uint32_t v;
+        if (!TakePlain(buffer, &v)) return false;
+        ScriptValue_SetInt64(out, static_cast<int64_t>(v));
+        return true;
+    }
+    case buffer_f32:
+    {
+        float v;
+        if (!TakePlain(buffer, &v)) return false;
+        ScriptValue_SetReal(out, v);
+        return true;
+    }
+    case buffer_f64:
+    {
+        double v;
+        if (!TakePlain(buffer, &v)) return false;
+        ScriptValue_SetReal(out, v);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // Every write the inline path leaves: other kinds of argument, other types, other buffers,
@@ -301,11 +474,11 @@ namespace
 BUFFER_BUILTIN(buffer_write)
 {
     BUFFER_UNUSED;
-    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real) && args[2].Is(ValueKind::Real) &&
-        !result->IsOwningKind())
+    static_assert(static_cast<uint32_t>(ValueKind::Real) == 0, "the kinds are tested together");
+    if (((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == 0 && !result->IsOwningKind())
     {
         IBuffer* buffer = BufferAtReal(args[0].real);
-        if (buffer && buffer->WriteRealInline(TypeAtReal(args[1].real), args[2].real))
+        if (buffer && WritePlainReal(buffer, TruncOrMin(args[1].real), args[2].real))
         {
             ScriptValue_SetReal(result, 0.0);
             return;
@@ -318,10 +491,10 @@ BUFFER_BUILTIN(buffer_write)
 BUFFER_BUILTIN(buffer_read)
 {
     BUFFER_UNUSED;
-    if (args[0].Is(ValueKind::Real) && args[1].Is(ValueKind::Real) && !result->IsOwningKind())
+    if (((args[0].kind | args[1].kind) & VALUE_KIND_MASK) == 0 && !result->IsOwningKind())
     {
         IBuffer* buffer = BufferAtReal(args[0].real);
-        if (buffer && buffer->ReadInline(TypeAtReal(args[1].real), result)) return;
+        if (buffer && ReadPlain(buffer, TruncOrMin(args[1].real), result)) return;
     }
     BufferReadGeneral(result, args);
 }

@@ -103,99 +103,6 @@ class IBuffer
     // Bytes between the position and the end of the block, at least 0.
     int32_t BytesLeft() const;
 
-    // The most common typed accesses, inline: a buffer that neither wraps nor is buffer_fast,
-    // its position aligned and the element inside the block, an integer type or f32/f64, and
-    // for a write a real that converts without saturating. They do exactly what Write and
-    // Read do then; false, with nothing changed, for every other case (call those).
-    [[gnu::always_inline]] bool WriteRealInline(int32_t type, double d)
-    {
-        if (!PlainAccess()) return false;
-        // Each type stores its own fixed width: a copy of a variable width goes byte by byte.
-        const bool int32Range = d > -2147483649.0 && d < 2147483648.0;
-        switch (type)
-        {
-        case buffer_u8:
-        case buffer_s8:
-            return int32Range && PutInline(static_cast<uint8_t>(static_cast<int32_t>(d)));
-        case buffer_u16:
-        case buffer_s16:
-            return int32Range && PutInline(static_cast<uint16_t>(static_cast<int32_t>(d)));
-        case buffer_s32:
-            return int32Range && PutInline(static_cast<uint32_t>(static_cast<int32_t>(d)));
-        case buffer_u32:
-            if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
-            return PutInline(static_cast<uint32_t>(static_cast<int64_t>(d)));
-        case buffer_f64:
-            return PutInline(d);
-        default: return false;
-        }
-    }
-    [[gnu::always_inline]] bool ReadInline(int32_t type, ScriptValue* out)
-    {
-        if (!PlainAccess()) return false;
-        // Each type loads its own fixed width (see WriteRealInline).
-        switch (type)
-        {
-        case buffer_u8:
-        {
-            uint8_t v;
-            if (!TakeInline(&v)) return false;
-            SetInt32Whole(out, v);
-            return true;
-        }
-        case buffer_s8:
-        {
-            uint8_t v;
-            if (!TakeInline(&v)) return false;
-            SetInt32Whole(out, static_cast<int8_t>(v));
-            return true;
-        }
-        case buffer_u16:
-        {
-            uint16_t v;
-            if (!TakeInline(&v)) return false;
-            SetInt32Whole(out, v);
-            return true;
-        }
-        case buffer_s16:
-        {
-            uint16_t v;
-            if (!TakeInline(&v)) return false;
-            SetInt32Whole(out, static_cast<int16_t>(v));
-            return true;
-        }
-        case buffer_s32:
-        {
-            uint32_t v;
-            if (!TakeInline(&v)) return false;
-            SetInt32Whole(out, static_cast<int32_t>(v));
-            return true;
-        }
-        case buffer_u32:
-        {
-            uint32_t v;
-            if (!TakeInline(&v)) return false;
-            ScriptValue_SetInt64(out, static_cast<int64_t>(v));
-            return true;
-        }
-        case buffer_f32:
-        {
-            float v;
-            if (!TakeInline(&v)) return false;
-            ScriptValue_SetReal(out, v);
-            return true;
-        }
-        case buffer_f64:
-        {
-            double v;
-            if (!TakeInline(&v)) return false;
-            ScriptValue_SetReal(out, v);
-            return true;
-        }
-        default: return false;
-        }
-    }
-
     // The record.
     void* rawBlock = nullptr;  // the memory obtained for the buffer
     size_t allocatedBytes = 0; // size + alignment when the buffer made the block itself
@@ -211,38 +118,6 @@ class IBuffer
     int32_t refCount = 0; // pending asynchronous loads into this buffer
 
   private:
-    // One element at the position when it fits inside the block (little-endian host).
-    template <typename T> bool PutInline(T value)
-    {
-        if (static_cast<int32_t>(sizeof(T)) > size - position) return false;
-        std::memcpy(data + position, &value, sizeof(T));
-        position += static_cast<int32_t>(sizeof(T));
-        if (usedSize < position) usedSize = position;
-        return true;
-    }
-    template <typename T> bool TakeInline(T* value)
-    {
-        if (static_cast<int32_t>(sizeof(T)) > size - position) return false;
-        std::memcpy(value, data + position, sizeof(T));
-        position += static_cast<int32_t>(sizeof(T));
-        return true;
-    }
-    // ScriptValue_SetInt32's value written as one 8-byte store (the integer and the zeroed
-    // upper half together), so that a caller's 8-byte read of it is not held up.
-    static void SetInt32Whole(ScriptValue* out, int32_t i)
-    {
-        static_assert(std::endian::native == std::endian::little && offsetof(ScriptValue, i32) == 0);
-        out->i64 = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(i)));
-        out->flags = 0;
-        out->kind = static_cast<uint32_t>(ValueKind::Int32);
-    }
-    // A position the typed access of a buffer that neither wraps nor is buffer_fast uses as it
-    // is: aligned and not negative.
-    bool PlainAccess() const
-    {
-        return kind != buffer_fast && kind != buffer_wrap && wrapPhase == 0 && position >= 0 &&
-               (position & (alignment - 1)) == 0;
-    }
     // The common cases inline (every typed access starts and ends with them): alignment 1
     // leaves the position, and only a wrap buffer folds a new position into its block.
     void AlignPosition()

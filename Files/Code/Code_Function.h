@@ -3,6 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Code/Code_Main.h"
 
@@ -85,6 +89,24 @@ ScriptValue* VM_CallBuiltinGeneral(CInstance* self, CInstance* other, ScriptValu
 // Calls with at most this many arguments take the common path.
 constexpr int BUILTIN_FEW_ARGUMENTS = 4;
 
+// One argument's 16 bytes into the callee's array, read as two 8-byte halves: the caller has
+// usually just stored the value's parts, and one 16-byte load of them would wait for those
+// stores to reach the cache. The halves go out as one 16-byte store where the machine has one.
+[[gnu::always_inline]] inline void VM_CopyArgument(ScriptValue* to, const ScriptValue* from)
+{
+    uint64_t low, high;
+    std::memcpy(&low, from, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(from) + sizeof low, sizeof high);
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(low)),
+                                        _mm_cvtsi64_si128(static_cast<long long>(high))));
+#else
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(reinterpret_cast<char*>(to) + sizeof low, &high, sizeof high);
+#endif
+}
+
 // The common call (a built-in row, at most a few arguments, a result with nothing to release)
 // costs the built-in's own call and little else: the arguments are copied without a loop
 // call and nothing else is called.
@@ -96,14 +118,15 @@ inline ScriptValue* VM_CallBuiltin(CInstance* self, CInstance* other, ScriptValu
         return VM_CallBuiltinGeneral(self, other, result, argc, index, args);
     BuiltinFunctionEntry* row = &BuiltinFunctions[index];
     ScriptValue values[BUILTIN_FEW_ARGUMENTS];
-    // Field by field: the caller has usually just stored the value's 8 bytes, and one 16-byte
-    // load of them would wait for those stores to reach the cache. The copies come first: the
-    // result may also be one of the arguments.
-    for (int i = 0; i < argc; ++i)
+    // The copies come first: the result may also be one of the arguments. One case per count
+    // (no loop whose end is a branch each time).
+    switch (argc)
     {
-        values[i].i64 = args[i]->i64;
-        values[i].flags = args[i]->flags;
-        values[i].kind = args[i]->kind;
+    case 4: VM_CopyArgument(&values[3], args[3]); [[fallthrough]];
+    case 3: VM_CopyArgument(&values[2], args[2]); [[fallthrough]];
+    case 2: VM_CopyArgument(&values[1], args[1]); [[fallthrough]];
+    case 1: VM_CopyArgument(&values[0], args[0]); [[fallthrough]];
+    default: break;
     }
     ScriptValue_SetUndefined(result);
     BuiltinFunctionEntry* saved = CurrentBuiltin;

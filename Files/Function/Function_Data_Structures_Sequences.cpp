@@ -1,5 +1,10 @@
 // Function_Data_Structures_Sequences: the ds_stack, ds_queue and ds_priority built-ins, the
 // stack creator and the queue access of engine code.
+#include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -23,10 +28,29 @@ CDS_Stack* LookupStack(const ScriptValue* args, int n = 0)
 {
     return Lookup<CDS_Stack>(DS_TYPE_STACK, args, n);
 }
-CDS_Queue* LookupQueue(const ScriptValue* args, int n = 0)
+// The id of a real argument by the machine's truncation (INT32_MIN for a real outside the
+// 32-bit range and NaN), other kinds and INT32_MIN itself by Arg_GetInt32, which gives the
+// same for the reals it covers.
+[[gnu::always_inline]] inline int32_t IdArg(const ScriptValue* args, int n)
 {
-    return Lookup<CDS_Queue>(DS_TYPE_QUEUE, args, n);
+#if defined(__SSE2__)
+    if ((args[n].kind & VALUE_KIND_MASK) == static_cast<uint32_t>(ValueKind::Real))
+    {
+        const int32_t id = _mm_cvttsd_si32(_mm_set_sd(args[n].real));
+        if (id != INT32_MIN) return id;
+    }
+#endif
+    return Arg_GetInt32(args, n);
 }
+
+// In line: the queue built-ins are called often and do little beyond the look-up.
+[[gnu::always_inline]] inline CDS_Queue* LookupQueue(const ScriptValue* args, int n = 0)
+{
+    auto* queue = static_cast<CDS_Queue*>(DsTable_Get(DsTable_ForKind(DS_TYPE_QUEUE), IdArg(args, n)));
+    if (!queue) Ds_ReportMissing();
+    return queue;
+}
+
 CDS_Priority* LookupPriority(const ScriptValue* args, int n = 0)
 {
     return Lookup<CDS_Priority>(DS_TYPE_PRIORITY, args, n);
@@ -54,22 +78,27 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
-// A copy of a stored value, kind word as stored; nothing (undefined) for no slot.
-void SetSlot(ScriptValue* result, const ScriptValue* slot)
+// The copy of a stored value that holds or replaces a reference.
+[[gnu::noinline]] void SetSlotGeneral(ScriptValue* result, const ScriptValue* slot)
+{
+    ScriptValue_Release(result);
+    ScriptValue::CopyConstruct(result, slot);
+}
+
+// A copy of a stored value, kind word as stored; nothing (undefined) for no slot. In line:
+// the common copy is a few moves.
+[[gnu::always_inline]] inline void SetSlot(ScriptValue* result, const ScriptValue* slot)
 {
     if (!slot) return;
     const uint32_t kind = slot->kind;
     if (!result->IsOwningKind() && kind < 32 && ((1u << kind) & 0x2481u) != 0)
     {
         // A real, int32, int64 or bool copies as its 16 bytes (as CopyConstruct copies it),
-        // field by field; the result held nothing to release.
-        result->i64 = slot->i64;
-        result->flags = slot->flags;
-        result->kind = slot->kind;
+        // in two 8-byte halves; the result held nothing to release.
+        VM_CopyArgument(result, slot);
         return;
     }
-    ScriptValue_Release(result);
-    ScriptValue::CopyConstruct(result, slot);
+    SetSlotGeneral(result, slot);
 }
 
 template <typename T> void Write(ScriptValue* result, const T* container)
@@ -200,19 +229,69 @@ DS_BUILTIN(ds_queue_empty)
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) SetReal(result, queue->Empty() ? 1.0 : 0.0);
 }
-DS_BUILTIN(ds_queue_enqueue)
+namespace
 {
-    DS_UNUSED;
-    (void)result;
+// The queue a real id names, without any report; null for anything else (the general paths
+// report it).
+[[gnu::always_inline]] inline CDS_Queue* QueueAtRealQuietly(const ScriptValue* args)
+{
+#if defined(__SSE2__)
+    if ((args[0].kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Real)) return nullptr;
+    const int32_t id = _mm_cvttsd_si32(_mm_set_sd(args[0].real));
+    if (id == INT32_MIN) return nullptr;
+    return static_cast<CDS_Queue*>(DsTable_Get(DsTable_ForKind(DS_TYPE_QUEUE), id));
+#else
+    (void)args;
+    return nullptr;
+#endif
+}
+
+[[gnu::noinline]] void QueueEnqueueGeneral(int argc, ScriptValue* args)
+{
     CDS_Queue* queue = LookupQueue(args);
     if (!queue) return;
     for (int i = 1; i < argc; ++i)
         queue->Enqueue(&args[i]);
 }
+
+[[gnu::noinline]] void QueueDequeueGeneral(ScriptValue* result, ScriptValue* args)
+{
+    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Dequeue());
+}
+} // namespace
+
+// The common cases (one number into a queue named by a real id with room; a number out into
+// a result that holds nothing) make no call, so they save no registers; every other case
+// takes the general path, which does the same for it.
+DS_BUILTIN(ds_queue_enqueue)
+{
+    DS_UNUSED;
+    (void)result;
+    if (argc == 2)
+    {
+        CDS_Queue* queue = QueueAtRealQuietly(args);
+        if (queue && queue->EnqueuePlain(&args[1])) return;
+    }
+    QueueEnqueueGeneral(argc, args);
+}
 DS_BUILTIN(ds_queue_dequeue)
 {
     DS_UNUSED;
-    if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Dequeue());
+    CDS_Queue* queue = QueueAtRealQuietly(args);
+    if (queue && !result->IsOwningKind() && !queue->Empty())
+    {
+        const ScriptValue* slot = queue->Dequeue();
+        const uint32_t kind = slot->kind;
+        if (kind < 32 && ((1u << kind) & 0x2481u) != 0)
+        {
+            // As SetSlot copies a real, int32, int64 or bool.
+            VM_CopyArgument(result, slot);
+            return;
+        }
+        SetSlotGeneral(result, slot);
+        return;
+    }
+    QueueDequeueGeneral(result, args);
 }
 DS_BUILTIN(ds_queue_head)
 {

@@ -28,6 +28,11 @@ class CDS_Queue
     // growth and values with references take the general path.
     void Enqueue(const ScriptValue* value)
     {
+        if (!EnqueuePlain(value)) EnqueueSlow(value);
+    }
+    // That common case alone: false, with nothing changed, for every other one.
+    bool EnqueuePlain(const ScriptValue* value)
+    {
         if (m_tail < m_capacity && !m_items[m_tail].IsOwningKind() && DsSequence_HoldsNothing(value->kind))
         {
             // Field by field: a caller that has just stored the value's parts would wait for
@@ -37,9 +42,9 @@ class CDS_Queue
             slot->flags = value->flags;
             slot->kind = value->kind;
             ++m_tail;
-            return;
+            return true;
         }
-        EnqueueSlow(value);
+        return false;
     }
     // The slot of the first element, which leaves the queue; null when empty. The slot
     // keeps its value until a later insertion or Clear.

@@ -419,3 +419,54 @@ TEST_F(BufferBuiltins, WritesAndReadsOfNumbersAgreeWithTheBuffersOwnTypedAccess)
                 CallReal("buffer_delete", {Real(direct)});
             }
 }
+
+TEST_F(BufferBuiltins, FractionalAndFarIndicesAndTypesConvertAsIntegerArgumentsDo)
+{
+    // Index and type reals truncate toward zero; one outside the 32-bit range takes the
+    // integer conversion's low 32 bits (so 2^32 names buffer 0 and 2^32 + 1 is buffer_u8).
+    // Every case writes one value and reads it back through the same reals.
+    RuntimeErrorTrap trap;
+    const int32_t b = Create(16, buffer_fixed);
+    ASSERT_EQ(b, 0);
+    struct Case
+    {
+        double index, type;
+        int32_t width;     // bytes the write moves the position by; 0: nothing written
+        const char* error; // the report of a write that names no buffer
+    };
+    const Case cases[] = {
+        {0.0, buffer_u8, 1, nullptr},
+        {-0.5, buffer_u8, 1, nullptr},
+        {0.9, 1.9, 1, nullptr},
+        {4294967296.0, buffer_u8, 1, nullptr},
+        {0.0, 4294967297.0, 1, nullptr},
+        {0.0, buffer_u16 + 0.99, 2, nullptr},
+        {0.0, buffer_f64 + 0.5, 8, nullptr},
+        {-1.0, buffer_u8, 0, "Illegal Buffer Index -1"},
+        {2147483648.0, buffer_u8, 0, "Illegal Buffer Index -2147483648"},
+        {1.0, buffer_u8, 0, "Illegal Buffer Index 1"},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        CallReal("buffer_seek", {Real(b), Real(buffer_seek_start), Real(0)});
+        const double status = CallReal("buffer_write", {Real(c.index), Real(c.type), Real(100)});
+        EXPECT_EQ(Buffer_Get(b)->position, c.width) << c.index << " " << c.type;
+        if (c.error)
+        {
+            EXPECT_EQ(status, -1.0) << c.index;
+            EXPECT_NE(trap.LastReport().find(c.error), std::string::npos)
+                << c.index << ": " << trap.LastReport();
+            continue;
+        }
+        EXPECT_EQ(status, 0.0) << c.index << " " << c.type;
+        EXPECT_FALSE(trap.Reported()) << c.index << " " << c.type << ": " << trap.LastReport();
+        CallReal("buffer_seek", {Real(b), Real(buffer_seek_start), Real(0)});
+        const ScriptValue got = Call("buffer_read", {Real(c.index), Real(c.type)});
+        const double number = got.Is(ValueKind::Int32)   ? got.i32
+                              : got.Is(ValueKind::Int64) ? got.i64
+                                                         : got.real;
+        EXPECT_EQ(number, 100.0) << c.index << " " << c.type << " kind " << got.kind;
+        EXPECT_EQ(Buffer_Get(b)->position, c.width) << c.index << " " << c.type;
+    }
+}

@@ -203,6 +203,40 @@ TEST_F(DsSequenceBuiltins, QueuesAndStacksTakeSeveralValuesAndAnswerUndefinedWhe
     EXPECT_TRUE(Missing());
 }
 
+TEST_F(DsSequenceBuiltins, QueueIdsConvertAsIntegerArgumentsDo)
+{
+    // Ids truncate toward zero; a real outside the 32-bit range takes the integer conversion's
+    // low 32 bits (2^32 names queue 0), and a number in text names its queue too. The value
+    // enqueued under each id comes out of queue 0; an id that names no queue reports it.
+    ASSERT_EQ(CallReal("ds_queue_create", {}), 0.0);
+    struct Case
+    {
+        double id;
+        const char* text; // the id as this text instead, when set
+        bool names;
+    };
+    const Case cases[] = {
+        {0.0, nullptr, true}, {0.75, nullptr, true}, {-0.5, nullptr, true},  {4294967296.0, nullptr, true},
+        {0.0, "0", true},     {1.0, nullptr, false}, {-1.0, nullptr, false}, {2147483648.0, nullptr, false}};
+    double next = 1;
+    for (const Case& c : cases)
+    {
+        // A new value for each call: the call takes its arguments over.
+        auto id = [&c] { return c.text ? Str(c.text) : Real(c.id); };
+        trap.Next();
+        CallBuiltin("ds_queue_enqueue", {id(), Real(next)});
+        EXPECT_EQ(Missing(), !c.names) << next;
+        if (!c.names) continue;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {id()}), next) << next;
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(0)}), 0.0) << next;
+        ++next;
+    }
+    // Several values under a fractional id go in, in order.
+    CallBuiltin("ds_queue_enqueue", {Real(0.5), Real(7), Real(8)});
+    EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(0)}), 7.0);
+    EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(0)}), 8.0);
+}
+
 TEST_F(DsSequenceBuiltins, CopiedQueuesDequeueTheSameSequence)
 {
     const double a = CallReal("ds_queue_create", {}), b = CallReal("ds_queue_create", {});

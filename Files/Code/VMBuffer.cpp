@@ -43,8 +43,8 @@ VMHandler FastHandler(uint32_t word, const uint8_t* operand, const uint8_t* end)
             // A result nobody reads: popz.v right after the call.
             uint32_t next = 0;
             if (operand + 8 <= end) std::memcpy(&next, operand + 4, 4);
-            if (operand + 8 <= end && VM_InstructionSize(word) == 8 && VM_Opcode(next) == VMOP_POPZ && VM_Type1(next) == VMT_VARIABLE &&
-                VM_InstructionSize(next) == 4)
+            if (operand + 8 <= end && VM_InstructionSize(word) == 8 && VM_Opcode(next) == VMOP_POPZ &&
+                VM_Type1(next) == VMT_VARIABLE && VM_InstructionSize(next) == 4)
                 return VM_CallBuiltinDiscard;
             return VM_CallBuiltinDirect;
         }

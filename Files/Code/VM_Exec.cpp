@@ -588,6 +588,30 @@ void VM_ReleaseStackRange(VMFrame* f, uint8_t* from, uint8_t* to)
     }
 }
 
+namespace
+{
+// Sets units tags (the record's and the arguments' after it) to VM_TAG_NONE: the record's in
+// a few fixed stores, the rest four at a time (the few stores of a call's arguments cost less
+// than a call of the library's memset).
+inline void ClearTags(uint8_t* tags, size_t units)
+{
+    constexpr size_t recordUnits = VM_CALL_RECORD_SIZE / 4;
+    size_t i = 0;
+    if (units >= recordUnits)
+    {
+        std::memset(tags, VM_TAG_NONE, recordUnits);
+        i = recordUnits;
+    }
+    for (; i + 4 <= units; i += 4)
+    {
+        VM_Store<uint32_t>(tags + i, 0xffffffffu);
+        asm("" : "+r"(i)); // keeps the loop a loop of stores
+    }
+    for (; i < units; ++i)
+        tags[i] = VM_TAG_NONE;
+}
+} // namespace
+
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
 {
     uint8_t* record = f->callRecord;
@@ -626,7 +650,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     if (!VM_Arguments) VM_Arguments = f->arguments;
     VM_ArgumentCount = previousArgumentCount;
     uint8_t* end = FromTop(f, argumentsEndOffset);
-    std::memset(f->tags + ((record - f->stackBlock) >> 2), VM_TAG_NONE, static_cast<size_t>((end - record) >> 2));
+    ClearTags(f->tags + ((record - f->stackBlock) >> 2), static_cast<size_t>((end - record) >> 2));
     return end;
 }
 

@@ -604,6 +604,22 @@ uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     return VM_PushValue(f, end, &value);
 }
 
+// Two instructions in one dispatch: the first (FirstSize bytes, a fused sequence included)
+// through First; when that leaves the position at the second (nothing jumped, stopped or ran
+// only part of the sequence), the second runs through Second as the loop would run it.
+template <VMHandler First, VMHandler Second, int FirstSize>
+uint8_t* Pair(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int32_t second = StartOf(f, operand) + FirstSize;
+    sp = First(word, sp, operand, f);
+    if (f->position != second) [[unlikely]]
+        return sp;
+    f->mark = second;
+    const uint32_t next = WordAt(f->code + second);
+    f->position = f->nextPositions[second >> 2];
+    return Second(next, sp, f->code + second + 4, f);
+}
+
 // ---- Choosing the handler built for the words ------------------------------------------------------
 
 // The handler for the operation, from a maker with `template <uint8_t Op> static VMHandler Get()`.
@@ -658,6 +674,24 @@ template <bool store, int End> struct VariablesMaker
 {
     template <uint8_t Op> static VMHandler Get() { return Variables<store, End, Op>; }
 };
+// load, constant, add/sub/mul, then call.i of a script with the result among its arguments.
+struct LoadArithmeticCallMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get()
+    {
+        return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+    }
+};
+// add/sub/mul.v.v, then ret.v of the result.
+VMHandler VariableArithmeticReturn(uint8_t op)
+{
+    switch (op)
+    {
+    case VMOP_ADD: return Pair<DoAdd, DoRet, 4>;
+    case VMOP_SUB: return Pair<DoSub, DoRet, 4>;
+    default: return Pair<DoMul, DoRet, 4>;
+    }
+}
 template <uint8_t Outer> struct LoadLoadArithmeticMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return LoadLoadArithmetic<Op, E, Outer>; }
@@ -722,6 +756,17 @@ bool IsCompareBranchAt(const uint8_t* code, int32_t position, int32_t bytes)
     const int32_t third = second + VM_InstructionSize(secondWord);
     if (constant < 0 || !fits(third) || !IsCompare(WordAt(code + third), constant)) return false;
     return fits(third + 4) && IsConditionalBranch(WordAt(code + third + 4));
+}
+
+// Whether the instruction at position inside bytes of code is call.i of a script by its id
+// (the call VM_CallScriptDirect runs).
+bool IsScriptCall(const uint8_t* code, int32_t position, int32_t bytes)
+{
+    if (position < 0 || position + 8 > bytes) return false;
+    const uint32_t word = WordAt(code + position);
+    if (VM_Opcode(word) != VMOP_CALL || VM_Type1(word) != VMT_INT || VM_InstructionSize(word) != 8) return false;
+    const int32_t id = VM_Load<int32_t>(code + position + 4);
+    return id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE;
 }
 
 // The constant's encoding in a word ConstantType accepted.
@@ -804,10 +849,13 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
                 }
             if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE))
                 return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fourth)), op, encoding);
+            if (IsScriptCall(code, fourth, bytes)) return ForOperationAndEncoding<LoadArithmeticCallMaker>(op, encoding);
             return ForOperationAndEncoding<LoadArithmeticMaker>(op, encoding);
         }
         return nullptr;
     }
+    if (IsArithmetic(first, VMT_VARIABLE) && IsValueReturn(secondWord))
+        return VariableArithmeticReturn(VM_Opcode(first));
     const int firstConstant = ConstantType(first);
     if (firstConstant >= 0 && IsArithmetic(secondWord, firstConstant))
     {

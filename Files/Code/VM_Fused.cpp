@@ -314,6 +314,31 @@ template <uint8_t Op> FUSED_INLINE bool VariableArithmetic(const ScriptValue* le
     return false;
 }
 
+// Two strings added into a local that holds the only reference to a string whose block (the
+// record with its text right after it) has room for the joined text: the text is written
+// there and the record stays the local's, where a new record would replace it and the old
+// one be freed. False, with nothing changed, for every other case (either text the local's
+// own, the string shared, the block too small).
+FUSED_INLINE bool JoinIntoTarget(ScriptValue* target, const ScriptValue* left, const ScriptValue* right)
+{
+    constexpr uint32_t string = static_cast<uint32_t>(ValueKind::String);
+    if (target->kind != string || left->kind != string || right->kind != string) return false;
+    SharedString* record = target->str;
+    if (!record || record == left->str || record == right->str || record->text != reinterpret_cast<char*>(record + 1) ||
+        record->refCount.load(std::memory_order_acquire) != 1)
+        return false;
+    const char* a = TextOf(left->str);
+    const char* b = TextOf(right->str);
+    const size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
+    if (record->length < 0 || la + lb > static_cast<size_t>(record->length)) return false;
+    if (la) std::memcpy(record->text, a, la);
+    if (lb) std::memcpy(record->text + la, b, lb);
+    record->text[la + lb] = '\0';
+    record->length = static_cast<int32_t>(la + lb);
+    target->flags = 0; // as the new value's
+    return true;
+}
+
 // The local slot a plain pop.v.v stores into, when it may take a value's bytes directly
 // (it holds no array or object).
 FUSED_INLINE ScriptValue* StoreTarget(const VMFrame* f, const uint8_t* storeOperand)
@@ -573,6 +598,12 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     const ScriptValue* right = LoadedValue(f, WordAt(secondAt), secondAt + 4);
     ScriptValue* target = store ? StoreTarget(f, operand - 4 + opOffset + 8) : nullptr;
     ScriptValue result;
+    if constexpr (store && Op == VMOP_ADD)
+        if (left && right && target && HasRoom(f, sp, 32) && JoinIntoTarget(target, left, right))
+        {
+            FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
+            return sp;
+        }
     if (!left || !right || (store && !target) || !HasRoom(f, sp, 32) || !VariableArithmetic<Op>(left, right, &result))
         [[unlikely]] return RunFirst(word, sp, operand, f);
     if constexpr (store)

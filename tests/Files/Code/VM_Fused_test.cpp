@@ -352,6 +352,44 @@ done:
     push.l.v $x$
     ret.v
 
+; texts added into a local: a shared text stays with its other holder, a text held by the
+; local alone takes the joined text when it has room (and a shorter one), a longer one does not
+.code join_into_local
+    push.s "ab"
+    pop.v.s $a$ local
+    push.s "cd"
+    pop.v.s $b$ local
+    push.s ""
+    pop.v.s $e$ local
+    push.s "wxyz"
+    pop.v.s $s$ local
+    push.l.v $s$
+    pop.v.v $t$ local
+    push.l.v $a$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $b$
+    push.l.v $a$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $a$
+    push.l.v $a$
+    add.v.v
+    pop.v.v $t$ local
+    push.l.v $a$
+    push.l.v $e$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $t$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $t$ local
+    push.l.v $s$
+    push.l.v $t$
+    add.v.v
+    ret.v
+
 ; built-in results dropped by the popz after the call: with and without arguments, a text
 ; (released), then the probe sees an empty stack
 .code drop_results
@@ -627,6 +665,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"numbers_of_two", "4", false},
         {"jump_inside", "11", false},
         {"countdown_real", "-0.50", false},
+        {"join_into_local", "abababcd", false}, // s: "ab" (shorter, in place); t: "abab" + "cd"
         {"drop_results", "7", false},
         {"threaded_to_text", "", true},
         {"drop_unset", "", true},

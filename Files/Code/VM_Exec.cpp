@@ -344,12 +344,14 @@ inline void TagRecord(VMFrame* f, uint8_t* record)
     std::memset(tags + 1, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4 - 1);
 }
 
-// The body's code, handlers and position map become the frame's.
-inline void EnterBody(VMFrame* f, CCode* body)
+// The body's code, handlers and position map become the frame's. With indexBuilt the body
+// ran in this frame before (a caller returned to), so its index is there already.
+template <bool indexBuilt = false> inline void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
-    if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
-        b->BuildIndex();
+    if constexpr (!indexBuilt)
+        if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
+            b->BuildIndex();
     f->body = body;
     f->buffer = b;
     f->code = reinterpret_cast<const uint8_t*>(b->words);
@@ -633,7 +635,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     f->locals = r->callerLocals;
     f->localsBorrowed = r->callerLocalsBorrowed;
     // The caller's code, name, position table and source text are its body's again.
-    EnterBody(f, r->callerBody);
+    EnterBody<true>(f, r->callerBody);
     const int32_t previousArgumentsOffset = r->previousArgumentsOffset;
     const int32_t previousArgumentCount = r->previousArgumentCount;
     const int32_t argumentsEndOffset = r->argumentsEndOffset;

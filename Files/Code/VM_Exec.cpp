@@ -349,6 +349,9 @@ inline void TagRecord(VMFrame* f, uint8_t* record)
 template <bool indexBuilt = false> inline void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
+    // A script calling itself, and its return to itself, find the frame's fields already the
+    // body's: only EnterBody writes them, from the body and its buffer.
+    if (f->body == body && f->buffer == b && f->code == reinterpret_cast<const uint8_t*>(b->words)) return;
     if constexpr (!indexBuilt)
         if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
             b->BuildIndex();

@@ -34,12 +34,14 @@
 // and block look-up); loop10m 1.15 to 1.32 (1.22 to 1.27 before; the b after the counter's
 // store now runs the compare-branch at its target in the same dispatch, which moved it little:
 // the three remaining dispatches each check their values' kinds, the room on the stack and the
-// local slots); fib27 1.57 to 2.3, mostly 1.75 to 1.87 (1.86 before; the operation feeding a
-// script call and the one feeding ret.v run with it in one dispatch, and a return clears the
-// record's tags without a library call). In fib, VM_CallScript and VM_PopFrame are still about
-// 40% of the time: the call record's 13 fields, the frame's 11 fields of the running body
-// written on each call and again on each return, the argument-count and argument globals
-// saved and restored, and the tags of the record and the arguments.
+// local slots); fib27 1.57 to 1.75 run against the Lua side directly, up to 2.3 in the loudest
+// compare runs (1.83 to 1.86 before, our side 6 to 12% faster than before in interleaved runs:
+// the operation feeding a script call and the one feeding ret.v run with it in one dispatch, a
+// return clears the record's tags without a library call, and a call into the running body and
+// the return to it leave the frame's body fields alone). In fib, VM_CallScript and VM_PopFrame
+// are still about 40% of the time: the call record's 13 fields written and read back, the
+// argument-count and argument globals saved and restored, the checks of the arguments' tags
+// and the tags of the record and the arguments.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

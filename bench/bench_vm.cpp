@@ -22,6 +22,26 @@
 // instructions are the script call and its return (VM_CallScript, VM_PopFrame, the return);
 // in the call loop, the built-in call is about a quarter of each step and the rest is the
 // dispatch of the loop's counter, compare and branch, and the pop of the unused result.
+//
+// Recorded on the 15-core machine with seven other helpers building (load 17 to 28; bench/compare
+// --repetitions 5, medians, runs of one build spread by up to a fifth): call_builtin10m 0.98 to
+// 1.06 (1.34 before: the call and the popz.v of its unused result now run in one dispatch, the
+// result is placed field by field, where its 16-byte reread of the built-in's smaller writes
+// stalled, and the collector's context is pushed only while it runs); concat100k 0.60 to 0.62
+// (1.03 to 1.12 before: the joined text goes into the block of the local's old text when the
+// local alone holds it and it has room, so the loop allocates and frees nothing; a join into a
+// longer text still takes a new block, about half of whose cost is the memory manager's lock
+// and block look-up); loop10m 1.15 to 1.32 (1.22 to 1.27 before; the b after the counter's
+// store now runs the compare-branch at its target in the same dispatch, which moved it little:
+// the three remaining dispatches each check their values' kinds, the room on the stack and the
+// local slots); fib27 1.57 to 1.75 run against the Lua side directly, up to 2.3 in the loudest
+// compare runs (1.83 to 1.86 before, our side 6 to 12% faster than before in interleaved runs:
+// the operation feeding a script call and the one feeding ret.v run with it in one dispatch, a
+// return clears the record's tags without a library call, and a call into the running body and
+// the return to it leave the frame's body fields alone). In fib, VM_CallScript and VM_PopFrame
+// are still about 40% of the time: the call record's 13 fields written and read back, the
+// argument-count and argument globals saved and restored, the checks of the arguments' tags
+// and the tags of the record and the arguments.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

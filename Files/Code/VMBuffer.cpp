@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Files/Code/VM_Direct.h"
 #include "Platform/MemoryManager.h"
 
 int32_t BytecodeEntryCount = 0;
@@ -37,7 +38,16 @@ VMHandler FastHandler(uint32_t word, const uint8_t* operand, const uint8_t* end)
     {
         int32_t id;
         std::memcpy(&id, operand, 4);
-        if (id >= 0 && id < VM_CALL_SCRIPT_BASE) return VM_CallBuiltinDirect;
+        if (id >= 0 && id < VM_CALL_SCRIPT_BASE)
+        {
+            // A result nobody reads: popz.v right after the call.
+            uint32_t next = 0;
+            if (operand + 8 <= end) std::memcpy(&next, operand + 4, 4);
+            if (operand + 8 <= end && VM_InstructionSize(word) == 8 && VM_Opcode(next) == VMOP_POPZ &&
+                VM_Type1(next) == VMT_VARIABLE && VM_InstructionSize(next) == 4)
+                return VM_CallBuiltinDiscard;
+            return VM_CallBuiltinDirect;
+        }
         if (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE) return VM_CallScriptDirect;
     }
     return nullptr;

@@ -17,6 +17,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Code/VM_Listing.h"
@@ -343,12 +344,17 @@ inline void TagRecord(VMFrame* f, uint8_t* record)
     std::memset(tags + 1, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4 - 1);
 }
 
-// The body's code, handlers and position map become the frame's.
-inline void EnterBody(VMFrame* f, CCode* body)
+// The body's code, handlers and position map become the frame's. With indexBuilt the body
+// ran in this frame before (a caller returned to), so its index is there already.
+template <bool indexBuilt = false> inline void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
-    if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
-        b->BuildIndex();
+    // A script calling itself, and its return to itself, find the frame's fields already the
+    // body's: only EnterBody writes them, from the body and its buffer.
+    if (f->body == body && f->buffer == b && f->code == reinterpret_cast<const uint8_t*>(b->words)) return;
+    if constexpr (!indexBuilt)
+        if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
+            b->BuildIndex();
     f->body = body;
     f->buffer = b;
     f->code = reinterpret_cast<const uint8_t*>(b->words);
@@ -587,6 +593,30 @@ void VM_ReleaseStackRange(VMFrame* f, uint8_t* from, uint8_t* to)
     }
 }
 
+namespace
+{
+// Sets units tags (the record's and the arguments' after it) to VM_TAG_NONE: the record's in
+// a few fixed stores, the rest four at a time (the few stores of a call's arguments cost less
+// than a call of the library's memset).
+inline void ClearTags(uint8_t* tags, size_t units)
+{
+    constexpr size_t recordUnits = VM_CALL_RECORD_SIZE / 4;
+    size_t i = 0;
+    if (units >= recordUnits)
+    {
+        std::memset(tags, VM_TAG_NONE, recordUnits);
+        i = recordUnits;
+    }
+    for (; i + 4 <= units; i += 4)
+    {
+        VM_Store<uint32_t>(tags + i, 0xffffffffu);
+        asm("" : "+r"(i)); // keeps the loop a loop of stores
+    }
+    for (; i < units; ++i)
+        tags[i] = VM_TAG_NONE;
+}
+} // namespace
+
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
 {
     uint8_t* record = f->callRecord;
@@ -599,7 +629,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     if (ProfilerActive) Profiler::Pop(); // opened by VM_CallScript
     if (r->calleeOwnsLocals) FreeLocals(f->locals);
     // Try records the callee left open go with its call.
-    JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    if (f->reserved) JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
     f->self = r->callerSelf;
     f->other = r->callerOther;
     f->position = r->callerPosition;
@@ -608,7 +638,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     f->locals = r->callerLocals;
     f->localsBorrowed = r->callerLocalsBorrowed;
     // The caller's code, name, position table and source text are its body's again.
-    EnterBody(f, r->callerBody);
+    EnterBody<true>(f, r->callerBody);
     const int32_t previousArgumentsOffset = r->previousArgumentsOffset;
     const int32_t previousArgumentCount = r->previousArgumentCount;
     const int32_t argumentsEndOffset = r->argumentsEndOffset;
@@ -625,7 +655,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     if (!VM_Arguments) VM_Arguments = f->arguments;
     VM_ArgumentCount = previousArgumentCount;
     uint8_t* end = FromTop(f, argumentsEndOffset);
-    std::memset(f->tags + ((record - f->stackBlock) >> 2), VM_TAG_NONE, static_cast<size_t>((end - record) >> 2));
+    ClearTags(f->tags + ((record - f->stackBlock) >> 2), static_cast<size_t>((end - record) >> 2));
     return end;
 }
 
@@ -1000,17 +1030,28 @@ uint8_t* VM_PopLocalDirect(uint32_t, uint8_t* sp, const uint8_t* operand, VMFram
 
 namespace
 {
+// Copies a value field by field: a result the callee wrote in parts is read back in the
+// same parts (a 16-byte read of smaller writes still in flight waits for them to land).
+inline __attribute__((always_inline)) void StoreValueByFields(uint8_t* at, const ScriptValue& v)
+{
+    VM_Store(at, v.i64);
+    VM_Store(at + 8, v.flags);
+    VM_Store(at + 12, v.kind);
+}
+
 // Calls a built-in with the n values on top of the stack as its arguments (copied to an
-// aligned array for the call) and leaves its result in the highest argument's slot.
-uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
+// aligned array for the call), releases the arguments and gives its result; false (after
+// the report) when the id names no built-in or the arguments are not n whole values.
+inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f,
+                                                      ScriptValue* result)
 {
     if (id < 0 || id >= BuiltinFunctionCount || !BuiltinFunctions[id].function)
     {
         VM_FrameError(f, "call to non-existent function %d", id);
-        return sp;
+        return false;
     }
     for (int i = 0; i < n; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return false;
     BuiltinFunctionEntry* entry = &BuiltinFunctions[id];
     ScriptValue small[8];
     std::vector<ScriptValue> large;
@@ -1021,8 +1062,7 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
         args = large.data();
     }
     if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
+    ScriptValue_SetUndefined(result);
     {
         ProfileScope region(PROFILE_BUILTIN, id);
         BuiltinFunctionEntry* savedBuiltin = CurrentBuiltin;
@@ -1030,8 +1070,9 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
         f->sp = sp;
         {
             ScriptStackScope scope(entry->name, -1);
-            GC_PushContext(nullptr);
-            entry->function(&result, f->self, f->other, n, args);
+            // The context stack takes an entry only while the collector runs.
+            if (GC_Enabled) GC_PushContext(nullptr);
+            entry->function(result, f->self, f->other, n, args);
             GC_PopContext();
         }
         CurrentBuiltin = savedBuiltin;
@@ -1041,25 +1082,68 @@ uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
     // The built-in may have changed its argument values in place.
     for (int i = 0; i < n; ++i)
         ScriptValue_Release(&args[i]);
+    return true;
+}
+
+// The built-in's result takes the place of its n arguments (pushed when there were none).
+inline __attribute__((always_inline)) uint8_t* PlaceBuiltinResult(int n, uint8_t* sp, VMFrame* f,
+                                                                  const ScriptValue& result)
+{
     uint8_t* slot = sp + 16 * (n - 1);
     if (n == 0)
-        slot = VM_PushValue(f, sp, &result);
+    {
+        slot = VM_StackPush(f, sp, 16, VMT_VARIABLE);
+        if (slot)
+            StoreValueByFields(slot, result);
+        else
+            slot = sp;
+    }
     else
     {
         for (uint8_t* p = sp; p < slot; p += 4) // the values were released above
             f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
-        VM_Store(slot, result);
+        StoreValueByFields(slot, result);
         VM_StackRetag(f, slot, 16, VMT_VARIABLE);
     }
     // A throw inside the built-in moves execution to its handler.
     if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
     return slot;
 }
+
+// Calls a built-in with the n values on top of the stack as its arguments and leaves its
+// result in the highest argument's slot.
+uint8_t* CallBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f)
+{
+    ScriptValue result;
+    if (!RunBuiltin(id, n, sp, f, &result)) return sp;
+    return PlaceBuiltinResult(n, sp, f, result);
+}
 } // namespace
 
 uint8_t* VM_CallBuiltinDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     return CallBuiltin(VM_Load<int32_t>(operand), static_cast<int>(VM_ImmediateU(word)), sp, f);
+}
+
+uint8_t* VM_CallBuiltinDiscard(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int n = static_cast<int>(VM_ImmediateU(word));
+    const int32_t popPosition = static_cast<int32_t>(operand + 4 - f->code);
+    ScriptValue result;
+    if (!RunBuiltin(VM_Load<int32_t>(operand), n, sp, f, &result)) return sp;
+    // The popz.v after the call drops the result. It runs here when nothing moved the frame
+    // on (an error, a throw), the result could be placed (room for it when it would be
+    // pushed) and it is not unset (which popz reports); otherwise the result is placed and
+    // the popz runs as itself.
+    if (f->position != popPosition || JS_Exception.unwinding || result.kind == VALUE_KIND_UNSET ||
+        (n == 0 && !(f->tags && sp - f->stackBlock >= 16 && sp <= f->stackBlock + f->stackSize))) [[unlikely]]
+        return PlaceBuiltinResult(n, sp, f, result);
+    for (uint8_t* p = sp; p < sp + 16 * n; p += 4) // the values were released
+        f->tags[(p - f->stackBlock) >> 2] = VM_TAG_NONE;
+    ScriptValue_Release(&result);
+    f->mark = popPosition;
+    f->position = popPosition + 4;
+    return sp + 16 * n;
 }
 
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)

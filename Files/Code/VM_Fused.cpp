@@ -314,6 +314,31 @@ template <uint8_t Op> FUSED_INLINE bool VariableArithmetic(const ScriptValue* le
     return false;
 }
 
+// Two strings added into a local that holds the only reference to a string whose block (the
+// record with its text right after it) has room for the joined text: the text is written
+// there and the record stays the local's, where a new record would replace it and the old
+// one be freed. False, with nothing changed, for every other case (either text the local's
+// own, the string shared, the block too small).
+FUSED_INLINE bool JoinIntoTarget(ScriptValue* target, const ScriptValue* left, const ScriptValue* right)
+{
+    constexpr uint32_t string = static_cast<uint32_t>(ValueKind::String);
+    if (target->kind != string || left->kind != string || right->kind != string) return false;
+    SharedString* record = target->str;
+    if (!record || record == left->str || record == right->str || record->text != reinterpret_cast<char*>(record + 1) ||
+        record->refCount.load(std::memory_order_acquire) != 1)
+        return false;
+    const char* a = TextOf(left->str);
+    const char* b = TextOf(right->str);
+    const size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
+    if (record->length < 0 || la + lb > static_cast<size_t>(record->length)) return false;
+    if (la) std::memcpy(record->text, a, la);
+    if (lb) std::memcpy(record->text + la, b, lb);
+    record->text[la + lb] = '\0';
+    record->length = static_cast<int32_t>(la + lb);
+    target->flags = 0; // as the new value's
+    return true;
+}
+
 // The local slot a plain pop.v.v stores into, when it may take a value's bytes directly
 // (it holds no array or object).
 FUSED_INLINE ScriptValue* StoreTarget(const VMFrame* f, const uint8_t* storeOperand)
@@ -353,24 +378,6 @@ FUSED_INLINE void FinishAt(VMFrame* f, int32_t position)
     f->position = position + 4;
 }
 
-// Ends a sequence whose last instruction is the pop.v.v at storePosition; with jump, the `b`
-// after it runs too.
-template <bool jump> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition)
-{
-    if constexpr (!jump)
-    {
-        f->mark = storePosition;
-        f->position = storePosition + STORE_SIZE;
-    }
-    else
-    {
-        const int32_t branchPosition = storePosition + STORE_SIZE;
-        if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
-        f->mark = branchPosition;
-        f->position = branchPosition + 4 * VM_BranchOffset(WordAt(f->code + branchPosition));
-    }
-}
-
 // The first instruction alone, through the handler it has without fusing.
 FUSED_INLINE uint8_t* RunFirst(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
@@ -381,6 +388,84 @@ FUSED_INLINE uint8_t* RunFirst(uint32_t word, uint8_t* sp, const uint8_t* operan
 FUSED_INLINE bool HasRoom(const VMFrame* f, const uint8_t* sp, int bytes)
 {
     return f->tags && sp - f->stackBlock >= bytes && sp <= f->stackBlock + f->stackSize;
+}
+
+// The answer of the comparison kind (the set word's mode) for two numbers.
+FUSED_INLINE bool CompareOfMode(int mode, const FusedNumber& left, const FusedNumber& right)
+{
+    switch (mode)
+    {
+    case VMCMP_LT: return Compare<VMCMP_LT>(left, right);
+    case VMCMP_LE: return Compare<VMCMP_LE>(left, right);
+    case VMCMP_EQ: return Compare<VMCMP_EQ>(left, right);
+    case VMCMP_NE: return Compare<VMCMP_NE>(left, right);
+    case VMCMP_GE: return Compare<VMCMP_GE>(left, right);
+    default: return Compare<VMCMP_GT>(left, right);
+    }
+}
+
+// The load, constant, set, bt/bf sequence at position (its words were checked when the index
+// was built: the handler there is a CompareBranch) run as that handler runs it, the stack
+// pointer being sp; false, with nothing done, when that handler would run only the load.
+FUSED_INLINE bool ThreadedCompare(VMFrame* f, const uint8_t* sp, int32_t position)
+{
+    const uint8_t* const at = f->code + position;
+    const uint32_t load = WordAt(at);
+    FusedNumber left;
+    const ScriptValue* v = LoadedValue(f, load, at + 4);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) return false;
+    const uint8_t* const constantAt = at + LOAD_SIZE;
+    const uint32_t constantWord = WordAt(constantAt);
+    FusedNumber right;
+    int32_t constantSize;
+    switch (VM_Type1(constantWord) == VMT_INT16 ? CONST_IMMEDIATE : VM_Type1(constantWord))
+    {
+    case CONST_IMMEDIATE:
+        right = ConstantAt<CONST_IMMEDIATE>(constantAt);
+        constantSize = ConstantSize<CONST_IMMEDIATE>;
+        break;
+    case CONST_INT:
+        right = ConstantAt<CONST_INT>(constantAt);
+        constantSize = ConstantSize<CONST_INT>;
+        break;
+    default:
+        right = ConstantAt<CONST_DOUBLE>(constantAt);
+        constantSize = ConstantSize<CONST_DOUBLE>;
+        break;
+    }
+    const bool answer = CompareOfMode(VM_Mode(WordAt(constantAt + constantSize)), left, right);
+    const int32_t branchPosition = position + LOAD_SIZE + constantSize + 4;
+    const uint32_t branch = WordAt(f->code + branchPosition);
+    if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
+    f->mark = branchPosition;
+    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
+    return true;
+}
+
+// How a sequence that ends in a local store goes on: the store is the last instruction, the
+// `b` after it runs too, or the `b` runs and so does the compare-branch sequence it jumps to.
+constexpr int END_STORE = 0;
+constexpr int END_JUMP = 1;
+constexpr int END_JUMP_COMPARE = 2;
+
+// Ends a sequence whose last instruction is the pop.v.v at storePosition, leaving the stack
+// pointer at sp, as End says.
+template <int End> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* sp)
+{
+    if constexpr (End == END_STORE)
+    {
+        f->mark = storePosition;
+        f->position = storePosition + STORE_SIZE;
+    }
+    else
+    {
+        const int32_t branchPosition = storePosition + STORE_SIZE;
+        if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
+        f->mark = branchPosition;
+        f->position = branchPosition + 4 * VM_BranchOffset(WordAt(f->code + branchPosition));
+        if constexpr (End == END_JUMP_COMPARE) ThreadedCompare(f, sp, f->position);
+    }
 }
 
 // load, constant, set, bt/bf.
@@ -402,8 +487,8 @@ template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, co
     return sp;
 }
 
-// load, constant, add/sub/mul, pop.v.v into a local (and with jump the b after it).
-template <bool jump, uint8_t Op, int E>
+// load, constant, add/sub/mul, pop.v.v into a local (and what follows as End says).
+template <int End, uint8_t Op, int E>
 uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     constexpr int storeOffset = LOAD_SIZE + ConstantSize<E> + 4;
@@ -413,7 +498,7 @@ uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || !target) [[unlikely]]
         return RunFirst(word, sp, operand, f);
     StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
-    FinishStore<jump>(f, StartOf(f, operand) + storeOffset);
+    FinishStore<End>(f, StartOf(f, operand) + storeOffset, sp);
     return sp;
 }
 
@@ -475,9 +560,9 @@ uint8_t* LoadLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, 
 }
 
 // constant, add/sub/mul with the variable on top of the stack: the result takes its place
-// (with store it goes on into a local by the pop.v.v after them, and with jump the b after
+// (with store it goes on into a local by the pop.v.v after them, and End tells what runs after
 // that runs too).
-template <bool store, bool jump, uint8_t Op, int E>
+template <bool store, int End, uint8_t Op, int E>
 uint8_t* ConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     constexpr int opOffset = ConstantSize<E>;
@@ -494,7 +579,7 @@ uint8_t* ConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     {
         // The value leaves the stack for the local.
         StoreInto(target, result);
-        FinishStore<jump>(f, StartOf(f, operand) + opOffset + 4);
+        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp + 16);
         return sp + 16;
     }
     std::memcpy(sp, &result, sizeof result);
@@ -504,7 +589,7 @@ uint8_t* ConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, 
 
 // load, load, add/sub/mul of the two, and with a plain pop.v.v into a local (store) or
 // without (the result is pushed).
-template <bool store, bool jump, uint8_t Op>
+template <bool store, int End, uint8_t Op>
 uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
@@ -513,12 +598,18 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     const ScriptValue* right = LoadedValue(f, WordAt(secondAt), secondAt + 4);
     ScriptValue* target = store ? StoreTarget(f, operand - 4 + opOffset + 8) : nullptr;
     ScriptValue result;
+    if constexpr (store && Op == VMOP_ADD)
+        if (left && right && target && HasRoom(f, sp, 32) && JoinIntoTarget(target, left, right))
+        {
+            FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
+            return sp;
+        }
     if (!left || !right || (store && !target) || !HasRoom(f, sp, 32) || !VariableArithmetic<Op>(left, right, &result))
         [[unlikely]] return RunFirst(word, sp, operand, f);
     if constexpr (store)
     {
         StoreInto(target, result);
-        FinishStore<jump>(f, StartOf(f, operand) + opOffset + 4);
+        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
         return sp;
     }
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
@@ -542,6 +633,22 @@ uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     f->mark = StartOf(f, operand) + LOAD_SIZE;
     uint8_t* end = VM_PopFrame(sp, f);
     return VM_PushValue(f, end, &value);
+}
+
+// Two instructions in one dispatch: the first (FirstSize bytes, a fused sequence included)
+// through First; when that leaves the position at the second (nothing jumped, stopped or ran
+// only part of the sequence), the second runs through Second as the loop would run it.
+template <VMHandler First, VMHandler Second, int FirstSize>
+uint8_t* Pair(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int32_t second = StartOf(f, operand) + FirstSize;
+    sp = First(word, sp, operand, f);
+    if (f->position != second) [[unlikely]]
+        return sp;
+    f->mark = second;
+    const uint32_t next = WordAt(f->code + second);
+    f->position = f->nextPositions[second >> 2];
+    return Second(next, sp, f->code + second + 4, f);
 }
 
 // ---- Choosing the handler built for the words ------------------------------------------------------
@@ -578,9 +685,9 @@ template <class Maker> VMHandler ForOperationAndEncoding(uint8_t op, int encodin
     }
 }
 
-template <bool jump> struct ArithmeticStoreMaker
+template <int End> struct ArithmeticStoreMaker
 {
-    template <uint8_t Op, int E> static VMHandler Get() { return ArithmeticStore<jump, Op, E>; }
+    template <uint8_t Op, int E> static VMHandler Get() { return ArithmeticStore<End, Op, E>; }
 };
 struct LoadArithmeticMaker
 {
@@ -590,14 +697,32 @@ template <uint8_t Outer> struct LoadArithmeticTopMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmeticTop<Op, E, Outer>; }
 };
-template <bool store, bool jump> struct ConstantArithmeticMaker
+template <bool store, int End> struct ConstantArithmeticMaker
 {
-    template <uint8_t Op, int E> static VMHandler Get() { return ConstantArithmetic<store, jump, Op, E>; }
+    template <uint8_t Op, int E> static VMHandler Get() { return ConstantArithmetic<store, End, Op, E>; }
 };
-template <bool store, bool jump> struct VariablesMaker
+template <bool store, int End> struct VariablesMaker
 {
-    template <uint8_t Op> static VMHandler Get() { return Variables<store, jump, Op>; }
+    template <uint8_t Op> static VMHandler Get() { return Variables<store, End, Op>; }
 };
+// load, constant, add/sub/mul, then call.i of a script with the result among its arguments.
+struct LoadArithmeticCallMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get()
+    {
+        return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+    }
+};
+// add/sub/mul.v.v, then ret.v of the result.
+VMHandler VariableArithmeticReturn(uint8_t op)
+{
+    switch (op)
+    {
+    case VMOP_ADD: return Pair<DoAdd, DoRet, 4>;
+    case VMOP_SUB: return Pair<DoSub, DoRet, 4>;
+    default: return Pair<DoMul, DoRet, 4>;
+    }
+}
 template <uint8_t Outer> struct LoadLoadArithmeticMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return LoadLoadArithmetic<Op, E, Outer>; }
@@ -646,6 +771,35 @@ VMHandler LoadArithmeticTopFor(uint8_t outer, uint8_t op, int encoding, bool wit
     }
 }
 
+// Whether the words at position inside bytes of code start a load, constant, set, bt/bf
+// sequence, the one CompareBranch runs.
+bool IsCompareBranchAt(const uint8_t* code, int32_t position, int32_t bytes)
+{
+    auto fits = [&](int32_t p) { return p >= 0 && p + 4 <= bytes; };
+    if (!fits(position) || (position & 3)) return false;
+    const uint32_t first = WordAt(code + position);
+    const int32_t second = position + VM_InstructionSize(first);
+    if (!fits(second) || second + VM_InstructionSize(WordAt(code + second)) > bytes || !IsLoad(first) ||
+        !LoadRefIsPlain(first, code + position + 4))
+        return false;
+    const uint32_t secondWord = WordAt(code + second);
+    const int constant = ConstantType(secondWord);
+    const int32_t third = second + VM_InstructionSize(secondWord);
+    if (constant < 0 || !fits(third) || !IsCompare(WordAt(code + third), constant)) return false;
+    return fits(third + 4) && IsConditionalBranch(WordAt(code + third + 4));
+}
+
+// Whether the instruction at position inside bytes of code is call.i of a script by its id
+// (the call VM_CallScriptDirect runs).
+bool IsScriptCall(const uint8_t* code, int32_t position, int32_t bytes)
+{
+    if (position < 0 || position + 8 > bytes) return false;
+    const uint32_t word = WordAt(code + position);
+    if (VM_Opcode(word) != VMOP_CALL || VM_Type1(word) != VMT_INT || VM_InstructionSize(word) != 8) return false;
+    const int32_t id = VM_Load<int32_t>(code + position + 4);
+    return id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE;
+}
+
 // The constant's encoding in a word ConstantType accepted.
 int EncodingOf(uint32_t word)
 {
@@ -661,7 +815,12 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
     auto storeAt = [&](int32_t position) {
         return fits(position) && position + 8 <= bytes && IsLocalStore(WordAt(code + position), code + position + 4);
     };
-    auto jumpAfter = [&](int32_t store) { return fits(store + 8) && VM_Opcode(WordAt(code + store + 8)) == VMOP_B; };
+    // What follows the store at position: nothing fused, a `b`, or a `b` to a compare-branch sequence.
+    auto endAfter = [&](int32_t store) {
+        if (!fits(store + 8) || VM_Opcode(WordAt(code + store + 8)) != VMOP_B) return END_STORE;
+        const int32_t target = store + 8 + 4 * VM_BranchOffset(WordAt(code + store + 8));
+        return IsCompareBranchAt(code, target, bytes) ? END_JUMP_COMPARE : END_JUMP;
+    };
     if (!fits(at)) return nullptr;
     const uint32_t first = WordAt(code + at);
     const int32_t second = at + VM_InstructionSize(first);
@@ -690,9 +849,13 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const uint8_t op = VM_Opcode(thirdWord);
         const int32_t fourth = third + 4;
         if (storeAt(fourth))
-            return jumpAfter(fourth) ? ForOperation<VariablesMaker<true, true>>(op)
-                                     : ForOperation<VariablesMaker<true, false>>(op);
-        return ForOperation<VariablesMaker<false, false>>(op);
+            switch (endAfter(fourth))
+            {
+            case END_JUMP_COMPARE: return ForOperation<VariablesMaker<true, END_JUMP_COMPARE>>(op);
+            case END_JUMP: return ForOperation<VariablesMaker<true, END_JUMP>>(op);
+            default: return ForOperation<VariablesMaker<true, END_STORE>>(op);
+            }
+        return ForOperation<VariablesMaker<false, END_STORE>>(op);
     }
     if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord)) return LoadReturn;
     const int secondConstant = ConstantType(secondWord);
@@ -709,14 +872,21 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         {
             const uint8_t op = VM_Opcode(thirdWord);
             if (storeAt(fourth))
-                return jumpAfter(fourth) ? ForOperationAndEncoding<ArithmeticStoreMaker<true>>(op, encoding)
-                                         : ForOperationAndEncoding<ArithmeticStoreMaker<false>>(op, encoding);
+                switch (endAfter(fourth))
+                {
+                case END_JUMP_COMPARE: return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP_COMPARE>>(op, encoding);
+                case END_JUMP: return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP>>(op, encoding);
+                default: return ForOperationAndEncoding<ArithmeticStoreMaker<END_STORE>>(op, encoding);
+                }
             if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE))
                 return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fourth)), op, encoding);
+            if (IsScriptCall(code, fourth, bytes)) return ForOperationAndEncoding<LoadArithmeticCallMaker>(op, encoding);
             return ForOperationAndEncoding<LoadArithmeticMaker>(op, encoding);
         }
         return nullptr;
     }
+    if (IsArithmetic(first, VMT_VARIABLE) && IsValueReturn(secondWord))
+        return VariableArithmeticReturn(VM_Opcode(first));
     const int firstConstant = ConstantType(first);
     if (firstConstant >= 0 && IsArithmetic(secondWord, firstConstant))
     {
@@ -724,9 +894,14 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const uint8_t op = VM_Opcode(secondWord);
         const int32_t third = second + 4;
         if (storeAt(third))
-            return jumpAfter(third) ? ForOperationAndEncoding<ConstantArithmeticMaker<true, true>>(op, encoding)
-                                    : ForOperationAndEncoding<ConstantArithmeticMaker<true, false>>(op, encoding);
-        return ForOperationAndEncoding<ConstantArithmeticMaker<false, false>>(op, encoding);
+            switch (endAfter(third))
+            {
+            case END_JUMP_COMPARE:
+                return ForOperationAndEncoding<ConstantArithmeticMaker<true, END_JUMP_COMPARE>>(op, encoding);
+            case END_JUMP: return ForOperationAndEncoding<ConstantArithmeticMaker<true, END_JUMP>>(op, encoding);
+            default: return ForOperationAndEncoding<ConstantArithmeticMaker<true, END_STORE>>(op, encoding);
+            }
+        return ForOperationAndEncoding<ConstantArithmeticMaker<false, END_STORE>>(op, encoding);
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -311,6 +312,106 @@ out:
     push.e 6
     conv.i.v
     ret.v
+
+; the b after a local store goes on into the compare-branch at its target; here the store
+; makes the compared local a text, which the compare at the target cannot take
+.code threaded_to_text
+    push.s "a"
+    pop.v.s $a$ local
+    push.e 0
+    pop.v.i $x$ local
+top:
+    push.l.v $x$
+    push.e 3
+    set.i.v lt
+    bf done
+    push.l.v $a$
+    push.l.v $a$
+    add.v.v
+    pop.v.v $x$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+; a real constant and bt at the target of the b: 10 - 1.5 until no more above 0.5
+.code countdown_real
+    push.d 10.0
+    pop.v.d $x$ local
+top:
+    push.l.v $x$
+    push.d 0.5
+    set.d.v le
+    bt done
+    push.l.v $x$
+    push.d 1.5
+    sub.d.v
+    pop.v.v $x$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+; texts added into a local: a shared text stays with its other holder, a text held by the
+; local alone takes the joined text when it has room (and a shorter one), a longer one does not
+.code join_into_local
+    push.s "ab"
+    pop.v.s $a$ local
+    push.s "cd"
+    pop.v.s $b$ local
+    push.s ""
+    pop.v.s $e$ local
+    push.s "wxyz"
+    pop.v.s $s$ local
+    push.l.v $s$
+    pop.v.v $t$ local
+    push.l.v $a$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $b$
+    push.l.v $a$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $a$
+    push.l.v $a$
+    add.v.v
+    pop.v.v $t$ local
+    push.l.v $a$
+    push.l.v $e$
+    add.v.v
+    pop.v.v $s$ local
+    push.l.v $t$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $t$ local
+    push.l.v $s$
+    push.l.v $t$
+    add.v.v
+    ret.v
+
+; built-in results dropped by the popz after the call: with and without arguments, a text
+; (released), then the probe sees an empty stack
+.code drop_results
+    call.i t_five 0
+    popz.v
+    push.i 3
+    conv.i.v
+    push.i 4
+    conv.i.v
+    call.i t_sum 2
+    popz.v
+    call.i vmfused_text 0
+    popz.v
+    call.i t_probe 0
+    ret.v
+
+; an unset result, which popz reports
+.code drop_unset
+    call.i vmfused_unset 0
+    popz.v
+    call.i t_probe 0
+    ret.v
 )";
 
 // What a run gave: its result as kind and text, and the report it made.
@@ -511,6 +612,17 @@ big:
     ret.v
 )";
 
+void VMFusedText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "dropped"); }
+void VMFusedUnset(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetKind(r, ValueKind::Unset); }
+
+// The built-ins the programs call besides the assembler's own.
+void VMFusedAddBuiltins()
+{
+    int32_t id;
+    if (!Function_Find("vmfused_text", &id)) Function_Add("vmfused_text", VMFusedText, 0, false);
+    if (!Function_Find("vmfused_unset", &id)) Function_Add("vmfused_unset", VMFusedUnset, 0, false);
+}
+
 VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CInstance* self = nullptr)
 {
     RuntimeErrorTrap trap;
@@ -531,6 +643,7 @@ VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CI
 TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
 {
     TestWorld world;
+    VMFusedAddBuiltins();
     TestBytecode bc(FUSED_PROGRAMS);
     ASSERT_TRUE(bc.loaded) << bc.error;
     struct Case
@@ -551,6 +664,11 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"texts", "abcdab", false},
         {"numbers_of_two", "4", false},
         {"jump_inside", "11", false},
+        {"countdown_real", "-0.50", false},
+        {"join_into_local", "abababcd", false}, // s: "ab" (shorter, in place); t: "abab" + "cd"
+        {"drop_results", "7", false},
+        {"threaded_to_text", "", true},
+        {"drop_unset", "", true},
         {"text_and_number", "", true},
         {"text_then_sum", "", true},
         {"texts_subtracted", "", true},
@@ -570,6 +688,28 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
             EXPECT_EQ(fused.text, c.text);
         }
         EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
+    }
+}
+
+TEST(VMFused, DroppedBuiltinResultsLeaveTheStackAsThePopsDo)
+{
+    // Each dropped result goes with its arguments: the probe after them finds nothing on the
+    // stack, through either loop; an unset result stops the body before the probe.
+    TestWorld world;
+    VMFusedAddBuiltins();
+    TestBytecode bc(FUSED_PROGRAMS);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (bool tableOnly : {false, true})
+    {
+        SCOPED_TRACE(tableOnly ? "one by one" : "fused");
+        Probe = ProbeRecord{};
+        EXPECT_EQ(VMFusedRun(bc, "drop_results", tableOnly).text, "7");
+        EXPECT_EQ(Probe.calls, 1);
+        EXPECT_EQ(Probe.depth, 0);
+        Probe = ProbeRecord{};
+        const VMFusedOutcome unset = VMFusedRun(bc, "drop_unset", tableOnly);
+        EXPECT_NE(unset.report.find("DoPopNull : Could not find variable"), std::string::npos) << unset.report;
+        EXPECT_EQ(Probe.calls, 0);
     }
 }
 

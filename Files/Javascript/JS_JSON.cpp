@@ -169,8 +169,8 @@ class PlainJsonReader
             const char* first = p;
             while (p != m_end && *p >= '0' && *p <= '9')
                 ++p;
-            if (p - first > 18) whole = false; // read below as a fraction would not be the tokener's
-            if (!whole) return false;
+            // Longer integers are the tokener's: it clamps those past the 64-bit range.
+            if (p - first > 18) return false;
         }
         else
             return false;

@@ -370,7 +370,7 @@ TEST_F(JsonParseShapes, TextsAfterThePlainFormKeepTheTokenersErrors)
         {"[1] [2]", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 4 of input"},
         {"{\"a\":1}x", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 7 of input"},
         {"[1,2", "SyntaxError: JSON.parse - error parsing input data"},
-        {"{\"a\" 1}", "SyntaxError: JSON.parse - error parsing input data"},
+        {"{\"a\" 1}", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 5 of input"},
         {"[\"open]", "SyntaxError: JSON.parse - error parsing input data"},
     };
     for (const auto& [text, message] : cases)

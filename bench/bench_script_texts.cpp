@@ -8,14 +8,19 @@
 // the text itself, since a String object of 1 MB would first register a million index names
 // (once per run of the game, and not what these comparisons measure).
 //
-// Recorded (release flags, shared 15-core machine, bench/compare with 7 repetitions): exec
-// 1.11 against PCRE2 (each match builds an Array with its index, input and groups; 1.1 to 1.3
-// from run to run as the machine's load changes), replace 1.15, split 1.44 (1.26 on a quieter
-// run); JSON.parse 1.21 against json-c's tokener and 0.50 against the script engine;
-// JSON.stringify 1.48 against json-c writing a tree it already holds and 0.32 against the
-// script engine (ours writes the text straight from the script objects; most of its time is
-// the walk over each object's variable map and cells, scattered in memory); the String
-// methods 0.93.
+// Recorded (release flags, shared 15-core machine at load 9-27, bench/compare with 5
+// repetitions, five runs): exec 0.10-0.12 against PCRE2, replace 0.25-0.38, split 0.56-0.65
+// (before: 1.27-1.51, half of it PCRE2's interpreter and a third the page faults of the
+// pieces' fresh memory); ours runs PCRE2's machine code once a pattern has searched 256 KB,
+// the peer its interpreter, so what is left of split is mostly the copies of the pieces into
+// fresh pages (the objects of each run stay until the runtime goes). JSON.parse 0.29-0.43
+// against json-c's tokener and 0.10-0.13 against the script engine (before: 1.48-1.77 and
+// 0.43): a document in the plain form is read straight into script objects without json-c's
+// tree, so the time is the objects' making (an Array is three objects with their maps; a
+// third of it the page faults of their fresh memory). JSON.stringify 0.86-1.22 against
+// json-c writing a tree it already holds and 0.14-0.19 against the script engine (ours
+// writes the text straight from the script objects, the walk over each object's variable
+// map and cells); the String methods 0.47-0.52.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -24,6 +24,11 @@
 
 // ---- The PCRE2 adapter ------------------------------------------------------------------------
 
+namespace
+{
+constexpr int64_t JIT_AFTER_BYTES = 256 << 10;
+} // namespace
+
 JS_RegExpPattern::~JS_RegExpPattern()
 {
     pcre2_match_data_free(static_cast<pcre2_match_data*>(matchData));
@@ -66,8 +71,28 @@ int JS_RegExpPattern::Match(const char* subject, int32_t length, int32_t start, 
 {
     auto* data = static_cast<pcre2_match_data*>(matchData);
     if (!code || !data) return JS_PCRE_NULL;
-    const int rc = pcre2_match(static_cast<const pcre2_code*>(code), reinterpret_cast<PCRE2_SPTR>(subject),
-                               static_cast<PCRE2_SIZE>(length), static_cast<PCRE2_SIZE>(start), 0, data, nullptr);
+    auto* compiled = static_cast<pcre2_code*>(code);
+    if (!jitTried && length > start)
+    {
+        // Compiling to machine code costs about as much as interpreting a few hundred KB of
+        // searching, so only a pattern that has searched that much gets it (a pattern the
+        // compiler cannot take keeps the interpreter).
+        searched += length - start;
+        if (searched >= JIT_AFTER_BYTES)
+        {
+            jitTried = true;
+            jitOn = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
+        }
+    }
+    const auto run = [&](uint32_t options)
+    {
+        return pcre2_match(compiled, reinterpret_cast<PCRE2_SPTR>(subject), static_cast<PCRE2_SIZE>(length),
+                           static_cast<PCRE2_SIZE>(start), options, data, nullptr);
+    };
+    int rc = run(0);
+    // The machine code has its own stack and counts its match limit its own way: a failure
+    // other than no match is the interpreter's to decide, as every search without it is.
+    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH && jitOn) rc = run(PCRE2_NO_JIT);
     if (rc > 0)
     {
         const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);

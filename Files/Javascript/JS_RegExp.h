@@ -43,6 +43,10 @@ class JS_RegExpPattern : public COwnedObject
     // A failed search from one position also fails from every later one unless the pattern
     // is anchored at its start offset.
     bool anchored = false;
+    // Bytes searched so far: a pattern that has seen enough text gets machine code once.
+    mutable int64_t searched = 0;
+    mutable bool jitTried = false;
+    mutable bool jitOn = false;
 };
 
 // The byte length of a text value: its record's length, without a scan (0 for no text).

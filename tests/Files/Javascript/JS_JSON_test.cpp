@@ -15,6 +15,8 @@
 #include "Files/Support/Support_Json.h"
 #include "tests/support/TestStandardObjects.h"
 
+void JS_JSONToValue(json_object* object, ScriptValue* out);
+
 namespace
 {
 class JsonObject : public StandardObjectsTest
@@ -246,5 +248,134 @@ TEST_F(JsonObject, StringifyWritesNumbersWithSixDecimalsAsPrintfDoes)
         char expected[512];
         std::snprintf(expected, sizeof expected, "%lf", d);
         EXPECT_EQ(Stringify({Real(d)}), expected) << d;
+    }
+}
+
+namespace
+{
+// A text that tells two values apart by kind and exact contents: reals by their bits, texts
+// by their bytes, arrays element by element and objects key by key in enumeration order.
+class JsonParseShapes : public JsonObject
+{
+  protected:
+    std::string Shape(const ScriptValue& v)
+    {
+        char number[64];
+        if (v.Is(ValueKind::Real))
+        {
+            std::snprintf(number, sizeof number, "r%a", v.real);
+            return number;
+        }
+        if (v.Is(ValueKind::Undefined)) return "u";
+        if (v.Is(ValueKind::String))
+            return "s" + std::to_string(v.str->length) + ":" + std::string(v.str->text, v.str->length);
+        if (JS_IsArray(&v))
+        {
+            std::string out = "[";
+            for (int i = 0; i < static_cast<int>(LengthOf(v)); ++i)
+                out += Shape(Element(v, i)) + ",";
+            return out + "]";
+        }
+        if (v.Is(ValueKind::Object))
+        {
+            const ScriptValue keys = Call(Member("Object", "keys"), nullptr, {v});
+            std::string out = "{";
+            for (int i = 0; i < static_cast<int>(LengthOf(keys)); ++i)
+            {
+                const std::string key = TextOf(Element(keys, i));
+                out += key + "=" + Shape(Get(v, key.c_str())) + ";";
+            }
+            return out + "}";
+        }
+        return "?";
+    }
+    // The value the conversion of json-c's own tree of the text makes ("" when json-c does not
+    // read the whole text).
+    std::string TreeShape(const std::string& text)
+    {
+        json_tokener* tokener = json_tokener_new();
+        json_object* tree = json_tokener_parse_ex(tokener, text.c_str(), static_cast<int>(text.size()));
+        const bool whole = json_tokener_get_error(tokener) == json_tokener_success &&
+                           json_tokener_get_parse_end(tokener) == text.size();
+        json_tokener_free(tokener);
+        std::string shape;
+        if (whole)
+        {
+            ScriptValue converted;
+            ScriptValue_SetUndefined(&converted);
+            JS_JSONToValue(tree, &converted);
+            shape = Shape(converted);
+            ScriptValue_Release(&converted);
+        }
+        json_object_put(tree);
+        return shape;
+    }
+};
+} // namespace
+
+// Documents in the plain form are read without json-c's tree; every document, plain or not,
+// gives the values the conversion of json-c's tree gives: numbers at the edges of the 64-bit
+// integers and of the reals, escapes, raw bytes, repeated keys, blanks, nesting, and the
+// texts the tokener alone reads (other words' cases, comments, single quotes, trailing
+// commas, lone surrogates, \u0000, large integers, overflowing reals, deep nesting).
+TEST_F(JsonParseShapes, ParseGivesWhatTheConversionOfTheTokenersTreeGives)
+{
+    const std::string deep = std::string(24, '[') + "1" + std::string(24, ']');
+    const std::string deeper = std::string(25, '[') + "1" + std::string(25, ']');
+    const std::string documents[] = {
+        "[]",
+        " { } ",
+        "[1,-1,0,-0,123456789012345678,-123456789012345678,9007199254740993]",
+        "[0.1,-0.0,1.5e3,1E-5,2e+2,4.9e-324,1.7976931348623157e308,123456789.125,1e22]",
+        "[\"\",\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\",\"\\u0041\\u00e9\\u4E2D\\uffff\",\"\xc3\xa9 \xff\"]",
+        "{\"a\":1,\"b\":{\"a\":[true,false,null]},\"a\":2,\"\":\"empty\",\"\\u00e9\":3}",
+        "\n\t[ 1 ,\r\n 2 , [ ] , { \"k\" : [ { } ] } ]\n ",
+        "{\"id\":7,\"name\":\"item 7\",\"tags\":[\"a\",\"b\",\"c\"],\"score\":7.5,\"on\":true}",
+        deep,
+        // Read by the tokener alone.
+        deeper,
+        "[TRUE,False,NULL]",
+        "[1,2,]",
+        "{\"a\":1,}",
+        "['single']",
+        "[1 /* note */, 2] // end",
+        "[\"\\ud83d\\ude00\",\"\\ud800\"]",
+        "[\"a\\u0000b\"]",
+        "[12345678901234567890,-12345678901234567890,1234567890123456789]",
+        "[1e400,-1e400]",
+        "[NaN,Infinity,-Infinity]",
+        "[01,1.,.5]",
+        "[\"tab\tin text\"]",
+        "\v[1]\f",
+    };
+    for (const std::string& document : documents)
+    {
+        const std::string expected = TreeShape(document);
+        const ScriptValue parsed = Parse(document.c_str());
+        const std::string thrown = TakeException();
+        if (expected.empty())
+            EXPECT_EQ(thrown.rfind("SyntaxError: JSON.parse - ", 0), 0u) << document;
+        else
+        {
+            EXPECT_EQ(thrown, "") << document;
+            EXPECT_EQ(Shape(parsed), expected) << document;
+        }
+    }
+}
+
+// Texts that the plain form almost takes keep the tokener's errors and their positions.
+TEST_F(JsonParseShapes, TextsAfterThePlainFormKeepTheTokenersErrors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1] [2]", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 4 of input"},
+        {"{\"a\":1}x", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 7 of input"},
+        {"[1,2", "SyntaxError: JSON.parse - error parsing input data"},
+        {"{\"a\" 1}", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 5 of input"},
+        {"[\"open]", "SyntaxError: JSON.parse - error parsing input data"},
+    };
+    for (const auto& [text, message] : cases)
+    {
+        Parse(text);
+        EXPECT_EQ(TakeException(), message) << text;
     }
 }

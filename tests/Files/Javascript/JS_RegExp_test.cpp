@@ -179,3 +179,43 @@ TEST_F(RegExpObjects, CatastrophicBacktrackingEndsAsAFailedSearch)
     EXPECT_TRUE(r.Is(ValueKind::Null));
     EXPECT_TRUE(trap.console.Contains("unkown error\n")) << trap.console.Text();
 }
+
+// A pattern that has searched a few hundred KB runs as machine code from then on; its results
+// stay the interpreter's: matches, groups and lastIndex over a long text, and a search whose
+// machine code runs out of its own stack is decided by the interpreter (here a match).
+TEST_F(RegExpObjects, LongSearchesKeepTheInterpretersResults)
+{
+    trap.console.Clear();
+    std::string words;
+    for (int i = 0; i < 40000; ++i)
+        words += "w" + std::to_string(i % 10) + "x ";
+    const ScriptValue digits = Make("w(\\d)x", "g");
+    const ScriptValue subject = Text(words.c_str());
+    for (int i = 0; i < 40000; i += 9999)
+    {
+        ScriptValue at = Real(i * 4.0);
+        JS_Put(digits.obj, &at, "lastIndex", false);
+        const ScriptValue m = CallOn(digits, "exec", {subject});
+        ASSERT_TRUE(JS_IsArray(&m)) << i;
+        EXPECT_EQ(Get(m, "index").real, i * 4.0);
+        EXPECT_EQ(Elements(m),
+                  (std::vector<std::string>{"w" + std::to_string(i % 10) + "x", std::to_string(i % 10)}));
+        EXPECT_EQ(Get(digits, "lastIndex").real, i * 4.0 + 3);
+    }
+    const ScriptValue pieces = CallOn(New(Global("String"), {subject}), "split", {Make("\\d")});
+    ASSERT_EQ(LengthOf(pieces), 40001.0);
+    EXPECT_EQ(TextOf(Element(pieces, 0)), "w");
+    EXPECT_EQ(TextOf(Element(pieces, 39999)), "x w");
+    EXPECT_EQ(TextOf(Element(pieces, 40000)), "x ");
+
+    std::string alternating;
+    for (int i = 0; i < 300000; ++i)
+        alternating += (i & 1) ? 'b' : 'a';
+    alternating += 'c';
+    const ScriptValue m = Exec(Make("(a|b)*c"), alternating.c_str());
+    ASSERT_TRUE(JS_IsArray(&m));
+    EXPECT_EQ(Get(m, "index").real, 0.0);
+    EXPECT_EQ(Elements(m), (std::vector<std::string>{alternating, "b"}));
+    EXPECT_EQ(trap.console.Text(), "");
+    EXPECT_EQ(TakeException(), "");
+}

@@ -127,12 +127,33 @@ int tbSocket::ReadWaiting(int wanted, int waiting)
     return total;
 }
 
+int tbSocket::ReadEverything()
+{
+    if (!HasReceiveBuffer()) return 0;
+    // The bytes waiting are read straight into the buffer, without counting them first; only
+    // a read that fills the buffer asks how many more are waiting, to make room for them.
+    int total = 0;
+    for (;;)
+    {
+        int room = static_cast<int>(receiveBuffer.size()) - total;
+        if (room <= 0)
+        {
+            int waiting = Available();
+            if (waiting <= 0) break;
+            receiveBuffer.resize(receiveBuffer.size() + static_cast<size_t>(waiting) + 16384);
+            room = static_cast<int>(receiveBuffer.size()) - total;
+        }
+        int got = Recv(receiveBuffer.data() + total, room, 0);
+        if (got <= 0) break;
+        total += got;
+        if (got < room) break;
+    }
+    return total;
+}
+
 bool tbSocket::ReadStream(tbServer* owner)
 {
-    int waiting = Available();
-    if (waiting <= 0) return false;
-    // The count just taken stands for the read's first look at the waiting bytes.
-    int got = ReadWaiting(waiting, waiting);
+    int got = ReadEverything();
     if (got <= 0) return false;
     uint8_t* cursor = receiveBuffer.data();
     uint8_t* end = cursor + got;
@@ -256,7 +277,8 @@ void tbSocket::ReadDatagrams()
         int fromPort = 0;
         int got = RecvFrom(receiveBuffer.data(), static_cast<int>(receiveBuffer.size()), 0, &from, &fromPort);
         if (got <= 0) break;
-        std::snprintf(ip, sizeof ip, "%s", from);
+        // The sender's text is at most 15 characters: it always fits.
+        std::memcpy(ip, from, std::strlen(from) + 1);
         port = fromPort;
         if (reliable)
         {

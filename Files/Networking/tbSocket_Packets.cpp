@@ -34,7 +34,8 @@ bool PastLimit(uint64_t start)
 int32_t PayloadBuffer(const uint8_t* payload, int32_t length)
 {
     size_t bytes = static_cast<size_t>(length) + 1;
-    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
+    auto* block = static_cast<uint8_t*>(
+        MemoryManager::Alloc(bytes, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
     if (!block) return Buffer_Create(length, buffer_fixed, 1);
     if (length > 0) std::memcpy(block, payload, static_cast<size_t>(length));
     block[length] = 0;
@@ -299,8 +300,8 @@ void tbSocket::ReadDatagrams()
         uint8_t* blocks[BATCH] = {receiveBuffer.data(), receiveBuffer.data() + ROOM};
         int lengths[BATCH] = {};
         sockaddr_in from[BATCH] = {};
-        int n = HostNet_RecvFromMany(handle, reinterpret_cast<void* const*>(blocks), ROOM, BATCH, ioFlags, lengths,
-                                     from);
+        int n = HostNet_RecvFromMany(handle, reinterpret_cast<void* const*>(blocks), ROOM, BATCH, ioFlags,
+                                     lengths, from);
         if (n <= 0) return;
         for (int i = 0; i < n; ++i)
         {
@@ -312,7 +313,8 @@ void tbSocket::ReadDatagrams()
             if (reliable)
             {
                 int32_t payloadLength = 0;
-                const uint8_t* payload = Rely_CheckIncoming(id, blocks[i], lengths[i], ip, port, &payloadLength);
+                const uint8_t* payload =
+                    Rely_CheckIncoming(id, blocks[i], lengths[i], ip, port, &payloadLength);
                 if (payload) DeliverPacket(payloadLength, payload);
             }
             else

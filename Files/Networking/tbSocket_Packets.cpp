@@ -297,28 +297,27 @@ void tbSocket::ReadDatagrams()
     for (;;)
     {
         uint64_t writesBefore = HostNet_WriteCount();
-        uint8_t* blocks[BATCH] = {receiveBuffer.data(), receiveBuffer.data() + ROOM};
+        void* blocks[BATCH] = {receiveBuffer.data(), receiveBuffer.data() + ROOM};
         int lengths[BATCH] = {};
         sockaddr_in from[BATCH] = {};
-        int n = HostNet_RecvFromMany(handle, reinterpret_cast<void* const*>(blocks), ROOM, BATCH, ioFlags,
-                                     lengths, from);
+        int n = HostNet_RecvFromMany(handle, blocks, ROOM, BATCH, ioFlags, lengths, from);
         if (n <= 0) return;
         for (int i = 0; i < n; ++i)
         {
             // An empty datagram carries nothing to deliver; it is taken so that the ones
             // behind it are read.
             if (lengths[i] <= 0) continue;
+            const uint8_t* bytes = static_cast<const uint8_t*>(blocks[i]);
             Net_AddressText(from[i], ip, sizeof ip);
             port = ntohs(from[i].sin_port);
             if (reliable)
             {
                 int32_t payloadLength = 0;
-                const uint8_t* payload =
-                    Rely_CheckIncoming(id, blocks[i], lengths[i], ip, port, &payloadLength);
+                const uint8_t* payload = Rely_CheckIncoming(id, bytes, lengths[i], ip, port, &payloadLength);
                 if (payload) DeliverPacket(payloadLength, payload);
             }
             else
-                DeliverPacket(lengths[i], blocks[i]);
+                DeliverPacket(lengths[i], bytes);
             if (destroyed) return;
         }
         if (n < BATCH && HostNet_WriteCount() == writesBefore) return;

@@ -237,9 +237,11 @@ TEST(NetFraming, ADatagramAnEventSendsToItsOwnSocketArrivesAfterIt)
     net.during = [&](const NetEvent& e)
     {
         if (e.Type() == 3 && e.payload == "ping")
+        {
             EXPECT_EQ(net.Call("network_send_udp_raw",
                                {Real(id), Str("127.0.0.1"), Real(port), Real(pong), Real(4)}),
                       4);
+        }
     };
     int senderPort = 0;
     int sender = UdpSocket(&senderPort);

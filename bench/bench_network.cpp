@@ -3,7 +3,7 @@
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
 // client to a python3-websockets echo server, against a python3-websockets client.
 // Recorded (release flags, 15 cores at load 25-30 with builds running, both ends pinned to one
-// core, bench/compare medians of 5, three runs; before these changes 2.4, 1.77 and 4.5):
+// core, bench/compare medians of 5, two or three runs; before these changes 2.4, 1.77 and 4.5):
 //   net_framed/64:    ours/posix = 1.71-1.76 (target 1.3). Per round trip we make 7 system calls to
 //     the peer's 6 (a write, the server's poll of its handles and one read per direction, and
 //     the client's empty read in the pass that serves the server); the rest is the event: the

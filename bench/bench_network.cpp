@@ -2,6 +2,19 @@
 // network_send_packet and the network pass, against plain POSIX sockets writing the same
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
 // client to a python3-websockets echo server, against a python3-websockets client.
+// Recorded (release flags, 15 cores at load 25-30 with builds running, both ends pinned to one
+// core, bench/compare medians of 5, two or three runs; before these changes 2.4, 1.77 and 4.5):
+//   net_framed/64:    ours/posix = 1.71-1.76 (target 1.3). Per round trip we make 7 system calls to
+//     the peer's 6 (a write, the server's poll of its handles and one read per direction, and
+//     the client's empty read in the pass that serves the server); the rest is the event: the
+//     async_load map cleared and filled with six entries (about 13% of the time), the
+//     payload's buffer made and deleted, the pass's walk of the table and the server's copies.
+//   net_framed/65536: ours/posix = 1.43-1.46. The same calls; the payload is copied once more, from
+//     the bytes read into the event's buffer (about 15% of the time).
+//   net_reliable/64:  ours/udp = 2.8-3.0 (target 1.5). Per direction a write and two reads (the
+//     other socket's empty one and one that takes the datagram) against the peer's write and
+//     read; then the reliable layer's packet buffer, CRC and resend record per send, its
+//     duplicate check per datagram, and the same event work as above.
 #include "bench/BenchMain.h"
 
 #include <chrono>

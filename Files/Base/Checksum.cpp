@@ -9,26 +9,41 @@ namespace
 // ---------------------------------------------------------------------------------------------
 // CRC-32
 
-constexpr std::array<uint32_t, 256> BuildCrcTable()
+// Eight tables: table[k][n] is the CRC of byte n followed by k zero bytes, so that eight
+// bytes are folded in with eight independent look-ups instead of a chain of eight.
+constexpr std::array<std::array<uint32_t, 256>, 8> BuildCrcTables()
 {
-    std::array<uint32_t, 256> table{};
+    std::array<std::array<uint32_t, 256>, 8> tables{};
     for (uint32_t n = 0; n < 256; n++)
     {
         uint32_t c = n;
         for (int k = 0; k < 8; k++)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (uint32_t n = 0; n < 256; n++)
+        for (int k = 1; k < 8; k++)
+            tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
+    return tables;
 }
 
-// Built at compile time, so it is ready on every thread before the start-up call.
-constexpr std::array<uint32_t, 256> s_crcTable = BuildCrcTable();
+// Built at compile time, so they are ready on every thread before the start-up call.
+constexpr std::array<std::array<uint32_t, 256>, 8> s_crcTables = BuildCrcTables();
 
 uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t length)
 {
+    const auto& t = s_crcTables;
+    while (length >= 8)
+    {
+        uint32_t low = crc ^ (static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+        bytes += 8;
+        length -= 8;
+    }
     for (size_t i = 0; i < length; i++)
-        crc = (crc >> 8) ^ s_crcTable[(crc ^ bytes[i]) & 0xFF];
+        crc = (crc >> 8) ^ t[0][(crc ^ bytes[i]) & 0xFF];
     return crc;
 }
 
@@ -235,7 +250,7 @@ void CRC32_InitTable() {}
 
 const uint32_t* CRC32_Table()
 {
-    return s_crcTable.data();
+    return s_crcTables[0].data();
 }
 
 uint32_t CRC32_Data(const void* data, size_t length)

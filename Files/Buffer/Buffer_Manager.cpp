@@ -32,12 +32,16 @@ Mutex s_allocLock; // "Buffer_Alloc": held only while a slot is found and reserv
 // Marks a slot reserved while its buffer is being built; never handed out.
 IBuffer* const RESERVED = reinterpret_cast<IBuffer*>(static_cast<uintptr_t>(1));
 
+// Every slot below this one is in use: the search for the lowest empty slot starts here
+// (kept under the lock by the reserving and the deleting side).
+int32_t s_firstFree = 0;
+
 // The lowest empty slot, reserved; the table grows (0 -> 32 -> doubled) when none is free.
 int32_t ReserveSlot()
 {
     s_allocLock.Init("Buffer_Alloc");
     s_allocLock.Lock();
-    int32_t index = 0;
+    int32_t index = s_firstFree;
     while (index < BufferTableCapacity && BufferTable[index])
         ++index;
     if (index == BufferTableCapacity)
@@ -52,6 +56,7 @@ int32_t ReserveSlot()
         BufferTableCapacity = grown;
     }
     BufferTable[index] = RESERVED;
+    s_firstFree = index + 1;
     s_allocLock.Unlock();
     return index;
 }
@@ -69,6 +74,13 @@ int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment)
         VM_RuntimeError("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, "
                         "buffer_fast, buffer_vbuffer");
     BufferTable[index] = buffer;
+    if (!buffer)
+    {
+        // The slot stays empty: the search for a free one must find it again.
+        s_allocLock.Lock();
+        if (index < s_firstFree) s_firstFree = index;
+        s_allocLock.Unlock();
+    }
     return index;
 }
 
@@ -100,7 +112,11 @@ void Buffer_Delete(int32_t index)
     if (index < 0 || index >= BufferTableCapacity) return;
     IBuffer* buffer = BufferTable[index];
     if (buffer == RESERVED) return;
+    s_allocLock.Init("Buffer_Alloc");
+    s_allocLock.Lock();
     BufferTable[index] = nullptr;
+    if (index < s_firstFree) s_firstFree = index;
+    s_allocLock.Unlock();
     delete buffer;
 }
 
@@ -141,6 +157,7 @@ void Buffer_FreeAll()
     MemoryManager::Free(BufferTable);
     BufferTable = nullptr;
     BufferTableCapacity = 0;
+    s_firstFree = 0;
 }
 
 bool Buffer_SurfaceExists(int32_t surface)

@@ -21,6 +21,9 @@ NetworkSettings NetworkConfig;
 namespace
 {
 int s_busyDepth = 0;
+// One past the highest entry handed out since the table was cleared: the entries above it are
+// all unused, so the passes stop there instead of walking the whole table.
+int32_t s_slotSpan = 0;
 std::vector<tbSocket*> s_deadSockets;
 std::vector<tbServer*> s_deadServers;
 
@@ -81,6 +84,62 @@ void PrepareAsyncMap()
     else
         DsMap_ClearIndex(NetworkEventMapId);
 }
+
+// The event map's keys, made once: an event adds its entries under them instead of making
+// the key texts again for every event.
+enum EventKey
+{
+    KEY_TYPE,
+    KEY_ID,
+    KEY_SOCKET,
+    KEY_BUFFER,
+    KEY_SIZE,
+    KEY_PORT,
+    KEY_OTHER_PORT,
+    KEY_SUCCEEDED,
+    KEY_IP,
+    KEY_COUNT
+};
+
+const ScriptValue* EventKeys()
+{
+    static const char* const NAMES[KEY_COUNT] = {"type", "id",         "socket",    "buffer", "size",
+                                                 "port", "other_port", "succeeded", "ip"};
+    static ScriptValue keys[KEY_COUNT];
+    static bool made = [&]
+    {
+        for (int i = 0; i < KEY_COUNT; ++i)
+            ScriptValue_MakeString(&keys[i], NAMES[i]);
+        return true;
+    }();
+    (void)made;
+    return keys;
+}
+
+// Adds to the event map (prepared just before) what DsMap_AddKeyNumber and DsMap_AddKeyString
+// would add, under the made keys.
+struct EventMapWriter
+{
+    DsMutexGuard guard;
+    CDS_Map* map = DsMap_Get(NetworkEventMapId);
+    const ScriptValue* keys = EventKeys();
+
+    void Number(EventKey key, double value)
+    {
+        if (!map) return;
+        ScriptValue v;
+        ScriptValue_SetReal(&v, value);
+        map->Add(&keys[key], &v);
+    }
+    void Text(EventKey key, const char* text)
+    {
+        if (!map) return;
+        ScriptValue v;
+        ScriptValue_MakeString(&v, text ? text : "");
+        map->Add(&keys[key], &v);
+        ScriptValue_Release(&v);
+    }
+};
 
 void FireEvent()
 {
@@ -402,6 +461,7 @@ void Network_ClearSlots()
 {
     for (NetworkSlot& slot : NetworkSlots)
         slot = NetworkSlot{};
+    s_slotSpan = 0;
 }
 
 int32_t Network_AllocSlot()
@@ -411,6 +471,7 @@ int32_t Network_AllocSlot()
         {
             NetworkSlots[i] = NetworkSlot{};
             NetworkSlots[i].used = true;
+            if (i >= s_slotSpan) s_slotSpan = i + 1;
             return i;
         }
     return -1;
@@ -468,8 +529,12 @@ void Network_DestroyAll()
 void Network_ServeServers()
 {
     NetworkBusy busy;
-    for (NetworkSlot& slot : NetworkSlots)
+    // Events may open entries meanwhile: the span is read again for each one.
+    for (int32_t i = 0; i < s_slotSpan; ++i)
+    {
+        NetworkSlot& slot = NetworkSlots[i];
         if (slot.used && slot.server) slot.server->Process();
+    }
 }
 
 void Network_Reset()
@@ -482,7 +547,8 @@ void Network_Reset()
 void Network_Process()
 {
     NetworkBusy busy;
-    for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
+    // Events may open entries meanwhile: the span is read again for each one.
+    for (int32_t i = 0; i < s_slotSpan; ++i)
     {
         NetworkSlot& slot = NetworkSlots[i];
         if (!slot.used) continue;
@@ -512,12 +578,15 @@ void Network_FireConnectEvent(int32_t serverId, int32_t socketId, int32_t port, 
                               bool connected)
 {
     PrepareAsyncMap();
-    DsMap_AddKeyNumber(NetworkEventMapId, "type", connected ? 1 : 2);
-    DsMap_AddKeyNumber(NetworkEventMapId, "id", serverId);
-    DsMap_AddKeyNumber(NetworkEventMapId, "socket", socketId);
-    DsMap_AddKeyNumber(NetworkEventMapId, "port", port);
-    DsMap_AddKeyNumber(NetworkEventMapId, "other_port", otherPort);
-    DsMap_AddKeyString(NetworkEventMapId, "ip", ip);
+    {
+        EventMapWriter add;
+        add.Number(KEY_TYPE, connected ? 1 : 2);
+        add.Number(KEY_ID, serverId);
+        add.Number(KEY_SOCKET, socketId);
+        add.Number(KEY_PORT, port);
+        add.Number(KEY_OTHER_PORT, otherPort);
+        add.Text(KEY_IP, ip);
+    }
     FireEvent();
 }
 
@@ -527,12 +596,15 @@ void Network_FireDataEvent(int32_t socketId, int32_t buffer, int32_t size)
     int32_t port;
     EntryAddress(socketId, &ip, &port);
     PrepareAsyncMap();
-    DsMap_AddKeyNumber(NetworkEventMapId, "type", 3);
-    DsMap_AddKeyNumber(NetworkEventMapId, "id", socketId);
-    DsMap_AddKeyNumber(NetworkEventMapId, "buffer", buffer);
-    DsMap_AddKeyNumber(NetworkEventMapId, "size", size);
-    DsMap_AddKeyString(NetworkEventMapId, "ip", ip);
-    DsMap_AddKeyNumber(NetworkEventMapId, "port", port);
+    {
+        EventMapWriter add;
+        add.Number(KEY_TYPE, 3);
+        add.Number(KEY_ID, socketId);
+        add.Number(KEY_BUFFER, buffer);
+        add.Number(KEY_SIZE, size);
+        add.Text(KEY_IP, ip);
+        add.Number(KEY_PORT, port);
+    }
     FireEvent();
 }
 
@@ -542,11 +614,14 @@ void Network_FireConnectResultEvent(int32_t socketId, bool succeeded)
     int32_t port;
     EntryAddress(socketId, &ip, &port);
     PrepareAsyncMap();
-    DsMap_AddKeyNumber(NetworkEventMapId, "type", 4);
-    DsMap_AddKeyNumber(NetworkEventMapId, "socket", socketId);
-    DsMap_AddKeyNumber(NetworkEventMapId, "id", socketId);
-    DsMap_AddKeyNumber(NetworkEventMapId, "succeeded", succeeded ? 1 : 0);
-    DsMap_AddKeyString(NetworkEventMapId, "ip", ip);
-    DsMap_AddKeyNumber(NetworkEventMapId, "port", port);
+    {
+        EventMapWriter add;
+        add.Number(KEY_TYPE, 4);
+        add.Number(KEY_SOCKET, socketId);
+        add.Number(KEY_ID, socketId);
+        add.Number(KEY_SUCCEEDED, succeeded ? 1 : 0);
+        add.Text(KEY_IP, ip);
+        add.Number(KEY_PORT, port);
+    }
     FireEvent();
 }

@@ -236,10 +236,18 @@ const uint8_t* Rely_CheckIncoming(int32_t socketId, const uint8_t* data, int32_t
 
 void Rely_Pass()
 {
+    // With no peer and nothing to resend there is nothing to time.
+    if (s_peers.empty() && s_resends.empty()) return;
     uint64_t now = Now();
+    bool flushed = false;
     for (RelyPeer& peer : s_peers)
-        if (SecondsSince(peer.lastFlush, now) > NetworkConfig.ackInterval && peer.Pending() > 0) FlushAcks(peer);
-    now = Now();
+        if (SecondsSince(peer.lastFlush, now) > NetworkConfig.ackInterval && peer.Pending() > 0)
+        {
+            FlushAcks(peer);
+            flushed = true;
+        }
+    // The clock is read again only when sending took time.
+    if (flushed) now = Now();
     while (!s_resends.empty())
     {
         auto node = s_resends.begin();

@@ -168,9 +168,29 @@ void tbServer::ProcessStreams()
         if (readable[i]) ready.push_back(scratchSet->handles[i]);
     std::sort(ready.begin(), ready.end());
     // Events below may run a pass of this server again (a synchronous connect serves every
-    // server while it waits): this pass keeps its own copies.
-    std::vector<NetHandle> readyHere(ready);
-    std::vector<tbSocket*> slotsHere(scratchSet->slots);
+    // server while it waits): this pass keeps its own copies, in storage kept for its depth
+    // of nesting so that a pass allocates nothing once the storage has grown.
+    struct PassCopies
+    {
+        std::vector<NetHandle> ready;
+        std::vector<tbSocket*> slots;
+    };
+    thread_local std::vector<std::unique_ptr<PassCopies>> copies;
+    thread_local size_t depth = 0;
+    if (depth == copies.size()) copies.push_back(std::make_unique<PassCopies>());
+    PassCopies& mine = *copies[depth];
+    struct Nesting
+    {
+        size_t& depth;
+        explicit Nesting(size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    } nesting(depth);
+    mine.ready.assign(ready.begin(), ready.end());
+    mine.slots.assign(scratchSet->slots.begin(), scratchSet->slots.end());
+    const std::vector<NetHandle>& readyHere = mine.ready;
+    const std::vector<tbSocket*>& slotsHere = mine.slots;
     for (tbSocket* socket : slotsHere)
     {
         if (destroyed) return;

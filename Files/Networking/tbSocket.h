@@ -128,6 +128,8 @@ class tbSocket
     int ReadInto(int wanted);
     // ReadInto with the bytes waiting already counted for its first round.
     int ReadWaiting(int wanted, int waiting);
+    // Every byte waiting (0 when none is, the stream has ended or failed).
+    int ReadEverything();
     bool ReadStream(tbServer* server);
     void ReadDatagrams();
     bool NextPacket(uint8_t** cursor, uint8_t** end, uint8_t** packet, int32_t* packetLength);

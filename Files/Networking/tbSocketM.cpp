@@ -34,9 +34,22 @@ void Net_WriteU32(uint8_t* p, uint32_t value)
 
 void Net_AddressText(const sockaddr_in& address, char* out, size_t size)
 {
+    // Written by hand: this runs for every datagram received.
+    if (size == 0) return;
     uint32_t a = ntohl(address.sin_addr.s_addr);
-    std::snprintf(out, size, "%d.%d.%d.%d", static_cast<int>(a >> 24), static_cast<int>((a >> 16) & 255),
-                  static_cast<int>((a >> 8) & 255), static_cast<int>(a & 255));
+    char text[16];
+    size_t at = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        unsigned part = (a >> shift) & 255u;
+        if (part >= 100) text[at++] = static_cast<char>('0' + part / 100);
+        if (part >= 10) text[at++] = static_cast<char>('0' + part / 10 % 10);
+        text[at++] = static_cast<char>('0' + part % 10);
+        if (shift > 0) text[at++] = '.';
+    }
+    size_t n = at < size - 1 ? at : size - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
 }
 
 bool Net_ResolveAddress(const char* host, sockaddr_in* out)

@@ -3,12 +3,15 @@
 #include <climits>
 #include <cstring>
 
+#include <arpa/inet.h>
+
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Function/Function_Network.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
 
 namespace
 {
@@ -23,6 +26,22 @@ uint64_t Now()
 bool PastLimit(uint64_t start)
 {
     return Now() - start > static_cast<uint64_t>(NetworkConfig.connectTimeout) * 1000u;
+}
+
+// A fixed buffer of alignment 1 holding the payload, the same as Buffer_Create(length,
+// buffer_fixed, 1) filled with it, but its block is not cleared before the payload covers it:
+// only the byte past the end that the alignment adds is.
+int32_t PayloadBuffer(const uint8_t* payload, int32_t length)
+{
+    size_t bytes = static_cast<size_t>(length) + 1;
+    auto* block = static_cast<uint8_t*>(
+        MemoryManager::Alloc(bytes, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
+    if (!block) return Buffer_Create(length, buffer_fixed, 1);
+    if (length > 0) std::memcpy(block, payload, static_cast<size_t>(length));
+    block[length] = 0;
+    auto* buffer = new Buffer_Standard(block, length, buffer_fixed, 1, true);
+    buffer->allocatedBytes = bytes;
+    return Buffer_Add(buffer);
 }
 } // namespace
 
@@ -127,12 +146,33 @@ int tbSocket::ReadWaiting(int wanted, int waiting)
     return total;
 }
 
+int tbSocket::ReadEverything()
+{
+    if (!HasReceiveBuffer()) return 0;
+    // The bytes waiting are read straight into the buffer, without counting them first; only
+    // a read that fills the buffer asks how many more are waiting, to make room for them.
+    int total = 0;
+    for (;;)
+    {
+        int room = static_cast<int>(receiveBuffer.size()) - total;
+        if (room <= 0)
+        {
+            int waiting = Available();
+            if (waiting <= 0) break;
+            receiveBuffer.resize(receiveBuffer.size() + static_cast<size_t>(waiting) + 16384);
+            room = static_cast<int>(receiveBuffer.size()) - total;
+        }
+        int got = Recv(receiveBuffer.data() + total, room, 0);
+        if (got <= 0) break;
+        total += got;
+        if (got < room) break;
+    }
+    return total;
+}
+
 bool tbSocket::ReadStream(tbServer* owner)
 {
-    int waiting = Available();
-    if (waiting <= 0) return false;
-    // The count just taken stands for the read's first look at the waiting bytes.
-    int got = ReadWaiting(waiting, waiting);
+    int got = ReadEverything();
     if (got <= 0) return false;
     uint8_t* cursor = receiveBuffer.data();
     uint8_t* end = cursor + got;
@@ -238,35 +278,49 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
         payload += FRAME_HEADER_SIZE;
         payloadLength = static_cast<int32_t>(announced);
     }
-    int32_t buffer = Buffer_Create(payloadLength, buffer_fixed, 1);
+    int32_t buffer = PayloadBuffer(payload, payloadLength);
     IBuffer* b = Buffer_Get(buffer);
     if (!b) return;
-    if (payloadLength > 0) std::memcpy(b->data, payload, static_cast<size_t>(payloadLength));
     Network_FireDataEvent(id, buffer, payloadLength);
     if (Buffer_Get(buffer) == b) Buffer_Delete(buffer);
 }
 
 void tbSocket::ReadDatagrams()
 {
-    // One look at the waiting bytes per datagram: the loop's test gives the count.
-    for (int waiting = Available(); waiting > 0; waiting = Available())
+    // Datagrams are taken two at a time, each into its own half of the buffer, with one call
+    // that does not count them first. A call that finds fewer than two ends the reading,
+    // unless a write of ours since (an event's send to this very socket) may have sent more.
+    constexpr int BATCH = 2;
+    constexpr int ROOM = 65536;
+    if (receiveBuffer.size() < static_cast<size_t>(BATCH) * ROOM)
+        receiveBuffer.resize(static_cast<size_t>(BATCH) * ROOM);
+    for (;;)
     {
-        if (waiting > static_cast<int>(receiveBuffer.size())) receiveBuffer.resize(receiveBuffer.size() + 32768);
-        const char* from = nullptr;
-        int fromPort = 0;
-        int got = RecvFrom(receiveBuffer.data(), static_cast<int>(receiveBuffer.size()), 0, &from, &fromPort);
-        if (got <= 0) break;
-        std::snprintf(ip, sizeof ip, "%s", from);
-        port = fromPort;
-        if (reliable)
+        uint64_t writesBefore = HostNet_WriteCount();
+        void* blocks[BATCH] = {receiveBuffer.data(), receiveBuffer.data() + ROOM};
+        int lengths[BATCH] = {};
+        sockaddr_in from[BATCH] = {};
+        int n = HostNet_RecvFromMany(handle, blocks, ROOM, BATCH, ioFlags, lengths, from);
+        if (n <= 0) return;
+        for (int i = 0; i < n; ++i)
         {
-            int32_t payloadLength = 0;
-            const uint8_t* payload = Rely_CheckIncoming(id, receiveBuffer.data(), got, ip, port, &payloadLength);
-            if (payload) DeliverPacket(payloadLength, payload);
+            // An empty datagram carries nothing to deliver; it is taken so that the ones
+            // behind it are read.
+            if (lengths[i] <= 0) continue;
+            const uint8_t* bytes = static_cast<const uint8_t*>(blocks[i]);
+            Net_AddressText(from[i], ip, sizeof ip);
+            port = ntohs(from[i].sin_port);
+            if (reliable)
+            {
+                int32_t payloadLength = 0;
+                const uint8_t* payload = Rely_CheckIncoming(id, bytes, lengths[i], ip, port, &payloadLength);
+                if (payload) DeliverPacket(payloadLength, payload);
+            }
+            else
+                DeliverPacket(lengths[i], bytes);
+            if (destroyed) return;
         }
-        else
-            DeliverPacket(got, receiveBuffer.data());
-        if (destroyed) break;
+        if (n < BATCH && HostNet_WriteCount() == writesBefore) return;
     }
 }
 

@@ -45,6 +45,14 @@ int HostNet_LocalAddress(NetHandle handle, sockaddr_in* address);
 int HostNet_Available(NetHandle handle);
 int HostNet_Recv(NetHandle handle, void* buffer, int size, int flags);
 int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from);
+// Up to count datagrams waiting, taken with one call without waiting: datagram i goes into
+// blocks[i] (size bytes each), its length into lengths[i], its sender into from[i]. The number
+// taken; 0 when none is waiting (that is not recorded as an error), -1 on a failure.
+int HostNet_RecvFromMany(NetHandle handle, void* const* blocks, int size, int count, int flags, int* lengths,
+                         sockaddr_in* from);
+// How many writes this thread has made through the calls below: a reader that finds nothing
+// more waiting knows that no write of its own since can have sent it more.
+uint64_t HostNet_WriteCount();
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags);
 // Two blocks written with one call, as one run of bytes.
 int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,

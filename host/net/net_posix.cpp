@@ -20,6 +20,7 @@
 namespace
 {
 thread_local int t_lastError = 0;
+thread_local uint64_t t_writes = 0;
 
 int Result(int value)
 {
@@ -171,14 +172,49 @@ int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockad
                                             reinterpret_cast<sockaddr*>(from), &length)));
 }
 
+int HostNet_RecvFromMany(NetHandle handle, void* const* blocks, int size, int count, int flags, int* lengths,
+                         sockaddr_in* from)
+{
+    constexpr int MOST = 8;
+    if (count > MOST) count = MOST;
+    if (count <= 0) return 0;
+    iovec vectors[MOST];
+    mmsghdr messages[MOST];
+    for (int i = 0; i < count; ++i)
+    {
+        vectors[i] = iovec{blocks[i], static_cast<size_t>(size)};
+        messages[i] = mmsghdr{};
+        messages[i].msg_hdr.msg_name = &from[i];
+        messages[i].msg_hdr.msg_namelen = sizeof from[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int n = recvmmsg(handle, messages, static_cast<unsigned>(count), flags | MSG_DONTWAIT, nullptr);
+    if (n < 0)
+    {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return Result(n);
+    }
+    for (int i = 0; i < n; ++i)
+        lengths[i] = static_cast<int>(messages[i].msg_len);
+    return n;
+}
+
+uint64_t HostNet_WriteCount()
+{
+    return t_writes;
+}
+
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags)
 {
+    ++t_writes;
     return Result(static_cast<int>(send(handle, data, static_cast<size_t>(length), flags | MSG_NOSIGNAL)));
 }
 
 int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,
                        int flags)
 {
+    ++t_writes;
     iovec blocks[2] = {{const_cast<void*>(first), static_cast<size_t>(firstLength)},
                        {const_cast<void*>(second), static_cast<size_t>(secondLength)}};
     msghdr message{};
@@ -189,6 +225,7 @@ int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, con
 
 int HostNet_SendTo(NetHandle handle, const void* data, int length, int flags, const sockaddr_in& to)
 {
+    ++t_writes;
     return Result(static_cast<int>(sendto(handle, data, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
                                           reinterpret_cast<const sockaddr*>(&to), sizeof to)));
 }

@@ -104,6 +104,23 @@ TEST(CRC32, TableIsTheReflectedIeeeTable)
     EXPECT_EQ(table[255], 0x2D02EF8Du);
 }
 
+TEST(CRC32, EveryLengthAndStartAgreesWithTheByteAtATimeFold)
+{
+    // Lengths on both sides of the eight-byte steps, from starts that are not aligned.
+    const uint32_t* table = CRC32_Table();
+    std::vector<uint8_t> bytes(80);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37u + 11u);
+    for (size_t start = 0; start < 8; ++start)
+        for (size_t length = 0; start + length <= bytes.size(); ++length)
+        {
+            uint32_t expected = 0xFFFFFFFFu;
+            for (size_t i = start; i < start + length; ++i)
+                expected = (expected >> 8) ^ table[(expected ^ bytes[i]) & 0xFF];
+            ASSERT_EQ(CRC32_Data(bytes.data() + start, length), expected) << start << " " << length;
+        }
+}
+
 TEST(CRC32, CheckValueIsTheComplementOfTheStandardCrc)
 {
     EXPECT_EQ(CRC32_String("123456789"), 0x340BC6D9u);

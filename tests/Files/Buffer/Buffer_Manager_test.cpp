@@ -63,6 +63,30 @@ TEST_F(BufferBuiltins, IndicesStartAtZeroAreReusedAndTheTableDoubles)
     EXPECT_EQ(Create(1, buffer_fixed), 5);
 }
 
+TEST_F(BufferBuiltins, TheLowestFreeIndexIsTakenAfterDeletesInAnyOrderAndAfterAnUnknownKind)
+{
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_EQ(Create(4, buffer_fixed), i);
+    CallReal("buffer_delete", {Real(4)});
+    CallReal("buffer_delete", {Real(1)});
+    EXPECT_EQ(Create(4, buffer_fixed), 1);
+    EXPECT_EQ(Create(4, buffer_fixed), 4);
+    EXPECT_EQ(Create(4, buffer_fixed), 6);
+    CallReal("buffer_delete", {Real(0)});
+    CallReal("buffer_delete", {Real(6)});
+    EXPECT_EQ(Create(4, buffer_fixed), 0);
+    {
+        RuntimeErrorTrap trap;
+        int32_t unknown = Buffer_Create(4, 7, 1); // reported; its slot stays empty
+        EXPECT_TRUE(trap.Reported());
+        EXPECT_EQ(unknown, 6);
+        EXPECT_EQ(Buffer_Get(unknown), nullptr);
+    }
+    EXPECT_EQ(Create(4, buffer_fixed), 6);
+    EXPECT_EQ(Create(4, buffer_fixed), 7);
+    EXPECT_EQ(Buffer_CountLive(), 8);
+}
+
 TEST_F(BufferBuiltins, CreateChecksSizeAlignmentAndKind)
 {
     RuntimeErrorTrap trap;

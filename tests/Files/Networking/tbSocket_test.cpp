@@ -209,6 +209,53 @@ TEST(NetFraming, DatagramsLoseTheirFrameHeaderAndBadHeadersAreDropped)
     close(sender);
 }
 
+TEST(NetFraming, AnEmptyDatagramIsPassedOverAndTheOnesBehindItArriveInOrder)
+{
+    NetworkSession net;
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int port = PortOf(id);
+    int senderPort = 0;
+    int sender = UdpSocket(&senderPort);
+    SendUdp(sender, port, "");
+    SendUdp(sender, port, "one");
+    SendUdp(sender, port, "two");
+    SendUdp(sender, port, "three");
+    ASSERT_TRUE(net.StepUntilEvents(3, 3));
+    for (int i = 0; i < 20; ++i)
+        net.Step();
+    std::vector<std::string> expected = {"one", "two", "three"};
+    EXPECT_EQ(Payloads(net), expected);
+    close(sender);
+}
+
+TEST(NetFraming, ADatagramAnEventSendsToItsOwnSocketArrivesAfterIt)
+{
+    NetworkSession net;
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int port = PortOf(id);
+    int32_t pong = net.Buffer("pong");
+    net.during = [&](const NetEvent& e)
+    {
+        if (e.Type() == 3 && e.payload == "ping")
+        {
+            EXPECT_EQ(net.Call("network_send_udp_raw",
+                               {Real(id), Str("127.0.0.1"), Real(port), Real(pong), Real(4)}),
+                      4);
+        }
+    };
+    int senderPort = 0;
+    int sender = UdpSocket(&senderPort);
+    SendUdp(sender, port, "ping");
+    ASSERT_TRUE(net.StepUntilEvents(3, 2));
+    std::vector<NetEvent> events = net.Of(3);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].payload, "ping");
+    EXPECT_EQ(events[0].reals["port"], senderPort);
+    EXPECT_EQ(events[1].payload, "pong");
+    EXPECT_EQ(events[1].reals["port"], port);
+    close(sender);
+}
+
 TEST(NetFraming, AResetPeerFailsReadsCleanlyAndWritesRaiseNoSignal)
 {
     NetworkSession net;

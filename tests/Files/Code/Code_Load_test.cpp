@@ -236,6 +236,22 @@ TEST(CodeLoadDescriptor, GameVariablesGetTheirSlotsAndSlotsBindAfterTheWalk)
     EXPECT_EQ(slotNone.index, -1);
 }
 
+namespace
+{
+// `count` copies of a word, then the tail.
+std::vector<uint32_t> LoadTestRun(uint32_t word, size_t count, std::vector<uint32_t> tail)
+{
+    std::vector<uint32_t> words(count, word);
+    words.insert(words.end(), tail.begin(), tail.end());
+    return words;
+}
+std::vector<uint32_t> LoadTestJoin(std::vector<uint32_t> a, const std::vector<uint32_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
 TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
 {
     const uint32_t b = VMOP_B, call = VMOP_CALL;
@@ -271,6 +287,24 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
         {"a branch over plain instructions", {VM_MakeBranch(b, 3), plain, plain, plain}, nullptr},
         {"a branch back into an operand", {plain, callWord, 100000, VM_MakeBranch(b, -1)},
          "the branch at 12 goes to 8, which is no"},
+        // Long runs of plain instructions, with the faults and targets on either side of
+        // their groups of sixteen words.
+        {"a bad call after a long run", LoadTestRun(plain, 40, {callWord, 99999}),
+         "the instruction at 160 calls function 99999"},
+        {"an operand past the end after a run", LoadTestRun(plain, 16, {VM_MakeWord(VMOP_PUSH, VMT_DOUBLE), 0}),
+         "the instruction at 64 runs past the end"},
+        {"a branch back into a run", LoadTestRun(plain, 16, {VM_MakeBranch(b, -13)}), nullptr},
+        {"a branch forward over a run", LoadTestJoin({VM_MakeBranch(b, 33)}, LoadTestRun(plain, 32, {plain})),
+         nullptr},
+        {"a branch into an operand amid runs",
+         LoadTestJoin(LoadTestRun(plain, 20, {callWord, 100000}),
+                      LoadTestRun(plain, 20, {VM_MakeBranch(b, -21)})),
+         "the branch at 168 goes to 84, which is no"},
+        {"a branch into a later run",
+         LoadTestJoin(LoadTestRun(plain, 15, {VM_MakeBranch(b, 5)}), LoadTestRun(plain, 31, {})), nullptr},
+        {"each kind of target in a run",
+         LoadTestRun(plain, 17, {VM_MakeBranch(VMOP_BT, 2), plain, VM_MakeBranch(VMOP_BF, 40)}),
+         "the branch at 76 goes to 236"},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 // with their nested-structure marks, and their hexadecimal text form.
 #include "Files/Support/Support_Data_Structures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -683,12 +684,57 @@ int32_t CDS_Map::PreviousOccupied(int32_t b) const
 CDS_Map::~CDS_Map()
 {
     Clear();
+    FreeNodeBlocks();
     MemoryManager::Free(m_buckets);
+}
+
+namespace
+{
+// Nodes in a map's first block, and the most in one block.
+constexpr int32_t FIRST_NODE_BLOCK = 8;
+constexpr int32_t LARGEST_NODE_BLOCK = 512;
+} // namespace
+
+CDS_Map::Node* CDS_Map::NewNode()
+{
+    Node* node = m_spareNodes;
+    if (node)
+        m_spareNodes = node->next;
+    else
+    {
+        NodeBlock* block = m_nodeBlocks;
+        if (!block || block->used == block->capacity)
+        {
+            const int32_t capacity =
+                block ? std::min(LARGEST_NODE_BLOCK, 2 * block->capacity) : FIRST_NODE_BLOCK;
+            static_assert(sizeof(NodeBlock) % alignof(Node) == 0);
+            auto* fresh = static_cast<NodeBlock*>(MemoryManager::Alloc(
+                sizeof(NodeBlock) + sizeof(Node) * static_cast<size_t>(capacity), DS_FILE, 1203, false));
+            if (!fresh) return nullptr;
+            fresh->next = block;
+            fresh->capacity = capacity;
+            fresh->used = 0;
+            m_nodeBlocks = block = fresh;
+        }
+        node = reinterpret_cast<Node*>(block + 1) + block->used++;
+    }
+    std::memset(static_cast<void*>(node), 0, sizeof(Node));
+    return node;
+}
+
+void CDS_Map::FreeNodeBlocks()
+{
+    while (NodeBlock* block = m_nodeBlocks)
+    {
+        m_nodeBlocks = block->next;
+        MemoryManager::Free(block);
+    }
+    m_spareNodes = nullptr;
 }
 
 CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 {
-    auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), DS_FILE, 1203, true));
+    Node* node = NewNode();
     if (!node) return nullptr;
     node->hash = hash;
     if (!m_buckets && m_count < CHAIN_LIMIT)
@@ -706,7 +752,8 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
     }
     if (!m_buckets && !MakeBuckets())
     {
-        MemoryManager::Free(node);
+        node->next = m_spareNodes;
+        m_spareNodes = node;
         return nullptr;
     }
     AppendToBucket(node, BucketOf(node));
@@ -738,8 +785,9 @@ void CDS_Map::Unlink(Node* node)
     }
     ReleaseSlot(&node->entry.key);
     ReleaseSlot(&node->entry.value);
-    MemoryManager::Free(node);
-    --m_count;
+    node->next = m_spareNodes;
+    m_spareNodes = node;
+    if (--m_count == 0) FreeNodeBlocks();
 }
 
 void CDS_Map::FreeAll()

@@ -2,7 +2,6 @@
 // with their nested-structure marks, and their hexadecimal text form.
 #include "Files/Support/Support_Data_Structures.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -690,9 +689,9 @@ CDS_Map::~CDS_Map()
 
 namespace
 {
-// Nodes in a map's first block, and the most in one block.
-constexpr int32_t FIRST_NODE_BLOCK = 8;
-constexpr int32_t LARGEST_NODE_BLOCK = 512;
+// A node block is the largest of the allocator's small pooled sizes, so that blocks come and
+// go without the system heap: eight nodes, the memory eight nodes of their own took.
+constexpr size_t NODE_BLOCK_BYTES = 512;
 } // namespace
 
 CDS_Map::Node* CDS_Map::NewNode()
@@ -705,14 +704,14 @@ CDS_Map::Node* CDS_Map::NewNode()
         NodeBlock* block = m_nodeBlocks;
         if (!block || block->used == block->capacity)
         {
-            const int32_t capacity =
-                block ? std::min(LARGEST_NODE_BLOCK, 2 * block->capacity) : FIRST_NODE_BLOCK;
             static_assert(sizeof(NodeBlock) % alignof(Node) == 0);
-            auto* fresh = static_cast<NodeBlock*>(MemoryManager::Alloc(
-                sizeof(NodeBlock) + sizeof(Node) * static_cast<size_t>(capacity), DS_FILE, 1203, false));
+            constexpr size_t capacity = (NODE_BLOCK_BYTES - sizeof(NodeBlock)) / sizeof(Node);
+            static_assert(capacity >= 2);
+            auto* fresh = static_cast<NodeBlock*>(
+                MemoryManager::Alloc(sizeof(NodeBlock) + sizeof(Node) * capacity, DS_FILE, 1203, false));
             if (!fresh) return nullptr;
             fresh->next = block;
-            fresh->capacity = capacity;
+            fresh->capacity = static_cast<int32_t>(capacity);
             fresh->used = 0;
             m_nodeBlocks = block = fresh;
         }

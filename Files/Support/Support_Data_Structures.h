@@ -268,10 +268,9 @@ class CDS_Map
     CDS_MapEntry* FindHashed(const ScriptValue* key, uint32_t h) const;
     // A new node with zeroed entry, appended to its bucket; null when memory ran out.
     Node* InsertNode(uint32_t hash);
-    // Nodes are carved from blocks the map owns, each block twice the last up to a bound: a
-    // node that leaves the map goes on the map's list of spare nodes, and the blocks go back
-    // once the map holds no entry. So adding and removing entries takes no allocator call
-    // but one per block.
+    // Nodes are carved from blocks of a few nodes that the map owns: a node that leaves the
+    // map goes on the map's list of spare nodes, and the blocks go back once the map holds
+    // no entry. So adding and removing entries takes one allocator call per block.
     struct NodeBlock
     {
         NodeBlock* next;

@@ -334,6 +334,35 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
     }
 }
 
+TEST(CodeLoadBytecode, EveryOpcodeIsCheckedInsideARunOfPlainInstructions)
+{
+    // The last word of a run of 32 plain instructions, for every opcode: with type 1 of 15
+    // and a far target in the low bits, the branch kinds are refused; with type 1 of 0 and
+    // the operand bit, the operand runs past the end. Any other word is accepted.
+    const uint32_t plain = VM_MakeWord(VMOP_EXIT);
+    for (uint32_t opcode = 0; opcode < 256; ++opcode)
+        for (const bool farTarget : {true, false})
+        {
+            const uint32_t w = opcode << 24 | (farTarget ? 0x3FFFFFu : 0u);
+            const int handler = VM_HandlerIndexOf(w);
+            const bool target = handler == VMH_BRANCH || handler == VMH_BRANCHTRUE ||
+                                handler == VMH_BRANCHFALSE || handler == VMH_PUSHENV || handler == VMH_POPENV;
+            const bool refused = farTarget ? target : VM_HasOperand(w);
+            RuntimeErrorTrap trap;
+            TestGameData game;
+            GameDataDescription d;
+            d.codes = {{"body", LoadTestRun(plain, 31, {w}), 0, 0}};
+            d.scripts = {{true, "s", 0}};
+            const bool loaded = game.Load(GameData_Write(d));
+            ASSERT_EQ(loaded, !refused) << std::hex << w << ": " << trap.LastReport();
+            if (refused)
+                EXPECT_NE(trap.LastReport().find(farTarget ? "the branch at 124 goes to"
+                                                           : "the instruction at 124 runs past"),
+                          std::string::npos)
+                    << std::hex << w << ": " << trap.LastReport();
+        }
+}
+
 TEST(CodeLoadBytecode, BytecodeBelowFormat15IsRefused)
 {
     RuntimeErrorTrap trap;

@@ -356,10 +356,12 @@ TEST(CodeLoadBytecode, EveryOpcodeIsCheckedInsideARunOfPlainInstructions)
             const bool loaded = game.Load(GameData_Write(d));
             ASSERT_EQ(loaded, !refused) << std::hex << w << ": " << trap.LastReport();
             if (refused)
+            {
                 EXPECT_NE(trap.LastReport().find(farTarget ? "the branch at 124 goes to"
                                                            : "the instruction at 124 runs past"),
                           std::string::npos)
                     << std::hex << w << ": " << trap.LastReport();
+            }
         }
 }
 

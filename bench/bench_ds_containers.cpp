@@ -10,6 +10,15 @@
 // registers; what is left beyond the empty call is the queue's look-up by real id (the kind,
 // the conversion, the table's bounds and slot), the kind checks of the value and of the slot
 // it replaces, and the queue's head, tail and items reached through memory.
+//
+// Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
+// bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.
+// The sum's order is fixed (column by column), and walked so every 16-byte cell is a fresh
+// cache line a row away from the last, twice the peer's memory traffic with no overlap
+// between the loads and the chain of additions. Now strips of eight columns are copied out
+// row by row into a block laid out column by column and added from there, the next strip's
+// copy interleaved with the current one's sum; what is left is that copy beside the chain of
+// dependent additions, which is all the peer does.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -15,6 +15,12 @@
 //   there the allocator lock's exchange alone is about a sixth of our time, and reading the
 //   whole file into the handle first walks 10 MB twice where getline's small buffer stays
 //   in the first-level cache.
+//   Today (15-core 2.6 GHz Xeon, 7 helpers' builds running, bench/compare with 5 repetitions,
+//   run 3 times): 1.99 to 2.10, the same code. The profile: the allocation and the release of
+//   each line's string about a third of our time, two thirds of that the allocator lock's
+//   exchange; the line search 12-18% (it reads the 10 MB from memory after the kernel's copy,
+//   13%); the two built-in calls and their frames most of the rest. A fetch-ahead hint in the
+//   line search moved time from the search to the call and gained nothing measurable.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -9,6 +9,14 @@
 // Now an entry that lies wholly inside the image is checked once for its bounds and read in
 // place, the first pass notes the instructions that have an operand or a target, and only
 // those take the second pass's checks; the words are copied with one memcpy.
+// Since the peer reads into memory it does not fill first (15-core 2.6 GHz Xeon, 7 helpers'
+// builds running, bench/compare with 5 repetitions, run 9 times): 2.2-2.4 before, 1.39-1.68
+// now, as the neighbours' load goes (the read alone varies from 25 to 35 ms). The first pass
+// took about 25 ms of the 50 MB: it walked one instruction after the other and the processor
+// did not fetch the code ahead. Now runs of sixteen plain one-word instructions (no operand, no target) are tested
+// at once and the code is fetched ahead: the check reads at memory speed (about 8 ms). The
+// rest above the peer is the image's release (about 3 ms) and the objects', scripts' and
+// code bodies' making and release; the read itself costs what the peer's does.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

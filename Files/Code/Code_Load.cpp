@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
@@ -664,11 +667,71 @@ void CopyCodeWords(const GameDataReader& r, const BytecodeEntry& e, uint32_t* ou
 }
 
 // Whether the instruction has anything beyond its size to check: an operand or a target.
-bool NeedsCheck(uint32_t w)
+constexpr bool NeedsCheck(uint32_t w)
 {
     const int handler = VM_HandlerIndexOf(w);
     return (VM_HasOperand(w) && VM_OperandSizeTable[VM_Type1(w)] > 0) || handler == VMH_BRANCH ||
            handler == VMH_BRANCHTRUE || handler == VMH_BRANCHFALSE || handler == VMH_PUSHENV || handler == VMH_POPENV;
+}
+
+// Nonzero unless the word is a one-word instruction with nothing to check (no operand, no
+// target), worked out without a branch. An operand follows when bit 30 is set and type 1 is
+// below 8 (the types with a size in VM_OperandSizeTable); handlers 22 to 24, 26 and 27 have a
+// target.
+constexpr uint32_t NotPlain(uint32_t w)
+{
+    const uint32_t operand = (w & 0x40080000u) == 0x40000000u ? 1u : 0u;
+    const uint32_t target = (0x0DC00000u >> ((w >> 24) & 31u)) & 1u;
+    return operand | target;
+}
+
+// NotPlain agrees with the instruction size and NeedsCheck for every opcode and type 1 (the
+// only fields either reads).
+constexpr bool NotPlainAgrees()
+{
+    for (uint32_t opcode = 0; opcode < 256; ++opcode)
+        for (uint32_t type1 = 0; type1 < 16; ++type1)
+        {
+            const uint32_t w = opcode << 24 | type1 << 16;
+            if ((NotPlain(w) != 0) != (VM_InstructionSize(w) != 4 || NeedsCheck(w))) return false;
+        }
+    return true;
+}
+static_assert(NotPlainAgrees());
+
+// Words looked at together by the first pass: a run of plain instructions (most of a body)
+// costs a few independent operations per word rather than a walk from one to the next.
+constexpr uint32_t PLAIN_RUN_WORDS = 16;
+
+// Whether any of the PLAIN_RUN_WORDS words at `code` is not plain.
+inline bool AnyNotPlain(const uint8_t* code)
+{
+#if defined(__SSE2__)
+    // NotPlain on four words at once; the handler ranges by signed compares (0 to 31).
+    static_assert(PLAIN_RUN_WORDS % 4 == 0);
+    const __m128i operandBits = _mm_set1_epi32(0x40080000), operand = _mm_set1_epi32(0x40000000);
+    const __m128i handlerBits = _mm_set1_epi32(31);
+    __m128i notPlain = _mm_setzero_si128();
+    for (uint32_t i = 0; i < PLAIN_RUN_WORDS; i += 4)
+    {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + 4 * i));
+        const __m128i h = _mm_and_si128(_mm_srli_epi32(w, 24), handlerBits);
+        const __m128i branches =
+            _mm_and_si128(_mm_cmpgt_epi32(h, _mm_set1_epi32(21)), _mm_cmplt_epi32(h, _mm_set1_epi32(25)));
+        const __m128i environments =
+            _mm_and_si128(_mm_cmpgt_epi32(h, _mm_set1_epi32(25)), _mm_cmplt_epi32(h, _mm_set1_epi32(28)));
+        const __m128i operands = _mm_cmpeq_epi32(_mm_and_si128(w, operandBits), operand);
+        notPlain = _mm_or_si128(notPlain, _mm_or_si128(_mm_or_si128(branches, environments), operands));
+    }
+    return _mm_movemask_epi8(notPlain) != 0;
+#else
+    uint32_t group[PLAIN_RUN_WORDS];
+    std::memcpy(group, code, sizeof group);
+    uint32_t notPlain = 0;
+    for (uint32_t i = 0; i < PLAIN_RUN_WORDS; ++i)
+        notPlain |= NotPlain(group[i]);
+    return notPlain != 0;
+#endif
 }
 
 bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
@@ -688,8 +751,24 @@ bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
             r.U32(e.codeAt + at, &w);
         return w;
     };
+    // Below `slowUntil` the instructions are walked one by one: a group of words that was not
+    // all plain is walked so, and only then is the next group looked at whole.
+    uint32_t slowUntil = 0;
     for (uint32_t at = 0; at < length;)
     {
+        if (inPlace && at >= slowUntil && length - at >= 4 * PLAIN_RUN_WORDS)
+        {
+            // The group is one cache line of code; lines further on are fetched ahead, as
+            // the processor may not do it by itself (a hint only: nothing past the code is read).
+            __builtin_prefetch(inPlace + at + 2048);
+            if (!AnyNotPlain(inPlace + at))
+            {
+                std::memset(&starts[at / 4], 1, PLAIN_RUN_WORDS);
+                at += 4 * PLAIN_RUN_WORDS;
+                continue;
+            }
+            slowUntil = at + 4 * PLAIN_RUN_WORDS;
+        }
         const uint32_t w = word(at);
         const uint32_t size = static_cast<uint32_t>(VM_InstructionSize(w));
         if (at + size > length)

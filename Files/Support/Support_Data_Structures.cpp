@@ -683,12 +683,57 @@ int32_t CDS_Map::PreviousOccupied(int32_t b) const
 CDS_Map::~CDS_Map()
 {
     Clear();
+    FreeNodeBlocks();
     MemoryManager::Free(m_buckets);
+}
+
+namespace
+{
+// A node block is the largest of the allocator's small pooled sizes, so that blocks come and
+// go without the system heap: eight nodes, the memory eight nodes of their own took.
+constexpr size_t NODE_BLOCK_BYTES = 512;
+} // namespace
+
+CDS_Map::Node* CDS_Map::NewNode()
+{
+    Node* node = m_spareNodes;
+    if (node)
+        m_spareNodes = node->next;
+    else
+    {
+        NodeBlock* block = m_nodeBlocks;
+        if (!block || block->used == block->capacity)
+        {
+            static_assert(sizeof(NodeBlock) % alignof(Node) == 0);
+            constexpr size_t capacity = (NODE_BLOCK_BYTES - sizeof(NodeBlock)) / sizeof(Node);
+            static_assert(capacity >= 2);
+            auto* fresh = static_cast<NodeBlock*>(
+                MemoryManager::Alloc(sizeof(NodeBlock) + sizeof(Node) * capacity, DS_FILE, 1203, false));
+            if (!fresh) return nullptr;
+            fresh->next = block;
+            fresh->capacity = static_cast<int32_t>(capacity);
+            fresh->used = 0;
+            m_nodeBlocks = block = fresh;
+        }
+        node = reinterpret_cast<Node*>(block + 1) + block->used++;
+    }
+    std::memset(static_cast<void*>(node), 0, sizeof(Node));
+    return node;
+}
+
+void CDS_Map::FreeNodeBlocks()
+{
+    while (NodeBlock* block = m_nodeBlocks)
+    {
+        m_nodeBlocks = block->next;
+        MemoryManager::Free(block);
+    }
+    m_spareNodes = nullptr;
 }
 
 CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
 {
-    auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), DS_FILE, 1203, true));
+    Node* node = NewNode();
     if (!node) return nullptr;
     node->hash = hash;
     if (!m_buckets && m_count < CHAIN_LIMIT)
@@ -706,7 +751,8 @@ CDS_Map::Node* CDS_Map::InsertNode(uint32_t hash)
     }
     if (!m_buckets && !MakeBuckets())
     {
-        MemoryManager::Free(node);
+        node->next = m_spareNodes;
+        m_spareNodes = node;
         return nullptr;
     }
     AppendToBucket(node, BucketOf(node));
@@ -738,8 +784,9 @@ void CDS_Map::Unlink(Node* node)
     }
     ReleaseSlot(&node->entry.key);
     ReleaseSlot(&node->entry.value);
-    MemoryManager::Free(node);
-    --m_count;
+    node->next = m_spareNodes;
+    m_spareNodes = node;
+    if (--m_count == 0) FreeNodeBlocks();
 }
 
 void CDS_Map::FreeAll()

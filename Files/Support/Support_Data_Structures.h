@@ -268,6 +268,18 @@ class CDS_Map
     CDS_MapEntry* FindHashed(const ScriptValue* key, uint32_t h) const;
     // A new node with zeroed entry, appended to its bucket; null when memory ran out.
     Node* InsertNode(uint32_t hash);
+    // Nodes are carved from blocks of a few nodes that the map owns: a node that leaves the
+    // map goes on the map's list of spare nodes, and the blocks go back once the map holds
+    // no entry. So adding and removing entries takes one allocator call per block.
+    struct NodeBlock
+    {
+        NodeBlock* next;
+        int32_t capacity;
+        int32_t used;
+    };
+    // A zeroed node from the spare list or a block; null when memory ran out.
+    Node* NewNode();
+    void FreeNodeBlocks();
     void Unlink(Node* node);
     // Frees every node and entry (marks not followed), last bucket first.
     void FreeAll();
@@ -276,6 +288,8 @@ class CDS_Map
     Bucket* m_buckets = nullptr;    // null while the nodes are listed
     uint64_t* m_occupied = nullptr; // in the buckets' block, after the buckets
     Node* m_chain[CHAIN_LIMIT] = {}; // the first count entries, while there is no bucket array
+    NodeBlock* m_nodeBlocks = nullptr; // newest first
+    Node* m_spareNodes = nullptr;      // linked through next
     int32_t m_mask = -1;
     int32_t m_count = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Files/Base/Common.h"
@@ -22,6 +23,10 @@ namespace
 constexpr uint32_t STRING_KIND = static_cast<uint32_t>(ValueKind::String);
 // How many rows ahead the column walk of the sum fetches its cells.
 constexpr int SUM_PREFETCH_ROWS = 32;
+// The sum's strips: columns copied out together (two cache lines of cells per row), and the
+// tallest region they serve (the two strips' copies then take at most 1 MB).
+constexpr int32_t SUM_STRIP_COLUMNS = 8;
+constexpr int32_t SUM_STRIP_MAX_ROWS = 8192;
 
 // Releases what a cell holds; grids never follow marks.
 inline void ReleaseCell(ScriptValue* cell)
@@ -450,23 +455,111 @@ void CDS_Grid::GetDiskSum(ScriptValue* result, double xm, double ym, double r) c
     result->real = TallyReals(*this, Selection{b.x1, b.y1, b.x2, b.y2, true, xm, ym, r}).sum;
 }
 
+namespace
+{
+// Columns [xa, xb] of rows [y1, y2] added to the sum one column after the other, each from its
+// top, a non-real cell taking its value through the argument conversion.
+double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y1, int32_t y2, double sum)
+{
+    const uintptr_t ahead = SUM_PREFETCH_ROWS * static_cast<uintptr_t>(grid.Width()) * sizeof(ScriptValue);
+    for (int32_t x = xa; x <= xb; ++x)
+    {
+        // A column's cells lie a whole row apart, too far for the processor to see the
+        // pattern, so rows further down are fetched ahead (a hint only: an address past the
+        // grid is never read).
+        for (int32_t y = y1; y <= y2; ++y)
+        {
+            const ScriptValue* cell = grid.Cell(x, y);
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + ahead));
+            sum += cell->kind == 0 ? cell->real : Arg_GetReal(cell, 0);
+        }
+    }
+    return sum;
+}
+
+// The payloads of columns [x, x + columns) of `rows` rows from y1, read row by row and laid
+// out column by column (out[c * rows + y]); nonzero when a cell is not a plain real (its
+// payload is then not used).
+uint32_t CopyStrip(const CDS_Grid& grid, int32_t x, int32_t columns, int32_t y1, int32_t rows, double* out)
+{
+    uint32_t notReal = 0;
+    for (int32_t y = 0; y < rows; ++y)
+    {
+        const ScriptValue* row = grid.Cell(x, y1 + y);
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            notReal |= row[c].kind;
+            out[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(y)] = row[c].real;
+        }
+    }
+    return notReal;
+}
+} // namespace
+
 void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
 {
     SetReal(result, 0.0);
     const Box b = RegionBox(x1, y1, x2, y2);
-    double sum = 0;
-    const uintptr_t ahead = SUM_PREFETCH_ROWS * static_cast<uintptr_t>(m_width) * sizeof(ScriptValue);
-    for (int32_t x = b.x1; x <= b.x2; ++x)
+    const int32_t rows = b.y2 - b.y1 + 1;
+    // The order of the sum is fixed: column by column, each from its top. Walked so, a
+    // column's cells lie a row apart and every cell is a fresh cache line, 16 bytes of which
+    // are used. So the reals of a strip of columns are copied out row by row (a few cache
+    // lines side by side per row) into a block laid out column by column, and added from
+    // there in the same order; the copy of the next strip is interleaved with the sum of the
+    // current one, whose chain of dependent additions leaves the processor room for it. A
+    // strip holding anything but plain reals is added by the column walk instead, so its
+    // conversions happen as before. Narrow or very tall regions take the column walk.
+    if (rows < 1 || rows > SUM_STRIP_MAX_ROWS || b.x2 - b.x1 + 1 < 2 * SUM_STRIP_COLUMNS)
     {
-        // Column by column, the fixed order of the sum: a column's cells lie a whole row
-        // apart, too far for the processor to see the pattern, so rows further down are
-        // fetched ahead (a hint only: an address past the grid is never read).
-        for (int32_t y = b.y1; y <= b.y2; ++y)
+        result->real = SumColumnByColumn(*this, b.x1, b.x2, b.y1, b.y2, 0.0);
+        return;
+    }
+    const size_t stripValues = static_cast<size_t>(SUM_STRIP_COLUMNS) * static_cast<size_t>(rows);
+    std::unique_ptr<double[]> block(new double[2 * stripValues]);
+    double* current = block.get();
+    double* next = current + stripValues;
+    double sum = 0;
+    int32_t x = b.x1;
+    int32_t columns = SUM_STRIP_COLUMNS;
+    uint32_t currentNotReal = CopyStrip(*this, x, columns, b.y1, rows, current);
+    while (columns > 0)
+    {
+        const int32_t nx = x + columns;
+        const int32_t nextColumns = nx <= b.x2 ? std::min(SUM_STRIP_COLUMNS, b.x2 - nx + 1) : 0;
+        uint32_t nextNotReal = 0;
+        if (currentNotReal != 0)
         {
-            const ScriptValue* cell = Cell(x, y);
-            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + ahead));
-            sum += cell->kind == 0 ? cell->real : Arg_GetReal(cell, 0);
+            sum = SumColumnByColumn(*this, x, nx - 1, b.y1, b.y2, sum);
+            if (nextColumns > 0) nextNotReal = CopyStrip(*this, nx, nextColumns, b.y1, rows, next);
         }
+        else if (nextColumns == SUM_STRIP_COLUMNS)
+        {
+            // Both strips are whole: the current one's values in order, the next one's copy
+            // row by row beside them.
+            const double* in = current;
+            for (int32_t y = 0; y < rows; ++y)
+            {
+                const ScriptValue* row = Cell(nx, b.y1 + y);
+                for (int32_t c = 0; c < SUM_STRIP_COLUMNS; ++c)
+                {
+                    sum += *in++;
+                    nextNotReal |= row[c].kind;
+                    next[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(y)] =
+                        row[c].real;
+                }
+            }
+        }
+        else
+        {
+            const size_t values = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+            for (size_t i = 0; i < values; ++i)
+                sum += current[i];
+            if (nextColumns > 0) nextNotReal = CopyStrip(*this, nx, nextColumns, b.y1, rows, next);
+        }
+        std::swap(current, next);
+        x = nx;
+        columns = nextColumns;
+        currentNotReal = nextNotReal;
     }
     result->real = sum;
 }

@@ -236,6 +236,22 @@ TEST(CodeLoadDescriptor, GameVariablesGetTheirSlotsAndSlotsBindAfterTheWalk)
     EXPECT_EQ(slotNone.index, -1);
 }
 
+namespace
+{
+// `count` copies of a word, then the tail.
+std::vector<uint32_t> LoadTestRun(uint32_t word, size_t count, std::vector<uint32_t> tail)
+{
+    std::vector<uint32_t> words(count, word);
+    words.insert(words.end(), tail.begin(), tail.end());
+    return words;
+}
+std::vector<uint32_t> LoadTestJoin(std::vector<uint32_t> a, const std::vector<uint32_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
 TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
 {
     const uint32_t b = VMOP_B, call = VMOP_CALL;
@@ -271,6 +287,24 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
         {"a branch over plain instructions", {VM_MakeBranch(b, 3), plain, plain, plain}, nullptr},
         {"a branch back into an operand", {plain, callWord, 100000, VM_MakeBranch(b, -1)},
          "the branch at 12 goes to 8, which is no"},
+        // Long runs of plain instructions, with the faults and targets on either side of
+        // their groups of sixteen words.
+        {"a bad call after a long run", LoadTestRun(plain, 40, {callWord, 99999}),
+         "the instruction at 160 calls function 99999"},
+        {"an operand past the end after a run", LoadTestRun(plain, 16, {VM_MakeWord(VMOP_PUSH, VMT_DOUBLE), 0}),
+         "the instruction at 64 runs past the end"},
+        {"a branch back into a run", LoadTestRun(plain, 16, {VM_MakeBranch(b, -13)}), nullptr},
+        {"a branch forward over a run", LoadTestJoin({VM_MakeBranch(b, 33)}, LoadTestRun(plain, 32, {plain})),
+         nullptr},
+        {"a branch into an operand amid runs",
+         LoadTestJoin(LoadTestRun(plain, 20, {callWord, 100000}),
+                      LoadTestRun(plain, 20, {VM_MakeBranch(b, -21)})),
+         "the branch at 168 goes to 84, which is no"},
+        {"a branch into a later run",
+         LoadTestJoin(LoadTestRun(plain, 15, {VM_MakeBranch(b, 5)}), LoadTestRun(plain, 31, {})), nullptr},
+        {"each kind of target in a run",
+         LoadTestRun(plain, 17, {VM_MakeBranch(VMOP_BT, 2), plain, VM_MakeBranch(VMOP_BF, 40)}),
+         "the branch at 76 goes to 236"},
     };
     for (const Case& c : cases)
     {
@@ -298,6 +332,37 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
             << c.what << ": " << trap.LastReport();
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.what << ": " << trap.LastReport();
     }
+}
+
+TEST(CodeLoadBytecode, EveryOpcodeIsCheckedInsideARunOfPlainInstructions)
+{
+    // The last word of a run of 32 plain instructions, for every opcode: with type 1 of 15
+    // and a far target in the low bits, the branch kinds are refused; with type 1 of 0 and
+    // the operand bit, the operand runs past the end. Any other word is accepted.
+    const uint32_t plain = VM_MakeWord(VMOP_EXIT);
+    for (uint32_t opcode = 0; opcode < 256; ++opcode)
+        for (const bool farTarget : {true, false})
+        {
+            const uint32_t w = opcode << 24 | (farTarget ? 0x3FFFFFu : 0u);
+            const int handler = VM_HandlerIndexOf(w);
+            const bool target = handler == VMH_BRANCH || handler == VMH_BRANCHTRUE ||
+                                handler == VMH_BRANCHFALSE || handler == VMH_PUSHENV || handler == VMH_POPENV;
+            const bool refused = farTarget ? target : VM_HasOperand(w);
+            RuntimeErrorTrap trap;
+            TestGameData game;
+            GameDataDescription d;
+            d.codes = {{"body", LoadTestRun(plain, 31, {w}), 0, 0}};
+            d.scripts = {{true, "s", 0}};
+            const bool loaded = game.Load(GameData_Write(d));
+            ASSERT_EQ(loaded, !refused) << std::hex << w << ": " << trap.LastReport();
+            if (refused)
+            {
+                EXPECT_NE(trap.LastReport().find(farTarget ? "the branch at 124 goes to"
+                                                           : "the instruction at 124 runs past"),
+                          std::string::npos)
+                    << std::hex << w << ": " << trap.LastReport();
+            }
+        }
 }
 
 TEST(CodeLoadBytecode, BytecodeBelowFormat15IsRefused)

@@ -1,6 +1,8 @@
 // The ds_grid built-ins through the built-in table, with the grid container's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,64 @@ TEST_F(DsGridBuiltins, StatisticsPassOverTextsOrConvertThem)
     Set(g, 0, 1, Str("3"));
     EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(0), Real(2)}), 9.0);
     EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsGridBuiltins, SumAddsColumnByColumnToTheBitWhateverTheRegionsWidth)
+{
+    // Values whose sum depends on the order of the additions: large ones that swallow small
+    // ones until they cancel, and fractions.
+    constexpr int W = 41, H = 13;
+    const double g = NewGrid(W, H);
+    std::vector<double> cells(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            const int i = x * 7 + y * 11;
+            const double v = i % 5 == 0 ? 1e16 * (i % 2 ? 1 : -1) : (i % 13) * 0.1 + 1.0 / (1 + i % 7);
+            cells[x + y * W] = v;
+            Set(g, x, y, Real(v));
+        }
+    // The sum over the clipped region, column by column, each from its top, as in the test.
+    auto expected = [&](int x1, int y1, int x2, int y2)
+    {
+        double sum = 0;
+        for (int x = std::max(0, std::min(x1, x2)); x <= std::min(W - 1, std::max(x1, x2)); ++x)
+            for (int y = std::max(0, std::min(y1, y2)); y <= std::min(H - 1, std::max(y1, y2)); ++y)
+                sum += cells[x + y * W];
+        return sum;
+    };
+    struct Region
+    {
+        int x1, y1, x2, y2;
+    } regions[] = {
+        {0, 0, W - 1, H - 1},   // five whole strips and a narrow last one
+        {0, 0, 15, H - 1},      // exactly two strips
+        {3, 2, 17, 9},          // fifteen columns: the column walk
+        {1, 1, 17, 11},         // two strips and one column
+        {W - 1, H - 1, 2, 0},   // corners given the other way round
+        {-5, -3, W + 9, H + 4}, // clipped to the grid
+        {5, 4, 30, 4},          // one row
+    };
+    for (const Region& r : regions)
+    {
+        const double got =
+            CallReal("ds_grid_get_sum", {Real(g), Real(r.x1), Real(r.y1), Real(r.x2), Real(r.y2)});
+        const double want = expected(r.x1, r.y1, r.x2, r.y2);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2 << ": " << got << " against " << want;
+    }
+    // Cells that are not plain reals are converted where the column walk meets them.
+    Set(g, 20, 5, Str("3"));
+    Set(g, 21, 6, Bool(true));
+    cells[20 + 5 * W] = 3;
+    cells[21 + 6 * W] = 1;
+    const double whole = CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1)});
+    const double sum = expected(0, 0, W - 1, H - 1);
+    EXPECT_EQ(std::memcmp(&whole, &sum, sizeof whole), 0) << whole << " against " << sum;
+    EXPECT_FALSE(trap.Reported());
+    Set(g, 30, 2, Str("x"));
+    CallBuiltin("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1)});
+    EXPECT_TRUE(trap.Reported());
 }
 
 TEST_F(DsGridBuiltins, ExtremesKeepTheFirstOfEqualCellsAndWarnOnceAboutMixes)

@@ -624,6 +624,61 @@ TEST(DsMap, WalksGoInBucketOrderAcrossTheWholeTableAndSkipEmptiedBuckets)
     }
 }
 
+TEST(DsMap, EntriesRemovedAndAddedAgainKeepTheirOwnKeysAndValues)
+{
+    // Enough entries for several of the map's node blocks; removed entries' nodes are taken
+    // again by later additions, and an emptied map starts afresh.
+    CDS_Map map(64);
+    auto keyOf = [](int k) { return Str(("key" + std::to_string(k)).c_str()); };
+    auto add = [&](int k)
+    {
+        ScriptValue key = keyOf(k), value = Str(("value" + std::to_string(k)).c_str());
+        EXPECT_TRUE(map.Add(&key, &value)) << k;
+        ScriptValue_Release(&key);
+        ScriptValue_Release(&value);
+    };
+    auto holds = [&](int k)
+    {
+        ScriptValue key = keyOf(k);
+        const CDS_MapEntry* e = map.Find(&key);
+        ScriptValue_Release(&key);
+        if (!e) return std::string("-");
+        return std::string(ScriptValue_GetStringText(&e->value));
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int k = 0; k < 1500; ++k)
+            add(k);
+        for (int k = 0; k < 1500; k += 2)
+        {
+            ScriptValue key = keyOf(k);
+            map.Delete(&key);
+            ScriptValue_Release(&key);
+        }
+        for (int k = 1500; k < 2000; ++k)
+            add(k);
+        EXPECT_EQ(map.Size(), 750 + 500);
+        for (int k = 0; k < 2000; ++k)
+            ASSERT_EQ(holds(k), k < 1500 && k % 2 == 0 ? "-" : "value" + std::to_string(k)) << round;
+        EXPECT_EQ(static_cast<int>(WalkKeys(map).size()), map.Size());
+        // Emptied one entry at a time in the first round, at once in the second.
+        if (round == 0)
+            for (int k = 0; k < 2000; ++k)
+            {
+                ScriptValue key = keyOf(k);
+                map.Delete(&key);
+                ScriptValue_Release(&key);
+            }
+        else
+            map.Clear();
+        EXPECT_EQ(map.Size(), 0);
+        EXPECT_EQ(map.FindFirst(), nullptr);
+        EXPECT_EQ(holds(1), "-");
+    }
+    add(5);
+    EXPECT_EQ(holds(5), "value5");
+}
+
 TEST(DsMap, SmallMapsWalkInBucketOrderBeforeAndAfterTheyOutgrowTheirChain)
 {
     // Counts on both sides of the point where a map makes its bucket array, over bucket counts

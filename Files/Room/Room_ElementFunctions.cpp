@@ -15,6 +15,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Texture.h"
@@ -75,6 +76,22 @@ inline int32_t IdArg(const ScriptValue* args, int n)
     if (a.Is(ValueKind::Real) && a.real > -2147483649.0 && a.real < 2147483648.0)
         return static_cast<int32_t>(a.real); // truncation, as the getter does in range
     return Arg_GetInt32(args, n);
+}
+
+// The tile set of a look-up by pixel: the one found last is kept with the count of resource
+// slot changes it was found at, and stays while no table has changed a slot (the collision
+// scripts ask the same tilemap, so the same tile set, many times a step).
+int32_t s_tileSetIndex = -1;
+uint64_t s_tileSetAt = ~uint64_t{0};
+const CBackground* s_tileSet = nullptr;
+
+inline const CBackground* TileSetOf(int32_t index)
+{
+    if (index == s_tileSetIndex && s_tileSetAt == ResourceNames_Changes) return s_tileSet;
+    s_tileSet = Background_Data(index);
+    s_tileSetIndex = index;
+    s_tileSetAt = ResourceNames_Changes;
+    return s_tileSet;
 }
 
 // The stored room chosen by the target-room index when it exists, otherwise the live room.
@@ -686,7 +703,7 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
         Error_Report("tilemap_get_at_pixel() - tilemap element corrupted", false);
         return;
     }
-    const CBackground* set = Background_Data(tm->tileSet);
+    const CBackground* set = TileSetOf(tm->tileSet);
     if (!set)
     {
         Error_Report("tilemap_get_at_pixel() - could not find tileset for this map", false);

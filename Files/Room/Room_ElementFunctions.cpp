@@ -679,10 +679,10 @@ ELEMENT_BUILTIN(tilemap_get)
         result->real = static_cast<double>(value);
 }
 
-// On the road of the game's collision scripts, which ask the same tilemap many times a step:
-// the room's last-hit element is tried in place before the element-id map, the arguments
-// are read in place when they are reals, and nothing is allocated on the found path.
-ELEMENT_BUILTIN(tilemap_get_at_pixel)
+namespace
+{
+// Every case of tilemap_get_at_pixel: the element looked up, each failure reported.
+[[gnu::noinline]] void TilemapGetAtPixelGeneral(ScriptValue* result, int argc, ScriptValue* args)
 {
     SetReal(result, -1.0);
     if (!Function_ArgCountIs("tilemap_get_at_pixel", 3, argc)) return;
@@ -713,6 +713,33 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
     if (Tilemap_GetAtPixel(tm->Grid(), *set, tm->x + layer->xoffset, tm->y + layer->yoffset, RealArg(args, 1),
                            RealArg(args, 2), &value))
         result->real = static_cast<double>(value);
+}
+} // namespace
+
+// On the road of the game's collision scripts, which ask the same tilemap many times a step:
+// the common case (three real arguments, the live room, its last-hit element a tilemap with
+// cells, the tile set kept at hand, a result holding nothing) makes no call, so it needs no
+// saved registers; anything else, every failure included, takes the general path, which
+// gives the same result for it. Nothing is allocated on the found path.
+ELEMENT_BUILTIN(tilemap_get_at_pixel)
+{
+    const CLayerElementBase* e = CurrentRoom && LayerTargetRoom == -1 ? CurrentRoom->layers.lastHit : nullptr;
+    const uint32_t kinds = args[0].kind | args[1].kind | args[2].kind;
+    if (argc == 3 && e && ((kinds & VALUE_KIND_MASK) == static_cast<uint32_t>(ValueKind::Real)) &&
+        !result->IsOwningKind() && args[0].real > -2147483649.0 && args[0].real < 2147483648.0 &&
+        e->id == static_cast<int32_t>(args[0].real) && e->layer && e->type == LAYER_ELEMENT_TILEMAP)
+    {
+        const auto* tm = static_cast<const CLayerTilemapElement*>(e);
+        if (tm->cells && tm->tileSet == s_tileSetIndex && s_tileSetAt == ResourceNames_Changes && s_tileSet)
+        {
+            uint32_t value;
+            const bool inside = Tilemap_GetAtPixel(tm->Grid(), *s_tileSet, tm->x + e->layer->xoffset,
+                                                   tm->y + e->layer->yoffset, args[1].real, args[2].real, &value);
+            ScriptValue_SetReal(result, inside ? static_cast<double>(value) : -1.0);
+            return;
+        }
+    }
+    TilemapGetAtPixelGeneral(result, argc, args);
 }
 
 ELEMENT_BUILTIN(tilemap_get_cell_x_at_pixel)

@@ -24,7 +24,8 @@
 //   the background-table call for the tile set and the caller's handling of the result.
 // Later (15-core Xeon shared with six other helpers, load 14 to 25, bench/compare with 5
 // repetitions, three runs): tilemap/get_at_pixel 1.73 to 1.80 (was 1.82 to 1.94),
-// tilemap_builtin/get_at_pixel 3.55 to 3.92 (was 4.21 to 4.38). A power-of-two tile size's
+// tilemap_builtin/get_at_pixel 3.55 to 3.92 (was 4.21 to 4.38); at load 1.5, two runs: the
+// look-up 1.71 and 1.75, the built-in 3.27 and 3.33. A power-of-two tile size's
 // reciprocal is made from its exponent (no division; the division was off the critical path,
 // so this gained little), the cell index is clamped only at the right and bottom edges (the
 // pixel test already rules out negative cells), the built-in keeps the tile set it found last

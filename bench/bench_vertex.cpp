@@ -22,7 +22,9 @@
 //   against the array; fast 1.03 and validating 1.33 against the converting peer.
 //   Later, 15-core Xeon shared with six other helpers (load 14 to 25), bench/compare with 5
 //   repetitions, three runs: against the empty writer fast 1.84 to 1.91 (was 2.49 to 2.55),
-//   validating 2.84 to 3.63, mostly about 2.9 (was 3.58 to 3.70). Each writer's common case
+//   validating 2.84 to 3.63, mostly about 2.9 (was 3.58 to 3.70); at load 1.5, two runs:
+//   fast 1.78 and 1.88, validating 2.83 and 2.94. A test run on the next core (11) pushed
+//   the fast set to 2.5-2.7: measure with the neighbouring cores idle. Each writer's common case
 //   now reads the record at hand without a null test (a record with no room stands in when
 //   none is), compares the id's bits, tests one precomputed room end, ors the argument kinds
 //   into one test, and the fast set moves the write offset and its uncounted elements with

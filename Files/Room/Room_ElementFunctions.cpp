@@ -725,7 +725,8 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
 {
     const CLayerElementBase* e = CurrentRoom && LayerTargetRoom == -1 ? CurrentRoom->layers.lastHit : nullptr;
     if (argc != 3) e = nullptr; // the arguments are read only when there are three
-    if (e && (((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == static_cast<uint32_t>(ValueKind::Real)) &&
+    const auto real = static_cast<uint32_t>(ValueKind::Real);
+    if (e && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
         !result->IsOwningKind() && args[0].real > -2147483649.0 && args[0].real < 2147483648.0 &&
         e->id == static_cast<int32_t>(args[0].real) && e->layer && e->type == LAYER_ELEMENT_TILEMAP)
     {

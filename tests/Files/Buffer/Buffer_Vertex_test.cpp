@@ -614,7 +614,8 @@ TEST_F(VertexBufferBuiltins, BufferIdsOfEveryRealSpellingReachTheirBuffer)
         RuntimeErrorTrap trap;
         CallReal("vertex_position_3d", {Real(first), Real(1), Real(2), Real(3)});
         if (validating)
-            EXPECT_THAT(trap.LastReport(), HasSubstr("VERTEX BUILDER: Must use vertex_begin() before writing to buffer"));
+            EXPECT_THAT(trap.LastReport(),
+                        HasSubstr("VERTEX BUILDER: Must use vertex_begin() before writing to buffer"));
         else
             EXPECT_EQ(a->writeOffset, 36u);
         for (int32_t vb : {first, second}) CallReal("vertex_delete_buffer", {Real(vb)});

@@ -372,7 +372,10 @@ TEST(Tilemap, ReciprocalOfATileSizeIsTheSinglePrecisionDivision)
     // Powers of two are made from their exponent, other sizes divided: every size gives the
     // bits of 1.0f / size.
     auto same = [](int32_t size)
-    { return std::bit_cast<uint32_t>(Tilemap_Reciprocal(size)) == std::bit_cast<uint32_t>(1.0f / static_cast<float>(size)); };
+    {
+        return std::bit_cast<uint32_t>(Tilemap_Reciprocal(size)) ==
+               std::bit_cast<uint32_t>(1.0f / static_cast<float>(size));
+    };
     for (int32_t size = 1; size <= 70000; ++size)
         ASSERT_TRUE(same(size)) << size;
     for (int shift = 0; shift <= 30; ++shift)

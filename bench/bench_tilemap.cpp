@@ -22,6 +22,19 @@
 //   tilemap_builtin/get_at_pixel: ours/array = 5.7 (was 7.2 on the same machine before;
 //   about 97 million calls a second). What is left is the built-in's own entry and result,
 //   the background-table call for the tile set and the caller's handling of the result.
+// Later (15-core Xeon shared with six other helpers, load 14 to 25, bench/compare with 5
+// repetitions, three runs): tilemap/get_at_pixel 1.73 to 1.80 (was 1.82 to 1.94),
+// tilemap_builtin/get_at_pixel 3.55 to 3.92 (was 4.21 to 4.38); at load 1.5, two runs: the
+// look-up 1.71 and 1.75, the built-in 3.27 and 3.33. A power-of-two tile size's
+// reciprocal is made from its exponent (no division; the division was off the critical path,
+// so this gained little), the cell index is clamped only at the right and bottom edges (the
+// pixel test already rules out negative cells), the built-in keeps the tile set it found last
+// while no resource slot changes, and its common case makes no call, so it saves no
+// registers. The look-up is still about twice the peer's instructions: the single-precision
+// origin and offset, the map's extent as float from the tile size and the grid size, and the
+// reciprocal product, all reloaded from the records for every call, against the peer's
+// constant division by 16. The built-in adds the argument-kind and id checks, the room and
+// element tests and the result value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -20,6 +20,23 @@
 //   against the array) are out of reach of one call per value: the empty call alone is 2.6.
 //   On a 15-core 2.6 GHz Xeon (medians of 3): fast 5.35, validating 7.57, empty writer 1.92
 //   against the array; fast 1.03 and validating 1.33 against the converting peer.
+//   Later, 15-core Xeon shared with six other helpers (load 14 to 25), bench/compare with 5
+//   repetitions, three runs: against the empty writer fast 1.84 to 1.91 (was 2.49 to 2.55),
+//   validating 2.84 to 3.63, mostly about 2.9 (was 3.58 to 3.70); at load 1.5, two runs:
+//   fast 1.78 and 1.88, validating 2.83 and 2.94. A test run on the next core (11) pushed
+//   the fast set to 2.5-2.7: measure with the neighbouring cores idle. Each writer's common case
+//   now reads the record at hand without a null test (a record with no room stands in when
+//   none is), compares the id's bits, tests one precomputed room end, ors the argument kinds
+//   into one test, and the fast set moves the write offset and its uncounted elements with
+//   one 64-bit store (counted into vertices where the count is read); the validating set
+//   takes the lowest unwritten element when it is the writer's, with no search. The fast
+//   position writer is 17 instructions. What is left is memory traffic: on top of the call's
+//   return-address store and the caller's argument stores, a write stores its element and
+//   the record's cursor (the validating set also its result and written mask), so the work
+//   is bound by stores rather than instructions; a stand-alone loop of the bare minimum
+//   (load the offset, convert two doubles, store them, store the offset) costs about 1.2 to
+//   1.4 times the empty call on this machine, and the colour's alpha (float, double, times
+//   255, clamp, truncate) adds about 0.25 of the empty call on its own.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_VertexFormat.h"
@@ -26,31 +29,49 @@ namespace
 VertexBuffer** s_table = nullptr;
 int32_t s_slots = 0;
 
-// The buffer the writers used last and its id as the script passed it: a script writes many
-// elements into one buffer in a row, and the record is then at hand without converting the id
-// and reading the table. Cleared whenever a slot is emptied; a slot is never refilled with
-// another record while it holds one.
-double s_lastId = -1.0;
-VertexBuffer* s_lastBuffer = nullptr;
+// A record no writer writes into (no data, no room, not begun): the writers' last buffer when
+// none is at hand, so that their common case needs no test for a missing record.
+VertexBuffer s_noBuffer;
+
+// The buffer the writers used last and the bits of its id as the script passed it: a script
+// writes many elements into one buffer in a row, and the record is then at hand without
+// converting the id and reading the table. Ids are compared bit for bit (a zero of the other
+// sign or any other spelling of the same slot takes the table path). Forgotten whenever a slot
+// is emptied; a slot is never refilled with another record while it holds one.
+constexpr uint64_t kNoIdBits = std::bit_cast<uint64_t>(-1.0); // never a slot
+uint64_t s_lastIdBits = kNoIdBits;
+VertexBuffer* s_lastBuffer = &s_noBuffer;
+
+constexpr uint64_t BitsOf(double d) { return std::bit_cast<uint64_t>(d); }
 
 void ForgetLastBuffer()
 {
-    s_lastId = -1.0;
-    s_lastBuffer = nullptr;
+    s_lastIdBits = kNoIdBits;
+    s_lastBuffer = &s_noBuffer;
 }
 
-// The record for a real id, or null (then the writer's general path decides).
-[[gnu::always_inline]] inline VertexBuffer* BufferAtReal(double id)
+// Keeps the record of a real id at hand for the writers' next calls (a missing one leaves
+// the last buffer as it is).
+void KeepAtHand(double id)
 {
-    if (id == s_lastId) return s_lastBuffer;
-    if (!(id >= 0.0 && id < static_cast<double>(s_slots))) return nullptr;
+    if (BitsOf(id) == s_lastIdBits || !(id >= 0.0 && id < static_cast<double>(s_slots))) return;
     VertexBuffer* b = s_table[static_cast<int32_t>(id)];
     if (b != nullptr)
     {
-        s_lastId = id;
+        s_lastIdBits = BitsOf(id);
         s_lastBuffer = b;
     }
-    return b;
+}
+
+// The widest element a writer stores.
+constexpr uint32_t kWidestElement = 16;
+
+// Sets the write offset below which both writer sets' common case may write: room for a whole
+// vertex of the building format and for the widest element. 0 (never) without data.
+void SetRoom(VertexBuffer* b)
+{
+    const uint32_t need = std::max<uint32_t>(static_cast<uint32_t>(std::max(b->buildingStride, 0)), kWidestElement);
+    b->roomEnd = b->data != nullptr && b->capacity >= need ? b->capacity - need + 1 : 0;
 }
 
 constexpr uint32_t kDefaultBytes = 32768;
@@ -78,6 +99,7 @@ bool GrowBlock(VertexBuffer* b, int32_t stride, uint64_t want)
     std::memset(data + b->capacity, 0, static_cast<size_t>(capacity - b->capacity));
     b->data = data;
     b->capacity = static_cast<uint32_t>(capacity);
+    SetRoom(b);
     return true;
 }
 
@@ -90,6 +112,32 @@ void DeleteRecord(VertexBuffer* b)
         delete b->deviceCopy;
     }
     delete b;
+}
+
+// One fast write not yet counted, in the record's cursor word.
+constexpr uint64_t kOnePendingElement = uint64_t{1} << 32;
+static_assert(offsetof(VertexBuffer, writeOffset) == offsetof(VertexBuffer, cursor) &&
+                  offsetof(VertexBuffer, pendingElements) == offsetof(VertexBuffer, cursor) + 4,
+              "the write offset is the cursor's low half");
+
+// Counts the fast writes not yet counted into the element index and the vertex count, as the
+// writes would have one by one: each moves the index on, and when it reaches the format's
+// element count a vertex is complete and the index starts again. Without elements (a buffer
+// never begun) the index only grows.
+void CountPending(VertexBuffer* b)
+{
+    const uint32_t n = b->pendingElements;
+    if (n == 0) return;
+    b->pendingElements = 0;
+    if (b->elementCount > 0 && b->elementIndex >= 0 && b->elementIndex < b->elementCount)
+    {
+        const int64_t total = static_cast<int64_t>(b->elementIndex) + n;
+        b->vertexCount = static_cast<int32_t>(static_cast<uint32_t>(b->vertexCount) +
+                                              static_cast<uint32_t>(total / b->elementCount));
+        b->elementIndex = static_cast<int32_t>(total % b->elementCount);
+    }
+    else
+        b->elementIndex = static_cast<int32_t>(static_cast<uint32_t>(b->elementIndex) + n);
 }
 
 // ---- Writers ---------------------------------------------------------------------------------
@@ -171,8 +219,17 @@ inline uint32_t UintArg(const ScriptValue* args, int n)
 // every drawing colour with an alpha is made.
 inline uint32_t ColourWithAlpha(uint32_t colour, float alpha)
 {
+    // The product is exact in double precision. Clamped into [0, 255] before the truncation
+    // (a NaN gives 0), which truncates to the same byte without a branch.
     const double scaled = static_cast<double>(alpha) * 255.0;
-    uint32_t a = scaled >= 256.0 ? 0xFFu : scaled > -1.0 ? static_cast<uint32_t>(static_cast<int32_t>(scaled)) : 0u;
+#if defined(__SSE2__)
+    // maxsd gives its second operand for a NaN; the compiler would branch on the plain form.
+    const __m128d clamped = _mm_min_sd(_mm_max_sd(_mm_set_sd(scaled), _mm_setzero_pd()), _mm_set_sd(255.0));
+    const uint32_t a = static_cast<uint32_t>(_mm_cvttsd_si32(clamped));
+#else
+    const double clamped = std::min(scaled > 0.0 ? scaled : 0.0, 255.0);
+    const uint32_t a = static_cast<uint32_t>(static_cast<int32_t>(clamped));
+#endif
     return (colour & 0xFFFFFFu) | (a << 24);
 }
 
@@ -205,9 +262,12 @@ template <int Kind> inline void Store(uint8_t* dest, const ScriptValue* args)
 // is inside its range: the element's values then convert without any call.
 template <int Kind> inline bool ConvertsInline(const ScriptValue* args)
 {
-    for (int i = 0; i < kWriters[Kind].argc; ++i)
-        if (!args[i].Is(ValueKind::Real)) return false;
-    auto inRange = [](double d) { return d >= 0.0 && d < 4294967296.0; };
+    uint32_t kinds = 0;
+    for (int i = 0; i < kWriters[Kind].argc; ++i) kinds |= args[i].kind;
+    if ((kinds & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Real)) return false;
+    // [+0, 2^32) by the bits: non-negative doubles order as their bits do, and anything
+    // with the sign bit set (-0 too) or above (infinities, NaNs) fails.
+    auto inRange = [](double d) { return BitsOf(d) < BitsOf(4294967296.0); };
     if constexpr (Kind == W_COLOUR || Kind == W_ARGB) return inRange(args[1].real);
     if constexpr (Kind == W_UBYTE4)
         return inRange(args[1].real) && inRange(args[2].real) && inRange(args[3].real) && inRange(args[4].real);
@@ -281,28 +341,36 @@ template <int Kind>
     }
 }
 
+// A validating write that is not the common case: the buffer looked up (and kept at hand)
+// when its id is a real, then the general writer.
+template <int Kind> [[gnu::noinline]] void ValidatingWriterMiss(ScriptValue* result, int argc, ScriptValue* args)
+{
+    if (ConvertsInline<Kind>(args)) KeepAtHand(args[0].real);
+    ValidatingWriterGeneral<Kind>(result, argc, args);
+}
+
 // The common case of a validating write without any call (so without saved registers): real
-// arguments, a begun buffer whose format is the one last looked up, room for the vertex, the
-// writer's next element open and every earlier one written. Anything else, every error
-// included, takes the general writer.
+// arguments, the buffer at hand, begun, with its format the one last looked up and room for
+// the vertex, and the elements of the vertex written in the format's order up to this
+// writer's, which is next (elements 0..k-1 written: the written bits are 2^k - 1, and bit k
+// is this writer's). Anything else, every error included, takes the general writer.
 template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     constexpr WriterInfo w = kWriters[Kind];
-    if (argc != w.argc || !ConvertsInline<Kind>(args)) return ValidatingWriterGeneral<Kind>(result, argc, args);
-    VertexBuffer* b = BufferAtReal(args[0].real);
-    if (b == nullptr || b->frozen || b->buildingFormatId == -1) return ValidatingWriterGeneral<Kind>(result, argc, args);
+    VertexBuffer* b = s_lastBuffer;
+    const uint32_t written = b->writtenMask;
+    const uint32_t bit = written + 1;
+    if (argc != w.argc || !ConvertsInline<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
+        b->writeOffset >= b->roomEnd || (b->writerElements[Kind] & bit & ~written) == 0) [[unlikely]]
+        return ValidatingWriterMiss<Kind>(result, argc, args);
     const VertexFormat* f = VertexFormat_FindCached(b->buildingFormatId);
-    if (f == nullptr || static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(f->stride) > b->capacity)
+    if (f == nullptr) [[unlikely]]
         return ValidatingWriterGeneral<Kind>(result, argc, args);
-    const uint32_t open = b->writerElements[Kind] & ~b->writtenMask;
-    const uint32_t bit = open & (0u - open);
-    if (open == 0 || (w.usage != 0 && ((bit - 1) & ~b->writtenMask) != 0))
-        return ValidatingWriterGeneral<Kind>(result, argc, args);
-    const VertexElement& target = f->elements[std::countr_zero(open)];
+    const VertexElement& target = f->elements[std::countr_zero(bit)];
     StoreReals<Kind>(b->data + b->writeOffset + target.offset, args);
     ScriptValue_SetReal(result, 0.0);
-    b->writtenMask |= bit;
-    if (b->writtenMask == f->bitMask)
+    b->writtenMask = written | bit;
+    if ((written | bit) == f->bitMask)
     {
         b->writtenMask = 0;
         b->writeOffset += static_cast<uint32_t>(f->stride);
@@ -331,25 +399,29 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 }
 
 
+// A fast write that is not the common case: the buffer looked up (and kept at hand) when its
+// id is a real, then the general writer.
+template <int Kind> [[gnu::noinline]] void FastWriterMiss(ScriptValue* args)
+{
+    if (ConvertsInline<Kind>(args)) KeepAtHand(args[0].real);
+    FastWriterGeneral<Kind>(args);
+}
+
 // The common case without any call, so that it needs no saved registers: reals for every
-// argument, a buffer being written with room for the element. Anything else takes the general
+// argument, the buffer at hand with room for a vertex. Anything else takes the general
 // writer, which does the same for it.
 template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (!ConvertsInline<Kind>(args)) return FastWriterGeneral<Kind>(args);
-    VertexBuffer* b = BufferAtReal(args[0].real);
+    VertexBuffer* b = s_lastBuffer;
+    const uint64_t cursor = b->cursor;
+    const uint32_t at = static_cast<uint32_t>(cursor);
+    if (!ConvertsInline<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || at >= b->roomEnd) [[unlikely]]
+        return FastWriterMiss<Kind>(args);
     constexpr int32_t bytes = kWriters[Kind].bytes;
-    if (b == nullptr || b->data == nullptr) return FastWriterGeneral<Kind>(args);
-    const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
-    if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity)
-        return FastWriterGeneral<Kind>(args);
-    StoreReals<Kind>(b->data + b->writeOffset, args);
-    b->writeOffset += static_cast<uint32_t>(bytes);
-    if (++b->elementIndex == b->elementCount)
-    {
-        ++b->vertexCount;
-        b->elementIndex = 0;
-    }
+    StoreReals<Kind>(b->data + at, args);
+    // The offset stays below 2^32 (it is below the room end), so nothing carries into the
+    // count above it.
+    b->cursor = cursor + static_cast<uint32_t>(bytes) + kOnePendingElement;
 }
 
 // ---- Freezing and submitting -----------------------------------------------------------------
@@ -357,6 +429,7 @@ template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int,
 // Moves the contents into a new device buffer; on failure the buffer keeps its data.
 void Freeze(VertexBuffer* b)
 {
+    CountPending(b);
     auto* copy = new GR_VertexBuffer{};
     if (!GR_VertexBuffer_Create(copy, b->contentsFormatId, b->vertexCount, 0))
     {
@@ -369,6 +442,7 @@ void Freeze(VertexBuffer* b)
     b->frozen = true;
     MemoryManager::Free(b->data);
     b->data = nullptr;
+    SetRoom(b);
 }
 
 // The device texture a texture argument names: a texture id, -1 for none, or a page entry.
@@ -397,6 +471,7 @@ void Submit(const ScriptValue* args)
 {
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr) return;
+    CountPending(b);
     const int32_t primitive = Arg_GetInt32(args, 1);
     DeviceTexture* texture = TextureOf(args, 2);
     if (b->frozen)
@@ -616,13 +691,14 @@ VERTEX_BUILTIN(vertex_begin)
     VertexFormat* f = VertexFormat_Find(Arg_GetInt32(args, 1));
     if (f == nullptr) return VM_RuntimeError("Illegal vertex format specified");
     b->writtenMask = 0;
-    b->writeOffset = 0;
+    b->cursor = 0; // the write offset and the fast writes not yet counted
     b->vertexCount = 0;
     b->elementIndex = 0;
     b->buildingFormatId = f->id;
     b->elementCount = f->elementCount;
     b->buildingFormat = f;
     b->buildingStride = f->stride;
+    SetRoom(b);
     for (int k = 0; k < W_COUNT; ++k) b->writerElements[k] = WriterElements(f, kWriters[k]);
 }
 
@@ -631,12 +707,17 @@ VERTEX_BUILTIN(vertex_end)
     VERTEX_UNUSED;
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified.");
+    CountPending(b);
     if (b->writtenMask != 0) return VM_RuntimeError("Must finish writing vertex before end.");
     b->contentsFormatId = b->buildingFormatId;
     b->buildingFormatId = -1;
     b->buildingFormat = nullptr;
     b->buildingStride = 0;
     b->writtenMask = 0;
+    // No writer's element is open outside begin..end: the validating writers' common case
+    // then never applies.
+    std::fill(std::begin(b->writerElements), std::end(b->writerElements), 0u);
+    SetRoom(b);
 }
 
 VERTEX_BUILTIN(vertex_get_number)
@@ -646,6 +727,7 @@ VERTEX_BUILTIN(vertex_get_number)
     ScriptValue_SetReal(result, 0.0);
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr) return Fatal("vertex_get_number: specified vertex buffer doesn't exists");
+    CountPending(b);
     result->real = b->vertexCount;
 }
 
@@ -664,8 +746,9 @@ VERTEX_BUILTIN(vertex_get_buffer_size)
 // The byte-buffer built-ins' view of a vertex buffer.
 bool View(int32_t id, BufferVertexView* out)
 {
-    const VertexBuffer* b = VertexBuffer_GetByIndex(id);
+    VertexBuffer* b = VertexBuffer_GetByIndex(id);
     if (b == nullptr) return false;
+    CountPending(b);
     const VertexFormat* f = b->contentsFormatId == -1 ? nullptr : VertexFormat_Find(b->contentsFormatId);
     out->data = b->data;
     out->dataSize = b->data != nullptr ? static_cast<int32_t>(std::min<uint32_t>(b->capacity, INT32_MAX)) : 0;
@@ -730,6 +813,7 @@ int32_t VertexBuffer_Create(uint32_t size)
     auto* b = new VertexBuffer{};
     b->data = data;
     b->capacity = size;
+    SetRoom(b);
     s_table[slot] = b;
     return slot;
 }

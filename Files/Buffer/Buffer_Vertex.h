@@ -10,9 +10,20 @@ struct VertexFormat;
 struct VertexBuffer
 {
     uint8_t* data = nullptr;       // memory-manager block; null once frozen
-    uint32_t capacity = 0;         // bytes of data
-    uint32_t writeOffset = 0;      // bytes written so far
+    // The write offset and, above it (the host is little-endian), the fast writers' elements
+    // not yet counted into elementIndex and vertexCount: one word, so that a fast write moves
+    // both with one store. Counted whenever the counts are read.
+    union
+    {
+        uint64_t cursor = 0;
+        struct
+        {
+            uint32_t writeOffset;     // bytes written so far
+            uint32_t pendingElements; // fast writes not yet counted
+        };
+    };
     int32_t elementIndex = 0;      // elements written of the current vertex (fast writers)
+    uint32_t capacity = 0;         // bytes of data
     int32_t elementCount = 0;      // elements per vertex of the building format
     uint32_t writtenMask = 0;      // bits of the elements written in the current vertex (validating)
     int32_t vertexCount = 0;       // complete vertices
@@ -21,6 +32,9 @@ struct VertexBuffer
     int32_t contentsFormatId = -1; // format of the finished contents; -1 until then
     VertexFormat* buildingFormat = nullptr;
     int32_t buildingStride = 0;    // stride of the building format, kept for the fast writers
+    // Write offsets below this leave room for a vertex of the building format and for any one
+    // element (0 without data): the writers' common case tests only this.
+    uint32_t roomEnd = 0;
     // Per validating writer (in the order of their table), the bits of the building format's
     // elements that writer fills; set by vertex_begin.
     uint32_t writerElements[11] = {};

@@ -15,6 +15,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_AssetNames.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Texture.h"
@@ -75,6 +76,22 @@ inline int32_t IdArg(const ScriptValue* args, int n)
     if (a.Is(ValueKind::Real) && a.real > -2147483649.0 && a.real < 2147483648.0)
         return static_cast<int32_t>(a.real); // truncation, as the getter does in range
     return Arg_GetInt32(args, n);
+}
+
+// The tile set of a look-up by pixel: the one found last is kept with the count of resource
+// slot changes it was found at, and stays while no table has changed a slot (the collision
+// scripts ask the same tilemap, so the same tile set, many times a step).
+int32_t s_tileSetIndex = -1;
+uint64_t s_tileSetAt = ~uint64_t{0};
+const CBackground* s_tileSet = nullptr;
+
+inline const CBackground* TileSetOf(int32_t index)
+{
+    if (index == s_tileSetIndex && s_tileSetAt == ResourceNames_Changes) return s_tileSet;
+    s_tileSet = Background_Data(index);
+    s_tileSetIndex = index;
+    s_tileSetAt = ResourceNames_Changes;
+    return s_tileSet;
 }
 
 // The stored room chosen by the target-room index when it exists, otherwise the live room.
@@ -662,10 +679,10 @@ ELEMENT_BUILTIN(tilemap_get)
         result->real = static_cast<double>(value);
 }
 
-// On the road of the game's collision scripts, which ask the same tilemap many times a step:
-// the room's last-hit element is tried in place before the element-id map, the arguments
-// are read in place when they are reals, and nothing is allocated on the found path.
-ELEMENT_BUILTIN(tilemap_get_at_pixel)
+namespace
+{
+// Every case of tilemap_get_at_pixel: the element looked up, each failure reported.
+[[gnu::noinline]] void TilemapGetAtPixelGeneral(ScriptValue* result, int argc, ScriptValue* args)
 {
     SetReal(result, -1.0);
     if (!Function_ArgCountIs("tilemap_get_at_pixel", 3, argc)) return;
@@ -686,7 +703,7 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
         Error_Report("tilemap_get_at_pixel() - tilemap element corrupted", false);
         return;
     }
-    const CBackground* set = Background_Data(tm->tileSet);
+    const CBackground* set = TileSetOf(tm->tileSet);
     if (!set)
     {
         Error_Report("tilemap_get_at_pixel() - could not find tileset for this map", false);
@@ -696,6 +713,34 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
     if (Tilemap_GetAtPixel(tm->Grid(), *set, tm->x + layer->xoffset, tm->y + layer->yoffset, RealArg(args, 1),
                            RealArg(args, 2), &value))
         result->real = static_cast<double>(value);
+}
+} // namespace
+
+// On the road of the game's collision scripts, which ask the same tilemap many times a step:
+// the common case (three real arguments, the live room, its last-hit element a tilemap with
+// cells, the tile set kept at hand, a result holding nothing) makes no call, so it needs no
+// saved registers; anything else, every failure included, takes the general path, which
+// gives the same result for it. Nothing is allocated on the found path.
+ELEMENT_BUILTIN(tilemap_get_at_pixel)
+{
+    const CLayerElementBase* e = CurrentRoom && LayerTargetRoom == -1 ? CurrentRoom->layers.lastHit : nullptr;
+    if (argc != 3) e = nullptr; // the arguments are read only when there are three
+    const auto real = static_cast<uint32_t>(ValueKind::Real);
+    if (e && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
+        !result->IsOwningKind() && args[0].real > -2147483649.0 && args[0].real < 2147483648.0 &&
+        e->id == static_cast<int32_t>(args[0].real) && e->layer && e->type == LAYER_ELEMENT_TILEMAP)
+    {
+        const auto* tm = static_cast<const CLayerTilemapElement*>(e);
+        if (tm->cells && tm->tileSet == s_tileSetIndex && s_tileSetAt == ResourceNames_Changes && s_tileSet)
+        {
+            uint32_t value;
+            const bool inside = Tilemap_GetAtPixel(tm->Grid(), *s_tileSet, tm->x + e->layer->xoffset,
+                                                   tm->y + e->layer->yoffset, args[1].real, args[2].real, &value);
+            ScriptValue_SetReal(result, inside ? static_cast<double>(value) : -1.0);
+            return;
+        }
+    }
+    TilemapGetAtPixelGeneral(result, argc, args);
 }
 
 ELEMENT_BUILTIN(tilemap_get_cell_x_at_pixel)

@@ -6,6 +6,7 @@
 // the pixel-to-cell arithmetic is inline here.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,16 @@ uint32_t Tilemap_CellTileId(const CBackground* tileSet, uint32_t cell, uint32_t 
 // ---------------------------------------------------------------------------------------
 // Pixel to cell
 
+// 1 / size in single precision for a size above 0. A power of two (the usual tile sizes) has
+// an exact reciprocal, which the division would give too: it is made from its exponent, so
+// that the look-ups by pixel need no division.
+inline float Tilemap_Reciprocal(int32_t size)
+{
+    const uint32_t u = static_cast<uint32_t>(size);
+    if ((u & (u - 1)) == 0) return std::bit_cast<float>((127u - static_cast<uint32_t>(std::countr_zero(u))) << 23);
+    return 1.0f / static_cast<float>(size);
+}
+
 // Where a pixel falls in a grid of width x height cells of tileWidth x tileHeight pixels
 // whose top-left corner is at (originX, originY). The arithmetic is single precision (a
 // reciprocal of the tile size times the offset), which game code's placements rely on.
@@ -63,8 +74,8 @@ inline bool Tilemap_PixelToCell(float originX, float originY, int32_t tileWidth,
     float bottom = static_cast<float>(static_cast<int64_t>(tileHeight) * height);
     // Written so that a NaN fails the test: it is outside rather than an undefined cell.
     if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom)) return false;
-    float rx = 1.0f / static_cast<float>(tileWidth);
-    float ry = 1.0f / static_cast<float>(tileHeight);
+    float rx = Tilemap_Reciprocal(tileWidth);
+    float ry = Tilemap_Reciprocal(tileHeight);
     // The cell is floor(rx * px) taken in double precision and truncated through single
     // precision. px < right with right > 0 means tileWidth > 0, so rx is finite and positive
     // and rx * px is a non-negative float of at most about width: its floor is its
@@ -135,7 +146,11 @@ inline bool Tilemap_GetAtPixel(const TilemapGrid& grid, const CBackground& set, 
 {
     int32_t cx, cy;
     if (!grid.cells || !Tilemap_CellAtPixel(grid, set, originX, originY, x, y, &cx, &cy)) return false;
-    *out = grid.cells[grid.ClampedIndex(cx, cy)];
+    // The pixel is inside, so cx and cy are not negative: only the rounding at the right and
+    // bottom edges needs a clamp.
+    if (cx >= grid.width) cx = grid.width - 1;
+    if (cy >= grid.height) cy = grid.height - 1;
+    *out = grid.cells[grid.IndexOf(cx, cy)];
     return true;
 }
 // Stores the value in the cell under the pixel; false outside and, after a message, when the

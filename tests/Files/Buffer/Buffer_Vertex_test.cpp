@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -528,5 +530,126 @@ TEST_F(VertexBufferBuiltins, ColourAlphaAndByteValuesInBothWriterSets)
             EXPECT_EQ(U32At(b->data + 8 * i), cases[i].expect) << i << " " << validating;
             EXPECT_EQ(U32At(b->data + 8 * i + 4), 0xFFFF0201u) << i << " " << validating;
         }
+    }
+}
+
+TEST_F(VertexBufferBuiltins, FastWritesAreCountedIntoVerticesWhereverTheCountIsRead)
+{
+    // The fast writers count their elements as they go; the vertex count is whole wherever it
+    // is read: the count built-in, the end, a submit, a freeze, and a new begin starts again.
+    int32_t format = Format24();
+    VertexBuffer_SelectWriters(false);
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+    for (int i = 0; i < 2; ++i) Vertex24(vb, static_cast<float>(i));
+    CallReal("vertex_position_3d", {Real(vb), Real(7), Real(8), Real(9)});
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 2);
+    EXPECT_EQ(b->elementIndex, 1);
+    CallReal("vertex_colour", {Real(vb), Real(0xFF), Real(1)});
+    CallReal("vertex_texcoord", {Real(vb), Real(0), Real(1)});
+    CallReal("vertex_position_3d", {Real(vb), Real(1), Real(1), Real(1)});
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_EQ(b->vertexCount, 3);
+    EXPECT_EQ(b->elementIndex, 1);
+    EXPECT_EQ(b->writeOffset, 3 * 24u + 12u);
+    EXPECT_EQ(FloatAt(b->data + 2 * 24 + 8), 9.0f);
+
+    // Writes after the end go on counting; the submit and the freeze see them.
+    CallReal("vertex_colour", {Real(vb), Real(0xFF), Real(1)});
+    CallReal("vertex_texcoord", {Real(vb), Real(0), Real(1)});
+    CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_POINTLIST), Real(-1)});
+    EXPECT_EQ(b->vertexCount, 4);
+    EXPECT_EQ(GR_Batch_Info().count, 4);
+    Vertex24(vb, 5.0f);
+    CallReal("vertex_freeze", {Real(vb)});
+    ASSERT_TRUE(b->frozen);
+    EXPECT_EQ(b->vertexCount, 5);
+
+    // A new begin starts from nothing; a buffer never begun has no elements to a vertex.
+    int32_t other = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(other), Real(format)});
+    Vertex24(other, 1.0f);
+    CallReal("vertex_begin", {Real(other), Real(format)});
+    CallReal("vertex_position_3d", {Real(other), Real(1), Real(1), Real(1)});
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(other)}), 0);
+    EXPECT_EQ(VertexBuffer_GetByIndex(other)->writeOffset, 12u);
+    int32_t raw = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    for (int i = 0; i < 5; ++i) CallReal("vertex_float1", {Real(raw), Real(i)});
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(raw)}), 0);
+    EXPECT_EQ(VertexBuffer_GetByIndex(raw)->elementIndex, 5);
+    EXPECT_EQ(VertexBuffer_GetByIndex(raw)->writeOffset, 20u);
+}
+
+TEST_F(VertexBufferBuiltins, BufferIdsOfEveryRealSpellingReachTheirBuffer)
+{
+    // The writers keep the id of the buffer they wrote last; ids that name the same slot in
+    // another way (a negative zero, a fraction) and a switch between two buffers write where
+    // the table says, in both sets. A write outside begin..end fails in the validating set.
+    int32_t format = Format24();
+    for (bool validating : {true, false})
+    {
+        SCOPED_TRACE(validating ? "validating" : "fast");
+        VertexBuffer_SelectWriters(validating);
+        int32_t first = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        int32_t second = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        ASSERT_EQ(first, 0);
+        for (int32_t vb : {first, second}) CallReal("vertex_begin", {Real(vb), Real(format)});
+        CallReal("vertex_position_3d", {Real(-0.0), Real(1), Real(2), Real(3)});
+        CallReal("vertex_position_3d", {Real(second), Real(4), Real(5), Real(6)});
+        CallReal("vertex_colour", {Real(0.75), Real(0x10), Real(1)});
+        CallReal("vertex_colour", {Real(second), Real(0x20), Real(1)});
+        CallReal("vertex_texcoord", {Real(first), Real(0), Real(0)});
+        CallReal("vertex_texcoord", {Real(second + 0.5), Real(0), Real(0)});
+        for (int32_t vb : {first, second}) CallReal("vertex_end", {Real(vb)});
+        const VertexBuffer* a = VertexBuffer_GetByIndex(first);
+        const VertexBuffer* c = VertexBuffer_GetByIndex(second);
+        EXPECT_EQ(a->vertexCount, 1);
+        EXPECT_EQ(c->vertexCount, 1);
+        EXPECT_EQ(FloatAt(a->data), 1.0f);
+        EXPECT_EQ(FloatAt(c->data), 4.0f);
+        EXPECT_EQ(U32At(a->data + 12), 0xFF000010u);
+        EXPECT_EQ(U32At(c->data + 12), 0xFF000020u);
+
+        RuntimeErrorTrap trap;
+        CallReal("vertex_position_3d", {Real(first), Real(1), Real(2), Real(3)});
+        if (validating)
+            EXPECT_THAT(trap.LastReport(),
+                        HasSubstr("VERTEX BUILDER: Must use vertex_begin() before writing to buffer"));
+        else
+            EXPECT_EQ(a->writeOffset, 36u);
+        for (int32_t vb : {first, second}) CallReal("vertex_delete_buffer", {Real(vb)});
+    }
+}
+
+TEST_F(VertexBufferBuiltins, ColourAlphaEdgesInBothWriterSets)
+{
+    // trunc(alpha * 255) kept within a byte: not a number and the infinities, the values
+    // next to 0 and 255, and a colour above 24 bits.
+    CallReal("vertex_format_begin", {});
+    CallReal("vertex_format_add_colour", {});
+    int32_t colours = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    struct Case
+    {
+        double colour, alpha;
+        uint32_t expect;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{0x10, std::nan(""), 0x10u},          {0x10, inf, 0xFF000010u},
+                          {0x10, -inf, 0x10u},                  {0x10, 1.0 / 255.0, 0x01000010u},
+                          {0x10, 0.9999, 0xFE000010u},          {0x10, -0.001, 0x10u},
+                          {0x10, 255.0 / 255.0, 0xFF000010u},   {0x1ABCDEF, 1e30, 0xFFABCDEFu},
+                          {4294967295.0, 0.0, 0x00FFFFFFu},     {-0.0, 0.5, 0x7F000000u}};
+    for (bool validating : {true, false})
+    {
+        VertexBuffer_SelectWriters(validating);
+        int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(vb), Real(colours)});
+        for (const Case& c : cases) CallReal("vertex_colour", {Real(vb), Real(c.colour), Real(c.alpha)});
+        CallReal("vertex_end", {Real(vb)});
+        const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+        ASSERT_EQ(b->vertexCount, static_cast<int32_t>(std::size(cases))) << validating;
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(U32At(b->data + 4 * i), cases[i].expect) << i << " " << validating;
     }
 }

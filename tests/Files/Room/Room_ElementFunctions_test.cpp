@@ -555,3 +555,26 @@ TEST_F(ElementFunctions, TileSetsGiveTheirTextureCoordinatesAndName)
     EXPECT_STREQ(ScriptValue_GetStringText(&name), "<undefined>");
     ScriptValue_Release(&name);
 }
+
+TEST_F(ElementFunctions, PixelLookUpsFollowTheTileSetSlotWhenTheTableChanges)
+{
+    // The look-up keeps the tile set it found last: a slot emptied and refilled at the same
+    // index, with another tile size, and then a table without it, are both seen.
+    double id = NewTilemap(0, 0);
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(5), Real(0), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(2), Real(1), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), 2);
+
+    Background_ClearTable();
+    ASSERT_EQ(Background_AppendSlot(), tileSet);
+    Put(24, 32); // tile width
+    Put(28, 32); // tile height
+    ASSERT_TRUE(Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), 5);
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(32), Real(0)}), 2);
+    EXPECT_EQ(trap.console.Text(), "");
+
+    Background_ClearTable();
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), -1);
+    EXPECT_EQ(trap.LastReport(), "tilemap_get_at_pixel() - could not find tileset for this map");
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -363,4 +365,25 @@ TEST(Tilemap, TheGlobalMaskResetsToItsStartValue)
     Tilemap_GlobalMask = 5;
     Tilemap_ResetGlobalMask();
     EXPECT_EQ(Tilemap_GlobalMask, 0x7FFFFFFFu);
+}
+
+TEST(Tilemap, ReciprocalOfATileSizeIsTheSinglePrecisionDivision)
+{
+    // Powers of two are made from their exponent, other sizes divided: every size gives the
+    // bits of 1.0f / size.
+    auto same = [](int32_t size)
+    {
+        return std::bit_cast<uint32_t>(Tilemap_Reciprocal(size)) ==
+               std::bit_cast<uint32_t>(1.0f / static_cast<float>(size));
+    };
+    for (int32_t size = 1; size <= 70000; ++size)
+        ASSERT_TRUE(same(size)) << size;
+    for (int shift = 0; shift <= 30; ++shift)
+    {
+        const int32_t power = int32_t{1} << shift;
+        ASSERT_TRUE(same(power)) << power;
+        ASSERT_TRUE(same(power + 1)) << power + 1;
+        ASSERT_TRUE(same(power - 1 > 0 ? power - 1 : 1)) << power - 1;
+    }
+    EXPECT_TRUE(same(INT32_MAX));
 }

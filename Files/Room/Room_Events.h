@@ -25,29 +25,64 @@ constexpr int32_t OTHER_BOUNDARY_VIEW_0 = 50;
 // Instance flag bit 13: the instance was outside the room at its last test.
 constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
 
+// How many nodes ahead of the visited one the walks fetch the instance's fields, so that the
+// memory reads of the next instances overlap the visit of this one; only for objects with at
+// least EVENTS_WALK_AHEAD_FROM instances (fewer stay in the caches from one pass to the next,
+// where reading ahead costs more than it saves).
+constexpr int32_t EVENTS_WALK_AHEAD = 6;
+constexpr int32_t EVENTS_WALK_AHEAD_FROM = 2048;
+
+// Starts fetching the lines of the fields the walk tests and the motion fields most event
+// bodies read (nothing is read here).
+inline void Events_PrefetchInstance(const CInstance* instance)
+{
+    __builtin_prefetch(&instance->passStamp);
+    __builtin_prefetch(&instance->object_index);
+    __builtin_prefetch(&instance->x);
+    __builtin_prefetch(&instance->vspeed);
+}
+
 // The walk of the event passes: every live instance of every object of the (type, subtype)
 // list whose creation serial is not above `serial` (instances made during the pass wait for
 // the next one). `begin` is told each object before its instances are visited. The next node
 // is read before the instance is handed on, so an instance destroyed by its own event does
-// not break the walk.
+// not break the walk. The nodes a few places ahead are read only while no instance list has
+// changed since they were reached; after a change the read-ahead starts again at the next node.
 template <typename Begin, typename Visit>
 void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&& begin, Visit&& visit)
 {
+    using Node = SLinkedList<CInstance>::Node;
     for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
     {
         const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
         CObjectPN* object = Object_FindByIndex(objectIndex);
         if (!object) continue;
         begin(objectIndex);
-        SLinkedList<CInstance>::Node* next = nullptr;
-        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
+        Node* next = nullptr;
+        Node* ahead = object->instances.count >= EVENTS_WALK_AHEAD_FROM ? object->instances.first : nullptr;
+        for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+            if (ahead->item) Events_PrefetchInstance(ahead->item);
+        uint64_t changes = CObjectPN::instanceListChanges;
+        for (Node* node = object->instances.first; node; node = next)
         {
             next = node->next;
+            if (ahead)
+            {
+                if (ahead->item) Events_PrefetchInstance(ahead->item);
+                ahead = ahead->next;
+            }
             CInstance* instance = node->item;
             if (!instance) break;
             if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
             if (instance->passStamp > serial) continue;
             visit(instance);
+            if (CObjectPN::instanceListChanges != changes && ahead)
+            {
+                changes = CObjectPN::instanceListChanges;
+                ahead = next;
+                for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+                    if (ahead->item) Events_PrefetchInstance(ahead->item);
+            }
         }
     }
 }

@@ -42,41 +42,43 @@ inline void Events_PrefetchInstance(const CInstance* instance)
     __builtin_prefetch(&instance->vspeed);
 }
 
-// The walk of the event passes: every live instance of every object of the (type, subtype)
-// list whose creation serial is not above `serial` (instances made during the pass wait for
-// the next one). `begin` is told each object before its instances are visited. The next node
-// is read before the instance is handed on, so an instance destroyed by its own event does
-// not break the walk. The nodes a few places ahead are read only while no instance list has
-// changed since they were reached; after a change the read-ahead starts again at the next node.
-template <typename Begin, typename Visit>
-void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&& begin, Visit&& visit)
+// One object's instances for Events_WalkObjectsBy, from the node `first` on. With ReadAhead
+// the instances a few nodes ahead are fetched; those nodes are read only while no instance
+// list has changed since they were reached, and after a change the read-ahead starts again at
+// the next node.
+template <bool ReadAhead, typename Visit>
+void Events_WalkInstances(SLinkedList<CInstance>::Node* first, uint64_t serial, Visit& visit)
 {
     using Node = SLinkedList<CInstance>::Node;
-    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
+    Node* ahead = nullptr;
+    uint64_t changes = 0;
+    if constexpr (ReadAhead)
     {
-        const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
-        CObjectPN* object = Object_FindByIndex(objectIndex);
-        if (!object) continue;
-        begin(objectIndex);
-        Node* next = nullptr;
-        Node* ahead = object->instances.count >= EVENTS_WALK_AHEAD_FROM ? object->instances.first : nullptr;
+        ahead = first;
         for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
             if (ahead->item) Events_PrefetchInstance(ahead->item);
-        uint64_t changes = CObjectPN::instanceListChanges;
-        for (Node* node = object->instances.first; node; node = next)
+        changes = CObjectPN::instanceListChanges;
+    }
+    Node* next = nullptr;
+    for (Node* node = first; node; node = next)
+    {
+        next = node->next;
+        if constexpr (ReadAhead)
         {
-            next = node->next;
             if (ahead)
             {
                 if (ahead->item) Events_PrefetchInstance(ahead->item);
                 ahead = ahead->next;
             }
-            CInstance* instance = node->item;
-            if (!instance) break;
-            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-            if (instance->passStamp > serial) continue;
-            visit(instance);
-            if (CObjectPN::instanceListChanges != changes && ahead)
+        }
+        CInstance* instance = node->item;
+        if (!instance) break;
+        if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+        if (instance->passStamp > serial) continue;
+        visit(instance);
+        if constexpr (ReadAhead)
+        {
+            if (CObjectPN::instanceListChanges != changes)
             {
                 changes = CObjectPN::instanceListChanges;
                 ahead = next;
@@ -84,6 +86,27 @@ void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&
                     if (ahead->item) Events_PrefetchInstance(ahead->item);
             }
         }
+    }
+}
+
+// The walk of the event passes: every live instance of every object of the (type, subtype)
+// list whose creation serial is not above `serial` (instances made during the pass wait for
+// the next one). `begin` is told each object before its instances are visited. The next node
+// is read before the instance is handed on, so an instance destroyed by its own event does
+// not break the walk.
+template <typename Begin, typename Visit>
+void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&& begin, Visit&& visit)
+{
+    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
+    {
+        const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
+        CObjectPN* object = Object_FindByIndex(objectIndex);
+        if (!object) continue;
+        begin(objectIndex);
+        if (object->instances.count >= EVENTS_WALK_AHEAD_FROM)
+            Events_WalkInstances<true>(object->instances.first, serial, visit);
+        else
+            Events_WalkInstances<false>(object->instances.first, serial, visit);
     }
 }
 

@@ -42,49 +42,38 @@ inline void Events_PrefetchInstance(const CInstance* instance)
     __builtin_prefetch(&instance->vspeed);
 }
 
-// One object's instances for Events_WalkObjectsBy, from the node `first` on. With ReadAhead
-// the instances a few nodes ahead are fetched; those nodes are read only while no instance
-// list has changed since they were reached, and after a change the read-ahead starts again at
-// the next node.
-template <bool ReadAhead, typename Visit>
-void Events_WalkInstances(SLinkedList<CInstance>::Node* first, uint64_t serial, Visit& visit)
+// One object's instances for Events_WalkObjectsBy, from the node `first` on, for objects with
+// many instances: the instances a few nodes ahead are fetched. Those nodes are read only while
+// no instance list has changed since they were reached; after a change the read-ahead starts
+// again at the next node. Kept out of line so that the walk of short lists stays as small.
+template <typename Visit>
+[[gnu::noinline]] void Events_WalkInstancesAhead(SLinkedList<CInstance>::Node* first, uint64_t serial, Visit& visit)
 {
     using Node = SLinkedList<CInstance>::Node;
-    Node* ahead = nullptr;
-    uint64_t changes = 0;
-    if constexpr (ReadAhead)
-    {
-        ahead = first;
-        for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
-            if (ahead->item) Events_PrefetchInstance(ahead->item);
-        changes = CObjectPN::instanceListChanges;
-    }
+    Node* ahead = first;
+    for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+        if (ahead->item) Events_PrefetchInstance(ahead->item);
+    uint64_t changes = CObjectPN::instanceListChanges;
     Node* next = nullptr;
     for (Node* node = first; node; node = next)
     {
         next = node->next;
-        if constexpr (ReadAhead)
+        if (ahead)
         {
-            if (ahead)
-            {
-                if (ahead->item) Events_PrefetchInstance(ahead->item);
-                ahead = ahead->next;
-            }
+            if (ahead->item) Events_PrefetchInstance(ahead->item);
+            ahead = ahead->next;
         }
         CInstance* instance = node->item;
         if (!instance) break;
         if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
         if (instance->passStamp > serial) continue;
         visit(instance);
-        if constexpr (ReadAhead)
+        if (CObjectPN::instanceListChanges != changes)
         {
-            if (CObjectPN::instanceListChanges != changes)
-            {
-                changes = CObjectPN::instanceListChanges;
-                ahead = next;
-                for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
-                    if (ahead->item) Events_PrefetchInstance(ahead->item);
-            }
+            changes = CObjectPN::instanceListChanges;
+            ahead = next;
+            for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+                if (ahead->item) Events_PrefetchInstance(ahead->item);
         }
     }
 }
@@ -104,9 +93,20 @@ void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&
         if (!object) continue;
         begin(objectIndex);
         if (object->instances.count >= EVENTS_WALK_AHEAD_FROM)
-            Events_WalkInstances<true>(object->instances.first, serial, visit);
-        else
-            Events_WalkInstances<false>(object->instances.first, serial, visit);
+        {
+            Events_WalkInstancesAhead(object->instances.first, serial, visit);
+            continue;
+        }
+        SLinkedList<CInstance>::Node* next = nullptr;
+        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
+        {
+            next = node->next;
+            CInstance* instance = node->item;
+            if (!instance) break;
+            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+            if (instance->passStamp > serial) continue;
+            visit(instance);
+        }
     }
 }
 

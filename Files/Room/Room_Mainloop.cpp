@@ -485,7 +485,8 @@ bool HandleInstanceMovement(bool anyPath)
                  [serial](CInstance* instance)
                  {
                      // Both do nothing without friction and gravity, and without a path record.
-                     if (instance->friction != 0.0f || instance->gravity != 0.0f) instance->ApplyFrictionGravity();
+                     if (instance->friction != 0.0f || instance->gravity != 0.0f)
+                         instance->ApplyFrictionGravity();
                      // Every instance of the list moves; only one made during this pass gets no
                      // end-of-path event.
                      if (instance->pathState && instance->UpdatePath() && instance->passStamp <= serial)

@@ -5,9 +5,13 @@
 #include "host/gfx/gfx_common.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx
@@ -15,10 +19,48 @@ namespace gfx
 namespace
 {
 
+// The bytes of a texture level: zeroed memory from calloc, whose large blocks arrive as fresh
+// zero pages, so that a level is not written twice when it is made (once zeroed, then
+// uploaded).
+class LevelBytes
+{
+public:
+    explicit LevelBytes(size_t size) : m_size(size), m_bytes(static_cast<uint8_t*>(std::calloc(size ? size : 1, 1)))
+    {
+        if (!m_bytes)
+            throw std::bad_alloc();
+    }
+    LevelBytes(const LevelBytes& other) : LevelBytes(other.m_size) { std::memcpy(m_bytes, other.m_bytes, m_size); }
+    LevelBytes(LevelBytes&& other) noexcept : m_size(std::exchange(other.m_size, 0)), m_bytes(std::exchange(other.m_bytes, nullptr)) {}
+    LevelBytes& operator=(const LevelBytes& other)
+    {
+        if (this != &other)
+            *this = LevelBytes(other);
+        return *this;
+    }
+    LevelBytes& operator=(LevelBytes&& other) noexcept
+    {
+        std::swap(m_size, other.m_size);
+        std::swap(m_bytes, other.m_bytes);
+        return *this;
+    }
+    ~LevelBytes() { std::free(m_bytes); }
+
+    size_t size() const { return m_size; }
+    uint8_t* data() { return m_bytes; }
+    const uint8_t* data() const { return m_bytes; }
+    uint8_t& operator[](size_t i) { return m_bytes[i]; }
+    const uint8_t& operator[](size_t i) const { return m_bytes[i]; }
+
+private:
+    size_t m_size;
+    uint8_t* m_bytes;
+};
+
 struct NullTexture
 {
     GfxTextureDesc desc;
-    std::vector<std::vector<uint8_t>> levels; // top row first, packed rows
+    std::vector<LevelBytes> levels; // top row first, packed rows
     // A clear of the first level not yet written out: its pixel fills the level when the
     // pixels are next read or partly written (a frame clears its targets several times and
     // seldom reads them, so the fill is left until something looks).
@@ -185,8 +227,7 @@ public:
         {
             int w = LevelSize(desc.width, l), h = LevelSize(desc.height, l);
             t.levels.emplace_back(block ? BlockImageBytes(desc.format, w, h)
-                                        : static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bpp),
-                                  0);
+                                        : static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bpp));
         }
         if (data && block)
         {

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -87,8 +85,7 @@ int32_t HarnessBuiltinRow(const char* name)
 // the offset of the name's text in the file.
 std::string HarnessProjectName(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = TempFolder::ReadBytes(path);
     GameDataReader r(bytes.data(), bytes.size());
     uint32_t formSize = 0;
     if (!r.Has(0, 8) || std::memcmp(bytes.data(), "FORM", 4) != 0 || !r.U32(4, &formSize)) return "";
@@ -119,8 +116,7 @@ std::string HarnessProjectName(const std::string& path)
 // such field.
 std::vector<uint8_t> HarnessWithStoreId(const std::string& path, uint32_t appId)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = TempFolder::ReadBytes(path);
     GameDataReader r(bytes.data(), bytes.size());
     uint32_t formSize = 0;
     if (!r.Has(0, 8) || std::memcmp(bytes.data(), "FORM", 4) != 0 || !r.U32(4, &formSize)) return {};

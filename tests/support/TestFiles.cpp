@@ -65,6 +65,19 @@ std::string TempFolder::Read(const std::string& path)
     return s.str();
 }
 
+std::vector<uint8_t> TempFolder::ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
 bool TempFolder::Exists(const std::string& path)
 {
     struct stat st;

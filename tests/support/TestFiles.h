@@ -1,6 +1,7 @@
 // Test fixtures for file access: a temporary folder tree with a save area and a game folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class TempFolder
     // the file does not open.
     static void Write(const std::string& path, const std::string& bytes);
     static std::string Read(const std::string& path);
+    // The file's bytes in one read (empty when it does not open).
+    static std::vector<uint8_t> ReadBytes(const std::string& path);
     static bool Exists(const std::string& path);
 
   private:

@@ -5,9 +5,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"
-
-#include <fstream>
-#include <iterator>
+#include "tests/support/TestFiles.h"
 
 std::vector<uint8_t> TestSound_Wav(int32_t frames, int32_t channels, int32_t rate, int16_t value)
 {
@@ -16,8 +14,7 @@ std::vector<uint8_t> TestSound_Wav(int32_t frames, int32_t channels, int32_t rat
 
 std::vector<uint8_t> TestSound_ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TempFolder::ReadBytes(path);
 }
 
 GameDataDescription TestSound_Describe()

@@ -1,4 +1,12 @@
 // Event dispatch against direct calls: the Step event over 5,000 instances of 10 objects.
+//
+// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 23-31,
+// bench/compare --repetitions 5 pinned to one core): step_empty_body 1.35, 1.41, 1.47; the
+// unchanged walk measured 1.21-1.25 and 1.32 in the same hour, so the figure moves with the
+// machine's load more than with the code. The walk's loop per instance is the direct loop's
+// plus the pass-serial test, the object test and the two globals the body call sets; most of
+// the time is the wait for the instance's flag line (71% of the walk's samples on that load).
+// step (the bodies do the work) 0.93-1.03.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -1,6 +1,17 @@
 // One whole step against direct calls: 5,000 and 100,000 instances of 10 objects with Begin Step, Step
 // and End Step events, stepped on the null graphics device. The step also runs the passes
 // that have no events here (update, alarms, motion, draw), which the direct calls do not.
+//
+// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 23-31,
+// bench/compare --repetitions 5 pinned to one core, three runs): 5,000 instances 1.39, 1.41,
+// 1.44 (the unchanged frame step 1.46 and 1.89 in the same hour); 100,000 instances 0.69,
+// 0.71, 0.78 (before 1.63 and 1.98). The update and motion passes walk the room's list from
+// an array (kept while the list's linkage does not change) and fetch the instances a few
+// places ahead, and the step walks of objects with 2,048 instances or more read ahead along
+// the nodes: at 100,000 instances the direct loop waits on every node and instance it reaches,
+// ours mostly does not. At 5,000 the bodies' atan2, sin and cos take half the time; the step
+// walks take 15% (the instance's flag line missing the cache at each visit, as the direct
+// loop's does), the motion pass 6% and the update pass 8%.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

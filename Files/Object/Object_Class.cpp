@@ -32,6 +32,8 @@ CEvent::~CEvent()
     delete code;
 }
 
+uint64_t CObjectPN::instanceListChanges = 0;
+
 CObjectPN::CObjectPN(int32_t index)
     : name(nullptr), parent(nullptr), children(CHILD_MAP_SLOTS), events(EVENT_MAP_SLOTS),
       physicsVertices(nullptr), physicsEnabled(0), physicsSensor(0), physicsAwake(0), physicsKinematic(0),
@@ -61,6 +63,7 @@ void CObjectPN::Reset()
     parent = nullptr;
     depth = 0;
     flags = OBJECT_FLAGS_DEFAULT;
+    ++instanceListChanges;
     instances.Clear();
     instancesWithDescendants.Clear();
     events.Clear();
@@ -278,6 +281,7 @@ bool CObjectPN::HasAncestor(int32_t index) const
 
 void CObjectPN::AddInstance(CInstance* instance)
 {
+    ++instanceListChanges;
     instances.Append(instance);
     for (CObjectPN* object = this; object; object = object->parent)
     {
@@ -287,6 +291,7 @@ void CObjectPN::AddInstance(CInstance* instance)
 
 void CObjectPN::RemoveInstance(CInstance* instance)
 {
+    ++instanceListChanges;
     instances.Remove(instance);
     for (CObjectPN* object = this; object; object = object->parent)
     {
@@ -296,6 +301,7 @@ void CObjectPN::RemoveInstance(CInstance* instance)
 
 void CObjectPN::ClearInstanceLists()
 {
+    ++instanceListChanges;
     instances.Clear();
     instancesWithDescendants.Clear();
 }

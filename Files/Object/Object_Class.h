@@ -126,6 +126,9 @@ class CObjectPN
     void AddInstance(CInstance* instance);
     void RemoveInstance(CInstance* instance);
     void ClearInstanceLists();
+    // Counts every change of any object's instance lists (a node added or freed), so that a
+    // walk that reads ahead of the node it visits knows when the nodes ahead may be gone.
+    static uint64_t instanceListChanges;
     void MarkCollisionRelevant();
 
     char* name;

@@ -25,6 +25,59 @@ constexpr int32_t OTHER_BOUNDARY_VIEW_0 = 50;
 // Instance flag bit 13: the instance was outside the room at its last test.
 constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
 
+// How many nodes ahead of the visited one the walks fetch the instance's fields, so that the
+// memory reads of the next instances overlap the visit of this one; only for objects with at
+// least EVENTS_WALK_AHEAD_FROM instances (fewer stay in the caches from one pass to the next,
+// where reading ahead costs more than it saves).
+constexpr int32_t EVENTS_WALK_AHEAD = 6;
+constexpr int32_t EVENTS_WALK_AHEAD_FROM = 2048;
+
+// Starts fetching the lines of the fields the walk tests and the motion fields most event
+// bodies read (nothing is read here).
+inline void Events_PrefetchInstance(const CInstance* instance)
+{
+    __builtin_prefetch(&instance->passStamp);
+    __builtin_prefetch(&instance->object_index);
+    __builtin_prefetch(&instance->x);
+    __builtin_prefetch(&instance->vspeed);
+}
+
+// One object's instances for Events_WalkObjectsBy, from the node `first` on, for objects with
+// many instances: the instances a few nodes ahead are fetched. Those nodes are read only while
+// no instance list has changed since they were reached; after a change the read-ahead starts
+// again at the next node. Kept out of line so that the walk of short lists stays as small.
+template <typename Visit>
+[[gnu::noinline]] void Events_WalkInstancesAhead(SLinkedList<CInstance>::Node* first, uint64_t serial, Visit& visit)
+{
+    using Node = SLinkedList<CInstance>::Node;
+    Node* ahead = first;
+    for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+        if (ahead->item) Events_PrefetchInstance(ahead->item);
+    uint64_t changes = CObjectPN::instanceListChanges;
+    Node* next = nullptr;
+    for (Node* node = first; node; node = next)
+    {
+        next = node->next;
+        if (ahead)
+        {
+            if (ahead->item) Events_PrefetchInstance(ahead->item);
+            ahead = ahead->next;
+        }
+        CInstance* instance = node->item;
+        if (!instance) break;
+        if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
+        if (instance->passStamp > serial) continue;
+        visit(instance);
+        if (CObjectPN::instanceListChanges != changes)
+        {
+            changes = CObjectPN::instanceListChanges;
+            ahead = next;
+            for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+                if (ahead->item) Events_PrefetchInstance(ahead->item);
+        }
+    }
+}
+
 // The walk of the event passes: every live instance of every object of the (type, subtype)
 // list whose creation serial is not above `serial` (instances made during the pass wait for
 // the next one). `begin` is told each object before its instances are visited. The next node
@@ -39,6 +92,11 @@ void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&
         CObjectPN* object = Object_FindByIndex(objectIndex);
         if (!object) continue;
         begin(objectIndex);
+        if (object->instances.count >= EVENTS_WALK_AHEAD_FROM)
+        {
+            Events_WalkInstancesAhead(object->instances.first, serial, visit);
+            continue;
+        }
         SLinkedList<CInstance>::Node* next = nullptr;
         for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
         {

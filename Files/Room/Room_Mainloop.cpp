@@ -2,6 +2,7 @@
 #include "Files/Room/Room_Mainloop.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_GC.h"
@@ -13,6 +14,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -119,6 +121,86 @@ bool AfterPass()
 void Call(void (*service)())
 {
     if (service) service();
+}
+
+// The running room's list copied into an array, kept while the list's linkage has not changed
+// since (its version): the update and motion passes walk the array and start reading the
+// fields of the instances a few places ahead, which a walk along the links cannot do.
+struct RoomListOrder
+{
+    std::vector<CInstance*> items;
+    uint64_t version = 0; // the list's version the items were taken at; 0 for none
+};
+RoomListOrder s_order;
+constexpr size_t ORDER_AHEAD = 8;
+
+// Visits every instance of the running room's list as a walk along the links does: the one
+// visited next is the one that followed the visited one before its visit. While the linkage
+// stays as it was when the array was taken, the array says which one followed; after a visit
+// that changed the linkage the walk goes on along the links from the one that followed. A walk
+// along the links takes the array for the next walks when nothing changed the list meanwhile.
+template <typename Prefetch, typename Visit> void WalkRoomList(Prefetch&& prefetch, Visit&& visit)
+{
+    InstanceList& list = RoomInstanceList;
+    const uint64_t version = list.version;
+    if (version == 0 || s_order.version != version)
+    {
+        s_order.version = 0;
+        s_order.items.clear();
+        CInstance* next = nullptr;
+        for (CInstance* instance = list.first; instance; instance = next)
+        {
+            next = instance->listNext;
+            s_order.items.push_back(instance);
+            visit(instance);
+        }
+        if (version != 0 && list.version == version) s_order.version = version;
+        return;
+    }
+    CInstance* const* items = s_order.items.data();
+    const size_t count = s_order.items.size();
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (k + ORDER_AHEAD < count) prefetch(items[k + ORDER_AHEAD]);
+        CInstance* next = k + 1 < count ? items[k + 1] : nullptr;
+        visit(items[k]);
+        if (list.version != version)
+        {
+            for (CInstance* instance = next; instance; instance = next)
+            {
+                next = instance->listNext;
+                visit(instance);
+            }
+            return;
+        }
+    }
+}
+
+// The animation-end event of the instance. Without a handler in its object's map the event
+// does nothing, so the look-up is made here first: an instance without a sprite has 0 frames
+// and reaches its animation's end at every step.
+void AnimationEnd(CInstance* instance)
+{
+    const CObjectPN* object = Object_FindByIndex(instance->object_index);
+    if (object && object->FindEvent(EVENT_OTHER, OTHER_ANIMATION_END))
+        PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+}
+
+// The update pass's fields of an instance: flags, sprite and image, position, path record.
+void PrefetchForUpdate(const CInstance* instance)
+{
+    __builtin_prefetch(&instance->instFlags);
+    __builtin_prefetch(&instance->x);
+    __builtin_prefetch(&instance->pathState);
+}
+
+// The motion pass's fields: object record and skeleton, position and motion, path record.
+void PrefetchForMotion(const CInstance* instance)
+{
+    __builtin_prefetch(&instance->objectRec);
+    __builtin_prefetch(&instance->x);
+    __builtin_prefetch(&instance->vspeed);
+    __builtin_prefetch(&instance->pathState);
 }
 } // namespace
 
@@ -275,20 +357,19 @@ void DoAStep()
 
     // Update: previous positions, animation; note whether any timeline runs or path is set.
     bool anyTimeline = false, anyPath = false;
-    CInstance* next = nullptr;
-    for (CInstance* instance = RoomInstanceList.first; instance; instance = next)
-    {
-        next = instance->listNext;
-        instance->xprevious = instance->x;
-        instance->yprevious = instance->y;
-        if (instance->pathState)
-        {
-            instance->pathState->path_positionprevious = instance->pathState->path_position;
-            if (instance->pathState->path_index >= 0) anyPath = true;
-        }
-        if (instance->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) anyTimeline = true;
-        Instance_AdvanceAnimation(instance);
-    }
+    WalkRoomList(PrefetchForUpdate,
+                 [&](CInstance* instance)
+                 {
+                     instance->xprevious = instance->x;
+                     instance->yprevious = instance->y;
+                     if (instance->pathState)
+                     {
+                         instance->pathState->path_positionprevious = instance->pathState->path_position;
+                         if (instance->pathState->path_index >= 0) anyPath = true;
+                     }
+                     if (instance->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) anyTimeline = true;
+                     Instance_AdvanceAnimation(instance);
+                 });
     Call(Mainloop.updateLayers);
 
     {
@@ -400,16 +481,18 @@ bool HandleInstanceMovement(bool anyPath)
         return true;
     }
     const uint64_t serial = PassCounter++;
-    CInstance* next = nullptr;
-    for (CInstance* instance = RoomInstanceList.first; instance; instance = next)
-    {
-        next = instance->listNext;
-        instance->ApplyFrictionGravity();
-        // Every instance of the list moves; only one made during this pass gets no end-of-path event.
-        if (instance->UpdatePath() && instance->passStamp <= serial)
-            PerformEventInst(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
-        instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
-    }
+    WalkRoomList(PrefetchForMotion,
+                 [serial](CInstance* instance)
+                 {
+                     // Both do nothing without friction and gravity, and without a path record.
+                     if (instance->friction != 0.0f || instance->gravity != 0.0f)
+                         instance->ApplyFrictionGravity();
+                     // Every instance of the list moves; only one made during this pass gets no
+                     // end-of-path event.
+                     if (instance->pathState && instance->UpdatePath() && instance->passStamp <= serial)
+                         PerformEventInst(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
+                     instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+                 });
     return false;
 }
 
@@ -438,12 +521,12 @@ void Instance_AdvanceAnimation(CInstance* instance)
     if (instance->image_index >= n)
     {
         instance->image_index -= n;
-        PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+        AnimationEnd(instance);
     }
     else if (instance->image_index < 0.0f)
     {
         instance->image_index += n;
-        PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+        AnimationEnd(instance);
     }
 }
 
@@ -465,5 +548,6 @@ void Mainloop_Reset()
     DrawEventsEnabled = true;
     PendingParticleDepth.clear();
     PendingParticleDepth.shrink_to_fit();
+    s_order = RoomListOrder{};
     Mainloop = MainloopServices{};
 }

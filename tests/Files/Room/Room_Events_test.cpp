@@ -457,3 +457,44 @@ TEST_F(EventPasses, CompletedRequestsFireOnceAndLeaveTheList)
     HandleAsyncCompletions(); // the request in progress reports again
     EXPECT_EQ(seenMaps.size(), 1u);
 }
+
+TEST_F(EventPasses, TheWalkOfALongListFollowsItWhenAStepChangesIt)
+{
+    // Enough instances of one object for the walk to read ahead of the visited node.
+    CObjectPN* object = world.AddObject(0, "many");
+    Define(object, EVENT_STEP, STEP_NORMAL, 0);
+    Build();
+    constexpr int32_t COUNT = EVENTS_WALK_AHEAD_FROM + 100;
+    std::vector<CInstance*> all;
+    for (int32_t i = 0; i < COUNT; ++i)
+        all.push_back(world.Spawn(0));
+    std::vector<CInstance*> visited;
+    code.SetAction(0,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       visited.push_back(self);
+                       if (self == all[100])
+                       {
+                           // The nodes just ahead of the walk go (not the next one, which the
+                           // walk holds), and a new instance joins the end of the list.
+                           for (int32_t k = 102; k < 102 + 2 * EVENTS_WALK_AHEAD; ++k)
+                           {
+                               delete all[k];
+                               all[k] = nullptr;
+                           }
+                           world.Spawn(0);
+                       }
+                   });
+    HandleStep(STEP_NORMAL);
+    std::vector<CInstance*> kept;
+    for (CInstance* instance : all)
+        if (instance) kept.push_back(instance);
+    // Every instance that was still there when reached, once and in list order; the new one
+    // waits for the next pass.
+    EXPECT_EQ(visited, kept);
+    ASSERT_EQ(object->instances.count, static_cast<int32_t>(kept.size()) + 1);
+    visited.clear();
+    HandleStep(STEP_NORMAL);
+    EXPECT_EQ(visited.size(), kept.size() + 1);
+    EXPECT_EQ(visited.front(), all[0]);
+}

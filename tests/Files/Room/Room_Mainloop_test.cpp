@@ -677,3 +677,94 @@ TEST_P(MainLoopResetPacing, ADisplayResetLeavesTheFramesAfterItAtTheRoomsRate)
 INSTANTIATE_TEST_SUITE_P(Pacing, MainLoopResetPacing, ::testing::Values(gfx::kOk, gfx::kErrUnsupported),
                          [](const ::testing::TestParamInfo<gfx::GfxResult>& info)
                          { return info.param == gfx::kOk ? std::string("VerticalBlanks") : std::string("SleepTiming"); });
+
+TEST_F(MainLoop, UpdateAndMotionPassesFollowTheListWhenAnEventChangesIt)
+{
+    InitDisplay();
+    // Four instances at depths 0 to 3; without a sprite each reaches its animation's end in
+    // every update pass. The second step's walks run from the list as the first one left it.
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        CInstance* instance = world.Spawn(0, 10.0f * i, 0.0f);
+        instance->depth = static_cast<float>(i);
+        InstanceList::InsertByDepth(&RoomInstanceList, instance);
+        instance->hspeed = 1.0f;
+        made.push_back(instance);
+    }
+    std::vector<CInstance*> visited;
+    CInstance* early = nullptr;
+    CInstance* late = nullptr;
+    bool change = false;
+    code.SetAction(ANIMATION_END,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       visited.push_back(self);
+                       if (!change || self != made[0]) return;
+                       change = false;
+                       // One right after the visited instance (the walk has taken its successor
+                       // already) and one further on (reached through the links); the third
+                       // instance is deleted before the walk gets to it.
+                       early = world.Spawn(0, 100.0f, 0.0f);
+                       early->depth = 0.5f;
+                       InstanceList::InsertByDepth(&RoomInstanceList, early);
+                       late = world.Spawn(0, 200.0f, 0.0f);
+                       late->depth = 2.5f;
+                       InstanceList::InsertByDepth(&RoomInstanceList, late);
+                       delete made[2];
+                       made[2] = nullptr;
+                   });
+
+    DoAStep();
+    EXPECT_EQ(visited, (std::vector<CInstance*>{made[0], made[1], made[2], made[3]}));
+    visited.clear();
+    DoAStep(); // the list has not changed since the last walks
+    EXPECT_EQ(visited, (std::vector<CInstance*>{made[0], made[1], made[2], made[3]}));
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(made[i]->x, 10.0f * i + 2.0f) << i;
+        EXPECT_FLOAT_EQ(made[i]->xprevious, 10.0f * i + 1.0f) << i;
+    }
+
+    visited.clear();
+    change = true;
+    DoAStep();
+    EXPECT_EQ(visited, (std::vector<CInstance*>{made[0], made[1], late, made[3]}));
+    // The motion pass moves every instance of the list, the two new ones too.
+    EXPECT_FLOAT_EQ(made[0]->x, 3.0f);
+    EXPECT_FLOAT_EQ(made[3]->x, 33.0f);
+    EXPECT_FLOAT_EQ(early->x, 100.0f); // no speed of its own
+    // Not visited by the update pass: its previous position is still the one it was made at.
+    EXPECT_FLOAT_EQ(early->xprevious, 0.0f);
+    EXPECT_FLOAT_EQ(late->xprevious, 200.0f);
+
+    visited.clear();
+    DoAStep();
+    EXPECT_EQ(visited, (std::vector<CInstance*>{made[0], early, made[1], late, made[3]}));
+}
+
+TEST_F(MainLoop, AnimationEndWithoutAHandlerRunsNothing)
+{
+    // Two objects without a sprite: only the one with the handler runs it, every step.
+    CObjectPN* with = world.AddObject(0, "with");
+    world.AddObject(1, "without");
+    Define(with, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    CInstance* a = world.Spawn(0);
+    CInstance* b = world.Spawn(1);
+    for (int32_t step = 0; step < 2; ++step)
+    {
+        g_log.clear();
+        Instance_AdvanceAnimation(b);
+        EXPECT_TRUE(g_log.empty());
+        Instance_AdvanceAnimation(a);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"animation end"}));
+    }
+    EXPECT_FLOAT_EQ(a->image_index, 2.0f);
+    EXPECT_FLOAT_EQ(b->image_index, 2.0f);
+}

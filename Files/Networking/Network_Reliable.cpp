@@ -163,15 +163,21 @@ bool RecordReceived(int32_t socketId, const char* ip, int32_t port, uint32_t seq
         peer->lastFlush = Now();
     }
     else
-        for (uint32_t seen : peer->received)
-            if (seen == sequence)
-            {
-                ReleaseConsole->Printf("Already received packet %d from %s:%d\n", static_cast<int>(sequence), ip, port);
-                // A duplicate means our acknowledgement was lost: it is acknowledged again,
-                // else the sender would resend it for the rest of the socket's life.
-                Note(*peer, sequence);
-                return false;
-            }
+    {
+        // The whole ring is compared without stopping early, so that the comparisons run side
+        // by side.
+        bool seen = false;
+        for (uint32_t entry : peer->received)
+            seen |= entry == sequence;
+        if (seen)
+        {
+            ReleaseConsole->Printf("Already received packet %d from %s:%d\n", static_cast<int>(sequence), ip, port);
+            // A duplicate means our acknowledgement was lost: it is acknowledged again,
+            // else the sender would resend it for the rest of the socket's life.
+            Note(*peer, sequence);
+            return false;
+        }
+    }
     Note(*peer, sequence);
     return true;
 }

@@ -249,9 +249,10 @@ TEST(NetFraming, AfterLargePacketsEveryReadStillGivesWholePacketsAndRawChunksInO
             ASSERT_TRUE(net.StepUntilEvents(3, c.expected.size()));
             EXPECT_EQ(Payloads(net), c.expected);
             ASSERT_EQ(sizes.size(), c.expected.size());
+            const std::vector<NetEvent> data = net.Of(3);
             for (size_t i = 0; i < sizes.size(); ++i)
             {
-                const NetEvent& e = net.Of(3)[i];
+                const NetEvent& e = data[i];
                 EXPECT_EQ(e.reals.at("id"), id);
                 EXPECT_EQ(e.reals.at("size"), static_cast<double>(c.expected[i].size()));
                 EXPECT_EQ(sizes[i], static_cast<int32_t>(c.expected[i].size()));

@@ -4,7 +4,8 @@
 // client to a python3-websockets echo server, against a python3-websockets client.
 // Recorded (release flags, 15 cores at load 22-24 with builds running, both ends pinned to one
 // core, bench/compare medians of 5, three runs; before these changes 1.70-1.78, 1.53-1.84 and
-// 2.70-2.92):
+// 2.70-2.92; five later runs on a noisier machine spread wider: 1.66-1.85 and once 2.34,
+// 1.15-1.26 and once 1.50-1.72, 2.77-2.79 and once each 1.69 and 3.87):
 //   net_framed/64:    ours/posix = 1.62-1.71 (target 1.3). Per round trip we make 7 system calls to
 //     the peer's 6 (a write, the server's poll of its handles and one read per direction, and
 //     the client's empty read in the pass that serves the server). The poll is about 10% of the

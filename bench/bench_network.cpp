@@ -2,19 +2,25 @@
 // network_send_packet and the network pass, against plain POSIX sockets writing the same
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
 // client to a python3-websockets echo server, against a python3-websockets client.
-// Recorded (release flags, 15 cores at load 25-30 with builds running, both ends pinned to one
-// core, bench/compare medians of 5, two or three runs; before these changes 2.4, 1.77 and 4.5):
-//   net_framed/64:    ours/posix = 1.71-1.76 (target 1.3). Per round trip we make 7 system calls to
+// Recorded (release flags, 15 cores at load 22-24 with builds running, both ends pinned to one
+// core, bench/compare medians of 5, three runs; before these changes 1.70-1.78, 1.53-1.84 and
+// 2.70-2.92; five later runs on a noisier machine spread wider: 1.66-1.85 and once 2.34,
+// 1.15-1.26 and once 1.50-1.72, 2.77-2.79 and once each 1.69 and 3.87):
+//   net_framed/64:    ours/posix = 1.62-1.71 (target 1.3). Per round trip we make 7 system calls to
 //     the peer's 6 (a write, the server's poll of its handles and one read per direction, and
-//     the client's empty read in the pass that serves the server); the rest is the event: the
-//     async_load map cleared and filled with six entries (about 13% of the time), the
-//     payload's buffer made and deleted, the pass's walk of the table and the server's copies.
-//   net_framed/65536: ours/posix = 1.43-1.46. The same calls; the payload is copied once more, from
-//     the bytes read into the event's buffer (about 15% of the time).
-//   net_reliable/64:  ours/udp = 2.8-3.0 (target 1.5). Per direction a write and two reads (the
+//     the client's empty read in the pass that serves the server). The poll is about 10% of the
+//     time; the empty read is cheap: one poll for the whole pass in its place saved 1-2% and
+//     was not kept. The event's async_load map cleared and filled with six entries is about 12%
+//     (half of the clearing is this benchmark's own, before each wait), and our sends cost 15-30%
+//     more than the peer's (the same calls, with more of our own memory touched between).
+//   net_framed/65536: ours/posix = 1.22-1.24 (met). While large packets come, a read that is one
+//     whole packet goes into a block that becomes the event's buffer: the payload is copied
+//     only by the system, as the peer's is. The rest is the poll and the event, as above.
+//   net_reliable/64:  ours/udp = 2.53-2.59 (target 1.5). Per direction a write and two reads (the
 //     other socket's empty one and one that takes the datagram) against the peer's write and
-//     read; then the reliable layer's packet buffer, CRC and resend record per send, its
-//     duplicate check per datagram, and the same event work as above.
+//     read: the calls alone are about 55% of our time. Then the reliable layer's packet
+//     buffer, CRC and resend record per send (about 8%), its duplicate check per datagram
+//     (now four entries at a time), and the same event work as above.
 #include "bench/BenchMain.h"
 
 #include <chrono>

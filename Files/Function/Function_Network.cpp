@@ -134,10 +134,21 @@ struct EventMapWriter
     void Text(EventKey key, const char* text)
     {
         if (!map) return;
-        ScriptValue v;
-        ScriptValue_MakeString(&v, text ? text : "");
-        map->Add(&keys[key], &v);
-        ScriptValue_Release(&v);
+        // The last text added stays made: the events of one sender share it instead of
+        // making the same text again for each event.
+        static ScriptValue last = []
+        {
+            ScriptValue v;
+            ScriptValue_MakeString(&v, "");
+            return v;
+        }();
+        if (!text) text = "";
+        if (std::strcmp(ScriptValue_TextOrEmpty(&last), text) != 0)
+        {
+            ScriptValue_Release(&last);
+            ScriptValue_MakeString(&last, text);
+        }
+        map->Add(&keys[key], &last);
     }
 };
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Files/Base/Checksum.h"
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
@@ -150,6 +154,24 @@ void Note(RelyPeer& peer, uint32_t sequence)
     if (peer.Pending() == RELY_RING_SIZE - 1) FlushAcks(peer);
 }
 
+// Whether any entry of the ring is the sequence number: the whole ring is compared, four
+// entries at a time where the processor has the instructions for it.
+bool RingHolds(const uint32_t (&ring)[RELY_RING_SIZE], uint32_t sequence)
+{
+    size_t i = 0;
+    bool seen = false;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(sequence));
+    __m128i any = _mm_setzero_si128();
+    for (; i + 4 <= RELY_RING_SIZE; i += 4)
+        any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ring + i)), wanted));
+    seen = _mm_movemask_epi8(any) != 0;
+#endif
+    for (; i < RELY_RING_SIZE; ++i)
+        seen |= ring[i] == sequence;
+    return seen;
+}
+
 bool RecordReceived(int32_t socketId, const char* ip, int32_t port, uint32_t sequence)
 {
     RelyPeer* peer = FindPeer(ip, port, socketId);
@@ -163,15 +185,16 @@ bool RecordReceived(int32_t socketId, const char* ip, int32_t port, uint32_t seq
         peer->lastFlush = Now();
     }
     else
-        for (uint32_t seen : peer->received)
-            if (seen == sequence)
-            {
-                ReleaseConsole->Printf("Already received packet %d from %s:%d\n", static_cast<int>(sequence), ip, port);
-                // A duplicate means our acknowledgement was lost: it is acknowledged again,
-                // else the sender would resend it for the rest of the socket's life.
-                Note(*peer, sequence);
-                return false;
-            }
+    {
+        if (RingHolds(peer->received, sequence))
+        {
+            ReleaseConsole->Printf("Already received packet %d from %s:%d\n", static_cast<int>(sequence), ip, port);
+            // A duplicate means our acknowledgement was lost: it is acknowledged again,
+            // else the sender would resend it for the rest of the socket's life.
+            Note(*peer, sequence);
+            return false;
+        }
+    }
     Note(*peer, sequence);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Network.h"
 #include "Files/Support/Support_Console.h"
+#include "Platform/MemoryManager.h"
 
 tbSocket::tbSocket(int32_t kind)
 {
@@ -59,6 +60,10 @@ void tbSocket::FreeBuffers()
     std::vector<uint8_t>().swap(receiveBuffer);
     std::vector<uint8_t>().swap(webSocketMessage);
     webSocketMessageLength = 0;
+    if (payloadBlock) MemoryManager::Free(payloadBlock);
+    payloadBlock = nullptr;
+    payloadBlockSize = 0;
+    largePackets = false;
 }
 
 void tbSocket::Destroy()

@@ -130,6 +130,13 @@ class tbSocket
     int ReadWaiting(int wanted, int waiting);
     // Every byte waiting (0 when none is, the stream has ended or failed).
     int ReadEverything();
+    // ReadEverything for a buffer whose first total bytes are already read.
+    int ReadEverythingFrom(int total);
+    // While large framed packets come: one read into the first header's worth of the receive
+    // buffer and the payload block. A read that is one whole framed packet is delivered with
+    // the block as the event's buffer (*delivered set); any other read is joined up in the
+    // receive buffer. The bytes read (as ReadEverything), or -1 when this read does not apply.
+    int ReadLargePacket(tbServer* server, bool* delivered);
     bool ReadStream(tbServer* server);
     void ReadDatagrams();
     bool NextPacket(uint8_t** cursor, uint8_t** end, uint8_t** packet, int32_t* packetLength);
@@ -166,6 +173,11 @@ class tbSocket
     std::vector<uint8_t> receiveBuffer; // its size is the capacity
     std::vector<uint8_t> sendBuffer;
     PartialData streamHeld;
+    // The block the next large framed packet is read into (owned; null until one is needed),
+    // and whether the last framed packet delivered was a large one.
+    uint8_t* payloadBlock = nullptr;
+    size_t payloadBlockSize = 0;
+    bool largePackets = false;
     PartialData webSocketHeld;
     int32_t id = -1;
     char ip[64] = {};

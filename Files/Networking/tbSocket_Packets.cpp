@@ -28,9 +28,22 @@ bool PastLimit(uint64_t start)
     return Now() - start > static_cast<uint64_t>(NetworkConfig.connectTimeout) * 1000u;
 }
 
-// A fixed buffer of alignment 1 holding the payload, the same as Buffer_Create(length,
-// buffer_fixed, 1) filled with it, but its block is not cleared before the payload covers it:
-// only the byte past the end that the alignment adds is.
+// A framed packet's payload of at least this many bytes counts as large: while they come,
+// a socket reads them into a block of their own that the data event's buffer takes over.
+constexpr int32_t LARGE_PAYLOAD = 16384;
+
+// A fixed buffer of alignment 1 over a block of at least length + 1 bytes whose first length
+// bytes hold the payload, the same as Buffer_Create(length, buffer_fixed, 1) filled with it:
+// only the byte past the end that the alignment adds is cleared. The buffer owns the block.
+int32_t BufferOverBlock(uint8_t* block, int32_t length)
+{
+    block[length] = 0;
+    auto* buffer = new Buffer_Standard(block, length, buffer_fixed, 1, true);
+    buffer->allocatedBytes = static_cast<size_t>(length) + 1;
+    return Buffer_Add(buffer);
+}
+
+// The same buffer made from a copy of the payload.
 int32_t PayloadBuffer(const uint8_t* payload, int32_t length)
 {
     size_t bytes = static_cast<size_t>(length) + 1;
@@ -38,10 +51,17 @@ int32_t PayloadBuffer(const uint8_t* payload, int32_t length)
         MemoryManager::Alloc(bytes, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
     if (!block) return Buffer_Create(length, buffer_fixed, 1);
     if (length > 0) std::memcpy(block, payload, static_cast<size_t>(length));
-    block[length] = 0;
-    auto* buffer = new Buffer_Standard(block, length, buffer_fixed, 1, true);
-    buffer->allocatedBytes = bytes;
-    return Buffer_Add(buffer);
+    return BufferOverBlock(block, length);
+}
+
+// Fires the data event of the socket with the buffer, and deletes the buffer after it unless
+// the event did.
+void FireWithBuffer(int32_t socketId, int32_t buffer, int32_t length)
+{
+    IBuffer* b = Buffer_Get(buffer);
+    if (!b) return;
+    Network_FireDataEvent(socketId, buffer, length);
+    if (Buffer_Get(buffer) == b) Buffer_Delete(buffer);
 }
 } // namespace
 
@@ -148,10 +168,14 @@ int tbSocket::ReadWaiting(int wanted, int waiting)
 
 int tbSocket::ReadEverything()
 {
+    return ReadEverythingFrom(0);
+}
+
+int tbSocket::ReadEverythingFrom(int total)
+{
     if (!HasReceiveBuffer()) return 0;
     // The bytes waiting are read straight into the buffer, without counting them first; only
     // a read that fills the buffer asks how many more are waiting, to make room for them.
-    int total = 0;
     for (;;)
     {
         int room = static_cast<int>(receiveBuffer.size()) - total;
@@ -170,10 +194,63 @@ int tbSocket::ReadEverything()
     return total;
 }
 
+int tbSocket::ReadLargePacket(tbServer* owner, bool* delivered)
+{
+    *delivered = false;
+    // Only where a whole framed packet would go straight to DeliverPacket: a plain stream
+    // between packets, with nothing held, no dump to write, and on a server's side a client
+    // past its handshake that is not the debugger's.
+    if (!largePackets || destroyed || badStream || kind == SOCKET_WEBSOCKET || isDebugger ||
+        streamHeld.used != 0 || webSocketHeld.used != 0 || receiveBuffer.size() < FRAME_HEADER_SIZE ||
+        Net_DebugDumps() || (owner && connectionState != CLIENT_CONNECTED))
+        return -1;
+    const size_t blockSize = receiveBuffer.size();
+    if (payloadBlockSize < blockSize)
+    {
+        if (payloadBlock) MemoryManager::Free(payloadBlock);
+        payloadBlockSize = 0;
+        payloadBlock = static_cast<uint8_t*>(
+            MemoryManager::Alloc(blockSize, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
+        if (!payloadBlock) return -1;
+        payloadBlockSize = blockSize;
+    }
+    const int head = static_cast<int>(FRAME_HEADER_SIZE);
+    const int room = head + static_cast<int>(payloadBlockSize);
+    int got = HostNet_RecvSplit(handle, receiveBuffer.data(), head, payloadBlock,
+                                static_cast<int>(payloadBlockSize), ioFlags);
+    if (got <= 0) return 0;
+    const uint8_t* header = receiveBuffer.data();
+    if (got > head && Net_ReadU32(header) == FRAME_MAGIC && Net_ReadU32(header + 4) == FRAME_HEADER_SIZE &&
+        static_cast<int64_t>(Net_ReadU32(header + 8)) + head == got && got < room)
+    {
+        // One whole packet, and nothing more was waiting: its payload is the event's buffer.
+        const int32_t length = got - head;
+        largePackets = length >= LARGE_PAYLOAD;
+        uint8_t* block = payloadBlock;
+        payloadBlock = nullptr;
+        payloadBlockSize = 0;
+        *delivered = true;
+        FireWithBuffer(id, BufferOverBlock(block, length), length);
+        return got;
+    }
+    // Anything else is read on as ReadEverything would, from the bytes joined up behind the
+    // header's.
+    if (got > head)
+    {
+        if (receiveBuffer.size() < static_cast<size_t>(got)) receiveBuffer.resize(static_cast<size_t>(got));
+        std::memcpy(receiveBuffer.data() + head, payloadBlock, static_cast<size_t>(got - head));
+    }
+    if (got < room) return got;
+    return ReadEverythingFrom(got);
+}
+
 bool tbSocket::ReadStream(tbServer* owner)
 {
-    int got = ReadEverything();
+    bool delivered = false;
+    int got = ReadLargePacket(owner, &delivered);
+    if (got < 0) got = ReadEverything();
     if (got <= 0) return false;
+    if (delivered) return true;
     uint8_t* cursor = receiveBuffer.data();
     uint8_t* end = cursor + got;
     uint8_t* message = nullptr;
@@ -277,12 +354,10 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
         if (announced > static_cast<uint32_t>(length) - FRAME_HEADER_SIZE) return;
         payload += FRAME_HEADER_SIZE;
         payloadLength = static_cast<int32_t>(announced);
+        largePackets = payloadLength >= LARGE_PAYLOAD;
     }
     int32_t buffer = PayloadBuffer(payload, payloadLength);
-    IBuffer* b = Buffer_Get(buffer);
-    if (!b) return;
-    Network_FireDataEvent(id, buffer, payloadLength);
-    if (Buffer_Get(buffer) == b) Buffer_Delete(buffer);
+    FireWithBuffer(id, buffer, payloadLength);
 }
 
 void tbSocket::ReadDatagrams()

@@ -45,6 +45,8 @@ int HostNet_LocalAddress(NetHandle handle, sockaddr_in* address);
 int HostNet_Available(NetHandle handle);
 int HostNet_Recv(NetHandle handle, void* buffer, int size, int flags);
 int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from);
+// HostNet_Recv into two blocks: the first firstSize bytes read go to first, the rest to second.
+int HostNet_RecvSplit(NetHandle handle, void* first, int firstSize, void* second, int secondSize, int flags);
 // Up to count datagrams waiting, taken with one call without waiting: datagram i goes into
 // blocks[i] (size bytes each), its length into lengths[i], its sender into from[i]. The number
 // taken; 0 when none is waiting (that is not recorded as an error), -1 on a failure.

@@ -172,6 +172,15 @@ int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockad
                                             reinterpret_cast<sockaddr*>(from), &length)));
 }
 
+int HostNet_RecvSplit(NetHandle handle, void* first, int firstSize, void* second, int secondSize, int flags)
+{
+    iovec blocks[2] = {{first, static_cast<size_t>(firstSize)}, {second, static_cast<size_t>(secondSize)}};
+    msghdr message{};
+    message.msg_iov = blocks;
+    message.msg_iovlen = 2;
+    return Result(static_cast<int>(recvmsg(handle, &message, flags | MSG_DONTWAIT)));
+}
+
 int HostNet_RecvFromMany(NetHandle handle, void* const* blocks, int size, int count, int flags, int* lengths,
                          sockaddr_in* from)
 {

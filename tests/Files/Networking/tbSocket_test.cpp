@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Network.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Runner/Runner_CommandLine.h"
@@ -168,6 +170,99 @@ TEST(NetFraming, TheSplitterDeliversWholePacketsInOrderAndRawChunksAsTheyCome)
             EXPECT_EQ(e.reals.at("size"), static_cast<double>(e.payload.size()));
         }
     }
+}
+
+TEST(NetFraming, AfterLargePacketsEveryReadStillGivesWholePacketsAndRawChunksInOrder)
+{
+    // Each case starts with a large packet, so that the reads after it are those of a socket
+    // that large packets come to; on our client's socket and on a raw server's client.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> writes;
+        std::vector<size_t> eventsAfter; // data events seen once each write has been read
+        std::vector<std::string> expected;
+    };
+    const std::string large(40000, 'L');
+    const std::string other(70000, 'o');
+    const std::string huge(100000, 'h');
+    const Case cases[] = {
+        {"large packets one per read", {Frame(large), Frame(other), Frame(large)}, {1, 2, 3}, {large, other, large}},
+        {"a small packet after a large one", {Frame(large), Frame("small")}, {1, 2}, {large, "small"}},
+        {"two packets in one read", {Frame(large), Frame(other) + Frame("tail")}, {1, 3}, {large, other, "tail"}},
+        {"a large packet over three reads",
+         {Frame(large), Frame(other).substr(0, 20), Frame(other).substr(20, 30000), Frame(other).substr(30020)},
+         {1, 1, 1, 2},
+         {large, other}},
+        {"a packet longer than the receive buffer", {Frame(large), Frame(huge)}, {1, 2}, {large, huge}},
+        {"raw bytes after a large packet", {Frame(large), "plain text!!!!"}, {1, 2}, {large, "plain text!!!!"}},
+        {"fewer than 12 bytes after a large packet", {Frame(large), "tiny"}, {1, 2}, {large, "tiny"}},
+        {"an empty packet after a large one", {Frame(large), Frame("")}, {1, 2}, {large, ""}},
+    };
+    for (bool serverSide : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (serverSide ? " (server side)" : " (client side)"));
+            NetworkSession net;
+            int listener = -1, fd = -1, port = 0;
+            int32_t id = -1;
+            if (serverSide)
+            {
+                int32_t server =
+                    static_cast<int32_t>(net.Call("network_create_server_raw", {Real(0), Real(0), Real(4)}));
+                fd = ConnectTcp(PortOf(server));
+                ASSERT_TRUE(net.StepUntilEvents(1, 1));
+                id = static_cast<int32_t>(net.Of(1)[0].reals["socket"]);
+            }
+            else
+            {
+                listener = ListenTcp(&port);
+                id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+                ASSERT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+                fd = AcceptTcp(listener);
+            }
+            std::vector<int32_t> sizes;
+            net.during = [&](const NetEvent& e)
+            {
+                if (e.Type() != 3) return;
+                IBuffer* b = Buffer_Get(static_cast<int32_t>(e.reals.at("buffer")));
+                sizes.push_back(b ? b->size : -1);
+            };
+            for (size_t i = 0; i < c.writes.size(); ++i)
+            {
+                // Written without waiting, the network stepped meanwhile, so that a write longer
+                // than the connection holds goes out while our side reads.
+                const std::string& w = c.writes[i];
+                size_t at = 0;
+                while (at < w.size())
+                {
+                    ssize_t n = send(fd, w.data() + at, w.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
+                    if (n > 0)
+                        at += static_cast<size_t>(n);
+                    else
+                        net.Step();
+                }
+                net.Step();
+                net.StepUntil([&] { return SocketOf(id)->Available() == 0; });
+                EXPECT_EQ(net.Of(3).size(), c.eventsAfter[i]) << "after write " << i;
+            }
+            ASSERT_TRUE(net.StepUntilEvents(3, c.expected.size()));
+            EXPECT_EQ(Payloads(net), c.expected);
+            ASSERT_EQ(sizes.size(), c.expected.size());
+            const std::vector<NetEvent> data = net.Of(3);
+            for (size_t i = 0; i < sizes.size(); ++i)
+            {
+                const NetEvent& e = data[i];
+                EXPECT_EQ(e.reals.at("id"), id);
+                EXPECT_EQ(e.reals.at("size"), static_cast<double>(c.expected[i].size()));
+                EXPECT_EQ(sizes[i], static_cast<int32_t>(c.expected[i].size()));
+            }
+            // No event's buffer outlives it.
+            for (int32_t b = 0; b < 64; ++b)
+                EXPECT_EQ(Buffer_Get(b), nullptr) << "buffer " << b;
+            close(fd);
+            if (listener >= 0) close(listener);
+        }
 }
 
 TEST(NetFraming, AnnouncedLengthsThatCannotBeAPacketCloseTheConnectionWithoutAnEvent)

@@ -358,7 +358,7 @@ template <typename T> [[gnu::always_inline]] inline bool PutPlainInt(IBuffer* bu
     int32_t p;
     if (!PlainPosition(buffer, &p)) return false;
     if (type == buffer_f64) return PutPlain(buffer, p, d);
-    if (static_cast<uint32_t>(type - buffer_u8) <= buffer_s8 - buffer_u8)
+    if (static_cast<uint32_t>(type) - uint32_t{buffer_u8} <= uint32_t{buffer_s8 - buffer_u8})
         return PutPlainInt<uint8_t>(buffer, p, d);
     if (type == buffer_u32)
     {

@@ -8,17 +8,19 @@
 // information (that loop pays for no call: 0.1 ns a value for the writes' vectorised stores).
 //
 // Recorded (release flags, 15-core machine shared with six other helpers' builds and
-// benchmarks, load average 17-22, bench/compare medians of 5 interleaved repetitions, CPU
-// time, two runs): against the empty built-in, writes u8/u32/f64 1.82-1.87 / 1.92-1.98 /
-// 1.77-1.86, reads 1.78-1.80 / 1.80-1.83 / 1.65-1.68 (2.0-2.2 before; the lowest of 12 runs
-// of each side: writes 1.76-1.99, reads 1.76-1.87, from 2.0-2.2). The rules of a plain
-// access (a buffer that neither wraps nor is buffer_fast, the alignment, the end of the
-// block) are kept in the buffer as an alignment mask and the end such an access may reach,
-// so the position costs one test and each type one compare of its end; f64, u8/s8 and u32
-// are tested before the other types without a table jump, and the used size is kept without
-// a branch. What is left beyond the empty call, some 35 instructions, is the argument kinds
-// and the result's kind (about 8), the real index's conversion and the table's bounds and
-// slot (about 7), the type's conversion and compares, the value's conversion and its
+// benchmarks, load average 15-23, bench/compare medians of 5 interleaved repetitions, CPU
+// time, four runs): against the empty built-in, writes u8/u32/f64 1.82-2.07 / 1.92-2.15 /
+// 1.74-1.98, reads 1.68-1.90 / 1.80-1.99 / 1.65-1.88 (2.0-2.2 before; single runs went to
+// 2.3-2.75 while the machine ran every benchmark at half speed). The old and new programs run
+// in turn, four rounds of 3 repetitions, lowest time of each side: writes 1.86 / 1.93 / 1.79
+// against 2.01 / 2.10 / 1.97 before, reads 1.95 / 1.92 / 1.67 against 2.07 / 2.12 / 1.99. The
+// rules of a plain access (a buffer that neither wraps nor is buffer_fast, the alignment, the
+// end of the block) are kept in the buffer as an alignment mask and the end such an access may
+// reach, so the position costs one test and each type one compare of its end; f64, u8/s8 and
+// u32 are tested before the other types without a table jump, and the used size is kept
+// without a branch. What is left beyond the empty call, some 35 instructions, is the argument
+// kinds and the result's kind (about 8), the real index's conversion and the table's bounds
+// and slot (about 7), the type's conversion and compares, the value's conversion and its
 // saturation test, and the position, used size and result carried through memory. A body of
 // about 10 instructions (no test at all) measures 1.15-1.3 here: the checks themselves are
 // what keeps the ratio above 1.5.

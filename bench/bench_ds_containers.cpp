@@ -4,8 +4,9 @@
 //
 // Recorded for the queue built-ins (release flags, 15-core machine shared with six other
 // helpers' builds and benchmarks, load average 17-22, bench/compare medians of 5 interleaved
-// repetitions, CPU time, five runs): ds_queue_enqueue + ds_queue_dequeue against the empty
-// built-in 1.46 to 1.55 (1.55-1.70 before), at the line. The common cases (one number into a
+// repetitions, CPU time, seven runs): ds_queue_enqueue + ds_queue_dequeue against the empty
+// built-in 1.24 to 1.55, five of them 1.46 to 1.55 (1.55-1.70 before), at the line; the old
+// and new programs run in turn, lowest time of each side: 1.46-1.51 against 1.55-1.59. The common cases (one number into a
 // queue named by a real id, with room; a number out into a result that holds nothing) make
 // no call and save no registers. The enqueue no longer reads the slot it fills while no slot
 // can hold a reference (that read waited for a line the cache did not hold yet: a fifth of

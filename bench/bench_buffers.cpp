@@ -8,18 +8,22 @@
 // information (that loop pays for no call: 0.1 ns a value for the writes' vectorised stores).
 //
 // Recorded (release flags, 15-core machine shared with six other helpers' builds and
-// benchmarks, load average 22-25, bench/compare medians of 5 interleaved repetitions, CPU
-// time, two runs): against the empty built-in, writes u8/u32/f64 2.05-2.15 / 2.04-2.47 /
-// 2.10-2.25, reads 2.17-2.45 / 2.24-2.44 / 2.10-2.26. The ratios rose although both paths got
-// faster: the empty call itself went from about 3.0-3.5 to 2.4-2.8 ns once the common call
-// copies its arguments without a loop, and the write from about 7.2 to 5.5 ns a call (the
-// read from 6.2 to 5.0-5.6). A number into or out of a plain buffer is handled in the
-// built-in itself without a call; the reals (index, type, value) are converted by the
-// machine's truncation, the argument kinds tested together and the plain position's checks
-// folded into three branches. What is left beyond the empty call, some 2.6-3 ns (about 30
-// instructions), is the buffer table look-up by real index, the type's dispatch through a
-// jump table, the buffer's kind, alignment, phase and room checks and the position and used
-// size carried through memory.
+// benchmarks, load average 15-23, bench/compare medians of 5 interleaved repetitions, CPU
+// time, four runs): against the empty built-in, writes u8/u32/f64 1.82-2.07 / 1.92-2.15 /
+// 1.74-1.98, reads 1.68-1.90 / 1.80-1.99 / 1.65-1.88 (2.0-2.2 before; single runs went to
+// 2.3-2.75 while the machine ran every benchmark at half speed). The old and new programs run
+// in turn, four rounds of 3 repetitions, lowest time of each side: writes 1.86 / 1.93 / 1.79
+// against 2.01 / 2.10 / 1.97 before, reads 1.95 / 1.92 / 1.67 against 2.07 / 2.12 / 1.99. The
+// rules of a plain access (a buffer that neither wraps nor is buffer_fast, the alignment, the
+// end of the block) are kept in the buffer as an alignment mask and the end such an access may
+// reach, so the position costs one test and each type one compare of its end; f64, u8/s8 and
+// u32 are tested before the other types without a table jump, and the used size is kept
+// without a branch. What is left beyond the empty call, some 35 instructions, is the argument
+// kinds and the result's kind (about 8), the real index's conversion and the table's bounds
+// and slot (about 7), the type's conversion and compares, the value's conversion and its
+// saturation test, and the position, used size and result carried through memory. A body of
+// about 10 instructions (no test at all) measures 1.15-1.3 here: the checks themselves are
+// what keeps the ratio above 1.5.
 // buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
 // MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
 // the time grew with the square of the output's size).

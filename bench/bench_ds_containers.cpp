@@ -3,13 +3,19 @@
 // built-ins against the empty built-in called the same way.
 //
 // Recorded for the queue built-ins (release flags, 15-core machine shared with six other
-// helpers' builds and benchmarks, load average 22-25, bench/compare medians of 5 interleaved
-// repetitions, CPU time): ds_queue_enqueue + ds_queue_dequeue against the empty built-in 1.59
-// to 1.70 (2.23-2.27 before). The common cases (one number into a queue named by a real id,
-// with room; a number out into a result that holds nothing) make no call and save no
-// registers; what is left beyond the empty call is the queue's look-up by real id (the kind,
-// the conversion, the table's bounds and slot), the kind checks of the value and of the slot
-// it replaces, and the queue's head, tail and items reached through memory.
+// helpers' builds and benchmarks, load average 17-22, bench/compare medians of 5 interleaved
+// repetitions, CPU time, seven runs): ds_queue_enqueue + ds_queue_dequeue against the empty
+// built-in 1.24 to 1.55, five of them 1.46 to 1.55 (1.55-1.70 before), at the line; the old
+// and new programs run in turn, lowest time of each side: 1.46-1.51 against 1.55-1.59. The common cases (one number into a
+// queue named by a real id, with room; a number out into a result that holds nothing) make
+// no call and save no registers. The enqueue no longer reads the slot it fills while no slot
+// can hold a reference (that read waited for a line the cache did not hold yet: a fifth of
+// the enqueue's samples); the dequeue copies its slot before the compaction that may be due,
+// so it keeps nothing across a call and reaches the compaction by a jump. What is left
+// beyond the empty call is the queue's look-up by real id (the kind, the conversion, the
+// table's bounds and slot), the kind checks of the value, the items' 64 KB (more than the
+// first-level cache) written and read back, the compactions' moves (about 2%) and the
+// queue's head and tail reached through memory.
 //
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.

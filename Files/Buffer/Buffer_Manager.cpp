@@ -305,82 +305,75 @@ namespace
 // to the general path, which reports). A real from -1 to 0 (both excluded) names buffer 0.
 [[gnu::always_inline]] inline IBuffer* BufferAtReal(double index)
 {
-    const int32_t i = TruncOrMin(index);
-    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(BufferTableCapacity)) return nullptr;
+    const uint32_t i = static_cast<uint32_t>(TruncOrMin(index));
+    if (i >= static_cast<uint32_t>(BufferTableCapacity)) return nullptr;
     IBuffer* buffer = BufferTable[i];
     return buffer == RESERVED ? nullptr : buffer;
 }
 
-// Whether a typed access of `width` bytes uses the position as it is: a buffer that neither
-// wraps nor is buffer_fast, no wrap phase, the position aligned and not negative, and the
-// element inside the block. The checks are folded into few branches.
-[[gnu::always_inline]] inline bool PlainPosition(const IBuffer* buffer, int32_t width, int32_t* position)
+// The position of a typed access that uses it as it is: a buffer that neither wraps nor is
+// buffer_fast, the position aligned and not negative (plainMask and plainEnd hold the
+// buffer's rules, and each access compares its end with plainEnd; a wrap phase other than 0
+// only a wrap buffer has).
+[[gnu::always_inline]] inline bool PlainPosition(const IBuffer* buffer, int32_t* position)
 {
     const int32_t p = buffer->position;
-    if (buffer->kind == buffer_fast || buffer->kind == buffer_wrap) return false;
-    if (((p & (INT32_MIN | (buffer->alignment - 1))) | buffer->wrapPhase) != 0) return false;
-    // p is not negative here, so the difference cannot overflow.
-    if (width > buffer->size - p) return false;
+    if ((p & buffer->plainMask) != 0) [[unlikely]]
+        return false;
     *position = p;
     return true;
 }
 
-// One element at the position (little-endian host), as Write stores it there; false, with
-// nothing changed, when the position is not a plain one. The used size is read before the
-// element is stored, so that the store is not followed by its reload.
-template <typename T> [[gnu::always_inline]] inline bool PutPlain(IBuffer* buffer, T value)
+// One element at the plain position p when the block holds it, as Write stores it there
+// (little-endian host); false, with nothing changed, when it does not fit. The used size
+// becomes the larger of itself and the element's end without a branch.
+template <typename T> [[gnu::always_inline]] inline bool PutPlain(IBuffer* buffer, int32_t p, T value)
 {
-    int32_t p;
-    if (!PlainPosition(buffer, static_cast<int32_t>(sizeof(T)), &p)) return false;
-    const int32_t end = p + static_cast<int32_t>(sizeof(T));
+    // p is not negative, so the end cannot overflow.
+    const uint32_t end = static_cast<uint32_t>(p) + sizeof(T);
+    if (end > static_cast<uint32_t>(buffer->plainEnd)) [[unlikely]]
+        return false;
     const int32_t used = buffer->usedSize;
-    uint8_t* data = buffer->data;
-    std::memcpy(data + p, &value, sizeof(T));
-    buffer->position = end;
-    if (used < end) buffer->usedSize = end;
+    std::memcpy(buffer->data + p, &value, sizeof(T));
+    buffer->position = static_cast<int32_t>(end);
+    buffer->usedSize = used < static_cast<int32_t>(end) ? static_cast<int32_t>(end) : used;
     return true;
 }
 
-template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buffer, T* value)
+// A real stored as an integer element of T's width, when it converts without saturating.
+template <typename T> [[gnu::always_inline]] inline bool PutPlainInt(IBuffer* buffer, int32_t p, double d)
 {
-    int32_t p;
-    if (!PlainPosition(buffer, static_cast<int32_t>(sizeof(T)), &p)) return false;
-    std::memcpy(value, buffer->data + p, sizeof(T));
-    buffer->position = p + static_cast<int32_t>(sizeof(T));
-    return true;
+    const int32_t i = TruncOrMin(d);
+    if (i == INT32_MIN) [[unlikely]]
+        return false;
+    return PutPlain(buffer, p, static_cast<T>(i));
 }
 
-// The common typed write, inline: a plain position (above), an integer type or f64, and a
-// real that converts without saturating. It does exactly what Write does then; false, with
-// nothing changed, for every other case. Each type stores its own fixed width.
+// The common typed write, inline: a plain position, an integer type or f64, and a real that
+// converts without saturating. It does exactly what Write does then; false, with nothing
+// changed, for every other case. Each type stores its own fixed width; the most used types
+// are tested first, without a jump through a table.
 [[gnu::always_inline]] inline bool WritePlainReal(IBuffer* buffer, int32_t type, double d)
 {
-    switch (type)
-    {
-    case buffer_u8:
-    case buffer_s8:
-    {
-        const int32_t i = TruncOrMin(d);
-        return i != INT32_MIN && PutPlain(buffer, static_cast<uint8_t>(i));
-    }
-    case buffer_u16:
-    case buffer_s16:
-    {
-        const int32_t i = TruncOrMin(d);
-        return i != INT32_MIN && PutPlain(buffer, static_cast<uint16_t>(i));
-    }
-    case buffer_s32:
-    {
-        const int32_t i = TruncOrMin(d);
-        return i != INT32_MIN && PutPlain(buffer, static_cast<uint32_t>(i));
-    }
-    case buffer_u32:
+    int32_t p;
+    if (!PlainPosition(buffer, &p)) return false;
+    if (type == buffer_f64) return PutPlain(buffer, p, d);
+    if (static_cast<uint32_t>(type) - uint32_t{buffer_u8} <= uint32_t{buffer_s8 - buffer_u8})
+        return PutPlainInt<uint8_t>(buffer, p, d);
+    if (type == buffer_u32)
     {
         const int64_t i = TruncOrMin64(d);
-        return i != INT64_MIN && PutPlain(buffer, static_cast<uint32_t>(i));
+        if (i == INT64_MIN) [[unlikely]]
+            return false;
+        return PutPlain(buffer, p, static_cast<uint32_t>(i));
     }
-    case buffer_f64:
-        return PutPlain(buffer, d);
+    switch (type)
+    {
+    case buffer_u16:
+    case buffer_s16:
+        return PutPlainInt<uint16_t>(buffer, p, d);
+    case buffer_s32:
+        return PutPlainInt<uint32_t>(buffer, p, d);
     default:
         return false;
     }
@@ -396,81 +389,89 @@ inline void SetInt32Whole(ScriptValue* out, int32_t i)
     out->kind = static_cast<uint32_t>(ValueKind::Int32);
 }
 
+// One element of T from the plain position p when the block holds it; the position moves
+// past it.
+template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buffer, int32_t p, T* value)
+{
+    const uint32_t end = static_cast<uint32_t>(p) + sizeof(T);
+    if (end > static_cast<uint32_t>(buffer->plainEnd)) [[unlikely]]
+        return false;
+    std::memcpy(value, buffer->data + p, sizeof(T));
+    buffer->position = static_cast<int32_t>(end);
+    return true;
+}
+
+// An element of T's width read as an int32 result (T's own signedness); false with the
+// result untouched when it does not fit.
+template <typename T> [[gnu::always_inline]] inline bool TakeInt(IBuffer* buffer, int32_t p, ScriptValue* out)
+{
+    T v;
+    if (!TakePlain(buffer, p, &v)) return false;
+    SetInt32Whole(out, v);
+    return true;
+}
+
+// An element of T's width read as a real result, as for integers.
+template <typename T>
+[[gnu::always_inline]] inline bool TakeReal(IBuffer* buffer, int32_t p, ScriptValue* out)
+{
+    T v;
+    if (!TakePlain(buffer, p, &v)) return false;
+    ScriptValue_SetReal(out, v);
+    return true;
+}
+
 // The common typed read, as for writes: what Read gives then, each type its own width.
 [[gnu::always_inline]] inline bool ReadPlain(IBuffer* buffer, int32_t type, ScriptValue* out)
 {
-    switch (type)
-    {
-    case buffer_u8:
-    {
-        uint8_t v;
-        if (!TakePlain(buffer, &v)) return false;
-        SetInt32Whole(out, v);
-        return true;
-    }
-    case buffer_s8:
-    {
-        uint8_t v;
-        if (!TakePlain(buffer, &v)) return false;
-        SetInt32Whole(out, static_cast<int8_t>(v));
-        return true;
-    }
-    case buffer_u16:
-    {
-        uint16_t v;
-        if (!TakePlain(buffer, &v)) return false;
-        SetInt32Whole(out, v);
-        return true;
-    }
-    case buffer_s16:
-    {
-        uint16_t v;
-        if (!TakePlain(buffer, &v)) return false;
-        SetInt32Whole(out, static_cast<int16_t>(v));
-        return true;
-    }
-    case buffer_s32:
+    int32_t p;
+    if (!PlainPosition(buffer, &p)) return false;
+    if (type == buffer_f64) return TakeReal<double>(buffer, p, out);
+    if (type == buffer_u8) return TakeInt<uint8_t>(buffer, p, out);
+    if (type == buffer_u32)
     {
         uint32_t v;
-        if (!TakePlain(buffer, &v)) return false;
-        SetInt32Whole(out, static_cast<int32_t>(v));
-        return true;
-    }
-    case buffer_u32:
-    {
-        uint32_t v;
-        if (!TakePlain(buffer, &v)) return false;
+        if (!TakePlain(buffer, p, &v)) return false;
         ScriptValue_SetInt64(out, static_cast<int64_t>(v));
         return true;
     }
+    switch (type)
+    {
+    case buffer_s8:
+        return TakeInt<int8_t>(buffer, p, out);
+    case buffer_u16:
+        return TakeInt<uint16_t>(buffer, p, out);
+    case buffer_s16:
+        return TakeInt<int16_t>(buffer, p, out);
+    case buffer_s32:
+        return TakeInt<int32_t>(buffer, p, out);
     case buffer_f32:
-    {
-        float v;
-        if (!TakePlain(buffer, &v)) return false;
-        ScriptValue_SetReal(out, v);
-        return true;
-    }
-    case buffer_f64:
-    {
-        double v;
-        if (!TakePlain(buffer, &v)) return false;
-        ScriptValue_SetReal(out, v);
-        return true;
-    }
+        return TakeReal<float>(buffer, p, out);
     default:
         return false;
     }
 }
 
+// The general paths are called with the built-in's own arguments in their registers: no
+// copy of them specialised for fewer arguments.
+#if defined(__GNUC__) && !defined(__clang__)
+#define BUFFER_GENERAL_PATH __attribute__((noinline, noclone))
+#else
+#define BUFFER_GENERAL_PATH __attribute__((noinline))
+#endif
+
 // Every write the inline path leaves: other kinds of argument, other types, other buffers,
-// no room, and the errors.
-[[gnu::noinline]] void BufferWriteGeneral(ScriptValue* result, ScriptValue* args)
+// no room, and the errors. It takes the built-in's own arguments, so that the inline path
+// reaches it without moving them.
+BUFFER_GENERAL_PATH void BufferWriteGeneral(ScriptValue* result, CInstance*, CInstance*, int,
+                                            ScriptValue* args)
 {
     SetReal(result, -1.0);
     if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(IntArg(args, 1), &args[2]);
 }
 
-[[gnu::noinline]] void BufferReadGeneral(ScriptValue* result, ScriptValue* args)
+BUFFER_GENERAL_PATH void BufferReadGeneral(ScriptValue* result, CInstance*, CInstance*, int,
+                                           ScriptValue* args)
 {
     SetReal(result, 0.0);
     IBuffer* buffer = BufferArg(args, 0);
@@ -490,7 +491,6 @@ inline void SetInt32Whole(ScriptValue* out, int32_t i)
 // release. Anything else takes the general path, which does the same for it.
 BUFFER_BUILTIN(buffer_write)
 {
-    BUFFER_UNUSED;
     static_assert(static_cast<uint32_t>(ValueKind::Real) == 0, "the kinds are tested together");
     if (((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == 0 && !result->IsOwningKind())
     {
@@ -501,19 +501,18 @@ BUFFER_BUILTIN(buffer_write)
             return;
         }
     }
-    BufferWriteGeneral(result, args);
+    BufferWriteGeneral(result, self, other, argc, args);
 }
 
 // The common case of a read, as for writes.
 BUFFER_BUILTIN(buffer_read)
 {
-    BUFFER_UNUSED;
     if (((args[0].kind | args[1].kind) & VALUE_KIND_MASK) == 0 && !result->IsOwningKind())
     {
         IBuffer* buffer = BufferAtReal(args[0].real);
         if (buffer && ReadPlain(buffer, TruncOrMin(args[1].real), result)) return;
     }
-    BufferReadGeneral(result, args);
+    BufferReadGeneral(result, self, other, argc, args);
 }
 
 BUFFER_BUILTIN(buffer_poke)
@@ -570,6 +569,7 @@ BUFFER_BUILTIN(buffer_load)
     }
     buffer->size = buffer->usedSize;
     buffer->alignment = 1;
+    buffer->NotePlainAccess();
     buffer->position = 0;
     result->real = Buffer_Add(buffer);
 }

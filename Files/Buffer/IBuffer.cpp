@@ -475,6 +475,7 @@ IBuffer::IBuffer(int32_t bytes, int32_t bufferKind, int32_t bufferAlignment)
     rawBlock = MemoryManager::Alloc(allocatedBytes, IBUFFER_FILE, __LINE__, true);
     data = AlignedStart(rawBlock, alignment);
     if (!data) size = 0;
+    NotePlainAccess();
 }
 
 IBuffer::IBuffer(void* block, int32_t bytes, int32_t bufferKind, int32_t bufferAlignment, bool owns)
@@ -483,11 +484,13 @@ IBuffer::IBuffer(void* block, int32_t bytes, int32_t bufferKind, int32_t bufferA
 {
     ScriptValue_SetReal(&scratch, 0.0);
     allocatedBytes = static_cast<size_t>(size);
+    NotePlainAccess();
 }
 
 IBuffer::IBuffer()
 {
     ScriptValue_SetReal(&scratch, 0.0);
+    NotePlainAccess();
 }
 
 IBuffer::~IBuffer()
@@ -498,6 +501,7 @@ IBuffer::~IBuffer()
     data = nullptr;
     size = 0;
     usedSize = 0;
+    NotePlainAccess();
 }
 
 // ---- Position bookkeeping -----------------------------------------------------------------------------
@@ -767,6 +771,7 @@ void IBuffer::Resize(int32_t newSize)
     allocatedBytes = bytes;
     data = start;
     size = newSize;
+    NotePlainAccess();
     if (position >= newSize)
     {
         position = 0;

@@ -102,6 +102,12 @@ class IBuffer
 
     // Bytes between the position and the end of the block, at least 0.
     int32_t BytesLeft() const;
+    // Sets plainMask and plainEnd from the size, kind and alignment.
+    void NotePlainAccess()
+    {
+        plainMask = INT32_MIN | (alignment - 1);
+        plainEnd = kind == buffer_wrap || kind == buffer_fast || size < 0 ? 0 : size;
+    }
 
     // The record.
     void* rawBlock = nullptr;  // the memory obtained for the buffer
@@ -113,6 +119,12 @@ class IBuffer
     int32_t position = 0;
     int32_t usedSize = 0;  // high-water mark of bytes put in, never above the size
     int32_t wrapPhase = 0; // alignment phase of the position in a wrap buffer
+    // What the built-ins' inline typed accesses test, kept by NotePlainAccess after every
+    // change of the size, kind or alignment: the alignment's low bits with the sign bit (a
+    // position that is negative or not aligned has one of them set), and the end such an
+    // access may reach: the size for kinds that neither wrap nor are buffer_fast, 0 for those.
+    int32_t plainMask = INT32_MIN;
+    int32_t plainEnd = 0;
     ScriptValue scratch;   // used by the string operations; undefined between calls
     bool ownsBlock = true;
     int32_t refCount = 0; // pending asynchronous loads into this buffer

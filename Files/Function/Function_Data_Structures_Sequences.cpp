@@ -237,16 +237,26 @@ namespace
 {
 #if defined(__SSE2__)
     if ((args[0].kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Real)) return nullptr;
-    const int32_t id = _mm_cvttsd_si32(_mm_set_sd(args[0].real));
-    if (id == INT32_MIN) return nullptr;
-    return static_cast<CDS_Queue*>(DsTable_Get(DsTable_ForKind(DS_TYPE_QUEUE), id));
+    // A real outside the 32-bit range (NaN included) converts to INT32_MIN, which like every
+    // negative id compares above the used length as an unsigned number.
+    const uint32_t id = static_cast<uint32_t>(_mm_cvttsd_si32(_mm_set_sd(args[0].real)));
+    const DsTable* table = DsTable_ForKind(DS_TYPE_QUEUE);
+    if (id >= static_cast<uint32_t>(table->used)) return nullptr;
+    return static_cast<CDS_Queue*>(table->slots[id]);
 #else
     (void)args;
     return nullptr;
 #endif
 }
 
-[[gnu::noinline]] void QueueEnqueueGeneral(int argc, ScriptValue* args)
+// The general paths take the built-in's own arguments, so that the inline paths reach them
+// without moving any (and no copy of them is specialised for fewer arguments).
+#if defined(__GNUC__) && !defined(__clang__)
+#define DS_GENERAL_PATH __attribute__((noinline, noclone))
+#else
+#define DS_GENERAL_PATH __attribute__((noinline))
+#endif
+DS_GENERAL_PATH void QueueEnqueueGeneral(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_Queue* queue = LookupQueue(args);
     if (!queue) return;
@@ -254,9 +264,17 @@ namespace
         queue->Enqueue(&args[i]);
 }
 
-[[gnu::noinline]] void QueueDequeueGeneral(ScriptValue* result, ScriptValue* args)
+DS_GENERAL_PATH void QueueDequeueGeneral(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Dequeue());
+}
+
+// The rest of a dequeue whose taken slot holds something other than a number: the
+// compaction that may be due, then the copy.
+[[gnu::noinline]] void QueueDequeueSlotGeneral(ScriptValue* result, CDS_Queue* queue, const ScriptValue* slot)
+{
+    queue->CompactIfDue();
+    SetSlotGeneral(result, slot);
 }
 } // namespace
 
@@ -272,7 +290,7 @@ DS_BUILTIN(ds_queue_enqueue)
         CDS_Queue* queue = QueueAtRealQuietly(args);
         if (queue && queue->EnqueuePlain(&args[1])) return;
     }
-    QueueEnqueueGeneral(argc, args);
+    QueueEnqueueGeneral(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_dequeue)
 {
@@ -280,18 +298,21 @@ DS_BUILTIN(ds_queue_dequeue)
     CDS_Queue* queue = QueueAtRealQuietly(args);
     if (queue && !result->IsOwningKind() && !queue->Empty())
     {
-        const ScriptValue* slot = queue->Dequeue();
+        // The slot is read before the compaction that may be due (which never moves it), so
+        // that the common case keeps nothing across a call and the compaction is its last step.
+        const ScriptValue* slot = queue->TakeHead();
         const uint32_t kind = slot->kind;
         if (kind < 32 && ((1u << kind) & 0x2481u) != 0)
         {
             // As SetSlot copies a real, int32, int64 or bool.
             VM_CopyArgument(result, slot);
+            queue->CompactIfDue();
             return;
         }
-        SetSlotGeneral(result, slot);
+        QueueDequeueSlotGeneral(result, queue, slot);
         return;
     }
-    QueueDequeueGeneral(result, args);
+    QueueDequeueGeneral(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_head)
 {

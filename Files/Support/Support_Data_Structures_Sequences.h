@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Code/Code_Main.h"
 
@@ -25,7 +28,8 @@ class CDS_Queue
     CDS_Queue& operator=(const CDS_Queue&) = delete;
 
     // A number, bool or undefined into a slot holding no reference is the 16 bytes alone;
-    // growth and values with references take the general path.
+    // growth and values with references take the general path. While no slot can hold a
+    // reference (m_mayOwn), the slot is not read: it is often not in the cache yet.
     void Enqueue(const ScriptValue* value)
     {
         if (!EnqueuePlain(value)) EnqueueSlow(value);
@@ -33,14 +37,21 @@ class CDS_Queue
     // That common case alone: false, with nothing changed, for every other one.
     bool EnqueuePlain(const ScriptValue* value)
     {
-        if (m_tail < m_capacity && !m_items[m_tail].IsOwningKind() && DsSequence_HoldsNothing(value->kind))
+        if (m_tail < m_capacity && (!m_mayOwn || !m_items[m_tail].IsOwningKind()) &&
+            DsSequence_HoldsNothing(value->kind))
         {
-            // Field by field: a caller that has just stored the value's parts would wait for
-            // them to reach the cache before one 16-byte load of the whole.
+            // As two 8-byte halves: a caller that has just stored the value's parts would
+            // wait for them to reach the cache before one 16-byte load of the whole.
             ScriptValue* slot = &m_items[m_tail];
+#if defined(__SSE2__)
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
+            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
+#else
             slot->i64 = value->i64;
             slot->flags = value->flags;
             slot->kind = value->kind;
+#endif
             ++m_tail;
             return true;
         }
@@ -51,10 +62,21 @@ class CDS_Queue
     ScriptValue* Dequeue()
     {
         if (m_head == m_tail) return nullptr;
-        ScriptValue* taken = &m_items[m_head];
-        ++m_head;
-        if (m_head > 16 && m_head > m_tail / 2) Compact();
+        ScriptValue* taken = TakeHead();
+        CompactIfDue();
         return taken;
+    }
+    // Dequeue in two steps, for a caller that reads the taken slot in between: the slot of
+    // the first element of a queue that is not empty, the head moved past it; then the
+    // compaction that may be due (it never moves the taken slot).
+    ScriptValue* TakeHead()
+    {
+        return &m_items[m_head++];
+    }
+    void CompactIfDue()
+    {
+        // The tail is never negative: its half by a shift.
+        if (m_head > 16 && m_head > static_cast<int32_t>(static_cast<uint32_t>(m_tail) >> 1)) Compact();
     }
     ScriptValue* Head();
     ScriptValue* Tail();

@@ -494,3 +494,71 @@ TEST_F(BufferBuiltins, FractionalAndFarIndicesAndTypesConvertAsIntegerArgumentsD
         EXPECT_EQ(Buffer_Get(b)->position, c.width) << c.index << " " << c.type;
     }
 }
+
+TEST_F(BufferBuiltins, WritesAndReadsFollowTheBuffersShapeAfterAResizeAndALoad)
+{
+    // A buffer resized after its creation, and one made by buffer_load (its size and alignment
+    // set after the load), through the built-ins against a twin that the buffer's own Resize,
+    // Write and Read change: the same statuses, positions, used sizes, sizes and bytes (reads
+    // past the end report, as the twin's reads would).
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        int32_t kind, alignment, size, resized, type;
+    };
+    const Case cases[] = {
+        {buffer_fixed, 1, 16, 4, buffer_u8}, {buffer_fixed, 1, 4, 16, buffer_u32},
+        {buffer_grow, 1, 16, 4, buffer_f64}, {buffer_grow, 4, 8, 3, buffer_u32},
+        {buffer_fixed, 2, 6, 0, buffer_u8},  {buffer_wrap, 1, 8, 5, buffer_u8},
+        {buffer_fast, 1, 8, 3, buffer_u8},   {buffer_vbuffer, 1, 2, 9, buffer_f64},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t viaBuiltins = Create(c.size, c.kind, c.alignment);
+        const int32_t direct = Create(c.size, c.kind, c.alignment);
+        IBuffer* a = Buffer_Get(viaBuiltins);
+        IBuffer* b = Buffer_Get(direct);
+        CallReal("buffer_resize", {Real(viaBuiltins), Real(c.resized)});
+        b->Resize(c.resized);
+        for (int i = 0; i < 6; ++i)
+        {
+            ScriptValue v = Real(7 + i);
+            const double status = CallReal("buffer_write", {Real(viaBuiltins), Real(c.type), Real(7 + i)});
+            ASSERT_EQ(status, b->Write(c.type, &v)) << c.kind << " " << c.resized << " " << i;
+            ASSERT_EQ(a->position, b->position) << c.kind << " " << c.resized << " " << i;
+            ASSERT_EQ(a->usedSize, b->usedSize) << c.kind << " " << c.resized << " " << i;
+            ASSERT_EQ(a->size, b->size) << c.kind << " " << c.resized << " " << i;
+        }
+        EXPECT_EQ(Contents(viaBuiltins), Contents(direct)) << c.kind << " " << c.resized;
+        CallReal("buffer_seek", {Real(viaBuiltins), Real(buffer_seek_start), Real(0)});
+        b->Seek(buffer_seek_start, 0);
+        for (int i = 0; i < 6; ++i)
+        {
+            ScriptValue got = Call("buffer_read", {Real(viaBuiltins), Real(c.type)});
+            ScriptValue expected;
+            ScriptValue_SetUndefined(&expected);
+            b->Read(c.type, &expected);
+            if (expected.Is(ValueKind::Real) && expected.real == -3.0) ScriptValue_SetReal(&expected, 0.0);
+            ASSERT_EQ(got.kind, expected.kind) << c.kind << " " << c.resized << " " << i;
+            ASSERT_EQ(got.i64, expected.i64) << c.kind << " " << c.resized << " " << i;
+            ASSERT_EQ(a->position, b->position) << c.kind << " " << c.resized << " " << i;
+        }
+        CallReal("buffer_delete", {Real(viaBuiltins)});
+        CallReal("buffer_delete", {Real(direct)});
+    }
+
+    // A loaded buffer grows: writes past its loaded bytes lengthen it, and read back.
+    GameFolder game("BufferShapeGame");
+    TempFolder::Write(game.Root() + "/game/three.bin", "abc");
+    const int32_t loaded = static_cast<int32_t>(CallReal("buffer_load", {Str("three.bin")}));
+    ASSERT_GE(loaded, 0);
+    CallReal("buffer_seek", {Real(loaded), Real(buffer_seek_start), Real(2)});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(CallReal("buffer_write", {Real(loaded), Real(buffer_u8), Real('x' + i)}), 0.0) << i;
+    EXPECT_EQ(Buffer_Get(loaded)->position, 6);
+    EXPECT_GE(Buffer_Get(loaded)->size, 6);
+    EXPECT_EQ(Buffer_Get(loaded)->usedSize, 6);
+    EXPECT_EQ(Contents(loaded).substr(0, 6), "abxyz{");
+    CallReal("buffer_seek", {Real(loaded), Real(buffer_seek_start), Real(5)});
+    EXPECT_EQ(Call("buffer_read", {Real(loaded), Real(buffer_u8)}).i32, '{');
+}

@@ -15,6 +15,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
 
@@ -631,8 +632,7 @@ uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     const ScriptValue value = *v;
     ++VM_ReturnCount;
     f->mark = StartOf(f, operand) + LOAD_SIZE;
-    uint8_t* end = VM_PopFrame(sp, f);
-    return VM_PushValue(f, end, &value);
+    return VM_PopFrameAndPush(sp, f, value);
 }
 
 // Two instructions in one dispatch: the first (FirstSize bytes, a fused sequence included)

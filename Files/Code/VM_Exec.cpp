@@ -1087,28 +1087,11 @@ inline __attribute__((always_inline)) void StoreValueByFields(uint8_t* at, const
     VM_Store(at + 12, v.kind);
 }
 
-// Calls a built-in with the n values on top of the stack as its arguments (copied to an
-// aligned array for the call), releases the arguments and gives its result; false (after
-// the report) when the id names no built-in or the arguments are not n whole values.
-inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f,
-                                                      ScriptValue* result)
+// RunBuiltin's call with args, room for the n arguments.
+inline __attribute__((always_inline)) bool RunBuiltinWith(ScriptValue* args, int32_t id, int n, uint8_t* sp,
+                                                          VMFrame* f, ScriptValue* result)
 {
-    if (id < 0 || id >= BuiltinFunctionCount || !BuiltinFunctions[id].function)
-    {
-        VM_FrameError(f, "call to non-existent function %d", id);
-        return false;
-    }
-    for (int i = 0; i < n; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return false;
     BuiltinFunctionEntry* entry = &BuiltinFunctions[id];
-    ScriptValue small[8];
-    std::vector<ScriptValue> large;
-    ScriptValue* args = small;
-    if (n > 8)
-    {
-        large.resize(static_cast<size_t>(n));
-        args = large.data();
-    }
     if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
     ScriptValue_SetUndefined(result);
     {
@@ -1131,6 +1114,32 @@ inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t
     for (int i = 0; i < n; ++i)
         ScriptValue_Release(&args[i]);
     return true;
+}
+
+// More than eight arguments: their copies go to the heap.
+__attribute__((noinline)) bool RunBuiltinLarge(int32_t id, int n, uint8_t* sp, VMFrame* f, ScriptValue* result)
+{
+    std::vector<ScriptValue> large(static_cast<size_t>(n));
+    return RunBuiltinWith(large.data(), id, n, sp, f, result);
+}
+
+// Calls a built-in with the n values on top of the stack as its arguments (copied to an
+// aligned array for the call), releases the arguments and gives its result; false (after
+// the report) when the id names no built-in or the arguments are not n whole values.
+inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f,
+                                                      ScriptValue* result)
+{
+    if (id < 0 || id >= BuiltinFunctionCount || !BuiltinFunctions[id].function)
+    {
+        VM_FrameError(f, "call to non-existent function %d", id);
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return false;
+    if (n > 8) [[unlikely]]
+        return RunBuiltinLarge(id, n, sp, f, result);
+    ScriptValue small[8];
+    return RunBuiltinWith(small, id, n, sp, f, result);
 }
 
 // The built-in's result takes the place of its n arguments (pushed when there were none).

@@ -613,7 +613,8 @@ big:
 )";
 
 // An operation of two variables whose result a script returns (add/sub/mul.v.v, ret.v): the
-// operands come back from calls, so that nothing before the operation joins it.
+// operands come back from calls, so that nothing before the operation joins it; each script
+// works argument0 with argument1.
 const char* const RETURNED_OPERATIONS = R"(
 .code ident
 .script ident
@@ -659,34 +660,40 @@ const char* const RETURNED_OPERATIONS = R"(
     call.i op_add 2
     ret.v
 
+; int32 values come from vmfused_int32; the last value pushed is argument0
 .code sub_ints
-    push.i 3
+    push.e 10
     conv.i.v
-    push.i 10
+    call.i vmfused_int32 1
+    push.e 3
     conv.i.v
+    call.i vmfused_int32 1
     call.i op_sub 2
     ret.v
 
 .code mul_int_real
-    push.i 3
-    conv.i.v
     push.d 2.5
     conv.d.v
+    push.e 3
+    conv.i.v
+    call.i vmfused_int32 1
     call.i op_mul 2
     ret.v
 
 .code add_wraps
+    push.e 1
+    conv.i.v
+    call.i vmfused_int32 1
     push.i 2147483647
     conv.i.v
-    push.i 1
-    conv.i.v
+    call.i vmfused_int32 1
     call.i op_add 2
     ret.v
 
 .code add_texts
-    push.s "ab"
-    conv.s.v
     push.s "cd"
+    conv.s.v
+    push.s "ab"
     conv.s.v
     call.i op_add 2
     ret.v
@@ -724,6 +731,11 @@ const char* const RETURNED_OPERATIONS = R"(
 
 void VMFusedText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "dropped"); }
 void VMFusedUnset(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetKind(r, ValueKind::Unset); }
+// Its real argument as an int32.
+void VMFusedInt32(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ScriptValue_SetInt32(r, static_cast<int32_t>(args[0].real));
+}
 
 // The built-ins the programs call besides the assembler's own.
 void VMFusedAddBuiltins()
@@ -731,6 +743,7 @@ void VMFusedAddBuiltins()
     int32_t id;
     if (!Function_Find("vmfused_text", &id)) Function_Add("vmfused_text", VMFusedText, 0, false);
     if (!Function_Find("vmfused_unset", &id)) Function_Add("vmfused_unset", VMFusedUnset, 0, false);
+    if (!Function_Find("vmfused_int32", &id)) Function_Add("vmfused_int32", VMFusedInt32, 1, false);
 }
 
 VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CInstance* self = nullptr)
@@ -874,21 +887,26 @@ TEST(VMFused, EveryFormOfAnArgumentReadGivesWhatItsInstructionsGive)
 TEST(VMFused, ReturnedOperationsGiveWhatTheOperationAndReturnGive)
 {
     TestWorld world;
+    VMFusedAddBuiltins();
     TestBytecode bc(RETURNED_OPERATIONS);
     ASSERT_TRUE(bc.loaded) << bc.error;
+    constexpr uint32_t real = static_cast<uint32_t>(ValueKind::Real);
+    constexpr uint32_t int32 = static_cast<uint32_t>(ValueKind::Int32);
+    constexpr uint32_t text = static_cast<uint32_t>(ValueKind::String);
     struct Case
     {
         const char* code;
         const char* text; // "" to check only that both loops agree
+        uint32_t kind;
         bool reports;
     } cases[] = {
-        {"add_reals", "6.75", false},
-        {"sub_ints", "-7", false},
-        {"mul_int_real", "7.50", false},
-        {"add_wraps", "-2147483648", false}, // int32 arithmetic wraps
-        {"add_texts", "abcd", false},        // not two numbers: the operation's own handler
-        {"sub_text", "", true},
-        {"add_outermost", "2.50", false},
+        {"add_reals", "6.75", real, false},
+        {"sub_ints", "-7", int32, false},
+        {"mul_int_real", "7.50", real, false},
+        {"add_wraps", "-2147483648", int32, false}, // int32 arithmetic wraps
+        {"add_texts", "abcd", text, false},         // not two numbers: the operation's own handler
+        {"sub_text", "", 0, true},
+        {"add_outermost", "2.50", real, false},
     };
     for (const Case& c : cases)
     {
@@ -901,6 +919,7 @@ TEST(VMFused, ReturnedOperationsGiveWhatTheOperationAndReturnGive)
         if (*c.text)
         {
             EXPECT_EQ(fused.text, c.text);
+            EXPECT_EQ(fused.kind, c.kind);
         }
         EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
     }

@@ -42,6 +42,23 @@
 // are still about 40% of the time: the call record's 13 fields written and read back, the
 // argument-count and argument globals saved and restored, the checks of the arguments' tags
 // and the tags of the record and the arguments.
+//
+// Recorded on the 15-core machine with other helpers building (load 7 to 23; bench/compare
+// --repetitions 5 pinned to one core, medians, ten runs): fib27 1.31 to 1.59, one loud run 1.83
+// (our side 13 to 15% faster than before in interleaved runs of the two builds, 11% fewer
+// instructions: the add.v.v of the two calls' results and the ret.v after it run as one step that
+// pops the call and pushes the sum, a return with a value pops the call and pushes the value in
+// one routine, and the script call's rare cases run out of line, so that the direct call runs the
+// call in line); call_builtin10m 0.94 to 0.97 in quiet runs, 1.08 to 1.2 in loud ones (1.01
+// before: the call with more than eight arguments moved out of line, so the common one carries no
+// vector, and the compare the counter's store goes on into skips the infinity check against an
+// integer constant). loop10m measured 1.22 to 1.24 today with both builds alike. In fib, the
+// script call and its return are still about 45% of the instructions (some 125 each way: the
+// record's 13 fields, the argument globals, the tags of the arguments and the record, the call of
+// the script table's look-up); in the call loop, the counter's store with the compare-branch it
+// jumps to is about 200 instructions of the 370 a step takes, the built-in call 110 and the two
+// dispatches 40. Lua's step is some 125 instructions that wait on memory, ours 370 that mostly do
+// not: the ratio follows the machine's load more than either side's work.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

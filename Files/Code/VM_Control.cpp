@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
@@ -370,8 +371,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f)
         // The common case: a whole value moves from the callee's stack to the caller's.
         const ScriptValue value = VM_Load<ScriptValue>(sp);
         std::memset(f->tags + ((sp - f->stackBlock) >> 2), VM_TAG_NONE, 4);
-        uint8_t* end = VM_PopFrame(sp + 16, f);
-        return VM_PushValue(f, end, &value);
+        return VM_PopFrameAndPush(sp + 16, f, value);
     }
     ScriptValue value;
     ScriptValue_SetUndefined(&value);

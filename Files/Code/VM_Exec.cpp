@@ -463,44 +463,78 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
     return sp;
 }
 
-uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObjectBase* locals, TBObjectBase* bound)
+namespace
 {
-    if (!script)
+// The call of a script without code: the arguments give way to a real 0.
+__attribute__((noinline)) uint8_t* CallEmptyScript(int argc, uint8_t* sp, VMFrame* f)
+{
+    for (int i = 0; i < argc; ++i)
+    {
+        ScriptValue v = VM_Load<ScriptValue>(sp + 16 * i);
+        ScriptValue_Release(&v);
+    }
+    uint8_t* result = sp + 16 * argc;
+    ScriptValue zero;
+    ScriptValue_SetReal(&zero, 0.0);
+    return VM_PushValue(f, result, &zero);
+}
+
+// Moves the argc arguments at sp 4 bytes down, so that they lie 8-byte aligned, and gives
+// their new place.
+__attribute__((noinline)) uint8_t* AlignArguments(int argc, uint8_t* sp, VMFrame* f)
+{
+    std::memmove(sp - 4, sp, static_cast<size_t>(argc) * 16);
+    sp -= 4;
+    for (int i = 0; i < argc; ++i)
+        VM_StackRetag(f, sp + 16 * i, 16, VMT_VARIABLE);
+    f->tags[(sp + 16 * argc - f->stackBlock) >> 2] = VM_TAG_NONE;
+    return sp;
+}
+
+// A bound method's call: the object it is bound to becomes the first local.
+__attribute__((noinline)) void BindFirstLocal(TBObjectBase* locals, TBObjectBase* bound)
+{
+    GC_PushContext(locals);
+    ScriptValue* first = locals->GetVarRef(0);
+    if (first)
+    {
+        ScriptValue_Release(first);
+        first->obj = bound;
+        first->flags = 5;
+        first->kind = static_cast<uint32_t>(ValueKind::Object);
+        GC_WriteBarrier(locals, bound);
+    }
+    GC_PopContext();
+}
+
+// The script call; inlined into the direct call, whose locals and bound object are null.
+inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int argc, uint8_t* sp, VMFrame* f,
+                                                            TBObjectBase* locals, TBObjectBase* bound)
+{
+    if (!script) [[unlikely]]
     {
         VM_FrameError(f, "call to non-existent script\n");
         return sp;
     }
     // The arguments must be argc whole values of the running call.
     for (int i = 0; i < argc; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
+            return sp;
     CCode* body = script->GetCode();
-    if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words)
-    {
-        // Nothing to run: the arguments give way to a real 0.
-        for (int i = 0; i < argc; ++i)
-        {
-            ScriptValue v = VM_Load<ScriptValue>(sp + 16 * i);
-            ScriptValue_Release(&v);
-        }
-        uint8_t* result = sp + 16 * argc;
-        ScriptValue zero;
-        ScriptValue_SetReal(&zero, 0.0);
-        return VM_PushValue(f, result, &zero);
-    }
-    if (CommandLine.trace) DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
+    if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
+        return CallEmptyScript(argc, sp, f);
+    if (CommandLine.trace) [[unlikely]]
+        DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
     const int32_t argumentsEnd = OffsetFromTop(f, sp + 16 * argc);
-    uint8_t* grown = sp - f->stackBlock >= STACK_MIN_FREE ? sp : VM_GrowStack(sp, f);
-    if (!grown) return sp;
-    sp = grown;
-    // Values are read in place by the callee: keep them 8-byte aligned.
-    if (reinterpret_cast<uintptr_t>(sp) & 7)
+    if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
     {
-        std::memmove(sp - 4, sp, static_cast<size_t>(argc) * 16);
-        sp -= 4;
-        for (int i = 0; i < argc; ++i)
-            VM_StackRetag(f, sp + 16 * i, 16, VMT_VARIABLE);
-        f->tags[(sp + 16 * argc - f->stackBlock) >> 2] = VM_TAG_NONE;
+        uint8_t* grown = VM_GrowStack(sp, f);
+        if (!grown) return sp;
+        sp = grown;
     }
+    // Values are read in place by the callee: keep them 8-byte aligned.
+    if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
+        sp = AlignArguments(argc, sp, f);
     uint8_t* record = sp - VM_CALL_RECORD_SIZE;
     // The record is written in place (sp is 8-byte aligned, as the record's pointers need).
     VMCallRecord* r = reinterpret_cast<VMCallRecord*>(record);
@@ -547,24 +581,19 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObj
     }
     r->calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
     TagRecord(f, record);
-    if (GC_Enabled && locals && bound)
-    {
-        GC_PushContext(locals);
-        ScriptValue* first = locals->GetVarRef(0);
-        if (first)
-        {
-            ScriptValue_Release(first);
-            first->obj = bound;
-            first->flags = 5;
-            first->kind = static_cast<uint32_t>(ValueKind::Object);
-            GC_WriteBarrier(locals, bound);
-        }
-        GC_PopContext();
-    }
+    if (GC_Enabled && locals && bound) [[unlikely]]
+        BindFirstLocal(locals, bound);
     f->callDepth += 1;
     // The callee's time is measured until its frame is popped (VM_PopFrame closes the region).
-    if (ProfilerActive) Profiler::Push(PROFILE_CODE, body->index);
+    if (ProfilerActive) [[unlikely]]
+        Profiler::Push(PROFILE_CODE, body->index);
     return record;
+}
+} // namespace
+
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObjectBase* locals, TBObjectBase* bound)
+{
+    return CallScriptIn(script, argc, sp, f, locals, bound);
 }
 
 void VM_ReleaseStackRange(VMFrame* f, uint8_t* from, uint8_t* to)
@@ -617,19 +646,27 @@ inline void ClearTags(uint8_t* tags, size_t units)
 }
 } // namespace
 
-uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
+namespace
+{
+// The return of the running script call; inlined into the return that pushes a value.
+inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f)
 {
     uint8_t* record = f->callRecord;
-    if (!record) return sp;
+    if (!record) [[unlikely]]
+        return sp;
     // What the callee left on its stack goes with it.
-    if (sp < record) VM_ReleaseStackRange(f, sp, record);
+    if (sp < record) [[unlikely]]
+        VM_ReleaseStackRange(f, sp, record);
     const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
     f->callDepth -= 1;
-    if (!r->callerBuffer) return record + VM_CALL_RECORD_SIZE; // the base record
-    if (ProfilerActive) Profiler::Pop(); // opened by VM_CallScript
+    if (!r->callerBuffer) [[unlikely]]
+        return record + VM_CALL_RECORD_SIZE; // the base record
+    if (ProfilerActive) [[unlikely]]
+        Profiler::Pop(); // opened by VM_CallScript
     if (r->calleeOwnsLocals) FreeLocals(f->locals);
     // Try records the callee left open go with its call.
-    if (f->reserved) JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    if (f->reserved) [[unlikely]]
+        JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
     f->self = r->callerSelf;
     f->other = r->callerOther;
     f->position = r->callerPosition;
@@ -657,6 +694,17 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     uint8_t* end = FromTop(f, argumentsEndOffset);
     ClearTags(f->tags + ((record - f->stackBlock) >> 2), static_cast<size_t>((end - record) >> 2));
     return end;
+}
+} // namespace
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
+{
+    return PopFrameIn(sp, f);
+}
+
+uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, const ScriptValue& value)
+{
+    return VM_PushValue(f, PopFrameIn(sp, f), &value);
 }
 
 bool VM_FindTryHandler(VMFrame* f, uint8_t** record, int32_t* position)
@@ -1039,28 +1087,11 @@ inline __attribute__((always_inline)) void StoreValueByFields(uint8_t* at, const
     VM_Store(at + 12, v.kind);
 }
 
-// Calls a built-in with the n values on top of the stack as its arguments (copied to an
-// aligned array for the call), releases the arguments and gives its result; false (after
-// the report) when the id names no built-in or the arguments are not n whole values.
-inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f,
-                                                      ScriptValue* result)
+// RunBuiltin's call with args, room for the n arguments.
+inline __attribute__((always_inline)) bool RunBuiltinWith(ScriptValue* args, int32_t id, int n, uint8_t* sp,
+                                                          VMFrame* f, ScriptValue* result)
 {
-    if (id < 0 || id >= BuiltinFunctionCount || !BuiltinFunctions[id].function)
-    {
-        VM_FrameError(f, "call to non-existent function %d", id);
-        return false;
-    }
-    for (int i = 0; i < n; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return false;
     BuiltinFunctionEntry* entry = &BuiltinFunctions[id];
-    ScriptValue small[8];
-    std::vector<ScriptValue> large;
-    ScriptValue* args = small;
-    if (n > 8)
-    {
-        large.resize(static_cast<size_t>(n));
-        args = large.data();
-    }
     if (n > 0) std::memcpy(args, sp, sizeof(ScriptValue) * static_cast<size_t>(n));
     ScriptValue_SetUndefined(result);
     {
@@ -1083,6 +1114,32 @@ inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t
     for (int i = 0; i < n; ++i)
         ScriptValue_Release(&args[i]);
     return true;
+}
+
+// More than eight arguments: their copies go to the heap.
+__attribute__((noinline)) bool RunBuiltinLarge(int32_t id, int n, uint8_t* sp, VMFrame* f, ScriptValue* result)
+{
+    std::vector<ScriptValue> large(static_cast<size_t>(n));
+    return RunBuiltinWith(large.data(), id, n, sp, f, result);
+}
+
+// Calls a built-in with the n values on top of the stack as its arguments (copied to an
+// aligned array for the call), releases the arguments and gives its result; false (after
+// the report) when the id names no built-in or the arguments are not n whole values.
+inline __attribute__((always_inline)) bool RunBuiltin(int32_t id, int n, uint8_t* sp, VMFrame* f,
+                                                      ScriptValue* result)
+{
+    if (id < 0 || id >= BuiltinFunctionCount || !BuiltinFunctions[id].function)
+    {
+        VM_FrameError(f, "call to non-existent function %d", id);
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return false;
+    if (n > 8) [[unlikely]]
+        return RunBuiltinLarge(id, n, sp, f, result);
+    ScriptValue small[8];
+    return RunBuiltinWith(small, id, n, sp, f, result);
 }
 
 // The built-in's result takes the place of its n arguments (pushed when there were none).
@@ -1149,8 +1206,8 @@ uint8_t* VM_CallBuiltinDiscard(uint32_t word, uint8_t* sp, const uint8_t* operan
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const int32_t id = VM_Load<int32_t>(operand);
-    return VM_CallScript(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f, nullptr,
-                         nullptr);
+    return CallScriptIn(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f, nullptr,
+                        nullptr);
 }
 
 uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)

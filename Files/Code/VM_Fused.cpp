@@ -15,6 +15,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
 
@@ -390,17 +391,19 @@ FUSED_INLINE bool HasRoom(const VMFrame* f, const uint8_t* sp, int bytes)
     return f->tags && sp - f->stackBlock >= bytes && sp <= f->stackBlock + f->stackSize;
 }
 
-// The answer of the comparison kind (the set word's mode) for two numbers.
+// The answer of the comparison kind (the set word's mode) for two numbers (with rightFinite,
+// the right one an integer constant).
+template <bool rightFinite = false>
 FUSED_INLINE bool CompareOfMode(int mode, const FusedNumber& left, const FusedNumber& right)
 {
     switch (mode)
     {
-    case VMCMP_LT: return Compare<VMCMP_LT>(left, right);
-    case VMCMP_LE: return Compare<VMCMP_LE>(left, right);
-    case VMCMP_EQ: return Compare<VMCMP_EQ>(left, right);
-    case VMCMP_NE: return Compare<VMCMP_NE>(left, right);
-    case VMCMP_GE: return Compare<VMCMP_GE>(left, right);
-    default: return Compare<VMCMP_GT>(left, right);
+    case VMCMP_LT: return Compare<VMCMP_LT, rightFinite>(left, right);
+    case VMCMP_LE: return Compare<VMCMP_LE, rightFinite>(left, right);
+    case VMCMP_EQ: return Compare<VMCMP_EQ, rightFinite>(left, right);
+    case VMCMP_NE: return Compare<VMCMP_NE, rightFinite>(left, right);
+    case VMCMP_GE: return Compare<VMCMP_GE, rightFinite>(left, right);
+    default: return Compare<VMCMP_GT, rightFinite>(left, right);
     }
 }
 
@@ -416,24 +419,25 @@ FUSED_INLINE bool ThreadedCompare(VMFrame* f, const uint8_t* sp, int32_t positio
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) return false;
     const uint8_t* const constantAt = at + LOAD_SIZE;
     const uint32_t constantWord = WordAt(constantAt);
-    FusedNumber right;
+    // An integer constant is finite: its comparison has no infinities to check.
     int32_t constantSize;
+    bool answer;
     switch (VM_Type1(constantWord) == VMT_INT16 ? CONST_IMMEDIATE : VM_Type1(constantWord))
     {
     case CONST_IMMEDIATE:
-        right = ConstantAt<CONST_IMMEDIATE>(constantAt);
         constantSize = ConstantSize<CONST_IMMEDIATE>;
+        answer = CompareOfMode<true>(VM_Mode(WordAt(constantAt + constantSize)), left,
+                                     ConstantAt<CONST_IMMEDIATE>(constantAt));
         break;
     case CONST_INT:
-        right = ConstantAt<CONST_INT>(constantAt);
         constantSize = ConstantSize<CONST_INT>;
+        answer = CompareOfMode<true>(VM_Mode(WordAt(constantAt + constantSize)), left, ConstantAt<CONST_INT>(constantAt));
         break;
     default:
-        right = ConstantAt<CONST_DOUBLE>(constantAt);
         constantSize = ConstantSize<CONST_DOUBLE>;
+        answer = CompareOfMode(VM_Mode(WordAt(constantAt + constantSize)), left, ConstantAt<CONST_DOUBLE>(constantAt));
         break;
     }
-    const bool answer = CompareOfMode(VM_Mode(WordAt(constantAt + constantSize)), left, right);
     const int32_t branchPosition = position + LOAD_SIZE + constantSize + 4;
     const uint32_t branch = WordAt(f->code + branchPosition);
     if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
@@ -631,8 +635,7 @@ uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     const ScriptValue value = *v;
     ++VM_ReturnCount;
     f->mark = StartOf(f, operand) + LOAD_SIZE;
-    uint8_t* end = VM_PopFrame(sp, f);
-    return VM_PushValue(f, end, &value);
+    return VM_PopFrameAndPush(sp, f, value);
 }
 
 // Two instructions in one dispatch: the first (FirstSize bytes, a fused sequence included)
@@ -713,14 +716,34 @@ struct LoadArithmeticCallMaker
         return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
     }
 };
-// add/sub/mul.v.v, then ret.v of the result.
+// add/sub/mul.v.v of two numbers inside a script call, then ret.v of the result: the two
+// values leave the stack (the lower one's tags cleared, as the operation's result moving out
+// clears them) and the result is the call's value. Any other pair, and the return of the
+// outermost body, go through the operation's and the return's own handlers.
+template <uint8_t Op, VMHandler Slow>
+uint8_t* StackArithmeticReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    if (f->callDepth <= 0 || !VM_StackHas(f, sp, VMT_VARIABLE) || !VM_StackHas(f, sp + 16, VMT_VARIABLE))
+        [[unlikely]] return Slow(word, sp, operand, f);
+    ScriptValue left, right;
+    std::memcpy(&right, sp, sizeof right);
+    std::memcpy(&left, sp + 16, sizeof left);
+    FusedNumber x, y;
+    if (!NumberOf(&left, &x) || !NumberOf(&right, &y)) [[unlikely]]
+        return Slow(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(x, y);
+    VM_Store<uint32_t>(f->tags + ((sp + 16 - f->stackBlock) >> 2), 0xffffffffu);
+    ++VM_ReturnCount;
+    f->mark = StartOf(f, operand) + 4;
+    return VM_PopFrameAndPush(sp + 32, f, result);
+}
 VMHandler VariableArithmeticReturn(uint8_t op)
 {
     switch (op)
     {
-    case VMOP_ADD: return Pair<DoAdd, DoRet, 4>;
-    case VMOP_SUB: return Pair<DoSub, DoRet, 4>;
-    default: return Pair<DoMul, DoRet, 4>;
+    case VMOP_ADD: return StackArithmeticReturn<VMOP_ADD, Pair<DoAdd, DoRet, 4>>;
+    case VMOP_SUB: return StackArithmeticReturn<VMOP_SUB, Pair<DoSub, DoRet, 4>>;
+    default: return StackArithmeticReturn<VMOP_MUL, Pair<DoMul, DoRet, 4>>;
     }
 }
 template <uint8_t Outer> struct LoadLoadArithmeticMaker

@@ -612,8 +612,130 @@ big:
     ret.v
 )";
 
+// An operation of two variables whose result a script returns (add/sub/mul.v.v, ret.v): the
+// operands come back from calls, so that nothing before the operation joins it; each script
+// works argument0 with argument1.
+const char* const RETURNED_OPERATIONS = R"(
+.code ident
+.script ident
+.arguments 1
+    push.v $#0$ -13
+    ret.v
+
+.code op_add
+.script op_add
+.arguments 2
+    push.v $#0$ -13
+    call.i ident 1
+    push.v $#1$ -13
+    call.i ident 1
+    add.v.v
+    ret.v
+
+.code op_sub
+.script op_sub
+.arguments 2
+    push.v $#0$ -13
+    call.i ident 1
+    push.v $#1$ -13
+    call.i ident 1
+    sub.v.v
+    ret.v
+
+.code op_mul
+.script op_mul
+.arguments 2
+    push.v $#0$ -13
+    call.i ident 1
+    push.v $#1$ -13
+    call.i ident 1
+    mul.v.v
+    ret.v
+
+.code add_reals
+    push.d 2.5
+    conv.d.v
+    push.d 4.25
+    conv.d.v
+    call.i op_add 2
+    ret.v
+
+; int32 values come from vmfused_int32; the last value pushed is argument0
+.code sub_ints
+    push.e 10
+    conv.i.v
+    call.i vmfused_int32 1
+    push.e 3
+    conv.i.v
+    call.i vmfused_int32 1
+    call.i op_sub 2
+    ret.v
+
+.code mul_int_real
+    push.d 2.5
+    conv.d.v
+    push.e 3
+    conv.i.v
+    call.i vmfused_int32 1
+    call.i op_mul 2
+    ret.v
+
+.code add_wraps
+    push.e 1
+    conv.i.v
+    call.i vmfused_int32 1
+    push.i 2147483647
+    conv.i.v
+    call.i vmfused_int32 1
+    call.i op_add 2
+    ret.v
+
+.code add_texts
+    push.s "cd"
+    conv.s.v
+    push.s "ab"
+    conv.s.v
+    call.i op_add 2
+    ret.v
+
+.code sub_text
+    push.s "ab"
+    conv.s.v
+    push.i 1
+    conv.i.v
+    call.i op_sub 2
+    ret.v
+
+; the sum is dropped: nothing of the call stays on the stack for the probe after it
+.code add_dropped
+    push.i 2
+    conv.i.v
+    push.i 5
+    conv.i.v
+    call.i op_add 2
+    popz.v
+    call.i t_probe 0
+    ret.v
+
+; the operation and return of the outermost body
+.code add_outermost
+    push.i 2
+    conv.i.v
+    call.i ident 1
+    push.d 0.5
+    conv.d.v
+    call.i ident 1
+    add.v.v
+    ret.v
+)";
+
 void VMFusedText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "dropped"); }
 void VMFusedUnset(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetKind(r, ValueKind::Unset); }
+// Its real argument as an int32.
+void VMFusedInt32(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ScriptValue_SetInt32(r, static_cast<int32_t>(args[0].real));
+}
 
 // The built-ins the programs call besides the assembler's own.
 void VMFusedAddBuiltins()
@@ -621,6 +743,7 @@ void VMFusedAddBuiltins()
     int32_t id;
     if (!Function_Find("vmfused_text", &id)) Function_Add("vmfused_text", VMFusedText, 0, false);
     if (!Function_Find("vmfused_unset", &id)) Function_Add("vmfused_unset", VMFusedUnset, 0, false);
+    if (!Function_Find("vmfused_int32", &id)) Function_Add("vmfused_int32", VMFusedInt32, 1, false);
 }
 
 VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CInstance* self = nullptr)
@@ -759,5 +882,54 @@ TEST(VMFused, EveryFormOfAnArgumentReadGivesWhatItsInstructionsGive)
     // The sums, whichever order the arguments arrive in.
     EXPECT_EQ(VMFusedRun(bc, "run_sum_builtin", false).text, "7.50");
     EXPECT_EQ(VMFusedRun(bc, "run_sum_plain", false, self).text, "7.50");
+}
+
+TEST(VMFused, ReturnedOperationsGiveWhatTheOperationAndReturnGive)
+{
+    TestWorld world;
+    VMFusedAddBuiltins();
+    TestBytecode bc(RETURNED_OPERATIONS);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    constexpr uint32_t real = static_cast<uint32_t>(ValueKind::Real);
+    constexpr uint32_t int32 = static_cast<uint32_t>(ValueKind::Int32);
+    constexpr uint32_t text = static_cast<uint32_t>(ValueKind::String);
+    struct Case
+    {
+        const char* code;
+        const char* text; // "" to check only that both loops agree
+        uint32_t kind;
+        bool reports;
+    } cases[] = {
+        {"add_reals", "6.75", real, false},
+        {"sub_ints", "-7", int32, false},
+        {"mul_int_real", "7.50", real, false},
+        {"add_wraps", "-2147483648", int32, false}, // int32 arithmetic wraps
+        {"add_texts", "abcd", text, false},         // not two numbers: the operation's own handler
+        {"sub_text", "", 0, true},
+        {"add_outermost", "2.50", real, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        const VMFusedOutcome fused = VMFusedRun(bc, c.code, false);
+        const VMFusedOutcome plain = VMFusedRun(bc, c.code, true);
+        EXPECT_EQ(fused.kind, plain.kind);
+        EXPECT_EQ(fused.text, plain.text);
+        EXPECT_EQ(fused.report, plain.report);
+        if (*c.text)
+        {
+            EXPECT_EQ(fused.text, c.text);
+            EXPECT_EQ(fused.kind, c.kind);
+        }
+        EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
+    }
+    for (bool tableOnly : {false, true})
+    {
+        SCOPED_TRACE(tableOnly ? "one by one" : "fused");
+        Probe = ProbeRecord{};
+        EXPECT_EQ(VMFusedRun(bc, "add_dropped", tableOnly).report, "");
+        EXPECT_EQ(Probe.calls, 1);
+        EXPECT_EQ(Probe.depth, 0);
+    }
 }
 #endif

@@ -73,7 +73,7 @@ class AllocatorLock
 public:
     AllocatorLock()
     {
-#if defined(__linux__)
+#if defined(__linux__) && defined(SYS_membarrier)
         if (syscall(SYS_membarrier, kMembarrierRegisterPrivateExpedited, 0, 0) == 0)
             m_biasOwner = Token();
 #endif
@@ -147,7 +147,7 @@ private:
         if (m_biasOwner != 0 && !m_othersActive.load(std::memory_order_relaxed))
         {
             m_othersActive.store(true, std::memory_order_relaxed);
-#if defined(__linux__)
+#if defined(__linux__) && defined(SYS_membarrier)
             syscall(SYS_membarrier, kMembarrierPrivateExpedited, 0, 0);
 #endif
         }
@@ -321,9 +321,8 @@ const uintptr_t* LowerBound(const uintptr_t* first, size_t count, uintptr_t key)
 // found lately are remembered by the megabyte they lie in and tried first: strings made and
 // freed in turn use the same few blocks. Blocks are never unregistered, so a remembered range
 // stays valid.
-[[gnu::always_inline]] inline CBucketBase* FindBucketLocked(const void* pointer)
+[[gnu::always_inline]] inline CBucketBase* FindBucketLocked(State& state, const void* pointer)
 {
-    State& state = GetState();
     const auto key = reinterpret_cast<uintptr_t>(pointer);
     State::FoundBlock& found = state.foundBlocks[(key >> 20) & (State::kFoundBlocks - 1)];
     if (key > found.start && key <= found.end)
@@ -390,13 +389,12 @@ __attribute__((noinline)) void* AllocFromNewBlock(Pools& pools, unsigned sizeCla
     return element;
 }
 
-[[gnu::always_inline]] inline void* AllocPooledLocked(size_t size, bool clear)
+[[gnu::always_inline]] inline void* AllocPooledLocked(State& state, size_t size, bool clear)
 {
     if (!g_poolingOn.load(std::memory_order_relaxed))
         return nullptr;
     if (size == 0 || (size > kLargestSmallRequest && size != kPagePoolRequest))
         return nullptr;
-    State& state = GetState();
     if (!state.poolsReady)
         PreparePools(state);
     return PoolAlloc(state, size, clear);
@@ -438,7 +436,7 @@ void ReleaseHeaderBlock(void* block)
 // Usable bytes of a block this manager made; false for a block it did not make.
 bool UsableSize(State& state, void* block, size_t& usable)
 {
-    if (CBucketBase* owner = FindBucketLocked(block))
+    if (CBucketBase* owner = FindBucketLocked(state, block))
     {
         usable = static_cast<size_t>(owner->ElementSize());
         return true;
@@ -556,7 +554,7 @@ __attribute__((noinline)) void ReportAllocationFailure(size_t size)
 [[gnu::always_inline]] inline void* AllocRawInline(size_t size, bool clear)
 {
     AllocatorGuard guard;
-    if (void* element = AllocPooledLocked(size, clear))
+    if (void* element = AllocPooledLocked(guard.state, size, clear))
         return element;
     return AllocHeaderBlock(size, clear);
 }
@@ -577,7 +575,7 @@ void* MemoryManager::AllocRaw(size_t size, const char*, int, bool clear) { retur
 void* MemoryManager::AllocPooled(size_t size, bool clear)
 {
     AllocatorGuard guard;
-    return AllocPooledLocked(size, clear);
+    return AllocPooledLocked(guard.state, size, clear);
 }
 
 void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear)
@@ -609,13 +607,13 @@ void MemoryManager::Free(void* block)
     if (!block)
         return;
     AllocatorGuard guard;
+    State& state = guard.state;
     // Registered pools accept every element found in their blocks.
-    if (CBucketBase* owner = FindBucketLocked(block))
+    if (CBucketBase* owner = FindBucketLocked(state, block))
     {
         owner->PushFree(block);
         return;
     }
-    State& state = GetState();
     if (state.headerBlocks.erase(block))
     {
         ReleaseHeaderBlock(block);
@@ -685,7 +683,7 @@ bool MemoryManager::IsTracked(const void* block)
 CBucketBase* MemoryManager::FindBucket(const void* pointer)
 {
     AllocatorGuard guard;
-    return FindBucketLocked(pointer);
+    return FindBucketLocked(guard.state, pointer);
 }
 
 // ---- set-up, reports and hooks ----

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -53,54 +55,153 @@ struct BoundsTable
 };
 
 // The allocator lock: recursive (resizing allocates and frees while holding it) and lean,
-// since every pooled allocation and free takes it: one atomic exchange to enter, a plain
-// release store to leave. Waiters spin briefly, then yield; the sections it guards are short.
+// since every pooled allocation and free takes it. Waiters spin briefly, then yield; the
+// sections it guards are short.
+//
+// Most allocations come from the thread that made the allocator (the main thread), so that
+// thread enters without an atomic read-modify-write while no other thread has used the lock
+// lately: it marks itself inside with a plain store and reads the "others" flag. Another
+// thread takes the spin lock, raises the flag and, the first time after it was lowered,
+// makes the kernel run a full fence on every running thread of the process (membarrier):
+// after that the main thread either is seen inside (and is waited for) or sees the flag and
+// takes the spin lock too. The flag stays raised, so a burst of another thread's allocations
+// pays the fence once; the main thread lowers it, holding the spin lock, after a run of its
+// own entries without another thread's in between. Where the kernel offers no such fence
+// every thread takes the spin lock.
 class AllocatorLock
 {
 public:
-    void Lock()
+    AllocatorLock()
+    {
+#if defined(__linux__) && defined(SYS_membarrier)
+        if (syscall(SYS_membarrier, kMembarrierRegisterPrivateExpedited, 0, 0) == 0)
+            m_biasOwner = Token();
+#endif
+    }
+
+    [[gnu::always_inline]] void Lock()
     {
         const uintptr_t self = Token();
-        if (m_owner.load(std::memory_order_relaxed) == self)
+        if (self == m_biasOwner && m_owner.load(std::memory_order_relaxed) != self)
         {
-            ++m_depth;
-            return;
-        }
-        for (int spins = 0; m_busy.exchange(true, std::memory_order_acquire); ++spins)
-        {
-            while (m_busy.load(std::memory_order_relaxed))
+            m_ownerInside.store(true, std::memory_order_relaxed);
+            // The fence of the other side's membarrier orders this store before its read.
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (__builtin_expect(!m_othersActive.load(std::memory_order_acquire), 1))
             {
-                if (++spins > 1024)
-                {
-                    sched_yield();
-                    spins = 0;
-                }
-#if defined(__x86_64__) || defined(__i386__)
-                __builtin_ia32_pause();
-#endif
+                m_owner.store(self, std::memory_order_relaxed);
+                m_depth = 1;
+                m_heldBySpin = false;
+                return;
             }
+            m_ownerInside.store(false, std::memory_order_release);
         }
-        m_owner.store(self, std::memory_order_relaxed);
-        m_depth = 1;
+        LockSlow(self);
     }
 
     void Unlock()
     {
         if (--m_depth != 0) return;
         m_owner.store(0, std::memory_order_relaxed);
-        m_busy.store(false, std::memory_order_release);
+        if (m_heldBySpin)
+            m_busy.store(false, std::memory_order_release);
+        else
+            m_ownerInside.store(false, std::memory_order_release);
     }
 
 private:
+    // Linux's membarrier commands (linux/membarrier.h).
+    static constexpr int kMembarrierPrivateExpedited = 1 << 3;
+    static constexpr int kMembarrierRegisterPrivateExpedited = 1 << 4;
+    static constexpr uint32_t kQuietEntriesToRearm = 256;
+
+    // A nested entry, the owner's entry while the others are active, and every other thread's.
+    __attribute__((noinline)) void LockSlow(uintptr_t self)
+    {
+        if (m_owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_depth;
+            return;
+        }
+        if (self == m_biasOwner)
+        {
+            TakeSpin();
+            m_owner.store(self, std::memory_order_relaxed);
+            m_depth = 1;
+            m_heldBySpin = true;
+            // A run of the owner's entries with no other thread's in between: the others
+            // are gone quiet, so the next entries go without the spin lock again.
+            if (m_otherEntries == m_otherEntriesSeen)
+            {
+                if (++m_quietEntries >= kQuietEntriesToRearm)
+                    m_othersActive.store(false, std::memory_order_relaxed);
+            }
+            else
+            {
+                m_otherEntriesSeen = m_otherEntries;
+                m_quietEntries = 0;
+            }
+            return;
+        }
+        TakeSpin();
+        if (m_biasOwner != 0 && !m_othersActive.load(std::memory_order_relaxed))
+        {
+            m_othersActive.store(true, std::memory_order_relaxed);
+#if defined(__linux__) && defined(SYS_membarrier)
+            syscall(SYS_membarrier, kMembarrierPrivateExpedited, 0, 0);
+#endif
+        }
+        SpinUntilOwnerOutside();
+        ++m_otherEntries;
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+        m_heldBySpin = true;
+    }
+
     static uintptr_t Token()
     {
         static thread_local char t_token;
         return reinterpret_cast<uintptr_t>(&t_token);
     }
 
+    static void Pause(int& spins)
+    {
+        if (++spins > 1024)
+        {
+            sched_yield();
+            spins = 0;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    void TakeSpin()
+    {
+        for (int spins = 0; m_busy.exchange(true, std::memory_order_acquire); ++spins)
+        {
+            while (m_busy.load(std::memory_order_relaxed))
+                Pause(spins);
+        }
+    }
+
+    void SpinUntilOwnerOutside()
+    {
+        for (int spins = 0; m_ownerInside.load(std::memory_order_acquire);)
+            Pause(spins);
+    }
+
     std::atomic<bool> m_busy{false};
     std::atomic<uintptr_t> m_owner{0};
     int m_depth = 0;
+    bool m_heldBySpin = false;
+    // The thread whose entries skip the spin lock while the others are quiet (0: none).
+    uintptr_t m_biasOwner = 0;
+    alignas(64) std::atomic<bool> m_ownerInside{false}; // written by the bias owner only
+    std::atomic<bool> m_othersActive{false};            // written under the spin lock only
+    uint32_t m_otherEntries = 0;                        // under the spin lock
+    uint32_t m_otherEntriesSeen = 0;                    // the bias owner's, under the spin lock
+    uint32_t m_quietEntries = 0;                        // the bias owner's, under the spin lock
 };
 
 // Everything the allocator lock guards. Created once and never destroyed, so that blocks
@@ -113,6 +214,15 @@ struct State
                                &pools.p128, &pools.p256, &pools.p512, &pools.p16384};
     bool poolsReady = false;
     BoundsTable bounds;
+    // Registered blocks found lately: the head's address, the last byte and the pool.
+    struct FoundBlock
+    {
+        uintptr_t start = 0;
+        uintptr_t end = 0;
+        CBucketBase* owner = nullptr;
+    };
+    static constexpr size_t kFoundBlocks = 8;
+    FoundBlock foundBlocks[kFoundBlocks];
     // Caller pointers of live header blocks; only these are ever read as headers.
     std::unordered_set<void*> headerBlocks;
     // Aligned blocks that moved from their raw block: aligned pointer -> raw header block.
@@ -207,17 +317,26 @@ const uintptr_t* LowerBound(const uintptr_t* first, size_t count, uintptr_t key)
     return first + below;
 }
 
-[[gnu::always_inline]] inline CBucketBase* FindBucketLocked(const void* pointer)
+// The pool whose registered block holds the pointer (after the block's head), or null. Blocks
+// found lately are remembered by the megabyte they lie in and tried first: strings made and
+// freed in turn use the same few blocks. Blocks are never unregistered, so a remembered range
+// stays valid.
+[[gnu::always_inline]] inline CBucketBase* FindBucketLocked(State& state, const void* pointer)
 {
-    const BoundsTable& table = GetState().bounds;
+    const auto key = reinterpret_cast<uintptr_t>(pointer);
+    State::FoundBlock& found = state.foundBlocks[(key >> 20) & (State::kFoundBlocks - 1)];
+    if (key > found.start && key <= found.end)
+        return found.owner;
+    const BoundsTable& table = state.bounds;
     if (table.pairs == 0)
         return nullptr;
     const uintptr_t* first = table.words;
     const size_t words = 2 * static_cast<size_t>(table.pairs);
-    const uintptr_t* word = LowerBound(first, words, reinterpret_cast<uintptr_t>(pointer));
+    const uintptr_t* word = LowerBound(first, words, key);
     if (word == first + words || ((word - first) & 1) == 0)
         return nullptr;
     auto* head = reinterpret_cast<CBucketBase* const*>(word[-1]);
+    found = {word[-1], word[0], head[1]};
     return head[1];
 }
 
@@ -259,7 +378,7 @@ __attribute__((noinline)) void* AllocFromNewBlock(Pools& pools, unsigned sizeCla
 
 // The common case pops a free element without a virtual call or a jump table, which
 // random size classes would mispredict.
-void* PoolAlloc(State& state, size_t size, bool clear)
+[[gnu::always_inline]] inline void* PoolAlloc(State& state, size_t size, bool clear)
 {
     unsigned sizeClass = SizeClass(size);
     void* element = state.byClass[sizeClass]->PopFree();
@@ -270,13 +389,12 @@ void* PoolAlloc(State& state, size_t size, bool clear)
     return element;
 }
 
-[[gnu::always_inline]] inline void* AllocPooledLocked(size_t size, bool clear)
+[[gnu::always_inline]] inline void* AllocPooledLocked(State& state, size_t size, bool clear)
 {
     if (!g_poolingOn.load(std::memory_order_relaxed))
         return nullptr;
     if (size == 0 || (size > kLargestSmallRequest && size != kPagePoolRequest))
         return nullptr;
-    State& state = GetState();
     if (!state.poolsReady)
         PreparePools(state);
     return PoolAlloc(state, size, clear);
@@ -318,7 +436,7 @@ void ReleaseHeaderBlock(void* block)
 // Usable bytes of a block this manager made; false for a block it did not make.
 bool UsableSize(State& state, void* block, size_t& usable)
 {
-    if (CBucketBase* owner = FindBucketLocked(block))
+    if (CBucketBase* owner = FindBucketLocked(state, block))
     {
         usable = static_cast<size_t>(owner->ElementSize());
         return true;
@@ -433,10 +551,10 @@ __attribute__((noinline)) void ReportAllocationFailure(size_t size)
 }
 
 // AllocRaw's work, shared with Alloc so that the common path makes one call.
-inline void* AllocRawInline(size_t size, bool clear)
+[[gnu::always_inline]] inline void* AllocRawInline(size_t size, bool clear)
 {
     AllocatorGuard guard;
-    if (void* element = AllocPooledLocked(size, clear))
+    if (void* element = AllocPooledLocked(guard.state, size, clear))
         return element;
     return AllocHeaderBlock(size, clear);
 }
@@ -457,7 +575,7 @@ void* MemoryManager::AllocRaw(size_t size, const char*, int, bool clear) { retur
 void* MemoryManager::AllocPooled(size_t size, bool clear)
 {
     AllocatorGuard guard;
-    return AllocPooledLocked(size, clear);
+    return AllocPooledLocked(guard.state, size, clear);
 }
 
 void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear)
@@ -489,13 +607,13 @@ void MemoryManager::Free(void* block)
     if (!block)
         return;
     AllocatorGuard guard;
+    State& state = guard.state;
     // Registered pools accept every element found in their blocks.
-    if (CBucketBase* owner = FindBucketLocked(block))
+    if (CBucketBase* owner = FindBucketLocked(state, block))
     {
         owner->PushFree(block);
         return;
     }
-    State& state = GetState();
     if (state.headerBlocks.erase(block))
     {
         ReleaseHeaderBlock(block);
@@ -565,7 +683,7 @@ bool MemoryManager::IsTracked(const void* block)
 CBucketBase* MemoryManager::FindBucket(const void* pointer)
 {
     AllocatorGuard guard;
-    return FindBucketLocked(pointer);
+    return FindBucketLocked(guard.state, pointer);
 }
 
 // ---- set-up, reports and hooks ----

@@ -21,6 +21,17 @@
 //   exchange; the line search 12-18% (it reads the 10 MB from memory after the kernel's copy,
 //   13%); the two built-in calls and their frames most of the rest. A fetch-ahead hint in the
 //   line search moved time from the search to the call and gained nothing measurable.
+//   Now (same machine, helpers' builds, tests and benchmarks running, bench/compare with 5
+//   repetitions, run 8 times; the old binary beside it measured 1.91 to 2.07): 1.63 to 1.85.
+//   The main thread enters the allocator lock with plain stores while no other thread has
+//   used it lately, the block of a freed element is found from a small table of blocks found
+//   lately (no search of the block bounds), and the allocation path is one inlined call.
+//   What is left above the peer: the line search 22-25% and the kernel's copy of the file
+//   into the handle's buffer 17-18%, both waiting for memory (the 10 MB are written whole
+//   and read back, where getline's buffer stays in the first-level cache; an inline 16-byte
+//   search instead of memchr and fetch-ahead hints of 1 to 4 KB measured the same), the two
+//   built-in calls with their argument and slot checks about 20%, and the line's string
+//   (allocation, copy and release) about 25%.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -17,6 +17,15 @@
 // at once and the code is fetched ahead: the check reads at memory speed (about 8 ms). The
 // rest above the peer is the image's release (about 3 ms) and the objects', scripts' and
 // code bodies' making and release; the read itself costs what the peer's does.
+// Now (same machine, helpers' builds, tests and benchmarks running, bench/compare with 5
+// repetitions, run 8 times; the old binary beside it measured 1.55 to 1.79): 0.93 to 1.19.
+// The profile showed more than half of both sides' time in the kernel, faulting in, charging
+// and releasing the image's 12,800 pages of 4 KB; the image's block now asks for 2 MB pages
+// before the read fills it (28 to 31 ms against 44 to 50 on a quieter spell). The bytecode
+// check keeps its marks and list from one body to the next (no allocation and clearing per
+// body), and the allocator's lock and block look-up cost less (see bench_files.cpp). What is
+// left is the read's copy, the check reading the 50 MB back from memory (about 8 ms) and
+// the objects' and code bodies' making and release.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -734,12 +734,15 @@ inline bool AnyNotPlain(const uint8_t* code)
 #endif
 }
 
-bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
+// `starts` and `checked` are the caller's, kept from one body to the next so that a load
+// makes them once: every mark of `starts` up to the code's end is written by the walk.
+bool CheckCode(const BytecodeEntry& e, std::vector<uint8_t>& starts, std::vector<uint32_t>& checked, char* problem,
+               size_t problemSize)
 {
     const GameDataReader& r = GameDataView;
     const uint32_t length = e.length;
-    std::vector<uint8_t> starts(length / 4 + 1, 0);
-    std::vector<uint32_t> checked; // the instructions with an operand or a target, in order
+    if (starts.size() < length / 4 + 1) starts.resize(length / 4 + 1);
+    checked.clear(); // the instructions with an operand or a target, in order
     // Code that lies wholly inside the image (the common case) is read in place; otherwise
     // each word is read on its own and a word outside the image reads as 0.
     const uint8_t* inPlace = CodeInPlace(r, e);
@@ -776,7 +779,10 @@ bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
             std::snprintf(problem, problemSize, "the instruction at %u runs past the end of the code", at);
             return false;
         }
+        // A mark for the instruction's first word, none for the words of its operand.
         starts[at / 4] = 1;
+        for (uint32_t inside = at / 4 + 1; 4 * inside < at + size; ++inside)
+            starts[inside] = 0;
         if (NeedsCheck(w)) checked.push_back(at);
         at += size;
     }
@@ -846,11 +852,13 @@ bool CheckCode(const BytecodeEntry& e, char* problem, size_t problemSize)
 bool Code_CheckBytecode()
 {
     if (BytecodeEntryCount <= 0) return true;
+    std::vector<uint8_t> starts;
+    std::vector<uint32_t> checked;
     for (const BytecodeEntry& e : s_bytecode)
     {
         if (e.length == 0) continue;
         char problem[256];
-        if (!CheckCode(e, problem, sizeof problem))
+        if (!CheckCode(e, starts, checked, problem, sizeof problem))
         {
             char text[1024];
             std::snprintf(text, sizeof text, "Error on load\nThe code of %s is damaged: %s\n",

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <random>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -502,6 +505,147 @@ TEST(MemoryManagerLocks, ThreadsAllocateAndFreeConcurrently)
         t.join();
     EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
     EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+}
+
+// The thread that made the allocator (this one) takes a lighter way in while no other thread
+// has used the lock lately; other threads allocating in bursts take that way away and it comes
+// back once they are quiet. Blocks change hands between the threads; every byte, the pools'
+// counts and the header-block counters must come out as if each operation had run alone.
+TEST(MemoryManagerLocks, MainThreadAndWorkerBurstsShareThePools)
+{
+    std::vector<CBucketBase*> pools;
+    std::vector<int> inUse;
+    for (size_t size : {8, 16, 32, 64, 128, 256, 512})
+    {
+        void* probe = MemoryManager::Alloc(size, MM_HERE, false);
+        pools.push_back(MemoryManager::FindBucket(probe));
+        MemoryManager::Free(probe);
+        inUse.push_back(pools.back()->InUse());
+    }
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    const uint64_t bytes = MemoryManager::TotalBytes();
+
+    struct Handed
+    {
+        unsigned char* block;
+        size_t size;
+    };
+    std::mutex handLock;
+    std::vector<Handed> handed; // blocks made on one thread and freed on another
+    std::atomic<bool> corrupt{false};
+    auto run = [&](unsigned seed, int operations, bool bursts) {
+        std::mt19937 random(seed);
+        std::vector<Handed> live;
+        for (int i = 0; i < operations; ++i)
+        {
+            if (bursts && i % 300 == 299)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // a quiet spell
+            if (live.size() > 48 || (!live.empty() && random() % 2))
+            {
+                size_t at = random() % live.size();
+                Handed h = live[at];
+                live.erase(live.begin() + static_cast<long>(at));
+                if (!AllBytesAre(h.block, h.size, static_cast<unsigned char>(h.size)))
+                    corrupt = true;
+                if (random() % 4 == 0)
+                {
+                    std::lock_guard<std::mutex> hold(handLock);
+                    handed.push_back(h);
+                    continue;
+                }
+                MemoryManager::Free(h.block);
+                continue;
+            }
+            if (random() % 4 == 0)
+            {
+                Handed h{nullptr, 0};
+                {
+                    std::lock_guard<std::mutex> hold(handLock);
+                    if (!handed.empty())
+                    {
+                        h = handed.back();
+                        handed.pop_back();
+                    }
+                }
+                if (h.block)
+                {
+                    if (!AllBytesAre(h.block, h.size, static_cast<unsigned char>(h.size)))
+                        corrupt = true;
+                    MemoryManager::Free(h.block);
+                    continue;
+                }
+            }
+            size_t size = random() % 8 == 0 ? 513 + random() % 4000 : 1 + random() % 512;
+            auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(size, MM_HERE, false));
+            if (!block)
+            {
+                corrupt = true;
+                continue;
+            }
+            std::memset(block, static_cast<unsigned char>(size), size);
+            live.push_back({block, size});
+        }
+        for (Handed h : live)
+        {
+            if (!AllBytesAre(h.block, h.size, static_cast<unsigned char>(h.size)))
+                corrupt = true;
+            MemoryManager::Free(h.block);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < 3; ++t)
+        workers.emplace_back(run, 100 + t, 6000, true);
+    run(7, 60000, false);
+    for (std::thread& t : workers)
+        t.join();
+    for (Handed h : handed)
+    {
+        EXPECT_TRUE(AllBytesAre(h.block, h.size, static_cast<unsigned char>(h.size)));
+        MemoryManager::Free(h.block);
+    }
+    EXPECT_FALSE(corrupt.load());
+    for (size_t i = 0; i < pools.size(); ++i)
+        EXPECT_EQ(pools[i]->InUse(), inUse[i]) << "pool of class " << i;
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+}
+
+// Lookups of pooled elements of every class, header blocks and foreign memory, mixed so that
+// ranges remembered from one lookup are tried on the next, give the same answer every time.
+TEST(MemoryManagerPools, FindBucketAnswersAlikeWhateverWasLookedUpBefore)
+{
+    std::vector<void*> pooled;
+    std::vector<CBucketBase*> owners;
+    for (size_t size : {8, 16, 32, 64, 128, 256, 512, 16384})
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            pooled.push_back(MemoryManager::AllocPooled(size, false));
+            owners.push_back(MemoryManager::FindBucket(pooled.back()));
+            ASSERT_NE(owners.back(), nullptr);
+            EXPECT_EQ(owners.back()->ElementSize(), static_cast<int>(size));
+        }
+    }
+    void* header = MemoryManager::Alloc(2000, MM_HERE, false);
+    void* foreign = std::malloc(64);
+    std::mt19937 random(3);
+    for (int round = 0; round < 2000; ++round)
+    {
+        size_t at = random() % (pooled.size() + 2);
+        if (at < pooled.size())
+        {
+            auto* p = static_cast<char*>(pooled[at]);
+            ASSERT_EQ(MemoryManager::FindBucket(p + random() % 8), owners[at]);
+        }
+        else
+        {
+            ASSERT_EQ(MemoryManager::FindBucket(at == pooled.size() ? header : foreign), nullptr);
+        }
+    }
+    std::free(foreign);
+    MemoryManager::Free(header);
+    for (void* p : pooled)
+        MemoryManager::Free(p);
 }
 
 TEST(MemoryManagerReports, DumpTotalPrintsTheByteCounter)

@@ -334,6 +334,50 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
     }
 }
 
+// The bodies of a file are checked one after the other: where one body has an instruction,
+// the next may have an operand word, and the other way round; each is judged on its own words.
+TEST(CodeLoadBytecode, EachBodyIsJudgedOnItsOwnInstructions)
+{
+    const uint32_t b = VMOP_B;
+    const uint32_t callWord = VM_MakeWord(VMOP_CALL, VMT_INT);
+    const uint32_t plain = VM_MakeWord(VMOP_EXIT);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint32_t> first, second;
+        const char* message; // about the second body; null: accepted
+    } cases[] = {
+        {"into an operand after a body of instructions", LoadTestRun(plain, 40, {}),
+         {plain, callWord, 100000, VM_MakeBranch(b, -1)}, "the branch at 12 goes to 8, which is no"},
+        {"into an operand after a shorter body", {plain, plain},
+         {plain, callWord, 100000, VM_MakeBranch(b, -1)}, "the branch at 12 goes to 8, which is no"},
+        {"onto an instruction after a body of operands",
+         {callWord, 100000, callWord, 100000, callWord, 100000, plain},
+         {plain, plain, plain, VM_MakeBranch(b, -2)}, nullptr},
+        {"to the end after a longer body", LoadTestRun(plain, 40, {}), {VM_MakeBranch(b, 2), plain}, nullptr},
+        {"past the end after a longer body", LoadTestRun(plain, 40, {}), {VM_MakeBranch(b, 3), plain},
+         "the branch at 0 goes to 12"},
+    };
+    for (const Case& c : cases)
+    {
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d;
+        d.codes = {{"first", c.first, 0, 0}, {"second", c.second, 0, 0}};
+        d.scripts = {{true, "s", 0}};
+        const bool loaded = game.Load(GameData_Write(d));
+        if (!c.message)
+        {
+            EXPECT_TRUE(loaded) << c.what << ": " << trap.LastReport();
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_NE(trap.LastReport().find("The code of second is damaged"), std::string::npos)
+            << c.what << ": " << trap.LastReport();
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.what << ": " << trap.LastReport();
+    }
+}
+
 TEST(CodeLoadBytecode, EveryOpcodeIsCheckedInsideARunOfPlainInstructions)
 {
     // The last word of a run of 32 plain instructions, for every opcode: with type 1 of 15

@@ -430,6 +430,30 @@ TEST(RunnerFormDamaged, TheFirstLoadMessageNamesTheGameFile)
     Runner = RunnerGlobals{};
 }
 
+// A file of tens of megabytes (its block asked for large pages) is read whole: the image is the
+// file byte for byte, its long code body passes the check and the game loads.
+TEST(RunnerFormLoad, ALargeFileIsReadWholeAndLoads)
+{
+    TempFolder folder;
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.codes.push_back(GDCode{"code_long", std::vector<uint32_t>(3u << 20, 0x05000000u), 0, 0}); // 12 MB
+    const std::vector<uint8_t> image = GameData_Write(d);
+    ASSERT_GT(image.size(), 12u << 20);
+    const std::string path = folder.Game() + "/large.win";
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+    GameData_SetFilePath(path.c_str());
+    RunnerLoadGame();
+    ASSERT_NE(GameDataImage, nullptr);
+    ASSERT_EQ(GameDataSize, image.size());
+    EXPECT_EQ(std::memcmp(GameDataImage, image.data(), image.size()), 0);
+    ASSERT_TRUE(Code_Load(GameDataImage, GameDataSize));
+    EXPECT_TRUE(LoadGameData()) << trap.console.Text();
+    Runner = RunnerGlobals{};
+}
+
 // A long run of empty chunks is noted by the first walk and jumped over by the others; a short
 // one is stepped through. Either way every empty chunk is counted.
 TEST(RunnerFormEmptyChunks, LongRunsAreJumpedOverAndAllAreCounted)

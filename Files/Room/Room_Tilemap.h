@@ -68,10 +68,15 @@ uint32_t Tilemap_CellTileId(const CBackground* tileSet, uint32_t cell, uint32_t 
 // size * cells > 0 and p below 2^63). A power of two's reciprocal is exact and so is its
 // product (one that falls below the normal range is below 1 and gives 0 either way): the
 // cell is then floor(p) / size, the whole part shifted down, with no float product.
+[[gnu::always_inline]] inline bool Tilemap_IsPowerOfTwo(int32_t size)
+{
+    const uint32_t u = static_cast<uint32_t>(size);
+    return (u & (u - 1)) == 0;
+}
 [[gnu::always_inline]] inline int32_t Tilemap_CellOf(float p, int32_t size)
 {
     const uint32_t u = static_cast<uint32_t>(size);
-    if ((u & (u - 1)) == 0) [[likely]]
+    if (Tilemap_IsPowerOfTwo(size)) [[likely]]
         return static_cast<int32_t>(static_cast<int64_t>(p) >> std::countr_zero(u | 0x80000000u));
     return static_cast<int32_t>(Tilemap_Reciprocal(size) * p);
 }
@@ -165,10 +170,13 @@ void Tilemap_CopyCells(const TilemapGrid& from, const TilemapGrid& to);
 {
     int32_t cx, cy;
     if (!grid.cells || !Tilemap_CellAtPixel(grid, set, originX, originY, x, y, &cx, &cy)) return false;
-    // The pixel is inside, so cx and cy are not negative: only the rounding at the right and
-    // bottom edges needs a clamp.
-    if (cx >= grid.width) cx = grid.width - 1;
-    if (cy >= grid.height) cy = grid.height - 1;
+    // The pixel is inside, so cx and cy are not negative: only the rounding of a reciprocal
+    // at the right and bottom edges needs a clamp. A power-of-two size's cell is floor(px)
+    // shifted, and px < right means px < size * width (right is that product's nearest
+    // float: one rounded up has no float between the two, one rounded down is smaller), so
+    // floor(px) < size * width and the cell is below width without one.
+    if (!Tilemap_IsPowerOfTwo(set.GetTileWidth()) && cx >= grid.width) cx = grid.width - 1;
+    if (!Tilemap_IsPowerOfTwo(set.GetTileHeight()) && cy >= grid.height) cy = grid.height - 1;
     *out = grid.cells[grid.IndexOf(cx, cy)];
     return true;
 }

@@ -174,9 +174,13 @@ void Tilemap_CopyCells(const TilemapGrid& from, const TilemapGrid& to);
     // at the right and bottom edges needs a clamp. A power-of-two size's cell is floor(px)
     // shifted, and px < right means px < size * width (right is that product's nearest
     // float: one rounded up has no float between the two, one rounded down is smaller), so
-    // floor(px) < size * width and the cell is below width without one.
-    if (!Tilemap_IsPowerOfTwo(set.GetTileWidth()) && cx >= grid.width) cx = grid.width - 1;
-    if (!Tilemap_IsPowerOfTwo(set.GetTileHeight()) && cy >= grid.height) cy = grid.height - 1;
+    // floor(px) < size * width and the cell is below width without one: the clamp, which
+    // changes nothing on such an axis, is made only when a size is not a power of two.
+    if (!(Tilemap_IsPowerOfTwo(set.GetTileWidth()) & Tilemap_IsPowerOfTwo(set.GetTileHeight()))) [[unlikely]]
+    {
+        if (cx >= grid.width) cx = grid.width - 1;
+        if (cy >= grid.height) cy = grid.height - 1;
+    }
     *out = grid.cells[grid.IndexOf(cx, cy)];
     return true;
 }

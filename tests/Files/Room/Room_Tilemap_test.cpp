@@ -277,6 +277,37 @@ TEST(Tilemap, PixelToCellAgreesWithTheSinglePrecisionFloorFormula)
     }
 }
 
+TEST(Tilemap, PowerOfTwoTilesReadTheLastColumnWhereTheRightEdgeIsRounded)
+{
+    // A map of one-pixel tiles wider than 2^24 columns, whose right edge is not a float:
+    // rounded down (2^24 + 1: the edge is 2^24) and up (2^24 + 3: the edge is 2^24 + 4). The
+    // last pixels inside read the cells of their whole part, the last ones inside the map.
+    TileSet tiles(1, 1, 1000);
+    struct Case
+    {
+        int32_t width;
+        float lastInside;
+        uint32_t lastCell;
+    };
+    const Case cases[] = {{(1 << 24) + 1, std::nextafter(16777216.0f, 0.0f), (1u << 24) - 1},
+                          {(1 << 24) + 3, 16777218.0f, (1u << 24) + 2}};
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> cells(static_cast<size_t>(c.width));
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i] = static_cast<uint32_t>(i);
+        TilemapGrid grid{cells.data(), c.width, 1};
+        uint32_t got = 0;
+        ASSERT_TRUE(Tilemap_GetAtPixel(grid, tiles.set, 0, 0, c.lastInside, 0.5, &got)) << c.width;
+        EXPECT_EQ(got, c.lastCell) << c.width;
+        EXPECT_FALSE(
+            Tilemap_GetAtPixel(grid, tiles.set, 0, 0, std::nextafter(c.lastInside, 1e30f), 0.5, &got))
+            << c.width;
+        ASSERT_TRUE(Tilemap_GetAtPixel(grid, tiles.set, 0, 0, 100.75, 0.5, &got));
+        EXPECT_EQ(got, 100u);
+    }
+}
+
 TEST(Tilemap, CellOfAnOffsetIsTheSinglePrecisionProductForEveryTileSize)
 {
     // Every power of two (shifted whole part) and a few other sizes (reciprocal product),

@@ -35,6 +35,20 @@
 // reciprocal product, all reloaded from the records for every call, against the peer's
 // constant division by 16. The built-in adds the argument-kind and id checks, the room and
 // element tests and the result value.
+// Later still (the same 15-core machine, load 15 to 25 with six helpers, the neighbouring
+// cores busy, the same binary's bench/compare ratio moving from 1.15 to 2.1 between runs):
+// binaries before and after run alternately, 3 repetitions a run, the least time of 15 each,
+// two comparisons. A power-of-two tile size's cell is the offset's whole part shifted down
+// (no reciprocal, no float product) and needs no edge clamp (one test that both sizes are
+// powers of two), the pixel arithmetic is always inline, and the built-in compares the id
+// with the element's exactly (no range test and conversion): the look-up 1.71 -> 1.54 and
+// 1.70 -> 1.59, the built-in 3.61 -> 3.20 and 3.38 -> 3.28. What is left in the look-up:
+// the double-precision offset from the single-precision origin and its rounding to single
+// precision, the extents as floats from the tile size and the grid size, the power-of-two
+// tests and shifts, all on values read again at every call, against the peer's constants.
+// In the built-in: its checks (live room and last-hit element, argument kinds, result kind,
+// id, layer, type, cells, the tile set at hand), about 30 instructions, and one saved
+// register.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

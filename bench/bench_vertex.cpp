@@ -37,6 +37,14 @@
 //   (load the offset, convert two doubles, store them, store the offset) costs about 1.2 to
 //   1.4 times the empty call on this machine, and the colour's alpha (float, double, times
 //   255, clamp, truncate) adds about 0.25 of the empty call on its own.
+//   Later (the same machine, load 15 to 25, the neighbouring cores busy, unchanged writers):
+//   bench/compare gave fast 1.79 to 2.9 and validating 2.7 to 4.7 over runs as the load
+//   moved. A profile of the fast set puts half its time in the colour writer (the range test
+//   of the colour, the alpha's chain of conversions, product and clamp, about 12 instructions
+//   more than the position's, all needed for the same byte), a quarter in the position writer
+//   and a twentieth in the texture coordinate; each write's cursor is loaded back from the
+//   store the previous write made (a store-forwarding delay of some 5 cycles, one chain
+//   through every write), which alone is close to the 1.5 target's time for one write.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

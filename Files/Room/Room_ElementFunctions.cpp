@@ -717,18 +717,19 @@ namespace
 } // namespace
 
 // On the road of the game's collision scripts, which ask the same tilemap many times a step:
-// the common case (three real arguments, the live room, its last-hit element a tilemap with
-// cells, the tile set kept at hand, a result holding nothing) makes no call, so it needs no
-// saved registers; anything else, every failure included, takes the general path, which
-// gives the same result for it. Nothing is allocated on the found path.
+// the common case (three real arguments, the first the live room's last-hit element's id
+// exactly, that element a tilemap with cells, the tile set kept at hand, a result holding
+// nothing) makes no call, so it saves at most a register; anything else, every failure
+// included (and an id with a fraction), takes the general path, which gives the same result
+// for it. Nothing is allocated on the found path.
 ELEMENT_BUILTIN(tilemap_get_at_pixel)
 {
     const CLayerElementBase* e = CurrentRoom && LayerTargetRoom == -1 ? CurrentRoom->layers.lastHit : nullptr;
     if (argc != 3) e = nullptr; // the arguments are read only when there are three
     const auto real = static_cast<uint32_t>(ValueKind::Real);
     if (e && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
-        !result->IsOwningKind() && args[0].real > -2147483649.0 && args[0].real < 2147483648.0 &&
-        e->id == static_cast<int32_t>(args[0].real) && e->layer && e->type == LAYER_ELEMENT_TILEMAP)
+        !result->IsOwningKind() && args[0].real == static_cast<double>(e->id) && e->layer &&
+        e->type == LAYER_ELEMENT_TILEMAP)
     {
         const auto* tm = static_cast<const CLayerTilemapElement*>(e);
         if (tm->cells && tm->tileSet == s_tileSetIndex && s_tileSetAt == ResourceNames_Changes && s_tileSet)

@@ -3,7 +3,8 @@
 // grid of such cells placed in the room; the tilemap layer element holds the grid.
 //
 // Pixel look-ups lie on the road of the game's collision scripts (many calls per step), so
-// the pixel-to-cell arithmetic is inline here.
+// the pixel-to-cell arithmetic is inline here, always (the compiler's own choice would call
+// it from the built-in's common case, which then saves registers).
 #pragma once
 
 #include <bit>
@@ -52,11 +53,32 @@ uint32_t Tilemap_CellTileId(const CBackground* tileSet, uint32_t cell, uint32_t 
 // 1 / size in single precision for a size above 0. A power of two (the usual tile sizes) has
 // an exact reciprocal, which the division would give too: it is made from its exponent, so
 // that the look-ups by pixel need no division.
-inline float Tilemap_Reciprocal(int32_t size)
+[[gnu::always_inline]] inline float Tilemap_Reciprocal(int32_t size)
 {
     const uint32_t u = static_cast<uint32_t>(size);
-    if ((u & (u - 1)) == 0) return std::bit_cast<float>((127u - static_cast<uint32_t>(std::countr_zero(u))) << 23);
+    // The top bit or-ed in changes no power of two's exponent below it and makes the count
+    // defined without a test for 0 (whose reciprocal is never used).
+    if ((u & (u - 1)) == 0)
+        return std::bit_cast<float>((127u - static_cast<uint32_t>(std::countr_zero(u | 0x80000000u))) << 23);
     return 1.0f / static_cast<float>(size);
+}
+
+// The cell of an offset p into a row of tiles of the given size: floor((1 / size) * p) with
+// the reciprocal and the product in single precision, for a p at least 0 inside a grid (so
+// size * cells > 0 and p below 2^63). A power of two's reciprocal is exact and so is its
+// product (one that falls below the normal range is below 1 and gives 0 either way): the
+// cell is then floor(p) / size, the whole part shifted down, with no float product.
+[[gnu::always_inline]] inline bool Tilemap_IsPowerOfTwo(int32_t size)
+{
+    const uint32_t u = static_cast<uint32_t>(size);
+    return (u & (u - 1)) == 0;
+}
+[[gnu::always_inline]] inline int32_t Tilemap_CellOf(float p, int32_t size)
+{
+    const uint32_t u = static_cast<uint32_t>(size);
+    if (Tilemap_IsPowerOfTwo(size)) [[likely]]
+        return static_cast<int32_t>(static_cast<int64_t>(p) >> std::countr_zero(u | 0x80000000u));
+    return static_cast<int32_t>(Tilemap_Reciprocal(size) * p);
 }
 
 // Where a pixel falls in a grid of width x height cells of tileWidth x tileHeight pixels
@@ -65,8 +87,9 @@ inline float Tilemap_Reciprocal(int32_t size)
 // Returns false when the pixel lies outside (a pixel on the right or bottom edge is
 // outside; so is a NaN coordinate). cx and cy are not clamped: the rounding of the
 // single-precision reciprocal can give cx == width just inside the right edge.
-inline bool Tilemap_PixelToCell(float originX, float originY, int32_t tileWidth, int32_t tileHeight, int32_t width,
-                                int32_t height, double x, double y, int32_t* cx, int32_t* cy)
+[[gnu::always_inline]] inline bool Tilemap_PixelToCell(float originX, float originY, int32_t tileWidth,
+                                                       int32_t tileHeight, int32_t width, int32_t height,
+                                                       double x, double y, int32_t* cx, int32_t* cy)
 {
     float px = static_cast<float>(x - static_cast<double>(originX));
     float py = static_cast<float>(y - static_cast<double>(originY));
@@ -74,15 +97,14 @@ inline bool Tilemap_PixelToCell(float originX, float originY, int32_t tileWidth,
     float bottom = static_cast<float>(static_cast<int64_t>(tileHeight) * height);
     // Written so that a NaN fails the test: it is outside rather than an undefined cell.
     if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom)) return false;
-    float rx = Tilemap_Reciprocal(tileWidth);
-    float ry = Tilemap_Reciprocal(tileHeight);
     // The cell is floor(rx * px) taken in double precision and truncated through single
-    // precision. px < right with right > 0 means tileWidth > 0, so rx is finite and positive
-    // and rx * px is a non-negative float of at most about width: its floor is its
-    // truncation, exact in single precision, so one conversion gives the same cell without
-    // a call to floor (this path runs many times a step).
-    *cx = static_cast<int32_t>(rx * px);
-    *cy = static_cast<int32_t>(ry * py);
+    // precision, rx the reciprocal of the tile width. px < right with right > 0 means
+    // tileWidth > 0, so rx is finite and positive and rx * px is a non-negative float of at
+    // most about width: its floor is its truncation, exact in single precision, so one
+    // conversion gives the same cell without a call to floor (this path runs many times a
+    // step).
+    *cx = Tilemap_CellOf(px, tileWidth);
+    *cy = Tilemap_CellOf(py, tileHeight);
     return true;
 }
 
@@ -134,22 +156,31 @@ void Tilemap_CopyCells(const TilemapGrid& from, const TilemapGrid& to);
 // Pixel look-ups in a grid of the tile set's tiles whose top-left corner is at (originX,
 // originY): the tilemap's x, y plus its layer's offsets, added in single precision. The
 // grid has cells (callers check first).
-inline bool Tilemap_CellAtPixel(const TilemapGrid& grid, const CBackground& set, float originX, float originY,
-                                double x, double y, int32_t* cx, int32_t* cy)
+[[gnu::always_inline]] inline bool Tilemap_CellAtPixel(const TilemapGrid& grid, const CBackground& set,
+                                                       float originX, float originY, double x, double y,
+                                                       int32_t* cx, int32_t* cy)
 {
     return Tilemap_PixelToCell(originX, originY, set.GetTileWidth(), set.GetTileHeight(), grid.width, grid.height, x,
                                y, cx, cy);
 }
 // The stored value of the cell under the pixel; false outside (the caller keeps -1).
-inline bool Tilemap_GetAtPixel(const TilemapGrid& grid, const CBackground& set, float originX, float originY,
-                               double x, double y, uint32_t* out)
+[[gnu::always_inline]] inline bool Tilemap_GetAtPixel(const TilemapGrid& grid, const CBackground& set,
+                                                      float originX, float originY, double x, double y,
+                                                      uint32_t* out)
 {
     int32_t cx, cy;
     if (!grid.cells || !Tilemap_CellAtPixel(grid, set, originX, originY, x, y, &cx, &cy)) return false;
-    // The pixel is inside, so cx and cy are not negative: only the rounding at the right and
-    // bottom edges needs a clamp.
-    if (cx >= grid.width) cx = grid.width - 1;
-    if (cy >= grid.height) cy = grid.height - 1;
+    // The pixel is inside, so cx and cy are not negative: only the rounding of a reciprocal
+    // at the right and bottom edges needs a clamp. A power-of-two size's cell is floor(px)
+    // shifted, and px < right means px < size * width (right is that product's nearest
+    // float: one rounded up has no float between the two, one rounded down is smaller), so
+    // floor(px) < size * width and the cell is below width without one: the clamp, which
+    // changes nothing on such an axis, is made only when a size is not a power of two.
+    if (!(Tilemap_IsPowerOfTwo(set.GetTileWidth()) & Tilemap_IsPowerOfTwo(set.GetTileHeight()))) [[unlikely]]
+    {
+        if (cx >= grid.width) cx = grid.width - 1;
+        if (cy >= grid.height) cy = grid.height - 1;
+    }
     *out = grid.cells[grid.IndexOf(cx, cy)];
     return true;
 }

@@ -277,6 +277,70 @@ TEST(Tilemap, PixelToCellAgreesWithTheSinglePrecisionFloorFormula)
     }
 }
 
+TEST(Tilemap, PowerOfTwoTilesReadTheLastColumnWhereTheRightEdgeIsRounded)
+{
+    // A map of one-pixel tiles wider than 2^24 columns, whose right edge is not a float:
+    // rounded down (2^24 + 1: the edge is 2^24) and up (2^24 + 3: the edge is 2^24 + 4). The
+    // last pixels inside read the cells of their whole part, the last ones inside the map.
+    TileSet tiles(1, 1, 1000);
+    struct Case
+    {
+        int32_t width;
+        float lastInside;
+        uint32_t lastCell;
+    };
+    const Case cases[] = {{(1 << 24) + 1, std::nextafter(16777216.0f, 0.0f), (1u << 24) - 1},
+                          {(1 << 24) + 3, 16777218.0f, (1u << 24) + 2}};
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> cells(static_cast<size_t>(c.width));
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i] = static_cast<uint32_t>(i);
+        TilemapGrid grid{cells.data(), c.width, 1};
+        uint32_t got = 0;
+        ASSERT_TRUE(Tilemap_GetAtPixel(grid, tiles.set, 0, 0, c.lastInside, 0.5, &got)) << c.width;
+        EXPECT_EQ(got, c.lastCell) << c.width;
+        EXPECT_FALSE(
+            Tilemap_GetAtPixel(grid, tiles.set, 0, 0, std::nextafter(c.lastInside, 1e30f), 0.5, &got))
+            << c.width;
+        ASSERT_TRUE(Tilemap_GetAtPixel(grid, tiles.set, 0, 0, 100.75, 0.5, &got));
+        EXPECT_EQ(got, 100u);
+    }
+}
+
+TEST(Tilemap, CellOfAnOffsetIsTheSinglePrecisionProductForEveryTileSize)
+{
+    // Every power of two (shifted whole part) and a few other sizes (reciprocal product),
+    // against floor((1 / size) * p) in single precision: offsets around each multiple of the
+    // size, offsets far out (a map of 2^24 cells or more, where floats are sparse and whole),
+    // the smallest floats (a product below the normal range) and 0.
+    auto expected = [](float p, int32_t size)
+    {
+        const float rx = 1.0f / static_cast<float>(size);
+        return static_cast<int32_t>(static_cast<float>(std::floor(static_cast<double>(rx * p))));
+    };
+    std::vector<int32_t> sizes = {3, 7, 24, 100, 1000003};
+    for (int shift = 0; shift <= 30; ++shift)
+        sizes.push_back(int32_t{1} << shift);
+    for (int32_t size : sizes)
+    {
+        std::vector<float> offsets = {0.0f, std::numeric_limits<float>::denorm_min(),
+                                      std::numeric_limits<float>::min(), 0.5f, 1.0f};
+        for (int64_t cell : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{37}, int64_t{1} << 20,
+                             int64_t{1} << 24, (int64_t{1} << 30) - 1})
+        {
+            const float at = static_cast<float>(cell * size);
+            offsets.insert(offsets.end(),
+                           {std::nextafter(at, 0.0f), at, std::nextafter(at, 1e30f), at * 1.5f});
+        }
+        for (float p : offsets)
+        {
+            if (static_cast<double>(p) / size >= 2147483647.0) continue; // beyond any grid's cells
+            ASSERT_EQ(Tilemap_CellOf(p, size), expected(p, size)) << size << " " << p;
+        }
+    }
+}
+
 TEST(Tilemap, SetAtPixelChecksTheIndex)
 {
     CapturedConsole console;

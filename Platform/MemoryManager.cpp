@@ -73,7 +73,9 @@ class AllocatorLock
 public:
     AllocatorLock()
     {
-#if defined(__linux__) && defined(SYS_membarrier)
+        // The thread sanitizer cannot see the kernel's fence, so under it every thread takes
+        // the spin lock (the fence-free entry would read to it as a race).
+#if defined(__linux__) && defined(SYS_membarrier) && !defined(__SANITIZE_THREAD__)
         if (syscall(SYS_membarrier, kMembarrierRegisterPrivateExpedited, 0, 0) == 0)
             m_biasOwner = Token();
 #endif

@@ -761,6 +761,18 @@ VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CI
     out.report = trap.LastReport();
     return out;
 }
+
+// The body run through the fused loop, after checking that the loop of single instructions
+// gives the same kind, text and report.
+VMFusedOutcome VMFusedRunAgreeing(TestBytecode& bc, const char* name)
+{
+    const VMFusedOutcome fused = VMFusedRun(bc, name, false);
+    const VMFusedOutcome plain = VMFusedRun(bc, name, true);
+    EXPECT_EQ(fused.kind, plain.kind);
+    EXPECT_EQ(fused.text, plain.text);
+    EXPECT_EQ(fused.report, plain.report);
+    return fused;
+}
 } // namespace
 
 TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
@@ -801,11 +813,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
-        const VMFusedOutcome fused = VMFusedRun(bc, c.code, false);
-        const VMFusedOutcome plain = VMFusedRun(bc, c.code, true);
-        EXPECT_EQ(fused.kind, plain.kind);
-        EXPECT_EQ(fused.text, plain.text);
-        EXPECT_EQ(fused.report, plain.report);
+        const VMFusedOutcome fused = VMFusedRunAgreeing(bc, c.code);
         if (*c.text)
         {
             EXPECT_EQ(fused.text, c.text);
@@ -911,11 +919,7 @@ TEST(VMFused, ReturnedOperationsGiveWhatTheOperationAndReturnGive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
-        const VMFusedOutcome fused = VMFusedRun(bc, c.code, false);
-        const VMFusedOutcome plain = VMFusedRun(bc, c.code, true);
-        EXPECT_EQ(fused.kind, plain.kind);
-        EXPECT_EQ(fused.text, plain.text);
-        EXPECT_EQ(fused.report, plain.report);
+        const VMFusedOutcome fused = VMFusedRunAgreeing(bc, c.code);
         if (*c.text)
         {
             EXPECT_EQ(fused.text, c.text);

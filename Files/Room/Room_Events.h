@@ -34,12 +34,12 @@ constexpr int32_t EVENTS_WALK_AHEAD_FROM = 2048;
 // How many places ahead a walk of a copied order fetches the instance's fields.
 constexpr size_t EVENTS_ORDER_AHEAD = 8;
 
-// Starts fetching the lines of the fields the walk tests and the motion fields most event
-// bodies read (nothing is read here).
+// Starts fetching the line of the fields the walk tests, at the front of the instance's block
+// of the fields most passes and bodies read (nothing is read here). The rest of the block is
+// left to the body: fetching it too cost a walk whose bodies do not read it more than it saved.
 inline void Events_PrefetchInstance(const CInstance* instance)
 {
     __builtin_prefetch(&instance->passStamp);
-    __builtin_prefetch(&instance->direction);
 }
 
 // Visits the instance when it is live and not newer than the pass.

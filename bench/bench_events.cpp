@@ -1,14 +1,17 @@
 // Event dispatch against direct calls: the Step event over 5,000 instances of 10 objects.
 //
-// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 23-24,
-// bench/compare --repetitions 5 pinned to one core, three runs): step_empty_body 1.06, 0.99,
-// 1.00 (the walk before this change, measured the same way in the same hour: 1.89, 1.25,
-// 1.17); step (the bodies do the work) 0.99, 1.00, 1.01. The serial, flags and object index
-// the walk tests now share one line of the instance (the serial was on the line before the
-// flags'), and the walk goes over a copy of each object's list order, kept while the list is
-// unchanged, reading the instances a few places ahead; the direct loop follows the nodes. What
-// is left is the walk's own work per instance: the copy's read, the two tests, the run's tests
-// (body, entered, object, no room switch) and the two globals the body call sets.
+// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 3-24,
+// bench/compare --repetitions 5 pinned to one core, ten runs over an hour): step_empty_body
+// 0.83 to 1.17 on a quieter machine, 1.23 to 1.5 with a test build running beside it (the
+// walk before this change, measured the same way: 1.17 to 1.89); step (the bodies do the
+// work) 0.88 to 1.01. The serial, flags and object index the walk tests now share one line of
+// the instance (the serial was on the line before the flags'), and the walk goes over a copy
+// of each object's list order, kept while the list is unchanged, fetching that line a few
+// places ahead; the direct loop follows the nodes. Under load what is left is the walk's own
+// work per instance, which the direct loop does not have: the copy's reads, the two tests,
+// the run's tests (body, entered, object, no room switch), the two globals the body call sets
+// and the test of the list-change counter after it (fetching the body's line of the instance
+// too made this benchmark slower and the frame step no faster).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -2,17 +2,19 @@
 // and End Step events, stepped on the null graphics device. The step also runs the passes
 // that have no events here (update, alarms, motion, draw), which the direct calls do not.
 //
-// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 23-24,
-// bench/compare --repetitions 5 pinned to one core, three runs): 5,000 instances 1.11, 1.15,
-// 1.08 (the frame step before this change, measured the same way in the same hour: 1.34, 1.27,
-// 1.31); 100,000 instances 0.50, 0.39, 0.38 (before 0.70, 0.74, 0.78). The fields every pass
-// reads now sit together at the front of the instance (the serial, flags and object index the
-// walks test share one line; the motion, animation and path fields follow), and the step walks
-// go over a copy of each object's list order, kept while the list is unchanged, fetching the
-// instances a few places ahead, where the direct loop waits on each node it follows. At 5,000
-// the bodies' atan2, sin and cos take about 60% of ours; the step walks about 6%, the
-// animation-end look-up of the instances without a sprite (which end their animation at every
-// step) 4%, the motion pass 4% and the update pass 3%.
+// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 3-24,
+// bench/compare --repetitions 5 pinned to one core, ten runs over an hour): 5,000 instances
+// 1.03 to 1.20 in most runs, 1.29 to 1.54 in three taken while the machine was at its busiest
+// (the frame step before this change, measured the same way: 1.27 to 1.34); 100,000 instances
+// 0.38 to 0.86 (before 0.70 to 0.78). The figures move with the machine's load more than
+// with the code. The fields every pass reads now sit together at the front of the instance
+// (the serial, flags and object index the walks test share one line; the motion, animation
+// and path fields follow), and the step walks go over a copy of each object's list order,
+// kept while the list is unchanged, fetching the instances a few places ahead, where the
+// direct loop waits on each node it follows. At 5,000 the bodies' atan2, sin and cos take
+// about 60% of ours; the step walks about 6%, the animation-end look-up of the instances
+// without a sprite (which end their animation at every step) 4%, the motion pass 4% and the
+// update pass 3%.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

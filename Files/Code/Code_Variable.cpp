@@ -711,6 +711,7 @@ OwnedNameList s_globalNames;
 OwnedNameList s_instanceNames;
 NameIndexMap s_instanceNameMap;
 cARRAY_CLASS<char*> s_flatNames;
+NameIndexMap s_flatNameMap; // each text of s_flatNames to its position
 OwnedLocalTables s_localNames;
 int32_t s_globalCount = 0;
 int32_t s_instanceCount = 0;
@@ -914,11 +915,12 @@ int32_t Code_Variable_FindOrAddName(const char* name)
     if (!name) return -1;
     int32_t builtin = Variable_BuiltIn_Find(name);
     if (builtin >= 0) return builtin;
-    for (int32_t i = 0; i < s_flatNames.length; ++i)
-        if (s_flatNames[i] && std::strcmp(s_flatNames[i], name) == 0) return VARIABLE_SLOT_GAME_BASE + i;
+    const int32_t found = s_flatNameMap.FindValue(name, -1);
+    if (found >= 0) return VARIABLE_SLOT_GAME_BASE + found;
     int32_t position = s_flatNames.length;
     if (position >= VARIABLE_NAME_LIMIT || !s_flatNames.SetLength(position + 1)) return -1;
     s_flatNames[position] = Text_Duplicate(name);
+    s_flatNameMap.Insert(s_flatNames[position], position);
     return VARIABLE_SLOT_GAME_BASE + position;
 }
 
@@ -1013,6 +1015,7 @@ void Code_Variable_Reset()
     FreeNameList(&s_globalNames);
     FreeNameList(&s_instanceNames);
     s_instanceNameMap.Free();
+    s_flatNameMap.Free();
     s_flatNames.SetLength(0);
     FreeLocalNames();
     FreeIsGlobalTable();

@@ -648,10 +648,11 @@ uint32_t GR_Texture_GetExtra(int32_t id)
     return found != s_extra.end() && GR_Texture_Exists(id) ? found->second : 0;
 }
 
-uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height)
+uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height,
+                              PNG_Block* reuse)
 {
     if (block == nullptr || size <= 0) return nullptr;
-    uint8_t* pixels = PNG_Decode(block, static_cast<size_t>(size), width, height, !fullSize);
+    uint8_t* pixels = PNG_DecodeInto(block, static_cast<size_t>(size), width, height, !fullSize, reuse);
     // An image larger than any texture is not decoded; its size still reaches the caller,
     // which reports it.
     if (!pixels && !PNG_ReadSize(block, static_cast<size_t>(size), width, height)) *width = *height = 0;

@@ -134,5 +134,8 @@ void GR_Texture_ReleaseSource(const void* block);
 void GR_Texture_InstallHooks();
 
 // The PNG decoder installed above: 8-bit RGBA pixels of a PNG block no larger than size (free
-// with delete[]), null for a damaged or truncated image.
-uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height);
+// with delete[]; with reuse, in the block's memory, which keeps them), null for a damaged or
+// truncated image.
+struct PNG_Block;
+uint8_t* GR_Texture_DecodePng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height,
+                              PNG_Block* reuse = nullptr);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/PNG_Main.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -40,6 +41,9 @@ DeviceTexture* s_blank = nullptr;
 DeviceTexture* s_screen = nullptr;
 int64_t s_binds = 0;
 GR_PngDecoder s_png = nullptr;
+// The pixels of the last PNG decoded for a texture: the next decode reuses the block, so that
+// a game's pages (the same size, decoded one after another) do not each take fresh memory.
+PNG_Block s_decoded;
 GR_SourceRelease s_release = nullptr;
 bool s_debugMessages = false;
 
@@ -320,7 +324,6 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
         return;
     // 1. Source pixels and size.
     const uint8_t* pixels = nullptr;
-    uint8_t* decoded = nullptr;
     int32_t w = t->width, h = t->height;
     if (t->source)
     {
@@ -332,8 +335,7 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
         }
         else if (IsPng(t->source, t->sourceSize) && s_png)
         {
-            decoded = s_png(t->source, t->sourceSize, (t->flags & DT_FULL_SIZE) != 0, &w, &h);
-            pixels = decoded;
+            pixels = s_png(t->source, t->sourceSize, (t->flags & DT_FULL_SIZE) != 0, &w, &h, &s_decoded);
         }
     }
     else
@@ -348,12 +350,10 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
                       "maximum allowable dimension (%d)\n",
                       t->width, t->height, kLargestDimension);
         ShowMessageBox(text);
-        delete[] decoded;
         return;
     }
     if (w <= 0 || h <= 0)
     {
-        delete[] decoded;
         return;
     }
     // A "RAW " block whose pixels do not all lie inside it is not read.
@@ -367,7 +367,6 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
     if (format == GfxFormat::Unknown)
     {
         GR_CheckHResult(kErrInvalidArg, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
-        delete[] decoded;
         return;
     }
     auto* res = new DeviceTextureResources{};
@@ -470,7 +469,6 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode)
 
     // 10. Attach.
     t->resources = res;
-    delete[] decoded;
     if (!(t->flags & DT_COUNTED))
     {
         t->flags |= DT_COUNTED;
@@ -877,6 +875,7 @@ void GR_D3D_TexturesReset()
     s_binds = 0;
     s_maxTextureSize = 2048;
     s_png = nullptr;
+    PNG_FreeBlock(&s_decoded);
     s_release = nullptr;
     s_debugMessages = false;
 }

@@ -126,8 +126,11 @@ void GR_D3D_OnTextureUsed(DeviceTexture* texture);
 void GR_D3D_PreloadTexture(DeviceTexture* texture);
 
 // Services of other modules, with their start values.
-// PNG decoding: a new 32-bit RGBA block (free with delete[]) and its size; null = no decoder.
-using GR_PngDecoder = uint8_t* (*)(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height);
+// PNG decoding: 32-bit RGBA pixels and their size, in reuse's memory (which keeps them); null =
+// no decoder.
+struct PNG_Block;
+using GR_PngDecoder = uint8_t* (*)(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height,
+                                   PNG_Block* reuse);
 void GR_D3D_SetPngDecoder(GR_PngDecoder decoder);
 // Called with the source block of a destroyed texture; the owner of the block frees it unless
 // it lies in the game data or the embedded texture table. Null (start value) = never freed.

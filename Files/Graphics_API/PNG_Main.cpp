@@ -26,7 +26,8 @@ struct PngReadState
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_infop end = nullptr;
-    uint8_t* pixels = nullptr;
+    uint8_t* pixels = nullptr;  // a block of this decode's own, freed unless handed out
+    PNG_Block* reuse = nullptr; // or the caller's block, which keeps its memory
     png_bytep* rows = nullptr;
 
     ~PngReadState()
@@ -93,6 +94,9 @@ void PngReduce(uint8_t* pixels, int32_t* width, int32_t* height)
     png_structp png = s.png;
     png_set_read_fn(png, &s, PngRead);
     png_set_sig_bytes(png, 8);
+    // Each chunk's CRC-32 already guards the compressed bytes; the stream's own Adler-32 over
+    // every decoded byte would cost about a tenth of the decode again.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, s.info);
     const png_uint_32 w = png_get_image_width(png, s.info), h = png_get_image_height(png, s.info);
     if (!PngSizeAllowed(w, h)) return nullptr;
@@ -111,15 +115,27 @@ void PngReduce(uint8_t* pixels, int32_t* width, int32_t* height)
     const size_t rowBytes = png_get_rowbytes(png, s.info);
     if (rowBytes != static_cast<size_t>(w) * 4) return nullptr;
 
-    s.pixels = new uint8_t[rowBytes * h];
+    const size_t bytes = rowBytes * h;
+    uint8_t* out = nullptr;
+    if (s.reuse)
+    {
+        if (s.reuse->size < bytes)
+        {
+            PNG_FreeBlock(s.reuse);
+            s.reuse->bytes = new uint8_t[bytes];
+            s.reuse->size = bytes;
+        }
+        out = s.reuse->bytes;
+    }
+    else
+        out = s.pixels = new uint8_t[bytes];
     s.rows = new png_bytep[h];
-    for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = s.pixels + rowBytes * y;
+    for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = out + rowBytes * y;
     png_read_image(png, s.rows);
     *width = static_cast<int32_t>(w);
     *height = static_cast<int32_t>(h);
-    uint8_t* pixels = s.pixels;
     s.pixels = nullptr;
-    return pixels;
+    return out;
 }
 
 // The long-jump guard lives in a frame of its own that holds nothing to destroy.
@@ -143,10 +159,16 @@ bool PngGuardedSize(PngReadState& s, int32_t* width, int32_t* height)
 
 uint8_t* PNG_Decode(const void* data, size_t size, int32_t* width, int32_t* height, bool reduce)
 {
+    return PNG_DecodeInto(data, size, width, height, reduce, nullptr);
+}
+
+uint8_t* PNG_DecodeInto(const void* data, size_t size, int32_t* width, int32_t* height, bool reduce, PNG_Block* reuse)
+{
     int32_t w = -1, h = -1;
     uint8_t* pixels = nullptr;
     {
         PngReadState state;
+        state.reuse = reuse;
         if (PngBegin(state, data, size))
         {
             pixels = PngGuardedDecode(state, &w, &h);
@@ -161,6 +183,14 @@ uint8_t* PNG_Decode(const void* data, size_t size, int32_t* width, int32_t* heig
 }
 
 void PNG_Release() {}
+
+void PNG_FreeBlock(PNG_Block* block)
+{
+    if (!block) return;
+    delete[] block->bytes;
+    block->bytes = nullptr;
+    block->size = 0;
+}
 
 bool PNG_ReadSize(const void* data, size_t size, int32_t* width, int32_t* height)
 {

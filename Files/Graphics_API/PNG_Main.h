@@ -19,6 +19,18 @@
 // g_TextureGlobalScale). Null on failure, with width and height set to -1 ("Not a PNG" or
 // "ReadPNG :: a PNG error occured" on the debug console).
 uint8_t* PNG_Decode(const void* data, size_t size, int32_t* width, int32_t* height, bool reduce);
+
+// A block that one caller decodes into again and again (new uint8_t[] of size bytes, or null):
+// a decode that fits reuses its memory, a larger one replaces it. Freed by PNG_FreeBlock.
+struct PNG_Block
+{
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+// PNG_Decode into *reuse's memory (grown as needed): the answer points into the block and
+// stays the block's (valid until its next decode). With reuse null, the same as PNG_Decode.
+uint8_t* PNG_DecodeInto(const void* data, size_t size, int32_t* width, int32_t* height, bool reduce, PNG_Block* reuse);
+void PNG_FreeBlock(PNG_Block* block);
 // Kept for callers of the single-state form: each decode's state is already freed, so this
 // does nothing. The block PNG_Decode answered is not touched (the caller frees it).
 void PNG_Release();

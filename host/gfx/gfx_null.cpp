@@ -5,6 +5,7 @@
 #include "host/gfx/gfx_common.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,14 +20,92 @@ namespace gfx
 namespace
 {
 
-// The bytes of a texture level: zeroed memory from calloc, whose large blocks arrive as fresh
-// zero pages, so that a level is not written twice when it is made (once zeroed, then
-// uploaded).
+// Large level blocks of released textures, kept for the next level of the same size: a game's
+// texture pages come and go together (a room's or a whole session's), and fresh memory for
+// each costs a page fault for every 4 KB written. The cache holds a bounded number of bytes;
+// what it holds is freed when the process ends (the state is plain data, so blocks given
+// back by objects destroyed after that are freed at once).
+class LevelCache
+{
+public:
+    // A kept block of exactly size bytes (zeroed again), or null.
+    static uint8_t* Take(size_t size)
+    {
+        if (size < kSmallest)
+            return nullptr;
+        Lock lock;
+        for (Slot& slot : s_slots)
+            if (slot.block && slot.size == size)
+            {
+                uint8_t* block = std::exchange(slot.block, nullptr);
+                s_held -= size;
+                std::memset(block, 0, size);
+                return block;
+            }
+        return nullptr;
+    }
+    // Keeps the block when it is large and there is room; frees it otherwise.
+    static void Give(uint8_t* block, size_t size)
+    {
+        if (block && size >= kSmallest)
+        {
+            Lock lock;
+            if (!s_closed && s_held + size <= kMostHeld)
+                for (Slot& slot : s_slots)
+                    if (!slot.block)
+                    {
+                        if (!s_exitHook)
+                            s_exitHook = std::atexit(Close) == 0;
+                        slot = {size, block};
+                        s_held += size;
+                        return;
+                    }
+        }
+        std::free(block);
+    }
+
+private:
+    struct Slot
+    {
+        size_t size;
+        uint8_t* block;
+    };
+    struct Lock
+    {
+        Lock()
+        {
+            while (s_busy.test_and_set(std::memory_order_acquire))
+                ;
+        }
+        ~Lock() { s_busy.clear(std::memory_order_release); }
+    };
+    static void Close()
+    {
+        Lock lock;
+        s_closed = true;
+        for (Slot& slot : s_slots)
+            std::free(std::exchange(slot.block, nullptr));
+        s_held = 0;
+    }
+    static constexpr size_t kSmallest = size_t{1} << 20;
+    static constexpr size_t kMostHeld = size_t{192} << 20;
+    static inline Slot s_slots[16] = {};
+    static inline size_t s_held = 0;
+    static inline bool s_closed = false;
+    static inline bool s_exitHook = false;
+    static inline std::atomic_flag s_busy = ATOMIC_FLAG_INIT;
+};
+
+// The bytes of a texture level: zeroed memory, from the cache above or from calloc, whose
+// large blocks arrive as fresh zero pages, so that a level is not written twice when it is
+// made (once zeroed, then uploaded).
 class LevelBytes
 {
 public:
-    explicit LevelBytes(size_t size) : m_size(size), m_bytes(static_cast<uint8_t*>(std::calloc(size ? size : 1, 1)))
+    explicit LevelBytes(size_t size) : m_size(size), m_bytes(LevelCache::Take(size))
     {
+        if (!m_bytes)
+            m_bytes = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
         if (!m_bytes)
             throw std::bad_alloc();
     }
@@ -44,7 +123,7 @@ public:
         std::swap(m_bytes, other.m_bytes);
         return *this;
     }
-    ~LevelBytes() { std::free(m_bytes); }
+    ~LevelBytes() { LevelCache::Give(m_bytes, m_size); }
 
     size_t size() const { return m_size; }
     uint8_t* data() { return m_bytes; }

@@ -97,6 +97,41 @@ TEST(PngDecode, EachDecodeHasItsOwnState)
     EXPECT_EQ(h, 1);
 }
 
+// A block decoded into again keeps its memory while the image fits and grows for a larger one;
+// a failed decode leaves the block as it was.
+TEST(PngDecode, DecodesIntoAKeptBlockReuseItsMemory)
+{
+    auto small = TestImages_PngRGBA(1, 1, {1, 2, 3, 4});
+    auto large = TestImages_PngRGBA(2, 2, {9, 9, 9, 9, 8, 8, 8, 8, 7, 7, 7, 7, 6, 6, 6, 6});
+    PNG_Block block;
+    int32_t w = 0, h = 0;
+    uint8_t* first = PNG_DecodeInto(large.data(), large.size(), &w, &h, false, &block);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, block.bytes);
+    EXPECT_EQ(block.size, 16u);
+    EXPECT_EQ(first[12], 6);
+
+    uint8_t* second = PNG_DecodeInto(small.data(), small.size(), &w, &h, false, &block);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(0, std::memcmp(second, std::vector<uint8_t>{1, 2, 3, 4}.data(), 4));
+
+    const std::vector<uint8_t> damaged(large.begin(), large.begin() + 40);
+    EXPECT_EQ(PNG_DecodeInto(damaged.data(), damaged.size(), &w, &h, false, &block), nullptr);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(block.bytes, first);
+
+    auto larger = TestImages_PngRGBA(3, 2, std::vector<uint8_t>(24, 5));
+    uint8_t* third = PNG_DecodeInto(larger.data(), larger.size(), &w, &h, false, &block);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(block.size, 24u);
+    EXPECT_EQ(third[23], 5);
+    PNG_FreeBlock(&block);
+    EXPECT_EQ(block.bytes, nullptr);
+    EXPECT_EQ(block.size, 0u);
+}
+
 TEST(PngDecode, ReductionFollowsTheTextureScale)
 {
     PngScaleGuard guard;

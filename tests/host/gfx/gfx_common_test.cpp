@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -164,6 +165,34 @@ TEST(NullDeviceBlocks, ClearFillsEveryPixelOfTargetsOfAnySize)
         for (size_t i = 0; i < bytes; ++i)
             wrong += kept[i] != expected[i % 4];
         EXPECT_EQ(wrong, 0u) << size.width << " x " << size.height;
+    }
+}
+
+// The memory of a released large texture is kept for the next one of its size: that one still
+// starts with every byte zero, on its own device or another.
+TEST(NullDeviceBlocks, ATextureMadeInTheMemoryOfAReleasedOneStartsZeroed)
+{
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    GfxTextureDesc desc;
+    desc.width = desc.height = 1024; // 4 MB: large enough to be kept
+    desc.format = GfxFormat::RGBA8;
+    desc.bindFlags = kBindShaderResource;
+    const std::vector<uint8_t> pixels(static_cast<size_t>(desc.width) * desc.height * 4, 0xA5);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+        ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+        GfxTexture used;
+        ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &used), kOk);
+        ASSERT_EQ(dev->UpdateTexture(used, 0, 0, 0, desc.width, desc.height, pixels.data(), desc.width * 4), kOk);
+        dev->ReleaseTexture(used);
+        GfxTexture fresh;
+        ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &fresh), kOk);
+        size_t bytes = 0;
+        const uint8_t* kept = NullDevice_TextureData(dev.get(), fresh, 0, &bytes);
+        ASSERT_EQ(bytes, pixels.size());
+        EXPECT_EQ(std::count(kept, kept + bytes, 0), static_cast<std::ptrdiff_t>(bytes)) << round;
+        // Left alive: the device's release gives it back for the next round's device.
     }
 }
 

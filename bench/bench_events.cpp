@@ -2,7 +2,7 @@
 //
 // Recorded (15 cores shared with six other helpers' builds and benchmarks, load 3-24,
 // bench/compare --repetitions 5 pinned to one core, ten runs over an hour): step_empty_body
-// 0.83 to 1.17 on a quieter machine, 1.23 to 1.5 with a test build running beside it (the
+// 0.83 to 1.17 on a quieter machine, 1.21 to 1.5 with a test build running beside it (the
 // walk before this change, measured the same way: 1.17 to 1.89); step (the bodies do the
 // work) 0.88 to 1.01. The serial, flags and object index the walk tests now share one line of
 // the instance (the serial was on the line before the flags'), and the walk goes over a copy

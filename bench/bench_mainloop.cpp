@@ -6,8 +6,8 @@
 // bench/compare --repetitions 5 pinned to one core, thirteen runs over an hour): 5,000
 // instances 1.03 to 1.20 in nine runs, 1.29 to 1.73 in four (the program run alone at those
 // times: 1.06 to 1.14) (the frame step before this change, measured the same way: 1.27 to
-// 1.34); 100,000 instances 0.38 to 0.86 (before 0.70 to 0.78). The figures move with the machine's load more than
-// with the code. The fields every pass reads now sit together at the front of the instance
+// 1.34); 100,000 instances 0.38 to 0.86 (before 0.70 to 0.78). The figures move with the
+// machine's load more than with the code. The fields every pass reads now sit together at the front of the instance
 // (the serial, flags and object index the walks test share one line; the motion, animation
 // and path fields follow), and the step walks go over a copy of each object's list order,
 // kept while the list is unchanged, fetching the instances a few places ahead, where the

@@ -1,12 +1,17 @@
 // Event dispatch against direct calls: the Step event over 5,000 instances of 10 objects.
 //
-// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 23-31,
-// bench/compare --repetitions 5 pinned to one core): step_empty_body 1.35, 1.41, 1.47; the
-// unchanged walk measured 1.21-1.25 and 1.32 in the same hour, so the figure moves with the
-// machine's load more than with the code. The walk's loop per instance is the direct loop's
-// plus the pass-serial test, the object test and the two globals the body call sets; most of
-// the time is the wait for the instance's flag line (71% of the walk's samples on that load).
-// step (the bodies do the work) 0.93-1.03.
+// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 3-24,
+// bench/compare --repetitions 5 pinned to one core, ten runs over an hour): step_empty_body
+// 0.83 to 1.17 on a quieter machine, 1.21 to 1.5 with a test build running beside it (the
+// walk before this change, measured the same way: 1.17 to 1.89); step (the bodies do the
+// work) 0.88 to 1.01. The serial, flags and object index the walk tests now share one line of
+// the instance (the serial was on the line before the flags'), and the walk goes over a copy
+// of each object's list order, kept while the list is unchanged, fetching that line a few
+// places ahead; the direct loop follows the nodes. Under load what is left is the walk's own
+// work per instance, which the direct loop does not have: the copy's reads, the two tests,
+// the run's tests (body, entered, object, no room switch), the two globals the body call sets
+// and the test of the list-change counter after it (fetching the body's line of the instance
+// too made this benchmark slower and the frame step no faster).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

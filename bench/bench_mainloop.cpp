@@ -2,16 +2,19 @@
 // and End Step events, stepped on the null graphics device. The step also runs the passes
 // that have no events here (update, alarms, motion, draw), which the direct calls do not.
 //
-// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 23-31,
-// bench/compare --repetitions 5 pinned to one core, three runs): 5,000 instances 1.39, 1.41,
-// 1.44 (the unchanged frame step 1.46 and 1.89 in the same hour); 100,000 instances 0.69,
-// 0.71, 0.78 (before 1.63 and 1.98). The update and motion passes walk the room's list from
-// an array (kept while the list's linkage does not change) and fetch the instances a few
-// places ahead, and the step walks of objects with 2,048 instances or more read ahead along
-// the nodes: at 100,000 instances the direct loop waits on every node and instance it reaches,
-// ours mostly does not. At 5,000 the bodies' atan2, sin and cos take half the time; the step
-// walks take 15% (the instance's flag line missing the cache at each visit, as the direct
-// loop's does), the motion pass 6% and the update pass 8%.
+// Recorded (15 cores shared with six other helpers' builds and benchmarks, load 3-24,
+// bench/compare --repetitions 5 pinned to one core, thirteen runs over an hour): 5,000
+// instances 1.03 to 1.20 in nine runs, 1.29 to 1.73 in four (the program run alone at those
+// times: 1.06 to 1.14) (the frame step before this change, measured the same way: 1.27 to
+// 1.34); 100,000 instances 0.38 to 0.86 (before 0.70 to 0.78). The figures move with the
+// machine's load more than with the code. The fields every pass reads now sit together at the front of the instance
+// (the serial, flags and object index the walks test share one line; the motion, animation
+// and path fields follow), and the step walks go over a copy of each object's list order,
+// kept while the list is unchanged, fetching the instances a few places ahead, where the
+// direct loop waits on each node it follows. At 5,000 the bodies' atan2, sin and cos take
+// about 60% of ours; the step walks about 6%, the animation-end look-up of the instances
+// without a sprite (which end their animation at every step) 4%, the motion pass 4% and the
+// update pass 3%.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -164,13 +164,13 @@ bool InstanceList::Contains(const CInstance* instance) const
 // ---- Construction -------------------------------------------------------------------------------
 
 CInstance::CInstance(float ax, float ay, int32_t anId, int32_t objectIndex, bool addToObjectLists)
-    : TBObjectBase(Code_Variable_InstanceCount(), VALUE_KIND_UNSET), passStamp(PassCounter),
-      objectRec(nullptr), physicsBody(nullptr), skeleton(nullptr), instFlags(0), id(0), object_index(0),
-      sprite_index(-1), image_index(0.0f), image_speed(0.0f), image_xscale(0.0f), image_yscale(0.0f),
-      image_angle(0.0f), image_alpha(0.0f), image_blend(0), x(0.0f), y(0.0f), xstart(0.0f), ystart(0.0f),
-      xprevious(0.0f), yprevious(0.0f), direction(0.0f), speed(0.0f), friction(0.0f), gravity_direction(0.0f),
-      gravity(0.0f), hspeed(0.0f), vspeed(0.0f), bbox_left(0), bbox_top(0), bbox_right(0),
-      bbox_bottom(0), alarm{}, pathState(nullptr), preCreationCode(nullptr), creationCode(nullptr),
+    : TBObjectBase(Code_Variable_InstanceCount(), VALUE_KIND_UNSET), passStamp(PassCounter), instFlags(0),
+      object_index(0), x(0.0f), y(0.0f), hspeed(0.0f), vspeed(0.0f), friction(0.0f), gravity(0.0f),
+      xprevious(0.0f), yprevious(0.0f), sprite_index(-1), image_index(0.0f), image_speed(0.0f),
+      direction(0.0f), pathState(nullptr), skeleton(nullptr), objectRec(nullptr), speed(0.0f),
+      gravity_direction(0.0f), physicsBody(nullptr), id(0), image_xscale(0.0f), image_yscale(0.0f),
+      image_angle(0.0f), image_alpha(0.0f), image_blend(0), xstart(0.0f), ystart(0.0f), bbox_left(0),
+      bbox_top(0), bbox_right(0), bbox_bottom(0), alarm{}, preCreationCode(nullptr), creationCode(nullptr),
       pendingOldObject(nullptr), layer(-1), mask_index(-1), mouseState(2), listNext(nullptr),
       listPrev(nullptr), depth(0.0f), sortedDepth(0.0f), skeletonFrameCount(-1.0f), collisionMark(-1)
 {

@@ -206,33 +206,36 @@ class CInstance : public TBObjectBase
     bool Save(IBuffer* buffer);
     bool Load(IBuffer* buffer, bool addToObjectLists);
 
-    // Fields, in order.
-    uint64_t passStamp;
-    CObjectPN* objectRec;
-    CPhysicsObject* physicsBody;
-    CSkeletonInstance* skeleton;
+    // Fields. The ones every pass of a step reads come first and together: the serial, the
+    // flags and the object index the event walks test share one 16-byte block (so one cache
+    // line), and the motion, animation and path fields of the update and motion passes and of
+    // most event bodies follow right after, so that a visit waits for as few lines as it can.
+    alignas(16) uint64_t passStamp;
     uint32_t instFlags;
-    int32_t id;
     int32_t object_index;
+    float x, y;
+    float hspeed, vspeed;
+    float friction;
+    float gravity;
+    float xprevious, yprevious;
     int32_t sprite_index;
     float image_index;
     float image_speed;
+    float direction;
+    InstancePathTimelineState* pathState;
+    CSkeletonInstance* skeleton;
+    CObjectPN* objectRec;
+    float speed;
+    float gravity_direction;
+    CPhysicsObject* physicsBody;
+    int32_t id;
     float image_xscale, image_yscale;
     float image_angle;
     float image_alpha;
     uint32_t image_blend;
-    float x, y;
     float xstart, ystart;
-    float xprevious, yprevious;
-    float direction;
-    float speed;
-    float friction;
-    float gravity_direction;
-    float gravity;
-    float hspeed, vspeed;
     int32_t bbox_left, bbox_top, bbox_right, bbox_bottom;
     int32_t alarm[INSTANCE_ALARM_COUNT];
-    InstancePathTimelineState* pathState;
     CCode* preCreationCode;
     CCode* creationCode;
     CObjectPN* pendingOldObject;

@@ -63,7 +63,7 @@ void CObjectPN::Reset()
     parent = nullptr;
     depth = 0;
     flags = OBJECT_FLAGS_DEFAULT;
-    ++instanceListChanges;
+    instancesChanged = ++instanceListChanges;
     instances.Clear();
     instancesWithDescendants.Clear();
     events.Clear();
@@ -281,7 +281,7 @@ bool CObjectPN::HasAncestor(int32_t index) const
 
 void CObjectPN::AddInstance(CInstance* instance)
 {
-    ++instanceListChanges;
+    instancesChanged = ++instanceListChanges;
     instances.Append(instance);
     for (CObjectPN* object = this; object; object = object->parent)
     {
@@ -291,7 +291,7 @@ void CObjectPN::AddInstance(CInstance* instance)
 
 void CObjectPN::RemoveInstance(CInstance* instance)
 {
-    ++instanceListChanges;
+    instancesChanged = ++instanceListChanges;
     instances.Remove(instance);
     for (CObjectPN* object = this; object; object = object->parent)
     {
@@ -301,7 +301,7 @@ void CObjectPN::RemoveInstance(CInstance* instance)
 
 void CObjectPN::ClearInstanceLists()
 {
-    ++instanceListChanges;
+    instancesChanged = ++instanceListChanges;
     instances.Clear();
     instancesWithDescendants.Clear();
 }

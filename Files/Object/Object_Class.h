@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "Files/Object/Object_EventMap.h"
 #include "Platform/SLinkedList.h"
@@ -129,6 +130,16 @@ class CObjectPN
     // Counts every change of any object's instance lists (a node added or freed), so that a
     // walk that reads ahead of the node it visits knows when the nodes ahead may be gone.
     static uint64_t instanceListChanges;
+    // The value instanceListChanges took at the last change of this record's `instances` (a
+    // value no other change shares), so that a copy of the list's order knows it still holds.
+    uint64_t instancesChanged = 0;
+    // The items and the nodes of `instances` in list order, as a walk along the links took
+    // them (Events_WalkObjectsBy): they hold while walkOrderStamp is instancesChanged (0: none).
+    // walkOrderTaking is set while a walk takes them.
+    std::vector<CInstance*> walkItems;
+    std::vector<SLinkedList<CInstance>::Node*> walkNodes;
+    uint64_t walkOrderStamp = 0;
+    bool walkOrderTaking = false;
     void MarkCollisionRelevant();
 
     char* name;

@@ -25,57 +25,131 @@ constexpr int32_t OTHER_BOUNDARY_VIEW_0 = 50;
 // Instance flag bit 13: the instance was outside the room at its last test.
 constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
 
-// How many nodes ahead of the visited one the walks fetch the instance's fields, so that the
-// memory reads of the next instances overlap the visit of this one; only for objects with at
-// least EVENTS_WALK_AHEAD_FROM instances (fewer stay in the caches from one pass to the next,
-// where reading ahead costs more than it saves).
+// How many nodes ahead of the visited one the walks along the links fetch the instance's
+// fields, so that the memory reads of the next instances overlap the visit of this one; only
+// for objects with at least EVENTS_WALK_AHEAD_FROM instances (fewer stay in the caches from
+// one pass to the next, where reading ahead costs more than it saves).
 constexpr int32_t EVENTS_WALK_AHEAD = 6;
 constexpr int32_t EVENTS_WALK_AHEAD_FROM = 2048;
+// How many places ahead a walk of a copied order fetches the instance's fields.
+constexpr size_t EVENTS_ORDER_AHEAD = 8;
 
-// Starts fetching the lines of the fields the walk tests and the motion fields most event
-// bodies read (nothing is read here).
+// Starts fetching the line of the fields the walk tests, at the front of the instance's block
+// of the fields most passes and bodies read (nothing is read here). The rest of the block is
+// left to the body: fetching it too cost a walk whose bodies do not read it more than it saved.
 inline void Events_PrefetchInstance(const CInstance* instance)
 {
     __builtin_prefetch(&instance->passStamp);
-    __builtin_prefetch(&instance->object_index);
-    __builtin_prefetch(&instance->x);
-    __builtin_prefetch(&instance->vspeed);
 }
 
-// One object's instances for Events_WalkObjectsBy, from the node `first` on, for objects with
-// many instances: the instances a few nodes ahead are fetched. Those nodes are read only while
-// no instance list has changed since they were reached; after a change the read-ahead starts
-// again at the next node. Kept out of line so that the walk of short lists stays as small.
-template <typename Visit>
-[[gnu::noinline]] void Events_WalkInstancesAhead(SLinkedList<CInstance>::Node* first, uint64_t serial, Visit& visit)
+// Visits the instance when it is live and not newer than the pass.
+inline bool Events_Visits(const CInstance* instance, uint64_t serial)
+{
+    return !(instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) && instance->passStamp <= serial;
+}
+
+// The walk along the links of one object's instances from the node `node` on, as
+// Events_WalkObjectsBy makes it. With `take` set the items and nodes met are copied into the
+// object's walk order while no instance list has changed since `changes`; `ahead` fetches the
+// instances a few nodes ahead (those nodes are read only while no instance list has changed
+// since they were reached; after a change the read-ahead starts again at the next node).
+// Returns false when a node without an item ended the walk.
+template <bool Ahead, typename Visit>
+bool Events_WalkLinks(CObjectPN* object, SLinkedList<CInstance>::Node* node, uint64_t serial, bool take,
+                      uint64_t changes, Visit& visit)
 {
     using Node = SLinkedList<CInstance>::Node;
-    Node* ahead = first;
-    for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
-        if (ahead->item) Events_PrefetchInstance(ahead->item);
-    uint64_t changes = CObjectPN::instanceListChanges;
+    Node* ahead = node;
+    if constexpr (Ahead)
+        for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+            if (ahead->item) Events_PrefetchInstance(ahead->item);
+    uint64_t seen = CObjectPN::instanceListChanges;
     Node* next = nullptr;
-    for (Node* node = first; node; node = next)
+    for (; node; node = next)
     {
         next = node->next;
-        if (ahead)
+        if constexpr (Ahead)
         {
-            if (ahead->item) Events_PrefetchInstance(ahead->item);
-            ahead = ahead->next;
+            if (ahead)
+            {
+                if (ahead->item) Events_PrefetchInstance(ahead->item);
+                ahead = ahead->next;
+            }
         }
         CInstance* instance = node->item;
-        if (!instance) break;
-        if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-        if (instance->passStamp > serial) continue;
-        visit(instance);
-        if (CObjectPN::instanceListChanges != changes)
+        if (!instance) return false;
+        if (take && CObjectPN::instanceListChanges == changes)
         {
-            changes = CObjectPN::instanceListChanges;
-            ahead = next;
-            for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
-                if (ahead->item) Events_PrefetchInstance(ahead->item);
+            object->walkItems.push_back(instance);
+            object->walkNodes.push_back(node);
+        }
+        if (!Events_Visits(instance, serial)) continue;
+        visit(instance);
+        if constexpr (Ahead)
+        {
+            if (CObjectPN::instanceListChanges != seen)
+            {
+                seen = CObjectPN::instanceListChanges;
+                ahead = next;
+                for (int32_t d = 0; d < EVENTS_WALK_AHEAD && ahead; ++d, ahead = ahead->next)
+                    if (ahead->item) Events_PrefetchInstance(ahead->item);
+            }
         }
     }
+    return true;
+}
+
+// One object's instances for Events_WalkObjectsBy. While the object's list has not changed
+// since a walk copied its order, the copy is walked: the next instances are fetched a few
+// places ahead, which a walk along the links cannot do as early. The instance visited next is
+// the one that followed the visited one before its visit, as along the links: after a visit
+// that changed any instance list the walk goes on along the links from the node that followed.
+// Otherwise the walk goes along the links and copies the order when nothing changed meanwhile
+// (a walk of the same object started by a visit during the copy only walks the links). Kept
+// out of line so that the walk of each object stays one call.
+template <typename Visit>
+[[gnu::noinline]] void Events_WalkInstances(int32_t objectIndex, CObjectPN* object, uint64_t serial,
+                                            Visit& visit)
+{
+    using Node = SLinkedList<CInstance>::Node;
+    const uint64_t changes = CObjectPN::instanceListChanges;
+    if (object->walkOrderStamp != 0 && object->walkOrderStamp == object->instancesChanged)
+    {
+        CInstance* const* items = object->walkItems.data();
+        Node* const* nodes = object->walkNodes.data();
+        const size_t count = object->walkItems.size();
+        for (size_t k = 0; k < count; ++k)
+        {
+            if (k + EVENTS_ORDER_AHEAD < count) Events_PrefetchInstance(items[k + EVENTS_ORDER_AHEAD]);
+            CInstance* instance = items[k];
+            if (!Events_Visits(instance, serial)) continue;
+            Node* next = k + 1 < count ? nodes[k + 1] : nullptr;
+            visit(instance);
+            if (CObjectPN::instanceListChanges != changes)
+            {
+                Events_WalkLinks<false>(object, next, serial, false, changes, visit);
+                return;
+            }
+        }
+        return;
+    }
+    const bool take = !object->walkOrderTaking;
+    if (take)
+    {
+        object->walkOrderStamp = 0;
+        object->walkItems.clear();
+        object->walkNodes.clear();
+        object->walkOrderTaking = true;
+    }
+    const bool whole =
+        object->instances.count >= EVENTS_WALK_AHEAD_FROM
+            ? Events_WalkLinks<true>(object, object->instances.first, serial, take, changes, visit)
+            : Events_WalkLinks<false>(object, object->instances.first, serial, take, changes, visit);
+    if (!take) return;
+    // A visit may have deleted the object (a change of the lists): it is looked up again.
+    if (Object_FindByIndex(objectIndex) != object) return;
+    object->walkOrderTaking = false;
+    if (whole && CObjectPN::instanceListChanges == changes) object->walkOrderStamp = object->instancesChanged;
 }
 
 // The walk of the event passes: every live instance of every object of the (type, subtype)
@@ -92,21 +166,7 @@ void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&
         CObjectPN* object = Object_FindByIndex(objectIndex);
         if (!object) continue;
         begin(objectIndex);
-        if (object->instances.count >= EVENTS_WALK_AHEAD_FROM)
-        {
-            Events_WalkInstancesAhead(object->instances.first, serial, visit);
-            continue;
-        }
-        SLinkedList<CInstance>::Node* next = nullptr;
-        for (SLinkedList<CInstance>::Node* node = object->instances.first; node; node = next)
-        {
-            next = node->next;
-            CInstance* instance = node->item;
-            if (!instance) break;
-            if (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE) continue;
-            if (instance->passStamp > serial) continue;
-            visit(instance);
-        }
+        Events_WalkInstances(objectIndex, object, serial, visit);
     }
 }
 

@@ -186,21 +186,20 @@ void AnimationEnd(CInstance* instance)
         PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
 }
 
-// The update pass's fields of an instance: flags, sprite and image, position, path record.
+// The update pass's fields of an instance: flags, position, sprite and image, path record (the
+// first and the last of the block they share at the front of the instance).
 void PrefetchForUpdate(const CInstance* instance)
 {
-    __builtin_prefetch(&instance->instFlags);
-    __builtin_prefetch(&instance->x);
+    __builtin_prefetch(&instance->passStamp);
     __builtin_prefetch(&instance->pathState);
 }
 
-// The motion pass's fields: object record and skeleton, position and motion, path record.
+// The motion pass's fields: flags, position and motion, path record, skeleton, object record.
 void PrefetchForMotion(const CInstance* instance)
 {
-    __builtin_prefetch(&instance->objectRec);
-    __builtin_prefetch(&instance->x);
-    __builtin_prefetch(&instance->vspeed);
+    __builtin_prefetch(&instance->passStamp);
     __builtin_prefetch(&instance->pathState);
+    __builtin_prefetch(&instance->objectRec);
 }
 } // namespace
 

@@ -498,3 +498,119 @@ TEST_F(EventPasses, TheWalkOfALongListFollowsItWhenAStepChangesIt)
     EXPECT_EQ(visited.size(), kept.size() + 1);
     EXPECT_EQ(visited.front(), all[0]);
 }
+
+namespace
+{
+// The instances of the object's list in list order.
+std::vector<CInstance*> ListOrder(const CObjectPN* object)
+{
+    std::vector<CInstance*> order;
+    for (auto* node = object->instances.first; node; node = node->next)
+        order.push_back(node->item);
+    return order;
+}
+
+struct OrderChangeCase
+{
+    const char* name;
+    int32_t count;  // instances of the walked object
+    int32_t change; // 0 nodes ahead go, 1 an instance of the object is made, 2 one of another object
+};
+} // namespace
+
+TEST_F(EventPasses, AWalkOfAnUnchangedListFollowsTheListWhenAStepChangesTheLists)
+{
+    const OrderChangeCase cases[] = {
+        {"short list, nodes ahead go", 40, 0},
+        {"short list, an instance of the object is made", 40, 1},
+        {"short list, an instance of another object is made", 40, 2},
+        {"long list, nodes ahead go", EVENTS_WALK_AHEAD_FROM + 100, 0},
+        {"long list, an instance of the object is made", EVENTS_WALK_AHEAD_FROM + 100, 1},
+    };
+    CObjectPN* object = world.AddObject(0, "walked");
+    world.AddObject(1, "other");
+    Define(object, EVENT_STEP, STEP_NORMAL, 0);
+    Build();
+    for (const OrderChangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<CInstance*> all;
+        for (int32_t i = 0; i < c.count; ++i)
+            all.push_back(world.Spawn(0));
+        std::vector<CInstance*> visited;
+        bool changeNow = false;
+        code.SetAction(0,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           visited.push_back(self);
+                           if (!changeNow || self != all[10]) return;
+                           if (c.change == 0)
+                               for (int32_t k = 12; k < 20; ++k)
+                               {
+                                   delete all[k];
+                                   all[k] = nullptr;
+                               }
+                           else
+                               world.Spawn(c.change == 1 ? 0 : 1);
+                       });
+        // A pass over the unchanged list; the next pass walks the order it took.
+        HandleStep(STEP_NORMAL);
+        EXPECT_EQ(visited, all);
+        ASSERT_EQ(object->walkOrderStamp, object->instancesChanged);
+        visited.clear();
+        changeNow = true;
+        HandleStep(STEP_NORMAL);
+        changeNow = false;
+        std::vector<CInstance*> kept;
+        for (CInstance* instance : all)
+            if (instance) kept.push_back(instance);
+        // Every instance still there when reached, once, in list order; the new one waits.
+        EXPECT_EQ(visited, kept);
+        // The passes after the change see the list as it is now, the new instance at its end.
+        for (int32_t pass = 0; pass < 2; ++pass)
+        {
+            visited.clear();
+            HandleStep(STEP_NORMAL);
+            EXPECT_EQ(visited, ListOrder(object));
+        }
+        EXPECT_EQ(visited.size(), kept.size() + (c.change == 1 ? 1u : 0u));
+        while (CInstance* instance = RoomInstanceList.first)
+            delete instance;
+    }
+}
+
+TEST_F(EventPasses, AWalkStartedByAStepWalksTheSameObjectInOrder)
+{
+    // A step body fires an asynchronous event, whose walk goes over the same object's instances
+    // while the step's walk is in the middle of them: on the pass that copies the order and on
+    // the one that walks the copy.
+    CObjectPN* object = world.AddObject(0, "nested");
+    Define(object, EVENT_STEP, STEP_NORMAL, 0);
+    Define(object, EVENT_OTHER, 62, 1);
+    Build();
+    std::vector<CInstance*> all;
+    for (int32_t i = 0; i < 30; ++i)
+        all.push_back(world.Spawn(0));
+    std::vector<CInstance*> stepped, fired;
+    code.SetAction(0,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       stepped.push_back(self);
+                       if (self == all[5]) AsyncEvent_Fire(62);
+                   });
+    code.SetAction(1, [&](CInstance* self, CInstance*) { fired.push_back(self); });
+    for (int32_t pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        stepped.clear();
+        fired.clear();
+        HandleStep(STEP_NORMAL);
+        EXPECT_EQ(stepped, all);
+        EXPECT_EQ(fired, all);
+    }
+    // The step walk copied the order; the walk inside it left the copy whole.
+    EXPECT_EQ(object->walkOrderStamp, object->instancesChanged);
+    fired.clear();
+    AsyncEvent_Fire(62);
+    EXPECT_EQ(fired, all);
+}

@@ -612,46 +612,23 @@ big:
     ret.v
 )";
 
-// An operation of two variables whose result a script returns (add/sub/mul.v.v, ret.v): the
-// operands come back from calls, so that nothing before the operation joins it; each script
-// works argument0 with argument1.
-const char* const RETURNED_OPERATIONS = R"(
+// The script op_NAME returning argument0 NAME.v.v argument1 (add/sub/mul.v.v, ret.v): the
+// operands come back from calls, so that nothing before the operation joins it.
+std::string VMFusedReturnedOperation(const std::string& name)
+{
+    return ".code op_" + name + "\n.script op_" + name +
+           "\n.arguments 2\n    push.v $#0$ -13\n    call.i ident 1\n    push.v $#1$ -13\n    call.i ident 1\n    " +
+           name + ".v.v\n    ret.v\n\n";
+}
+
+const std::string RETURNED_OPERATIONS = R"(
 .code ident
 .script ident
 .arguments 1
     push.v $#0$ -13
     ret.v
 
-.code op_add
-.script op_add
-.arguments 2
-    push.v $#0$ -13
-    call.i ident 1
-    push.v $#1$ -13
-    call.i ident 1
-    add.v.v
-    ret.v
-
-.code op_sub
-.script op_sub
-.arguments 2
-    push.v $#0$ -13
-    call.i ident 1
-    push.v $#1$ -13
-    call.i ident 1
-    sub.v.v
-    ret.v
-
-.code op_mul
-.script op_mul
-.arguments 2
-    push.v $#0$ -13
-    call.i ident 1
-    push.v $#1$ -13
-    call.i ident 1
-    mul.v.v
-    ret.v
-
+)" + VMFusedReturnedOperation("add") + VMFusedReturnedOperation("sub") + VMFusedReturnedOperation("mul") + R"(
 .code add_reals
     push.d 2.5
     conv.d.v

@@ -115,7 +115,8 @@ int PortOf(int32_t id)
 }
 
 // Runs network passes until a data event of the entry has fired (the event map keeps the
-// last event's keys after it; it is emptied once before the passes).
+// last event's keys after it; it is emptied once before the passes). For the echoes, whose
+// events all come to one entry.
 void PassUntilData(int32_t id)
 {
     if (NetworkEventMapId >= 0) DsMap_ClearIndex(NetworkEventMapId);
@@ -129,6 +130,28 @@ void PassUntilData(int32_t id)
         if (entry && static_cast<int32_t>(entry->value.real) == id) break;
     }
     ScriptValue_Release(&key);
+}
+
+// The event map emptied, before the round trips that wait with PassUntilTurn.
+void ForgetEvents()
+{
+    if (NetworkEventMapId >= 0) DsMap_ClearIndex(NetworkEventMapId);
+}
+
+// Runs network passes until a data event of the entry has fired, for round trips whose ends
+// take turns: the event map shows the other end's event until this one's comes, so the map
+// is only read, as a game's event reads it, and keeps its keys from one event to the next.
+void PassUntilTurn(int32_t id)
+{
+    static const ScriptValue keys[2] = {Str("type"), Str("id")};
+    for (;;)
+    {
+        Network_Process();
+        CDS_Map* map = NetworkEventMapId >= 0 ? DsMap_Get(NetworkEventMapId) : nullptr;
+        CDS_MapEntry* type = map ? map->Find(&keys[0]) : nullptr;
+        CDS_MapEntry* entry = map ? map->Find(&keys[1]) : nullptr;
+        if (type && entry && type->value.real == 3 && static_cast<int32_t>(entry->value.real) == id) break;
+    }
 }
 
 void Teardown()
@@ -155,12 +178,13 @@ template <int Size> void Framed_Ours(benchmark::State& state)
     for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
         if (NetworkSlots[i].used && NetworkSlots[i].clientOfServer) accepted = i;
     int32_t buffer = FilledBuffer(size);
+    ForgetEvents();
     for (auto _ : state)
     {
         Call("network_send_packet", {Real(client), Real(buffer), Real(size)});
-        PassUntilData(accepted);
+        PassUntilTurn(accepted);
         Call("network_send_packet", {Real(accepted), Real(buffer), Real(size)});
-        PassUntilData(client);
+        PassUntilTurn(client);
     }
     Teardown();
 }
@@ -222,12 +246,13 @@ template <int Size> void Reliable_Ours(benchmark::State& state)
     Call("network_set_config", {Real(2), Real(b)});
     int portA = PortOf(a), portB = PortOf(b);
     int32_t buffer = FilledBuffer(size);
+    ForgetEvents();
     for (auto _ : state)
     {
         Call("network_send_udp", {Real(a), Str("127.0.0.1"), Real(portB), Real(buffer), Real(size)});
-        PassUntilData(b);
+        PassUntilTurn(b);
         Call("network_send_udp", {Real(b), Str("127.0.0.1"), Real(portA), Real(buffer), Real(size)});
-        PassUntilData(a);
+        PassUntilTurn(a);
     }
     Teardown();
 }

@@ -77,14 +77,6 @@ const uint8_t* SendBytes(int32_t buffer, int32_t size)
     return b->data;
 }
 
-void PrepareAsyncMap()
-{
-    if (NetworkEventMapId < 0 || !DsMap_Get(NetworkEventMapId))
-        NetworkEventMapId = DsMap_Create();
-    else
-        DsMap_ClearIndex(NetworkEventMapId);
-}
-
 // The event map's keys, made once: an event adds its entries under them instead of making
 // the key texts again for every event.
 enum EventKey
@@ -101,56 +93,133 @@ enum EventKey
     KEY_COUNT
 };
 
-const ScriptValue* EventKeys()
+struct EventKeySet
+{
+    ScriptValue values[KEY_COUNT];
+    uint32_t hashes[KEY_COUNT];
+};
+
+const EventKeySet& EventKeys()
 {
     static const char* const NAMES[KEY_COUNT] = {"type", "id",         "socket",    "buffer", "size",
                                                  "port", "other_port", "succeeded", "ip"};
-    static ScriptValue keys[KEY_COUNT];
-    static bool made = [&]
+    static EventKeySet keys = []
     {
+        EventKeySet made;
         for (int i = 0; i < KEY_COUNT; ++i)
-            ScriptValue_MakeString(&keys[i], NAMES[i]);
-        return true;
+        {
+            ScriptValue_MakeString(&made.values[i], NAMES[i]);
+            made.hashes[i] = DsMap_KeyHash(&made.values[i]);
+        }
+        return made;
     }();
-    (void)made;
     return keys;
 }
 
-// Adds to the event map (prepared just before) what DsMap_AddKeyNumber and DsMap_AddKeyString
-// would add, under the made keys.
-struct EventMapWriter
+// The value of an event's text entry. The last text stays made: the events of one sender
+// share it instead of making the same text again for each event.
+const ScriptValue* EventText(const char* text)
 {
-    DsMutexGuard guard;
-    CDS_Map* map = DsMap_Get(NetworkEventMapId);
-    const ScriptValue* keys = EventKeys();
+    static ScriptValue last = []
+    {
+        ScriptValue v;
+        ScriptValue_MakeString(&v, "");
+        return v;
+    }();
+    if (!text) text = "";
+    if (std::strcmp(ScriptValue_TextOrEmpty(&last), text) != 0)
+    {
+        ScriptValue_Release(&last);
+        ScriptValue_MakeString(&last, text);
+    }
+    return &last;
+}
+
+// The entries of one event, in the order they are added to the map.
+struct EventEntries
+{
+    static constexpr int MOST = 6;
+    EventKey keys[MOST];
+    ScriptValue values[MOST];
+    int count = 0;
 
     void Number(EventKey key, double value)
     {
-        if (!map) return;
-        ScriptValue v;
-        ScriptValue_SetReal(&v, value);
-        map->Add(&keys[key], &v);
+        keys[count] = key;
+        ScriptValue_SetReal(&values[count], value);
+        ++count;
     }
+    // The text's value is shared (see EventText): it is not released with the entries.
     void Text(EventKey key, const char* text)
     {
-        if (!map) return;
-        // The last text added stays made: the events of one sender share it instead of
-        // making the same text again for each event.
-        static ScriptValue last = []
-        {
-            ScriptValue v;
-            ScriptValue_MakeString(&v, "");
-            return v;
-        }();
-        if (!text) text = "";
-        if (std::strcmp(ScriptValue_TextOrEmpty(&last), text) != 0)
-        {
-            ScriptValue_Release(&last);
-            ScriptValue_MakeString(&last, text);
-        }
-        map->Add(&keys[key], &last);
+        keys[count] = key;
+        values[count] = *EventText(text);
+        ++count;
     }
 };
+
+// When the map holds exactly the event's keys, each put there by an earlier event under the
+// made key (the same text, not a script's copy of it), their values are overwritten where
+// they are. The map then holds what clearing it and adding the entries would leave, in the
+// same order: the keys fall in different buckets, so their order does not depend on the order
+// they were added in. A value that holds a nested list or map is left to the clearing, which
+// destroys it. False when the map is not in that state (nothing changed).
+bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
+{
+    const int count = entries.count;
+    if (map->Size() != count) return false;
+    const EventKeySet& keys = EventKeys();
+    const uint32_t mask = static_cast<uint32_t>(map->BucketCount() - 1);
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if ((keys.hashes[entries.keys[i]] & mask) == (keys.hashes[entries.keys[j]] & mask)) return false;
+    CDS_MapEntry* found[EventEntries::MOST] = {};
+    int matched = 0;
+    bool fits = true;
+    map->ForEach(
+        [&](CDS_MapEntry* entry)
+        {
+            if (!fits) return;
+            if (entry->value.kind & (DS_MARK_LIST | DS_MARK_MAP))
+            {
+                fits = false;
+                return;
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                const ScriptValue& key = keys.values[entries.keys[i]];
+                if (entry->key.kind == key.kind && entry->key.str == key.str && !found[i])
+                {
+                    found[i] = entry;
+                    ++matched;
+                    return;
+                }
+            }
+            fits = false;
+        });
+    if (!fits || matched != count) return false;
+    for (int i = 0; i < count; ++i)
+        found[i]->SetValue(&entries.values[i]);
+    return true;
+}
+
+// Fills the event map (made when there is none) with the event's entries: the map holds them
+// and nothing else, as clearing it and adding them one after the other would leave it.
+void FillEventMap(const EventEntries& entries)
+{
+    if (NetworkEventMapId < 0 || !DsMap_Get(NetworkEventMapId)) NetworkEventMapId = DsMap_Create();
+    DsMutexGuard guard;
+    CDS_Map* map = DsMap_Get(NetworkEventMapId);
+    if (!map) return;
+    if (RefillEventMap(map, entries)) return;
+    map->Clear();
+    // Clearing destroys nested structures, whose own clearing may reach this map.
+    map = DsMap_Get(NetworkEventMapId);
+    if (!map) return;
+    const EventKeySet& keys = EventKeys();
+    for (int i = 0; i < entries.count; ++i)
+        map->Add(&keys.values[entries.keys[i]], &entries.values[i]);
+}
 
 void FireEvent()
 {
@@ -588,16 +657,14 @@ void Network_Process()
 void Network_FireConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,
                               bool connected)
 {
-    PrepareAsyncMap();
-    {
-        EventMapWriter add;
-        add.Number(KEY_TYPE, connected ? 1 : 2);
-        add.Number(KEY_ID, serverId);
-        add.Number(KEY_SOCKET, socketId);
-        add.Number(KEY_PORT, port);
-        add.Number(KEY_OTHER_PORT, otherPort);
-        add.Text(KEY_IP, ip);
-    }
+    EventEntries add;
+    add.Number(KEY_TYPE, connected ? 1 : 2);
+    add.Number(KEY_ID, serverId);
+    add.Number(KEY_SOCKET, socketId);
+    add.Number(KEY_PORT, port);
+    add.Number(KEY_OTHER_PORT, otherPort);
+    add.Text(KEY_IP, ip);
+    FillEventMap(add);
     FireEvent();
 }
 
@@ -606,16 +673,14 @@ void Network_FireDataEvent(int32_t socketId, int32_t buffer, int32_t size)
     const char* ip;
     int32_t port;
     EntryAddress(socketId, &ip, &port);
-    PrepareAsyncMap();
-    {
-        EventMapWriter add;
-        add.Number(KEY_TYPE, 3);
-        add.Number(KEY_ID, socketId);
-        add.Number(KEY_BUFFER, buffer);
-        add.Number(KEY_SIZE, size);
-        add.Text(KEY_IP, ip);
-        add.Number(KEY_PORT, port);
-    }
+    EventEntries add;
+    add.Number(KEY_TYPE, 3);
+    add.Number(KEY_ID, socketId);
+    add.Number(KEY_BUFFER, buffer);
+    add.Number(KEY_SIZE, size);
+    add.Text(KEY_IP, ip);
+    add.Number(KEY_PORT, port);
+    FillEventMap(add);
     FireEvent();
 }
 
@@ -624,15 +689,13 @@ void Network_FireConnectResultEvent(int32_t socketId, bool succeeded)
     const char* ip;
     int32_t port;
     EntryAddress(socketId, &ip, &port);
-    PrepareAsyncMap();
-    {
-        EventMapWriter add;
-        add.Number(KEY_TYPE, 4);
-        add.Number(KEY_SOCKET, socketId);
-        add.Number(KEY_ID, socketId);
-        add.Number(KEY_SUCCEEDED, succeeded ? 1 : 0);
-        add.Text(KEY_IP, ip);
-        add.Number(KEY_PORT, port);
-    }
+    EventEntries add;
+    add.Number(KEY_TYPE, 4);
+    add.Number(KEY_SOCKET, socketId);
+    add.Number(KEY_ID, socketId);
+    add.Number(KEY_SUCCEEDED, succeeded ? 1 : 0);
+    add.Text(KEY_IP, ip);
+    add.Number(KEY_PORT, port);
+    FillEventMap(add);
     FireEvent();
 }

@@ -27,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -69,18 +71,35 @@ void Setup()
     (void)ready;
 }
 
-double Call(const char* name, std::vector<ScriptValue> args)
+// A built-in called by its id, looked up once per call site's name (a literal) as a game's
+// compiled code holds the ids it calls, with its arguments in place (the list's values are
+// released after the call).
+double Call(const char* name, std::initializer_list<ScriptValue> list)
 {
-    int32_t id = -1;
-    Function_Find(name, &id);
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
+    static std::unordered_map<const char*, int32_t> ids;
+    auto known = ids.find(name);
+    if (known == ids.end())
+    {
+        int32_t found = -1;
+        Function_Find(name, &found);
+        known = ids.emplace(name, found).first;
+    }
+    constexpr size_t MOST = 8;
+    ScriptValue args[MOST];
+    ScriptValue* pointers[MOST];
+    size_t n = 0;
+    for (const ScriptValue& a : list)
+    {
+        if (n == MOST) break;
+        args[n] = a;
+        pointers[n] = &args[n];
+        ++n;
+    }
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
+    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(n), known->second, pointers);
+    for (size_t i = 0; i < n; ++i)
+        ScriptValue_Release(&args[i]);
     double d = result.real;
     ScriptValue_Release(&result);
     return d;
@@ -143,14 +162,13 @@ void ForgetEvents()
 // is only read, as a game's event reads it, and keeps its keys from one event to the next.
 void PassUntilTurn(int32_t id)
 {
-    static const ScriptValue keys[2] = {Str("type"), Str("id")};
+    static const ScriptValue key = Str("id");
     for (;;)
     {
         Network_Process();
         CDS_Map* map = NetworkEventMapId >= 0 ? DsMap_Get(NetworkEventMapId) : nullptr;
-        CDS_MapEntry* type = map ? map->Find(&keys[0]) : nullptr;
-        CDS_MapEntry* entry = map ? map->Find(&keys[1]) : nullptr;
-        if (type && entry && type->value.real == 3 && static_cast<int32_t>(entry->value.real) == id) break;
+        CDS_MapEntry* entry = map ? map->Find(&key) : nullptr;
+        if (entry && static_cast<int32_t>(entry->value.real) == id) break;
     }
 }
 

@@ -2,6 +2,7 @@
 // the networking events with their async_load map.
 #include "Files/Function/Function_Network.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -158,6 +159,45 @@ struct EventEntries
     }
 };
 
+// Where the event's entries stand in a map of the bucket mask that holds just them: with no
+// two of the keys in one bucket, the map lists them by bucket whatever order they were added
+// in. The layouts of the last few sets of keys are kept: events of a few kinds repeat.
+struct EventLayout
+{
+    uint32_t set = 0; // the keys, one bit each; 0 for a layout not yet made
+    uint32_t mask = 0;
+    bool apart = false;                  // no two keys share a bucket
+    int8_t order[EventEntries::MOST] = {}; // the entry listed k-th is entries[order[k]]
+};
+
+const EventLayout& LayoutOf(const EventEntries& entries, uint32_t mask)
+{
+    uint32_t set = 0;
+    for (int i = 0; i < entries.count; ++i)
+        set |= 1u << entries.keys[i];
+    static EventLayout layouts[4];
+    static int next = 0;
+    for (const EventLayout& known : layouts)
+        if (known.set == set && known.mask == mask) return known;
+    EventLayout& made = layouts[next];
+    next = (next + 1) % 4;
+    const EventKeySet& keys = EventKeys();
+    made.set = set;
+    made.mask = mask;
+    made.apart = true;
+    uint32_t buckets[EventEntries::MOST];
+    for (int i = 0; i < entries.count; ++i)
+    {
+        buckets[i] = keys.hashes[entries.keys[i]] & mask;
+        made.order[i] = static_cast<int8_t>(i);
+    }
+    for (int i = 0; i < entries.count; ++i)
+        for (int j = i + 1; j < entries.count; ++j)
+            if (buckets[i] == buckets[j]) made.apart = false;
+    std::sort(made.order, made.order + entries.count, [&](int8_t a, int8_t b) { return buckets[a] < buckets[b]; });
+    return made;
+}
+
 // When the map holds exactly the event's keys, each put there by an earlier event under the
 // made key (the same text, not a script's copy of it), their values are overwritten where
 // they are. The map then holds what clearing it and adding the entries would leave, in the
@@ -168,36 +208,31 @@ bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
 {
     const int count = entries.count;
     if (map->Size() != count) return false;
+    const EventLayout& layout = LayoutOf(entries, static_cast<uint32_t>(map->BucketCount() - 1));
+    if (!layout.apart) return false;
     const EventKeySet& keys = EventKeys();
-    const uint32_t mask = static_cast<uint32_t>(map->BucketCount() - 1);
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if ((keys.hashes[entries.keys[i]] & mask) == (keys.hashes[entries.keys[j]] & mask)) return false;
     CDS_MapEntry* found[EventEntries::MOST] = {};
-    int matched = 0;
+    int k = 0;
     bool fits = true;
     map->ForEach(
         [&](CDS_MapEntry* entry)
         {
-            if (!fits) return;
-            if (entry->value.kind & (DS_MARK_LIST | DS_MARK_MAP))
+            if (!fits || k >= count)
             {
                 fits = false;
                 return;
             }
-            for (int i = 0; i < count; ++i)
+            const int i = layout.order[k++];
+            const ScriptValue& key = keys.values[entries.keys[i]];
+            if (entry->key.kind != key.kind || entry->key.str != key.str ||
+                (entry->value.kind & (DS_MARK_LIST | DS_MARK_MAP)))
             {
-                const ScriptValue& key = keys.values[entries.keys[i]];
-                if (entry->key.kind == key.kind && entry->key.str == key.str && !found[i])
-                {
-                    found[i] = entry;
-                    ++matched;
-                    return;
-                }
+                fits = false;
+                return;
             }
-            fits = false;
+            found[i] = entry;
         });
-    if (!fits || matched != count) return false;
+    if (!fits || k != count) return false;
     for (int i = 0; i < count; ++i)
         found[i]->SetValue(&entries.values[i]);
     return true;

@@ -143,6 +143,8 @@ struct EventEntries
     EventKey keys[MOST];
     ScriptValue values[MOST];
     int count = 0;
+    int textAt = -1; // the entry whose value is the text, made when the map is filled
+    const char* text = nullptr;
 
     void Number(EventKey key, double value)
     {
@@ -150,11 +152,12 @@ struct EventEntries
         ScriptValue_SetReal(&values[count], value);
         ++count;
     }
-    // The text's value is shared (see EventText): it is not released with the entries.
-    void Text(EventKey key, const char* text)
+    void Text(EventKey key, const char* given)
     {
         keys[count] = key;
-        values[count] = *EventText(text);
+        ScriptValue_SetUndefined(&values[count]);
+        textAt = count;
+        text = given;
         ++count;
     }
 };
@@ -166,7 +169,7 @@ struct EventLayout
 {
     uint32_t set = 0; // the keys, one bit each; 0 for a layout not yet made
     uint32_t mask = 0;
-    bool apart = false;                  // no two keys share a bucket
+    bool apart = false;                    // no two keys share a bucket
     int8_t order[EventEntries::MOST] = {}; // the entry listed k-th is entries[order[k]]
 };
 
@@ -240,10 +243,12 @@ bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
 
 // Fills the event map (made when there is none) with the event's entries: the map holds them
 // and nothing else, as clearing it and adding them one after the other would leave it.
-void FillEventMap(const EventEntries& entries)
+void FillEventMap(EventEntries& entries)
 {
     if (NetworkEventMapId < 0 || !DsMap_Get(NetworkEventMapId)) NetworkEventMapId = DsMap_Create();
     DsMutexGuard guard;
+    // The text's value is shared (see EventText): it is not released with the entries.
+    if (entries.textAt >= 0) entries.values[entries.textAt] = *EventText(entries.text);
     CDS_Map* map = DsMap_Get(NetworkEventMapId);
     if (!map) return;
     if (RefillEventMap(map, entries)) return;

@@ -237,7 +237,14 @@ bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
         });
     if (!fits || k != count) return false;
     for (int i = 0; i < count; ++i)
-        found[i]->SetValue(&entries.values[i]);
+    {
+        // A number over a value that holds nothing is simply stored, as the entry's copy does.
+        ScriptValue& slot = found[i]->value;
+        if (!slot.IsOwningKind() && entries.values[i].IsPlainNumber())
+            slot = entries.values[i];
+        else
+            found[i]->SetValue(&entries.values[i]);
+    }
     return true;
 }
 
@@ -672,7 +679,8 @@ void Network_Process()
     {
         NetworkSlot& slot = NetworkSlots[i];
         if (!slot.used) continue;
-        if (tbSocket* socket = slot.socket)
+        // A socket that is neither connecting nor in its handshake has nothing to poll.
+        if (tbSocket* socket = slot.socket; socket && (socket->connecting || socket->handshakeRunning))
         {
             socket->PollConnect();
             if (!slot.used || slot.socket != socket) continue;

@@ -2,32 +2,41 @@
 // network_send_packet and the network pass, against plain POSIX sockets writing the same
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
 // client to a python3-websockets echo server, against a python3-websockets client.
-// Recorded (release flags, 15 cores at load 22-24 with builds running, both ends pinned to one
-// core, bench/compare medians of 5, three runs; before these changes 1.70-1.78, 1.53-1.84 and
-// 2.70-2.92; five later runs on a noisier machine spread wider: 1.66-1.85 and once 2.34,
-// 1.15-1.26 and once 1.50-1.72, 2.77-2.79 and once each 1.69 and 3.87):
-//   net_framed/64:    ours/posix = 1.62-1.71 (target 1.3). Per round trip we make 7 system calls to
-//     the peer's 6 (a write, the server's poll of its handles and one read per direction, and
-//     the client's empty read in the pass that serves the server). The poll is about 10% of the
-//     time; the empty read is cheap: one poll for the whole pass in its place saved 1-2% and
-//     was not kept. The event's async_load map cleared and filled with six entries is about 12%
-//     (half of the clearing is this benchmark's own, before each wait), and our sends cost 15-30%
-//     more than the peer's (the same calls, with more of our own memory touched between).
-//   net_framed/65536: ours/posix = 1.22-1.24 (met). While large packets come, a read that is one
-//     whole packet goes into a block that becomes the event's buffer: the payload is copied
-//     only by the system, as the peer's is. The rest is the poll and the event, as above.
-//   net_reliable/64:  ours/udp = 2.53-2.59 (target 1.5). Per direction a write and two reads (the
-//     other socket's empty one and one that takes the datagram) against the peer's write and
-//     read: the calls alone are about 55% of our time. Then the reliable layer's packet
-//     buffer, CRC and resend record per send (about 8%), its duplicate check per datagram
-//     (now four entries at a time), and the same event work as above.
+// Recorded (release flags, 15 cores at load 8-25 with other helpers' builds and benchmarks
+// running, both ends pinned to one core; bench/compare medians of 5, and medians of five
+// interleaved runs of the program before and after these changes in the same minutes; the
+// spread is wide, a run of each pair can land 0.3 away from the others):
+//   net_framed/64:    ours/posix = 1.26-1.46, once 1.08 (target 1.3); before 1.68-1.81. Per
+//     round trip we make 7 system calls to the peer's 6: a write, the server's look at its
+//     handles and one read per direction, and the client's empty read in the pass that
+//     serves the server. The server now asks an epoll set of its handles (a look that finds
+//     nothing costs a third of a poll's; one that finds a handle costs the same), small
+//     packets leave with their header from one block through a plain send, and the event's
+//     async_load map is refilled in place when it holds the last event's keys (the benchmark
+//     no longer clears it before each wait: a game reads the map and leaves it). The calls
+//     are now about 75% of the time and cost what the peer's do; the rest is ours: the data
+//     event's buffer made and deleted (about 5%), the map's six values written (about 5%),
+//     the send and read paths and this benchmark's look at the map's "id" after each pass.
+//   net_framed/65536: ours/posix = 1.08-1.23 (met). While large packets come, a read that is
+//     one whole packet goes into a block that becomes the event's buffer: the payload is
+//     copied only by the system, as the peer's is. The rest is the look and the event, as above.
+//   net_reliable/64:  ours/udp = 2.0-2.35, once 1.44 (target 1.5); before 2.5-2.9. Per
+//     direction a write and two reads (the other socket's empty one and one that takes the
+//     datagram) against the peer's write and read: the calls are about 62% of our time. The
+//     rest is spread thin: the reliable layer's packet buffer and CRC per send and per
+//     datagram (the CRC alone about 3.5%), its resend record (a list node, an index entry and
+//     a clock reading per send, freed again at the acknowledgement), the clock read by each
+//     pass, the sender's address text, the duplicate check, and the event's buffer and map.
+//   The built-ins are called by id, looked up once per name, as compiled game code calls them.
 #include "bench/BenchMain.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -69,18 +78,35 @@ void Setup()
     (void)ready;
 }
 
-double Call(const char* name, std::vector<ScriptValue> args)
+// A built-in called by its id, looked up once per call site's name (a literal) as a game's
+// compiled code holds the ids it calls, with its arguments in place (the list's values are
+// released after the call).
+double Call(const char* name, std::initializer_list<ScriptValue> list)
 {
-    int32_t id = -1;
-    Function_Find(name, &id);
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
+    static std::unordered_map<const char*, int32_t> ids;
+    auto known = ids.find(name);
+    if (known == ids.end())
+    {
+        int32_t found = -1;
+        Function_Find(name, &found);
+        known = ids.emplace(name, found).first;
+    }
+    constexpr size_t MOST = 8;
+    ScriptValue args[MOST];
+    ScriptValue* pointers[MOST];
+    size_t n = 0;
+    for (const ScriptValue& a : list)
+    {
+        if (n == MOST) break;
+        args[n] = a;
+        pointers[n] = &args[n];
+        ++n;
+    }
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
+    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(n), known->second, pointers);
+    for (size_t i = 0; i < n; ++i)
+        ScriptValue_Release(&args[i]);
     double d = result.real;
     ScriptValue_Release(&result);
     return d;
@@ -115,7 +141,8 @@ int PortOf(int32_t id)
 }
 
 // Runs network passes until a data event of the entry has fired (the event map keeps the
-// last event's keys after it; it is emptied once before the passes).
+// last event's keys after it; it is emptied once before the passes). For the echoes, whose
+// events all come to one entry.
 void PassUntilData(int32_t id)
 {
     if (NetworkEventMapId >= 0) DsMap_ClearIndex(NetworkEventMapId);
@@ -129,6 +156,27 @@ void PassUntilData(int32_t id)
         if (entry && static_cast<int32_t>(entry->value.real) == id) break;
     }
     ScriptValue_Release(&key);
+}
+
+// The event map emptied, before the round trips that wait with PassUntilTurn.
+void ForgetEvents()
+{
+    if (NetworkEventMapId >= 0) DsMap_ClearIndex(NetworkEventMapId);
+}
+
+// Runs network passes until a data event of the entry has fired, for round trips whose ends
+// take turns: the event map shows the other end's event until this one's comes, so the map
+// is only read, as a game's event reads it, and keeps its keys from one event to the next.
+void PassUntilTurn(int32_t id)
+{
+    static const ScriptValue key = Str("id");
+    for (;;)
+    {
+        Network_Process();
+        CDS_Map* map = NetworkEventMapId >= 0 ? DsMap_Get(NetworkEventMapId) : nullptr;
+        CDS_MapEntry* entry = map ? map->Find(&key) : nullptr;
+        if (entry && static_cast<int32_t>(entry->value.real) == id) break;
+    }
 }
 
 void Teardown()
@@ -155,12 +203,13 @@ template <int Size> void Framed_Ours(benchmark::State& state)
     for (int32_t i = 0; i < NETWORK_SLOT_COUNT; ++i)
         if (NetworkSlots[i].used && NetworkSlots[i].clientOfServer) accepted = i;
     int32_t buffer = FilledBuffer(size);
+    ForgetEvents();
     for (auto _ : state)
     {
         Call("network_send_packet", {Real(client), Real(buffer), Real(size)});
-        PassUntilData(accepted);
+        PassUntilTurn(accepted);
         Call("network_send_packet", {Real(accepted), Real(buffer), Real(size)});
-        PassUntilData(client);
+        PassUntilTurn(client);
     }
     Teardown();
 }
@@ -222,12 +271,13 @@ template <int Size> void Reliable_Ours(benchmark::State& state)
     Call("network_set_config", {Real(2), Real(b)});
     int portA = PortOf(a), portB = PortOf(b);
     int32_t buffer = FilledBuffer(size);
+    ForgetEvents();
     for (auto _ : state)
     {
         Call("network_send_udp", {Real(a), Str("127.0.0.1"), Real(portB), Real(buffer), Real(size)});
-        PassUntilData(b);
+        PassUntilTurn(b);
         Call("network_send_udp", {Real(b), Str("127.0.0.1"), Real(portA), Real(buffer), Real(size)});
-        PassUntilData(a);
+        PassUntilTurn(a);
     }
     Teardown();
 }

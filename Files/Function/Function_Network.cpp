@@ -2,6 +2,7 @@
 // the networking events with their async_load map.
 #include "Files/Function/Function_Network.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -77,14 +78,6 @@ const uint8_t* SendBytes(int32_t buffer, int32_t size)
     return b->data;
 }
 
-void PrepareAsyncMap()
-{
-    if (NetworkEventMapId < 0 || !DsMap_Get(NetworkEventMapId))
-        NetworkEventMapId = DsMap_Create();
-    else
-        DsMap_ClearIndex(NetworkEventMapId);
-}
-
 // The event map's keys, made once: an event adds its entries under them instead of making
 // the key texts again for every event.
 enum EventKey
@@ -101,56 +94,179 @@ enum EventKey
     KEY_COUNT
 };
 
-const ScriptValue* EventKeys()
+struct EventKeySet
+{
+    ScriptValue values[KEY_COUNT];
+    uint32_t hashes[KEY_COUNT];
+};
+
+const EventKeySet& EventKeys()
 {
     static const char* const NAMES[KEY_COUNT] = {"type", "id",         "socket",    "buffer", "size",
                                                  "port", "other_port", "succeeded", "ip"};
-    static ScriptValue keys[KEY_COUNT];
-    static bool made = [&]
+    static EventKeySet keys = []
     {
+        EventKeySet made;
         for (int i = 0; i < KEY_COUNT; ++i)
-            ScriptValue_MakeString(&keys[i], NAMES[i]);
-        return true;
+        {
+            ScriptValue_MakeString(&made.values[i], NAMES[i]);
+            made.hashes[i] = DsMap_KeyHash(&made.values[i]);
+        }
+        return made;
     }();
-    (void)made;
     return keys;
 }
 
-// Adds to the event map (prepared just before) what DsMap_AddKeyNumber and DsMap_AddKeyString
-// would add, under the made keys.
-struct EventMapWriter
+// The value of an event's text entry. The last text stays made: the events of one sender
+// share it instead of making the same text again for each event.
+const ScriptValue* EventText(const char* text)
 {
-    DsMutexGuard guard;
-    CDS_Map* map = DsMap_Get(NetworkEventMapId);
-    const ScriptValue* keys = EventKeys();
+    static ScriptValue last = []
+    {
+        ScriptValue v;
+        ScriptValue_MakeString(&v, "");
+        return v;
+    }();
+    if (!text) text = "";
+    if (std::strcmp(ScriptValue_TextOrEmpty(&last), text) != 0)
+    {
+        ScriptValue_Release(&last);
+        ScriptValue_MakeString(&last, text);
+    }
+    return &last;
+}
+
+// The entries of one event, in the order they are added to the map.
+struct EventEntries
+{
+    static constexpr int MOST = 6;
+    EventKey keys[MOST];
+    ScriptValue values[MOST];
+    int count = 0;
+    int textAt = -1; // the entry whose value is the text, made when the map is filled
+    const char* text = nullptr;
 
     void Number(EventKey key, double value)
     {
-        if (!map) return;
-        ScriptValue v;
-        ScriptValue_SetReal(&v, value);
-        map->Add(&keys[key], &v);
+        keys[count] = key;
+        ScriptValue_SetReal(&values[count], value);
+        ++count;
     }
-    void Text(EventKey key, const char* text)
+    void Text(EventKey key, const char* given)
     {
-        if (!map) return;
-        // The last text added stays made: the events of one sender share it instead of
-        // making the same text again for each event.
-        static ScriptValue last = []
-        {
-            ScriptValue v;
-            ScriptValue_MakeString(&v, "");
-            return v;
-        }();
-        if (!text) text = "";
-        if (std::strcmp(ScriptValue_TextOrEmpty(&last), text) != 0)
-        {
-            ScriptValue_Release(&last);
-            ScriptValue_MakeString(&last, text);
-        }
-        map->Add(&keys[key], &last);
+        keys[count] = key;
+        ScriptValue_SetUndefined(&values[count]);
+        textAt = count;
+        text = given;
+        ++count;
     }
 };
+
+// Where the event's entries stand in a map of the bucket mask that holds just them: with no
+// two of the keys in one bucket, the map lists them by bucket whatever order they were added
+// in. The layouts of the last few sets of keys are kept: events of a few kinds repeat.
+struct EventLayout
+{
+    uint32_t set = 0; // the keys, one bit each; 0 for a layout not yet made
+    uint32_t mask = 0;
+    bool apart = false;                    // no two keys share a bucket
+    int8_t order[EventEntries::MOST] = {}; // the entry listed k-th is entries[order[k]]
+};
+
+const EventLayout& LayoutOf(const EventEntries& entries, uint32_t mask)
+{
+    uint32_t set = 0;
+    for (int i = 0; i < entries.count; ++i)
+        set |= 1u << entries.keys[i];
+    static EventLayout layouts[4];
+    static int next = 0;
+    for (const EventLayout& known : layouts)
+        if (known.set == set && known.mask == mask) return known;
+    EventLayout& made = layouts[next];
+    next = (next + 1) % 4;
+    const EventKeySet& keys = EventKeys();
+    made.set = set;
+    made.mask = mask;
+    made.apart = true;
+    uint32_t buckets[EventEntries::MOST];
+    for (int i = 0; i < entries.count; ++i)
+    {
+        buckets[i] = keys.hashes[entries.keys[i]] & mask;
+        made.order[i] = static_cast<int8_t>(i);
+    }
+    for (int i = 0; i < entries.count; ++i)
+        for (int j = i + 1; j < entries.count; ++j)
+            if (buckets[i] == buckets[j]) made.apart = false;
+    std::sort(made.order, made.order + entries.count, [&](int8_t a, int8_t b) { return buckets[a] < buckets[b]; });
+    return made;
+}
+
+// When the map holds exactly the event's keys, each put there by an earlier event under the
+// made key (the same text, not a script's copy of it), their values are overwritten where
+// they are. The map then holds what clearing it and adding the entries would leave, in the
+// same order: the keys fall in different buckets, so their order does not depend on the order
+// they were added in. A value that holds a nested list or map is left to the clearing, which
+// destroys it. False when the map is not in that state (nothing changed).
+bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
+{
+    const int count = entries.count;
+    if (map->Size() != count) return false;
+    const EventLayout& layout = LayoutOf(entries, static_cast<uint32_t>(map->BucketCount() - 1));
+    if (!layout.apart) return false;
+    const EventKeySet& keys = EventKeys();
+    CDS_MapEntry* found[EventEntries::MOST] = {};
+    int k = 0;
+    bool fits = true;
+    map->ForEach(
+        [&](CDS_MapEntry* entry)
+        {
+            if (!fits || k >= count)
+            {
+                fits = false;
+                return;
+            }
+            const int i = layout.order[k++];
+            const ScriptValue& key = keys.values[entries.keys[i]];
+            if (entry->key.kind != key.kind || entry->key.str != key.str ||
+                (entry->value.kind & (DS_MARK_LIST | DS_MARK_MAP)))
+            {
+                fits = false;
+                return;
+            }
+            found[i] = entry;
+        });
+    if (!fits || k != count) return false;
+    for (int i = 0; i < count; ++i)
+    {
+        // A number over a value that holds nothing is simply stored, as the entry's copy does.
+        ScriptValue& slot = found[i]->value;
+        if (!slot.IsOwningKind() && entries.values[i].IsPlainNumber())
+            slot = entries.values[i];
+        else
+            found[i]->SetValue(&entries.values[i]);
+    }
+    return true;
+}
+
+// Fills the event map (made when there is none) with the event's entries: the map holds them
+// and nothing else, as clearing it and adding them one after the other would leave it.
+void FillEventMap(EventEntries& entries)
+{
+    if (NetworkEventMapId < 0 || !DsMap_Get(NetworkEventMapId)) NetworkEventMapId = DsMap_Create();
+    DsMutexGuard guard;
+    // The text's value is shared (see EventText): it is not released with the entries.
+    if (entries.textAt >= 0) entries.values[entries.textAt] = *EventText(entries.text);
+    CDS_Map* map = DsMap_Get(NetworkEventMapId);
+    if (!map) return;
+    if (RefillEventMap(map, entries)) return;
+    map->Clear();
+    // Clearing destroys nested structures, whose own clearing may reach this map.
+    map = DsMap_Get(NetworkEventMapId);
+    if (!map) return;
+    const EventKeySet& keys = EventKeys();
+    for (int i = 0; i < entries.count; ++i)
+        map->Add(&keys.values[entries.keys[i]], &entries.values[i]);
+}
 
 void FireEvent()
 {
@@ -563,7 +679,8 @@ void Network_Process()
     {
         NetworkSlot& slot = NetworkSlots[i];
         if (!slot.used) continue;
-        if (tbSocket* socket = slot.socket)
+        // A socket that is neither connecting nor in its handshake has nothing to poll.
+        if (tbSocket* socket = slot.socket; socket && (socket->connecting || socket->handshakeRunning))
         {
             socket->PollConnect();
             if (!slot.used || slot.socket != socket) continue;
@@ -588,16 +705,14 @@ void Network_Process()
 void Network_FireConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,
                               bool connected)
 {
-    PrepareAsyncMap();
-    {
-        EventMapWriter add;
-        add.Number(KEY_TYPE, connected ? 1 : 2);
-        add.Number(KEY_ID, serverId);
-        add.Number(KEY_SOCKET, socketId);
-        add.Number(KEY_PORT, port);
-        add.Number(KEY_OTHER_PORT, otherPort);
-        add.Text(KEY_IP, ip);
-    }
+    EventEntries add;
+    add.Number(KEY_TYPE, connected ? 1 : 2);
+    add.Number(KEY_ID, serverId);
+    add.Number(KEY_SOCKET, socketId);
+    add.Number(KEY_PORT, port);
+    add.Number(KEY_OTHER_PORT, otherPort);
+    add.Text(KEY_IP, ip);
+    FillEventMap(add);
     FireEvent();
 }
 
@@ -606,16 +721,14 @@ void Network_FireDataEvent(int32_t socketId, int32_t buffer, int32_t size)
     const char* ip;
     int32_t port;
     EntryAddress(socketId, &ip, &port);
-    PrepareAsyncMap();
-    {
-        EventMapWriter add;
-        add.Number(KEY_TYPE, 3);
-        add.Number(KEY_ID, socketId);
-        add.Number(KEY_BUFFER, buffer);
-        add.Number(KEY_SIZE, size);
-        add.Text(KEY_IP, ip);
-        add.Number(KEY_PORT, port);
-    }
+    EventEntries add;
+    add.Number(KEY_TYPE, 3);
+    add.Number(KEY_ID, socketId);
+    add.Number(KEY_BUFFER, buffer);
+    add.Number(KEY_SIZE, size);
+    add.Text(KEY_IP, ip);
+    add.Number(KEY_PORT, port);
+    FillEventMap(add);
     FireEvent();
 }
 
@@ -624,15 +737,13 @@ void Network_FireConnectResultEvent(int32_t socketId, bool succeeded)
     const char* ip;
     int32_t port;
     EntryAddress(socketId, &ip, &port);
-    PrepareAsyncMap();
-    {
-        EventMapWriter add;
-        add.Number(KEY_TYPE, 4);
-        add.Number(KEY_SOCKET, socketId);
-        add.Number(KEY_ID, socketId);
-        add.Number(KEY_SUCCEEDED, succeeded ? 1 : 0);
-        add.Text(KEY_IP, ip);
-        add.Number(KEY_PORT, port);
-    }
+    EventEntries add;
+    add.Number(KEY_TYPE, 4);
+    add.Number(KEY_SOCKET, socketId);
+    add.Number(KEY_ID, socketId);
+    add.Number(KEY_SUCCEEDED, succeeded ? 1 : 0);
+    add.Text(KEY_IP, ip);
+    add.Number(KEY_PORT, port);
+    FillEventMap(add);
     FireEvent();
 }

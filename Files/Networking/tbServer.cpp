@@ -18,6 +18,13 @@
 
 NetworkDebuggerHooks NetworkDebugger;
 
+SocketWatchSet::SocketWatchSet() : readySet(HostNet_ReadySetCreate()) {}
+
+SocketWatchSet::~SocketWatchSet()
+{
+    if (readySet != NET_INVALID_HANDLE) HostNet_Close(readySet);
+}
+
 int SocketWatchSet::Add(tbSocket* socket)
 {
     auto free = std::find(slots.begin(), slots.end(), nullptr);
@@ -26,7 +33,20 @@ int SocketWatchSet::Add(tbSocket* socket)
         *free = socket;
         span = std::max(span, static_cast<uint32_t>(free - slots.begin()) + 1);
     }
-    if (!Contains(socket->handle) && handles.size() < CAPACITY) handles.push_back(socket->handle);
+    bool listed = Contains(socket->handle);
+    if (!listed && handles.size() < CAPACITY)
+    {
+        handles.push_back(socket->handle);
+        listed = true;
+    }
+    // A listed handle may have been closed and opened again for this socket: it is watched
+    // again. A set that cannot watch one of the list's open handles is given up for the list.
+    if (listed && readySet != NET_INVALID_HANDLE && socket->handle != NET_INVALID_HANDLE &&
+        HostNet_ReadySetAdd(readySet, socket->handle) != 0)
+    {
+        HostNet_Close(readySet);
+        readySet = NET_INVALID_HANDLE;
+    }
     return 0;
 }
 
@@ -36,8 +56,34 @@ bool SocketWatchSet::Remove(tbSocket* socket)
     if (found == slots.end()) return false;
     *found = nullptr;
     auto h = std::find(handles.begin(), handles.end(), socket->handle);
-    if (h != handles.end()) handles.erase(h);
+    if (h != handles.end())
+    {
+        handles.erase(h);
+        if (readySet != NET_INVALID_HANDLE && socket->handle != NET_INVALID_HANDLE)
+            HostNet_ReadySetRemove(readySet, socket->handle);
+    }
     return true;
+}
+
+int SocketWatchSet::Ready(std::vector<NetHandle>* ready)
+{
+    const size_t count = handles.size();
+    if (readySet != NET_INVALID_HANDLE)
+    {
+        thread_local std::vector<NetHandle> found;
+        if (found.size() < count + 1) found.resize(count + 1);
+        int n = HostNet_ReadySetPoll(readySet, found.data(), static_cast<int>(count + 1));
+        ready->assign(found.begin(), found.begin() + (n > 0 ? n : 0));
+        return n;
+    }
+    thread_local std::vector<uint8_t> readable;
+    readable.assign(count + 1, 0);
+    int n = HostNet_PollReadable(handles.data(), static_cast<int>(count), reinterpret_cast<bool*>(readable.data()));
+    ready->clear();
+    if (n <= 0) return n;
+    for (size_t i = 0; i < count; ++i)
+        if (readable[i]) ready->push_back(handles[i]);
+    return n;
 }
 
 bool SocketWatchSet::Contains(NetHandle h) const
@@ -104,10 +150,8 @@ int tbServer::Start(int32_t newKind, int32_t port, int32_t limit, bool debugger)
         mainSocket->debugBuffer = new Buffer_Standard(debugBufferSize, buffer_grow, 1);
     mainSocket->port = port;
     delete watchSet;
-    delete scratchSet;
     watchSet = new SocketWatchSet();
     watchSet->Add(mainSocket);
-    scratchSet = new SocketWatchSet();
     return 0;
 }
 
@@ -130,8 +174,6 @@ void tbServer::Free()
     mainSocket = nullptr;
     delete watchSet;
     watchSet = nullptr;
-    delete scratchSet;
-    scratchSet = nullptr;
     std::vector<uint8_t>().swap(datagramBuffer);
 }
 
@@ -147,25 +189,16 @@ void tbServer::Process()
 
 void tbServer::ProcessStreams()
 {
-    // The pass works on a copy of the set: events may add and drop clients meanwhile. Only
-    // the slots in use are copied, and the readable handles are kept sorted for lookup.
-    scratchSet->handles = watchSet->handles;
-    scratchSet->slots.assign(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span);
-    scratchSet->span = watchSet->span;
-    thread_local std::vector<uint8_t> readable;
+    // The pass works on a copy of the set's slots in use: events may add and drop clients
+    // meanwhile. The readable handles are kept sorted for lookup.
     thread_local std::vector<NetHandle> ready;
-    const size_t count = scratchSet->handles.size();
-    readable.assign(count + 1, 0);
-    int n = HostNet_PollReadable(scratchSet->handles.data(), static_cast<int>(count), reinterpret_cast<bool*>(readable.data()));
+    int n = watchSet->Ready(&ready);
     if (n == 0) return;
     if (n < 0)
     {
         Net_LogLastError();
         return;
     }
-    ready.clear();
-    for (size_t i = 0; i < count; ++i)
-        if (readable[i]) ready.push_back(scratchSet->handles[i]);
     std::sort(ready.begin(), ready.end());
     // Events below may run a pass of this server again (a synchronous connect serves every
     // server while it waits): this pass keeps its own copies, in storage kept for its depth
@@ -188,7 +221,7 @@ void tbServer::ProcessStreams()
         Nesting& operator=(const Nesting&) = delete;
     } nesting(depth);
     mine.ready.assign(ready.begin(), ready.end());
-    mine.slots.assign(scratchSet->slots.begin(), scratchSet->slots.end());
+    mine.slots.assign(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span);
     const std::vector<NetHandle>& readyHere = mine.ready;
     const std::vector<tbSocket*>& slotsHere = mine.slots;
     for (tbSocket* socket : slotsHere)

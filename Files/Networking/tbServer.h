@@ -10,7 +10,7 @@
 class tbSocket;
 
 // The sockets a server polls: the main socket and every accepted client, with their handles
-// kept in step in a prepared list.
+// kept in step in a prepared list, and watched in the system's readiness set when it has one.
 struct SocketWatchSet
 {
     static constexpr uint32_t CAPACITY = 1024;
@@ -19,10 +19,21 @@ struct SocketWatchSet
     std::vector<NetHandle> handles;              // at most CAPACITY, no repeats
     std::vector<tbSocket*> slots{CAPACITY, nullptr};
     uint32_t span = 0; // slots at and past this index have never been used
+    // Watches every handle of the list while it is open; NET_INVALID_HANDLE when there is
+    // none (none could be made, or a handle could not be added): the list is polled instead.
+    NetHandle readySet = NET_INVALID_HANDLE;
+
+    SocketWatchSet();
+    ~SocketWatchSet();
+    SocketWatchSet(const SocketWatchSet&) = delete;
+    SocketWatchSet& operator=(const SocketWatchSet&) = delete;
 
     int Add(tbSocket* socket);
     bool Remove(tbSocket* socket);
     bool Contains(NetHandle handle) const;
+    // The listed handles that are readable now (or report an error or a hang-up), in no
+    // order, into ready; their number (0 when none is), or -1 on a failure.
+    int Ready(std::vector<NetHandle>* ready);
 };
 
 class tbServer
@@ -43,7 +54,6 @@ class tbServer
 
     tbSocket* mainSocket = nullptr;
     SocketWatchSet* watchSet = nullptr;
-    SocketWatchSet* scratchSet = nullptr;
     std::vector<uint8_t> datagramBuffer;
     int32_t debugBufferSize = 131072;
     int32_t id = -1;

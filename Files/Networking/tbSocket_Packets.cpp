@@ -32,6 +32,9 @@ bool PastLimit(uint64_t start)
 // a socket reads them into a block of their own that the data event's buffer takes over.
 constexpr int32_t LARGE_PAYLOAD = 16384;
 
+// A framed packet's payload of at most this many bytes is sent from one block with its header.
+constexpr int32_t SMALL_PACKET_PAYLOAD = 2036;
+
 // A fixed buffer of alignment 1 over a block of at least length + 1 bytes whose first length
 // bytes hold the payload, the same as Buffer_Create(length, buffer_fixed, 1) filled with it:
 // only the byte past the end that the alignment adds is cleared. The buffer owns the block.
@@ -115,6 +118,15 @@ int tbSocket::SendPacket(const void* data, int length)
     Net_WriteU32(header + 4, FRAME_HEADER_SIZE);
     Net_WriteU32(header + 8, static_cast<uint32_t>(length));
     if (handle == NET_INVALID_HANDLE) return -1;
+    // A small packet is put together beside its header and leaves with a plain write, which
+    // the system takes faster than a gathered one; a large one is gathered from where it is.
+    if (length >= 0 && length <= SMALL_PACKET_PAYLOAD)
+    {
+        uint8_t packet[FRAME_HEADER_SIZE + SMALL_PACKET_PAYLOAD];
+        std::memcpy(packet, header, FRAME_HEADER_SIZE);
+        if (length > 0) std::memcpy(packet + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
+        return HostNet_Send(handle, packet, static_cast<int>(FRAME_HEADER_SIZE) + length, ioFlags);
+    }
     return HostNet_SendGather(handle, header, FRAME_HEADER_SIZE, data, length, ioFlags);
 }
 

@@ -67,6 +67,18 @@ int HostNet_WaitWritable(NetHandle handle, int timeoutMs, bool* failed);
 // Marks which of count handles are readable (zero time-out); the number that are, or -1.
 int HostNet_PollReadable(const NetHandle* handles, int count, bool* readable);
 
+// A set of handles watched for reading, asked without waiting: the system keeps the list of
+// the ready ones, so asking costs little however many are watched. NET_INVALID_HANDLE when
+// none can be made; closed with HostNet_Close.
+NetHandle HostNet_ReadySetCreate();
+// Watches the handle (0 also when it is watched already), or stops watching it; the result
+// of the system's call otherwise.
+int HostNet_ReadySetAdd(NetHandle set, NetHandle handle);
+int HostNet_ReadySetRemove(NetHandle set, NetHandle handle);
+// Up to most of the watched handles that are readable now (or report an error or a hang-up,
+// as HostNet_PollReadable counts them) into ready; their number, or -1.
+int HostNet_ReadySetPoll(NetHandle set, NetHandle* ready, int most);
+
 // The first IPv4 address of a name, or the resolver's code (non-zero) on failure.
 int HostNet_ResolveIPv4(const char* host, in_addr* out);
 // Fresh random bytes from the system's source.

@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/socket.h>
@@ -253,13 +254,63 @@ int HostNet_WaitWritable(NetHandle handle, int timeoutMs, bool* failed)
 
 int HostNet_PollReadable(const NetHandle* handles, int count, bool* readable)
 {
-    thread_local std::vector<pollfd> entries;
-    entries.resize(static_cast<size_t>(count));
+    // A few handles are polled from the stack; more from storage kept for the thread.
+    constexpr int FEW = 16;
+    pollfd few[FEW];
+    thread_local std::vector<pollfd> many;
+    pollfd* entries = few;
+    if (count > FEW)
+    {
+        many.resize(static_cast<size_t>(count));
+        entries = many.data();
+    }
     for (int i = 0; i < count; ++i)
-        entries[static_cast<size_t>(i)] = pollfd{handles[i], POLLIN, 0};
-    int n = Result(poll(entries.data(), static_cast<nfds_t>(count), 0));
+        entries[i] = pollfd{handles[i], POLLIN, 0};
+    int n = Result(poll(entries, static_cast<nfds_t>(count < 0 ? 0 : count), 0));
     for (int i = 0; i < count; ++i)
-        readable[i] = n > 0 && (entries[static_cast<size_t>(i)].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+        readable[i] = n > 0 && (entries[i].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+    return n;
+}
+
+NetHandle HostNet_ReadySetCreate()
+{
+    int set = epoll_create1(EPOLL_CLOEXEC);
+    return Result(set) < 0 ? NET_INVALID_HANDLE : set;
+}
+
+int HostNet_ReadySetAdd(NetHandle set, NetHandle handle)
+{
+    epoll_event entry{};
+    entry.events = EPOLLIN;
+    entry.data.fd = handle;
+    if (epoll_ctl(set, EPOLL_CTL_ADD, handle, &entry) == 0) return 0;
+    if (errno == EEXIST) return 0;
+    t_lastError = errno;
+    return -1;
+}
+
+int HostNet_ReadySetRemove(NetHandle set, NetHandle handle)
+{
+    epoll_event entry{};
+    return Result(epoll_ctl(set, EPOLL_CTL_DEL, handle, &entry));
+}
+
+int HostNet_ReadySetPoll(NetHandle set, NetHandle* ready, int most)
+{
+    constexpr int FEW = 16;
+    epoll_event few[FEW];
+    thread_local std::vector<epoll_event> many;
+    if (most <= 0) return 0;
+    epoll_event* events = few;
+    if (most > FEW)
+    {
+        many.resize(static_cast<size_t>(most));
+        events = many.data();
+    }
+    int n = Result(epoll_wait(set, events, most, 0));
+    if (n < 0) return -1;
+    for (int i = 0; i < n; ++i)
+        ready[i] = events[i].data.fd;
     return n;
 }
 

@@ -425,3 +425,21 @@ TEST(NetFraming, NetworkDebugDumpsWhatIsWrittenAndReceived)
     EXPECT_TRUE(net.console.Contains("RCV : 00000000 ::  de c0 ad de 0c 00 00 00 12 00 00 00 30 31 32 33\t . . . . . . . . . . . . 0 1 2 3\n"
                                      "00000010 ::  34 35 36 37 38 39 61 62 63 64 65 66 58 59\t 4 5 6 7 8 9 a b c d e f X Y\n"));
 }
+
+TEST(NetFraming, SentPacketsOfEverySizeArriveWithTheirHeaderAndTheirWholeCount)
+{
+    // Small packets leave from one block with their header, larger ones gathered from where
+    // they are: the peer reads the same bytes either way, and each send returns their count.
+    NetworkSession net;
+    RawPair pair(net);
+    for (int size : {0, 1, 2035, 2036, 2037, 4096, 70000})
+    {
+        SCOPED_TRACE(size);
+        std::string payload(static_cast<size_t>(size), '\0');
+        for (int i = 0; i < size; ++i)
+            payload[static_cast<size_t>(i)] = static_cast<char>('a' + i % 23);
+        int32_t buffer = net.Buffer(payload.empty() ? std::string("-") : payload);
+        EXPECT_EQ(net.Call("network_send_packet", {Real(pair.id), Real(buffer), Real(size)}), size + 12);
+        EXPECT_EQ(Receive(pair.fd, 2000, static_cast<size_t>(size) + 12), Frame(payload));
+    }
+}

@@ -45,6 +45,30 @@
 //   and a twentieth in the texture coordinate; each write's cursor is loaded back from the
 //   store the previous write made (a store-forwarding delay of some 5 cycles, one chain
 //   through every write), which alone is close to the 1.5 target's time for one write.
+//   Later (15-core Xeon of the same kind, 3.3 GHz, load 7 to 25 from other helpers' builds and
+//   benchmarks), bench/compare with 5 repetitions pinned to core 10, three runs each: before
+//   fast 1.70 to 1.77, validating 2.73 to 2.76; now fast 1.68 to 1.72, validating 2.57 to 2.66.
+//   The colour writers now keep their last colour and alpha pair with its packed value, so a
+//   repeated pair (the benchmark's and most scripts' case) takes no alpha conversion. Two
+//   modes show on this machine: with the core to itself the empty writer takes about 15.4 us a
+//   run; while something shares the core's execution units it takes about 19 us and the
+//   writers, which are bound by issue width rather than by any chain, slow far more (fast 2.2
+//   to 2.7, validating 3.3 to 4.0): measure only runs whose empty writer is near 15.4 us.
+//   Where the time goes (single runs of variants, minimum of 20 repetitions, quiet core): the
+//   cursor's store-to-load chain costs nothing here, since this core forwards a store to a
+//   load of the same base register and offset without delay (a loop of load, add, store
+//   through a pointer runs at one cycle an iteration; through a RIP-relative global at 7 to 9,
+//   so the cursor must stay behind a pointer). The writers are bound by the number of
+//   instructions and loads they issue next to the caller's: without the three argument kind
+//   loads the fast set measures 1.51 to 1.56, without the kind and id tests 1.38 to 1.45, and
+//   with no test at all and no alpha 1.17 to 1.21, all three against the same empty writer.
+//   Loading each argument whole (16 bytes) to test the kinds with vector operations is about
+//   twice as slow: the caller has just stored the 8-byte reals, and a wider load over them
+//   cannot be forwarded from the store. Skipping the colour's range test for a repeated pair,
+//   a copy of the texture coordinate writer without the jump to the identical position writer
+//   and, for the validating set, the lowest-open test made with two instructions fewer, all
+//   measured within the noise and were left out. The 1.5 target is about 2 of the fast set's
+//   per-vertex cycles away (18.6 against about 20.8): the kind and id tests are what is left.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

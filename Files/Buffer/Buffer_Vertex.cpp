@@ -274,13 +274,41 @@ template <int Kind> inline bool ConvertsInline(const ScriptValue* args)
     return true;
 }
 
+// The colour writers' last packed colour with the bits of the colour and alpha reals it came
+// from: scripts give one colour and alpha to many vertices in a row, and a repeated pair then
+// takes the packed value without the alpha's conversions. The packing is a function of the two
+// reals' bits alone, so the pair never goes stale; it starts as a pair that packs to 0.
+struct ColourMemo
+{
+    uint64_t colourBits = BitsOf(0.0);
+    uint64_t alphaBits = BitsOf(0.0);
+    uint32_t packed = 0;
+};
+ColourMemo s_colourMemo;
+
+// The packed colour of a real colour in [0, 2^32) and a real alpha.
+inline uint32_t PackColourReals(const ScriptValue* args)
+{
+    const uint64_t colourBits = BitsOf(args[1].real);
+    const uint64_t alphaBits = BitsOf(args[2].real);
+    // Both pairs of bits compared with one branch.
+    if (__builtin_expect(((colourBits ^ s_colourMemo.colourBits) | (alphaBits ^ s_colourMemo.alphaBits)) == 0, 1))
+        return s_colourMemo.packed;
+    const uint32_t packed = ColourWithAlpha(static_cast<uint32_t>(static_cast<int64_t>(args[1].real)),
+                                            static_cast<float>(args[2].real));
+    s_colourMemo.colourBits = colourBits;
+    s_colourMemo.alphaBits = alphaBits;
+    s_colourMemo.packed = packed;
+    return packed;
+}
+
 // Store for arguments ConvertsInline accepted: the same conversions of reals, read straight.
 template <int Kind> inline void StoreReals(uint8_t* dest, const ScriptValue* args)
 {
     auto uintOf = [&](int n) { return static_cast<uint32_t>(static_cast<int64_t>(args[n].real)); };
     if constexpr (Kind == W_COLOUR)
     {
-        uint32_t c = ColourWithAlpha(uintOf(1), static_cast<float>(args[2].real));
+        uint32_t c = PackColourReals(args);
         std::memcpy(dest, &c, 4);
     }
     else if constexpr (Kind == W_ARGB)

@@ -653,3 +653,38 @@ TEST_F(VertexBufferBuiltins, ColourAlphaEdgesInBothWriterSets)
             EXPECT_EQ(U32At(b->data + 4 * i), cases[i].expect) << i << " " << validating;
     }
 }
+
+TEST_F(VertexBufferBuiltins, RepeatedAndChangedColourPairsInBothWriterSets)
+{
+    // Runs of one colour and alpha, then a change of only the alpha, only the colour, a zero
+    // of the other sign, an out-of-range colour and integer arguments between repeats: every
+    // colour is packed from its own pair, never from the pair before it.
+    CallReal("vertex_format_begin", {});
+    CallReal("vertex_format_add_colour", {});
+    int32_t colours = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    struct Case
+    {
+        ScriptValue colour, alpha;
+        uint32_t expect;
+    };
+    const Case cases[] = {{Real(0.0), Real(0.0), 0x00000000u},   {Real(0x10), Real(1), 0xFF000010u},
+                          {Real(0x10), Real(1), 0xFF000010u},    {Real(0x10), Real(0.5), 0x7F000010u},
+                          {Real(0x20), Real(0.5), 0x7F000020u},  {Real(0x20), Real(0.5), 0x7F000020u},
+                          {Real(-2), Real(0.5), 0x7FFFFFFEu},    {Real(0x20), Real(0.5), 0x7F000020u},
+                          {Real(0.0), Real(0.5), 0x7F000000u},   {Real(-0.0), Real(0.5), 0x7F000000u},
+                          {Int32(0x30), Real(0.5), 0x7F000030u}, {Real(0x30), Int32(1), 0xFF000030u},
+                          {Real(0x30), Real(0.5), 0x7F000030u},  {Real(0x30), Real(0.0), 0x00000030u},
+                          {Real(0.0), Real(0.0), 0x00000000u}};
+    for (bool validating : {true, false})
+    {
+        VertexBuffer_SelectWriters(validating);
+        int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(vb), Real(colours)});
+        for (const Case& c : cases) CallReal("vertex_colour", {Real(vb), c.colour, c.alpha});
+        CallReal("vertex_end", {Real(vb)});
+        const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+        ASSERT_EQ(b->vertexCount, static_cast<int32_t>(std::size(cases))) << validating;
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(U32At(b->data + 4 * i), cases[i].expect) << i << " " << validating;
+    }
+}

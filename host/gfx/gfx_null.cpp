@@ -28,7 +28,7 @@ namespace
 class LevelCache
 {
 public:
-    // A kept block of exactly size bytes (zeroed again), or null.
+    // A kept block of exactly size bytes, still holding what its last level held, or null.
     static uint8_t* Take(size_t size)
     {
         if (size < kSmallest)
@@ -39,7 +39,6 @@ public:
             {
                 uint8_t* block = std::exchange(slot.block, nullptr);
                 s_held -= size;
-                std::memset(block, 0, size);
                 return block;
             }
         return nullptr;
@@ -98,19 +97,28 @@ private:
 
 // The bytes of a texture level: zeroed memory, from the cache above or from calloc, whose
 // large blocks arrive as fresh zero pages, so that a level is not written twice when it is
-// made (once zeroed, then uploaded).
+// made (once zeroed, then uploaded). A block from the cache is zeroed when its bytes are
+// first used, and not at all when that use overwrites every one of them (an upload of the
+// whole level).
 class LevelBytes
 {
 public:
-    explicit LevelBytes(size_t size) : m_size(size), m_bytes(LevelCache::Take(size))
+    explicit LevelBytes(size_t size) : m_size(size), m_bytes(LevelCache::Take(size)), m_stale(m_bytes != nullptr)
     {
         if (!m_bytes)
             m_bytes = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
         if (!m_bytes)
             throw std::bad_alloc();
     }
-    LevelBytes(const LevelBytes& other) : LevelBytes(other.m_size) { std::memcpy(m_bytes, other.m_bytes, m_size); }
-    LevelBytes(LevelBytes&& other) noexcept : m_size(std::exchange(other.m_size, 0)), m_bytes(std::exchange(other.m_bytes, nullptr)) {}
+    LevelBytes(const LevelBytes& other) : LevelBytes(other.m_size)
+    {
+        std::memcpy(Overwritten(), other.data(), m_size);
+    }
+    LevelBytes(LevelBytes&& other) noexcept
+        : m_size(std::exchange(other.m_size, 0)), m_bytes(std::exchange(other.m_bytes, nullptr)),
+          m_stale(std::exchange(other.m_stale, false))
+    {
+    }
     LevelBytes& operator=(const LevelBytes& other)
     {
         if (this != &other)
@@ -121,19 +129,43 @@ public:
     {
         std::swap(m_size, other.m_size);
         std::swap(m_bytes, other.m_bytes);
+        std::swap(m_stale, other.m_stale);
         return *this;
     }
     ~LevelBytes() { LevelCache::Give(m_bytes, m_size); }
 
     size_t size() const { return m_size; }
-    uint8_t* data() { return m_bytes; }
-    const uint8_t* data() const { return m_bytes; }
-    uint8_t& operator[](size_t i) { return m_bytes[i]; }
-    const uint8_t& operator[](size_t i) const { return m_bytes[i]; }
+    uint8_t* data()
+    {
+        Zero();
+        return m_bytes;
+    }
+    const uint8_t* data() const
+    {
+        Zero();
+        return m_bytes;
+    }
+    uint8_t& operator[](size_t i) { return data()[i]; }
+    const uint8_t& operator[](size_t i) const { return data()[i]; }
+    // The bytes for a caller that writes every one of them before anything reads them.
+    uint8_t* Overwritten()
+    {
+        m_stale = false;
+        return m_bytes;
+    }
 
 private:
+    void Zero() const
+    {
+        if (m_stale)
+        {
+            std::memset(m_bytes, 0, m_size);
+            m_stale = false;
+        }
+    }
     size_t m_size;
     uint8_t* m_bytes;
+    mutable bool m_stale; // a block from the cache, not zeroed yet
 };
 
 struct NullTexture
@@ -157,7 +189,7 @@ struct NullTexture
         if (bytes == 0)
             return;
         // The first pixel, then the filled part copied onto the rest, doubling each time.
-        uint8_t* dst = level.data();
+        uint8_t* dst = bytes == level.size() ? level.Overwritten() : level.data();
         std::memcpy(dst, clearPixel, 4);
         for (size_t filled = 4; filled < bytes;)
         {
@@ -375,8 +407,17 @@ public:
         int lw = LevelSize(t->desc.width, level);
         int bpp = FormatBytesPerPixel(t->desc.format);
         ++m_stats.textureUploads;
+        // An upload of the whole level writes every byte of it: what was there before (a
+        // pending clear, or the zero bytes of a new level) is never looked at.
+        const bool wholeLevel = bpp > 0 && FormatBlockBytes(t->desc.format) == 0 && x == 0 && y == 0 &&
+                                width == lw && height == LevelSize(t->desc.height, level);
         if (level == 0)
-            t->Settle();
+        {
+            if (wholeLevel)
+                t->clearPending = false;
+            else
+                t->Settle();
+        }
         if (int32_t blockBytes = FormatBlockBytes(t->desc.format))
         {
             if ((x & 3) || (y & 3))
@@ -393,9 +434,10 @@ public:
         if (bpp == 0)
             return kOk;
         const uint8_t* src = static_cast<const uint8_t*>(data);
+        uint8_t* dst = wholeLevel ? t->levels[level].Overwritten() : t->levels[level].data();
         for (int r = 0; r < height; ++r)
-            std::memcpy(&t->levels[level][(static_cast<size_t>(y + r) * lw + x) * bpp],
-                        src + static_cast<size_t>(r) * rowPitch, static_cast<size_t>(width) * bpp);
+            std::memcpy(dst + (static_cast<size_t>(y + r) * lw + x) * bpp, src + static_cast<size_t>(r) * rowPitch,
+                        static_cast<size_t>(width) * bpp);
         return kOk;
     }
     GfxResult CopyTextureRegion(GfxTexture dest, int32_t dx, int32_t dy, GfxTexture src, int32_t sx,

@@ -196,6 +196,61 @@ TEST(NullDeviceBlocks, ATextureMadeInTheMemoryOfAReleasedOneStartsZeroed)
     }
 }
 
+// A texture made in the memory of a released one shows zero outside a part uploaded into it,
+// exactly the upload when the upload covers it whole, and the upload rather than a clear made
+// before it; a second level made in such memory starts zeroed too.
+TEST(NullDeviceBlocks, AReusedBlockShowsOnlyWhatWasWrittenIntoIt)
+{
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    GfxTextureDesc desc;
+    desc.width = desc.height = 1024;
+    desc.format = GfxFormat::RGBA8;
+    desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+    const size_t size = static_cast<size_t>(desc.width) * desc.height * 4;
+    const std::vector<uint8_t> old(size, 0xA5), upload(size, 0x3C);
+    auto made = [&](GfxTexture* out)
+    {
+        GfxTexture used;
+        ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &used), kOk);
+        ASSERT_EQ(dev->UpdateTexture(used, 0, 0, 0, desc.width, desc.height, old.data(), desc.width * 4), kOk);
+        dev->ReleaseTexture(used);
+        ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, out), kOk);
+    };
+    size_t bytes = 0;
+
+    GfxTexture part;
+    made(&part);
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    ASSERT_EQ(dev->UpdateTexture(part, 0, 5, 7, 1, 1, pixel, 4), kOk);
+    const uint8_t* kept = NullDevice_TextureData(dev.get(), part, 0, &bytes);
+    ASSERT_EQ(bytes, size);
+    const size_t at = (static_cast<size_t>(7) * desc.width + 5) * 4;
+    EXPECT_TRUE(std::equal(pixel, pixel + 4, kept + at));
+    EXPECT_EQ(std::count(kept, kept + bytes, 0), static_cast<std::ptrdiff_t>(bytes - 4));
+    dev->ReleaseTexture(part);
+
+    GfxTexture whole;
+    made(&whole);
+    const float red[4] = {1, 0, 0, 1};
+    dev->ClearRenderTarget(whole, red);
+    ASSERT_EQ(dev->UpdateTexture(whole, 0, 0, 0, desc.width, desc.height, upload.data(), desc.width * 4), kOk);
+    kept = NullDevice_TextureData(dev.get(), whole, 0, &bytes);
+    EXPECT_TRUE(std::equal(upload.begin(), upload.end(), kept));
+    dev->ReleaseTexture(whole);
+
+    // Two levels: the second has the released texture's size and is made in its memory.
+    desc.width = desc.height = 2048;
+    desc.mipLevels = 2;
+    GfxTexture mipped;
+    ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &mipped), kOk);
+    kept = NullDevice_TextureData(dev.get(), mipped, 1, &bytes);
+    ASSERT_EQ(bytes, size);
+    EXPECT_EQ(std::count(kept, kept + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+    dev->ReleaseTexture(mipped);
+}
+
 // A clear is kept until the pixels are looked at: a read, a copy out of the target or into it,
 // and an upload of part of it all see it, and a later clear shows when the bytes are asked
 // for again.

@@ -16,6 +16,7 @@
 // table's bounds and slot), the kind checks of the value, the items' 64 KB (more than the
 // first-level cache) written and read back, the compactions' moves (about 2%) and the
 // queue's head and tail reached through memory.
+//
 // Later (the program run directly on one core, medians and lowest of 5-10 repetitions,
 // load average 6-8): the pair depends on where the program's globals and stack land, not on
 // the code. With the buffer built-ins' new globals (32 bytes more before the VM's

@@ -7,23 +7,24 @@
 // table (peer-empty, the call alone: the target is 1.5), and with the plain memcpy loop as
 // information (that loop pays for no call: 0.1 ns a value for the writes' vectorised stores).
 //
-// Recorded (release flags, 15-core machine shared with six other helpers' builds and
-// benchmarks, load average 15-23, bench/compare medians of 5 interleaved repetitions, CPU
-// time, four runs): against the empty built-in, writes u8/u32/f64 1.82-2.07 / 1.92-2.15 /
-// 1.74-1.98, reads 1.68-1.90 / 1.80-1.99 / 1.65-1.88 (2.0-2.2 before; single runs went to
-// 2.3-2.75 while the machine ran every benchmark at half speed). The old and new programs run
-// in turn, four rounds of 3 repetitions, lowest time of each side: writes 1.86 / 1.93 / 1.79
-// against 2.01 / 2.10 / 1.97 before, reads 1.95 / 1.92 / 1.67 against 2.07 / 2.12 / 1.99. The
-// rules of a plain access (a buffer that neither wraps nor is buffer_fast, the alignment, the
-// end of the block) are kept in the buffer as an alignment mask and the end such an access may
-// reach, so the position costs one test and each type one compare of its end; f64, u8/s8 and
-// u32 are tested before the other types without a table jump, and the used size is kept
-// without a branch. What is left beyond the empty call, some 35 instructions, is the argument
-// kinds and the result's kind (about 8), the real index's conversion and the table's bounds
-// and slot (about 7), the type's conversion and compares, the value's conversion and its
-// saturation test, and the position, used size and result carried through memory. A body of
-// about 10 instructions (no test at all) measures 1.15-1.3 here: the checks themselves are
-// what keeps the ratio above 1.5.
+// Recorded (release flags, 15-core machine shared with four other helpers' builds and
+// benchmarks, load average 6-15, the program run directly on one core, 8 repetitions, CPU
+// time, ratio of the medians, two rounds of the old and new programs in turn): against the
+// empty built-in, writes u8/u32/f64 1.76 / 1.68-1.76 / 1.62-1.65 (1.87-1.91 / 1.96-2.06 /
+// 1.81-1.90 before), reads 1.47 / 1.56-1.57 / 1.47-1.49 (1.85 / 1.94-1.97 / 1.72-1.83
+// before); bench/compare's medians of 5 swing by 0.2-0.5 either way at that load. The last
+// buffer looked up is kept with its real index's bits, so a run of accesses to one buffer
+// makes one compare and no table look-up; a buffer of alignment 1 keeps, per element width,
+// the positions below which an access is plain, so the position and room cost one unsigned
+// compare (aligned buffers test the alignment mask and the end as before); each argument is
+// read with one 16-byte load and the kinds are tested on the registers; the value's
+// saturation test is gone, since the machine's truncation gives what the general path's
+// conversion gives for every real. What is left beyond the empty call, some 25
+// instructions (write f64): the argument kinds (8 with the loads) and the result's kind (3),
+// the cache's compare and load, the type's conversion and compares (1 to 4), the position,
+// its bound, the block's address, the store, the position and used size written back and
+// the result's two stores. Each instruction is about 0.025 of the ratio here: the checks
+// themselves keep the writes above 1.5.
 // buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
 // MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
 // the time grew with the square of the output's size).

@@ -17,6 +17,15 @@
 // first-level cache) written and read back, the compactions' moves (about 2%) and the
 // queue's head and tail reached through memory.
 //
+// Later (the program run directly on one core, medians and lowest of 5-10 repetitions,
+// load average 6-8): the pair depends on where the program's globals and stack land, not on
+// the code. With the buffer built-ins' new globals (32 bytes more before the VM's
+// CurrentBuiltin and the built-in table), the queue built-ins stay at 37-39 us but the empty
+// built-in's loop goes from 24.0-24.4 us to 20.0-20.8 us: 1.82-1.90 against 1.54-1.64 with
+// the same queue code. The environment's size moves the stack: with 16 or 64 more bytes of
+// it the queue built-ins take 61-68 us (3.0-3.3) in the new program and none of six sizes
+// changes the old one; an access that aliases another 4 KB apart is the likely cause.
+//
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.
 // The sum's order is fixed (column by column), and walked so every 16-byte cell is a fresh

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -35,6 +36,37 @@ IBuffer* const RESERVED = reinterpret_cast<IBuffer*>(static_cast<uintptr_t>(1));
 // Every slot below this one is in use: the search for the lowest empty slot starts here
 // (kept under the lock by the reserving and the deleting side).
 int32_t s_firstFree = 0;
+
+// A buffer that no typed access takes as it is (size 0: every plain rule fails), so the
+// inline paths send what meets it to the general path. Built before the first use of
+// s_last (below), never destroyed, at a fixed address (no guard, no load).
+alignas(Buffer_Standard) unsigned char s_noPlainStorage[sizeof(Buffer_Standard)];
+IBuffer* const s_noPlainBuilt = new (s_noPlainStorage) Buffer_Standard();
+
+inline IBuffer* NoPlainBuffer()
+{
+    return std::launder(reinterpret_cast<Buffer_Standard*>(s_noPlainStorage));
+}
+
+// The buffer that the inline typed accesses looked up last, by the bits of its real index,
+// so that a run of accesses to one buffer reads no table. It never names a deleted buffer:
+// Buffer_Delete resets it. The bits of a NaN (which names no buffer) mark it empty.
+struct LastBuffer
+{
+    uint64_t indexBits;
+    IBuffer* buffer;
+};
+constexpr uint64_t NO_INDEX_BITS = 0x7ff8deadbeef0000ull;
+LastBuffer s_last = {NO_INDEX_BITS, s_noPlainBuilt};
+
+void ForgetLastBuffer(const IBuffer* buffer)
+{
+    if (s_last.buffer == buffer)
+    {
+        s_last.indexBits = NO_INDEX_BITS;
+        s_last.buffer = NoPlainBuffer();
+    }
+}
 
 // The lowest empty slot, reserved; the table grows (0 -> 32 -> doubled) when none is free.
 int32_t ReserveSlot()
@@ -116,6 +148,7 @@ void Buffer_Delete(int32_t index)
     s_allocLock.Lock();
     BufferTable[index] = nullptr;
     if (index < s_firstFree) s_firstFree = index;
+    if (buffer) ForgetLastBuffer(buffer);
     s_allocLock.Unlock();
     delete buffer;
 }
@@ -280,8 +313,9 @@ namespace
 {
 // A real truncated towards zero when it lies inside the 32-bit range, INT32_MIN otherwise
 // (NaN included): the machine's own conversion, one instruction and no range compares.
-// INT32_MIN itself is also the answer for reals from -2147483649 to -2147483648: callers send
-// it to the general path, which converts every value.
+// INT32_MIN itself is also the answer for reals from -2147483649 to -2147483648. This is
+// exactly the general path's conversion (Real_TruncToInt32), so a value converts with it as
+// it is; as an index or a type, INT32_MIN names none and the general path reports.
 [[gnu::always_inline]] inline int32_t TruncOrMin(double d)
 {
 #if defined(__SSE2__)
@@ -301,71 +335,130 @@ namespace
 #endif
 }
 
-// The table's buffer for a real index, or null; nothing is reported (the callers fall back
-// to the general path, which reports). A real from -1 to 0 (both excluded) names buffer 0.
-[[gnu::always_inline]] inline IBuffer* BufferAtReal(double index)
+// The table's buffer for a real index, or NoPlainBuffer() when there is none; nothing is
+// reported (the general path, which every access of NoPlainBuffer() takes, reports). A real
+// from -1 to 0 (both excluded) names buffer 0. The last buffer found is kept with its
+// index's bits: a hit costs one compare and no table look-up.
+[[gnu::always_inline]] inline IBuffer* InlineBuffer(uint64_t bits, double index)
 {
+    if (bits == s_last.indexBits) [[likely]]
+        return s_last.buffer;
     const uint32_t i = static_cast<uint32_t>(TruncOrMin(index));
-    if (i >= static_cast<uint32_t>(BufferTableCapacity)) return nullptr;
+    if (i >= static_cast<uint32_t>(BufferTableCapacity)) return NoPlainBuffer();
     IBuffer* buffer = BufferTable[i];
-    return buffer == RESERVED ? nullptr : buffer;
+    if (reinterpret_cast<uintptr_t>(buffer) <= reinterpret_cast<uintptr_t>(RESERVED)) return NoPlainBuffer();
+    s_last.indexBits = bits;
+    s_last.buffer = buffer;
+    return buffer;
 }
 
-// The position of a typed access that uses it as it is: a buffer that neither wraps nor is
-// buffer_fast, the position aligned and not negative (plainMask and plainEnd hold the
-// buffer's rules, and each access compares its end with plainEnd; a wrap phase other than 0
-// only a wrap buffer has).
-[[gnu::always_inline]] inline bool PlainPosition(const IBuffer* buffer, int32_t* position)
+// The first N (2 or 3) arguments of a typed access: their kinds or'ed together (0 when all
+// are reals), the index's bits and the three reals (value 0 for two arguments). Each
+// argument is read with one 16-byte load where the machine has them: the callers store each
+// argument whole, and the kinds and reals come out of the loaded registers.
+struct AccessArgs
 {
-    const int32_t p = buffer->position;
-    if ((p & buffer->plainMask) != 0) [[unlikely]]
-        return false;
-    *position = p;
-    return true;
+    uint32_t kinds;
+    uint64_t indexBits;
+    double index;
+    double type;
+    double value;
+};
+
+template <int N> [[gnu::always_inline]] inline AccessArgs LoadAccessArgs(const ScriptValue* args)
+{
+    static_assert(N == 2 || N == 3);
+    static_assert(offsetof(ScriptValue, kind) == 12 && sizeof(ScriptValue) == 16);
+    AccessArgs a;
+#if defined(__SSE2__)
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&args[0]));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&args[1]));
+    __m128i kinds = _mm_or_si128(a0, a1);
+    a.value = 0.0;
+    if constexpr (N == 3)
+    {
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&args[2]));
+        kinds = _mm_or_si128(kinds, a2);
+        a.value = _mm_cvtsd_f64(_mm_castsi128_pd(a2));
+    }
+    a.kinds = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(kinds, 3))) & VALUE_KIND_MASK;
+    a.indexBits = static_cast<uint64_t>(_mm_cvtsi128_si64(a0));
+    a.index = _mm_cvtsd_f64(_mm_castsi128_pd(a0));
+    a.type = _mm_cvtsd_f64(_mm_castsi128_pd(a1));
+#else
+    a.kinds = (args[0].kind | args[1].kind | (N == 3 ? args[2].kind : 0u)) & VALUE_KIND_MASK;
+    std::memcpy(&a.indexBits, &args[0].real, sizeof a.indexBits);
+    a.index = args[0].real;
+    a.type = args[1].real;
+    a.value = N == 3 ? args[2].real : 0.0;
+#endif
+    return a;
 }
 
-// One element at the plain position p when the block holds it, as Write stores it there
-// (little-endian host); false, with nothing changed, when it does not fit. The used size
-// becomes the larger of itself and the element's end without a branch.
+// Whether an element of 1 << K bytes at position p is a plain access: a buffer that neither
+// wraps nor is buffer_fast, p aligned and not negative, the element inside the block.
+// Alignment 1 answers with one unsigned compare (plainBelow); other alignments test the
+// alignment mask and the element's end.
+template <int K> [[gnu::always_inline]] inline bool PlainAt(const IBuffer* buffer, int32_t p)
+{
+    if (static_cast<uint32_t>(p) < static_cast<uint32_t>(buffer->plainBelow[K])) [[likely]]
+        return true;
+    if ((p & buffer->plainMask) != 0) return false;
+    // p is not negative, so the end cannot overflow.
+    return static_cast<uint32_t>(p) + (1u << K) <= static_cast<uint32_t>(buffer->plainEnd);
+}
+
+// log2 of a number type's width, for PlainAt.
+template <typename T> constexpr int WIDTH_LOG2 = std::countr_zero(sizeof(T));
+
+// One element stored at a plain access's position p as Write stores it there (little-endian
+// host); the position moves past it and the used size becomes the larger of itself and the
+// element's end.
+template <typename T> [[gnu::always_inline]] inline void StorePlain(IBuffer* buffer, int32_t p, T value)
+{
+    const int32_t end = p + static_cast<int32_t>(sizeof(T));
+    std::memcpy(buffer->data + p, &value, sizeof(T));
+    buffer->position = end;
+    if (buffer->usedSize < end) buffer->usedSize = end;
+}
+
+// One element at the position p when it is a plain access; false, with nothing changed,
+// when it is not.
 template <typename T> [[gnu::always_inline]] inline bool PutPlain(IBuffer* buffer, int32_t p, T value)
 {
-    // p is not negative, so the end cannot overflow.
-    const uint32_t end = static_cast<uint32_t>(p) + sizeof(T);
-    if (end > static_cast<uint32_t>(buffer->plainEnd)) [[unlikely]]
+    if (!PlainAt<WIDTH_LOG2<T>>(buffer, p)) [[unlikely]]
         return false;
-    const int32_t used = buffer->usedSize;
-    std::memcpy(buffer->data + p, &value, sizeof(T));
-    buffer->position = static_cast<int32_t>(end);
-    buffer->usedSize = used < static_cast<int32_t>(end) ? static_cast<int32_t>(end) : used;
+    StorePlain(buffer, p, value);
     return true;
 }
 
-// A real stored as an integer element of T's width, when it converts without saturating.
+// A real stored as an integer element of T's width when the access is plain. The machine's
+// truncation gives INT32_MIN for every real outside the 32-bit range and for NaN, as the
+// general path's conversion does, so its low bits are what Write stores for every real.
 template <typename T> [[gnu::always_inline]] inline bool PutPlainInt(IBuffer* buffer, int32_t p, double d)
 {
-    const int32_t i = TruncOrMin(d);
-    if (i == INT32_MIN) [[unlikely]]
+    if (!PlainAt<WIDTH_LOG2<T>>(buffer, p)) [[unlikely]]
         return false;
-    return PutPlain(buffer, p, static_cast<T>(i));
+    StorePlain(buffer, p, static_cast<T>(TruncOrMin(d)));
+    return true;
 }
 
-// The common typed write, inline: a plain position, an integer type or f64, and a real that
-// converts without saturating. It does exactly what Write does then; false, with nothing
-// changed, for every other case. Each type stores its own fixed width; the most used types
-// are tested first, without a jump through a table.
+// The common typed write, inline: a plain access of an integer type or f64. It does exactly
+// what Write does then; false, with nothing changed, for every other case. Each type stores
+// its own fixed width; the most used types are tested first, without a jump through a table.
 [[gnu::always_inline]] inline bool WritePlainReal(IBuffer* buffer, int32_t type, double d)
 {
-    int32_t p;
-    if (!PlainPosition(buffer, &p)) return false;
+    const int32_t p = buffer->position;
     if (type == buffer_f64) return PutPlain(buffer, p, d);
     if (static_cast<uint32_t>(type) - uint32_t{buffer_u8} <= uint32_t{buffer_s8 - buffer_u8})
         return PutPlainInt<uint8_t>(buffer, p, d);
     if (type == buffer_u32)
     {
-        const int64_t i = TruncOrMin64(d);
-        if (i == INT64_MIN) [[unlikely]]
+        // The low half of the 64-bit truncation, INT64_MIN outside its range as in Write.
+        if (!PlainAt<2>(buffer, p)) [[unlikely]]
             return false;
-        return PutPlain(buffer, p, static_cast<uint32_t>(i));
+        StorePlain(buffer, p, static_cast<uint32_t>(TruncOrMin64(d)));
+        return true;
     }
     switch (type)
     {
@@ -389,15 +482,14 @@ inline void SetInt32Whole(ScriptValue* out, int32_t i)
     out->kind = static_cast<uint32_t>(ValueKind::Int32);
 }
 
-// One element of T from the plain position p when the block holds it; the position moves
-// past it.
+// One element of T from the position p when it is a plain access; the position moves past
+// it.
 template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buffer, int32_t p, T* value)
 {
-    const uint32_t end = static_cast<uint32_t>(p) + sizeof(T);
-    if (end > static_cast<uint32_t>(buffer->plainEnd)) [[unlikely]]
+    if (!PlainAt<WIDTH_LOG2<T>>(buffer, p)) [[unlikely]]
         return false;
     std::memcpy(value, buffer->data + p, sizeof(T));
-    buffer->position = static_cast<int32_t>(end);
+    buffer->position = p + static_cast<int32_t>(sizeof(T));
     return true;
 }
 
@@ -424,8 +516,7 @@ template <typename T>
 // The common typed read, as for writes: what Read gives then, each type its own width.
 [[gnu::always_inline]] inline bool ReadPlain(IBuffer* buffer, int32_t type, ScriptValue* out)
 {
-    int32_t p;
-    if (!PlainPosition(buffer, &p)) return false;
+    const int32_t p = buffer->position;
     if (type == buffer_f64) return TakeReal<double>(buffer, p, out);
     if (type == buffer_u8) return TakeInt<uint8_t>(buffer, p, out);
     if (type == buffer_u32)
@@ -492,10 +583,10 @@ BUFFER_GENERAL_PATH void BufferReadGeneral(ScriptValue* result, CInstance*, CIns
 BUFFER_BUILTIN(buffer_write)
 {
     static_assert(static_cast<uint32_t>(ValueKind::Real) == 0, "the kinds are tested together");
-    if (((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == 0 && !result->IsOwningKind())
+    const AccessArgs a = LoadAccessArgs<3>(args);
+    if (a.kinds == 0 && !result->IsOwningKind())
     {
-        IBuffer* buffer = BufferAtReal(args[0].real);
-        if (buffer && WritePlainReal(buffer, TruncOrMin(args[1].real), args[2].real))
+        if (WritePlainReal(InlineBuffer(a.indexBits, a.index), TruncOrMin(a.type), a.value))
         {
             ScriptValue_SetReal(result, 0.0);
             return;
@@ -507,10 +598,10 @@ BUFFER_BUILTIN(buffer_write)
 // The common case of a read, as for writes.
 BUFFER_BUILTIN(buffer_read)
 {
-    if (((args[0].kind | args[1].kind) & VALUE_KIND_MASK) == 0 && !result->IsOwningKind())
+    const AccessArgs a = LoadAccessArgs<2>(args);
+    if (a.kinds == 0 && !result->IsOwningKind())
     {
-        IBuffer* buffer = BufferAtReal(args[0].real);
-        if (buffer && ReadPlain(buffer, TruncOrMin(args[1].real), result)) return;
+        if (ReadPlain(InlineBuffer(a.indexBits, a.index), TruncOrMin(a.type), result)) return;
     }
     BufferReadGeneral(result, self, other, argc, args);
 }

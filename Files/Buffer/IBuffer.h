@@ -102,11 +102,16 @@ class IBuffer
 
     // Bytes between the position and the end of the block, at least 0.
     int32_t BytesLeft() const;
-    // Sets plainMask and plainEnd from the size, kind and alignment.
+    // Sets plainMask, plainEnd and plainBelow from the size, kind and alignment.
     void NotePlainAccess()
     {
         plainMask = INT32_MIN | (alignment - 1);
         plainEnd = kind == buffer_wrap || kind == buffer_fast || size < 0 ? 0 : size;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            const int32_t width = 1 << k;
+            plainBelow[k] = alignment == 1 && plainEnd >= width ? plainEnd - width + 1 : 0;
+        }
     }
 
     // The record.
@@ -125,6 +130,10 @@ class IBuffer
     // access may reach: the size for kinds that neither wrap nor are buffer_fast, 0 for those.
     int32_t plainMask = INT32_MIN;
     int32_t plainEnd = 0;
+    // The same rules as one unsigned compare per element width (1 << k bytes): a position
+    // below plainBelow[k] is not negative and holds such an element before plainEnd. Kept
+    // for alignment 1 only (0 otherwise): aligned buffers test plainMask and plainEnd.
+    int32_t plainBelow[4] = {0, 0, 0, 0};
     ScriptValue scratch;   // used by the string operations; undefined between calls
     bool ownsBlock = true;
     int32_t refCount = 0; // pending asynchronous loads into this buffer

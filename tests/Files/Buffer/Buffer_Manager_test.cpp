@@ -562,3 +562,195 @@ TEST_F(BufferBuiltins, WritesAndReadsFollowTheBuffersShapeAfterAResizeAndALoad)
     CallReal("buffer_seek", {Real(loaded), Real(buffer_seek_start), Real(5)});
     EXPECT_EQ(Call("buffer_read", {Real(loaded), Real(buffer_u8)}).i32, '{');
 }
+
+TEST_F(BufferBuiltins, AnIndexDeletedAndTakenAgainNamesTheNewBuffer)
+{
+    // Writes and reads by one index, the buffer behind it deleted and a new one made at the
+    // same index (after a single delete and after the whole table is emptied), and runs that
+    // alternate between buffers through different reals naming them: each access reaches the
+    // buffer that its index names at that moment.
+    RuntimeErrorTrap trap;
+    ASSERT_EQ(Create(8, buffer_fixed), 0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(5)}), 0.0);
+    CallReal("buffer_seek", {Real(0), Real(buffer_seek_start), Real(0)});
+    EXPECT_EQ(Call("buffer_read", {Real(0), Real(buffer_u8)}).i32, 5);
+    CallReal("buffer_delete", {Real(0)});
+
+    trap.Next();
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(6)}), -1.0);
+    EXPECT_NE(trap.LastReport().find("Illegal Buffer Index 0"), std::string::npos) << trap.LastReport();
+    trap.Next();
+    EXPECT_EQ(CallReal("buffer_read", {Real(0), Real(buffer_u8)}), 0.0);
+    EXPECT_NE(trap.LastReport().find("Illegal Buffer Index 0"), std::string::npos) << trap.LastReport();
+
+    // A smaller buffer at index 0: its own end refuses the third byte.
+    ASSERT_EQ(Create(2, buffer_fixed), 0);
+    trap.Next();
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(7)}), 0.0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(8)}), 0.0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(9)}), -2.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Contents(0), std::string("\x07\x08", 2));
+    EXPECT_EQ(Buffer_Get(0)->position, 2);
+    EXPECT_EQ(Buffer_Get(0)->usedSize, 2);
+
+    // Two buffers in turn, buffer 0 also through -0.5 and 0.75.
+    ASSERT_EQ(Create(4, buffer_grow), 1);
+    CallReal("buffer_seek", {Real(0), Real(buffer_seek_start), Real(0)});
+    const double indices[] = {1.0, 0.0, 1.0, -0.5, 1.0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(CallReal("buffer_write", {Real(indices[i]), Real(buffer_u8), Real('a' + i)}), 0.0) << i;
+    EXPECT_EQ(Contents(0), "bd");
+    EXPECT_EQ(Contents(1).substr(0, 3), "ace");
+    CallReal("buffer_seek", {Real(1), Real(buffer_seek_start), Real(1)});
+    CallReal("buffer_seek", {Real(0), Real(buffer_seek_start), Real(1)});
+    EXPECT_EQ(Call("buffer_read", {Real(0.75), Real(buffer_u8)}).i32, 'd');
+    EXPECT_EQ(Call("buffer_read", {Real(1), Real(buffer_u8)}).i32, 'c');
+
+    // The whole table emptied and made again.
+    testbuffers::ResetAll();
+    ASSERT_EQ(Create(1, buffer_fixed), 0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("buffer_write", {Real(0), Real(buffer_u8), Real(2)}), -2.0);
+    EXPECT_EQ(Contents(0), "\x01");
+}
+
+TEST_F(BufferBuiltins, AccessesAtAndPastTheEndAgreeWithTheBuffersOwnTypedAccess)
+{
+    // Each case seeks to a position, then writes three values and reads three back from the
+    // same position, through the built-ins and through a twin's own Write and Read: elements
+    // that end exactly at the end of the block, one byte past it, far past it, unaligned
+    // positions of aligned buffers, and the largest position.
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        int32_t kind, alignment, size, seek, type;
+    };
+    const Case cases[] = {
+        {buffer_fixed, 1, 9, 0, buffer_f64},
+        {buffer_fixed, 1, 9, 1, buffer_f64},
+        {buffer_fixed, 1, 9, 2, buffer_f64},
+        {buffer_fixed, 1, 10, 6, buffer_u32},
+        {buffer_fixed, 1, 10, 7, buffer_s32},
+        {buffer_vbuffer, 1, 5, 3, buffer_u16},
+        {buffer_fixed, 1, 2, 1, buffer_u8},
+        {buffer_fixed, 1, 0, 0, buffer_u8},
+        {buffer_grow, 1, 3, 0, buffer_u32},
+        {buffer_grow, 1, 0, 0, buffer_f64},
+        {buffer_fixed, 1, 16, 1000, buffer_u8},
+        {buffer_fixed, 1, 16, 2147483647, buffer_u8},
+        {buffer_fixed, 1, 16, 2147483647, buffer_f64},
+        {buffer_grow, 1, 16, 2147483644, buffer_u32},
+        {buffer_fixed, 4, 16, 3, buffer_u8},
+        {buffer_fixed, 4, 16, 12, buffer_u32},
+        {buffer_fixed, 8, 24, 8, buffer_f64},
+        {buffer_fixed, 8, 24, 9, buffer_f64},
+        {buffer_grow, 2, 5, 1, buffer_u16},
+        {buffer_wrap, 1, 6, 4, buffer_u32},
+        {buffer_fast, 1, 3, 1, buffer_u8},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t viaBuiltins = Create(c.size, c.kind, c.alignment);
+        const int32_t direct = Create(c.size, c.kind, c.alignment);
+        IBuffer* a = Buffer_Get(viaBuiltins);
+        IBuffer* b = Buffer_Get(direct);
+        const std::string where = std::to_string(c.kind) + "/" + std::to_string(c.alignment) + "/" +
+                                  std::to_string(c.size) + " at " + std::to_string(c.seek) + " type " +
+                                  std::to_string(c.type);
+        CallReal("buffer_seek", {Real(viaBuiltins), Real(buffer_seek_start), Real(c.seek)});
+        b->Seek(buffer_seek_start, c.seek);
+        ASSERT_EQ(a->position, b->position) << where;
+        for (int i = 0; i < 3; ++i)
+        {
+            ScriptValue v = Real(40 + i);
+            const double status = CallReal("buffer_write", {Real(viaBuiltins), Real(c.type), Real(40 + i)});
+            ASSERT_EQ(status, b->Write(c.type, &v)) << where << " write " << i;
+            ASSERT_EQ(a->position, b->position) << where << " write " << i;
+            ASSERT_EQ(a->usedSize, b->usedSize) << where << " write " << i;
+            ASSERT_EQ(a->size, b->size) << where << " write " << i;
+        }
+        EXPECT_EQ(Contents(viaBuiltins), Contents(direct)) << where;
+        CallReal("buffer_seek", {Real(viaBuiltins), Real(buffer_seek_start), Real(c.seek)});
+        b->Seek(buffer_seek_start, c.seek);
+        for (int i = 0; i < 3; ++i)
+        {
+            ScriptValue got = Call("buffer_read", {Real(viaBuiltins), Real(c.type)});
+            ScriptValue expected;
+            ScriptValue_SetUndefined(&expected);
+            b->Read(c.type, &expected);
+            if (expected.Is(ValueKind::Real) && expected.real == -3.0) ScriptValue_SetReal(&expected, 0.0);
+            ASSERT_EQ(got.kind, expected.kind) << where << " read " << i;
+            ASSERT_EQ(got.i64, expected.i64) << where << " read " << i;
+            ASSERT_EQ(a->position, b->position) << where << " read " << i;
+        }
+        CallReal("buffer_delete", {Real(viaBuiltins)});
+        CallReal("buffer_delete", {Real(direct)});
+    }
+}
+
+TEST_F(BufferBuiltins, ArgumentsOfOtherKindsAndAResultHoldingAValueAreHandledAsWriteAndReadDo)
+{
+    // Integer, bool and text arguments in each place, against the twin's own Write and Read
+    // with the same converted index and type; and a result that holds a string when the call
+    // begins, which the call releases (the leak check sees any it keeps) before it writes the
+    // status or the value read.
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        ScriptValue index, type, value;
+        int32_t typeNumber;
+    };
+    const Case cases[] = {
+        {Int32(0), Real(buffer_u8), Real(200), buffer_u8},
+        {Int64(0), Real(buffer_u16), Real(60000), buffer_u16},
+        {Bool(false), Real(buffer_u8), Real(3), buffer_u8},
+        {Real(0), Int32(buffer_f64), Real(2.5), buffer_f64},
+        {Real(0), Int64(buffer_u32), Real(7), buffer_u32},
+        {Real(0), Real(buffer_u8), Int32(300), buffer_u8},
+        {Real(0), Real(buffer_u32), Int64(int64_t{1} << 40 | 9), buffer_u32},
+        {Real(0), Real(buffer_s8), Bool(true), buffer_s8},
+        {Real(0), Real(buffer_f64), Int64(-12), buffer_f64},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Create(16, buffer_fixed), 0);
+        IBuffer* twin = Buffer_Get(Create(16, buffer_fixed));
+        for (int i = 0; i < 2; ++i)
+        {
+            ScriptValue value = c.value;
+            EXPECT_EQ(CallReal("buffer_write", {c.index, c.type, c.value}), twin->Write(c.typeNumber, &value))
+                << c.typeNumber << " " << i;
+        }
+        EXPECT_EQ(Contents(0), std::string(reinterpret_cast<char*>(twin->data), 16)) << c.typeNumber;
+        EXPECT_EQ(Buffer_Get(0)->position, twin->position) << c.typeNumber;
+        CallReal("buffer_seek", {Real(0), Real(buffer_seek_start), Real(0)});
+        twin->Seek(buffer_seek_start, 0);
+        ScriptValue got = Call("buffer_read", {c.index, c.type});
+        ScriptValue expected;
+        ScriptValue_SetUndefined(&expected);
+        twin->Read(c.typeNumber, &expected);
+        EXPECT_EQ(got.kind, expected.kind) << c.typeNumber;
+        EXPECT_EQ(got.i64, expected.i64) << c.typeNumber;
+        testbuffers::ResetAll();
+    }
+
+    // A result that holds a string, the arguments as the fast path takes them.
+    ASSERT_EQ(Create(16, buffer_fixed), 0);
+    int32_t writeId = -1, readId = -1;
+    ASSERT_TRUE(Function_Find("buffer_write", &writeId));
+    ASSERT_TRUE(Function_Find("buffer_read", &readId));
+    ScriptValue args[3] = {Real(0), Real(buffer_u32), Real(0x01020304)};
+    ScriptValue result = Str("held by the result");
+    BuiltinFunctions[writeId].function(&result, nullptr, nullptr, 3, args);
+    EXPECT_TRUE(result.Is(ValueKind::Real));
+    EXPECT_EQ(result.real, 0.0);
+    EXPECT_EQ(Buffer_Get(0)->position, 4);
+    EXPECT_EQ(Contents(0).substr(0, 4), "\x04\x03\x02\x01");
+    CallReal("buffer_seek", {Real(0), Real(buffer_seek_start), Real(0)});
+    result = Str("held again");
+    BuiltinFunctions[readId].function(&result, nullptr, nullptr, 2, args);
+    EXPECT_TRUE(result.Is(ValueKind::Int64)) << result.kind;
+    EXPECT_EQ(result.i64, 0x01020304);
+    EXPECT_EQ(Buffer_Get(0)->position, 4);
+}

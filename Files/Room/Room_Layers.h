@@ -110,13 +110,16 @@ struct CLayerTilemapElement : CLayerElementBase
     uint32_t* cells = nullptr;
     uint32_t mask = 0x7FFFFFFF;
 
-    // The cells as a grid for the cell and pixel functions of Room_Tilemap.
+    // The cells as a grid for the cell and pixel functions of Room_Tilemap (0 by 0 without
+    // cells). The sizes are read whatever the cells, so that the compiler can select rather
+    // than branch, and a loop of look-ups can make its grid once.
     TilemapGrid Grid() const
     {
         TilemapGrid g;
+        const int32_t w = width, h = height;
         g.cells = cells;
-        g.width = cells ? width : 0;
-        g.height = cells ? height : 0;
+        g.width = cells ? w : 0;
+        g.height = cells ? h : 0;
         return g;
     }
     uint32_t EffectiveMask() const { return mask & Tilemap_GlobalMask; }

@@ -687,3 +687,25 @@ TEST_F(ElementFunctions, PixelLookUpsOfADestroyedTilemapFindNothing)
     EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), -1);
     EXPECT_EQ(trap.console.Text(), "tilemap_get_at_pixel() - couldn't find specified tilemap\n");
 }
+
+TEST_F(ElementFunctions, PixelLookUpsFollowTheLayersCopiedBackWithTheSameIds)
+{
+    // The live room's layers copied back from a saved copy keep their ids, and their records
+    // come from the pools that the destroyed ones just went back to: the look-up reads the
+    // copy's offsets, not those of the layer it found before.
+    double id = NewTilemap(0, 0);
+    ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(1), Real(0), Real(0)}), 1);
+    ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(2), Real(1), Real(0)}), 1);
+    CRoom saved;
+    Room_CopyLayers(&saved, &room);
+    CallReal(F_layer_x, {Real(layer->id), Real(16)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), 1);
+
+    Room_CopyLayers(&room, &saved);
+    layer = nullptr; // destroyed with the room's layers
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(0)}), 2); // found by id again
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+    EXPECT_EQ(PixelTwice(id, 0, 0), 1);
+    Room_DestroyLayers(&saved);
+    EXPECT_EQ(trap.console.Text(), "");
+}

@@ -111,15 +111,15 @@ struct CLayerTilemapElement : CLayerElementBase
     uint32_t mask = 0x7FFFFFFF;
 
     // The cells as a grid for the cell and pixel functions of Room_Tilemap (0 by 0 without
-    // cells). The sizes are read whatever the cells, so that the compiler can select rather
-    // than branch, and a loop of look-ups can make its grid once.
+    // cells). The sizes are read whatever the cells and masked, with no branch, so that a
+    // loop of look-ups can make its grid and pixel block once, before the loop.
     TilemapGrid Grid() const
     {
         TilemapGrid g;
-        const int32_t w = width, h = height;
+        const int32_t keep = -static_cast<int32_t>(cells != nullptr);
         g.cells = cells;
-        g.width = cells ? w : 0;
-        g.height = cells ? h : 0;
+        g.width = width & keep;
+        g.height = height & keep;
         return g;
     }
     uint32_t EffectiveMask() const { return mask & Tilemap_GlobalMask; }

@@ -198,10 +198,14 @@ struct TilemapPixelView
         // the loop: a grid without cells, or with a size or tile size below 1, gets extents
         // of 0 (no pixel is inside). Otherwise the sizes are above 0, and the reciprocal of
         // a tile size is the single-precision division, which is exact for a power of two.
-        const int64_t usable = -static_cast<int64_t>(grid.cells != nullptr && grid.width > 0 && grid.height > 0 &&
-                                                      tileWidth > 0 && tileHeight > 0);
-        v.right = static_cast<float>((static_cast<int64_t>(tileWidth) * grid.width) & usable);
-        v.bottom = static_cast<float>((static_cast<int64_t>(tileHeight) * grid.height) & usable);
+        // The extents are converted whatever the sizes and then masked as bits (0.0f), so
+        // that no conversion is left on one side of a branch.
+        const uint32_t usable = -static_cast<uint32_t>(grid.cells != nullptr && grid.width > 0 && grid.height > 0 &&
+                                                        tileWidth > 0 && tileHeight > 0);
+        const float right = static_cast<float>(static_cast<int64_t>(tileWidth) * grid.width);
+        const float bottom = static_cast<float>(static_cast<int64_t>(tileHeight) * grid.height);
+        v.right = std::bit_cast<float>(std::bit_cast<uint32_t>(right) & usable);
+        v.bottom = std::bit_cast<float>(std::bit_cast<uint32_t>(bottom) & usable);
         v.rx = 1.0f / static_cast<float>(tileWidth > 0 ? tileWidth : 1);
         v.ry = 1.0f / static_cast<float>(tileHeight > 0 ? tileHeight : 1);
         v.lastColumn = grid.width - 1;

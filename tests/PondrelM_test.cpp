@@ -171,7 +171,7 @@ TEST(Splash, FiveFramesWithFourHalfSecondPausesThenTheImageIsFreed)
     TempFolder folder;
     TestClock clock;
     TestDisplay_Reset();
-    GR_Display_SetDeviceFactory(MakeNullDevice);
+    GR_Display_SetDeviceFactory(MakeNullDevice, false);
     GR_Display_InstallHooks();
     ASSERT_TRUE(GR_Display_Init(nullptr, 80, 60, 0));
     Runner.gameFilePath = folder.Game() + "/data.win";

@@ -88,7 +88,7 @@ class RunnerProcess : public ::testing::Test
         unsetenv("PONDREL_SCREENSHOT");
         TestDisplay_Reset();
         g_verticalBlanks = true;
-        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_SetDeviceFactory(MakeNull, false);
         ShowMessageBox_SetHook(NoBox);
         Runner = RunnerGlobals{};
         CommandLine_Reset();

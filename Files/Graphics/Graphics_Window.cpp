@@ -236,7 +236,8 @@ void Window_Create(int32_t width, int32_t height)
     StartupConsole->Printf("CreateWindowEx\n");
     SDL_Window* window =
         video ? hostwin::WindowCreateStyled("", x, y, MainWindow.outerWidth, MainWindow.outerHeight,
-                                            borderless || startFullscreen, MainWindow.sizeable)
+                                            borderless || startFullscreen, MainWindow.sizeable,
+                                            GR_Display_DrawsInWindow())
               : nullptr;
     if (!window)
     {

@@ -29,6 +29,7 @@ namespace
 
 GfxDevice* s_device = nullptr;
 GR_DeviceFactory s_factory = CreateGLDevice;
+bool s_drawsInWindow = true;
 void FlushAllTextures() { GR_Texture_FlushAll(true); }
 
 // The providers built so far; the others (surfaces, game shaders, debug overlay) come later.
@@ -92,7 +93,12 @@ void CentreWindow()
 
 } // namespace
 
-void GR_Display_SetDeviceFactory(GR_DeviceFactory factory) { s_factory = factory ? factory : CreateGLDevice; }
+void GR_Display_SetDeviceFactory(GR_DeviceFactory factory, bool drawsInWindow)
+{
+    s_factory = factory ? factory : CreateGLDevice;
+    s_drawsInWindow = factory ? drawsInWindow : true;
+}
+bool GR_Display_DrawsInWindow() { return s_drawsInWindow; }
 GfxDevice* GR_Display_Device() { return s_device; }
 void GR_Display_SetServices(const GR_DisplayServices& services) { s_services = services; }
 const GR_DisplayServices& GR_Display_Services() { return s_services; }
@@ -817,6 +823,7 @@ void GR_Display_Reset_State()
     }
     GR_Render_SetDevice(nullptr);
     s_factory = CreateGLDevice;
+    s_drawsInWindow = true;
     s_services = DefaultServices();
     StartState();
     g_TargetFrameRate = 60;

@@ -58,9 +58,13 @@ extern int32_t g_TargetFrameRate;      // frames per second of this frame (60)
 extern int32_t g_VBlankCount;          // vertical blanks per frame, 0 when vsync is off (1)
 extern int32_t g_DisplayResetCountdown; // a display reset is due next frame when 1 (0)
 
-// The device factory (start value: the GL device) and the device in use.
+// The device factory (start value: the GL device) and the device in use. drawsInWindow says
+// whether the factory's devices draw into the game window's GL surface; a device that keeps its
+// images in memory (the null device) does not, and the game window is then made without a GL
+// surface, which spares loading and starting the GL driver for it.
 using GR_DeviceFactory = gfx::GfxDevice* (*)();
-void GR_Display_SetDeviceFactory(GR_DeviceFactory factory);
+void GR_Display_SetDeviceFactory(GR_DeviceFactory factory, bool drawsInWindow = true);
+bool GR_Display_DrawsInWindow();
 gfx::GfxDevice* GR_Display_Device();
 
 // Services of other modules that the display calls. At start: the screen area, the culling

@@ -166,9 +166,11 @@ namespace hostwin
 {
 
 SDL_Window* WindowCreateStyled(const char* title, int x, int y, int width, int height, bool borderless,
-                               bool sizeable)
+                               bool sizeable, bool glSurface)
 {
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (glSurface)
+        flags |= SDL_WINDOW_OPENGL;
     if (borderless)
         flags |= SDL_WINDOW_BORDERLESS;
     if (sizeable)

@@ -66,9 +66,10 @@ void CursorSetPosition(SDL_Window* window, int x, int y);
 // ---- Styled windows, placement and limits -----------------------------------------------
 
 // A hidden window whose client area has the size, at (x, y) of the screen (client corner);
-// borderless and sizeable choose the windowed style; null when no window can be made.
+// borderless and sizeable choose the windowed style; glSurface gives it the GL surface a GL
+// device draws into. Null when no window can be made.
 SDL_Window* WindowCreateStyled(const char* title, int x, int y, int width, int height, bool borderless,
-                               bool sizeable);
+                               bool sizeable, bool glSurface = true);
 void WindowSetTitle(SDL_Window* window, const char* utf8);
 bool WindowGetClientSize(SDL_Window* window, int* width, int* height);
 bool WindowGetClientPosition(SDL_Window* window, int* x, int* y);

@@ -477,7 +477,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
             return false;
         }
     }
-    GR_Display_SetDeviceFactory(options.picture ? HarnessGLDevice : HarnessNullDevice);
+    GR_Display_SetDeviceFactory(options.picture ? HarnessGLDevice : HarnessNullDevice, options.picture);
 
     // The save area of the game's project, seeded before anything of the game runs.
     std::string project = HarnessProjectName(options.gameFile);

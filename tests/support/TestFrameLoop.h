@@ -31,7 +31,7 @@ inline gfx::GfxDevice* TestFrameLoop_NullDevice()
 inline bool TestFrameLoop_OpenDisplay()
 {
     TestDisplay_Reset();
-    GR_Display_SetDeviceFactory(TestFrameLoop_NullDevice);
+    GR_Display_SetDeviceFactory(TestFrameLoop_NullDevice, false);
     GR_Display_InstallHooks();
     if (!GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC))
         return false;

@@ -70,7 +70,7 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("PONDREL_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
     TestDisplay_Reset();
-    GR_Display_SetDeviceFactory(MakeNull);
+    GR_Display_SetDeviceFactory(MakeNull, false);
     ShowMessageBox_SetHook(NoBox);
     Runner = RunnerGlobals{};
     CommandLine_Reset();

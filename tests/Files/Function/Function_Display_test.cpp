@@ -68,7 +68,7 @@ struct DisplayBuiltins : ::testing::Test
     }
     static void StartNullDisplay()
     {
-        GR_Display_SetDeviceFactory(DisplayBuiltinsNullDevice);
+        GR_Display_SetDeviceFactory(DisplayBuiltinsNullDevice, false);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 32, 32, 0));
     }

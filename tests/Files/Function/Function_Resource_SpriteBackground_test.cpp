@@ -923,7 +923,7 @@ class ResSpriteScreen : public ::testing::Test
     void SetUp() override
     {
         TestDisplay_Reset();
-        GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); });
+        GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); }, false);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 64, 64, 0));
         ASSERT_TRUE(Start_Frame());

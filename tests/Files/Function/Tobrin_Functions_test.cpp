@@ -196,7 +196,7 @@ TEST_F(TobrinBuiltins, InfoMapHoldsTheAdapterEntriesAndNoAddress)
         NullDisplay()
         {
             TestDisplay_Reset();
-            GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); });
+            GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); }, false);
             GR_Display_InstallHooks();
             started = GR_Display_Init(nullptr, 32, 32, 0);
         }

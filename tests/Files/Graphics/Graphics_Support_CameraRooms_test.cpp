@@ -52,7 +52,7 @@ class CameraRooms : public ::testing::Test
     void SetUp() override
     {
         TestDisplay_Reset();
-        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_SetDeviceFactory(MakeNull, false);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
         g_Display.refreshRate = 60.0f;

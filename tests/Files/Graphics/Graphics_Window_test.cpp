@@ -312,6 +312,29 @@ TEST_F(WindowProcTest, OffscreenWindow)
     EXPECT_EQ(g_WindowHandle, nullptr);
 }
 
+// The window has the GL surface a GL device draws into, and none when the device factory's
+// devices keep their images in memory (the GL driver is then never loaded for it).
+TEST_F(WindowProcTest, TheWindowHasAGLSurfaceOnlyForADeviceThatDrawsInIt)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameInfo.flags = 0;
+    CapturedConsole console;
+    for (bool drawsInWindow : {false, true})
+    {
+        GR_Display_SetDeviceFactory(gfx::CreateGLDevice, drawsInWindow);
+        EXPECT_EQ(GR_Display_DrawsInWindow(), drawsInWindow);
+        Window_Create(64, 48);
+        if (!g_WindowHandle) GTEST_SKIP() << "no offscreen video driver";
+        EXPECT_EQ((SDL_GetWindowFlags(g_WindowHandle) & SDL_WINDOW_OPENGL) != 0, drawsInWindow);
+        Window_Destroy(g_WindowHandle);
+    }
+    GR_Display_SetDeviceFactory(nullptr, false);
+    EXPECT_TRUE(GR_Display_DrawsInWindow()) << "the default factory's GL device draws in the window";
+    GR_Display_SetDeviceFactory(gfx::CreateGLDevice, false);
+    GR_Display_Reset_State();
+    EXPECT_TRUE(GR_Display_DrawsInWindow()) << "a reset puts the default factory back";
+}
+
 TEST_F(WindowProcTest, NoVideoMeansNoWindowAndASizeOfAtLeastOne)
 {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);

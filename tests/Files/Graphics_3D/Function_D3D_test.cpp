@@ -358,7 +358,7 @@ class D3DRegistration : public ::testing::Test
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("PONDREL_EXIT_AFTER_FRAMES", "2", 1);
         TestDisplay_Reset();
-        GR_Display_SetDeviceFactory(MakeNull);
+        GR_Display_SetDeviceFactory(MakeNull, false);
         ShowMessageBox_SetHook(NoBox);
         Runner = RunnerGlobals{};
         CommandLine_Reset();

@@ -35,7 +35,7 @@ protected:
         if (GetParam())
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         else
-            GR_Display_SetDeviceFactory(MakeNull);
+            GR_Display_SetDeviceFactory(MakeNull, false);
         GR_Display_InstallHooks();
         GR_Display_Init(nullptr, 16, 16, 0);
         if (!GR_Render_HasDevice())

@@ -39,7 +39,7 @@ protected:
 
     void InitNull(int w = 8, int h = 8, uint32_t flags = GR_DISPLAY_VSYNC)
     {
-        GR_Display_SetDeviceFactory(MakeDisplayNullDevice);
+        GR_Display_SetDeviceFactory(MakeDisplayNullDevice, false);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, w, h, flags));
         ASSERT_TRUE(GR_Render_HasDevice());
@@ -84,7 +84,7 @@ TEST_F(DisplayTest, NoDriverLeavesNoDeviceAndFramesAreSkipped)
     g_options.hardwareResult = kErrUnsupported;
     g_options.warpResult = kErrUnsupported;
     ShowMessageBox_SetHook([](const char*) { return 0; });
-    GR_Display_SetDeviceFactory(MakeDisplayNullDevice);
+    GR_Display_SetDeviceFactory(MakeDisplayNullDevice, false);
     GR_Display_InstallHooks();
     EXPECT_TRUE(GR_Display_Init(nullptr, 8, 8, 0));
     EXPECT_FALSE(GR_Render_HasDevice());

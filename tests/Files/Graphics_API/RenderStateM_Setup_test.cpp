@@ -64,7 +64,7 @@ protected:
 
     void Init(int w = 64, int h = 32)
     {
-        GR_Display_SetDeviceFactory(MakeSetupNullDevice);
+        GR_Display_SetDeviceFactory(MakeSetupNullDevice, false);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_D3D_Init(nullptr, w, h, GR_DISPLAY_VSYNC));
         ASSERT_TRUE(GR_Render_HasDevice());

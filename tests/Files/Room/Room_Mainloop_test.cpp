@@ -131,7 +131,7 @@ class MainLoop : public ::testing::Test
     {
         TestDisplay_Reset();
         g_options.refreshRate = refreshRate;
-        GR_Display_SetDeviceFactory(MakeMainloopNullDevice);
+        GR_Display_SetDeviceFactory(MakeMainloopNullDevice, false);
         GR_Display_InstallHooks();
         ASSERT_TRUE(GR_Display_Init(nullptr, 8, 8, GR_DISPLAY_VSYNC));
         g_Display.refreshRate = refreshRate;

@@ -495,7 +495,7 @@ TEST(ScreenSave, TheWindowIsWrittenOpaqueIntoTheSaveAreaAndAFailedWriteIsReporte
     GameFolder game("ShotGame");
     CapturedConsole console;
     TestDisplay_Reset();
-    GR_Display_SetDeviceFactory(MakeNullScreen);
+    GR_Display_SetDeviceFactory(MakeNullScreen, false);
     GR_Display_InstallHooks();
     ASSERT_TRUE(GR_Display_Init(nullptr, 6, 4, 0));
     Start_Frame();

@@ -318,7 +318,7 @@ TEST_F(RuntimeSprites, MergeAndAlphaNeedSpritesThatOwnTheirFrames)
 TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
 {
     TestDisplay_Reset();
-    GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); });
+    GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); }, false);
     GR_Display_InstallHooks();
     ASSERT_TRUE(GR_Display_Init(nullptr, 64, 64, 0));
     ASSERT_TRUE(Start_Frame());

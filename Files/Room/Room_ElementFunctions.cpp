@@ -779,9 +779,9 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
     const auto real = static_cast<uint32_t>(ValueKind::Real);
     const KeptPixelLookUp& kept = s_keptPixel;
     if (e && e == kept.element && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
-        !result->IsOwningKind() && args[0].real == kept.id && e->id == kept.elementId && e->layer == kept.layer &&
-        kept.at == PixelPlacementNow() && kept.set->GetTileWidth() == kept.tileWidth &&
-        kept.set->GetTileHeight() == kept.tileHeight)
+        !result->IsOwningKind() && args[0].real == kept.id && e->id == kept.elementId &&
+        e->layer == kept.layer && kept.at == PixelPlacementNow() &&
+        kept.set->GetTileWidth() == kept.tileWidth && kept.set->GetTileHeight() == kept.tileHeight)
     {
         uint32_t value;
         const bool inside = kept.view.GetAt(args[1].real, args[2].real, &value);

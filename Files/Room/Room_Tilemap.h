@@ -200,8 +200,8 @@ struct TilemapPixelView
         // a tile size is the single-precision division, which is exact for a power of two.
         // The extents are converted whatever the sizes and then masked as bits (0.0f), so
         // that no conversion is left on one side of a branch.
-        const uint32_t usable = -static_cast<uint32_t>(grid.cells != nullptr && grid.width > 0 && grid.height > 0 &&
-                                                        tileWidth > 0 && tileHeight > 0);
+        const uint32_t usable = -static_cast<uint32_t>(grid.cells != nullptr && grid.width > 0 &&
+                                                       grid.height > 0 && tileWidth > 0 && tileHeight > 0);
         const float right = static_cast<float>(static_cast<int64_t>(tileWidth) * grid.width);
         const float bottom = static_cast<float>(static_cast<int64_t>(tileHeight) * grid.height);
         v.right = std::bit_cast<float>(std::bit_cast<uint32_t>(right) & usable);
@@ -243,8 +243,8 @@ struct TilemapPixelView
 
 // The count of changes to what tilemap look-ups by pixel derive from their element and its
 // layer: a tilemap's position, size, cells or tile set, a layer's offsets, a layer or
-// element record taken from or returned to its pool. A look-up that keeps a TilemapPixelView keeps it while the count (added to
-// the resource slot changes) stays put.
+// element record taken from or returned to its pool. A look-up that keeps a
+// TilemapPixelView keeps it while the count (added to the resource slot changes) stays put.
 extern uint64_t Tilemap_PlacementChanges;
 inline void Tilemap_TouchPlacement()
 {

@@ -662,7 +662,8 @@ TEST_F(ElementFunctions, PixelLookUpsFollowEveryChangeOfTheTilemapsPlacement)
     // The tile set read again in place with tiles of 32 x 32 (no slot changes).
     Put(24, 32);
     Put(28, 32);
-    ASSERT_TRUE(Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
+    ASSERT_TRUE(
+        Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
     EXPECT_EQ(PixelTwice(id, 16, 0), 1);
     EXPECT_EQ(PixelTwice(id, 32, 0), 2);
     EXPECT_EQ(PixelTwice(id, 100, 0), 4);
@@ -702,7 +703,7 @@ TEST_F(ElementFunctions, PixelLookUpsFollowTheLayersCopiedBackWithTheSameIds)
     EXPECT_EQ(PixelTwice(id, 16, 0), 1);
 
     Room_CopyLayers(&room, &saved);
-    layer = nullptr; // destroyed with the room's layers
+    layer = nullptr; // the fixture's layer went with the room's layers
     EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(0)}), 2); // found by id again
     EXPECT_EQ(PixelTwice(id, 16, 0), 2);
     EXPECT_EQ(PixelTwice(id, 0, 0), 1);

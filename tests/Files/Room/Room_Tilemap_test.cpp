@@ -477,7 +477,8 @@ TEST(Tilemap, PixelLookUpsAgreeWithTheCellArithmeticAtEdgePixels)
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = static_cast<uint32_t>(100 + i);
     const TilemapGrid grid{cells.data(), width, height};
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
 
     auto coordinates = [&](float origin, int32_t tile, int32_t count)
     {
@@ -505,10 +506,11 @@ TEST(Tilemap, PixelLookUpsAgreeWithTheCellArithmeticAtEdgePixels)
                 for (double y : ys)
                 {
                     int32_t cx = -1, cy = -1;
-                    const bool expectInside = Tilemap_PixelToCell(origin[0], origin[1], size.tileWidth,
-                                                                  size.tileHeight, width, height, x, y, &cx, &cy);
+                    const bool expectInside = Tilemap_PixelToCell(
+                        origin[0], origin[1], size.tileWidth, size.tileHeight, width, height, x, y, &cx, &cy);
                     uint32_t got = 7;
-                    const bool gotInside = Tilemap_GetAtPixel(grid, tiles.set, origin[0], origin[1], x, y, &got);
+                    const bool gotInside =
+                        Tilemap_GetAtPixel(grid, tiles.set, origin[0], origin[1], x, y, &got);
                     ASSERT_EQ(gotInside, expectInside)
                         << size.tileWidth << "x" << size.tileHeight << " at " << origin[0] << "," << origin[1]
                         << ": " << x << "," << y;

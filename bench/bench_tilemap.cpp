@@ -6,7 +6,8 @@
 //
 // "ours" is the look-up the built-ins make once they hold the element: the tilemap element's
 // cells at the pixel, with the element's position, its layer's offsets and the tile set's
-// tile size read for every call.
+// tile size passed to every call (what the look-up derives from them it may make once for
+// the loop).
 //
 // Recorded (release flags, a heavily loaded shared machine, interleaved repetitions, medians
 // of 5):
@@ -49,6 +50,22 @@
 // In the built-in: its checks (live room and last-hit element, argument kinds, result kind,
 // id, layer, type, cells, the tile set at hand), about 30 instructions, and one saved
 // register.
+// Then (the same 15-core machine, load 8 to 21 with five helpers, pinned to one core,
+// bench/compare with 5 repetitions, three runs, and the program's own interleaved medians of
+// 7): the look-up's derived values (the origin widened to double, the extents as floats, the
+// reciprocals, the last column and row) are one block made without a branch (the grid's
+// sizes and the extents masked rather than selected), so the loop of look-ups makes it once,
+// before the loop; and the built-in keeps the block of the tilemap it found last, used while
+// the element is still the room's last-hit one with the same id and layer, the count of
+// placement and resource slot changes has not moved and the tile set's tile sizes are the
+// same. Before, at load 15 to 20: the look-up 1.98 and 2.12, the built-in 4.11 and 4.05.
+// After, at load 8 to 10: the look-up 0.99, 1.01, 0.99 (the program's medians 0.97 to 1.02),
+// the built-in 2.52, 2.52, 2.52 (2.5 to 2.6); earlier builds of the same change at load 20
+// gave 1.06 to 1.46 and 2.36 to 2.6. What is left in the look-up: the double-precision
+// offset and its rounding to single precision, the float product, truncation and clamp of
+// each axis, about as much as the peer's double division by a constant. In the built-in: its
+// checks (live room, last-hit element, argument and result kinds, id, layer, the change
+// counts' sum, the tile sizes), about 40 instructions, then the look-up on the kept block.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

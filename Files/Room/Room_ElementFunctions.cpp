@@ -227,6 +227,7 @@ void ResizeTilemap(CLayerTilemapElement& tm, int32_t width, int32_t height)
     tm.cells = cells;
     tm.width = width;
     tm.height = height;
+    Tilemap_TouchPlacement();
 }
 
 // The common start of the pixel members: count, room, tilemap with its layer, cells and tile
@@ -540,17 +541,29 @@ ELEMENT_BUILTIN(layer_tilemap_destroy)
 ELEMENT_BUILTIN(tilemap_tileset)
 {
     TilemapMember(result, "tilemap_tileset", 2, argc, args,
-                  [&](CLayerTilemapElement& tm) { tm.tileSet = Arg_GetInt32(args, 1); });
+                  [&](CLayerTilemapElement& tm)
+                  {
+                      tm.tileSet = Arg_GetInt32(args, 1);
+                      Tilemap_TouchPlacement();
+                  });
 }
 ELEMENT_BUILTIN(tilemap_x)
 {
     TilemapMember(result, "tilemap_x", 2, argc, args,
-                  [&](CLayerTilemapElement& tm) { tm.x = static_cast<float>(Arg_GetReal(args, 1)); });
+                  [&](CLayerTilemapElement& tm)
+                  {
+                      tm.x = static_cast<float>(Arg_GetReal(args, 1));
+                      Tilemap_TouchPlacement();
+                  });
 }
 ELEMENT_BUILTIN(tilemap_y)
 {
     TilemapMember(result, "tilemap_y", 2, argc, args,
-                  [&](CLayerTilemapElement& tm) { tm.y = static_cast<float>(Arg_GetReal(args, 1)); });
+                  [&](CLayerTilemapElement& tm)
+                  {
+                      tm.y = static_cast<float>(Arg_GetReal(args, 1));
+                      Tilemap_TouchPlacement();
+                  });
 }
 
 ELEMENT_BUILTIN(tilemap_set)
@@ -681,7 +694,31 @@ ELEMENT_BUILTIN(tilemap_get)
 
 namespace
 {
-// Every case of tilemap_get_at_pixel: the element looked up, each failure reported.
+// The live room's tilemap that tilemap_get_at_pixel found last, with the block its look-ups
+// read. It holds while the element is the room's last-hit element with the same id and
+// layer, no placement or resource slot has changed since (the two counts' sum stays put) and
+// the tile set still has the tile sizes the block was made from (a background assigned or
+// replaced in place clears them without a slot change).
+struct KeptPixelLookUp
+{
+    const CLayerElementBase* element = nullptr;
+    const CLayer* layer = nullptr;
+    const CBackground* set = nullptr;
+    double id = 0;
+    int32_t elementId = -1;
+    int32_t tileWidth = 0, tileHeight = 0;
+    uint64_t at = ~uint64_t{0};
+    TilemapPixelView view;
+};
+KeptPixelLookUp s_keptPixel;
+
+inline uint64_t PixelPlacementNow()
+{
+    return Tilemap_PlacementChanges + ResourceNames_Changes;
+}
+
+// Every case of tilemap_get_at_pixel: the element looked up, each failure reported. A look-up
+// in the live room keeps its element and block for the next calls.
 [[gnu::noinline]] void TilemapGetAtPixelGeneral(ScriptValue* result, int argc, ScriptValue* args)
 {
     SetReal(result, -1.0);
@@ -709,37 +746,47 @@ namespace
         Error_Report("tilemap_get_at_pixel() - could not find tileset for this map", false);
         return;
     }
+    const TilemapPixelView view =
+        TilemapPixelView::Of(tm->Grid(), *set, tm->x + layer->xoffset, tm->y + layer->yoffset);
+    if (room == CurrentRoom && LayerTargetRoom == -1 && room->layers.lastHit == e)
+    {
+        s_keptPixel.element = e;
+        s_keptPixel.layer = layer;
+        s_keptPixel.set = set;
+        s_keptPixel.id = static_cast<double>(e->id);
+        s_keptPixel.elementId = e->id;
+        s_keptPixel.tileWidth = set->GetTileWidth();
+        s_keptPixel.tileHeight = set->GetTileHeight();
+        s_keptPixel.at = PixelPlacementNow();
+        s_keptPixel.view = view;
+    }
     uint32_t value;
-    if (Tilemap_GetAtPixel(tm->Grid(), *set, tm->x + layer->xoffset, tm->y + layer->yoffset, RealArg(args, 1),
-                           RealArg(args, 2), &value))
-        result->real = static_cast<double>(value);
+    if (view.GetAt(RealArg(args, 1), RealArg(args, 2), &value)) result->real = static_cast<double>(value);
 }
 } // namespace
 
 // On the road of the game's collision scripts, which ask the same tilemap many times a step:
-// the common case (three real arguments, the first the live room's last-hit element's id
-// exactly, that element a tilemap with cells, the tile set kept at hand, a result holding
-// nothing) makes no call, so it saves at most a register; anything else, every failure
-// included (and an id with a fraction), takes the general path, which gives the same result
-// for it. Nothing is allocated on the found path.
+// the common case (three real arguments, the first the id of the kept tilemap exactly, that
+// tilemap still the live room's last-hit element on the same layer, nothing changed since it
+// was kept, a result holding nothing) reads the kept block and makes no call, so it saves at
+// most a register; anything else, every failure included (and an id with a fraction), takes
+// the general path, which gives the same result for it. Nothing is allocated on the found
+// path.
 ELEMENT_BUILTIN(tilemap_get_at_pixel)
 {
     const CLayerElementBase* e = CurrentRoom && LayerTargetRoom == -1 ? CurrentRoom->layers.lastHit : nullptr;
     if (argc != 3) e = nullptr; // the arguments are read only when there are three
     const auto real = static_cast<uint32_t>(ValueKind::Real);
-    if (e && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
-        !result->IsOwningKind() && args[0].real == static_cast<double>(e->id) && e->layer &&
-        e->type == LAYER_ELEMENT_TILEMAP)
+    const KeptPixelLookUp& kept = s_keptPixel;
+    if (e && e == kept.element && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
+        !result->IsOwningKind() && args[0].real == kept.id && e->id == kept.elementId &&
+        e->layer == kept.layer && kept.at == PixelPlacementNow() &&
+        kept.set->GetTileWidth() == kept.tileWidth && kept.set->GetTileHeight() == kept.tileHeight)
     {
-        const auto* tm = static_cast<const CLayerTilemapElement*>(e);
-        if (tm->cells && tm->tileSet == s_tileSetIndex && s_tileSetAt == ResourceNames_Changes && s_tileSet)
-        {
-            uint32_t value;
-            const bool inside = Tilemap_GetAtPixel(tm->Grid(), *s_tileSet, tm->x + e->layer->xoffset,
-                                                   tm->y + e->layer->yoffset, args[1].real, args[2].real, &value);
-            ScriptValue_SetReal(result, inside ? static_cast<double>(value) : -1.0);
-            return;
-        }
+        uint32_t value;
+        const bool inside = kept.view.GetAt(args[1].real, args[2].real, &value);
+        ScriptValue_SetReal(result, inside ? static_cast<double>(value) : -1.0);
+        return;
     }
     TilemapGetAtPixelGeneral(result, argc, args);
 }

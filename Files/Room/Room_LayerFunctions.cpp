@@ -377,10 +377,16 @@ LAYER_BUILTIN(layer_get_visible)
         SetReal(result, layer->visible ? 1.0 : 0.0);
 }
 
+// A layer's offsets are part of its tilemaps' placement (the other fields count as well:
+// one rule for the four setters).
 #define LAYER_FLOAT_SETTER(name, field)                                                                      \
     LAYER_BUILTIN(name)                                                                                      \
     {                                                                                                        \
-        if (CLayer* layer = CommonLayer(result, #name, -1.0, 2, argc, args)) layer->field = Arg_GetFloat(args, 1); \
+        if (CLayer* layer = CommonLayer(result, #name, -1.0, 2, argc, args))                                 \
+        {                                                                                                    \
+            layer->field = Arg_GetFloat(args, 1);                                                            \
+            Tilemap_TouchPlacement();                                                                        \
+        }                                                                                                    \
     }
 #define LAYER_GETTER(name, field, preset)                                                                    \
     LAYER_BUILTIN(name)                                                                                      \

@@ -40,13 +40,15 @@ namespace
 {
 // A free list of records. An empty pool allocates a batch and doubles the next batch; records
 // are reset to their defaults when returned and never freed while the process runs (the
-// batches stay listed, so they remain reachable).
+// batches stay listed, so they remain reachable). A record taken or returned may be a layer
+// or tilemap whose placement a kept pixel look-up holds: both move the placement count.
 template <typename T> class RecordPool
 {
   public:
     explicit RecordPool(size_t firstBatch) : batch(firstBatch) {}
     T* Take()
     {
+        Tilemap_TouchPlacement();
         if (!free) Refill();
         T* record = free;
         free = static_cast<T*>(record->next);
@@ -55,6 +57,7 @@ template <typename T> class RecordPool
     }
     void Give(T* record)
     {
+        Tilemap_TouchPlacement();
         *record = T{};
         record->next = free;
         free = record;
@@ -1216,6 +1219,7 @@ void Room_UpdateLayers(CRoom* room)
     {
         layer->xoffset += layer->hspeed;
         layer->yoffset += layer->vspeed;
+        if (layer->hspeed != 0.0f || layer->vspeed != 0.0f) Tilemap_TouchPlacement();
         for (CLayerElementBase* e = layer->first; e; e = e->next)
         {
             if (e->type == LAYER_ELEMENT_BACKGROUND)

@@ -110,13 +110,16 @@ struct CLayerTilemapElement : CLayerElementBase
     uint32_t* cells = nullptr;
     uint32_t mask = 0x7FFFFFFF;
 
-    // The cells as a grid for the cell and pixel functions of Room_Tilemap.
+    // The cells as a grid for the cell and pixel functions of Room_Tilemap (0 by 0 without
+    // cells). The sizes are read whatever the cells and masked, with no branch, so that a
+    // loop of look-ups can make its grid and pixel block once, before the loop.
     TilemapGrid Grid() const
     {
         TilemapGrid g;
+        const int32_t keep = -static_cast<int32_t>(cells != nullptr);
         g.cells = cells;
-        g.width = cells ? width : 0;
-        g.height = cells ? height : 0;
+        g.width = width & keep;
+        g.height = height & keep;
         return g;
     }
     uint32_t EffectiveMask() const { return mask & Tilemap_GlobalMask; }

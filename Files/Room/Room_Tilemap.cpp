@@ -6,6 +6,7 @@
 #include "Files/Support/Support_Console.h"
 
 uint32_t Tilemap_GlobalMask = TILE_DEFAULT_MASK;
+uint64_t Tilemap_PlacementChanges = 0;
 
 void Tilemap_ResetGlobalMask()
 {

@@ -163,26 +163,92 @@ void Tilemap_CopyCells(const TilemapGrid& from, const TilemapGrid& to);
     return Tilemap_PixelToCell(originX, originY, set.GetTileWidth(), set.GetTileHeight(), grid.width, grid.height, x,
                                y, cx, cy);
 }
+// What a look-up by pixel needs of a grid, its tile set and its placement, made once so that
+// look-ups in a row (a loop over pixels, or the built-in's kept tilemap) read one small block:
+// the origin widened to double precision, the extents as floats, the single-precision
+// reciprocals of the tile sizes and the last column and row.
+//
+// The cell of an axis is the reciprocal times the offset, truncated, clamped to the last
+// column or row: the arithmetic of Tilemap_PixelToCell for every tile size. A power of two's
+// reciprocal is exact and so is its product (one below the normal range is below 1 and
+// gives 0 either way), so the truncation is the offset's whole part shifted down, as
+// Tilemap_CellOf takes it; and the clamp changes nothing for it: px < right means px < size
+// * cells (right is that product's nearest float: one rounded up has no float between the
+// two, one rounded down is smaller), so floor(px) < size * cells. Any other size's product
+// may round up to the cell count just inside the edge, which the clamp takes back. The
+// pixel is inside, so the cells are not negative.
+struct TilemapPixelView
+{
+    const uint32_t* cells = nullptr;
+    double originX = 0, originY = 0;
+    float right = 0, bottom = 0; // 0 when no pixel is inside
+    float rx = 0, ry = 0;
+    int32_t lastColumn = 0, lastRow = 0;
+    size_t width = 0;
+
+    [[gnu::always_inline]] static TilemapPixelView Of(const TilemapGrid& grid, const CBackground& set,
+                                                      float originX, float originY)
+    {
+        TilemapPixelView v;
+        const int32_t tileWidth = set.GetTileWidth(), tileHeight = set.GetTileHeight();
+        v.cells = grid.cells;
+        v.originX = static_cast<double>(originX);
+        v.originY = static_cast<double>(originY);
+        // Made without a branch, so that a loop's look-ups can take the whole block out of
+        // the loop: a grid without cells, or with a size or tile size below 1, gets extents
+        // of 0 (no pixel is inside). Otherwise the sizes are above 0, and the reciprocal of
+        // a tile size is the single-precision division, which is exact for a power of two.
+        // The extents are converted whatever the sizes and then masked as bits (0.0f), so
+        // that no conversion is left on one side of a branch.
+        const uint32_t usable = -static_cast<uint32_t>(grid.cells != nullptr && grid.width > 0 &&
+                                                       grid.height > 0 && tileWidth > 0 && tileHeight > 0);
+        const float right = static_cast<float>(static_cast<int64_t>(tileWidth) * grid.width);
+        const float bottom = static_cast<float>(static_cast<int64_t>(tileHeight) * grid.height);
+        v.right = std::bit_cast<float>(std::bit_cast<uint32_t>(right) & usable);
+        v.bottom = std::bit_cast<float>(std::bit_cast<uint32_t>(bottom) & usable);
+        v.rx = 1.0f / static_cast<float>(tileWidth > 0 ? tileWidth : 1);
+        v.ry = 1.0f / static_cast<float>(tileHeight > 0 ? tileHeight : 1);
+        v.lastColumn = grid.width - 1;
+        v.lastRow = grid.height - 1;
+        v.width = static_cast<size_t>(grid.width);
+        return v;
+    }
+
+    // The stored value of the cell under the pixel; false outside (a pixel on the right or
+    // bottom edge is outside, so is a NaN coordinate).
+    [[gnu::always_inline]] bool GetAt(double x, double y, uint32_t* out) const
+    {
+        const float px = static_cast<float>(x - originX);
+        const float py = static_cast<float>(y - originY);
+        if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom)) return false;
+        // px < right with right > 0: the tile width is above 0, rx finite and positive, and
+        // rx * px a non-negative float of at most about the column count, whose truncation
+        // is its floor (the same for the rows).
+        int32_t cx = static_cast<int32_t>(rx * px);
+        int32_t cy = static_cast<int32_t>(ry * py);
+        if (cx > lastColumn) cx = lastColumn;
+        if (cy > lastRow) cy = lastRow;
+        *out = cells[static_cast<size_t>(cx) + static_cast<size_t>(cy) * width];
+        return true;
+    }
+};
+
 // The stored value of the cell under the pixel; false outside (the caller keeps -1).
 [[gnu::always_inline]] inline bool Tilemap_GetAtPixel(const TilemapGrid& grid, const CBackground& set,
                                                       float originX, float originY, double x, double y,
                                                       uint32_t* out)
 {
-    int32_t cx, cy;
-    if (!grid.cells || !Tilemap_CellAtPixel(grid, set, originX, originY, x, y, &cx, &cy)) return false;
-    // The pixel is inside, so cx and cy are not negative: only the rounding of a reciprocal
-    // at the right and bottom edges needs a clamp. A power-of-two size's cell is floor(px)
-    // shifted, and px < right means px < size * width (right is that product's nearest
-    // float: one rounded up has no float between the two, one rounded down is smaller), so
-    // floor(px) < size * width and the cell is below width without one: the clamp, which
-    // changes nothing on such an axis, is made only when a size is not a power of two.
-    if (!(Tilemap_IsPowerOfTwo(set.GetTileWidth()) & Tilemap_IsPowerOfTwo(set.GetTileHeight()))) [[unlikely]]
-    {
-        if (cx >= grid.width) cx = grid.width - 1;
-        if (cy >= grid.height) cy = grid.height - 1;
-    }
-    *out = grid.cells[grid.IndexOf(cx, cy)];
-    return true;
+    return TilemapPixelView::Of(grid, set, originX, originY).GetAt(x, y, out);
+}
+
+// The count of changes to what tilemap look-ups by pixel derive from their element and its
+// layer: a tilemap's position, size, cells or tile set, a layer's offsets, a layer or
+// element record taken from or returned to its pool. A look-up that keeps a
+// TilemapPixelView keeps it while the count (added to the resource slot changes) stays put.
+extern uint64_t Tilemap_PlacementChanges;
+inline void Tilemap_TouchPlacement()
+{
+    ++Tilemap_PlacementChanges;
 }
 // Stores the value in the cell under the pixel; false outside and, after a message, when the
 // value's index after `mask` is not below the tile count.

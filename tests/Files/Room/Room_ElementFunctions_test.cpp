@@ -18,10 +18,12 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Runner/Runner_Reader.h"
+#include "Pondrel.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -577,4 +579,134 @@ TEST_F(ElementFunctions, PixelLookUpsFollowTheTileSetSlotWhenTheTableChanges)
     Background_ClearTable();
     EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), -1);
     EXPECT_EQ(trap.LastReport(), "tilemap_get_at_pixel() - could not find tileset for this map");
+}
+
+namespace
+{
+// The look-up by pixel asked twice (the second call reads what the first kept), both answers
+// the same.
+double PixelTwice(double id, double x, double y)
+{
+    const double first = CallReal(F_tilemap_get_at_pixel, {Real(id), Real(x), Real(y)});
+    const double second = CallReal(F_tilemap_get_at_pixel, {Real(id), Real(x), Real(y)});
+    EXPECT_EQ(first, second) << x << "," << y;
+    return second;
+}
+} // namespace
+
+TEST_F(ElementFunctions, PixelLookUpsFollowEveryChangeOfTheTilemapsPlacement)
+{
+    // After each look-up, a change to what it derives from (the layer's offsets, set or
+    // scrolled, the tilemap's position, size and layer, the tile set's tile size changed in
+    // place) is seen by the next one.
+    double id = NewTilemap(0, 0);
+    for (int32_t cx = 0; cx < 4; ++cx)
+        ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(1 + cx), Real(cx), Real(0)}), 1);
+    ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(7), Real(0), Real(1)}), 1);
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+    EXPECT_EQ(PixelTwice(id, 0, 16), 7);
+
+    CallReal(F_layer_x, {Real(layer->id), Real(16)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), 1);
+    EXPECT_EQ(PixelTwice(id, 8, 0), -1);
+    CallReal(F_layer_y, {Real(layer->id), Real(16)});
+    EXPECT_EQ(PixelTwice(id, 16, 16), 1);
+    EXPECT_EQ(PixelTwice(id, 16, 0), -1);
+    CallReal(F_layer_x, {Real(layer->id), Real(0)});
+    CallReal(F_layer_y, {Real(layer->id), Real(0)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+
+    CallReal(F_tilemap_x, {Real(id), Real(32)});
+    EXPECT_EQ(PixelTwice(id, 32, 0), 1);
+    EXPECT_EQ(PixelTwice(id, 16, 0), -1);
+    CallReal(F_tilemap_y, {Real(id), Real(-16)});
+    EXPECT_EQ(PixelTwice(id, 32, 0), 7);
+    CallReal(F_tilemap_x, {Real(id), Real(0)});
+    CallReal(F_tilemap_y, {Real(id), Real(0)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+
+    // The layer scrolls by its speeds once a step.
+    CallReal(F_layer_hspeed, {Real(layer->id), Real(16)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+    const bool version2 = Runner.version2Data;
+    Runner.version2Data = true;
+    Room_UpdateLayers(&room);
+    Runner.version2Data = version2;
+    EXPECT_EQ(PixelTwice(id, 16, 0), 1);
+    CallReal(F_layer_hspeed, {Real(layer->id), Real(0)});
+    CallReal(F_layer_x, {Real(layer->id), Real(0)});
+
+    // Resized: the pixels of the new columns are inside.
+    EXPECT_EQ(PixelTwice(id, 100, 0), -1);
+    CallReal(F_tilemap_set_width, {Real(id), Real(8)});
+    EXPECT_EQ(PixelTwice(id, 100, 0), 0);
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+    CallReal(F_tilemap_set_width, {Real(id), Real(1)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), -1);
+    EXPECT_EQ(PixelTwice(id, 0, 0), 1);
+    CallReal(F_tilemap_set_width, {Real(id), Real(4)});
+    for (int32_t cx = 1; cx < 4; ++cx)
+        ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(1 + cx), Real(cx), Real(0)}), 1);
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+
+    // Moved to a layer with other offsets.
+    CLayer* other = Layer_Create(&room, 50, "Other");
+    CallReal(F_layer_x, {Real(other->id), Real(48)});
+    EXPECT_EQ(PixelTwice(id, 0, 0), 1);
+    CallReal(F_layer_element_move, {Real(id), Real(other->id)});
+    EXPECT_EQ(PixelTwice(id, 0, 0), -1);
+    EXPECT_EQ(PixelTwice(id, 48, 0), 1);
+    CallReal(F_layer_element_move, {Real(id), Real(layer->id)});
+    EXPECT_EQ(PixelTwice(id, 0, 0), 1);
+
+    // The tile set read again in place with tiles of 32 x 32 (no slot changes).
+    Put(24, 32);
+    Put(28, 32);
+    ASSERT_TRUE(
+        Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
+    EXPECT_EQ(PixelTwice(id, 16, 0), 1);
+    EXPECT_EQ(PixelTwice(id, 32, 0), 2);
+    EXPECT_EQ(PixelTwice(id, 100, 0), 4);
+    EXPECT_EQ(trap.console.Text(), "");
+}
+
+TEST_F(ElementFunctions, PixelLookUpsOfADestroyedTilemapFindNothing)
+{
+    // A tilemap destroyed after a look-up is not found, and one made after it (from the
+    // same pool) is read by its own id, cells and place.
+    double id = NewTilemap(0, 0);
+    ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(3), Real(1), Real(0)}), 1);
+    EXPECT_EQ(PixelTwice(id, 16, 0), 3);
+    CallReal(F_layer_tilemap_destroy, {Real(id)});
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), -1);
+    EXPECT_EQ(trap.console.Text(), "tilemap_get_at_pixel() - couldn't find specified tilemap\n");
+    trap.Next();
+    double again = NewTilemap(16, 0);
+    ASSERT_NE(again, id);
+    EXPECT_EQ(PixelTwice(again, 16, 0), 0);
+    EXPECT_EQ(PixelTwice(again, 0, 0), -1);
+    EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(16), Real(0)}), -1);
+    EXPECT_EQ(trap.console.Text(), "tilemap_get_at_pixel() - couldn't find specified tilemap\n");
+}
+
+TEST_F(ElementFunctions, PixelLookUpsFollowTheLayersCopiedBackWithTheSameIds)
+{
+    // The live room's layers copied back from a saved copy keep their ids, and their records
+    // come from the pools that the destroyed ones just went back to: the look-up reads the
+    // copy's offsets, not those of the layer it found before.
+    double id = NewTilemap(0, 0);
+    ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(1), Real(0), Real(0)}), 1);
+    ASSERT_EQ(CallReal(F_tilemap_set, {Real(id), Real(2), Real(1), Real(0)}), 1);
+    CRoom saved;
+    Room_CopyLayers(&saved, &room);
+    CallReal(F_layer_x, {Real(layer->id), Real(16)});
+    EXPECT_EQ(PixelTwice(id, 16, 0), 1);
+
+    Room_CopyLayers(&room, &saved);
+    layer = nullptr; // the fixture's layer went with the room's layers
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(0)}), 2); // found by id again
+    EXPECT_EQ(PixelTwice(id, 16, 0), 2);
+    EXPECT_EQ(PixelTwice(id, 0, 0), 1);
+    Room_DestroyLayers(&saved);
+    EXPECT_EQ(trap.console.Text(), "");
 }

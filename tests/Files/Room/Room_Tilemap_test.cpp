@@ -108,6 +108,12 @@ void Number(Map& map)
             EXPECT_TRUE(map.Set(static_cast<uint32_t>(1 + cx + 100 * cy), cx, cy, nullptr));
 }
 
+// A tile size for the tables of odd tile sets.
+struct TilemapOddSize
+{
+    int32_t w, h;
+};
+
 struct GlobalMaskGuard
 {
     ~GlobalMaskGuard() { Tilemap_ResetGlobalMask(); }
@@ -450,4 +456,104 @@ TEST(Tilemap, ReciprocalOfATileSizeIsTheSinglePrecisionDivision)
         ASSERT_TRUE(same(power - 1 > 0 ? power - 1 : 1)) << power - 1;
     }
     EXPECT_TRUE(same(INT32_MAX));
+}
+
+TEST(Tilemap, PixelLookUpsAgreeWithTheCellArithmeticAtEdgePixels)
+{
+    // The look-up by pixel against the cell arithmetic it stands for: the offset from the
+    // single-precision origin taken in double precision and rounded to single, the extents,
+    // the cell of each axis clamped to the last column and row. Pixels around every cell
+    // edge (just before, on, just after, fractional), negative ones, ones outside, and
+    // coordinates that are not finite, for tile sizes that are and are not powers of two
+    // and origins that are whole, fractional and negative.
+    struct Size
+    {
+        int32_t tileWidth, tileHeight;
+    };
+    const Size sizes[] = {{16, 16}, {24, 10}, {1, 1}, {7, 32}, {32, 3}};
+    const float origins[][2] = {{0.0f, 0.0f}, {40.5f, -24.25f}, {-8.3f, 8.7f}, {1e6f + 0.5f, -3e5f}};
+    const int32_t width = 5, height = 3;
+    std::vector<uint32_t> cells(width * height);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<uint32_t>(100 + i);
+    const TilemapGrid grid{cells.data(), width, height};
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+
+    auto coordinates = [&](float origin, int32_t tile, int32_t count)
+    {
+        std::vector<double> out = {nan, inf, -inf, -1e300, 1e300, origin - 0.0, origin - 1e-300};
+        for (int32_t k = 0; k <= count; ++k)
+        {
+            const double edge = static_cast<double>(origin) + static_cast<double>(k) * tile;
+            for (double d : {-0.5, -1e-4, -1e-9, 0.0, 1e-9, 1e-4, 0.5, tile / 2.0, tile - 1e-6})
+                out.push_back(edge + d);
+            const float f = static_cast<float>(edge);
+            out.push_back(std::nextafter(f, -1e30f));
+            out.push_back(std::nextafter(f, 1e30f));
+        }
+        return out;
+    };
+    size_t inside = 0, outside = 0;
+    for (const Size& size : sizes)
+    {
+        TileSet tiles(size.tileWidth, size.tileHeight, 8);
+        for (const auto& origin : origins)
+        {
+            const std::vector<double> xs = coordinates(origin[0], size.tileWidth, width);
+            const std::vector<double> ys = coordinates(origin[1], size.tileHeight, height);
+            for (double x : xs)
+                for (double y : ys)
+                {
+                    int32_t cx = -1, cy = -1;
+                    const bool expectInside = Tilemap_PixelToCell(
+                        origin[0], origin[1], size.tileWidth, size.tileHeight, width, height, x, y, &cx, &cy);
+                    uint32_t got = 7;
+                    const bool gotInside =
+                        Tilemap_GetAtPixel(grid, tiles.set, origin[0], origin[1], x, y, &got);
+                    ASSERT_EQ(gotInside, expectInside)
+                        << size.tileWidth << "x" << size.tileHeight << " at " << origin[0] << "," << origin[1]
+                        << ": " << x << "," << y;
+                    if (!expectInside)
+                    {
+                        EXPECT_EQ(got, 7u); // nothing written outside
+                        ++outside;
+                        continue;
+                    }
+                    ++inside;
+                    if (cx >= width) cx = width - 1;
+                    if (cy >= height) cy = height - 1;
+                    ASSERT_EQ(got, cells[static_cast<size_t>(cx + cy * width)])
+                        << size.tileWidth << "x" << size.tileHeight << " at " << origin[0] << "," << origin[1]
+                        << ": " << x << "," << y;
+                }
+        }
+    }
+    // Both sides of the table are exercised.
+    EXPECT_GT(inside, 1000u);
+    EXPECT_GT(outside, 1000u);
+}
+
+TEST(Tilemap, PixelLookUpsFindNothingWithoutCellsOrWithoutTileSizes)
+{
+    // A grid whose cells are missing (whatever sizes it claims), and tile sets whose tile size
+    // is 0 or negative, have no pixel inside; nothing is read or written.
+    std::vector<uint32_t> cells(6, 9);
+    TileSet tiles(16, 16, 8);
+    uint32_t got = 7;
+    EXPECT_FALSE(Tilemap_GetAtPixel(TilemapGrid{nullptr, 3, 2}, tiles.set, 0, 0, 1, 1, &got));
+    EXPECT_FALSE(Tilemap_GetAtPixel(TilemapGrid{cells.data(), 0, 2}, tiles.set, 0, 0, 1, 1, &got));
+    EXPECT_FALSE(Tilemap_GetAtPixel(TilemapGrid{cells.data(), 3, 0}, tiles.set, 0, 0, 1, 1, &got));
+    const TilemapOddSize oddSizes[] = {{0, 16}, {16, 0}, {-16, 16}, {16, -16}};
+    for (const TilemapOddSize& size : oddSizes)
+    {
+        TileSet odd(size.w, size.h, 8);
+        for (double p : {0.0, 0.5, 1.0, 15.0})
+            EXPECT_FALSE(Tilemap_GetAtPixel(TilemapGrid{cells.data(), 3, 2}, odd.set, 0, 0, p, p, &got))
+                << size.w << "x" << size.h << " " << p;
+    }
+    EXPECT_EQ(got, 7u);
+    // The same grid with a usable tile set finds its cells.
+    ASSERT_TRUE(Tilemap_GetAtPixel(TilemapGrid{cells.data(), 3, 2}, tiles.set, 0, 0, 47.5, 31.5, &got));
+    EXPECT_EQ(got, 9u);
 }

@@ -4,6 +4,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cinttypes>
@@ -286,6 +287,64 @@ void WriteMemberValue(std::string* out, const ScriptValue* member)
     WriteValue(out, member, &path);
 }
 
+// Starts fetching the parts of a value that a write reaches at the given step of the walk
+// from it: step 0 the string or the container, step 1 a container's nodes or items (the
+// container now at hand), step 2 what those hold, and so on down. Called for members some way
+// ahead of the one being written, each at a step that the earlier calls have made ready, so
+// that the chains of memory reads of the members ahead overlap with the writing.
+void PrefetchStep(const ScriptValue* value, int step)
+{
+    if (value->kind & DS_MARK_MAP)
+    {
+        const CDS_Map* map = DsMap_Get(MarkedId(value));
+        if (!map) return;
+        if (step == 0)
+        {
+            __builtin_prefetch(map);
+            __builtin_prefetch(reinterpret_cast<const char*>(map) + 64);
+            return;
+        }
+        if (map->Size() > 16) return; // a large map's walk fetches its own way
+        map->ForEach(
+            [step](const CDS_MapEntry* entry)
+            {
+                if (step == 1)
+                {
+                    __builtin_prefetch(entry);
+                    __builtin_prefetch(entry + 1);
+                    return;
+                }
+                if (step == 2 && entry->key.kind == static_cast<uint32_t>(ValueKind::String))
+                    __builtin_prefetch(entry->key.str);
+                PrefetchStep(&entry->value, step - 2);
+            });
+        return;
+    }
+    if (value->kind & DS_MARK_LIST)
+    {
+        CDS_List* list = DsList_Get(MarkedId(value));
+        if (!list) return;
+        if (step == 0)
+        {
+            __builtin_prefetch(list);
+            return;
+        }
+        const int32_t n = std::min<int32_t>(list->Size(), 16);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const ScriptValue* item = list->GetItem(i);
+            if (step == 1)
+            {
+                if (i % 4 == 0) __builtin_prefetch(item);
+            }
+            else
+                PrefetchStep(item, step - 2);
+        }
+        return;
+    }
+    if (step == 0 && value->kind == static_cast<uint32_t>(ValueKind::String)) __builtin_prefetch(value->str);
+}
+
 void WriteMap(std::string* out, const CDS_Map* map, Path* path)
 {
     if (!map || OnPath(path, map))
@@ -300,28 +359,43 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
     bool textKeys = true;
     out->push_back('{');
     // The entries are gathered first, so that the texts and structures of the next ones are
-    // on their way from memory while one is written: bucket order visits them far apart.
-    std::vector<const CDS_MapEntry*> entries;
-    entries.reserve(static_cast<size_t>(map->Size()));
-    map->ForEach([&](const CDS_MapEntry* entry) { entries.push_back(entry); });
-    constexpr size_t AHEAD = 4;
-    auto prefetch = [&](size_t i)
+    // on their way from memory while one is written: bucket order visits them far apart. A
+    // small map gathers them on the stack.
+    constexpr size_t ON_STACK = 16;
+    const CDS_MapEntry* few[ON_STACK];
+    std::vector<const CDS_MapEntry*> many;
+    const CDS_MapEntry** entries = few;
+    size_t count = 0;
+    if (static_cast<size_t>(map->Size()) <= ON_STACK)
+        map->ForEach([&](const CDS_MapEntry* entry) { if (count < ON_STACK) few[count++] = entry; });
+    else
     {
-        if (i >= entries.size()) return;
+        many.reserve(static_cast<size_t>(map->Size()));
+        map->ForEach([&](const CDS_MapEntry* entry) { many.push_back(entry); });
+        entries = many.data();
+        count = many.size();
+    }
+    // In a map of many members each member ahead is fetched in steps, one step further every
+    // two members; in a small one the next members' first step is enough.
+    constexpr int STEPS = 5;
+    constexpr size_t STRIDE = 2;
+    const bool deep = count > 2 * STRIDE * STEPS;
+    const int steps = deep ? STEPS : 1;
+    const size_t stride = deep ? STRIDE : 4;
+    auto prefetch = [&](size_t i, int step)
+    {
+        if (i >= count) return;
         const CDS_MapEntry* e = entries[i];
-        if (e->key.kind == static_cast<uint32_t>(ValueKind::String)) __builtin_prefetch(e->key.str);
-        if (e->value.kind == static_cast<uint32_t>(ValueKind::String))
-            __builtin_prefetch(e->value.str);
-        else if (e->value.kind & DS_MARK_MAP)
-            __builtin_prefetch(DsMap_Get(MarkedId(&e->value)));
-        else if (e->value.kind & DS_MARK_LIST)
-            __builtin_prefetch(DsList_Get(MarkedId(&e->value)));
+        if (step == 0 && e->key.kind == static_cast<uint32_t>(ValueKind::String)) __builtin_prefetch(e->key.str);
+        PrefetchStep(&e->value, step);
     };
-    for (size_t i = 0; i < AHEAD; ++i)
-        prefetch(i);
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (int step = 0; step < steps; ++step)
+        for (size_t i = 0; i < stride * static_cast<size_t>(steps - step); ++i)
+            prefetch(i, step);
+    for (size_t i = 0; i < count; ++i)
     {
-        prefetch(i + AHEAD);
+        for (int step = 0; step < steps; ++step)
+            prefetch(i + stride * static_cast<size_t>(steps - step), step);
         const CDS_MapEntry* entry = entries[i];
         if (entry->key.kind != static_cast<uint32_t>(ValueKind::String))
         {

@@ -2,6 +2,18 @@
 // a plain loop over std::vector<double>, and the queue against std::deque, with the queue
 // built-ins against the empty built-in called the same way.
 //
+// Recorded for json_encode/1mb (15 cores, four other helpers' builds and benchmarks running,
+// load 6-18, bench/compare with 5 repetitions, run 3 times): ours/jsonc = 1.19 to 1.22; the old
+// program in turn with the new one measured 1.87 to 1.97. The writer waited on memory: each
+// record's map, its nodes, key texts and nested list and map are reached by a chain of
+// dependent reads. The members ahead of the one being written are now fetched in steps, one
+// level of that chain per step, so the chains of ten members overlap; a small map's entries
+// are gathered on the stack (no allocation per map); and the text starts with the room the
+// last text written took, so a large text is not regrown (that regrowth cost about 800 fresh
+// pages a call, 15% of the time). What is left: the fetches themselves (a quarter, bound by the
+// misses in flight), the walk and the punctuation, the number text (7%), the key lengths (7%)
+// and the escaping scan (6%).
+//
 // Recorded for the queue built-ins (release flags, 15-core machine shared with six other
 // helpers' builds and benchmarks, load average 17-22, bench/compare medians of 5 interleaved
 // repetitions, CPU time, seven runs): ds_queue_enqueue + ds_queue_dequeue against the empty

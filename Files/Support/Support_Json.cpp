@@ -687,14 +687,25 @@ json_object* JSON_Parse(const char* text, bool* tooDeep)
     return object;
 }
 
+namespace
+{
+// The length of the last text json_encode wrote on this thread: a game encodes much the same
+// maps again and again, so the next text starts with that room (plus a little), which spares
+// the regrowth of a large text and the copies and fresh pages that come with it.
+thread_local size_t t_lastEncodedLength = 0;
+constexpr size_t MAX_ROOM_AHEAD = size_t{64} << 20;
+} // namespace
+
 std::string JSON_EncodeMap(int32_t mapId)
 {
     DsMutexGuard guard;
     const CDS_Map* map = DsMap_Get(mapId);
     if (!map) return std::string();
     std::string text;
+    text.reserve(std::min(t_lastEncodedLength + t_lastEncodedLength / 16 + 64, MAX_ROOM_AHEAD));
     Path path;
     WriteMap(&text, map, &path);
+    t_lastEncodedLength = text.size();
     return text;
 }
 

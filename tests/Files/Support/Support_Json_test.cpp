@@ -372,3 +372,73 @@ TEST_F(JsonBuiltins, ThePlainReaderSkipsAByteOrderMarkAsJsonDecodeDoes)
     EXPECT_TRUE(JSON_ReadPlainObject("\xEF\xBB\xBF {\"a\":\"b\"}", &id));
     EXPECT_EQ(Encode(id), "{ \"a\": \"b\" }");
 }
+
+// Maps of many members, each holding nested maps and lists, texts, numbers, marks that name
+// no map and a way back to the outer map, write the same text as their json-c objects (the
+// missing map and the way back as null): around the count where a map's members stop being
+// gathered on the stack, and well past the count where the members ahead are fetched down
+// their nested structures.
+TEST_F(JsonBuiltins, MapsOfManyNestedMembersWriteTheTextOfTheirJsonObjects)
+{
+    for (const int members : {15, 16, 17, 21, 22, 64})
+    {
+        SCOPED_TRACE(members);
+        const double outer = CallReal("ds_map_create", {});
+        const double gone = 100000.0; // no map has this id
+        for (int i = 0; i < members; ++i)
+        {
+            const std::string key = "member" + std::to_string(i);
+            switch (i % 5)
+            {
+            case 0:
+            {
+                const std::string text = "{ \"name\": \"n" + std::to_string(i) +
+                                         "\", \"items\": [ 1, \"two\", [ 3.5, { \"deep\": \"x\\/y\" } ] ], "
+                                         "\"where\": { \"x\": " +
+                                         std::to_string(i) + ", \"room\": \"r\\n\" } }";
+                CallBuiltin("ds_map_add_map", {Real(outer), Str(key.c_str()), Real(Decode(text.c_str()))});
+                break;
+            }
+            case 1: CallBuiltin("ds_map_add", {Real(outer), Str(key.c_str()), Str("a \"quoted\" text")}); break;
+            case 2: CallBuiltin("ds_map_add", {Real(outer), Str(key.c_str()), Real(i * 0.25)}); break;
+            case 3:
+            {
+                // A list holding a map that is not there, the outer map and a map with a real key.
+                const double list = CallReal("ds_list_create", {});
+                const double keyed = CallReal("ds_map_create", {});
+                CallBuiltin("ds_map_add", {Real(keyed), Real(3), Str("three")});
+                CallBuiltin("ds_list_add", {Real(list), Real(gone), Real(outer), Real(keyed), Str("end")});
+                for (int at = 0; at < 3; ++at)
+                    CallBuiltin("ds_list_mark_as_map", {Real(list), Real(at)});
+                CallBuiltin("ds_map_add_list", {Real(outer), Str(key.c_str()), Real(list)});
+                break;
+            }
+            default:
+            {
+                // A map of more members than a small map gathers on the stack.
+                const double wide = CallReal("ds_map_create", {});
+                for (int k = 0; k < 20; ++k)
+                    CallBuiltin("ds_map_add", {Real(wide), Str(("k" + std::to_string(k)).c_str()), Real(k)});
+                CallBuiltin("ds_map_add_map", {Real(wide), Str("gone"), Real(gone)});
+                CallBuiltin("ds_map_add_map", {Real(outer), Str(key.c_str()), Real(wide)});
+            }
+            }
+        }
+        json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(outer)));
+        const std::string viaObjects = JSON_ToText(object);
+        json_object_put(object);
+        const std::string written = Encode(outer);
+        EXPECT_EQ(written, viaObjects);
+        // Every member is there, the missing map and the way back written as null.
+        for (int i = 0; i < members; ++i)
+            EXPECT_NE(written.find("\"member" + std::to_string(i) + "\": "), std::string::npos) << i;
+        EXPECT_NE(written.find("[ null, null, { \"3\": \"three\" }, \"end\" ]"), std::string::npos);
+        EXPECT_NE(written.find("\"k19\": 19.000000"), std::string::npos);
+        // A small map written after the large one, and the large one again, write their own
+        // texts whatever room the text before them took.
+        const double small = Decode("{ \"s\" : \"t\" }");
+        EXPECT_EQ(Encode(small), "{ \"s\": \"t\" }");
+        EXPECT_EQ(Encode(outer), written);
+        DS_FreeAll();
+    }
+}

@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,7 @@
 #include "Files/Base/Checksum.h"
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Network.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Support/Support_Console.h"
@@ -49,7 +51,13 @@ struct RelyResend
 std::list<RelyPeer> s_peers;     // in creation order
 std::list<RelyResend> s_resends; // in order of last sending
 // The resend nodes by sequence number, so that a long acknowledgement list finds each one at once.
-std::unordered_map<uint32_t, std::list<RelyResend>::iterator> s_resendIndex;
+using ResendIndex = std::unordered_map<uint32_t, std::list<RelyResend>::iterator>;
+ResendIndex s_resendIndex;
+// The records of acknowledged packets are kept for the next ones: their list nodes (with the
+// room their host texts took) and their index entries are used again instead of freed and
+// made anew for every packet.
+std::list<RelyResend> s_spareResends;
+std::vector<ResendIndex::node_type> s_spareIndex;
 
 uint64_t Now()
 {
@@ -74,41 +82,62 @@ int SendRaw(int32_t socketId, const char* host, int32_t port, int32_t buffer, in
     return socket->SendToPacket(host, port, b->data, size, false);
 }
 
-void FreeResend(std::list<RelyResend>::iterator node)
+// The node freed, with its index entry under its sequence number (found already, or end).
+void FreeResend(std::list<RelyResend>::iterator node, ResendIndex::iterator indexed)
 {
     Buffer_Delete(node->buffer);
-    s_resendIndex.erase(node->sequence);
-    s_resends.erase(node);
+    if (indexed != s_resendIndex.end()) s_spareIndex.push_back(s_resendIndex.extract(indexed));
+    s_spareResends.splice(s_spareResends.begin(), s_resends, node);
 }
 
-// A packet of type and payload, its CRC filled in; the buffer index.
+void FreeResend(std::list<RelyResend>::iterator node)
+{
+    FreeResend(node, s_resendIndex.find(node->sequence));
+}
+
+// A packet of type and payload, its CRC filled in; the buffer index. The packet is written
+// straight into the new buffer's block, which is left as writing the header and the payload
+// and then the header again at the start would leave it: the position after the header and
+// every byte in use.
 int32_t BuildPacket(uint32_t type, uint32_t sequence, const uint8_t* payload, int32_t size)
 {
-    int32_t packet = Buffer_Create(size + RELY_HEADER_SIZE, buffer_fast, 1);
+    const int32_t total = size + RELY_HEADER_SIZE;
+    int32_t packet = Buffer_Create(total, buffer_fast, 1);
     IBuffer* b = Buffer_Get(packet);
-    uint8_t header[RELY_HEADER_SIZE];
-    Net_WriteU32(header, 0);
-    Net_WriteU32(header + 4, type);
-    Net_WriteU32(header + 8, sequence);
-    b->WriteBytes(header, 1, RELY_HEADER_SIZE);
-    if (size > 0) b->WriteBytes(payload, 1, size);
-    Net_WriteU32(header, Rely_Checksum(b->data, size + RELY_HEADER_SIZE));
-    b->Seek(buffer_seek_start, 0);
-    b->WriteBytes(header, 1, RELY_HEADER_SIZE);
+    uint8_t* bytes = b->data;
+    Net_WriteU32(bytes + 4, type);
+    Net_WriteU32(bytes + 8, sequence);
+    if (size > 0) std::memcpy(bytes + RELY_HEADER_SIZE, payload, static_cast<size_t>(size));
+    Net_WriteU32(bytes, Rely_Checksum(bytes, total));
+    b->position = RELY_HEADER_SIZE;
+    if (b->usedSize < total) b->usedSize = total;
     return packet;
 }
 
 void QueueResend(int32_t socketId, const char* host, int32_t port, int32_t buffer, uint32_t sequence)
 {
-    RelyResend node;
-    node.sequence = sequence;
-    node.buffer = buffer;
-    node.ip = host ? host : "";
-    node.port = port;
-    node.socket = socketId;
-    node.sent = Now();
-    s_resends.push_back(std::move(node));
-    s_resendIndex[sequence] = std::prev(s_resends.end());
+    if (s_spareResends.empty()) s_spareResends.emplace_back();
+    s_resends.splice(s_resends.end(), s_spareResends, s_spareResends.begin());
+    auto node = std::prev(s_resends.end());
+    node->sequence = sequence;
+    node->buffer = buffer;
+    node->ip.assign(host ? host : "");
+    node->port = port;
+    node->socket = socketId;
+    node->sent = Now();
+    if (!s_spareIndex.empty())
+    {
+        auto entry = std::move(s_spareIndex.back());
+        s_spareIndex.pop_back();
+        entry.key() = sequence;
+        entry.mapped() = node;
+        auto placed = s_resendIndex.insert(std::move(entry));
+        // A sequence number already indexed (after the counter went all the way round) now
+        // names the newest node, as assigning it would.
+        if (!placed.inserted) placed.position->second = node;
+        return;
+    }
+    s_resendIndex[sequence] = node;
 }
 
 int SendAck(int32_t socketId, const char* ip, int32_t port, int32_t idsBuffer)
@@ -202,7 +231,7 @@ bool RecordReceived(int32_t socketId, const char* ip, int32_t port, uint32_t seq
 void Acknowledge(uint32_t sequence)
 {
     auto found = s_resendIndex.find(sequence);
-    if (found != s_resendIndex.end()) FreeResend(found->second);
+    if (found != s_resendIndex.end()) FreeResend(found->second, found);
 }
 } // namespace
 
@@ -293,5 +322,7 @@ void Rely_Reset()
         Buffer_Delete(node.buffer);
     s_resends.clear();
     s_resendIndex.clear();
+    s_spareResends.clear();
+    s_spareIndex.clear();
     s_peers.clear();
 }

@@ -58,7 +58,25 @@ bool Net_ResolveAddress(const char* host, sockaddr_in* out)
     out->sin_family = AF_INET;
     if (!host) host = "";
     if (std::strcmp(host, "localhost") == 0) host = "127.0.0.1";
-    if (inet_pton(AF_INET, host, &out->sin_addr) == 1) return true;
+    // The last dotted text read on this thread is kept with its address: the sends of a game
+    // name the same host again and again.
+    thread_local char lastText[16] = {};
+    thread_local in_addr lastAddress{};
+    if (lastText[0] != '\0' && std::strcmp(host, lastText) == 0)
+    {
+        out->sin_addr = lastAddress;
+        return true;
+    }
+    if (inet_pton(AF_INET, host, &out->sin_addr) == 1)
+    {
+        size_t length = std::strlen(host);
+        if (length < sizeof lastText)
+        {
+            std::memcpy(lastText, host, length + 1);
+            lastAddress = out->sin_addr;
+        }
+        return true;
+    }
     int code = HostNet_ResolveIPv4(host, &out->sin_addr);
     if (code != 0)
     {

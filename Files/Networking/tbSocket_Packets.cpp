@@ -374,40 +374,31 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
 
 void tbSocket::ReadDatagrams()
 {
-    // Datagrams are taken two at a time, each into its own half of the buffer, with one call
-    // that does not count them first. A call that finds fewer than two ends the reading,
-    // unless a write of ours since (an event's send to this very socket) may have sent more.
-    constexpr int BATCH = 2;
+    // Datagrams are taken one plain call each until none is waiting: a call per datagram and
+    // one that finds nothing cost less than calls that take several at a time. A datagram an
+    // event sends to this very socket is read in the same pass, after the ones before it.
     constexpr int ROOM = 65536;
-    if (receiveBuffer.size() < static_cast<size_t>(BATCH) * ROOM)
-        receiveBuffer.resize(static_cast<size_t>(BATCH) * ROOM);
+    if (receiveBuffer.size() < static_cast<size_t>(ROOM)) receiveBuffer.resize(static_cast<size_t>(ROOM));
     for (;;)
     {
-        uint64_t writesBefore = HostNet_WriteCount();
-        void* blocks[BATCH] = {receiveBuffer.data(), receiveBuffer.data() + ROOM};
-        int lengths[BATCH] = {};
-        sockaddr_in from[BATCH] = {};
-        int n = HostNet_RecvFromMany(handle, blocks, ROOM, BATCH, ioFlags, lengths, from);
-        if (n <= 0) return;
-        for (int i = 0; i < n; ++i)
+        sockaddr_in from{};
+        int length = HostNet_RecvDatagram(handle, receiveBuffer.data(), ROOM, ioFlags, &from);
+        if (length < 0) return;
+        // An empty datagram carries nothing to deliver; it is taken so that the ones behind it
+        // are read.
+        if (length == 0) continue;
+        const uint8_t* bytes = receiveBuffer.data();
+        Net_AddressText(from, ip, sizeof ip);
+        port = ntohs(from.sin_port);
+        if (reliable)
         {
-            // An empty datagram carries nothing to deliver; it is taken so that the ones
-            // behind it are read.
-            if (lengths[i] <= 0) continue;
-            const uint8_t* bytes = static_cast<const uint8_t*>(blocks[i]);
-            Net_AddressText(from[i], ip, sizeof ip);
-            port = ntohs(from[i].sin_port);
-            if (reliable)
-            {
-                int32_t payloadLength = 0;
-                const uint8_t* payload = Rely_CheckIncoming(id, bytes, lengths[i], ip, port, &payloadLength);
-                if (payload) DeliverPacket(payloadLength, payload);
-            }
-            else
-                DeliverPacket(lengths[i], bytes);
-            if (destroyed) return;
+            int32_t payloadLength = 0;
+            const uint8_t* payload = Rely_CheckIncoming(id, bytes, length, ip, port, &payloadLength);
+            if (payload) DeliverPacket(payloadLength, payload);
         }
-        if (n < BATCH && HostNet_WriteCount() == writesBefore) return;
+        else
+            DeliverPacket(length, bytes);
+        if (destroyed) return;
     }
 }
 

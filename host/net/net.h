@@ -47,14 +47,11 @@ int HostNet_Recv(NetHandle handle, void* buffer, int size, int flags);
 int HostNet_RecvFrom(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from);
 // HostNet_Recv into two blocks: the first firstSize bytes read go to first, the rest to second.
 int HostNet_RecvSplit(NetHandle handle, void* first, int firstSize, void* second, int secondSize, int flags);
-// Up to count datagrams waiting, taken with one call without waiting: datagram i goes into
-// blocks[i] (size bytes each), its length into lengths[i], its sender into from[i]. The number
-// taken; 0 when none is waiting (that is not recorded as an error), -1 on a failure.
-int HostNet_RecvFromMany(NetHandle handle, void* const* blocks, int size, int count, int flags, int* lengths,
-                         sockaddr_in* from);
-// How many writes this thread has made through the calls below: a reader that finds nothing
-// more waiting knows that no write of its own since can have sent it more.
-uint64_t HostNet_WriteCount();
+// The next datagram waiting, taken without waiting (its sender into from): its length (0 for
+// an empty one), NET_NOTHING_WAITING when none is waiting (that is not recorded as an error),
+// or -1 on a failure.
+constexpr int NET_NOTHING_WAITING = -2;
+int HostNet_RecvDatagram(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from);
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags);
 // Two blocks written with one call, as one run of bytes.
 int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,

@@ -21,7 +21,6 @@
 namespace
 {
 thread_local int t_lastError = 0;
-thread_local uint64_t t_writes = 0;
 
 int Result(int value)
 {
@@ -182,49 +181,24 @@ int HostNet_RecvSplit(NetHandle handle, void* first, int firstSize, void* second
     return Result(static_cast<int>(recvmsg(handle, &message, flags | MSG_DONTWAIT)));
 }
 
-int HostNet_RecvFromMany(NetHandle handle, void* const* blocks, int size, int count, int flags, int* lengths,
-                         sockaddr_in* from)
+int HostNet_RecvDatagram(NetHandle handle, void* buffer, int size, int flags, sockaddr_in* from)
 {
-    constexpr int MOST = 8;
-    if (count > MOST) count = MOST;
-    if (count <= 0) return 0;
-    iovec vectors[MOST];
-    mmsghdr messages[MOST];
-    for (int i = 0; i < count; ++i)
-    {
-        vectors[i] = iovec{blocks[i], static_cast<size_t>(size)};
-        messages[i] = mmsghdr{};
-        messages[i].msg_hdr.msg_name = &from[i];
-        messages[i].msg_hdr.msg_namelen = sizeof from[i];
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    int n = recvmmsg(handle, messages, static_cast<unsigned>(count), flags | MSG_DONTWAIT, nullptr);
-    if (n < 0)
-    {
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-        return Result(n);
-    }
-    for (int i = 0; i < n; ++i)
-        lengths[i] = static_cast<int>(messages[i].msg_len);
-    return n;
-}
-
-uint64_t HostNet_WriteCount()
-{
-    return t_writes;
+    socklen_t length = sizeof *from;
+    int n = static_cast<int>(recvfrom(handle, buffer, static_cast<size_t>(size), flags | MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(from), &length));
+    if (n >= 0) return n;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return NET_NOTHING_WAITING;
+    return Result(n);
 }
 
 int HostNet_Send(NetHandle handle, const void* data, int length, int flags)
 {
-    ++t_writes;
     return Result(static_cast<int>(send(handle, data, static_cast<size_t>(length), flags | MSG_NOSIGNAL)));
 }
 
 int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, const void* second, int secondLength,
                        int flags)
 {
-    ++t_writes;
     iovec blocks[2] = {{const_cast<void*>(first), static_cast<size_t>(firstLength)},
                        {const_cast<void*>(second), static_cast<size_t>(secondLength)}};
     msghdr message{};
@@ -235,7 +209,6 @@ int HostNet_SendGather(NetHandle handle, const void* first, int firstLength, con
 
 int HostNet_SendTo(NetHandle handle, const void* data, int length, int flags, const sockaddr_in& to)
 {
-    ++t_writes;
     return Result(static_cast<int>(sendto(handle, data, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
                                           reinterpret_cast<const sockaddr*>(&to), sizeof to)));
 }

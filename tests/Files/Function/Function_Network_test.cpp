@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <unistd.h>
 
@@ -164,6 +165,76 @@ TEST(NetReliable, AnUnacknowledgedPacketIsSentAgainAfterThreeSecondsAndNeverAfte
     // Only acknowledgements of the peer's own acknowledgement come now, never the data.
     for (const std::string& d : Datagrams(peer))
         EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(d.data()) + 4), 2u);
+    close(peer);
+}
+
+TEST(NetReliable, PacketsSentAfterAcknowledgementsAreEachResentWithTheirOwnBytesUntilAcknowledged)
+{
+    NetworkSession net;
+    TestClock clock;
+    clock.SetStep(0);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(id)});
+    int port = 0;
+    int peer = UdpSocket(&port);
+    auto send = [&](const std::string& text)
+    {
+        int32_t buffer = net.Buffer(text);
+        EXPECT_EQ(net.Call("network_send_udp",
+                           {Real(id), Str("127.0.0.1"), Real(port), Real(buffer), Real(text.size())}),
+                  static_cast<double>(text.size()));
+        // The socket's acknowledgements of the peer's ones may come along.
+        std::vector<std::string> sent;
+        for (const std::string& d : Datagrams(peer))
+            if (Net_ReadU32(reinterpret_cast<const uint8_t*>(d.data()) + 4) == 1u) sent.push_back(d);
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? std::string() : sent[0];
+    };
+    auto sequenceOf = [](const std::string& d)
+    { return Net_ReadU32(reinterpret_cast<const uint8_t*>(d.data()) + 8); };
+    uint32_t ackSequence = 9000;
+    auto acknowledge = [&](std::initializer_list<uint32_t> sequences)
+    {
+        std::string list;
+        for (uint32_t s : sequences)
+            list += U32(s);
+        SendUdp(peer, PortOf(id), Reliable(2, ackSequence++, list));
+        net.Step();
+    };
+    // The data packets resent over steps 3.1 seconds apart (one packet is resent per step,
+    // the socket's own acknowledgements among them).
+    auto resentOver = [&](int steps)
+    {
+        std::set<std::string> data;
+        for (int i = 0; i < steps; ++i)
+        {
+            clock.Advance(3100 * 1000);
+            net.Step();
+            for (const std::string& d : Datagrams(peer, 50))
+                if (Net_ReadU32(reinterpret_cast<const uint8_t*>(d.data()) + 4) == 1u) data.insert(d);
+        }
+        return data;
+    };
+
+    std::string first = send("first"), second = send("second!");
+    acknowledge({sequenceOf(first), sequenceOf(second)});
+    std::string third = send("third"), fourth = send("fourth!!");
+    EXPECT_EQ(third.substr(12), "third");
+    EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(third.data())),
+              CRC32_Data(third.data() + 4, third.size() - 4));
+    acknowledge({sequenceOf(fourth)});
+    EXPECT_EQ(resentOver(8), std::set<std::string>{third});
+
+    // A sequence number sent again while its first packet waits (the counter gone all the way
+    // round) names the newer packet: its acknowledgement leaves the older one to be resent.
+    std::string extra1 = send("extra1"), extra2 = send("extra2");
+    acknowledge({sequenceOf(third), sequenceOf(extra1), sequenceOf(extra2)});
+    std::string fifth = send("fifth");
+    NetworkConfig.sequence = sequenceOf(fifth);
+    std::string sixth = send("sixth");
+    EXPECT_EQ(sequenceOf(sixth), sequenceOf(fifth));
+    acknowledge({sequenceOf(sixth)});
+    EXPECT_EQ(resentOver(8), std::set<std::string>{fifth});
     close(peer);
 }
 

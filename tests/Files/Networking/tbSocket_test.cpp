@@ -85,6 +85,44 @@ TEST(NetSocket, LocalhostReachesTheLoopbackAddressAndAnUnknownHostLeavesTheRecor
     close(listener);
 }
 
+TEST(NetSocket, DottedHostsNamedInTurnEachResolveToThemselves)
+{
+    NetworkSession net;
+    struct Case
+    {
+        const char* host;
+        const char* text;
+    };
+    for (Case c :
+         {Case{"10.1.2.3", "10.1.2.3"}, Case{"10.1.2.3", "10.1.2.3"}, Case{"192.168.0.1", "192.168.0.1"},
+          Case{"localhost", "127.0.0.1"}, Case{"10.1.2.3", "10.1.2.3"}, Case{"nosuchhost.invalid", ""},
+          Case{"255.255.255.255", "255.255.255.255"}, Case{"10.1.2.3", "10.1.2.3"}})
+        EXPECT_EQ(net.CallText("network_resolve", {Str(c.host)}), c.text) << c.host;
+    // Datagrams to dotted hosts named in turn reach each one: a second loopback address has a
+    // socket of its own on the same port.
+    int port = 0;
+    int atFirst = UdpSocket(&port);
+    int atSecond = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in second{};
+    second.sin_family = AF_INET;
+    second.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+    second.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(bind(atSecond, reinterpret_cast<sockaddr*>(&second), sizeof second), 0);
+    int32_t udp = static_cast<int32_t>(net.Call("network_create_socket", {Real(1)}));
+    for (const char* host : {"127.0.0.1", "127.0.0.2", "127.0.0.1"})
+    {
+        int32_t buffer = net.Buffer(host);
+        EXPECT_EQ(net.Call("network_send_udp_raw", {Real(udp), Str(host), Real(port), Real(buffer), Real(9)}),
+                  9);
+    }
+    EXPECT_EQ(Receive(atFirst, 1000), "127.0.0.1");
+    EXPECT_EQ(Receive(atFirst, 1000), "127.0.0.1");
+    EXPECT_EQ(Receive(atSecond, 1000), "127.0.0.2");
+    EXPECT_EQ(Receive(atFirst, 100), "");
+    close(atFirst);
+    close(atSecond);
+}
+
 TEST(NetSocket, ARefusedConnectFailsAtOnceSynchronouslyAndAfterTheTimeOutAsynchronously)
 {
     NetworkSession net(2000);
@@ -320,6 +358,30 @@ TEST(NetFraming, AnEmptyDatagramIsPassedOverAndTheOnesBehindItArriveInOrder)
         net.Step();
     std::vector<std::string> expected = {"one", "two", "three"};
     EXPECT_EQ(Payloads(net), expected);
+    close(sender);
+}
+
+TEST(NetFraming, OnePassDeliversEveryWaitingDatagramOfEachSocketInTheTablesOrder)
+{
+    NetworkSession net;
+    int32_t first = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    int32_t second = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    ASSERT_LT(first, second);
+    int senderPort = 0;
+    int sender = UdpSocket(&senderPort);
+    for (const char* text : {"b1", "b2", "b3"})
+        SendUdp(sender, PortOf(second), text);
+    for (const char* text : {"a1", "", "a2", "a3"})
+        SendUdp(sender, PortOf(first), text);
+    net.Step();
+    std::vector<std::string> seen;
+    for (const NetEvent& e : net.Of(3))
+        seen.push_back(std::to_string(static_cast<int>(e.reals.at("id"))) + ":" + e.payload);
+    const std::string a = std::to_string(first) + ":", b = std::to_string(second) + ":";
+    EXPECT_EQ(seen, (std::vector<std::string>{a + "a1", a + "a2", a + "a3", b + "b1", b + "b2", b + "b3"}));
+    // Nothing is left for the next pass.
+    net.Step();
+    EXPECT_EQ(net.Of(3).size(), 6u);
     close(sender);
 }
 

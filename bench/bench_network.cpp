@@ -17,16 +17,31 @@
 //     are now about 75% of the time and cost what the peer's do; the rest is ours: the data
 //     event's buffer made and deleted (about 5%), the map's six values written (about 5%),
 //     the send and read paths and this benchmark's look at the map's "id" after each pass.
+//     Measured again with the datagram change below (which leaves streams as they were, but
+//     for a write counter no longer kept): 1.34-1.37 medians of 15 against 1.32-1.35 for the
+//     program before it in the same minutes at load 12-16, bench/compare 1.10-1.34; the
+//     writes are 56% of the time, the reads 15%, the server's epoll asks 11%.
 //   net_framed/65536: ours/posix = 1.08-1.23 (met). While large packets come, a read that is
 //     one whole packet goes into a block that becomes the event's buffer: the payload is
 //     copied only by the system, as the peer's is. The rest is the look and the event, as above.
-//   net_reliable/64:  ours/udp = 2.0-2.35, once 1.44 (target 1.5); before 2.5-2.9. Per
-//     direction a write and two reads (the other socket's empty one and one that takes the
-//     datagram) against the peer's write and read: the calls are about 62% of our time. The
-//     rest is spread thin: the reliable layer's packet buffer and CRC per send and per
-//     datagram (the CRC alone about 3.5%), its resend record (a list node, an index entry and
-//     a clock reading per send, freed again at the acknowledgement), the clock read by each
-//     pass, the sender's address text, the duplicate check, and the event's buffer and map.
+//   net_reliable/64:  ours/udp = 1.93-1.95 (medians of 15, three runs interleaved with the
+//     program before this change, which measured 2.06-2.12 the same way; bench/compare's
+//     medians of 5 gave 1.58-2.33 at load 12-16) (target 1.5); 2.0-2.35 and 2.5-2.9 in
+//     earlier sessions. A datagram is now taken with one plain recvfrom and the reading of a
+//     socket ends with one that finds nothing: per direction a write and three reads (the
+//     other socket's empty one, the datagram, the empty one after it) against the peer's
+//     write and read. A recvmmsg of two costs about 250 ns more than a recvfrom of the one
+//     datagram, an empty recvfrom about 110 ns. An epoll set over the two sockets, asked once
+//     per pass, loses here: an ask that finds a socket costs about 250-300 ns, more than the
+//     empty read it spares (a write, an ask and the two reads measured 1.51 us a direction
+//     against 1.36 us for the write and three reads; the write and the peer's one read 1.09
+//     us). The system calls are about 68% of our time (the writes 43%, the reads 26%). The
+//     rest is spread thin: the CRC at each end about 3.8%, the four clock readings of a
+//     round trip 3.5% (one per send for its resend record and one per pass; the resend rule
+//     counts from the send), the packet buffer made and deleted (the resend record and its
+//     index entry are now used again, and the packet is written straight into its buffer),
+//     the event's buffer (about 3%, the memory manager's lock and look-ups) and its map
+//     (about 3%), the duplicate check, the sender's address text and the built-in calls.
 //   The built-ins are called by id, looked up once per name, as compiled game code calls them.
 #include "bench/BenchMain.h"
 

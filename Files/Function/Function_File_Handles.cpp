@@ -125,8 +125,18 @@ inline int32_t FileIdArg(const ScriptValue* args, int n)
 // or value starts here, so inline).
 inline TextSlot* TextSlotForReading(const ScriptValue* args)
 {
-    int32_t id = FileIdArg(args, 0);
-    if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return &s_text[id];
+    // A real naming a slot (the common case) is its id truncated, as the conversion gives it.
+    const ScriptValue& a = args[0];
+    if (a.Is(ValueKind::Real) && a.real >= 1.0 && a.real < FILE_SLOTS)
+    {
+        TextSlot& slot = s_text[static_cast<int32_t>(a.real)];
+        if (slot.state == 1 && slot.handle) return &slot;
+    }
+    else
+    {
+        int32_t id = FileIdArg(args, 0);
+        if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return &s_text[id];
+    }
     Report("File is not opened for reading.");
     return nullptr;
 }
@@ -228,7 +238,7 @@ inline uint64_t LineFeedsOf64(const uint8_t* bytes)
 
 // Marks the line feeds of the block starting at the byte (a multiple of the block size); bytes
 // past the used ones are never read and carry no mark.
-void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t blockStart)
+[[gnu::noinline]] void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t blockStart)
 {
     const int32_t whole = std::min(LINE_FEED_BLOCK, used - blockStart) / 64;
     // The next block is fetched while this one is marked: the reading goes on there.
@@ -477,8 +487,11 @@ FILE_BUILTIN(file_text_eof)
 {
     UNUSED_CALL_ARGS;
     // The handle's end test inline (a loop reading lines asks it before every line).
-    if (LoadSaveFile* file = TextForReading(args))
-        SetReal(result, file->buffer->position >= file->buffer->usedSize ? 1.0 : 0.0);
+    if (const TextSlot* slot = TextSlotForReading(args))
+    {
+        const IBuffer* b = slot->handle->buffer;
+        SetReal(result, b->position >= b->usedSize ? 1.0 : 0.0);
+    }
 }
 
 FILE_BUILTIN(file_text_eoln)

@@ -97,7 +97,10 @@ TEST(Values, ShortStringBlocksGoToTheNextStringOfTheirClass)
         ScriptValue_Release(&v);
     }
 
-    // Made with 100 bytes (a 128-byte block), shortened to 10: it serves a string of 15.
+    // Made with 100 bytes (a 128-byte block), shortened to 10: it serves a string of 15. (A
+    // 32-byte string is held meanwhile, so that the thread has room to keep one more.)
+    ScriptValue room;
+    ScriptValue_MakeStringLen(&room, "room", 4);
     const std::string hundred(100, 'c');
     ScriptValue v;
     ScriptValue_MakeStringLen(&v, hundred.data(), hundred.size());
@@ -109,6 +112,7 @@ TEST(Values, ShortStringBlocksGoToTheNextStringOfTheirClass)
     EXPECT_EQ(v.str, block);
     EXPECT_STREQ(ScriptValue_GetStringText(&v), "fifteen bytes!!");
     ScriptValue_Release(&v);
+    ScriptValue_Release(&room);
 
     // A long text has a block of its own size, not kept for others.
     const std::string long_text(600, 'd');

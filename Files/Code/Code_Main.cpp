@@ -133,12 +133,15 @@ ScriptValue* ScriptValue::AssignGeneral(ScriptValue* dst, const ScriptValue* src
 
 void ScriptValue::Free(ScriptValue* value)
 {
-    switch (value->Kind())
+    // A string takes the first test (the kind released most in text handling).
+    if (value->Kind() == ValueKind::String) [[likely]]
     {
-    case ValueKind::String:
         DropString(value->str);
         value->str = nullptr;
-        break;
+        return;
+    }
+    switch (value->Kind())
+    {
     case ValueKind::Array:
         FreeArray(value);
         break;
@@ -186,7 +189,9 @@ struct StringBlockCache
 {
     void* blocks[STRING_CACHE_CLASSES][STRING_CACHE_DEPTH];
     unsigned count[STRING_CACHE_CLASSES] = {};
-    bool closed = false; // the thread's teardown ran: strings freed after it go to the allocator
+    // Blocks kept at most per class: none once the thread's teardown ran (strings freed after
+    // it go to the allocator).
+    unsigned limit = STRING_CACHE_DEPTH;
 
     void* Take(unsigned sizeClass)
     {
@@ -196,13 +201,13 @@ struct StringBlockCache
     bool Keep(void* block, unsigned sizeClass)
     {
         unsigned& n = count[sizeClass];
-        if (n == STRING_CACHE_DEPTH || closed) return false;
+        if (n >= limit) return false;
         blocks[sizeClass][n++] = block;
         return true;
     }
     ~StringBlockCache()
     {
-        closed = true;
+        limit = 0;
         for (unsigned c = 0; c < STRING_CACHE_CLASSES; ++c)
         {
             while (count[c])

@@ -241,18 +241,20 @@ inline uint64_t LineFeedsOf64(const uint8_t* bytes)
 [[gnu::noinline]] void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t blockStart)
 {
     const int32_t whole = std::min(LINE_FEED_BLOCK, used - blockStart) / 64;
-    // The next block is fetched while this one is marked: the reading goes on there.
-    const uint8_t* next = data + blockStart + LINE_FEED_BLOCK;
+    // The next block is fetched while this one is marked: the reading goes on there (a hint,
+    // also past the bytes, where it fetches nothing).
+    const uintptr_t next =
+        reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(blockStart) + LINE_FEED_BLOCK;
     for (int32_t w = 0; w < whole; ++w)
     {
-        __builtin_prefetch(next + 64 * w);
+        __builtin_prefetch(reinterpret_cast<const void*>(next + 64 * static_cast<uintptr_t>(w)));
         slot.lineFeeds[w] = LineFeedsOf64(data + blockStart + 64 * w);
     }
     for (int32_t w = whole; w < LINE_FEED_WORDS; ++w)
     {
         uint64_t bits = 0;
-        const int32_t first = blockStart + 64 * w;
-        for (int32_t i = first; i < used && i < first + 64; ++i)
+        const int64_t first = static_cast<int64_t>(blockStart) + 64 * w;
+        for (int64_t i = first; i < used && i < first + 64; ++i)
             bits |= static_cast<uint64_t>(data[i] == '\n') << (i - first);
         slot.lineFeeds[w] = bits;
     }
@@ -268,13 +270,13 @@ inline std::string_view ReadLineWithEnd(TextSlot& slot)
     const int32_t position = b->position;
     const int32_t used = b->usedSize;
     if (position >= used) return {};
-    int32_t at = position;
+    int64_t at = position; // 64 bits: the block after the last may start past 2^31 - 1
     int32_t end = used;
     while (at < used)
     {
-        const int32_t blockStart = at & ~(LINE_FEED_BLOCK - 1);
+        const int32_t blockStart = static_cast<int32_t>(at) & ~(LINE_FEED_BLOCK - 1);
         if (slot.lineFeedBlock != blockStart) MarkLineFeeds(slot, b->data, used, blockStart);
-        int32_t w = (at - blockStart) >> 6;
+        int32_t w = static_cast<int32_t>(at - blockStart) >> 6;
         uint64_t bits = slot.lineFeeds[w] & (~uint64_t{0} << (at & 63));
         while (bits == 0 && ++w < LINE_FEED_WORDS)
             bits = slot.lineFeeds[w];
@@ -283,7 +285,8 @@ inline std::string_view ReadLineWithEnd(TextSlot& slot)
             end = blockStart + 64 * w + __builtin_ctzll(bits) + 1;
             break;
         }
-        at = blockStart + LINE_FEED_BLOCK; // no LF in the rest of the block: the next one
+        at = static_cast<int64_t>(blockStart) +
+             LINE_FEED_BLOCK; // no LF in the rest of the block: the next one
     }
     b->position = end;
     return {reinterpret_cast<const char*>(b->data) + position, static_cast<size_t>(end - position)};

@@ -32,6 +32,17 @@
 //   search instead of memchr and fetch-ahead hints of 1 to 4 KB measured the same), the two
 //   built-in calls with their argument and slot checks about 20%, and the line's string
 //   (allocation, copy and release) about 25%.
+//   Now (15-core 2.6 GHz Xeon, helpers' builds and tests running on other cores, bench/compare
+//   with 5 repetitions, run 15 times over the last changes; 1.70 and 1.78 the same way before
+//   them): 1.27 to 1.33 (once 1.37), most runs 1.29 to 1.32, at the target. readln finds the line end from
+//   the line feeds of the 4 KB block being read, marked in one pass of independent loads while
+//   the next block is fetched (memchr per line waited on each line's bytes in turn), so the
+//   line's copy reads bytes already in the cache; a short string's block is a whole element
+//   of its size class and the thread keeps a few freed ones, so making and releasing a line
+//   takes no allocator lock or pool search. 2 MB pages for the handle's buffer measured the
+//   same (A/B, 3 rounds), as before. Where the time goes now: readln with its marking 25%
+//   (the marking 7%), the kernel's copy of the file into the buffer 16%, making the line's
+//   string 17% and releasing it 15%, file_text_eof 10%, the loop and its calls 9%.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -2,6 +2,7 @@
 #include "Files/Code/Code_Main.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Files/Buffer/IBuffer.h"
@@ -15,6 +16,9 @@ namespace
 const char* const CODE_MAIN_FILE = "Files\\Code\\Code_Main";
 // Deepest nesting of arrays inside arrays that a saved value may carry.
 constexpr int MAX_SAVED_ARRAY_DEPTH = 64;
+
+// Drops one reference to a string; the last one frees it (defined with the shared strings).
+void DropString(SharedString* record);
 
 void CopyPayload(ScriptValue* dst, const ScriptValue* src, ScriptValue* ownerCandidate)
 {
@@ -129,12 +133,15 @@ ScriptValue* ScriptValue::AssignGeneral(ScriptValue* dst, const ScriptValue* src
 
 void ScriptValue::Free(ScriptValue* value)
 {
+    // A string takes the first test (the kind released most in text handling).
+    if (value->Kind() == ValueKind::String) [[likely]]
+    {
+        DropString(value->str);
+        value->str = nullptr;
+        return;
+    }
     switch (value->Kind())
     {
-    case ValueKind::String:
-        SharedString::DecRef(value->str);
-        value->str = nullptr;
-        break;
     case ValueKind::Array:
         FreeArray(value);
         break;
@@ -155,6 +162,110 @@ void ScriptValue::Free(ScriptValue* value)
 
 // ---- Shared strings ------------------------------------------------------------------------
 
+namespace
+{
+// Strings of up to this many bytes take a block of one of the allocator's pooled size classes
+// (32 to 512 bytes, the record and the NUL included), and their freed blocks are kept for the
+// next strings made on the same thread: making and freeing one then takes no allocator lock
+// and no search for the block's pool.
+constexpr size_t STRING_CACHE_SMALLEST_BLOCK = 32;
+constexpr unsigned STRING_CACHE_CLASSES = 5; // 32, 64, 128, 256 and 512 bytes
+constexpr size_t STRING_CACHE_LONGEST =
+    (STRING_CACHE_SMALLEST_BLOCK << (STRING_CACHE_CLASSES - 1)) - sizeof(SharedString) - 1;
+constexpr unsigned STRING_CACHE_DEPTH = 8; // blocks kept per class and thread
+
+// The class whose blocks hold a record with a text of the length and its NUL.
+inline unsigned StringBlockClass(size_t length)
+{
+    const size_t bytes = sizeof(SharedString) + length + 1;
+    if (bytes <= STRING_CACHE_SMALLEST_BLOCK) return 0;
+    return static_cast<unsigned>(std::bit_width(bytes - 1)) - 5;
+}
+static_assert(size_t{1} << 5 == STRING_CACHE_SMALLEST_BLOCK);
+
+// A thread's freed string blocks, last in first out per class; what it still holds when the
+// thread ends goes back to the allocator.
+struct StringBlockCache
+{
+    void* blocks[STRING_CACHE_CLASSES][STRING_CACHE_DEPTH];
+    unsigned count[STRING_CACHE_CLASSES] = {};
+    // Blocks kept at most per class: none once the thread's teardown ran (strings freed after
+    // it go to the allocator).
+    unsigned limit = STRING_CACHE_DEPTH;
+
+    void* Take(unsigned sizeClass)
+    {
+        unsigned& n = count[sizeClass];
+        return n ? blocks[sizeClass][--n] : nullptr;
+    }
+    bool Keep(void* block, unsigned sizeClass)
+    {
+        unsigned& n = count[sizeClass];
+        if (n >= limit) return false;
+        blocks[sizeClass][n++] = block;
+        return true;
+    }
+    ~StringBlockCache()
+    {
+        limit = 0;
+        for (unsigned c = 0; c < STRING_CACHE_CLASSES; ++c)
+        {
+            while (count[c])
+                MemoryManager::Free(blocks[c][--count[c]]);
+        }
+    }
+};
+thread_local StringBlockCache t_stringBlocks;
+
+// A block for a record with a short text: a kept one of its class, or a new element.
+[[gnu::always_inline]] inline void* TakeStringBlock(size_t length)
+{
+    const unsigned sizeClass = StringBlockClass(length);
+    if (void* block = t_stringBlocks.Take(sizeClass)) return block;
+    return MemoryManager::Alloc(size_t{STRING_CACHE_SMALLEST_BLOCK} << sizeClass, CODE_MAIN_FILE, __LINE__,
+                                false);
+}
+
+[[gnu::always_inline]] inline SharedString* StartRecord(void* block, size_t length)
+{
+    auto* record = static_cast<SharedString*>(block);
+    std::memset(static_cast<void*>(record), 0, sizeof(SharedString));
+    record->refCount.store(1, std::memory_order_relaxed);
+    record->text = reinterpret_cast<char*>(record + 1);
+    record->text[length] = '\0';
+    record->length = static_cast<int32_t>(length);
+    return record;
+}
+
+// The atomic decrement alone decides which holder frees the record: a string has no owner
+// field or other shared state for the reference-count lock to guard, and nothing reads a
+// string's count, so releasing one takes no lock. A count of 1 read by its holder means no
+// other thread holds the string (and none can take it without holding it), so the last
+// holder frees it without the locked decrement.
+[[gnu::always_inline]] inline void DropString(SharedString* record)
+{
+    if (!record) return;
+    if (record->refCount.load(std::memory_order_acquire) == 1 ||
+        record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        if (record->text != reinterpret_cast<char*>(record + 1))
+        {
+            MemoryManager::Free(record->text);
+        }
+        else if (record->length >= 0 && static_cast<size_t>(record->length) <= STRING_CACHE_LONGEST)
+        {
+            // A short string's block is a whole element of the class its length gives (a
+            // text shortened in place only lowers the class), so the cache may hand it out
+            // again for any length of that class.
+            if (t_stringBlocks.Keep(record, StringBlockClass(static_cast<size_t>(record->length)))) return;
+        }
+        record->text = nullptr;
+        record->length = 0;
+        MemoryManager::Free(record);
+    }
+}
+} // namespace
+
 char* Text_Duplicate(const char* text)
 {
     if (!text) return nullptr;
@@ -169,19 +280,20 @@ char* Text_Duplicate(const char* text)
 SharedString* SharedString_CreateForFill(size_t length)
 {
     // The record and its text share one block (the text right after the record), so that a
-    // string costs one allocation and one release.
-    if (length < static_cast<size_t>(INT32_MAX))
+    // string costs one allocation and one release. A short string's block is a whole element
+    // of its size class, taken from the thread's cache of freed string blocks when it holds
+    // one.
+    if (length <= STRING_CACHE_LONGEST)
+    {
+        if (void* block = TakeStringBlock(length)) return StartRecord(block, length);
+    }
+    else if (length < static_cast<size_t>(INT32_MAX))
     {
         if (void* block = MemoryManager::Alloc(sizeof(SharedString) + length + 1, CODE_MAIN_FILE, __LINE__, false))
-        {
-            auto* record = static_cast<SharedString*>(block);
-            std::memset(static_cast<void*>(record), 0, sizeof(SharedString));
-            record->refCount.store(1, std::memory_order_relaxed);
-            record->text = reinterpret_cast<char*>(record + 1);
-            record->text[length] = '\0';
-            record->length = static_cast<int32_t>(length);
-            return record;
-        }
+            return StartRecord(block, length);
+    }
+    if (length < static_cast<size_t>(INT32_MAX))
+    {
         // No room for the text (already reported): the record alone, a string without text.
         auto* record = static_cast<SharedString*>(
             MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
@@ -229,22 +341,9 @@ SharedString* SharedString_Create(const char* text, size_t length)
     return record;
 }
 
-// The atomic decrement alone decides which holder frees the record: a string has no owner
-// field or other shared state for the reference-count lock to guard, and nothing reads a
-// string's count, so releasing one takes no lock. A count of 1 read by its holder means no
-// other thread holds the string (and none can take it without holding it), so the last
-// holder frees it without the locked decrement.
 void SharedString::DecRef(SharedString* record)
 {
-    if (!record) return;
-    if (record->refCount.load(std::memory_order_acquire) == 1 ||
-        record->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        if (record->text != reinterpret_cast<char*>(record + 1)) MemoryManager::Free(record->text);
-        record->text = nullptr;
-        record->length = 0;
-        MemoryManager::Free(record);
-    }
+    DropString(record);
 }
 
 void SharedString_Release(SharedString* record) { SharedString::DecRef(record); }
@@ -254,6 +353,17 @@ void ScriptValue_MakeStringLen(ScriptValue* value, const char* text, size_t leng
     value->flags = 0;
     value->kind = static_cast<uint32_t>(ValueKind::String);
     value->i64 = 0;
+    // A short text goes straight into a record in one block (the common case: no further call).
+    if (text && length <= STRING_CACHE_LONGEST)
+    {
+        if (void* block = TakeStringBlock(length))
+        {
+            SharedString* record = StartRecord(block, length);
+            std::memcpy(record->text, text, length);
+            value->str = record;
+            return;
+        }
+    }
     value->str = SharedString_Create(text, length);
 }
 

@@ -1,8 +1,12 @@
 // Function_File: the text-file, binary-file and legacy-file built-ins and their tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Main.h"
@@ -22,12 +26,22 @@ namespace
 {
 constexpr int32_t FILE_SLOTS = 32; // slot 0 is never given out by the openers
 
-// A text file: free (0), open for reading (1) or for writing (2).
+// The line feeds of one block of a file's bytes, one bit per byte (4 KB: it stays in the
+// first-level cache with the lines read from it).
+constexpr int32_t LINE_FEED_WORDS = 64;
+constexpr int32_t LINE_FEED_BLOCK = LINE_FEED_WORDS * 64;
+
+// A text file: free (0), open for reading (1) or for writing (2). A file read line by line
+// keeps where the line feeds lie in the block of its bytes being read: one pass marks a whole
+// block, and the lines of the block are found from the marks (the bytes do not change while
+// the file is open for reading).
 struct TextSlot
 {
     char* name = nullptr;
     LoadSaveFile* handle = nullptr;
     int32_t state = 0;
+    int32_t lineFeedBlock = -1; // the marked block's first byte, -1 while none is marked
+    uint64_t lineFeeds[LINE_FEED_WORDS];
 };
 TextSlot s_text[FILE_SLOTS];
 
@@ -107,14 +121,31 @@ inline int32_t FileIdArg(const ScriptValue* args, int n)
     return Arg_GetInt32(args, n);
 }
 
-// The handle of a text file open for reading, or null after the report (every read of a
-// line or value starts here, so inline).
-inline LoadSaveFile* TextForReading(const ScriptValue* args)
+// The slot of a text file open for reading, or null after the report (every read of a line
+// or value starts here, so inline).
+inline TextSlot* TextSlotForReading(const ScriptValue* args)
 {
-    int32_t id = FileIdArg(args, 0);
-    if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return s_text[id].handle;
+    // A real naming a slot (the common case) is its id truncated, as the conversion gives it.
+    const ScriptValue& a = args[0];
+    if (a.Is(ValueKind::Real) && a.real >= 1.0 && a.real < FILE_SLOTS)
+    {
+        TextSlot& slot = s_text[static_cast<int32_t>(a.real)];
+        if (slot.state == 1 && slot.handle) return &slot;
+    }
+    else
+    {
+        int32_t id = FileIdArg(args, 0);
+        if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return &s_text[id];
+    }
     Report("File is not opened for reading.");
     return nullptr;
+}
+
+// The handle of a text file open for reading, or null after the report.
+inline LoadSaveFile* TextForReading(const ScriptValue* args)
+{
+    TextSlot* slot = TextSlotForReading(args);
+    return slot ? slot->handle : nullptr;
 }
 
 LoadSaveFile* TextForWriting(const ScriptValue* args)
@@ -131,6 +162,7 @@ void CloseTextSlot(TextSlot& slot)
     LoadSave_CloseFile(slot.handle);
     slot.handle = nullptr;
     slot.state = 0;
+    slot.lineFeedBlock = -1;
 }
 
 // Opens the path into the slot with the mode; -1 with the line on the release console when
@@ -146,6 +178,7 @@ int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, in
     s_text[slot].name = Text_Duplicate(path.c_str());
     s_text[slot].handle = handle;
     s_text[slot].state = state;
+    s_text[slot].lineFeedBlock = -1;
     return slot;
 }
 
@@ -184,19 +217,79 @@ std::string ReadTextUpToLineEnd(LoadSaveFile* file)
     return text;
 }
 
-// The bytes up to and including the next LF, or up to the end; the position moves past them.
-// Works on the handle's bytes directly: every line of a file read line by line comes here.
-inline std::string_view ReadLineWithEnd(LoadSaveFile* file)
+// The line feeds of 64 bytes as bits (bit i for byte i).
+inline uint64_t LineFeedsOf64(const uint8_t* bytes)
 {
-    IBuffer* b = file->buffer;
-    int32_t position = b->position;
-    if (position >= b->usedSize) return {};
-    const char* start = reinterpret_cast<const char*>(b->data) + position;
-    size_t available = static_cast<size_t>(b->usedSize - position);
-    const void* lf = std::memchr(start, '\n', available);
-    size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) + 1 : available;
-    b->position = position + static_cast<int32_t>(length);
-    return {start, length};
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto bitsOf = [&](int at)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    };
+    return bitsOf(0) | (bitsOf(16) << 16) | (bitsOf(32) << 32) | (bitsOf(48) << 48);
+#else
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<uint64_t>(bytes[i] == '\n') << i;
+    return bits;
+#endif
+}
+
+// Marks the line feeds of the block starting at the byte (a multiple of the block size); bytes
+// past the used ones are never read and carry no mark.
+[[gnu::noinline]] void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t blockStart)
+{
+    const int32_t whole = std::min(LINE_FEED_BLOCK, used - blockStart) / 64;
+    // The next block is fetched while this one is marked: the reading goes on there (a hint,
+    // also past the bytes, where it fetches nothing).
+    const uintptr_t next =
+        reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(blockStart) + LINE_FEED_BLOCK;
+    for (int32_t w = 0; w < whole; ++w)
+    {
+        __builtin_prefetch(reinterpret_cast<const void*>(next + 64 * static_cast<uintptr_t>(w)));
+        slot.lineFeeds[w] = LineFeedsOf64(data + blockStart + 64 * w);
+    }
+    for (int32_t w = whole; w < LINE_FEED_WORDS; ++w)
+    {
+        uint64_t bits = 0;
+        const int64_t first = static_cast<int64_t>(blockStart) + 64 * w;
+        for (int64_t i = first; i < used && i < first + 64; ++i)
+            bits |= static_cast<uint64_t>(data[i] == '\n') << (i - first);
+        slot.lineFeeds[w] = bits;
+    }
+    slot.lineFeedBlock = blockStart;
+}
+
+// The bytes up to and including the next LF, or up to the end; the position moves past them.
+// Works on the handle's bytes directly, finding the LF from the marks of its block: every
+// line of a file read line by line comes here.
+inline std::string_view ReadLineWithEnd(TextSlot& slot)
+{
+    IBuffer* b = slot.handle->buffer;
+    const int32_t position = b->position;
+    const int32_t used = b->usedSize;
+    if (position >= used) return {};
+    int64_t at = position; // 64 bits: the block after the last may start past 2^31 - 1
+    int32_t end = used;
+    while (at < used)
+    {
+        const int32_t blockStart = static_cast<int32_t>(at) & ~(LINE_FEED_BLOCK - 1);
+        if (slot.lineFeedBlock != blockStart) MarkLineFeeds(slot, b->data, used, blockStart);
+        int32_t w = static_cast<int32_t>(at - blockStart) >> 6;
+        uint64_t bits = slot.lineFeeds[w] & (~uint64_t{0} << (at & 63));
+        while (bits == 0 && ++w < LINE_FEED_WORDS)
+            bits = slot.lineFeeds[w];
+        if (bits != 0)
+        {
+            end = blockStart + 64 * w + __builtin_ctzll(bits) + 1;
+            break;
+        }
+        at = static_cast<int64_t>(blockStart) +
+             LINE_FEED_BLOCK; // no LF in the rest of the block: the next one
+    }
+    b->position = end;
+    return {reinterpret_cast<const char*>(b->data) + position, static_cast<size_t>(end - position)};
 }
 
 // ---- Binary files -------------------------------------------------------------------------------
@@ -345,6 +438,7 @@ FILE_BUILTIN(file_text_open_from_string)
     s_text[slot].handle = LoadSave_OpenFromBytes(text, static_cast<int32_t>(length));
     s_text[slot].name = Text_Duplicate("FileFromString");
     s_text[slot].state = 1;
+    s_text[slot].lineFeedBlock = -1;
     SetReal(result, slot);
 }
 
@@ -374,9 +468,9 @@ FILE_BUILTIN(file_text_read_string)
 FILE_BUILTIN(file_text_readln)
 {
     UNUSED_CALL_ARGS;
-    if (LoadSaveFile* file = TextForReading(args))
+    if (TextSlot* slot = TextSlotForReading(args))
     {
-        std::string_view line = ReadLineWithEnd(file);
+        std::string_view line = ReadLineWithEnd(*slot);
         SetText(result, line.data(), line.size());
     }
 }
@@ -396,8 +490,11 @@ FILE_BUILTIN(file_text_eof)
 {
     UNUSED_CALL_ARGS;
     // The handle's end test inline (a loop reading lines asks it before every line).
-    if (LoadSaveFile* file = TextForReading(args))
-        SetReal(result, file->buffer->position >= file->buffer->usedSize ? 1.0 : 0.0);
+    if (const TextSlot* slot = TextSlotForReading(args))
+    {
+        const IBuffer* b = slot->handle->buffer;
+        SetReal(result, b->position >= b->usedSize ? 1.0 : 0.0);
+    }
 }
 
 FILE_BUILTIN(file_text_eoln)

@@ -3,8 +3,11 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Files/Code/Code_Main.h"
+#include "Platform/CBucket.h"
+#include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -63,6 +66,82 @@ TEST(Values, StringWithNullTextReadsEmptyAndFreesOnlyTheRecord)
     EXPECT_EQ(v.str->text, nullptr);
     EXPECT_EQ(ScriptValue_GetStringText(&v), nullptr);
     ScriptValue_Release(&v);
+}
+
+// A short string's block is a pooled element with room for its record, text and NUL; a freed
+// one is handed to the next string of its class on the same thread, whatever that string's
+// length within the class, and holds the new text. A text shortened in place (as a join into
+// the only holder does) frees its block into the class of its new length.
+TEST(Values, ShortStringBlocksGoToTheNextStringOfTheirClass)
+{
+    struct Case
+    {
+        size_t freed, next; // text lengths, both in one class
+    };
+    // Classes of 32, 64, 128, 256 and 512 bytes hold a 16-byte record and the NUL.
+    for (Case c : {Case{15, 0}, Case{16, 47}, Case{47, 16}, Case{48, 111}, Case{112, 239}, Case{240, 495},
+                   Case{495, 240}})
+    {
+        const std::string first(c.freed, 'a'), second(c.next, 'b');
+        ScriptValue v;
+        ScriptValue_MakeStringLen(&v, first.data(), first.size());
+        const SharedString* block = v.str;
+        CBucketBase* pool = MemoryManager::FindBucket(block);
+        ASSERT_NE(pool, nullptr) << c.freed;
+        EXPECT_GE(static_cast<size_t>(pool->ElementSize()), sizeof(SharedString) + c.next + 1);
+        ScriptValue_Release(&v);
+        ScriptValue_MakeStringLen(&v, second.data(), second.size());
+        EXPECT_EQ(v.str, block) << c.freed << " then " << c.next;
+        EXPECT_EQ(std::string(ScriptValue_GetStringText(&v)), second);
+        EXPECT_EQ(v.str->length, static_cast<int32_t>(c.next));
+        ScriptValue_Release(&v);
+    }
+
+    // Made with 100 bytes (a 128-byte block), shortened to 10: it serves a string of 15. (A
+    // 32-byte string is held meanwhile, so that the thread has room to keep one more.)
+    ScriptValue room;
+    ScriptValue_MakeStringLen(&room, "room", 4);
+    const std::string hundred(100, 'c');
+    ScriptValue v;
+    ScriptValue_MakeStringLen(&v, hundred.data(), hundred.size());
+    const SharedString* block = v.str;
+    v.str->text[10] = '\0';
+    v.str->length = 10;
+    ScriptValue_Release(&v);
+    ScriptValue_MakeStringLen(&v, "fifteen bytes!!", 15);
+    EXPECT_EQ(v.str, block);
+    EXPECT_STREQ(ScriptValue_GetStringText(&v), "fifteen bytes!!");
+    ScriptValue_Release(&v);
+    ScriptValue_Release(&room);
+
+    // A long text has a block of its own size, not kept for others.
+    const std::string long_text(600, 'd');
+    ScriptValue_MakeStringLen(&v, long_text.data(), long_text.size());
+    EXPECT_EQ(MemoryManager::FindBucket(v.str), nullptr);
+    EXPECT_EQ(std::string(ScriptValue_GetStringText(&v)), long_text);
+    ScriptValue_Release(&v);
+}
+
+// The blocks a thread kept for its next strings go back to their pools when the thread ends.
+TEST(Values, StringBlocksKeptByAThreadGoBackToThePoolsWhenItEnds)
+{
+    ScriptValue probe;
+    ScriptValue_MakeStringLen(&probe, "x", 1); // a 32-byte block
+    CBucketBase* pool = MemoryManager::FindBucket(probe.str);
+    ASSERT_NE(pool, nullptr);
+    const int inUse = pool->InUse();
+    std::thread worker(
+        []
+        {
+            ScriptValue held[20];
+            for (ScriptValue& v : held)
+                ScriptValue_MakeStringLen(&v, "worker", 6);
+            for (ScriptValue& v : held)
+                ScriptValue_Release(&v);
+        });
+    worker.join();
+    EXPECT_EQ(pool->InUse(), inUse);
+    ScriptValue_Release(&probe);
 }
 
 TEST(Values, AssignStringReleasesOldContents)

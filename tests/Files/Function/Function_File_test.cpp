@@ -110,6 +110,89 @@ TEST_F(FileBuiltins, TextReadingSplitsLinesAndSkipsTheByteOrderMarkWhileBinaryRe
     EXPECT_EQ(Text("file_text_readln", {Real(s)}), "");
 }
 
+// readln gives every byte up to and including the next LF wherever the lines fall in the file:
+// line feeds just before, on and after 4 KB boundaries, a line longer than two such blocks
+// (read first up to its end by read_string), empty lines, CR LF and a lone CR kept in the
+// line, a NUL byte kept, and a last line without an LF; then "" at the end. The same for a
+// file and for a string (without the NUL).
+TEST_F(FileBuiltins, TextLinesComeWholeWhereverTheyFallInTheFile)
+{
+    for (bool fromFile : {true, false})
+    {
+        std::vector<std::string> lines;
+        size_t length = 0;
+        auto add = [&](std::string line)
+        {
+            length += line.size();
+            lines.push_back(std::move(line));
+        };
+        add(std::string(4095, 'a') + "\n"); // LF on the block's last byte
+        add("\n");                          // the next block's first byte
+        add("b\n");                         // ... and second
+        add(std::string(100, 'c') + "\r\n");
+        add(std::string(9000, 'd') + "\n"); // over two more boundaries
+        add("cr\ralone\n");
+        if (fromFile) add(std::string("nul") + '\0' + "inside\n");
+        while (length % 4096 < 4085)
+            add("e\n");
+        add("last without a line feed"); // across the next boundary
+        std::string bytes;
+        for (const std::string& line : lines)
+            bytes += line;
+
+        double file = -1;
+        if (fromFile)
+        {
+            TempFolder::Write(Bundle("lines.txt"), bytes);
+            file = Number("file_text_open_read", {Str("lines.txt")});
+        }
+        else
+        {
+            file = Number("file_text_open_from_string", {Str(bytes.c_str())});
+        }
+        ASSERT_GE(file, 1.0);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            EXPECT_EQ(Number("file_text_eof", {Real(file)}), 0.0);
+            if (lines[i].size() == 9001)
+            {
+                EXPECT_EQ(Text("file_text_read_string", {Real(file)}), lines[i].substr(0, 9000));
+                EXPECT_EQ(Text("file_text_readln", {Real(file)}), "\n");
+                continue;
+            }
+            ScriptValue line = Call("file_text_readln", {Real(file)});
+            ASSERT_TRUE(line.Is(ValueKind::String));
+            EXPECT_EQ(std::string(line.str->text, static_cast<size_t>(line.str->length)), lines[i])
+                << (fromFile ? "file" : "string") << " line " << i;
+            ScriptValue_Release(&line);
+        }
+        EXPECT_EQ(Number("file_text_eof", {Real(file)}), 1.0);
+        EXPECT_EQ(Text("file_text_readln", {Real(file)}), "");
+        Call("file_text_close", {Real(file)});
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
+// A slot opened again reads the new file's lines, not where the old one had its line feeds.
+TEST_F(FileBuiltins, TextSlotOpenedAgainFindsTheNewFilesLines)
+{
+    TempFolder::Write(Bundle("long.txt"), "a long first line\nsecond\n");
+    TempFolder::Write(Bundle("short.txt"), "ab\ncd\nef");
+    double first = Number("file_text_open_read", {Str("long.txt")});
+    EXPECT_EQ(Text("file_text_readln", {Real(first)}), "a long first line\n");
+    Call("file_text_close", {Real(first)});
+    double again = Number("file_text_open_read", {Str("short.txt")});
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(Text("file_text_readln", {Real(again)}), "ab\n");
+    EXPECT_EQ(Text("file_text_readln", {Real(again)}), "cd\n");
+    EXPECT_EQ(Text("file_text_readln", {Real(again)}), "ef");
+    Call("file_text_close", {Real(again)});
+    double text = Number("file_text_open_from_string", {Str("x\ny")});
+    ASSERT_EQ(text, first);
+    EXPECT_EQ(Text("file_text_readln", {Real(text)}), "x\n");
+    EXPECT_EQ(Text("file_text_readln", {Real(text)}), "y");
+}
+
 TEST_F(FileBuiltins, TextReadRealTakesTheLongestNumberAndNeverReadsPastTheText)
 {
     struct Case

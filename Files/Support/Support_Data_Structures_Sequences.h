@@ -75,8 +75,13 @@ class CDS_Queue
     }
     void CompactIfDue()
     {
+        if (CompactDue()) Compact();
+    }
+    // Whether the compaction is due: the head past 16 and past half the tail.
+    bool CompactDue() const
+    {
         // The tail is never negative: its half by a shift.
-        if (m_head > 16 && m_head > static_cast<int32_t>(static_cast<uint32_t>(m_tail) >> 1)) Compact();
+        return m_head > 16 && m_head > static_cast<int32_t>(static_cast<uint32_t>(m_tail) >> 1);
     }
     ScriptValue* Head();
     ScriptValue* Tail();

@@ -305,7 +305,8 @@ DS_BUILTIN(ds_queue_dequeue)
         const ScriptValue* slot = queue->TakeHead();
         const bool due = queue->CompactDue();
         const uint32_t kind = slot->kind;
-        if (kind < 32 && ((1u << kind) & 0x2481u) != 0)
+        // A real, the most common, with one compare.
+        if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
         {
             // As SetSlot copies a real, int32, int64 or bool.
             VM_CopyArgument(result, slot);

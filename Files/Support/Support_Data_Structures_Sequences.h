@@ -15,6 +15,9 @@ struct GCObjectList;
 // compared whole, so a value with marks is not one of them).
 inline bool DsSequence_HoldsNothing(uint32_t kind)
 {
+    // A real, the most common, with one compare.
+    if (kind == static_cast<uint32_t>(ValueKind::Real)) [[likely]]
+        return true;
     return kind < 32 && ((1u << kind) & 0x24a1u) != 0; // kinds 0, 5, 7, 10 and 13
 }
 

@@ -41,9 +41,9 @@
 // Later still (15-core 2.6 GHz Xeon, load average 3-18, the programs run directly on one
 // core, lowest of 6-8 processes of 3 repetitions, old and new in turn; bench/compare with 5
 // repetitions run three times): 1.63-1.75, from 1.82-1.89. The queue built-ins themselves
-// take 36-37 us in every build measured (37-38 before: the dequeue now knows whether the
+// take 34.5-37 us in every build measured (37-38 before: the dequeue knows whether the
 // compaction is due before it stores the result, so it reads the head and tail no more after
-// that store); the ratio moves with the empty built-in's loop, 20.0 to 24.0 us by where the
+// that store, and a real value passes the kind tests with one compare); the ratio moves with the empty built-in's loop, 20.0 to 24.0 us by where the
 // linker puts the benchmark's own loop: with every call loop and the empty built-in started
 // on a 64-byte line it took 24.0 us (1.55) and the queue built-ins the same 37 us, so that
 // placement was not kept (it would measure the peer, not the queue). The slow processes are

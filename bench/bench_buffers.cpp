@@ -7,24 +7,24 @@
 // table (peer-empty, the call alone: the target is 1.5), and with the plain memcpy loop as
 // information (that loop pays for no call: 0.1 ns a value for the writes' vectorised stores).
 //
-// Recorded (release flags, 15-core machine shared with four other helpers' builds and
-// benchmarks, load average 6-15, the program run directly on one core, 8 repetitions, CPU
-// time, ratio of the medians, two rounds of the old and new programs in turn): against the
-// empty built-in, writes u8/u32/f64 1.76 / 1.68-1.76 / 1.62-1.65 (1.87-1.91 / 1.96-2.06 /
-// 1.81-1.90 before), reads 1.47 / 1.56-1.57 / 1.47-1.49 (1.85 / 1.94-1.97 / 1.72-1.83
-// before); bench/compare's medians of 5 swing by 0.2-0.5 either way at that load. The last
-// buffer looked up is kept with its real index's bits, so a run of accesses to one buffer
-// makes one compare and no table look-up; a buffer of alignment 1 keeps, per element width,
-// the positions below which an access is plain, so the position and room cost one unsigned
-// compare (aligned buffers test the alignment mask and the end as before); each argument is
-// read with one 16-byte load and the kinds are tested on the registers; the value's
-// saturation test is gone, since the machine's truncation gives what the general path's
-// conversion gives for every real. What is left beyond the empty call, some 25
-// instructions (write f64): the argument kinds (8 with the loads) and the result's kind (3),
-// the cache's compare and load, the type's conversion and compares (1 to 4), the position,
-// its bound, the block's address, the store, the position and used size written back and
-// the result's two stores. Each instruction is about 0.025 of the ratio here: the checks
-// themselves keep the writes above 1.5.
+// Recorded (release flags, 15-core 2.6 GHz Xeon shared with four other helpers' builds and
+// benchmarks, load average 3-18, the programs run directly on one core, each benchmark's
+// lowest of 4-6 processes of 3 repetitions, the old and new programs in turn; bench/compare
+// with 5 repetitions run three times in the ranges): against the empty built-in, reads
+// u8/u32/f64 1.48-1.50 / 1.46-1.51 / 1.41-1.45 (1.60-1.64 / 1.66-1.71 / 1.51-1.63 before),
+// writes 1.60-1.64 / 1.59-1.65 / 1.51-1.56 (1.71-1.77 / 1.73-1.81 / 1.60-1.69 before). The
+// last access is kept whole: the index and type arguments' 32 bytes, the buffer and the
+// type's write and read bodies, so a run of one type tests both arguments (their kinds
+// included) with one compare and jumps to a body that knows its width and conversion; the
+// bodies call the general path with the result and arguments alone (their registers stay
+// free), a write's result is one 16-byte store, and the entries and bodies each start a
+// 64-byte line of code (the reads moved by 6% with the code's placement alone). The write
+// path is now 29 instructions and the jump (entry 15: the two loads and compares, the value's
+// kind, the result's kind; body 14: the buffer, the result, the position and its bound, the
+// conversion, the store, the position and used size). The pair runs at 5 to 6 instructions a
+// cycle, so each instruction is about 0.025 of the ratio: the writes' checks (the value's and
+// the result's kinds, the bound, the used size) keep them above 1.5. A branch that skips the
+// used size's store when rewriting measured the same as the one kept.
 // buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
 // MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
 // the time grew with the square of the output's size).

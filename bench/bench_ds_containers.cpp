@@ -38,6 +38,22 @@
 // it the queue built-ins take 61-68 us (3.0-3.3) in the new program and none of six sizes
 // changes the old one; an access that aliases another 4 KB apart is the likely cause.
 //
+// Later still (15-core 2.6 GHz Xeon, load average 3-18, the programs run directly on one
+// core, lowest of 6-8 processes of 3 repetitions, old and new in turn; bench/compare with 5
+// repetitions run three times): 1.63-1.75, from 1.82-1.89. The queue built-ins themselves
+// take 34.5-37 us in every build measured (37-38 before: the dequeue knows whether the
+// compaction is due before it stores the result, so it reads the head and tail no more after
+// that store, and a real value passes the kind tests with one compare); the ratio moves with the empty built-in's loop, 20.0 to 24.0 us by where the
+// linker puts the benchmark's own loop: with every call loop and the empty built-in started
+// on a 64-byte line it took 24.0 us (1.55) and the queue built-ins the same 37 us, so that
+// placement was not kept (it would measure the peer, not the queue). The slow processes are
+// rarer than the environment sizes suggested: the stack's start is random within its page
+// in each process, and 2 of 30 processes of the old program took 82-90 us (the others 37-40
+// us; none of 30 of the new one); with the address randomisation off, some environment sizes
+// gave 55-72 us every time. The likely cause: the head or tail stored at each call and a load of the caller's frame
+// 4 KB apart (this machine offers no hardware event counters, so it could not be counted).
+// What is left beyond the empty call is the same as above.
+//
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.
 // The sum's order is fixed (column by column), and walked so every 16-byte cell is a fresh

@@ -48,22 +48,35 @@ inline IBuffer* NoPlainBuffer()
     return std::launder(reinterpret_cast<Buffer_Standard*>(s_noPlainStorage));
 }
 
-// The buffer that the inline typed accesses looked up last, by the bits of its real index,
-// so that a run of accesses to one buffer reads no table. It never names a deleted buffer:
-// Buffer_Delete resets it. The bits of a NaN (which names no buffer) mark it empty.
-struct LastBuffer
+// One typed access's body: the built-in's own signature, so that the entry reaches it by a
+// jump with every argument still in its register.
+using AccessBody = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
+
+// The last typed access's first two arguments, whole (16 bytes each: a real's bits, its flags
+// and its kind), the buffer the index names and the write and read bodies of the type, so
+// that a run of accesses of one type to one buffer tests both arguments with one compare and
+// jumps to its body. It never names a deleted buffer:
+// Buffer_Delete resets the index to the bits of a NaN (which names no buffer) and the buffer
+// to NoPlainBuffer(), whose every access takes the general path.
+struct alignas(16) LastAccess
 {
-    uint64_t indexBits;
+    uint64_t index[2];
+    uint64_t type[2];
     IBuffer* buffer;
+    AccessBody write;
+    AccessBody read;
 };
 constexpr uint64_t NO_INDEX_BITS = 0x7ff8deadbeef0000ull;
-LastBuffer s_last = {NO_INDEX_BITS, s_noPlainBuilt};
+void BufferWriteGeneral(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
+void BufferReadGeneral(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
+// Type 0 (real 0.0, which names no type) takes the general paths.
+LastAccess s_last = {{NO_INDEX_BITS, 0}, {0, 0}, s_noPlainBuilt, BufferWriteGeneral, BufferReadGeneral};
 
 void ForgetLastBuffer(const IBuffer* buffer)
 {
     if (s_last.buffer == buffer)
     {
-        s_last.indexBits = NO_INDEX_BITS;
+        s_last.index[0] = NO_INDEX_BITS;
         s_last.buffer = NoPlainBuffer();
     }
 }
@@ -335,20 +348,16 @@ namespace
 #endif
 }
 
-// The table's buffer for a real index, or NoPlainBuffer() when there is none; nothing is
-// reported (the general path, which every access of NoPlainBuffer() takes, reports). A real
-// from -1 to 0 (both excluded) names buffer 0. The last buffer found is kept with its
-// index's bits: a hit costs one compare and no table look-up.
+// The table's buffer for a real index, or null when there is none; nothing is reported (the
+// general path reports). A real from -1 to 0 (both excluded) names buffer 0. The buffer of
+// the last access is taken again without a table look-up when the index's bits are its.
 [[gnu::always_inline]] inline IBuffer* InlineBuffer(uint64_t bits, double index)
 {
-    if (bits == s_last.indexBits) [[likely]]
-        return s_last.buffer;
+    if (bits == s_last.index[0]) return s_last.buffer;
     const uint32_t i = static_cast<uint32_t>(TruncOrMin(index));
-    if (i >= static_cast<uint32_t>(BufferTableCapacity)) return NoPlainBuffer();
+    if (i >= static_cast<uint32_t>(BufferTableCapacity)) return nullptr;
     IBuffer* buffer = BufferTable[i];
-    if (reinterpret_cast<uintptr_t>(buffer) <= reinterpret_cast<uintptr_t>(RESERVED)) return NoPlainBuffer();
-    s_last.indexBits = bits;
-    s_last.buffer = buffer;
+    if (reinterpret_cast<uintptr_t>(buffer) <= reinterpret_cast<uintptr_t>(RESERVED)) return nullptr;
     return buffer;
 }
 
@@ -422,56 +431,6 @@ template <typename T> [[gnu::always_inline]] inline void StorePlain(IBuffer* buf
     if (buffer->usedSize < end) buffer->usedSize = end;
 }
 
-// One element at the position p when it is a plain access; false, with nothing changed,
-// when it is not.
-template <typename T> [[gnu::always_inline]] inline bool PutPlain(IBuffer* buffer, int32_t p, T value)
-{
-    if (!PlainAt<WIDTH_LOG2<T>>(buffer, p)) [[unlikely]]
-        return false;
-    StorePlain(buffer, p, value);
-    return true;
-}
-
-// A real stored as an integer element of T's width when the access is plain. The machine's
-// truncation gives INT32_MIN for every real outside the 32-bit range and for NaN, as the
-// general path's conversion does, so its low bits are what Write stores for every real.
-template <typename T> [[gnu::always_inline]] inline bool PutPlainInt(IBuffer* buffer, int32_t p, double d)
-{
-    if (!PlainAt<WIDTH_LOG2<T>>(buffer, p)) [[unlikely]]
-        return false;
-    StorePlain(buffer, p, static_cast<T>(TruncOrMin(d)));
-    return true;
-}
-
-// The common typed write, inline: a plain access of an integer type or f64. It does exactly
-// what Write does then; false, with nothing changed, for every other case. Each type stores
-// its own fixed width; the most used types are tested first, without a jump through a table.
-[[gnu::always_inline]] inline bool WritePlainReal(IBuffer* buffer, int32_t type, double d)
-{
-    const int32_t p = buffer->position;
-    if (type == buffer_f64) return PutPlain(buffer, p, d);
-    if (static_cast<uint32_t>(type) - uint32_t{buffer_u8} <= uint32_t{buffer_s8 - buffer_u8})
-        return PutPlainInt<uint8_t>(buffer, p, d);
-    if (type == buffer_u32)
-    {
-        // The low half of the 64-bit truncation, INT64_MIN outside its range as in Write.
-        if (!PlainAt<2>(buffer, p)) [[unlikely]]
-            return false;
-        StorePlain(buffer, p, static_cast<uint32_t>(TruncOrMin64(d)));
-        return true;
-    }
-    switch (type)
-    {
-    case buffer_u16:
-    case buffer_s16:
-        return PutPlainInt<uint16_t>(buffer, p, d);
-    case buffer_s32:
-        return PutPlainInt<uint32_t>(buffer, p, d);
-    default:
-        return false;
-    }
-}
-
 // An int32 result as one 8-byte store (the integer and the zeroed upper half together), so
 // that a caller's 8-byte read of it is not held up.
 inline void SetInt32Whole(ScriptValue* out, int32_t i)
@@ -480,6 +439,19 @@ inline void SetInt32Whole(ScriptValue* out, int32_t i)
     out->i64 = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(i)));
     out->flags = 0;
     out->kind = static_cast<uint32_t>(ValueKind::Int32);
+}
+
+// The real 0 as one 16-byte store of zeros (a write's result: the bodies store little else,
+// and each store takes a slot of the machine's store port). A read's result keeps its two
+// 8-byte stores: its value comes from a general register, and a caller reads it back at once.
+inline void SetRealZeroWhole(ScriptValue* out)
+{
+    static_assert(static_cast<uint32_t>(ValueKind::Real) == 0 && sizeof(ScriptValue) == 16);
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_setzero_si128());
+#else
+    ScriptValue_SetReal(out, 0.0);
+#endif
 }
 
 // One element of T from the position p when it is a plain access; the position moves past
@@ -493,56 +465,6 @@ template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buff
     return true;
 }
 
-// An element of T's width read as an int32 result (T's own signedness); false with the
-// result untouched when it does not fit.
-template <typename T> [[gnu::always_inline]] inline bool TakeInt(IBuffer* buffer, int32_t p, ScriptValue* out)
-{
-    T v;
-    if (!TakePlain(buffer, p, &v)) return false;
-    SetInt32Whole(out, v);
-    return true;
-}
-
-// An element of T's width read as a real result, as for integers.
-template <typename T>
-[[gnu::always_inline]] inline bool TakeReal(IBuffer* buffer, int32_t p, ScriptValue* out)
-{
-    T v;
-    if (!TakePlain(buffer, p, &v)) return false;
-    ScriptValue_SetReal(out, v);
-    return true;
-}
-
-// The common typed read, as for writes: what Read gives then, each type its own width.
-[[gnu::always_inline]] inline bool ReadPlain(IBuffer* buffer, int32_t type, ScriptValue* out)
-{
-    const int32_t p = buffer->position;
-    if (type == buffer_f64) return TakeReal<double>(buffer, p, out);
-    if (type == buffer_u8) return TakeInt<uint8_t>(buffer, p, out);
-    if (type == buffer_u32)
-    {
-        uint32_t v;
-        if (!TakePlain(buffer, p, &v)) return false;
-        ScriptValue_SetInt64(out, static_cast<int64_t>(v));
-        return true;
-    }
-    switch (type)
-    {
-    case buffer_s8:
-        return TakeInt<int8_t>(buffer, p, out);
-    case buffer_u16:
-        return TakeInt<uint16_t>(buffer, p, out);
-    case buffer_s16:
-        return TakeInt<int16_t>(buffer, p, out);
-    case buffer_s32:
-        return TakeInt<int32_t>(buffer, p, out);
-    case buffer_f32:
-        return TakeReal<float>(buffer, p, out);
-    default:
-        return false;
-    }
-}
-
 // The general paths are called with the built-in's own arguments in their registers: no
 // copy of them specialised for fewer arguments.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -550,19 +472,20 @@ template <typename T>
 #else
 #define BUFFER_GENERAL_PATH __attribute__((noinline))
 #endif
+// The typed access's entries and bodies each start a 64-byte line of code, so that where the
+// rest of the program puts them does not move their few instructions across a line.
+#define BUFFER_ACCESS_CODE __attribute__((aligned(64)))
 
-// Every write the inline path leaves: other kinds of argument, other types, other buffers,
-// no room, and the errors. It takes the built-in's own arguments, so that the inline path
-// reaches it without moving them.
-BUFFER_GENERAL_PATH void BufferWriteGeneral(ScriptValue* result, CInstance*, CInstance*, int,
-                                            ScriptValue* args)
+// Every write the plain bodies leave: other kinds of argument, other types, other buffers,
+// no room, and the errors. It takes only the result and the arguments, so that a body keeps
+// its other registers free for its own work.
+BUFFER_GENERAL_PATH void WriteGeneral(ScriptValue* result, ScriptValue* args)
 {
     SetReal(result, -1.0);
     if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(IntArg(args, 1), &args[2]);
 }
 
-BUFFER_GENERAL_PATH void BufferReadGeneral(ScriptValue* result, CInstance*, CInstance*, int,
-                                           ScriptValue* args)
+BUFFER_GENERAL_PATH void ReadGeneral(ScriptValue* result, ScriptValue* args)
 {
     SetReal(result, 0.0);
     IBuffer* buffer = BufferArg(args, 0);
@@ -575,35 +498,194 @@ BUFFER_GENERAL_PATH void BufferReadGeneral(ScriptValue* result, CInstance*, CIns
         SetReal(result, 0.0);
     }
 }
-} // namespace
 
-// The common case of a write makes no call at all (so it saves no registers): a number into
-// a plain buffer with room, by real index and type, into a result that holds nothing to
-// release. Anything else takes the general path, which does the same for it.
-BUFFER_BUILTIN(buffer_write)
+// The same with the built-in's own signature, as the bodies of the types without one.
+BUFFER_GENERAL_PATH void BufferWriteGeneral(ScriptValue* result, CInstance*, CInstance*, int,
+                                            ScriptValue* args)
 {
-    static_assert(static_cast<uint32_t>(ValueKind::Real) == 0, "the kinds are tested together");
+    WriteGeneral(result, args);
+}
+
+BUFFER_GENERAL_PATH void BufferReadGeneral(ScriptValue* result, CInstance*, CInstance*, int,
+                                           ScriptValue* args)
+{
+    ReadGeneral(result, args);
+}
+
+// How a write body makes its element of a real: the real itself (f64), the low bits of the
+// 32-bit truncation (u8, s8, u16, s16, s32) or of the 64-bit one (u32). The machine's
+// truncation gives INT32_MIN (INT64_MIN) for every real outside the range and for NaN, as the
+// general path's conversion does, so the low bits are what Write stores for every real.
+enum class Store
+{
+    Real,
+    Trunc32,
+    Trunc64
+};
+
+// The write of one type into the last access's buffer, as Write makes it when the access is
+// plain (the kinds, the type and the result were tested by the entry); anything else takes
+// the general path with nothing changed.
+template <typename T, Store S>
+BUFFER_GENERAL_PATH BUFFER_ACCESS_CODE void WriteBody(ScriptValue* result, CInstance*, CInstance*, int,
+                                                      ScriptValue* args)
+{
+    // The result first (the general path sets its own over it), so that its register is free.
+    SetRealZeroWhole(result);
+    IBuffer* buffer = s_last.buffer;
+    const int32_t p = buffer->position;
+    if (!PlainAt<WIDTH_LOG2<T>>(buffer, p)) [[unlikely]]
+        return WriteGeneral(result, args);
+    const double d = args[2].real;
+    if constexpr (S == Store::Real)
+        StorePlain(buffer, p, static_cast<T>(d));
+    else if constexpr (S == Store::Trunc32)
+        StorePlain(buffer, p, static_cast<T>(TruncOrMin(d)));
+    else
+        StorePlain(buffer, p, static_cast<T>(TruncOrMin64(d)));
+}
+
+// How a read body gives its element: an int32 (u8, s8, u16, s16, s32), an int64 (u32) or a
+// real (f32, f64), as Read gives them.
+enum class Take
+{
+    Int32,
+    Int64,
+    Real
+};
+
+template <typename T, Take R>
+BUFFER_GENERAL_PATH BUFFER_ACCESS_CODE void ReadBody(ScriptValue* result, CInstance*, CInstance*, int,
+                                                     ScriptValue* args)
+{
+    IBuffer* buffer = s_last.buffer;
+    T v;
+    if (!TakePlain(buffer, buffer->position, &v)) [[unlikely]]
+        return ReadGeneral(result, args);
+    if constexpr (R == Take::Int32)
+        SetInt32Whole(result, v);
+    else if constexpr (R == Take::Int64)
+        ScriptValue_SetInt64(result, static_cast<int64_t>(v));
+    else
+        ScriptValue_SetReal(result, v);
+}
+
+// Each type's bodies by its number; the types without a plain body (f16, bool, the texts,
+// u64 and every number that names no type) take the general paths.
+constexpr int32_t BODY_TYPES = 16;
+constexpr AccessBody WRITE_BODIES[BODY_TYPES] = {
+    BufferWriteGeneral,                  // 0
+    WriteBody<uint8_t, Store::Trunc32>,  // buffer_u8
+    WriteBody<uint8_t, Store::Trunc32>,  // buffer_s8
+    WriteBody<uint16_t, Store::Trunc32>, // buffer_u16
+    WriteBody<uint16_t, Store::Trunc32>, // buffer_s16
+    WriteBody<uint32_t, Store::Trunc64>, // buffer_u32
+    WriteBody<uint32_t, Store::Trunc32>, // buffer_s32
+    BufferWriteGeneral,                  // buffer_f16
+    BufferWriteGeneral,                  // buffer_f32 (its rounding is the general path's)
+    WriteBody<double, Store::Real>,      // buffer_f64
+    BufferWriteGeneral,
+    BufferWriteGeneral,
+    BufferWriteGeneral,
+    BufferWriteGeneral,
+    BufferWriteGeneral,
+    BufferWriteGeneral,
+};
+constexpr AccessBody READ_BODIES[BODY_TYPES] = {
+    BufferReadGeneral,               // 0
+    ReadBody<uint8_t, Take::Int32>,  // buffer_u8
+    ReadBody<int8_t, Take::Int32>,   // buffer_s8
+    ReadBody<uint16_t, Take::Int32>, // buffer_u16
+    ReadBody<int16_t, Take::Int32>,  // buffer_s16
+    ReadBody<uint32_t, Take::Int64>, // buffer_u32
+    ReadBody<int32_t, Take::Int32>,  // buffer_s32
+    BufferReadGeneral,               // buffer_f16
+    ReadBody<float, Take::Real>,     // buffer_f32
+    ReadBody<double, Take::Real>,    // buffer_f64
+    BufferReadGeneral,
+    BufferReadGeneral,
+    BufferReadGeneral,
+    BufferReadGeneral,
+    BufferReadGeneral,
+    BufferReadGeneral,
+};
+static_assert(buffer_f64 < BODY_TYPES && buffer_s32 < BODY_TYPES);
+
+// Whether the index and type arguments are those of the last access, both reals: one compare
+// of their 32 bytes with the kept ones. The kept bytes are two reals' whole values (flags and
+// the kind's top byte included, which no kind test reads), so equal bytes are reals too.
+[[gnu::always_inline]] inline bool SameAccess(const ScriptValue* args)
+{
+    static_assert(offsetof(ScriptValue, kind) == 12 && sizeof(ScriptValue) == 16);
+#if defined(__SSE2__)
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&args[0]));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&args[1]));
+    const __m128i k0 = _mm_load_si128(reinterpret_cast<const __m128i*>(s_last.index));
+    const __m128i k1 = _mm_load_si128(reinterpret_cast<const __m128i*>(s_last.type));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(a0, k0), _mm_cmpeq_epi8(a1, k1));
+    return _mm_movemask_epi8(same) == 0xffff;
+#else
+    return std::memcmp(&args[0], s_last.index, sizeof s_last.index) == 0 &&
+           std::memcmp(&args[1], s_last.type, sizeof s_last.type) == 0;
+#endif
+}
+
+// Keeps the access by a real index and type (their kinds tested by the caller) with its
+// buffer and bodies; false, with nothing kept, when the index names no buffer.
+[[gnu::always_inline]] inline bool NoteAccess(const AccessArgs& a, const ScriptValue* args)
+{
+    static_assert(sizeof s_last.index == sizeof(ScriptValue) && sizeof s_last.type == sizeof(ScriptValue));
+    IBuffer* buffer = InlineBuffer(a.indexBits, a.index);
+    if (!buffer) return false;
+    const uint32_t type = static_cast<uint32_t>(TruncOrMin(a.type));
+    const uint32_t body = type < static_cast<uint32_t>(BODY_TYPES) ? type : 0u;
+    std::memcpy(s_last.index, &args[0], sizeof s_last.index);
+    std::memcpy(s_last.type, &args[1], sizeof s_last.type);
+    s_last.buffer = buffer;
+    s_last.write = WRITE_BODIES[body];
+    s_last.read = READ_BODIES[body];
+    return true;
+}
+
+// Every write whose index and type are not the last access's, or whose kinds or result the
+// entry's test refused: an access by reals into a result that holds nothing is kept and
+// made by its body; anything else takes the general path.
+BUFFER_GENERAL_PATH void BufferWriteNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                        ScriptValue* args)
+{
     const AccessArgs a = LoadAccessArgs<3>(args);
-    if (a.kinds == 0 && !result->IsOwningKind())
-    {
-        if (WritePlainReal(InlineBuffer(a.indexBits, a.index), TruncOrMin(a.type), a.value))
-        {
-            ScriptValue_SetReal(result, 0.0);
-            return;
-        }
-    }
+    if (a.kinds == 0 && !result->IsOwningKind() && NoteAccess(a, args))
+        return s_last.write(result, self, other, argc, args);
     BufferWriteGeneral(result, self, other, argc, args);
 }
 
-// The common case of a read, as for writes.
-BUFFER_BUILTIN(buffer_read)
+BUFFER_GENERAL_PATH void BufferReadNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                       ScriptValue* args)
 {
     const AccessArgs a = LoadAccessArgs<2>(args);
-    if (a.kinds == 0 && !result->IsOwningKind())
-    {
-        if (ReadPlain(InlineBuffer(a.indexBits, a.index), TruncOrMin(a.type), result)) return;
-    }
+    if (a.kinds == 0 && !result->IsOwningKind() && NoteAccess(a, args))
+        return s_last.read(result, self, other, argc, args);
     BufferReadGeneral(result, self, other, argc, args);
+}
+} // namespace
+
+// The common case of a write makes no call at all (so it saves no registers): a run of
+// writes of one type by real index into a result that holds nothing tests the index and the
+// type with one compare and jumps to the type's body, which stores a number into a plain
+// buffer with room. Anything else takes the general path, which does the same for it.
+BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_write)
+{
+    if (SameAccess(args) && (args[2].kind & VALUE_KIND_MASK) == 0 && !result->IsOwningKind()) [[likely]]
+        return s_last.write(result, self, other, argc, args);
+    BufferWriteNew(result, self, other, argc, args);
+}
+
+// The common case of a read, as for writes.
+BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_read)
+{
+    if (SameAccess(args) && !result->IsOwningKind()) [[likely]]
+        return s_last.read(result, self, other, argc, args);
+    BufferReadNew(result, self, other, argc, args);
 }
 
 BUFFER_BUILTIN(buffer_poke)

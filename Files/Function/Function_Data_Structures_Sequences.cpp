@@ -300,13 +300,18 @@ DS_BUILTIN(ds_queue_dequeue)
     {
         // The slot is read before the compaction that may be due (which never moves it), so
         // that the common case keeps nothing across a call and the compaction is its last step.
+        // Whether it is due is known before the result is stored: the head and tail are not
+        // read again after that store.
         const ScriptValue* slot = queue->TakeHead();
+        const bool due = queue->CompactDue();
         const uint32_t kind = slot->kind;
-        if (kind < 32 && ((1u << kind) & 0x2481u) != 0)
+        // A real, the most common, with one compare.
+        if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
         {
             // As SetSlot copies a real, int32, int64 or bool.
             VM_CopyArgument(result, slot);
-            queue->CompactIfDue();
+            if (due) [[unlikely]]
+                queue->CompactIfDue();
             return;
         }
         QueueDequeueSlotGeneral(result, queue, slot);

@@ -15,6 +15,9 @@ struct GCObjectList;
 // compared whole, so a value with marks is not one of them).
 inline bool DsSequence_HoldsNothing(uint32_t kind)
 {
+    // A real, the most common, with one compare.
+    if (kind == static_cast<uint32_t>(ValueKind::Real)) [[likely]]
+        return true;
     return kind < 32 && ((1u << kind) & 0x24a1u) != 0; // kinds 0, 5, 7, 10 and 13
 }
 
@@ -75,8 +78,13 @@ class CDS_Queue
     }
     void CompactIfDue()
     {
+        if (CompactDue()) Compact();
+    }
+    // Whether the compaction is due: the head past 16 and past half the tail.
+    bool CompactDue() const
+    {
         // The tail is never negative: its half by a shift.
-        if (m_head > 16 && m_head > static_cast<int32_t>(static_cast<uint32_t>(m_tail) >> 1)) Compact();
+        return m_head > 16 && m_head > static_cast<int32_t>(static_cast<uint32_t>(m_tail) >> 1);
     }
     ScriptValue* Head();
     ScriptValue* Tail();

@@ -615,6 +615,72 @@ TEST_F(BufferBuiltins, AnIndexDeletedAndTakenAgainNamesTheNewBuffer)
     EXPECT_EQ(Contents(0), "\x01");
 }
 
+TEST_F(BufferBuiltins, RunsThatChangeTheTypeOrTheBufferAtEachCallAgreeWithTheBuffersOwnTypedAccess)
+{
+    // A record of mixed types written and read back field by field, into two buffers in turn
+    // (the same type reals naming different buffers, the same index with other types), with
+    // the types that have no plain access among them, the same real type given as 9 and 9.5,
+    // and arguments whose flags word holds bits: each access does what the twin's own Write
+    // and Read do, whatever access came before it.
+    RuntimeErrorTrap trap;
+    const int32_t first = Create(64, buffer_grow);
+    const int32_t second = Create(64, buffer_fixed);
+    IBuffer* twins[2] = {Buffer_Get(Create(64, buffer_grow)), Buffer_Get(Create(64, buffer_fixed))};
+    const int32_t indices[2] = {first, second};
+    const double types[] = {buffer_u8, buffer_f64,  buffer_u32, buffer_s16, 9.5,        buffer_f32,
+                            buffer_s8, buffer_bool, buffer_u16, buffer_s32, buffer_u64, buffer_f16};
+    const auto flagged = [](double d, uint32_t flags)
+    {
+        ScriptValue v = Real(d);
+        v.flags = flags;
+        return v;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int b = 0; b < 2; ++b)
+        {
+            CallReal("buffer_seek", {Real(indices[b]), Real(buffer_seek_start), Real(0)});
+            twins[b]->Seek(buffer_seek_start, 0);
+        }
+        int n = 0;
+        for (double type : types)
+            for (int b = 0; b < 2; ++b, ++n)
+            {
+                const std::string where = "round " + std::to_string(round) + " field " + std::to_string(n);
+                const uint32_t flags = (n % 3 == 0) ? 0x5a5a0000u + static_cast<uint32_t>(n) : 0u;
+                const double value = 100 + n;
+                if (round == 0)
+                {
+                    ScriptValue v = Real(value);
+                    const double expected = twins[b]->Write(static_cast<int32_t>(type), &v);
+                    EXPECT_EQ(CallReal("buffer_write",
+                                       {flagged(indices[b], flags), flagged(type, flags), Real(value)}),
+                              expected)
+                        << where;
+                }
+                else
+                {
+                    ScriptValue got = Call("buffer_read", {flagged(indices[b], flags), flagged(type, flags)});
+                    ScriptValue expected;
+                    ScriptValue_SetUndefined(&expected);
+                    twins[b]->Read(static_cast<int32_t>(type), &expected);
+                    EXPECT_EQ(got.kind, expected.kind) << where;
+                    EXPECT_EQ(got.i64, expected.i64) << where;
+                    ScriptValue_Release(&got);
+                    ScriptValue_Release(&expected);
+                }
+                EXPECT_EQ(Buffer_Get(indices[b])->position, twins[b]->position) << where;
+                EXPECT_EQ(Buffer_Get(indices[b])->usedSize, twins[b]->usedSize) << where;
+            }
+    }
+    for (int b = 0; b < 2; ++b)
+        EXPECT_EQ(
+            Contents(indices[b]).substr(0, static_cast<size_t>(twins[b]->usedSize)),
+            std::string(reinterpret_cast<char*>(twins[b]->data), static_cast<size_t>(twins[b]->usedSize)))
+            << b;
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(BufferBuiltins, AccessesAtAndPastTheEndAgreeWithTheBuffersOwnTypedAccess)
 {
     // Each case seeks to a position, then writes three values and reads three back from the

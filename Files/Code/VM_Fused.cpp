@@ -410,13 +410,20 @@ FUSED_INLINE bool CompareOfMode(int mode, const FusedNumber& left, const FusedNu
 // The load, constant, set, bt/bf sequence at position (its words were checked when the index
 // was built: the handler there is a CompareBranch) run as that handler runs it, the stack
 // pointer being sp; false, with nothing done, when that handler would run only the load.
-FUSED_INLINE bool ThreadedCompare(VMFrame* f, const uint8_t* sp, int32_t position)
+// stored is the local slot the sequence before it stored into (by the reference storedRef):
+// a push.l of that same slot reads it without looking it up again. With roomKnown the room
+// on the stack below sp was checked already.
+template <bool roomKnown>
+FUSED_INLINE bool ThreadedCompare(VMFrame* f, const uint8_t* sp, int32_t position, const ScriptValue* stored,
+                                  uint32_t storedRef)
 {
     const uint8_t* const at = f->code + position;
     const uint32_t load = WordAt(at);
     FusedNumber left;
-    const ScriptValue* v = LoadedValue(f, load, at + 4);
-    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) return false;
+    const ScriptValue* v = VM_Opcode(load) == VMOP_PUSHL && VM_RefSlot(WordAt(at + 4)) == VM_RefSlot(storedRef)
+                               ? stored
+                               : LoadedValue(f, load, at + 4);
+    if (!v || !NumberOf(v, &left) || (!roomKnown && !HasRoom(f, sp, 32))) return false;
     const uint8_t* const constantAt = at + LOAD_SIZE;
     const uint32_t constantWord = WordAt(constantAt);
     // An integer constant is finite: its comparison has no infinities to check.
@@ -453,9 +460,11 @@ constexpr int END_STORE = 0;
 constexpr int END_JUMP = 1;
 constexpr int END_JUMP_COMPARE = 2;
 
-// Ends a sequence whose last instruction is the pop.v.v at storePosition, leaving the stack
-// pointer at sp, as End says.
-template <int End> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* sp)
+// Ends a sequence whose last instruction is the pop.v.v at storePosition into the local slot
+// target, leaving the stack pointer at sp, as End says (roomKnown: the sequence checked the
+// room a compare-branch needs below sp).
+template <int End, bool roomKnown = false>
+FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* sp, const ScriptValue* target)
 {
     if constexpr (End == END_STORE)
     {
@@ -468,7 +477,8 @@ template <int End> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePositi
         if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
         f->mark = branchPosition;
         f->position = branchPosition + 4 * VM_BranchOffset(WordAt(f->code + branchPosition));
-        if constexpr (End == END_JUMP_COMPARE) ThreadedCompare(f, sp, f->position);
+        if constexpr (End == END_JUMP_COMPARE)
+            ThreadedCompare<roomKnown>(f, sp, f->position, target, WordAt(f->code + storePosition + 4));
     }
 }
 
@@ -502,7 +512,7 @@ uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || !target) [[unlikely]]
         return RunFirst(word, sp, operand, f);
     StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
-    FinishStore<End>(f, StartOf(f, operand) + storeOffset, sp);
+    FinishStore<End, true>(f, StartOf(f, operand) + storeOffset, sp, target);
     return sp;
 }
 
@@ -617,7 +627,7 @@ uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* oper
     case VMOP_SUB: StoreInto(target, Arithmetic<VMOP_SUB>(left, constant)); break;
     default: StoreInto(target, Arithmetic<VMOP_MUL>(left, constant)); break;
     }
-    FinishStore<END_STORE>(f, StartOf(f, operand) + tailOffset + tailSize + 4, sp);
+    FinishStore<END_STORE>(f, StartOf(f, operand) + tailOffset + tailSize + 4, sp, target);
     return sp;
 }
 
@@ -641,7 +651,7 @@ uint8_t* ConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     {
         // The value leaves the stack for the local.
         StoreInto(target, result);
-        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp + 16);
+        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp + 16, target);
         return sp + 16;
     }
     std::memcpy(sp, &result, sizeof result);
@@ -663,7 +673,7 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     if constexpr (store && Op == VMOP_ADD)
         if (left && right && target && HasRoom(f, sp, 32) && JoinIntoTarget(target, left, right))
         {
-            FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
+            FinishStore<End, true>(f, StartOf(f, operand) + opOffset + 4, sp, target);
             return sp;
         }
     if (!left || !right || (store && !target) || !HasRoom(f, sp, 32) || !VariableArithmetic<Op>(left, right, &result))
@@ -671,7 +681,7 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     if constexpr (store)
     {
         StoreInto(target, result);
-        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
+        FinishStore<End, true>(f, StartOf(f, operand) + opOffset + 4, sp, target);
         return sp;
     }
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);

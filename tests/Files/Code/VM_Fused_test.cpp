@@ -459,6 +459,56 @@ done:
     push.l.v $a$
     ret.v
 
+; a counter's compare after the store of another local and the b: n = 3 per step of i
+.code other_counter
+    push.e 0
+    pop.v.i $i$ local
+    push.e 0
+    pop.v.i $n$ local
+top:
+    push.l.v $i$
+    push.e 5
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    push.l.v $n$
+    push.e 3
+    add.i.v
+    pop.v.v $n$ local
+    b top
+done:
+    push.l.v $n$
+    ret.v
+
+; the same with the other local's value made on the stack first: n = (n + i) * 2 for i = 1..5
+.code other_counter_top
+    push.e 0
+    pop.v.i $i$ local
+    push.e 0
+    pop.v.i $n$ local
+top:
+    push.l.v $i$
+    push.e 5
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    push.l.v $n$
+    push.l.v $i$
+    add.v.v
+    push.e 2
+    mul.i.v
+    pop.v.v $n$ local
+    b top
+done:
+    push.l.v $n$
+    ret.v
+
 ; built-in results dropped by the popz after the call: with and without arguments, a text
 ; (released), then the probe sees an empty stack
 .code drop_results
@@ -851,6 +901,8 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"tail_stores", "1500135", false},
         {"tail_store_int32", "1", false}, // 2147483647 + 2147483647 wraps to -2, then + 3
         {"tail_store_text", "", true},
+        {"other_counter", "15", false},
+        {"other_counter_top", "114", false},
         {"threaded_to_text", "", true},
         {"drop_unset", "", true},
         {"text_and_number", "", true},

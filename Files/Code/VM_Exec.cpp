@@ -653,7 +653,8 @@ namespace
 // the call gives back (the record lies below it), so the push needs no room or block check,
 // and its tags are written with the cleared ones.
 template <bool Push = false>
-inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f, const ScriptValue* pushed = nullptr)
+inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f,
+                                                          const ScriptValue* pushed = nullptr)
 {
     uint8_t* record = f->callRecord;
     if (!record) [[unlikely]]

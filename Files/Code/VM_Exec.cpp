@@ -648,6 +648,15 @@ inline void ClearTags(uint8_t* tags, size_t units)
 
 namespace
 {
+// Releases the argument value at at, which holds something to release, and leaves what the
+// release leaves in its place (out of line: the common argument is a plain number).
+__attribute__((noinline)) void ReleaseArgument(uint8_t* at)
+{
+    ScriptValue v = VM_Load<ScriptValue>(at);
+    ScriptValue_Release(&v);
+    VM_Store(at, v);
+}
+
 // The return of the running script call; inlined into the return that pushes a value. With
 // pushed, the value is pushed where the call leaves the caller's stack: that is inside what
 // the call gives back (the record lies below it), so the push needs no room or block check,
@@ -694,10 +703,7 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
     for (int i = 0; i < VM_ArgumentCount; ++i)
     {
         uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
-        ScriptValue v = VM_Load<ScriptValue>(at);
-        if (!v.IsOwningKind()) continue;
-        ScriptValue_Release(&v);
-        VM_Store(at, v);
+        if (VM_Load<ScriptValue>(at).IsOwningKind()) ReleaseArgument(at);
     }
     VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, previousArgumentsOffset));
     if (!VM_Arguments) VM_Arguments = f->arguments;

@@ -75,16 +75,18 @@
 // at the body's start 47, the argument's operation 39 and the dispatches 35.
 //
 // Recorded on the 15-core machine with other helpers building (load 3 to 5; bench/compare
-// --repetitions 5 pinned to one core, medians, three runs): fib27 1.35, 1.35, 1.35; run
-// directly, interleaved with the build before, ours/lua 1.44 to 1.45 against 1.42 to 1.52, our
-// side 3 to 6% faster (a return with a value now writes the value and its tags into the slot
-// the call leaves without the push's room and block checks). callgrind, per script call (two
-// runs of fib27, 1.27 million calls): the call 163 instructions (the script table's look-up 9
-// of them, the record's fields, the argument's tag check, the record's tags), the return with
-// its value 136 (163 before: the fields read back, the argument's release, the tags cleared),
-// the compare-branch at the body's start 84, the argument's operation 70, the dispatches 63, the
-// sum with its return 35, the load with its return 27: some 610 in all. Making the table's
-// look-up inline took 0.8% of the instructions and no time that showed: not kept.
+// --repetitions 5 pinned to one core, medians, six runs): fib27 1.35, 1.35, 1.35, 1.44, 1.43,
+// 1.32; run directly, interleaved with the build before, ours/lua 1.37 to 1.45 against 1.39 to
+// 1.54, our side 5 to 7% faster (a return with a value now writes the value and its tags into
+// the slot the call leaves without the push's room and block checks, and releases an argument
+// out of line, so a plain number costs only its kind check). callgrind, per script call (two
+// runs of fib27, 1.27 million calls; 868 -> 818 million instructions in all): the call 163
+// instructions (the script table's look-up 9 of them, the record's fields, the argument's tag
+// check, the record's tags), the return with its value 124 (163 before: the fields read back,
+// the argument's kind check, the tags cleared), the compare-branch at the body's start 84, the
+// argument's operation 70, the dispatches 63, the sum with its return 35, the load with its
+// return 27: some 600 in all. Making the table's look-up inline took 0.8% of the instructions
+// and no time that showed: not kept.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -59,6 +59,34 @@
 // jumps to is about 200 instructions of the 370 a step takes, the built-in call 110 and the two
 // dispatches 40. Lua's step is some 125 instructions that wait on memory, ours 370 that mostly do
 // not: the ratio follows the machine's load more than either side's work.
+//
+// Recorded on the 15-core machine with four other helpers building (load 5 to 18; bench/compare
+// --repetitions 5 pinned to one core, medians, six runs): loop10m 0.97 to 1.02, 0.84 and 1.43 in
+// two loud runs (1.26 before in the same setting; instructions per step, counted by callgrind,
+// 446 -> 369, 17% fewer: `x = x + i * 0.5 - 1.25` now runs as one step that puts its value into
+// the local without the stack, where it was two with a push, its tags and their check between
+// them, and the compare-branch the counter's store jumps to reads the counter it just stored
+// without looking it up again); fib27 1.40 to 1.53, 1.86 in one loud run (unchanged code). In
+// the loop's step the counter's store with its compare-branch is now some 178 instructions, the
+// sum into x 142 and the two dispatches 42. In fib, a script call and its return are some 380
+// instructions: the call 90 (the record's 13 fields, the argument's tag check, the script
+// table's look-up), the return with the pushed result 90 (the fields read back, the argument
+// released, the record's and argument's tags cleared, the result's pushed), the compare-branch
+// at the body's start 47, the argument's operation 39 and the dispatches 35.
+//
+// Recorded on the 15-core machine with other helpers building (load 3 to 5; bench/compare
+// --repetitions 5 pinned to one core, medians, six runs): fib27 1.35, 1.35, 1.35, 1.44, 1.43,
+// 1.32; run directly, interleaved with the build before, ours/lua 1.37 to 1.45 against 1.39 to
+// 1.54, our side 5 to 7% faster (a return with a value now writes the value and its tags into
+// the slot the call leaves without the push's room and block checks, and releases an argument
+// out of line, so a plain number costs only its kind check). callgrind, per script call (two
+// runs of fib27, 1.27 million calls; 868 -> 818 million instructions in all): the call 163
+// instructions (the script table's look-up 9 of them, the record's fields, the argument's tag
+// check, the record's tags), the return with its value 124 (163 before: the fields read back,
+// the argument's kind check, the tags cleared), the compare-branch at the body's start 84, the
+// argument's operation 70, the dispatches 63, the sum with its return 35, the load with its
+// return 27: some 600 in all. Making the table's look-up inline took 0.8% of the instructions
+// and no time that showed: not kept.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -648,19 +648,39 @@ inline void ClearTags(uint8_t* tags, size_t units)
 
 namespace
 {
-// The return of the running script call; inlined into the return that pushes a value.
-inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f)
+// Releases the argument value at at, which holds something to release, and leaves what the
+// release leaves in its place (out of line: the common argument is a plain number).
+__attribute__((noinline)) void ReleaseArgument(uint8_t* at)
+{
+    ScriptValue v = VM_Load<ScriptValue>(at);
+    ScriptValue_Release(&v);
+    VM_Store(at, v);
+}
+
+// The return of the running script call; inlined into the return that pushes a value. With
+// pushed, the value is pushed where the call leaves the caller's stack: that is inside what
+// the call gives back (the record lies below it), so the push needs no room or block check,
+// and its tags are written with the cleared ones.
+template <bool Push = false>
+inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f,
+                                                          const ScriptValue* pushed = nullptr)
 {
     uint8_t* record = f->callRecord;
     if (!record) [[unlikely]]
+    {
+        if constexpr (Push) return VM_PushValue(f, sp, pushed);
         return sp;
+    }
     // What the callee left on its stack goes with it.
     if (sp < record) [[unlikely]]
         VM_ReleaseStackRange(f, sp, record);
     const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
     f->callDepth -= 1;
     if (!r->callerBuffer) [[unlikely]]
+    {
+        if constexpr (Push) return VM_PushValue(f, record + VM_CALL_RECORD_SIZE, pushed);
         return record + VM_CALL_RECORD_SIZE; // the base record
+    }
     if (ProfilerActive) [[unlikely]]
         Profiler::Pop(); // opened by VM_CallScript
     if (r->calleeOwnsLocals) FreeLocals(f->locals);
@@ -683,15 +703,26 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
     for (int i = 0; i < VM_ArgumentCount; ++i)
     {
         uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
-        ScriptValue v = VM_Load<ScriptValue>(at);
-        if (!v.IsOwningKind()) continue;
-        ScriptValue_Release(&v);
-        VM_Store(at, v);
+        if (VM_Load<ScriptValue>(at).IsOwningKind()) ReleaseArgument(at);
     }
     VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, previousArgumentsOffset));
     if (!VM_Arguments) VM_Arguments = f->arguments;
     VM_ArgumentCount = previousArgumentCount;
     uint8_t* end = FromTop(f, argumentsEndOffset);
+    if constexpr (Push)
+    {
+        uint8_t* at = end - 16;
+        uint8_t* tags = f->tags + ((record - f->stackBlock) >> 2);
+        ClearTags(tags, static_cast<size_t>((at - record) >> 2));
+        tags += (at - record) >> 2;
+        tags[0] = VMT_VARIABLE;
+        tags[1] = VM_TAG_NONE;
+        tags[2] = VM_TAG_NONE;
+        tags[3] = VM_TAG_NONE;
+        if (at < f->lowWater) f->lowWater = at;
+        std::memcpy(at, pushed, 16);
+        return at;
+    }
     ClearTags(f->tags + ((record - f->stackBlock) >> 2), static_cast<size_t>((end - record) >> 2));
     return end;
 }
@@ -704,7 +735,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
 
 uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, const ScriptValue& value)
 {
-    return VM_PushValue(f, PopFrameIn(sp, f), &value);
+    return PopFrameIn<true>(sp, f, &value);
 }
 
 bool VM_FindTryHandler(VMFrame* f, uint8_t** record, int32_t* position)

@@ -410,13 +410,20 @@ FUSED_INLINE bool CompareOfMode(int mode, const FusedNumber& left, const FusedNu
 // The load, constant, set, bt/bf sequence at position (its words were checked when the index
 // was built: the handler there is a CompareBranch) run as that handler runs it, the stack
 // pointer being sp; false, with nothing done, when that handler would run only the load.
-FUSED_INLINE bool ThreadedCompare(VMFrame* f, const uint8_t* sp, int32_t position)
+// stored is the local slot the sequence before it stored into (by the reference storedRef):
+// a push.l of that same slot reads it without looking it up again. With roomKnown the room
+// on the stack below sp was checked already.
+template <bool roomKnown>
+FUSED_INLINE bool ThreadedCompare(VMFrame* f, const uint8_t* sp, int32_t position, const ScriptValue* stored,
+                                  uint32_t storedRef)
 {
     const uint8_t* const at = f->code + position;
     const uint32_t load = WordAt(at);
     FusedNumber left;
-    const ScriptValue* v = LoadedValue(f, load, at + 4);
-    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) return false;
+    const ScriptValue* v = VM_Opcode(load) == VMOP_PUSHL && VM_RefSlot(WordAt(at + 4)) == VM_RefSlot(storedRef)
+                               ? stored
+                               : LoadedValue(f, load, at + 4);
+    if (!v || !NumberOf(v, &left) || (!roomKnown && !HasRoom(f, sp, 32))) return false;
     const uint8_t* const constantAt = at + LOAD_SIZE;
     const uint32_t constantWord = WordAt(constantAt);
     // An integer constant is finite: its comparison has no infinities to check.
@@ -453,9 +460,11 @@ constexpr int END_STORE = 0;
 constexpr int END_JUMP = 1;
 constexpr int END_JUMP_COMPARE = 2;
 
-// Ends a sequence whose last instruction is the pop.v.v at storePosition, leaving the stack
-// pointer at sp, as End says.
-template <int End> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* sp)
+// Ends a sequence whose last instruction is the pop.v.v at storePosition into the local slot
+// target, leaving the stack pointer at sp, as End says (roomKnown: the sequence checked the
+// room a compare-branch needs below sp).
+template <int End, bool roomKnown = false>
+FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* sp, const ScriptValue* target)
 {
     if constexpr (End == END_STORE)
     {
@@ -468,7 +477,8 @@ template <int End> FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePositi
         if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
         f->mark = branchPosition;
         f->position = branchPosition + 4 * VM_BranchOffset(WordAt(f->code + branchPosition));
-        if constexpr (End == END_JUMP_COMPARE) ThreadedCompare(f, sp, f->position);
+        if constexpr (End == END_JUMP_COMPARE)
+            ThreadedCompare<roomKnown>(f, sp, f->position, target, WordAt(f->code + storePosition + 4));
     }
 }
 
@@ -502,7 +512,7 @@ uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || !target) [[unlikely]]
         return RunFirst(word, sp, operand, f);
     StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
-    FinishStore<End>(f, StartOf(f, operand) + storeOffset, sp);
+    FinishStore<End, true>(f, StartOf(f, operand) + storeOffset, sp, target);
     return sp;
 }
 
@@ -545,22 +555,80 @@ uint8_t* LoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 // load, load, constant, add/sub/mul, then add/sub/mul.v.v (Outer) of the first load with
 // that result: the final result is pushed (x + i * k read from two variables).
 template <uint8_t Op, int E, uint8_t Outer>
-uint8_t* LoadLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+FUSED_INLINE bool TwoLoadsResult(uint32_t word, const uint8_t* sp, const uint8_t* operand, const VMFrame* f,
+                                 ScriptValue* out)
 {
     const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
     FusedNumber first, second;
     const ScriptValue* a = LoadedValue(f, word, operand);
     const ScriptValue* b = LoadedValue(f, WordAt(secondAt), secondAt + 4);
-    if (!a || !b || !NumberOf(a, &first) || !NumberOf(b, &second) || !HasRoom(f, sp, 48)) [[unlikely]]
-        return RunFirst(word, sp, operand, f);
+    if (!a || !b || !NumberOf(a, &first) || !NumberOf(b, &second) || !HasRoom(f, sp, 48)) return false;
     const ScriptValue inner = Arithmetic<Op>(second, ConstantAt<E>(secondAt + LOAD_SIZE));
     FusedNumber right;
     NumberOf(&inner, &right);
-    const ScriptValue result = Arithmetic<Outer>(first, right);
+    *out = Arithmetic<Outer>(first, right);
+    return true;
+}
+
+template <uint8_t Op, int E, uint8_t Outer>
+uint8_t* LoadLoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    ScriptValue result;
+    if (!TwoLoadsResult<Op, E, Outer>(word, sp, operand, f, &result)) [[unlikely]]
+        return RunFirst(word, sp, operand, f);
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
     std::memcpy(top, &result, sizeof result);
     FinishAt(f, StartOf(f, operand) + 2 * LOAD_SIZE + ConstantSize<E> + 4);
     return top;
+}
+
+// The constant of a push.e, push.i or push.d at `at`, whose encoding only its word tells, and
+// the bytes of that instruction.
+FUSED_INLINE FusedNumber ConstantOfWord(const uint8_t* at, int* size)
+{
+    const int type = VM_Type1(WordAt(at));
+    if (type == CONST_IMMEDIATE)
+    {
+        *size = ConstantSize<CONST_IMMEDIATE>;
+        return ConstantAt<CONST_IMMEDIATE>(at);
+    }
+    if (type == CONST_INT)
+    {
+        *size = ConstantSize<CONST_INT>;
+        return ConstantAt<CONST_INT>(at);
+    }
+    *size = ConstantSize<CONST_DOUBLE>;
+    return ConstantAt<CONST_DOUBLE>(at);
+}
+
+// load, load, constant, add/sub/mul, add/sub/mul.v.v, then a constant, add/sub/mul of it and
+// a plain pop.v.v into a local with nothing fused after it (x = x + i * k - c): the value
+// goes into the local without passing through the stack. The last three are read from their
+// words (one handler serves every operation and encoding of them). When the local cannot
+// take the value, the first five run as LoadLoadArithmetic runs them, and the rest by their
+// own handlers.
+template <uint8_t Op, int E, uint8_t Outer>
+uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int tailOffset = 2 * LOAD_SIZE + ConstantSize<E> + 8;
+    const uint8_t* const tailAt = operand - 4 + tailOffset;
+    int tailSize = 0;
+    const FusedNumber constant = ConstantOfWord(tailAt, &tailSize);
+    const uint8_t* const opAt = tailAt + tailSize;
+    ScriptValue* target = StoreTarget(f, opAt + 8);
+    ScriptValue value;
+    if (!target || !TwoLoadsResult<Op, E, Outer>(word, sp, operand, f, &value)) [[unlikely]]
+        return LoadLoadArithmetic<Op, E, Outer>(word, sp, operand, f);
+    FusedNumber left;
+    NumberOf(&value, &left);
+    switch (VM_Opcode(WordAt(opAt)))
+    {
+    case VMOP_ADD: StoreInto(target, Arithmetic<VMOP_ADD>(left, constant)); break;
+    case VMOP_SUB: StoreInto(target, Arithmetic<VMOP_SUB>(left, constant)); break;
+    default: StoreInto(target, Arithmetic<VMOP_MUL>(left, constant)); break;
+    }
+    FinishStore<END_STORE>(f, StartOf(f, operand) + tailOffset + tailSize + 4, sp, target);
+    return sp;
 }
 
 // constant, add/sub/mul with the variable on top of the stack: the result takes its place
@@ -583,7 +651,7 @@ uint8_t* ConstantArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     {
         // The value leaves the stack for the local.
         StoreInto(target, result);
-        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp + 16);
+        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp + 16, target);
         return sp + 16;
     }
     std::memcpy(sp, &result, sizeof result);
@@ -605,7 +673,7 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     if constexpr (store && Op == VMOP_ADD)
         if (left && right && target && HasRoom(f, sp, 32) && JoinIntoTarget(target, left, right))
         {
-            FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
+            FinishStore<End, true>(f, StartOf(f, operand) + opOffset + 4, sp, target);
             return sp;
         }
     if (!left || !right || (store && !target) || !HasRoom(f, sp, 32) || !VariableArithmetic<Op>(left, right, &result))
@@ -613,7 +681,7 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     if constexpr (store)
     {
         StoreInto(target, result);
-        FinishStore<End>(f, StartOf(f, operand) + opOffset + 4, sp);
+        FinishStore<End, true>(f, StartOf(f, operand) + opOffset + 4, sp, target);
         return sp;
     }
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
@@ -750,6 +818,19 @@ template <uint8_t Outer> struct LoadLoadArithmeticMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return LoadLoadArithmetic<Op, E, Outer>; }
 };
+template <uint8_t Outer> struct LoadLoadArithmeticStoreMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return LoadLoadArithmeticStore<Op, E, Outer>; }
+};
+VMHandler LoadLoadArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
+{
+    switch (outer)
+    {
+    case VMOP_ADD: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_ADD>>(op, encoding);
+    case VMOP_SUB: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_SUB>>(op, encoding);
+    default: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
+    }
+}
 // The handler of a load-constant-operation sequence that ends in an Outer operation with
 // one more variable: the one on top of the stack, or (withLoad) a load before them.
 template <uint8_t Outer> struct LoadArithmeticTopOuter
@@ -865,6 +946,18 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
             if (fourth > bytes || !fits(fourth) || !IsArithmetic(WordAt(code + fourth), thirdConstant) ||
                 !fits(fifth) || !IsArithmetic(WordAt(code + fifth), VMT_VARIABLE))
                 return nullptr;
+            // then constant, operation and a local store
+            const int32_t sixth = fifth + 4;
+            if (fits(sixth))
+            {
+                const uint32_t sixthWord = WordAt(code + sixth);
+                const int tailConstant = ConstantType(sixthWord);
+                const int32_t seventh = sixth + VM_InstructionSize(sixthWord);
+                if (tailConstant >= 0 && fits(seventh) && IsArithmetic(WordAt(code + seventh), tailConstant) &&
+                    storeAt(seventh + 4) && endAfter(seventh + 4) == END_STORE)
+                    return LoadLoadArithmeticStoreFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
+                                                      EncodingOf(thirdWord));
+            }
             return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
                                         EncodingOf(thirdWord), true);
         }

@@ -390,6 +390,125 @@ done:
     add.v.v
     ret.v
 
+; a value made of two locals and a constant, then one more constant, into a local, in each
+; encoding of that constant: a = 3 + 4 * 2 - 1 = 10, b = 10 - 4 * 0.5 + 100000 = 100008,
+; c = 10 * (100008 + 1) * 1.5
+.code tail_stores
+    push.e 3
+    pop.v.i $a$ local
+    push.e 4
+    pop.v.i $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.e 2
+    mul.i.v
+    add.v.v
+    push.e 1
+    sub.i.v
+    pop.v.v $a$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.d 0.5
+    mul.d.v
+    sub.v.v
+    push.i 100000
+    add.i.v
+    pop.v.v $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.e 1
+    add.i.v
+    mul.v.v
+    push.d 1.5
+    mul.d.v
+    pop.v.v $c$ local
+    push.l.v $c$
+    ret.v
+
+; the same shape on int32 locals: the sum wraps, and the constant added stays an int32
+.code tail_store_int32
+    push.i 2147483647
+    conv.i.v
+    call.i vmfused_int32 1
+    pop.v.v $a$ local
+    push.l.v $a$
+    push.l.v $a$
+    push.e 1
+    mul.i.v
+    add.v.v
+    push.e 3
+    add.i.v
+    pop.v.v $a$ local
+    push.l.v $a$
+    ret.v
+
+; the same shape with a text in the first local: the add reports it
+.code tail_store_text
+    push.s "ab"
+    pop.v.s $a$ local
+    push.e 4
+    pop.v.i $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.e 2
+    mul.i.v
+    add.v.v
+    push.e 1
+    sub.i.v
+    pop.v.v $a$ local
+    push.l.v $a$
+    ret.v
+
+; a counter's compare after the store of another local and the b: n = 3 per step of i
+.code other_counter
+    push.e 0
+    pop.v.i $i$ local
+    push.e 0
+    pop.v.i $n$ local
+top:
+    push.l.v $i$
+    push.e 5
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    push.l.v $n$
+    push.e 3
+    add.i.v
+    pop.v.v $n$ local
+    b top
+done:
+    push.l.v $n$
+    ret.v
+
+; the same with the other local's value made on the stack first: n = (n + i) * 2 for i = 1..5
+.code other_counter_top
+    push.e 0
+    pop.v.i $i$ local
+    push.e 0
+    pop.v.i $n$ local
+top:
+    push.l.v $i$
+    push.e 5
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    push.l.v $n$
+    push.l.v $i$
+    add.v.v
+    push.e 2
+    mul.i.v
+    pop.v.v $n$ local
+    b top
+done:
+    push.l.v $n$
+    ret.v
+
 ; built-in results dropped by the popz after the call: with and without arguments, a text
 ; (released), then the probe sees an empty stack
 .code drop_results
@@ -779,6 +898,11 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"countdown_real", "-0.50", false},
         {"join_into_local", "abababcd", false}, // s: "ab" (shorter, in place); t: "abab" + "cd"
         {"drop_results", "7", false},
+        {"tail_stores", "1500135", false},
+        {"tail_store_int32", "1", false}, // 2147483647 + 2147483647 wraps to -2, then + 3
+        {"tail_store_text", "", true},
+        {"other_counter", "15", false},
+        {"other_counter_top", "114", false},
         {"threaded_to_text", "", true},
         {"drop_unset", "", true},
         {"text_and_number", "", true},

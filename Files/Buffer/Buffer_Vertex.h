@@ -7,6 +7,17 @@
 struct GR_VertexBuffer;
 struct VertexFormat;
 
+// One element of the building format, in the format's order, as the validating writers'
+// common case takes it.
+struct VertexStep
+{
+    uint32_t writers = 0;   // bit 1 << kind for each writer that fills this element
+    uint32_t offset = 0;    // its offset in the vertex
+    uint32_t maskAfter = 0; // the written bits once it is written; 0 when it ends the vertex
+};
+// The step of no writer: where the validating writers' common case never applies.
+inline constexpr VertexStep kVertexNoStep{};
+
 struct VertexBuffer
 {
     uint8_t* data = nullptr;       // memory-manager block; null once frozen
@@ -38,6 +49,13 @@ struct VertexBuffer
     // Per validating writer (in the order of their table), the bits of the building format's
     // elements that writer fills; set by vertex_begin.
     uint32_t writerElements[11] = {};
+    // The validating writers' next write, prepared whenever the buffer's state changes: the
+    // step of the next element when the common case applies (a begun buffer with data and
+    // room for the vertex, its elements written in order so far, the format still there),
+    // else kVertexNoStep; and the address of the current vertex.
+    const VertexStep* next = &kVertexNoStep;
+    uint8_t* vertexAt = nullptr;
+    VertexStep steps[32] = {}; // per element of the building format
     GR_VertexBuffer* deviceCopy = nullptr; // while frozen
 };
 
@@ -53,6 +71,9 @@ void VertexBuffer_SelectWriters(bool validating);
 void VertexBuffer_ReleaseDeviceCopies();
 // Deletes every buffer and empties the table (end of a run).
 void VertexBuffer_FreeAll();
+// A vertex format is being deleted: the buffers that build with it stop taking the writers'
+// common case, so that their next write reports the missing format.
+void VertexBuffer_FormatDeleted(int32_t formatId);
 // Gives the byte-buffer built-ins their view of vertex buffers.
 void VertexBuffer_InstallHooks();
 // The vertex buffer built-ins (group "Buffers..", after the byte buffers'), validating set.

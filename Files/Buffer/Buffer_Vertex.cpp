@@ -76,7 +76,17 @@ void SetRoom(VertexBuffer* b)
     Prepare(b);
 }
 
-// Prepares the validating writers' next write from the buffer's state: the step of the
+// Brings writtenMask up to date with the validating writers' step (elements 0..k-1 of step k
+// written) and leaves no step, so that it can be read and changed; Prepare takes a step again.
+void Settle(VertexBuffer* b)
+{
+    if (b->next == &kVertexNoStep) return;
+    b->writtenMask = (1u << (b->next - b->steps)) - 1u;
+    b->next = &kVertexNoStep;
+}
+
+// Prepares the validating writers' next write from the buffer's state (writtenMask settled):
+// the step of the
 // lowest unwritten element when the elements before it are all written and nothing else is
 // (the common case then writes it and moves on to the next step), the buffer is begun with a
 // format that still exists, has data and room for the vertex; else no step.
@@ -366,6 +376,7 @@ template <int Kind>
     VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
     if (b->buildingFormatId == -1) return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    Settle(b);
     const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
     if (f == nullptr) return Fatal("VERTEX BUILDER: vertex format invalid\n\n");
     if (b->writtenMask == 0 && !Grow(b, f->stride, f->stride)) return;
@@ -417,25 +428,34 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
     constexpr WriterInfo w = kWriters[Kind];
     VertexBuffer* b = s_lastBuffer;
     const VertexStep* s = b->next;
+    // The step's writers and offset with one load.
+    uint64_t step;
+    static_assert(offsetof(VertexStep, offset) == offsetof(VertexStep, writers) + 4, "one word");
+    std::memcpy(&step, s, sizeof step);
     if (argc != w.argc || !ConvertsInline<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
-        (s->writers & (1u << Kind)) == 0) [[unlikely]]
+        (step & (1u << Kind)) == 0) [[unlikely]]
         return ValidatingWriterMiss<Kind>(result, argc, args);
-    StoreReals<Kind>(b->vertexAt + s->offset, args);
+    StoreReals<Kind>(b->vertexAt + static_cast<uint32_t>(step >> 32), args);
     SetRealZero(result);
-    const uint32_t written = s->maskAfter;
-    b->writtenMask = written;
-    if (written != 0)
+    if ((step & kVertexLastStep) == 0)
     {
         b->next = s + 1;
         return;
     }
-    // The vertex is complete: the next one starts at the first step while it has room.
+    // The vertex is complete: the next one starts at the first step while it has room (with
+    // none, nothing is written of it).
     const uint32_t stride = static_cast<uint32_t>(b->buildingStride);
     const uint32_t at = b->writeOffset + stride;
     b->writeOffset = at;
     ++b->vertexCount;
     b->vertexAt += stride;
-    b->next = at < b->roomEnd ? b->steps : &kVertexNoStep;
+    if (at < b->roomEnd) [[likely]]
+        b->next = b->steps;
+    else
+    {
+        b->writtenMask = 0;
+        b->next = &kVertexNoStep;
+    }
 }
 
 // The fast writer: the element goes at the write offset, in the order the script writes them.
@@ -750,6 +770,7 @@ VERTEX_BUILTIN(vertex_begin)
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified");
     VertexFormat* f = VertexFormat_Find(Arg_GetInt32(args, 1));
     if (f == nullptr) return VM_RuntimeError("Illegal vertex format specified");
+    b->next = &kVertexNoStep;
     b->writtenMask = 0;
     b->cursor = 0; // the write offset and the fast writes not yet counted
     b->vertexCount = 0;
@@ -767,8 +788,8 @@ VERTEX_BUILTIN(vertex_begin)
         step.writers = 0;
         for (int k = 0; k < W_COUNT; ++k)
             if ((b->writerElements[k] >> e) & 1u) step.writers |= 1u << k;
+        if (e == f->elementCount - 1) step.writers |= kVertexLastStep;
         step.offset = static_cast<uint32_t>(f->elements[e].offset);
-        step.maskAfter = e == f->elementCount - 1 ? 0u : (2u << e) - 1u;
     }
     SetRoom(b); // and the first write's step
 }
@@ -779,6 +800,7 @@ VERTEX_BUILTIN(vertex_end)
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified.");
     CountPending(b);
+    Settle(b);
     if (b->writtenMask != 0) return VM_RuntimeError("Must finish writing vertex before end.");
     b->contentsFormatId = b->buildingFormatId;
     b->buildingFormatId = -1;
@@ -892,15 +914,20 @@ int32_t VertexBuffer_Create(uint32_t size)
 void VertexBuffer_SelectWriters(bool validating)
 {
     for (const WriterRow& row : kWriterRows) Function_Replace(row.name, validating ? row.validating : row.fast);
-    // The fast writers move the write offset without preparing the validating writers' step.
+    // The fast writers move the write offset without preparing the validating writers' step
+    // (and, like everything but the validating writers, see writtenMask settled).
     for (int32_t i = 0; i < s_slots; ++i)
-        if (s_table[i] != nullptr) Prepare(s_table[i]);
+        if (s_table[i] != nullptr)
+        {
+            Settle(s_table[i]);
+            Prepare(s_table[i]);
+        }
 }
 
 void VertexBuffer_FormatDeleted(int32_t formatId)
 {
     for (int32_t i = 0; i < s_slots; ++i)
-        if (s_table[i] != nullptr && s_table[i]->buildingFormatId == formatId) s_table[i]->next = &kVertexNoStep;
+        if (s_table[i] != nullptr && s_table[i]->buildingFormatId == formatId) Settle(s_table[i]);
 }
 
 void VertexBuffer_ReleaseDeviceCopies()

@@ -11,10 +11,12 @@ struct VertexFormat;
 // common case takes it.
 struct VertexStep
 {
-    uint32_t writers = 0;   // bit 1 << kind for each writer that fills this element
-    uint32_t offset = 0;    // its offset in the vertex
-    uint32_t maskAfter = 0; // the written bits once it is written; 0 when it ends the vertex
+    // Bit 1 << kind for each writer that fills this element, and kVertexLastStep when it is
+    // the vertex's last: read with the offset as one word.
+    uint32_t writers = 0;
+    uint32_t offset = 0; // its offset in the vertex
 };
+inline constexpr uint32_t kVertexLastStep = 0x80000000u;
 // The step of no writer: where the validating writers' common case never applies.
 inline constexpr VertexStep kVertexNoStep{};
 
@@ -52,7 +54,9 @@ struct VertexBuffer
     // The validating writers' next write, prepared whenever the buffer's state changes: the
     // step of the next element when the common case applies (a begun buffer with data and
     // room for the vertex, its elements written in order so far, the format still there),
-    // else kVertexNoStep; and the address of the current vertex.
+    // else kVertexNoStep; and the address of the current vertex. While it is a step k, the
+    // common case does not store writtenMask: the elements written are 0..k-1, and writtenMask
+    // is brought up to date before anything else reads or changes it.
     const VertexStep* next = &kVertexNoStep;
     uint8_t* vertexAt = nullptr;
     VertexStep steps[32] = {}; // per element of the building format

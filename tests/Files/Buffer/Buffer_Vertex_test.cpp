@@ -724,4 +724,20 @@ TEST_F(VertexBufferBuiltins, ValidatingWritesFollowSwitchedSetsGrowthAndADeleted
     EXPECT_THAT(trap.LastReport(), HasSubstr("VERTEX BUILDER: vertex format invalid"));
     EXPECT_EQ(b->writtenMask, 1u);
     EXPECT_EQ(U32At(b->data + 12), 0x7F0000FFu); // the first run's colour, not overwritten
+
+    // Half a vertex written in order cannot end either; the rest of it then completes it.
+    int32_t again = Format24();
+    CallReal("vertex_begin", {Real(vb), Real(again)});
+    trap.Next();
+    CallReal("vertex_position_3d", {Real(vb), Real(4), Real(5), Real(6)});
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("Must finish writing vertex before end."));
+    EXPECT_EQ(b->writtenMask, 1u);
+    trap.Next();
+    CallReal("vertex_colour", {Real(vb), Real(0x00FF00), Real(1)});
+    CallReal("vertex_texcoord", {Real(vb), Real(0.5), Real(0.5)});
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 1);
+    EXPECT_EQ(U32At(b->data + 12), 0xFF00FF00u);
 }

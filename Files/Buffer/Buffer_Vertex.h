@@ -38,7 +38,7 @@ struct VertexBuffer
     int32_t elementIndex = 0;      // elements written of the current vertex (fast writers)
     uint32_t capacity = 0;         // bytes of data
     int32_t elementCount = 0;      // elements per vertex of the building format
-    uint32_t writtenMask = 0;      // bits of the elements written in the current vertex (validating)
+    uint32_t writtenMask = 0;      // bits of the elements written in the current vertex (validating; see next)
     int32_t vertexCount = 0;       // complete vertices
     bool frozen = false;
     int32_t buildingFormatId = -1; // format given to vertex_begin; -1 outside begin..end
@@ -59,7 +59,7 @@ struct VertexBuffer
     // is brought up to date before anything else reads or changes it.
     const VertexStep* next = &kVertexNoStep;
     uint8_t* vertexAt = nullptr;
-    VertexStep steps[32] = {}; // per element of the building format
+    VertexStep steps[32] = {};             // per element of the building format
     GR_VertexBuffer* deviceCopy = nullptr; // while frozen
 };
 

@@ -69,6 +69,27 @@
 //   and, for the validating set, the lowest-open test made with two instructions fewer, all
 //   measured within the noise and were left out. The 1.5 target is about 2 of the fast set's
 //   per-vertex cycles away (18.6 against about 20.8): the kind and id tests are what is left.
+//   Later (the same machine, load 2 to 19, bench/compare with 5 repetitions pinned to core
+//   10, three runs each): before fast 1.68 to 1.69, validating 2.59 to 2.62; now fast 1.69 to
+//   1.75 (unchanged code: the spread is the machine's), validating 2.00 to 2.06. The validating
+//   set's buffer record now keeps the step of the next element in the format's order (the
+//   writers that fill it, with a flag for the vertex's last element, and its offset, read as
+//   one word) and the current vertex's address, prepared whenever the buffer's state changes
+//   (begin, end, growth, freeze, a general write, a switch of writer sets, a deleted format),
+//   so the common case tests one bit of the step, stores at the vertex's address plus the
+//   step's offset and moves to the next step; the written bits are implied by the step and
+//   brought up to date before anything else reads them; only the vertex's last element
+//   updates the write offset, the count and the room. The result is set with one 16-byte
+//   store. Where the rest goes (minimum of 15 repetitions of variants against the same
+//   empty writer): without the argument count test and the result store the validating set
+//   measured 0.05 to 0.07 less; storing the written bits on every write costs about 0.06;
+//   without the vertex's completion (write offset, count, room) it measured no faster. A colour
+//   memo tested before the colour's range, a plain jump to the general writer keeping the
+//   built-in's arguments, the fast cursor's step added from memory rather than from a 64-bit
+//   constant, and both writer sets aligned to 64 bytes all measured within the noise or
+//   slower and were left out. What is left over the fast set (about 0.3) is the argument
+//   count and result, the step's load and test, and the next step's store; the fast set is
+//   unchanged, bound as above by the instructions and loads next to the caller's.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -68,10 +68,38 @@ constexpr uint32_t kWidestElement = 16;
 
 // Sets the write offset below which both writer sets' common case may write: room for a whole
 // vertex of the building format and for the widest element. 0 (never) without data.
+void Prepare(VertexBuffer* b);
 void SetRoom(VertexBuffer* b)
 {
     const uint32_t need = std::max<uint32_t>(static_cast<uint32_t>(std::max(b->buildingStride, 0)), kWidestElement);
     b->roomEnd = b->data != nullptr && b->capacity >= need ? b->capacity - need + 1 : 0;
+    Prepare(b);
+}
+
+// Brings writtenMask up to date with the validating writers' step (elements 0..k-1 of step k
+// written) and leaves no step, so that it can be read and changed; Prepare takes a step again.
+void Settle(VertexBuffer* b)
+{
+    if (b->next == &kVertexNoStep) return;
+    b->writtenMask = (1u << (b->next - b->steps)) - 1u;
+    b->next = &kVertexNoStep;
+}
+
+// Prepares the validating writers' next write from the buffer's state (writtenMask settled):
+// the step of the
+// lowest unwritten element when the elements before it are all written and nothing else is
+// (the common case then writes it and moves on to the next step), the buffer is begun with a
+// format that still exists, has data and room for the vertex; else no step.
+void Prepare(VertexBuffer* b)
+{
+    b->next = &kVertexNoStep;
+    b->vertexAt = b->data != nullptr ? b->data + b->writeOffset : nullptr;
+    if (b->data == nullptr || b->frozen || b->buildingFormatId == -1 || b->writeOffset >= b->roomEnd) return;
+    const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
+    const uint32_t written = b->writtenMask;
+    if (f == nullptr || (written & (written + 1)) != 0) return;
+    const int k = std::countr_one(written);
+    if (k < f->elementCount) b->next = &b->steps[k];
 }
 
 constexpr uint32_t kDefaultBytes = 32768;
@@ -328,6 +356,15 @@ template <int Kind> inline void StoreReals(uint8_t* dest, const ScriptValue* arg
     }
 }
 
+// ScriptValue_SetReal(result, 0.0) with one store: a real 0 is all zero bits.
+static_assert(sizeof(ScriptValue) == 16 && static_cast<uint32_t>(ValueKind::Real) == 0 && BitsOf(0.0) == 0,
+              "a real 0 is 16 zero bytes");
+inline void SetRealZero(ScriptValue* v)
+{
+    static constexpr uint8_t kZero[sizeof(ScriptValue)] = {};
+    std::memcpy(static_cast<void*>(v), kZero, sizeof kZero);
+}
+
 // The validating writer: every call checked, the element found in the building format by
 // usage and type, the vertex completed when every element is written.
 template <int Kind>
@@ -339,6 +376,7 @@ template <int Kind>
     VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
     if (b->buildingFormatId == -1) return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    Settle(b);
     const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
     if (f == nullptr) return Fatal("VERTEX BUILDER: vertex format invalid\n\n");
     if (b->writtenMask == 0 && !Grow(b, f->stride, f->stride)) return;
@@ -367,6 +405,8 @@ template <int Kind>
         b->writeOffset += static_cast<uint32_t>(f->stride);
         ++b->vertexCount;
     }
+    // The common case's next write for the new state (the reports above change nothing).
+    Prepare(b);
 }
 
 // A validating write that is not the common case: the buffer looked up (and kept at hand)
@@ -378,31 +418,43 @@ template <int Kind> [[gnu::noinline]] void ValidatingWriterMiss(ScriptValue* res
 }
 
 // The common case of a validating write without any call (so without saved registers): real
-// arguments, the buffer at hand, begun, with its format the one last looked up and room for
-// the vertex, and the elements of the vertex written in the format's order up to this
-// writer's, which is next (elements 0..k-1 written: the written bits are 2^k - 1, and bit k
-// is this writer's). Anything else, every error included, takes the general writer.
+// arguments, the buffer at hand, and this writer one of those of the buffer's next step (so
+// the buffer is begun with a format that exists, has room for the vertex, and the elements
+// before this one are written in the format's order). The element goes where the step says
+// and the next step is taken; the vertex's last element completes it. Anything else, every
+// error included, takes the general writer.
 template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     constexpr WriterInfo w = kWriters[Kind];
     VertexBuffer* b = s_lastBuffer;
-    const uint32_t written = b->writtenMask;
-    const uint32_t bit = written + 1;
+    const VertexStep* s = b->next;
+    // The step's writers and offset with one load.
+    uint64_t step;
+    static_assert(offsetof(VertexStep, offset) == offsetof(VertexStep, writers) + 4, "one word");
+    std::memcpy(&step, s, sizeof step);
     if (argc != w.argc || !ConvertsInline<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
-        b->writeOffset >= b->roomEnd || (b->writerElements[Kind] & bit & ~written) == 0) [[unlikely]]
+        (step & (1u << Kind)) == 0) [[unlikely]]
         return ValidatingWriterMiss<Kind>(result, argc, args);
-    const VertexFormat* f = VertexFormat_FindCached(b->buildingFormatId);
-    if (f == nullptr) [[unlikely]]
-        return ValidatingWriterGeneral<Kind>(result, argc, args);
-    const VertexElement& target = f->elements[std::countr_zero(bit)];
-    StoreReals<Kind>(b->data + b->writeOffset + target.offset, args);
-    ScriptValue_SetReal(result, 0.0);
-    b->writtenMask = written | bit;
-    if ((written | bit) == f->bitMask)
+    StoreReals<Kind>(b->vertexAt + static_cast<uint32_t>(step >> 32), args);
+    SetRealZero(result);
+    if ((step & kVertexLastStep) == 0)
+    {
+        b->next = s + 1;
+        return;
+    }
+    // The vertex is complete: the next one starts at the first step while it has room (with
+    // none, nothing is written of it).
+    const uint32_t stride = static_cast<uint32_t>(b->buildingStride);
+    const uint32_t at = b->writeOffset + stride;
+    b->writeOffset = at;
+    ++b->vertexCount;
+    b->vertexAt += stride;
+    if (at < b->roomEnd) [[likely]]
+        b->next = b->steps;
+    else
     {
         b->writtenMask = 0;
-        b->writeOffset += static_cast<uint32_t>(f->stride);
-        ++b->vertexCount;
+        b->next = &kVertexNoStep;
     }
 }
 
@@ -718,6 +770,7 @@ VERTEX_BUILTIN(vertex_begin)
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified");
     VertexFormat* f = VertexFormat_Find(Arg_GetInt32(args, 1));
     if (f == nullptr) return VM_RuntimeError("Illegal vertex format specified");
+    b->next = &kVertexNoStep;
     b->writtenMask = 0;
     b->cursor = 0; // the write offset and the fast writes not yet counted
     b->vertexCount = 0;
@@ -726,8 +779,19 @@ VERTEX_BUILTIN(vertex_begin)
     b->elementCount = f->elementCount;
     b->buildingFormat = f;
     b->buildingStride = f->stride;
-    SetRoom(b);
     for (int k = 0; k < W_COUNT; ++k) b->writerElements[k] = WriterElements(f, kWriters[k]);
+    // The steps of the format's elements in order (element n has bit 1 << n).
+    const int32_t n = std::min<int32_t>(f->elementCount, static_cast<int32_t>(std::size(b->steps)));
+    for (int32_t e = 0; e < n; ++e)
+    {
+        VertexStep& step = b->steps[e];
+        step.writers = 0;
+        for (int k = 0; k < W_COUNT; ++k)
+            if ((b->writerElements[k] >> e) & 1u) step.writers |= 1u << k;
+        if (e == f->elementCount - 1) step.writers |= kVertexLastStep;
+        step.offset = static_cast<uint32_t>(f->elements[e].offset);
+    }
+    SetRoom(b); // and the first write's step
 }
 
 VERTEX_BUILTIN(vertex_end)
@@ -736,6 +800,7 @@ VERTEX_BUILTIN(vertex_end)
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified.");
     CountPending(b);
+    Settle(b);
     if (b->writtenMask != 0) return VM_RuntimeError("Must finish writing vertex before end.");
     b->contentsFormatId = b->buildingFormatId;
     b->buildingFormatId = -1;
@@ -849,6 +914,20 @@ int32_t VertexBuffer_Create(uint32_t size)
 void VertexBuffer_SelectWriters(bool validating)
 {
     for (const WriterRow& row : kWriterRows) Function_Replace(row.name, validating ? row.validating : row.fast);
+    // The fast writers move the write offset without preparing the validating writers' step
+    // (and, like everything but the validating writers, see writtenMask settled).
+    for (int32_t i = 0; i < s_slots; ++i)
+        if (s_table[i] != nullptr)
+        {
+            Settle(s_table[i]);
+            Prepare(s_table[i]);
+        }
+}
+
+void VertexBuffer_FormatDeleted(int32_t formatId)
+{
+    for (int32_t i = 0; i < s_slots; ++i)
+        if (s_table[i] != nullptr && s_table[i]->buildingFormatId == formatId) Settle(s_table[i]);
 }
 
 void VertexBuffer_ReleaseDeviceCopies()

@@ -7,6 +7,19 @@
 struct GR_VertexBuffer;
 struct VertexFormat;
 
+// One element of the building format, in the format's order, as the validating writers'
+// common case takes it.
+struct VertexStep
+{
+    // Bit 1 << kind for each writer that fills this element, and kVertexLastStep when it is
+    // the vertex's last: read with the offset as one word.
+    uint32_t writers = 0;
+    uint32_t offset = 0; // its offset in the vertex
+};
+inline constexpr uint32_t kVertexLastStep = 0x80000000u;
+// The step of no writer: where the validating writers' common case never applies.
+inline constexpr VertexStep kVertexNoStep{};
+
 struct VertexBuffer
 {
     uint8_t* data = nullptr;       // memory-manager block; null once frozen
@@ -25,7 +38,7 @@ struct VertexBuffer
     int32_t elementIndex = 0;      // elements written of the current vertex (fast writers)
     uint32_t capacity = 0;         // bytes of data
     int32_t elementCount = 0;      // elements per vertex of the building format
-    uint32_t writtenMask = 0;      // bits of the elements written in the current vertex (validating)
+    uint32_t writtenMask = 0;      // bits of the elements written in the current vertex (validating; see next)
     int32_t vertexCount = 0;       // complete vertices
     bool frozen = false;
     int32_t buildingFormatId = -1; // format given to vertex_begin; -1 outside begin..end
@@ -38,6 +51,15 @@ struct VertexBuffer
     // Per validating writer (in the order of their table), the bits of the building format's
     // elements that writer fills; set by vertex_begin.
     uint32_t writerElements[11] = {};
+    // The validating writers' next write, prepared whenever the buffer's state changes: the
+    // step of the next element when the common case applies (a begun buffer with data and
+    // room for the vertex, its elements written in order so far, the format still there),
+    // else kVertexNoStep; and the address of the current vertex. While it is a step k, the
+    // common case does not store writtenMask: the elements written are 0..k-1, and writtenMask
+    // is brought up to date before anything else reads or changes it.
+    const VertexStep* next = &kVertexNoStep;
+    uint8_t* vertexAt = nullptr;
+    VertexStep steps[32] = {};             // per element of the building format
     GR_VertexBuffer* deviceCopy = nullptr; // while frozen
 };
 
@@ -53,6 +75,9 @@ void VertexBuffer_SelectWriters(bool validating);
 void VertexBuffer_ReleaseDeviceCopies();
 // Deletes every buffer and empties the table (end of a run).
 void VertexBuffer_FreeAll();
+// A vertex format is being deleted: the buffers that build with it stop taking the writers'
+// common case, so that their next write reports the missing format.
+void VertexBuffer_FormatDeleted(int32_t formatId);
 // Gives the byte-buffer built-ins their view of vertex buffers.
 void VertexBuffer_InstallHooks();
 // The vertex buffer built-ins (group "Buffers..", after the byte buffers'), validating set.

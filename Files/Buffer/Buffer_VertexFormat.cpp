@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
@@ -188,6 +189,7 @@ FORMAT_BUILTIN(vertex_format_delete)
         VertexFormat* format = bucket[i];
         if (format->id != id) continue;
         if (VertexFormat_LastFound == format) VertexFormat_LastFound = nullptr;
+        VertexBuffer_FormatDeleted(id);
         bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
         FreeFormat(format);
         return;
@@ -242,7 +244,11 @@ void VertexFormat_DeleteAll()
     GR_Batch_Flush();
     for (auto& bucket : s_table.buckets)
     {
-        for (VertexFormat* format : bucket) FreeFormat(format);
+        for (VertexFormat* format : bucket)
+        {
+            VertexBuffer_FormatDeleted(format->id);
+            FreeFormat(format);
+        }
         bucket.clear();
     }
     VertexFormat_LastFound = nullptr;

@@ -688,3 +688,56 @@ TEST_F(VertexBufferBuiltins, RepeatedAndChangedColourPairsInBothWriterSets)
             EXPECT_EQ(U32At(b->data + 4 * i), cases[i].expect) << i << " " << validating;
     }
 }
+
+TEST_F(VertexBufferBuiltins, ValidatingWritesFollowSwitchedSetsGrowthAndADeletedFormat)
+{
+    // The validating writers' next write is prepared from the buffer's state: after fast
+    // writes in the same vertex run (a switch of sets), after a growth moved the block, and
+    // after the building format was deleted between two elements of a vertex.
+    RuntimeErrorTrap trap;
+    int32_t format = Format24();
+    int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer_ext", {Real(10)}));
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    Vertex24(vb, 1.0f);
+    VertexBuffer_SelectWriters(false);
+    CallReal("vertex_position_3d", {Real(vb), Real(7), Real(8), Real(9)}); // at 24, offset now 36
+    VertexBuffer_SelectWriters(true);
+    for (int i = 0; i < 20; ++i) Vertex24(vb, static_cast<float>(10 + i)); // grows past 256 bytes
+    const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+    EXPECT_GT(b->capacity, 256u);
+    EXPECT_EQ(b->writeOffset, 36u + 20 * 24u);
+    EXPECT_EQ(FloatAt(b->data + 24), 7.0f);
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(FloatAt(b->data + 36 + 24 * i), 10.0f + i) << i;
+        EXPECT_EQ(U32At(b->data + 36 + 24 * i + 12), 0x7F0000FFu) << i;
+        EXPECT_EQ(FloatAt(b->data + 36 + 24 * i + 20), 0.75f) << i;
+    }
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 21);
+
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
+    CallReal("vertex_format_delete", {Real(format)});
+    CallReal("vertex_colour", {Real(vb), Real(0x0000FF), Real(0.5)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("VERTEX BUILDER: vertex format invalid"));
+    EXPECT_EQ(b->writtenMask, 1u);
+    EXPECT_EQ(U32At(b->data + 12), 0x7F0000FFu); // the first run's colour, not overwritten
+
+    // Half a vertex written in order cannot end either; the rest of it then completes it.
+    int32_t again = Format24();
+    CallReal("vertex_begin", {Real(vb), Real(again)});
+    trap.Next();
+    CallReal("vertex_position_3d", {Real(vb), Real(4), Real(5), Real(6)});
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_THAT(trap.LastReport(), HasSubstr("Must finish writing vertex before end."));
+    EXPECT_EQ(b->writtenMask, 1u);
+    trap.Next();
+    CallReal("vertex_colour", {Real(vb), Real(0x00FF00), Real(1)});
+    CallReal("vertex_texcoord", {Real(vb), Real(0.5), Real(0.5)});
+    CallReal("vertex_end", {Real(vb)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 1);
+    EXPECT_EQ(U32At(b->data + 12), 0xFF00FF00u);
+}

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Files/Base/Common.h"
 #include "Files/Object/Object_Class.h"
@@ -26,6 +27,8 @@ namespace
 {
 constexpr int32_t NAME_ORDER_BUCKETS = 512;
 int32_t s_count = 0;
+// Records Object_Delete took out of the table, waiting for Object_FreeDeleted.
+std::vector<CObjectPN*> s_deleted;
 
 // Calls fn(object) for every record in index order.
 template <typename Fn> void ForEachObject(Fn fn)
@@ -105,6 +108,21 @@ void Forget(CObjectPN* gone)
             if (object->parent == gone) object->parent = nullptr;
         });
 }
+
+// A record leaving the table: the instances of it and of its descendants leave its ancestors'
+// lists, and its own lists keep their nodes (a walk may stand on one) but no instance, so that
+// a walk along them ends at the next node and none of them is met after it is freed.
+void DetachInstances(CObjectPN* gone)
+{
+    for (auto* node = gone->instancesWithDescendants.first; node; node = node->next)
+        for (CObjectPN* up = gone->parent; up; up = up->parent)
+            up->instancesWithDescendants.Remove(node->item);
+    for (auto* node = gone->instances.first; node; node = node->next)
+        node->item = nullptr;
+    for (auto* node = gone->instancesWithDescendants.first; node; node = node->next)
+        node->item = nullptr;
+    gone->instancesChanged = ++CObjectPN::instanceListChanges;
+}
 } // namespace
 
 void Object_Init()
@@ -116,6 +134,7 @@ void Object_Init()
 void Object_Release()
 {
     ResourceNames_Touch();
+    Object_FreeDeleted();
     for (int32_t i = 0; i < ObjectTableSlots; ++i)
     {
         CObjectPN* object = ObjectTable[i];
@@ -213,9 +232,18 @@ bool Object_Delete(int32_t index)
     CObjectPN* object = Object_FindByIndex(index);
     if (!object) return false;
     Forget(object);
+    DetachInstances(object);
     ObjectTable[index] = nullptr;
-    delete object;
+    s_deleted.push_back(object);
     return true;
+}
+
+void Object_FreeDeleted()
+{
+    std::vector<CObjectPN*> deleted;
+    deleted.swap(s_deleted);
+    for (CObjectPN* object : deleted)
+        delete object;
 }
 
 bool Object_Exists(int32_t index)

@@ -41,7 +41,15 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t* image);
 bool Object_Insert(int32_t index, CObjectPN* object);
 // A fresh record named "__newobject<index>" at index = the count; the count grows by one.
 int32_t Object_Add();
+// Takes the record out of the table at once (its index names nothing from then on and is not
+// given out again). Walks that hold it (a pass over its instances, its running handlers) may
+// still be under way, so the record is kept, with its instance lists emptied of instances,
+// until Object_FreeDeleted. Its and its descendants' instances leave its ancestors' lists
+// (nothing would take them out later). False when no object has the index.
 bool Object_Delete(int32_t index);
+// Frees the records Object_Delete took out; called where no walk or handler can hold one (the
+// start of a frame, Object_Release).
+void Object_FreeDeleted();
 
 inline CObjectPN* Object_FindByIndex(int32_t index)
 {

@@ -236,8 +236,10 @@ void Mainloop_Start()
 
 int64_t Mainloop_Process()
 {
-    // Texts the argument getters made during the last frame are no longer referenced.
+    // Texts the argument getters made during the last frame are no longer referenced, and no
+    // walk holds an object record that was deleted during it.
     ScratchBuffer_Reset();
+    Object_FreeDeleted();
     MemoryManager::CountFrame();
     Profiler::BeginFrame();
     FrameStart = Timing_Time();

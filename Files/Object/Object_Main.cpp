@@ -240,6 +240,7 @@ bool Object_Delete(int32_t index)
 
 void Object_FreeDeleted()
 {
+    if (s_deleted.empty()) return;
     std::vector<CObjectPN*> deleted;
     deleted.swap(s_deleted);
     for (CObjectPN* object : deleted)

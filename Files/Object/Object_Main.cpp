@@ -109,14 +109,27 @@ void Forget(CObjectPN* gone)
         });
 }
 
-// A record leaving the table: the instances of it and of its descendants leave its ancestors'
-// lists, and its own lists keep their nodes (a walk may stand on one) but no instance, so that
-// a walk along them ends at the next node and none of them is met after it is freed.
+// Instances of a deleted record and of its descendants, to leave the lists of its ancestors.
+struct PendingDetach
+{
+    CObjectPN* gone;
+    std::vector<CInstance*> instances;
+};
+std::vector<PendingDetach> s_detach;
+
+// A record leaving the table: its own lists keep their nodes (a walk may stand on one) but no
+// instance, so that a walk along them ends at the next node and none of them is met after it is
+// freed. Its instances and its descendants' are noted for Object_DetachDeletedInstances, since
+// nothing would take them out of its ancestors' lists once the record is gone.
 void DetachInstances(CObjectPN* gone)
 {
-    for (auto* node = gone->instancesWithDescendants.first; node; node = node->next)
-        for (CObjectPN* up = gone->parent; up; up = up->parent)
-            up->instancesWithDescendants.Remove(node->item);
+    if (gone->parent)
+    {
+        PendingDetach pending{gone, {}};
+        for (auto* node = gone->instancesWithDescendants.first; node; node = node->next)
+            if (node->item) pending.instances.push_back(node->item);
+        if (!pending.instances.empty()) s_detach.push_back(std::move(pending));
+    }
     for (auto* node = gone->instances.first; node; node = node->next)
         node->item = nullptr;
     for (auto* node = gone->instancesWithDescendants.first; node; node = node->next)
@@ -238,8 +251,21 @@ bool Object_Delete(int32_t index)
     return true;
 }
 
+void Object_DetachDeletedInstances()
+{
+    if (s_detach.empty()) return;
+    std::vector<PendingDetach> pending;
+    pending.swap(s_detach);
+    for (const PendingDetach& p : pending)
+        for (CInstance* instance : p.instances)
+            for (CObjectPN* up = p.gone->parent; up; up = up->parent)
+                up->instancesWithDescendants.Remove(instance);
+    ++CObjectPN::instanceListChanges;
+}
+
 void Object_FreeDeleted()
 {
+    Object_DetachDeletedInstances();
     if (s_deleted.empty()) return;
     std::vector<CObjectPN*> deleted;
     deleted.swap(s_deleted);

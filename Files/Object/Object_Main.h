@@ -44,11 +44,14 @@ int32_t Object_Add();
 // Takes the record out of the table at once (its index names nothing from then on and is not
 // given out again). Walks that hold it (a pass over its instances, its running handlers) may
 // still be under way, so the record is kept, with its instance lists emptied of instances,
-// until Object_FreeDeleted. Its and its descendants' instances leave its ancestors' lists
-// (nothing would take them out later). False when no object has the index.
+// until Object_FreeDeleted. False when no object has the index.
 bool Object_Delete(int32_t index);
-// Frees the records Object_Delete took out; called where no walk or handler can hold one (the
-// start of a frame, Object_Release).
+// The instances of deleted records and of their descendants leave the deleted records'
+// ancestors' lists. Called only where list nodes may be freed (an instance's destruction, the
+// start of a frame): a walk along an ancestor's list may be under way until then.
+void Object_DetachDeletedInstances();
+// Frees the records Object_Delete took out (after Object_DetachDeletedInstances); called where
+// no walk or handler can hold one (the start of a frame, Object_Release).
 void Object_FreeDeleted();
 
 inline CObjectPN* Object_FindByIndex(int32_t index)

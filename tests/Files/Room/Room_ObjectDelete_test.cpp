@@ -246,9 +246,10 @@ TEST_F(ObjDeleteFrame, ACollisionEventDeletingTheOtherObjectEndsThePairsWalk)
 }
 
 // A parent deleted by its own step while the pass runs that step, inherited, on its child's
-// instances: the run that had begun goes on with the handler it took, the parent's own
-// instance is not met, and the instances of the parent and of the child no longer count for
-// the grandparent, also once the parent's instance is destroyed and freed.
+// instances: the run that had begun goes on with the handler it took, and the parent's own
+// instance is not met. The same run destroys the parent's instance, which the frame frees.
+// The instances of the parent and of the child count for the grandparent until then (a walk
+// of its list may be under way); afterwards they do not, and none of them is met freed.
 TEST_F(ObjDeleteFrame, InstancesOfADeletedObjectLeaveItsAncestorsLists)
 {
     GameDataDescription d = TestGameData::Describe();
@@ -264,6 +265,7 @@ TEST_F(ObjDeleteFrame, InstancesOfADeletedObjectLeaveItsAncestorsLists)
     EXPECT_EQ(CallReal("instance_number", {Real(2)}), 3);
 
     bool deleted = false;
+    std::vector<double> counts;
     code.SetAction(OBJDEL_PARENT_STEP,
                    [&](CInstance* self, CInstance*)
                    {
@@ -271,28 +273,58 @@ TEST_F(ObjDeleteFrame, InstancesOfADeletedObjectLeaveItsAncestorsLists)
                        if (deleted) return;
                        deleted = true;
                        Delete(1);
+                       counts.push_back(CallReal("instance_number", {Real(2)}));
+                       std::vector<ScriptValue> none;
+                       ScriptValue destroyed = CallBuiltinFor(parentOwn, "instance_destroy", none);
+                       ScriptValue_Release(&destroyed);
                    });
     Mainloop_Process();
     EXPECT_EQ(results, (std::vector<double>{1, 0}));
     EXPECT_EQ(trace, (std::vector<int32_t>{0, 0}));
-    // Neither the parent's instance nor the children count for the grandparent any more.
-    EXPECT_EQ(CallReal("instance_number", {Real(0)}), 2);
-    EXPECT_EQ(CallReal("instance_number", {Real(2)}), 0);
+    EXPECT_EQ(counts, (std::vector<double>{3}));
+    EXPECT_EQ(LiveOf(1), 0);
+    for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+        EXPECT_NE(i, parentOwn); // freed by the frame
     EXPECT_EQ(CallReal("instance_exists", {Real(2)}), 0);
-    EXPECT_EQ(LiveOf(1), 1);
+    EXPECT_EQ(CallReal("instance_number", {Real(2)}), 0);
+    EXPECT_EQ(CallReal("instance_number", {Real(0)}), 2);
 
-    // Destroyed, then freed at the frame's end: the grandparent's walks stay empty, and the
-    // children no longer run the step they inherited.
-    std::vector<ScriptValue> none;
-    ScriptValue destroyed = CallBuiltinFor(parentOwn, "instance_destroy", none);
-    ScriptValue_Release(&destroyed);
+    // The children no longer run the step they inherited.
     trace.clear();
     Mainloop_Process();
     Mainloop_Process();
     EXPECT_TRUE(trace.empty());
-    EXPECT_EQ(LiveOf(1), 0);
     EXPECT_EQ(CallReal("instance_exists", {Real(2)}), 0);
-    EXPECT_EQ(CallReal("instance_number", {Real(2)}), 0);
     EXPECT_EQ(CallReal("instance_number", {Real(0)}), 2);
+    TestFrameLoop_ResetRun();
+}
+
+// instance_destroy of a parent walks its list of instances with descendants; the destroy event
+// of the first child instance deletes the child object. The walk goes on: the second child is
+// destroyed without the event (the table no longer names its object), then the parent's own.
+TEST_F(ObjDeleteFrame, ADestroyEventDeletingItsObjectDuringADestroyOfItsParent)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.objects = {Object("child", {{1, 0, {OBJDEL_GONER_STEP}}}, 1), Object("parent", {})};
+    Place(d, {0, 0, 1});
+    TestGameData data;
+    Start(data, d);
+    code.SetAction(OBJDEL_GONER_STEP,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       trace.push_back(self->object_index);
+                       Delete(0);
+                   });
+    std::vector<ScriptValue> parent;
+    parent.push_back(Real(1));
+    ScriptValue destroyed = CallBuiltinFor(nullptr, "instance_destroy", parent);
+    ScriptValue_Release(&destroyed);
+    EXPECT_EQ(trace, (std::vector<int32_t>{0}));
+    EXPECT_EQ(results, (std::vector<double>{1, 0}));
+    EXPECT_EQ(LiveOf(0), 0);
+    EXPECT_EQ(LiveOf(1), 0);
+    Mainloop_Process();
+    EXPECT_EQ(RoomInstanceList.first, nullptr);
+    EXPECT_EQ(CallReal("instance_exists", {Real(1)}), 0);
     TestFrameLoop_ResetRun();
 }

@@ -34,6 +34,8 @@ class ResObjectRoom : public ::testing::Test
     void SetUp() override { Register(false); }
     void TearDown() override
     {
+        // The rooms the tests add go with the test.
+        Room_Release();
         Function_Clear();
         Runner.version2Data = savedVersion2;
     }

@@ -266,10 +266,11 @@ thread_local StringBlockCacheTeardown t_stringBlocksTeardown;
 [[gnu::always_inline]] inline SharedString* StartRecord(void* block, size_t length)
 {
     auto* record = static_cast<SharedString*>(block);
+    char* text = reinterpret_cast<char*>(record + 1);
     std::memset(static_cast<void*>(record), 0, sizeof(SharedString));
     record->refCount.store(1, std::memory_order_relaxed);
-    record->text = reinterpret_cast<char*>(record + 1);
-    record->text[length] = '\0';
+    record->text = text;
+    text[length] = '\0';
     record->length = static_cast<int32_t>(length);
     return record;
 }
@@ -315,17 +316,25 @@ thread_local StringBlockCacheTeardown t_stringBlocksTeardown;
     DropStringGeneral(record);
 }
 
-// A short text's bytes into a string block: 16-byte pieces, the last one ending at the text's
-// end (it may overlap the one before); shorter texts in overlapping 8-, 4- and 1-byte pieces.
-// Only the text's own bytes are read and written.
+// A short text's bytes into a string block. From 16 to 128 bytes: eight 16-byte pieces at
+// offsets 0, 16, ... 112, each moved back to end at the text's end at most, so that the same
+// moves serve every length of the range without a branch on it (a line's length changes from
+// line to line, and a loop or a branch by length is mispredicted about once a string); longer
+// texts go on in 16-byte pieces, shorter ones in overlapping 8-, 4- and 1-byte pieces. Only
+// the text's own bytes are read and written.
 [[gnu::always_inline]] inline void CopyShortText(char* to, const char* from, size_t length)
 {
-    if (length >= 16)
+    if (length >= 16) [[likely]]
     {
-        size_t at = 0;
-        for (; at + 16 < length; at += 16)
-            std::memcpy(to + at, from + at, 16);
-        std::memcpy(to + length - 16, from + length - 16, 16);
+        const size_t last = length - 16;
+#pragma GCC unroll 8
+        for (size_t at = 0; at < 128; at += 16)
+        {
+            const size_t piece = at < last ? at : last;
+            std::memcpy(to + piece, from + piece, 16);
+        }
+        for (size_t at = 128; at < length; at += 16)
+            std::memcpy(to + (at < last ? at : last), from + (at < last ? at : last), 16);
     }
     else if (length >= 8)
     {
@@ -438,7 +447,8 @@ void ScriptValue_MakeStringLen(ScriptValue* value, const char* text, size_t leng
         if (void* block = TakeStringBlock(length))
         {
             SharedString* record = StartRecord(block, length);
-            CopyShortText(record->text, text, length);
+            // The text lies right after the record (not read back from the record just written).
+            CopyShortText(reinterpret_cast<char*>(record + 1), text, length);
             value->str = record;
             return;
         }

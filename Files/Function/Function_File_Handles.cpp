@@ -47,7 +47,8 @@ struct TextSlot
     // the reading built-ins test and reach them in one step.
     IBuffer* reading = nullptr;
     int32_t lineFeedBlock = -1; // the marked block's first byte, -1 while none is marked
-    uint64_t lineFeeds[LINE_FEED_WORDS];
+    // Two words past the block stay without marks: the search of a line may read them.
+    uint64_t lineFeeds[LINE_FEED_WORDS + 2] = {};
 };
 TextSlot s_text[FILE_SLOTS];
 
@@ -332,15 +333,34 @@ void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t bl
 // marked (the rest of the search stays out of line).
 // The end of the line starting at the position (before the end of the bytes) when its LF lies in
 // the marked block, past the LF; -1 when the block is not the marked one or holds no LF after it.
+// The word of the position and the two after it are read at once and the first LF taken from
+// them by selects, not a branch per word (the word of a line's LF changes from line to line
+// with its length, and a loop over the words was mispredicted about once a line); a line
+// longer than those words goes on word by word.
 [[gnu::always_inline]] inline int32_t LineEndInMarkedBlock(const TextSlot& slot, int32_t position)
 {
     const int32_t blockStart = position & ~(LINE_FEED_BLOCK - 1);
     if (slot.lineFeedBlock != blockStart) return -1;
     int32_t w = (position - blockStart) >> 6;
-    uint64_t bits = slot.lineFeeds[w] & (~uint64_t{0} << (position & 63));
-    while (bits == 0 && ++w < LINE_FEED_WORDS)
-        bits = slot.lineFeeds[w];
-    return bits != 0 ? blockStart + 64 * w + __builtin_ctzll(bits) + 1 : -1;
+    const uint64_t first = slot.lineFeeds[w] & (~uint64_t{0} << (position & 63));
+    const uint64_t second = slot.lineFeeds[w + 1], third = slot.lineFeeds[w + 2];
+    // The lowest mark of each word that has one (the top bit added changes nothing there); the
+    // masks (all ones where a word has no mark) pick the first word with one.
+    constexpr uint64_t TOP = uint64_t{1} << 63;
+    const int32_t inFirst = __builtin_ctzll(first | TOP), inSecond = 64 + __builtin_ctzll(second | TOP),
+                  inThird = 128 + __builtin_ctzll(third | TOP);
+    const int32_t noFirst = -static_cast<int32_t>(first == 0), noSecond = -static_cast<int32_t>(second == 0);
+    const int32_t offset = inFirst + (noFirst & ((inSecond - inFirst) + (noSecond & (inThird - inSecond))));
+    if ((first | second | third) == 0) [[unlikely]]
+    {
+        w += 2;
+        uint64_t bits = 0;
+        while (bits == 0 && ++w < LINE_FEED_WORDS)
+            bits = slot.lineFeeds[w];
+        if (bits == 0) return -1;
+        return blockStart + 64 * w + __builtin_ctzll(bits) + 1;
+    }
+    return blockStart + 64 * w + offset + 1;
 }
 
 inline std::string_view ReadLineWithEnd(TextSlot& slot)

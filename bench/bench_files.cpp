@@ -44,8 +44,8 @@
 //   (the marking 7%), the kernel's copy of the file into the buffer 16%, making the line's
 //   string 17% and releasing it 15%, file_text_eof 10%, the loop and its calls 9%.
 //   Now (15-core 2.6 GHz Xeon in a virtual machine, load 15 to 20 from helpers' builds, tests
-//   and benchmarks on the other cores; bench/compare with 5 repetitions, run 5 times): 0.97
-//   to 1.18, met in every run; the old binary beside it, 25 interleaved repetitions of each
+//   and benchmarks on the other cores; bench/compare with 5 repetitions, run 8 times): 0.91
+//   to 1.27, most runs 0.97 to 1.18, met in every run; the old binary beside it, 25 interleaved repetitions of each
 //   side run 3 times: 1.39 to 1.65 by the tenth-fastest runs, the new one 0.90 to 0.98 (the
 //   medians 1.28 to 1.54 against 1.02 to 1.39). What was left was not the instructions (a
 //   sixth fewer per line, from 360 to 300, measured the same) but about one mispredicted

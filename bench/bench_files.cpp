@@ -43,6 +43,25 @@
 //   same (A/B, 3 rounds), as before. Where the time goes now: readln with its marking 25%
 //   (the marking 7%), the kernel's copy of the file into the buffer 16%, making the line's
 //   string 17% and releasing it 15%, file_text_eof 10%, the loop and its calls 9%.
+//   Now (15-core 2.6 GHz Xeon in a virtual machine, load 15 to 20 from helpers' builds, tests
+//   and benchmarks on the other cores; bench/compare with 5 repetitions, run 8 times): 0.91
+//   to 1.27, most runs 0.97 to 1.18, met in every run; the old binary beside it, 25 interleaved repetitions of each
+//   side run 3 times: 1.39 to 1.65 by the tenth-fastest runs, the new one 0.90 to 0.98 (the
+//   medians 1.28 to 1.54 against 1.02 to 1.39). What was left was not the instructions (a
+//   sixth fewer per line, from 360 to 300, measured the same) but about one mispredicted
+//   branch per line in each of two places that follow the line's length: the loop over the
+//   marked words to the one holding the LF, and the copy of the text into its string (a
+//   loop of 16-byte moves, glibc's memcpy branching by size before). readln now takes the LF
+//   from the position's word and the two after it by selects, and a text of 16 to 128
+//   bytes is copied by eight 16-byte moves, each clamped to end at the text's end, with no
+//   branch on the length. Also: the common calls of readln and eof are one frame each (the
+//   rest out of line), a reading slot keeps its handle's bytes, the marking uses 32-byte
+//   compares where the processor has them, a string's release keeps its block without a
+//   frame, the thread's string cache is plain data (no first-use test per string), and a
+//   file of 8 MB or more asks for 2 MB pages before it is read (a small gain under load).
+//   Where the time goes now: the kernel's copy of the file into the buffer 25%, making the
+//   line's string 19% and releasing it 13%, readln 15%, the marking 8%, file_text_eof 6%,
+//   the loop and its calls 11%.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

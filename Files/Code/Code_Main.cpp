@@ -131,15 +131,11 @@ ScriptValue* ScriptValue::AssignGeneral(ScriptValue* dst, const ScriptValue* src
     return dst;
 }
 
-void ScriptValue::Free(ScriptValue* value)
+namespace
 {
-    // A string takes the first test (the kind released most in text handling).
-    if (value->Kind() == ValueKind::String) [[likely]]
-    {
-        DropString(value->str);
-        value->str = nullptr;
-        return;
-    }
+// The kinds other than strings (out of line: a string's release then needs no frame).
+[[gnu::noinline]] void FreeOtherKinds(ScriptValue* value)
+{
     switch (value->Kind())
     {
     case ValueKind::Array:
@@ -158,6 +154,20 @@ void ScriptValue::Free(ScriptValue* value)
     default:
         break;
     }
+}
+} // namespace
+
+void ScriptValue::Free(ScriptValue* value)
+{
+    // A string takes the first test (the kind released most in text handling).
+    if (value->Kind() == ValueKind::String) [[likely]]
+    {
+        SharedString* record = value->str;
+        value->str = nullptr;
+        DropString(record);
+        return;
+    }
+    FreeOtherKinds(value);
 }
 
 // ---- Shared strings ------------------------------------------------------------------------
@@ -183,15 +193,21 @@ inline unsigned StringBlockClass(size_t length)
 }
 static_assert(size_t{1} << 5 == STRING_CACHE_SMALLEST_BLOCK);
 
+bool KeepFirstStringBlock(void* block, unsigned sizeClass);
+
 // A thread's freed string blocks, last in first out per class; what it still holds when the
-// thread ends goes back to the allocator.
+// thread ends goes back to the allocator. Plain data set up before the thread runs, so that
+// reaching it costs no first-use test; the teardown is a separate object that the first kept
+// block arms.
 struct StringBlockCache
 {
     void* blocks[STRING_CACHE_CLASSES][STRING_CACHE_DEPTH];
-    unsigned count[STRING_CACHE_CLASSES] = {};
-    // Blocks kept at most per class: none once the thread's teardown ran (strings freed after
-    // it go to the allocator).
-    unsigned limit = STRING_CACHE_DEPTH;
+    unsigned count[STRING_CACHE_CLASSES];
+    // Blocks kept at most per class: none until the first kept block armed the teardown, then
+    // the depth, and none again once the teardown ran (strings freed after it go to the
+    // allocator).
+    unsigned limit;
+    bool armed;
 
     void* Take(unsigned sizeClass)
     {
@@ -201,21 +217,42 @@ struct StringBlockCache
     bool Keep(void* block, unsigned sizeClass)
     {
         unsigned& n = count[sizeClass];
-        if (n >= limit) return false;
+        if (n >= limit) [[unlikely]]
+            return KeepFirstStringBlock(block, sizeClass);
         blocks[sizeClass][n++] = block;
         return true;
     }
-    ~StringBlockCache()
+};
+constinit thread_local StringBlockCache t_stringBlocks{};
+
+// Hands the thread's kept blocks back to the allocator when the thread ends.
+struct StringBlockCacheTeardown
+{
+    bool armed = false;
+    ~StringBlockCacheTeardown()
     {
-        limit = 0;
+        StringBlockCache& cache = t_stringBlocks;
+        cache.limit = 0;
         for (unsigned c = 0; c < STRING_CACHE_CLASSES; ++c)
         {
-            while (count[c])
-                MemoryManager::Free(blocks[c][--count[c]]);
+            while (cache.count[c])
+                MemoryManager::Free(cache.blocks[c][--cache.count[c]]);
         }
     }
 };
-thread_local StringBlockCache t_stringBlocks;
+thread_local StringBlockCacheTeardown t_stringBlocksTeardown;
+
+// A block kept while its class is at the limit: the thread's first one arms the teardown and
+// opens the cache; a full class, or a cache whose teardown ran, keeps nothing.
+[[gnu::noinline]] bool KeepFirstStringBlock(void* block, unsigned sizeClass)
+{
+    StringBlockCache& cache = t_stringBlocks;
+    if (cache.armed) return false;
+    cache.armed = true;
+    t_stringBlocksTeardown.armed = true; // its first use registers its destructor
+    cache.limit = STRING_CACHE_DEPTH;
+    return cache.Keep(block, sizeClass);
+}
 
 // A block for a record with a short text: a kept one of its class, or a new element.
 [[gnu::always_inline]] inline void* TakeStringBlock(size_t length)
@@ -229,10 +266,11 @@ thread_local StringBlockCache t_stringBlocks;
 [[gnu::always_inline]] inline SharedString* StartRecord(void* block, size_t length)
 {
     auto* record = static_cast<SharedString*>(block);
+    char* text = reinterpret_cast<char*>(record + 1);
     std::memset(static_cast<void*>(record), 0, sizeof(SharedString));
     record->refCount.store(1, std::memory_order_relaxed);
-    record->text = reinterpret_cast<char*>(record + 1);
-    record->text[length] = '\0';
+    record->text = text;
+    text[length] = '\0';
     record->length = static_cast<int32_t>(length);
     return record;
 }
@@ -242,7 +280,7 @@ thread_local StringBlockCache t_stringBlocks;
 // string's count, so releasing one takes no lock. A count of 1 read by its holder means no
 // other thread holds the string (and none can take it without holding it), so the last
 // holder frees it without the locked decrement.
-[[gnu::always_inline]] inline void DropString(SharedString* record)
+[[gnu::noinline]] void DropStringGeneral(SharedString* record)
 {
     if (!record) return;
     if (record->refCount.load(std::memory_order_acquire) == 1 ||
@@ -262,6 +300,56 @@ thread_local StringBlockCache t_stringBlocks;
         record->text = nullptr;
         record->length = 0;
         MemoryManager::Free(record);
+    }
+}
+
+// The common release (the only holder of a short string whose text is in its block, and room
+// in the thread's cache) in line and without a call; everything else takes the general path,
+// which tests it all again.
+[[gnu::always_inline]] inline void DropString(SharedString* record)
+{
+    if (record && record->refCount.load(std::memory_order_acquire) == 1 &&
+        record->text == reinterpret_cast<char*>(record + 1) && record->length >= 0 &&
+        static_cast<size_t>(record->length) <= STRING_CACHE_LONGEST &&
+        t_stringBlocks.Keep(record, StringBlockClass(static_cast<size_t>(record->length))))
+        return;
+    DropStringGeneral(record);
+}
+
+// A short text's bytes into a string block. From 16 to 128 bytes: eight 16-byte pieces at
+// offsets 0, 16, ... 112, each moved back to end at the text's end at most, so that the same
+// moves serve every length of the range without a branch on it (a line's length changes from
+// line to line, and a loop or a branch by length is mispredicted about once a string); longer
+// texts go on in 16-byte pieces, shorter ones in overlapping 8-, 4- and 1-byte pieces. Only
+// the text's own bytes are read and written.
+[[gnu::always_inline]] inline void CopyShortText(char* to, const char* from, size_t length)
+{
+    if (length >= 16) [[likely]]
+    {
+        const size_t last = length - 16;
+#pragma GCC unroll 8
+        for (size_t at = 0; at < 128; at += 16)
+        {
+            const size_t piece = at < last ? at : last;
+            std::memcpy(to + piece, from + piece, 16);
+        }
+        for (size_t at = 128; at < length; at += 16)
+            std::memcpy(to + (at < last ? at : last), from + (at < last ? at : last), 16);
+    }
+    else if (length >= 8)
+    {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + length - 8, from + length - 8, 8);
+    }
+    else if (length >= 4)
+    {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + length - 4, from + length - 4, 4);
+    }
+    else
+    {
+        for (size_t i = 0; i < length; ++i)
+            to[i] = from[i];
     }
 }
 } // namespace
@@ -359,7 +447,8 @@ void ScriptValue_MakeStringLen(ScriptValue* value, const char* text, size_t leng
         if (void* block = TakeStringBlock(length))
         {
             SharedString* record = StartRecord(block, length);
-            std::memcpy(record->text, text, length);
+            // The text lies right after the record (not read back from the record just written).
+            CopyShortText(reinterpret_cast<char*>(record + 1), text, length);
             value->str = record;
             return;
         }

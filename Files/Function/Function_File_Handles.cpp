@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Main.h"
@@ -40,8 +43,12 @@ struct TextSlot
     char* name = nullptr;
     LoadSaveFile* handle = nullptr;
     int32_t state = 0;
+    // The handle's bytes while the file is open for reading (state 1 with a handle), else null:
+    // the reading built-ins test and reach them in one step.
+    IBuffer* reading = nullptr;
     int32_t lineFeedBlock = -1; // the marked block's first byte, -1 while none is marked
-    uint64_t lineFeeds[LINE_FEED_WORDS];
+    // Two words past the block stay without marks: the search of a line may read them.
+    uint64_t lineFeeds[LINE_FEED_WORDS + 2] = {};
 };
 TextSlot s_text[FILE_SLOTS];
 
@@ -130,12 +137,12 @@ inline TextSlot* TextSlotForReading(const ScriptValue* args)
     if (a.Is(ValueKind::Real) && a.real >= 1.0 && a.real < FILE_SLOTS)
     {
         TextSlot& slot = s_text[static_cast<int32_t>(a.real)];
-        if (slot.state == 1 && slot.handle) return &slot;
+        if (slot.reading) return &slot;
     }
     else
     {
         int32_t id = FileIdArg(args, 0);
-        if (ValidText(id) && s_text[id].state == 1 && s_text[id].handle) return &s_text[id];
+        if (ValidText(id) && s_text[id].reading) return &s_text[id];
     }
     Report("File is not opened for reading.");
     return nullptr;
@@ -162,6 +169,7 @@ void CloseTextSlot(TextSlot& slot)
     LoadSave_CloseFile(slot.handle);
     slot.handle = nullptr;
     slot.state = 0;
+    slot.reading = nullptr;
     slot.lineFeedBlock = -1;
 }
 
@@ -178,6 +186,7 @@ int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, in
     s_text[slot].name = Text_Duplicate(path.c_str());
     s_text[slot].handle = handle;
     s_text[slot].state = state;
+    s_text[slot].reading = state == 1 ? handle->buffer : nullptr;
     s_text[slot].lineFeedBlock = -1;
     return slot;
 }
@@ -236,20 +245,58 @@ inline uint64_t LineFeedsOf64(const uint8_t* bytes)
 #endif
 }
 
-// Marks the line feeds of the block starting at the byte (a multiple of the block size); bytes
-// past the used ones are never read and carry no mark.
-[[gnu::noinline]] void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t blockStart)
+// The line feeds of the whole 64-byte words of a block into their bits, the next block fetched
+// meanwhile (a hint, also past the bytes, where it fetches nothing).
+void MarkWholeWords(uint64_t* bits, const uint8_t* bytes, int32_t words, uintptr_t next)
 {
-    const int32_t whole = std::min(LINE_FEED_BLOCK, used - blockStart) / 64;
-    // The next block is fetched while this one is marked: the reading goes on there (a hint,
-    // also past the bytes, where it fetches nothing).
-    const uintptr_t next =
-        reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(blockStart) + LINE_FEED_BLOCK;
-    for (int32_t w = 0; w < whole; ++w)
+    for (int32_t w = 0; w < words; ++w)
     {
         __builtin_prefetch(reinterpret_cast<const void*>(next + 64 * static_cast<uintptr_t>(w)));
-        slot.lineFeeds[w] = LineFeedsOf64(data + blockStart + 64 * w);
+        bits[w] = LineFeedsOf64(bytes + 64 * w);
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with 32-byte compares where the processor has them (the marks are the same bits).
+[[gnu::target("avx2")]] void MarkWholeWordsWide(uint64_t* bits, const uint8_t* bytes, int32_t words, uintptr_t next)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (int32_t w = 0; w < words; ++w)
+    {
+        __builtin_prefetch(reinterpret_cast<const void*>(next + 64 * static_cast<uintptr_t>(w)));
+        const auto* at = reinterpret_cast<const __m256i*>(bytes + 64 * w);
+        const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), lf)));
+        const uint32_t high =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), lf)));
+        bits[w] = static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
+    }
+}
+
+bool WideCompares()
+{
+    static const bool wide = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+#endif
+
+// Marks the line feeds of the block starting at the byte (a multiple of the block size); bytes
+// past the used ones are never read and carry no mark.
+void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t blockStart)
+{
+    const int32_t whole = std::min(LINE_FEED_BLOCK, used - blockStart) / 64;
+    // The next block is fetched while this one is marked: the reading goes on there.
+    const uintptr_t next =
+        reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(blockStart) + LINE_FEED_BLOCK;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WideCompares())
+        MarkWholeWordsWide(slot.lineFeeds, data + blockStart, whole, next);
+    else
+#endif
+        MarkWholeWords(slot.lineFeeds, data + blockStart, whole, next);
     for (int32_t w = whole; w < LINE_FEED_WORDS; ++w)
     {
         uint64_t bits = 0;
@@ -261,33 +308,69 @@ inline uint64_t LineFeedsOf64(const uint8_t* bytes)
     slot.lineFeedBlock = blockStart;
 }
 
-// The bytes up to and including the next LF, or up to the end; the position moves past them.
-// Works on the handle's bytes directly, finding the LF from the marks of its block: every
-// line of a file read line by line comes here.
-inline std::string_view ReadLineWithEnd(TextSlot& slot)
+// The end of the line starting at the position (past its LF, or the end of the bytes) when the
+// position's block is not marked yet or holds no LF after it: the blocks are marked in turn.
+[[gnu::noinline]] int32_t LineEndFromLaterBlocks(TextSlot& slot, const uint8_t* data, int32_t used, int32_t position)
 {
-    IBuffer* b = slot.handle->buffer;
-    const int32_t position = b->position;
-    const int32_t used = b->usedSize;
-    if (position >= used) return {};
     int64_t at = position; // 64 bits: the block after the last may start past 2^31 - 1
-    int32_t end = used;
     while (at < used)
     {
         const int32_t blockStart = static_cast<int32_t>(at) & ~(LINE_FEED_BLOCK - 1);
-        if (slot.lineFeedBlock != blockStart) MarkLineFeeds(slot, b->data, used, blockStart);
+        if (slot.lineFeedBlock != blockStart) MarkLineFeeds(slot, data, used, blockStart);
         int32_t w = static_cast<int32_t>(at - blockStart) >> 6;
         uint64_t bits = slot.lineFeeds[w] & (~uint64_t{0} << (at & 63));
         while (bits == 0 && ++w < LINE_FEED_WORDS)
             bits = slot.lineFeeds[w];
-        if (bits != 0)
-        {
-            end = blockStart + 64 * w + __builtin_ctzll(bits) + 1;
-            break;
-        }
-        at = static_cast<int64_t>(blockStart) +
-             LINE_FEED_BLOCK; // no LF in the rest of the block: the next one
+        if (bits != 0) return blockStart + 64 * w + __builtin_ctzll(bits) + 1;
+        at = static_cast<int64_t>(blockStart) + LINE_FEED_BLOCK; // no LF in the rest of the block: the next one
     }
+    return used;
+}
+
+// The bytes up to and including the next LF, or up to the end; the position moves past them.
+// Works on the handle's bytes directly, finding the LF from the marks of its block: every
+// line of a file read line by line comes here, and most find their LF in the block already
+// marked (the rest of the search stays out of line).
+// The end of the line starting at the position (before the end of the bytes) when its LF lies in
+// the marked block, past the LF; -1 when the block is not the marked one or holds no LF after it.
+// The word of the position and the two after it are read at once and the first LF taken from
+// them by selects, not a branch per word (the word of a line's LF changes from line to line
+// with its length, and a loop over the words was mispredicted about once a line); a line
+// longer than those words goes on word by word.
+[[gnu::always_inline]] inline int32_t LineEndInMarkedBlock(const TextSlot& slot, int32_t position)
+{
+    const int32_t blockStart = position & ~(LINE_FEED_BLOCK - 1);
+    if (slot.lineFeedBlock != blockStart) return -1;
+    int32_t w = (position - blockStart) >> 6;
+    const uint64_t first = slot.lineFeeds[w] & (~uint64_t{0} << (position & 63));
+    const uint64_t second = slot.lineFeeds[w + 1], third = slot.lineFeeds[w + 2];
+    // The lowest mark of each word that has one (the top bit added changes nothing there); the
+    // masks (all ones where a word has no mark) pick the first word with one.
+    constexpr uint64_t TOP = uint64_t{1} << 63;
+    const int32_t inFirst = __builtin_ctzll(first | TOP), inSecond = 64 + __builtin_ctzll(second | TOP),
+                  inThird = 128 + __builtin_ctzll(third | TOP);
+    const int32_t noFirst = -static_cast<int32_t>(first == 0), noSecond = -static_cast<int32_t>(second == 0);
+    const int32_t offset = inFirst + (noFirst & ((inSecond - inFirst) + (noSecond & (inThird - inSecond))));
+    if ((first | second | third) == 0) [[unlikely]]
+    {
+        w += 2;
+        uint64_t bits = 0;
+        while (bits == 0 && ++w < LINE_FEED_WORDS)
+            bits = slot.lineFeeds[w];
+        if (bits == 0) return -1;
+        return blockStart + 64 * w + __builtin_ctzll(bits) + 1;
+    }
+    return blockStart + 64 * w + offset + 1;
+}
+
+inline std::string_view ReadLineWithEnd(TextSlot& slot)
+{
+    IBuffer* b = slot.reading;
+    const int32_t position = b->position;
+    const int32_t used = b->usedSize;
+    if (position >= used) return {};
+    int32_t end = LineEndInMarkedBlock(slot, position);
+    if (end < 0) end = LineEndFromLaterBlocks(slot, b->data, used, position);
     b->position = end;
     return {reinterpret_cast<const char*>(b->data) + position, static_cast<size_t>(end - position)};
 }
@@ -438,6 +521,7 @@ FILE_BUILTIN(file_text_open_from_string)
     s_text[slot].handle = LoadSave_OpenFromBytes(text, static_cast<int32_t>(length));
     s_text[slot].name = Text_Duplicate("FileFromString");
     s_text[slot].state = 1;
+    s_text[slot].reading = s_text[slot].handle ? s_text[slot].handle->buffer : nullptr;
     s_text[slot].lineFeedBlock = -1;
     SetReal(result, slot);
 }
@@ -465,14 +549,50 @@ FILE_BUILTIN(file_text_read_string)
     }
 }
 
-FILE_BUILTIN(file_text_readln)
+namespace
 {
-    UNUSED_CALL_ARGS;
+[[gnu::noinline]] void ReadlnGeneral(ScriptValue* result, ScriptValue* args)
+{
     if (TextSlot* slot = TextSlotForReading(args))
     {
         std::string_view line = ReadLineWithEnd(*slot);
         SetText(result, line.data(), line.size());
     }
+}
+
+// The slot of a real id naming a text file open for reading when the result holds nothing to
+// release: the common call of the reading built-ins, which then need no call of their own
+// before the result is made. Null for everything else (which takes the general path).
+[[gnu::always_inline]] inline TextSlot* ReadingSlotOfCommonCall(const ScriptValue* result, const ScriptValue* args)
+{
+    const ScriptValue& a = args[0];
+    if (!a.Is(ValueKind::Real) || !(a.real >= 1.0 && a.real < FILE_SLOTS) || result->IsOwningKind()) return nullptr;
+    TextSlot& slot = s_text[static_cast<int32_t>(a.real)];
+    return slot.reading ? &slot : nullptr;
+}
+} // namespace
+
+FILE_BUILTIN(file_text_readln)
+{
+    UNUSED_CALL_ARGS;
+    // A line whose LF lies in the marked block is made straight into the result.
+    if (TextSlot* slot = ReadingSlotOfCommonCall(result, args))
+    {
+        IBuffer* b = slot->reading;
+        const int32_t position = b->position;
+        if (position < b->usedSize)
+        {
+            const int32_t end = LineEndInMarkedBlock(*slot, position);
+            if (end > 0)
+            {
+                b->position = end;
+                ScriptValue_MakeStringLen(result, reinterpret_cast<const char*>(b->data) + position,
+                                          static_cast<size_t>(end - position));
+                return;
+            }
+        }
+    }
+    ReadlnGeneral(result, args);
 }
 
 FILE_BUILTIN(file_text_read_real)
@@ -486,15 +606,29 @@ FILE_BUILTIN(file_text_read_real)
     }
 }
 
+namespace
+{
+[[gnu::noinline]] void EofGeneral(ScriptValue* result, ScriptValue* args)
+{
+    if (const TextSlot* slot = TextSlotForReading(args))
+    {
+        const IBuffer* b = slot->reading;
+        SetReal(result, b->position >= b->usedSize ? 1.0 : 0.0);
+    }
+}
+} // namespace
+
 FILE_BUILTIN(file_text_eof)
 {
     UNUSED_CALL_ARGS;
-    // The handle's end test inline (a loop reading lines asks it before every line).
-    if (const TextSlot* slot = TextSlotForReading(args))
+    // The handle's end test in line (a loop reading lines asks it before every line).
+    if (const TextSlot* slot = ReadingSlotOfCommonCall(result, args))
     {
-        const IBuffer* b = slot->handle->buffer;
-        SetReal(result, b->position >= b->usedSize ? 1.0 : 0.0);
+        const IBuffer* b = slot->reading;
+        ScriptValue_SetReal(result, b->position >= b->usedSize ? 1.0 : 0.0);
+        return;
     }
+    EofGeneral(result, args);
 }
 
 FILE_BUILTIN(file_text_eoln)

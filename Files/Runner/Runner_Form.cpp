@@ -4,7 +4,6 @@
 #include "Files/Runner/Runner_Form.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utf8proc.h>
@@ -53,6 +52,7 @@
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
+#include "host/os/os_memory.h"
 #include "host/os/os_process.h"
 
 uint64_t GameInfoOptionMask = ~0ull;
@@ -110,25 +110,6 @@ std::string TagText(uint32_t tag)
 // What a reader said about the damaged record (the first detail of the walk).
 char s_damageDetail[512];
 
-// A large block that the read is about to fill is asked to be backed by 2 MB pages where the
-// system offers them (a hint: the block stays as it is where it does not): a game's data is
-// tens of megabytes, and the first touch of each 4 KB page, its accounting and its release
-// cost more than the read's copy.
-void AskForLargePages(void* block, size_t bytes)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr uintptr_t LARGE_PAGE = uintptr_t{2} << 20;
-    if (!block || bytes < 4 * LARGE_PAGE) return;
-    const auto start = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t first = (start + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-    const uintptr_t last = (start + bytes) & ~(LARGE_PAGE - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
-
 // Reads a whole file into a memory-manager block (with 128 bytes to spare); null when it
 // cannot be read.
 uint8_t* ReadWholeFile(const char* path, size_t* size)
@@ -144,7 +125,7 @@ uint8_t* ReadWholeFile(const char* path, size_t* size)
     }
     size_t length = static_cast<size_t>(st.st_size);
     auto* data = static_cast<uint8_t*>(MemoryManager::Alloc(length + 128, FORM_FILE, __LINE__, true));
-    AskForLargePages(data, length + 128);
+    OS_AskForLargePages(data, length + 128);
     size_t got = 0;
     while (data && got < length)
     {

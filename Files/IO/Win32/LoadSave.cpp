@@ -18,6 +18,7 @@
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
 #include "host/os/os_files.h"
+#include "host/os/os_memory.h"
 
 namespace
 {
@@ -274,6 +275,9 @@ char* LoadSave_ReadWholeFile(const char* path, int* size)
         std::fclose(f);
         return nullptr;
     }
+    // A large file's block (a text file read line by line walks it whole) in 2 MB pages where
+    // the system offers them.
+    OS_AskForLargePages(buffer, static_cast<size_t>(length) + 1);
     size_t got = std::fread(buffer, 1, static_cast<size_t>(length), f);
     std::fclose(f);
     // A file that shrank while it was read hands back only what was there, still ended.

@@ -1,6 +1,7 @@
 // Values and arrays: copying, assignment, release, copy on write, packed indices.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -120,6 +121,29 @@ TEST(Values, ShortStringBlocksGoToTheNextStringOfTheirClass)
     EXPECT_EQ(MemoryManager::FindBucket(v.str), nullptr);
     EXPECT_EQ(std::string(ScriptValue_GetStringText(&v)), long_text);
     ScriptValue_Release(&v);
+}
+
+// A string made from a text holds exactly its bytes, its length and the NUL after them for every
+// length of the short classes and past them; each text is read from a block of its own size
+// (nothing beyond it is read).
+TEST(Values, StringsHoldExactlyTheTextsBytesWhateverTheLength)
+{
+    for (size_t length = 0; length <= 530; ++length)
+    {
+        std::string pattern;
+        for (size_t i = 0; i < length; ++i)
+            pattern += static_cast<char>(1 + (i * 37 + length) % 254);
+        auto* text = static_cast<char*>(std::malloc(length ? length : 1));
+        std::memcpy(text, pattern.data(), length);
+        ScriptValue v;
+        ScriptValue_MakeStringLen(&v, text, length);
+        std::free(text);
+        ASSERT_TRUE(v.Is(ValueKind::String));
+        ASSERT_EQ(v.str->length, static_cast<int32_t>(length));
+        EXPECT_EQ(std::string(v.str->text, length), pattern) << length;
+        EXPECT_EQ(v.str->text[length], '\0') << length;
+        ScriptValue_Release(&v);
+    }
 }
 
 // The blocks a thread kept for its next strings go back to their pools when the thread ends.

@@ -173,6 +173,53 @@ TEST_F(FileBuiltins, TextLinesComeWholeWhereverTheyFallInTheFile)
     EXPECT_FALSE(trap.Reported());
 }
 
+// A file of more than 8 MB (its block asks for large pages) reads every line in order, short ones
+// and ones longer than a 4 KB block, and the id works the same as a real, a fractional real
+// (truncated) and a 32-bit integer: after every line the end test agrees with what is left.
+TEST_F(FileBuiltins, TextLinesOfALargeFileComeInOrderWhateverKindTheIdIs)
+{
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < (8u << 20) + 5000; ++i)
+    {
+        // Mostly short lines, every fourth one longer than a 4 KB block.
+        const size_t length = i % 4 == 0 ? 3000 + (i * 577) % 2000 : 10 + (i * 13) % 400;
+        std::string line = std::to_string(i) + ":" + std::string(length, static_cast<char>('a' + i % 26));
+        line += i % 3 == 0 ? "\r\n" : "\n";
+        bytes += line;
+        lines.push_back(std::move(line));
+    }
+    lines.back().pop_back(); // the last line ends the file without its LF
+    bytes.pop_back();
+    TempFolder::Write(Bundle("large.txt"), bytes);
+    const double file = Number("file_text_open_read", {Str("large.txt")});
+    ASSERT_GE(file, 1.0);
+    const int32_t id = static_cast<int32_t>(file);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        auto idValue = [&]
+        {
+            switch (i % 3)
+            {
+            case 0: return Real(file);
+            case 1: return Real(file + 0.75);
+            default: return Int32(id);
+            }
+        };
+        EXPECT_EQ(Number("file_text_eof", {idValue()}), 0.0) << i;
+        ScriptValue line = Call("file_text_readln", {idValue()});
+        ASSERT_TRUE(line.Is(ValueKind::String)) << i;
+        ASSERT_EQ(std::string(line.str->text, static_cast<size_t>(line.str->length)), lines[i]) << "line " << i;
+        ScriptValue_Release(&line);
+    }
+    EXPECT_EQ(Number("file_text_eof", {Int32(id)}), 1.0);
+    EXPECT_EQ(Number("file_text_eof", {Real(file)}), 1.0);
+    EXPECT_EQ(Text("file_text_readln", {Real(file)}), "");
+    EXPECT_EQ(Text("file_text_readln", {Int32(id)}), "");
+    Call("file_text_close", {Real(file)});
+    EXPECT_FALSE(trap.Reported());
+}
+
 // A slot opened again reads the new file's lines, not where the old one had its line feeds.
 TEST_F(FileBuiltins, TextSlotOpenedAgainFindsTheNewFilesLines)
 {

@@ -1,5 +1,6 @@
 // tbSocket_Packets: the frame header, the receive pipeline (read, split, deliver as a data
 // event), framed and raw writes, and the client side of the connect handshake.
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -35,6 +36,9 @@ constexpr int32_t LARGE_PAYLOAD = 16384;
 // A framed packet's payload of at most this many bytes is sent from one block with its header.
 constexpr int32_t SMALL_PACKET_PAYLOAD = 2036;
 
+// A data event's payload of at most this many bytes is read from its socket's event block.
+constexpr int32_t EVENT_BLOCK_PAYLOAD = 2048;
+
 // A fixed buffer of alignment 1 over a block of at least length + 1 bytes whose first length
 // bytes hold the payload, the same as Buffer_Create(length, buffer_fixed, 1) filled with it:
 // only the byte past the end that the alignment adds is cleared. The buffer owns the block.
@@ -44,6 +48,38 @@ int32_t BufferOverBlock(uint8_t* block, int32_t length)
     auto* buffer = new Buffer_Standard(block, length, buffer_fixed, 1, true);
     buffer->allocatedBytes = static_cast<size_t>(length) + 1;
     return Buffer_Add(buffer);
+}
+
+// A data event's buffer over its socket's event block: a fixed buffer of alignment 1 that does
+// not own its block. The memory of the last one deleted is kept for the next one, so that an
+// event makes and frees no object either.
+class EventBuffer final : public Buffer_Standard
+{
+  public:
+    using Buffer_Standard::Buffer_Standard;
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory);
+};
+
+std::atomic<void*> s_spareEventBuffer{nullptr};
+
+void* EventBuffer::operator new(size_t bytes)
+{
+    if (void* kept = s_spareEventBuffer.exchange(nullptr, std::memory_order_acquire)) return kept;
+    return ::operator new(bytes);
+}
+
+void EventBuffer::operator delete(void* memory)
+{
+    void* none = nullptr;
+    if (!s_spareEventBuffer.compare_exchange_strong(none, memory, std::memory_order_release)) ::operator delete(memory);
+}
+
+// Copies a small run of bytes (at most a small packet's payload) with a plain call rather than
+// the string instruction the compiler picks for a bounded length, which is slow to start.
+[[gnu::noinline]] void CopySmall(void* to, const void* from, size_t length)
+{
+    std::memcpy(to, from, length);
 }
 
 // The same buffer made from a copy of the payload.
@@ -124,7 +160,7 @@ int tbSocket::SendPacket(const void* data, int length)
     {
         uint8_t packet[FRAME_HEADER_SIZE + SMALL_PACKET_PAYLOAD];
         std::memcpy(packet, header, FRAME_HEADER_SIZE);
-        if (length > 0) std::memcpy(packet + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
+        if (length > 0) CopySmall(packet + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
         return HostNet_Send(handle, packet, static_cast<int>(FRAME_HEADER_SIZE) + length, ioFlags);
     }
     return HostNet_SendGather(handle, header, FRAME_HEADER_SIZE, data, length, ioFlags);
@@ -367,6 +403,29 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
         payload += FRAME_HEADER_SIZE;
         payloadLength = static_cast<int32_t>(announced);
         largePackets = payloadLength >= LARGE_PAYLOAD;
+    }
+    // A small payload is copied into the socket's event block, which the event's buffer wraps;
+    // the buffer is the same to the event as one that owns a copy (it holds the payload and a
+    // cleared byte past it), and a script that resizes it gets a block of its own.
+    if (!eventBlockBusy && payloadLength <= EVENT_BLOCK_PAYLOAD)
+    {
+        if (!eventBlock)
+        {
+            eventBlock = static_cast<uint8_t*>(MemoryManager::Alloc(
+                EVENT_BLOCK_PAYLOAD + 1, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
+            eventBlockSize = eventBlock ? EVENT_BLOCK_PAYLOAD + 1 : 0;
+        }
+        if (eventBlock)
+        {
+            if (payloadLength > 0) CopySmall(eventBlock, payload, static_cast<size_t>(payloadLength));
+            eventBlock[payloadLength] = 0;
+            auto* wrapper = new EventBuffer(eventBlock, payloadLength, buffer_fixed, 1, false);
+            wrapper->allocatedBytes = static_cast<size_t>(payloadLength) + 1;
+            eventBlockBusy = true;
+            FireWithBuffer(id, Buffer_Add(wrapper), payloadLength);
+            eventBlockBusy = false;
+            return;
+        }
     }
     int32_t buffer = PayloadBuffer(payload, payloadLength);
     FireWithBuffer(id, buffer, payloadLength);

@@ -6,6 +6,10 @@
 
 #include <arpa/inet.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Function/Function_Network.h"
@@ -75,11 +79,41 @@ void EventBuffer::operator delete(void* memory)
     if (!s_spareEventBuffer.compare_exchange_strong(none, memory, std::memory_order_release)) ::operator delete(memory);
 }
 
-// Copies a small run of bytes (at most a small packet's payload) with a plain call rather than
-// the string instruction the compiler picks for a bounded length, which is slow to start.
-[[gnu::noinline]] void CopySmall(void* to, const void* from, size_t length)
+// Copies a small run of bytes (at most a small packet's payload) sixteen at a time, the last
+// sixteen overlapping the ones before them, rather than with the string instruction the
+// compiler picks for a length it does not know, which is slow to start.
+void CopySmall(void* to, const void* from, size_t length)
 {
-    std::memcpy(to, from, length);
+    auto* out = static_cast<uint8_t*>(to);
+    const auto* in = static_cast<const uint8_t*>(from);
+#if defined(__SSE2__)
+    if (length >= 16)
+    {
+        size_t at = 0;
+        for (; at + 16 <= length; at += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)));
+        if (at < length)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + length - 16)));
+        return;
+    }
+    // Fewer than sixteen: two words of 8 or 4 that may overlap, or single bytes.
+    const size_t word = length >= 8 ? 8 : length >= 4 ? 4 : 0;
+    if (word > 0)
+    {
+        uint64_t first = 0, last = 0;
+        std::memcpy(&first, in, word);
+        std::memcpy(&last, in + length - word, word);
+        std::memcpy(out, &first, word);
+        std::memcpy(out + length - word, &last, word);
+        return;
+    }
+    for (size_t at = 0; at < length; ++at)
+        out[at] = in[at];
+#else
+    std::memcpy(out, in, length);
+#endif
 }
 
 // The same buffer made from a copy of the payload.

@@ -28,10 +28,10 @@ struct EventBufferSeen
     int past = -1; // the byte past the end
 };
 
-EventBufferSeen EventBufferLook(const NetEvent& e)
+EventBufferSeen EventBufferLook(int32_t index)
 {
     EventBufferSeen seen;
-    IBuffer* b = Buffer_Get(static_cast<int32_t>(e.reals.at("buffer")));
+    IBuffer* b = Buffer_Get(index);
     if (!b) return seen;
     seen.bytes.assign(reinterpret_cast<const char*>(b->data), static_cast<size_t>(b->size));
     seen.kind = b->kind;
@@ -56,6 +56,9 @@ TEST(NetEventBuffer, EachPayloadArrivesWholeWhateverTheEventsBeforeItDidToTheirB
         {"short", "resize"},
         {"x", "delete"},
         {big, "scribble"},
+        {std::string(32, 't'), "none"},
+        {std::string(2048, 'm'), "scribble"},
+        {std::string(2049, 'n'), "none"},
         {"after-all", "none"},
         {"", "none"},
     };
@@ -63,9 +66,9 @@ TEST(NetEventBuffer, EachPayloadArrivesWholeWhateverTheEventsBeforeItDidToTheirB
     net.during = [&](const NetEvent& e)
     {
         if (e.Type() != 3) return;
-        seen.push_back(EventBufferLook(e));
-        const std::string action = cases[seen.size() - 1].action;
         int32_t index = static_cast<int32_t>(e.reals.at("buffer"));
+        seen.push_back(EventBufferLook(index));
+        const std::string action = cases[seen.size() - 1].action;
         IBuffer* b = Buffer_Get(index);
         ASSERT_NE(b, nullptr);
         if (action == "scribble")
@@ -117,15 +120,17 @@ TEST(NetEventBuffer, AnEventOfTheSameSocketInAPassNestedInAnEventHasItsOwnBuffer
     net.during = [&](const NetEvent& e)
     {
         if (e.Type() != 3 || static_cast<int32_t>(e.reals.at("id")) != datagrams) return;
+        // The event's record is not used past the nested events, which add records of their own.
+        const int32_t index = static_cast<int32_t>(e.reals.at("buffer"));
         if (depth > 0)
         {
-            inner.push_back(EventBufferLook(e).bytes);
+            inner.push_back(EventBufferLook(index).bytes);
             return;
         }
         ++depth;
-        outerBefore.push_back(EventBufferLook(e).bytes);
+        outerBefore.push_back(EventBufferLook(index).bytes);
         connected = net.Call("network_connect", {Real(client), Str("127.0.0.1"), Real(PortOf(framed))});
-        outerAfter.push_back(EventBufferLook(e).bytes);
+        outerAfter.push_back(EventBufferLook(index).bytes);
         --depth;
     };
     int senderPort = 0;

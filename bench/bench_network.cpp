@@ -3,10 +3,10 @@
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
 // client to a python3-websockets echo server, against a python3-websockets client.
 // Recorded (release flags, 15 cores at load 4-20 with other helpers' builds and benchmarks
-// running, both ends pinned to one core; bench/compare medians of 9 over eight runs, and six
+// running, both ends pinned to one core; bench/compare medians of 9 over eleven runs, and six
 // interleaved runs of the program before and after the last changes in the same minutes, each
 // medians of 7; the spread is wide, a run of each pair can land 0.2-0.4 away from the others):
-//   net_framed/64:    ours/posix = 1.16-1.44, middle 1.25-1.35 (target 1.3, at the line);
+//   net_framed/64:    ours/posix = 1.09-1.44, middle 1.24-1.36 (target 1.3, at the line);
 //     1.26-1.46 before the last changes, 1.68-1.81 before the epoll set. Per round trip we
 //     make 7 system calls to the peer's 6: a write, the server's look at its handles and one
 //     read per direction, and the client's empty read in the pass that serves the server;
@@ -27,7 +27,7 @@
 //   net_framed/65536: ours/posix = 1.10-1.26 (met). While large packets come, a read that is
 //     one whole packet goes into a block that becomes the event's buffer: the payload is
 //     copied only by the system, as the peer's is. The rest is the look and the event, as above.
-//   net_reliable/64:  ours/udp = 1.85-2.31, middle 1.88-1.94 (target 1.5); 1.87 against
+//   net_reliable/64:  ours/udp = 1.78-2.31, middle 1.85-1.94 (target 1.5); 1.87 against
 //     2.02 for the program before the last changes in interleaved runs (medians of six);
 //     1.93-2.12 and 2.0-2.9 in earlier sessions. Per direction a write and three reads (the
 //     other socket's empty one, the datagram, the empty one after it) against the peer's
@@ -39,9 +39,10 @@
 //     socket 180 ns against an empty recvfrom's 115 ns), a poll of the two sockets (215-230
 //     ns, more than the empty read it spares) and an epoll set (an empty ask is 80 ns, but
 //     writes into watched sockets and asks that find one cost 400 ns more). Our own time: the
-//     CRC at each end (about 4.3%), the clock read per send for its resend record and per pass
-//     (about 3.5%; the resend rule counts from the send), the duplicate check and peer look-up
-//     (1.5%), the event map (1.2%), the packet buffer made and deleted per send, the resend
+//     CRC at each end (about 2.9% now that it folds sixteen bytes a step, 4.3% with eight),
+//     the clock read per send for its resend record and per pass (about 3.5%; the resend rule
+//     counts from the send), the duplicate check (its whole-ring compare) and peer look-up
+//     (1.7%), the event map (1.2%), the packet buffer made and deleted per send, the resend
 //     record and its index entry, the sender's address text and the built-in calls.
 //   The built-ins are called by id, looked up once per name, as compiled game code calls them.
 #include "bench/BenchMain.h"

@@ -2,46 +2,48 @@
 // network_send_packet and the network pass, against plain POSIX sockets writing the same
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
 // client to a python3-websockets echo server, against a python3-websockets client.
-// Recorded (release flags, 15 cores at load 8-25 with other helpers' builds and benchmarks
-// running, both ends pinned to one core; bench/compare medians of 5, and medians of five
-// interleaved runs of the program before and after these changes in the same minutes; the
-// spread is wide, a run of each pair can land 0.3 away from the others):
-//   net_framed/64:    ours/posix = 1.26-1.46, once 1.08 (target 1.3); before 1.68-1.81. Per
-//     round trip we make 7 system calls to the peer's 6: a write, the server's look at its
-//     handles and one read per direction, and the client's empty read in the pass that
-//     serves the server. The server now asks an epoll set of its handles (a look that finds
-//     nothing costs a third of a poll's; one that finds a handle costs the same), small
-//     packets leave with their header from one block through a plain send, and the event's
-//     async_load map is refilled in place when it holds the last event's keys (the benchmark
-//     no longer clears it before each wait: a game reads the map and leaves it). The calls
-//     are now about 75% of the time and cost what the peer's do; the rest is ours: the data
-//     event's buffer made and deleted (about 5%), the map's six values written (about 5%),
-//     the send and read paths and this benchmark's look at the map's "id" after each pass.
-//     Measured again with the datagram change below (which leaves streams as they were, but
-//     for a write counter no longer kept): 1.34-1.37 medians of 15 against 1.32-1.35 for the
-//     program before it in the same minutes at load 12-16, bench/compare 1.10-1.34; the
-//     writes are 56% of the time, the reads 15%, the server's epoll asks 11%.
-//   net_framed/65536: ours/posix = 1.08-1.23 (met). While large packets come, a read that is
+// Recorded (release flags, 15 cores at load 4-20 with other helpers' builds and benchmarks
+// running, both ends pinned to one core; bench/compare medians of 9 over eleven runs, and six
+// interleaved runs of the program before and after the last changes in the same minutes, each
+// medians of 7; the spread is wide, a run of each pair can land 0.2-0.4 away from the others):
+//   net_framed/64:    ours/posix = 1.09-1.44, middle 1.24-1.36 (target 1.3, at the line);
+//     1.26-1.46 before the last changes, 1.68-1.81 before the epoll set. Per round trip we
+//     make 7 system calls to the peer's 6: a write, the server's look at its handles and one
+//     read per direction, and the client's empty read in the pass that serves the server;
+//     they are about 78% of our time and cost what the peer's do but for the server's epoll
+//     set (its wake-up on the write into the watched client and its level-triggered list's
+//     second look at a client after it was read, about 75 ns each a round trip). Our own time per
+//     round trip fell from about 1.17 us to 0.83 us (profiles of the same build before and
+//     after): a small payload's event buffer now wraps a block its socket keeps and the buffer
+//     object's memory is kept for the next event (no block or object made and freed per
+//     event: about 5% before), small payloads are copied with 16-byte moves (the string
+//     instruction the compiler chose took 60-140 ns for 64 bytes on this machine), and the
+//     event map's refill leaves the shared sender text in place. What is left is spread thin:
+//     the event map's six values (about 1.3%), this benchmark's built-in calls and its look at
+//     the map's "id", the buffer table's slot taken and given back (with its lock) and the
+//     send and read paths. Alone, ours went from 4.1-4.2 us to 3.9 us in quiet minutes; in
+//     the six interleaved runs (at load 5-15) the ratio's medians were 1.42 before and 1.43
+//     after: the peer's times moved as much as ours from one run to the next.
+//   net_framed/65536: ours/posix = 1.10-1.26 (met). While large packets come, a read that is
 //     one whole packet goes into a block that becomes the event's buffer: the payload is
 //     copied only by the system, as the peer's is. The rest is the look and the event, as above.
-//   net_reliable/64:  ours/udp = 1.93-1.95 (medians of 15, three runs interleaved with the
-//     program before this change, which measured 2.06-2.12 the same way; bench/compare's
-//     medians of 5 gave 1.58-2.33 at load 12-16) (target 1.5); 2.0-2.35 and 2.5-2.9 in
-//     earlier sessions. A datagram is now taken with one plain recvfrom and the reading of a
-//     socket ends with one that finds nothing: per direction a write and three reads (the
+//   net_reliable/64:  ours/udp = 1.78-2.31, middle 1.85-1.94 (target 1.5); 1.87 against
+//     2.02 for the program before the last changes in interleaved runs (medians of six);
+//     1.93-2.12 and 2.0-2.9 in earlier sessions. Per direction a write and three reads (the
 //     other socket's empty one, the datagram, the empty one after it) against the peer's
-//     write and read. A recvmmsg of two costs about 250 ns more than a recvfrom of the one
-//     datagram, an empty recvfrom about 110 ns. An epoll set over the two sockets, asked once
-//     per pass, loses here: an ask that finds a socket costs about 250-300 ns, more than the
-//     empty read it spares (a write, an ask and the two reads measured 1.51 us a direction
-//     against 1.36 us for the write and three reads; the write and the peer's one read 1.09
-//     us). The system calls are about 68% of our time (the writes 43%, the reads 26%). The
-//     rest is spread thin: the CRC at each end about 3.8%, the four clock readings of a
-//     round trip 3.5% (one per send for its resend record and one per pass; the resend rule
-//     counts from the send), the packet buffer made and deleted (the resend record and its
-//     index entry are now used again, and the packet is written straight into its buffer),
-//     the event's buffer (about 3%, the memory manager's lock and look-ups) and its map
-//     (about 3%), the duplicate check, the sender's address text and the built-in calls.
+//     write and read: our kernel time alone (two writes, six reads of which four find
+//     nothing, about 3.4 us with the calls' wrappers) is 1.2-1.4 times the peer's whole round
+//     trip, so the target would need our own time (about 1.2 us) cut to about 0.3 us. Measured
+//     and not kept: recvmmsg of a batch of 8 (with one datagram waiting it costs what the
+//     recvfrom and the empty one after it cost, about 1.24 us with the write, and on an empty
+//     socket 180 ns against an empty recvfrom's 115 ns), a poll of the two sockets (215-230
+//     ns, more than the empty read it spares) and an epoll set (an empty ask is 80 ns, but
+//     writes into watched sockets and asks that find one cost 400 ns more). Our own time: the
+//     CRC at each end (about 2.9% now that it folds sixteen bytes a step, 4.3% with eight),
+//     the clock read per send for its resend record and per pass (about 3.5%; the resend rule
+//     counts from the send), the duplicate check (its whole-ring compare) and peer look-up
+//     (1.7%), the event map (1.2%), the packet buffer made and deleted per send, the resend
+//     record and its index entry, the sender's address text and the built-in calls.
 //   The built-ins are called by id, looked up once per name, as compiled game code calls them.
 #include "bench/BenchMain.h"
 

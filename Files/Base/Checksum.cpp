@@ -9,11 +9,15 @@ namespace
 // ---------------------------------------------------------------------------------------------
 // CRC-32
 
-// Eight tables: table[k][n] is the CRC of byte n followed by k zero bytes, so that eight
-// bytes are folded in with eight independent look-ups instead of a chain of eight.
-constexpr std::array<std::array<uint32_t, 256>, 8> BuildCrcTables()
+// Sixteen tables: table[k][n] is the CRC of byte n followed by k zero bytes, so that sixteen
+// (or eight, or four) bytes are folded in with independent look-ups instead of a chain of
+// one per byte. The first eight are laid out as before, one after the other (CRC32_Table).
+constexpr int CRC_TABLES = 16;
+using CrcTables = std::array<std::array<uint32_t, 256>, CRC_TABLES>;
+
+constexpr CrcTables BuildCrcTables()
 {
-    std::array<std::array<uint32_t, 256>, 8> tables{};
+    CrcTables tables{};
     for (uint32_t n = 0; n < 256; n++)
     {
         uint32_t c = n;
@@ -22,25 +26,47 @@ constexpr std::array<std::array<uint32_t, 256>, 8> BuildCrcTables()
         tables[0][n] = c;
     }
     for (uint32_t n = 0; n < 256; n++)
-        for (int k = 1; k < 8; k++)
+        for (int k = 1; k < CRC_TABLES; k++)
             tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
     return tables;
 }
 
 // Built at compile time, so they are ready on every thread before the start-up call.
-constexpr std::array<std::array<uint32_t, 256>, 8> s_crcTables = BuildCrcTables();
+constexpr CrcTables s_crcTables = BuildCrcTables();
+
+inline uint32_t LoadLittle32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
 
 uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t length)
 {
     const auto& t = s_crcTables;
-    while (length >= 8)
+    while (length >= 16)
     {
-        uint32_t low = crc ^ (static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+        uint32_t low = crc ^ LoadLittle32(bytes);
+        crc = t[15][low & 0xFF] ^ t[14][(low >> 8) & 0xFF] ^ t[13][(low >> 16) & 0xFF] ^ t[12][low >> 24] ^
+              t[11][bytes[4]] ^ t[10][bytes[5]] ^ t[9][bytes[6]] ^ t[8][bytes[7]] ^ t[7][bytes[8]] ^
+              t[6][bytes[9]] ^ t[5][bytes[10]] ^ t[4][bytes[11]] ^ t[3][bytes[12]] ^ t[2][bytes[13]] ^
+              t[1][bytes[14]] ^ t[0][bytes[15]];
+        bytes += 16;
+        length -= 16;
+    }
+    if (length >= 8)
+    {
+        uint32_t low = crc ^ LoadLittle32(bytes);
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
               t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
         bytes += 8;
         length -= 8;
+    }
+    if (length >= 4)
+    {
+        uint32_t low = crc ^ LoadLittle32(bytes);
+        crc = t[3][low & 0xFF] ^ t[2][(low >> 8) & 0xFF] ^ t[1][(low >> 16) & 0xFF] ^ t[0][low >> 24];
+        bytes += 4;
+        length -= 4;
     }
     for (size_t i = 0; i < length; i++)
         crc = (crc >> 8) ^ t[0][(crc ^ bytes[i]) & 0xFF];

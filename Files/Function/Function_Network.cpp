@@ -240,10 +240,15 @@ bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
     {
         // A number over a value that holds nothing is simply stored, as the entry's copy does.
         ScriptValue& slot = found[i]->value;
-        if (!slot.IsOwningKind() && entries.values[i].IsPlainNumber())
-            slot = entries.values[i];
+        const ScriptValue& value = entries.values[i];
+        if (!slot.IsOwningKind() && value.IsPlainNumber())
+            slot = value;
+        // The shared text over itself (the events of one sender) is already there.
+        else if (value.Is(ValueKind::String) && slot.kind == value.kind && slot.flags == value.flags &&
+                 slot.str == value.str)
+            continue;
         else
-            found[i]->SetValue(&entries.values[i]);
+            found[i]->SetValue(&value);
     }
     return true;
 }

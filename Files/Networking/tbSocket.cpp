@@ -27,6 +27,11 @@ tbSocket::tbSocket(NetHandle accepted, int32_t kind, bool withReceiveBuffer)
 tbSocket::~tbSocket()
 {
     Destroy();
+    // Freed only with the socket, never while an event's buffer may still wrap it: a socket
+    // closed by an event lives on until the pass that fired it has ended.
+    if (eventBlock) MemoryManager::Free(eventBlock);
+    eventBlock = nullptr;
+    eventBlockSize = 0;
 }
 
 void tbSocket::Init(int32_t newKind)

@@ -178,6 +178,13 @@ class tbSocket
     uint8_t* payloadBlock = nullptr;
     size_t payloadBlockSize = 0;
     bool largePackets = false;
+    // The block that the data events' buffers of small payloads read from (owned; null until
+    // one is needed): each event's buffer wraps it without owning it, so no block is made and
+    // freed per event. Busy while an event's buffer wraps it; an event fired meanwhile (from
+    // a pass nested in it) gets a block of its own.
+    uint8_t* eventBlock = nullptr;
+    size_t eventBlockSize = 0;
+    bool eventBlockBusy = false;
     PartialData webSocketHeld;
     int32_t id = -1;
     char ip[64] = {};

@@ -1,9 +1,14 @@
 // tbSocket_Packets: the frame header, the receive pipeline (read, split, deliver as a data
 // event), framed and raw writes, and the client side of the connect handshake.
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 #include <arpa/inet.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
@@ -35,6 +40,9 @@ constexpr int32_t LARGE_PAYLOAD = 16384;
 // A framed packet's payload of at most this many bytes is sent from one block with its header.
 constexpr int32_t SMALL_PACKET_PAYLOAD = 2036;
 
+// A data event's payload of at most this many bytes is read from its socket's event block.
+constexpr int32_t EVENT_BLOCK_PAYLOAD = 2048;
+
 // A fixed buffer of alignment 1 over a block of at least length + 1 bytes whose first length
 // bytes hold the payload, the same as Buffer_Create(length, buffer_fixed, 1) filled with it:
 // only the byte past the end that the alignment adds is cleared. The buffer owns the block.
@@ -44,6 +52,68 @@ int32_t BufferOverBlock(uint8_t* block, int32_t length)
     auto* buffer = new Buffer_Standard(block, length, buffer_fixed, 1, true);
     buffer->allocatedBytes = static_cast<size_t>(length) + 1;
     return Buffer_Add(buffer);
+}
+
+// A data event's buffer over its socket's event block: a fixed buffer of alignment 1 that does
+// not own its block. The memory of the last one deleted is kept for the next one, so that an
+// event makes and frees no object either.
+class EventBuffer final : public Buffer_Standard
+{
+  public:
+    using Buffer_Standard::Buffer_Standard;
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory);
+};
+
+std::atomic<void*> s_spareEventBuffer{nullptr};
+
+void* EventBuffer::operator new(size_t bytes)
+{
+    if (void* kept = s_spareEventBuffer.exchange(nullptr, std::memory_order_acquire)) return kept;
+    return ::operator new(bytes);
+}
+
+void EventBuffer::operator delete(void* memory)
+{
+    void* none = nullptr;
+    if (!s_spareEventBuffer.compare_exchange_strong(none, memory, std::memory_order_release)) ::operator delete(memory);
+}
+
+// Copies a small run of bytes (at most a small packet's payload) sixteen at a time, the last
+// sixteen overlapping the ones before them, rather than with the string instruction the
+// compiler picks for a length it does not know, which is slow to start.
+void CopySmall(void* to, const void* from, size_t length)
+{
+    auto* out = static_cast<uint8_t*>(to);
+    const auto* in = static_cast<const uint8_t*>(from);
+#if defined(__SSE2__)
+    if (length >= 16)
+    {
+        size_t at = 0;
+        for (; at + 16 <= length; at += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)));
+        if (at < length)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + length - 16)));
+        return;
+    }
+    // Fewer than sixteen: two words of 8 or 4 that may overlap, or single bytes.
+    const size_t word = length >= 8 ? 8 : length >= 4 ? 4 : 0;
+    if (word > 0)
+    {
+        uint64_t first = 0, last = 0;
+        std::memcpy(&first, in, word);
+        std::memcpy(&last, in + length - word, word);
+        std::memcpy(out, &first, word);
+        std::memcpy(out + length - word, &last, word);
+        return;
+    }
+    for (size_t at = 0; at < length; ++at)
+        out[at] = in[at];
+#else
+    std::memcpy(out, in, length);
+#endif
 }
 
 // The same buffer made from a copy of the payload.
@@ -124,7 +194,7 @@ int tbSocket::SendPacket(const void* data, int length)
     {
         uint8_t packet[FRAME_HEADER_SIZE + SMALL_PACKET_PAYLOAD];
         std::memcpy(packet, header, FRAME_HEADER_SIZE);
-        if (length > 0) std::memcpy(packet + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
+        if (length > 0) CopySmall(packet + FRAME_HEADER_SIZE, data, static_cast<size_t>(length));
         return HostNet_Send(handle, packet, static_cast<int>(FRAME_HEADER_SIZE) + length, ioFlags);
     }
     return HostNet_SendGather(handle, header, FRAME_HEADER_SIZE, data, length, ioFlags);
@@ -367,6 +437,29 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
         payload += FRAME_HEADER_SIZE;
         payloadLength = static_cast<int32_t>(announced);
         largePackets = payloadLength >= LARGE_PAYLOAD;
+    }
+    // A small payload is copied into the socket's event block, which the event's buffer wraps;
+    // the buffer is the same to the event as one that owns a copy (it holds the payload and a
+    // cleared byte past it), and a script that resizes it gets a block of its own.
+    if (!eventBlockBusy && payloadLength <= EVENT_BLOCK_PAYLOAD)
+    {
+        if (!eventBlock)
+        {
+            eventBlock = static_cast<uint8_t*>(MemoryManager::Alloc(
+                EVENT_BLOCK_PAYLOAD + 1, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
+            eventBlockSize = eventBlock ? EVENT_BLOCK_PAYLOAD + 1 : 0;
+        }
+        if (eventBlock)
+        {
+            if (payloadLength > 0) CopySmall(eventBlock, payload, static_cast<size_t>(payloadLength));
+            eventBlock[payloadLength] = 0;
+            auto* wrapper = new EventBuffer(eventBlock, payloadLength, buffer_fixed, 1, false);
+            wrapper->allocatedBytes = static_cast<size_t>(payloadLength) + 1;
+            eventBlockBusy = true;
+            FireWithBuffer(id, Buffer_Add(wrapper), payloadLength);
+            eventBlockBusy = false;
+            return;
+        }
     }
     int32_t buffer = PayloadBuffer(payload, payloadLength);
     FireWithBuffer(id, buffer, payloadLength);

@@ -106,7 +106,8 @@ TEST(CRC32, TableIsTheReflectedIeeeTable)
 
 TEST(CRC32, EveryLengthAndStartAgreesWithTheByteAtATimeFold)
 {
-    // Lengths on both sides of the eight-byte steps, from starts that are not aligned.
+    // Lengths on both sides of the sixteen-, eight- and four-byte steps, from starts that are
+    // not aligned.
     const uint32_t* table = CRC32_Table();
     std::vector<uint8_t> bytes(80);
     for (size_t i = 0; i < bytes.size(); ++i)

@@ -494,7 +494,7 @@ TEST(NetFraming, SentPacketsOfEverySizeArriveWithTheirHeaderAndTheirWholeCount)
     // they are: the peer reads the same bytes either way, and each send returns their count.
     NetworkSession net;
     RawPair pair(net);
-    for (int size : {0, 1, 2035, 2036, 2037, 4096, 70000})
+    for (int size : {0, 1, 3, 4, 7, 8, 15, 16, 17, 64, 2035, 2036, 2037, 4096, 70000})
     {
         SCOPED_TRACE(size);
         std::string payload(static_cast<size_t>(size), '\0');

@@ -15,9 +15,9 @@
 //
 // Later (15-core 2.6 GHz Xeon under KVM, no hardware event counters; load average 4 at the
 // start, 17-20 through most of the day; bench/compare medians of 5 interleaved repetitions,
-// three runs at load 5-11): call/empty/3 = 2.31, 2.62, 2.39 (0 and 1 arguments 1.81-2.27 and
-// 1.87-2.73 in the same runs); run directly at load 4: ours 11.9 us, the peer 5.04 us (2.35).
-// The code is unchanged. Lowest of 20 repetitions over 4 processes, with each part of the
+// five runs at load 5-11): call/empty/3 = 2.31, 2.62, 2.39, 2.36, 2.06 (0 and 1 arguments
+// 1.81-2.27 and 1.87-2.73 in the first three); run directly at load 4: ours 11.9 us, the
+// peer 5.04 us (2.35). The code is unchanged. Lowest of 20 repetitions over 4 processes, with each part of the
 // common call left out in turn in a copy of this loop (measurement only): all of it 9.97 us,
 // without the three argument copies 7.07, without saving, setting and restoring the current
 // built-in 8.85, without the row's bound test 8.73, without the result's kind test 8.75,

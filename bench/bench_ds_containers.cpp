@@ -55,8 +55,8 @@
 // What is left beyond the empty call is the same as above.
 //
 // Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
-// with 5 repetitions run eight times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
-// 1.38 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system
+// with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
+// 1.38, 1.27, 1.49 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system
 // heap, which gives the freed ones back to the kernel or keeps them depending on what the
 // process freed before (its thresholds move with the largest blocks freed), so the peer takes
 // 2.8 to 16 ms in one build (run alone: 15-16 ms, with 940,000 page faults over the run; after

@@ -33,8 +33,9 @@
 // aligned on 64 bytes on both sides (the peer 4.7-5.3 us in every placement tried; ours 10.1
 // us). One 16-byte load per argument measured 8.96 us but was not kept: a 16-byte load of a
 // value whose parts were just stored apart waits for those stores to reach the cache, which
-// this loop hides (nothing reads the copies) but a built-in that uses its argument at once
-// would pay.
+// this loop hides (nothing reads the copies), and game code's calls, whose argument halves the
+// compiler forwards in registers, would then store each argument and load it back whole. The
+// loop looks bound by its loads: about 16 a call against the peer's 2.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

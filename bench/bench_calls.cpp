@@ -12,6 +12,30 @@
 // general path, about 8 (information: no target). Beyond the peer's call, ours checks the
 // result, the id and the count, copies the arguments, prepares the result and saves, sets and
 // restores the current built-in.
+//
+// Later (15-core 2.6 GHz Xeon under KVM, no hardware event counters; load average 4 at the
+// start, 17-20 through most of the day; bench/compare medians of 5 interleaved repetitions,
+// seven runs at load 4-11): call/empty/3 = 2.31, 2.62, 2.39, 2.36, 2.06, 2.45, 2.27 (0 and 1
+// arguments 1.81-2.27 and 1.87-2.73 in the first three); run directly at load 4: ours 11.9 us,
+// the peer 5.04 us (2.35). The code is unchanged. Ours moves with where its loop lands (lowest
+// of 3 repetitions in each of five processes: 10.5-13.8 us as built, 9.9-10.3 with
+// -falign-loops=32 on this file; the peer 4.7-4.9 either way). Lowest of 20 repetitions over 4
+// processes, with each part of the common call left out in turn in a copy of this loop
+// (measurement only): all of it 9.97 us, without the three argument copies 7.07, without
+// saving, setting and restoring the current built-in 8.85, without the row's bound test 8.73,
+// without the result's kind test 8.75, without clearing the result 9.15, with none of them
+// 4.71, the peer 4.79. So each argument copy costs about 1 us (its pointer load, two 8-byte
+// loads, one 16-byte store), and each of the four other parts about 1 us. Tried and not kept,
+// none better than the noise (lowest of 20): the count's test folded into the switch (a jump
+// table, 4 more instructions), tests in ascending order, 128-byte rows (the row found by a
+// shift), the restore of the current built-in made independent of its load, one branch for the
+// three tests, the count as a constant as compiled game code passes it (9.91 us), and loops
+// aligned on 64 bytes on both sides (the peer 4.7-5.3 us in every placement tried; ours 10.1
+// us). One 16-byte load per argument measured 8.96 us but was not kept: a 16-byte load of a
+// value whose parts were just stored apart waits for those stores to reach the cache, which
+// this loop hides (nothing reads the copies), and game code's calls, whose argument halves the
+// compiler forwards in registers, would then store each argument and load it back whole. The
+// loop looks bound by its loads: about 16 a call against the peer's 2.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -54,6 +54,25 @@
 // 4 KB apart (this machine offers no hardware event counters, so it could not be counted).
 // What is left beyond the empty call is the same as above.
 //
+// Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
+// with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
+// 1.38, 1.27, 1.49 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system
+// heap, which gives the freed ones back to the kernel or keeps them depending on what the
+// process freed before (its thresholds move with the largest blocks freed), so the peer takes
+// 2.8 to 16 ms in one build (run alone: 15-16 ms, with 940,000 page faults over the run; after
+// the queue's own 16 MB block was freed in the same process: 3-6 ms). Ours takes 6.1-6.4 ms
+// at its lowest in every process (7.0-8.7 before; 10,400 page faults over a whole run: the
+// queue's block is reused by the heap). It keeps its growth rule (the capacity 16 past the
+// tail, the block doubled) and its compaction rule; what changed: the insertion reads the
+// tail once and writes it back after the slot, so the next insertion does not wait for the
+// last one's store of it (a chain of store-to-load forwards, one per element; the removal
+// reads head and tail once too, but this loop still reloads them where the compaction's call
+// joins), and an insertion past the capacity no longer reads the new slot before storing a
+// number (that line is rarely in the cache: the capacity's step took 17% of the time before).
+// Where the time goes now: the loops themselves 62% (the items' 16 MB written and read back),
+// the compactions' and the growth's copies 16%, the clearing of each grown block by the memory
+// manager 12%, the step of the capacity every 16 insertions 7%.
+//
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.
 // The sum's order is fixed (column by column), and walked so every 16-byte cell is a fresh

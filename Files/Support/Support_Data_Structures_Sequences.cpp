@@ -165,7 +165,17 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
 {
     if (m_tail >= m_capacity)
     {
-        if (m_tail > std::numeric_limits<int32_t>::max() - GROWTH || !Reserve(m_tail + GROWTH)) return;
+        if (m_tail > std::numeric_limits<int32_t>::max() - GROWTH) return;
+        // Within the block the capacity's step is the whole growth.
+        const int32_t slots = m_tail + GROWTH;
+        if (slots <= m_allocated)
+            m_capacity = slots;
+        else if (!Reserve(slots))
+            return;
+        // Room now: a number into a queue whose slots hold no reference is stored without
+        // reading the new slot first, as the common case does (that slot's line is rarely in
+        // the cache, and this path runs once every 16 insertions of a growing queue).
+        if (EnqueuePlain(value)) return;
     }
     if (!DsSequence_HoldsNothing(value->kind)) m_mayOwn = true;
     StoreCopy(&m_items[m_tail], value);

@@ -40,12 +40,15 @@ class CDS_Queue
     // That common case alone: false, with nothing changed, for every other one.
     bool EnqueuePlain(const ScriptValue* value)
     {
-        if (m_tail < m_capacity && (!m_mayOwn || !m_items[m_tail].IsOwningKind()) &&
+        // The tail is read once and written back after the slot: the slot's store may alias
+        // any field, so a tail read after it would wait for the last call's store of it.
+        const int32_t tail = m_tail;
+        if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()) &&
             DsSequence_HoldsNothing(value->kind))
         {
             // As two 8-byte halves: a caller that has just stored the value's parts would
             // wait for them to reach the cache before one 16-byte load of the whole.
-            ScriptValue* slot = &m_items[m_tail];
+            ScriptValue* slot = &m_items[tail];
 #if defined(__SSE2__)
             const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
             const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
@@ -55,7 +58,7 @@ class CDS_Queue
             slot->flags = value->flags;
             slot->kind = value->kind;
 #endif
-            ++m_tail;
+            m_tail = tail + 1;
             return true;
         }
         return false;
@@ -64,9 +67,12 @@ class CDS_Queue
     // keeps its value until a later insertion or Clear.
     ScriptValue* Dequeue()
     {
-        if (m_head == m_tail) return nullptr;
-        ScriptValue* taken = TakeHead();
-        CompactIfDue();
+        const int32_t head = m_head, tail = m_tail;
+        if (head == tail) return nullptr;
+        ScriptValue* taken = &m_items[head];
+        m_head = head + 1;
+        // The test on the values just read and written (the same test as CompactDue).
+        if (head + 1 > 16 && head + 1 > static_cast<int32_t>(static_cast<uint32_t>(tail) >> 1)) Compact();
         return taken;
     }
     // Dequeue in two steps, for a caller that reads the taken slot in between: the slot of

@@ -450,3 +450,77 @@ TEST(DsGameEnd, TheRunnerLeavesNoContainerOfTheOtherKinds)
     EXPECT_EQ(made, 4);
     EXPECT_EQ(DsQueue_CountLive() + DsStack_CountLive() + DsPriority_CountLive() + DsGrid_CountLive(), 0);
 }
+
+// The queue's own insertion and removal, as the engine's callers use them: the capacity grows
+// by exactly 16 past the tail, the elements come out in order and the compaction follows its
+// rule (head past 16 and past half the tail) at every step; after a clear the kept block is
+// filled again past its old capacity the same way.
+TEST(DsQueueMethods, GrowthOrderAndCompactionFollowTheRulesBeforeAndAfterAClear)
+{
+    CDS_Queue queue;
+    for (int round = 0; round < 2; ++round)
+    {
+        const int count = round == 0 ? 1000 : 1500;
+        for (int i = 0; i < count; ++i)
+        {
+            ScriptValue v = Real(i);
+            queue.Enqueue(&v);
+            ASSERT_EQ(queue.TailIndex(), i + 1);
+            ASSERT_EQ(queue.Capacity(), (i + 16) / 16 * 16) << round << " " << i;
+        }
+        const int32_t capacity = queue.Capacity();
+        int32_t head = 0, tail = count;
+        for (int i = 0; i < count; ++i)
+        {
+            ScriptValue* slot = queue.Dequeue();
+            ASSERT_NE(slot, nullptr) << i;
+            EXPECT_EQ(slot->kind, static_cast<uint32_t>(ValueKind::Real)) << i;
+            EXPECT_EQ(slot->real, i);
+            if (++head > 16 && head > tail / 2)
+            {
+                tail -= head;
+                head = 0;
+            }
+            ASSERT_EQ(queue.HeadIndex(), head) << round << " " << i;
+            ASSERT_EQ(queue.TailIndex(), tail) << round << " " << i;
+        }
+        EXPECT_EQ(queue.Dequeue(), nullptr);
+        EXPECT_EQ(queue.Capacity(), capacity);
+        queue.Clear();
+        EXPECT_EQ(queue.Capacity(), 0);
+    }
+}
+
+// Texts left behind in slots below the capacity are released when numbers fill those slots
+// and the queue then grows past its capacity; the numbers come out as they went in.
+TEST(DsQueueMethods, NumbersOverTextsLeftBehindReleaseThemAcrossGrowth)
+{
+    ScriptValue held = Str("left");
+    {
+        CDS_Queue queue;
+        for (int i = 0; i < 20; ++i)
+            queue.Enqueue(&held);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_NE(queue.Dequeue(), nullptr);
+        // Compacted at the 17th removal: texts stay behind in slots the next numbers take.
+        for (int i = 0; i < 100; ++i)
+        {
+            ScriptValue v = Real(i);
+            queue.Enqueue(&v);
+        }
+        EXPECT_EQ(queue.Capacity(), (queue.TailIndex() + 15) / 16 * 16);
+        // Slots 3 to 19 let go of theirs; slots 0 to 2 (copies made by the compaction) keep them.
+        EXPECT_EQ(held.str->refCount.load(), 4);
+        for (int i = 0; i < 100; ++i)
+        {
+            ScriptValue* slot = queue.Dequeue();
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->kind, static_cast<uint32_t>(ValueKind::Real)) << i;
+            EXPECT_EQ(slot->real, i);
+        }
+        // The compaction at head 52 wrote numbers over slots 0 to 2.
+        EXPECT_EQ(held.str->refCount.load(), 1);
+    }
+    EXPECT_EQ(held.str->refCount.load(), 1);
+    ScriptValue_Release(&held);
+}

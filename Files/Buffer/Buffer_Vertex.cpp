@@ -516,15 +516,6 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 
 template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args);
 
-// Per writer, what one fast write adds to the cursor word: its bytes and one uncounted element.
-// Filled when the built-ins are registered and read from memory, so that a write adds it with
-// one instruction rather than first making the 64-bit constant.
-uint64_t s_cursorStep[W_COUNT] = {};
-void FillCursorSteps()
-{
-    for (int k = 0; k < W_COUNT; ++k) s_cursorStep[k] = static_cast<uint32_t>(kWriters[k].bytes) + kOnePendingElement;
-}
-
 // A fast write that is not the common case: the buffer looked up (and kept at hand) when its
 // id is a real, a new colour pair packed into the memo and the common case tried again (it
 // then finds the pair), else the general writer.
@@ -555,10 +546,11 @@ template <int Kind> [[gnu::no_icf]] void F_FastWriter(ScriptValue*, CInstance*, 
     if (!AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || at >= b->roomEnd ||
         !ReadyAtHand<Kind>(args)) [[unlikely]]
         return FastWriterMiss<Kind>(args);
+    constexpr int32_t bytes = kWriters[Kind].bytes;
     StoreReals<Kind>(b->data + at, args);
     // The offset stays below 2^32 (it is below the room end), so nothing carries into the
     // count above it.
-    b->cursor = cursor + s_cursorStep[Kind];
+    b->cursor = cursor + static_cast<uint32_t>(bytes) + kOnePendingElement;
 }
 
 // ---- Freezing and submitting -----------------------------------------------------------------
@@ -1023,7 +1015,6 @@ void VertexBuffer_Register()
         BUILTIN_ROW(vertex_end, 1),
     };
     Function_AddRows(rows);
-    FillCursorSteps();
     for (const WriterRow& row : kWriterRows) Function_Add(row.name, row.validating, row.argc, false);
     const BuiltinRow tail[] = {
         BUILTIN_ROW(vertex_get_number, 1),

@@ -90,6 +90,25 @@
 //   slower and were left out. What is left over the fast set (about 0.3) is the argument
 //   count and result, the step's load and test, and the next step's store; the fast set is
 //   unchanged, bound as above by the instructions and loads next to the caller's.
+//   Later (the same machine, load 5 to 20, core 10; each figure the fastest of 15 repetitions
+//   against the fastest empty writer, binaries run in turn, three to four rounds): before fast
+//   1.69 to 1.71, validating 1.98 to 2.03; now fast 1.58 to 1.63, validating 1.85 to 1.91.
+//   The colour writers' common case takes a repeated colour and alpha pair from the memo with
+//   no range test of the colour (only in-range pairs enter the memo; a new pair goes through
+//   the miss, which packs it into the memo and tries the common case again): 24 instructions
+//   where it took 30. The fast texture coordinate writer keeps its own body instead of a jump
+//   to the identical position writer (20 instructions each). The validating miss takes the
+//   built-in's own arguments, so the common case reaches it with a plain jump and spends no
+//   register moves on it (24 instructions for the position where it took 30), and an element
+//   that is not the vertex's last falls through to the return without a taken branch. Tried
+//   and left out: the fast cursor's step read from memory (slower here, 1.71 to 1.77 against
+//   1.61 to 1.63); the validating step's offset read with its own 32-bit load instead of the
+//   shift of the step word (no faster); the vertex's last step told by its writer bits moved
+//   up by 16, so that other elements skip the last-step test (1.90 against 1.89). Where the
+//   time goes is as above: the call's own instructions and loads next to the caller's, the
+//   three argument kind loads and the id test the largest of the writers' share; the
+//   validating set adds the argument count test, the step's load and bit test, the result
+//   store and, once a vertex, its completion.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

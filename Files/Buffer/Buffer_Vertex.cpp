@@ -314,31 +314,50 @@ struct ColourMemo
 };
 ColourMemo s_colourMemo;
 
-// The packed colour of a real colour in [0, 2^32) and a real alpha.
-inline uint32_t PackColourReals(const ScriptValue* args)
+// True when the colour and alpha reals are the memo's pair: only a pair whose colour is inside
+// [0, 2^32) enters the memo (its first pair, two zeros, too), so such a pair is in range.
+inline bool ColourMemoHit(const ScriptValue* args)
 {
-    const uint64_t colourBits = BitsOf(args[1].real);
-    const uint64_t alphaBits = BitsOf(args[2].real);
-    // Both pairs of bits compared with one branch.
-    if (__builtin_expect(((colourBits ^ s_colourMemo.colourBits) | (alphaBits ^ s_colourMemo.alphaBits)) == 0, 1))
-        return s_colourMemo.packed;
-    const uint32_t packed = ColourWithAlpha(static_cast<uint32_t>(static_cast<int64_t>(args[1].real)),
-                                            static_cast<float>(args[2].real));
-    s_colourMemo.colourBits = colourBits;
-    s_colourMemo.alphaBits = alphaBits;
-    s_colourMemo.packed = packed;
-    return packed;
+    return ((BitsOf(args[1].real) ^ s_colourMemo.colourBits) | (BitsOf(args[2].real) ^ s_colourMemo.alphaBits)) == 0;
 }
 
-// Store for arguments ConvertsInline accepted: the same conversions of reals, read straight.
+// The memo takes the pair of a real colour in [0, 2^32) and a real alpha, packed.
+inline void RememberColour(const ScriptValue* args)
+{
+    s_colourMemo.packed = ColourWithAlpha(static_cast<uint32_t>(static_cast<int64_t>(args[1].real)),
+                                          static_cast<float>(args[2].real));
+    s_colourMemo.colourBits = BitsOf(args[1].real);
+    s_colourMemo.alphaBits = BitsOf(args[2].real);
+}
+
+// The common case's arguments (every kind a real) past their kinds: true when their values
+// convert without any call. The colour writer's common case takes the memo's pair alone (a new
+// pair goes through the miss, which packs it into the memo and tries the common case again).
+template <int Kind> inline bool ReadyAtHand(const ScriptValue* args)
+{
+    if constexpr (Kind == W_COLOUR)
+        return ColourMemoHit(args);
+    else if constexpr (Kind == W_ARGB || Kind == W_UBYTE4)
+        return ConvertsInline<Kind>(args);
+    else
+        return true;
+}
+
+// True when every argument of the writer is a real.
+template <int Kind> inline bool AllReals(const ScriptValue* args)
+{
+    uint32_t kinds = 0;
+    for (int i = 0; i < kWriters[Kind].argc; ++i) kinds |= args[i].kind;
+    return (kinds & VALUE_KIND_MASK) == static_cast<uint32_t>(ValueKind::Real);
+}
+
+// Store for arguments ReadyAtHand accepted: the same conversions of reals, read straight (the
+// colour's packed by ReadyAtHand).
 template <int Kind> inline void StoreReals(uint8_t* dest, const ScriptValue* args)
 {
     auto uintOf = [&](int n) { return static_cast<uint32_t>(static_cast<int64_t>(args[n].real)); };
     if constexpr (Kind == W_COLOUR)
-    {
-        uint32_t c = PackColourReals(args);
-        std::memcpy(dest, &c, 4);
-    }
+        std::memcpy(dest, &s_colourMemo.packed, 4);
     else if constexpr (Kind == W_ARGB)
     {
         uint32_t c = uintOf(1);
@@ -409,11 +428,26 @@ template <int Kind>
     Prepare(b);
 }
 
+template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args);
+
 // A validating write that is not the common case: the buffer looked up (and kept at hand)
-// when its id is a real, then the general writer.
-template <int Kind> [[gnu::noinline]] void ValidatingWriterMiss(ScriptValue* result, int argc, ScriptValue* args)
+// when its id is a real, a new colour pair packed into the memo and the common case tried
+// again (it then finds the pair), else the general writer. It takes the built-in's arguments
+// in their registers (the instances unused), so that the common case reaches it with a plain
+// jump.
+template <int Kind>
+[[gnu::noipa]] void ValidatingWriterMiss(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (ConvertsInline<Kind>(args)) KeepAtHand(args[0].real);
+    if (ConvertsInline<Kind>(args))
+    {
+        KeepAtHand(args[0].real);
+        if constexpr (Kind == W_COLOUR)
+            if (!ColourMemoHit(args))
+            {
+                RememberColour(args);
+                return F_ValidatingWriter<Kind>(result, nullptr, nullptr, argc, args);
+            }
+    }
     ValidatingWriterGeneral<Kind>(result, argc, args);
 }
 
@@ -432,12 +466,13 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
     uint64_t step;
     static_assert(offsetof(VertexStep, offset) == offsetof(VertexStep, writers) + 4, "one word");
     std::memcpy(&step, s, sizeof step);
-    if (argc != w.argc || !ConvertsInline<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
-        (step & (1u << Kind)) == 0) [[unlikely]]
-        return ValidatingWriterMiss<Kind>(result, argc, args);
+    if (argc != w.argc || !AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
+        (step & (1u << Kind)) == 0 || !ReadyAtHand<Kind>(args)) [[unlikely]]
+        return ValidatingWriterMiss<Kind>(result, nullptr, nullptr, argc, args);
     StoreReals<Kind>(b->vertexAt + static_cast<uint32_t>(step >> 32), args);
     SetRealZero(result);
-    if ((step & kVertexLastStep) == 0)
+    // Most elements are not the vertex's last: that case falls straight through to the return.
+    if ((step & kVertexLastStep) == 0) [[likely]]
     {
         b->next = s + 1;
         return;
@@ -479,23 +514,37 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 }
 
 
+template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args);
+
 // A fast write that is not the common case: the buffer looked up (and kept at hand) when its
-// id is a real, then the general writer.
+// id is a real, a new colour pair packed into the memo and the common case tried again (it
+// then finds the pair), else the general writer.
 template <int Kind> [[gnu::noinline]] void FastWriterMiss(ScriptValue* args)
 {
-    if (ConvertsInline<Kind>(args)) KeepAtHand(args[0].real);
+    if (ConvertsInline<Kind>(args))
+    {
+        KeepAtHand(args[0].real);
+        if constexpr (Kind == W_COLOUR)
+            if (!ColourMemoHit(args))
+            {
+                RememberColour(args);
+                return F_FastWriter<Kind>(nullptr, nullptr, nullptr, 0, args);
+            }
+    }
     FastWriterGeneral<Kind>(args);
 }
 
 // The common case without any call, so that it needs no saved registers: reals for every
 // argument, the buffer at hand with room for a vertex. Anything else takes the general
-// writer, which does the same for it.
-template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+// writer, which does the same for it. Each writer keeps its own body (writers with the same
+// code are not folded into one), so that no call takes an extra jump.
+template <int Kind> [[gnu::no_icf]] void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
 {
     VertexBuffer* b = s_lastBuffer;
     const uint64_t cursor = b->cursor;
     const uint32_t at = static_cast<uint32_t>(cursor);
-    if (!ConvertsInline<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || at >= b->roomEnd) [[unlikely]]
+    if (!AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || at >= b->roomEnd ||
+        !ReadyAtHand<Kind>(args)) [[unlikely]]
         return FastWriterMiss<Kind>(args);
     constexpr int32_t bytes = kWriters[Kind].bytes;
     StoreReals<Kind>(b->data + at, args);

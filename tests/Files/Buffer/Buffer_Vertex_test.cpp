@@ -689,6 +689,68 @@ TEST_F(VertexBufferBuiltins, RepeatedAndChangedColourPairsInBothWriterSets)
     }
 }
 
+TEST_F(VertexBufferBuiltins, NewColourPairsOutOfOrderAndIntoAnotherBufferAreWrittenOnce)
+{
+    // A colour pair not seen before, written where the common case does not apply (out of the
+    // format's order, or into a buffer other than the last one written), is packed and written
+    // once: one out-of-order warning, its element filled, and the same pair written again in
+    // order lands in its own element.
+    RuntimeErrorTrap trap;
+    int32_t format = Format({"vertex_format_add_position", "vertex_format_add_colour"});
+    auto count = [](const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (bool validating : {true, false})
+    {
+        VertexBuffer_SelectWriters(validating);
+        int32_t first = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        int32_t second = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        for (int32_t vb : {first, second}) CallReal("vertex_begin", {Real(vb), Real(format)});
+        trap.console.Clear();
+        if (validating)
+        {
+            CallReal("vertex_colour", {Real(first), Real(0x123456), Real(0.25)});
+            EXPECT_EQ(count(trap.console.Text(), "warning - vertex_colour - vertex buffer is being filled out of order"),
+                      1);
+            CallReal("vertex_position", {Real(first), Real(1), Real(2)});
+        }
+        else
+        {
+            CallReal("vertex_position", {Real(first), Real(1), Real(2)});
+            CallReal("vertex_colour", {Real(first), Real(0x123456), Real(0.25)});
+        }
+        CallReal("vertex_position", {Real(first), Real(3), Real(4)});
+        CallReal("vertex_colour", {Real(first), Real(0x123456), Real(0.25)});
+        CallReal("vertex_position", {Real(second), Real(5), Real(6)});
+        CallReal("vertex_colour", {Real(second), Real(0x654321), Real(1)}); // new pair, other buffer
+        CallReal("vertex_position", {Real(first), Real(7), Real(8)});
+        CallReal("vertex_colour", {Real(first), Real(0x654321), Real(1)}); // back to the first
+        for (int32_t vb : {first, second}) CallReal("vertex_end", {Real(vb)});
+        EXPECT_FALSE(trap.Reported()) << validating;
+        ASSERT_EQ(CallReal("vertex_get_number", {Real(first)}), 3) << validating;
+        ASSERT_EQ(CallReal("vertex_get_number", {Real(second)}), 1) << validating;
+        const uint8_t* a = VertexBuffer_GetByIndex(first)->data;
+        const uint8_t* c = VertexBuffer_GetByIndex(second)->data;
+        const float xs[] = {1, 3, 7};
+        const uint32_t colours[] = {0x3F123456u, 0x3F123456u, 0xFF654321u};
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(FloatAt(a + 12 * i), xs[i]) << i << " " << validating;
+            EXPECT_EQ(U32At(a + 12 * i + 8), colours[i]) << i << " " << validating;
+        }
+        EXPECT_EQ(FloatAt(c), 5.0f) << validating;
+        EXPECT_EQ(U32At(c + 8), 0xFF654321u) << validating;
+        if (!validating)
+        {
+            EXPECT_EQ(trap.console.Text().find("warning"), std::string::npos);
+        }
+        for (int32_t vb : {first, second}) CallReal("vertex_delete_buffer", {Real(vb)});
+    }
+}
+
 TEST_F(VertexBufferBuiltins, ValidatingWritesFollowSwitchedSetsGrowthAndADeletedFormat)
 {
     // The validating writers' next write is prepared from the buffer's state: after fast

@@ -54,6 +54,11 @@
 // 4 KB apart (this machine offers no hardware event counters, so it could not be counted).
 // What is left beyond the empty call is the same as above.
 //
+// Later (load average 4-20, run directly on one core, lowest of 15-18 runs in 5-6 processes):
+// 1.62-1.70 (34.9-35.8 us against 20.5-21.7 us). The dequeue's id kind and result tested with
+// one branch (an undefined result, as every call through the table starts with) measured the
+// same, so it was not kept.
+//
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.
 // The sum's order is fixed (column by column), and walked so every 16-byte cell is a fresh

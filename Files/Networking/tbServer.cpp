@@ -331,15 +331,17 @@ void tbServer::ProcessDatagrams()
     bool readable = false;
     NetHandle h = mainSocket->handle;
     if (HostNet_PollReadable(&h, 1, &readable) < 1) return;
+    // Datagrams are taken without asking first how many bytes wait: an empty datagram at the
+    // head of the queue would answer 0 and hold back every one behind it. The buffer holds the
+    // largest datagram there is.
     while (!destroyed)
     {
-        int waiting = mainSocket->Available();
-        if (waiting > static_cast<int>(datagramBuffer.size())) datagramBuffer.resize(datagramBuffer.size() + 32768);
-        if (waiting <= 0) break;
         const char* from = nullptr;
         int fromPort = 0;
         int got = mainSocket->RecvFrom(datagramBuffer.data(), static_cast<int>(datagramBuffer.size()), 0, &from, &fromPort);
-        if (got <= 0) break;
+        if (got < 0) break;
+        // An empty datagram carries nothing to deliver.
+        if (got == 0) continue;
         std::snprintf(mainSocket->ip, sizeof mainSocket->ip, "%s", from);
         mainSocket->port = fromPort;
         mainSocket->otherPort = fromPort;

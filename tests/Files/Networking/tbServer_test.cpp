@@ -184,6 +184,23 @@ TEST(NetServer, ADatagramServerReportsEachDatagramWithItsSender)
     close(b);
 }
 
+TEST(NetServer, ADatagramServerPassesOverAnEmptyDatagramAndReportsTheOnesBehindItInOrder)
+{
+    NetworkSession net;
+    int32_t server = Server(net, "network_create_server", 1, 4);
+    int port = 0;
+    int sender = UdpSocket(&port);
+    for (const char* text : {"", "one", "", "two"})
+        SendUdp(sender, PortOf(server), text);
+    ASSERT_TRUE(net.StepUntilEvents(3, 2));
+    Settle(net);
+    std::vector<std::string> seen;
+    for (const NetEvent& e : net.Of(3))
+        seen.push_back(e.payload);
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
+    close(sender);
+}
+
 TEST(NetServer, OnlyStreamAndDatagramKindsThatOpenMakeAServer)
 {
     NetworkSession net;

@@ -25,6 +25,20 @@
 // cycle, so each instruction is about 0.025 of the ratio: the writes' checks (the value's and
 // the result's kinds, the bound, the used size) keep them above 1.5. A branch that skips the
 // used size's store when rewriting measured the same as the one kept.
+// Later (same machine, load average 4-20, each program run directly on one core, lowest of
+// 12-24 runs in 4-8 processes, the programs in turn): writes u8/u32/f64 1.56-1.69 /
+// 1.59-1.66 / 1.47-1.64, reads 1.52-1.57 / 1.54-1.58 / 1.52-1.55; bench/compare's medians move
+// from 1.34 to 2.00 from run to run. None of these changes of the entry or body measured better
+// than the kept code (each within 0.03 of it): the arguments compared as two 8-byte reals with
+// the four kinds (value and result included) or'ed together (one instruction fewer); the 32-byte
+// compare, the value's kind and an undefined result tested with one branch; the value read
+// with one 16-byte load in the body and its kind taken from it (one load fewer, two vector
+// instructions more); the value's or the result's kind read as the upper 8 bytes; the used
+// size's store out of line, so that a rewrite falls through to the return. The reads did worse
+// (about 0.08) with the result's test merged into the compare's branch. Only leaving out a test
+// measured better: without the value's kind test the writes took 0.05-0.09 less, without the
+// result's 0.02-0.04 (both kept: each guards a case the general path takes). So the cost is
+// not one instruction each: what the core waits on could not be counted (no hardware counters).
 // buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
 // MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
 // the time grew with the square of the output's size).

@@ -54,6 +54,11 @@
 // 4 KB apart (this machine offers no hardware event counters, so it could not be counted).
 // What is left beyond the empty call is the same as above.
 //
+// Later (load average 4-20, run directly on one core, lowest of 15-18 runs in 5-6 processes):
+// 1.62-1.70 (34.9-35.8 us against 20.5-21.7 us). The dequeue's id kind and result tested with
+// one branch (an undefined result, as every call through the table starts with) measured the
+// same, so it was not kept.
+//
 // Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
 // with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
 // 1.38, 1.27, 1.49 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system

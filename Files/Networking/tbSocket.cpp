@@ -31,7 +31,6 @@ tbSocket::~tbSocket()
     // closed by an event lives on until the pass that fired it has ended.
     if (eventBlock) MemoryManager::Free(eventBlock);
     eventBlock = nullptr;
-    eventBlockSize = 0;
 }
 
 void tbSocket::Init(int32_t newKind)

@@ -183,7 +183,6 @@ class tbSocket
     // freed per event. Busy while an event's buffer wraps it; an event fired meanwhile (from
     // a pass nested in it) gets a block of its own.
     uint8_t* eventBlock = nullptr;
-    size_t eventBlockSize = 0;
     bool eventBlockBusy = false;
     PartialData webSocketHeld;
     int32_t id = -1;

@@ -444,11 +444,8 @@ void tbSocket::DeliverPacket(int32_t length, const uint8_t* data)
     if (!eventBlockBusy && payloadLength <= EVENT_BLOCK_PAYLOAD)
     {
         if (!eventBlock)
-        {
             eventBlock = static_cast<uint8_t*>(MemoryManager::Alloc(
                 EVENT_BLOCK_PAYLOAD + 1, "Files\\Networking\\tbSocket_Packets.cpp", __LINE__, false));
-            eventBlockSize = eventBlock ? EVENT_BLOCK_PAYLOAD + 1 : 0;
-        }
         if (eventBlock)
         {
             if (payloadLength > 0) CopySmall(eventBlock, payload, static_cast<size_t>(payloadLength));

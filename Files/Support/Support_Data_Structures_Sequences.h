@@ -71,8 +71,8 @@ class CDS_Queue
         if (head == tail) return nullptr;
         ScriptValue* taken = &m_items[head];
         m_head = head + 1;
-        // The test on the values just read and written (the same test as CompactDue).
-        if (head + 1 > 16 && head + 1 > static_cast<int32_t>(static_cast<uint32_t>(tail) >> 1)) Compact();
+        // The rule tested on the values just read and written.
+        if (CompactDueAt(head + 1, tail)) Compact();
         return taken;
     }
     // Dequeue in two steps, for a caller that reads the taken slot in between: the slot of
@@ -87,10 +87,11 @@ class CDS_Queue
         if (CompactDue()) Compact();
     }
     // Whether the compaction is due: the head past 16 and past half the tail.
-    bool CompactDue() const
+    bool CompactDue() const { return CompactDueAt(m_head, m_tail); }
+    static bool CompactDueAt(int32_t head, int32_t tail)
     {
         // The tail is never negative: its half by a shift.
-        return m_head > 16 && m_head > static_cast<int32_t>(static_cast<uint32_t>(m_tail) >> 1);
+        return head > 16 && head > static_cast<int32_t>(static_cast<uint32_t>(tail) >> 1);
     }
     ScriptValue* Head();
     ScriptValue* Tail();

@@ -555,6 +555,7 @@ CInstance::~CInstance()
     delete pathState;
     pathState = nullptr;
     CollisionTree_Remove(this);
+    Object_DetachMovedInstances();
     Object_DetachDeletedInstances();
     if (CObjectPN* record = ObjectRecord()) record->RemoveInstance(this);
     if (CObjectPN* old = PendingOldRecord()) old->RemoveInstance(this);

@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Files/Base/Common.h"
@@ -109,6 +111,90 @@ void Forget(CObjectPN* gone)
         });
 }
 
+// Instances that left an ancestor's subtree when an object below it took another parent, each
+// with the number of its nodes in that ancestor's list of instances with descendants that are
+// still to go: until then a walk along the list may stand on one of them.
+std::unordered_map<CObjectPN*, std::unordered_map<CInstance*, int32_t>> s_leaving;
+
+// How many of the instance's nodes in the record's list of instances with descendants are still
+// to go.
+int32_t Leaving(CObjectPN* record, CInstance* instance)
+{
+    auto ancestor = s_leaving.find(record);
+    if (ancestor == s_leaving.end()) return 0;
+    auto entry = ancestor->second.find(instance);
+    return entry == ancestor->second.end() ? 0 : entry->second;
+}
+
+// The instances the record's list of instances with descendants still counts: its items less
+// those that are to leave it, in list order.
+std::vector<CInstance*> CountedInstances(CObjectPN* record)
+{
+    std::unordered_map<CInstance*, int32_t> leaving;
+    auto ancestor = s_leaving.find(record);
+    if (ancestor != s_leaving.end()) leaving = ancestor->second;
+    std::vector<CInstance*> counted;
+    for (auto* node = record->instancesWithDescendants.first; node; node = node->next)
+    {
+        if (!node->item) continue;
+        auto entry = leaving.find(node->item);
+        if (entry != leaving.end() && entry->second > 0)
+        {
+            --entry->second;
+            continue;
+        }
+        counted.push_back(node->item);
+    }
+    return counted;
+}
+
+// The record and its ancestors, through the parent links the instance lists follow.
+std::unordered_set<CObjectPN*> Chain(CObjectPN* record)
+{
+    std::unordered_set<CObjectPN*> chain;
+    for (; record; record = record->parent)
+        chain.insert(record);
+    return chain;
+}
+
+// The object's parent link is about to change from its present parent to `parent`: the instances
+// its list counts (its own and its descendants') join the lists of the ancestors it gains, where
+// a node of one that is still to leave such a list stays instead; they are noted to leave the
+// lists of the ancestors it loses. Those nodes are freed by Object_DetachMovedInstances, since a
+// walk along one of the lists may be under way; appending a node disturbs no walk.
+void MoveInstances(CObjectPN* object, CObjectPN* parent)
+{
+    if (object->parent == parent) return;
+    const std::vector<CInstance*> moving = CountedInstances(object);
+    if (moving.empty()) return;
+    const std::unordered_set<CObjectPN*> before = Chain(object->parent), after = Chain(parent);
+    for (CObjectPN* gained = parent; gained; gained = gained->parent)
+    {
+        if (before.count(gained)) continue;
+        for (CInstance* instance : moving)
+        {
+            if (Leaving(gained, instance) > 0)
+            {
+                auto& entries = s_leaving[gained];
+                if (--entries[instance] == 0) entries.erase(instance);
+                if (entries.empty()) s_leaving.erase(gained);
+            }
+            else
+            {
+                gained->instancesWithDescendants.Append(instance);
+            }
+        }
+    }
+    for (CObjectPN* lost = object->parent; lost; lost = lost->parent)
+    {
+        if (after.count(lost)) continue;
+        auto& entries = s_leaving[lost];
+        for (CInstance* instance : moving)
+            ++entries[instance];
+    }
+    ++CObjectPN::instanceListChanges;
+}
+
 // Instances of a deleted record and of its descendants, to leave the lists of its ancestors.
 struct PendingDetach
 {
@@ -125,9 +211,9 @@ void DetachInstances(CObjectPN* gone)
 {
     if (gone->parent)
     {
-        PendingDetach pending{gone, {}};
-        for (auto* node = gone->instancesWithDescendants.first; node; node = node->next)
-            if (node->item) pending.instances.push_back(node->item);
+        // Those already leaving its list (their object took another parent) are left out: they
+        // no longer count for its ancestors through it.
+        PendingDetach pending{gone, CountedInstances(gone)};
         if (!pending.instances.empty()) s_detach.push_back(std::move(pending));
     }
     for (auto* node = gone->instances.first; node; node = node->next)
@@ -214,6 +300,7 @@ bool Object_Insert(int32_t index, CObjectPN* object)
     if (CObjectPN* old = ObjectTable[index])
     {
         Forget(old);
+        s_leaving.erase(old); // its nodes go with it
         ObjectTable[index] = nullptr;
         delete old;
     }
@@ -263,8 +350,21 @@ void Object_DetachDeletedInstances()
     ++CObjectPN::instanceListChanges;
 }
 
+void Object_DetachMovedInstances()
+{
+    if (s_leaving.empty()) return;
+    std::unordered_map<CObjectPN*, std::unordered_map<CInstance*, int32_t>> leaving;
+    leaving.swap(s_leaving);
+    for (const auto& [ancestor, entries] : leaving)
+        for (const auto& [instance, nodes] : entries)
+            for (int32_t n = 0; n < nodes; ++n)
+                ancestor->instancesWithDescendants.Remove(instance);
+    ++CObjectPN::instanceListChanges;
+}
+
 void Object_FreeDeleted()
 {
+    Object_DetachMovedInstances();
     Object_DetachDeletedInstances();
     if (s_deleted.empty()) return;
     std::vector<CObjectPN*> deleted;
@@ -330,6 +430,7 @@ bool Object_SetParent(CObjectPN* object, int32_t parentIndex)
     if (!object) return false;
     CObjectPN* parent = ParentRecord(parentIndex);
     if (parent && (parent == object || parent->HasAncestor(object->objectIndex))) return false;
+    MoveInstances(object, parent);
     if (object->parent) object->parent->children.Erase(ChildKey(object->objectIndex));
     object->parentIndex = parentIndex;
     object->parent = parent;

@@ -50,8 +50,13 @@ bool Object_Delete(int32_t index);
 // ancestors' lists. Called only where list nodes may be freed (an instance's destruction, the
 // start of a frame): a walk along an ancestor's list may be under way until then.
 void Object_DetachDeletedInstances();
-// Frees the records Object_Delete took out (after Object_DetachDeletedInstances); called where
-// no walk or handler can hold one (the start of a frame, Object_Release).
+// The instances of objects that took another parent (and of their descendants) leave the lists
+// of the ancestors their object lost. Called only where list nodes may be freed (an instance's
+// destruction, the start of a frame): a walk along such a list may be under way until then.
+void Object_DetachMovedInstances();
+// Frees the records Object_Delete took out (after Object_DetachMovedInstances and
+// Object_DetachDeletedInstances); called where no walk or handler can hold one (the start of a
+// frame, Object_Release).
 void Object_FreeDeleted();
 
 inline CObjectPN* Object_FindByIndex(int32_t index)
@@ -76,7 +81,9 @@ void Object_LinkAndExpand();
 bool Object_Prepare();
 void Object_ClearAllInstanceLists();
 // Changes an object's parent (index; -1 or an index that names no object: none). Refuses,
-// with false, a parent that is the object itself or one of its descendants.
+// with false, a parent that is the object itself or one of its descendants. The live instances
+// of the object and of its descendants join the lists of the ancestors it gains at once and
+// leave those of the ancestors it loses at Object_DetachMovedInstances.
 bool Object_SetParent(CObjectPN* object, int32_t parentIndex);
 
 void Object_ResetEventGlobals();

@@ -49,14 +49,16 @@ constexpr int32_t OBJPARENT_SECOND_KID = 100002;
 // Code entry of the kid's destroy event.
 constexpr int32_t OBJPARENT_KID_DESTROY = 1;
 
-// A call the game makes: object_set_parent (object, parent), or object_delete (object) when
-// parent is OBJPARENT_DELETE.
+// A call the game makes: object_set_parent (object, parent); object_delete (object) when parent
+// is OBJPARENT_DELETE; the first kid's instance_change (object, not performing events) when
+// parent is OBJPARENT_CHANGE_FIRST_KID.
 struct ObjParentCall
 {
     int32_t object;
     int32_t parent;
 };
 constexpr int32_t OBJPARENT_DELETE = -100;
+constexpr int32_t OBJPARENT_CHANGE_FIRST_KID = -101;
 
 class ObjParentFrame : public ::testing::Test
 {
@@ -117,7 +119,19 @@ class ObjParentFrame : public ::testing::Test
     static void Run(const ObjParentCall& call)
     {
         if (call.parent == OBJPARENT_DELETE)
+        {
             CallReal("object_delete", {Real(call.object)});
+        }
+        else if (call.parent == OBJPARENT_CHANGE_FIRST_KID)
+        {
+            std::vector<ScriptValue> args;
+            args.push_back(Real(call.object));
+            args.push_back(Real(0));
+            CInstance* kid = Instance_FindByID(OBJPARENT_FIRST_KID);
+            ScriptValue result = CallBuiltinFor(kid, "instance_change", args);
+            ScriptValue_Release(&result);
+            EXPECT_EQ(kid->object_index, call.object);
+        }
         else
             CallReal("object_set_parent", {Real(call.object), Real(call.parent)});
     }
@@ -152,10 +166,11 @@ class ObjParentFrame : public ::testing::Test
 };
 } // namespace
 
-// The game changes parents (and in one case deletes an object), destroys the first kid and
-// runs a frame, which frees it. Every object then counts exactly the live instances of itself
-// and of its descendants as they now are; so it does again once the second kid is destroyed
-// and freed too. Before that no ancestor, old or new, holds a kid twice or a freed one.
+// The game changes parents (in some cases it also deletes an object or changes the first kid's
+// object, which takes effect during the next frame), destroys the first kid and runs a frame,
+// which frees it. Every object then counts exactly the live instances of itself and of its
+// descendants as they now are; so it does again once the second kid is destroyed and freed too.
+// Before that no ancestor, old or new, holds a kid twice or a freed one.
 TEST_F(ObjParentFrame, InstancesFollowTheirObjectToItsNewAncestors)
 {
     struct Case
@@ -184,6 +199,9 @@ TEST_F(ObjParentFrame, InstancesFollowTheirObjectToItsNewAncestors)
          {1, 1, 1, 3, 1}},
         {"kid under its aunt, then mum deleted",
          {{OBJPARENT_KID, OBJPARENT_AUNT}, {OBJPARENT_MUM, OBJPARENT_DELETE}},
+         {1, 0, 2, 3, 1}},
+        {"first kid changed to other, then kid under its aunt",
+         {{OBJPARENT_OTHER, OBJPARENT_CHANGE_FIRST_KID}, {OBJPARENT_KID, OBJPARENT_AUNT}},
          {1, 0, 2, 3, 1}},
     };
     for (const Case& c : cases)

@@ -633,10 +633,13 @@ void MemoryManager::Free(void* block)
     std::free(block); // a block the manager did not make
 }
 
-void* MemoryManager::Realloc(void* block, size_t size, const char* file, int line)
+namespace
+{
+// Realloc's work; `clear` says whether the bytes past the old block's are cleared.
+void* ReallocBlock(void* block, size_t size, const char* file, int line, bool clear)
 {
     if (!block)
-        return Alloc(size, file, line, true);
+        return MemoryManager::Alloc(size, file, line, clear);
     AllocatorGuard guard;
     State& state = GetState();
     size_t usable = 0;
@@ -652,15 +655,27 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* file, int lin
             ReportAllocationFailure(size); // as a failed allocation of the new block reports
             return nullptr;                // the old block stays valid
         }
-        std::memset(static_cast<char*>(grown) + usable, 0, size - usable);
+        if (clear)
+            std::memset(static_cast<char*>(grown) + usable, 0, size - usable);
         return grown;
     }
-    void* fresh = Alloc(size, file, line, true);
+    void* fresh = MemoryManager::Alloc(size, file, line, clear);
     if (!fresh)
         return nullptr; // the old block stays valid
     std::memcpy(fresh, block, usable);
-    Free(block);
+    MemoryManager::Free(block);
     return fresh;
+}
+} // namespace
+
+void* MemoryManager::Realloc(void* block, size_t size, const char* file, int line)
+{
+    return ReallocBlock(block, size, file, line, true);
+}
+
+void* MemoryManager::ReallocUncleared(void* block, size_t size, const char* file, int line)
+{
+    return ReallocBlock(block, size, file, line, false);
 }
 
 // On failure the slot keeps its old, still valid block.

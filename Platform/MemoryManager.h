@@ -21,6 +21,9 @@ void* AllocPooled(size_t size, bool clear);
 void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
 void Free(void* block);
 void* Realloc(void* block, size_t size, const char* file, int line);
+// As Realloc, but the bytes past the old block's are left as the heap gives them: for a
+// caller that writes every byte before reading it, so that no pass clears what it fills.
+void* ReallocUncleared(void* block, size_t size, const char* file, int line);
 void* ReallocSlot(void** slot, size_t size, const char* file, int line);
 bool IsTracked(const void* block);
 CBucketBase* FindBucket(const void* pointer);

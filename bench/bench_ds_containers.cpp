@@ -59,6 +59,16 @@
 // one branch (an undefined result, as every call through the table starts with) measured the
 // same, so it was not kept.
 //
+// Later (load average 3-10, the machine's memory louder: the empty built-in's loop now takes
+// 34-43 us): bench/compare with 5 repetitions, five runs: 2.06, 1.92, 1.66, 1.83, 2.11; run
+// directly, 70-86 us against 34-43 us, and the old program the same (79 us against 37 us):
+// the built-ins' code is unchanged by the queue's growth work (the same instructions), and
+// eight environment sizes from 0 to 1 KB all measured 1.9-2.1. Where the samples fall: in the
+// enqueue, the look-up's chain (the id's conversion and the table's bound, the slot, then the
+// queue's tail and capacity compared: 45% of its samples on that compare and the bound's
+// jump) and the tail's store; in the dequeue, the taken slot's kind (25%: the items' 64 KB
+// lie beyond the first-level cache) and the result's store.
+//
 // Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
 // with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
 // 1.38, 1.27, 1.49 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system
@@ -77,6 +87,19 @@
 // Where the time goes now: the loops themselves 62% (the items' 16 MB written and read back),
 // the compactions' and the growth's copies 16%, the clearing of each grown block by the memory
 // manager 12%, the step of the capacity every 16 insertions 7%.
+//
+// Later (the same 15-core 2.6 GHz Xeon, load average 3-10, but its memory much louder: one
+// program measures 6.6 to 16 ms for ours from process to process): the queue's block grows
+// without the memory manager clearing the new part; the insertions write each slot once and
+// a slot never written reads as real 0 (it is written so before anything may read it as a
+// value), and the capacity's step within the block runs in line instead of by a call. The
+// old and new programs in turn, 12 processes of 3 repetitions each, lowest of each process:
+// median 14.1 ms against 12.3 ms, lowest 7.9 against 6.6 ms; in a quieter spell the new one
+// took 6.9-8.5 ms. bench/compare with 5 repetitions, five runs: 0.98, 0.45, 1.06, 0.97, 0.88
+// (the peer 4.1 to 17 ms). Where the time goes now: the insertions 40% and the removals 36%
+// (the items' 16 MB written and read back; the removal's head goes through memory, as the
+// loop reloads it where the compaction's call joins), the compactions' copies 22% (16 MB
+// moved for a million elements, by the rule); the clearing and the step's call are gone.
 //
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.

@@ -55,12 +55,14 @@ void MarkRange(const ScriptValue* items, int32_t count, uint32_t* bits, int32_t 
 
 // The block grown to hold `slots` values; the slots from `from` up are zero bytes (real 0).
 // The memory manager clears every byte past the old block's, and the containers never write
-// past their `from` slots, so those bytes are zero already.
-ScriptValue* GrowBlock(ScriptValue* block, int32_t from, int32_t slots, int line)
+// past their `from` slots, so those bytes are zero already. Unless `clear`, the new slots
+// are left unwritten (the queue writes them itself).
+ScriptValue* GrowBlock(ScriptValue* block, int32_t from, int32_t slots, int line, bool clear = true)
 {
     (void)from;
-    return static_cast<ScriptValue*>(
-        MemoryManager::Realloc(block, sizeof(ScriptValue) * static_cast<size_t>(slots), SEQ_FILE, line));
+    const size_t bytes = sizeof(ScriptValue) * static_cast<size_t>(slots);
+    return static_cast<ScriptValue*>(clear ? MemoryManager::Realloc(block, bytes, SEQ_FILE, line)
+                                           : MemoryManager::ReallocUncleared(block, bytes, SEQ_FILE, line));
 }
 
 // The block size for at least `slots` slots: grown geometrically, so that growing a
@@ -83,11 +85,11 @@ void ReleaseRange(ScriptValue* items, int32_t from, int32_t to)
 }
 
 // Grows a block of `*allocated` slots to hold at least `slots`; false when memory runs out.
-bool EnsureBlock(ScriptValue** items, int32_t* allocated, int32_t slots, int line)
+bool EnsureBlock(ScriptValue** items, int32_t* allocated, int32_t slots, int line, bool clear = true)
 {
     if (slots <= *allocated) return true;
     const int32_t block = BlockSlots(*allocated, slots);
-    ScriptValue* grown = GrowBlock(*items, *allocated, block, line);
+    ScriptValue* grown = GrowBlock(*items, *allocated, block, line, clear);
     if (!grown) return false;
     *items = grown;
     *allocated = block;
@@ -149,35 +151,54 @@ CDS_Queue::~CDS_Queue()
 {
     // As Clear, without making the slots of the freed storage undefined first.
     if (m_mayOwn)
-        for (int32_t i = 0; i < m_allocated; ++i)
+        for (int32_t i = 0, written = Written(); i < written; ++i)
             if (m_items[i].IsOwningKind()) ReleaseSlot(&m_items[i]);
     MemoryManager::Free(m_items);
 }
 
 bool CDS_Queue::Reserve(int32_t slots)
 {
-    if (!EnsureBlock(&m_items, &m_allocated, slots, 110)) return false;
+    if (!EnsureBlock(&m_items, &m_allocated, slots, 110, false)) return false;
     if (slots > m_capacity) m_capacity = slots;
     return true;
+}
+
+void CDS_Queue::WriteUpTo(int32_t slots)
+{
+    const int32_t from = Written();
+    if (slots <= from)
+    {
+        m_written = from;
+        return;
+    }
+    std::memset(static_cast<void*>(m_items + from), 0,
+                sizeof(ScriptValue) * static_cast<size_t>(slots - from));
+    m_written = slots;
 }
 
 void CDS_Queue::EnqueueSlow(const ScriptValue* value)
 {
     if (m_tail >= m_capacity)
     {
-        if (m_tail > std::numeric_limits<int32_t>::max() - GROWTH) return;
+        if (m_tail > std::numeric_limits<int32_t>::max() - GROWTH_STEP) return;
         // Within the block the capacity's step is the whole growth.
-        const int32_t slots = m_tail + GROWTH;
+        const int32_t slots = m_tail + GROWTH_STEP;
         if (slots <= m_allocated)
             m_capacity = slots;
         else if (!Reserve(slots))
             return;
+        // A queue whose slots may hold references reads each slot it stores into.
+        if (m_mayOwn) WriteUpTo(m_capacity);
         // Room now: a number into a queue whose slots hold no reference is stored without
         // reading the new slot first, as the common case does (that slot's line is rarely in
         // the cache, and this path runs once every 16 insertions of a growing queue).
         if (EnqueuePlain(value)) return;
     }
-    if (!DsSequence_HoldsNothing(value->kind)) m_mayOwn = true;
+    if (!m_mayOwn && !DsSequence_HoldsNothing(value->kind))
+    {
+        WriteUpTo(m_capacity);
+        m_mayOwn = true;
+    }
     StoreCopy(&m_items[m_tail], value);
     ++m_tail;
 }
@@ -186,6 +207,7 @@ void CDS_Queue::Compact()
 {
     // The remaining elements move back to slot 0; the taken slot lies above them all.
     const int32_t size = m_tail - m_head;
+    m_written = Written(); // the slots the tail leaves behind keep their values
     if (!m_mayOwn)
     {
         // No slot holds a reference: each value moves as its 16 bytes, all in one copy.
@@ -224,6 +246,7 @@ ScriptValue* CDS_Queue::Tail()
 
 void CDS_Queue::Clear()
 {
+    WriteUpTo(m_allocated);
     m_tail = m_head = 0;
     ReleaseRange(m_items, 0, m_allocated);
     m_capacity = 0;
@@ -239,7 +262,13 @@ void CDS_Queue::Assign(const CDS_Queue* source)
     }
     if (source == this) return;
     if (!Reserve(source->m_capacity)) return;
-    CopySlots(m_items, m_allocated, source->m_items, source->m_capacity);
+    WriteUpTo(m_allocated);
+    const int32_t written = std::min(source->Written(), source->m_capacity);
+    CopySlots(m_items, m_allocated, source->m_items, written);
+    // The source's slots never written hold real 0, as its text shows them.
+    if (source->m_capacity > written)
+        std::memset(static_cast<void*>(m_items + written), 0,
+                    sizeof(ScriptValue) * static_cast<size_t>(source->m_capacity - written));
     m_mayOwn = m_mayOwn || source->m_mayOwn;
     m_capacity = source->m_capacity;
     m_tail = source->m_tail;
@@ -253,8 +282,14 @@ void CDS_Queue::WriteToString(char** out) const
     stream.WriteInt32(m_tail);
     stream.WriteInt32(m_head);
     stream.WriteInt32(m_capacity);
-    for (int32_t i = 0; i < m_capacity; ++i)
+    const int32_t written = std::min(Written(), m_capacity);
+    for (int32_t i = 0; i < written; ++i)
         Ds_WriteValue(&stream, &m_items[i]);
+    // The slots never written read as real 0.
+    ScriptValue zero;
+    ScriptValue_SetReal(&zero, 0.0);
+    for (int32_t i = written; i < m_capacity; ++i)
+        Ds_WriteValue(&stream, &zero);
     stream.ToHexText(out);
 }
 
@@ -270,21 +305,22 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
     Clear();
     MemoryManager::Free(m_items);
     m_items = items;
-    m_allocated = m_capacity = capacity;
+    m_allocated = m_capacity = m_written = capacity;
     m_tail = tail;
     m_head = head;
     m_mayOwn = true; // the text may hold values of any kind
     return true;
 }
 
+// The slots never written hold real 0, which refers to nothing.
 void CDS_Queue::CollectGCRefs(GCObjectList* list) const
 {
-    CollectRange(m_items, m_capacity, list);
+    CollectRange(m_items, std::min(Written(), m_capacity), list);
 }
 
 void CDS_Queue::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 {
-    MarkRange(m_items, m_capacity, bits, bitCount);
+    MarkRange(m_items, std::min(Written(), m_capacity), bits, bitCount);
 }
 
 // ---- The stack --------------------------------------------------------------------------------

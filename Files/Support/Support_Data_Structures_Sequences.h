@@ -35,7 +35,7 @@ class CDS_Queue
     // reference (m_mayOwn), the slot is not read: it is often not in the cache yet.
     void Enqueue(const ScriptValue* value)
     {
-        if (!EnqueuePlain(value)) EnqueueSlow(value);
+        if (!EnqueuePlain(value) && !EnqueueStepPlain(value)) EnqueueSlow(value);
     }
     // That common case alone: false, with nothing changed, for every other one.
     bool EnqueuePlain(const ScriptValue* value)
@@ -46,19 +46,22 @@ class CDS_Queue
         if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()) &&
             DsSequence_HoldsNothing(value->kind))
         {
-            // As two 8-byte halves: a caller that has just stored the value's parts would
-            // wait for them to reach the cache before one 16-byte load of the whole.
-            ScriptValue* slot = &m_items[tail];
-#if defined(__SSE2__)
-            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
-            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
-#else
-            slot->i64 = value->i64;
-            slot->flags = value->flags;
-            slot->kind = value->kind;
-#endif
-            m_tail = tail + 1;
+            PutPlain(tail, value);
+            return true;
+        }
+        return false;
+    }
+    // The capacity's step (16 past the tail) within the block, for a number into a queue
+    // whose slots hold no reference, in line: a growing queue takes it every 16 insertions.
+    // False, with nothing changed, for every other case.
+    bool EnqueueStepPlain(const ScriptValue* value)
+    {
+        const int32_t tail = m_tail;
+        if (tail >= m_capacity && tail <= m_allocated - GROWTH_STEP && !m_mayOwn &&
+            DsSequence_HoldsNothing(value->kind))
+        {
+            m_capacity = tail + GROWTH_STEP;
+            PutPlain(tail, value);
             return true;
         }
         return false;
@@ -110,20 +113,50 @@ class CDS_Queue
     // Slot i of the storage (0 <= i < Capacity()); the caller may store any value there.
     ScriptValue* Slot(int32_t i)
     {
+        if (!m_mayOwn) WriteUpTo(m_capacity);
         m_mayOwn = true;
         return &m_items[i];
     }
 
   private:
+    // The capacity grows by this many slots past the tail.
+    static constexpr int32_t GROWTH_STEP = 16;
+
+    // A value that holds nothing into slot `tail`, which holds no reference either.
+    void PutPlain(int32_t tail, const ScriptValue* value)
+    {
+        // As two 8-byte halves: a caller that has just stored the value's parts would wait
+        // for them to reach the cache before one 16-byte load of the whole.
+        ScriptValue* slot = &m_items[tail];
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
+#else
+        slot->i64 = value->i64;
+        slot->flags = value->flags;
+        slot->kind = value->kind;
+#endif
+        m_tail = tail + 1;
+    }
     bool Reserve(int32_t slots);
     void EnqueueSlow(const ScriptValue* value);
     // Moves the elements back to slot 0, once the head has passed slot 16 and half the tail.
     void Compact();
+    // The slots from 0 that hold values: those below the tail and those written before.
+    int32_t Written() const { return m_written > m_tail ? m_written : m_tail; }
+    // Writes real 0 into the unwritten slots below `slots`, as a cleared block holds.
+    void WriteUpTo(int32_t slots);
 
     int32_t m_tail = 0;
     int32_t m_head = 0;
     int32_t m_capacity = 0;
     int32_t m_allocated = 0; // slots of the block, which Clear keeps
+    // Slots [0, Written()) hold values. The block grows without clearing its new slots,
+    // which the insertions then write once: a slot above them reads as real 0 (what a
+    // cleared block holds), and is written so before any reader takes it as a value.
+    // While m_mayOwn, every slot below the capacity is written.
+    int32_t m_written = 0;
     // False while no slot can hold a value with a reference (only numbers, bools and
     // undefined were stored since the slots were last released): then destruction has no
     // slot to release.

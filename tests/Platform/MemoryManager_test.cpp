@@ -366,6 +366,54 @@ TEST(MemoryManagerRealloc, HeaderBlocksGrownStayTrackedAndCounted)
     }
 }
 
+// The growth that leaves the new bytes as the heap gives them keeps everything else Realloc
+// keeps: the contents, the pooled or tracked kind of the block, the counters, the failure
+// report and the old block on failure; no block gives a new one.
+TEST(MemoryManagerRealloc, UnclearedGrowthKeepsContentsKindAndCounters)
+{
+    struct Case
+    {
+        size_t from, to;
+    };
+    for (const Case c : {Case{8, 9}, Case{256, 512}, Case{600, 20000}, Case{3000, 3001}, Case{100, 5000},
+                         Case{1000, 16384}, Case{20000, 2000000}, Case{600, 300}})
+    {
+        const uint64_t bytes = MemoryManager::TotalBytes();
+        const int64_t blocks = MemoryManager::LiveBlocks();
+        auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(c.from, MM_HERE, false));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x3c, c.from);
+        auto* grown = static_cast<unsigned char*>(MemoryManager::ReallocUncleared(block, c.to, MM_HERE));
+        ASSERT_NE(grown, nullptr) << c.from << " -> " << c.to;
+        EXPECT_TRUE(AllBytesAre(grown, std::min(c.from, c.to), 0x3c)) << c.from << " -> " << c.to;
+        if (c.to <= c.from)
+        {
+            EXPECT_EQ(grown, block) << c.from << " -> " << c.to; // blocks never shrink
+        }
+        const size_t kept = std::max(c.from, c.to);
+        const bool pooled = kept <= 512 || kept == 16384;
+        EXPECT_EQ(MemoryManager::IsTracked(grown), !pooled) << c.from << " -> " << c.to;
+        EXPECT_EQ(MemoryManager::TotalBytes(), bytes + (pooled ? 0 : kept)) << c.from << " -> " << c.to;
+        EXPECT_EQ(MemoryManager::LiveBlocks(), blocks + (pooled ? 0 : 1)) << c.from << " -> " << c.to;
+        MemoryManager::Free(grown);
+        EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+        EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    }
+    void* fresh = MemoryManager::ReallocUncleared(nullptr, 300, MM_HERE);
+    ASSERT_NE(fresh, nullptr);
+    MemoryManager::Free(fresh);
+
+    MemoryManager::SetAllocationFailureCallback(RecordFailure);
+    g_failureCalls = 0;
+    void* block = MemoryManager::Alloc(32, MM_HERE, false);
+    std::memset(block, 0x11, 32);
+    EXPECT_EQ(MemoryManager::ReallocUncleared(block, 0x1FFFFFFFF, MM_HERE), nullptr);
+    EXPECT_EQ(g_failureCalls, 1);
+    MemoryManager::SetAllocationFailureCallback(nullptr);
+    EXPECT_TRUE(AllBytesAre(block, 32, 0x11));
+    MemoryManager::Free(block);
+}
+
 TEST(MemoryManagerRealloc, FailedGrowthKeepsTheOldBlock)
 {
     // A runner started earlier in the same process may have left a callback that ends it.

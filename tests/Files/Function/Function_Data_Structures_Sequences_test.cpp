@@ -2,6 +2,8 @@
 // containers' growth, compaction and tie rules, their text forms and the registration order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures_Sequences.h"
+#include "Platform/MemoryManager.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -163,6 +166,88 @@ TEST_F(DsSequenceBuiltins, QueuesThatTookTextsByCopyLetGoOfThemWhenDestroyed)
         EXPECT_EQ(held.str->refCount.load(), 1) << refilled;
     }
     ScriptValue_Release(&held);
+    EXPECT_FALSE(trap.Reported());
+}
+
+// Leaves freed blocks of the sizes a growing queue asks for, every byte set, for the queue's
+// blocks to be made from.
+static void SequencesDirtyTheHeap()
+{
+    for (size_t bytes = 256; bytes <= 65536; bytes *= 2)
+    {
+        void* block = MemoryManager::Alloc(bytes, MM_HERE, false);
+        std::memset(block, 0xA5, bytes);
+        MemoryManager::Free(block);
+    }
+}
+
+// A queue's slots that no value was ever stored in, up to its capacity, read as real 0 (as
+// undefined after a clear) in its text, its copies and the engine's slot access, whatever the
+// heap held where its block grew, with texts among the values or not.
+TEST_F(DsSequenceBuiltins, QueueSlotsNeverWrittenReadAsRealZeroWhateverTheHeapHeld)
+{
+    struct Case
+    {
+        int numbers;
+        int dequeued; // then as many numbers again
+        bool textFirst, textLast, clearedFirst;
+    };
+    const Case cases[] = {
+        {20, 0, false, false, false},  {100, 0, false, false, false}, {1000, 0, false, false, false},
+        {100, 0, true, false, false},  {100, 0, false, true, false},  {100, 60, false, false, false},
+        {100, 60, true, false, false}, {20, 0, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SequencesDirtyTheHeap();
+        const double q = CallReal("ds_queue_create", {});
+        CDS_Queue* queue = DsQueue_Get(static_cast<int32_t>(q));
+        if (c.clearedFirst)
+        {
+            for (int i = 0; i < 300; ++i)
+                CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+            CallBuiltin("ds_queue_clear", {Real(q)});
+        }
+        int32_t highest = 0;
+        auto enqueue = [&](const ScriptValue& v)
+        {
+            CallBuiltin("ds_queue_enqueue", {Real(q), v});
+            highest = std::max(highest, queue->TailIndex());
+        };
+        if (c.textFirst) enqueue(Str("first"));
+        for (int i = 0; i < c.numbers; ++i)
+            enqueue(Real(i));
+        for (int i = 0; i < c.dequeued; ++i)
+            CallBuiltin("ds_queue_dequeue", {Real(q)});
+        for (int i = 0; i < c.dequeued; ++i)
+            enqueue(Real(i + 0.5));
+        if (c.textLast) enqueue(Str("last"));
+
+        const std::string text = CallText("ds_queue_write", {Real(q)});
+        const int32_t unwritten = queue->Capacity() - highest;
+        ASSERT_GT(unwritten, 0) << c.numbers;
+        const std::string one = c.clearedFirst ? "05000000" : "00000000" "0000000000000000";
+        std::string expected;
+        for (int32_t i = 0; i < unwritten; ++i)
+            expected += one;
+        ASSERT_GE(text.size(), expected.size());
+        EXPECT_EQ(text.substr(text.size() - expected.size()), expected) << c.numbers << " " << c.textFirst;
+
+        // Copies into a new queue and into one with a larger block holding a text.
+        const double fresh = CallReal("ds_queue_create", {}), larger = CallReal("ds_queue_create", {});
+        for (int i = 0; i < 3000; ++i)
+            CallBuiltin("ds_queue_enqueue", {Real(larger), i == 0 ? Str("larger") : Real(i)});
+        for (const double target : {fresh, larger})
+        {
+            CallBuiltin("ds_queue_copy", {Real(target), Real(q)});
+            EXPECT_EQ(CallText("ds_queue_write", {Real(target)}), text) << c.numbers;
+        }
+        ScriptValue* slot = queue->Slot(queue->Capacity() - 1);
+        EXPECT_EQ(slot->kind, static_cast<uint32_t>(c.clearedFirst ? ValueKind::Undefined : ValueKind::Real));
+        EXPECT_EQ(slot->i64, 0);
+        EXPECT_EQ(CallText("ds_queue_write", {Real(q)}), text);
+        DS_FreeAll();
+    }
     EXPECT_FALSE(trap.Reported());
 }
 

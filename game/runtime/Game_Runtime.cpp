@@ -3,6 +3,12 @@
 
 #include <cstdlib>
 
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
+#include "game/runtime/Game_Direct.h"
+
 GameValue game_detail::Add(const GameValue& a, const GameValue& b)
 {
     GameValue r;
@@ -68,15 +74,63 @@ int32_t Game_Target(const GameValue& value)
     return value.Int();
 }
 
+namespace
+{
+// The first live instance a read through an object index finds (children included), taken
+// from the object's list the way the engine's target read takes it while no instance waits
+// to be activated or deactivated. Null leaves the read to the engine: not an object index,
+// a wait (the read then also visits the waiting instances), or no live instance in the list.
+CInstance* FirstListedLive(int32_t target)
+{
+    if (target < 0 || target >= INSTANCE_ID_FIRST) return nullptr;
+    if (PendingActivationArrays.deactivations.count != 0 || PendingActivationArrays.activations.count != 0)
+        return nullptr;
+    const CObjectPN* record = Object_FindByIndex(target);
+    for (auto* node = record ? record->instancesWithDescendants.first : nullptr; node; node = node->next)
+        if (node->item && node->item->IsLive()) return node->item;
+    return nullptr;
+}
+
+// The cell a whole-value read of the game variable reads on that instance (made when absent,
+// as the read makes it), with an array it holds taking the cell as its owner when it has
+// none, as the read's element access does.
+ScriptValue* ReadCell(CInstance* instance, GameVariable var)
+{
+    ScriptValue* cell = instance->GetVarRef(var);
+    if (cell->Is(ValueKind::Array) && cell->arr) cell->arr->owner.SetIfNone(cell);
+    return cell;
+}
+} // namespace
+
+// A whole variable of an object's first listed instance is copied from its cell directly: the
+// engine's checked read of it finds the same instance and cell and raises nothing (only an
+// element read can fail once the instance is found).
 GameValue Game_VarOf(int32_t target, GameVariable var, int32_t index)
 {
     GameValue out;
+    if (index == ARRAY_INDEX_NONE)
+    {
+        if (CInstance* first = FirstListedLive(target))
+        {
+            ArrayIndexErrorState.pending = false;
+            ScriptValue::Assign(&out.v, ReadCell(first, var));
+            return out;
+        }
+    }
     Variable_GetChecked(target, VARIABLE_SLOT_GAME_BASE + var, index, &out.v);
     return out;
 }
 
+const GameValue* Game_FirstVarIn(int32_t target, GameVariable var)
+{
+    CInstance* first = FirstListedLive(target);
+    return first ? &GameValue::Of(ReadCell(first, var)) : nullptr;
+}
+
 GameValue Game_FirstVarOr(int32_t target, GameVariable var, const GameValue& fallback)
 {
+    if (const GameValue* cell = Game_FirstVarIn(target, var))
+        return cell->Kind() == ValueKind::Unset ? fallback : *cell;
     // The same instance Game_VarOf reads (children of an object included); a target without
     // one is no error here, so the engine's not-found mark is left as it was.
     const bool notFound = VariableNotFound;
@@ -114,9 +168,22 @@ void Game_SetBuiltin(CInstance* self, GameBuiltinVariable var, const GameValue& 
     Variable_SetValue(self, BuiltinSlot(var), index, &value.v);
 }
 
+// The same shortcut as Game_VarOf's: the object's first listed instance is asked directly. A
+// getter that gives nothing (an unbound slot) leaves the read to the engine's checked read,
+// which asks again and reports it.
 GameValue Game_BuiltinOf(int32_t target, GameBuiltinVariable var, int32_t index)
 {
     GameValue out;
+    if (index == ARRAY_INDEX_NONE)
+    {
+        if (CInstance* first = FirstListedLive(target))
+        {
+            ArrayIndexErrorState.pending = false;
+            if (Variable_GetValue(first, BuiltinSlot(var), index, &out.v)) return out;
+            ScriptValue_Release(&out.v);
+            ScriptValue_SetUndefined(&out.v);
+        }
+    }
     Variable_GetChecked(target, BuiltinSlot(var), index, &out.v);
     return out;
 }
@@ -173,4 +240,66 @@ int32_t Game_Make(CInstance* self, CInstance* other, const GameValue& x, const G
     const GameValue made = Game_Call(self, other, FN_instance_create_depth, x, y, depth, Game_Object(object));
     if (made.Kind() != ValueKind::Object && made < 0) return TARGET_NOONE; // -1: nothing made
     return Game_Target(made);
+}
+
+namespace
+{
+// The row a bound call slot runs when it runs the engine's own function; null when the slot
+// is unbound or its row runs another function.
+BuiltinFunctionEntry* OwnRow(GameBuiltin builtin, BuiltinFunction function)
+{
+    const int32_t index = Game_BuiltinSlots[builtin].index;
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(BuiltinFunctionCount)) return nullptr;
+    BuiltinFunctionEntry* row = &BuiltinFunctions[index];
+    return row->function == function ? row : nullptr;
+}
+} // namespace
+
+// The built-in's steps for an instance's own id and a name: the instance by id (live), the
+// name's slot (a built-in variable's, else the variable number the name has), and a whole
+// read of that slot that gives a set value.
+bool Game_OwnVarExists(CInstance* self, CInstance* other, GameVariable var)
+{
+    const char* name = Game_VariableNameEntries[var].name;
+    if (!self || !OwnRow(FN_variable_instance_exists, F_variable_instance_exists))
+        return Game_Call(self, other, FN_variable_instance_exists, Game_Builtin(self, BV_id), name).Bool();
+    CInstance* instance = self->id >= 0 ? Instance_FindByID(self->id) : nullptr;
+    if (!instance || (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE)) return false;
+    int32_t slot = Variable_BuiltIn_Find(name);
+    if (slot < 0)
+    {
+        const int32_t number = Code_Variable_FindSlot(instance, name);
+        slot = number >= 0 ? VARIABLE_SLOT_GAME_BASE + number : -1;
+    }
+    if (slot < 0) return false;
+    GameValue value;
+    return Variable_GetValue(instance, slot, ARRAY_INDEX_NONE, &value.v) && value.Kind() != ValueKind::Unset;
+}
+
+namespace
+{
+// A value the built-in's number and flag conversions read without a possible error.
+bool PlainNumber(const GameValue& value)
+{
+    return value.Kind() == ValueKind::Real || value.Kind() == ValueKind::Bool;
+}
+} // namespace
+
+GameValue Game_CollisionCircle(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
+                               const GameValue& r, const GameValue& target, const GameValue& precise,
+                               const GameValue& notme)
+{
+    BuiltinFunctionEntry* row = OwnRow(FN_collision_circle, F_collision_circle);
+    if (!row || !PlainNumber(x) || !PlainNumber(y) || !PlainNumber(r) || !PlainNumber(target) ||
+        !PlainNumber(precise) || !PlainNumber(notme))
+        return Game_Call(self, other, FN_collision_circle, x, y, r, target, precise, notme);
+    // The row is the running built-in while it works, as during the call.
+    BuiltinFunctionEntry* saved = CurrentBuiltin;
+    CurrentBuiltin = row;
+    const float cx = Arg_GetFloat(&x.v, 0), cy = Arg_GetFloat(&y.v, 0), radius = Arg_GetFloat(&r.v, 0);
+    const CInstance* found = Collision_Ellipse(self, cx - radius, cy - radius, cx + radius, cy + radius,
+                                               Arg_GetInt32(&target.v, 0), Arg_GetBool(&precise.v, 0),
+                                               Arg_GetBool(&notme.v, 0), nullptr);
+    CurrentBuiltin = saved;
+    return found ? GameValue(static_cast<double>(found->id)) : GameValue(TARGET_NOONE);
 }

@@ -13,6 +13,10 @@
 // while nothing runs that may change or free the instance's variables.
 const GameValue* Game_FirstVarIn(int32_t target, GameVariable var);
 
+// The first of `count` values (an array row's elements read in place) that names a live
+// instance as Game_ExistsTarget answers, or `count` when none does.
+int32_t Game_FirstPresent(CInstance* self, CInstance* other, const ScriptValue* values, int32_t count);
+
 // variable_instance_exists(self's id, the variable's name): whether self is a live instance
 // holding a set value of the variable. The call itself answers while the built-in's row runs
 // another function than the engine's own (a test's stand-in).

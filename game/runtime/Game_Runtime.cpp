@@ -2,6 +2,8 @@
 #include "game/runtime/Game_Runtime.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -302,4 +304,56 @@ GameValue Game_CollisionCircle(CInstance* self, CInstance* other, const GameValu
                                                Arg_GetBool(&notme.v, 0), nullptr);
     CurrentBuiltin = saved;
     return found ? GameValue(static_cast<double>(found->id)) : GameValue(TARGET_NOONE);
+}
+
+namespace
+{
+// The last values found to name only objects whose instance lists (children included) were
+// empty, and the count of instance-list changes then. While that count stands and no
+// instance waits to be activated or deactivated, each such list is still empty, so the same
+// values name no live instance: the scan of the solid objects, asked the same list
+// thousands of times a step, is answered without visiting the objects.
+struct EmptyObjectsSeen
+{
+    std::vector<ScriptValue> values;
+    uint64_t listChanges = 0;
+    bool valid = false;
+};
+EmptyObjectsSeen s_emptyObjects;
+
+bool NoActivationWaits()
+{
+    return PendingActivationArrays.deactivations.count == 0 && PendingActivationArrays.activations.count == 0;
+}
+
+// Whether the value names an object index (a real, as the instance test converts it) whose
+// list of instances, children included, is empty (an index with no object counts).
+bool NamesObjectWithoutInstances(const ScriptValue& value)
+{
+    if (value.Kind() != ValueKind::Real) return false;
+    const int32_t target = Arg_GetInt32(&value, 0);
+    if (target < 0 || target >= INSTANCE_ID_FIRST) return false;
+    const CObjectPN* record = Object_FindByIndex(target);
+    return !record || !record->instancesWithDescendants.first;
+}
+} // namespace
+
+int32_t Game_FirstPresent(CInstance* self, CInstance* other, const ScriptValue* values, int32_t count)
+{
+    EmptyObjectsSeen& seen = s_emptyObjects;
+    if (count <= 0) return 0;
+    if (seen.valid && seen.listChanges == CObjectPN::instanceListChanges && NoActivationWaits() &&
+        seen.values.size() == static_cast<size_t>(count) &&
+        std::memcmp(seen.values.data(), values, sizeof(ScriptValue) * static_cast<size_t>(count)) == 0)
+        return count;
+    int32_t first = 0;
+    while (first < count && !Game_ExistsTarget(self, other, GameValue::Of(&values[first])))
+        ++first;
+    if (first < count || !NoActivationWaits()) return first;
+    for (int32_t i = 0; i < count; ++i)
+        if (!NamesObjectWithoutInstances(values[i])) return first;
+    seen.values.assign(values, values + count);
+    seen.listChanges = CObjectPN::instanceListChanges;
+    seen.valid = true;
+    return first;
 }

@@ -126,7 +126,7 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
     // its instance in the scroll's list, else copied), or the global collision_array.
     const int32_t scroll = Game_Object(OBJ_scroll);
     GameValue copied;
-    const GameValue* listed = &Game_Global(VAR_collision_array);
+    const GameValue* listed = nullptr;
     if (Game_Exists(self, other, OBJ_scroll))
     {
         listed = Game_FirstVarIn(scroll, VAR_collision_temp);
@@ -136,14 +136,14 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
             listed = &copied;
         }
     }
+    else
+        listed = &Game_Global(VAR_collision_array);
     const int32_t count = FirstRowLength(*listed);
     const auto present = [&](const GameValue& object) { return Game_ExistsTarget(self, other, object); };
     // The elements before the count are the first row's: read in place (no script runs
     // during the scan, so the row stays where it is).
     const ScriptValue* row = count > 0 ? listed->v.arr->rows[0].values : nullptr;
-    int32_t first = 0;
-    while (first < count && !present(GameValue::Of(&row[first])))
-        ++first;
+    const int32_t first = Game_FirstPresent(self, other, row, count);
     if (first < count && Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
     {
         // Scripts run from here on: the list is held as a copy of its own, which they cannot

@@ -193,3 +193,58 @@ TEST_F(GameDirectWorld, TheOwnVariableTestAnswersAsTheBuiltin)
     EXPECT_TRUE(Game_OwnVarExists(player, player, VAR_graze_on));
     EXPECT_EQ(asked, std::vector<std::string>{"graze_on"});
 }
+
+// The scan for the first listed object with a live instance answers as the instance test of
+// each value, also when the same list is asked again after an instance is made, destroyed or
+// waits to be deactivated, and after an element is rewritten in place.
+TEST_F(GameDirectWorld, TheFirstPresentObjectIsTheFirstTheInstanceTestFinds)
+{
+    const auto expected = [&](const GameValue& list)
+    {
+        const int32_t count = list.v.arr->rows[0].length;
+        int32_t first = 0;
+        while (first < count && !Game_ExistsTarget(player, player, *Game_ElementIn(list, first)))
+            ++first;
+        return first;
+    };
+    const auto scan = [&](const GameValue& list)
+    { return Game_FirstPresent(player, player, list.v.arr->rows[0].values, list.v.arr->rows[0].length); };
+    const int32_t tap = Game_Object(OBJ_tap), leaf = Game_Object(OBJ_QVenemy_0_02);
+    const GameValue lists[] = {
+        Game_Array(player, player, tap, Game_Object(OBJ_QVenemy_0_03)),
+        Game_Array(player, player, tap, parent, Game_Object(OBJ_player)),
+        Game_Array(player, player, tap, player->id),
+        Game_Array(player, player, tap, TARGET_ALL),
+        Game_Array(player, player, tap, 99999),
+        Game_Array(player, player, tap, TARGET_SELF),
+        Game_Array(player, player, tap, GameValue(true)),
+    };
+    for (const GameValue& list : lists)
+        for (int round = 0; round < 2; ++round) // asked twice: the second may be the kept answer
+            EXPECT_EQ(scan(list), expected(list)) << round;
+    EXPECT_EQ(Game_FirstPresent(player, player, nullptr, 0), 0);
+
+    GameValue list = Game_Array(player, player, tap, Game_Object(OBJ_QVenemy_0_03), tap);
+    EXPECT_EQ(scan(list), 3);
+    EXPECT_EQ(scan(list), 3);
+    // An instance made of a listed object.
+    CInstance* made = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_03), 0, 0);
+    EXPECT_EQ(scan(list), 1);
+    delete made;
+    EXPECT_EQ(scan(list), 3);
+    // An element rewritten in place, to an object with instances and back.
+    list.v.arr->rows[0].values[2].real = parent;
+    EXPECT_EQ(scan(list), 2);
+    list.v.arr->rows[0].values[2].real = tap;
+    EXPECT_EQ(scan(list), 3);
+    // The child's instance is the only one of its parent's list left; it waits to be
+    // deactivated: the engine's test answers.
+    first->instFlags |= INSTANCE_FLAG_MARKED;
+    second->instFlags |= INSTANCE_FLAG_MARKED;
+    const GameValue withParent = Game_Array(player, player, tap, leaf);
+    EXPECT_EQ(scan(withParent), expected(withParent));
+    PendingActivationArrays.deactivations.Add(child);
+    EXPECT_EQ(scan(list), expected(list));
+    EXPECT_EQ(scan(withParent), expected(withParent));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}

@@ -125,6 +125,16 @@ gfx::GfxDevice* GameNullDevice()
     return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
 }
 
+// One frame as the frame loop runs it on the device, without presenting it: the display's
+// frame opened, the step and the draw, and the frame closed (the last batch submitted and
+// the batch's frame ended, so that the next frame reuses the vertex buffers this one used).
+void StageFrame()
+{
+    GR_Display_BeginFrame();
+    DoAStep();
+    GR_Display_EndFrame();
+}
+
 // The enemies made on the stage: spirits over the view, pacers along the raised floor.
 std::vector<CInstance*> s_enemies;
 std::vector<int32_t> s_enemyIds;
@@ -177,7 +187,7 @@ bool BootStage()
     }
     // The enemies settle on their floors and come into the view.
     for (int frame = 0; frame < 30; ++frame)
-        DoAStep();
+        StageFrame();
     ready = true;
     return ready;
 }
@@ -211,7 +221,7 @@ void GameFrameOurs(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        DoAStep();
+        StageFrame();
     // The measured frames must have held the scene: every enemy made alive, the player there
     // and undefeated.
     const int enemies = StageEnemiesAlive();

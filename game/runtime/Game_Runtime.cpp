@@ -158,16 +158,33 @@ int32_t BuiltinSlot(GameBuiltinVariable var)
 }
 } // namespace
 
+// A bound built-in slot's getter or setter is called directly, with what the engine's slot
+// access would hand it (self as the instance it is); any other slot goes through that access.
 GameValue Game_Builtin(CInstance* self, GameBuiltinVariable var, int32_t index)
 {
     GameValue out;
-    Variable_GetValue(self, BuiltinSlot(var), index, &out.v);
+    const int32_t slot = BuiltinSlot(var);
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE && slot >= 0 && slot < BuiltinVariableCount &&
+        BuiltinVariables[slot].getter)
+    {
+        ScriptValue_SetKind(&out.v, ValueKind::Unset);
+        BuiltinVariables[slot].getter(self, index, &out.v);
+        return out;
+    }
+    Variable_GetValue(self, slot, index, &out.v);
     return out;
 }
 
 void Game_SetBuiltin(CInstance* self, GameBuiltinVariable var, const GameValue& value, int32_t index)
 {
-    Variable_SetValue(self, BuiltinSlot(var), index, &value.v);
+    const int32_t slot = BuiltinSlot(var);
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE && slot >= 0 && slot < BuiltinVariableCount)
+    {
+        const BuiltinVariableEntry& entry = BuiltinVariables[slot];
+        if (entry.canSet && entry.setter) entry.setter(self, index, &value.v);
+        return;
+    }
+    Variable_SetValue(self, slot, index, &value.v);
 }
 
 // The same shortcut as Game_VarOf's: the object's first listed instance is asked directly. A

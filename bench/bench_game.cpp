@@ -90,6 +90,23 @@
 // turn, within the machine's noise). The frame now goes to drawing (33%: the graze orbs'
 // making 17%), the pacers' steps (30%: the solid tests 17%), the collector (17%) and the
 // spirits' steps (8%).
+// Since each measured frame is opened and closed on the display as the frame loop does (the
+// frames were stepped and drawn without it, so the batch's frame never ended and its ring of
+// vertex buffers grew by a new 576 KB buffer every few frames, over 300 of them after 1,500
+// frames, each cleared when made), the solid test reads its list in place and keeps the last
+// list found to name only objects without instances (answered again while no instance list
+// changed), reads of an object's first instance and its built-in variables skip the engine's
+// target walk, and the graze test's variable checks and circle searches ask the engine
+// directly: a late frame (20 frames after the first 930) takes 11.0 M instructions where it
+// took 14.0 M, and bench/compare's figure run in turn with the earlier build (load 1 to 5 on
+// 15, 5 repetitions) is 0.069-0.071 where it was 0.089-0.095, with runs up to 0.11 to 0.14
+// when the scene makes more orbs or the machine is busy (1.16-1.18 ms of CPU a frame where it
+// was 1.49-1.58 ms). The frame now goes to the collector's marking (about 20%: each
+// instance's map of some 110 variables, 87 of them the shared accessor pairs, read entry by
+// entry), the pacers' steps (about 29% of the instructions: the solid tests 11%, their tile
+// look-ups and the instances' variable look-ups), drawing (about 29%: the graze test 14%,
+// its name look-ups and circle searches), the view tests (8%) and the player's item pick-up
+// (8%, a circle test of every instance).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Files/Code/Code_VariableNames.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -274,22 +275,48 @@ BuiltinFunctionEntry* OwnRow(GameBuiltin builtin, BuiltinFunction function)
 }
 } // namespace
 
-// The built-in's steps for an instance's own id and a name: the instance by id (live), the
-// name's slot (a built-in variable's, else the variable number the name has), and a whole
-// read of that slot that gives a set value.
-bool Game_OwnVarExists(CInstance* self, CInstance* other, GameVariable var)
+namespace
 {
+// The slot a name has on an instance, as the built-in finds it: a built-in variable's slot,
+// else 100000 + the variable number the name has, else -1. The last answers are kept by
+// variable while the name tables stand unchanged.
+struct KeptNameSlot
+{
+    GameVariable var = static_cast<GameVariable>(-1);
+    uint64_t nameChanges = 0;
+    int32_t slot = -1;
+};
+KeptNameSlot s_keptNameSlots[8];
+
+int32_t InstanceSlotOfName(CInstance* instance, GameVariable var)
+{
+    KeptNameSlot& kept = s_keptNameSlots[static_cast<uint32_t>(var) % 8];
+    if (kept.var == var && kept.nameChanges == Variable_NameChanges) return kept.slot;
     const char* name = Game_VariableNameEntries[var].name;
-    if (!self || !OwnRow(FN_variable_instance_exists, F_variable_instance_exists))
-        return Game_Call(self, other, FN_variable_instance_exists, Game_Builtin(self, BV_id), name).Bool();
-    CInstance* instance = self->id >= 0 ? Instance_FindByID(self->id) : nullptr;
-    if (!instance || (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE)) return false;
     int32_t slot = Variable_BuiltIn_Find(name);
     if (slot < 0)
     {
         const int32_t number = Code_Variable_FindSlot(instance, name);
         slot = number >= 0 ? VARIABLE_SLOT_GAME_BASE + number : -1;
     }
+    kept.var = var;
+    kept.nameChanges = Variable_NameChanges;
+    kept.slot = slot;
+    return slot;
+}
+} // namespace
+
+// The built-in's steps for an instance's own id and a name: the instance by id (live), the
+// name's slot, and a whole read of that slot that gives a set value.
+bool Game_OwnVarExists(CInstance* self, CInstance* other, GameVariable var)
+{
+    if (!self || !OwnRow(FN_variable_instance_exists, F_variable_instance_exists))
+        return Game_Call(self, other, FN_variable_instance_exists, Game_Builtin(self, BV_id),
+                         Game_VariableNameEntries[var].name)
+            .Bool();
+    CInstance* instance = self->id >= 0 ? Instance_FindByID(self->id) : nullptr;
+    if (!instance || (instance->instFlags & INSTANCE_FLAGS_NOT_LIVE)) return false;
+    const int32_t slot = InstanceSlotOfName(instance, var);
     if (slot < 0) return false;
     GameValue value;
     return Variable_GetValue(instance, slot, ARRAY_INDEX_NONE, &value.v) && value.Kind() != ValueKind::Unset;

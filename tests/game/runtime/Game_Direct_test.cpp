@@ -182,6 +182,27 @@ TEST_F(GameDirectWorld, TheOwnVariableTestAnswersAsTheBuiltin)
     EXPECT_FALSE(Game_OwnVarExists(second, second, VAR_enemy_mp));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 
+    // The name's slot is kept between calls: a name that moves to another variable number
+    // is followed (there the player has set nothing).
+    Game_Var(player, VAR_graze_on) = 1;
+    const auto same = [&](const char* what)
+    {
+        EXPECT_EQ(Game_OwnVarExists(player, player, VAR_graze_on),
+                  Game_Call(player, player, FN_variable_instance_exists, player->id, "graze_on").Bool())
+            << what;
+    };
+    same("set");
+    EXPECT_TRUE(Game_OwnVarExists(player, player, VAR_graze_on));
+    const int32_t elsewhere = Code_Variable_SlotForTarget(player, "direct_test_elsewhere");
+    ASSERT_GE(elsewhere, 0);
+    same("another name added");
+    Code_Variable_Bind("graze_on", VARIABLE_SCOPE_INSTANCE, elsewhere);
+    Code_Variable_Bind("direct_test_other", VARIABLE_SCOPE_INSTANCE, VAR_graze_on);
+    ASSERT_EQ(Code_Variable_FindSlot(player, "graze_on"), elsewhere);
+    same("moved");
+    EXPECT_FALSE(Game_OwnVarExists(player, player, VAR_graze_on));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
     static std::vector<std::string> asked;
     asked.clear();
     Function_Replace("variable_instance_exists",

@@ -96,17 +96,21 @@
 // frames, each cleared when made), the solid test reads its list in place and keeps the last
 // list found to name only objects without instances (answered again while no instance list
 // changed), reads of an object's first instance and its built-in variables skip the engine's
-// target walk, and the graze test's variable checks and circle searches ask the engine
-// directly: a late frame (20 frames after the first 930) takes 11.0 M instructions where it
-// took 14.0 M, and bench/compare's figure run in turn with the earlier build (load 1 to 5 on
-// 15, 5 repetitions) is 0.069-0.071 where it was 0.089-0.095, with runs up to 0.11 to 0.14
-// when the scene makes more orbs or the machine is busy (1.16-1.18 ms of CPU a frame where it
-// was 1.49-1.58 ms). The frame now goes to the collector's marking (about 20%: each
-// instance's map of some 110 variables, 87 of them the shared accessor pairs, read entry by
-// entry), the pacers' steps (about 29% of the instructions: the solid tests 11%, their tile
-// look-ups and the instances' variable look-ups), drawing (about 29%: the graze test 14%,
-// its name look-ups and circle searches), the view tests (8%) and the player's item pick-up
-// (8%, a circle test of every instance).
+// target walk, the graze test's variable checks (their name look-ups kept while the name
+// tables stand) and circle searches ask the engine directly, and a `with` dedupes the
+// instances it collects in a reused open-addressing set: a late frame (20 frames after the
+// first 930) takes 10.5 M instructions where it took 14.0 M, an early one (frames 130 to 190,
+// orbs being made and flying) 14.7 M. Run in turn with the earlier build (load 2 to 3 on 15,
+// 5 repetitions, 3 runs each): 0.065-0.080 of the period (1.08-1.33 ms of CPU a frame) where
+// it was 0.093-0.153 (1.54-2.55 ms). bench/compare gave 0.07, 0.10 and 0.12: the figure
+// depends on the order the shuffled repetitions take, as a frame benchmark that runs first
+// measures the early frames (about 1.4 times the instructions of a late one), and on how many
+// orbs the run's random start values make. The frame now goes to the collector's marking
+// (about 20% of the instructions and more of the time: each instance's map of some 110
+// variables in 256 places, 87 of them the shared accessor pairs, read entry by entry, and
+// each orb is one more instance), the pacers' steps (about 28%: the solid tests 11%, the tile
+// look-ups and the instances' variable look-ups), drawing (about 28%: the graze test 13%),
+// the view tests (8%) and the player's item pick-up (8%, a circle test of every instance).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -102,7 +102,7 @@
 // first 930) takes 10.5 M instructions where it took 14.0 M, an early one (frames 130 to 190,
 // orbs being made and flying) 14.7 M. Run in turn with the earlier build (load 2 to 3 on 15,
 // 5 repetitions, 3 runs each): 0.065-0.080 of the period (1.08-1.33 ms of CPU a frame) where
-// it was 0.093-0.153 (1.54-2.55 ms). bench/compare gave 0.07, 0.10 and 0.12: the figure
+// it was 0.093-0.153 (1.54-2.55 ms). bench/compare gave 0.10, 0.12, 0.07, 0.06, 0.06: the figure
 // depends on the order the shuffled repetitions take, as a frame benchmark that runs first
 // measures the early frames (about 1.4 times the instructions of a late one), and on how many
 // orbs the run's random start values make. The frame now goes to the collector's marking

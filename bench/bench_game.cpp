@@ -90,6 +90,27 @@
 // turn, within the machine's noise). The frame now goes to drawing (33%: the graze orbs'
 // making 17%), the pacers' steps (30%: the solid tests 17%), the collector (17%) and the
 // spirits' steps (8%).
+// Since each measured frame is opened and closed on the display as the frame loop does (the
+// frames were stepped and drawn without it, so the batch's frame never ended and its ring of
+// vertex buffers grew by a new 576 KB buffer every few frames, over 300 of them after 1,500
+// frames, each cleared when made), the solid test reads its list in place and keeps the last
+// list found to name only objects without instances (answered again while no instance list
+// changed), reads of an object's first instance and its built-in variables skip the engine's
+// target walk, the graze test's variable checks (their name look-ups kept while the name
+// tables stand) and circle searches ask the engine directly, and a `with` dedupes the
+// instances it collects in a reused open-addressing set: a late frame (20 frames after the
+// first 930) takes 10.5 M instructions where it took 14.0 M, an early one (frames 130 to 190,
+// orbs being made and flying) 14.7 M. Run in turn with the earlier build (load 2 to 3 on 15,
+// 5 repetitions, 3 runs each): 0.065-0.080 of the period (1.08-1.33 ms of CPU a frame) where
+// it was 0.093-0.153 (1.54-2.55 ms). bench/compare gave 0.10, 0.12, 0.07, 0.06, 0.06: the figure
+// depends on the order the shuffled repetitions take, as a frame benchmark that runs first
+// measures the early frames (about 1.4 times the instructions of a late one), and on how many
+// orbs the run's random start values make. The frame now goes to the collector's marking
+// (about 20% of the instructions and more of the time: each instance's map of some 110
+// variables in 256 places, 87 of them the shared accessor pairs, read entry by entry, and
+// each orb is one more instance), the pacers' steps (about 28%: the solid tests 11%, the tile
+// look-ups and the instances' variable look-ups), drawing (about 28%: the graze test 13%),
+// the view tests (8%) and the player's item pick-up (8%, a circle test of every instance).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -123,6 +144,16 @@ constexpr double GAME_FRAME_PERIOD = 1.0 / 60;
 gfx::GfxDevice* GameNullDevice()
 {
     return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+
+// One frame as the frame loop runs it on the device, without presenting it: the display's
+// frame opened, the step and the draw, and the frame closed (the last batch submitted and
+// the batch's frame ended, so that the next frame reuses the vertex buffers this one used).
+void StageFrame()
+{
+    GR_Display_BeginFrame();
+    DoAStep();
+    GR_Display_EndFrame();
 }
 
 // The enemies made on the stage: spirits over the view, pacers along the raised floor.
@@ -177,7 +208,7 @@ bool BootStage()
     }
     // The enemies settle on their floors and come into the view.
     for (int frame = 0; frame < 30; ++frame)
-        DoAStep();
+        StageFrame();
     ready = true;
     return ready;
 }
@@ -211,7 +242,7 @@ void GameFrameOurs(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        DoAStep();
+        StageFrame();
     // The measured frames must have held the scene: every enemy made alive, the player there
     // and undefeated.
     const int enemies = StageEnemiesAlive();

@@ -2,6 +2,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_VariableNames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ int32_t BuiltinVariableCount = 0;
 NameIndexMap BuiltinVariableNames;
 bool VariableNotFound = false;
 TBObjectBase* GlobalObject = nullptr;
+uint64_t Variable_NameChanges = 0;
 
 namespace
 {
@@ -101,6 +103,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
     entry.canSet = setter != nullptr;
     if (!BuiltinVariableNames.entries) BuiltinVariableNames.Init(128);
     BuiltinVariableNames.Insert(entry.name, BuiltinVariableCount);
+    ++Variable_NameChanges;
     ++BuiltinVariableCount;
 }
 
@@ -125,6 +128,7 @@ void Variable_FreeBuiltInTable()
     }
     BuiltinVariableCount = 0;
     BuiltinVariableNames.Free();
+    ++Variable_NameChanges;
     FreeIsGlobalTable();
 }
 
@@ -738,6 +742,7 @@ char* StoreName(OwnedNameList* list, int32_t index, const char* name)
 // The instance-name map made again from the instance-name list, in index order.
 void RebuildInstanceNameMap()
 {
+    ++Variable_NameChanges;
     s_instanceNameMap.Free();
     s_instanceNameMap.Init(128);
     for (int32_t i = 0; i < s_instanceNames.used; ++i)
@@ -850,6 +855,7 @@ void Code_Variable_Init(int32_t globalCount, int32_t instanceCount)
     s_globalNames.SetCapacity(s_globalCount);
     s_instanceNames.SetCapacity(s_instanceCount);
     s_instanceNameMap.Init(128);
+    ++Variable_NameChanges;
 }
 
 int32_t Code_Variable_Bind(const char* name, int32_t scope, int32_t index)
@@ -875,6 +881,7 @@ int32_t Code_Variable_Bind(const char* name, int32_t scope, int32_t index)
             RebuildInstanceNameMap();
         else if (stored)
             s_instanceNameMap.Insert(stored, index);
+        ++Variable_NameChanges;
     }
     return VARIABLE_SLOT_GAME_BASE + index;
 }
@@ -947,6 +954,7 @@ int32_t Code_Variable_SlotForTarget(TBObjectBase* object, const char* name)
     }
     if (!s_instanceNameMap.entries) s_instanceNameMap.Init(128);
     s_instanceNameMap.Insert(copy, n);
+    ++Variable_NameChanges;
     return n;
 }
 
@@ -1015,6 +1023,7 @@ void Code_Variable_Reset()
     FreeNameList(&s_globalNames);
     FreeNameList(&s_instanceNames);
     s_instanceNameMap.Free();
+    ++Variable_NameChanges;
     s_flatNameMap.Free();
     s_flatNames.SetLength(0);
     FreeLocalNames();

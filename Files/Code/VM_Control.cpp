@@ -1,7 +1,8 @@
 // VM_Control: the interpreter's branch, call, with, return, exit and break instructions.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "Files/Code/Code_Code.h"
@@ -452,20 +453,92 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool rewind)
     return sp;
 }
 
+namespace
+{
+// The instances a `with` walk has met: an open-addressing set of pointers whose places carry
+// the number of the walk that filled them, so a new walk starts empty without clearing the
+// table. Kept from one collection to the next with the list of those found (a collection
+// runs no script, so no collection starts inside another).
+class WithSeenSet
+{
+  public:
+    void Start()
+    {
+        m_found.clear();
+        m_count = 0;
+        if (++m_walk == 0) // the numbers wrapped: places of an old walk could read as this one's
+        {
+            std::fill(m_places.begin(), m_places.end(), Place{});
+            m_walk = 1;
+        }
+    }
+    // Adds the instance in walk order; false when this walk met it already.
+    bool Add(CInstance* instance)
+    {
+        if ((m_count + 1) * 2 > m_places.size()) Grow();
+        if (!Insert(instance)) return false;
+        m_found.push_back(instance);
+        return true;
+    }
+    const std::vector<CInstance*>& Found() const { return m_found; }
+
+  private:
+    struct Place
+    {
+        CInstance* instance = nullptr;
+        uint32_t walk = 0;
+    };
+    static size_t Hash(const CInstance* instance)
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(instance) >> 4) * 0x9E3779B97F4A7C15ull >> 17);
+    }
+    bool Insert(CInstance* instance)
+    {
+        const size_t mask = m_places.size() - 1;
+        for (size_t i = Hash(instance) & mask;; i = (i + 1) & mask)
+        {
+            Place& place = m_places[i];
+            if (place.walk != m_walk)
+            {
+                place = {instance, m_walk};
+                ++m_count;
+                return true;
+            }
+            if (place.instance == instance) return false;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Place> old;
+        old.swap(m_places);
+        m_places.assign(old.empty() ? 64 : old.size() * 2, Place{});
+        m_count = 0;
+        for (const Place& place : old)
+            if (place.walk == m_walk) Insert(place.instance);
+    }
+
+    std::vector<Place> m_places;
+    std::vector<CInstance*> m_found;
+    size_t m_count = 0;
+    uint32_t m_walk = 0;
+};
+WithSeenSet s_withSeen;
+} // namespace
+
 void VM_CollectWithInstances(int32_t target, CInstance* self, CInstance* other, CInstance*** out, int32_t* count)
 {
     *out = nullptr;
     *count = 0;
-    std::vector<CInstance*> found;
+    WithSeenSet& seen = s_withSeen;
+    seen.Start();
     WithIterator it;
     it.Begin(target, self, other, false);
-    std::unordered_set<CInstance*> seen;
     for (; it.Current(); it.Advance())
     {
         CInstance* instance = it.Current();
-        if (!instance->IsLive() || !seen.insert(instance).second) continue;
-        found.push_back(instance);
+        if (instance->IsLive()) seen.Add(instance);
     }
+    const std::vector<CInstance*>& found = seen.Found();
     if (found.empty()) return;
     *out = static_cast<CInstance**>(std::malloc(sizeof(CInstance*) * found.size()));
     if (!*out) return;

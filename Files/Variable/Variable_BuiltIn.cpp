@@ -14,6 +14,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_VariableNames.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Misc.h"
@@ -1414,6 +1415,7 @@ void Variable_BuiltIn_Init()
     BuiltinVariableCount = 0;
     BuiltinVariableNames.Free();
     BuiltinVariableNames.Init(128);
+    ++Variable_NameChanges;
     AddRows(INSTANCE_ROWS);
     AddRows(GLOBAL_ROWS);
     AddRows(PLATFORM_ROWS);

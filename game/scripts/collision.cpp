@@ -3,6 +3,7 @@
 // lists of instances that touch a point, circle, segment or rectangle.
 #include <cmath>
 
+#include "game/runtime/Game_Direct.h"
 #include "game/runtime/Game_Runtime.h"
 
 namespace
@@ -121,19 +122,33 @@ ScriptValue* psl_Script_TestCollision(CInstance* self, CInstance* other, ScriptV
     const GameValue& x = Game_Arg(argc, args, 0);
     const GameValue& y = Game_Arg(argc, args, 1);
     if (!(std::fabs(x.Real()) < FAR_AWAY && std::fabs(y.Real()) < FAR_AWAY)) return Game_Return(result, 0);
+    // The list: the scroll's collision_temp (read in place when the engine's read would find
+    // its instance in the scroll's list, else copied), or the global collision_array.
     const int32_t scroll = Game_Object(OBJ_scroll);
-    const GameValue objects = Game_Exists(self, other, OBJ_scroll) ? Game_VarOf(scroll, VAR_collision_temp)
-                                                                   : Game_Global(VAR_collision_array);
-    const int32_t count = FirstRowLength(objects);
+    GameValue copied;
+    const GameValue* listed = nullptr;
+    if (Game_Exists(self, other, OBJ_scroll))
+    {
+        listed = Game_FirstVarIn(scroll, VAR_collision_temp);
+        if (!listed)
+        {
+            copied = Game_VarOf(scroll, VAR_collision_temp);
+            listed = &copied;
+        }
+    }
+    else
+        listed = &Game_Global(VAR_collision_array);
+    const int32_t count = FirstRowLength(*listed);
     const auto present = [&](const GameValue& object) { return Game_ExistsTarget(self, other, object); };
     // The elements before the count are the first row's: read in place (no script runs
     // during the scan, so the row stays where it is).
-    const ScriptValue* row = count > 0 ? objects.v.arr->rows[0].values : nullptr;
-    int32_t first = 0;
-    while (first < count && !present(GameValue::Of(&row[first])))
-        ++first;
+    const ScriptValue* row = count > 0 ? listed->v.arr->rows[0].values : nullptr;
+    const int32_t first = Game_FirstPresent(self, other, row, count);
     if (first < count && Game_Call(self, other, FN_collision_point, x, y, TARGET_ALL, 0, 1) != TARGET_NOONE)
     {
+        // Scripts run from here on: the list is held as a copy of its own, which they cannot
+        // change or free.
+        const GameValue objects = *listed;
         for (int32_t i = first; i < count; ++i)
         {
             const GameValue object = Game_Element(objects, i);
@@ -183,7 +198,7 @@ ScriptValue* psl_Script_collision_c(CInstance* self, CInstance* other, ScriptVal
     return Game_Return(
         result, InstancesTouching(self, other, Game_Arg(argc, args, 3), Game_Arg(argc, args, 5),
                                   [&](CInstance* s, CInstance* o, const GameValue& id)
-                                  { return Game_Call(s, o, FN_collision_circle, x, y, r, id, prec, 0); }));
+                                  { return Game_CollisionCircle(s, o, x, y, r, id, prec, 0); }));
 }
 
 // The instances of obj touching the segment.

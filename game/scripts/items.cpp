@@ -1,6 +1,7 @@
 // Rewards: collectible items that bob and sparkle and stay gone once taken, the gems a
 // defeated enemy scatters, and the magic points (MP) an enemy hands out to a player who
 // grazes it or sweeps it.
+#include "game/runtime/Game_Direct.h"
 #include "game/runtime/Game_Runtime.h"
 
 namespace
@@ -34,8 +35,8 @@ void CreateOrbs(CInstance* self, CInstance* other, bool fromGraze)
 // Whether the player touches the circle around the caller (not precise, not the caller).
 bool PlayerInCircle(CInstance* self, CInstance* other, const GameValue& radius)
 {
-    return Game_Call(self, other, FN_collision_circle, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y),
-                     radius, Game_Object(OBJ_player), false, true) != GameValue(-4);
+    return Game_CollisionCircle(self, other, Game_Builtin(self, BV_x), Game_Builtin(self, BV_y), radius,
+                                Game_Object(OBJ_player), false, true) != GameValue(-4);
 }
 } // namespace
 
@@ -138,13 +139,11 @@ ScriptValue* psl_Script_mp_sweeper(CInstance* self, CInstance* other, ScriptValu
 {
     GameFrame frame;
     const GameValue& radius = Game_Arg(argc, args, 0);
-    const GameValue id = Game_Builtin(self, BV_id);
     const int32_t player = Game_Object(OBJ_player);
-    if (!Game_Call(self, other, FN_variable_instance_exists, id, "enemy_mp")) return result;
+    if (!Game_OwnVarExists(self, other, VAR_enemy_mp)) return result;
     if (!Game_Exists(self, other, OBJ_player)) return result;
-    if (!Game_Call(self, other, FN_variable_instance_exists, id, "mp_sq")) Game_Var(self, VAR_mp_sq) = 0;
-    if (!Game_Call(self, other, FN_variable_instance_exists, id, "graze_on"))
-        Game_Var(self, VAR_graze_on) = 0;
+    if (!Game_OwnVarExists(self, other, VAR_mp_sq)) Game_Var(self, VAR_mp_sq) = 0;
+    if (!Game_OwnVarExists(self, other, VAR_graze_on)) Game_Var(self, VAR_graze_on) = 0;
     // The caller's own variables, held for the whole script (the caller outlives it).
     GameValue& mp = Game_Var(self, VAR_enemy_mp);
     GameValue& counter = Game_Var(self, VAR_mp_sq);

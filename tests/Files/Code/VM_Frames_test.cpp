@@ -2,6 +2,8 @@
 // the limits that keep a malformed body inside its stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestValues.h"
@@ -341,6 +345,46 @@ TEST(VMFrames, TraceNamesEveryRunAndScriptCall)
     VM_TraceOn = false;
     EXPECT_TRUE(console.Contains("traced_body [0] d9020000\n")) << console.Text();
     EXPECT_TRUE(console.Contains("traced_script [0] d9020000\n")) << console.Text();
+}
+
+// The instances a `with` collects: each live one once, in the order the walk meets them,
+// however many there are (past the room the set first has) and whatever a walk before met;
+// an instance that also waits to be activated is met twice by the walk and collected once.
+TEST(VMFrames, WithCollectsEachLiveInstanceOnceInTheOrderTheWalkMeetsThem)
+{
+    TestWorld world;
+    world.AddObject(0, "many");
+    world.AddObject(1, "runner");
+    std::vector<CInstance*> many;
+    for (int i = 0; i < 150; ++i)
+        many.push_back(world.Spawn(0));
+    many[7]->instFlags |= INSTANCE_FLAG_MARKED;
+    CInstance* runner = world.SpawnDetached(1);
+    PendingActivationArrays.activations.Add(many[3]);
+    const auto walked = [&](int32_t target)
+    {
+        std::vector<CInstance*> met;
+        WithIterator it;
+        for (it.Begin(target, runner, nullptr, false); it.Current(); it.Advance())
+            if (it.Current()->IsLive() && std::find(met.begin(), met.end(), it.Current()) == met.end())
+                met.push_back(it.Current());
+        return met;
+    };
+    const auto collected = [&](int32_t target)
+    {
+        CInstance** list = nullptr;
+        int32_t count = 0;
+        VM_CollectWithInstances(target, runner, nullptr, &list, &count);
+        std::vector<CInstance*> out(list, list + count);
+        std::free(list);
+        return out;
+    };
+    for (const int32_t target : {0, static_cast<int32_t>(VM_TARGET_ALL), many[5]->id, many[7]->id, 0, 1})
+        EXPECT_EQ(collected(target), walked(target)) << target;
+    EXPECT_EQ(collected(0).size(), 149u);
+    EXPECT_EQ(collected(many[5]->id), std::vector<CInstance*>{many[5]});
+    EXPECT_TRUE(collected(many[7]->id).empty());
+    PendingActivationArrays.activations.Clear();
 }
 
 TEST(VMFrames, GlobalInitialisationBodiesRunWhenTheGameIsPrepared)

@@ -16,6 +16,7 @@
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
+#include "game/runtime/Game_Direct.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
@@ -523,4 +524,54 @@ TEST_F(CollisionScripts, OneCellBlocksAreRebuiltFromTheTileLayer)
         }
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (std::vector<std::pair<float, float>>{{32, 1}, {64, 2}, {96, 3}, {128, 4}}));
+}
+
+// The direct circle search answers as collision_circle for every target, flag and caller; a
+// value of another kind goes through the call (and reports what the call reports), and so
+// does every call while the built-in's row runs another function.
+TEST_F(CollisionScripts, TheDirectCircleSearchAnswersAsTheBuiltin)
+{
+    CInstance* a = Block(OBJ_QVenemy_0_03, 1);
+    CInstance* b = Block(OBJ_QVenemy_0_03, 2);
+    const int32_t object = Game_Object(OBJ_QVenemy_0_03);
+    const double circles[][3] = {{40, 10, 2}, {64, 16, 4}, {64, 16, 0}, {31.5, 40, 8.5}, {300, 10, 5}, {80, 10, -3}};
+    const GameValue targets[] = {object, a->id, b->id, TARGET_ALL, Game_Object(OBJ_tap), TARGET_NOONE};
+    int found = 0;
+    for (CInstance* caller : {a, walker})
+        for (const auto& c : circles)
+            for (const GameValue& target : targets)
+                for (const GameValue& precise : {GameValue(0), GameValue(true)})
+                    for (const GameValue& notme : {GameValue(false), GameValue(1)})
+                    {
+                        const GameValue direct =
+                            Game_CollisionCircle(caller, caller, c[0], c[1], c[2], target, precise, notme);
+                        const GameValue call = Game_Call(caller, caller, FN_collision_circle, c[0], c[1], c[2],
+                                                         target, precise, notme);
+                        EXPECT_EQ(direct.Kind(), ValueKind::Real);
+                        EXPECT_EQ(direct.Real(), call.Real())
+                            << c[0] << "," << c[1] << " r " << c[2] << " target " << target.Real();
+                        found += direct.Real() != TARGET_NOONE;
+                    }
+    EXPECT_GT(found, 0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    // A text radius: both go through the call, with the same answer and report.
+    const GameValue viaText = Game_CollisionCircle(walker, walker, 64, 16, "x", object, 0, 0);
+    const std::string report = trap.LastReport();
+    trap.Next();
+    EXPECT_EQ(viaText.Real(), Game_Call(walker, walker, FN_collision_circle, 64, 16, "x", object, 0, 0).Real());
+    EXPECT_EQ(trap.LastReport(), report);
+
+    static int calls;
+    calls = 0;
+    Function_Replace("collision_circle",
+                     [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+                     {
+                         ++calls;
+                         ScriptValue_SetReal(result, 12345);
+                     });
+    EXPECT_EQ(Game_CollisionCircle(walker, walker, 64, 16, 4, object, 0, 0).Real(), 12345);
+    EXPECT_EQ(calls, 1);
+    delete a;
+    delete b;
 }

@@ -162,6 +162,7 @@ class Skeletons : public RendererTest
         TextureGroup_SetSkeletonHooks({});
         SkeletonBlendModesSwitch = false;
         Instance_DrawingSelf = nullptr;
+        DS_FreeAll(); // the maps and lists the tests made for the built-ins
         RendererTest::TearDown();
     }
     CSkeletonSprite* Data() { return Sprite_Get(SPR_SKEL)->skeletonData; }

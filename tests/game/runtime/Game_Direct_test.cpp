@@ -11,27 +11,15 @@
 #include "Files/Room/Room_Main.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
+#include "tests/support/TestParentWorld.h"
 
 namespace
 {
 constexpr GameVariable DIRECT_TEST_VAR = static_cast<GameVariable>(3);
 
-class GameDirectWorld : public ::testing::Test
+class GameDirectWorld : public TestParentWorld
 {
   protected:
-    void SetUp() override
-    {
-        GameDataDescription d = GameLibraryLoad::Describe();
-        // QVenemy_0_02 is a child of QVenemy_0_01.
-        d.objects[static_cast<size_t>(GameLibraryLoad::PlacedIndex(OBJ_QVenemy_0_02))].parent =
-            GameLibraryLoad::PlacedIndex(OBJ_QVenemy_0_01);
-        ASSERT_TRUE(game.Load(d)) << trap.LastReport();
-        parent = Game_Object(OBJ_QVenemy_0_01);
-        first = GameLibraryLoad::Spawn(parent, 10, 0);
-        second = GameLibraryLoad::Spawn(parent, 20, 0);
-        child = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_02), 30, 0);
-        player = GameLibraryLoad::Spawn(Game_Object(OBJ_player), 40, 0);
-    }
     void TearDown() override
     {
         PendingActivationArrays.deactivations.Clear();
@@ -50,11 +38,6 @@ class GameDirectWorld : public ::testing::Test
         return Game_VariableNameEntries[static_cast<int32_t>(GAME_VARIABLE_COUNT) + static_cast<int32_t>(var)]
             .id;
     }
-
-    GameLibraryLoad game;
-    RuntimeErrorTrap trap;
-    int32_t parent = -1;
-    CInstance *first = nullptr, *second = nullptr, *child = nullptr, *player = nullptr;
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/TestGameLibrary.h"
+#include "tests/support/TestParentWorld.h"
 #include "tests/support/TestConsole.h"
 
 namespace
@@ -20,27 +21,8 @@ namespace
 // The game list holds no variables yet: the tests use instance variable numbers of their own.
 constexpr GameVariable RUNTIME_TEST_VAR = static_cast<GameVariable>(3);
 
-class GameRuntimeWorld : public ::testing::Test
+class GameRuntimeWorld : public TestParentWorld
 {
-  protected:
-    void SetUp() override
-    {
-        GameDataDescription d = GameLibraryLoad::Describe();
-        // QVenemy_0_02 is a child of QVenemy_0_01.
-        d.objects[static_cast<size_t>(GameLibraryLoad::PlacedIndex(OBJ_QVenemy_0_02))].parent =
-            GameLibraryLoad::PlacedIndex(OBJ_QVenemy_0_01);
-        ASSERT_TRUE(game.Load(d)) << trap.LastReport();
-        parent = Game_Object(OBJ_QVenemy_0_01);
-        first = GameLibraryLoad::Spawn(parent, 10, 0);
-        second = GameLibraryLoad::Spawn(parent, 20, 0);
-        child = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_02), 30, 0);
-        player = GameLibraryLoad::Spawn(Game_Object(OBJ_player), 40, 0);
-    }
-
-    GameLibraryLoad game;
-    RuntimeErrorTrap trap;
-    int32_t parent = -1;
-    CInstance *first = nullptr, *second = nullptr, *child = nullptr, *player = nullptr;
 };
 } // namespace
 

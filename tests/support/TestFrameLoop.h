@@ -5,8 +5,10 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Option/Option_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -14,6 +16,7 @@
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/support/TestDisplay.h"
@@ -55,4 +58,16 @@ inline void TestFrameLoop_ResetRun()
     GameSpeed = GameSpeedRecord{};
     RoomSwitchCode = ROOM_SWITCH_NONE;
     CurrentRoomIndex = -1;
+}
+
+// After a written game's run: the run's state as above, the display, the window's quit
+// request, the game's option switches, the collision tree's use and the sprites.
+inline void TestFrameLoop_CloseGame()
+{
+    TestFrameLoop_ResetRun();
+    TestDisplay_Reset();
+    Window_ResetQuit();
+    GameOptions = GameOptionSwitches{};
+    CollisionTree_InUse = false;
+    Sprite_Release();
 }

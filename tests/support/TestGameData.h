@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tools/gamedata/GameData_Writer.h"
@@ -33,6 +34,17 @@ class TestGameData
 // While alive: the loader's first pass (Code_Load) has read a writer-made file with the given
 // major version and game speed and nothing else, so the version switches and camera mode are
 // what a file of that version sets. The destructor frees the image (the switches stay).
+// An object of a written game with its name, events and parent; the rest keep their start
+// values.
+inline GDObject TestGameData_Object(const char* name, std::vector<GDEvent> events = {}, int32_t parent = -1)
+{
+    GDObject o;
+    o.name = name;
+    o.events = std::move(events);
+    o.parent = parent;
+    return o;
+}
+
 class TestGameHeader
 {
   public:

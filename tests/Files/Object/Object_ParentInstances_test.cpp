@@ -64,31 +64,15 @@ class ObjParentFrame : public ::testing::Test
 {
   protected:
     void SetUp() override { ASSERT_TRUE(TestFrameLoop_OpenDisplay()); }
-    void TearDown() override
-    {
-        TestFrameLoop_ResetRun();
-        TestDisplay_Reset();
-        Window_ResetQuit();
-        GameOptions = GameOptionSwitches{};
-        CollisionTree_InUse = false;
-        Sprite_Release();
-    }
+    void TearDown() override { TestFrameLoop_CloseGame(); }
 
-    static GDObject Object(const char* name, int32_t parent, std::vector<GDEvent> events = {})
-    {
-        GDObject o;
-        o.name = name;
-        o.parent = parent;
-        o.events = std::move(events);
-        return o;
-    }
     // The game: the five objects (the kid with a destroy event) and room 0 with its instances.
     static GameDataDescription Describe()
     {
         GameDataDescription d = TestGameData::Describe();
-        d.objects = {Object("kid", OBJPARENT_MUM, {{1, 0, {OBJPARENT_KID_DESTROY}}}),
-                     Object("mum", OBJPARENT_GRAN), Object("aunt", OBJPARENT_GRAN), Object("gran", -1),
-                     Object("other", -1)};
+        d.objects = {TestGameData_Object("kid", {{1, 0, {OBJPARENT_KID_DESTROY}}}, OBJPARENT_MUM),
+                     TestGameData_Object("mum", {}, OBJPARENT_GRAN), TestGameData_Object("aunt", {}, OBJPARENT_GRAN),
+                     TestGameData_Object("gran"), TestGameData_Object("other")};
         GDRoom room;
         room.name = "rm_objparent";
         room.speed = 60;

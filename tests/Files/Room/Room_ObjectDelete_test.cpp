@@ -58,24 +58,8 @@ class ObjDeleteFrame : public ::testing::Test
     {
         code.SetAction(entry, [this, entry](CInstance*, CInstance*) { trace.push_back(entry); });
     }
-    void TearDown() override
-    {
-        TestFrameLoop_ResetRun();
-        TestDisplay_Reset();
-        Window_ResetQuit();
-        GameOptions = GameOptionSwitches{};
-        CollisionTree_InUse = false;
-        Sprite_Release();
-    }
+    void TearDown() override { TestFrameLoop_CloseGame(); }
 
-    static GDObject Object(const char* name, std::vector<GDEvent> events, int32_t parent = -1)
-    {
-        GDObject o;
-        o.name = name;
-        o.events = std::move(events);
-        o.parent = parent;
-        return o;
-    }
     // Room 0 of the description with instances of the objects, in that order.
     static void Place(GameDataDescription& d, const std::vector<int32_t>& objects)
     {
@@ -157,9 +141,9 @@ TEST_F(ObjDeleteFrame, AStepEventDeletingAnObjectOfThePassEndsThatObjectsWalk)
             SCOPED_TRACE(testing::Message() << c.name << ", frame " << deletingFrame);
             TestGameData data;
             GameDataDescription d = TestGameData::Describe();
-            d.objects = {Object("before", {{3, 0, {OBJDEL_BEFORE_STEP}}}),
-                         Object("goner", {{3, 0, {OBJDEL_GONER_STEP}}}),
-                         Object("after", {{3, 0, {OBJDEL_AFTER_STEP}}})};
+            d.objects = {TestGameData_Object("before", {{3, 0, {OBJDEL_BEFORE_STEP}}}),
+                         TestGameData_Object("goner", {{3, 0, {OBJDEL_GONER_STEP}}}),
+                         TestGameData_Object("after", {{3, 0, {OBJDEL_AFTER_STEP}}})};
             Place(d, {0, 1, 1, 1, 2});
             Start(data, d);
             results.clear();
@@ -210,7 +194,7 @@ TEST_F(ObjDeleteFrame, ACollisionEventDeletingTheOtherObjectEndsThePairsWalk)
 {
     TestGameData data;
     GameDataDescription d = TestGameData::Describe();
-    d.objects = {Object("hunter", {{4, 1, {OBJDEL_HUNTER_HITS_PREY}}}), Object("prey", {})};
+    d.objects = {TestGameData_Object("hunter", {{4, 1, {OBJDEL_HUNTER_HITS_PREY}}}), TestGameData_Object("prey", {})};
     Place(d, {0, 1, 1});
     Start(data, d);
     GameOptions.collisionTree = false;
@@ -253,8 +237,8 @@ TEST_F(ObjDeleteFrame, ACollisionEventDeletingTheOtherObjectEndsThePairsWalk)
 TEST_F(ObjDeleteFrame, InstancesOfADeletedObjectLeaveItsAncestorsLists)
 {
     GameDataDescription d = TestGameData::Describe();
-    d.objects = {Object("child", {}, 1), Object("parent", {{3, 0, {OBJDEL_PARENT_STEP}}}, 2),
-                 Object("grandparent", {})};
+    d.objects = {TestGameData_Object("child", {}, 1), TestGameData_Object("parent", {{3, 0, {OBJDEL_PARENT_STEP}}}, 2),
+                 TestGameData_Object("grandparent", {})};
     Place(d, {0, 0, 1});
     TestGameData data;
     Start(data, d);
@@ -305,7 +289,7 @@ TEST_F(ObjDeleteFrame, InstancesOfADeletedObjectLeaveItsAncestorsLists)
 TEST_F(ObjDeleteFrame, ADestroyEventDeletingItsObjectDuringADestroyOfItsParent)
 {
     GameDataDescription d = TestGameData::Describe();
-    d.objects = {Object("child", {{1, 0, {OBJDEL_GONER_STEP}}}, 1), Object("parent", {})};
+    d.objects = {TestGameData_Object("child", {{1, 0, {OBJDEL_GONER_STEP}}}, 1), TestGameData_Object("parent", {})};
     Place(d, {0, 0, 1});
     TestGameData data;
     Start(data, d);

@@ -8,6 +8,13 @@
 // ours/plain = 1.11, drawing ours/sdl = 0.97 (rasterizing in the drawing thread), transform
 // ours/glm = 0.63, product 0.98,
 // matrix_build ours/empty = 1.64, matrix_multiply 1.07.
+// On a 15-core AMD EPYC machine the product measured 1.52 in a whole bench/compare run
+// (1.20-1.37 run directly, medians of 3, at load 10 to 14): the function is called out of line
+// where the peer's product is inlined into the loop, and it built its rows in a block on the
+// stack and copied the block out. Each row of the product is now stored where it belongs as
+// soon as it is formed (row i needs only a's row i, and b's rows are read first, so out may
+// still be a or b): 16.1-17.6 us against 18.0-20.7 us for the same 4096 products, 1.07-1.16
+// of the peer run in turn.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchGLTarget.h"

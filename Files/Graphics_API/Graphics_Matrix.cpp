@@ -3,6 +3,7 @@
 #include "Files/Graphics_API/Graphics_Matrix.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -75,11 +76,21 @@ void Matrix_SetIdentity(Matrix4& m)
 
 void Matrix_Multiply(Matrix4& out, const Matrix4& a, const Matrix4& b)
 {
-    Matrix4 product;
+    // Row i of the product is a(i, 0) b's row 0 + ... + a(i, 3) b's row 3, the four columns
+    // at once; each element is added in the same order as written out one by one, so the
+    // results are the same to the bit. b's rows are read before anything is written, and row
+    // i of the product needs only row i of a, so out may also be a or b.
+    using Row = float __attribute__((vector_size(16)));
+    Row b0, b1, b2, b3;
+    std::memcpy(&b0, &b.m[0], sizeof b0);
+    std::memcpy(&b1, &b.m[4], sizeof b1);
+    std::memcpy(&b2, &b.m[8], sizeof b2);
+    std::memcpy(&b3, &b.m[12], sizeof b3);
     for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++)
-            product(i, j) = a(i, 0) * b(0, j) + a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
-    out = product;
+    {
+        const Row row = a(i, 0) * b0 + a(i, 1) * b1 + a(i, 2) * b2 + a(i, 3) * b3;
+        std::memcpy(&out.m[i * 4], &row, sizeof row);
+    }
 }
 
 void Matrix_BuildLookAt(Matrix4& out, const Vector3& eye, const Vector3& at, const Vector3& up)

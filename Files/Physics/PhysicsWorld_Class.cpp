@@ -142,10 +142,11 @@ void PhysicsContactStack::PairIndex::Insert(const Pair& key, int32_t record)
 void PhysicsContactStack::PairIndex::Erase(const Pair& key, int32_t record)
 {
     if (key.first == 0 || !slots) return;
-    // The pair's slot is the one of its run holding this record: a record is held for the
-    // pair it was indexed with, and each pair once.
-    uint32_t hole = HashOf(key) & mask;
-    while (slots[hole].record >= 0 && slots[hole].record != record)
+    // The pair's slot is the one of its run holding this record with the pair's hash: a record
+    // is held for the pair it was indexed with, and each pair once.
+    const uint32_t hash = HashOf(key);
+    uint32_t hole = hash & mask;
+    while (slots[hole].record >= 0 && (slots[hole].record != record || slots[hole].hash != hash))
         hole = (hole + 1) & mask;
     if (slots[hole].record < 0) return;
     // Later slots of the same run move back into the hole when their home is not between

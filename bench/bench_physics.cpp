@@ -1,6 +1,24 @@
 // Physics: 500 boxes and 100 circles bound to instances of a room, stepped 600 frames through
 // the room's physics pass (sub-steps, instance synchronisation, contact dispatch), against
 // the physics library stepping the same bodies directly.
+//
+// The pile records about 630 contacts a frame (377,000 in the 600 frames, up to 1,044 on the
+// stack at once), each dispatched as a pair of collision events. Recorded on the 15-core AMD
+// EPYC VM (load average 5 to 6.5 from other helpers, pinned to one core, bench/compare with 5
+// repetitions, old and new binaries in turn, three rounds each):
+//   before: 1.35 / 1.37 / 1.48  (direct medians of 3: 2,483 ms against 1,725 ms)
+//   after:  1.18 / 1.22 / 1.24  (direct medians of 3: 2,121 ms against 1,754 ms)
+// Before, a contact record held its 8 manifolds and then their 8 world forms (728 bytes), the
+// dispatch copied the whole record, and the pair index was a node-based hash map (an
+// allocation per record, a miss per lookup): record copies, pushes and the map were a fifth
+// of the pass. Now a record's manifold sits beside its world form, the dispatch copies only
+// the manifolds in use, and the index is a flat table of 8-byte slots (hash, record).
+// Instruction counts (callgrind, one run of 600 frames): ours 4,856 M against the library's
+// 4,559 M (1.065; before 5,101 M); the library's own step is the same in both (4,557 M
+// without our listener). What is left beyond it: the listener's push (113 M, half of it the
+// world form of the manifold; its time goes in misses reading the contact's fixtures, shapes
+// and bodies), the dispatch (138 M, of which 88 M is the two collision events of each
+// record), and the synchronisation of the instances (about 1% of the time).
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>

@@ -86,10 +86,104 @@ void PhysicsContact::AddManifold(const b2Manifold& manifold, const WorldManifold
         DebugConsole->Output("WARNING: Too many manifolds in collision\n");
         return;
     }
-    manifolds[manifoldCount] = manifold;
-    worldManifolds[manifoldCount] = world;
+    entries[manifoldCount].manifold = manifold;
+    entries[manifoldCount].world = world;
     ++manifoldCount;
 }
+
+void PhysicsContact::CopyInUse(const PhysicsContact& source)
+{
+    manifoldCount = source.manifoldCount;
+    fixtureA = source.fixtureA;
+    fixtureB = source.fixtureB;
+    for (int32_t i = 0; i < source.manifoldCount; ++i)
+        entries[i] = source.entries[i];
+}
+
+// ---- The pair index ------------------------------------------------------------------------
+
+namespace
+{
+// The hash of a pair: both addresses mixed, so that fixtures a fixed stride apart spread.
+uint32_t HashOf(const PhysicsContactStack::Pair& key)
+{
+    uint64_t h = static_cast<uint64_t>(key.first) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(key.second) + (h >> 29);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h >> 32);
+}
+} // namespace
+
+int32_t PhysicsContactStack::PairIndex::Find(const Pair& key, const PhysicsContact* records) const
+{
+    if (key.first == 0 || !slots) return -1; // a null fixture is never held
+    const uint32_t hash = HashOf(key);
+    for (uint32_t i = hash & mask; slots[i].record >= 0; i = (i + 1) & mask)
+    {
+        if (slots[i].hash != hash) continue;
+        const PhysicsContact& r = records[slots[i].record];
+        if (PairKey(r.fixtureA, r.fixtureB) == key) return slots[i].record;
+    }
+    return -1;
+}
+
+void PhysicsContactStack::PairIndex::Insert(const Pair& key, int32_t record)
+{
+    if (key.first == 0) return;
+    if (!slots || (used + 1) * 2 > mask + 1) Grow();
+    const uint32_t hash = HashOf(key);
+    uint32_t i = hash & mask;
+    while (slots[i].record >= 0)
+        i = (i + 1) & mask;
+    slots[i] = Slot{hash, record};
+    ++used;
+}
+
+void PhysicsContactStack::PairIndex::Erase(const Pair& key, int32_t record)
+{
+    if (key.first == 0 || !slots) return;
+    // The pair's slot is the one of its run holding this record with the pair's hash: a record
+    // is held for the pair it was indexed with, and each pair once.
+    const uint32_t hash = HashOf(key);
+    uint32_t hole = hash & mask;
+    while (slots[hole].record >= 0 && (slots[hole].record != record || slots[hole].hash != hash))
+        hole = (hole + 1) & mask;
+    if (slots[hole].record < 0) return;
+    // Later slots of the same run move back into the hole when their home is not between
+    // the hole and them, so that every pair stays reachable from its home.
+    for (uint32_t i = (hole + 1) & mask; slots[i].record >= 0; i = (i + 1) & mask)
+    {
+        const uint32_t home = slots[i].hash & mask;
+        const bool between = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (between) continue;
+        slots[hole] = slots[i];
+        hole = i;
+    }
+    slots[hole].record = -1;
+    --used;
+}
+
+void PhysicsContactStack::PairIndex::Grow()
+{
+    const uint32_t oldCount = slots ? mask + 1 : 0;
+    Slot* old = slots;
+    const uint32_t count = oldCount ? oldCount * 2 : 64;
+    slots = new Slot[count];
+    for (uint32_t i = 0; i < count; ++i)
+        slots[i] = Slot{0, -1};
+    mask = count - 1;
+    for (uint32_t j = 0; j < oldCount; ++j)
+    {
+        if (old[j].record < 0) continue;
+        uint32_t i = old[j].hash & mask;
+        while (slots[i].record >= 0)
+            i = (i + 1) & mask;
+        slots[i] = old[j];
+    }
+    delete[] old;
+}
+
+// ---- The contact stack ---------------------------------------------------------------------
 
 void PhysicsContactStack::Push(b2Contact* contact)
 {
@@ -100,28 +194,29 @@ void PhysicsContactStack::Push(b2Contact* contact)
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     const PhysicsContactStack::Pair key = PairKey(a, b);
-    auto found = byPair.find(key);
-    if (found != byPair.end())
+    const int32_t found = byPair.Find(key, records);
+    if (found >= 0)
     {
-        records[found->second].AddManifold(*contact->GetManifold(), world);
+        records[found].AddManifold(*contact->GetManifold(), world);
         return;
     }
     if (count == capacity)
     {
-        auto* grown = new PhysicsContact[capacity + CONTACT_STACK_GROWTH]();
+        // Only the records' parts in use are carried over; nothing reads the rest.
+        auto* grown = new PhysicsContact[capacity + CONTACT_STACK_GROWTH];
         for (int32_t i = 0; i < count; ++i)
-            grown[i] = records[i];
+            grown[i].CopyInUse(records[i]);
         delete[] records;
         records = grown;
         capacity += CONTACT_STACK_GROWTH;
     }
-    byPair[key] = count;
+    byPair.Insert(key, count);
     PhysicsContact& r = records[count++];
     r.manifoldCount = 1;
     r.fixtureA = a;
     r.fixtureB = b;
-    r.manifolds[0] = *contact->GetManifold();
-    r.worldManifolds[0] = world;
+    r.entries[0].manifold = *contact->GetManifold();
+    r.entries[0].world = world;
 }
 
 PhysicsContact* PhysicsContactStack::Pop()
@@ -134,8 +229,7 @@ PhysicsContact* PhysicsContactStack::Pop()
 
 void PhysicsContactStack::Unindex(const PhysicsContact& record)
 {
-    auto found = byPair.find(PairKey(record.fixtureA, record.fixtureB));
-    if (found != byPair.end() && &records[found->second] == &record) byPair.erase(found);
+    byPair.Erase(PairKey(record.fixtureA, record.fixtureB), static_cast<int32_t>(&record - records));
 }
 
 void CRunnerContactListener::BeginContact(b2Contact* contact)
@@ -158,8 +252,9 @@ void CPhysicsWorld::DispatchContacts()
     while (PhysicsContact* popped = contacts.Pop())
     {
         // A copy: the events may record nothing, but they may destroy fixtures, which the
-        // forgetting below then clears in this copy too.
-        PhysicsContact record = *popped;
+        // forgetting below then clears in this copy too. Only the manifolds in use are copied.
+        PhysicsContact record;
+        record.CopyInUse(*popped);
         if (!record.fixtureA || !record.fixtureB) continue;
         b2Body* bodyA = record.fixtureA->GetBody();
         b2Body* bodyB = record.fixtureB->GetBody();
@@ -212,7 +307,7 @@ bool PickManifold(const PhysicsContact* c, int32_t index, int32_t* manifold, int
     int32_t total = 0;
     for (int32_t i = 0; i < c->manifoldCount; ++i)
     {
-        const int32_t n = c->manifolds[i].pointCount;
+        const int32_t n = c->entries[i].manifold.pointCount;
         if (total + n > index)
         {
             *manifold = i;
@@ -231,7 +326,7 @@ int32_t CPhysicsWorld::GetCollisionPointCount(const CInstance* instance) const
     if (!c) return 0;
     int32_t total = 0;
     for (int32_t i = 0; i < c->manifoldCount; ++i)
-        total += c->manifolds[i].pointCount;
+        total += c->entries[i].manifold.pointCount;
     return total;
 }
 
@@ -240,7 +335,7 @@ bool CPhysicsWorld::GetCollisionPoint(const CInstance* instance, int32_t index, 
     const PhysicsContact* c = ContactOf(currentContact, instance);
     int32_t m = 0, p = 0;
     if (!c || !PickManifold(c, index, &m, &p)) return false;
-    const PhysicsContact::WorldManifold& w = c->worldManifolds[m];
+    const PhysicsContact::WorldManifold& w = c->entries[m].world;
     *x = (p == 0 ? w.point0X : w.point1X) / scale;
     *y = (p == 0 ? w.point0Y : w.point1Y) / scale;
     return true;
@@ -251,8 +346,8 @@ bool CPhysicsWorld::GetCollisionNormal(const CInstance* instance, int32_t index,
     const PhysicsContact* c = ContactOf(currentContact, instance);
     int32_t m = 0, p = 0;
     if (!c || !PickManifold(c, index, &m, &p)) return false;
-    *nx = c->worldManifolds[m].normalX;
-    *ny = c->worldManifolds[m].normalY;
+    *nx = c->entries[m].world.normalX;
+    *ny = c->entries[m].world.normalY;
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,7 +22,9 @@ class ParticleGroup;
 struct ParticleGroupDef;
 } // namespace particles
 
-// One fixture pair's contact of a frame: up to 8 manifolds, each with its world form.
+// One fixture pair's contact of a frame: up to 8 manifolds, each with its world form. A
+// manifold and its world form sit side by side, right after the fixtures, so that a record of
+// one manifold (nearly all of them) lies in two cache lines.
 struct PhysicsContact
 {
     static constexpr int32_t MAX_MANIFOLDS = 8;
@@ -33,13 +34,20 @@ struct PhysicsContact
         float point0X, point0Y;
         float point1X, point1Y;
     };
+    struct Entry
+    {
+        b2Manifold manifold;
+        WorldManifold world;
+    };
     int32_t manifoldCount;
     b2Fixture* fixtureA; // null once the fixture was destroyed
     b2Fixture* fixtureB;
-    b2Manifold manifolds[MAX_MANIFOLDS];
-    WorldManifold worldManifolds[MAX_MANIFOLDS];
+    Entry entries[MAX_MANIFOLDS];
 
     void AddManifold(const b2Manifold& manifold, const WorldManifold& world);
+    // Takes the source's fixtures and its manifolds in use; the entries past them are left as
+    // they were (nothing reads past manifoldCount).
+    void CopyInUse(const PhysicsContact& source);
 };
 
 // The contacts recorded during one step; capacity grows by 10 and never shrinks.
@@ -48,14 +56,40 @@ struct PhysicsContactStack
     PhysicsContact* records = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
-    // The record of each fixture pair on the stack (either order finds it), so that a push
-    // finds the pair's record without walking them all.
     using Pair = std::pair<uintptr_t, uintptr_t>; // the two fixtures, lower address first
-    struct PairHash
+    // The record of each fixture pair on the stack (either order finds it), so that a push
+    // finds the pair's record without walking them all: an open-addressed table of a power of
+    // two slots, at most half full. A slot holds the pair's hash and its record's index only,
+    // which keeps the table small enough to stay in cache; the pair itself is read from the
+    // record when the hashes agree. A record stays indexed only while both its fixtures are
+    // the ones it was indexed with (forgetting a fixture takes its records out first).
+    struct PairIndex
     {
-        size_t operator()(const Pair& p) const { return std::hash<uintptr_t>()(p.first * 31u ^ p.second); }
+        struct Slot
+        {
+            uint32_t hash;
+            int32_t record; // -1: an empty slot
+        };
+        Slot* slots = nullptr;
+        uint32_t mask = 0; // slot count - 1, when there are slots
+        uint32_t used = 0;
+
+        PairIndex() = default;
+        PairIndex(const PairIndex&) = delete;
+        PairIndex& operator=(const PairIndex&) = delete;
+        ~PairIndex() { delete[] slots; }
+        // The index of the pair's record among records, or -1.
+        int32_t Find(const Pair& key, const PhysicsContact* records) const;
+        // Holds record for the pair, which is not held yet.
+        void Insert(const Pair& key, int32_t record);
+        // Lets go of the pair if it is held with this record.
+        void Erase(const Pair& key, int32_t record);
+        size_t Size() const { return used; }
+
+      private:
+        void Grow();
     };
-    std::unordered_map<Pair, int32_t, PairHash> byPair;
+    PairIndex byPair;
 
     void Push(b2Contact* contact);
     PhysicsContact* Pop();

@@ -2,6 +2,8 @@
 // on both instances, with the points and normals of the contact being dispatched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Files/Object/Object_Class.h"
@@ -185,4 +187,159 @@ TEST_F(PhysicsContacts, NinthManifoldOfAPairIsDroppedWithAWarning)
     for (int i = 0; i < 9; ++i)
         record.AddManifold(m, PhysicsContact::WorldManifold{});
     EXPECT_EQ(record.manifoldCount, 8);
+}
+
+namespace
+{
+// Records of made-up fixture pairs, spaced as the library's allocator spaces fixtures: the index
+// reads the pairs from the records and never follows the addresses.
+struct IndexedRecords
+{
+    std::vector<PhysicsContact> records;
+    PhysicsContactStack::PairIndex index;
+
+    explicit IndexedRecords(int32_t n, uintptr_t stride) : records(static_cast<size_t>(n))
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            // Each fixture pairs with the next; every other record holds its pair the other way round.
+            const uintptr_t a = 0x10000 + static_cast<uintptr_t>(i) * stride;
+            const uintptr_t b = a + stride;
+            records[i].fixtureA = reinterpret_cast<b2Fixture*>(i % 2 ? b : a);
+            records[i].fixtureB = reinterpret_cast<b2Fixture*>(i % 2 ? a : b);
+            index.Insert(Key(i), i);
+        }
+    }
+    PhysicsContactStack::Pair Key(int32_t i) const
+    {
+        uintptr_t a = reinterpret_cast<uintptr_t>(records[i].fixtureA);
+        uintptr_t b = reinterpret_cast<uintptr_t>(records[i].fixtureB);
+        return a < b ? PhysicsContactStack::Pair{a, b} : PhysicsContactStack::Pair{b, a};
+    }
+};
+} // namespace
+
+TEST(PhysicsContactIndex, FindsEveryHeldPairAndNoneLetGo)
+{
+    // Sizes across the table's growth, strides of real fixtures and of a crowded allocator, and
+    // orders of letting go: the stack's (last first), the first first, and every third.
+    struct Case
+    {
+        int32_t count;
+        uintptr_t stride;
+        int32_t order; // 0: last first, 1: first first, 2: every third, then the rest
+    };
+    const Case cases[] = {{1, 64, 0},    {33, 64, 0},   {200, 64, 1},  {200, 72, 2},
+                          {1500, 64, 0}, {1500, 16, 1}, {1500, 4096, 2}, {1044, 80, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << " stride " << c.stride << " order " << c.order);
+        IndexedRecords r(c.count, c.stride);
+        ASSERT_EQ(r.index.Size(), static_cast<size_t>(c.count));
+        std::vector<int32_t> order;
+        if (c.order == 0)
+            for (int32_t i = c.count - 1; i >= 0; --i)
+                order.push_back(i);
+        else if (c.order == 1)
+            for (int32_t i = 0; i < c.count; ++i)
+                order.push_back(i);
+        else
+        {
+            for (int32_t i = 0; i < c.count; i += 3)
+                order.push_back(i);
+            for (int32_t i = 0; i < c.count; ++i)
+                if (i % 3) order.push_back(i);
+        }
+        std::vector<bool> held(static_cast<size_t>(c.count), true);
+        for (size_t step = 0; step < order.size(); ++step)
+        {
+            const int32_t gone = order[step];
+            // A record other than the pair's own lets nothing go.
+            if (c.count > 1) r.index.Erase(r.Key(gone), (gone + 1) % c.count);
+            r.index.Erase(r.Key(gone), gone);
+            held[static_cast<size_t>(gone)] = false;
+            // Checked in full at a few points on the way, so that the larger cases stay quick.
+            if (step % 97 != 0 && step + 1 != order.size()) continue;
+            for (int32_t i = 0; i < c.count; ++i)
+                ASSERT_EQ(r.index.Find(r.Key(i), r.records.data()), held[static_cast<size_t>(i)] ? i : -1)
+                    << "record " << i << " after letting go of " << step + 1;
+            ASSERT_EQ(r.index.Size(), order.size() - step - 1);
+        }
+        // The emptied table takes the pairs again.
+        for (int32_t i = 0; i < c.count; ++i)
+            r.index.Insert(r.Key(i), i);
+        for (int32_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(r.index.Find(r.Key(i), r.records.data()), i);
+    }
+}
+
+TEST(PhysicsContactIndex, APairWithANullFixtureIsNeverHeld)
+{
+    IndexedRecords r(4, 64);
+    const PhysicsContactStack::Pair forgotten{0, reinterpret_cast<uintptr_t>(r.records[2].fixtureB)};
+    r.index.Insert(forgotten, 2);
+    EXPECT_EQ(r.index.Size(), 4u);
+    EXPECT_EQ(r.index.Find(forgotten, r.records.data()), -1);
+    r.index.Erase(forgotten, 2);
+    EXPECT_EQ(r.index.Find(r.Key(2), r.records.data()), 2);
+}
+
+namespace
+{
+// A pile of boxes (object 1) in rows on a ground (object 0): boxes collide with the ground and
+// with one another, and every event records who met whom.
+struct PhysicsContactPile : ::testing::Test
+{
+    static constexpr int32_t kColumns = 20, kRows = 3;
+    TestCode code;
+    TestPhysicsRoom physics;
+    std::vector<std::pair<CInstance*, CInstance*>> met;
+
+    void SetUp() override
+    {
+        CObjectPN* groundObject = physics.world.AddObject(0, "ground");
+        CObjectPN* boxObject = physics.world.AddObject(1, "box");
+        groundObject->physicsEnabled = true;
+        groundObject->AddEvent(EVENT_COLLISION, 1, TestCode::NewEvent(0, 0));
+        boxObject->AddEvent(EVENT_COLLISION, 0, TestCode::NewEvent(1, 1));
+        boxObject->AddEvent(EVENT_COLLISION, 1, TestCode::NewEvent(2, 1));
+        physics.world.Link();
+        ObjectLists_Rebuild();
+        for (int32_t entry = 0; entry < 3; ++entry)
+            code.SetAction(entry, [this](CInstance* self, CInstance* other) { met.emplace_back(self, other); });
+        physics.World()->SetGravity(0.0f, 10.0f);
+        CInstance* ground = physics.world.Spawn(0, 300.0f, 310.0f);
+        ASSERT_EQ(physics.BindBox(ground, 300, 10, 0.0f), 0);
+        for (int32_t row = 0; row < kRows; ++row)
+            for (int32_t column = 0; column < kColumns; ++column)
+            {
+                CInstance* box = physics.world.Spawn(1, 100.0f + 20.0f * column, 290.0f - 20.0f * row);
+                ASSERT_EQ(physics.BindBox(box, 10, 10, 1.0f), 0);
+            }
+    }
+};
+} // namespace
+
+TEST_F(PhysicsContactPile, EveryTouchingPairGivesOnePairOfEventsAFrameAcrossSubSteps)
+{
+    // Two sub-steps a frame: a pair touching in both is found again in the second and stays one
+    // record, so it meets once each way.
+    physics.World()->updateSpeed = 120;
+    size_t mostPairs = 0;
+    for (int32_t frame = 0; frame < 20; ++frame)
+    {
+        met.clear();
+        physics.Frame();
+        std::vector<std::pair<CInstance*, CInstance*>> sorted = met;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            << "a pair met twice in frame " << frame;
+        for (const auto& m : met)
+            ASSERT_TRUE(std::binary_search(sorted.begin(), sorted.end(), std::make_pair(m.second, m.first)))
+                << "a one-sided meeting in frame " << frame;
+        mostPairs = std::max(mostPairs, met.size() / 2);
+        EXPECT_EQ(physics.World()->contacts.count, 0);
+    }
+    // More pairs than the index's first table holds, so that it grew on the way.
+    EXPECT_GT(mostPairs, 40u);
 }

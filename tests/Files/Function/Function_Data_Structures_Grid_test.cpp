@@ -147,6 +147,31 @@ TEST_F(DsGridBuiltins, ResizeKeepsTheCellsInsideBothSizes)
     EXPECT_EQ(Picture(g), "12|45|..|");
 }
 
+TEST_F(DsGridBuiltins, LargeGridsStartClearedAndKeepTheirCellsThroughAResize)
+{
+    // Ten megabytes of cells, the size at which the cells' memory is handled apart.
+    constexpr int W = 1024, H = 640;
+    auto sum = [&](double g, int w, int h)
+    { return CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(w - 1), Real(h - 1)}); };
+    double g = NewGrid(W, H);
+    EXPECT_EQ(sum(g, W, H), 0.0);
+    CallBuiltin("ds_grid_add_region", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1), Real(2)});
+    Set(g, W - 1, H - 1, Real(5));
+    Set(g, 0, 0, Str("x"));
+    CallBuiltin("ds_grid_add_region", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1), Real(1)});
+    EXPECT_EQ(GetReal(g, 0, 0), 1.0);
+    EXPECT_EQ(sum(g, W, H), 3.0 * W * H - 2 + 3);
+    // A grid made where the last one was starts cleared all the same.
+    CallBuiltin("ds_grid_destroy", {Real(g)});
+    g = NewGrid(W, H);
+    EXPECT_EQ(sum(g, W, H), 0.0);
+    Set(g, 7, H - 1, Real(4));
+    CallBuiltin("ds_grid_resize", {Real(g), Real(W + 3), Real(H + 1)});
+    EXPECT_EQ(GetReal(g, 7, H - 1), 4.0);
+    EXPECT_EQ(sum(g, W + 3, H + 1), 4.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(DsGridBuiltins, RegionCopiesOntoThemselvesReadEveryCellBeforeWritingIt)
 {
     const double g = NewGrid(5, 3), copy = NewGrid(5, 3), expected = NewGrid(5, 3);

@@ -35,7 +35,7 @@ constexpr int32_t SUM_STRIP_MAX_ROWS = 8192;
 // How many rows ahead the strip copy fetches the cells it will read.
 constexpr int32_t SUM_STRIP_PREFETCH_ROWS = 8;
 // How many bytes ahead the region arithmetic fetches the cells it will write.
-constexpr uintptr_t REGION_PREFETCH_BYTES = 512;
+constexpr uintptr_t REGION_PREFETCH_BYTES = 1024;
 // Grids of at least this many bytes ask the system for large pages for their cells.
 constexpr size_t GRID_LARGE_PAGE_BYTES = size_t{4} << 20;
 

@@ -109,6 +109,26 @@
 // row by row into a block laid out column by column and added from there, the next strip's
 // copy interleaved with the current one's sum; what is left is that copy beside the chain of
 // dependent additions, which is all the peer does.
+//
+// Recorded for ds_grid_get_sum and ds_grid_add_region on 1000 x 1000 cells (15-core AMD EPYC
+// VM, first-generation cores with a 512 KB level-2 cache each, other helpers' builds and
+// benchmarks running, load 4-7, bench/compare with 5 repetitions, CPU-time medians, pinned to
+// one core, ten runs): the sum 1.41 to 1.71 (one run 2.36 in a busy spell), from 2.57; the
+// add region 1.33 to 1.97, most of them 1.4 to 1.7, from 2.70. The old and new programs in
+// turn, lowest of 5 repetitions, four rounds: the sum 8.1-10.6 ms against 3.8-4.7 ms, the add
+// region 4.6-5.9 ms against 2.7-3.6 ms (the peers 1.2 to 2.8 ms, moving with the load).
+// On this virtual machine a miss of the address translation cache is dear, and both walks
+// met one every 256 cells (the region) or every row (the sum's strips, whose rows lie 16 KB
+// apart); a large grid's cells are now asked for large pages, which took about a quarter off
+// each (the sum 5.2-5.9 ms, the region 4.1-5.0 ms with the new code on small pages). The
+// sum's strips are sixteen columns wide (four cache lines a row, two 128 KB copies held in
+// the level-2 cache) and the copy fetches its rows eight rows ahead: the processor does not
+// follow a walk down rows a page apart, and without the hints each row's lines were misses
+// waited for one after the other, 30 cycles a cell. The region tests four cells' kinds at
+// once and fetches a kilobyte ahead. What is left: the sum waits on the copy's loads (the
+// kind test's load takes a third of the samples) beside its chain of dependent additions;
+// the region is bound by memory, reading and writing back 32 MB where the peer moves 16 MB
+// (writing the lines past the caches with streaming stores did not help here).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Listing.h"
@@ -23,10 +27,17 @@ namespace
 constexpr uint32_t STRING_KIND = static_cast<uint32_t>(ValueKind::String);
 // How many rows ahead the column walk of the sum fetches its cells.
 constexpr int SUM_PREFETCH_ROWS = 32;
-// The sum's strips: columns copied out together (two cache lines of cells per row), and the
-// tallest region they serve (the two strips' copies then take at most 1 MB).
-constexpr int32_t SUM_STRIP_COLUMNS = 8;
+// The sum's strips: columns copied out together (four cache lines of cells per row, so a
+// 1000-row strip's copy takes 128 KB and two of them stay in the level-2 cache), and the
+// tallest region they serve (the two strips' copies then take at most 2 MB).
+constexpr int32_t SUM_STRIP_COLUMNS = 16;
 constexpr int32_t SUM_STRIP_MAX_ROWS = 8192;
+// How many rows ahead the strip copy fetches the cells it will read.
+constexpr int32_t SUM_STRIP_PREFETCH_ROWS = 8;
+// How many bytes ahead the region arithmetic fetches the cells it will write.
+constexpr uintptr_t REGION_PREFETCH_BYTES = 1024;
+// Grids of at least this many bytes ask the system for large pages for their cells.
+constexpr size_t GRID_LARGE_PAGE_BYTES = size_t{4} << 20;
 
 // Releases what a cell holds; grids never follow marks.
 inline void ReleaseCell(ScriptValue* cell)
@@ -79,17 +90,38 @@ void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     const double v = value->real;
     if (x1 > x2) return;
     const int32_t columns = x2 - x1 + 1;
+    auto one = [&](ScriptValue* cell)
+    {
+        if (cell->kind == 0) [[likely]]
+            cell->real = Mode == DS_GRID_ADD ? cell->real + v : cell->real * v;
+        else
+            CDS_Grid::ApplyOp(Mode, cell, value);
+    };
     for (int32_t y = y1; y <= y2; ++y)
     {
         ScriptValue* const row = grid.Cell(x1, y);
-        for (int32_t i = 0; i < columns; ++i)
+        int32_t i = 0;
+        // Four cells (a cache line's worth) at a time: one test of their kinds together, and
+        // the lines further on fetched for writing ahead of their turn (a hint only: an
+        // address past the grid is never read). A group holding anything but plain reals
+        // goes cell by cell, in order, as ever.
+        for (; i + 4 <= columns; i += 4)
         {
             ScriptValue* cell = row + i;
-            if (cell->kind == 0) [[likely]]
-                cell->real = Mode == DS_GRID_ADD ? cell->real + v : cell->real * v;
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + REGION_PREFETCH_BYTES), 1);
+            if ((cell[0].kind | cell[1].kind | cell[2].kind | cell[3].kind) == 0) [[likely]]
+            {
+                for (int k = 0; k < 4; ++k)
+                    cell[k].real = Mode == DS_GRID_ADD ? cell[k].real + v : cell[k].real * v;
+            }
             else
-                CDS_Grid::ApplyOp(Mode, cell, value);
+            {
+                for (int k = 0; k < 4; ++k)
+                    one(cell + k);
+            }
         }
+        for (; i < columns; ++i)
+            one(row + i);
     }
 }
 
@@ -98,6 +130,27 @@ template <typename Fn> void Walk(const Selection& s, Fn fn)
     for (int32_t x = s.x1; x <= s.x2 && x >= s.x1; ++x)
         for (int32_t y = s.y1; y <= s.y2 && y >= s.y1; ++y)
             if (s.Holds(x, y) && !fn(x, y)) return;
+}
+} // namespace
+
+namespace
+{
+// A large grid's cells are walked whole, row after row or a strip of columns down every row;
+// with the system's small pages every few rows is a fresh page and a miss of the address
+// translation cache. So the whole large pages inside the block are asked to be backed by
+// large pages (a hint only, made before the cells are first written; it changes no byte).
+void AdviseLargePages(void* block, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < GRID_LARGE_PAGE_BYTES) return;
+    constexpr uintptr_t page = uintptr_t{2} << 20;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 } // namespace
 
@@ -148,6 +201,7 @@ bool CDS_Grid::SetSize(int32_t width, int32_t height)
         m_width = m_height = 0;
         return false;
     }
+    AdviseLargePages(cells, n * sizeof(ScriptValue));
     std::memset(static_cast<void*>(cells), 0, n * sizeof(ScriptValue));
     m_cells = cells;
     m_width = width;
@@ -477,15 +531,29 @@ double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y
     return sum;
 }
 
+// Fetches the cells of a strip's row some rows below `row` (a hint only: an address past the
+// grid is never read). The rows lie a whole grid row apart, each in a page of its own, which
+// the processor's own fetching does not follow.
+inline void PrefetchStripRow(const ScriptValue* row, uintptr_t ahead)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(row) + ahead;
+    constexpr uintptr_t bytes = SUM_STRIP_COLUMNS * sizeof(ScriptValue);
+    for (uintptr_t b = 0; b < bytes; b += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at + b));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + bytes - 1)); // the row need not start a line
+}
+
 // The payloads of columns [x, x + columns) of `rows` rows from y1, read row by row and laid
 // out column by column (out[c * rows + y]); nonzero when a cell is not a plain real (its
 // payload is then not used).
 uint32_t CopyStrip(const CDS_Grid& grid, int32_t x, int32_t columns, int32_t y1, int32_t rows, double* out)
 {
     uint32_t notReal = 0;
+    const uintptr_t ahead = SUM_STRIP_PREFETCH_ROWS * static_cast<uintptr_t>(grid.Width()) * sizeof(ScriptValue);
     for (int32_t y = 0; y < rows; ++y)
     {
         const ScriptValue* row = grid.Cell(x, y1 + y);
+        PrefetchStripRow(row, ahead);
         for (int32_t c = 0; c < columns; ++c)
         {
             notReal |= row[c].kind;
@@ -537,9 +605,11 @@ void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, i
             // Both strips are whole: the current one's values in order, the next one's copy
             // row by row beside them.
             const double* in = current;
+            const uintptr_t ahead = SUM_STRIP_PREFETCH_ROWS * static_cast<uintptr_t>(m_width) * sizeof(ScriptValue);
             for (int32_t y = 0; y < rows; ++y)
             {
                 const ScriptValue* row = Cell(nx, b.y1 + y);
+                PrefetchStripRow(row, ahead);
                 for (int32_t c = 0; c < SUM_STRIP_COLUMNS; ++c)
                 {
                     sum += *in++;

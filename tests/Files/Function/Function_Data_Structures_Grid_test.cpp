@@ -147,6 +147,31 @@ TEST_F(DsGridBuiltins, ResizeKeepsTheCellsInsideBothSizes)
     EXPECT_EQ(Picture(g), "12|45|..|");
 }
 
+TEST_F(DsGridBuiltins, LargeGridsStartClearedAndKeepTheirCellsThroughAResize)
+{
+    // Ten megabytes of cells, the size at which the cells' memory is handled apart.
+    constexpr int W = 1024, H = 640;
+    auto sum = [&](double g, int w, int h)
+    { return CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(w - 1), Real(h - 1)}); };
+    double g = NewGrid(W, H);
+    EXPECT_EQ(sum(g, W, H), 0.0);
+    CallBuiltin("ds_grid_add_region", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1), Real(2)});
+    Set(g, W - 1, H - 1, Real(5));
+    Set(g, 0, 0, Str("x"));
+    CallBuiltin("ds_grid_add_region", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1), Real(1)});
+    EXPECT_EQ(GetReal(g, 0, 0), 1.0);
+    EXPECT_EQ(sum(g, W, H), 3.0 * W * H - 2 + 3);
+    // A grid made where the last one was starts cleared all the same.
+    CallBuiltin("ds_grid_destroy", {Real(g)});
+    g = NewGrid(W, H);
+    EXPECT_EQ(sum(g, W, H), 0.0);
+    Set(g, 7, H - 1, Real(4));
+    CallBuiltin("ds_grid_resize", {Real(g), Real(W + 3), Real(H + 1)});
+    EXPECT_EQ(GetReal(g, 7, H - 1), 4.0);
+    EXPECT_EQ(sum(g, W + 3, H + 1), 4.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(DsGridBuiltins, RegionCopiesOntoThemselvesReadEveryCellBeforeWritingIt)
 {
     const double g = NewGrid(5, 3), copy = NewGrid(5, 3), expected = NewGrid(5, 3);
@@ -216,7 +241,7 @@ TEST_F(DsGridBuiltins, SumAddsColumnByColumnToTheBitWhateverTheRegionsWidth)
 {
     // Values whose sum depends on the order of the additions: large ones that swallow small
     // ones until they cancel, and fractions.
-    constexpr int W = 41, H = 13;
+    constexpr int W = 57, H = 13;
     const double g = NewGrid(W, H);
     std::vector<double> cells(W * H);
     for (int y = 0; y < H; ++y)
@@ -240,10 +265,12 @@ TEST_F(DsGridBuiltins, SumAddsColumnByColumnToTheBitWhateverTheRegionsWidth)
     {
         int x1, y1, x2, y2;
     } regions[] = {
-        {0, 0, W - 1, H - 1},   // five whole strips and a narrow last one
-        {0, 0, 15, H - 1},      // exactly two strips
-        {3, 2, 17, 9},          // fifteen columns: the column walk
-        {1, 1, 17, 11},         // two strips and one column
+        {0, 0, W - 1, H - 1},   // three whole strips of sixteen and a narrow last one
+        {0, 0, 31, H - 1},      // exactly two strips
+        {3, 2, 33, 9},          // thirty-one columns: the column walk
+        {1, 1, 33, 11},         // two strips and one column
+        {2, 0, 18, H - 1},      // seventeen columns: the column walk
+        {0, 0, 47, 0},          // three whole strips of a single row
         {W - 1, H - 1, 2, 0},   // corners given the other way round
         {-5, -3, W + 9, H + 4}, // clipped to the grid
         {5, 4, 30, 4},          // one row
@@ -256,11 +283,14 @@ TEST_F(DsGridBuiltins, SumAddsColumnByColumnToTheBitWhateverTheRegionsWidth)
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
             << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2 << ": " << got << " against " << want;
     }
-    // Cells that are not plain reals are converted where the column walk meets them.
+    // Cells that are not plain reals are converted where the column walk meets them, in the
+    // second strip and in the narrow last one.
     Set(g, 20, 5, Str("3"));
     Set(g, 21, 6, Bool(true));
+    Set(g, 50, 12, Str("2.5"));
     cells[20 + 5 * W] = 3;
     cells[21 + 6 * W] = 1;
+    cells[50 + 12 * W] = 2.5;
     const double whole = CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1)});
     const double sum = expected(0, 0, W - 1, H - 1);
     EXPECT_EQ(std::memcmp(&whole, &sum, sizeof whole), 0) << whole << " against " << sum;
@@ -268,6 +298,77 @@ TEST_F(DsGridBuiltins, SumAddsColumnByColumnToTheBitWhateverTheRegionsWidth)
     Set(g, 30, 2, Str("x"));
     CallBuiltin("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(W - 1), Real(H - 1)});
     EXPECT_TRUE(trap.Reported());
+}
+
+TEST_F(DsGridBuiltins, RegionArithmeticTakesEachCellOnItsOwnWhateverItsNeighbours)
+{
+    // Reals, with texts and bools scattered among them: in a group of four with reals, alone
+    // at a row's end past the last whole group, and at a region's edge. A real added to a
+    // text replaces it, a text is not multiplied, a bool counts as its number and becomes a
+    // real.
+    constexpr int W = 11, H = 3;
+    struct Odd
+    {
+        int x, y;
+        bool text;
+    } odds[] = {{2, 1, true}, {5, 1, false}, {9, 2, true}, {1, 0, false}, {10, 0, true}, {4, 2, true}};
+    struct Case
+    {
+        const char* builtin;
+        int x1, y1, x2, y2;
+        double v;
+    } cases[] = {
+        {"ds_grid_add_region", 0, 0, W - 1, H - 1, 1.5},       // whole rows: groups and a tail
+        {"ds_grid_add_region", 1, 0, 9, 2, -0.25},             // groups shifted by one
+        {"ds_grid_multiply_region", 0, 0, W - 1, H - 1, 3.0},  // whole rows
+        {"ds_grid_multiply_region", 10, 2, 2, -4, 0.5},        // corners the other way, clipped
+        {"ds_grid_add_region", 4, 1, 6, 1, 2.0},               // shorter than a group
+    };
+    for (const Case& c : cases)
+    {
+        const double g = NewGrid(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                Set(g, x, y, Real(x * 0.5 + y * 100 + 0.125));
+        for (const Odd& o : odds)
+            Set(g, o.x, o.y, o.text ? Str("t") : Bool(true));
+        CallBuiltin(c.builtin, {Real(g), Real(c.x1), Real(c.y1), Real(c.x2), Real(c.y2), Real(c.v)});
+        const bool add = std::strcmp(c.builtin, "ds_grid_add_region") == 0;
+        const int x1 = std::max(0, std::min(c.x1, c.x2)), x2 = std::min(W - 1, std::max(c.x1, c.x2));
+        const int y1 = std::max(0, std::min(c.y1, c.y2)), y2 = std::min(H - 1, std::max(c.y1, c.y2));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                const Odd* odd = nullptr;
+                for (const Odd& o : odds)
+                    if (o.x == x && o.y == y) odd = &o;
+                const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+                ScriptValue got = Get(g, x, y);
+                SCOPED_TRACE(std::string(c.builtin) + " at " + std::to_string(x) + "," + std::to_string(y));
+                if (odd && odd->text && !(inside && add))
+                {
+                    ASSERT_TRUE(got.Is(ValueKind::String));
+                    EXPECT_STREQ(ScriptValue_GetStringText(&got), "t");
+                }
+                else if (odd && odd->text)
+                {
+                    ASSERT_TRUE(got.Is(ValueKind::Real));
+                    EXPECT_EQ(got.real, c.v);
+                }
+                else if (odd && !inside)
+                    EXPECT_TRUE(got.Is(ValueKind::Bool));
+                else
+                {
+                    const double before = odd ? 1.0 : x * 0.5 + y * 100 + 0.125;
+                    const double want = !inside ? before : add ? before + c.v : before * c.v;
+                    ASSERT_TRUE(got.Is(ValueKind::Real));
+                    EXPECT_EQ(got.real, want);
+                }
+                ScriptValue_Release(&got);
+            }
+        CallBuiltin("ds_grid_destroy", {Real(g)});
+    }
+    EXPECT_FALSE(trap.Reported());
 }
 
 TEST_F(DsGridBuiltins, ExtremesKeepTheFirstOfEqualCellsAndWarnOnceAboutMixes)

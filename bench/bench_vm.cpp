@@ -87,6 +87,24 @@
 // argument's operation 70, the dispatches 63, the sum with its return 35, the load with its
 // return 27: some 600 in all. Making the table's look-up inline took 0.8% of the instructions
 // and no time that showed: not kept.
+//
+// Recorded on the 15-core EPYC machine with other helpers building (load 2 to 10; bench/compare
+// --repetitions 5 pinned to one core): runs of one unchanged build spread over loop10m 1.15 to
+// 1.43, call_builtin10m 0.90 to 1.09, argument0/plain_variable 0.81 to 1.29 and
+// argument0/builtin_variable 1.09 to 1.57, so the instruction counts (callgrind, per loop step)
+// are the figures to follow. The three argument0 forms run the same fused handlers: a step is
+// 364 instructions for the plain variable, 360 for the built-in variable and 355 for the
+// argument scope (the plain and built-in forms find argument0's number from the variable's
+// slot, and the plain one checks for an instance); their ratios follow the load, not the 2.5%
+// between them. A store into the local the sequence loaded first now takes the slot the load
+// found (x = x + ..., i = i + 1), and the built-in call's reset of the scratch space is a test
+// of a flag when nothing was taken from it; a failed dispatch check of the position is one
+// test. Per step: loop10m 369 -> 353 instructions (4.3% fewer), call_builtin10m 348 -> 328
+// (5.8%), the argument0 forms 11 fewer each. In the loop's step the counter's store with its
+// compare-branch is now 171 instructions (the room check 11, the compare's kind and encoding
+// read from its words 11, the two branch counts 10), the sum into x 137, the two dispatches
+// 38; in the call loop the built-in call is 111 and the collector's context pop 4 more (the
+// check of the row 12, of room for the result 13, the script-stack frame 11).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -276,8 +276,11 @@ constexpr size_t SCRATCH_BLOCK_SIZE = 64 * 1024;
 ScratchBlock* s_scratch = nullptr;
 } // namespace
 
+bool ScratchBuffer_Touched = false;
+
 void* ScratchBuffer_Alloc(size_t size)
 {
+    ScratchBuffer_Touched = true;
     size = (size + 15) & ~static_cast<size_t>(15);
     if (!s_scratch || s_scratch->capacity - s_scratch->used < size)
     {
@@ -295,8 +298,9 @@ void* ScratchBuffer_Alloc(size_t size)
     return p;
 }
 
-void ScratchBuffer_Reset()
+void ScratchBuffer_ResetTouched()
 {
+    ScratchBuffer_Touched = false;
     if (!s_scratch) return;
     // Keep the newest (largest needed) block, free the rest.
     ScratchBlock* keep = s_scratch;

@@ -315,7 +315,14 @@ const char* Arg_GetString(const ScriptValue* args, int n);
 uint32_t Arg_GetUint32(const ScriptValue* args, int n);
 
 void* ScratchBuffer_Alloc(size_t size);
-void ScratchBuffer_Reset();
+// Whether the scratch space handed out anything since its last reset; the reset of one that
+// did not has nothing to free or rewind (built-in calls reset it after each call).
+extern bool ScratchBuffer_Touched;
+void ScratchBuffer_ResetTouched();
+inline void ScratchBuffer_Reset()
+{
+    if (ScratchBuffer_Touched) ScratchBuffer_ResetTouched();
+}
 void* CodeMain_Alloc(size_t size);
 void* CodeMain_Realloc(void* block, size_t size);
 void CodeMain_Free(void* block);

@@ -833,7 +833,8 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
         while (!slow && f->position < f->codeSize)
         {
             const int32_t at = f->position;
-            if (at < 0 || (at & 3))
+            // Negative or misaligned, in one test of the sign and the low bits.
+            if (static_cast<uint32_t>(at) & 0x80000003u)
             {
                 VM_FrameError(f, "bad code position %d in %s", at, f->name ? f->name : "<unknown>");
                 break;

@@ -352,6 +352,23 @@ FUSED_INLINE ScriptValue* StoreTarget(const VMFrame* f, const uint8_t* storeOper
     return target;
 }
 
+// The slot a plain pop.v.v stores into when the sequence's load at loadOperand has read the
+// value loaded: a push.l of the same local found that very slot, so it is not looked up
+// again. The caller goes on only when the loaded value is a number (or, withKindCheck, the
+// slot is checked as StoreTarget checks it), so the answer is StoreTarget's.
+template <bool withKindCheck = false>
+FUSED_INLINE ScriptValue* StoreTargetAfterLoad(const VMFrame* f, uint32_t loadWord, const uint8_t* loadOperand,
+                                               const ScriptValue* loaded, const uint8_t* storeOperand)
+{
+    if (loaded && VM_Opcode(loadWord) == VMOP_PUSHL &&
+        VM_RefSlot(WordAt(loadOperand)) == VM_RefSlot(WordAt(storeOperand)))
+    {
+        if (withKindCheck && (loaded->Is(ValueKind::Array) || loaded->Is(ValueKind::Object))) return nullptr;
+        return const_cast<ScriptValue*>(loaded);
+    }
+    return StoreTarget(f, storeOperand);
+}
+
 // Moves the value into the slot and releases what the slot held.
 FUSED_INLINE void StoreInto(ScriptValue* target, const ScriptValue& value)
 {
@@ -508,7 +525,7 @@ uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     constexpr int storeOffset = LOAD_SIZE + ConstantSize<E> + 4;
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
-    ScriptValue* target = StoreTarget(f, operand - 4 + storeOffset + 4);
+    ScriptValue* target = StoreTargetAfterLoad(f, word, operand, v, operand - 4 + storeOffset + 4);
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || !target) [[unlikely]]
         return RunFirst(word, sp, operand, f);
     StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
@@ -554,13 +571,15 @@ uint8_t* LoadArithmeticTop(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 
 // load, load, constant, add/sub/mul, then add/sub/mul.v.v (Outer) of the first load with
 // that result: the final result is pushed (x + i * k read from two variables).
+// The first load's variable goes to firstLoaded when it is given.
 template <uint8_t Op, int E, uint8_t Outer>
 FUSED_INLINE bool TwoLoadsResult(uint32_t word, const uint8_t* sp, const uint8_t* operand, const VMFrame* f,
-                                 ScriptValue* out)
+                                 ScriptValue* out, const ScriptValue** firstLoaded = nullptr)
 {
     const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
     FusedNumber first, second;
     const ScriptValue* a = LoadedValue(f, word, operand);
+    if (firstLoaded) *firstLoaded = a;
     const ScriptValue* b = LoadedValue(f, WordAt(secondAt), secondAt + 4);
     if (!a || !b || !NumberOf(a, &first) || !NumberOf(b, &second) || !HasRoom(f, sp, 48)) return false;
     const ScriptValue inner = Arithmetic<Op>(second, ConstantAt<E>(secondAt + LOAD_SIZE));
@@ -615,9 +634,13 @@ uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* oper
     int tailSize = 0;
     const FusedNumber constant = ConstantOfWord(tailAt, &tailSize);
     const uint8_t* const opAt = tailAt + tailSize;
-    ScriptValue* target = StoreTarget(f, opAt + 8);
     ScriptValue value;
-    if (!target || !TwoLoadsResult<Op, E, Outer>(word, sp, operand, f, &value)) [[unlikely]]
+    const ScriptValue* first = nullptr;
+    if (!TwoLoadsResult<Op, E, Outer>(word, sp, operand, f, &value, &first)) [[unlikely]]
+        return LoadLoadArithmetic<Op, E, Outer>(word, sp, operand, f);
+    // The first load was a number: a store into its local takes that slot.
+    ScriptValue* target = StoreTargetAfterLoad(f, word, operand, first, opAt + 8);
+    if (!target) [[unlikely]]
         return LoadLoadArithmetic<Op, E, Outer>(word, sp, operand, f);
     FusedNumber left;
     NumberOf(&value, &left);
@@ -668,7 +691,8 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     constexpr int opOffset = 2 * LOAD_SIZE;
     const ScriptValue* left = LoadedValue(f, word, operand);
     const ScriptValue* right = LoadedValue(f, WordAt(secondAt), secondAt + 4);
-    ScriptValue* target = store ? StoreTarget(f, operand - 4 + opOffset + 8) : nullptr;
+    ScriptValue* target =
+        store ? StoreTargetAfterLoad<true>(f, word, operand, left, operand - 4 + opOffset + 8) : nullptr;
     ScriptValue result;
     if constexpr (store && Op == VMOP_ADD)
         if (left && right && target && HasRoom(f, sp, 32) && JoinIntoTarget(target, left, right))

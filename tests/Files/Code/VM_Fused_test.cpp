@@ -509,6 +509,52 @@ done:
     push.l.v $n$
     ret.v
 
+; stores into a local other than the one loaded first, and into the one loaded second:
+; b = a + 1 = 5, c = a + b = 9, b = a * b = 20; c + b = 29
+.code other_stores
+    push.e 4
+    pop.v.i $a$ local
+    push.l.v $a$
+    push.e 1
+    add.i.v
+    pop.v.v $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    add.v.v
+    pop.v.v $c$ local
+    push.l.v $a$
+    push.l.v $b$
+    mul.v.v
+    pop.v.v $b$ local
+    push.l.v $c$
+    push.l.v $b$
+    add.v.v
+    ret.v
+
+; a local holding an array, added to a number and stored back into itself: the add reports it
+.code array_plus_number
+    call.i vmfused_array 0
+    pop.v.v $x$ local
+    push.e 1
+    pop.v.i $y$ local
+    push.l.v $x$
+    push.l.v $y$
+    add.v.v
+    pop.v.v $x$ local
+    push.l.v $y$
+    ret.v
+
+; the same with a constant
+.code array_plus_constant
+    call.i vmfused_array 0
+    pop.v.v $x$ local
+    push.l.v $x$
+    push.e 1
+    add.i.v
+    pop.v.v $x$ local
+    push.e 0
+    ret.v
+
 ; built-in results dropped by the popz after the call: with and without arguments, a text
 ; (released), then the probe sees an empty stack
 .code drop_results
@@ -827,6 +873,13 @@ const std::string RETURNED_OPERATIONS = R"(
 
 void VMFusedText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "dropped"); }
 void VMFusedUnset(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetKind(r, ValueKind::Unset); }
+// A new empty array.
+void VMFusedArray(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_Release(r);
+    ScriptValue_SetKind(r, ValueKind::Array);
+    r->arr = ValueArray_Create(r);
+}
 // Its real argument as an int32.
 void VMFusedInt32(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -840,6 +893,7 @@ void VMFusedAddBuiltins()
     if (!Function_Find("vmfused_text", &id)) Function_Add("vmfused_text", VMFusedText, 0, false);
     if (!Function_Find("vmfused_unset", &id)) Function_Add("vmfused_unset", VMFusedUnset, 0, false);
     if (!Function_Find("vmfused_int32", &id)) Function_Add("vmfused_int32", VMFusedInt32, 1, false);
+    if (!Function_Find("vmfused_array", &id)) Function_Add("vmfused_array", VMFusedArray, 0, false);
 }
 
 VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CInstance* self = nullptr)
@@ -903,6 +957,9 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"tail_store_text", "", true},
         {"other_counter", "15", false},
         {"other_counter_top", "114", false},
+        {"other_stores", "29", false},
+        {"array_plus_number", "", true},
+        {"array_plus_constant", "", true},
         {"threaded_to_text", "", true},
         {"drop_unset", "", true},
         {"text_and_number", "", true},

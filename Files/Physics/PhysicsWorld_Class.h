@@ -24,7 +24,8 @@ struct ParticleGroupDef;
 
 // One fixture pair's contact of a frame: up to 8 manifolds, each with its world form. A
 // manifold and its world form sit side by side, right after the fixtures, so that a record of
-// one manifold (nearly all of them) lies in two cache lines.
+// one manifold (nearly all of them) is 112 bytes in a row and a push or a copy of it touches
+// no more.
 struct PhysicsContact
 {
     static constexpr int32_t MAX_MANIFOLDS = 8;

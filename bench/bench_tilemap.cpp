@@ -80,7 +80,10 @@
 // a layer, a background cleared), the id compared as bits, the general path handed the
 // registers as they came and -1 made only outside; 22 loads a call. The look-up 21.3 /
 // 17.3 us (0.75 to 0.9 of the array), the built-in 67.0 / 51.3 us against 24.5 / 21.9
-// (2.3 to 2.7; bench/compare at load 10: 0.89 and 2.67). What is left in the built-in: the
+// (2.3 to 2.7; bench/compare at load 10: 0.89 and 2.67); at load 11, 9 rounds, the built-in
+// 111.9 / 66.3 us before and 89.8 / 54.5 after, against about 29 / 23 (medians 3.85 -> 3.01):
+// the figure still moves with the machine's load more than the array's does. Instructions a
+// call (callgrind): 82 before, 64 after. What is left in the built-in: the
 // call and the result through memory (the caller's sum too, across the call), about a third;
 // the look-up on the kept block, its cell read mostly missing the first-level cache, another
 // third; the checks (live room, target room, last-hit element, three argument kinds, the

@@ -66,6 +66,28 @@
 // each axis, about as much as the peer's double division by a constant. In the built-in: its
 // checks (live room, last-hit element, argument and result kinds, id, layer, the change
 // counts' sum, the tile sizes), about 40 instructions, then the look-up on the kept block.
+// On the 15-core EPYC VM (first-generation cores at about 2 GHz: two loads a cycle, a load
+// queue of 44), pinned to one core, load 5 to 10 with other helpers, binaries before and
+// after run in turn, 7 rounds of 3 repetitions, CPU time (median, least): before, the
+// look-up 26.3 / 23.7 us against the array's 23.9 / 21.1 (1.1), the built-in 68.6 to 93.1 /
+// 58.2 to 65.2 us against 23 to 27 (2.9 to 3.3; the whole run at higher load gave 3.99).
+// The profile put about half the built-in's samples on the cell load and the conversion
+// after it: each call held some 35 loads (the checks alone 22), so few calls were in flight
+// at once behind each cell read. After: the two axes' arithmetic in one pair of SSE2 lanes
+// (one subtraction, rounding, comparison pair, product and truncation for both, the same
+// operations lane by lane), the element's id and layer and the tile set's tile sizes no
+// longer tested at each call (their changes move the placement count: an element linked into
+// a layer, a background cleared), the id compared as bits, the general path handed the
+// registers as they came and -1 made only outside; 22 loads a call. The look-up 21.3 /
+// 17.3 us (0.75 to 0.9 of the array), the built-in 67.0 / 51.3 us against 24.5 / 21.9
+// (2.3 to 2.7; bench/compare at load 10: 0.89 and 2.67); at load 11, 9 rounds, the built-in
+// 111.9 / 66.3 us before and 89.8 / 54.5 after, against about 29 / 23 (medians 3.85 -> 3.01):
+// the figure still moves with the machine's load more than the array's does. Instructions a
+// call (callgrind): 82 before, 64 after. What is left in the built-in: the
+// call and the result through memory (the caller's sum too, across the call), about a third;
+// the look-up on the kept block, its cell read mostly missing the first-level cache, another
+// third; the checks (live room, target room, last-hit element, three argument kinds, the
+// result's kind, the id, two change counts), the rest.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

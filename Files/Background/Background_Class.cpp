@@ -16,6 +16,7 @@
 #include "Files/Graphics_API/PNG_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Room/Room_Tilemap.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
@@ -36,6 +37,9 @@ CBackground::~CBackground()
 
 void CBackground::Clear()
 {
+    // Every change to the tile-set fields starts here (a load and an assignment clear
+    // first): tilemap look-ups by pixel that keep what they derived from them see it.
+    Tilemap_TouchPlacement();
     if (bitmap && BackgroundBitmapServices.destroy) BackgroundBitmapServices.destroy(bitmap);
     bitmap = nullptr;
     width = height = 0;

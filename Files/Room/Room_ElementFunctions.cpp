@@ -9,6 +9,7 @@
 // and allocate nothing.
 #include "Files/Room/Room_ElementFunctions.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -695,20 +696,18 @@ ELEMENT_BUILTIN(tilemap_get)
 namespace
 {
 // The live room's tilemap that tilemap_get_at_pixel found last, with the block its look-ups
-// read. It holds while the element is the room's last-hit element with the same id and
-// layer, no placement or resource slot has changed since (the two counts' sum stays put) and
-// the tile set still has the tile sizes the block was made from (a background assigned or
-// replaced in place clears them without a slot change).
+// read. It holds while the element is the room's last-hit element and no placement or
+// resource slot has changed since (the two counts' sum stays put): the element's id and layer
+// change only where the placement count moves (an element is linked into a layer after its id
+// is given, and is linked again to change layer), and so do a background's tile sizes (a
+// background assigned or replaced in place, which gives it others without a slot change, is
+// cleared first).
 struct KeptPixelLookUp
 {
-    const CLayerElementBase* element = nullptr;
-    const CLayer* layer = nullptr;
-    const CBackground* set = nullptr;
-    double id = 0;
-    int32_t elementId = -1;
-    int32_t tileWidth = 0, tileHeight = 0;
-    uint64_t at = ~uint64_t{0};
     TilemapPixelView view;
+    const CLayerElementBase* element = nullptr;
+    uint64_t idBits = 0; // the element's id as a real, as bits
+    uint64_t at = ~uint64_t{0};
 };
 KeptPixelLookUp s_keptPixel;
 
@@ -718,8 +717,11 @@ inline uint64_t PixelPlacementNow()
 }
 
 // Every case of tilemap_get_at_pixel: the element looked up, each failure reported. A look-up
-// in the live room keeps its element and block for the next calls.
-[[gnu::noinline]] void TilemapGetAtPixelGeneral(ScriptValue* result, int argc, ScriptValue* args)
+// in the live room keeps its element and block for the next calls. It takes the built-in's
+// own parameters, kept as they are (no clone with fewer), so that the built-in hands on to
+// it with no register moved.
+[[gnu::noipa]] void TilemapGetAtPixelGeneral(ScriptValue* result, CInstance*, CInstance*, int argc,
+                                             ScriptValue* args)
 {
     SetReal(result, -1.0);
     if (!Function_ArgCountIs("tilemap_get_at_pixel", 3, argc)) return;
@@ -751,12 +753,7 @@ inline uint64_t PixelPlacementNow()
     if (room == CurrentRoom && LayerTargetRoom == -1 && room->layers.lastHit == e)
     {
         s_keptPixel.element = e;
-        s_keptPixel.layer = layer;
-        s_keptPixel.set = set;
-        s_keptPixel.id = static_cast<double>(e->id);
-        s_keptPixel.elementId = e->id;
-        s_keptPixel.tileWidth = set->GetTileWidth();
-        s_keptPixel.tileHeight = set->GetTileHeight();
+        s_keptPixel.idBits = std::bit_cast<uint64_t>(static_cast<double>(e->id));
         s_keptPixel.at = PixelPlacementNow();
         s_keptPixel.view = view;
     }
@@ -766,12 +763,12 @@ inline uint64_t PixelPlacementNow()
 } // namespace
 
 // On the road of the game's collision scripts, which ask the same tilemap many times a step:
-// the common case (three real arguments, the first the id of the kept tilemap exactly, that
-// tilemap still the live room's last-hit element on the same layer, nothing changed since it
-// was kept, a result holding nothing) reads the kept block and makes no call, so it saves at
-// most a register; anything else, every failure included (and an id with a fraction), takes
-// the general path, which gives the same result for it. Nothing is allocated on the found
-// path.
+// the common case (three real arguments, the first the id of the kept tilemap exactly, bit
+// for bit, that tilemap still the live room's last-hit element, nothing changed since it was
+// kept, a result holding nothing) reads the kept block and makes no call, so it saves no
+// register; anything else, every failure included (and an id with a fraction, or -0 for the
+// id 0), takes the general path, which gives the same result for it. Nothing is allocated on
+// the found path.
 ELEMENT_BUILTIN(tilemap_get_at_pixel)
 {
     const CLayerElementBase* e = CurrentRoom && LayerTargetRoom == -1 ? CurrentRoom->layers.lastHit : nullptr;
@@ -779,16 +776,17 @@ ELEMENT_BUILTIN(tilemap_get_at_pixel)
     const auto real = static_cast<uint32_t>(ValueKind::Real);
     const KeptPixelLookUp& kept = s_keptPixel;
     if (e && e == kept.element && ((args[0].kind | args[1].kind | args[2].kind) & VALUE_KIND_MASK) == real &&
-        !result->IsOwningKind() && args[0].real == kept.id && e->id == kept.elementId &&
-        e->layer == kept.layer && kept.at == PixelPlacementNow() &&
-        kept.set->GetTileWidth() == kept.tileWidth && kept.set->GetTileHeight() == kept.tileHeight)
+        !result->IsOwningKind() && args[0].i64 == static_cast<int64_t>(kept.idBits) &&
+        kept.at == PixelPlacementNow())
     {
         uint32_t value;
-        const bool inside = kept.view.GetAt(args[1].real, args[2].real, &value);
-        ScriptValue_SetReal(result, inside ? static_cast<double>(value) : -1.0);
+        if (kept.view.GetAt(args[1].real, args[2].real, &value)) [[likely]]
+            ScriptValue_SetReal(result, static_cast<double>(value));
+        else
+            ScriptValue_SetReal(result, -1.0);
         return;
     }
-    TilemapGetAtPixelGeneral(result, argc, args);
+    TilemapGetAtPixelGeneral(result, self, other, argc, args);
 }
 
 ELEMENT_BUILTIN(tilemap_get_cell_x_at_pixel)

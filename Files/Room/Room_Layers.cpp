@@ -497,6 +497,9 @@ int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElementBase* e
 void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElementBase* element, bool atEnd)
 {
     if (!room || !layer || !element) return;
+    // The element's id is given before it is linked, and a move links it into another layer:
+    // kept pixel look-ups test neither, the placement count tells them.
+    Tilemap_TouchPlacement();
     if (atEnd)
         LinkAfter(layer, layer->last, element);
     else if (element->type == LAYER_ELEMENT_INSTANCE)
@@ -1123,6 +1126,7 @@ void Layer_AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* instance)
         UnlinkElement(e->layer, e);
         LinkAfter(layer, nullptr, e);
         e->layer = layer;
+        Tilemap_TouchPlacement(); // a change of layer, as Layer_LinkElement counts it
     }
     else if (!reused)
     {

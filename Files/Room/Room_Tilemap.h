@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "Files/Background/Background_Class.h"
 
 // ---------------------------------------------------------------------------------------
@@ -177,14 +181,16 @@ void Tilemap_CopyCells(const TilemapGrid& from, const TilemapGrid& to);
 // two, one rounded down is smaller), so floor(px) < size * cells. Any other size's product
 // may round up to the cell count just inside the edge, which the clamp takes back. The
 // pixel is inside, so the cells are not negative.
-struct TilemapPixelView
+struct alignas(16) TilemapPixelView
 {
-    const uint32_t* cells = nullptr;
+    // Laid out for the look-up's paired loads: the origin's two doubles, then the extents
+    // and the reciprocals (four floats), each pair of axes side by side.
     double originX = 0, originY = 0;
     float right = 0, bottom = 0; // 0 when no pixel is inside
     float rx = 0, ry = 0;
-    int32_t lastColumn = 0, lastRow = 0;
+    const uint32_t* cells = nullptr;
     size_t width = 0;
+    int32_t lastColumn = 0, lastRow = 0;
 
     [[gnu::always_inline]] static TilemapPixelView Of(const TilemapGrid& grid, const CBackground& set,
                                                       float originX, float originY)
@@ -218,6 +224,20 @@ struct TilemapPixelView
     // bottom edge is outside, so is a NaN coordinate).
     [[gnu::always_inline]] bool GetAt(double x, double y, uint32_t* out) const
     {
+#if defined(__SSE2__) && defined(__x86_64__)
+        // Both axes at once, each lane the arithmetic of the other branch: the offsets in
+        // double precision rounded to single, the ordered comparisons (false for a NaN), the
+        // single-precision products truncated. Fewer loads and instructions on the road of
+        // the built-in, whose every call makes them again.
+        const __m128 p = _mm_cvtpd_ps(_mm_sub_pd(_mm_set_pd(y, x), _mm_load_pd(&originX)));
+        const __m128 limits = _mm_load_ps(&right);
+        const __m128 inside = _mm_and_ps(_mm_cmpge_ps(p, _mm_setzero_ps()), _mm_cmplt_ps(p, limits));
+        if ((_mm_movemask_ps(inside) & 3) != 3) return false;
+        const __m128i cell = _mm_cvttps_epi32(_mm_mul_ps(p, _mm_movehl_ps(limits, limits)));
+        const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(cell));
+        int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(both));
+        int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(both >> 32));
+#else
         const float px = static_cast<float>(x - originX);
         const float py = static_cast<float>(y - originY);
         if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom)) return false;
@@ -226,6 +246,7 @@ struct TilemapPixelView
         // is its floor (the same for the rows).
         int32_t cx = static_cast<int32_t>(rx * px);
         int32_t cy = static_cast<int32_t>(ry * py);
+#endif
         if (cx > lastColumn) cx = lastColumn;
         if (cy > lastRow) cy = lastRow;
         *out = cells[static_cast<size_t>(cx) + static_cast<size_t>(cy) * width];
@@ -243,8 +264,10 @@ struct TilemapPixelView
 
 // The count of changes to what tilemap look-ups by pixel derive from their element and its
 // layer: a tilemap's position, size, cells or tile set, a layer's offsets, a layer or
-// element record taken from or returned to its pool. A look-up that keeps a
-// TilemapPixelView keeps it while the count (added to the resource slot changes) stays put.
+// element record taken from or returned to its pool, an element linked into a layer (which
+// follows the only assignments of an element's id, and is how an element changes layer), a
+// background cleared (the start of every change to a tile set's sizes). A look-up that keeps
+// a TilemapPixelView keeps it while the count (added to the resource slot changes) stays put.
 extern uint64_t Tilemap_PlacementChanges;
 inline void Tilemap_TouchPlacement()
 {

@@ -9,6 +9,14 @@
 //     the hash, the search before the insertion and the walk that releases the entries.
 //   ds_list/text_write_100000: 540 to 640 MB/s of text (2.4 MB per write)
 //   ds_list/text_read_100000:  400 to 720 MB/s of text
+// Later (15-core AMD EPYC VM, pinned to one core, load 4 to 7, the old and new programs run in
+// turn, 5 rounds of 3 repetitions): ds_map/find 1.02-1.07 -> 0.82-0.86 (the program run
+// alone: 1.32 -> 0.78-0.92), ds_map/add 0.74 -> 0.68. A search made four calls (the hash, the
+// 8-byte CRC with a test that its tables were made, the bucket walk, the key comparison): a
+// real key's hash and the comparison of two reals are now in line, the tables are built at
+// compile time and the walk is inlined into find, add and set; 116 -> 79 instructions a
+// find (callgrind). What is left: the bucket's and then the node's load, most of them
+// missing the first-level cache (the buckets are 256 KB, the nodes 640 KB).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

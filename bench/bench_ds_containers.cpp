@@ -69,6 +69,22 @@
 // jump) and the tail's store; in the dequeue, the taken slot's kind (25%: the items' 64 KB
 // lie beyond the first-level cache) and the result's store.
 //
+// On the 15-core AMD EPYC VM (pinned to one core, load 4 to 7, the old and new programs run in
+// turn, 4-6 rounds of 3 repetitions; bench/compare 1.72-1.97): the pair is bound by the
+// instructions issued, not by memory. Callgrind: the empty built-in's call is about 48
+// instructions, the queue's about 80 (the caller's 47, the enqueue 29, the dequeue 36), and
+// this core retires close to 7 a cycle in both loops; with 1,024 calls a loop (the items in
+// the first-level cache) the ratio is the same 2.0. Measured and not kept, none better than
+// the noise (lowest of 12-18): a prefetch of the line 256 bytes ahead in the enqueue and the
+// dequeue; the dequeue's result written as two 8-byte integer stores; the call's argument
+// copies written as two 8-byte integer stores (this core forwards the upper half of a 16-byte
+// store to a narrower load 9-14 cycles late, against 2 for stores of the load's width, but
+// no such load is on a chain from one call to the next, so the delay is hidden). With the
+// tail's store left out (measurement only: no chain through the tail from one enqueue to the
+// next), the enqueue loop alone still took twice the empty built-in's (22.0 against 11.3 us),
+// so that chain is not what bounds it either. The target needs some 8 instructions fewer per
+// call across the two built-ins.
+//
 // Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
 // with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
 // 1.38, 1.27, 1.49 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system

@@ -280,15 +280,32 @@ const char* ScriptValue_TextOrEmpty(const ScriptValue* value)
     return "";
 }
 
-int Ds_Compare(const ScriptValue* a, const ScriptValue* b)
+namespace
 {
-    // Two reals (bools count as reals) compare as the value comparison does, without the call.
+// Whether both values are reals (bools count as reals), marks in the kind word aside.
+[[gnu::always_inline]] inline bool BothReals(const ScriptValue* a, const ScriptValue* b)
+{
     const uint32_t ka = a->kind & VALUE_KIND_MASK, kb = b->kind & VALUE_KIND_MASK;
     constexpr uint32_t R = static_cast<uint32_t>(ValueKind::Real), B = static_cast<uint32_t>(ValueKind::Bool);
-    if ((ka == R || ka == B) && (kb == R || kb == B))
+    return (ka == R || ka == B) && (kb == R || kb == B);
+}
+
+// The difference that two reals compare by: a - b, but 0 for two infinities of one sign
+// (whose difference is not a number); they are equal when it is within the ds precision.
+[[gnu::always_inline]] inline double RealsDifference(double a, double b)
+{
+    double d = a - b;
+    if (std::isnan(d) && std::isinf(a) && std::isinf(b)) d = 0.0;
+    return d;
+}
+} // namespace
+
+int Ds_Compare(const ScriptValue* a, const ScriptValue* b)
+{
+    // Two reals compare as the value comparison does, without the call.
+    if (BothReals(a, b))
     {
-        double d = a->real - b->real;
-        if (std::isnan(d) && std::isinf(a->real) && std::isinf(b->real)) d = 0.0;
+        const double d = RealsDifference(a->real, b->real);
         if (DsPrecision >= std::fabs(d)) return 0;
         return d < 0 ? -1 : 1;
     }
@@ -527,29 +544,59 @@ void CDS_MapEntry::SetValue(const ScriptValue* newValue)
 namespace
 {
 // CRC-32 of exactly 8 bytes, eight table look-ups at once; the same result as CRC32_Data.
+// table[k][n] is the CRC of byte n followed by k zero bytes. Built at compile time, so a hash
+// reads the tables without first testing that they are made.
 struct Crc8Tables
 {
     uint32_t t[8][256];
-    Crc8Tables()
-    {
-        const uint32_t* base = CRC32_Table();
-        for (int i = 0; i < 256; ++i)
-            t[0][i] = base[i];
-        for (int k = 1; k < 8; ++k)
-            for (int i = 0; i < 256; ++i)
-                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xff];
-    }
 };
 
-uint32_t Crc8(const void* data)
+constexpr Crc8Tables BuildCrc8Tables()
 {
-    static const Crc8Tables tables;
+    Crc8Tables tables{};
+    for (uint32_t n = 0; n < 256; ++n)
+    {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        tables.t[0][n] = c;
+    }
+    for (int k = 1; k < 8; ++k)
+        for (int i = 0; i < 256; ++i)
+            tables.t[k][i] = (tables.t[k - 1][i] >> 8) ^ tables.t[0][tables.t[k - 1][i] & 0xff];
+    return tables;
+}
+
+constexpr Crc8Tables s_crc8Tables = BuildCrc8Tables();
+
+[[gnu::always_inline]] inline uint32_t Crc8(const void* data)
+{
     uint8_t b[8];
     std::memcpy(b, data, 8);
     uint32_t crc = 0xFFFFFFFFu ^ (b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-    const auto& t = tables.t;
+    const auto& t = s_crc8Tables.t;
     return t[7][crc & 0xff] ^ t[6][(crc >> 8) & 0xff] ^ t[5][(crc >> 16) & 0xff] ^ t[4][crc >> 24] ^
            t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
+}
+} // namespace
+
+namespace
+{
+// DsMap_KeyHash, with a real key's hash in line: the map's searches make it for every key.
+[[gnu::always_inline]] inline uint32_t KeyHash(const ScriptValue* key)
+{
+    if (key->Kind() == ValueKind::Real) [[likely]]
+        return Crc8(&key->real);
+    return DsMap_KeyHash(key);
+}
+
+// Ds_Compare(stored, key) == 0, two reals compared in line: a search compares each key of
+// its hash it meets.
+[[gnu::always_inline]] inline bool KeysMatch(const ScriptValue* stored, const ScriptValue* key)
+{
+    if (BothReals(stored, key)) [[likely]]
+        return DsPrecision >= std::fabs(RealsDifference(stored->real, key->real));
+    return Ds_Compare(stored, key) == 0;
 }
 } // namespace
 
@@ -806,29 +853,31 @@ void CDS_Map::FreeAll()
             Unlink(node);
 }
 
-CDS_MapEntry* CDS_Map::FindHashed(const ScriptValue* key, uint32_t h) const
+// In line where it is called (this file only): a search is a few loads, and the calls around
+// them cost as much.
+[[gnu::always_inline]] inline CDS_MapEntry* CDS_Map::FindHashed(const ScriptValue* key, uint32_t h) const
 {
     // Nodes of one hash share a bucket, so the list holds them in the bucket's order.
-    if (!m_buckets)
+    if (!m_buckets) [[unlikely]]
     {
         for (int32_t i = 0; i < m_count; ++i)
-            if (m_chain[i]->hash == h && Ds_Compare(&m_chain[i]->entry.key, key) == 0) return &m_chain[i]->entry;
+            if (m_chain[i]->hash == h && KeysMatch(&m_chain[i]->entry.key, key)) return &m_chain[i]->entry;
         return nullptr;
     }
     for (Node* node = m_buckets[h & static_cast<uint32_t>(m_mask)].first; node; node = node->next)
-        if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0) return &node->entry;
+        if (node->hash == h && KeysMatch(&node->entry.key, key)) return &node->entry;
     return nullptr;
 }
 
 CDS_MapEntry* CDS_Map::Find(const ScriptValue* key) const
 {
-    return FindHashed(key, DsMap_KeyHash(key));
+    return FindHashed(key, KeyHash(key));
 }
 
 bool CDS_Map::Add(const ScriptValue* key, const ScriptValue* value)
 {
     // One hash serves the search and the insertion.
-    const uint32_t h = DsMap_KeyHash(key);
+    const uint32_t h = KeyHash(key);
     if (FindHashed(key, h)) return false;
     Node* node = InsertNode(h);
     if (!node) return false;
@@ -864,7 +913,7 @@ bool CDS_Map::Replace(const ScriptValue* key, const ScriptValue* value)
 
 void CDS_Map::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out)
 {
-    const uint32_t h = DsMap_KeyHash(key);
+    const uint32_t h = KeyHash(key);
     CDS_MapEntry* entry = FindHashed(key, h);
     if (!entry)
     {

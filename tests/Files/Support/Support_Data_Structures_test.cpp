@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,7 @@ TEST(DsMarks, CyclesOfMarksEndWithoutTouchingFreedContainers)
 
 TEST(DsMap, KeyIdentity)
 {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     struct Case
     {
         ScriptValue first;
@@ -489,12 +491,16 @@ TEST(DsMap, KeyIdentity)
         {Real(7), Int32(7), true},      {Real(7), Int64(7), true},  {Real(1), Bool(true), true},
         {Real(0.0), Real(-0.0), false}, {Real(5), Str("5"), false}, {Real(1), Real(1 + 1e-12), false},
         {Str("a"), Str("a"), true},     {Str(""), Str("b"), false},
+        // Infinities of one sign are one key; a NaN key is never found again, not even by itself.
+        {Real(inf), Real(inf), true},   {Real(-inf), Real(-inf), true}, {Real(inf), Real(-inf), false},
+        {Real(nan), Real(nan), false},  {Bool(true), Real(1), true},
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
         CDS_Map map;
         ScriptValue v = Real(1);
         EXPECT_TRUE(map.Add(&cases[i].first, &v));
+        EXPECT_EQ(map.Find(&cases[i].second) != nullptr, cases[i].sameKey) << i;
         EXPECT_EQ(map.Add(&cases[i].second, &v), !cases[i].sameKey) << i;
         EXPECT_EQ(map.Size(), cases[i].sameKey ? 1 : 2) << i;
         ScriptValue_Release(&cases[i].first);

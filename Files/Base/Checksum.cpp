@@ -12,12 +12,9 @@ namespace
 // Sixteen tables: table[k][n] is the CRC of byte n followed by k zero bytes, so that sixteen
 // (or eight, or four) bytes are folded in with independent look-ups instead of a chain of
 // one per byte. The first eight are laid out as before, one after the other (CRC32_Table).
-constexpr int CRC_TABLES = 16;
-using CrcTables = std::array<std::array<uint32_t, 256>, CRC_TABLES>;
-
-constexpr CrcTables BuildCrcTables()
+constexpr CRC32_TableSet BuildCrcTables()
 {
-    CrcTables tables{};
+    CRC32_TableSet tables{};
     for (uint32_t n = 0; n < 256; n++)
     {
         uint32_t c = n;
@@ -26,13 +23,18 @@ constexpr CrcTables BuildCrcTables()
         tables[0][n] = c;
     }
     for (uint32_t n = 0; n < 256; n++)
-        for (int k = 1; k < CRC_TABLES; k++)
+        for (size_t k = 1; k < tables.size(); k++)
             tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
     return tables;
 }
 
+} // namespace
+
 // Built at compile time, so they are ready on every thread before the start-up call.
-constexpr CrcTables s_crcTables = BuildCrcTables();
+constinit const CRC32_TableSet CRC32_Tables = BuildCrcTables();
+
+namespace
+{
 
 inline uint32_t LoadLittle32(const uint8_t* bytes)
 {
@@ -42,7 +44,7 @@ inline uint32_t LoadLittle32(const uint8_t* bytes)
 
 uint32_t CrcUpdate(uint32_t crc, const uint8_t* bytes, size_t length)
 {
-    const auto& t = s_crcTables;
+    const auto& t = CRC32_Tables;
     while (length >= 16)
     {
         uint32_t low = crc ^ LoadLittle32(bytes);
@@ -276,7 +278,7 @@ void CRC32_InitTable() {}
 
 const uint32_t* CRC32_Table()
 {
-    return s_crcTables[0].data();
+    return CRC32_Tables[0].data();
 }
 
 uint32_t CRC32_Data(const void* data, size_t length)

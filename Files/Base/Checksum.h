@@ -2,6 +2,7 @@
 // formats, built-ins and the platform layer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +10,10 @@
 // result is the final register, not inverted.
 void CRC32_InitTable();
 const uint32_t* CRC32_Table(); // the 256 entries
+// The folding tables: CRC32_Tables[k][n] is the CRC of byte n followed by k zero bytes, so that
+// up to sixteen bytes fold in with independent look-ups. Constant-initialised: ready at any time.
+using CRC32_TableSet = std::array<std::array<uint32_t, 256>, 16>;
+extern const CRC32_TableSet CRC32_Tables;
 uint32_t CRC32_Data(const void* data, size_t length);
 uint32_t CRC32_String(const char* text); // 0xFFFFFFFF for null
 

@@ -543,38 +543,14 @@ void CDS_MapEntry::SetValue(const ScriptValue* newValue)
 
 namespace
 {
-// CRC-32 of exactly 8 bytes, eight table look-ups at once; the same result as CRC32_Data.
-// table[k][n] is the CRC of byte n followed by k zero bytes. Built at compile time, so a hash
-// reads the tables without first testing that they are made.
-struct Crc8Tables
-{
-    uint32_t t[8][256];
-};
-
-constexpr Crc8Tables BuildCrc8Tables()
-{
-    Crc8Tables tables{};
-    for (uint32_t n = 0; n < 256; ++n)
-    {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        tables.t[0][n] = c;
-    }
-    for (int k = 1; k < 8; ++k)
-        for (int i = 0; i < 256; ++i)
-            tables.t[k][i] = (tables.t[k - 1][i] >> 8) ^ tables.t[0][tables.t[k - 1][i] & 0xff];
-    return tables;
-}
-
-constexpr Crc8Tables s_crc8Tables = BuildCrc8Tables();
-
+// CRC-32 of exactly 8 bytes, eight table look-ups at once; the same result as CRC32_Data. The
+// tables are constant-initialised, so a hash reads them without first testing that they are made.
 [[gnu::always_inline]] inline uint32_t Crc8(const void* data)
 {
     uint8_t b[8];
     std::memcpy(b, data, 8);
     uint32_t crc = 0xFFFFFFFFu ^ (b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-    const auto& t = s_crc8Tables.t;
+    const auto& t = CRC32_Tables;
     return t[7][crc & 0xff] ^ t[6][(crc >> 8) & 0xff] ^ t[5][(crc >> 16) & 0xff] ^ t[4][crc >> 24] ^
            t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
 }

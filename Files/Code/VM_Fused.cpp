@@ -520,7 +520,7 @@ template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, co
 
 // load, constant, add/sub/mul, pop.v.v into a local (and what follows as End says).
 template <int End, uint8_t Op, int E>
-uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+__attribute__((noinline)) uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     constexpr int storeOffset = LOAD_SIZE + ConstantSize<E> + 4;
     FusedNumber left;
@@ -530,6 +530,51 @@ uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
         return RunFirst(word, sp, operand, f);
     StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
     FinishStore<End, true>(f, StartOf(f, operand) + storeOffset, sp, target);
+    return sp;
+}
+
+// The local slot n of the frame's locals object, when there is one; the same tests as
+// LoadedValue's for a push.l.
+FUSED_INLINE ScriptValue* LocalSlot(const VMFrame* f, int32_t n)
+{
+    TBObjectBase* locals = f->locals;
+    if (!locals || !locals->slots || n < 0 || n >= locals->slotCount) return nullptr;
+    return &locals->slots[n];
+}
+
+// A loop's counter step: push.l of a local, a constant, add/sub, pop.v.v into that same
+// local, then the `b` to a compare-branch that pushes that local again (i = i + 1 and the
+// loop's test). It does what ArithmeticStore<END_JUMP_COMPARE> does, with what the words
+// fixed when the index was built: the local is looked up once and the compare reads the
+// number just computed; its kind (Kind) and constant's encoding (E2) are known. Anything
+// else (no local or no number there, no room on the stack, the branch count reaching the
+// window's turn) goes to ArithmeticStore, which runs the same words as before.
+template <uint8_t Op, int E, int Kind, int E2>
+uint8_t* CounterStep(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int jumpOffset = LOAD_SIZE + ConstantSize<E> + 4 + STORE_SIZE;
+    ScriptValue* const counter = LocalSlot(f, VM_RefSlot(WordAt(operand)) - VM_VARIABLE_GAME_BASE);
+    // Both branches count; either count may be the one that pumps the window.
+    const uint32_t count = VM_BranchCount + 2;
+    FusedNumber left;
+    if (!counter || !NumberOf(counter, &left) || !HasRoom(f, sp, 32) || (count & 0xfffu) < 2u) [[unlikely]]
+        return ArithmeticStore<END_JUMP_COMPARE, Op, E>(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
+    std::memcpy(counter, &result, sizeof result); // a number: nothing to release
+    VM_BranchCount = count;
+    const uint8_t* const jumpAt = operand - 4 + jumpOffset;
+    const uint8_t* const testAt = jumpAt + 4 * VM_BranchOffset(WordAt(jumpAt));
+    const uint8_t* const branchAt = testAt + LOAD_SIZE + ConstantSize<E2> + 4;
+    FusedNumber stored;
+    stored.isDouble = result.kind == static_cast<uint32_t>(ValueKind::Real);
+    stored.d = result.real;
+    stored.i = result.i32;
+    const bool answer = Compare<Kind, E2 != CONST_DOUBLE>(stored, ConstantAt<E2>(testAt + LOAD_SIZE));
+    const uint32_t branch = WordAt(branchAt);
+    const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
+    f->mark = branchPosition;
+    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
     return sp;
 }
 
@@ -627,7 +672,7 @@ FUSED_INLINE FusedNumber ConstantOfWord(const uint8_t* at, int* size)
 // take the value, the first five run as LoadLoadArithmetic runs them, and the rest by their
 // own handlers.
 template <uint8_t Op, int E, uint8_t Outer>
-uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+__attribute__((noinline)) uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     constexpr int tailOffset = 2 * LOAD_SIZE + ConstantSize<E> + 8;
     const uint8_t* const tailAt = operand - 4 + tailOffset;
@@ -651,6 +696,44 @@ uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* oper
     default: StoreInto(target, Arithmetic<VMOP_MUL>(left, constant)); break;
     }
     FinishStore<END_STORE>(f, StartOf(f, operand) + tailOffset + tailSize + 4, sp, target);
+    return sp;
+}
+
+// LoadLoadArithmeticStore's sequence when both loads are push.l and the store goes into the
+// local loaded first (x = x + i * k - c): both locals are looked up by their slots alone and
+// the value goes into the first. When either is not a number there, or the stack has no room
+// for what the instructions would push, LoadLoadArithmeticStore runs the words.
+template <uint8_t Op, int E, uint8_t Outer>
+uint8_t* LocalsArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int tailOffset = 2 * LOAD_SIZE + ConstantSize<E> + 8;
+    const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
+    ScriptValue* const target = LocalSlot(f, VM_RefSlot(WordAt(operand)) - VM_VARIABLE_GAME_BASE);
+    const ScriptValue* const second = LocalSlot(f, VM_RefSlot(WordAt(secondAt + 4)) - VM_VARIABLE_GAME_BASE);
+    FusedNumber x, y;
+    if (!target || !second || !NumberOf(target, &x) || !NumberOf(second, &y) || !HasRoom(f, sp, 48)) [[unlikely]]
+        return LoadLoadArithmeticStore<Op, E, Outer>(word, sp, operand, f);
+    const ScriptValue inner = Arithmetic<Op>(y, ConstantAt<E>(secondAt + LOAD_SIZE));
+    FusedNumber right;
+    NumberOf(&inner, &right);
+    const ScriptValue value = Arithmetic<Outer>(x, right);
+    FusedNumber left;
+    NumberOf(&value, &left);
+    const uint8_t* const tailAt = operand - 4 + tailOffset;
+    int tailSize = 0;
+    const FusedNumber constant = ConstantOfWord(tailAt, &tailSize);
+    const uint8_t* const opAt = tailAt + tailSize;
+    ScriptValue result;
+    switch (VM_Opcode(WordAt(opAt)))
+    {
+    case VMOP_ADD: result = Arithmetic<VMOP_ADD>(left, constant); break;
+    case VMOP_SUB: result = Arithmetic<VMOP_SUB>(left, constant); break;
+    default: result = Arithmetic<VMOP_MUL>(left, constant); break;
+    }
+    std::memcpy(target, &result, sizeof result); // it held a number: nothing to release
+    const int32_t storePosition = static_cast<int32_t>(opAt + 4 - f->code);
+    f->mark = storePosition;
+    f->position = storePosition + STORE_SIZE;
     return sp;
 }
 
@@ -855,6 +938,52 @@ VMHandler LoadLoadArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
     default: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
     }
 }
+template <uint8_t Outer> struct LocalsArithmeticStoreMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return LocalsArithmeticStore<Op, E, Outer>; }
+};
+VMHandler LocalsArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
+{
+    switch (outer)
+    {
+    case VMOP_ADD: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_ADD>>(op, encoding);
+    case VMOP_SUB: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_SUB>>(op, encoding);
+    default: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
+    }
+}
+
+// The counter step for the operation (add or sub), the counter's constant encoding, and the
+// compare kind and constant encoding of the test it jumps to.
+template <uint8_t Op, int E, int Kind> VMHandler CounterStepForTest(int testEncoding)
+{
+    switch (testEncoding)
+    {
+    case CONST_IMMEDIATE: return CounterStep<Op, E, Kind, CONST_IMMEDIATE>;
+    case CONST_INT: return CounterStep<Op, E, Kind, CONST_INT>;
+    default: return CounterStep<Op, E, Kind, CONST_DOUBLE>;
+    }
+}
+template <uint8_t Op, int E> VMHandler CounterStepForKind(int kind, int testEncoding)
+{
+    switch (kind)
+    {
+    case VMCMP_LT: return CounterStepForTest<Op, E, VMCMP_LT>(testEncoding);
+    case VMCMP_LE: return CounterStepForTest<Op, E, VMCMP_LE>(testEncoding);
+    case VMCMP_EQ: return CounterStepForTest<Op, E, VMCMP_EQ>(testEncoding);
+    case VMCMP_NE: return CounterStepForTest<Op, E, VMCMP_NE>(testEncoding);
+    case VMCMP_GE: return CounterStepForTest<Op, E, VMCMP_GE>(testEncoding);
+    default: return CounterStepForTest<Op, E, VMCMP_GT>(testEncoding);
+    }
+}
+template <uint8_t Op> VMHandler CounterStepForEncoding(int encoding, int kind, int testEncoding)
+{
+    switch (encoding)
+    {
+    case CONST_IMMEDIATE: return CounterStepForKind<Op, CONST_IMMEDIATE>(kind, testEncoding);
+    case CONST_INT: return CounterStepForKind<Op, CONST_INT>(kind, testEncoding);
+    default: return CounterStepForKind<Op, CONST_DOUBLE>(kind, testEncoding);
+    }
+}
 // The handler of a load-constant-operation sequence that ends in an Outer operation with
 // one more variable: the one on top of the stack, or (withLoad) a load before them.
 template <uint8_t Outer> struct LoadArithmeticTopOuter
@@ -949,6 +1078,21 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const int32_t target = store + 8 + 4 * VM_BranchOffset(WordAt(code + store + 8));
         return IsCompareBranchAt(code, target, bytes) ? END_JUMP_COMPARE : END_JUMP;
     };
+    // The slot named by the reference after the word at position.
+    auto slotAt = [&](int32_t position) { return VM_RefSlot(WordAt(code + position + 4)); };
+    // The counter step for a push.l at load, its constant, add or sub (op) and the store at
+    // store into the same local, whose `b` goes to a compare-branch that pushes that local.
+    auto counterStep = [&](int32_t load, uint8_t op, int encoding, int32_t store) -> VMHandler {
+        const int32_t test = store + 8 + 4 * VM_BranchOffset(WordAt(code + store + 8));
+        if ((op != VMOP_ADD && op != VMOP_SUB) || VM_Opcode(WordAt(code + load)) != VMOP_PUSHL ||
+            slotAt(load) != slotAt(store) || VM_Opcode(WordAt(code + test)) != VMOP_PUSHL || slotAt(test) != slotAt(store))
+            return nullptr;
+        const uint32_t constantWord = WordAt(code + test + LOAD_SIZE);
+        const int kind = VM_Mode(WordAt(code + test + LOAD_SIZE + VM_InstructionSize(constantWord)));
+        const int testEncoding = EncodingOf(constantWord);
+        return op == VMOP_ADD ? CounterStepForEncoding<VMOP_ADD>(encoding, kind, testEncoding)
+                              : CounterStepForEncoding<VMOP_SUB>(encoding, kind, testEncoding);
+    };
     if (!fits(at)) return nullptr;
     const uint32_t first = WordAt(code + at);
     const int32_t second = at + VM_InstructionSize(first);
@@ -979,8 +1123,14 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
                 const int32_t seventh = sixth + VM_InstructionSize(sixthWord);
                 if (tailConstant >= 0 && fits(seventh) && IsArithmetic(WordAt(code + seventh), tailConstant) &&
                     storeAt(seventh + 4) && endAfter(seventh + 4) == END_STORE)
+                {
+                    if (VM_Opcode(first) == VMOP_PUSHL && VM_Opcode(secondWord) == VMOP_PUSHL &&
+                        slotAt(at) == slotAt(seventh + 4))
+                        return LocalsArithmeticStoreFor(VM_Opcode(WordAt(code + fifth)),
+                                                        VM_Opcode(WordAt(code + fourth)), EncodingOf(thirdWord));
                     return LoadLoadArithmeticStoreFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
                                                       EncodingOf(thirdWord));
+                }
             }
             return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
                                         EncodingOf(thirdWord), true);
@@ -1014,7 +1164,9 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
             if (storeAt(fourth))
                 switch (endAfter(fourth))
                 {
-                case END_JUMP_COMPARE: return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP_COMPARE>>(op, encoding);
+                case END_JUMP_COMPARE:
+                    if (VMHandler counter = counterStep(at, op, encoding, fourth)) return counter;
+                    return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP_COMPARE>>(op, encoding);
                 case END_JUMP: return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP>>(op, encoding);
                 default: return ForOperationAndEncoding<ArithmeticStoreMaker<END_STORE>>(op, encoding);
                 }

@@ -197,6 +197,44 @@ FUSED_INLINE const ScriptValue* LoadedValue(const VMFrame* f, uint32_t word, con
     return &VM_Arguments[n];
 }
 
+// The local slot n of the frame's locals object, when there is one; the same tests as
+// LoadedValue's for a push.l.
+FUSED_INLINE ScriptValue* LocalSlot(const VMFrame* f, int32_t n)
+{
+    TBObjectBase* locals = f->locals;
+    if (!locals || !locals->slots || n < 0 || n >= locals->slotCount) return nullptr;
+    return &locals->slots[n];
+}
+
+// How a load reads its variable, when its word fixed it: a push.l, or a push.v of a script
+// argument through the argument scope; LOAD_ANY decides from the word as it runs.
+constexpr int LOAD_ANY = 0;
+constexpr int LOAD_LOCAL = 1;
+constexpr int LOAD_ARGUMENT = 2;
+
+// The form of the load word (one IsLoad accepted with a plain reference).
+int LoadKindOf(uint32_t word)
+{
+    if (VM_Opcode(word) == VMOP_PUSHL) return LOAD_LOCAL;
+    if (VM_Opcode(word) == VMOP_PUSH && VM_Immediate(word) == VM_TARGET_ARGUMENTS) return LOAD_ARGUMENT;
+    return LOAD_ANY;
+}
+
+// LoadedValue for a load of the form L.
+template <int L> FUSED_INLINE const ScriptValue* LoadedValueAs(const VMFrame* f, uint32_t word, const uint8_t* operand)
+{
+    if constexpr (L == LOAD_LOCAL)
+        return LocalSlot(f, VM_RefSlot(WordAt(operand)) - VM_VARIABLE_GAME_BASE);
+    else if constexpr (L == LOAD_ARGUMENT)
+    {
+        const int32_t slot = VM_RefSlot(WordAt(operand));
+        if (slot >= 256 || slot >= VM_ArgumentCount || !VM_Arguments) return nullptr;
+        return &VM_Arguments[slot];
+    }
+    else
+        return LoadedValue(f, word, operand);
+}
+
 // The constant of the instruction at (its word first) as its encoding gives it.
 template <int E> FUSED_INLINE FusedNumber ConstantAt(const uint8_t* at)
 {
@@ -500,7 +538,8 @@ FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* 
 }
 
 // load, constant, set, bt/bf.
-template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <int Kind, int E>
+__attribute__((noinline)) uint8_t* CompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
@@ -512,6 +551,29 @@ template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, co
     const uint32_t branch = WordAt(branchAt);
     if ((++VM_BranchCount & 0xfffu) == 0) ProcessMessages();
     const int32_t branchPosition = StartOf(f, operand) + LOAD_SIZE + ConstantSize<E> + 4;
+    f->mark = branchPosition;
+    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
+    return sp;
+}
+
+// CompareBranch for a load of the form L (a local or an argument): when the value is a number,
+// the stack has room and the branch count is not at the window's turn, the branch goes
+// without a call; anything else goes to CompareBranch.
+template <int Kind, int E, int L>
+uint8_t* CompareBranchOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    FusedNumber left;
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
+    const uint32_t count = VM_BranchCount + 1;
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || (count & 0xfffu) == 0) [[unlikely]]
+        return CompareBranch<Kind, E>(word, sp, operand, f);
+    VM_BranchCount = count;
+    const uint8_t* const constantAt = operand - 4 + LOAD_SIZE;
+    const bool answer = Compare<Kind, E != CONST_DOUBLE>(left, ConstantAt<E>(constantAt));
+    const uint8_t* const branchAt = constantAt + ConstantSize<E> + 4;
+    const uint32_t branch = WordAt(branchAt);
+    const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
     f->mark = branchPosition;
     const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
     f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
@@ -531,15 +593,6 @@ __attribute__((noinline)) uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, c
     StoreInto(target, Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE)));
     FinishStore<End, true>(f, StartOf(f, operand) + storeOffset, sp, target);
     return sp;
-}
-
-// The local slot n of the frame's locals object, when there is one; the same tests as
-// LoadedValue's for a push.l.
-FUSED_INLINE ScriptValue* LocalSlot(const VMFrame* f, int32_t n)
-{
-    TBObjectBase* locals = f->locals;
-    if (!locals || !locals->slots || n < 0 || n >= locals->slotCount) return nullptr;
-    return &locals->slots[n];
 }
 
 // A loop's counter step: push.l of a local, a constant, add/sub, pop.v.v into that same
@@ -579,7 +632,8 @@ uint8_t* CounterStep(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame
 }
 
 // load, constant, add/sub/mul: the result is pushed.
-template <uint8_t Op, int E> uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <uint8_t Op, int E>
+__attribute__((noinline)) uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
@@ -587,6 +641,29 @@ template <uint8_t Op, int E> uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp,
         return RunFirst(word, sp, operand, f);
     const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
+    std::memcpy(top, &result, sizeof result);
+    FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E>);
+    return top;
+}
+
+// LoadArithmetic for a load of the form L (a local or an argument): a number read with room
+// on the stack is pushed with the tags VM_StackPush gives it, that room known; anything else
+// goes to LoadArithmetic.
+template <uint8_t Op, int E, int L>
+uint8_t* LoadArithmeticOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    FusedNumber left;
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+        return LoadArithmetic<Op, E>(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
+    uint8_t* const top = sp - 16;
+    if (top < f->lowWater) f->lowWater = top;
+    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
+    tags[0] = VMT_VARIABLE;
+    tags[1] = VM_TAG_NONE;
+    tags[2] = VM_TAG_NONE;
+    tags[3] = VM_TAG_NONE;
     std::memcpy(top, &result, sizeof result);
     FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E>);
     return top;
@@ -799,9 +876,9 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
 
 // load, ret.v inside a script call: a number read from a local or an argument is the call's
 // value. Other values, and the return of the outermost body, go one by one.
-uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <int L> uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const ScriptValue* v = LoadedValue(f, word, operand);
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
     FusedNumber number;
     if (!v || f->callDepth <= 0 || (!NumberOf(v, &number) && v->kind != static_cast<uint32_t>(ValueKind::Int64)) ||
         !HasRoom(f, sp, 16)) [[unlikely]]
@@ -867,9 +944,12 @@ template <int End> struct ArithmeticStoreMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return ArithmeticStore<End, Op, E>; }
 };
-struct LoadArithmeticMaker
+// The load-constant-operation handler for a load of the form L.
+template <uint8_t Op, int E, int L>
+constexpr VMHandler LoadArithmeticHandler = L == LOAD_ANY ? LoadArithmetic<Op, E> : LoadArithmeticOf<Op, E, L>;
+template <int L> struct LoadArithmeticMaker
 {
-    template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmetic<Op, E>; }
+    template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmeticHandler<Op, E, L>; }
 };
 template <uint8_t Outer> struct LoadArithmeticTopMaker
 {
@@ -884,11 +964,11 @@ template <bool store, int End> struct VariablesMaker
     template <uint8_t Op> static VMHandler Get() { return Variables<store, End, Op>; }
 };
 // load, constant, add/sub/mul, then call.i of a script with the result among its arguments.
-struct LoadArithmeticCallMaker
+template <int L> struct LoadArithmeticCallMaker
 {
     template <uint8_t Op, int E> static VMHandler Get()
     {
-        return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+        return Pair<LoadArithmeticHandler<Op, E, L>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
     }
 };
 // add/sub/mul.v.v of two numbers inside a script call, then ret.v of the result: the two
@@ -995,26 +1075,36 @@ template <uint8_t Outer> struct LoadArithmeticTopOuter
     }
 };
 
-template <int Kind> VMHandler CompareFor(int encoding)
+template <int Kind, int E> VMHandler CompareForLoad(int load)
 {
-    switch (encoding)
+    switch (load)
     {
-    case CONST_IMMEDIATE: return CompareBranch<Kind, CONST_IMMEDIATE>;
-    case CONST_INT: return CompareBranch<Kind, CONST_INT>;
-    default: return CompareBranch<Kind, CONST_DOUBLE>;
+    case LOAD_LOCAL: return CompareBranchOf<Kind, E, LOAD_LOCAL>;
+    case LOAD_ARGUMENT: return CompareBranchOf<Kind, E, LOAD_ARGUMENT>;
+    default: return CompareBranch<Kind, E>;
     }
 }
 
-VMHandler CompareBranchFor(int kind, int encoding)
+template <int Kind> VMHandler CompareFor(int encoding, int load)
+{
+    switch (encoding)
+    {
+    case CONST_IMMEDIATE: return CompareForLoad<Kind, CONST_IMMEDIATE>(load);
+    case CONST_INT: return CompareForLoad<Kind, CONST_INT>(load);
+    default: return CompareForLoad<Kind, CONST_DOUBLE>(load);
+    }
+}
+
+VMHandler CompareBranchFor(int kind, int encoding, int load)
 {
     switch (kind)
     {
-    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding);
-    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding);
-    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding);
-    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding);
-    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding);
-    default: return CompareFor<VMCMP_GT>(encoding);
+    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding, load);
+    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding, load);
+    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding, load);
+    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding, load);
+    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding, load);
+    default: return CompareFor<VMCMP_GT>(encoding, load);
     }
 }
 
@@ -1147,7 +1237,13 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
             }
         return ForOperation<VariablesMaker<false, END_STORE>>(op);
     }
-    if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord)) return LoadReturn;
+    if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord))
+        switch (LoadKindOf(first))
+        {
+        case LOAD_LOCAL: return LoadReturn<LOAD_LOCAL>;
+        case LOAD_ARGUMENT: return LoadReturn<LOAD_ARGUMENT>;
+        default: return LoadReturn<LOAD_ANY>;
+        }
     const int secondConstant = ConstantType(secondWord);
     if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && secondConstant >= 0)
     {
@@ -1157,7 +1253,7 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const uint32_t thirdWord = WordAt(code + third);
         const int32_t fourth = third + 4;
         if (IsCompare(thirdWord, secondConstant) && fits(fourth) && IsConditionalBranch(WordAt(code + fourth)))
-            return CompareBranchFor(VM_Mode(thirdWord), encoding);
+            return CompareBranchFor(VM_Mode(thirdWord), encoding, LoadKindOf(first));
         if (IsArithmetic(thirdWord, secondConstant))
         {
             const uint8_t op = VM_Opcode(thirdWord);
@@ -1172,8 +1268,21 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
                 }
             if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE))
                 return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fourth)), op, encoding);
-            if (IsScriptCall(code, fourth, bytes)) return ForOperationAndEncoding<LoadArithmeticCallMaker>(op, encoding);
-            return ForOperationAndEncoding<LoadArithmeticMaker>(op, encoding);
+            switch (LoadKindOf(first))
+            {
+            case LOAD_LOCAL:
+                if (IsScriptCall(code, fourth, bytes))
+                    return ForOperationAndEncoding<LoadArithmeticCallMaker<LOAD_LOCAL>>(op, encoding);
+                return ForOperationAndEncoding<LoadArithmeticMaker<LOAD_LOCAL>>(op, encoding);
+            case LOAD_ARGUMENT:
+                if (IsScriptCall(code, fourth, bytes))
+                    return ForOperationAndEncoding<LoadArithmeticCallMaker<LOAD_ARGUMENT>>(op, encoding);
+                return ForOperationAndEncoding<LoadArithmeticMaker<LOAD_ARGUMENT>>(op, encoding);
+            default:
+                if (IsScriptCall(code, fourth, bytes))
+                    return ForOperationAndEncoding<LoadArithmeticCallMaker<LOAD_ANY>>(op, encoding);
+                return ForOperationAndEncoding<LoadArithmeticMaker<LOAD_ANY>>(op, encoding);
+            }
         }
         return nullptr;
     }

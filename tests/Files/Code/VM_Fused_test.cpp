@@ -577,6 +577,59 @@ done:
     popz.v
     call.i t_probe 0
     ret.v
+
+; an argument compared, then combined with a constant and returned: 1 + 1, 5 - 1, or the
+; compare's report for a text
+.code step_argument
+.script step_argument
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    set.i.v lt
+    bf big
+    push.v $#0$ -13
+    push.e 1
+    add.i.v
+    ret.v
+big:
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    ret.v
+
+.code step_small
+    push.e 1
+    conv.i.v
+    call.i step_argument 1
+    ret.v
+
+.code step_big
+    push.e 5
+    conv.i.v
+    call.i step_argument 1
+    ret.v
+
+.code step_text
+    push.s "ab"
+    conv.s.v
+    call.i step_argument 1
+    ret.v
+
+; a local holding a text compared with a constant
+.code compare_text_local
+    push.s "ab"
+    pop.v.s $s$ local
+    push.l.v $s$
+    push.e 1
+    set.i.v lt
+    bf out
+    push.e 5
+    conv.i.v
+    ret.v
+out:
+    push.e 6
+    conv.i.v
+    ret.v
 )";
 
 // What a run gave: its result as kind and text, and the report it made.
@@ -1056,6 +1109,10 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"texts_subtracted", "", true},
         {"text_on_top", "", true},
         {"unset_local", "", true},
+        {"step_small", "2", false},
+        {"step_big", "4", false},
+        {"step_text", "", true},
+        {"compare_text_local", "", true},
     };
     for (const Case& c : cases)
     {

@@ -963,12 +963,42 @@ template <bool store, int End> struct VariablesMaker
 {
     template <uint8_t Op> static VMHandler Get() { return Variables<store, End, Op>; }
 };
-// load, constant, add/sub/mul, then call.i of a script with the result among its arguments.
+// load, constant, add/sub/mul, then call.i of a script with the result among its arguments,
+// for a load of the form L (a local or an argument): what Pair runs for the two, with the
+// pushed result's position known and the call made from here; anything LoadArithmeticOf would
+// not run itself goes to that Pair of LoadArithmetic and the call.
+template <uint8_t Op, int E, int L>
+uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int callOffset = LOAD_SIZE + ConstantSize<E> + 4;
+    FusedNumber left;
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+        return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, callOffset>(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
+    uint8_t* const top = sp - 16;
+    if (top < f->lowWater) f->lowWater = top;
+    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
+    tags[0] = VMT_VARIABLE;
+    tags[1] = VM_TAG_NONE;
+    tags[2] = VM_TAG_NONE;
+    tags[3] = VM_TAG_NONE;
+    std::memcpy(top, &result, sizeof result);
+    const uint8_t* const callAt = operand - 4 + callOffset;
+    const int32_t second = static_cast<int32_t>(callAt - f->code);
+    f->mark = second;
+    f->position = f->nextPositions[second >> 2];
+    return VM_CallScriptDirect(WordAt(callAt), top, callAt + 4, f);
+}
+
 template <int L> struct LoadArithmeticCallMaker
 {
     template <uint8_t Op, int E> static VMHandler Get()
     {
-        return Pair<LoadArithmeticHandler<Op, E, L>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+        if constexpr (L == LOAD_ANY)
+            return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+        else
+            return LoadArithmeticCall<Op, E, L>;
     }
 };
 // add/sub/mul.v.v of two numbers inside a script call, then ret.v of the result: the two

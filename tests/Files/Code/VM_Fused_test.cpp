@@ -615,6 +615,40 @@ big:
     call.i step_argument 1
     ret.v
 
+; an argument and a local combined with a constant straight into a script call's argument:
+; (5 - 1) + 1, or the subtraction's report for a text
+.code pass_on
+.script pass_on
+.arguments 1
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i same 1
+    pop.v.v $x$ local
+    push.l.v $x$
+    push.e 1
+    add.i.v
+    call.i same 1
+    ret.v
+
+.code same
+.script same
+.arguments 1
+    push.v $#0$ -13
+    ret.v
+
+.code pass_number
+    push.e 5
+    conv.i.v
+    call.i pass_on 1
+    ret.v
+
+.code pass_text
+    push.s "ab"
+    conv.s.v
+    call.i pass_on 1
+    ret.v
+
 ; a local holding a text compared with a constant
 .code compare_text_local
     push.s "ab"
@@ -1113,6 +1147,8 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"step_big", "4", false},
         {"step_text", "", true},
         {"compare_text_local", "", true},
+        {"pass_number", "5", false},
+        {"pass_text", "", true},
     };
     for (const Case& c : cases)
     {

@@ -105,6 +105,25 @@
 // read from its words 11, the two branch counts 10), the sum into x 137, the two dispatches
 // 38; in the call loop the built-in call is 111 and the collector's context pop 4 more (the
 // check of the row 12, of room for the result 13, the script-stack frame 11).
+//
+// Recorded on the 15-core EPYC machine beside a test run (load 5 to 25; runs of the two builds
+// in turn pinned to one core, medians of 5 repetitions, and bench/compare --repetitions 5):
+// loop10m 0.71 to 0.84 (1.08 to 1.43 for the build before in the same runs), call_builtin10m
+// 0.85 to 0.92 (0.75 to 1.14), fib27 1.27 to 1.76, 1.37 in bench/compare (1.67 to 1.94). The
+// counter's step (push.l, constant, add/sub, store into the same local, b to a test of that
+// local) has its own handler for the test's kind and constant, chosen when the index is built:
+// the local is looked up once, the test reads the number just computed, and both branch counts
+// are one add; x = x + i * 0.5 - 1.25 over two push.l into the first looks both locals up by
+// slot. The compare-branch, load-constant-operation (and the one passing its value to a script
+// call) and load-return of a local or an argument read it by the form their words fixed. Each
+// such handler only filters: what it does not take (a value that is no number, no room on the
+// stack, the window's turn of the branch count) goes to the general handler, and none makes a
+// call of its own, so none saves registers. callgrind: loop10m 7056 -> 4637 million
+// instructions (a step 346 -> 225: the counter's step with its test 171 -> 90, the sum into x
+// 137 -> 97, the two dispatches 38), call_builtin10m 6554 -> 4935 (a step 328 -> 247, the
+// built-in call 111 of it), fib27 811 -> 745 (8% fewer, some 600 -> 550 a call: the call 163
+// and its return 124 are now half of it, then the compare-branch 65, the argument's
+// operation passed to the call 68 and the dispatches 57).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

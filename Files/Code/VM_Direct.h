@@ -12,4 +12,4 @@ uint8_t* VM_CallBuiltinDiscard(uint32_t word, uint8_t* sp, const uint8_t* operan
 
 // The return of the running script call with value as its result: VM_PopFrame, then the
 // value pushed where the call leaves the caller's stack.
-uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* frame, const ScriptValue& value);
+uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* frame, ScriptValue value);

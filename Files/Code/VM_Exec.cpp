@@ -733,7 +733,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     return PopFrameIn(sp, f);
 }
 
-uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, const ScriptValue& value)
+uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, ScriptValue value)
 {
     return PopFrameIn<true>(sp, f, &value);
 }

@@ -197,6 +197,44 @@ FUSED_INLINE const ScriptValue* LoadedValue(const VMFrame* f, uint32_t word, con
     return &VM_Arguments[n];
 }
 
+// The local slot n of the frame's locals object, when there is one; the same tests as
+// LoadedValue's for a push.l.
+FUSED_INLINE ScriptValue* LocalSlot(const VMFrame* f, int32_t n)
+{
+    TBObjectBase* locals = f->locals;
+    if (!locals || !locals->slots || n < 0 || n >= locals->slotCount) return nullptr;
+    return &locals->slots[n];
+}
+
+// How a load reads its variable, when its word fixed it: a push.l, or a push.v of a script
+// argument through the argument scope; LOAD_ANY decides from the word as it runs.
+constexpr int LOAD_ANY = 0;
+constexpr int LOAD_LOCAL = 1;
+constexpr int LOAD_ARGUMENT = 2;
+
+// The form of the load word (one IsLoad accepted with a plain reference).
+int LoadKindOf(uint32_t word)
+{
+    if (VM_Opcode(word) == VMOP_PUSHL) return LOAD_LOCAL;
+    if (VM_Opcode(word) == VMOP_PUSH && VM_Immediate(word) == VM_TARGET_ARGUMENTS) return LOAD_ARGUMENT;
+    return LOAD_ANY;
+}
+
+// LoadedValue for a load of the form L.
+template <int L> FUSED_INLINE const ScriptValue* LoadedValueAs(const VMFrame* f, uint32_t word, const uint8_t* operand)
+{
+    if constexpr (L == LOAD_LOCAL)
+        return LocalSlot(f, VM_RefSlot(WordAt(operand)) - VM_VARIABLE_GAME_BASE);
+    else if constexpr (L == LOAD_ARGUMENT)
+    {
+        const int32_t slot = VM_RefSlot(WordAt(operand));
+        if (slot >= 256 || slot >= VM_ArgumentCount || !VM_Arguments) return nullptr;
+        return &VM_Arguments[slot];
+    }
+    else
+        return LoadedValue(f, word, operand);
+}
+
 // The constant of the instruction at (its word first) as its encoding gives it.
 template <int E> FUSED_INLINE FusedNumber ConstantAt(const uint8_t* at)
 {
@@ -500,7 +538,8 @@ FUSED_INLINE void FinishStore(VMFrame* f, int32_t storePosition, const uint8_t* 
 }
 
 // load, constant, set, bt/bf.
-template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <int Kind, int E>
+__attribute__((noinline)) uint8_t* CompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
@@ -518,9 +557,32 @@ template <int Kind, int E> uint8_t* CompareBranch(uint32_t word, uint8_t* sp, co
     return sp;
 }
 
+// CompareBranch for a load of the form L (a local or an argument): when the value is a number,
+// the stack has room and the branch count is not at the window's turn, the branch goes
+// without a call; anything else goes to CompareBranch.
+template <int Kind, int E, int L>
+uint8_t* CompareBranchOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    FusedNumber left;
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
+    const uint32_t count = VM_BranchCount + 1;
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || (count & 0xfffu) == 0) [[unlikely]]
+        return CompareBranch<Kind, E>(word, sp, operand, f);
+    VM_BranchCount = count;
+    const uint8_t* const constantAt = operand - 4 + LOAD_SIZE;
+    const bool answer = Compare<Kind, E != CONST_DOUBLE>(left, ConstantAt<E>(constantAt));
+    const uint8_t* const branchAt = constantAt + ConstantSize<E> + 4;
+    const uint32_t branch = WordAt(branchAt);
+    const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
+    f->mark = branchPosition;
+    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
+    return sp;
+}
+
 // load, constant, add/sub/mul, pop.v.v into a local (and what follows as End says).
 template <int End, uint8_t Op, int E>
-uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+__attribute__((noinline)) uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     constexpr int storeOffset = LOAD_SIZE + ConstantSize<E> + 4;
     FusedNumber left;
@@ -533,8 +595,45 @@ uint8_t* ArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     return sp;
 }
 
+// A loop's counter step: push.l of a local, a constant, add/sub, pop.v.v into that same
+// local, then the `b` to a compare-branch that pushes that local again (i = i + 1 and the
+// loop's test). It does what ArithmeticStore<END_JUMP_COMPARE> does, with what the words
+// fixed when the index was built: the local is looked up once and the compare reads the
+// number just computed; its kind (Kind) and constant's encoding (E2) are known. Anything
+// else (no local or no number there, no room on the stack, the branch count reaching the
+// window's turn) goes to ArithmeticStore, which runs the same words as before.
+template <uint8_t Op, int E, int Kind, int E2>
+uint8_t* CounterStep(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int jumpOffset = LOAD_SIZE + ConstantSize<E> + 4 + STORE_SIZE;
+    ScriptValue* const counter = LocalSlot(f, VM_RefSlot(WordAt(operand)) - VM_VARIABLE_GAME_BASE);
+    // Both branches count; either count may be the one that pumps the window.
+    const uint32_t count = VM_BranchCount + 2;
+    FusedNumber left;
+    if (!counter || !NumberOf(counter, &left) || !HasRoom(f, sp, 32) || (count & 0xfffu) < 2u) [[unlikely]]
+        return ArithmeticStore<END_JUMP_COMPARE, Op, E>(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
+    std::memcpy(counter, &result, sizeof result); // a number: nothing to release
+    VM_BranchCount = count;
+    const uint8_t* const jumpAt = operand - 4 + jumpOffset;
+    const uint8_t* const testAt = jumpAt + 4 * VM_BranchOffset(WordAt(jumpAt));
+    const uint8_t* const branchAt = testAt + LOAD_SIZE + ConstantSize<E2> + 4;
+    FusedNumber stored;
+    stored.isDouble = result.kind == static_cast<uint32_t>(ValueKind::Real);
+    stored.d = result.real;
+    stored.i = result.i32;
+    const bool answer = Compare<Kind, E2 != CONST_DOUBLE>(stored, ConstantAt<E2>(testAt + LOAD_SIZE));
+    const uint32_t branch = WordAt(branchAt);
+    const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
+    f->mark = branchPosition;
+    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
+    return sp;
+}
+
 // load, constant, add/sub/mul: the result is pushed.
-template <uint8_t Op, int E> uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <uint8_t Op, int E>
+__attribute__((noinline)) uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     FusedNumber left;
     const ScriptValue* v = LoadedValue(f, word, operand);
@@ -542,6 +641,29 @@ template <uint8_t Op, int E> uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp,
         return RunFirst(word, sp, operand, f);
     const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
     uint8_t* top = VM_StackPush(f, sp, 16, VMT_VARIABLE);
+    std::memcpy(top, &result, sizeof result);
+    FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E>);
+    return top;
+}
+
+// LoadArithmetic for a load of the form L (a local or an argument): a number read with room
+// on the stack is pushed with the tags VM_StackPush gives it, that room known; anything else
+// goes to LoadArithmetic.
+template <uint8_t Op, int E, int L>
+uint8_t* LoadArithmeticOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    FusedNumber left;
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+        return LoadArithmetic<Op, E>(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
+    uint8_t* const top = sp - 16;
+    if (top < f->lowWater) f->lowWater = top;
+    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
+    tags[0] = VMT_VARIABLE;
+    tags[1] = VM_TAG_NONE;
+    tags[2] = VM_TAG_NONE;
+    tags[3] = VM_TAG_NONE;
     std::memcpy(top, &result, sizeof result);
     FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E>);
     return top;
@@ -627,7 +749,7 @@ FUSED_INLINE FusedNumber ConstantOfWord(const uint8_t* at, int* size)
 // take the value, the first five run as LoadLoadArithmetic runs them, and the rest by their
 // own handlers.
 template <uint8_t Op, int E, uint8_t Outer>
-uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+__attribute__((noinline)) uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     constexpr int tailOffset = 2 * LOAD_SIZE + ConstantSize<E> + 8;
     const uint8_t* const tailAt = operand - 4 + tailOffset;
@@ -651,6 +773,44 @@ uint8_t* LoadLoadArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* oper
     default: StoreInto(target, Arithmetic<VMOP_MUL>(left, constant)); break;
     }
     FinishStore<END_STORE>(f, StartOf(f, operand) + tailOffset + tailSize + 4, sp, target);
+    return sp;
+}
+
+// LoadLoadArithmeticStore's sequence when both loads are push.l and the store goes into the
+// local loaded first (x = x + i * k - c): both locals are looked up by their slots alone and
+// the value goes into the first. When either is not a number there, or the stack has no room
+// for what the instructions would push, LoadLoadArithmeticStore runs the words.
+template <uint8_t Op, int E, uint8_t Outer>
+uint8_t* LocalsArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int tailOffset = 2 * LOAD_SIZE + ConstantSize<E> + 8;
+    const uint8_t* const secondAt = operand - 4 + LOAD_SIZE;
+    ScriptValue* const target = LocalSlot(f, VM_RefSlot(WordAt(operand)) - VM_VARIABLE_GAME_BASE);
+    const ScriptValue* const second = LocalSlot(f, VM_RefSlot(WordAt(secondAt + 4)) - VM_VARIABLE_GAME_BASE);
+    FusedNumber x, y;
+    if (!target || !second || !NumberOf(target, &x) || !NumberOf(second, &y) || !HasRoom(f, sp, 48)) [[unlikely]]
+        return LoadLoadArithmeticStore<Op, E, Outer>(word, sp, operand, f);
+    const ScriptValue inner = Arithmetic<Op>(y, ConstantAt<E>(secondAt + LOAD_SIZE));
+    FusedNumber right;
+    NumberOf(&inner, &right);
+    const ScriptValue value = Arithmetic<Outer>(x, right);
+    FusedNumber left;
+    NumberOf(&value, &left);
+    const uint8_t* const tailAt = operand - 4 + tailOffset;
+    int tailSize = 0;
+    const FusedNumber constant = ConstantOfWord(tailAt, &tailSize);
+    const uint8_t* const opAt = tailAt + tailSize;
+    ScriptValue result;
+    switch (VM_Opcode(WordAt(opAt)))
+    {
+    case VMOP_ADD: result = Arithmetic<VMOP_ADD>(left, constant); break;
+    case VMOP_SUB: result = Arithmetic<VMOP_SUB>(left, constant); break;
+    default: result = Arithmetic<VMOP_MUL>(left, constant); break;
+    }
+    std::memcpy(target, &result, sizeof result); // it held a number: nothing to release
+    const int32_t storePosition = static_cast<int32_t>(opAt + 4 - f->code);
+    f->mark = storePosition;
+    f->position = storePosition + STORE_SIZE;
     return sp;
 }
 
@@ -716,9 +876,9 @@ uint8_t* Variables(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
 
 // load, ret.v inside a script call: a number read from a local or an argument is the call's
 // value. Other values, and the return of the outermost body, go one by one.
-uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+template <int L> uint8_t* LoadReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const ScriptValue* v = LoadedValue(f, word, operand);
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
     FusedNumber number;
     if (!v || f->callDepth <= 0 || (!NumberOf(v, &number) && v->kind != static_cast<uint32_t>(ValueKind::Int64)) ||
         !HasRoom(f, sp, 16)) [[unlikely]]
@@ -784,9 +944,12 @@ template <int End> struct ArithmeticStoreMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return ArithmeticStore<End, Op, E>; }
 };
-struct LoadArithmeticMaker
+// The load-constant-operation handler for a load of the form L.
+template <uint8_t Op, int E, int L>
+constexpr VMHandler LoadArithmeticHandler = L == LOAD_ANY ? LoadArithmetic<Op, E> : LoadArithmeticOf<Op, E, L>;
+template <int L> struct LoadArithmeticMaker
 {
-    template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmetic<Op, E>; }
+    template <uint8_t Op, int E> static VMHandler Get() { return LoadArithmeticHandler<Op, E, L>; }
 };
 template <uint8_t Outer> struct LoadArithmeticTopMaker
 {
@@ -800,12 +963,42 @@ template <bool store, int End> struct VariablesMaker
 {
     template <uint8_t Op> static VMHandler Get() { return Variables<store, End, Op>; }
 };
-// load, constant, add/sub/mul, then call.i of a script with the result among its arguments.
-struct LoadArithmeticCallMaker
+// load, constant, add/sub/mul, then call.i of a script with the result among its arguments,
+// for a load of the form L (a local or an argument): what Pair runs for the two, with the
+// pushed result's position known and the call made from here; anything LoadArithmeticOf would
+// not run itself goes to that Pair of LoadArithmetic and the call.
+template <uint8_t Op, int E, int L>
+uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    constexpr int callOffset = LOAD_SIZE + ConstantSize<E> + 4;
+    FusedNumber left;
+    const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+        return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, callOffset>(word, sp, operand, f);
+    const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
+    uint8_t* const top = sp - 16;
+    if (top < f->lowWater) f->lowWater = top;
+    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
+    tags[0] = VMT_VARIABLE;
+    tags[1] = VM_TAG_NONE;
+    tags[2] = VM_TAG_NONE;
+    tags[3] = VM_TAG_NONE;
+    std::memcpy(top, &result, sizeof result);
+    const uint8_t* const callAt = operand - 4 + callOffset;
+    const int32_t second = static_cast<int32_t>(callAt - f->code);
+    f->mark = second;
+    f->position = f->nextPositions[second >> 2];
+    return VM_CallScriptDirect(WordAt(callAt), top, callAt + 4, f);
+}
+
+template <int L> struct LoadArithmeticCallMaker
 {
     template <uint8_t Op, int E> static VMHandler Get()
     {
-        return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+        if constexpr (L == LOAD_ANY)
+            return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, LOAD_SIZE + ConstantSize<E> + 4>;
+        else
+            return LoadArithmeticCall<Op, E, L>;
     }
 };
 // add/sub/mul.v.v of two numbers inside a script call, then ret.v of the result: the two
@@ -855,6 +1048,52 @@ VMHandler LoadLoadArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
     default: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
     }
 }
+template <uint8_t Outer> struct LocalsArithmeticStoreMaker
+{
+    template <uint8_t Op, int E> static VMHandler Get() { return LocalsArithmeticStore<Op, E, Outer>; }
+};
+VMHandler LocalsArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
+{
+    switch (outer)
+    {
+    case VMOP_ADD: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_ADD>>(op, encoding);
+    case VMOP_SUB: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_SUB>>(op, encoding);
+    default: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
+    }
+}
+
+// The counter step for the operation (add or sub), the counter's constant encoding, and the
+// compare kind and constant encoding of the test it jumps to.
+template <uint8_t Op, int E, int Kind> VMHandler CounterStepForTest(int testEncoding)
+{
+    switch (testEncoding)
+    {
+    case CONST_IMMEDIATE: return CounterStep<Op, E, Kind, CONST_IMMEDIATE>;
+    case CONST_INT: return CounterStep<Op, E, Kind, CONST_INT>;
+    default: return CounterStep<Op, E, Kind, CONST_DOUBLE>;
+    }
+}
+template <uint8_t Op, int E> VMHandler CounterStepForKind(int kind, int testEncoding)
+{
+    switch (kind)
+    {
+    case VMCMP_LT: return CounterStepForTest<Op, E, VMCMP_LT>(testEncoding);
+    case VMCMP_LE: return CounterStepForTest<Op, E, VMCMP_LE>(testEncoding);
+    case VMCMP_EQ: return CounterStepForTest<Op, E, VMCMP_EQ>(testEncoding);
+    case VMCMP_NE: return CounterStepForTest<Op, E, VMCMP_NE>(testEncoding);
+    case VMCMP_GE: return CounterStepForTest<Op, E, VMCMP_GE>(testEncoding);
+    default: return CounterStepForTest<Op, E, VMCMP_GT>(testEncoding);
+    }
+}
+template <uint8_t Op> VMHandler CounterStepForEncoding(int encoding, int kind, int testEncoding)
+{
+    switch (encoding)
+    {
+    case CONST_IMMEDIATE: return CounterStepForKind<Op, CONST_IMMEDIATE>(kind, testEncoding);
+    case CONST_INT: return CounterStepForKind<Op, CONST_INT>(kind, testEncoding);
+    default: return CounterStepForKind<Op, CONST_DOUBLE>(kind, testEncoding);
+    }
+}
 // The handler of a load-constant-operation sequence that ends in an Outer operation with
 // one more variable: the one on top of the stack, or (withLoad) a load before them.
 template <uint8_t Outer> struct LoadArithmeticTopOuter
@@ -866,26 +1105,36 @@ template <uint8_t Outer> struct LoadArithmeticTopOuter
     }
 };
 
-template <int Kind> VMHandler CompareFor(int encoding)
+template <int Kind, int E> VMHandler CompareForLoad(int load)
 {
-    switch (encoding)
+    switch (load)
     {
-    case CONST_IMMEDIATE: return CompareBranch<Kind, CONST_IMMEDIATE>;
-    case CONST_INT: return CompareBranch<Kind, CONST_INT>;
-    default: return CompareBranch<Kind, CONST_DOUBLE>;
+    case LOAD_LOCAL: return CompareBranchOf<Kind, E, LOAD_LOCAL>;
+    case LOAD_ARGUMENT: return CompareBranchOf<Kind, E, LOAD_ARGUMENT>;
+    default: return CompareBranch<Kind, E>;
     }
 }
 
-VMHandler CompareBranchFor(int kind, int encoding)
+template <int Kind> VMHandler CompareFor(int encoding, int load)
+{
+    switch (encoding)
+    {
+    case CONST_IMMEDIATE: return CompareForLoad<Kind, CONST_IMMEDIATE>(load);
+    case CONST_INT: return CompareForLoad<Kind, CONST_INT>(load);
+    default: return CompareForLoad<Kind, CONST_DOUBLE>(load);
+    }
+}
+
+VMHandler CompareBranchFor(int kind, int encoding, int load)
 {
     switch (kind)
     {
-    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding);
-    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding);
-    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding);
-    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding);
-    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding);
-    default: return CompareFor<VMCMP_GT>(encoding);
+    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding, load);
+    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding, load);
+    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding, load);
+    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding, load);
+    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding, load);
+    default: return CompareFor<VMCMP_GT>(encoding, load);
     }
 }
 
@@ -949,6 +1198,21 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const int32_t target = store + 8 + 4 * VM_BranchOffset(WordAt(code + store + 8));
         return IsCompareBranchAt(code, target, bytes) ? END_JUMP_COMPARE : END_JUMP;
     };
+    // The slot named by the reference after the word at position.
+    auto slotAt = [&](int32_t position) { return VM_RefSlot(WordAt(code + position + 4)); };
+    // The counter step for a push.l at load, its constant, add or sub (op) and the store at
+    // store into the same local, whose `b` goes to a compare-branch that pushes that local.
+    auto counterStep = [&](int32_t load, uint8_t op, int encoding, int32_t store) -> VMHandler {
+        const int32_t test = store + 8 + 4 * VM_BranchOffset(WordAt(code + store + 8));
+        if ((op != VMOP_ADD && op != VMOP_SUB) || VM_Opcode(WordAt(code + load)) != VMOP_PUSHL ||
+            slotAt(load) != slotAt(store) || VM_Opcode(WordAt(code + test)) != VMOP_PUSHL || slotAt(test) != slotAt(store))
+            return nullptr;
+        const uint32_t constantWord = WordAt(code + test + LOAD_SIZE);
+        const int kind = VM_Mode(WordAt(code + test + LOAD_SIZE + VM_InstructionSize(constantWord)));
+        const int testEncoding = EncodingOf(constantWord);
+        return op == VMOP_ADD ? CounterStepForEncoding<VMOP_ADD>(encoding, kind, testEncoding)
+                              : CounterStepForEncoding<VMOP_SUB>(encoding, kind, testEncoding);
+    };
     if (!fits(at)) return nullptr;
     const uint32_t first = WordAt(code + at);
     const int32_t second = at + VM_InstructionSize(first);
@@ -979,8 +1243,14 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
                 const int32_t seventh = sixth + VM_InstructionSize(sixthWord);
                 if (tailConstant >= 0 && fits(seventh) && IsArithmetic(WordAt(code + seventh), tailConstant) &&
                     storeAt(seventh + 4) && endAfter(seventh + 4) == END_STORE)
+                {
+                    if (VM_Opcode(first) == VMOP_PUSHL && VM_Opcode(secondWord) == VMOP_PUSHL &&
+                        slotAt(at) == slotAt(seventh + 4))
+                        return LocalsArithmeticStoreFor(VM_Opcode(WordAt(code + fifth)),
+                                                        VM_Opcode(WordAt(code + fourth)), EncodingOf(thirdWord));
                     return LoadLoadArithmeticStoreFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
                                                       EncodingOf(thirdWord));
+                }
             }
             return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fifth)), VM_Opcode(WordAt(code + fourth)),
                                         EncodingOf(thirdWord), true);
@@ -997,7 +1267,13 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
             }
         return ForOperation<VariablesMaker<false, END_STORE>>(op);
     }
-    if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord)) return LoadReturn;
+    if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && IsValueReturn(secondWord))
+        switch (LoadKindOf(first))
+        {
+        case LOAD_LOCAL: return LoadReturn<LOAD_LOCAL>;
+        case LOAD_ARGUMENT: return LoadReturn<LOAD_ARGUMENT>;
+        default: return LoadReturn<LOAD_ANY>;
+        }
     const int secondConstant = ConstantType(secondWord);
     if (IsLoad(first) && LoadRefIsPlain(first, code + at + 4) && secondConstant >= 0)
     {
@@ -1007,21 +1283,36 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const uint32_t thirdWord = WordAt(code + third);
         const int32_t fourth = third + 4;
         if (IsCompare(thirdWord, secondConstant) && fits(fourth) && IsConditionalBranch(WordAt(code + fourth)))
-            return CompareBranchFor(VM_Mode(thirdWord), encoding);
+            return CompareBranchFor(VM_Mode(thirdWord), encoding, LoadKindOf(first));
         if (IsArithmetic(thirdWord, secondConstant))
         {
             const uint8_t op = VM_Opcode(thirdWord);
             if (storeAt(fourth))
                 switch (endAfter(fourth))
                 {
-                case END_JUMP_COMPARE: return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP_COMPARE>>(op, encoding);
+                case END_JUMP_COMPARE:
+                    if (VMHandler counter = counterStep(at, op, encoding, fourth)) return counter;
+                    return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP_COMPARE>>(op, encoding);
                 case END_JUMP: return ForOperationAndEncoding<ArithmeticStoreMaker<END_JUMP>>(op, encoding);
                 default: return ForOperationAndEncoding<ArithmeticStoreMaker<END_STORE>>(op, encoding);
                 }
             if (fits(fourth) && IsArithmetic(WordAt(code + fourth), VMT_VARIABLE))
                 return LoadArithmeticTopFor(VM_Opcode(WordAt(code + fourth)), op, encoding);
-            if (IsScriptCall(code, fourth, bytes)) return ForOperationAndEncoding<LoadArithmeticCallMaker>(op, encoding);
-            return ForOperationAndEncoding<LoadArithmeticMaker>(op, encoding);
+            switch (LoadKindOf(first))
+            {
+            case LOAD_LOCAL:
+                if (IsScriptCall(code, fourth, bytes))
+                    return ForOperationAndEncoding<LoadArithmeticCallMaker<LOAD_LOCAL>>(op, encoding);
+                return ForOperationAndEncoding<LoadArithmeticMaker<LOAD_LOCAL>>(op, encoding);
+            case LOAD_ARGUMENT:
+                if (IsScriptCall(code, fourth, bytes))
+                    return ForOperationAndEncoding<LoadArithmeticCallMaker<LOAD_ARGUMENT>>(op, encoding);
+                return ForOperationAndEncoding<LoadArithmeticMaker<LOAD_ARGUMENT>>(op, encoding);
+            default:
+                if (IsScriptCall(code, fourth, bytes))
+                    return ForOperationAndEncoding<LoadArithmeticCallMaker<LOAD_ANY>>(op, encoding);
+                return ForOperationAndEncoding<LoadArithmeticMaker<LOAD_ANY>>(op, encoding);
+            }
         }
         return nullptr;
     }

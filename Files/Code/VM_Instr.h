@@ -162,8 +162,8 @@ constexpr int VM_InstructionSize(uint32_t word)
 // position plus 4 times the offset.
 constexpr int32_t VM_BranchOffset(uint32_t word)
 {
-    uint32_t v = word & 0x7fffffu;
-    return (v & 0x400000u) ? static_cast<int32_t>(v) - 0x800000 : static_cast<int32_t>(v);
+    // Bits 0-22 moved to the top and shifted back arithmetically: the sign is bit 22's.
+    return static_cast<int32_t>(word << 9) >> 9;
 }
 
 // Builds a word from its fields (the assembler and tests).

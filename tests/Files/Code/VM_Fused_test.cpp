@@ -577,6 +577,93 @@ done:
     popz.v
     call.i t_probe 0
     ret.v
+
+; an argument compared, then combined with a constant and returned: 1 + 1, 5 - 1, or the
+; compare's report for a text
+.code step_argument
+.script step_argument
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    set.i.v lt
+    bf big
+    push.v $#0$ -13
+    push.e 1
+    add.i.v
+    ret.v
+big:
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    ret.v
+
+.code step_small
+    push.e 1
+    conv.i.v
+    call.i step_argument 1
+    ret.v
+
+.code step_big
+    push.e 5
+    conv.i.v
+    call.i step_argument 1
+    ret.v
+
+.code step_text
+    push.s "ab"
+    conv.s.v
+    call.i step_argument 1
+    ret.v
+
+; an argument and a local combined with a constant straight into a script call's argument:
+; (5 - 1) + 1, or the subtraction's report for a text
+.code pass_on
+.script pass_on
+.arguments 1
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i same 1
+    pop.v.v $x$ local
+    push.l.v $x$
+    push.e 1
+    add.i.v
+    call.i same 1
+    ret.v
+
+.code same
+.script same
+.arguments 1
+    push.v $#0$ -13
+    ret.v
+
+.code pass_number
+    push.e 5
+    conv.i.v
+    call.i pass_on 1
+    ret.v
+
+.code pass_text
+    push.s "ab"
+    conv.s.v
+    call.i pass_on 1
+    ret.v
+
+; a local holding a text compared with a constant
+.code compare_text_local
+    push.s "ab"
+    pop.v.s $s$ local
+    push.l.v $s$
+    push.e 1
+    set.i.v lt
+    bf out
+    push.e 5
+    conv.i.v
+    ret.v
+out:
+    push.e 6
+    conv.i.v
+    ret.v
 )";
 
 // What a run gave: its result as kind and text, and the report it made.
@@ -871,6 +958,95 @@ const std::string RETURNED_OPERATIONS = R"(
     ret.v
 )";
 
+// A loop counting its steps in n, whose counter i starts as init leaves it, is tested with
+// test (a constant push and its set, e.g. "push.e 5\n    set.i.v lt") and branch (bf or bt to
+// the end) and stepped by step (a constant push and its operation); with enterAtStep the
+// first step runs before the first test. It returns n * 1000 + i.
+std::string VMFusedCounterLoop(const std::string& name, const std::string& init, const std::string& test,
+                               const std::string& branch, const std::string& step, bool enterAtStep = false)
+{
+    return ".code " + name + "\n    " + init + "\n    push.e 0\n    pop.v.i $n$ local\n" +
+           (enterAtStep ? "    b step\n" : "") + "top:\n    push.l.v $i$\n    " + test + "\n    " + branch +
+           " done\n    push.l.v $n$\n    push.e 1\n    add.i.v\n    pop.v.v $n$ local\nstep:\n    push.l.v $i$\n    " +
+           step + "\n    pop.v.v $i$ local\n    b top\ndone:\n    push.l.v $n$\n    push.i 1000\n    mul.i.v\n" +
+           "    push.l.v $i$\n    add.v.v\n    ret.v\n\n";
+}
+
+const std::string REAL_ZERO = "push.e 0\n    pop.v.i $i$ local";
+const std::string COUNTER_LOOPS =
+    VMFusedCounterLoop("up_lt", REAL_ZERO, "push.e 5\n    set.i.v lt", "bf", "push.e 1\n    add.i.v") +
+    // more than 4096 branches each way: the window's turn comes inside the step
+    VMFusedCounterLoop("up_le_long", REAL_ZERO, "push.i 9000\n    set.i.v le", "bf", "push.i 1\n    add.i.v") +
+    VMFusedCounterLoop("down_gt_real", "push.d 10.0\n    pop.v.d $i$ local", "push.d 0.5\n    set.d.v gt", "bf",
+                       "push.d 1.5\n    sub.d.v") +
+    VMFusedCounterLoop("int32_wraps", "push.i 2147483645\n    conv.i.v\n    call.i vmfused_int32 1\n    pop.v.v $i$ local",
+                       "push.e 0\n    set.i.v ge", "bf", "push.e 1\n    add.i.v") +
+    VMFusedCounterLoop("int32_down", "push.e 5\n    conv.i.v\n    call.i vmfused_int32 1\n    pop.v.v $i$ local",
+                       "push.i 0\n    set.i.v gt", "bf", "push.i 1\n    sub.i.v") +
+    VMFusedCounterLoop("int32_real_step", "push.e 1\n    conv.i.v\n    call.i vmfused_int32 1\n    pop.v.v $i$ local",
+                       "push.e 3\n    set.i.v lt", "bf", "push.d 0.75\n    add.d.v") +
+    VMFusedCounterLoop("until_eq_bt", REAL_ZERO, "push.e 6\n    set.i.v eq", "bt", "push.e 2\n    add.i.v") +
+    VMFusedCounterLoop("while_ne", REAL_ZERO, "push.i 9\n    set.i.v ne", "bf", "push.e 3\n    add.i.v") +
+    VMFusedCounterLoop("quarters_le", REAL_ZERO, "push.d 1.0\n    set.d.v le", "bf", "push.d 0.25\n    add.d.v") +
+    VMFusedCounterLoop("down_lt_bt", "push.d 10.0\n    pop.v.d $i$ local", "push.e 7\n    set.i.v lt", "bt",
+                       "push.e 1\n    sub.i.v") +
+    VMFusedCounterLoop("bool_start", "push.i 1\n    pop.v.b $i$ local", "push.e 4\n    set.i.v lt", "bf",
+                       "push.e 1\n    add.i.v") +
+    // 0.1 + 0.1 + 0.1 is within the math epsilon of 0.3
+    VMFusedCounterLoop("tenths_epsilon", REAL_ZERO, "push.d 0.3\n    set.d.v lt", "bf", "push.d 0.1\n    add.d.v") +
+    VMFusedCounterLoop("text_counter", "push.s \"a\"\n    pop.v.s $i$ local", "push.e 3\n    set.i.v lt", "bf",
+                       "push.e 1\n    add.i.v", true) +
+    VMFusedCounterLoop("unset_counter", "push.e 0\n    pop.v.i $other$ local", "push.e 3\n    set.i.v lt", "bf",
+                       "push.e 1\n    add.i.v", true) +
+    R"(
+; x = x + y * k - c into the first local, with a text, an unset local and the same local as y
+.code sum_text_second
+    push.e 1
+    pop.v.i $x$ local
+    push.s "ab"
+    pop.v.s $y$ local
+    push.l.v $x$
+    push.l.v $y$
+    push.e 2
+    mul.i.v
+    add.v.v
+    push.e 1
+    sub.i.v
+    pop.v.v $x$ local
+    push.l.v $x$
+    ret.v
+
+.code sum_unset_second
+    push.e 1
+    pop.v.i $x$ local
+    push.l.v $never$
+    pop.v.v $y$ local
+    push.l.v $x$
+    push.l.v $y$
+    push.e 2
+    mul.i.v
+    add.v.v
+    push.e 1
+    sub.i.v
+    pop.v.v $x$ local
+    push.l.v $x$
+    ret.v
+
+.code sum_same_local
+    push.e 3
+    pop.v.i $x$ local
+    push.l.v $x$
+    push.l.v $x$
+    push.e 2
+    mul.i.v
+    sub.v.v
+    push.d 0.5
+    mul.d.v
+    pop.v.v $x$ local
+    push.l.v $x$
+    ret.v
+)";
+
 void VMFusedText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "dropped"); }
 void VMFusedUnset(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetKind(r, ValueKind::Unset); }
 // A new empty array.
@@ -967,6 +1143,12 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"texts_subtracted", "", true},
         {"text_on_top", "", true},
         {"unset_local", "", true},
+        {"step_small", "2", false},
+        {"step_big", "4", false},
+        {"step_text", "", true},
+        {"compare_text_local", "", true},
+        {"pass_number", "5", false},
+        {"pass_text", "", true},
     };
     for (const Case& c : cases)
     {
@@ -1092,6 +1274,51 @@ TEST(VMFused, ReturnedOperationsGiveWhatTheOperationAndReturnGive)
         EXPECT_EQ(VMFusedRun(bc, "add_dropped", tableOnly).report, "");
         EXPECT_EQ(Probe.calls, 1);
         EXPECT_EQ(Probe.depth, 0);
+    }
+}
+
+TEST(VMFused, CounterStepsGiveWhatTheirInstructionsGive)
+{
+    // A loop's counter step (i = i op k, then b to the test of i) for each compare kind, both
+    // branches, each encoding of the two constants and counters that start as reals, int32s and
+    // a bool, or as what the step's operation refuses. Each result is n * 1000 + i.
+    TestWorld world;
+    VMFusedAddBuiltins();
+    TestBytecode bc(COUNTER_LOOPS);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    struct Case
+    {
+        const char* code;
+        const char* text; // "" to check only that both loops agree
+        bool reports;
+    } cases[] = {
+        {"up_lt", "5005", false},
+        {"up_le_long", "9010001", false},
+        {"down_gt_real", "6999.50", false},       // 10, 8.5 .. 1 are above 0.5
+        {"int32_wraps", "-2147480648", false},    // three steps, then the int32 wraps below 0
+        {"int32_down", "5000", false},
+        {"int32_real_step", "3003.25", false},    // 1, 1.75, 2.5 below 3
+        {"until_eq_bt", "3006", false},
+        {"while_ne", "3009", false},
+        {"quarters_le", "5001.25", false},
+        {"down_lt_bt", "4006", false},
+        {"bool_start", "3004", false},
+        {"tenths_epsilon", "3000.30", false},
+        {"text_counter", "", true},
+        {"unset_counter", "", true},
+        {"sum_text_second", "", true},
+        {"sum_unset_second", "", true},
+        {"sum_same_local", "-1.50", false}, // (3 - 3 * 2) * 0.5
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        const VMFusedOutcome fused = VMFusedRunAgreeing(bc, c.code);
+        if (*c.text)
+        {
+            EXPECT_EQ(fused.text, c.text);
+        }
+        EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
     }
 }
 #endif

@@ -508,6 +508,9 @@ __attribute__((noinline)) void BindFirstLocal(TBObjectBase* locals, TBObjectBase
 }
 
 // The script call; inlined into the direct call, whose locals and bound object are null.
+// firstChecked: the caller has just pushed the first argument (at sp) as a whole value of the
+// running call, so only the ones after it are checked here.
+template <bool firstChecked = false>
 inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int argc, uint8_t* sp, VMFrame* f,
                                                             TBObjectBase* locals, TBObjectBase* bound)
 {
@@ -517,7 +520,7 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
         return sp;
     }
     // The arguments must be argc whole values of the running call.
-    for (int i = 0; i < argc; ++i)
+    for (int i = firstChecked ? 1 : 0; i < argc; ++i)
         if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
             return sp;
     CCode* body = script->GetCode();
@@ -525,7 +528,8 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
         return CallEmptyScript(argc, sp, f);
     if (CommandLine.trace) [[unlikely]]
         DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
-    const int32_t argumentsEnd = OffsetFromTop(f, sp + 16 * argc);
+    // sp is a place in the block, never null: its offset needs no null test.
+    const int32_t argumentsEnd = static_cast<int32_t>(Top(f) - (sp + 16 * argc));
     if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
     {
         uint8_t* grown = VM_GrowStack(sp, f);
@@ -535,17 +539,23 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     // Values are read in place by the callee: keep them 8-byte aligned.
     if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
         sp = AlignArguments(argc, sp, f);
+    // What the record holds is read before it is written: the stores into the block cannot
+    // then make the compiler read the frame's fields again.
+    uint8_t* const block = f->stackBlock;
+    uint8_t* const top = block + f->stackSize;
+    uint8_t* const callerRecord = f->callRecord;
+    uint8_t* const previousArguments = reinterpret_cast<uint8_t*>(VM_Arguments);
+    const int32_t callerPosition = f->position;
+    const int32_t previousArgumentCount = VM_ArgumentCount;
     uint8_t* record = sp - VM_CALL_RECORD_SIZE;
     // The record is written in place (sp is 8-byte aligned, as the record's pointers need).
     VMCallRecord* r = reinterpret_cast<VMCallRecord*>(record);
-    r->callerPosition = f->position;
-    r->previousArgumentCount = VM_ArgumentCount;
-    r->callerRecordOffset = OffsetFromTop(f, f->callRecord);
-    r->previousArgumentsOffset =
-        (VM_Arguments && reinterpret_cast<uint8_t*>(VM_Arguments) >= f->stackBlock &&
-         reinterpret_cast<uint8_t*>(VM_Arguments) < Top(f))
-            ? OffsetFromTop(f, VM_Arguments)
-            : -1;
+    r->callerPosition = callerPosition;
+    r->previousArgumentCount = previousArgumentCount;
+    r->callerRecordOffset = callerRecord ? static_cast<int32_t>(top - callerRecord) : -1;
+    r->previousArgumentsOffset = (previousArguments && previousArguments >= block && previousArguments < top)
+                                     ? static_cast<int32_t>(top - previousArguments)
+                                     : -1;
     r->argumentsEndOffset = argumentsEnd;
     r->callerLocalsBorrowed = f->localsBorrowed;
     r->callerReserved = f->reserved;
@@ -554,7 +564,6 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     r->callerBuffer = f->buffer;
     r->callerLocals = f->locals;
     r->callerBody = f->body;
-    r->spare = 0;
     VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
     VM_ArgumentCount = argc;
 
@@ -1240,6 +1249,13 @@ uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand,
     const int32_t id = VM_Load<int32_t>(operand);
     return CallScriptIn(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f, nullptr,
                         nullptr);
+}
+
+uint8_t* VM_CallScriptFirstPushed(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int32_t id = VM_Load<int32_t>(operand);
+    return CallScriptIn<true>(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f,
+                              nullptr, nullptr);
 }
 
 uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)

@@ -649,6 +649,49 @@ big:
     call.i pass_on 1
     ret.v
 
+; an argument combined with a constant straight into the first of a call's two arguments,
+; the second pushed before it: 4 - 3, or the call's report when the second is a raw text
+.code pass_pair
+.script pass_pair
+.arguments 1
+    push.e 3
+    conv.i.v
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i pair 2
+    ret.v
+
+.code pass_pair_raw
+.script pass_pair_raw
+.arguments 1
+    push.s "ab"
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i pair 2
+    ret.v
+
+.code pair
+.script pair
+.arguments 2
+    push.v $#0$ -13
+    push.v $#1$ -13
+    sub.v.v
+    ret.v
+
+.code pair_number
+    push.e 5
+    conv.i.v
+    call.i pass_pair 1
+    ret.v
+
+.code pair_raw_text
+    push.e 5
+    conv.i.v
+    call.i pass_pair_raw 1
+    ret.v
+
 ; a local holding a text compared with a constant
 .code compare_text_local
     push.s "ab"
@@ -1149,6 +1192,8 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"compare_text_local", "", true},
         {"pass_number", "5", false},
         {"pass_text", "", true},
+        {"pair_number", "1", false},
+        {"pair_raw_text", "", true},
     };
     for (const Case& c : cases)
     {

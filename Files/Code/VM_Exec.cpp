@@ -651,7 +651,10 @@ inline void ClearTags(uint8_t* tags, size_t units)
         asm("" : "+r"(i)); // keeps the loop a loop of stores
     }
     for (; i < units; ++i)
+    {
         tags[i] = VM_TAG_NONE;
+        asm("" : "+r"(i)); // fewer than four stores: no call of the library's memset
+    }
 }
 } // namespace
 
@@ -670,32 +673,43 @@ __attribute__((noinline)) void ReleaseArgument(uint8_t* at)
 // pushed, the value is pushed where the call leaves the caller's stack: that is inside what
 // the call gives back (the record lies below it), so the push needs no room or block check,
 // and its tags are written with the cleared ones.
-template <bool Push = false>
+// With plain, the caller has found (PlainReturn) that the return has nothing to release or
+// close: the callee's stack ends at its record, the record is no base record, no profiler
+// region is open, the callee's locals are borrowed or none, it left no try records and its
+// arguments hold nothing to release. The steps that would do nothing then are left out, so
+// that the return calls no function.
+template <bool Push = false, bool Plain = false>
 inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f,
                                                           const ScriptValue* pushed = nullptr)
 {
     uint8_t* record = f->callRecord;
-    if (!record) [[unlikely]]
-    {
-        if constexpr (Push) return VM_PushValue(f, sp, pushed);
-        return sp;
-    }
-    // What the callee left on its stack goes with it.
-    if (sp < record) [[unlikely]]
-        VM_ReleaseStackRange(f, sp, record);
     const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
-    f->callDepth -= 1;
-    if (!r->callerBuffer) [[unlikely]]
+    if constexpr (!Plain)
     {
-        if constexpr (Push) return VM_PushValue(f, record + VM_CALL_RECORD_SIZE, pushed);
-        return record + VM_CALL_RECORD_SIZE; // the base record
+        if (!record) [[unlikely]]
+        {
+            if constexpr (Push) return VM_PushValue(f, sp, pushed);
+            return sp;
+        }
+        // What the callee left on its stack goes with it.
+        if (sp < record) [[unlikely]]
+            VM_ReleaseStackRange(f, sp, record);
     }
-    if (ProfilerActive) [[unlikely]]
-        Profiler::Pop(); // opened by VM_CallScript
-    if (r->calleeOwnsLocals) FreeLocals(f->locals);
-    // Try records the callee left open go with its call.
-    if (f->reserved) [[unlikely]]
-        JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    f->callDepth -= 1;
+    if constexpr (!Plain)
+    {
+        if (!r->callerBuffer) [[unlikely]]
+        {
+            if constexpr (Push) return VM_PushValue(f, record + VM_CALL_RECORD_SIZE, pushed);
+            return record + VM_CALL_RECORD_SIZE; // the base record
+        }
+        if (ProfilerActive) [[unlikely]]
+            Profiler::Pop(); // opened by VM_CallScript
+        if (r->calleeOwnsLocals) FreeLocals(f->locals);
+        // Try records the callee left open go with its call.
+        if (f->reserved) [[unlikely]]
+            JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    }
     f->self = r->callerSelf;
     f->other = r->callerOther;
     f->position = r->callerPosition;
@@ -709,11 +723,12 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
     const int32_t previousArgumentCount = r->previousArgumentCount;
     const int32_t argumentsEndOffset = r->argumentsEndOffset;
     // The callee's arguments are released (plain numbers hold nothing to release).
-    for (int i = 0; i < VM_ArgumentCount; ++i)
-    {
-        uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
-        if (VM_Load<ScriptValue>(at).IsOwningKind()) ReleaseArgument(at);
-    }
+    if constexpr (!Plain)
+        for (int i = 0; i < VM_ArgumentCount; ++i)
+        {
+            uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
+            if (VM_Load<ScriptValue>(at).IsOwningKind()) ReleaseArgument(at);
+        }
     VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, previousArgumentsOffset));
     if (!VM_Arguments) VM_Arguments = f->arguments;
     VM_ArgumentCount = previousArgumentCount;
@@ -742,9 +757,36 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     return PopFrameIn(sp, f);
 }
 
-uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, ScriptValue value)
+namespace
+{
+__attribute__((noinline)) uint8_t* PopFrameAndPushSlow(uint8_t* sp, VMFrame* f, ScriptValue value)
 {
     return PopFrameIn<true>(sp, f, &value);
+}
+} // namespace
+
+namespace
+{
+// Whether the return of the running call at sp has nothing to release or close (see
+// PopFrameIn); reads only.
+inline __attribute__((always_inline)) bool PlainReturn(const uint8_t* sp, const VMFrame* f)
+{
+    const uint8_t* record = f->callRecord;
+    if (!record || sp != record) return false;
+    const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
+    if (!r->callerBuffer || ProfilerActive || r->calleeOwnsLocals || f->reserved) return false;
+    for (int i = 0; i < VM_ArgumentCount; ++i)
+        if (VM_Load<ScriptValue>(reinterpret_cast<const uint8_t*>(VM_Arguments) + 16 * i).IsOwningKind())
+            return false;
+    return true;
+}
+} // namespace
+
+uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, ScriptValue value)
+{
+    if (PlainReturn(sp, f)) [[likely]]
+        return PopFrameIn<true, true>(sp, f, &value);
+    return PopFrameAndPushSlow(sp, f, value);
 }
 
 bool VM_FindTryHandler(VMFrame* f, uint8_t** record, int32_t* position)

@@ -509,36 +509,47 @@ __attribute__((noinline)) void BindFirstLocal(TBObjectBase* locals, TBObjectBase
 
 // The script call; inlined into the direct call, whose locals and bound object are null.
 // firstChecked: the caller has just pushed the first argument (at sp) as a whole value of the
-// running call, so only the ones after it are checked here.
-template <bool firstChecked = false>
+// running call, so only the ones after it are checked here. plain: the caller has found
+// (PlainCall) that the call has nothing to report, trace, grow, move, build, allocate or
+// measure, so those steps are left out and the call makes no function call.
+template <bool firstChecked = false, bool plain = false>
 inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int argc, uint8_t* sp, VMFrame* f,
                                                             TBObjectBase* locals, TBObjectBase* bound)
 {
-    if (!script) [[unlikely]]
+    CCode* body;
+    if constexpr (plain)
+        body = script->GetCode();
+    else
     {
-        VM_FrameError(f, "call to non-existent script\n");
-        return sp;
-    }
-    // The arguments must be argc whole values of the running call.
-    for (int i = firstChecked ? 1 : 0; i < argc; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
+        if (!script) [[unlikely]]
+        {
+            VM_FrameError(f, "call to non-existent script\n");
             return sp;
-    CCode* body = script->GetCode();
-    if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
-        return CallEmptyScript(argc, sp, f);
-    if (CommandLine.trace) [[unlikely]]
-        DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
+        }
+        // The arguments must be argc whole values of the running call.
+        for (int i = firstChecked ? 1 : 0; i < argc; ++i)
+            if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
+                return sp;
+        body = script->GetCode();
+        if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
+            return CallEmptyScript(argc, sp, f);
+        if (CommandLine.trace) [[unlikely]]
+            DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
+    }
     // sp is a place in the block, never null: its offset needs no null test.
     const int32_t argumentsEnd = static_cast<int32_t>(Top(f) - (sp + 16 * argc));
-    if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
+    if constexpr (!plain)
     {
-        uint8_t* grown = VM_GrowStack(sp, f);
-        if (!grown) return sp;
-        sp = grown;
+        if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
+        {
+            uint8_t* grown = VM_GrowStack(sp, f);
+            if (!grown) return sp;
+            sp = grown;
+        }
+        // Values are read in place by the callee: keep them 8-byte aligned.
+        if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
+            sp = AlignArguments(argc, sp, f);
     }
-    // Values are read in place by the callee: keep them 8-byte aligned.
-    if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
-        sp = AlignArguments(argc, sp, f);
     // What the record holds is read before it is written: the stores into the block cannot
     // then make the compiler read the frame's fields again.
     uint8_t* const block = f->stackBlock;
@@ -567,11 +578,11 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
     VM_ArgumentCount = argc;
 
-    EnterBody(f, body);
+    EnterBody<plain>(f, body);
     f->position = body->startPosition;
     f->reserved = 0;
     f->callRecord = record;
-    if ((body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
+    if (plain || (body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
     {
         // A body without local slots gets no locals object: every local access of it finds
         // nothing either way, and the call saves an allocation.
@@ -590,13 +601,35 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     }
     r->calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
     TagRecord(f, record);
-    if (GC_Enabled && locals && bound) [[unlikely]]
-        BindFirstLocal(locals, bound);
+    if constexpr (!plain)
+        if (GC_Enabled && locals && bound) [[unlikely]]
+            BindFirstLocal(locals, bound);
     f->callDepth += 1;
     // The callee's time is measured until its frame is popped (VM_PopFrame closes the region).
-    if (ProfilerActive) [[unlikely]]
-        Profiler::Push(PROFILE_CODE, body->index);
+    if constexpr (!plain)
+        if (ProfilerActive) [[unlikely]]
+            Profiler::Push(PROFILE_CODE, body->index);
     return record;
+}
+
+// Whether a direct call (no locals object, no bound object) of script with argc arguments at
+// sp has nothing but the plain steps to do (see CallScriptIn); reads only.
+template <bool firstChecked>
+inline __attribute__((always_inline)) bool PlainCall(const CScript* script, int argc, const uint8_t* sp,
+                                                     const VMFrame* f)
+{
+    if (!script || CommandLine.trace || ProfilerActive) return false;
+    const CCode* body = script->GetCode();
+    if (!body) return false;
+    const VMBuffer* b = body->bytecode;
+    if (!b || b->size <= 0 || !b->words) return false;
+    // No locals object to make, the index built, room below sp and sp 8-byte aligned.
+    if (!(body->codeFlags & CODE_FLAG_NO_LOCALS) && body->localsCount > 0) return false;
+    if (!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions) return false;
+    if (sp - f->stackBlock < STACK_MIN_FREE || (reinterpret_cast<uintptr_t>(sp) & 7)) return false;
+    for (int i = firstChecked ? 1 : 0; i < argc; ++i)
+        if (!VM_StackHas(f, sp + 16 * i, VMT_VARIABLE)) return false;
+    return true;
 }
 } // namespace
 
@@ -1286,18 +1319,35 @@ uint8_t* VM_CallBuiltinDiscard(uint32_t word, uint8_t* sp, const uint8_t* operan
     return sp + 16 * n;
 }
 
+namespace
+{
+// The direct calls that are not plain, out of line, so that the plain ones save no registers
+// for them.
+template <bool firstChecked>
+__attribute__((noinline)) uint8_t* CallScriptDirectGeneral(CScript* script, int argc, uint8_t* sp, VMFrame* f)
+{
+    return CallScriptIn<firstChecked>(script, argc, sp, f, nullptr, nullptr);
+}
+} // namespace
+
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const int32_t id = VM_Load<int32_t>(operand);
-    return CallScriptIn(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f, nullptr,
-                        nullptr);
+    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(word));
+    if (PlainCall<false>(script, argc, sp, f)) [[likely]]
+        return CallScriptIn<false, true>(script, argc, sp, f, nullptr, nullptr);
+    return CallScriptDirectGeneral<false>(script, argc, sp, f);
 }
 
 uint8_t* VM_CallScriptFirstPushed(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const int32_t id = VM_Load<int32_t>(operand);
-    return CallScriptIn<true>(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f,
-                              nullptr, nullptr);
+    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(word));
+    if (PlainCall<true>(script, argc, sp, f)) [[likely]]
+        return CallScriptIn<true, true>(script, argc, sp, f, nullptr, nullptr);
+    return CallScriptDirectGeneral<true>(script, argc, sp, f);
 }
 
 uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)

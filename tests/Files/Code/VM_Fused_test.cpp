@@ -681,6 +681,16 @@ big:
     sub.v.v
     ret.v
 
+; a raw integer, in the first of two 16-byte places, as the only argument of a call (the
+; place is aligned as a whole value's would be): the call reports
+.code raw_int_argument
+    push.i 7
+    push.i 8
+    push.i 9
+    push.i 10
+    call.i same 1
+    ret.v
+
 .code pair_number
     push.e 5
     conv.i.v
@@ -1239,6 +1249,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"pass_text", "", true},
         {"pair_number", "1", false},
         {"pair_raw_text", "", true},
+        {"raw_int_argument", "", true},
         {"give_text_back", "ab", false},
         {"local_callee", "7", false},
         {"value_left_below", "6", false},

@@ -125,9 +125,10 @@
 // and its return 124 are now half of it, then the compare-branch 65, the argument's
 // operation passed to the call 68 and the dispatches 57).
 //
-// Recorded on the 15-core EPYC machine with other helpers building (runs of the two builds in
-// turn pinned to one core, medians of 5 repetitions): fib27 1.41 to 1.45 against 1.47 to 1.57
-// for the build before in the same runs, our side some 6% faster. A script call and a return
+// Recorded on the 15-core EPYC machine with other helpers building (load 1 to 9; seven runs of
+// the two builds in turn pinned to one core, medians of 5 repetitions): fib27 1.31 to 1.70,
+// median 1.46, against 1.48 to 1.74, median 1.53, for the build before in the same runs (our
+// side's median 28.2 ms against 29.1); bench/compare 1.50 and 1.42. A script call and a return
 // with a value that have nothing to report, trace, grow, move, build, allocate, measure,
 // release or close are found so by reads alone and then run without a function call, so they
 // save no registers; anything else goes to the general call or return out of line. The

@@ -124,6 +124,20 @@
 // built-in call 111 of it), fib27 811 -> 745 (8% fewer, some 600 -> 550 a call: the call 163
 // and its return 124 are now half of it, then the compare-branch 65, the argument's
 // operation passed to the call 68 and the dispatches 57).
+//
+// Recorded on the 15-core EPYC machine with other helpers building (load 1 to 9; seven runs of
+// the two builds in turn pinned to one core, medians of 5 repetitions): fib27 1.31 to 1.70,
+// median 1.46, against 1.48 to 1.74, median 1.53, for the build before in the same runs (our
+// side's median 28.2 ms against 29.1); bench/compare 1.50 and 1.42. A script call and a return
+// with a value that have nothing to report, trace, grow, move, build, allocate, measure,
+// release or close are found so by reads alone and then run without a function call, so they
+// save no registers; anything else goes to the general call or return out of line. The
+// script table's look-up is read in line, the argument the fused load-operation-call has just
+// pushed is not checked again, and the last tag stores of a return no longer become a memset
+// call. callgrind, fib27: 744 -> 689 million instructions (7.5% fewer, some 550 -> 506 a
+// call: the call with the table's look-up 172 -> 136, the return 124 -> 112; the rest as
+// before: the argument's operation passed to the call 72, the compare-branch 65, the
+// dispatches 57).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -13,3 +13,7 @@ uint8_t* VM_CallBuiltinDiscard(uint32_t word, uint8_t* sp, const uint8_t* operan
 // The return of the running script call with value as its result: VM_PopFrame, then the
 // value pushed where the call leaves the caller's stack.
 uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* frame, ScriptValue value);
+
+// VM_CallScriptDirect for a caller that has just pushed the call's first argument at sp, a
+// whole value inside the running call's values: the other arguments are checked as there.
+uint8_t* VM_CallScriptFirstPushed(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);

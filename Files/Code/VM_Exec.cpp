@@ -508,44 +508,65 @@ __attribute__((noinline)) void BindFirstLocal(TBObjectBase* locals, TBObjectBase
 }
 
 // The script call; inlined into the direct call, whose locals and bound object are null.
+// firstChecked: the caller has just pushed the first argument (at sp) as a whole value of the
+// running call, so only the ones after it are checked here. plain: the caller has found
+// (PlainCall) that the call has nothing to report, trace, grow, move, build, allocate or
+// measure, so those steps are left out and the call makes no function call.
+template <bool firstChecked = false, bool plain = false>
 inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int argc, uint8_t* sp, VMFrame* f,
                                                             TBObjectBase* locals, TBObjectBase* bound)
 {
-    if (!script) [[unlikely]]
+    CCode* body;
+    if constexpr (plain)
+        body = script->GetCode();
+    else
     {
-        VM_FrameError(f, "call to non-existent script\n");
-        return sp;
-    }
-    // The arguments must be argc whole values of the running call.
-    for (int i = 0; i < argc; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
+        if (!script) [[unlikely]]
+        {
+            VM_FrameError(f, "call to non-existent script\n");
             return sp;
-    CCode* body = script->GetCode();
-    if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
-        return CallEmptyScript(argc, sp, f);
-    if (CommandLine.trace) [[unlikely]]
-        DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
-    const int32_t argumentsEnd = OffsetFromTop(f, sp + 16 * argc);
-    if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
-    {
-        uint8_t* grown = VM_GrowStack(sp, f);
-        if (!grown) return sp;
-        sp = grown;
+        }
+        // The arguments must be argc whole values of the running call.
+        for (int i = firstChecked ? 1 : 0; i < argc; ++i)
+            if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
+                return sp;
+        body = script->GetCode();
+        if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
+            return CallEmptyScript(argc, sp, f);
+        if (CommandLine.trace) [[unlikely]]
+            DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
     }
-    // Values are read in place by the callee: keep them 8-byte aligned.
-    if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
-        sp = AlignArguments(argc, sp, f);
+    // sp is a place in the block, never null: its offset needs no null test.
+    const int32_t argumentsEnd = static_cast<int32_t>(Top(f) - (sp + 16 * argc));
+    if constexpr (!plain)
+    {
+        if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
+        {
+            uint8_t* grown = VM_GrowStack(sp, f);
+            if (!grown) return sp;
+            sp = grown;
+        }
+        // Values are read in place by the callee: keep them 8-byte aligned.
+        if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
+            sp = AlignArguments(argc, sp, f);
+    }
+    // What the record holds is read before it is written: the stores into the block cannot
+    // then make the compiler read the frame's fields again.
+    uint8_t* const block = f->stackBlock;
+    uint8_t* const top = block + f->stackSize;
+    uint8_t* const callerRecord = f->callRecord;
+    uint8_t* const previousArguments = reinterpret_cast<uint8_t*>(VM_Arguments);
+    const int32_t callerPosition = f->position;
+    const int32_t previousArgumentCount = VM_ArgumentCount;
     uint8_t* record = sp - VM_CALL_RECORD_SIZE;
     // The record is written in place (sp is 8-byte aligned, as the record's pointers need).
     VMCallRecord* r = reinterpret_cast<VMCallRecord*>(record);
-    r->callerPosition = f->position;
-    r->previousArgumentCount = VM_ArgumentCount;
-    r->callerRecordOffset = OffsetFromTop(f, f->callRecord);
-    r->previousArgumentsOffset =
-        (VM_Arguments && reinterpret_cast<uint8_t*>(VM_Arguments) >= f->stackBlock &&
-         reinterpret_cast<uint8_t*>(VM_Arguments) < Top(f))
-            ? OffsetFromTop(f, VM_Arguments)
-            : -1;
+    r->callerPosition = callerPosition;
+    r->previousArgumentCount = previousArgumentCount;
+    r->callerRecordOffset = callerRecord ? static_cast<int32_t>(top - callerRecord) : -1;
+    r->previousArgumentsOffset = (previousArguments && previousArguments >= block && previousArguments < top)
+                                     ? static_cast<int32_t>(top - previousArguments)
+                                     : -1;
     r->argumentsEndOffset = argumentsEnd;
     r->callerLocalsBorrowed = f->localsBorrowed;
     r->callerReserved = f->reserved;
@@ -554,15 +575,14 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     r->callerBuffer = f->buffer;
     r->callerLocals = f->locals;
     r->callerBody = f->body;
-    r->spare = 0;
     VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
     VM_ArgumentCount = argc;
 
-    EnterBody(f, body);
+    EnterBody<plain>(f, body);
     f->position = body->startPosition;
     f->reserved = 0;
     f->callRecord = record;
-    if ((body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
+    if (plain || (body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
     {
         // A body without local slots gets no locals object: every local access of it finds
         // nothing either way, and the call saves an allocation.
@@ -581,13 +601,35 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     }
     r->calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
     TagRecord(f, record);
-    if (GC_Enabled && locals && bound) [[unlikely]]
-        BindFirstLocal(locals, bound);
+    if constexpr (!plain)
+        if (GC_Enabled && locals && bound) [[unlikely]]
+            BindFirstLocal(locals, bound);
     f->callDepth += 1;
     // The callee's time is measured until its frame is popped (VM_PopFrame closes the region).
-    if (ProfilerActive) [[unlikely]]
-        Profiler::Push(PROFILE_CODE, body->index);
+    if constexpr (!plain)
+        if (ProfilerActive) [[unlikely]]
+            Profiler::Push(PROFILE_CODE, body->index);
     return record;
+}
+
+// Whether a direct call (no locals object, no bound object) of script with argc arguments at
+// sp has nothing but the plain steps to do (see CallScriptIn); reads only.
+template <bool firstChecked>
+inline __attribute__((always_inline)) bool PlainCall(const CScript* script, int argc, const uint8_t* sp,
+                                                     const VMFrame* f)
+{
+    if (!script || CommandLine.trace || ProfilerActive) return false;
+    const CCode* body = script->GetCode();
+    if (!body) return false;
+    const VMBuffer* b = body->bytecode;
+    if (!b || b->size <= 0 || !b->words) return false;
+    // No locals object to make, the index built, room below sp and sp 8-byte aligned.
+    if (!(body->codeFlags & CODE_FLAG_NO_LOCALS) && body->localsCount > 0) return false;
+    if (!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions) return false;
+    if (sp - f->stackBlock < STACK_MIN_FREE || (reinterpret_cast<uintptr_t>(sp) & 7)) return false;
+    for (int i = firstChecked ? 1 : 0; i < argc; ++i)
+        if (!VM_StackHas(f, sp + 16 * i, VMT_VARIABLE)) return false;
+    return true;
 }
 } // namespace
 
@@ -642,7 +684,10 @@ inline void ClearTags(uint8_t* tags, size_t units)
         asm("" : "+r"(i)); // keeps the loop a loop of stores
     }
     for (; i < units; ++i)
+    {
         tags[i] = VM_TAG_NONE;
+        asm("" : "+r"(i)); // fewer than four stores: no call of the library's memset
+    }
 }
 } // namespace
 
@@ -661,32 +706,43 @@ __attribute__((noinline)) void ReleaseArgument(uint8_t* at)
 // pushed, the value is pushed where the call leaves the caller's stack: that is inside what
 // the call gives back (the record lies below it), so the push needs no room or block check,
 // and its tags are written with the cleared ones.
-template <bool Push = false>
+// With plain, the caller has found (PlainReturn) that the return has nothing to release or
+// close: the callee's stack ends at its record, the record is no base record, no profiler
+// region is open, the callee's locals are borrowed or none, it left no try records and its
+// arguments hold nothing to release. The steps that would do nothing then are left out, so
+// that the return calls no function.
+template <bool Push = false, bool Plain = false>
 inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* f,
                                                           const ScriptValue* pushed = nullptr)
 {
     uint8_t* record = f->callRecord;
-    if (!record) [[unlikely]]
-    {
-        if constexpr (Push) return VM_PushValue(f, sp, pushed);
-        return sp;
-    }
-    // What the callee left on its stack goes with it.
-    if (sp < record) [[unlikely]]
-        VM_ReleaseStackRange(f, sp, record);
     const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
-    f->callDepth -= 1;
-    if (!r->callerBuffer) [[unlikely]]
+    if constexpr (!Plain)
     {
-        if constexpr (Push) return VM_PushValue(f, record + VM_CALL_RECORD_SIZE, pushed);
-        return record + VM_CALL_RECORD_SIZE; // the base record
+        if (!record) [[unlikely]]
+        {
+            if constexpr (Push) return VM_PushValue(f, sp, pushed);
+            return sp;
+        }
+        // What the callee left on its stack goes with it.
+        if (sp < record) [[unlikely]]
+            VM_ReleaseStackRange(f, sp, record);
     }
-    if (ProfilerActive) [[unlikely]]
-        Profiler::Pop(); // opened by VM_CallScript
-    if (r->calleeOwnsLocals) FreeLocals(f->locals);
-    // Try records the callee left open go with its call.
-    if (f->reserved) [[unlikely]]
-        JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    f->callDepth -= 1;
+    if constexpr (!Plain)
+    {
+        if (!r->callerBuffer) [[unlikely]]
+        {
+            if constexpr (Push) return VM_PushValue(f, record + VM_CALL_RECORD_SIZE, pushed);
+            return record + VM_CALL_RECORD_SIZE; // the base record
+        }
+        if (ProfilerActive) [[unlikely]]
+            Profiler::Pop(); // opened by VM_CallScript
+        if (r->calleeOwnsLocals) FreeLocals(f->locals);
+        // Try records the callee left open go with its call.
+        if (f->reserved) [[unlikely]]
+            JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
+    }
     f->self = r->callerSelf;
     f->other = r->callerOther;
     f->position = r->callerPosition;
@@ -700,11 +756,12 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
     const int32_t previousArgumentCount = r->previousArgumentCount;
     const int32_t argumentsEndOffset = r->argumentsEndOffset;
     // The callee's arguments are released (plain numbers hold nothing to release).
-    for (int i = 0; i < VM_ArgumentCount; ++i)
-    {
-        uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
-        if (VM_Load<ScriptValue>(at).IsOwningKind()) ReleaseArgument(at);
-    }
+    if constexpr (!Plain)
+        for (int i = 0; i < VM_ArgumentCount; ++i)
+        {
+            uint8_t* at = reinterpret_cast<uint8_t*>(VM_Arguments) + 16 * i;
+            if (VM_Load<ScriptValue>(at).IsOwningKind()) ReleaseArgument(at);
+        }
     VM_Arguments = reinterpret_cast<ScriptValue*>(FromTop(f, previousArgumentsOffset));
     if (!VM_Arguments) VM_Arguments = f->arguments;
     VM_ArgumentCount = previousArgumentCount;
@@ -733,9 +790,36 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* f)
     return PopFrameIn(sp, f);
 }
 
-uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, ScriptValue value)
+namespace
+{
+__attribute__((noinline)) uint8_t* PopFrameAndPushSlow(uint8_t* sp, VMFrame* f, ScriptValue value)
 {
     return PopFrameIn<true>(sp, f, &value);
+}
+} // namespace
+
+namespace
+{
+// Whether the return of the running call at sp has nothing to release or close (see
+// PopFrameIn); reads only.
+inline __attribute__((always_inline)) bool PlainReturn(const uint8_t* sp, const VMFrame* f)
+{
+    const uint8_t* record = f->callRecord;
+    if (!record || sp != record) return false;
+    const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
+    if (!r->callerBuffer || ProfilerActive || r->calleeOwnsLocals || f->reserved) return false;
+    for (int i = 0; i < VM_ArgumentCount; ++i)
+        if (VM_Load<ScriptValue>(reinterpret_cast<const uint8_t*>(VM_Arguments) + 16 * i).IsOwningKind())
+            return false;
+    return true;
+}
+} // namespace
+
+uint8_t* VM_PopFrameAndPush(uint8_t* sp, VMFrame* f, ScriptValue value)
+{
+    if (PlainReturn(sp, f)) [[likely]]
+        return PopFrameIn<true, true>(sp, f, &value);
+    return PopFrameAndPushSlow(sp, f, value);
 }
 
 bool VM_FindTryHandler(VMFrame* f, uint8_t** record, int32_t* position)
@@ -1235,11 +1319,35 @@ uint8_t* VM_CallBuiltinDiscard(uint32_t word, uint8_t* sp, const uint8_t* operan
     return sp + 16 * n;
 }
 
+namespace
+{
+// The direct calls that are not plain, out of line, so that the plain ones save no registers
+// for them.
+template <bool firstChecked>
+__attribute__((noinline)) uint8_t* CallScriptDirectGeneral(CScript* script, int argc, uint8_t* sp, VMFrame* f)
+{
+    return CallScriptIn<firstChecked>(script, argc, sp, f, nullptr, nullptr);
+}
+} // namespace
+
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const int32_t id = VM_Load<int32_t>(operand);
-    return CallScriptIn(Script_Get(id - VM_CALL_SCRIPT_BASE), static_cast<int>(VM_ImmediateU(word)), sp, f, nullptr,
-                        nullptr);
+    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(word));
+    if (PlainCall<false>(script, argc, sp, f)) [[likely]]
+        return CallScriptIn<false, true>(script, argc, sp, f, nullptr, nullptr);
+    return CallScriptDirectGeneral<false>(script, argc, sp, f);
+}
+
+uint8_t* VM_CallScriptFirstPushed(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+{
+    const int32_t id = VM_Load<int32_t>(operand);
+    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(word));
+    if (PlainCall<true>(script, argc, sp, f)) [[likely]]
+        return CallScriptIn<true, true>(script, argc, sp, f, nullptr, nullptr);
+    return CallScriptDirectGeneral<true>(script, argc, sp, f);
 }
 
 uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)

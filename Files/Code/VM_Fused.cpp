@@ -973,7 +973,9 @@ uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     constexpr int callOffset = LOAD_SIZE + ConstantSize<E> + 4;
     FusedNumber left;
     const ScriptValue* v = LoadedValueAs<L>(f, word, operand);
-    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
+    // The pushed result lies inside the running call's values when sp is at or below the
+    // call's record: then the call need not check it again.
+    if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || (f->callRecord && sp > f->callRecord)) [[unlikely]]
         return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, callOffset>(word, sp, operand, f);
     const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
     uint8_t* const top = sp - 16;
@@ -988,7 +990,7 @@ uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     const int32_t second = static_cast<int32_t>(callAt - f->code);
     f->mark = second;
     f->position = f->nextPositions[second >> 2];
-    return VM_CallScriptDirect(WordAt(callAt), top, callAt + 4, f);
+    return VM_CallScriptFirstPushed(WordAt(callAt), top, callAt + 4, f);
 }
 
 template <int L> struct LoadArithmeticCallMaker

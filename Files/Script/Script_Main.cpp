@@ -18,15 +18,19 @@
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 
+CScript** ScriptTable = nullptr;
+int32_t ScriptTableCount = 0;
+
 namespace
 {
 const char* const SCRIPT_MAIN_FILE = "Files\\Script\\Script_Main";
 // Argument pointers a compiled call builds on the machine stack.
 constexpr int STACK_ARGUMENTS = 32;
 
-CScript** s_scripts = nullptr;
+// The table and its size are the ones Script_Get reads in line (Script_Main.h).
+CScript**& s_scripts = ScriptTable;
 char** s_names = nullptr;
-int32_t s_count = 0;
+int32_t& s_count = ScriptTableCount;
 
 void FreeAll()
 {
@@ -133,11 +137,6 @@ bool Script_Set(int32_t index, CScript* script)
     s_scripts[index] = script;
     s_names[index] = script ? Text_Duplicate(script->name ? script->name : "") : nullptr;
     return true;
-}
-
-CScript* Script_Get(int32_t index)
-{
-    return index >= 0 && index < s_count ? s_scripts[index] : nullptr;
 }
 
 bool Script_Exists(int32_t index)

@@ -19,7 +19,14 @@ bool Script_SetCount(int32_t count);
 // Slot index takes the script (owned; null empties it) and a copy of its name.
 bool Script_Set(int32_t index, CScript* script);
 
-CScript* Script_Get(int32_t index);
+// The table's slots and their count (written only by Script_Main): Script_Get reads them in
+// line, as the interpreter's script calls do once a call.
+extern CScript** ScriptTable;
+extern int32_t ScriptTableCount;
+inline CScript* Script_Get(int32_t index)
+{
+    return index >= 0 && index < ScriptTableCount ? ScriptTable[index] : nullptr;
+}
 bool Script_Exists(int32_t index);
 const char* Script_GetName(int32_t index); // "<undefined>" when there is no script
 int32_t Script_Count();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -649,6 +650,103 @@ big:
     call.i pass_on 1
     ret.v
 
+; an argument combined with a constant straight into the first of a call's two arguments,
+; the second pushed before it: 4 - 3, or the call's report when the second is a raw text
+.code pass_pair
+.script pass_pair
+.arguments 1
+    push.e 3
+    conv.i.v
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i pair 2
+    ret.v
+
+.code pass_pair_raw
+.script pass_pair_raw
+.arguments 1
+    push.s "ab"
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i pair 2
+    ret.v
+
+.code pair
+.script pair
+.arguments 2
+    push.v $#0$ -13
+    push.v $#1$ -13
+    sub.v.v
+    ret.v
+
+; a raw integer, in the first of two 16-byte places, as the only argument of a call (the
+; place is aligned as a whole value's would be): the call reports
+.code raw_int_argument
+    push.i 7
+    push.i 8
+    push.i 9
+    push.i 10
+    call.i same 1
+    ret.v
+
+.code pair_number
+    push.e 5
+    conv.i.v
+    call.i pass_pair 1
+    ret.v
+
+.code pair_raw_text
+    push.e 5
+    conv.i.v
+    call.i pass_pair_raw 1
+    ret.v
+
+; returns of a value from a call that has something to release or free: a text argument
+; handed back, a callee with a local of its own, and a value left below the returned one
+.code give_text_back
+    push.s "a"
+    conv.s.v
+    push.s "b"
+    conv.s.v
+    add.v.v
+    call.i same 1
+    ret.v
+
+.code with_local
+.script with_local
+.arguments 1
+    push.e 2
+    conv.i.v
+    pop.v.v $y$ local
+    push.v $#0$ -13
+    push.l.v $y$
+    add.v.v
+    ret.v
+
+.code local_callee
+    push.e 5
+    conv.i.v
+    call.i with_local 1
+    ret.v
+
+.code left_below
+.script left_below
+.arguments 1
+    push.s "cd"
+    conv.s.v
+    push.v $#0$ -13
+    ret.v
+
+.code value_left_below
+    push.e 5
+    conv.i.v
+    call.i left_below 1
+    push.e 1
+    add.i.v
+    ret.v
+
 ; a local holding a text compared with a constant
 .code compare_text_local
     push.s "ab"
@@ -1149,6 +1247,12 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"compare_text_local", "", true},
         {"pass_number", "5", false},
         {"pass_text", "", true},
+        {"pair_number", "1", false},
+        {"pair_raw_text", "", true},
+        {"raw_int_argument", "", true},
+        {"give_text_back", "ab", false},
+        {"local_callee", "7", false},
+        {"value_left_below", "6", false},
     };
     for (const Case& c : cases)
     {
@@ -1159,6 +1263,46 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
             EXPECT_EQ(fused.text, c.text);
         }
         EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
+    }
+}
+
+TEST(VMFused, ReturnsGiveBackWhatTheirCallsTook)
+{
+    // A call's return releases the text argument it took, frees the locals object it made and
+    // the value left below its result: once warm, a run leaves as many live blocks and pooled
+    // objects as it found (the pool holds a few, so a locals object kept would take one), and
+    // a text handed back has no reference but the result's, through either loop.
+    TestWorld world;
+    VMFusedAddBuiltins();
+    TestBytecode bc(FUSED_PROGRAMS);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (bool tableOnly : {false, true})
+    {
+        SCOPED_TRACE(tableOnly ? "one by one" : "fused");
+        for (const char* code : {"give_text_back", "local_callee", "value_left_below", "run_fib"})
+        {
+            SCOPED_TRACE(code);
+            for (int warm = 0; warm < 2; ++warm)
+                VMFusedRun(bc, code, tableOnly);
+            TBObjectBase* seeds[3];
+            for (TBObjectBase*& seed : seeds)
+                seed = TBObjectBase_Alloc(1, VALUE_KIND_UNSET, true);
+            for (TBObjectBase* seed : seeds)
+                TBObjectBase_Free(seed, false);
+            const int64_t blocks = MemoryManager::LiveBlocks();
+            const int32_t pooled = TBObjectBase_PoolCount();
+            const VMFusedOutcome out = VMFusedRun(bc, code, tableOnly);
+            EXPECT_TRUE(out.report.empty()) << out.report;
+            EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+            EXPECT_EQ(TBObjectBase_PoolCount(), pooled);
+        }
+        RuntimeErrorTrap trap;
+        VM_TraceOn = tableOnly;
+        ScriptValue text = bc.Run("give_text_back", nullptr, nullptr);
+        VM_TraceOn = false;
+        ASSERT_EQ(text.kind, static_cast<uint32_t>(ValueKind::String)) << trap.LastReport();
+        EXPECT_EQ(text.str->refCount.load(), 1);
+        ScriptValue_Release(&text);
     }
 }
 

@@ -658,11 +658,16 @@ std::string JSON_ToText(json_object* object)
 
 std::string JSON_ValueToText(const ScriptValue* value)
 {
-    DsMutexGuard guard;
     std::string out;
-    Path path;
-    WriteValue(&out, value, &path);
+    JSON_AppendValueText(&out, value);
     return out;
+}
+
+void JSON_AppendValueText(std::string* out, const ScriptValue* value)
+{
+    DsMutexGuard guard;
+    Path path;
+    WriteValue(out, value, &path);
 }
 
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length)

@@ -210,7 +210,10 @@ void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
         const JsonMemberName& name = members.Name(i, &room);
         ScriptValue member;
         reader.Get(s_memberNames[from + i], name.text, &member);
-        *out += first ? " " : ", ";
+        if (first)
+            out->push_back(' ');
+        else
+            out->append(", ", 2);
         first = false;
         JSON_AppendQuoted(out, name.text, name.length);
         *out += ": ";

@@ -123,6 +123,16 @@ TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
               "\"n\":null,\"t\":true,\"f\":1.25,\"neg\":-0.5,\"big\":123456789012,\"tiny\":1e-9,"
               "\"deep\":{\"a\":{\"b\":[1,[2,[3]]]}}}"));
 
+    // Records that share their names, some of which need escapes, at several depths, with a
+    // name longer than the ones kept quoted.
+    std::string records = "[";
+    const std::string longName(80, 'n');
+    for (int i = 0; i < 40; ++i)
+        records += std::string(i ? "," : "") + "{\"a\\\"b\":" + std::to_string(i) + ",\"c/d\":{\"a\\\"b\":[" +
+                   std::to_string(i) + "],\"e\\\\f\":\"x\"},\"" + longName + "\":" + std::to_string(i % 3) +
+                   ",\"plain\":true}";
+    cases.emplace_back("records sharing names", Parse((records + "]").c_str()));
+
     // Named properties of every kind, one not enumerable, internal and deleted names.
     ScriptValue kinds;
     TBObjectBase* object = JS_NewPlainObject(&kinds);

@@ -21,6 +21,17 @@
 // json-c writing a tree it already holds and 0.14-0.19 against the script engine (ours
 // writes the text straight from the script objects, the walk over each object's variable
 // map and cells); the String methods 0.47-0.52.
+// JSON.stringify on the 15-core EPYC machine beside other work: 1.46-2.14 against json-c
+// before (1.74 and 1.75 in two whole runs), 0.90-1.43 after, 0.13-0.18 against the script
+// engine. A quarter of the time and most of the variation was the text's buffer doubling
+// through fresh pages on every call (page faults, the copies of the growth, the heap given
+// back): the text is now written into a buffer kept from call to call and copied once into
+// the string. Bytes to escape are found 16 at a time, separators, numbers and words appended
+// by length, and a member name's quoted form with its colon written once per outermost
+// object (83.6 -> 75.2 million instructions a call). What is left is mostly waiting on
+// memory: the walk's reads of each record's object, map entries and cells, which lie far
+// apart; fetching the records ahead in steps measured slower (the fetches' own walk stalls).
+
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -537,11 +537,45 @@ void F_JS_JSON_parse(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
     json_object_put(parsed);
 }
 
+// The text being written by JSON.stringify on this thread: kept with its room from one call
+// to the next, so that a large text is written into memory already at hand instead of a
+// buffer that doubles through fresh pages on every call (then copied once into the string).
+// A room larger than MAX_KEPT_ROOM is given back after the call; a call made while another
+// is writing (through a property's lookup) writes into a text of its own.
+class StringifyText
+{
+  public:
+    StringifyText() : text(t_inUse ? own : t_kept), kept(!t_inUse)
+    {
+        if (kept) t_inUse = true;
+        text.clear();
+    }
+    ~StringifyText()
+    {
+        if (!kept) return;
+        if (text.capacity() > MAX_KEPT_ROOM) std::string().swap(text);
+        t_inUse = false;
+    }
+    StringifyText(const StringifyText&) = delete;
+    StringifyText& operator=(const StringifyText&) = delete;
+    std::string& text;
+
+  private:
+    static constexpr size_t MAX_KEPT_ROOM = size_t{64} << 20;
+    static thread_local std::string t_kept;
+    static thread_local bool t_inUse;
+    std::string own;
+    bool kept;
+};
+thread_local std::string StringifyText::t_kept;
+thread_local bool StringifyText::t_inUse = false;
+
 void F_JS_JSON_stringify(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     const int64_t cutBefore = JS_ObjectToJSON_CutShortCount();
+    StringifyText written;
     // The text of the value's JSON form, written without building the json-c objects.
-    const std::string text = JSON_ValueToText(JS_Arg(args, argc, 0));
+    JSON_AppendValueText(&written.text, JS_Arg(args, argc, 0));
     if (JS_ObjectToJSON_CutShortCount() != cutBefore)
     {
         // An object that contains itself has no JSON text.
@@ -549,7 +583,7 @@ void F_JS_JSON_stringify(ScriptValue* result, CInstance*, CInstance*, int argc, 
         return;
     }
     ScriptValue made;
-    ScriptValue_MakeStringLen(&made, text.data(), text.size());
+    ScriptValue_MakeStringLen(&made, written.text.data(), written.text.size());
     ScriptValue_Release(result);
     *result = made;
 }

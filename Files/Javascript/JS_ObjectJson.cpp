@@ -67,6 +67,45 @@ std::vector<JS_OwnName> s_memberNames;
 // The name look-ups seen to give their own numbers, for the whole of one outermost object.
 JS_NameLookupMemo s_lookupMemo;
 
+// The quoted forms of the member names met in the walk of one outermost object, each with the
+// ": " that follows it, so that a name many objects share (the fields of a list of records)
+// is escaped once: kept by the registry text's address, which stays for the walk.
+class QuotedNameMemo
+{
+  public:
+    // Names longer than this are written afresh each time, so that the memo stays small.
+    static constexpr size_t LONGEST = 64;
+
+    // At the start of each outermost object: the addresses may name other texts later.
+    void Forget() { ++generation; }
+    // Appends the quoted registry text of length at most LONGEST and ": ".
+    void Append(std::string* out, const char* text, size_t length)
+    {
+        Slot& slot = slots[(reinterpret_cast<uintptr_t>(text) >> 3) % SIZE];
+        if (slot.generation != generation || slot.text != text)
+        {
+            slot.text = text;
+            slot.generation = generation;
+            slot.quoted.clear();
+            JSON_AppendQuoted(&slot.quoted, text, length);
+            slot.quoted += ": ";
+        }
+        out->append(slot.quoted);
+    }
+
+  private:
+    static constexpr size_t SIZE = 64;
+    struct Slot
+    {
+        const char* text = nullptr;
+        uint64_t generation = 0;
+        std::string quoted;
+    };
+    Slot slots[SIZE];
+    uint64_t generation = 1;
+};
+QuotedNameMemo s_quotedNames;
+
 // Objects with up to this many names compare them pairwise, on the stack.
 constexpr size_t FEW_NAMES = 8;
 
@@ -191,7 +230,11 @@ void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
         return;
     }
     TBObjectBase* object = value->obj;
-    if (s_converting.empty()) s_lookupMemo.Forget();
+    if (s_converting.empty())
+    {
+        s_lookupMemo.Forget();
+        s_quotedNames.Forget();
+    }
     s_converting.push_back(object);
     const size_t from = s_memberNames.size();
     JS_EnumerableOwnNames(object, &s_memberNames);
@@ -210,10 +253,18 @@ void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
         const JsonMemberName& name = members.Name(i, &room);
         ScriptValue member;
         reader.Get(s_memberNames[from + i], name.text, &member);
-        *out += first ? " " : ", ";
+        if (first)
+            out->push_back(' ');
+        else
+            out->append(", ", 2);
         first = false;
-        JSON_AppendQuoted(out, name.text, name.length);
-        *out += ": ";
+        if (s_memberNames[from + i].name && name.length <= QuotedNameMemo::LONGEST)
+            s_quotedNames.Append(out, name.text, name.length);
+        else
+        {
+            JSON_AppendQuoted(out, name.text, name.length);
+            *out += ": ";
+        }
         writeMember(out, &member);
     }
     *out += " }";

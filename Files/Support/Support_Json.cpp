@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Files/Code/Code_Main.h"
 #include "Files/Javascript/JS_ObjectJson.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -191,21 +195,50 @@ void AppendDouble(std::string* out, double d)
         *at++ = '.';
         for (int place = 5; place >= 0; --place, millionths /= 10)
             at[place] = static_cast<char>('0' + millionths % 10);
-        out->append(number, at + 6);
+        out->append(number, static_cast<size_t>(at + 6 - number));
         return;
     }
     const std::to_chars_result r = std::to_chars(number, number + sizeof number, d, std::chars_format::fixed, 6);
-    out->append(number, r.ptr);
+    out->append(number, static_cast<size_t>(r.ptr - number));
+}
+
+// Whether the byte is written as an escape: a control byte, a quote, a slash or a backslash.
+inline bool NeedsEscape(unsigned char c)
+{
+    return c < 32 || c == '"' || c == '/' || c == '\\';
+}
+
+// The position of the first byte at or after `from` that needs an escape, or length when none
+// does: 16 bytes at a time while a whole block lies within the text, then byte by byte.
+size_t NextEscape(const char* text, size_t from, size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(31);
+    for (; length - from >= 16; from += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        // A byte at most 31 (unsigned) is its own minimum with 31.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
+        const __m128i marks = _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(v, quote)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, backslash)));
+        if (const int bits = _mm_movemask_epi8(marks)) return from + static_cast<size_t>(__builtin_ctz(bits));
+    }
+#endif
+    for (; from < length; ++from)
+        if (NeedsEscape(static_cast<unsigned char>(text[from]))) return from;
+    return length;
 }
 
 void AppendString(std::string* out, const char* text, size_t length)
 {
     out->push_back('"');
     size_t run = 0; // the start of the bytes that need no escape, appended together
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = NextEscape(text, 0, length); i < length; i = NextEscape(text, i + 1, length))
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 32 && c != '"' && c != '/' && c != '\\') continue;
         out->append(text + run, i - run);
         run = i + 1;
         switch (c)
@@ -250,7 +283,10 @@ void AppendText(std::string* out, json_object* object)
         const size_t n = json_object_array_length(object);
         for (size_t i = 0; i < n; ++i)
         {
-            *out += i == 0 ? " " : ", ";
+            if (i == 0)
+                out->push_back(' ');
+            else
+                out->append(", ", 2);
             AppendText(out, json_object_array_get_idx(object, i));
         }
         *out += " ]";
@@ -263,7 +299,10 @@ void AppendText(std::string* out, json_object* object)
         for (json_object_iterator it = json_object_iter_begin(object), end = json_object_iter_end(object);
              !json_object_iter_equal(&it, &end); json_object_iter_next(&it))
         {
-            *out += first ? " " : ", ";
+            if (first)
+                out->push_back(' ');
+            else
+                out->append(", ", 2);
             first = false;
             const char* name = json_object_iter_peek_name(&it);
             AppendString(out, name, std::strlen(name));
@@ -402,7 +441,10 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
             textKeys = false;
             break;
         }
-        *out += i == 0 ? " " : ", ";
+        if (i == 0)
+            out->push_back(' ');
+        else
+            out->append(", ", 2);
         const char* name = ScriptValue_TextOrEmpty(&entry->key);
         AppendString(out, name, std::strlen(name));
         *out += ": ";
@@ -451,7 +493,10 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
     out->push_back('{');
     for (size_t i = 0; i < members.size(); ++i)
     {
-        *out += i == 0 ? " " : ", ";
+        if (i == 0)
+            out->push_back(' ');
+        else
+            out->append(", ", 2);
         AppendString(out, members[i].name.data(), members[i].name.size());
         *out += ": ";
         WriteValue(out, members[i].value, path);
@@ -472,7 +517,10 @@ void WriteList(std::string* out, const CDS_List* list, Path* path)
     out->push_back('[');
     for (int32_t i = 0; i < list->Size(); ++i)
     {
-        *out += i == 0 ? " " : ", ";
+        if (i == 0)
+            out->push_back(' ');
+        else
+            out->append(", ", 2);
         WriteValue(out, items->GetItem(i), path);
     }
     *out += " ]";
@@ -490,7 +538,10 @@ void WriteArray(std::string* out, const ScriptValue* value, Path* path)
         for (int32_t r = 0; r < values->rowCount; ++r)
             for (int32_t c = 0; c < values->rows[r].length; ++c)
             {
-                *out += first ? " " : ", ";
+                if (first)
+                    out->push_back(' ');
+                else
+                    out->append(", ", 2);
                 first = false;
                 WriteValue(out, &values->rows[r].values[c], path);
             }
@@ -540,10 +591,15 @@ void WriteValue(std::string* out, const ScriptValue* value, Path* path)
     {
         const int64_t i = value->Is(ValueKind::Int32) ? value->i32 : value->i64;
         const std::to_chars_result r = std::to_chars(number, number + sizeof number, i);
-        out->append(number, r.ptr);
+        out->append(number, static_cast<size_t>(r.ptr - number));
         return;
     }
-    case ValueKind::Bool: *out += value->real != 0.0 ? "true" : "false"; return;
+    case ValueKind::Bool:
+        if (value->real != 0.0)
+            out->append("true", 4);
+        else
+            out->append("false", 5);
+        return;
     default: *out += "null"; return;
     }
 }
@@ -658,11 +714,16 @@ std::string JSON_ToText(json_object* object)
 
 std::string JSON_ValueToText(const ScriptValue* value)
 {
-    DsMutexGuard guard;
     std::string out;
-    Path path;
-    WriteValue(&out, value, &path);
+    JSON_AppendValueText(&out, value);
     return out;
+}
+
+void JSON_AppendValueText(std::string* out, const ScriptValue* value)
+{
+    DsMutexGuard guard;
+    Path path;
+    WriteValue(out, value, &path);
 }
 
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length)

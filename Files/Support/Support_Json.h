@@ -30,6 +30,9 @@ std::string JSON_ToText(json_object* object);
 // The text JSON_ToText gives for JSON_FromValue (value), written straight from the value
 // without building the json-c objects. Takes the DsMutex.
 std::string JSON_ValueToText(const ScriptValue* value);
+// Appends that same text to *out (its room kept, so that a caller writing many texts into one
+// buffer grows it once). Takes the DsMutex.
+void JSON_AppendValueText(std::string* out, const ScriptValue* value);
 // Appends the text in double quotes with the escapes of that text form.
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
 // Parses text; null when it is not JSON. *tooDeep tells a nesting beyond the parser's depth.

@@ -4,6 +4,8 @@
 
 #include <json-c/json.h>
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -120,6 +122,16 @@ TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
         Parse("{\"id\":3,\"name\":\"q \\\"x\\\" / \\\\ \\n\\t\\b\\r \\u0001 \\u00e9\",\"tags\":[\"a\",[],{}],"
               "\"n\":null,\"t\":true,\"f\":1.25,\"neg\":-0.5,\"big\":123456789012,\"tiny\":1e-9,"
               "\"deep\":{\"a\":{\"b\":[1,[2,[3]]]}}}"));
+
+    // Records that share their names, some of which need escapes, at several depths, with a
+    // name longer than the ones kept quoted.
+    std::string records = "[";
+    const std::string longName(80, 'n');
+    for (int i = 0; i < 40; ++i)
+        records += std::string(i ? "," : "") + "{\"a\\\"b\":" + std::to_string(i) + ",\"c/d\":{\"a\\\"b\":[" +
+                   std::to_string(i) + "],\"e\\\\f\":\"x\"},\"" + longName + "\":" + std::to_string(i % 3) +
+                   ",\"plain\":true}";
+    cases.emplace_back("records sharing names", Parse((records + "]").c_str()));
 
     // Named properties of every kind, one not enumerable, internal and deleted names.
     ScriptValue kinds;
@@ -249,6 +261,122 @@ TEST_F(JsonObject, StringifyWritesNumbersWithSixDecimalsAsPrintfDoes)
         std::snprintf(expected, sizeof expected, "%lf", d);
         EXPECT_EQ(Stringify({Real(d)}), expected) << d;
     }
+}
+
+namespace
+{
+// A text in double quotes escaped byte by byte: the short escapes of backspace, tab, line
+// feed, carriage return, quote, slash and backslash, \u00xx for the other control bytes, and
+// every other byte as it is.
+std::string QuotedByteByByte(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char ch : text)
+    {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c)
+        {
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '"': out += "\\\""; break;
+        case '/': out += "\\/"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 32)
+            {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            }
+            else
+                out += ch;
+        }
+    }
+    return out + "\"";
+}
+} // namespace
+
+// Texts are written with their escapes wherever the bytes to escape lie: each kind of byte
+// to escape (and the bytes beside them in value, which need none) at every position of texts
+// from one byte to a few 16-byte blocks long, two of them in one block, and long texts with
+// and without escapes, as a member name and as a value.
+TEST_F(JsonObject, StringifyEscapesBytesAtEveryPositionOfALongText)
+{
+    const char marks[] = {'"', '/', '\\', '\b', '\t', '\n', '\f', '\r', '\x01', '\x1f', '\x7f', ' ', '!', '#',
+                          '.', '0', '[', ']', '\x80', '\xff'};
+    for (const size_t length : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49})
+        for (const char mark : marks)
+            for (size_t at = 0; at < length; ++at)
+            {
+                std::string text(length, 'x');
+                text[at] = mark;
+                SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << static_cast<int>(mark)
+                                                << " at " << at);
+                EXPECT_EQ(Stringify({Text(text.c_str())}), QuotedByteByByte(text));
+                // With a second one later in the same block or the next.
+                text[(at + 5) % length] = '"';
+                EXPECT_EQ(Stringify({Text(text.c_str())}), QuotedByteByByte(text));
+            }
+
+    std::string plain, escaped;
+    for (int i = 0; i < 5000; ++i)
+    {
+        plain += static_cast<char>('a' + i % 26);
+        escaped += i % 37 == 0 ? '\n' : i % 101 == 0 ? '\\' : i % 53 == 0 ? '\x02' : static_cast<char>('A' + i % 26);
+    }
+    for (const std::string* text : {&plain, &escaped})
+    {
+        EXPECT_EQ(Stringify({Text(text->c_str())}), QuotedByteByByte(*text));
+        ScriptValue holder;
+        TBObjectBase* object = JS_NewPlainObject(&holder);
+        object->AddString(text->c_str(), text->c_str(), JS_PROP_ALL);
+        EXPECT_EQ(Stringify({holder}), "{ " + QuotedByteByByte(*text) + ": " + QuotedByteByByte(*text) + " }");
+    }
+}
+
+// Whole numbers of each integer kind are written in decimal as printf writes them, and the
+// words of the two booleans, each alone and among an object's members.
+TEST_F(JsonObject, StringifyWritesIntegersAndBooleansAsTheirText)
+{
+    for (const int64_t n : {int64_t{0}, int64_t{-1}, int64_t{7}, int64_t{INT32_MIN}, int64_t{INT32_MAX},
+                            int64_t{1} << 40, -(int64_t{1} << 53) - 1, int64_t{INT64_MIN}, int64_t{INT64_MAX}})
+    {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%" PRId64, n);
+        ScriptValue v;
+        if (n >= INT32_MIN && n <= INT32_MAX)
+        {
+            ScriptValue_SetInt32(&v, static_cast<int32_t>(n));
+            EXPECT_EQ(Stringify({v}), expected) << "int32 " << n;
+        }
+        ScriptValue_SetInt64(&v, n);
+        EXPECT_EQ(Stringify({v}), expected) << "int64 " << n;
+        ScriptValue holder;
+        JS_NewPlainObject(&holder)->AddValue("n", &v, JS_PROP_ALL);
+        EXPECT_EQ(Stringify({holder}), std::string("{ \"n\": ") + expected + " }") << n;
+    }
+    EXPECT_EQ(Stringify({Bool(false)}), "false");
+    ScriptValue holder;
+    ScriptValue no = Bool(false);
+    JS_NewPlainObject(&holder)->AddValue("b", &no, JS_PROP_ALL);
+    EXPECT_EQ(Stringify({holder}), "{ \"b\": false }");
+}
+
+// One text after another: each call's text is its own, whatever the calls before it wrote or
+// whether they threw.
+TEST_F(JsonObject, StringifyTextsDoNotCarryOverFromCallToCall)
+{
+    const std::string longText(100000, 'q');
+    EXPECT_EQ(Stringify({Text(longText.c_str())}), "\"" + longText + "\"");
+    EXPECT_EQ(Stringify({Real(1)}), "1.000000");
+    ScriptValue self;
+    JS_NewPlainObject(&self)->AddValue("me", &self, JS_PROP_ALL);
+    Stringify({ArrayOf({Text(longText.c_str()), self})});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_EQ(Stringify({Text("a")}), "\"a\"");
+    EXPECT_EQ(Stringify({}), "null");
 }
 
 namespace

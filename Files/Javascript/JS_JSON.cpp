@@ -561,7 +561,7 @@ class StringifyText
     std::string& text;
 
   private:
-    static constexpr size_t MAX_KEPT_ROOM = size_t{64} << 20;
+    static constexpr size_t MAX_KEPT_ROOM = size_t{16} << 20;
     static thread_local std::string t_kept;
     static thread_local bool t_inUse;
     std::string own;

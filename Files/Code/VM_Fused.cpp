@@ -1041,14 +1041,19 @@ template <uint8_t Outer> struct LoadLoadArithmeticStoreMaker
 {
     template <uint8_t Op, int E> static VMHandler Get() { return LoadLoadArithmeticStore<Op, E, Outer>; }
 };
-VMHandler LoadLoadArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
+// The handler of Maker<outer> for the inner operation and the constant's encoding.
+template <template <uint8_t> class Maker> VMHandler ForOuterOperationAndEncoding(uint8_t outer, uint8_t op, int encoding)
 {
     switch (outer)
     {
-    case VMOP_ADD: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_ADD>>(op, encoding);
-    case VMOP_SUB: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_SUB>>(op, encoding);
-    default: return ForOperationAndEncoding<LoadLoadArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
+    case VMOP_ADD: return ForOperationAndEncoding<Maker<VMOP_ADD>>(op, encoding);
+    case VMOP_SUB: return ForOperationAndEncoding<Maker<VMOP_SUB>>(op, encoding);
+    default: return ForOperationAndEncoding<Maker<VMOP_MUL>>(op, encoding);
     }
+}
+VMHandler LoadLoadArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
+{
+    return ForOuterOperationAndEncoding<LoadLoadArithmeticStoreMaker>(outer, op, encoding);
 }
 template <uint8_t Outer> struct LocalsArithmeticStoreMaker
 {
@@ -1056,12 +1061,7 @@ template <uint8_t Outer> struct LocalsArithmeticStoreMaker
 };
 VMHandler LocalsArithmeticStoreFor(uint8_t outer, uint8_t op, int encoding)
 {
-    switch (outer)
-    {
-    case VMOP_ADD: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_ADD>>(op, encoding);
-    case VMOP_SUB: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_SUB>>(op, encoding);
-    default: return ForOperationAndEncoding<LocalsArithmeticStoreMaker<VMOP_MUL>>(op, encoding);
-    }
+    return ForOuterOperationAndEncoding<LocalsArithmeticStoreMaker>(outer, op, encoding);
 }
 
 // The counter step for the operation (add or sub), the counter's constant encoding, and the

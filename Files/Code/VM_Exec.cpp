@@ -796,10 +796,7 @@ __attribute__((noinline)) uint8_t* PopFrameAndPushSlow(uint8_t* sp, VMFrame* f, 
 {
     return PopFrameIn<true>(sp, f, &value);
 }
-} // namespace
 
-namespace
-{
 // Whether the return of the running call at sp has nothing to release or close (see
 // PopFrameIn); reads only.
 inline __attribute__((always_inline)) bool PlainReturn(const uint8_t* sp, const VMFrame* f)
@@ -1328,26 +1325,29 @@ __attribute__((noinline)) uint8_t* CallScriptDirectGeneral(CScript* script, int 
 {
     return CallScriptIn<firstChecked>(script, argc, sp, f, nullptr, nullptr);
 }
+
+// call.i of the script the operand names: plain calls in line, the others out of line.
+template <bool firstChecked>
+inline __attribute__((always_inline)) uint8_t* CallScriptDirectAt(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                                  VMFrame* f)
+{
+    const int32_t id = VM_Load<int32_t>(operand);
+    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(word));
+    if (PlainCall<firstChecked>(script, argc, sp, f)) [[likely]]
+        return CallScriptIn<firstChecked, true>(script, argc, sp, f, nullptr, nullptr);
+    return CallScriptDirectGeneral<firstChecked>(script, argc, sp, f);
+}
 } // namespace
 
 uint8_t* VM_CallScriptDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const int32_t id = VM_Load<int32_t>(operand);
-    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
-    const int argc = static_cast<int>(VM_ImmediateU(word));
-    if (PlainCall<false>(script, argc, sp, f)) [[likely]]
-        return CallScriptIn<false, true>(script, argc, sp, f, nullptr, nullptr);
-    return CallScriptDirectGeneral<false>(script, argc, sp, f);
+    return CallScriptDirectAt<false>(word, sp, operand, f);
 }
 
 uint8_t* VM_CallScriptFirstPushed(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
-    const int32_t id = VM_Load<int32_t>(operand);
-    CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
-    const int argc = static_cast<int>(VM_ImmediateU(word));
-    if (PlainCall<true>(script, argc, sp, f)) [[likely]]
-        return CallScriptIn<true, true>(script, argc, sp, f, nullptr, nullptr);
-    return CallScriptDirectGeneral<true>(script, argc, sp, f);
+    return CallScriptDirectAt<true>(word, sp, operand, f);
 }
 
 uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)

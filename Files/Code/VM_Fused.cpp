@@ -646,6 +646,21 @@ __attribute__((noinline)) uint8_t* LoadArithmetic(uint32_t word, uint8_t* sp, co
     return top;
 }
 
+// Pushes a number onto the stack with the tags VM_StackPush gives it, the caller having found
+// room for it (HasRoom): no room or block check.
+FUSED_INLINE uint8_t* PushWithRoomKnown(VMFrame* f, uint8_t* sp, const ScriptValue& result)
+{
+    uint8_t* const top = sp - 16;
+    if (top < f->lowWater) f->lowWater = top;
+    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
+    tags[0] = VMT_VARIABLE;
+    tags[1] = VM_TAG_NONE;
+    tags[2] = VM_TAG_NONE;
+    tags[3] = VM_TAG_NONE;
+    std::memcpy(top, &result, sizeof result);
+    return top;
+}
+
 // LoadArithmetic for a load of the form L (a local or an argument): a number read with room
 // on the stack is pushed with the tags VM_StackPush gives it, that room known; anything else
 // goes to LoadArithmetic.
@@ -657,14 +672,7 @@ uint8_t* LoadArithmeticOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VM
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32)) [[unlikely]]
         return LoadArithmetic<Op, E>(word, sp, operand, f);
     const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
-    uint8_t* const top = sp - 16;
-    if (top < f->lowWater) f->lowWater = top;
-    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
-    tags[0] = VMT_VARIABLE;
-    tags[1] = VM_TAG_NONE;
-    tags[2] = VM_TAG_NONE;
-    tags[3] = VM_TAG_NONE;
-    std::memcpy(top, &result, sizeof result);
+    uint8_t* const top = PushWithRoomKnown(f, sp, result);
     FinishAt(f, StartOf(f, operand) + LOAD_SIZE + ConstantSize<E>);
     return top;
 }
@@ -978,14 +986,7 @@ uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     if (!v || !NumberOf(v, &left) || !HasRoom(f, sp, 32) || (f->callRecord && sp > f->callRecord)) [[unlikely]]
         return Pair<LoadArithmetic<Op, E>, VM_CallScriptDirect, callOffset>(word, sp, operand, f);
     const ScriptValue result = Arithmetic<Op>(left, ConstantAt<E>(operand - 4 + LOAD_SIZE));
-    uint8_t* const top = sp - 16;
-    if (top < f->lowWater) f->lowWater = top;
-    uint8_t* const tags = f->tags + ((top - f->stackBlock) >> 2);
-    tags[0] = VMT_VARIABLE;
-    tags[1] = VM_TAG_NONE;
-    tags[2] = VM_TAG_NONE;
-    tags[3] = VM_TAG_NONE;
-    std::memcpy(top, &result, sizeof result);
+    uint8_t* const top = PushWithRoomKnown(f, sp, result);
     const uint8_t* const callAt = operand - 4 + callOffset;
     const int32_t second = static_cast<int32_t>(callAt - f->code);
     f->mark = second;

@@ -253,10 +253,7 @@ void JS_ObjectToJSONText(std::string* out, const ScriptValue* value,
         const JsonMemberName& name = members.Name(i, &room);
         ScriptValue member;
         reader.Get(s_memberNames[from + i], name.text, &member);
-        if (first)
-            out->push_back(' ');
-        else
-            out->append(", ", 2);
+        JSON_AppendSeparator(out, first);
         first = false;
         if (s_memberNames[from + i].name && name.length <= QuotedNameMemo::LONGEST)
             s_quotedNames.Append(out, name.text, name.length);

@@ -283,10 +283,7 @@ void AppendText(std::string* out, json_object* object)
         const size_t n = json_object_array_length(object);
         for (size_t i = 0; i < n; ++i)
         {
-            if (i == 0)
-                out->push_back(' ');
-            else
-                out->append(", ", 2);
+            JSON_AppendSeparator(out, i == 0);
             AppendText(out, json_object_array_get_idx(object, i));
         }
         *out += " ]";
@@ -299,10 +296,7 @@ void AppendText(std::string* out, json_object* object)
         for (json_object_iterator it = json_object_iter_begin(object), end = json_object_iter_end(object);
              !json_object_iter_equal(&it, &end); json_object_iter_next(&it))
         {
-            if (first)
-                out->push_back(' ');
-            else
-                out->append(", ", 2);
+            JSON_AppendSeparator(out, first);
             first = false;
             const char* name = json_object_iter_peek_name(&it);
             AppendString(out, name, std::strlen(name));
@@ -441,10 +435,7 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
             textKeys = false;
             break;
         }
-        if (i == 0)
-            out->push_back(' ');
-        else
-            out->append(", ", 2);
+        JSON_AppendSeparator(out, i == 0);
         const char* name = ScriptValue_TextOrEmpty(&entry->key);
         AppendString(out, name, std::strlen(name));
         *out += ": ";
@@ -493,10 +484,7 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
     out->push_back('{');
     for (size_t i = 0; i < members.size(); ++i)
     {
-        if (i == 0)
-            out->push_back(' ');
-        else
-            out->append(", ", 2);
+        JSON_AppendSeparator(out, i == 0);
         AppendString(out, members[i].name.data(), members[i].name.size());
         *out += ": ";
         WriteValue(out, members[i].value, path);
@@ -517,10 +505,7 @@ void WriteList(std::string* out, const CDS_List* list, Path* path)
     out->push_back('[');
     for (int32_t i = 0; i < list->Size(); ++i)
     {
-        if (i == 0)
-            out->push_back(' ');
-        else
-            out->append(", ", 2);
+        JSON_AppendSeparator(out, i == 0);
         WriteValue(out, items->GetItem(i), path);
     }
     *out += " ]";
@@ -538,10 +523,7 @@ void WriteArray(std::string* out, const ScriptValue* value, Path* path)
         for (int32_t r = 0; r < values->rowCount; ++r)
             for (int32_t c = 0; c < values->rows[r].length; ++c)
             {
-                if (first)
-                    out->push_back(' ');
-                else
-                    out->append(", ", 2);
+                JSON_AppendSeparator(out, first);
                 first = false;
                 WriteValue(out, &values->rows[r].values[c], path);
             }

@@ -33,6 +33,15 @@ std::string JSON_ValueToText(const ScriptValue* value);
 // Appends that same text to *out (its room kept, so that a caller writing many texts into one
 // buffer grows it once). Takes the DsMutex.
 void JSON_AppendValueText(std::string* out, const ScriptValue* value);
+// Appends what comes before a member or element of that text form: " " before the first,
+// ", " before each after it.
+inline void JSON_AppendSeparator(std::string* out, bool first)
+{
+    if (first)
+        out->push_back(' ');
+    else
+        out->append(", ", 2);
+}
 // Appends the text in double quotes with the escapes of that text form.
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
 // Parses text; null when it is not JSON. *tooDeep tells a nesting beyond the parser's depth.

@@ -105,8 +105,10 @@ void ObjectSetParent(V*, I*, I*, int, V* a)
     }
     object->DropInheritedEvents();
     Object_SetParent(object, parent >= 0 ? parent : -1);
-    if (parentRecord) ObjectLists_Rebuild();
     object->InheritEvents();
+    // The per-event lists are rebuilt from the event maps as they now are, so the events
+    // the new chain brings run from the next pass on and those of the old chain stop.
+    ObjectLists_Rebuild();
 }
 void ObjectAdd(V* r, I*, I*, int, V*)
 {

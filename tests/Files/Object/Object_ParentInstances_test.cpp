@@ -4,6 +4,7 @@
 // are destroyed and freed, what is left of them), and those of a new ancestor do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Files/Function/Function_Game.h"
@@ -46,8 +47,9 @@ enum ObjParentObject : int32_t
 // none of its own).
 constexpr int32_t OBJPARENT_FIRST_KID = 100001;
 constexpr int32_t OBJPARENT_SECOND_KID = 100002;
-// Code entry of the kid's destroy event.
+// Code entries of the kid's destroy event and of other's step event.
 constexpr int32_t OBJPARENT_KID_DESTROY = 1;
+constexpr int32_t OBJPARENT_OTHER_STEP = 2;
 
 // A call the game makes: object_set_parent (object, parent); object_delete (object) when parent
 // is OBJPARENT_DELETE; the first kid's instance_change (object, not performing events) when
@@ -66,13 +68,15 @@ class ObjParentFrame : public ::testing::Test
     void SetUp() override { ASSERT_TRUE(TestFrameLoop_OpenDisplay()); }
     void TearDown() override { TestFrameLoop_CloseGame(); }
 
-    // The game: the five objects (the kid with a destroy event) and room 0 with its instances.
+    // The game: the five objects (the kid with a destroy event, other with a step event) and
+    // room 0 with its instances.
     static GameDataDescription Describe()
     {
         GameDataDescription d = TestGameData::Describe();
         d.objects = {TestGameData_Object("kid", {{1, 0, {OBJPARENT_KID_DESTROY}}}, OBJPARENT_MUM),
                      TestGameData_Object("mum", {}, OBJPARENT_GRAN), TestGameData_Object("aunt", {}, OBJPARENT_GRAN),
-                     TestGameData_Object("gran"), TestGameData_Object("other")};
+                     TestGameData_Object("gran"),
+                     TestGameData_Object("other", {{EVENT_STEP, 0, {OBJPARENT_OTHER_STEP}}})};
         GDRoom room;
         room.name = "rm_objparent";
         room.speed = 60;
@@ -277,4 +281,29 @@ TEST_F(ObjParentFrame, AParentChangeDuringAWalkOfTheOldParentsList)
         code.SetAction(OBJPARENT_KID_DESTROY, [](CInstance*, CInstance*) {});
         TestFrameLoop_ResetRun();
     }
+}
+
+// The events a new parent brings run from the next frame on for the object's instances, and
+// those of a parent taken away no longer do.
+TEST_F(ObjParentFrame, InheritedEventsRunInTheFramesAfterAParentChange)
+{
+    TestGameData data;
+    Start(data);
+    std::vector<int32_t> stepped;
+    code.SetAction(OBJPARENT_OTHER_STEP, [&](CInstance* self, CInstance*) { stepped.push_back(self->id); });
+    Mainloop_Process();
+    EXPECT_EQ(stepped, (std::vector<int32_t>{100005}));
+
+    CallReal("object_set_parent", {Real(OBJPARENT_KID), Real(OBJPARENT_OTHER)});
+    stepped.clear();
+    Mainloop_Process();
+    std::sort(stepped.begin(), stepped.end());
+    EXPECT_EQ(stepped, (std::vector<int32_t>{OBJPARENT_FIRST_KID, OBJPARENT_SECOND_KID, 100005}));
+
+    CallReal("object_set_parent", {Real(OBJPARENT_KID), Real(-1)});
+    stepped.clear();
+    Mainloop_Process();
+    EXPECT_EQ(stepped, (std::vector<int32_t>{100005}));
+    code.SetAction(OBJPARENT_OTHER_STEP, [](CInstance*, CInstance*) {});
+    TestFrameLoop_ResetRun();
 }

@@ -1,7 +1,8 @@
 // Network round trips on loopback: framed packets between two of our sockets through
 // network_send_packet and the network pass, against plain POSIX sockets writing the same
 // headers and payloads; reliable datagrams against plain datagrams; WebSocket echoes from our
-// client to a python3-websockets echo server, against a python3-websockets client.
+// client to a python3-websockets echo server, against a python3-websockets client (each
+// client waits for its echo in the system).
 // Recorded (release flags, 15 cores at load 4-20 with other helpers' builds and benchmarks
 // running, both ends pinned to one core; bench/compare medians of 9 over eleven runs, and six
 // interleaved runs of the program before and after the last changes in the same minutes, each
@@ -44,6 +45,19 @@
 //     counts from the send), the duplicate check (its whole-ring compare) and peer look-up
 //     (1.7%), the event map (1.2%), the packet buffer made and deleted per send, the resend
 //     record and its index entry, the sender's address text and the built-in calls.
+//   net_websocket/125: ours/pywebsockets = 0.41-0.47 (target 1.0); 0.75-0.95 for the program
+//     before in the same minutes (three interleaved runs, medians of 5), 1.01-1.02 in earlier
+//     whole runs. Our client, the echo server and the peer's client share one core. Our client
+//     used to run network passes without a pause while it waited (about 16 empty reads an
+//     echo), so it took turns on the core with the server it was waiting for (70-95 us of our
+//     process time an echo). Now it waits in poll for the reply, as the peer's asyncio loop
+//     waits in epoll_wait, and runs a pass when bytes come. An echo is a send, the mask key's
+//     getrandom, a poll and a read (15-17 us of process time, mostly the system's wake-ups).
+//     Ours went from 177-227 us to 88-113 us. What is left is the Python server's own work.
+//   net_websocket/65536: 0.64-0.69 -> 0.28-0.32, from the same wait and a faster mask: the
+//     mask is XORed eight bytes a step while the data is copied. The byte loop took about
+//     60 us a message (11% of all samples, the server's included). Our process time an echo
+//     went from 310-470 us to 46-60 us.
 //   The built-ins are called by id, looked up once per name, as compiled game code calls them.
 #include "bench/BenchMain.h"
 
@@ -157,22 +171,24 @@ int PortOf(int32_t id)
     return LocalPort(slot.server ? slot.server->mainSocket->handle : slot.socket->handle);
 }
 
-// Runs network passes until a data event of the entry has fired (the event map keeps the
-// last event's keys after it; it is emptied once before the passes). For the echoes, whose
-// events all come to one entry.
-void PassUntilData(int32_t id)
+// Runs a network pass each time the entry's handle has bytes to read until a data event of
+// the entry has fired (the event map emptied once before), for the echoes from another
+// process: between passes this end waits in the system for the reply, as a client's event
+// loop waits and as the peer's does, so that while the echo server works on its core (both
+// ends share one) this end does not take turns with it running passes that find nothing.
+void WaitUntilData(int32_t id)
 {
     if (NetworkEventMapId >= 0) DsMap_ClearIndex(NetworkEventMapId);
-    ScriptValue key;
-    ScriptValue_MakeString(&key, "id");
+    static const ScriptValue key = Str("id");
+    pollfd watched{NetworkSlots[id].socket->handle, POLLIN, 0};
     for (;;)
     {
+        poll(&watched, 1, 10000);
         Network_Process();
         CDS_Map* map = NetworkEventMapId >= 0 ? DsMap_Get(NetworkEventMapId) : nullptr;
         CDS_MapEntry* entry = map ? map->Find(&key) : nullptr;
         if (entry && static_cast<int32_t>(entry->value.real) == id) break;
     }
-    ScriptValue_Release(&key);
 }
 
 // The event map emptied, before the round trips that wait with PassUntilTurn.
@@ -384,7 +400,7 @@ template <int Size> void WebSocket_Ours(benchmark::State& state)
     {
         auto start = std::chrono::steady_clock::now();
         Call("network_send_raw", {Real(client), Real(buffer), Real(size)});
-        PassUntilData(client);
+        WaitUntilData(client);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     Teardown();

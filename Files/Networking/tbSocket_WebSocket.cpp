@@ -12,6 +12,29 @@ namespace
 {
 const char WEBSOCKET_GUID[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
+// n bytes of in into out (the same block or apart), each XORed with key[i & 3] by its place
+// i: eight bytes a step against the key twice over (a byte's place in the step and in the
+// doubled key agree whatever the machine's byte order), the last few one by one. A byte loop
+// took about 60 us for a 64 KB message.
+void MaskCopy(uint8_t* out, const uint8_t* in, size_t n, const uint8_t key[4])
+{
+    uint8_t doubled[8];
+    std::memcpy(doubled, key, 4);
+    std::memcpy(doubled + 4, key, 4);
+    uint64_t k;
+    std::memcpy(&k, doubled, 8);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        w ^= k;
+        std::memcpy(out + i, &w, 8);
+    }
+    for (; i < n; ++i)
+        out[i] = static_cast<uint8_t>(in[i] ^ key[i & 3]);
+}
+
 // One frame with FIN set: masked with a fresh random key on the client side (no owning
 // server), with the engine's frame header first when framed.
 int WriteFrame(tbSocket* socket, uint8_t opcode, const void* data, int length, bool framed)
@@ -62,10 +85,17 @@ int WriteFrame(tbSocket* socket, uint8_t opcode, const void* data, int length, b
         Net_WriteU32(payload + 4, FRAME_HEADER_SIZE);
         Net_WriteU32(payload + 8, static_cast<uint32_t>(length));
     }
-    if (length > 0) std::memcpy(payload + (framed ? FRAME_HEADER_SIZE : 0), data, static_cast<size_t>(length));
+    // The engine's header is a whole number of key lengths: the data's mask starts at the
+    // key's first byte either way. Masked data is copied and masked in one pass.
+    static_assert(FRAME_HEADER_SIZE % 4 == 0);
+    uint8_t* body = payload + (framed ? FRAME_HEADER_SIZE : 0);
     if (masked)
-        for (uint64_t i = 0; i < inner; ++i)
-            payload[i] ^= key[i & 3];
+    {
+        if (framed) MaskCopy(payload, payload, FRAME_HEADER_SIZE, key);
+        if (length > 0) MaskCopy(body, static_cast<const uint8_t*>(data), static_cast<size_t>(length), key);
+    }
+    else if (length > 0)
+        std::memcpy(body, data, static_cast<size_t>(length));
     return socket->Send(p, static_cast<int>(total));
 }
 
@@ -244,9 +274,9 @@ bool tbSocket::NextWebSocketMessage(uint8_t** cursor, uint8_t** end, uint8_t** m
         uint8_t* payload = p + header;
         if (masked)
         {
-            const uint8_t* key = payload - 4;
-            for (uint64_t i = 0; i < payloadLength; ++i)
-                payload[i] ^= key[i & 3];
+            uint8_t key[4];
+            std::memcpy(key, payload - 4, 4);
+            MaskCopy(payload, payload, static_cast<size_t>(payloadLength), key);
         }
         uint8_t* next = payload + payloadLength;
         int32_t n = static_cast<int32_t>(payloadLength);

@@ -1,6 +1,7 @@
-// The WebSocket layer over loopback: frame headers and masking on both sides, the frame
-// reader (splits, fragments, ping, close, lengths past the bound), the server's upgrade
-// checks, the accept key, and python3-websockets as server and as client.
+// The WebSocket layer over loopback: frame headers and masking on both sides (every byte, any
+// length, raw and framed), the frame reader (splits, fragments, ping, close, lengths past the
+// bound), the server's upgrade checks, the accept key, and python3-websockets as server and
+// as client.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -194,6 +195,60 @@ TEST(NetWebSocket, HeadersGrowWithThePayloadAndOnlyTheClientSideMasks)
     SendAll(client, WsFrame(0x82, "masked hello", true));
     ASSERT_TRUE(net.StepUntil([&] { return !net.Of(3).empty(); }));
     EXPECT_EQ(net.Of(3).back().payload, "masked hello");
+    close(client);
+}
+
+// Masking covers every byte whatever the length and wherever the data starts against the key:
+// payloads whose bytes all differ from their neighbours, of lengths around the eight-byte
+// steps, sent raw and framed (the engine's header first) by our client, and sent masked to
+// our server.
+TEST(NetWebSocket, MaskingCoversEveryByteOfPayloadsOfAnyLength)
+{
+    auto varied = [](size_t n)
+    {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i)
+            s[i] = static_cast<char>(i * 37 + 11);
+        return s;
+    };
+    auto u32 = [](uint32_t v)
+    {
+        std::string s;
+        for (int i = 0; i < 4; ++i)
+            s += static_cast<char>(v >> (8 * i));
+        return s;
+    };
+    const size_t lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 125, 126, 1001, 65537};
+
+    NetworkSession net;
+    WsClientPair pair(net);
+    for (size_t n : lengths)
+        for (bool framed : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(n) + (framed ? " framed" : " raw"));
+            std::string payload = varied(n);
+            int32_t buffer = net.Buffer(payload);
+            net.Call(framed ? "network_send_packet" : "network_send_raw", {Real(pair.id), Real(buffer), Real(n)});
+            ParsedFrame f = ReadFrame(pair.fd);
+            EXPECT_TRUE(f.masked);
+            std::string expected = framed ? u32(0xDEADC0DE) + u32(12) + u32(static_cast<uint32_t>(n)) + payload : payload;
+            EXPECT_EQ(f.payload, expected);
+        }
+
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server_raw", {Real(6), Real(0), Real(4)}));
+    int client = ConnectTcp(PortOf(server));
+    SendAll(client, UPGRADE_HEAD + "Connection: Upgrade\r\n" + SAMPLE_KEY + "\r\n");
+    ASSERT_TRUE(net.StepUntilEvents(1, 1));
+    EXPECT_EQ(Receive(client, 2000).rfind("HTTP/1.1 101", 0), 0u);
+    size_t events = net.Of(3).size();
+    for (size_t n : lengths)
+    {
+        SCOPED_TRACE(n);
+        SendAll(client, WsFrame(0x82, varied(n), true));
+        ASSERT_TRUE(net.StepUntil([&] { return net.Of(3).size() > events; }));
+        events = net.Of(3).size();
+        EXPECT_EQ(net.Of(3).back().payload, varied(n));
+    }
     close(client);
 }
 

@@ -51,10 +51,10 @@ struct VertexBuffer
     // common case does not store writtenMask: the elements written are 0..k-1, and writtenMask
     // is brought up to date before anything else reads or changes it.
     const VertexStep* next = &kVertexNoStep;
-    // data + writeOffset (null without data): where the current vertex starts for the
-    // validating writers, and where the next element goes for the fast writers, whose common
-    // case moves it on by its element with pendingElements counting the move; and
-    // data + roomEnd (null without data), the fast common case's room test.
+    // data + writeOffset once the fast writes are counted (null without data): where the
+    // current vertex starts for the validating writers, and where the next element goes for
+    // the fast writers, whose common case moves it on by its element and counts the element in
+    // pendingElements; and data + roomEnd (null without data), the fast common case's room test.
     uint8_t* vertexAt = nullptr;
     uint8_t* roomEndAt = nullptr;
     VertexStep steps[32] = {};             // per element of the building format

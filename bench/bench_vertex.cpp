@@ -109,6 +109,37 @@
 //   three argument kind loads and the id test the largest of the writers' share; the
 //   validating set adds the argument count test, the step's load and bit test, the result
 //   store and, once a vertex, its completion.
+//   Later (15-core 2.6 GHz EPYC running at about 3.45 GHz, load 3 to 10, core 12): bench/compare
+//   with 5 repetitions, base and new binaries in turn, three rounds: fast before 2.05 to 2.21,
+//   now 1.75 to 1.91, but later rounds gave 1.38 to 2.28 for either binary (validating,
+//   unchanged, 1.4 to 3.7): on this machine the median ratio follows the load more than the
+//   code. Base and new binaries run alternately 40 times each (fastest of 5 short
+//   repetitions, ratio of each pair, two runs): fast new/base 0.960 and 0.970, validating
+//   0.996 and 0.996, empty writer 1.000 and 1.012. The fast writers' common case now writes
+//   at the record's address of the next element (kept beside the validating writers' vertex
+//   address, with the room end as an address too) and counts the element in its own word;
+//   the write offset is made from the address where the count is read. That spares the
+//   block's base load, the offset's zero extension and the 64-bit constant: 18 instructions
+//   for the position where it took 20. Why this machine's ratios are higher than the Xeon's:
+//   not store forwarding. Nothing in the writers or the peer loop reads a value stored with
+//   another width (8-byte reals stored and read as 8 bytes, kinds never stored in the loop,
+//   the 16-byte result never read back), and this core renames a store to a load of the same
+//   address whatever the base register (a load, add, store chain through a pointer reloaded
+//   from a global, or RIP-relative, runs at about 2 cycles), so the cursor chain is cheap
+//   here too. The empty writer takes about 15 cycles a vertex here (12 on the Xeon), the fast
+//   set about 32 (20): the writers' instructions and loads cost more cycles on this core
+//   while the empty call loop has less slack, and with the vCPU's execution units shared the
+//   writers slow far more than the empty writer (the empty writer's median moves 18 to 31 us
+//   between runs, the ratio with it). A copy of the writers in a stand-alone loop measured in
+//   pairs with the empty writer (median of 2000 pairs): old 1.36 to 1.56, now 1.32 to 1.45; in
+//   runs where the old copy gave 1.54 to 1.58, the same without the kind tests gave 1.39 to
+//   1.40, without any test 1.23 to 1.27, and a writer of one nop 1.00. Tried and left out
+//   here: the validating step's offset read with its own 32-bit load (1.008 of the time in
+//   alternate runs; as on the Xeon, no faster), the validating result set with two 8-byte
+//   stores instead of one 16-byte store (1.010; a field read of a 16-byte store still in
+//   flight waits about 10 cycles on this core, but only the interpreter reads the result, and
+//   not in this benchmark), the fast writers aligned to 64 bytes or shortened to fewer bytes
+//   and the colour memo compared with two fused compares (no change in the stand-alone loop).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -90,10 +90,13 @@ void Settle(VertexBuffer* b)
 // lowest unwritten element when the elements before it are all written and nothing else is
 // (the common case then writes it and moves on to the next step), the buffer is begun with a
 // format that still exists, has data and room for the vertex; else no step.
+void CountPending(VertexBuffer* b);
 void Prepare(VertexBuffer* b)
 {
+    CountPending(b); // the write offset the addresses are made from
     b->next = &kVertexNoStep;
     b->vertexAt = b->data != nullptr ? b->data + b->writeOffset : nullptr;
+    b->roomEndAt = b->data != nullptr ? b->data + b->roomEnd : nullptr;
     if (b->data == nullptr || b->frozen || b->buildingFormatId == -1 || b->writeOffset >= b->roomEnd) return;
     const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
     const uint32_t written = b->writtenMask;
@@ -113,6 +116,7 @@ void Fatal(const char* text) { Error_ReportAction(text, true); }
 bool GrowBlock(VertexBuffer* b, int32_t stride, uint64_t want);
 inline bool Grow(VertexBuffer* b, int32_t stride, int64_t need)
 {
+    CountPending(b); // the write offset, before the block may move
     uint64_t want = static_cast<uint64_t>(b->writeOffset) + static_cast<uint64_t>(std::max<int64_t>(need, 0));
     return b->capacity >= want || GrowBlock(b, stride, want);
 }
@@ -142,14 +146,9 @@ void DeleteRecord(VertexBuffer* b)
     delete b;
 }
 
-// One fast write not yet counted, in the record's cursor word.
-constexpr uint64_t kOnePendingElement = uint64_t{1} << 32;
-static_assert(offsetof(VertexBuffer, writeOffset) == offsetof(VertexBuffer, cursor) &&
-                  offsetof(VertexBuffer, pendingElements) == offsetof(VertexBuffer, cursor) + 4,
-              "the write offset is the cursor's low half");
-
-// Counts the fast writes not yet counted into the element index and the vertex count, as the
-// writes would have one by one: each moves the index on, and when it reaches the format's
+// Counts the fast writes not yet counted into the write offset (the fast common case moves
+// only vertexAt, which stays inside the block), the element index and the vertex count, as
+// the writes would have one by one: each moves the index on, and when it reaches the format's
 // element count a vertex is complete and the index starts again. Without elements (a buffer
 // never begun) the index only grows.
 void CountPending(VertexBuffer* b)
@@ -157,6 +156,7 @@ void CountPending(VertexBuffer* b)
     const uint32_t n = b->pendingElements;
     if (n == 0) return;
     b->pendingElements = 0;
+    b->writeOffset = static_cast<uint32_t>(b->vertexAt - b->data);
     if (b->elementCount > 0 && b->elementIndex >= 0 && b->elementIndex < b->elementCount)
     {
         const int64_t total = static_cast<int64_t>(b->elementIndex) + n;
@@ -396,6 +396,7 @@ template <int Kind>
     if (b == nullptr || b->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
     if (b->buildingFormatId == -1) return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     Settle(b);
+    CountPending(b);
     const VertexFormat* f = VertexFormat_Find(b->buildingFormatId);
     if (f == nullptr) return Fatal("VERTEX BUILDER: vertex format invalid\n\n");
     if (b->writtenMask == 0 && !Grow(b, f->stride, f->stride)) return;
@@ -499,6 +500,7 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
 {
     VertexBuffer* b = VertexBuffer_GetByIndex(IndexArg(args, 0));
     if (b == nullptr || b->data == nullptr) return;
+    CountPending(b);
     constexpr int32_t bytes = kWriters[Kind].bytes;
     const int32_t need = b->buildingStride > bytes ? b->buildingStride : bytes;
     if (static_cast<uint64_t>(b->writeOffset) + static_cast<uint32_t>(need) > b->capacity &&
@@ -506,6 +508,7 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
         return;
     Store<Kind>(b->data + b->writeOffset, args);
     b->writeOffset += static_cast<uint32_t>(bytes);
+    b->vertexAt = b->data + b->writeOffset;
     if (++b->elementIndex == b->elementCount)
     {
         ++b->vertexCount;
@@ -541,16 +544,15 @@ template <int Kind> [[gnu::noinline]] void FastWriterMiss(ScriptValue* args)
 template <int Kind> [[gnu::no_icf]] void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
 {
     VertexBuffer* b = s_lastBuffer;
-    const uint64_t cursor = b->cursor;
-    const uint32_t at = static_cast<uint32_t>(cursor);
-    if (!AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || at >= b->roomEnd ||
+    uint8_t* const at = b->vertexAt;
+    // Both addresses are null without data, where the test fails.
+    if (!AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || !(at < b->roomEndAt) ||
         !ReadyAtHand<Kind>(args)) [[unlikely]]
         return FastWriterMiss<Kind>(args);
-    constexpr int32_t bytes = kWriters[Kind].bytes;
-    StoreReals<Kind>(b->data + at, args);
-    // The offset stays below 2^32 (it is below the room end), so nothing carries into the
-    // count above it.
-    b->cursor = cursor + static_cast<uint32_t>(bytes) + kOnePendingElement;
+    StoreReals<Kind>(at, args);
+    // The address and the count move; the write offset follows when the count is read.
+    b->vertexAt = at + kWriters[Kind].bytes;
+    ++b->pendingElements;
 }
 
 // ---- Freezing and submitting -----------------------------------------------------------------
@@ -773,6 +775,7 @@ VERTEX_BUILTIN(vertex_create_buffer_from_buffer)
     if (used > 0) std::memcpy(b->data, source->data, static_cast<size_t>(used));
     b->writeOffset = static_cast<uint32_t>(used);
     b->vertexCount = static_cast<int32_t>(static_cast<uint32_t>(used) / static_cast<uint32_t>(f->stride));
+    Prepare(b); // the writers' address at the new offset
 }
 
 VERTEX_BUILTIN(vertex_create_buffer_from_buffer_ext)
@@ -797,6 +800,7 @@ VERTEX_BUILTIN(vertex_create_buffer_from_buffer_ext)
                           static_cast<int32_t>(bytes), 0, false, source->kind == buffer_wrap);
     b->writeOffset = static_cast<uint32_t>(bytes);
     b->vertexCount = count;
+    Prepare(b); // the writers' address at the new offset
 }
 
 VERTEX_BUILTIN(vertex_delete_buffer)
@@ -821,7 +825,8 @@ VERTEX_BUILTIN(vertex_begin)
     if (f == nullptr) return VM_RuntimeError("Illegal vertex format specified");
     b->next = &kVertexNoStep;
     b->writtenMask = 0;
-    b->cursor = 0; // the write offset and the fast writes not yet counted
+    b->writeOffset = 0;
+    b->pendingElements = 0; // the fast writes not yet counted are dropped with the contents
     b->vertexCount = 0;
     b->elementIndex = 0;
     b->buildingFormatId = f->id;
@@ -963,8 +968,9 @@ int32_t VertexBuffer_Create(uint32_t size)
 void VertexBuffer_SelectWriters(bool validating)
 {
     for (const WriterRow& row : kWriterRows) Function_Replace(row.name, validating ? row.validating : row.fast);
-    // The fast writers move the write offset without preparing the validating writers' step
-    // (and, like everything but the validating writers, see writtenMask settled).
+    // The fast writers move the write address without preparing the validating writers' step
+    // (and, like everything but the validating writers, see writtenMask settled); Prepare
+    // counts their writes into the write offset first.
     for (int32_t i = 0; i < s_slots; ++i)
         if (s_table[i] != nullptr)
         {

@@ -23,18 +23,11 @@ inline constexpr VertexStep kVertexNoStep{};
 struct VertexBuffer
 {
     uint8_t* data = nullptr;       // memory-manager block; null once frozen
-    // The write offset and, above it (the host is little-endian), the fast writers' elements
-    // not yet counted into elementIndex and vertexCount: one word, so that a fast write moves
-    // both with one store. Counted whenever the counts are read.
-    union
-    {
-        uint64_t cursor = 0;
-        struct
-        {
-            uint32_t writeOffset;     // bytes written so far
-            uint32_t pendingElements; // fast writes not yet counted
-        };
-    };
+    // Bytes written so far. The fast writers' common case moves vertexAt (below) instead and
+    // counts its elements in pendingElements; both are brought into writeOffset, elementIndex
+    // and vertexCount (CountPending) before anything else reads or changes them.
+    uint32_t writeOffset = 0;
+    uint32_t pendingElements = 0;  // fast writes not yet counted
     int32_t elementIndex = 0;      // elements written of the current vertex (fast writers)
     uint32_t capacity = 0;         // bytes of data
     int32_t elementCount = 0;      // elements per vertex of the building format
@@ -58,7 +51,12 @@ struct VertexBuffer
     // common case does not store writtenMask: the elements written are 0..k-1, and writtenMask
     // is brought up to date before anything else reads or changes it.
     const VertexStep* next = &kVertexNoStep;
+    // data + writeOffset once the fast writes are counted (null without data): where the
+    // current vertex starts for the validating writers, and where the next element goes for
+    // the fast writers, whose common case moves it on by its element and counts the element in
+    // pendingElements; and data + roomEnd (null without data), the fast common case's room test.
     uint8_t* vertexAt = nullptr;
+    uint8_t* roomEndAt = nullptr;
     VertexStep steps[32] = {};             // per element of the building format
     GR_VertexBuffer* deviceCopy = nullptr; // while frozen
 };

@@ -333,6 +333,8 @@ TEST_F(VertexBufferBuiltins, FastWritersFollowTheScriptsOrderAndStayInsideTheBlo
     int32_t raw = static_cast<int32_t>(CallReal("vertex_create_buffer_ext", {Real(0)}));
     for (int i = 0; i < 20; ++i) CallReal("vertex_float4", {Real(raw), Real(i), Real(0), Real(0), Real(0)});
     const VertexBuffer* r = VertexBuffer_GetByIndex(raw);
+    // The record's write offset is whole once the count is read (no elements: no vertices).
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(raw)}), 0);
     EXPECT_EQ(r->writeOffset, 320u);
     EXPECT_GE(r->capacity, 320u);
     EXPECT_EQ(FloatAt(r->data + 19 * 16), 19.0f);
@@ -454,6 +456,48 @@ TEST_F(VertexBufferBuiltins, ByteBufferCopiesBothWays)
         trap.Next();
         EXPECT_EQ(CallReal(c.call, c.args), -1) << c.call;
         EXPECT_THAT(trap.LastReport(), HasSubstr(c.message)) << c.call;
+    }
+}
+
+TEST_F(VertexBufferBuiltins, FastWritesIntoACopyOfAByteBufferGoOnFromItsEnd)
+{
+    // A vertex buffer made from a byte buffer holds its vertices written: the fast set's
+    // writes, the first through the table and the rest through the buffer at hand, go after
+    // them, and the count, the end and a submit see the new vertices.
+    int32_t format = Format24();
+    int32_t whole = static_cast<int32_t>(
+        CallReal("buffer_create_from_vertex_buffer", {Real(Filled(format, 4)), Real(buffer_grow), Real(1)}));
+    struct Case
+    {
+        const char* call;
+        std::vector<ScriptValue> args;
+        int32_t copied; // vertices copied
+        float lastX;    // the last copied vertex's x
+    };
+    const Case cases[] = {
+        {"vertex_create_buffer_from_buffer", {Real(whole), Real(format)}, 4, 3.0f},
+        {"vertex_create_buffer_from_buffer_ext", {Real(whole), Real(format), Real(24), Real(2)}, 2, 2.0f},
+    };
+    VertexBuffer_SelectWriters(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        int32_t vb = static_cast<int32_t>(CallReal(c.call, c.args));
+        const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+        ASSERT_NE(b, nullptr);
+        Vertex24(vb, 40.0f);
+        Vertex24(vb, 41.0f);
+        EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), c.copied + 2);
+        EXPECT_EQ(b->writeOffset, static_cast<uint32_t>(c.copied + 2) * 24u);
+        ASSERT_GE(b->capacity, b->writeOffset);
+        EXPECT_EQ(FloatAt(b->data + (c.copied - 1) * 24), c.lastX); // the copy stays
+        EXPECT_EQ(FloatAt(b->data + c.copied * 24), 40.0f);
+        EXPECT_EQ(U32At(b->data + (c.copied + 1) * 24 + 12), 0x7F0000FFu);
+        EXPECT_EQ(FloatAt(b->data + (c.copied + 1) * 24 + 20), 0.75f);
+        GR_Batch_Flush();
+        CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_POINTLIST), Real(-1)});
+        EXPECT_EQ(GR_Batch_Info().count, c.copied + 2);
+        CallReal("vertex_delete_buffer", {Real(vb)});
     }
 }
 

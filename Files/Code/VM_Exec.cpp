@@ -346,7 +346,7 @@ inline void TagRecord(VMFrame* f, uint8_t* record)
 
 // The body's code, handlers and position map become the frame's. With indexBuilt the body
 // ran in this frame before (a caller returned to), so its index is there already.
-template <bool indexBuilt = false> inline void EnterBody(VMFrame* f, CCode* body)
+template <bool indexBuilt = false> inline __attribute__((always_inline)) void EnterBody(VMFrame* f, CCode* body)
 {
     VMBuffer* b = body->bytecode;
     // A script calling itself, and its return to itself, find the frame's fields already the
@@ -672,21 +672,22 @@ namespace
 inline void ClearTags(uint8_t* tags, size_t units)
 {
     constexpr size_t recordUnits = VM_CALL_RECORD_SIZE / 4;
-    size_t i = 0;
-    if (units >= recordUnits)
+    uint8_t* const end = tags + units;
+    if (units >= recordUnits) [[likely]]
     {
         std::memset(tags, VM_TAG_NONE, recordUnits);
-        i = recordUnits;
+        tags += recordUnits;
     }
-    for (; i + 4 <= units; i += 4)
+    // Pointers, not an index: the usual call's one argument leaves both loops at one test.
+    for (; end - tags >= 4; tags += 4)
     {
-        VM_Store<uint32_t>(tags + i, 0xffffffffu);
-        asm("" : "+r"(i)); // keeps the loop a loop of stores
+        VM_Store<uint32_t>(tags, 0xffffffffu);
+        asm("" : "+r"(tags)); // keeps the loop a loop of stores
     }
-    for (; i < units; ++i)
+    for (; tags < end; ++tags)
     {
-        tags[i] = VM_TAG_NONE;
-        asm("" : "+r"(i)); // fewer than four stores: no call of the library's memset
+        *tags = VM_TAG_NONE;
+        asm("" : "+r"(tags)); // fewer than four stores: no call of the library's memset
     }
 }
 } // namespace

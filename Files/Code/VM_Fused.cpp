@@ -15,9 +15,11 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Call.h"
 #include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Script/Script_Main.h"
 
 // The small steps below must be inlined into each handler for its decisions to fold away.
 #define FUSED_INLINE inline __attribute__((always_inline))
@@ -991,7 +993,13 @@ uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     const int32_t second = static_cast<int32_t>(callAt - f->code);
     f->mark = second;
     f->position = f->nextPositions[second >> 2];
-    return VM_CallScriptFirstPushed(WordAt(callAt), top, callAt + 4, f);
+    // A plain call is made here, as VM_CallScriptFirstPushed would make it; any other goes there.
+    const uint32_t callWord = WordAt(callAt);
+    CScript* const script = Script_Get(VM_Load<int32_t>(callAt + 4) - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(callWord));
+    if (vm_call::PlainCall<true>(script, argc, top, f)) [[likely]]
+        return vm_call::EnterPlain(script->GetCode(), argc, top, f);
+    return VM_CallScriptFirstPushed(callWord, top, callAt + 4, f);
 }
 
 template <int L> struct LoadArithmeticCallMaker

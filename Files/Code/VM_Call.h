@@ -2,6 +2,7 @@
 // handlers (the call itself, and the fused handlers that push the last argument and call).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,15 @@
 
 namespace vm_call
 {
+// The call record keeps the frame's locals, self and other, and its buffer and reserved, in
+// the frame's order.
+static_assert(offsetof(VMFrame, self) == offsetof(VMFrame, locals) + 8 &&
+              offsetof(VMFrame, other) == offsetof(VMFrame, locals) + 16 &&
+              offsetof(VMFrame, reserved) == offsetof(VMFrame, buffer) + 8);
+static_assert(offsetof(VMCallRecord, callerSelf) == offsetof(VMCallRecord, callerLocals) + 8 &&
+              offsetof(VMCallRecord, callerOther) == offsetof(VMCallRecord, callerLocals) + 16 &&
+              offsetof(VMCallRecord, callerReserved) == offsetof(VMCallRecord, callerBuffer) + 8);
+
 // Bytes a call needs free below its arguments without growing the stack.
 constexpr int32_t STACK_MIN_FREE = 1024;
 
@@ -83,11 +93,9 @@ inline __attribute__((always_inline)) uint8_t* WriteRecord(VMFrame* f, uint8_t* 
         intoBlock < static_cast<uintptr_t>(top - block) ? static_cast<int32_t>((top - block) - intoBlock) : -1;
     r->argumentsEndOffset = argumentsEnd;
     r->callerLocalsBorrowed = f->localsBorrowed;
-    r->callerLocals = f->locals;
-    r->callerSelf = f->self;
-    r->callerOther = f->other;
-    r->callerBuffer = f->buffer;
-    r->callerReserved = f->reserved;
+    // Two runs of fields that lie in the same order in both.
+    std::memcpy(&r->callerLocals, &f->locals, 3 * sizeof(void*));
+    std::memcpy(&r->callerBuffer, &f->buffer, 2 * sizeof(void*));
     r->callerBody = f->body;
     VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
     VM_ArgumentCount = argc;

@@ -686,7 +686,11 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
     {
         uint8_t* at = end - 16;
         uint8_t* tags = f->tags + ((record - f->stackBlock) >> 2);
-        ClearTags(tags, static_cast<size_t>((at - record) >> 2));
+        // The usual call of one aligned argument: the value takes its place, right after the record.
+        if (at == record + VM_CALL_RECORD_SIZE) [[likely]]
+            std::memset(tags, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4);
+        else
+            ClearTags(tags, static_cast<size_t>((at - record) >> 2));
         tags += (at - record) >> 2;
         tags[0] = VMT_VARIABLE;
         tags[1] = VM_TAG_NONE;

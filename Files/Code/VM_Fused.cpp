@@ -559,10 +559,11 @@ __attribute__((noinline)) uint8_t* CompareBranch(uint32_t word, uint8_t* sp, con
     return sp;
 }
 
-// CompareBranch for a load of the form L (a local or an argument): when the value is a number,
-// the stack has room and the branch count is not at the window's turn, the branch goes
-// without a call; anything else goes to CompareBranch.
-template <int Kind, int E, int L>
+// CompareBranch for a load of the form L (a local or an argument) and a branch of opcode B
+// (bt or bf, fixed by the words like the rest): when the value is a number, the stack has
+// room and the branch count is not at the window's turn, the branch goes without a call;
+// anything else goes to CompareBranch.
+template <int Kind, int E, int L, uint8_t B>
 uint8_t* CompareBranchOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     FusedNumber left;
@@ -577,7 +578,7 @@ uint8_t* CompareBranchOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     const uint32_t branch = WordAt(branchAt);
     const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
     f->mark = branchPosition;
-    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    const bool taken = B == VMOP_BT ? answer : !answer;
     f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
     return sp;
 }
@@ -1116,36 +1117,40 @@ template <uint8_t Outer> struct LoadArithmeticTopOuter
     }
 };
 
-template <int Kind, int E> VMHandler CompareForLoad(int load)
+template <int Kind, int E> VMHandler CompareForLoad(int load, uint8_t branch)
 {
+    const bool onTrue = branch == VMOP_BT;
     switch (load)
     {
-    case LOAD_LOCAL: return CompareBranchOf<Kind, E, LOAD_LOCAL>;
-    case LOAD_ARGUMENT: return CompareBranchOf<Kind, E, LOAD_ARGUMENT>;
+    case LOAD_LOCAL:
+        return onTrue ? CompareBranchOf<Kind, E, LOAD_LOCAL, VMOP_BT> : CompareBranchOf<Kind, E, LOAD_LOCAL, VMOP_BF>;
+    case LOAD_ARGUMENT:
+        return onTrue ? CompareBranchOf<Kind, E, LOAD_ARGUMENT, VMOP_BT>
+                      : CompareBranchOf<Kind, E, LOAD_ARGUMENT, VMOP_BF>;
     default: return CompareBranch<Kind, E>;
     }
 }
 
-template <int Kind> VMHandler CompareFor(int encoding, int load)
+template <int Kind> VMHandler CompareFor(int encoding, int load, uint8_t branch)
 {
     switch (encoding)
     {
-    case CONST_IMMEDIATE: return CompareForLoad<Kind, CONST_IMMEDIATE>(load);
-    case CONST_INT: return CompareForLoad<Kind, CONST_INT>(load);
-    default: return CompareForLoad<Kind, CONST_DOUBLE>(load);
+    case CONST_IMMEDIATE: return CompareForLoad<Kind, CONST_IMMEDIATE>(load, branch);
+    case CONST_INT: return CompareForLoad<Kind, CONST_INT>(load, branch);
+    default: return CompareForLoad<Kind, CONST_DOUBLE>(load, branch);
     }
 }
 
-VMHandler CompareBranchFor(int kind, int encoding, int load)
+VMHandler CompareBranchFor(int kind, int encoding, int load, uint8_t branch)
 {
     switch (kind)
     {
-    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding, load);
-    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding, load);
-    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding, load);
-    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding, load);
-    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding, load);
-    default: return CompareFor<VMCMP_GT>(encoding, load);
+    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding, load, branch);
+    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding, load, branch);
+    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding, load, branch);
+    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding, load, branch);
+    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding, load, branch);
+    default: return CompareFor<VMCMP_GT>(encoding, load, branch);
     }
 }
 
@@ -1294,7 +1299,8 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const uint32_t thirdWord = WordAt(code + third);
         const int32_t fourth = third + 4;
         if (IsCompare(thirdWord, secondConstant) && fits(fourth) && IsConditionalBranch(WordAt(code + fourth)))
-            return CompareBranchFor(VM_Mode(thirdWord), encoding, LoadKindOf(first));
+            return CompareBranchFor(VM_Mode(thirdWord), encoding, LoadKindOf(first),
+                                    VM_Opcode(WordAt(code + fourth)));
         if (IsArithmetic(thirdWord, secondConstant))
         {
             const uint8_t op = VM_Opcode(thirdWord);

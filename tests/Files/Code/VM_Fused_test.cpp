@@ -782,6 +782,48 @@ big:
     call.i pass_misaligned 1
     ret.v
 
+; bt after an argument's compare, taken (1 < 2: 20) and not (5: 10), the two summed: 30;
+; and bt after a local's compare, taken (1 < 2: 4)
+.code pick_small
+.script pick_small
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    set.i.v lt
+    bt small
+    push.e 10
+    conv.i.v
+    ret.v
+small:
+    push.e 20
+    conv.i.v
+    ret.v
+
+.code bt_argument
+    push.e 1
+    conv.i.v
+    call.i pick_small 1
+    push.e 5
+    conv.i.v
+    call.i pick_small 1
+    add.v.v
+    ret.v
+
+.code bt_local_taken
+    push.e 1
+    pop.v.i $x$ local
+    push.l.v $x$
+    push.e 2
+    set.i.v lt
+    bt yes
+    push.e 3
+    conv.i.v
+    ret.v
+yes:
+    push.e 4
+    conv.i.v
+    ret.v
+
 ; a call without arguments whose sum is its value (3 + 4)
 .code sum_of_two
 .script sum_of_two
@@ -1305,6 +1347,8 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"fused_local_callee", "6", false},
         {"fused_misaligned_call", "6", false},
         {"zero_argument_call", "7", false},
+        {"bt_argument", "30", false},
+        {"bt_local_taken", "4", false},
     };
     for (const Case& c : cases)
     {

@@ -138,6 +138,21 @@
 // call: the call with the table's look-up 172 -> 136, the return 124 -> 112; the rest as
 // before: the argument's operation passed to the call 72, the compare-branch 65, the
 // dispatches 57).
+//
+// callgrind, fib27 (1.27 million script calls): 696 -> 638 million instructions in the whole
+// run, some 506 -> 460 a call. The fused load-operation-call now makes a plain call in line
+// (the plain call's steps shared from Files/Code/VM_Call.h), and the plain call enters its body
+// in line: push and call 214 -> 190. The call record keeps the frame's locals, self and other,
+// and its buffer and reserved, in the frame's order, so each is copied as a run, and the
+// previous arguments' place is tested in one unsigned compare. A return with a value after one
+// aligned argument clears the record's tags in fixed stores: 112 -> 99. The compare-branch of a
+// local or an argument has its bt or bf fixed when the index is built: 65 -> 59.5. The loop's
+// dispatch reads the position as an unsigned offset: 19 -> 18 instructions (54 a call). The
+// sum with its return (34) and the load with its return (23.5) are as before. In wall time, on
+// the 15-core EPYC machine with other helpers building (load 6 to 21), the two builds run in
+// turn pinned to one core differ within the noise: the lowest of 30 runs of our side 16.9
+// against 17.5 ms, medians 26.9 against 28.2 ms; ours/lua medians over six rounds 1.29 against
+// 1.35 and 1.49 against 1.57 (single rounds 0.97 to 1.86); bench/compare 1.62, 1.51, 1.47, 1.38.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -17,6 +17,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Code/VM_Call.h"
 #include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
@@ -242,7 +243,7 @@ namespace
 {
 constexpr int32_t STACK_BLOCK_SIZE = 32768;
 constexpr int32_t STACK_GROWTH = 16384;
-constexpr int32_t STACK_MIN_FREE = 1024;
+using vm_call::STACK_MIN_FREE;
 constexpr const char* SOURCE_FILE = "Files\\Code\\VM_Exec";
 
 // A stack block with its tags (one per 4-byte unit), 16-byte aligned.
@@ -314,10 +315,7 @@ void GiveBackStack(uint8_t* bytes, uint8_t* tags, int32_t size, const uint8_t* l
     std::free(tags);
 }
 
-uint8_t* Top(const VMFrame* f)
-{
-    return f->stackBlock + f->stackSize;
-}
+using vm_call::Top;
 int32_t OffsetFromTop(const VMFrame* f, const void* p)
 {
     return p ? static_cast<int32_t>(Top(f) - static_cast<const uint8_t*>(p)) : -1;
@@ -334,39 +332,8 @@ VMCallRecord ReadRecord(const uint8_t* at)
     return r;
 }
 
-// Tags a call record placed at record (inside the block): its first unit as the record,
-// the rest as inside it. The size is fixed, so this is a few stores.
-inline void TagRecord(VMFrame* f, uint8_t* record)
-{
-    if (record < f->lowWater) f->lowWater = record;
-    uint8_t* tags = f->tags + ((record - f->stackBlock) >> 2);
-    tags[0] = VM_TAG_RECORD;
-    std::memset(tags + 1, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4 - 1);
-}
-
-// The body's code, handlers and position map become the frame's. With indexBuilt the body
-// ran in this frame before (a caller returned to), so its index is there already.
-template <bool indexBuilt = false> inline void EnterBody(VMFrame* f, CCode* body)
-{
-    VMBuffer* b = body->bytecode;
-    // A script calling itself, and its return to itself, find the frame's fields already the
-    // body's: only EnterBody writes them, from the body and its buffer.
-    if (f->body == body && f->buffer == b && f->code == reinterpret_cast<const uint8_t*>(b->words)) return;
-    if constexpr (!indexBuilt)
-        if (__builtin_expect(!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions, 0))
-            b->BuildIndex();
-    f->body = body;
-    f->buffer = b;
-    f->code = reinterpret_cast<const uint8_t*>(b->words);
-    f->codeSize = b->words ? (b->size & ~3) : 0;
-    f->handlers = b->handlers;
-    f->positionMap = b->positionMap;
-    f->positionHandlers = b->positionHandlers;
-    f->nextPositions = b->nextPositions;
-    f->name = body->name;
-    f->positionTable = body->positionTable;
-    f->sourceText = body->sourceText;
-}
+using vm_call::EnterBody;
+using vm_call::TagRecord;
 
 void FreeLocals(TBObjectBase* locals)
 {
@@ -511,78 +478,46 @@ __attribute__((noinline)) void BindFirstLocal(TBObjectBase* locals, TBObjectBase
 // firstChecked: the caller has just pushed the first argument (at sp) as a whole value of the
 // running call, so only the ones after it are checked here. plain: the caller has found
 // (PlainCall) that the call has nothing to report, trace, grow, move, build, allocate or
-// measure, so those steps are left out and the call makes no function call.
+// measure: the call is vm_call::EnterPlain, which makes no function call.
 template <bool firstChecked = false, bool plain = false>
 inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int argc, uint8_t* sp, VMFrame* f,
                                                             TBObjectBase* locals, TBObjectBase* bound)
 {
-    CCode* body;
     if constexpr (plain)
-        body = script->GetCode();
-    else
+        return vm_call::EnterPlain(script->GetCode(), argc, sp, f);
+    if (!script) [[unlikely]]
     {
-        if (!script) [[unlikely]]
-        {
-            VM_FrameError(f, "call to non-existent script\n");
-            return sp;
-        }
-        // The arguments must be argc whole values of the running call.
-        for (int i = firstChecked ? 1 : 0; i < argc; ++i)
-            if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
-                return sp;
-        body = script->GetCode();
-        if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
-            return CallEmptyScript(argc, sp, f);
-        if (CommandLine.trace) [[unlikely]]
-            DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
+        VM_FrameError(f, "call to non-existent script\n");
+        return sp;
     }
+    // The arguments must be argc whole values of the running call.
+    for (int i = firstChecked ? 1 : 0; i < argc; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) [[unlikely]]
+            return sp;
+    CCode* body = script->GetCode();
+    if (!body || !body->bytecode || body->bytecode->size <= 0 || !body->bytecode->words) [[unlikely]]
+        return CallEmptyScript(argc, sp, f);
+    if (CommandLine.trace) [[unlikely]]
+        DebugConsole->Printf("script call = %s\n", script->name ? script->name : "");
     // sp is a place in the block, never null: its offset needs no null test.
     const int32_t argumentsEnd = static_cast<int32_t>(Top(f) - (sp + 16 * argc));
-    if constexpr (!plain)
+    if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
     {
-        if (sp - f->stackBlock < STACK_MIN_FREE) [[unlikely]]
-        {
-            uint8_t* grown = VM_GrowStack(sp, f);
-            if (!grown) return sp;
-            sp = grown;
-        }
-        // Values are read in place by the callee: keep them 8-byte aligned.
-        if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
-            sp = AlignArguments(argc, sp, f);
+        uint8_t* grown = VM_GrowStack(sp, f);
+        if (!grown) return sp;
+        sp = grown;
     }
-    // What the record holds is read before it is written: the stores into the block cannot
-    // then make the compiler read the frame's fields again.
-    uint8_t* const block = f->stackBlock;
-    uint8_t* const top = block + f->stackSize;
-    uint8_t* const callerRecord = f->callRecord;
-    uint8_t* const previousArguments = reinterpret_cast<uint8_t*>(VM_Arguments);
-    const int32_t callerPosition = f->position;
-    const int32_t previousArgumentCount = VM_ArgumentCount;
-    uint8_t* record = sp - VM_CALL_RECORD_SIZE;
-    // The record is written in place (sp is 8-byte aligned, as the record's pointers need).
+    // Values are read in place by the callee: keep them 8-byte aligned.
+    if (reinterpret_cast<uintptr_t>(sp) & 7) [[unlikely]]
+        sp = AlignArguments(argc, sp, f);
+    uint8_t* const record = vm_call::WriteRecord(f, sp, argc, argumentsEnd);
     VMCallRecord* r = reinterpret_cast<VMCallRecord*>(record);
-    r->callerPosition = callerPosition;
-    r->previousArgumentCount = previousArgumentCount;
-    r->callerRecordOffset = callerRecord ? static_cast<int32_t>(top - callerRecord) : -1;
-    r->previousArgumentsOffset = (previousArguments && previousArguments >= block && previousArguments < top)
-                                     ? static_cast<int32_t>(top - previousArguments)
-                                     : -1;
-    r->argumentsEndOffset = argumentsEnd;
-    r->callerLocalsBorrowed = f->localsBorrowed;
-    r->callerReserved = f->reserved;
-    r->callerSelf = f->self;
-    r->callerOther = f->other;
-    r->callerBuffer = f->buffer;
-    r->callerLocals = f->locals;
-    r->callerBody = f->body;
-    VM_Arguments = reinterpret_cast<ScriptValue*>(sp);
-    VM_ArgumentCount = argc;
 
-    EnterBody<plain>(f, body);
+    EnterBody(f, body);
     f->position = body->startPosition;
     f->reserved = 0;
     f->callRecord = record;
-    if (plain || (body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
+    if ((body->codeFlags & CODE_FLAG_NO_LOCALS) || (!locals && body->localsCount <= 0))
     {
         // A body without local slots gets no locals object: every local access of it finds
         // nothing either way, and the call saves an allocation.
@@ -601,36 +536,16 @@ inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int
     }
     r->calleeOwnsLocals = f->localsBorrowed ? 0 : 1;
     TagRecord(f, record);
-    if constexpr (!plain)
-        if (GC_Enabled && locals && bound) [[unlikely]]
-            BindFirstLocal(locals, bound);
+    if (GC_Enabled && locals && bound) [[unlikely]]
+        BindFirstLocal(locals, bound);
     f->callDepth += 1;
     // The callee's time is measured until its frame is popped (VM_PopFrame closes the region).
-    if constexpr (!plain)
-        if (ProfilerActive) [[unlikely]]
-            Profiler::Push(PROFILE_CODE, body->index);
+    if (ProfilerActive) [[unlikely]]
+        Profiler::Push(PROFILE_CODE, body->index);
     return record;
 }
 
-// Whether a direct call (no locals object, no bound object) of script with argc arguments at
-// sp has nothing but the plain steps to do (see CallScriptIn); reads only.
-template <bool firstChecked>
-inline __attribute__((always_inline)) bool PlainCall(const CScript* script, int argc, const uint8_t* sp,
-                                                     const VMFrame* f)
-{
-    if (!script || CommandLine.trace || ProfilerActive) return false;
-    const CCode* body = script->GetCode();
-    if (!body) return false;
-    const VMBuffer* b = body->bytecode;
-    if (!b || b->size <= 0 || !b->words) return false;
-    // No locals object to make, the index built, room below sp and sp 8-byte aligned.
-    if (!(body->codeFlags & CODE_FLAG_NO_LOCALS) && body->localsCount > 0) return false;
-    if (!b->handlers || !b->positionMap || !b->positionHandlers || !b->nextPositions) return false;
-    if (sp - f->stackBlock < STACK_MIN_FREE || (reinterpret_cast<uintptr_t>(sp) & 7)) return false;
-    for (int i = firstChecked ? 1 : 0; i < argc; ++i)
-        if (!VM_StackHas(f, sp + 16 * i, VMT_VARIABLE)) return false;
-    return true;
-}
+using vm_call::PlainCall;
 } // namespace
 
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMFrame* f, TBObjectBase* locals, TBObjectBase* bound)
@@ -672,21 +587,22 @@ namespace
 inline void ClearTags(uint8_t* tags, size_t units)
 {
     constexpr size_t recordUnits = VM_CALL_RECORD_SIZE / 4;
-    size_t i = 0;
-    if (units >= recordUnits)
+    uint8_t* const end = tags + units;
+    if (units >= recordUnits) [[likely]]
     {
         std::memset(tags, VM_TAG_NONE, recordUnits);
-        i = recordUnits;
+        tags += recordUnits;
     }
-    for (; i + 4 <= units; i += 4)
+    // Pointers, not an index: the usual call's one argument leaves both loops at one test.
+    for (; end - tags >= 4; tags += 4)
     {
-        VM_Store<uint32_t>(tags + i, 0xffffffffu);
-        asm("" : "+r"(i)); // keeps the loop a loop of stores
+        VM_Store<uint32_t>(tags, 0xffffffffu);
+        asm("" : "+r"(tags)); // keeps the loop a loop of stores
     }
-    for (; i < units; ++i)
+    for (; tags < end; ++tags)
     {
-        tags[i] = VM_TAG_NONE;
-        asm("" : "+r"(i)); // fewer than four stores: no call of the library's memset
+        *tags = VM_TAG_NONE;
+        asm("" : "+r"(tags)); // fewer than four stores: no call of the library's memset
     }
 }
 } // namespace
@@ -770,7 +686,11 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
     {
         uint8_t* at = end - 16;
         uint8_t* tags = f->tags + ((record - f->stackBlock) >> 2);
-        ClearTags(tags, static_cast<size_t>((at - record) >> 2));
+        // The usual call of one aligned argument: the value takes its place, right after the record.
+        if (at == record + VM_CALL_RECORD_SIZE) [[likely]]
+            std::memset(tags, VM_TAG_NONE, VM_CALL_RECORD_SIZE / 4);
+        else
+            ClearTags(tags, static_cast<size_t>((at - record) >> 2));
         tags += (at - record) >> 2;
         tags[0] = VMT_VARIABLE;
         tags[1] = VM_TAG_NONE;
@@ -805,9 +725,10 @@ inline __attribute__((always_inline)) bool PlainReturn(const uint8_t* sp, const 
     if (!record || sp != record) return false;
     const VMCallRecord* r = reinterpret_cast<const VMCallRecord*>(record);
     if (!r->callerBuffer || ProfilerActive || r->calleeOwnsLocals || f->reserved) return false;
-    for (int i = 0; i < VM_ArgumentCount; ++i)
-        if (VM_Load<ScriptValue>(reinterpret_cast<const uint8_t*>(VM_Arguments) + 16 * i).IsOwningKind())
-            return false;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(VM_Arguments);
+    const uint8_t* const end = at + 16 * static_cast<ptrdiff_t>(VM_ArgumentCount);
+    for (; at < end; at += 16)
+        if (VM_Load<ScriptValue>(at).IsOwningKind()) return false;
     return true;
 }
 } // namespace
@@ -921,9 +842,11 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
                 break;
             }
             f->mark = at;
-            const uint32_t word = VM_Load<uint32_t>(f->code + at);
-            f->position = f->nextPositions[at >> 2];
-            sp = f->positionHandlers[at >> 2](word, sp, f->code + at + 4, f);
+            // Not negative here: as an unsigned offset it needs no sign extension.
+            const size_t offset = static_cast<uint32_t>(at);
+            const uint32_t word = VM_Load<uint32_t>(f->code + offset);
+            f->position = f->nextPositions[offset >> 2];
+            sp = f->positionHandlers[offset >> 2](word, sp, f->code + offset + 4, f);
         }
         // The plain loop of the debugger and the trace: the table's handlers only.
         while (slow && f->position < f->codeSize)

@@ -74,11 +74,13 @@ struct VMCallRecord
     int32_t previousArgumentsOffset; // from the top of the block; -1 for none
     int32_t argumentsEndOffset;   // the caller's stack pointer before it pushed the arguments
     int32_t callerLocalsBorrowed;
-    intptr_t callerReserved;
+    // The next five in the order of the frame's fields they keep (locals, self, other, and
+    // buffer, reserved), so that they are copied a run at a time.
+    TBObjectBase* callerLocals;
     CInstance* callerSelf;
     CInstance* callerOther;
     VMBuffer* callerBuffer;       // null in the base record
-    TBObjectBase* callerLocals;
+    intptr_t callerReserved;
     CCode* callerBody;            // the caller's name, position table and source text come from it
     int32_t calleeOwnsLocals;
     int32_t spare;

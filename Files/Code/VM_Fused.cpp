@@ -15,9 +15,11 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Call.h"
 #include "Files/Code/VM_Direct.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Script/Script_Main.h"
 
 // The small steps below must be inlined into each handler for its decisions to fold away.
 #define FUSED_INLINE inline __attribute__((always_inline))
@@ -557,10 +559,11 @@ __attribute__((noinline)) uint8_t* CompareBranch(uint32_t word, uint8_t* sp, con
     return sp;
 }
 
-// CompareBranch for a load of the form L (a local or an argument): when the value is a number,
-// the stack has room and the branch count is not at the window's turn, the branch goes
-// without a call; anything else goes to CompareBranch.
-template <int Kind, int E, int L>
+// CompareBranch for a load of the form L (a local or an argument) and a branch of opcode B
+// (bt or bf, fixed by the words like the rest): when the value is a number, the stack has
+// room and the branch count is not at the window's turn, the branch goes without a call;
+// anything else goes to CompareBranch.
+template <int Kind, int E, int L, uint8_t B>
 uint8_t* CompareBranchOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     FusedNumber left;
@@ -575,7 +578,7 @@ uint8_t* CompareBranchOf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMF
     const uint32_t branch = WordAt(branchAt);
     const int32_t branchPosition = static_cast<int32_t>(branchAt - f->code);
     f->mark = branchPosition;
-    const bool taken = VM_Opcode(branch) == VMOP_BT ? answer : !answer;
+    const bool taken = B == VMOP_BT ? answer : !answer;
     f->position = taken ? branchPosition + 4 * VM_BranchOffset(branch) : branchPosition + 4;
     return sp;
 }
@@ -991,7 +994,13 @@ uint8_t* LoadArithmeticCall(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     const int32_t second = static_cast<int32_t>(callAt - f->code);
     f->mark = second;
     f->position = f->nextPositions[second >> 2];
-    return VM_CallScriptFirstPushed(WordAt(callAt), top, callAt + 4, f);
+    // A plain call is made here, as VM_CallScriptFirstPushed would make it; any other goes there.
+    const uint32_t callWord = WordAt(callAt);
+    CScript* const script = Script_Get(VM_Load<int32_t>(callAt + 4) - VM_CALL_SCRIPT_BASE);
+    const int argc = static_cast<int>(VM_ImmediateU(callWord));
+    if (vm_call::PlainCall<true>(script, argc, top, f)) [[likely]]
+        return vm_call::EnterPlain(script->GetCode(), argc, top, f);
+    return VM_CallScriptFirstPushed(callWord, top, callAt + 4, f);
 }
 
 template <int L> struct LoadArithmeticCallMaker
@@ -1108,36 +1117,40 @@ template <uint8_t Outer> struct LoadArithmeticTopOuter
     }
 };
 
-template <int Kind, int E> VMHandler CompareForLoad(int load)
+template <int Kind, int E> VMHandler CompareForLoad(int load, uint8_t branch)
 {
+    const bool onTrue = branch == VMOP_BT;
     switch (load)
     {
-    case LOAD_LOCAL: return CompareBranchOf<Kind, E, LOAD_LOCAL>;
-    case LOAD_ARGUMENT: return CompareBranchOf<Kind, E, LOAD_ARGUMENT>;
+    case LOAD_LOCAL:
+        return onTrue ? CompareBranchOf<Kind, E, LOAD_LOCAL, VMOP_BT> : CompareBranchOf<Kind, E, LOAD_LOCAL, VMOP_BF>;
+    case LOAD_ARGUMENT:
+        return onTrue ? CompareBranchOf<Kind, E, LOAD_ARGUMENT, VMOP_BT>
+                      : CompareBranchOf<Kind, E, LOAD_ARGUMENT, VMOP_BF>;
     default: return CompareBranch<Kind, E>;
     }
 }
 
-template <int Kind> VMHandler CompareFor(int encoding, int load)
+template <int Kind> VMHandler CompareFor(int encoding, int load, uint8_t branch)
 {
     switch (encoding)
     {
-    case CONST_IMMEDIATE: return CompareForLoad<Kind, CONST_IMMEDIATE>(load);
-    case CONST_INT: return CompareForLoad<Kind, CONST_INT>(load);
-    default: return CompareForLoad<Kind, CONST_DOUBLE>(load);
+    case CONST_IMMEDIATE: return CompareForLoad<Kind, CONST_IMMEDIATE>(load, branch);
+    case CONST_INT: return CompareForLoad<Kind, CONST_INT>(load, branch);
+    default: return CompareForLoad<Kind, CONST_DOUBLE>(load, branch);
     }
 }
 
-VMHandler CompareBranchFor(int kind, int encoding, int load)
+VMHandler CompareBranchFor(int kind, int encoding, int load, uint8_t branch)
 {
     switch (kind)
     {
-    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding, load);
-    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding, load);
-    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding, load);
-    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding, load);
-    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding, load);
-    default: return CompareFor<VMCMP_GT>(encoding, load);
+    case VMCMP_LT: return CompareFor<VMCMP_LT>(encoding, load, branch);
+    case VMCMP_LE: return CompareFor<VMCMP_LE>(encoding, load, branch);
+    case VMCMP_EQ: return CompareFor<VMCMP_EQ>(encoding, load, branch);
+    case VMCMP_NE: return CompareFor<VMCMP_NE>(encoding, load, branch);
+    case VMCMP_GE: return CompareFor<VMCMP_GE>(encoding, load, branch);
+    default: return CompareFor<VMCMP_GT>(encoding, load, branch);
     }
 }
 
@@ -1286,7 +1299,8 @@ VMHandler VM_FusedHandler(const uint8_t* code, int32_t at, int32_t bytes)
         const uint32_t thirdWord = WordAt(code + third);
         const int32_t fourth = third + 4;
         if (IsCompare(thirdWord, secondConstant) && fits(fourth) && IsConditionalBranch(WordAt(code + fourth)))
-            return CompareBranchFor(VM_Mode(thirdWord), encoding, LoadKindOf(first));
+            return CompareBranchFor(VM_Mode(thirdWord), encoding, LoadKindOf(first),
+                                    VM_Opcode(WordAt(code + fourth)));
         if (IsArithmetic(thirdWord, secondConstant))
         {
             const uint8_t op = VM_Opcode(thirdWord);

@@ -747,6 +747,97 @@ big:
     add.i.v
     ret.v
 
+; an argument combined with a constant and passed to a callee the fused call cannot make
+; itself: one with a local of its own (5 - 1 + 2), and one reached with a 4-byte value below
+; the argument, which the call moves to an aligned place (5 + 1, handed back, over the 7
+; left below)
+.code pass_to_local
+.script pass_to_local
+.arguments 1
+    push.v $#0$ -13
+    push.e 1
+    sub.i.v
+    call.i with_local 1
+    ret.v
+
+.code fused_local_callee
+    push.e 5
+    conv.i.v
+    call.i pass_to_local 1
+    ret.v
+
+.code pass_misaligned
+.script pass_misaligned
+.arguments 1
+    push.i 7
+    push.v $#0$ -13
+    push.e 1
+    add.i.v
+    call.i same 1
+    ret.v
+
+.code fused_misaligned_call
+    push.e 5
+    conv.i.v
+    call.i pass_misaligned 1
+    ret.v
+
+; bt after an argument's compare, taken (1 < 2: 20) and not (5: 10), the two summed: 30;
+; and bt after a local's compare, taken (1 < 2: 4)
+.code pick_small
+.script pick_small
+.arguments 1
+    push.v $#0$ -13
+    push.e 2
+    set.i.v lt
+    bt small
+    push.e 10
+    conv.i.v
+    ret.v
+small:
+    push.e 20
+    conv.i.v
+    ret.v
+
+.code bt_argument
+    push.e 1
+    conv.i.v
+    call.i pick_small 1
+    push.e 5
+    conv.i.v
+    call.i pick_small 1
+    add.v.v
+    ret.v
+
+.code bt_local_taken
+    push.e 1
+    pop.v.i $x$ local
+    push.l.v $x$
+    push.e 2
+    set.i.v lt
+    bt yes
+    push.e 3
+    conv.i.v
+    ret.v
+yes:
+    push.e 4
+    conv.i.v
+    ret.v
+
+; a call without arguments whose sum is its value (3 + 4)
+.code sum_of_two
+.script sum_of_two
+    push.e 3
+    conv.i.v
+    push.e 4
+    conv.i.v
+    add.v.v
+    ret.v
+
+.code zero_argument_call
+    call.i sum_of_two 0
+    ret.v
+
 ; a local holding a text compared with a constant
 .code compare_text_local
     push.s "ab"
@@ -1253,6 +1344,11 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"give_text_back", "ab", false},
         {"local_callee", "7", false},
         {"value_left_below", "6", false},
+        {"fused_local_callee", "6", false},
+        {"fused_misaligned_call", "6", false},
+        {"zero_argument_call", "7", false},
+        {"bt_argument", "30", false},
+        {"bt_local_taken", "4", false},
     };
     for (const Case& c : cases)
     {

@@ -448,6 +448,47 @@ void CDS_Grid::DiskOp(int mode, double xm, double ym, double r, const ScriptValu
          });
 }
 
+bool CDS_Grid::RealGridRegionOp(int mode, const CDS_Grid* source, int64_t sx1, int64_t sy1, int64_t sx2, int64_t sy2,
+                                int64_t px, int64_t py, bool downX, bool downY)
+{
+    if (mode != DS_GRID_SET && mode != DS_GRID_ADD && mode != DS_GRID_MULTIPLY) return false;
+    const int64_t columns = sx2 - sx1 + 1, rows = sy2 - sy1 + 1;
+    // Only when every source and destination cell is a plain real: then each cell's result is
+    // its arithmetic alone, nothing is converted or released and no order is seen but the one
+    // that reads each source cell before it is overwritten.
+    uint32_t kinds = 0;
+    for (int64_t j = 0; j < rows && kinds == 0; ++j)
+    {
+        const ScriptValue* from = source->Cell(static_cast<int32_t>(sx1), static_cast<int32_t>(sy1 + j));
+        const ScriptValue* to = Cell(static_cast<int32_t>(px), static_cast<int32_t>(py + j));
+        for (int64_t i = 0; i < columns; ++i)
+            kinds |= from[i].kind | to[i].kind;
+    }
+    if (kinds != 0) return false;
+    // Row by row, each row through two pointers. Rows and cells are taken away from the
+    // destination as the column walk takes them, so on a grid copied onto itself every source
+    // cell is still read before it is overwritten: a cell's destination lies a row further on
+    // in the walk's direction, or in the same row further on in its direction.
+    for (int64_t j = 0; j < rows; ++j)
+    {
+        const int64_t r = downY ? rows - 1 - j : j;
+        const ScriptValue* from = source->Cell(static_cast<int32_t>(sx1), static_cast<int32_t>(sy1 + r));
+        ScriptValue* to = Cell(static_cast<int32_t>(px), static_cast<int32_t>(py + r));
+        for (int64_t k = 0; k < columns; ++k)
+        {
+            const int64_t i = downX ? columns - 1 - k : k;
+            const double a = to[i].real, b = from[i].real;
+            switch (mode)
+            {
+            case DS_GRID_SET: to[i] = from[i]; break; // a copy of a real is its 16 bytes
+            case DS_GRID_ADD: ScriptValue_SetReal(&to[i], a + b); break;
+            default: ScriptValue_SetReal(&to[i], a * b); break;
+            }
+        }
+    }
+    return true;
+}
+
 void CDS_Grid::GridRegionOp(int mode, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             int32_t xpos, int32_t ypos)
 {
@@ -471,6 +512,7 @@ void CDS_Grid::GridRegionOp(int mode, const CDS_Grid* source, int32_t x1, int32_
     if (sx1 > sx2 || sy1 > sy2) return;
     // Walking away from the destination reads every source cell before it is overwritten.
     const bool downX = sx1 < px, downY = sy1 < py;
+    if (RealGridRegionOp(mode, source, sx1, sy1, sx2, sy2, px, py, downX, downY)) return;
     for (int64_t i = 0; i <= sx2 - sx1; ++i)
     {
         const int64_t sx = downX ? sx2 - i : sx1 + i;

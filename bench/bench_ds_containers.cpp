@@ -145,6 +145,17 @@
 // kind test's load takes a third of the samples) beside its chain of dependent additions;
 // the region is bound by memory, reading and writing back 32 MB where the peer moves 16 MB
 // (writing the lines past the caches with streaming stores did not help here).
+//
+// Later, for ds_grid_add_region (15-core AMD EPYC VM of a later generation, 1 MB of level-2
+// cache a core and 32 MB of level-3, other helpers' test runs on the other cores): the cells
+// sat in the level-3 cache and the walk was bound by its instructions, not by memory (a kind
+// load and an or per cell, a load, an add and a store per real). Where the processor has
+// 32-byte registers, eight cells (two lines) are now loaded as four pairs, their kinds tested
+// with one instruction, the reals gathered into two registers for the arithmetic and put back
+// beside their untouched upper halves; rows that fill the grid's width go as one run. The old
+// and new programs in turn, medians of 5 repetitions, three rounds: 1.20-1.24 ms against
+// 0.37-0.48 ms (the peer 0.39-0.48 ms); bench/compare, three runs: 0.97, 1.09, 1.13, from 2.84.
+// Where the time goes now: the one loop, its loads and stores of the 16 MB of cells.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -11,6 +11,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Object.h"
@@ -81,47 +84,132 @@ struct Selection
     }
 };
 
-// Adds a plain real to, or multiplies by it, the cells of a clipped box; a cell that is not a
-// plain real takes the general rule. Each cell on its own, so the box is walked in storage
-// order, a row through one pointer.
-template <int Mode>
-void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value)
+// One cell of a region taking a plain real: a plain-real cell is the arithmetic alone (its
+// flags kept), any other cell takes the general rule.
+template <int Mode> inline void RealCellOp(ScriptValue* cell, const ScriptValue* value)
+{
+    if (cell->kind == 0) [[likely]]
+        cell->real = Mode == DS_GRID_ADD ? cell->real + value->real : cell->real * value->real;
+    else
+        CDS_Grid::ApplyOp(Mode, cell, value);
+}
+
+// A run of cells next to each other in storage taking a plain real, in storage order.
+template <int Mode> void RealRunOp(ScriptValue* run, int64_t count, const ScriptValue* value)
 {
     const double v = value->real;
-    if (x1 > x2) return;
-    const int32_t columns = x2 - x1 + 1;
-    auto one = [&](ScriptValue* cell)
+    int64_t i = 0;
+    // Four cells (a cache line's worth) at a time: one test of their kinds together, and
+    // the lines further on fetched for writing ahead of their turn (a hint only: an
+    // address past the grid is never read). A group holding anything but plain reals
+    // goes cell by cell, in order, as ever.
+    for (; i + 4 <= count; i += 4)
     {
-        if (cell->kind == 0) [[likely]]
-            cell->real = Mode == DS_GRID_ADD ? cell->real + v : cell->real * v;
-        else
-            CDS_Grid::ApplyOp(Mode, cell, value);
-    };
-    for (int32_t y = y1; y <= y2; ++y)
-    {
-        ScriptValue* const row = grid.Cell(x1, y);
-        int32_t i = 0;
-        // Four cells (a cache line's worth) at a time: one test of their kinds together, and
-        // the lines further on fetched for writing ahead of their turn (a hint only: an
-        // address past the grid is never read). A group holding anything but plain reals
-        // goes cell by cell, in order, as ever.
-        for (; i + 4 <= columns; i += 4)
+        ScriptValue* cell = run + i;
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + REGION_PREFETCH_BYTES), 1);
+        if ((cell[0].kind | cell[1].kind | cell[2].kind | cell[3].kind) == 0) [[likely]]
         {
-            ScriptValue* cell = row + i;
-            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + REGION_PREFETCH_BYTES), 1);
-            if ((cell[0].kind | cell[1].kind | cell[2].kind | cell[3].kind) == 0) [[likely]]
+            for (int k = 0; k < 4; ++k)
+                cell[k].real = Mode == DS_GRID_ADD ? cell[k].real + v : cell[k].real * v;
+        }
+        else
+        {
+            for (int k = 0; k < 4; ++k)
+                RealCellOp<Mode>(cell + k, value);
+        }
+    }
+    for (; i < count; ++i)
+        RealCellOp<Mode>(run + i, value);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with 32-byte registers where the processor has them: eight cells (two cache
+// lines) loaded as four pairs, their kinds tested together, the four pairs' reals gathered
+// into two registers for the arithmetic and put back beside their cells' untouched upper
+// halves. Each real takes the same single operation as above, so the results are the same
+// bits; a group holding anything but plain reals goes cell by cell, in order.
+template <int Mode> [[gnu::target("avx2")]] void RealRunOpWide(ScriptValue* run, int64_t count, const ScriptValue* value)
+{
+    const __m256d v = _mm256_set1_pd(value->real);
+    // The kind is the upper 32 bits of each cell's second half.
+    const __m256i kinds = _mm256_set_epi32(-1, 0, 0, 0, -1, 0, 0, 0);
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        double* const at = &run[i].real;
+        const __m256d a = _mm256_loadu_pd(at), b = _mm256_loadu_pd(at + 4);
+        const __m256d c = _mm256_loadu_pd(at + 8), d = _mm256_loadu_pd(at + 12);
+        const __m256i all = _mm256_castpd_si256(_mm256_or_pd(_mm256_or_pd(a, b), _mm256_or_pd(c, d)));
+        if (_mm256_testz_si256(all, kinds)) [[likely]]
+        {
+            // {cell0, cell2, cell1, cell3} reals of a and b; likewise for c and d.
+            __m256d ab = _mm256_unpacklo_pd(a, b), cd = _mm256_unpacklo_pd(c, d);
+            if constexpr (Mode == DS_GRID_ADD)
             {
-                for (int k = 0; k < 4; ++k)
-                    cell[k].real = Mode == DS_GRID_ADD ? cell[k].real + v : cell[k].real * v;
+                ab = _mm256_add_pd(ab, v);
+                cd = _mm256_add_pd(cd, v);
             }
             else
             {
-                for (int k = 0; k < 4; ++k)
-                    one(cell + k);
+                ab = _mm256_mul_pd(ab, v);
+                cd = _mm256_mul_pd(cd, v);
             }
+            _mm256_storeu_pd(at, _mm256_blend_pd(a, ab, 5));
+            _mm256_storeu_pd(at + 4, _mm256_unpackhi_pd(ab, b));
+            _mm256_storeu_pd(at + 8, _mm256_blend_pd(c, cd, 5));
+            _mm256_storeu_pd(at + 12, _mm256_unpackhi_pd(cd, d));
         }
-        for (; i < columns; ++i)
-            one(row + i);
+        else
+        {
+            for (int k = 0; k < 8; ++k)
+                RealCellOp<Mode>(run + i + k, value);
+        }
+    }
+    for (; i < count; ++i)
+        RealCellOp<Mode>(run + i, value);
+}
+
+bool WideRegisters()
+{
+    static const bool wide = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+#endif
+
+// Adds a plain real to, or multiplies by it, the cells of a clipped box; a cell that is not a
+// plain real takes the general rule. Each cell on its own, so the box is walked in storage
+// order, a row through one pointer (rows that fill the grid's width as one run).
+template <int Mode>
+void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value)
+{
+    if (x1 > x2 || y1 > y2) return;
+    int64_t columns = x2 - x1 + 1;
+    int32_t rows = y2 - y1 + 1;
+    if (columns == grid.Width())
+    {
+        columns *= rows;
+        rows = 1;
+    }
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool wide = WideRegisters();
+#else
+    [[maybe_unused]] constexpr bool wide = false;
+#endif
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        ScriptValue* const run = grid.Cell(x1, y1 + r);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (wide)
+        {
+            RealRunOpWide<Mode>(run, columns, value);
+            continue;
+        }
+#endif
+        RealRunOp<Mode>(run, columns, value);
     }
 }
 
@@ -360,6 +448,47 @@ void CDS_Grid::DiskOp(int mode, double xm, double ym, double r, const ScriptValu
          });
 }
 
+bool CDS_Grid::RealGridRegionOp(int mode, const CDS_Grid* source, int64_t sx1, int64_t sy1, int64_t sx2, int64_t sy2,
+                                int64_t px, int64_t py, bool downX, bool downY)
+{
+    if (mode != DS_GRID_SET && mode != DS_GRID_ADD && mode != DS_GRID_MULTIPLY) return false;
+    const int64_t columns = sx2 - sx1 + 1, rows = sy2 - sy1 + 1;
+    // Only when every source and destination cell is a plain real: then each cell's result is
+    // its arithmetic alone, nothing is converted or released and no order is seen but the one
+    // that reads each source cell before it is overwritten.
+    uint32_t kinds = 0;
+    for (int64_t j = 0; j < rows && kinds == 0; ++j)
+    {
+        const ScriptValue* from = source->Cell(static_cast<int32_t>(sx1), static_cast<int32_t>(sy1 + j));
+        const ScriptValue* to = Cell(static_cast<int32_t>(px), static_cast<int32_t>(py + j));
+        for (int64_t i = 0; i < columns; ++i)
+            kinds |= from[i].kind | to[i].kind;
+    }
+    if (kinds != 0) return false;
+    // Row by row, each row through two pointers. Rows and cells are taken away from the
+    // destination as the column walk takes them, so on a grid copied onto itself every source
+    // cell is still read before it is overwritten: a cell's destination lies a row further on
+    // in the walk's direction, or in the same row further on in its direction.
+    for (int64_t j = 0; j < rows; ++j)
+    {
+        const int64_t r = downY ? rows - 1 - j : j;
+        const ScriptValue* from = source->Cell(static_cast<int32_t>(sx1), static_cast<int32_t>(sy1 + r));
+        ScriptValue* to = Cell(static_cast<int32_t>(px), static_cast<int32_t>(py + r));
+        for (int64_t k = 0; k < columns; ++k)
+        {
+            const int64_t i = downX ? columns - 1 - k : k;
+            const double a = to[i].real, b = from[i].real;
+            switch (mode)
+            {
+            case DS_GRID_SET: to[i] = from[i]; break; // a copy of a real is its 16 bytes
+            case DS_GRID_ADD: ScriptValue_SetReal(&to[i], a + b); break;
+            default: ScriptValue_SetReal(&to[i], a * b); break;
+            }
+        }
+    }
+    return true;
+}
+
 void CDS_Grid::GridRegionOp(int mode, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             int32_t xpos, int32_t ypos)
 {
@@ -383,6 +512,7 @@ void CDS_Grid::GridRegionOp(int mode, const CDS_Grid* source, int32_t x1, int32_
     if (sx1 > sx2 || sy1 > sy2) return;
     // Walking away from the destination reads every source cell before it is overwritten.
     const bool downX = sx1 < px, downY = sy1 < py;
+    if (RealGridRegionOp(mode, source, sx1, sy1, sx2, sy2, px, py, downX, downY)) return;
     for (int64_t i = 0; i <= sx2 - sx1; ++i)
     {
         const int64_t sx = downX ? sx2 - i : sx1 + i;

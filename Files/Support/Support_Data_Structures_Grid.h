@@ -91,6 +91,10 @@ class CDS_Grid
     void Extreme(ScriptValue* result, const Box* box, const double* disk, bool maximum, const char* name) const;
     void Search(ScriptValue* result, const Box* box, const double* disk, const ScriptValue* value, int what) const;
     void ReleaseCells();
+    // GridRegionOp over a clipped source box [sx1, sx2] x [sy1, sy2] placed at (px, py) when
+    // every cell of both is a plain real; false (nothing done) otherwise.
+    bool RealGridRegionOp(int mode, const CDS_Grid* source, int64_t sx1, int64_t sy1, int64_t sx2, int64_t sy2,
+                          int64_t px, int64_t py, bool downX, bool downY);
 
     ScriptValue* m_cells = nullptr;
     int32_t m_width = 0;

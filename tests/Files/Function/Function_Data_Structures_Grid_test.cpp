@@ -302,30 +302,47 @@ TEST_F(DsGridBuiltins, SumAddsColumnByColumnToTheBitWhateverTheRegionsWidth)
 
 TEST_F(DsGridBuiltins, RegionArithmeticTakesEachCellOnItsOwnWhateverItsNeighbours)
 {
-    // Reals, with texts and bools scattered among them: in a group of four with reals, alone
-    // at a row's end past the last whole group, and at a region's edge. A real added to a
-    // text replaces it, a text is not multiplied, a bool counts as its number and becomes a
-    // real.
-    constexpr int W = 11, H = 3;
+    // Reals, with texts and bools scattered among them: in a group of four or eight with
+    // reals, at a group's first and last cell, alone at a row's end past the last whole
+    // group, at a row's start where a region of whole rows runs on from the row before, and
+    // at a region's edge. A real added to a text replaces it, a text is not multiplied, a bool
+    // counts as its number and becomes a real.
     struct Odd
     {
         int x, y;
         bool text;
-    } odds[] = {{2, 1, true}, {5, 1, false}, {9, 2, true}, {1, 0, false}, {10, 0, true}, {4, 2, true}};
+    };
+    struct Layout
+    {
+        int w, h;
+        std::vector<Odd> odds;
+    } layouts[] = {
+        {11, 3, {{2, 1, true}, {5, 1, false}, {9, 2, true}, {1, 0, false}, {10, 0, true}, {4, 2, true}}},
+        {37, 4, {{7, 0, true}, {8, 0, false}, {15, 1, true}, {0, 2, false}, {36, 1, true}, {33, 3, true}, {20, 3, false}}},
+    };
     struct Case
     {
+        int layout;
         const char* builtin;
         int x1, y1, x2, y2;
         double v;
     } cases[] = {
-        {"ds_grid_add_region", 0, 0, W - 1, H - 1, 1.5},       // whole rows: groups and a tail
-        {"ds_grid_add_region", 1, 0, 9, 2, -0.25},             // groups shifted by one
-        {"ds_grid_multiply_region", 0, 0, W - 1, H - 1, 3.0},  // whole rows
-        {"ds_grid_multiply_region", 10, 2, 2, -4, 0.5},        // corners the other way, clipped
-        {"ds_grid_add_region", 4, 1, 6, 1, 2.0},               // shorter than a group
+        {0, "ds_grid_add_region", 0, 0, 10, 2, 1.5},          // whole rows: groups and a tail
+        {0, "ds_grid_add_region", 1, 0, 9, 2, -0.25},         // groups shifted by one
+        {0, "ds_grid_multiply_region", 0, 0, 10, 2, 3.0},     // whole rows
+        {0, "ds_grid_multiply_region", 10, 2, 2, -4, 0.5},    // corners the other way, clipped
+        {0, "ds_grid_add_region", 4, 1, 6, 1, 2.0},           // shorter than a group
+        {1, "ds_grid_add_region", 0, 0, 36, 3, 1.5},          // whole rows, runs across rows
+        {1, "ds_grid_multiply_region", -5, -5, 50, 50, -2.0}, // the same, clipped on all sides
+        {1, "ds_grid_add_region", 3, 0, 35, 3, 0.75},         // groups shifted by three, a tail
+        {1, "ds_grid_multiply_region", 36, 3, 8, 1, 0.5},     // corners the other way
+        {1, "ds_grid_add_region", 9, 2, 16, 2, -1.0},         // one group's width in one row
+        {1, "ds_grid_add_region", 0, 1, 36, 2, 4.0},          // whole rows inside the grid
     };
     for (const Case& c : cases)
     {
+        const int W = layouts[c.layout].w, H = layouts[c.layout].h;
+        const std::vector<Odd>& odds = layouts[c.layout].odds;
         const double g = NewGrid(W, H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
@@ -367,6 +384,131 @@ TEST_F(DsGridBuiltins, RegionArithmeticTakesEachCellOnItsOwnWhateverItsNeighbour
                 ScriptValue_Release(&got);
             }
         CallBuiltin("ds_grid_destroy", {Real(g)});
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsGridBuiltins, GridRegionArithmeticReadsEverySourceCellBeforeItIsOverwritten)
+{
+    // Regions of one grid set, added or multiplied into another or into itself: apart, over
+    // themselves shifted in every direction or not at all, clipped on either grid, and with a
+    // text or a bool among the reals of the source or the destination. Every destination cell
+    // takes the rule with its own value and its source cell's value from before the call.
+    constexpr int W = 9, H = 7;
+    struct Cell
+    {
+        int kind; // 0 real, 1 text, 2 bool
+        double d;
+        std::string s;
+    };
+    struct Case
+    {
+        const char* builtin;
+        bool self;
+        int x1, y1, x2, y2, xpos, ypos;
+        int oddX, oddY; // a cell made odd before the call (-1: none)
+        bool oddInSource, oddText;
+    } cases[] = {
+        {"ds_grid_add_grid_region", false, 1, 1, 4, 3, 4, 2, -1, -1, false, false},      // apart
+        {"ds_grid_add_grid_region", true, 0, 0, 3, 2, 5, 4, -1, -1, false, false},       // same grid, apart
+        {"ds_grid_add_grid_region", true, 0, 0, 7, 6, 1, 0, -1, -1, false, false},       // right
+        {"ds_grid_add_grid_region", true, 1, 0, 8, 6, 0, 0, -1, -1, false, false},       // left
+        {"ds_grid_add_grid_region", true, 0, 0, 8, 5, 0, 1, -1, -1, false, false},       // down
+        {"ds_grid_add_grid_region", true, 0, 2, 8, 6, 0, 0, -1, -1, false, false},       // up
+        {"ds_grid_add_grid_region", true, 1, 1, 6, 4, 3, 2, -1, -1, false, false},       // right and down
+        {"ds_grid_add_grid_region", true, 2, 3, 7, 6, 1, 1, -1, -1, false, false},       // left and up
+        {"ds_grid_add_grid_region", true, 0, 2, 5, 6, 1, 1, -1, -1, false, false},       // right and up
+        {"ds_grid_add_grid_region", true, 2, 0, 8, 4, 0, 1, -1, -1, false, false},       // left and down
+        {"ds_grid_add_grid_region", true, 0, 0, 8, 6, 0, 0, -1, -1, false, false},       // onto itself
+        {"ds_grid_multiply_grid_region", true, 0, 0, 6, 5, 2, 1, -1, -1, false, false},  // right and down
+        {"ds_grid_set_grid_region", true, 2, 0, 8, 5, 0, 1, -1, -1, false, false},       // left and down
+        {"ds_grid_set_grid_region", false, 3, 2, 0, 0, 6, 5, -1, -1, false, false},      // corners swapped, clipped
+        {"ds_grid_add_grid_region", false, -3, -2, 20, 20, 2, 3, -1, -1, false, false},  // both clipped
+        {"ds_grid_multiply_grid_region", false, 4, 5, 8, 1, -2, -1, -1, -1, false, false}, // negative place
+        {"ds_grid_add_grid_region", true, 0, 0, 4, 4, -1, -1, -1, -1, false, false},     // negative place, self
+        {"ds_grid_add_grid_region", true, 0, 0, 7, 6, 1, 0, 3, 2, true, true},           // text in the source
+        {"ds_grid_add_grid_region", true, 1, 1, 6, 4, 3, 2, 5, 4, false, true},          // text where both meet
+        {"ds_grid_add_grid_region", false, 1, 1, 4, 3, 4, 2, 6, 3, false, false},        // bool in the destination
+        {"ds_grid_add_grid_region", false, 1, 1, 4, 3, 4, 2, 2, 2, true, true},          // text in the source
+        {"ds_grid_multiply_grid_region", true, 0, 0, 6, 5, 2, 1, 4, 3, true, false},     // bool in both
+        {"ds_grid_multiply_grid_region", false, 0, 0, 6, 5, 2, 1, 4, 3, false, true},    // text in the destination
+        {"ds_grid_set_grid_region", true, 2, 0, 8, 5, 0, 1, 4, 2, true, true},           // text moved onto itself
+    };
+    auto value = [](int x, int y, bool source) { return source ? x * 3.0 + y * 7 + 0.25 : x * 0.5 + y * 100 + 0.125; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.builtin) + (c.self ? " self " : " other ") + std::to_string(c.xpos) + "," +
+                     std::to_string(c.ypos) + " odd " + std::to_string(c.oddX) + "," + std::to_string(c.oddY));
+        const double g = NewGrid(W, H);
+        const double source = c.self ? g : NewGrid(W, H);
+        std::vector<Cell> dst(W * H), src(W * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                dst[x + y * W] = {0, value(x, y, false), ""};
+                Set(g, x, y, Real(dst[x + y * W].d));
+                if (c.self) continue;
+                src[x + y * W] = {0, value(x, y, true), ""};
+                Set(source, x, y, Real(src[x + y * W].d));
+            }
+        if (c.oddX >= 0)
+        {
+            const Cell odd = c.oddText ? Cell{1, 0, "t"} : Cell{2, 1, ""};
+            (c.oddInSource && !c.self ? src : dst)[c.oddX + c.oddY * W] = odd;
+            Set(c.oddInSource ? source : g, c.oddX, c.oddY, c.oddText ? Str("t") : Bool(true));
+        }
+        if (c.self) src = dst;
+        CallBuiltin(c.builtin, {Real(g), Real(source), Real(c.x1), Real(c.y1), Real(c.x2), Real(c.y2), Real(c.xpos),
+                                Real(c.ypos)});
+        // The rule on the values from before the call, at the clipped places.
+        std::vector<Cell> want = dst;
+        const int sx1 = std::max(0, std::min(c.x1, c.x2)), sx2 = std::min(W - 1, std::max(c.x1, c.x2));
+        const int sy1 = std::max(0, std::min(c.y1, c.y2)), sy2 = std::min(H - 1, std::max(c.y1, c.y2));
+        for (int sy = sy1; sy <= sy2; ++sy)
+            for (int sx = sx1; sx <= sx2; ++sx)
+            {
+                const int dx = c.xpos + sx - sx1, dy = c.ypos + sy - sy1;
+                if (dx < 0 || dy < 0 || dx >= W || dy >= H) continue;
+                Cell& d = want[dx + dy * W];
+                const Cell& s = src[sx + sy * W];
+                const std::string mode = c.builtin;
+                if (mode == "ds_grid_set_grid_region")
+                    d = s;
+                else if (mode == "ds_grid_add_grid_region")
+                {
+                    if (d.kind == 1 && s.kind == 1)
+                        d.s += s.s;
+                    else if (d.kind == 1 || s.kind == 1)
+                        d = s;
+                    else
+                        d = {0, d.d + s.d, ""};
+                }
+                else if (d.kind != 1 && s.kind != 1)
+                    d = {0, d.d * s.d, ""};
+            }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                SCOPED_TRACE("at " + std::to_string(x) + "," + std::to_string(y));
+                const Cell& w = want[x + y * W];
+                ScriptValue got = Get(g, x, y);
+                if (w.kind == 1)
+                {
+                    ASSERT_TRUE(got.Is(ValueKind::String));
+                    EXPECT_EQ(std::string(ScriptValue_GetStringText(&got)), w.s);
+                }
+                else
+                {
+                    ASSERT_TRUE(got.Is(w.kind == 2 ? ValueKind::Bool : ValueKind::Real));
+                    if (w.kind == 0)
+                    {
+                        EXPECT_EQ(got.real, w.d);
+                    }
+                }
+                ScriptValue_Release(&got);
+            }
+        CallBuiltin("ds_grid_destroy", {Real(g)});
+        if (!c.self) CallBuiltin("ds_grid_destroy", {Real(source)});
     }
     EXPECT_FALSE(trap.Reported());
 }

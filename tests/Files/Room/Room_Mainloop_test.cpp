@@ -768,3 +768,80 @@ TEST_F(MainLoop, AnimationEndWithoutAHandlerRunsNothing)
     EXPECT_FLOAT_EQ(a->image_index, 2.0f);
     EXPECT_FLOAT_EQ(b->image_index, 2.0f);
 }
+
+TEST_F(MainLoop, AnimationEndHandlersAddedDuringAndBetweenUpdatePassesRunFromThenOn)
+{
+    InitDisplay();
+    // Instances without a sprite reach their animation's end in every update pass. Object 0's
+    // handler gives object 1 a handler in the first step: object 1's instance after it in the
+    // list runs it in that pass, the one before it from the next. Object 2 gets a handler
+    // between two steps, outside any event.
+    constexpr int32_t LATE = END_STEP + 1;
+    CObjectPN* adder = world.AddObject(0, "adder");
+    CObjectPN* late = world.AddObject(1, "late");
+    CObjectPN* plain = world.AddObject(2, "plain");
+    Define(adder, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    const int32_t objects[] = {1, 0, 1, 2};
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        CInstance* instance = world.Spawn(objects[i]);
+        instance->depth = static_cast<float>(i);
+        InstanceList::InsertByDepth(&RoomInstanceList, instance);
+        made.push_back(instance);
+    }
+    std::vector<CInstance*> visited;
+    bool added = false;
+    code.SetAction(ANIMATION_END,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       visited.push_back(self);
+                       if (added) return;
+                       added = true;
+                       Define(late, EVENT_OTHER, 7, LATE);
+                   });
+    code.SetAction(LATE, [&](CInstance* self, CInstance*) { visited.push_back(self); });
+
+    struct Case
+    {
+        bool givePlainAHandler; // before the step
+        std::vector<int32_t> visited; // indices into made
+    };
+    const Case cases[] = {
+        {false, {1, 2}},
+        {false, {0, 1, 2}},
+        {true, {0, 1, 2, 3}},
+        {false, {0, 1, 2, 3}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        if (cases[c].givePlainAHandler) Define(plain, EVENT_OTHER, 7, LATE);
+        visited.clear();
+        DoAStep();
+        std::vector<CInstance*> expected;
+        for (int32_t i : cases[c].visited)
+            expected.push_back(made[i]);
+        EXPECT_EQ(visited, expected) << "step " << c;
+    }
+}
+
+TEST_F(MainLoop, AnimationEndHandlerGivenBetweenStepsWithoutEventsRunsInTheNextStep)
+{
+    InitDisplay();
+    // No event runs in the first two steps; the handler given after them runs in the third.
+    CObjectPN* object = world.AddObject(0, "o");
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    world.Spawn(0);
+    for (int32_t step = 0; step < 3; ++step)
+    {
+        if (step == 2) Define(object, EVENT_OTHER, 7, ANIMATION_END);
+        g_log.clear();
+        DoAStep();
+        EXPECT_EQ(Logged("animation end"), step == 2) << "step " << step;
+    }
+}

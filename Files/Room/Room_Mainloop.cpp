@@ -129,8 +129,8 @@ void Call(void (*service)())
 // fields of the instances a few places ahead, which a walk along the links cannot do.
 struct RoomListOrder
 {
-    std::vector<CInstance*> items;
-    uint64_t version = 0; // the list's version the items were taken at; 0 for none
+    std::vector<CInstance*> items; // in list order, and a null after the last one while version holds
+    uint64_t version = 0;          // the list's version the items were taken at; 0 for none
 };
 RoomListOrder s_order;
 constexpr size_t ORDER_AHEAD = 8;
@@ -155,26 +155,39 @@ template <typename Prefetch, typename Visit> void WalkRoomList(Prefetch&& prefet
             s_order.items.push_back(instance);
             visit(instance);
         }
-        if (version != 0 && list.version == version) s_order.version = version;
+        if (version != 0 && list.version == version)
+        {
+            s_order.items.push_back(nullptr);
+            s_order.version = version;
+        }
         return;
     }
+    // One more than the instances: the null after the last one.
     CInstance* const* items = s_order.items.data();
-    const size_t count = s_order.items.size();
-    for (size_t k = 0; k < count; ++k)
+    const size_t count = s_order.items.size() - 1;
+    // Visits items[k]; false when a change of the linkage sent the rest of the walk along the links.
+    auto step = [&](size_t k) __attribute__((always_inline))
     {
-        if (k + ORDER_AHEAD < count) prefetch(items[k + ORDER_AHEAD]);
-        CInstance* next = k + 1 < count ? items[k + 1] : nullptr;
+        CInstance* next = items[k + 1];
         visit(items[k]);
-        if (list.version != version)
+        if (list.version == version) return true;
+        for (CInstance* instance = next; instance; instance = next)
         {
-            for (CInstance* instance = next; instance; instance = next)
-            {
-                next = instance->listNext;
-                visit(instance);
-            }
-            return;
+            next = instance->listNext;
+            visit(instance);
         }
+        return false;
+    };
+    // The instances with one ORDER_AHEAD places further on to fetch, then the rest.
+    const size_t fetched = count > ORDER_AHEAD ? count - ORDER_AHEAD : 0;
+    size_t k = 0;
+    for (; k < fetched; ++k)
+    {
+        prefetch(items[k + ORDER_AHEAD]);
+        if (!step(k)) return;
     }
+    for (; k < count; ++k)
+        if (!step(k)) return;
 }
 
 // The objects the update pass found without an animation-end handler, so that their map is
@@ -437,7 +450,7 @@ void DoAStep()
     bool anyTimeline = false, anyPath = false;
     s_animationEnd.Begin();
     WalkRoomList(PrefetchForUpdate,
-                 [&](CInstance* instance)
+                 [&](CInstance* instance) __attribute__((always_inline))
                  {
                      instance->xprevious = instance->x;
                      instance->yprevious = instance->y;

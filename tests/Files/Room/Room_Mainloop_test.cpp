@@ -845,3 +845,66 @@ TEST_F(MainLoop, AnimationEndHandlerGivenBetweenStepsWithoutEventsRunsInTheNextS
         EXPECT_EQ(Logged("animation end"), step == 2) << "step " << step;
     }
 }
+
+TEST_F(MainLoop, TheUpdatePassOverALongerListFollowsTheLinksAfterAChangeAnywhereInIt)
+{
+    InitDisplay();
+    // Twenty instances without a sprite, each reaching its animation's end in every update
+    // pass, walked from the copy of the list taken in the step before. At the change one
+    // instance is made behind all the others, and the two after the one that follows the
+    // changing one (which the walk has taken already) are deleted.
+    struct Case
+    {
+        int32_t at;         // the instance whose animation end makes the change
+        bool newOneVisited; // reached along the links (not after the last one: nothing followed it)
+    };
+    const Case cases[] = {{3, true}, {15, true}, {17, true}, {19, false}};
+    constexpr int32_t COUNT = 20;
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.at);
+        std::vector<CInstance*> made;
+        for (int32_t i = 0; i < COUNT; ++i)
+        {
+            CInstance* instance = world.Spawn(0);
+            instance->depth = static_cast<float>(i);
+            InstanceList::InsertByDepth(&RoomInstanceList, instance);
+            made.push_back(instance);
+        }
+        std::vector<CInstance*> visited;
+        CInstance* added = nullptr;
+        bool change = false;
+        code.SetAction(ANIMATION_END,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           visited.push_back(self);
+                           if (!change || self != made[c.at]) return;
+                           change = false;
+                           added = world.Spawn(0);
+                           added->depth = static_cast<float>(COUNT + 1);
+                           InstanceList::InsertByDepth(&RoomInstanceList, added);
+                           for (int32_t k = c.at + 2; k < c.at + 4 && k < COUNT; ++k)
+                           {
+                               delete made[k];
+                               made[k] = nullptr;
+                           }
+                       });
+        DoAStep(); // takes the copy
+        EXPECT_EQ(visited, made);
+        visited.clear();
+        change = true;
+        DoAStep();
+        std::vector<CInstance*> expected;
+        for (CInstance* instance : made)
+            if (instance) expected.push_back(instance);
+        if (c.newOneVisited) expected.push_back(added);
+        EXPECT_EQ(visited, expected);
+        while (CInstance* instance = RoomInstanceList.first)
+            delete instance;
+    }
+}

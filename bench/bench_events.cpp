@@ -11,7 +11,10 @@
 // work per instance, which the direct loop does not have: the copy's reads, the two tests,
 // the run's tests (body, entered, object, no room switch), the two globals the body call sets
 // and the test of the list-change counter after it (fetching the body's line of the instance
-// too made this benchmark slower and the frame step no faster).
+// too made this benchmark slower and the frame step no faster). Since then an entered run
+// tests one pointer for its direct body, the copied order ends with a null node (the next one
+// is read without a bound test) and the read-ahead's bound is out of the loop: the walk of
+// step_empty_body about 51 -> 38 instructions an instance (callgrind); not timed apart.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -15,6 +15,21 @@
 // about 60% of ours; the step walks about 6%, the animation-end look-up of the instances
 // without a sprite (which end their animation at every step) 4%, the motion pass 4% and the
 // update pass 3%.
+//
+// Since then the update pass looks each object's animation-end handler up once a pass while no
+// event has run (a handler may change any object's map) and the instance's sprite once for its
+// frame count, its visit runs in line in the walk, the copied orders of both the room's list and
+// the objects' lists end with a null so that the next entry is read without a bound test and the
+// read-ahead's bound is out of the loop, and an entered run of a step event tests one pointer
+// for its direct body. Per instance and step at 5,000 (callgrind): the three step walks 110 ->
+// 87 instructions, the update pass 91 -> 49, the motion pass 42 -> 36; the whole step 4.38 M ->
+// 4.02 M instructions (the bodies with their atan2, sin and cos about 2.75 M of it). Timed
+// in turn with the build before at load 5-13, the lowest of 15 repetitions of ours: 5,000
+// instances 407-526 us against 431-534 us (the best runs 6% apart), 100,000 8.9-9.3 ms
+// against 9.1-10.4 ms; bench/compare in four rounds each 0.91-1.41 and 0.97-1.23 against
+// 0.95-1.28 and 0.95-1.31 before, as loud as the machine. The time left outside the bodies is
+// mostly the update and motion passes waiting on each instance's lines (passes the direct
+// loop does not have) and the step walks' tests per instance.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

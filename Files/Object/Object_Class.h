@@ -134,8 +134,9 @@ class CObjectPN
     // value no other change shares), so that a copy of the list's order knows it still holds.
     uint64_t instancesChanged = 0;
     // The items and the nodes of `instances` in list order, as a walk along the links took
-    // them (Events_WalkObjectsBy): they hold while walkOrderStamp is instancesChanged (0: none).
-    // walkOrderTaking is set while a walk takes them.
+    // them (Events_WalkObjectsBy): they hold while walkOrderStamp is instancesChanged (0: none),
+    // and the nodes then end with a null one after the last item's. walkOrderTaking is set while
+    // a walk takes them.
     std::vector<CInstance*> walkItems;
     std::vector<SLinkedList<CInstance>::Node*> walkNodes;
     uint64_t walkOrderStamp = 0;

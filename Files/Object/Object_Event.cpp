@@ -161,6 +161,7 @@ bool EventRun::Enter()
     CurrentEventSubtype = m_subtype;
     CurrentEventObject = m_event->owner;
     m_entered = true;
+    m_direct = m_body;
     return true;
 }
 
@@ -173,6 +174,7 @@ void EventRun::Leave()
     ArgumentRelative = m_savedRelative;
     --EventDepth;
     m_entered = false;
+    m_direct = nullptr;
 }
 
 void EventRun::PerformOther(CInstance* instance)

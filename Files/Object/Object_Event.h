@@ -45,11 +45,11 @@ class EventRun
     void Perform(CInstance* instance)
     {
         // The common case: a compiled body on an instance of this object, no switch pending.
-        if (m_body && m_entered && instance->object_index == m_objectIndex && RoomSwitchCode == ROOM_SWITCH_NONE)
+        if (m_direct && instance->object_index == m_objectIndex && RoomSwitchCode == ROOM_SWITCH_NONE)
         {
             ArgumentRelative = 0;
             RuntimeErrorPending = false;
-            m_body(instance, instance);
+            m_direct(instance, instance);
             return;
         }
         PerformOther(instance);
@@ -65,6 +65,8 @@ class EventRun
     // The compiled function of the handler's body when it is called straight (null for
     // bodies that run another way, and for the clean-up event, which has a filter of its own).
     CompiledEventFunction m_body = nullptr;
+    // m_body while the run is entered, null otherwise: the common case's one test.
+    CompiledEventFunction m_direct = nullptr;
     bool m_entered = false;
     int32_t m_savedType = 0, m_savedSubtype = 0, m_savedObject = 0, m_savedRelative = 0;
 };

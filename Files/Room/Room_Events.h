@@ -116,21 +116,30 @@ template <typename Visit>
     if (object->walkOrderStamp != 0 && object->walkOrderStamp == object->instancesChanged)
     {
         CInstance* const* items = object->walkItems.data();
+        // One more node than items: the null after the last one.
         Node* const* nodes = object->walkNodes.data();
         const size_t count = object->walkItems.size();
-        for (size_t k = 0; k < count; ++k)
+        // Visits items[k]; false when a change of the lists sent the rest of the walk along the links.
+        auto step = [&](size_t k)
         {
-            if (k + EVENTS_ORDER_AHEAD < count) Events_PrefetchInstance(items[k + EVENTS_ORDER_AHEAD]);
             CInstance* instance = items[k];
-            if (!Events_Visits(instance, serial)) continue;
-            Node* next = k + 1 < count ? nodes[k + 1] : nullptr;
+            if (!Events_Visits(instance, serial)) return true;
+            Node* next = nodes[k + 1];
             visit(instance);
-            if (CObjectPN::instanceListChanges != changes)
-            {
-                Events_WalkLinks<false>(object, next, serial, false, changes, visit);
-                return;
-            }
+            if (CObjectPN::instanceListChanges == changes) return true;
+            Events_WalkLinks<false>(object, next, serial, false, changes, visit);
+            return false;
+        };
+        // The items with one EVENTS_ORDER_AHEAD places further on to fetch, then the rest.
+        const size_t fetched = count > EVENTS_ORDER_AHEAD ? count - EVENTS_ORDER_AHEAD : 0;
+        size_t k = 0;
+        for (; k < fetched; ++k)
+        {
+            Events_PrefetchInstance(items[k + EVENTS_ORDER_AHEAD]);
+            if (!step(k)) return;
         }
+        for (; k < count; ++k)
+            if (!step(k)) return;
         return;
     }
     const bool take = !object->walkOrderTaking;
@@ -149,7 +158,11 @@ template <typename Visit>
     // A visit may have deleted the object (a change of the lists): it is looked up again.
     if (Object_FindByIndex(objectIndex) != object) return;
     object->walkOrderTaking = false;
-    if (whole && CObjectPN::instanceListChanges == changes) object->walkOrderStamp = object->instancesChanged;
+    if (whole && CObjectPN::instanceListChanges == changes)
+    {
+        object->walkNodes.push_back(nullptr);
+        object->walkOrderStamp = object->instancesChanged;
+    }
 }
 
 // The walk of the event passes: every live instance of every object of the (type, subtype)

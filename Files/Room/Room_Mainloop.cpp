@@ -1,6 +1,7 @@
 // Room_Mainloop: the frame loop and the fixed order of one step.
 #include "Files/Room/Room_Mainloop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,8 +129,8 @@ void Call(void (*service)())
 // fields of the instances a few places ahead, which a walk along the links cannot do.
 struct RoomListOrder
 {
-    std::vector<CInstance*> items;
-    uint64_t version = 0; // the list's version the items were taken at; 0 for none
+    std::vector<CInstance*> items; // in list order, and a null after the last one while version holds
+    uint64_t version = 0;          // the list's version the items were taken at; 0 for none
 };
 RoomListOrder s_order;
 constexpr size_t ORDER_AHEAD = 8;
@@ -154,36 +155,125 @@ template <typename Prefetch, typename Visit> void WalkRoomList(Prefetch&& prefet
             s_order.items.push_back(instance);
             visit(instance);
         }
-        if (version != 0 && list.version == version) s_order.version = version;
+        if (version != 0 && list.version == version)
+        {
+            s_order.items.push_back(nullptr);
+            s_order.version = version;
+        }
         return;
     }
+    // One more than the instances: the null after the last one.
     CInstance* const* items = s_order.items.data();
-    const size_t count = s_order.items.size();
-    for (size_t k = 0; k < count; ++k)
+    const size_t count = s_order.items.size() - 1;
+    // Visits items[k]; false when a change of the linkage sent the rest of the walk along the links.
+    auto step = [&](size_t k) __attribute__((always_inline))
     {
-        if (k + ORDER_AHEAD < count) prefetch(items[k + ORDER_AHEAD]);
-        CInstance* next = k + 1 < count ? items[k + 1] : nullptr;
+        CInstance* next = items[k + 1];
         visit(items[k]);
-        if (list.version != version)
+        if (list.version == version) return true;
+        for (CInstance* instance = next; instance; instance = next)
         {
-            for (CInstance* instance = next; instance; instance = next)
-            {
-                next = instance->listNext;
-                visit(instance);
-            }
-            return;
+            next = instance->listNext;
+            visit(instance);
         }
+        return false;
+    };
+    // The instances with one ORDER_AHEAD places further on to fetch, then the rest.
+    const size_t fetched = count > ORDER_AHEAD ? count - ORDER_AHEAD : 0;
+    size_t k = 0;
+    for (; k < fetched; ++k)
+    {
+        prefetch(items[k + ORDER_AHEAD]);
+        if (!step(k)) return;
     }
+    for (; k < count; ++k)
+        if (!step(k)) return;
+}
+
+// The objects the update pass found without an animation-end handler, so that their map is
+// looked up once a pass instead of once for each of their instances (an instance without a
+// sprite has 0 frames and reaches its animation's end at every step). An object's mark holds
+// while it equals `number`: the pass takes a new number when it starts and after every event it
+// runs, since a handler may change any object's map, delete objects or add them.
+struct AnimationEndMemo
+{
+    std::vector<uint32_t> noHandler; // by object index: the number that found no handler
+    uint32_t number = 0;
+
+    void Begin()
+    {
+        Renew();
+        const size_t slots = static_cast<size_t>(ObjectTableSlots > 0 ? ObjectTableSlots : 0);
+        if (noHandler.size() < slots) noHandler.resize(slots, 0);
+    }
+    void Renew()
+    {
+        if (++number != 0) return;
+        std::fill(noHandler.begin(), noHandler.end(), 0u);
+        number = 1;
+    }
+};
+AnimationEndMemo s_animationEnd;
+
+// Whether the memo knows the instance's object to have no animation-end handler.
+bool KnownWithoutAnimationEnd(const CInstance* instance, const AnimationEndMemo* memo)
+{
+    const uint32_t index = static_cast<uint32_t>(instance->object_index);
+    return memo && index < memo->noHandler.size() && memo->noHandler[index] == memo->number;
 }
 
 // The animation-end event of the instance. Without a handler in its object's map the event
-// does nothing, so the look-up is made here first: an instance without a sprite has 0 frames
-// and reaches its animation's end at every step.
-void AnimationEnd(CInstance* instance)
+// does nothing, so the look-up is made here first (and remembered in the memo, when one is
+// given, for the object's next instances).
+[[gnu::noinline]] void AnimationEnd(CInstance* instance, AnimationEndMemo* memo)
 {
-    const CObjectPN* object = Object_FindByIndex(instance->object_index);
+    const int32_t index = instance->object_index;
+    const CObjectPN* object = Object_FindByIndex(index);
     if (object && object->FindEvent(EVENT_OTHER, OTHER_ANIMATION_END))
+    {
         PerformEventInst(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+        if (memo) memo->Renew();
+        return;
+    }
+    if (memo && static_cast<uint32_t>(index) < memo->noHandler.size())
+        memo->noHandler[static_cast<uint32_t>(index)] = memo->number;
+}
+
+// Instance_AdvanceAnimation with the memo of the update pass (null: none); in line in the
+// update pass's walk.
+[[gnu::always_inline]] inline void AdvanceAnimation(CInstance* instance, AnimationEndMemo* memo)
+{
+    CSprite* sprite = Sprite_Get(instance->sprite_index);
+    if (g_CameraMode && sprite)
+    {
+        if (sprite->speedType == 1)
+        {
+            instance->image_index += instance->image_speed * sprite->playbackSpeed;
+        }
+        else
+        {
+            double fps = Timing_GetFPS();
+            if (fps != 0.0)
+                instance->image_index +=
+                    static_cast<float>(sprite->playbackSpeed / fps) * instance->image_speed;
+        }
+    }
+    else
+    {
+        instance->image_index += instance->image_speed;
+    }
+    // The frame count of GetImageNumber, from the sprite looked up above (nothing has run since).
+    const float n = static_cast<float>(sprite ? sprite->numb : 0);
+    if (instance->image_index >= n)
+    {
+        instance->image_index -= n;
+        if (!KnownWithoutAnimationEnd(instance, memo)) AnimationEnd(instance, memo);
+    }
+    else if (instance->image_index < 0.0f)
+    {
+        instance->image_index += n;
+        if (!KnownWithoutAnimationEnd(instance, memo)) AnimationEnd(instance, memo);
+    }
 }
 
 // The update pass's fields of an instance: flags, position, sprite and image, path record (the
@@ -358,8 +448,9 @@ void DoAStep()
 
     // Update: previous positions, animation; note whether any timeline runs or path is set.
     bool anyTimeline = false, anyPath = false;
+    s_animationEnd.Begin();
     WalkRoomList(PrefetchForUpdate,
-                 [&](CInstance* instance)
+                 [&](CInstance* instance) __attribute__((always_inline))
                  {
                      instance->xprevious = instance->x;
                      instance->yprevious = instance->y;
@@ -369,7 +460,7 @@ void DoAStep()
                          if (instance->pathState->path_index >= 0) anyPath = true;
                      }
                      if (instance->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) anyTimeline = true;
-                     Instance_AdvanceAnimation(instance);
+                     AdvanceAnimation(instance, &s_animationEnd);
                  });
     Call(Mainloop.updateLayers);
 
@@ -499,36 +590,7 @@ bool HandleInstanceMovement(bool anyPath)
 
 void Instance_AdvanceAnimation(CInstance* instance)
 {
-    CSprite* sprite = Sprite_Get(instance->sprite_index);
-    if (g_CameraMode && sprite)
-    {
-        if (sprite->speedType == 1)
-        {
-            instance->image_index += instance->image_speed * sprite->playbackSpeed;
-        }
-        else
-        {
-            double fps = Timing_GetFPS();
-            if (fps != 0.0)
-                instance->image_index +=
-                    static_cast<float>(sprite->playbackSpeed / fps) * instance->image_speed;
-        }
-    }
-    else
-    {
-        instance->image_index += instance->image_speed;
-    }
-    const float n = static_cast<float>(instance->GetImageNumber());
-    if (instance->image_index >= n)
-    {
-        instance->image_index -= n;
-        AnimationEnd(instance);
-    }
-    else if (instance->image_index < 0.0f)
-    {
-        instance->image_index += n;
-        AnimationEnd(instance);
-    }
+    AdvanceAnimation(instance, nullptr);
 }
 
 void PendingLists_Clear()
@@ -550,5 +612,6 @@ void Mainloop_Reset()
     PendingParticleDepth.clear();
     PendingParticleDepth.shrink_to_fit();
     s_order = RoomListOrder{};
+    s_animationEnd = AnimationEndMemo{};
     Mainloop = MainloopServices{};
 }

@@ -515,17 +515,25 @@ struct OrderChangeCase
     const char* name;
     int32_t count;  // instances of the walked object
     int32_t change; // 0 nodes ahead go, 1 an instance of the object is made, 2 one of another object
+    int32_t at;     // the instance whose step makes the change (counted from the end when negative)
 };
 } // namespace
 
 TEST_F(EventPasses, AWalkOfAnUnchangedListFollowsTheListWhenAStepChangesTheLists)
 {
     const OrderChangeCase cases[] = {
-        {"short list, nodes ahead go", 40, 0},
-        {"short list, an instance of the object is made", 40, 1},
-        {"short list, an instance of another object is made", 40, 2},
-        {"long list, nodes ahead go", EVENTS_WALK_AHEAD_FROM + 100, 0},
-        {"long list, an instance of the object is made", EVENTS_WALK_AHEAD_FROM + 100, 1},
+        {"short list, nodes ahead go", 40, 0, 10},
+        {"short list, an instance of the object is made", 40, 1, 10},
+        {"short list, an instance of another object is made", 40, 2, 10},
+        {"long list, nodes ahead go", EVENTS_WALK_AHEAD_FROM + 100, 0, 10},
+        {"long list, an instance of the object is made", EVENTS_WALK_AHEAD_FROM + 100, 1, 10},
+        // Among the last instances, which the walk of the copy reaches with nothing left to
+        // fetch ahead, and at the last one.
+        {"near the end, nodes ahead go", 40, 0, -4},
+        {"near the end, an instance of the object is made", 40, 1, -3},
+        {"at the last instance, an instance of the object is made", 40, 1, -1},
+        {"at the last instance, an instance of another object is made", 40, 2, -1},
+        {"a list shorter than the read-ahead, nodes ahead go", 5, 0, 1},
     };
     CObjectPN* object = world.AddObject(0, "walked");
     world.AddObject(1, "other");
@@ -539,13 +547,14 @@ TEST_F(EventPasses, AWalkOfAnUnchangedListFollowsTheListWhenAStepChangesTheLists
             all.push_back(world.Spawn(0));
         std::vector<CInstance*> visited;
         bool changeNow = false;
+        const int32_t at = c.at >= 0 ? c.at : c.count + c.at;
         code.SetAction(0,
                        [&](CInstance* self, CInstance*)
                        {
                            visited.push_back(self);
-                           if (!changeNow || self != all[10]) return;
+                           if (!changeNow || self != all[at]) return;
                            if (c.change == 0)
-                               for (int32_t k = 12; k < 20; ++k)
+                               for (int32_t k = at + 2; k < at + 10 && k < c.count; ++k)
                                {
                                    delete all[k];
                                    all[k] = nullptr;

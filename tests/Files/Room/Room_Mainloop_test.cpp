@@ -768,3 +768,143 @@ TEST_F(MainLoop, AnimationEndWithoutAHandlerRunsNothing)
     EXPECT_FLOAT_EQ(a->image_index, 2.0f);
     EXPECT_FLOAT_EQ(b->image_index, 2.0f);
 }
+
+TEST_F(MainLoop, AnimationEndHandlersAddedDuringAndBetweenUpdatePassesRunFromThenOn)
+{
+    InitDisplay();
+    // Instances without a sprite reach their animation's end in every update pass. Object 0's
+    // handler gives object 1 a handler in the first step: object 1's instance after it in the
+    // list runs it in that pass, the one before it from the next. Object 2 gets a handler
+    // between two steps, outside any event.
+    constexpr int32_t LATE = END_STEP + 1;
+    CObjectPN* adder = world.AddObject(0, "adder");
+    CObjectPN* late = world.AddObject(1, "late");
+    CObjectPN* plain = world.AddObject(2, "plain");
+    Define(adder, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    const int32_t objects[] = {1, 0, 1, 2};
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        CInstance* instance = world.Spawn(objects[i]);
+        instance->depth = static_cast<float>(i);
+        InstanceList::InsertByDepth(&RoomInstanceList, instance);
+        made.push_back(instance);
+    }
+    std::vector<CInstance*> visited;
+    bool added = false;
+    code.SetAction(ANIMATION_END,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       visited.push_back(self);
+                       if (added) return;
+                       added = true;
+                       Define(late, EVENT_OTHER, 7, LATE);
+                   });
+    code.SetAction(LATE, [&](CInstance* self, CInstance*) { visited.push_back(self); });
+
+    struct Case
+    {
+        bool givePlainAHandler; // before the step
+        std::vector<int32_t> visited; // indices into made
+    };
+    const Case cases[] = {
+        {false, {1, 2}},
+        {false, {0, 1, 2}},
+        {true, {0, 1, 2, 3}},
+        {false, {0, 1, 2, 3}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        if (cases[c].givePlainAHandler) Define(plain, EVENT_OTHER, 7, LATE);
+        visited.clear();
+        DoAStep();
+        std::vector<CInstance*> expected;
+        for (int32_t i : cases[c].visited)
+            expected.push_back(made[i]);
+        EXPECT_EQ(visited, expected) << "step " << c;
+    }
+}
+
+TEST_F(MainLoop, AnimationEndHandlerGivenBetweenStepsWithoutEventsRunsInTheNextStep)
+{
+    InitDisplay();
+    // No event runs in the first two steps; the handler given after them runs in the third.
+    CObjectPN* object = world.AddObject(0, "o");
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    world.Spawn(0);
+    for (int32_t step = 0; step < 3; ++step)
+    {
+        if (step == 2) Define(object, EVENT_OTHER, 7, ANIMATION_END);
+        g_log.clear();
+        DoAStep();
+        EXPECT_EQ(Logged("animation end"), step == 2) << "step " << step;
+    }
+}
+
+TEST_F(MainLoop, TheUpdatePassOverALongerListFollowsTheLinksAfterAChangeAnywhereInIt)
+{
+    InitDisplay();
+    // Twenty instances without a sprite, each reaching its animation's end in every update
+    // pass, walked from the copy of the list taken in the step before. At the change one
+    // instance is made behind all the others, and the two after the one that follows the
+    // changing one (which the walk has taken already) are deleted.
+    struct Case
+    {
+        int32_t at;         // the instance whose animation end makes the change
+        bool newOneVisited; // reached along the links (not after the last one: nothing followed it)
+    };
+    const Case cases[] = {{3, true}, {15, true}, {17, true}, {19, false}};
+    constexpr int32_t COUNT = 20;
+    CObjectPN* object = world.AddObject(0, "o");
+    Define(object, EVENT_OTHER, 7, ANIMATION_END);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.at);
+        std::vector<CInstance*> made;
+        for (int32_t i = 0; i < COUNT; ++i)
+        {
+            CInstance* instance = world.Spawn(0);
+            instance->depth = static_cast<float>(i);
+            InstanceList::InsertByDepth(&RoomInstanceList, instance);
+            made.push_back(instance);
+        }
+        std::vector<CInstance*> visited;
+        CInstance* added = nullptr;
+        bool change = false;
+        code.SetAction(ANIMATION_END,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           visited.push_back(self);
+                           if (!change || self != made[c.at]) return;
+                           change = false;
+                           added = world.Spawn(0);
+                           added->depth = static_cast<float>(COUNT + 1);
+                           InstanceList::InsertByDepth(&RoomInstanceList, added);
+                           for (int32_t k = c.at + 2; k < c.at + 4 && k < COUNT; ++k)
+                           {
+                               delete made[k];
+                               made[k] = nullptr;
+                           }
+                       });
+        DoAStep(); // takes the copy
+        EXPECT_EQ(visited, made);
+        visited.clear();
+        change = true;
+        DoAStep();
+        std::vector<CInstance*> expected;
+        for (CInstance* instance : made)
+            if (instance) expected.push_back(instance);
+        if (c.newOneVisited) expected.push_back(added);
+        EXPECT_EQ(visited, expected);
+        while (CInstance* instance = RoomInstanceList.first)
+            delete instance;
+    }
+}

@@ -249,6 +249,22 @@ namespace
 #endif
 }
 
+// Whether the id argument is a real with the bits of the one that named the last queue: then
+// it names that queue (DsQueue_Last), which is live.
+[[gnu::always_inline]] inline bool SameQueueId(const ScriptValue* args)
+{
+    return static_cast<uint64_t>(args[0].i64) == DsQueue_Last.idBits &&
+           (args[0].kind & VALUE_KIND_MASK) == static_cast<uint32_t>(ValueKind::Real);
+}
+
+// The queue a real id names, kept as the last one, or null (nothing kept) when it names none.
+[[gnu::always_inline]] inline CDS_Queue* NoteQueueAtReal(const ScriptValue* args)
+{
+    CDS_Queue* queue = QueueAtRealQuietly(args);
+    if (queue) DsQueue_NoteLast(static_cast<uint64_t>(args[0].i64), queue);
+    return queue;
+}
+
 // The general paths take the built-in's own arguments, so that the inline paths reach them
 // without moving any (and no copy of them is specialised for fewer arguments).
 #if defined(__GNUC__) && !defined(__clang__)
@@ -276,48 +292,80 @@ DS_GENERAL_PATH void QueueDequeueGeneral(ScriptValue* result, CInstance*, CInsta
     queue->CompactIfDue();
     SetSlotGeneral(result, slot);
 }
+
+// The common case of an enqueue into `queue`: one number with room. False, with nothing
+// changed, for every other case.
+[[gnu::always_inline]] inline bool EnqueueCommon(CDS_Queue* queue, int argc, const ScriptValue* args)
+{
+    return argc == 2 && queue->EnqueuePlain(&args[1]);
+}
+
+// The common case of a dequeue from `queue` (a number out into a result that holds nothing)
+// and the slot of any other value; false, with nothing changed, when the result holds
+// something or the queue is empty.
+[[gnu::always_inline]] inline bool DequeueCommon(ScriptValue* result, CDS_Queue* queue)
+{
+    if (result->IsOwningKind() || queue->Empty()) return false;
+    // The slot is read before the compaction that may be due (which never moves it), so
+    // that the common case keeps nothing across a call and the compaction is its last step.
+    // Whether it is due is known before the result is stored: the head and tail are not
+    // read again after that store.
+    const ScriptValue* slot = queue->TakeHead();
+    const bool due = queue->CompactDue();
+    const uint32_t kind = slot->kind;
+    // A real, the most common, with one compare.
+    if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
+    {
+        // As SetSlot copies a real, int32, int64 or bool.
+        VM_CopyArgument(result, slot);
+        if (due) [[unlikely]]
+            queue->CompactIfDue();
+        return true;
+    }
+    QueueDequeueSlotGeneral(result, queue, slot);
+    return true;
+}
+
+// An enqueue or dequeue whose id is not the last queue's: a real id that names a queue is
+// kept as the last one and takes the common case; anything else takes the general path.
+DS_GENERAL_PATH void QueueEnqueueNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args)
+{
+    CDS_Queue* queue = NoteQueueAtReal(args);
+    if (queue && EnqueueCommon(queue, argc, args)) return;
+    QueueEnqueueGeneral(result, self, other, argc, args);
+}
+
+DS_GENERAL_PATH void QueueDequeueNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args)
+{
+    CDS_Queue* queue = NoteQueueAtReal(args);
+    if (queue && DequeueCommon(result, queue)) return;
+    QueueDequeueGeneral(result, self, other, argc, args);
+}
 } // namespace
 
-// The common cases (one number into a queue named by a real id with room; a number out into
-// a result that holds nothing) make no call, so they save no registers; every other case
-// takes the general path, which does the same for it.
+// The common cases (one number into the last queue, named by the same real id, with room; a
+// number out of it into a result that holds nothing) make no call, so they save no
+// registers; a call on another queue takes the look-up and keeps that queue as the last one,
+// and every other case takes the general path, which does the same for it.
 DS_BUILTIN(ds_queue_enqueue)
 {
-    DS_UNUSED;
-    (void)result;
-    if (argc == 2)
+    if (SameQueueId(args)) [[likely]]
     {
-        CDS_Queue* queue = QueueAtRealQuietly(args);
-        if (queue && queue->EnqueuePlain(&args[1])) return;
+        if (EnqueueCommon(DsQueue_Last.queue, argc, args)) return;
+        return QueueEnqueueGeneral(result, self, other, argc, args);
     }
-    QueueEnqueueGeneral(result, self, other, argc, args);
+    QueueEnqueueNew(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_dequeue)
 {
-    DS_UNUSED;
-    CDS_Queue* queue = QueueAtRealQuietly(args);
-    if (queue && !result->IsOwningKind() && !queue->Empty())
+    if (SameQueueId(args)) [[likely]]
     {
-        // The slot is read before the compaction that may be due (which never moves it), so
-        // that the common case keeps nothing across a call and the compaction is its last step.
-        // Whether it is due is known before the result is stored: the head and tail are not
-        // read again after that store.
-        const ScriptValue* slot = queue->TakeHead();
-        const bool due = queue->CompactDue();
-        const uint32_t kind = slot->kind;
-        // A real, the most common, with one compare.
-        if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
-        {
-            // As SetSlot copies a real, int32, int64 or bool.
-            VM_CopyArgument(result, slot);
-            if (due) [[unlikely]]
-                queue->CompactIfDue();
-            return;
-        }
-        QueueDequeueSlotGeneral(result, queue, slot);
-        return;
+        if (DequeueCommon(result, DsQueue_Last.queue)) return;
+        return QueueDequeueGeneral(result, self, other, argc, args);
     }
-    QueueDequeueGeneral(result, self, other, argc, args);
+    QueueDequeueNew(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_head)
 {

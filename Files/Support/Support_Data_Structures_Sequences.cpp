@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "Files/Code/Code_Object.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -149,6 +150,7 @@ CDS_Queue::CDS_Queue()
 
 CDS_Queue::~CDS_Queue()
 {
+    if (DsQueue_Last.queue == this) DsQueue_ForgetLast();
     // As Clear, without making the slots of the freed storage undefined first.
     if (m_mayOwn)
         for (int32_t i = 0, written = Written(); i < written; ++i)
@@ -636,6 +638,25 @@ void CDS_Priority::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 }
 
 // ---- Tables -------------------------------------------------------------------------------------
+
+namespace
+{
+// The queue the record names when it names none: no room and no elements, so that the
+// built-ins' inline paths send what meets it to the general path. Built before the record's
+// first use (below), never destroyed.
+alignas(CDS_Queue) unsigned char s_noQueueStorage[sizeof(CDS_Queue)];
+CDS_Queue* const s_noQueue = new (s_noQueueStorage) CDS_Queue();
+// A NaN's bits: a NaN id names no queue.
+constexpr uint64_t NO_QUEUE_ID_BITS = 0x7ff8deadbeef0000ull;
+} // namespace
+
+DsQueueLastAccess DsQueue_Last = {NO_QUEUE_ID_BITS, s_noQueue};
+
+void DsQueue_ForgetLast()
+{
+    DsQueue_Last.idBits = NO_QUEUE_ID_BITS;
+    DsQueue_Last.queue = s_noQueue;
+}
 
 CDS_Queue* DsQueue_Get(int32_t id)
 {

@@ -243,5 +243,25 @@ class CDS_Priority
 };
 
 CDS_Queue* DsQueue_Get(int32_t id);
+
+// The queue that the enqueue and dequeue built-ins named last, with the bits of the real id
+// that named it, so that a run of calls on one queue tests its id with one compare and takes
+// no table look-up. It never names a destroyed queue: a queue's destruction sets it back to
+// the bits of a NaN (which names no queue) and to a queue with no room and no elements,
+// whose every access by the built-ins takes the general path.
+struct DsQueueLastAccess
+{
+    uint64_t idBits;
+    CDS_Queue* queue;
+};
+extern DsQueueLastAccess DsQueue_Last;
+// Keeps a real id's bits with the live queue it names.
+inline void DsQueue_NoteLast(uint64_t idBits, CDS_Queue* queue)
+{
+    DsQueue_Last.idBits = idBits;
+    DsQueue_Last.queue = queue;
+}
+// Sets the record back to no queue.
+void DsQueue_ForgetLast();
 CDS_Stack* DsStack_Get(int32_t id);
 CDS_Priority* DsPriority_Get(int32_t id);

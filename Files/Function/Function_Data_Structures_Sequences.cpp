@@ -300,26 +300,32 @@ DS_GENERAL_PATH void QueueDequeueGeneral(ScriptValue* result, CInstance*, CInsta
     return argc == 2 && queue->EnqueuePlain(&args[1]);
 }
 
-// The common case of a dequeue from `queue` (a number out into a result that holds nothing)
-// and the slot of any other value; false, with nothing changed, when the result holds
-// something or the queue is empty.
+// The common case of a dequeue from `queue` (a number out into an undefined result) and the
+// slot of any other value; false, with nothing changed, when the result is not undefined or
+// the queue is empty.
 [[gnu::always_inline]] inline bool DequeueCommon(ScriptValue* result, CDS_Queue* queue)
 {
-    if (result->IsOwningKind() || queue->Empty()) return false;
+    // An undefined result, as every call through the table starts with (any other takes the
+    // general path, which releases what it holds).
+    if (result->kind != static_cast<uint32_t>(ValueKind::Undefined)) return false;
+    const int32_t head = queue->HeadIndex(), tail = queue->TailIndex();
+    if (head == tail) return false;
     // The slot is read before the compaction that may be due (which never moves it), so
-    // that the common case keeps nothing across a call and the compaction is its last step.
-    // Whether it is due is known before the result is stored: the head and tail are not
-    // read again after that store.
-    const ScriptValue* slot = queue->TakeHead();
-    const bool due = queue->CompactDue();
+    // that the common case keeps nothing across a call and the compaction is its last step,
+    // tested on the head and tail read here (not read again after the result's store).
+    const ScriptValue* slot = queue->TakeHeadAt(head);
     const uint32_t kind = slot->kind;
     // A real, the most common, with one compare.
     if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
     {
-        // As SetSlot copies a real, int32, int64 or bool.
+        // As SetSlot copies a real, int32, int64 or bool: the 16 bytes, read whole (the
+        // slot was written by an earlier call).
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(result), _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot)));
+#else
         VM_CopyArgument(result, slot);
-        if (due) [[unlikely]]
-            queue->CompactIfDue();
+#endif
+        queue->CompactIfDueAt(head + 1, tail);
         return true;
     }
     QueueDequeueSlotGeneral(result, queue, slot);
@@ -351,9 +357,12 @@ DS_GENERAL_PATH void QueueDequeueNew(ScriptValue* result, CInstance* self, CInst
 // and every other case takes the general path, which does the same for it.
 DS_BUILTIN(ds_queue_enqueue)
 {
-    if (SameQueueId(args)) [[likely]]
+    // The id's bits those of the last queue's and both kinds real, compared whole (an id
+    // whose kind carries marks takes the look-up, which masks them).
+    if (argc == 2 && static_cast<uint64_t>(args[0].i64) == DsQueue_Last.idBits && (args[0].kind | args[1].kind) == 0)
+        [[likely]]
     {
-        if (EnqueueCommon(DsQueue_Last.queue, argc, args)) return;
+        if (DsQueue_Last.queue->EnqueueHoldingNothing(&args[1])) return;
         return QueueEnqueueGeneral(result, self, other, argc, args);
     }
     QueueEnqueueNew(result, self, other, argc, args);

@@ -40,11 +40,15 @@ class CDS_Queue
     // That common case alone: false, with nothing changed, for every other one.
     bool EnqueuePlain(const ScriptValue* value)
     {
+        return DsSequence_HoldsNothing(value->kind) && EnqueueHoldingNothing(value);
+    }
+    // EnqueuePlain for a value the caller has found to hold nothing.
+    bool EnqueueHoldingNothing(const ScriptValue* value)
+    {
         // The tail is read once and written back after the slot: the slot's store may alias
         // any field, so a tail read after it would wait for the last call's store of it.
         const int32_t tail = m_tail;
-        if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()) &&
-            DsSequence_HoldsNothing(value->kind))
+        if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()))
         {
             PutPlain(tail, value);
             return true;
@@ -85,9 +89,22 @@ class CDS_Queue
     {
         return &m_items[m_head++];
     }
+    // TakeHead for the head the caller read (HeadIndex(), below the tail).
+    ScriptValue* TakeHeadAt(int32_t head)
+    {
+        m_head = head + 1;
+        // The head is never negative: its slot without a sign extension.
+        return &m_items[static_cast<uint32_t>(head)];
+    }
     void CompactIfDue()
     {
         if (CompactDue()) Compact();
+    }
+    // The compaction, when due for the head and tail given (those the caller read and wrote).
+    void CompactIfDueAt(int32_t head, int32_t tail)
+    {
+        if (CompactDueAt(head, tail)) [[unlikely]]
+            Compact();
     }
     // Whether the compaction is due: the head past 16 and past half the tail.
     bool CompactDue() const { return CompactDueAt(m_head, m_tail); }
@@ -127,7 +144,8 @@ class CDS_Queue
     {
         // As two 8-byte halves: a caller that has just stored the value's parts would wait
         // for them to reach the cache before one 16-byte load of the whole.
-        ScriptValue* slot = &m_items[tail];
+        // The tail is never negative: its slot without a sign extension.
+        ScriptValue* slot = &m_items[static_cast<uint32_t>(tail)];
 #if defined(__SSE2__)
         const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
         const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));

@@ -362,7 +362,7 @@ DS_BUILTIN(ds_queue_enqueue)
     if (argc == 2 && static_cast<uint64_t>(args[0].i64) == DsQueue_Last.idBits && (args[0].kind | args[1].kind) == 0)
         [[likely]]
     {
-        if (DsQueue_Last.queue->EnqueueHoldingNothing(&args[1])) return;
+        if (DsQueue_Last.queue->EnqueueHoldingNothing<true>(&args[1])) return;
         return QueueEnqueueGeneral(result, self, other, argc, args);
     }
     QueueEnqueueNew(result, self, other, argc, args);

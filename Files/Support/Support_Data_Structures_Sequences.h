@@ -42,15 +42,15 @@ class CDS_Queue
     {
         return DsSequence_HoldsNothing(value->kind) && EnqueueHoldingNothing(value);
     }
-    // EnqueuePlain for a value the caller has found to hold nothing.
-    bool EnqueueHoldingNothing(const ScriptValue* value)
+    // EnqueuePlain for a value the caller has found to hold nothing; `whole` as PutPlain's.
+    template <bool whole = false> bool EnqueueHoldingNothing(const ScriptValue* value)
     {
         // The tail is read once and written back after the slot: the slot's store may alias
         // any field, so a tail read after it would wait for the last call's store of it.
         const int32_t tail = m_tail;
         if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()))
         {
-            PutPlain(tail, value);
+            PutPlain<whole>(tail, value);
             return true;
         }
         return false;
@@ -139,17 +139,23 @@ class CDS_Queue
     // The capacity grows by this many slots past the tail.
     static constexpr int32_t GROWTH_STEP = 16;
 
-    // A value that holds nothing into slot `tail`, which holds no reference either.
-    void PutPlain(int32_t tail, const ScriptValue* value)
+    // A value that holds nothing into slot `tail`, which holds no reference either. Read as
+    // two 8-byte halves unless `whole`: a caller that has just stored the value's parts would
+    // wait for them to reach the cache before one 16-byte load of the whole; a built-in's
+    // arguments were copied whole by its caller.
+    template <bool whole = false> void PutPlain(int32_t tail, const ScriptValue* value)
     {
-        // As two 8-byte halves: a caller that has just stored the value's parts would wait
-        // for them to reach the cache before one 16-byte load of the whole.
         // The tail is never negative: its slot without a sign extension.
         ScriptValue* slot = &m_items[static_cast<uint32_t>(tail)];
 #if defined(__SSE2__)
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
-        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
+        if constexpr (whole)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_loadu_si128(reinterpret_cast<const __m128i*>(value)));
+        else
+        {
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
+            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
+        }
 #else
         slot->i64 = value->i64;
         slot->flags = value->flags;

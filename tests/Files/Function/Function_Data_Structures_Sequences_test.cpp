@@ -322,6 +322,163 @@ TEST_F(DsSequenceBuiltins, QueueIdsConvertAsIntegerArgumentsDo)
     EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(0)}), 8.0);
 }
 
+// A run of calls on one queue reaches it again without the table; whatever ends that queue
+// (its destruction, the end of all structures) or names another one must not reach it so.
+TEST_F(DsSequenceBuiltins, RunsOfCallsOnOneQueueNeverReachAQueueThatIsGone)
+{
+    struct Case
+    {
+        const char* name;
+        void (*end)(double id); // ends the queue at id after a run of calls on it
+    };
+    const Case cases[] = {
+        {"destroyed", [](double id) { CallBuiltin("ds_queue_destroy", {Real(id)}); }},
+        {"all structures freed", [](double) { DS_FreeAll(); }},
+    };
+    for (const Case& c : cases)
+    {
+        const double q = CallReal("ds_queue_create", {});
+        ASSERT_EQ(q, 0.0) << c.name;
+        for (int i = 1; i <= 40; ++i)
+            CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 1.0) << c.name;
+        c.end(q);
+        EXPECT_FALSE(trap.Reported()) << c.name;
+
+        // The id names nothing now: both calls report it, the dequeue answers undefined.
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(99)});
+        EXPECT_TRUE(Missing()) << c.name;
+        trap.Next();
+        EXPECT_TRUE(CallBuiltin("ds_queue_dequeue", {Real(q)}).Is(ValueKind::Undefined)) << c.name;
+        EXPECT_TRUE(Missing()) << c.name;
+        trap.Next();
+
+        // A new queue at the same id starts empty and takes what it is given.
+        ASSERT_EQ(CallReal("ds_queue_create", {}), q) << c.name;
+        EXPECT_TRUE(CallBuiltin("ds_queue_dequeue", {Real(q)}).Is(ValueKind::Undefined)) << c.name;
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(7)});
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(8)});
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(q)}), 2.0) << c.name;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 7.0) << c.name;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 8.0) << c.name;
+        EXPECT_FALSE(trap.Reported()) << c.name;
+        CallBuiltin("ds_queue_destroy", {Real(q)});
+    }
+
+    // With no queue left, a NaN id of any bits names none (and nothing keeps its values).
+    for (uint64_t bits : {0x7ff8000000000000ull, 0x7ff8deadbeef0000ull, 0xfff8deadbeef0000ull})
+    {
+        ScriptValue id = Real(0);
+        std::memcpy(&id.real, &bits, sizeof bits);
+        trap.Next();
+        CallBuiltin("ds_queue_enqueue", {id, Real(5)});
+        EXPECT_TRUE(Missing()) << std::hex << bits;
+        trap.Next();
+        EXPECT_TRUE(CallBuiltin("ds_queue_dequeue", {id}).Is(ValueKind::Undefined)) << std::hex << bits;
+        EXPECT_TRUE(Missing()) << std::hex << bits;
+    }
+}
+
+TEST_F(DsSequenceBuiltins, CallsThatSwitchQueuesOrIdFormsReachTheQueueTheIdNames)
+{
+    const double a = CallReal("ds_queue_create", {}), b = CallReal("ds_queue_create", {});
+    ASSERT_EQ(a, 0.0);
+    ASSERT_EQ(b, 1.0);
+    // Each call names its queue by one of these forms after a run on queue 1 by the real 1.0,
+    // so that every form follows a call by other bits or another kind.
+    ScriptValue marked = Real(1);
+    marked.kind |= 0x01000000u; // a real whose kind word carries marks
+    struct Case
+    {
+        const char* form;
+        ScriptValue id;
+        double queue; // the queue the form names
+    };
+    const Case cases[] = {
+        {"the real 0", Real(0), a},
+        {"the real 1.5", Real(1.5), b},
+        {"a 64-bit integer with the real 1's bits", Int64(0x3ff0000000000000ll), a},
+        {"the 32-bit integer 1", Int32(1), b},
+        {"the bool true", Bool(true), b},
+        {"the real 1 with marks", marked, b},
+        {"the real -0", Real(-0.0), a},
+    };
+    double next = 1;
+    for (const Case& c : cases)
+    {
+        CallBuiltin("ds_queue_enqueue", {Real(1), Real(1000)});
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(1)}), 1000.0) << c.form;
+        CallBuiltin("ds_queue_enqueue", {c.id, Real(next)});
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(c.queue)}), 1.0) << c.form;
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(c.queue == a ? b : a)}), 0.0) << c.form;
+        // Out again by the same form, with another value queued behind it.
+        CallBuiltin("ds_queue_enqueue", {Real(c.queue), Real(next + 0.5)});
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {c.id}), next) << c.form;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(c.queue)}), next + 0.5) << c.form;
+        ++next;
+    }
+    // Alternating calls keep each queue's own order.
+    for (int i = 0; i < 40; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(i % 2 ? b : a), Real(i)});
+    for (int i = 0; i < 40; i += 2)
+    {
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), i);
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(b)}), i + 1);
+    }
+    // Destroying the other queue leaves the one in use reachable.
+    CallBuiltin("ds_queue_enqueue", {Real(a), Real(3)});
+    CallBuiltin("ds_queue_destroy", {Real(b)});
+    CallBuiltin("ds_queue_enqueue", {Real(a), Real(4)});
+    EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), 3.0);
+    EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), 4.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsSequenceBuiltins, DequeuesCopyEveryKindOutAndReleaseWhatTheResultHeld)
+{
+    const double q = CallReal("ds_queue_create", {});
+    struct Case
+    {
+        const char* name;
+        ScriptValue (*make)();
+    };
+    const Case cases[] = {
+        {"real", [] { return Real(2.5); }},
+        {"bool", [] { return Bool(true); }},
+        {"int32", [] { return Int32(-3); }},
+        {"int64", [] { return Int64(1ll << 40); }},
+        {"undefined", [] { return Undefined(); }},
+        {"text", [] { return Str("held"); }},
+    };
+    // Out into an undefined result by the call, then into one that holds a text (which the
+    // dequeue lets go of) by the engine's access.
+    for (bool intoText : {false, true})
+    {
+        for (const Case& c : cases)
+            CallBuiltin("ds_queue_enqueue", {Real(q), c.make()});
+        for (const Case& c : cases)
+        {
+            ScriptValue expected = c.make();
+            ScriptValue out = Undefined();
+            if (intoText)
+            {
+                out = Str("before");
+                DsQueue_Dequeue(static_cast<int32_t>(q), &out);
+            }
+            else
+                out = CallBuiltin("ds_queue_dequeue", {Real(q)});
+            EXPECT_EQ(out.Kind(), expected.Kind()) << c.name << intoText;
+            if (expected.Is(ValueKind::String))
+                EXPECT_STREQ(ScriptValue_GetStringText(&out), "held") << intoText;
+            else
+                EXPECT_EQ(out.i64, expected.i64) << c.name << intoText;
+            ScriptValue_Release(&out);
+            ScriptValue_Release(&expected);
+        }
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(DsSequenceBuiltins, CopiedQueuesDequeueTheSameSequence)
 {
     const double a = CallReal("ds_queue_create", {}), b = CallReal("ds_queue_create", {});

@@ -162,6 +162,7 @@ bool CDS_Queue::Reserve(int32_t slots)
 {
     if (!EnsureBlock(&m_items, &m_allocated, slots, 110, false)) return false;
     if (slots > m_capacity) m_capacity = slots;
+    SetPlainRoom();
     return true;
 }
 
@@ -186,7 +187,10 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
         // Within the block the capacity's step is the whole growth.
         const int32_t slots = m_tail + GROWTH_STEP;
         if (slots <= m_allocated)
+        {
             m_capacity = slots;
+            SetPlainRoom();
+        }
         else if (!Reserve(slots))
             return;
         // A queue whose slots may hold references reads each slot it stores into.
@@ -200,6 +204,7 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
     {
         WriteUpTo(m_capacity);
         m_mayOwn = true;
+        SetPlainRoom();
     }
     StoreCopy(&m_items[m_tail], value);
     ++m_tail;
@@ -253,6 +258,7 @@ void CDS_Queue::Clear()
     ReleaseRange(m_items, 0, m_allocated);
     m_capacity = 0;
     m_mayOwn = false;
+    SetPlainRoom();
 }
 
 void CDS_Queue::Assign(const CDS_Queue* source)
@@ -273,6 +279,7 @@ void CDS_Queue::Assign(const CDS_Queue* source)
                     sizeof(ScriptValue) * static_cast<size_t>(source->m_capacity - written));
     m_mayOwn = m_mayOwn || source->m_mayOwn;
     m_capacity = source->m_capacity;
+    SetPlainRoom();
     m_tail = source->m_tail;
     m_head = source->m_head;
 }
@@ -311,6 +318,7 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
     m_tail = tail;
     m_head = head;
     m_mayOwn = true; // the text may hold values of any kind
+    SetPlainRoom();
     return true;
 }
 

@@ -48,7 +48,7 @@ class CDS_Queue
         // The tail is read once and written back after the slot: the slot's store may alias
         // any field, so a tail read after it would wait for the last call's store of it.
         const int32_t tail = m_tail;
-        if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()))
+        if (tail < m_plainRoom || (m_mayOwn && tail < m_capacity && !m_items[tail].IsOwningKind()))
         {
             PutPlain<whole>(tail, value);
             return true;
@@ -64,7 +64,7 @@ class CDS_Queue
         if (tail >= m_capacity && tail <= m_allocated - GROWTH_STEP && !m_mayOwn &&
             DsSequence_HoldsNothing(value->kind))
         {
-            m_capacity = tail + GROWTH_STEP;
+            m_capacity = m_plainRoom = tail + GROWTH_STEP;
             PutPlain(tail, value);
             return true;
         }
@@ -132,6 +132,7 @@ class CDS_Queue
     {
         if (!m_mayOwn) WriteUpTo(m_capacity);
         m_mayOwn = true;
+        m_plainRoom = 0;
         return &m_items[i];
     }
 
@@ -161,7 +162,12 @@ class CDS_Queue
         slot->flags = value->flags;
         slot->kind = value->kind;
 #endif
-        m_tail = tail + 1;
+        // A built-in's tail goes up in place (one instruction less; the tail read again
+        // comes from the same store as the one read before the slot's store).
+        if constexpr (whole)
+            ++m_tail;
+        else
+            m_tail = tail + 1;
     }
     bool Reserve(int32_t slots);
     void EnqueueSlow(const ScriptValue* value);
@@ -171,6 +177,8 @@ class CDS_Queue
     int32_t Written() const { return m_written > m_tail ? m_written : m_tail; }
     // Writes real 0 into the unwritten slots below `slots`, as a cleared block holds.
     void WriteUpTo(int32_t slots);
+    // Sets m_plainRoom from the capacity and m_mayOwn (after any change of either).
+    void SetPlainRoom() { m_plainRoom = m_mayOwn ? 0 : m_capacity; }
 
     int32_t m_tail = 0;
     int32_t m_head = 0;
@@ -185,6 +193,9 @@ class CDS_Queue
     // undefined were stored since the slots were last released): then destruction has no
     // slot to release.
     bool m_mayOwn = false;
+    // The capacity while no slot can hold a reference, else 0: below it the common insertion
+    // stores without reading the slot, with one compare.
+    int32_t m_plainRoom = 0;
     ScriptValue* m_items = nullptr;
 };
 

@@ -138,6 +138,96 @@ TEST_F(DsSequenceBuiltins, QueueSlotsLeftBehindLetGoOfTheirTextsWhenOverwrittenO
     EXPECT_FALSE(trap.Reported());
 }
 
+// Numbers enqueued by the built-in over slots that hold texts let go of them, whichever way
+// the texts came to lie above the tail: left behind by the removals, copied in with another
+// queue, or stored by the engine's slot access into a queue of numbers.
+// A new reference to the text `held` holds, for a call to take over.
+static ScriptValue ReferenceTo(const ScriptValue& held)
+{
+    ScriptValue c = held;
+    SharedString_AddRef(c.str);
+    return c;
+}
+
+// Dequeues n values from queue q and lets go of them.
+static void DequeueAndRelease(double q, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        ScriptValue r = CallBuiltin("ds_queue_dequeue", {Real(q)});
+        ScriptValue_Release(&r);
+    }
+}
+
+TEST_F(DsSequenceBuiltins, NumbersEnqueuedOverTextsLetGoOfThemHoweverTheTextsCameIn)
+{
+    // Each fills queue q so that references to `held` lie in slots above its tail.
+    struct Case
+    {
+        const char* how;
+        void (*fill)(double q, const ScriptValue& held);
+    };
+    const Case cases[] = {
+        {"left behind by the removals",
+         [](double q, const ScriptValue& held)
+         {
+             for (int i = 0; i < 20; ++i)
+                 CallBuiltin("ds_queue_enqueue", {Real(q), ReferenceTo(held)});
+             DequeueAndRelease(q, 20);
+         }},
+        {"the queue's first texts, taken with room to spare, left behind",
+         [](double q, const ScriptValue& held)
+         {
+             // Slots 0 to 29 numbers, 30 and 31 texts: no growth since the first text.
+             for (int i = 0; i < 28; ++i)
+                 CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+             CallBuiltin("ds_queue_enqueue", {Real(q), ReferenceTo(held)});
+             CallBuiltin("ds_queue_enqueue", {Real(q), ReferenceTo(held)});
+             ASSERT_EQ(DsQueue_Get(static_cast<int32_t>(q))->Capacity(), 32);
+             DequeueAndRelease(q, 32);
+         }},
+        {"copied in with another queue",
+         [](double q, const ScriptValue& held)
+         {
+             const double source = CallReal("ds_queue_create", {});
+             for (int i = 0; i < 20; ++i)
+                 CallBuiltin("ds_queue_enqueue", {Real(source), ReferenceTo(held)});
+             DequeueAndRelease(source, 20);
+             CallBuiltin("ds_queue_copy", {Real(q), Real(source)});
+             CallBuiltin("ds_queue_destroy", {Real(source)});
+         }},
+        {"stored by the engine's slot access",
+         [](double q, const ScriptValue& held)
+         {
+             CDS_Queue* queue = DsQueue_Get(static_cast<int32_t>(q));
+             for (int32_t i = queue->TailIndex(); i < queue->Capacity(); ++i)
+                 *queue->Slot(i) = ReferenceTo(held);
+         }},
+    };
+    ScriptValue held = Str("over");
+    for (const Case& c : cases)
+    {
+        // A queue of numbers first, with room above its tail.
+        const double q = CallReal("ds_queue_create", {});
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(-1)});
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(-2)});
+        c.fill(q, held);
+        ASSERT_GT(held.str->refCount.load(), 2) << c.how;
+        // Emptied, so that the numbers go over every slot behind the tail.
+        DequeueAndRelease(q, static_cast<int>(CallReal("ds_queue_size", {Real(q)})));
+        for (int i = 0; i < 60; ++i)
+            CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+        for (int i = 0; i < 60; ++i)
+            EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), i) << c.how;
+        // A text a number went over without letting go of it would stay referenced.
+        CallBuiltin("ds_queue_clear", {Real(q)});
+        EXPECT_EQ(held.str->refCount.load(), 1) << c.how;
+        CallBuiltin("ds_queue_destroy", {Real(q)});
+    }
+    ScriptValue_Release(&held);
+    EXPECT_FALSE(trap.Reported());
+}
+
 // A queue that only ever held numbers takes a text by a copy of another queue: destroying
 // it (or clearing and refilling it with numbers first) still lets go of the text.
 TEST_F(DsSequenceBuiltins, QueuesThatTookTextsByCopyLetGoOfThemWhenDestroyed)

@@ -48,7 +48,7 @@ class CDS_Queue
         // The tail is read once and written back after the slot: the slot's store may alias
         // any field, so a tail read after it would wait for the last call's store of it.
         const int32_t tail = m_tail;
-        if (tail < m_plainRoom || (m_mayOwn && tail < m_capacity && !m_items[tail].IsOwningKind()))
+        if (tail < m_plainRoom || (m_mayOwn && tail < m_capacity && !m_items[static_cast<uint32_t>(tail)].IsOwningKind()))
         {
             PutPlain<whole>(tail, value);
             return true;

@@ -352,7 +352,7 @@ DS_GENERAL_PATH void QueueDequeueNew(ScriptValue* result, CInstance* self, CInst
 } // namespace
 
 // The common cases (one number into the last queue, named by the same real id, with room; a
-// number out of it into a result that holds nothing) make no call, so they save no
+// number out of it into an undefined result) make no call, so they save no
 // registers; a call on another queue takes the look-up and keeps that queue as the last one,
 // and every other case takes the general path, which does the same for it.
 DS_BUILTIN(ds_queue_enqueue)

@@ -45,8 +45,9 @@ class CDS_Queue
     // EnqueuePlain for a value the caller has found to hold nothing; `whole` as PutPlain's.
     template <bool whole = false> bool EnqueueHoldingNothing(const ScriptValue* value)
     {
-        // The tail is read once and written back after the slot: the slot's store may alias
-        // any field, so a tail read after it would wait for the last call's store of it.
+        // The tail is read once and written back after the slot (PutPlain): the slot's store
+        // may alias any field, so a tail read after it would wait for the last call's store
+        // of it (but for the built-in's, which goes up in place).
         const int32_t tail = m_tail;
         if (tail < m_plainRoom || (m_mayOwn && tail < m_capacity && !m_items[static_cast<uint32_t>(tail)].IsOwningKind()))
         {

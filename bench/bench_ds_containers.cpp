@@ -96,11 +96,15 @@
 // dequeue tests for an undefined result with one compare (any other result takes the general
 // path) and the compaction on the head and tail it read. Callgrind: the enqueue 30 -> 18
 // instructions, the dequeue 36 -> 28, about 80 -> 70 a call with the caller's 47 (the empty
-// built-in's 48). Old and new programs in turn, 8 rounds of 5 repetitions (lowest of each):
-// medians 1.96-2.32 -> 1.54-1.57, quiet processes 1.42-1.60; bench/compare with 5 repetitions
-// FIGURES. Some processes still take 1.5 times as long for the queue built-ins alone (the
-// stack's start, as above). What is left beyond the empty call: the id's compare and kind
-// test, the queue's fields and the items' 64 KB read and written, the result's kind test.
+// built-in's 48). Old and new programs in turn, 6-8 rounds of 5 repetitions (lowest of
+// each), five sets: medians 1.71-2.32 -> 1.54-1.63; in quiet spells the queue built-ins take
+// 33-36 us against 42-60 us (the empty built-in 21.2 us: 1.55-1.70 against 1.95-2.8).
+// bench/compare with 5 repetitions, ten runs at load 2 to 26: 1.73, 1.52, 1.63, 1.87, 1.37,
+// 1.62, 1.30, 1.03, 1.18, 1.74 (the peer's loop alone moves from 21 to 57 us between and
+// within runs). Some processes still take 1.5-2 times as long for the queue built-ins alone
+// (the stack's start, as above). What is left beyond the empty call: the id's compare and
+// kind test, the queue's fields and the items' 64 KB read and written, the result's kind
+// test and the compaction's test.
 //
 // Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
 // with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,

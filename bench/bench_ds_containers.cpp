@@ -85,6 +85,27 @@
 // so that chain is not what bounds it either. The target needs some 8 instructions fewer per
 // call across the two built-ins.
 //
+// Later (the same EPYC VM, bench core to itself, other helpers' builds and tests on the rest;
+// the empty built-in's loop took 21-25 us in quiet spells and 35-44 us in loud ones): the
+// built-ins keep the last queue a real id named with the id's bits (DsQueue_Last; a queue's
+// destruction sets it back to a NaN's bits and a queue with no room and no elements), so a
+// run on one queue compares the id's 8 bytes and its kind instead of converting the id and
+// reading the table's bound and slot; the enqueue tests both kinds whole with one branch,
+// reads its value whole (its caller copied it whole), bounds the tail by one field (the
+// capacity while no slot can hold a reference, else 0) and raises the tail in place; the
+// dequeue tests for an undefined result with one compare (any other result takes the general
+// path) and the compaction on the head and tail it read. Callgrind: the enqueue 30 -> 18
+// instructions, the dequeue 36 -> 28, about 80 -> 70 a call with the caller's 47 (the empty
+// built-in's 48). Old and new programs in turn, 6-8 rounds of 5 repetitions (lowest of
+// each), five sets: medians 1.71-2.32 -> 1.54-1.63; in quiet spells the queue built-ins take
+// 33-36 us against 42-60 us (the empty built-in 21.2 us: 1.55-1.70 against 1.95-2.8).
+// bench/compare with 5 repetitions, ten runs at load 2 to 26: 1.73, 1.52, 1.63, 1.87, 1.37,
+// 1.62, 1.30, 1.03, 1.18, 1.74 (the peer's loop alone moves from 21 to 57 us between and
+// within runs). Some processes still take 1.5-2 times as long for the queue built-ins alone
+// (the stack's start, as above). What is left beyond the empty call: the id's compare and
+// kind test, the queue's fields and the items' 64 KB read and written, the result's kind
+// test and the compaction's test.
+//
 // Recorded for ds_queue/million (15-core 2.6 GHz Xeon, load average 5-20, bench/compare
 // with 5 repetitions run ten times): ours/deque = 1.25, 1.13, 1.24, 1.90, 1.18, 0.57, 2.04,
 // 1.38, 1.27, 1.49 (0.75 to 2.37 before). The spread is the peer's: std::deque's 512-byte blocks come from the system

@@ -249,6 +249,22 @@ namespace
 #endif
 }
 
+// Whether the id argument is a real with the bits of the one that named the last queue: then
+// it names that queue (DsQueue_Last), which is live.
+[[gnu::always_inline]] inline bool SameQueueId(const ScriptValue* args)
+{
+    return static_cast<uint64_t>(args[0].i64) == DsQueue_Last.idBits &&
+           (args[0].kind & VALUE_KIND_MASK) == static_cast<uint32_t>(ValueKind::Real);
+}
+
+// The queue a real id names, kept as the last one, or null (nothing kept) when it names none.
+[[gnu::always_inline]] inline CDS_Queue* NoteQueueAtReal(const ScriptValue* args)
+{
+    CDS_Queue* queue = QueueAtRealQuietly(args);
+    if (queue) DsQueue_NoteLast(static_cast<uint64_t>(args[0].i64), queue);
+    return queue;
+}
+
 // The general paths take the built-in's own arguments, so that the inline paths reach them
 // without moving any (and no copy of them is specialised for fewer arguments).
 #if defined(__GNUC__) && !defined(__clang__)
@@ -276,48 +292,89 @@ DS_GENERAL_PATH void QueueDequeueGeneral(ScriptValue* result, CInstance*, CInsta
     queue->CompactIfDue();
     SetSlotGeneral(result, slot);
 }
+
+// The common case of an enqueue into `queue`: one number with room. False, with nothing
+// changed, for every other case.
+[[gnu::always_inline]] inline bool EnqueueCommon(CDS_Queue* queue, int argc, const ScriptValue* args)
+{
+    return argc == 2 && queue->EnqueuePlain(&args[1]);
+}
+
+// The common case of a dequeue from `queue` (a number out into an undefined result) and the
+// slot of any other value; false, with nothing changed, when the result is not undefined or
+// the queue is empty.
+[[gnu::always_inline]] inline bool DequeueCommon(ScriptValue* result, CDS_Queue* queue)
+{
+    // An undefined result, as every call through the table starts with (any other takes the
+    // general path, which releases what it holds).
+    if (result->kind != static_cast<uint32_t>(ValueKind::Undefined)) return false;
+    const int32_t head = queue->HeadIndex(), tail = queue->TailIndex();
+    if (head == tail) return false;
+    // The slot is read before the compaction that may be due (which never moves it), so
+    // that the common case keeps nothing across a call and the compaction is its last step,
+    // tested on the head and tail read here (not read again after the result's store).
+    const ScriptValue* slot = queue->TakeHeadAt(head);
+    const uint32_t kind = slot->kind;
+    // A real, the most common, with one compare.
+    if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
+    {
+        // As SetSlot copies a real, int32, int64 or bool: the 16 bytes, read whole (the
+        // slot was written by an earlier call).
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(result), _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot)));
+#else
+        VM_CopyArgument(result, slot);
+#endif
+        queue->CompactIfDueAt(head + 1, tail);
+        return true;
+    }
+    QueueDequeueSlotGeneral(result, queue, slot);
+    return true;
+}
+
+// An enqueue or dequeue whose id is not the last queue's: a real id that names a queue is
+// kept as the last one and takes the common case; anything else takes the general path.
+DS_GENERAL_PATH void QueueEnqueueNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args)
+{
+    CDS_Queue* queue = NoteQueueAtReal(args);
+    if (queue && EnqueueCommon(queue, argc, args)) return;
+    QueueEnqueueGeneral(result, self, other, argc, args);
+}
+
+DS_GENERAL_PATH void QueueDequeueNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args)
+{
+    CDS_Queue* queue = NoteQueueAtReal(args);
+    if (queue && DequeueCommon(result, queue)) return;
+    QueueDequeueGeneral(result, self, other, argc, args);
+}
 } // namespace
 
-// The common cases (one number into a queue named by a real id with room; a number out into
-// a result that holds nothing) make no call, so they save no registers; every other case
-// takes the general path, which does the same for it.
+// The common cases (one number into the last queue, named by the same real id, with room; a
+// number out of it into an undefined result) make no call, so they save no
+// registers; a call on another queue takes the look-up and keeps that queue as the last one,
+// and every other case takes the general path, which does the same for it.
 DS_BUILTIN(ds_queue_enqueue)
 {
-    DS_UNUSED;
-    (void)result;
-    if (argc == 2)
+    // The id's bits those of the last queue's and both kinds real, compared whole (an id
+    // whose kind carries marks takes the look-up, which masks them).
+    if (argc == 2 && static_cast<uint64_t>(args[0].i64) == DsQueue_Last.idBits && (args[0].kind | args[1].kind) == 0)
+        [[likely]]
     {
-        CDS_Queue* queue = QueueAtRealQuietly(args);
-        if (queue && queue->EnqueuePlain(&args[1])) return;
+        if (DsQueue_Last.queue->EnqueueHoldingNothing<true>(&args[1])) return;
+        return QueueEnqueueGeneral(result, self, other, argc, args);
     }
-    QueueEnqueueGeneral(result, self, other, argc, args);
+    QueueEnqueueNew(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_dequeue)
 {
-    DS_UNUSED;
-    CDS_Queue* queue = QueueAtRealQuietly(args);
-    if (queue && !result->IsOwningKind() && !queue->Empty())
+    if (SameQueueId(args)) [[likely]]
     {
-        // The slot is read before the compaction that may be due (which never moves it), so
-        // that the common case keeps nothing across a call and the compaction is its last step.
-        // Whether it is due is known before the result is stored: the head and tail are not
-        // read again after that store.
-        const ScriptValue* slot = queue->TakeHead();
-        const bool due = queue->CompactDue();
-        const uint32_t kind = slot->kind;
-        // A real, the most common, with one compare.
-        if (kind == static_cast<uint32_t>(ValueKind::Real) || (kind < 32 && ((1u << kind) & 0x2481u) != 0))
-        {
-            // As SetSlot copies a real, int32, int64 or bool.
-            VM_CopyArgument(result, slot);
-            if (due) [[unlikely]]
-                queue->CompactIfDue();
-            return;
-        }
-        QueueDequeueSlotGeneral(result, queue, slot);
-        return;
+        if (DequeueCommon(result, DsQueue_Last.queue)) return;
+        return QueueDequeueGeneral(result, self, other, argc, args);
     }
-    QueueDequeueGeneral(result, self, other, argc, args);
+    QueueDequeueNew(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_head)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "Files/Code/Code_Object.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -149,6 +150,7 @@ CDS_Queue::CDS_Queue()
 
 CDS_Queue::~CDS_Queue()
 {
+    if (DsQueue_Last.queue == this) DsQueue_ForgetLast();
     // As Clear, without making the slots of the freed storage undefined first.
     if (m_mayOwn)
         for (int32_t i = 0, written = Written(); i < written; ++i)
@@ -160,6 +162,7 @@ bool CDS_Queue::Reserve(int32_t slots)
 {
     if (!EnsureBlock(&m_items, &m_allocated, slots, 110, false)) return false;
     if (slots > m_capacity) m_capacity = slots;
+    SetPlainRoom();
     return true;
 }
 
@@ -184,7 +187,10 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
         // Within the block the capacity's step is the whole growth.
         const int32_t slots = m_tail + GROWTH_STEP;
         if (slots <= m_allocated)
+        {
             m_capacity = slots;
+            SetPlainRoom();
+        }
         else if (!Reserve(slots))
             return;
         // A queue whose slots may hold references reads each slot it stores into.
@@ -198,6 +204,7 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
     {
         WriteUpTo(m_capacity);
         m_mayOwn = true;
+        SetPlainRoom();
     }
     StoreCopy(&m_items[m_tail], value);
     ++m_tail;
@@ -251,6 +258,7 @@ void CDS_Queue::Clear()
     ReleaseRange(m_items, 0, m_allocated);
     m_capacity = 0;
     m_mayOwn = false;
+    SetPlainRoom();
 }
 
 void CDS_Queue::Assign(const CDS_Queue* source)
@@ -271,6 +279,7 @@ void CDS_Queue::Assign(const CDS_Queue* source)
                     sizeof(ScriptValue) * static_cast<size_t>(source->m_capacity - written));
     m_mayOwn = m_mayOwn || source->m_mayOwn;
     m_capacity = source->m_capacity;
+    SetPlainRoom();
     m_tail = source->m_tail;
     m_head = source->m_head;
 }
@@ -309,6 +318,7 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
     m_tail = tail;
     m_head = head;
     m_mayOwn = true; // the text may hold values of any kind
+    SetPlainRoom();
     return true;
 }
 
@@ -636,6 +646,25 @@ void CDS_Priority::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 }
 
 // ---- Tables -------------------------------------------------------------------------------------
+
+namespace
+{
+// The queue the record names when it names none: no room and no elements, so that the
+// built-ins' inline paths send what meets it to the general path. Built before the record's
+// first use (below), never destroyed.
+alignas(CDS_Queue) unsigned char s_noQueueStorage[sizeof(CDS_Queue)];
+CDS_Queue* const s_noQueue = new (s_noQueueStorage) CDS_Queue();
+// A NaN's bits: a NaN id names no queue.
+constexpr uint64_t NO_QUEUE_ID_BITS = 0x7ff8deadbeef0000ull;
+} // namespace
+
+DsQueueLastAccess DsQueue_Last = {NO_QUEUE_ID_BITS, s_noQueue};
+
+void DsQueue_ForgetLast()
+{
+    DsQueue_Last.idBits = NO_QUEUE_ID_BITS;
+    DsQueue_Last.queue = s_noQueue;
+}
 
 CDS_Queue* DsQueue_Get(int32_t id)
 {

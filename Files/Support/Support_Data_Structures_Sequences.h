@@ -40,13 +40,18 @@ class CDS_Queue
     // That common case alone: false, with nothing changed, for every other one.
     bool EnqueuePlain(const ScriptValue* value)
     {
-        // The tail is read once and written back after the slot: the slot's store may alias
-        // any field, so a tail read after it would wait for the last call's store of it.
+        return DsSequence_HoldsNothing(value->kind) && EnqueueHoldingNothing(value);
+    }
+    // EnqueuePlain for a value the caller has found to hold nothing; `whole` as PutPlain's.
+    template <bool whole = false> bool EnqueueHoldingNothing(const ScriptValue* value)
+    {
+        // The tail is read once and written back after the slot (PutPlain): the slot's store
+        // may alias any field, so a tail read after it would wait for the last call's store
+        // of it (but for the built-in's, which goes up in place).
         const int32_t tail = m_tail;
-        if (tail < m_capacity && (!m_mayOwn || !m_items[tail].IsOwningKind()) &&
-            DsSequence_HoldsNothing(value->kind))
+        if (tail < m_plainRoom || (m_mayOwn && tail < m_capacity && !m_items[static_cast<uint32_t>(tail)].IsOwningKind()))
         {
-            PutPlain(tail, value);
+            PutPlain<whole>(tail, value);
             return true;
         }
         return false;
@@ -60,7 +65,7 @@ class CDS_Queue
         if (tail >= m_capacity && tail <= m_allocated - GROWTH_STEP && !m_mayOwn &&
             DsSequence_HoldsNothing(value->kind))
         {
-            m_capacity = tail + GROWTH_STEP;
+            m_capacity = m_plainRoom = tail + GROWTH_STEP;
             PutPlain(tail, value);
             return true;
         }
@@ -85,9 +90,22 @@ class CDS_Queue
     {
         return &m_items[m_head++];
     }
+    // TakeHead for the head the caller read (HeadIndex(), below the tail).
+    ScriptValue* TakeHeadAt(int32_t head)
+    {
+        m_head = head + 1;
+        // The head is never negative: its slot without a sign extension.
+        return &m_items[static_cast<uint32_t>(head)];
+    }
     void CompactIfDue()
     {
         if (CompactDue()) Compact();
+    }
+    // The compaction, when due for the head and tail given (those the caller read and wrote).
+    void CompactIfDueAt(int32_t head, int32_t tail)
+    {
+        if (CompactDueAt(head, tail)) [[unlikely]]
+            Compact();
     }
     // Whether the compaction is due: the head past 16 and past half the tail.
     bool CompactDue() const { return CompactDueAt(m_head, m_tail); }
@@ -115,6 +133,7 @@ class CDS_Queue
     {
         if (!m_mayOwn) WriteUpTo(m_capacity);
         m_mayOwn = true;
+        m_plainRoom = 0;
         return &m_items[i];
     }
 
@@ -122,22 +141,34 @@ class CDS_Queue
     // The capacity grows by this many slots past the tail.
     static constexpr int32_t GROWTH_STEP = 16;
 
-    // A value that holds nothing into slot `tail`, which holds no reference either.
-    void PutPlain(int32_t tail, const ScriptValue* value)
+    // A value that holds nothing into slot `tail`, which holds no reference either. Read as
+    // two 8-byte halves unless `whole`: a caller that has just stored the value's parts would
+    // wait for them to reach the cache before one 16-byte load of the whole; a built-in's
+    // arguments were copied whole by its caller.
+    template <bool whole = false> void PutPlain(int32_t tail, const ScriptValue* value)
     {
-        // As two 8-byte halves: a caller that has just stored the value's parts would wait
-        // for them to reach the cache before one 16-byte load of the whole.
-        ScriptValue* slot = &m_items[tail];
+        // The tail is never negative: its slot without a sign extension.
+        ScriptValue* slot = &m_items[static_cast<uint32_t>(tail)];
 #if defined(__SSE2__)
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
-        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
+        if constexpr (whole)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_loadu_si128(reinterpret_cast<const __m128i*>(value)));
+        else
+        {
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(value));
+            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value->flags));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), _mm_unpacklo_epi64(low, high));
+        }
 #else
         slot->i64 = value->i64;
         slot->flags = value->flags;
         slot->kind = value->kind;
 #endif
-        m_tail = tail + 1;
+        // A built-in's tail goes up in place (one instruction less; the tail read again
+        // comes from the same store as the one read before the slot's store).
+        if constexpr (whole)
+            ++m_tail;
+        else
+            m_tail = tail + 1;
     }
     bool Reserve(int32_t slots);
     void EnqueueSlow(const ScriptValue* value);
@@ -147,6 +178,8 @@ class CDS_Queue
     int32_t Written() const { return m_written > m_tail ? m_written : m_tail; }
     // Writes real 0 into the unwritten slots below `slots`, as a cleared block holds.
     void WriteUpTo(int32_t slots);
+    // Sets m_plainRoom from the capacity and m_mayOwn (after any change of either).
+    void SetPlainRoom() { m_plainRoom = m_mayOwn ? 0 : m_capacity; }
 
     int32_t m_tail = 0;
     int32_t m_head = 0;
@@ -161,6 +194,9 @@ class CDS_Queue
     // undefined were stored since the slots were last released): then destruction has no
     // slot to release.
     bool m_mayOwn = false;
+    // The capacity while no slot can hold a reference, else 0: below it the common insertion
+    // stores without reading the slot, with one compare.
+    int32_t m_plainRoom = 0;
     ScriptValue* m_items = nullptr;
 };
 
@@ -243,5 +279,25 @@ class CDS_Priority
 };
 
 CDS_Queue* DsQueue_Get(int32_t id);
+
+// The queue that the enqueue and dequeue built-ins named last, with the bits of the real id
+// that named it, so that a run of calls on one queue tests its id with one compare and takes
+// no table look-up. It never names a destroyed queue: a queue's destruction sets it back to
+// the bits of a NaN (which names no queue) and to a queue with no room and no elements,
+// whose every access by the built-ins takes the general path.
+struct DsQueueLastAccess
+{
+    uint64_t idBits;
+    CDS_Queue* queue;
+};
+extern DsQueueLastAccess DsQueue_Last;
+// Keeps a real id's bits with the live queue it names.
+inline void DsQueue_NoteLast(uint64_t idBits, CDS_Queue* queue)
+{
+    DsQueue_Last.idBits = idBits;
+    DsQueue_Last.queue = queue;
+}
+// Sets the record back to no queue.
+void DsQueue_ForgetLast();
 CDS_Stack* DsStack_Get(int32_t id);
 CDS_Priority* DsPriority_Get(int32_t id);

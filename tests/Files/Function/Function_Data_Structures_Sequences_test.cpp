@@ -138,6 +138,96 @@ TEST_F(DsSequenceBuiltins, QueueSlotsLeftBehindLetGoOfTheirTextsWhenOverwrittenO
     EXPECT_FALSE(trap.Reported());
 }
 
+// Numbers enqueued by the built-in over slots that hold texts let go of them, whichever way
+// the texts came to lie above the tail: left behind by the removals, copied in with another
+// queue, or stored by the engine's slot access into a queue of numbers.
+// A new reference to the text `held` holds, for a call to take over.
+static ScriptValue ReferenceTo(const ScriptValue& held)
+{
+    ScriptValue c = held;
+    SharedString_AddRef(c.str);
+    return c;
+}
+
+// Dequeues n values from queue q and lets go of them.
+static void DequeueAndRelease(double q, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        ScriptValue r = CallBuiltin("ds_queue_dequeue", {Real(q)});
+        ScriptValue_Release(&r);
+    }
+}
+
+TEST_F(DsSequenceBuiltins, NumbersEnqueuedOverTextsLetGoOfThemHoweverTheTextsCameIn)
+{
+    // Each fills queue q so that references to `held` lie in slots above its tail.
+    struct Case
+    {
+        const char* how;
+        void (*fill)(double q, const ScriptValue& held);
+    };
+    const Case cases[] = {
+        {"left behind by the removals",
+         [](double q, const ScriptValue& held)
+         {
+             for (int i = 0; i < 20; ++i)
+                 CallBuiltin("ds_queue_enqueue", {Real(q), ReferenceTo(held)});
+             DequeueAndRelease(q, 20);
+         }},
+        {"the queue's first texts, taken with room to spare, left behind",
+         [](double q, const ScriptValue& held)
+         {
+             // Slots 0 to 29 numbers, 30 and 31 texts: no growth since the first text.
+             for (int i = 0; i < 28; ++i)
+                 CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+             CallBuiltin("ds_queue_enqueue", {Real(q), ReferenceTo(held)});
+             CallBuiltin("ds_queue_enqueue", {Real(q), ReferenceTo(held)});
+             ASSERT_EQ(DsQueue_Get(static_cast<int32_t>(q))->Capacity(), 32);
+             DequeueAndRelease(q, 32);
+         }},
+        {"copied in with another queue",
+         [](double q, const ScriptValue& held)
+         {
+             const double source = CallReal("ds_queue_create", {});
+             for (int i = 0; i < 20; ++i)
+                 CallBuiltin("ds_queue_enqueue", {Real(source), ReferenceTo(held)});
+             DequeueAndRelease(source, 20);
+             CallBuiltin("ds_queue_copy", {Real(q), Real(source)});
+             CallBuiltin("ds_queue_destroy", {Real(source)});
+         }},
+        {"stored by the engine's slot access",
+         [](double q, const ScriptValue& held)
+         {
+             CDS_Queue* queue = DsQueue_Get(static_cast<int32_t>(q));
+             for (int32_t i = queue->TailIndex(); i < queue->Capacity(); ++i)
+                 *queue->Slot(i) = ReferenceTo(held);
+         }},
+    };
+    ScriptValue held = Str("over");
+    for (const Case& c : cases)
+    {
+        // A queue of numbers first, with room above its tail.
+        const double q = CallReal("ds_queue_create", {});
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(-1)});
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(-2)});
+        c.fill(q, held);
+        ASSERT_GT(held.str->refCount.load(), 2) << c.how;
+        // Emptied, so that the numbers go over every slot behind the tail.
+        DequeueAndRelease(q, static_cast<int>(CallReal("ds_queue_size", {Real(q)})));
+        for (int i = 0; i < 60; ++i)
+            CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+        for (int i = 0; i < 60; ++i)
+            EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), i) << c.how;
+        // A text a number went over without letting go of it would stay referenced.
+        CallBuiltin("ds_queue_clear", {Real(q)});
+        EXPECT_EQ(held.str->refCount.load(), 1) << c.how;
+        CallBuiltin("ds_queue_destroy", {Real(q)});
+    }
+    ScriptValue_Release(&held);
+    EXPECT_FALSE(trap.Reported());
+}
+
 // A queue that only ever held numbers takes a text by a copy of another queue: destroying
 // it (or clearing and refilling it with numbers first) still lets go of the text.
 TEST_F(DsSequenceBuiltins, QueuesThatTookTextsByCopyLetGoOfThemWhenDestroyed)
@@ -320,6 +410,163 @@ TEST_F(DsSequenceBuiltins, QueueIdsConvertAsIntegerArgumentsDo)
     CallBuiltin("ds_queue_enqueue", {Real(0.5), Real(7), Real(8)});
     EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(0)}), 7.0);
     EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(0)}), 8.0);
+}
+
+// A run of calls on one queue reaches it again without the table; whatever ends that queue
+// (its destruction, the end of all structures) or names another one must not reach it so.
+TEST_F(DsSequenceBuiltins, RunsOfCallsOnOneQueueNeverReachAQueueThatIsGone)
+{
+    struct Case
+    {
+        const char* name;
+        void (*end)(double id); // ends the queue at id after a run of calls on it
+    };
+    const Case cases[] = {
+        {"destroyed", [](double id) { CallBuiltin("ds_queue_destroy", {Real(id)}); }},
+        {"all structures freed", [](double) { DS_FreeAll(); }},
+    };
+    for (const Case& c : cases)
+    {
+        const double q = CallReal("ds_queue_create", {});
+        ASSERT_EQ(q, 0.0) << c.name;
+        for (int i = 1; i <= 40; ++i)
+            CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 1.0) << c.name;
+        c.end(q);
+        EXPECT_FALSE(trap.Reported()) << c.name;
+
+        // The id names nothing now: both calls report it, the dequeue answers undefined.
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(99)});
+        EXPECT_TRUE(Missing()) << c.name;
+        trap.Next();
+        EXPECT_TRUE(CallBuiltin("ds_queue_dequeue", {Real(q)}).Is(ValueKind::Undefined)) << c.name;
+        EXPECT_TRUE(Missing()) << c.name;
+        trap.Next();
+
+        // A new queue at the same id starts empty and takes what it is given.
+        ASSERT_EQ(CallReal("ds_queue_create", {}), q) << c.name;
+        EXPECT_TRUE(CallBuiltin("ds_queue_dequeue", {Real(q)}).Is(ValueKind::Undefined)) << c.name;
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(7)});
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(8)});
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(q)}), 2.0) << c.name;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 7.0) << c.name;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 8.0) << c.name;
+        EXPECT_FALSE(trap.Reported()) << c.name;
+        CallBuiltin("ds_queue_destroy", {Real(q)});
+    }
+
+    // With no queue left, a NaN id of any bits names none (and nothing keeps its values).
+    for (uint64_t bits : {0x7ff8000000000000ull, 0x7ff8deadbeef0000ull, 0xfff8deadbeef0000ull})
+    {
+        ScriptValue id = Real(0);
+        std::memcpy(&id.real, &bits, sizeof bits);
+        trap.Next();
+        CallBuiltin("ds_queue_enqueue", {id, Real(5)});
+        EXPECT_TRUE(Missing()) << std::hex << bits;
+        trap.Next();
+        EXPECT_TRUE(CallBuiltin("ds_queue_dequeue", {id}).Is(ValueKind::Undefined)) << std::hex << bits;
+        EXPECT_TRUE(Missing()) << std::hex << bits;
+    }
+}
+
+TEST_F(DsSequenceBuiltins, CallsThatSwitchQueuesOrIdFormsReachTheQueueTheIdNames)
+{
+    const double a = CallReal("ds_queue_create", {}), b = CallReal("ds_queue_create", {});
+    ASSERT_EQ(a, 0.0);
+    ASSERT_EQ(b, 1.0);
+    // Each call names its queue by one of these forms after a run on queue 1 by the real 1.0,
+    // so that every form follows a call by other bits or another kind.
+    ScriptValue marked = Real(1);
+    marked.kind |= 0x01000000u; // a real whose kind word carries marks
+    struct Case
+    {
+        const char* form;
+        ScriptValue id;
+        double queue; // the queue the form names
+    };
+    const Case cases[] = {
+        {"the real 0", Real(0), a},
+        {"the real 1.5", Real(1.5), b},
+        {"a 64-bit integer with the real 1's bits", Int64(0x3ff0000000000000ll), a},
+        {"the 32-bit integer 1", Int32(1), b},
+        {"the bool true", Bool(true), b},
+        {"the real 1 with marks", marked, b},
+        {"the real -0", Real(-0.0), a},
+    };
+    double next = 1;
+    for (const Case& c : cases)
+    {
+        CallBuiltin("ds_queue_enqueue", {Real(1), Real(1000)});
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(1)}), 1000.0) << c.form;
+        CallBuiltin("ds_queue_enqueue", {c.id, Real(next)});
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(c.queue)}), 1.0) << c.form;
+        EXPECT_EQ(CallReal("ds_queue_size", {Real(c.queue == a ? b : a)}), 0.0) << c.form;
+        // Out again by the same form, with another value queued behind it.
+        CallBuiltin("ds_queue_enqueue", {Real(c.queue), Real(next + 0.5)});
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {c.id}), next) << c.form;
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(c.queue)}), next + 0.5) << c.form;
+        ++next;
+    }
+    // Alternating calls keep each queue's own order.
+    for (int i = 0; i < 40; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(i % 2 ? b : a), Real(i)});
+    for (int i = 0; i < 40; i += 2)
+    {
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), i);
+        EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(b)}), i + 1);
+    }
+    // Destroying the other queue leaves the one in use reachable.
+    CallBuiltin("ds_queue_enqueue", {Real(a), Real(3)});
+    CallBuiltin("ds_queue_destroy", {Real(b)});
+    CallBuiltin("ds_queue_enqueue", {Real(a), Real(4)});
+    EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), 3.0);
+    EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(a)}), 4.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
+TEST_F(DsSequenceBuiltins, DequeuesCopyEveryKindOutAndReleaseWhatTheResultHeld)
+{
+    const double q = CallReal("ds_queue_create", {});
+    struct Case
+    {
+        const char* name;
+        ScriptValue (*make)();
+    };
+    const Case cases[] = {
+        {"real", [] { return Real(2.5); }},
+        {"bool", [] { return Bool(true); }},
+        {"int32", [] { return Int32(-3); }},
+        {"int64", [] { return Int64(1ll << 40); }},
+        {"undefined", [] { return Undefined(); }},
+        {"text", [] { return Str("held"); }},
+    };
+    // Out into an undefined result by the call, then into one that holds a text (which the
+    // dequeue lets go of) by the engine's access.
+    for (bool intoText : {false, true})
+    {
+        for (const Case& c : cases)
+            CallBuiltin("ds_queue_enqueue", {Real(q), c.make()});
+        for (const Case& c : cases)
+        {
+            ScriptValue expected = c.make();
+            ScriptValue out = Undefined();
+            if (intoText)
+            {
+                out = Str("before");
+                DsQueue_Dequeue(static_cast<int32_t>(q), &out);
+            }
+            else
+                out = CallBuiltin("ds_queue_dequeue", {Real(q)});
+            EXPECT_EQ(out.Kind(), expected.Kind()) << c.name << intoText;
+            if (expected.Is(ValueKind::String))
+                EXPECT_STREQ(ScriptValue_GetStringText(&out), "held") << intoText;
+            else
+                EXPECT_EQ(out.i64, expected.i64) << c.name << intoText;
+            ScriptValue_Release(&out);
+            ScriptValue_Release(&expected);
+        }
+    }
+    EXPECT_FALSE(trap.Reported());
 }
 
 TEST_F(DsSequenceBuiltins, CopiedQueuesDequeueTheSameSequence)

@@ -42,6 +42,24 @@ inline void Events_PrefetchInstance(const CInstance* instance)
     __builtin_prefetch(&instance->passStamp);
 }
 
+// Runs step(k) for k = 0 .. count-1 over a copied order of instances, fetching the instance
+// EVENTS_ORDER_AHEAD places further on before each step that has one, until a step returns
+// false (it sent the rest of the walk along the links).
+template <typename Item, typename Prefetch, typename Step>
+[[gnu::always_inline]] inline void Events_StepOrderAhead(Item* const* items, size_t count, Prefetch&& prefetch,
+                                                         Step&& step)
+{
+    const size_t fetched = count > EVENTS_ORDER_AHEAD ? count - EVENTS_ORDER_AHEAD : 0;
+    size_t k = 0;
+    for (; k < fetched; ++k)
+    {
+        prefetch(items[k + EVENTS_ORDER_AHEAD]);
+        if (!step(k)) return;
+    }
+    for (; k < count; ++k)
+        if (!step(k)) return;
+}
+
 // Visits the instance when it is live and not newer than the pass.
 inline bool Events_Visits(const CInstance* instance, uint64_t serial)
 {
@@ -130,16 +148,7 @@ template <typename Visit>
             Events_WalkLinks<false>(object, next, serial, false, changes, visit);
             return false;
         };
-        // The items with one EVENTS_ORDER_AHEAD places further on to fetch, then the rest.
-        const size_t fetched = count > EVENTS_ORDER_AHEAD ? count - EVENTS_ORDER_AHEAD : 0;
-        size_t k = 0;
-        for (; k < fetched; ++k)
-        {
-            Events_PrefetchInstance(items[k + EVENTS_ORDER_AHEAD]);
-            if (!step(k)) return;
-        }
-        for (; k < count; ++k)
-            if (!step(k)) return;
+        Events_StepOrderAhead(items, count, [](const CInstance* i) { Events_PrefetchInstance(i); }, step);
         return;
     }
     const bool take = !object->walkOrderTaking;

@@ -133,7 +133,6 @@ struct RoomListOrder
     uint64_t version = 0;          // the list's version the items were taken at; 0 for none
 };
 RoomListOrder s_order;
-constexpr size_t ORDER_AHEAD = 8;
 
 // Visits every instance of the running room's list as a walk along the links does: the one
 // visited next is the one that followed the visited one before its visit. While the linkage
@@ -178,16 +177,7 @@ template <typename Prefetch, typename Visit> void WalkRoomList(Prefetch&& prefet
         }
         return false;
     };
-    // The instances with one ORDER_AHEAD places further on to fetch, then the rest.
-    const size_t fetched = count > ORDER_AHEAD ? count - ORDER_AHEAD : 0;
-    size_t k = 0;
-    for (; k < fetched; ++k)
-    {
-        prefetch(items[k + ORDER_AHEAD]);
-        if (!step(k)) return;
-    }
-    for (; k < count; ++k)
-        if (!step(k)) return;
+    Events_StepOrderAhead(items, count, prefetch, step);
 }
 
 // The objects the update pass found without an animation-end handler, so that their map is

@@ -290,3 +290,17 @@ char* Text_WideToNarrow(const uint16_t* text)
         out[i] = static_cast<char>(text[i] & 0xff);
     return out;
 }
+
+bool Cpu_HasWideVectors()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+#else
+    return false;
+#endif
+}

@@ -54,6 +54,9 @@ void Timing_SetSleepMargin(int32_t milliseconds);
 
 // A new zeroed MemoryManager block holding the variable's UTF-8 value, or null when unset.
 char* Env_GetVariable(const char* name);
+// Whether the processor runs the 32-byte vector instructions (AVX2) that the wide loops
+// compiled for them use; asked once. False off x86-64.
+bool Cpu_HasWideVectors();
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers

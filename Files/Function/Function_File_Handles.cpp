@@ -11,6 +11,7 @@
 #include <immintrin.h>
 #endif
 
+#include "Files/Base/Common.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_File.h"
@@ -271,16 +272,6 @@ void MarkWholeWords(uint64_t* bits, const uint8_t* bytes, int32_t words, uintptr
         bits[w] = static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
     }
 }
-
-bool WideCompares()
-{
-    static const bool wide = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
-}
 #endif
 
 // Marks the line feeds of the block starting at the byte (a multiple of the block size); bytes
@@ -292,7 +283,7 @@ void MarkLineFeeds(TextSlot& slot, const uint8_t* data, int32_t used, int32_t bl
     const uintptr_t next =
         reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(blockStart) + LINE_FEED_BLOCK;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (WideCompares())
+    if (Cpu_HasWideVectors())
         MarkWholeWordsWide(slot.lineFeeds, data + blockStart, whole, next);
     else
 #endif

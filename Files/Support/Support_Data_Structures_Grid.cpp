@@ -168,16 +168,6 @@ template <int Mode> [[gnu::target("avx2")]] void RealRunOpWide(ScriptValue* run,
     for (; i < count; ++i)
         RealCellOp<Mode>(run + i, value);
 }
-
-bool WideRegisters()
-{
-    static const bool wide = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
-}
 #endif
 
 // Adds a plain real to, or multiplies by it, the cells of a clipped box; a cell that is not a
@@ -195,7 +185,7 @@ void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2
         rows = 1;
     }
 #if defined(__x86_64__) && defined(__GNUC__)
-    const bool wide = WideRegisters();
+    const bool wide = Cpu_HasWideVectors();
 #else
     [[maybe_unused]] constexpr bool wide = false;
 #endif

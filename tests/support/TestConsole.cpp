@@ -1,8 +1,10 @@
 // Test fixtures: a console capture, a process-exit recorder and an error-dialog answer.
 #include "tests/support/TestConsole.h"
 
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_ErrorDialog.h"
+#include "Pondrel.h"
 #include "host/os/os_process.h"
 
 namespace
@@ -73,6 +75,10 @@ void RuntimeErrorTrap::Next()
     SharedString_Release(error_last);
     error_last = nullptr;
     error_occurred = false;
+    // An aborting report also posts the window's quit; a pump that saw it marked the quit as
+    // received. Left behind, the next frame loop or long script would end its game.
     RoomSwitchCode = ROOM_SWITCH_NONE;
+    Window_ResetQuit();
+    Runner.quitReceived = false;
     console.Clear();
 }

@@ -46,8 +46,9 @@ public:
 };
 
 // Catches runtime errors for a test: console captured, process exits recorded, dialogs
-// answered "ignore". Each error report ends the game (the aborting flag), so Next()
-// clears that state before the next error is provoked.
+// answered "ignore". Each error report ends the game (the aborting flag, the room switch to
+// quit, the posted window quit and the quit a pump took from it), so Next() clears that state
+// before the next error is provoked, and the trap clears it when it goes.
 class RuntimeErrorTrap
 {
 public:

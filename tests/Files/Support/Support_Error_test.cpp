@@ -121,6 +121,43 @@ TEST(ErrorReport, HeadersForRoomCodeAndTimelines)
     Object_ResetEventGlobals();
 }
 
+TEST(ErrorReport, TheTrapTakesBackTheQuitOfAnAbortingReport)
+{
+    // The report posts the window's quit and the next pump ends the game; once the trap moves
+    // on (or goes), neither the posted quit nor the received one is left for a later game.
+    for (const bool pumpBeforeNext : {false, true})
+    {
+        SCOPED_TRACE(pumpBeforeNext);
+        {
+            RuntimeErrorTrap trap;
+            Runner.runningFlag = true;
+            RaiseFromNestedScripts();
+            ASSERT_TRUE(Window_QuitPosted());
+            if (pumpBeforeNext)
+            {
+                ProcessMessages();
+                EXPECT_TRUE(Runner.quitReceived);
+                EXPECT_FALSE(Runner.runningFlag);
+            }
+            trap.Next();
+            EXPECT_FALSE(Window_QuitPosted());
+            EXPECT_FALSE(Runner.quitReceived);
+            EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE);
+            Runner.runningFlag = true;
+            ProcessMessages();
+            EXPECT_FALSE(Runner.quitReceived);
+            EXPECT_TRUE(Runner.runningFlag);
+            RaiseFromNestedScripts(); // left for the trap's end to take back
+        }
+        EXPECT_FALSE(Window_QuitPosted());
+        ProcessMessages();
+        EXPECT_FALSE(Runner.quitReceived);
+        Runner.runningFlag = false;
+        Runner.exitCode = 0;
+        Object_ResetEventGlobals();
+    }
+}
+
 TEST(ErrorReport, CapturedErrorsOnlySetThePendingFlag)
 {
     RuntimeErrorTrap trap;

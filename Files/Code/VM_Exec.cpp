@@ -476,15 +476,11 @@ __attribute__((noinline)) void BindFirstLocal(TBObjectBase* locals, TBObjectBase
 
 // The script call; inlined into the direct call, whose locals and bound object are null.
 // firstChecked: the caller has just pushed the first argument (at sp) as a whole value of the
-// running call, so only the ones after it are checked here. plain: the caller has found
-// (PlainCall) that the call has nothing to report, trace, grow, move, build, allocate or
-// measure: the call is vm_call::EnterPlain, which makes no function call.
-template <bool firstChecked = false, bool plain = false>
+// running call, so only the ones after it are checked here.
+template <bool firstChecked = false>
 inline __attribute__((always_inline)) uint8_t* CallScriptIn(CScript* script, int argc, uint8_t* sp, VMFrame* f,
                                                             TBObjectBase* locals, TBObjectBase* bound)
 {
-    if constexpr (plain)
-        return vm_call::EnterPlain(script->GetCode(), argc, sp, f);
     if (!script) [[unlikely]]
     {
         VM_FrameError(f, "call to non-existent script\n");
@@ -1258,7 +1254,7 @@ inline __attribute__((always_inline)) uint8_t* CallScriptDirectAt(uint32_t word,
     CScript* const script = Script_Get(id - VM_CALL_SCRIPT_BASE);
     const int argc = static_cast<int>(VM_ImmediateU(word));
     if (PlainCall<firstChecked>(script, argc, sp, f)) [[likely]]
-        return CallScriptIn<firstChecked, true>(script, argc, sp, f, nullptr, nullptr);
+        return vm_call::EnterPlain(script->GetCode(), argc, sp, f);
     return CallScriptDirectGeneral<firstChecked>(script, argc, sp, f);
 }
 } // namespace

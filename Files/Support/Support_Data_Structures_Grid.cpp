@@ -186,8 +186,6 @@ void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     const bool wide = Cpu_HasWideVectors();
-#else
-    [[maybe_unused]] constexpr bool wide = false;
 #endif
     for (int32_t r = 0; r < rows; ++r)
     {

@@ -84,13 +84,8 @@ class CDS_Queue
         return taken;
     }
     // Dequeue in two steps, for a caller that reads the taken slot in between: the slot of
-    // the first element of a queue that is not empty, the head moved past it; then the
-    // compaction that may be due (it never moves the taken slot).
-    ScriptValue* TakeHead()
-    {
-        return &m_items[m_head++];
-    }
-    // TakeHead for the head the caller read (HeadIndex(), below the tail).
+    // the first element, at the head the caller read (HeadIndex(), below the tail), the head
+    // moved past it; then the compaction that may be due (it never moves the taken slot).
     ScriptValue* TakeHeadAt(int32_t head)
     {
         m_head = head + 1;

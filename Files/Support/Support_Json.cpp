@@ -694,13 +694,6 @@ std::string JSON_ToText(json_object* object)
     return out;
 }
 
-std::string JSON_ValueToText(const ScriptValue* value)
-{
-    std::string out;
-    JSON_AppendValueText(&out, value);
-    return out;
-}
-
 void JSON_AppendValueText(std::string* out, const ScriptValue* value)
 {
     DsMutexGuard guard;

@@ -27,11 +27,9 @@ void JSON_ScalarToValue(json_object* object, ScriptValue* out);
 
 // The classic spaced text of a json-c object ("null" for none).
 std::string JSON_ToText(json_object* object);
-// The text JSON_ToText gives for JSON_FromValue (value), written straight from the value
-// without building the json-c objects. Takes the DsMutex.
-std::string JSON_ValueToText(const ScriptValue* value);
-// Appends that same text to *out (its room kept, so that a caller writing many texts into one
-// buffer grows it once). Takes the DsMutex.
+// Appends the text JSON_ToText gives for JSON_FromValue (value) to *out, written straight from
+// the value without building the json-c objects (the room of *out kept, so that a caller
+// writing many texts into one buffer grows it once). Takes the DsMutex.
 void JSON_AppendValueText(std::string* out, const ScriptValue* value);
 // Appends what comes before a member or element of that text form: " " before the first,
 // ", " before each after it.

@@ -75,9 +75,9 @@ void RuntimeErrorTrap::Next()
     SharedString_Release(error_last);
     error_last = nullptr;
     error_occurred = false;
+    RoomSwitchCode = ROOM_SWITCH_NONE;
     // An aborting report also posts the window's quit; a pump that saw it marked the quit as
     // received. Left behind, the next frame loop or long script would end its game.
-    RoomSwitchCode = ROOM_SWITCH_NONE;
     Window_ResetQuit();
     Runner.quitReceived = false;
     console.Clear();

@@ -210,7 +210,8 @@ TEST_F(JsonObject, StringifyWritesWhatTheJsonCFormOfTheValueWrites)
         const std::string expected = JSON_ToText(built);
         json_object_put(built);
         const int64_t cutByBuilding = JS_ObjectToJSON_CutShortCount() - before;
-        const std::string written = JSON_ValueToText(&value);
+        std::string written;
+        JSON_AppendValueText(&written, &value);
         EXPECT_EQ(written, expected);
         EXPECT_EQ(JS_ObjectToJSON_CutShortCount() - before, 2 * cutByBuilding);
         if (cutByBuilding == 0)

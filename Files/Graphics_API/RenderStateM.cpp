@@ -438,6 +438,7 @@ void GR_RenderState_SetDeviceSource(GR_FlagSource source) { s_device = source; }
 bool GR_RenderState_HasDevice() { return s_device ? s_device() : GR_Render_HasDevice(); }
 void GR_RenderState_SetDefaultInterpolation(bool on) { s_defaultInterpolation = on; }
 void GR_RenderState_SetFrameHooks(const GR_FrameHooks& hooks) { s_frame = hooks; }
+const GR_FrameHooks& GR_RenderState_FrameHooks() { return s_frame; }
 
 // ---- Graphics set-up, tear-down and display reset -----------------------------------------
 

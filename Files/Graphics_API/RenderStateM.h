@@ -166,6 +166,8 @@ struct GR_FrameHooks
     int64_t (*lastPacingMicros)();
 };
 void GR_RenderState_SetFrameHooks(const GR_FrameHooks& hooks);
+// The frame services in use, for a caller that wraps one of them.
+const GR_FrameHooks& GR_RenderState_FrameHooks();
 int64_t GR_GetLastPresentTime();
 
 // ---- Graphics set-up, tear-down and display reset -----------------------------------------

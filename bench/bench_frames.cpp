@@ -33,11 +33,11 @@
 //   thread, which slept long after the slow first frames.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGameBoot.h"
 #include "bench/BenchMain.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -50,23 +50,14 @@
 #include <unistd.h>
 
 #include "Files/Function/Function_Game.h"
-#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Room/Room_Mainloop.h"
-#include "Files/Support/Support_Console.h"
-#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "game/Game_Table.h"
-#include "host/gfx/gfx_null.h"
 
 namespace
 {
 constexpr int FRAMES = 600;
-
-gfx::GfxDevice* FramesNullDevice()
-{
-    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
-}
 
 int64_t ClockNs(clockid_t clock)
 {
@@ -207,30 +198,6 @@ double PeakResidentMb()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The settings every game's run shares: a save area of its own that goes with the program,
-// no display, no sound card, the runner's console quiet.
-bool PrepareProcess()
-{
-    static bool prepared = false, ready = false;
-    if (prepared) return ready;
-    prepared = true;
-    static char folder[] = "/tmp/pondrel-bench-frames-XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    std::atexit(
-        []
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(folder) != 0) return false;
-    Console_SetStdoutWriter([](const char*, size_t) {});
-    ready = true;
-    return ready;
-}
-
 // What a game's run sends back: its figures, or why it could not be measured.
 struct GameFigures
 {
@@ -254,14 +221,7 @@ GameFigures MeasureGame(const std::string& game)
     ResetPeakResident();
     f.before = StatusMb("VmRSS:");
     Game_Install();
-    GR_Display_SetDeviceFactory(FramesNullDevice, false);
-    MemoryManager::Init();
-    const char* argv[] = {"pondrel", "-game", game.c_str()};
-    Runner.exitCode = 0;
-    Runner.commandLine = Runner_BuildCommandLine(3, argv);
-    Runner.commandLineCopy = Runner.commandLine;
-    if (!Runner_BeginTurn(true)) return fail("the runner's subsystems did not start");
-    if (Runner_SetupLoad()) Runner_SetupStart();
+    if (!benchgame::Boot(game)) return fail("the runner's subsystems did not start");
     if (!Runner.runningFlag)
     {
         Runner_EndTurn();
@@ -325,7 +285,7 @@ GameFigures MeasureGame(const std::string& game)
 // figures, and the peak memory is the game's alone.
 void RunGame(benchmark::State& state, const std::string& game)
 {
-    if (!PrepareProcess())
+    if (!benchgame::PrepareProcess())
     {
         state.SkipWithError("the benchmark's save area could not be made");
         return;

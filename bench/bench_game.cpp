@@ -113,38 +113,27 @@
 // the view tests (8%) and the player's item pick-up (8%, a circle test of every instance).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGameBoot.h"
 #include "bench/BenchMain.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
-#include "Files/Support/Support_Console.h"
-#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
-#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "game/runtime/Game_Runtime.h"
-#include "host/gfx/gfx_null.h"
 
 namespace
 {
 constexpr int32_t GAME_STAGE_ROOM = 15;
 constexpr int GAME_ENEMIES_EACH = 200;
 constexpr double GAME_FRAME_PERIOD = 1.0 / 60;
-
-gfx::GfxDevice* GameNullDevice()
-{
-    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
-}
 
 // One frame as the frame loop runs it on the device, without presenting it: the display's
 // frame opened, the step and the draw, and the frame closed (the last batch submitted and
@@ -165,28 +154,10 @@ bool BootStage()
     static bool booted = false, ready = false;
     if (booted) return ready;
     booted = true;
-    static char folder[] = "/tmp/pondrel-bench-game-XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    // The save area lives for the program's run and goes with it.
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(folder) != 0) return false;
-    Console_SetStdoutWriter([](const char*, size_t) {});
-    MemoryManager::Init();
+    if (!benchgame::PrepareProcess()) return false;
     Game_Install();
-    GR_Display_SetDeviceFactory(GameNullDevice);
     const std::string game = std::string(PONDREL_BENCH_STANDIN_DIR) + "/quick-test/data.win";
-    const char* argv[] = {"pondrel", "-game", game.c_str()};
-    Runner.exitCode = 0;
-    Runner.commandLine = Runner_BuildCommandLine(3, argv);
-    Runner.commandLineCopy = Runner.commandLine;
-    if (!Runner_BeginTurn(true) || !Runner_SetupLoad()) return false;
-    Runner_SetupStart();
+    if (!benchgame::Boot(game) || !Runner.runningFlag) return false;
     TimingWaitEnabled = false;
     for (int frame = 0; frame < 600 && Runner.runningFlag && CurrentRoomIndex != GAME_STAGE_ROOM; ++frame)
         Runner_Frame();

@@ -18,6 +18,40 @@ bool Finite2(float a, float b)
 }
 } // namespace
 
+void PhysicsMassSum::Add(const b2Shape* shape, float density)
+{
+    if (!shape || density == 0.0f) return;
+    b2MassData data;
+    shape->ComputeMass(&data, density);
+    mass += data.mass;
+    centreX += data.mass * data.center.x;
+    centreY += data.mass * data.center.y;
+    inertia += data.I;
+}
+
+bool PhysicsMassSum::Accepted(bool fixedRotation) const
+{
+    if (!Physics_Finite(mass) || !Physics_Finite(inertia) || !Finite2(centreX, centreY)) return false;
+    float x = centreX, y = centreY;
+    if (mass > 0.0f)
+    {
+        const float inverse = 1.0f / mass;
+        if (!Physics_Finite(inverse)) return false;
+        x *= inverse;
+        y *= inverse;
+    }
+    if (inertia > 0.0f && !fixedRotation) return inertia - mass * (x * x + y * y) > 0.0f;
+    return true;
+}
+
+bool Physics_DensityAccepted(PhysicsMassSum others, const b2Shape* shape, float density, bool fixedRotation)
+{
+    PhysicsMassSum alone;
+    alone.Add(shape, density);
+    others.Add(shape, density);
+    return alone.Accepted(false) && others.Accepted(fixedRotation);
+}
+
 void Physics_WakeBody(b2Body* body)
 {
     if (body && !body->IsAwake()) body->SetAwake(true);
@@ -200,6 +234,13 @@ void CPhysicsObject::SetDensity(int32_t index, float value)
 {
     b2Fixture* f = FindFixture(index);
     if (!f || !Physics_Finite(value) || value < 0.0f) return; // the library takes no negative density
+    if (body->GetType() == b2_dynamicBody)
+    {
+        PhysicsMassSum others;
+        for (const b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext())
+            if (g != f) others.Add(g->GetShape(), g->GetDensity());
+        if (!Physics_DensityAccepted(others, f->GetShape(), value, body->IsFixedRotation())) return;
+    }
     f->SetDensity(value);
     body->ResetMassData();
 }

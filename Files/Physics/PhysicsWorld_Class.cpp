@@ -682,11 +682,22 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
 
     if (CPhysicsObject* object = instance->physicsBody)
     {
-        if (!object->body->GetFixtureList()) object->body->SetType(type);
-        b2Fixture* made = object->body->CreateFixture(&def);
+        b2Body* body = object->body;
+        const b2BodyType bodyType = body->GetFixtureList() ? body->GetType() : type;
+        if (bodyType == b2_dynamicBody && def.density > 0.0f)
+        {
+            PhysicsMassSum others;
+            for (const b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext())
+                others.Add(g->GetShape(), g->GetDensity());
+            if (!Physics_DensityAccepted(others, def.shape, def.density, body->IsFixedRotation())) return -1;
+        }
+        if (!body->GetFixtureList()) body->SetType(type);
+        b2Fixture* made = body->CreateFixture(&def);
         return object->AddFixture(made);
     }
 
+    if (type == b2_dynamicBody && !Physics_DensityAccepted(PhysicsMassSum{}, def.shape, def.density, false))
+        return -1;
     const float a = instance->image_angle * -b2_pi / 180.0f;
     float rx = 0.0f, ry = 0.0f;
     if (ox != 0.0f || oy != 0.0f)

@@ -842,7 +842,9 @@ uint32_t Vector_GradientColour(const VectorFill& fill, int32_t ratio)
         const auto [r0, c0] = fill.stops[i - 1];
         if (ratio > r1) continue;
         if (r1 <= r0) return c1;
-        const uint32_t e = static_cast<uint32_t>(((ratio - r0) * 256) / (r1 - r0));
+        // In 64 bits: a damaged file's stop ratios may lie anywhere in the int range.
+        const uint32_t e = static_cast<uint32_t>(((static_cast<int64_t>(ratio) - r0) * 256) /
+                                                 (static_cast<int64_t>(r1) - r0));
         uint32_t out = 0;
         for (int b = 0; b < 4; ++b)
         {

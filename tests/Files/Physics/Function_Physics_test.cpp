@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Physics/PhysicsDebugRender.h"
 #include "Files/Physics/PhysicsJoint_Class.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPhysics.h"
@@ -82,6 +84,49 @@ TEST_F(PhysicsBuiltins, ChecksReportTheirMessagesAndLeaveThePresetResult)
     trap.Next();
     CallReal("physics_fixture_set_density", {Real(9999), Real(1)});
     EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos);
+}
+
+TEST_F(PhysicsBuiltins, DensitiesWhoseMassTheLibraryCannotTakeAreRefused)
+{
+    using testbuiltins::CallBuiltinFor;
+    physics.world.AddObject(0, "crate");
+    physics.world.AddObject(1, "other");
+    CInstance* crate = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.world.Spawn(1, 40.0f, 0.0f);
+    const int32_t made = static_cast<int32_t>(CallReal("physics_fixture_bind", {Real(BoxFixture(1)), Real(0)}));
+    ASSERT_GE(made, 0);
+    const float mass = crate->physicsBody->body->GetMass();
+    ASSERT_GT(mass, 0.0f);
+    auto density = [&] {
+        std::vector<ScriptValue> args = {Real(made)};
+        return CallBuiltinFor(crate, "physics_get_density", args).real;
+    };
+    // Just above 0 the inverse mass leaves the float range; far up the mass is infinite. The
+    // library would stop the process on either: the change is refused and the body keeps its
+    // mass. A density it takes goes through.
+    struct Case
+    {
+        double density;
+        double kept;
+    } cases[] = {{4e-41, 1.0}, {1e-39, 1.0}, {3e38, 1.0}, {0.5, 0.5}, {1e-30, 1e-30}};
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptValue> args = {Real(made), Real(c.density)};
+        CallBuiltinFor(crate, "physics_set_density", args);
+        EXPECT_FLOAT_EQ(static_cast<float>(density()), static_cast<float>(c.kept)) << c.density;
+        EXPECT_TRUE(Physics_Finite(crate->physicsBody->body->GetMass())) << c.density;
+        std::vector<ScriptValue> back = {Real(made), Real(1)};
+        CallBuiltinFor(crate, "physics_set_density", back);
+    }
+    EXPECT_FLOAT_EQ(crate->physicsBody->body->GetMass(), mass);
+
+    // The same densities bound: onto the crate's body beside its fixture (whose removal would
+    // leave the new one alone) and as the first fixture of the other object's new body.
+    for (double refused : {4e-41, 3e38})
+        for (int target : {0, 1})
+            EXPECT_EQ(CallReal("physics_fixture_bind", {Real(BoxFixture(refused)), Real(target)}), -1)
+                << refused << " on object " << target;
+    EXPECT_GE(CallReal("physics_fixture_bind", {Real(BoxFixture(2)), Real(1)}), 0);
 }
 
 TEST_F(PhysicsBuiltins, ForcesNeedAWorldButTorqueOnlyABody)

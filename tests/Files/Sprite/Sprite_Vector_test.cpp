@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@
 
 namespace
 {
-// One radial gradient shape (id 10) and one raw bitmap shape (id 11), one frame.
-TestVectorData GradientAndBitmap(int32_t version)
+// One radial gradient shape (id 10, its two stops at the ratios given) and one raw bitmap
+// shape (id 11), one frame.
+TestVectorData GradientAndBitmap(int32_t version, int32_t firstStop = 0, int32_t lastStop = 255)
 {
     TestVectorData d;
     d.Header(version);
@@ -38,7 +40,7 @@ TestVectorData GradientAndBitmap(int32_t version)
     for (float m : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
         d.F32(m);
     d.U32(0), d.U32(0), d.U32(0);
-    d.U32(2), d.I32(0), d.U32(0xFF0000FFu), d.I32(255), d.U32(0xFFFF0000u);
+    d.U32(2), d.I32(firstStop), d.U32(0xFF0000FFu), d.I32(lastStop), d.U32(0xFFFF0000u);
     d.MeshRecord(TestVector_Triangle(20, 20), version);
     d.I32(2), d.I32(11), d.I32(9), d.I32(2), d.I32(1);
     if (version >= 8)
@@ -111,6 +113,19 @@ TEST(VectorData, EachVersionReadsItsOwnWordsAndGradientsMixTheirStops)
         EXPECT_EQ(Vector_GradientColour(fill, -5), 0xFF0000FFu);
         Vector_Free(&sprite);
     }
+}
+
+TEST(VectorData, GradientStopsAnywhereInTheIntRangeMixWithoutOverflow)
+{
+    // A damaged file's stops may lie at the ends of the range: the weight between them is
+    // still (r - r0) x 256 / (r1 - r0), here 128 at the middle ratio.
+    CSprite sprite;
+    ASSERT_TRUE(Load(&sprite, GradientAndBitmap(8, INT32_MIN, INT32_MAX)));
+    const VectorFill& fill = Vector_Shapes(&sprite)->shapes[0].subshapes[0].fills[0];
+    EXPECT_EQ(Vector_GradientColour(fill, 128), 0xFE7F007Fu);
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(Vector_GradientTexels(fill, &w, &h).size(), 64u * 64u);
+    Vector_Free(&sprite);
 }
 
 TEST(VectorData, DamagedDataIsRefused)

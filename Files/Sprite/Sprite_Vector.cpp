@@ -342,6 +342,9 @@ bool ReadFrames(Cursor& c, VectorFrames* table)
     if (!c.ok || !c.data.Has(c.at, 4ull * masks)) return false;
     const int64_t pixels = static_cast<int64_t>(table->maskWidth) * table->maskHeight;
     if (masks > 0 && (table->maskWidth <= 0 || table->maskHeight <= 0 || pixels > (1 << 26))) return false;
+    // Every mask is a whole width x height however few bytes it has: a damaged count of large
+    // masks would take memory without bound, so all of one sprite's masks take at most 1 GB.
+    if (pixels * masks > (int64_t{1} << 30)) return false;
     for (uint32_t m = 0; m < masks; ++m)
     {
         const uint32_t bytes = c.U32();

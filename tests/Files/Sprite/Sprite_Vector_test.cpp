@@ -55,6 +55,28 @@ TestVectorData GradientAndBitmap(int32_t version, int32_t firstStop = 0, int32_t
     return d;
 }
 
+// No shapes and one empty frame, with embedded masks of the size, each of the run-length bytes.
+TestVectorData EmbeddedMasks(uint32_t count, int32_t width, int32_t height, const std::vector<uint8_t>& runs)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(0);
+    d.U32(0), d.U32(1);
+    for (float b : {0.0f, 100.0f, 0.0f, 100.0f})
+        d.F32(b);
+    d.U32(count), d.I32(width), d.I32(height);
+    d.U32(0);
+    for (float b : {0.0f, 100.0f, 0.0f, 100.0f})
+        d.F32(b);
+    for (uint32_t m = 0; m < count; ++m)
+    {
+        d.U32(static_cast<uint32_t>(runs.size()));
+        for (size_t i = 0; i < (runs.size() + 3) / 4 * 4; ++i)
+            d.bytes.push_back(i < runs.size() ? runs[i] : 0);
+    }
+    return d;
+}
+
 bool Load(CSprite* sprite, const TestVectorData& d)
 {
     const GameDataReader reader(d.bytes.data(), d.bytes.size());
@@ -128,6 +150,18 @@ TEST(VectorData, GradientStopsAnywhereInTheIntRangeMixWithoutOverflow)
     Vector_Free(&sprite);
 }
 
+TEST(VectorData, EmbeddedMasksFillTheirWholeSizeFromTheirRuns)
+{
+    // 3 pixels of 1, then 2 of 0; the rest of the 4 x 2 mask stays 0.
+    CSprite sprite;
+    ASSERT_TRUE(Load(&sprite, EmbeddedMasks(2, 4, 2, {0x82, 0x01})));
+    const VectorFrames* frames = Vector_Frames(&sprite);
+    ASSERT_EQ(frames->masks.size(), 2u);
+    for (const std::vector<uint8_t>& mask : frames->masks)
+        EXPECT_EQ(mask, (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+    Vector_Free(&sprite);
+}
+
 TEST(VectorData, DamagedDataIsRefused)
 {
     const std::vector<uint8_t> good = GradientAndBitmap(8).bytes;
@@ -139,6 +173,7 @@ TEST(VectorData, DamagedDataIsRefused)
     TestVectorData hugeCount;
     hugeCount.Header(6);
     hugeCount.U32(0x7FFFFFFF);
+    TestVectorData manyMasks = EmbeddedMasks(17, 8192, 8192, {}); // 17 x 2^26 pixels
     struct Case
     {
         const char* what;
@@ -149,6 +184,7 @@ TEST(VectorData, DamagedDataIsRefused)
         {"a triangle index outside its vertices", outOfRange.bytes},
         {"a shape count past the data", hugeCount.bytes},
         {"a name longer than the data", {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"embedded masks past 2^30 pixels in all, each with no bytes", manyMasks.bytes},
     };
     for (const Case& c : cases)
     {

@@ -314,6 +314,7 @@ void CDS_Grid::Assign(const CDS_Grid* source)
 
 void CDS_Grid::Clear(const ScriptValue* value)
 {
+    if (m_width == 0 || m_height == 0) return; // no cells, whatever the other size
     for (int32_t x = 0; x < m_width; ++x)
         for (int32_t y = 0; y < m_height; ++y)
             SetCell(x, y, value);
@@ -387,6 +388,9 @@ CDS_Grid::Box CDS_Grid::RegionBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2
     b.x2 = std::min(m_width - 1, std::max(x1, x2));
     b.y1 = std::max(0, std::min(y1, y2));
     b.y2 = std::min(m_height - 1, std::max(y1, y2));
+    // A box empty in one direction selects nothing in the other either, so that no walk goes
+    // over the columns of a grid with no rows (whose width may be anything).
+    if (b.x1 > b.x2 || b.y1 > b.y2) return Box{0, 0, -1, -1};
     return b;
 }
 
@@ -861,7 +865,7 @@ void CDS_Grid::WriteToString(char** out) const
     stream.WriteInt32(602);
     stream.WriteInt32(m_width);
     stream.WriteInt32(m_height);
-    for (int32_t x = 0; x < m_width; ++x)
+    for (int32_t x = 0; x < m_width && m_height > 0; ++x)
         for (int32_t y = 0; y < m_height; ++y)
             Ds_WriteValue(&stream, Cell(x, y));
     stream.ToHexText(out);
@@ -882,7 +886,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
     // Read into a grid of its own, so that a text that fails part way changes nothing.
     CDS_Grid read(width, height);
     if (read.m_width != width || read.m_height != height) return false;
-    for (int32_t x = 0; x < width; ++x)
+    for (int32_t x = 0; x < width && height > 0; ++x)
         for (int32_t y = 0; y < height; ++y)
             if (!Ds_ReadValue(read.Cell(x, y), &stream, mode)) return false;
     ReleaseCells();

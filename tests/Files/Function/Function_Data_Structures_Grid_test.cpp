@@ -693,6 +693,31 @@ TEST_F(DsGridBuiltins, TextsWithImpossibleSizesChangeNothing)
     }
 }
 
+TEST_F(DsGridBuiltins, AGridWithNoRowsOfAnyWidthHasNoCellsToVisit)
+{
+    // 2147483647 x 0 from a text, and 0 x 2147483647 made: nothing to read, write, clear,
+    // walk or sum, whatever the other size (each visited every column before).
+    const double g = NewGrid(1, 1);
+    const std::string wide = "5A020000" "FFFFFF7F" "00000000";
+    CallBuiltin("ds_grid_read", {Real(g), Str(wide.c_str())});
+    EXPECT_EQ(CallReal("ds_grid_width", {Real(g)}), 2147483647.0);
+    EXPECT_EQ(CallReal("ds_grid_height", {Real(g)}), 0.0);
+    EXPECT_EQ(CallText("ds_grid_write", {Real(g)}), wide);
+    const double tall = NewGrid(0, 2147483647);
+    ASSERT_GE(tall, 0.0);
+    const double far = 2147483647.0;
+    for (double grid : {g, tall})
+    {
+        CallBuiltin("ds_grid_clear", {Real(grid), Real(5)});
+        CallBuiltin("ds_grid_set_region", {Real(grid), Real(0), Real(0), Real(far), Real(far), Str("x")});
+        CallBuiltin("ds_grid_add_region", {Real(grid), Real(0), Real(0), Real(far), Real(far), Real(1)});
+        EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(grid), Real(0), Real(0), Real(far), Real(far)}), 0.0);
+        EXPECT_EQ(CallReal("ds_grid_get_mean", {Real(grid), Real(0), Real(0), Real(far), Real(far)}), 0.0);
+        EXPECT_EQ(CallReal("ds_grid_value_exists", {Real(grid), Real(0), Real(0), Real(far), Real(far), Real(5)}), 0.0);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(DsGridBuiltins, ReleaseModeInstallsTheUncheckedAccessorsAndBack)
 {
     GameFolder game{"DsGridGame"};

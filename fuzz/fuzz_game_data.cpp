@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AudioGroups_Destroy(); // the runner's audio shutdown does this
     GameData_Release();
     Code_Variable_Reset();
+    VM_Reset(); // the interpreter's stack pool, as the runner's shutdown frees it
     Error_Reset();
     return 0;
 }

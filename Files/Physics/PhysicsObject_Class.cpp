@@ -16,7 +16,17 @@ bool Finite2(float a, float b)
 {
     return Physics_Finite(a) && Physics_Finite(b);
 }
-} // namespace
+
+// The mass of a body's fixtures summed as the library sums it, in its float steps.
+struct PhysicsMassSum
+{
+    float mass = 0.0f, centreX = 0.0f, centreY = 0.0f, inertia = 0.0f;
+
+    // A fixture's shape at a density (nothing for density 0, as the library skips those).
+    void Add(const b2Shape* shape, float density);
+    // Whether the library's reset of the mass takes the sum.
+    bool Accepted(bool fixedRotation) const;
+};
 
 void PhysicsMassSum::Add(const b2Shape* shape, float density)
 {
@@ -44,12 +54,18 @@ bool PhysicsMassSum::Accepted(bool fixedRotation) const
     return true;
 }
 
-bool Physics_DensityAccepted(PhysicsMassSum others, const b2Shape* shape, float density, bool fixedRotation)
+} // namespace
+
+bool Physics_DensityAccepted(const b2Body* body, const b2Fixture* replaced, const b2Shape* shape, float density)
 {
-    PhysicsMassSum alone;
+    PhysicsMassSum alone, all;
     alone.Add(shape, density);
-    others.Add(shape, density);
-    return alone.Accepted(false) && others.Accepted(fixedRotation);
+    // In the library's order: a new fixture goes to the front of the body's list.
+    if (!replaced) all.Add(shape, density);
+    if (body)
+        for (const b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext())
+            all.Add(g->GetShape(), g == replaced ? density : g->GetDensity());
+    return alone.Accepted(false) && all.Accepted(body && body->IsFixedRotation());
 }
 
 void Physics_WakeBody(b2Body* body)
@@ -234,13 +250,7 @@ void CPhysicsObject::SetDensity(int32_t index, float value)
 {
     b2Fixture* f = FindFixture(index);
     if (!f || !Physics_Finite(value) || value < 0.0f) return; // the library takes no negative density
-    if (body->GetType() == b2_dynamicBody)
-    {
-        PhysicsMassSum others;
-        for (const b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext())
-            if (g != f) others.Add(g->GetShape(), g->GetDensity());
-        if (!Physics_DensityAccepted(others, f->GetShape(), value, body->IsFixedRotation())) return;
-    }
+    if (body->GetType() == b2_dynamicBody && !Physics_DensityAccepted(body, f, f->GetShape(), value)) return;
     f->SetDensity(value);
     body->ResetMassData();
 }

@@ -684,19 +684,15 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
     {
         b2Body* body = object->body;
         const b2BodyType bodyType = body->GetFixtureList() ? body->GetType() : type;
-        if (bodyType == b2_dynamicBody && def.density > 0.0f)
-        {
-            PhysicsMassSum others;
-            for (const b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext())
-                others.Add(g->GetShape(), g->GetDensity());
-            if (!Physics_DensityAccepted(others, def.shape, def.density, body->IsFixedRotation())) return -1;
-        }
+        if (bodyType == b2_dynamicBody && def.density > 0.0f &&
+            !Physics_DensityAccepted(body, nullptr, def.shape, def.density))
+            return -1;
         if (!body->GetFixtureList()) body->SetType(type);
         b2Fixture* made = body->CreateFixture(&def);
         return object->AddFixture(made);
     }
 
-    if (type == b2_dynamicBody && !Physics_DensityAccepted(PhysicsMassSum{}, def.shape, def.density, false))
+    if (type == b2_dynamicBody && !Physics_DensityAccepted(nullptr, nullptr, def.shape, def.density))
         return -1;
     const float a = instance->image_angle * -b2_pi / 180.0f;
     float rx = 0.0f, ry = 0.0f;

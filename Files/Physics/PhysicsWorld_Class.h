@@ -231,21 +231,11 @@ inline bool Physics_Finite(float v)
     return v - v == 0.0f;
 }
 
-// The mass of a dynamic body's fixtures summed as the library sums it when it resets the
-// body's mass (in its float steps), and whether the library takes the sum: it asserts that a
-// dynamic body's inertia about its centre of mass stays positive, which a total mass whose
-// inverse leaves the float range (a density just above 0) or that is infinite breaks; an
-// inverse mass past the range also ruins every step of the body.
-struct PhysicsMassSum
-{
-    float mass = 0.0f, centreX = 0.0f, centreY = 0.0f, inertia = 0.0f;
-
-    // A fixture's shape at a density (nothing for density 0, as the library skips those).
-    void Add(const b2Shape* shape, float density);
-    bool Accepted(bool fixedRotation) const;
-};
-
-// Whether a fixture of the shape at the density can join a dynamic body whose fixtures sum to
-// the given mass: the body with it and the fixture alone (so that removing the others later
-// still leaves a mass the library takes) both pass.
-bool Physics_DensityAccepted(PhysicsMassSum others, const b2Shape* shape, float density, bool fixedRotation);
+// Whether a fixture of the shape at the density can be part of a dynamic body: the body's
+// fixtures with it (in place of replaced, or new at the front when replaced is null; a null
+// body is one still to be made), and the fixture alone (so that removing the others later
+// still leaves a mass the library takes), each have a mass the library takes when it resets
+// the body's mass. The library asserts that a dynamic body's inertia about its centre of mass
+// stays positive, which a total mass whose inverse leaves the float range (a density just
+// above 0) or that is infinite breaks; an inverse mass past the range also ruins every step.
+bool Physics_DensityAccepted(const b2Body* body, const b2Fixture* replaced, const b2Shape* shape, float density);

@@ -39,6 +39,16 @@
 // measured better: without the value's kind test the writes took 0.05-0.09 less, without the
 // result's 0.02-0.04 (both kept: each guards a case the general path takes). So the cost is
 // not one instruction each: what the core waits on could not be counted (no hardware counters).
+// Later (15-core EPYC under KVM, idle, one core): every call now passes its count as a
+// constant, as compiled game code does (the count of a variable went through a chain of
+// compares on each call, on both sides), and the empty built-in called as the reads adds up
+// its result as the reads' loop does. The empty built-in's 4096 calls took 15.9 us before (both
+// counts) and 14.7 (two arguments) and 15.4 us (three) after; reads u8/u32/f64 1.39-1.41 before,
+// 1.62-1.64 with the constant count alone, 1.45-1.48 with the peer's sum too; writes 1.61-1.62
+// before, 1.56-1.59 after. A profile of the u8 write (timer samples) puts 57% of the loop in the
+// body, nearly all of it on the position's load and on the element's store, and 19% in the
+// entry on its argument loads; without the position's store the write measured the same, so the
+// position carried through memory from call to call is not what holds it up.
 // buffer_compress: ours/zlib = 0.8 to 1.05 (1 MiB of mixed bytes). buffer_decompress of 100
 // MB of zeros: ours/zlib = 1.6 once the output block doubles as it fills (with a fixed step
 // the time grew with the square of the output's size).
@@ -88,32 +98,32 @@ struct BuiltinCall
     ScriptValue args[3];
     ScriptValue* pointers[3] = {&args[0], &args[1], &args[2]};
     ScriptValue result;
-    int argc;
 
-    BuiltinCall(const char* name, int count) : index(Builtin(name)), argc(count)
+    explicit BuiltinCall(const char* name) : index(Builtin(name))
     {
         for (ScriptValue& a : args)
             ScriptValue_SetReal(&a, 0.0);
         ScriptValue_SetUndefined(&result);
     }
-    void Run() { VM_CallBuiltin(nullptr, nullptr, &result, argc, index, pointers); }
+    // The count is a constant at each call, as compiled game code passes it.
+    template <int ARGC> void Run() { VM_CallBuiltin(nullptr, nullptr, &result, ARGC, index, pointers); }
 };
 
 void WriteOurs(benchmark::State& state, int32_t type)
 {
     int32_t buffer = Buffer_Create(VALUES * 8, buffer_fixed, 1);
-    BuiltinCall write("buffer_write", 3);
-    BuiltinCall seek("buffer_seek", 3);
+    BuiltinCall write("buffer_write");
+    BuiltinCall seek("buffer_seek");
     write.args[0].real = buffer;
     write.args[1].real = type;
     seek.args[0].real = buffer;
     for (auto _ : state)
     {
-        seek.Run();
+        seek.Run<3>();
         for (int i = 0; i < VALUES; ++i)
         {
             write.args[2].real = i & 0x7F;
-            write.Run();
+            write.Run<3>();
         }
         benchmark::DoNotOptimize(Buffer_Get(buffer)->data);
     }
@@ -124,18 +134,18 @@ void WriteOurs(benchmark::State& state, int32_t type)
 void ReadOurs(benchmark::State& state, int32_t type)
 {
     int32_t buffer = Buffer_Create(VALUES * 8, buffer_fixed, 1);
-    BuiltinCall read("buffer_read", 2);
-    BuiltinCall seek("buffer_seek", 3);
+    BuiltinCall read("buffer_read");
+    BuiltinCall seek("buffer_seek");
     read.args[0].real = buffer;
     read.args[1].real = type;
     seek.args[0].real = buffer;
     for (auto _ : state)
     {
-        seek.Run();
+        seek.Run<3>();
         double sum = 0;
         for (int i = 0; i < VALUES; ++i)
         {
-            read.Run();
+            read.Run<2>();
             sum += read.result.real;
         }
         benchmark::DoNotOptimize(sum);
@@ -144,17 +154,21 @@ void ReadOurs(benchmark::State& state, int32_t type)
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
 
-// The empty built-in called as the writes (three arguments) or the reads (two) call theirs.
-void EmptyOurs(benchmark::State& state, int argc)
+// The empty built-in called as the writes (three arguments) or the reads (two, adding up the
+// result as the reads do) call theirs.
+template <int ARGC> void EmptyOurs(benchmark::State& state)
 {
-    BuiltinCall call("bench_empty_builtin", argc);
+    BuiltinCall call("bench_empty_builtin");
     for (auto _ : state)
     {
+        double sum = 0;
         for (int i = 0; i < VALUES; ++i)
         {
-            call.args[argc - 1].real = i & 0x7F;
-            call.Run();
+            call.args[ARGC - 1].real = i & 0x7F;
+            call.Run<ARGC>();
+            if constexpr (ARGC == 2) sum += call.result.real;
         }
+        benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(call.result);
     }
     state.SetItemsProcessed(state.iterations() * VALUES);
@@ -201,26 +215,26 @@ template <typename T> void ReadPeer(benchmark::State& state)
 // Each read and write against the empty built-in called the same way (the call alone), and
 // against the plain memcpy loop (info: that loop pays for no call).
 BENCHMARK_CAPTURE(WriteOurs, u8, buffer_u8)->Name("buffer_write/u8/ours");
-BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/u8/peer-empty");
+BENCHMARK_TEMPLATE(EmptyOurs, 3)->Name("buffer_write/u8/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/u8/peer-memcpy");
 BENCHMARK_CAPTURE(WriteOurs, u32, buffer_u32)->Name("buffer_write/u32/ours");
-BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/u32/peer-empty");
+BENCHMARK_TEMPLATE(EmptyOurs, 3)->Name("buffer_write/u32/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, uint32_t)->Name("buffer_write/u32/peer-memcpy");
 BENCHMARK_CAPTURE(WriteOurs, f64, buffer_f64)->Name("buffer_write/f64/ours");
-BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/f64/peer-empty");
+BENCHMARK_TEMPLATE(EmptyOurs, 3)->Name("buffer_write/f64/peer-empty");
 BENCHMARK_TEMPLATE(WritePeer, double)->Name("buffer_write/f64/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, u8, buffer_u8)->Name("buffer_read/u8/ours");
-BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/u8/peer-empty");
+BENCHMARK_TEMPLATE(EmptyOurs, 2)->Name("buffer_read/u8/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, uint8_t)->Name("buffer_read/u8/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, u32, buffer_u32)->Name("buffer_read/u32/ours");
-BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/u32/peer-empty");
+BENCHMARK_TEMPLATE(EmptyOurs, 2)->Name("buffer_read/u32/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, uint32_t)->Name("buffer_read/u32/peer-memcpy");
 BENCHMARK_CAPTURE(ReadOurs, f64, buffer_f64)->Name("buffer_read/f64/ours");
-BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/f64/peer-empty");
+BENCHMARK_TEMPLATE(EmptyOurs, 2)->Name("buffer_read/f64/peer-empty");
 BENCHMARK_TEMPLATE(ReadPeer, double)->Name("buffer_read/f64/peer-memcpy");
-BENCHMARK_CAPTURE(EmptyOurs, write, 3)->Name("buffer_write/empty-builtin/ours");
+BENCHMARK_TEMPLATE(EmptyOurs, 3)->Name("buffer_write/empty-builtin/ours");
 BENCHMARK_TEMPLATE(WritePeer, uint8_t)->Name("buffer_write/empty-builtin/peer-memcpy");
-BENCHMARK_CAPTURE(EmptyOurs, read, 2)->Name("buffer_read/empty-builtin/ours");
+BENCHMARK_TEMPLATE(EmptyOurs, 2)->Name("buffer_read/empty-builtin/ours");
 BENCHMARK_TEMPLATE(ReadPeer, uint8_t)->Name("buffer_read/empty-builtin/peer-memcpy");
 
 // Save-game-like bytes: runs of repeated values among varied ones.
@@ -241,12 +255,12 @@ void CompressOurs(benchmark::State& state)
     std::vector<uint8_t> input = CompressInput();
     int32_t buffer = Buffer_Create(static_cast<int32_t>(input.size()), buffer_fixed, 1);
     Buffer_Get(buffer)->WriteBytes(input.data(), 1, static_cast<int32_t>(input.size()));
-    BuiltinCall compress("buffer_compress", 3);
+    BuiltinCall compress("buffer_compress");
     compress.args[0].real = buffer;
     compress.args[2].real = -1;
     for (auto _ : state)
     {
-        compress.Run();
+        compress.Run<3>();
         Buffer_Delete(static_cast<int32_t>(compress.result.real));
     }
     Buffer_Delete(buffer);
@@ -290,11 +304,11 @@ void DecompressOurs(benchmark::State& state)
     const std::vector<uint8_t>& packed = ZerosCompressed();
     int32_t buffer = Buffer_Create(static_cast<int32_t>(packed.size()), buffer_fixed, 1);
     Buffer_Get(buffer)->WriteBytes(packed.data(), 1, static_cast<int32_t>(packed.size()));
-    BuiltinCall decompress("buffer_decompress", 1);
+    BuiltinCall decompress("buffer_decompress");
     decompress.args[0].real = buffer;
     for (auto _ : state)
     {
-        decompress.Run();
+        decompress.Run<3>();
         int32_t out = static_cast<int32_t>(decompress.result.real);
         if (out < 0 || Buffer_Get(out)->usedSize != static_cast<int32_t>(INFLATED))
         {

@@ -36,6 +36,19 @@
 // this loop hides (nothing reads the copies), and game code's calls, whose argument halves the
 // compiler forwards in registers, would then store each argument and load it back whole. The
 // loop looks bound by its loads: about 16 a call against the peer's 2.
+//
+// Later (15-core EPYC under KVM at about 3.3 GHz, idle, one core): with the count passed as a
+// variable, ours took 14.0 us (0 and 1 arguments) and 17.1 us (3) against the peer's 6.1 us
+// (2.30, 2.30, 2.80 in bench/compare), in twelve processes alike. Compiled game code passes
+// the count as a constant (Game_Call's pack size), which picks the common call's case for the
+// count when the call is compiled; the count of a variable went through a chain of compares
+// and two taken jumps on every call. Both sides now take the count as a constant: ours 9.8,
+// 12.3 and 16.0 us, the peer 6.1 to 7.4 us (each loop's placement moves it by a fifth). One
+// process in some twenty or thirty measures every ours loop at about 28 us; in the one such
+// process whose addresses were printed, the arguments' stack slot lay at the same offset in
+// its 4 KB page as the current built-in's global (0x7d0 in both), where a store of the
+// argument can hold up the next load of the global, which bench/compare's one process a
+// program cannot average out.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
@@ -63,7 +76,9 @@ struct Init
     }
 } s_init;
 
-void CallOurs(benchmark::State& state, int argc)
+// The count is a constant on both sides, as compiled game code passes it (Game_Call's pack
+// size), so the common call's case for the count is chosen when the loop is compiled.
+template <int ARGC> void CallOurs(benchmark::State& state)
 {
     if (s_emptyIndex < 0)
     {
@@ -84,14 +99,14 @@ void CallOurs(benchmark::State& state, int argc)
         for (int i = 0; i < CALLS; ++i)
         {
             values[0].real = i;
-            VM_CallBuiltin(nullptr, nullptr, &result, argc, s_emptyIndex, args);
+            VM_CallBuiltin(nullptr, nullptr, &result, ARGC, s_emptyIndex, args);
         }
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * CALLS);
 }
 
-void CallPeer(benchmark::State& state, int argc)
+template <int ARGC> void CallPeer(benchmark::State& state)
 {
     BuiltinFunction function = EmptyBuiltin;
     ScriptValue values[MOST_ARGUMENTS];
@@ -105,21 +120,21 @@ void CallPeer(benchmark::State& state, int argc)
         {
             values[0].real = i;
             benchmark::DoNotOptimize(function); // a call through the pointer, never inlined
-            function(&result, nullptr, nullptr, argc, values);
+            function(&result, nullptr, nullptr, ARGC, values);
         }
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * CALLS);
 }
 
-BENCHMARK_CAPTURE(CallOurs, a0, 0)->Name("call/empty/0/ours");
-BENCHMARK_CAPTURE(CallPeer, a0, 0)->Name("call/empty/0/peer-fnptr");
-BENCHMARK_CAPTURE(CallOurs, a1, 1)->Name("call/empty/1/ours");
-BENCHMARK_CAPTURE(CallPeer, a1, 1)->Name("call/empty/1/peer-fnptr");
-BENCHMARK_CAPTURE(CallOurs, a3, 3)->Name("call/empty/3/ours");
-BENCHMARK_CAPTURE(CallPeer, a3, 3)->Name("call/empty/3/peer-fnptr");
-BENCHMARK_CAPTURE(CallOurs, a6, 6)->Name("call/empty/6/ours");
-BENCHMARK_CAPTURE(CallPeer, a6, 6)->Name("call/empty/6/peer-fnptr");
+BENCHMARK_TEMPLATE(CallOurs, 0)->Name("call/empty/0/ours");
+BENCHMARK_TEMPLATE(CallPeer, 0)->Name("call/empty/0/peer-fnptr");
+BENCHMARK_TEMPLATE(CallOurs, 1)->Name("call/empty/1/ours");
+BENCHMARK_TEMPLATE(CallPeer, 1)->Name("call/empty/1/peer-fnptr");
+BENCHMARK_TEMPLATE(CallOurs, 3)->Name("call/empty/3/ours");
+BENCHMARK_TEMPLATE(CallPeer, 3)->Name("call/empty/3/peer-fnptr");
+BENCHMARK_TEMPLATE(CallOurs, 6)->Name("call/empty/6/ours");
+BENCHMARK_TEMPLATE(CallPeer, 6)->Name("call/empty/6/peer-fnptr");
 } // namespace
 
 PONDREL_BENCHMARK_MAIN();

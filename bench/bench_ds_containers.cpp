@@ -216,18 +216,18 @@ struct BuiltinCall
     ScriptValue args[6];
     ScriptValue* pointers[6] = {&args[0], &args[1], &args[2], &args[3], &args[4], &args[5]};
     ScriptValue result;
-    int argc;
 
-    BuiltinCall(const char* name, int count) : argc(count)
+    explicit BuiltinCall(const char* name)
     {
         Function_Find(name, &index);
         for (ScriptValue& a : args)
             ScriptValue_SetReal(&a, 0.0);
         ScriptValue_SetUndefined(&result);
     }
-    void Run()
+    // The count is a constant at each call, as compiled game code passes it.
+    template <int ARGC> void Run()
     {
-        VM_CallBuiltin(nullptr, nullptr, &result, argc, index, pointers);
+        VM_CallBuiltin(nullptr, nullptr, &result, ARGC, index, pointers);
         ScriptValue_Release(&result);
         ScriptValue_SetUndefined(&result);
     }
@@ -319,13 +319,13 @@ constexpr int SIDE = 1000;
 void GridAddRegionOurs(benchmark::State& state)
 {
     const int32_t grid = DsGrid_Create(SIDE, SIDE);
-    BuiltinCall add("ds_grid_add_region", 6);
+    BuiltinCall add("ds_grid_add_region");
     add.args[0].real = grid;
     add.args[3].real = SIDE - 1;
     add.args[4].real = SIDE - 1;
     add.args[5].real = 1.5;
     for (auto _ : state)
-        add.Run();
+        add.Run<6>();
     DS_FreeAll();
     state.SetItemsProcessed(state.iterations() * SIDE * SIDE);
 }
@@ -350,17 +350,17 @@ BENCHMARK(GridAddRegionPeer)->Name("ds_grid_add_region/1000x1000/peer-vector")->
 void GridSumOurs(benchmark::State& state)
 {
     const int32_t grid = DsGrid_Create(SIDE, SIDE);
-    BuiltinCall clear("ds_grid_clear", 2);
+    BuiltinCall clear("ds_grid_clear");
     clear.args[0].real = grid;
     clear.args[1].real = 0.25;
-    clear.Run();
-    BuiltinCall sum("ds_grid_get_sum", 5);
+    clear.Run<2>();
+    BuiltinCall sum("ds_grid_get_sum");
     sum.args[0].real = grid;
     sum.args[3].real = SIDE - 1;
     sum.args[4].real = SIDE - 1;
     for (auto _ : state)
     {
-        VM_CallBuiltin(nullptr, nullptr, &sum.result, sum.argc, sum.index, sum.pointers);
+        VM_CallBuiltin(nullptr, nullptr, &sum.result, 5, sum.index, sum.pointers);
         benchmark::DoNotOptimize(sum.result.real);
     }
     DS_FreeAll();
@@ -438,10 +438,10 @@ constexpr int CALLS = 4096;
 
 void QueueBuiltinsOurs(benchmark::State& state)
 {
-    BuiltinCall create("ds_queue_create", 0);
+    BuiltinCall create("ds_queue_create");
     VM_CallBuiltin(nullptr, nullptr, &create.result, 0, create.index, create.pointers);
     const double id = create.result.real;
-    BuiltinCall enqueue("ds_queue_enqueue", 2), dequeue("ds_queue_dequeue", 1);
+    BuiltinCall enqueue("ds_queue_enqueue"), dequeue("ds_queue_dequeue");
     enqueue.args[0].real = id;
     dequeue.args[0].real = id;
     for (auto _ : state)
@@ -449,10 +449,10 @@ void QueueBuiltinsOurs(benchmark::State& state)
         for (int i = 0; i < CALLS; ++i)
         {
             enqueue.args[1].real = i;
-            enqueue.Run();
+            enqueue.Run<2>();
         }
         for (int i = 0; i < CALLS; ++i)
-            dequeue.Run();
+            dequeue.Run<1>();
     }
     DS_FreeAll();
     state.SetItemsProcessed(state.iterations() * CALLS * 2);
@@ -461,16 +461,16 @@ void QueueBuiltinsOurs(benchmark::State& state)
 // The empty built-in called as often and the same way as the two queue built-ins.
 void QueueBuiltinsEmpty(benchmark::State& state)
 {
-    BuiltinCall two("bench_empty_builtin", 2), one("bench_empty_builtin", 1);
+    BuiltinCall two("bench_empty_builtin"), one("bench_empty_builtin");
     for (auto _ : state)
     {
         for (int i = 0; i < CALLS; ++i)
         {
             two.args[1].real = i;
-            two.Run();
+            two.Run<2>();
         }
         for (int i = 0; i < CALLS; ++i)
-            one.Run();
+            one.Run<1>();
     }
     state.SetItemsProcessed(state.iterations() * CALLS * 2);
 }

@@ -36,40 +36,79 @@ bool FinitePoint(const b2Vec2& p)
     return Physics_Finite(p.x) && Physics_Finite(p.y);
 }
 
-// Twice the signed area of the convex hull of the points (monotone chain), after points
-// closer than the library's weld distance are merged; 0 for fewer than 3 distinct points.
+// Twice the area of the polygon the library's set-up makes of the points, found by its own
+// steps in float: points closer than its weld distance to a point kept before are merged, the
+// hull is wrapped from the rightmost point (the lowest of equals), each next point being the
+// one with no other to its right (of collinear ones the farthest), and the area is summed in
+// triangles from the hull's first point. 0 wherever the set-up would refuse the points (fewer
+// than 3 after merging, a hull of fewer than 3 points or that does not close within the
+// library's 8, an edge too short for its normal, an area or centre outside the float range):
+// points far apart whose products overflow wrap into no hull at all.
 float HullArea(const b2Vec2* points, int32_t count)
 {
-    std::vector<b2Vec2> ps;
+    if (count > b2_maxPolygonVertices) return 0.0f;
+    b2Vec2 ps[b2_maxPolygonVertices];
+    int32_t n = 0;
     const float weld = 0.5f * b2_linearSlop;
     for (int32_t i = 0; i < count; ++i)
     {
         bool unique = true;
-        for (const b2Vec2& q : ps)
-            if (b2DistanceSquared(points[i], q) < weld * weld) unique = false;
-        if (unique) ps.push_back(points[i]);
+        for (int32_t j = 0; j < n && unique; ++j)
+            unique = b2DistanceSquared(points[i], ps[j]) >= weld * weld;
+        if (unique) ps[n++] = points[i];
     }
-    if (ps.size() < 3) return 0.0f;
-    std::sort(ps.begin(), ps.end(), [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<b2Vec2> hull(2 * ps.size());
-    size_t k = 0;
-    auto cross = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b)
-    { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-    for (size_t i = 0; i < ps.size(); ++i)
+    if (n < 3) return 0.0f;
+    int32_t first = 0;
+    for (int32_t i = 1; i < n; ++i)
+        if (ps[i].x > ps[first].x || (ps[i].x == ps[first].x && ps[i].y < ps[first].y)) first = i;
+    int32_t hull[b2_maxPolygonVertices];
+    int32_t m = 0;
+    for (int32_t at = first;;)
     {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], ps[i]) <= 0.0f) --k;
-        hull[k++] = ps[i];
+        if (m >= b2_maxPolygonVertices) return 0.0f;
+        hull[m] = at;
+        int32_t next = 0;
+        for (int32_t j = 1; j < n; ++j)
+        {
+            if (next == at)
+            {
+                next = j;
+                continue;
+            }
+            const b2Vec2 r = ps[next] - ps[at];
+            const b2Vec2 v = ps[j] - ps[at];
+            const float c = b2Cross(r, v);
+            if (c < 0.0f) next = j;
+            if (c == 0.0f && v.LengthSquared() > r.LengthSquared()) next = j;
+        }
+        ++m;
+        at = next;
+        if (at == first) break;
     }
-    for (size_t i = ps.size() - 1, t = k + 1; i > 0; --i)
+    if (m < 3) return 0.0f;
+    b2Vec2 vs[b2_maxPolygonVertices];
+    for (int32_t i = 0; i < m; ++i)
+        vs[i] = ps[hull[i]];
+    for (int32_t i = 0; i < m; ++i)
     {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], ps[i - 1]) <= 0.0f) --k;
-        hull[k++] = ps[i - 1];
+        const float edge = (vs[i + 1 < m ? i + 1 : 0] - vs[i]).LengthSquared();
+        if (!(edge > b2_epsilon * b2_epsilon) || !Physics_Finite(edge)) return 0.0f;
     }
-    if (k < 4) return 0.0f; // the last point repeats the first
+    const b2Vec2 origin = vs[0];
     float area = 0.0f;
-    for (size_t i = 0; i + 1 < k; ++i)
-        area += hull[i].x * hull[i + 1].y - hull[i + 1].x * hull[i].y;
-    return std::fabs(area);
+    b2Vec2 centre(0.0f, 0.0f);
+    for (int32_t i = 0; i < m; ++i)
+    {
+        const b2Vec2 e1 = vs[i] - origin;
+        const b2Vec2 e2 = (i + 1 < m ? vs[i + 1] : vs[0]) - origin;
+        const float triangle = 0.5f * b2Cross(e1, e2);
+        area += triangle;
+        centre += (triangle / 3.0f) * (e1 + e2);
+    }
+    if (!Physics_Finite(area) || !(area > b2_epsilon)) return 0.0f;
+    centre = (1.0f / area) * centre + origin;
+    if (!Physics_Finite(centre.x) || !Physics_Finite(centre.y)) return 0.0f;
+    return 2.0f * area;
 }
 
 // The smallest hull the library's mass computation accepts, with room for its rounding.

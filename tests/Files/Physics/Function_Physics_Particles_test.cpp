@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Physics/Function_Physics.h"
@@ -72,6 +74,31 @@ TEST_F(PhysicsParticles, GroupShapesFollowTheirBuiltIns)
     EXPECT_FLOAT_EQ(physics.World()->particleGroupDef->shape->m_radius, 1.0f);
     CallReal("physics_particle_group_add_point", {Real(0), Real(0), Real(0)}); // nothing on a circle
     EXPECT_EQ(physics.World()->particleGroupDef->shape->GetType(), b2Shape::e_circle);
+}
+
+TEST_F(PhysicsParticles, PolygonGroupsTheLibraryCannotWrapFillNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<double, double>> points; // pixels
+        bool fills;
+    } cases[] = {
+        {"triangle", {{0, 0}, {200, 0}, {0, 200}}, true},
+        {"collinear", {{0, 0}, {100, 0}, {200, 0}}, false},
+        // Finite points so far apart that the hull's cross products overflow.
+        {"far apart", {{-2.1e38, 8320}, {420, 6.4e-39}, {0, 0}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Begin();
+        CallReal("physics_particle_group_polygon", {});
+        for (const auto& [x, y] : c.points)
+            CallReal("physics_particle_group_add_point", {Real(x), Real(y)});
+        const double group = CallReal("physics_particle_group_end", {});
+        ASSERT_GE(group, 0) << c.name;
+        EXPECT_EQ(CallReal("physics_particle_group_count", {Real(group)}) > 0, c.fills) << c.name;
+    }
 }
 
 TEST_F(PhysicsParticles, DataRecordsGoIntoTheBufferAndTheBufferSeeksBack)

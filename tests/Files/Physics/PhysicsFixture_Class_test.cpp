@@ -70,6 +70,9 @@ TEST_F(PhysicsFixtures, PolygonsTheLibraryCannotTakeMakeNoFixture)
         {"collinear", {{0, 0}, {1, 0}, {2, 0}}, "cannot be used"},
         {"repeated", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, "cannot be used"},
         {"not finite", {{0, 0}, {NAN, 0}, {0, 1}}, "cannot be used"},
+        // Finite points so far apart that the hull's cross products overflow: the library
+        // wraps them into no hull at all.
+        {"far apart", {{-2.1e37f, 832}, {42, 6.4e-40f}, {0, 0}}, "cannot be used"},
     };
     for (const Case& c : cases)
     {

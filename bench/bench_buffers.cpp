@@ -308,7 +308,7 @@ void DecompressOurs(benchmark::State& state)
     decompress.args[0].real = buffer;
     for (auto _ : state)
     {
-        decompress.Run<3>();
+        decompress.Run<1>();
         int32_t out = static_cast<int32_t>(decompress.result.real);
         if (out < 0 || Buffer_Get(out)->usedSize != static_cast<int32_t>(INFLATED))
         {

@@ -3,10 +3,8 @@
 #include "Files/Physics/PhysicsFixture_Class.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
-#include <vector>
 
 #include "Files/Code/VM_Exec.h"
 #include "Files/Object/Instance_Class.h"
@@ -61,12 +59,12 @@ float HullArea(const b2Vec2* points, int32_t count)
     int32_t first = 0;
     for (int32_t i = 1; i < n; ++i)
         if (ps[i].x > ps[first].x || (ps[i].x == ps[first].x && ps[i].y < ps[first].y)) first = i;
-    int32_t hull[b2_maxPolygonVertices];
+    b2Vec2 vs[b2_maxPolygonVertices];
     int32_t m = 0;
     for (int32_t at = first;;)
     {
         if (m >= b2_maxPolygonVertices) return 0.0f;
-        hull[m] = at;
+        vs[m] = ps[at];
         int32_t next = 0;
         for (int32_t j = 1; j < n; ++j)
         {
@@ -86,9 +84,6 @@ float HullArea(const b2Vec2* points, int32_t count)
         if (at == first) break;
     }
     if (m < 3) return 0.0f;
-    b2Vec2 vs[b2_maxPolygonVertices];
-    for (int32_t i = 0; i < m; ++i)
-        vs[i] = ps[hull[i]];
     for (int32_t i = 0; i < m; ++i)
     {
         const float edge = (vs[i + 1 < m ? i + 1 : 0] - vs[i]).LengthSquared();

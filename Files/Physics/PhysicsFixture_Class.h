@@ -62,7 +62,8 @@ class CPhysicsFixture
 };
 
 // Whether the library's polygon set-up can take the points: finite, at most 8, and spanning an
-// area once points closer than the library's weld distance are merged.
+// area once points closer than the library's weld distance are merged and the hull is wrapped
+// as the library wraps it.
 bool Physics_PolygonUsable(const b2Vec2* points, int32_t count);
 
 CPhysicsFixture* PhysicsFixture_Create();

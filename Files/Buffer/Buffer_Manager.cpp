@@ -647,14 +647,14 @@ static_assert(buffer_f64 < BODY_TYPES && buffer_s32 < BODY_TYPES);
     return true;
 }
 
-// Every write whose index and type are not the last access's, or whose kinds or result the
-// entry's test refused: an access by reals into a result that holds nothing is kept and
-// made by its body; anything else takes the general path.
+// Every write whose index and type are not the last access's, or whose kinds the entry's
+// test refused: an access by reals is kept and made by its body; anything else takes the
+// general path.
 BUFFER_GENERAL_PATH void BufferWriteNew(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                         ScriptValue* args)
 {
     const AccessArgs a = LoadAccessArgs<3>(args);
-    if (a.kinds == 0 && !result->IsOwningKind() && NoteAccess(a, args))
+    if (a.kinds == 0 && NoteAccess(a, args))
         return s_last.write(result, self, other, argc, args);
     BufferWriteGeneral(result, self, other, argc, args);
 }
@@ -663,19 +663,21 @@ BUFFER_GENERAL_PATH void BufferReadNew(ScriptValue* result, CInstance* self, CIn
                                        ScriptValue* args)
 {
     const AccessArgs a = LoadAccessArgs<2>(args);
-    if (a.kinds == 0 && !result->IsOwningKind() && NoteAccess(a, args))
+    if (a.kinds == 0 && NoteAccess(a, args))
         return s_last.read(result, self, other, argc, args);
     BufferReadGeneral(result, self, other, argc, args);
 }
 } // namespace
 
 // The common case of a write makes no call at all (so it saves no registers): a run of
-// writes of one type by real index into a result that holds nothing tests the index and the
-// type with one compare and jumps to the type's body, which stores a number into a plain
-// buffer with room. Anything else takes the general path, which does the same for it.
+// writes of one type by real index tests the index and the type with one compare and jumps
+// to the type's body, which stores a number into a plain buffer with room. Anything else
+// takes the general path, which does the same for it. Every call by index and the
+// interpreter's hand a built-in its result undefined, so the bodies overwrite it and test
+// nothing of it.
 BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_write)
 {
-    if (SameAccess(args) && (args[2].kind & VALUE_KIND_MASK) == 0 && !result->IsOwningKind()) [[likely]]
+    if (SameAccess(args) && (args[2].kind & VALUE_KIND_MASK) == 0) [[likely]]
         return s_last.write(result, self, other, argc, args);
     BufferWriteNew(result, self, other, argc, args);
 }
@@ -683,7 +685,7 @@ BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_write)
 // The common case of a read, as for writes.
 BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_read)
 {
-    if (SameAccess(args) && !result->IsOwningKind()) [[likely]]
+    if (SameAccess(args)) [[likely]]
         return s_last.read(result, self, other, argc, args);
     BufferReadNew(result, self, other, argc, args);
 }

@@ -101,9 +101,13 @@ struct HttpTransfer : HostHttpSink
         received += n;
     }
 
+    // The block's bytes past those received are never read (the text result writes its own
+    // end after them), so the grown part is not cleared: a body announced by its length would
+    // otherwise be written twice, once as zeros.
     void Grow(int32_t size)
     {
-        data = static_cast<uint8_t*>(MemoryManager::Realloc(data, static_cast<size_t>(size), CLIENT_FILE, __LINE__));
+        data = static_cast<uint8_t*>(
+            MemoryManager::ReallocUncleared(data, static_cast<size_t>(size), CLIENT_FILE, __LINE__));
         capacity = size;
     }
 

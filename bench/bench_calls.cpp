@@ -49,6 +49,15 @@
 // its 4 KB page as the current built-in's global (0x7d0 in both), where a store of the
 // argument can hold up the next load of the global, which bench/compare's one process a
 // program cannot average out.
+// Later (the same machine, idle, core 14): a change elsewhere in the engine moved these loops
+// and the same source measured ours 12.2, 11.0 and 14.1 us (0, 1 and 3 arguments) and the peer
+// 6.1 or 7.3 us. With each loop in a function of its own starting a 64-byte line (measurement
+// only), the peer's loop took 7.35 us while it crossed a line and 6.13 us with its head aligned
+// to one as well (-falign-loops=64:63), ours 11.0, 12.25 and 14.7 us either way: at the peer's
+// best placement the ratios are 1.80, 2.00 and 2.40. Ours' loop is some 38 instructions a call
+// with three arguments against the peer's 12: the row's address (three instructions and the
+// table's load), the bound test, the result's kind test and clearing, the current built-in's
+// load, set and restore, and four instructions a copied argument.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -57,7 +57,11 @@
 // best placement the ratios are 1.80, 2.00 and 2.40. Ours' loop is some 38 instructions a call
 // with three arguments against the peer's 12: the row's address (three instructions and the
 // table's load), the bound test, the result's kind test and clearing, the current built-in's
-// load, set and restore, and four instructions a copied argument.
+// load, set and restore, and four instructions a copied argument. Copies of the call in such a
+// loop (measurement only, three arguments): the current built-in kept as a row index with the
+// functions in an array of their own (no row address) 13.55 us, without the result's kind test
+// 13.6, without the current built-in 13.5, against 14.7 as built (with no argument the index
+// form measured the same, 11.0): none of them alone reaches 2.0 against the peer's 6.13.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

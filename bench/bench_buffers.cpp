@@ -51,8 +51,9 @@
 // position carried through memory from call to call is not what holds it up.
 // Later (same machine, idle, core 14, three runs of each program in turn, medians of 5): the
 // entries no longer test the result's kind (every call by index and the interpreter's hand the
-// built-in an undefined result, and the general path overwrote it the same way): writes
-// u8/u32/f64 1.54/1.52/1.52 (1.59/1.57/1.57 before), reads 1.44/1.45/1.42 (1.51/1.50/1.47).
+// built-in an undefined result; only a result holding something went to the general path,
+// which released it first): writes u8/u32/f64 1.54/1.52/1.52 (1.59/1.57/1.57 before), reads
+// 1.45/1.45/1.43 (1.51/1.50/1.47).
 // On this core the loop's time follows its instruction count: leaving out the value's kind
 // test as well (one load and compare) measured 1.50/1.48/1.48, and testing that kind inside
 // the 32-byte compare with one more 16-byte load (five vector instructions for the one

@@ -140,6 +140,13 @@
 //   flight waits about 10 cycles on this core, but only the interpreter reads the result, and
 //   not in this benchmark), the fast writers aligned to 64 bytes or shortened to fewer bytes
 //   and the colour memo compared with two fused compares (no change in the stand-alone loop).
+//   Later (the same machine, idle, core 14; three runs of each program in turn, medians of 5):
+//   the validating step's word holds the offset in its low half and the writers' bits in its
+//   high half, so the offset indexes the vertex as it is loaded (no shift) and the vertex's
+//   last step is the word's sign: validating 42.6-43.0 us against 44.2-44.8 before (1.94
+//   against 2.01 times the empty writer's 22.0 us), the fast set unchanged at 1.69. Setting
+//   only the result's kind (the call hands it undefined with a zero payload) would spare one
+//   more instruction but leave the result in two stores of different widths; not tried.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

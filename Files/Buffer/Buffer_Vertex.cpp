@@ -463,17 +463,18 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
     constexpr WriterInfo w = kWriters[Kind];
     VertexBuffer* b = s_lastBuffer;
     const VertexStep* s = b->next;
-    // The step's writers and offset with one load.
+    // The step's offset and writers with one load (the offset the low half, so that it is an
+    // index as it stands, and the last step's flag the word's sign).
     uint64_t step;
-    static_assert(offsetof(VertexStep, offset) == offsetof(VertexStep, writers) + 4, "one word");
+    static_assert(offsetof(VertexStep, writers) == offsetof(VertexStep, offset) + 4, "one word");
     std::memcpy(&step, s, sizeof step);
     if (argc != w.argc || !AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
-        (step & (1u << Kind)) == 0 || !ReadyAtHand<Kind>(args)) [[unlikely]]
+        (step & (uint64_t{1} << (32 + Kind))) == 0 || !ReadyAtHand<Kind>(args)) [[unlikely]]
         return ValidatingWriterMiss<Kind>(result, nullptr, nullptr, argc, args);
-    StoreReals<Kind>(b->vertexAt + static_cast<uint32_t>(step >> 32), args);
+    StoreReals<Kind>(b->vertexAt + static_cast<uint32_t>(step), args);
     SetRealZero(result);
     // Most elements are not the vertex's last: that case falls straight through to the return.
-    if ((step & kVertexLastStep) == 0) [[likely]]
+    if (static_cast<int64_t>(step) >= 0) [[likely]]
     {
         b->next = s + 1;
         return;

@@ -11,10 +11,10 @@ struct VertexFormat;
 // common case takes it.
 struct VertexStep
 {
-    // Bit 1 << kind for each writer that fills this element, and kVertexLastStep when it is
-    // the vertex's last: read with the offset as one word.
-    uint32_t writers = 0;
     uint32_t offset = 0; // its offset in the vertex
+    // Bit 1 << kind for each writer that fills this element, and kVertexLastStep when it is
+    // the vertex's last: read with the offset as one word, the offset in its low half.
+    uint32_t writers = 0;
 };
 inline constexpr uint32_t kVertexLastStep = 0x80000000u;
 // The step of no writer: where the validating writers' common case never applies.

@@ -13,10 +13,12 @@ struct VertexStep
 {
     uint32_t offset = 0; // its offset in the vertex
     // Bit 1 << kind for each writer that fills this element, and kVertexLastStep when it is
-    // the vertex's last: read with the offset as one word, the offset in its low half.
+    // the vertex's last: read with the offset as one word, the offset in its low half and
+    // kVertexLastStep its sign bit.
     uint32_t writers = 0;
 };
 inline constexpr uint32_t kVertexLastStep = 0x80000000u;
+static_assert(kVertexLastStep == 1u << 31, "the vertex's last step is the step word's sign");
 // The step of no writer: where the validating writers' common case never applies.
 inline constexpr VertexStep kVertexNoStep{};
 

@@ -18,6 +18,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Instr.h"
 #include "Files/Object/Object_Main.h"
@@ -142,19 +143,37 @@ const Template& Built()
     return t;
 }
 
+bool JumpsBack(uint32_t w)
+{
+    const int handler = VM_HandlerIndexOf(w);
+    return (handler == VMH_BRANCH || handler == VMH_BRANCHTRUE || handler == VMH_BRANCHFALSE ||
+            handler == VMH_PUSHENV) &&
+           VM_BranchOffset(w) <= 0;
+}
+
 // Branches and `pushenv` jump forward only, so every body ends.
 void KeepBranchesForward(std::vector<uint32_t>* words)
 {
     for (size_t at = 0; at < words->size();)
     {
         uint32_t& w = (*words)[at];
-        const int handler = VM_HandlerIndexOf(w);
-        if ((handler == VMH_BRANCH || handler == VMH_BRANCHTRUE || handler == VMH_BRANCHFALSE ||
-             handler == VMH_PUSHENV) &&
-            VM_BranchOffset(w) <= 0)
-            w = (w & 0xff800000u) | 1u;
+        if (JumpsBack(w)) w = (w & 0xff800000u) | 1u;
         at += static_cast<size_t>(VM_InstructionSize(w)) / 4;
     }
+}
+
+// Whether the body's code as loaded still jumps forward only. The loader writes variable and
+// function references into the words the data's reference chains name; a mutated word there
+// can change the size of the instruction before it, so the loaded code can start an
+// instruction where the walk above saw an operand (and a branch to itself there loops for ever).
+bool LoadedForwardOnly(const CCode& body)
+{
+    const VMBuffer* code = body.bytecode;
+    if (!code || !code->words) return false;
+    const size_t count = static_cast<size_t>(code->size) / 4;
+    for (size_t at = 0; at < count; at += static_cast<size_t>(VM_InstructionSize(code->words[at])) / 4)
+        if (JumpsBack(code->words[at])) return false;
+    return true;
 }
 } // namespace
 
@@ -205,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t index : t.mutable_)
         {
             CCode body(index, 0);
+            if (!LoadedForwardOnly(body)) continue;
             ScriptValue result;
             ScriptValue_SetUndefined(&result);
             VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);

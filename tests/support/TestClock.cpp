@@ -3,6 +3,7 @@
 
 #include "Files/Base/Common.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,13 +62,19 @@ const std::vector<int64_t>& TestClock::TimerWaits() const
 
 int64_t TestClock::ReadCounter()
 {
-    int64_t now = s_active->m_now;
-    s_active->m_now += s_active->m_step;
-    return now;
+    if (std::this_thread::get_id() != s_active->m_owner) return s_active->m_now.load();
+    return s_active->m_now.fetch_add(s_active->m_step.load());
 }
 
 void TestClock::Sleep(int64_t milliseconds)
 {
+    // Another thread's wait (the debugger's service thread) is slept for real and leaves the
+    // clock and the record alone.
+    if (std::this_thread::get_id() != s_active->m_owner)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
     s_active->m_timerWaits.push_back(milliseconds);
     s_active->m_now += milliseconds * 1000;
 }

@@ -1,7 +1,9 @@
 // TestClock: a fake clock and timer wait for tests of code that reads Timing_Time or sleeps.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 // While alive, Timing_Time reads a controllable clock in microseconds (0 at construction)
@@ -10,7 +12,9 @@
 //
 // Every read of the clock returns the current value and then moves it forward by the step
 // (1 us by default), so a spin that waits for the clock to reach a time always ends. Use
-// SetStep(0) for exact readings in tests that do not spin.
+// SetStep(0) for exact readings in tests that do not spin. Reads on other threads (the
+// mixer's, the stream workers') return the current value and do not move it, so that how
+// often those threads run changes no test's times; their waits are slept for real.
 //
 // Only one TestClock may exist at a time; the destructor restores the system clock and
 // timer and re-initialises the timing.
@@ -32,7 +36,8 @@ class TestClock
     static int64_t ReadCounter();
     static void Sleep(int64_t milliseconds);
 
-    int64_t m_now = 0;
-    int64_t m_step = 1;
+    std::atomic<int64_t> m_now{0};
+    std::atomic<int64_t> m_step{1};
+    std::thread::id m_owner = std::this_thread::get_id(); // the thread whose reads step
     std::vector<int64_t> m_timerWaits;
 };

@@ -72,22 +72,32 @@ SALSource* SourceOfVoice(int32_t voiceId)
     if (!voice) return nullptr;
     return TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(voice));
 }
+
+// A field of the voice's source, read under the context's lock: the stream workers and the
+// mixer write sources from their own threads.
+template <typename T, typename Read> T ReadSource(int32_t voiceId, T missing, Read read)
+{
+    ALCcontext_struct* context = alcGetCurrentContext();
+    if (!context) return missing;
+    context->lock.Lock();
+    SALSource* source = SourceOfVoice(voiceId);
+    const T value = source ? read(*source) : missing;
+    context->lock.Unlock();
+    return value;
+}
 } // namespace
 
 ALint SoundGame::SourceState(int32_t voiceId)
 {
-    SALSource* source = SourceOfVoice(voiceId);
-    return source ? source->state : -1;
+    return ReadSource<ALint>(voiceId, -1, [](const SALSource& s) { return s.state; });
 }
 
 float SoundGame::SourceGain(int32_t voiceId)
 {
-    SALSource* source = SourceOfVoice(voiceId);
-    return source ? source->targetGain : -1.0f;
+    return ReadSource<float>(voiceId, -1.0f, [](const SALSource& s) { return s.targetGain; });
 }
 
 float SoundGame::SourcePitch(int32_t voiceId)
 {
-    SALSource* source = SourceOfVoice(voiceId);
-    return source ? source->pitch : -1.0f;
+    return ReadSource<float>(voiceId, -1.0f, [](const SALSource& s) { return s.pitch; });
 }

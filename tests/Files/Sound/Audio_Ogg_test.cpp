@@ -301,9 +301,13 @@ TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)
     ASSERT_TRUE(WaitFor([&] { return g.SourceState(streamed) == AL_PLAYING; }));
     CAudioVoice* voice = Audio_FindVoiceById(streamed);
     ASSERT_NE(voice, nullptr);
-    const SALSource* source = TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(voice));
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->listenerMask, 2);
+    // Read under the context's lock: the stream's worker started the source.
+    ALCcontext_struct* context = alcGetCurrentContext();
+    context->lock.Lock();
+    const SALSource* source = TBOpenAL_FindSource(context, Audio_VoiceSource(voice));
+    const int32_t mask = source ? source->listenerMask : -1;
+    context->lock.Unlock();
+    EXPECT_EQ(mask, 2);
 }
 
 namespace

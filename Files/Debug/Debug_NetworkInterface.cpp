@@ -92,6 +92,9 @@ int32_t FrameChainDepth()
 
 // Set on the service thread, which must not touch the graphics device of the main thread.
 thread_local bool t_onServiceThread = false;
+// A resume served on the service thread: the window is brought forward by the main thread,
+// which owns it, once the thread has ended.
+std::atomic<bool> s_raiseAfterService{false};
 
 int ServiceThreadBody(Thread* thread)
 {
@@ -176,7 +179,11 @@ void Debug_SetPaused(bool paused)
     DebuggerState.stepKind = DEBUG_STEP_NONE;
     DebuggerState.stepLine = 0;
     DebuggerState.stepDepth = 0;
-    if (!paused) Window_BringToFront();
+    if (paused) return;
+    if (t_onServiceThread)
+        s_raiseAfterService = true;
+    else
+        Window_BringToFront();
 }
 
 // ---- The service ---------------------------------------------------------------------------
@@ -297,6 +304,7 @@ void Debug_StartServiceThread()
 {
     Profiler::Pause(true);
     if (s_debug.serviceThread) return;
+    s_raiseAfterService = false;
     s_debug.serviceThread = new Thread();
     if (!s_debug.serviceThread->Start(ServiceThreadBody, nullptr, "Debugger Thread", ThreadPriority_Normal))
     {
@@ -307,11 +315,16 @@ void Debug_StartServiceThread()
 
 void Debug_StopServiceThread()
 {
+    // The thread ends before the profiler resumes: until then it may still serve a packet (a
+    // disconnection, a pause) that writes the profiler's state.
+    if (s_debug.serviceThread)
+    {
+        s_debug.serviceThread->Stop();
+        delete s_debug.serviceThread;
+        s_debug.serviceThread = nullptr;
+    }
     Profiler::Pause(false);
-    if (!s_debug.serviceThread) return;
-    s_debug.serviceThread->Stop();
-    delete s_debug.serviceThread;
-    s_debug.serviceThread = nullptr;
+    if (s_raiseAfterService.exchange(false)) Window_BringToFront();
 }
 
 void Debug_PickInstanceUnderMouse()

@@ -13,6 +13,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -178,6 +179,7 @@ class ResAssetBuiltins : public RendererTest
     {
         Function_Clear();
         Constant_Release();
+        Font_Release(); // the data's fonts and those the cases add: the next test starts with none
         TextureGroup_Free();
         TextureDebugMessages = 0;
         Runner.version2Data = false;

@@ -58,6 +58,7 @@ struct InputEventsTest : ::testing::Test
         IO_Reset();
         IO_PointerReset();
         Input_EventsReset();
+        GestureSystem_Reset(); // the version-2 case's mouse steps start recognisers
         Window_Reset();
         g_CameraMode = false;
     }

@@ -839,6 +839,10 @@ void GC_ResetState()
         c.freedShells = shell->poolNext;
         delete shell;
     }
+    // So is the pool: its shells keep the marks of the counter that starts again at 0, and an
+    // object made from one would count as marked, its children unseen, until the counter
+    // passed that mark again.
+    TBObjectBase_FreePool();
     VariableCellPool::GiveChain(c.freedCells);
     c.freedCells = nullptr;
     MemoryManager::Free(c.queue);

@@ -177,6 +177,6 @@ void GC_FreeAllObjects();
 // Waits for and stops the thread, recycles, sets the thread's work counters, the current
 // generation and the tick counter to 0 and resets each generation.
 void GC_Reset();
-// Back to the start: GC_Reset, then an empty object table, no contexts, no scanners,
-// counters 0, collector off, threads allowed, the start-up dispose caller.
+// Back to the start: GC_Reset, then an empty object table and object pool, no contexts, no
+// scanners, counters 0, collector off, threads allowed, the start-up dispose caller.
 void GC_ResetState();

@@ -638,6 +638,43 @@ TEST_F(GCTest, CollectUnreachableMarksFromTheGlobalObject)
     EXPECT_TRUE(Alive(global));
 }
 
+// A restart of the collector's state (as between two games of one process) sets its counter
+// back to 0: the object pool goes with it, so that the objects the next load makes from its
+// shells do not count as marked and take what they hold with them into the sweep.
+TEST(GCSwitch, ObjectsMadeAfterARestartKeepWhatTheyHoldThroughCollections)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        {
+            TestCode code;
+            TestGameData game;
+            GameDataDescription d = TestGameData::Describe();
+            d.general.flags = 0x8002u;
+            GC_MultithreadOn = false;
+            ASSERT_TRUE(game.Load(GameData_Write(d)));
+            ASSERT_NE(GlobalObject, nullptr);
+            // The second load takes back every shell the first one left: an object made
+            // after it is a new one, which only the global object holds.
+            TBObjectBase* held = nullptr;
+            if (run == 1)
+            {
+                held = NewObject();
+                GlobalObject->AddObject("held", held, 0);
+            }
+            for (int32_t tick = 0; tick < 8; ++tick)
+                GC_Collect(GC_GENERATION_COUNT - 1, tick, true);
+            if (held)
+            {
+                EXPECT_TRUE(Alive(held));
+            }
+            // Marking from the global object walks everything the standard objects hold.
+            EXPECT_FALSE(GC_CollectUnreachable(nullptr));
+        }
+        GC_ResetState();
+    }
+}
+
 TEST(GCSwitch, TheGeneralInformationFlagTurnsTheCollectorOn)
 {
     for (uint32_t flags : {0x8002u, 0x0002u})

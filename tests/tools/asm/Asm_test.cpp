@@ -120,6 +120,11 @@ TEST(Asm, NamesResolveThroughTheLoader)
     TestCode code;
     TestGameData game;
     Variable_BuiltIn_Init();
+    // The built-in variables' table goes with the case, whichever way it ends.
+    struct BuiltinVariables
+    {
+        ~BuiltinVariables() { Variable_FreeBuiltInTable(); }
+    } builtinVariables;
     ASSERT_TRUE(Function_Add("asm_test_fn", Nothing, 2, false));
     int32_t fn;
     ASSERT_TRUE(Function_Find("asm_test_fn", &fn));

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -197,19 +198,36 @@ TEST(DebugNetworkInterface, AWaitingGamePingsTheDebuggerPortUntilADebuggerConnec
     EXPECT_EQ(peer.Line(), "after=0");
 }
 
+namespace
+{
+// Set when the runner's console says that its main loop starts: its window system is up.
+std::atomic<bool> s_mainLoopEntered{false};
+void WatchForTheMainLoop(const char* text, size_t length)
+{
+    if (std::string(text, length).find("Entering main loop.") != std::string::npos)
+        s_mainLoopEntered.store(true, std::memory_order_release);
+}
+} // namespace
+
 TEST(DebugNetworkInterface, AGameWaitingForTheDebuggerClosesWithItsWindow)
 {
     // No debugger ever connects: the window's close (pushed as the window system reports it,
-    // once the game is waiting) ends the run. The frame cap is out of reach: a run that ignored
-    // the close would not end.
+    // once the game is waiting in its loop) ends the run. The frame cap is out of reach: a run
+    // that ignored the close would not end.
     const int port = DebugPeerFreePort();
     bool ran = false;
     static bool* s_ran;
     s_ran = &ran;
+    s_mainLoopEntered = false;
+    Console_SetStdoutWriter(WatchForTheMainLoop);
     std::thread closer(
         []
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The window system's queue exists once the loop has started (waited for at most
+            // ten seconds, so that the run ends whatever happens).
+            for (int i = 0; i < 1000 && !s_mainLoopEntered.load(std::memory_order_acquire); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             SDL_Event event{};
             event.type = SDL_QUIT;
             SDL_PushEvent(&event);
@@ -221,6 +239,8 @@ TEST(DebugNetworkInterface, AGameWaitingForTheDebuggerClosesWithItsWindow)
                   2000000000),
               0);
     closer.join();
+    Console_SetStdoutWriter(nullptr);
+    EXPECT_TRUE(s_mainLoopEntered.load());
     EXPECT_FALSE(ran); // the first room never started
     EXPECT_EQ(Debug_Server(), nullptr);
 }

@@ -171,7 +171,7 @@ double Random_Real(double x)
 
 void Random_Reset()
 {
-    s_random = RandomState{{}, 0, 0, kMaskCurrent};
+    s_random = SeededWithZero();
 }
 
 const uint32_t* Random_State()

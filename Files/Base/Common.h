@@ -12,7 +12,7 @@ void Random_UseOldVersion(bool flag);   // tempering mask 0xDA442D20 when set, 0
 uint32_t Random_Next();
 int Random_Int(int n);        // next modulo |n|, in 0 .. |n| - 1 (0 for n = 0)
 double Random_Real(double x); // next * 2^-32 * x, in [0, x) for positive x
-void Random_Reset();          // back to the start-up state (zero state, seed 0, mask 0xDA442D24)
+void Random_Reset();          // back to the start-up state (seeded with 0, mask 0xDA442D24)
 
 // Read-only view of the generator for checks: the 16 state words and the index (0..15).
 const uint32_t* Random_State();

@@ -186,8 +186,14 @@ TEST(Random, ResetReturnsToTheStartState)
     Random_Reset();
     EXPECT_EQ(Random_GetSeed(), 0u);
     EXPECT_EQ(Random_StateIndex(), 0);
-    for (int i = 0; i < 16; i++)
-        EXPECT_EQ(Random_State()[i], 0u);
+    // The start-up state is the generator seeded with 0 (never the all-zero state, which
+    // would draw 0 for ever): the same words and draws as seeding it with 0.
+    const std::vector<uint32_t> words(Random_State(), Random_State() + 16);
+    const std::vector<uint32_t> drawn = Draw(20);
+    Random_SetSeed(0);
+    EXPECT_EQ(std::vector<uint32_t>(Random_State(), Random_State() + 16), words);
+    EXPECT_EQ(Draw(20), drawn);
+    EXPECT_NE(words[0], 0u);
     Random_SetSeed(3);
     std::vector<uint32_t> afterReset = Draw(20);
     Random_UseOldVersion(false);

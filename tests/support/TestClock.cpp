@@ -63,7 +63,7 @@ const std::vector<int64_t>& TestClock::TimerWaits() const
 int64_t TestClock::ReadCounter()
 {
     if (std::this_thread::get_id() != s_active->m_owner) return s_active->m_now.load();
-    return s_active->m_now.fetch_add(s_active->m_step.load());
+    return s_active->m_now.fetch_add(s_active->m_step);
 }
 
 void TestClock::Sleep(int64_t milliseconds)

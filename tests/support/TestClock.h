@@ -37,7 +37,7 @@ class TestClock
     static void Sleep(int64_t milliseconds);
 
     std::atomic<int64_t> m_now{0};
-    std::atomic<int64_t> m_step{1};
+    int64_t m_step = 1; // read and set on the owner's thread only
     std::thread::id m_owner = std::this_thread::get_id(); // the thread whose reads step
     std::vector<int64_t> m_timerWaits;
 };

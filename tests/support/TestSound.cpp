@@ -101,3 +101,8 @@ float SoundGame::SourcePitch(int32_t voiceId)
 {
     return ReadSource<float>(voiceId, -1.0f, [](const SALSource& s) { return s.pitch; });
 }
+
+int32_t SoundGame::SourceListenerMask(int32_t voiceId)
+{
+    return ReadSource<int32_t>(voiceId, -1, [](const SALSource& s) { return s.listenerMask; });
+}

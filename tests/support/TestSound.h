@@ -53,6 +53,7 @@ public:
     ALint SourceState(int32_t voiceId);
     float SourceGain(int32_t voiceId);
     float SourcePitch(int32_t voiceId);
+    int32_t SourceListenerMask(int32_t voiceId);
 
     TestClock clock;
     LoopbackAudio audio;

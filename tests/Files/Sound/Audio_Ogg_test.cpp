@@ -299,15 +299,8 @@ TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)
     for (int i = 0; i < 20; ++i)
         Audio_PlaySound(plain, 10, 0);
     ASSERT_TRUE(WaitFor([&] { return g.SourceState(streamed) == AL_PLAYING; }));
-    CAudioVoice* voice = Audio_FindVoiceById(streamed);
-    ASSERT_NE(voice, nullptr);
-    // Read under the context's lock: the stream's worker started the source.
-    ALCcontext_struct* context = alcGetCurrentContext();
-    context->lock.Lock();
-    const SALSource* source = TBOpenAL_FindSource(context, Audio_VoiceSource(voice));
-    const int32_t mask = source ? source->listenerMask : -1;
-    context->lock.Unlock();
-    EXPECT_EQ(mask, 2);
+    ASSERT_NE(Audio_FindVoiceById(streamed), nullptr);
+    EXPECT_EQ(g.SourceListenerMask(streamed), 2); // -1 without a source
 }
 
 namespace

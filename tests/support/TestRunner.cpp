@@ -8,10 +8,13 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Object/Instance_Collision.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Sound/Audio_Main.h"
@@ -97,6 +100,9 @@ void TestRunner_ResetAfterRun()
     InstancePrecise = InstancePreciseTests{};
     // The step count and frame timing a game's first room would start again.
     Mainloop_Reset();
+    // The room the game ended in, the instance id counter and the pending lists: a fresh
+    // process is in no room.
+    Room_ResetGlobals();
     // The project name of the game's general information.
     SaveArea_Reset();
     // The frame sleep's margin that the command line or the options may have set.
@@ -109,11 +115,28 @@ void TestRunner_ResetAfterRun()
     error_last = nullptr;
     error_occurred = false;
     // The cameras the game made: the runner's end keeps the store's size for a next game, the
-    // next test starts with the store a fresh process has. The collector's switch came with the
-    // game's code (off in a fresh process).
+    // next test starts with the store a fresh process has.
     Cameras_Reset();
+    // The object table the game grew (thousands of places) would meet the next test, which
+    // counts on the start-up table. The collector's switch came with the game's code (off in a
+    // fresh process).
+    TestRunner_ResetScriptObjects();
     GC_Enabled = false;
     // The game's choice of sound system came with its options: a fresh process starts with
     // the legacy layer.
     NewAudioOption = false;
+}
+
+void TestRunner_ResetScriptObjects()
+{
+    // Left in the table, the objects would outlive it unreachable.
+    const bool collector = GC_Enabled;
+    GC_Enabled = true;
+    GC_FreeAllObjects();
+    GC_Enabled = collector;
+    TBObjectBase_FreePool();
+    GC_ResetState();
+    // The script-object runtime's well-known objects went with the pool.
+    JS_Reset();
+    VariableCellPool::FreeAll();
 }

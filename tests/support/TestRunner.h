@@ -21,5 +21,11 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
 // Puts back what a run of the runner in this process leaves set and the next game's start
 // would set again: the frame loop's counters and services, the save area, the frame sleep's
 // margin, the game-end list, the reported errors, the pixel-exact collision tests, the command line, the
-// runner's globals, the console and the display.
+// runner's globals, the console and the display, the room globals, and the collector's object
+// table and pool.
 void TestRunner_ResetAfterRun();
+
+// Frees every script object still registered with the collector (collector on or off), then
+// its object table, its pool and the script-object runtime's well-known objects, as a fresh
+// process has none.
+void TestRunner_ResetScriptObjects();

@@ -1,16 +1,15 @@
 // TestWorld: object records, instances in the running room and variable names for tests.
 #include "tests/support/TestWorld.h"
 
-#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Javascript/JS_Object.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
+#include "tests/support/TestRunner.h"
 
 TestWorld::TestWorld(int32_t globalCount, int32_t instanceCount)
 {
@@ -35,17 +34,8 @@ TestWorld::~TestWorld()
     CollisionTree_Reset();
     Sprite_Release();
     // The script objects the test made (accessor pairs of instances, the objects of a loaded
-    // game) go before the collector's table does, collector on or off: left in the table, they
-    // would outlive it unreachable.
-    const bool collector = GC_Enabled;
-    GC_Enabled = true;
-    GC_FreeAllObjects();
-    GC_Enabled = collector;
-    TBObjectBase_FreePool();
-    GC_ResetState();
-    // The script-object runtime's well-known objects went with the pool.
-    JS_Reset();
-    VariableCellPool::FreeAll();
+    // game) go before the collector's table does.
+    TestRunner_ResetScriptObjects();
 }
 
 CObjectPN* TestWorld::AddObject(int32_t index, const char* name, int32_t parent)

@@ -1,11 +1,12 @@
 // TestDisplay: puts the display, its device textures, the texture table, the batch, the state
-// manager, the render state, the viewport rectangle and the window back to their start state
-// (before and after a test).
+// manager, the render state, the viewport rectangle, the transform state (matrices, 3D mode,
+// cull bypass) and the window back to their start state (before and after a test).
 #pragma once
 
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
@@ -26,5 +27,8 @@ inline void TestDisplay_Reset()
     // The viewport rectangle the device last set: a clear compares it with the target's size
     // to choose between a device clear and a drawn strip.
     GR_Functions_Reset();
+    // An orthographic projection (the overlays' draws set one) turns culling off until the
+    // next view is set up.
+    GR_Transform_Reset();
     Window_Reset();
 }

@@ -6,6 +6,7 @@
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Object/Object_Main.h"
@@ -14,7 +15,9 @@
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "Pondrel.h"
 #include "PondrelM.h"
 
 namespace
@@ -60,6 +63,9 @@ TestGameData::~TestGameData()
     GR_Shader_DeleteAll();
     Script_Release();
     Object_Release();
+    // The sprites and fonts the data held (the next test's data or none).
+    Sprite_Release();
+    Font_Release();
     GameData_Release();
     // The load made the default camera; cameras are numbered afresh for the next data.
     Cameras_Reset();
@@ -79,6 +85,8 @@ TestGameData::~TestGameData()
     CompiledCode_SetFiller(nullptr);
     CompiledCode_SetTable(s_gameDataTable, s_count);
     CompiledCodeFlag = true;
+    // The general information's format (version-2 data) came with the data.
+    Runner.version2Data = false;
 }
 
 bool TestGameData::Load(const std::vector<uint8_t>& image)
@@ -113,4 +121,5 @@ TestGameHeader::~TestGameHeader()
     GameDataView = GameDataReader();
     Code_Load_Reset();
     if (loaded) Function_Clear();
+    Runner.version2Data = false;
 }

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
@@ -31,9 +32,11 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Steam/Steam_Functions.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Pondrel.h"
 #include "PondrelM.h"
 #include "game/Game_Table.h"
 #include "tools/gamedata/GameData_Writer.h"
@@ -81,7 +84,11 @@ class GameLibraryLoad
         GR_Shader_DeleteAll();
         Script_Release();
         Object_Release();
+        Sprite_Release();
+        Font_Release();
         GameData_Release();
+        // The data's format (version-2 data) goes with it.
+        Runner.version2Data = false;
         // The game's data structures, the default camera its load made and the save area of its
         // project name go with it.
         DS_FreeAll();

@@ -19,6 +19,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -75,6 +76,19 @@ GDChunk Records(const char* tag, std::vector<std::vector<uint8_t>> records)
     chunk.records = std::move(records);
     return chunk;
 }
+
+// A game file loaded as the runner loads one (RunnerLoadGame): the runner's globals and the
+// game's working folder, which the load sets once a process, are put back as the runner's end
+// of a game puts them back.
+struct RunnerGameLoad
+{
+    explicit RunnerGameLoad(const std::string& path) { GameData_SetFilePath(path.c_str()); }
+    ~RunnerGameLoad()
+    {
+        Variable_ResetWorkingDirectory();
+        Runner = RunnerGlobals{};
+    }
+};
 } // namespace
 
 // The extension chunk has its own reader (its tests are with the extensions).
@@ -411,7 +425,7 @@ TEST(RunnerFormDamaged, TheFirstLoadMessageNamesTheGameFile)
     d.chunks.push_back(GDChunk{std::string(4, '\0'), {}});
     std::vector<uint8_t> image = GameData_Write(d);
     TempFolder::Write(path, std::string(image.begin(), image.end()));
-    GameData_SetFilePath(path.c_str());
+    RunnerGameLoad load(path);
     RunnerLoadGame();
     ASSERT_TRUE(Code_Load(GameDataImage, GameDataSize));
     trap.console.Clear();
@@ -427,7 +441,6 @@ TEST(RunnerFormDamaged, TheFirstLoadMessageNamesTheGameFile)
     RunnerLoadGame();
     EXPECT_FALSE(Code_Load(GameDataImage, GameDataSize));
     EXPECT_EQ(trap.LastReport().rfind("Error on load of " + path + "\n", 0), 0u) << trap.LastReport();
-    Runner = RunnerGlobals{};
 }
 
 // A file of tens of megabytes (its block asked for large pages) is read whole: the image is the
@@ -444,14 +457,13 @@ TEST(RunnerFormLoad, ALargeFileIsReadWholeAndLoads)
     ASSERT_GT(image.size(), 12u << 20);
     const std::string path = folder.Game() + "/large.win";
     TempFolder::Write(path, std::string(image.begin(), image.end()));
-    GameData_SetFilePath(path.c_str());
+    RunnerGameLoad load(path);
     RunnerLoadGame();
     ASSERT_NE(GameDataImage, nullptr);
     ASSERT_EQ(GameDataSize, image.size());
     EXPECT_EQ(std::memcmp(GameDataImage, image.data(), image.size()), 0);
     ASSERT_TRUE(Code_Load(GameDataImage, GameDataSize));
     EXPECT_TRUE(LoadGameData()) << trap.console.Text();
-    Runner = RunnerGlobals{};
 }
 
 // A long run of empty chunks is noted by the first walk and jumped over by the others; a short

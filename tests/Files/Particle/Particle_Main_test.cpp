@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics/Graphics_Colour.h"
+#include "Files/Graphics/Graphics_Support.h"
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Room/Room_Class.h"
@@ -580,6 +581,8 @@ class ParticleRooms : public Particles
         Room_ReleaseLive();
         Room_Release();
         ObjectLists_Free();
+        // The room starts made the camera scripts' instance.
+        Cameras_Reset();
         CurrentRoom = nullptr;
         RoomSwitchCode = ROOM_SWITCH_NONE;
         LayerHighestDataLayerId = savedHighest;

@@ -37,7 +37,8 @@ class TestGateRoom : public ::testing::Test
         ASSERT_NE(CurrentRoom, nullptr);
         mover = GameLibraryLoad::Spawn(Game_Object(OBJ_QVenemy_0_01), 0, 0);
     }
-    void TearDown() override { Room_ReleaseLive(); }
+    // The room's instances go, and no room is current any more (as in a fresh process).
+    void TearDown() override { Room_ResetGlobals(); }
 
     // The owner of a gate with its pause state for this step.
     static void Hold(CInstance* owner, double pause, double pauseon, double resume)

@@ -10,6 +10,7 @@
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Win32/Support_DLLM.h"
 #include "Pondrel.h"
@@ -46,6 +47,8 @@ class Extensions : public ::testing::Test
     {
         DLL_Reset();
         Runner.gameFilePath.clear();
+        // A started game's room is current until a next game starts.
+        Room_ResetGlobals();
     }
 
     // A package "Shop" in the library file, the maker's own package, and anything added.

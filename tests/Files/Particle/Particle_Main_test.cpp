@@ -578,7 +578,8 @@ class ParticleRooms : public Particles
     void TearDown() override
     {
         Particles::TearDown();
-        Room_ReleaseLive();
+        // The rooms' instances go, and no room is current any more.
+        Room_ResetGlobals();
         Room_Release();
         ObjectLists_Free();
         // The room starts made the camera scripts' instance.

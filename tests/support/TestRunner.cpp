@@ -134,7 +134,7 @@ void TestRunner_ResetScriptObjects()
     GC_Enabled = true;
     GC_FreeAllObjects();
     GC_Enabled = collector;
-    TBObjectBase_FreePool();
+    // The table, and the pool with it.
     GC_ResetState();
     // The script-object runtime's well-known objects went with the pool.
     JS_Reset();

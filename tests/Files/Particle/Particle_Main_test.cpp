@@ -585,7 +585,6 @@ class ParticleRooms : public Particles
         // The room starts made the camera scripts' instance.
         Cameras_Reset();
         CurrentRoom = nullptr;
-        RoomSwitchCode = ROOM_SWITCH_NONE;
         LayerHighestDataLayerId = savedHighest;
         LayerLastRuntimeLayerId = savedLast;
     }

@@ -244,7 +244,7 @@ void FindInMask(std::vector<std::string>* list, const char* mask, int32_t attrib
     // Each folder's names are taken in sorted order, whatever order the folder lists them in.
     std::vector<std::string> found;
     FindContext context{&found, std::string(mask, static_cast<size_t>(sep - mask)), sep + 1, attributes};
-    if (context.folder.empty()) context.folder = "/";
+    if (context.folder.empty()) context.folder.push_back('/'); // the mask names a file at the root
     OS_ListDirectory(context.folder.c_str(), FindVisit, &context);
     std::sort(found.begin(), found.end());
     for (const std::string& name : found)

@@ -138,7 +138,7 @@ bool ScriptValue::ToBool(const ScriptValue* v)
         const char* text = ScriptValue_GetStringText(v);
         if (!text) return false;
         bool b = false;
-        if (!String_ParseBool(text, &b)) VM_RuntimeError("unable to convert string \"%s\" to bool", text);
+        if (!String_ParseBool(text, &b)) VM_RuntimeError("unable to convert string \"%.*s\" to bool", VM_ErrorTextPrecision(text), text);
         return b;
     }
     case ValueKind::Array: VM_RuntimeError("bool argument is array"); return false;
@@ -164,7 +164,7 @@ int32_t ScriptValue::ToInt32(const ScriptValue* v)
         int32_t i = 0;
         if (!String_ParseInt(text, &i))
         {
-            VM_RuntimeError("unable to convert string \"%s\" to integer", text);
+            VM_RuntimeError("unable to convert string \"%.*s\" to integer", VM_ErrorTextPrecision(text), text);
             return 0;
         }
         return i;
@@ -192,7 +192,7 @@ int64_t ScriptValue::ToInt64(const ScriptValue* v)
         int64_t i = 0;
         if (!String_ParseInt64(text, &i))
         {
-            VM_RuntimeError("unable to convert string \"%s\" to int64", text);
+            VM_RuntimeError("unable to convert string \"%.*s\" to int64", VM_ErrorTextPrecision(text), text);
             return 0;
         }
         return i;
@@ -220,7 +220,7 @@ double ScriptValue::ToReal(const ScriptValue* v)
         double d = 0.0;
         if (!String_ParseReal(text, &d))
         {
-            VM_RuntimeError("unable to convert string \"%s\" to number", text);
+            VM_RuntimeError("unable to convert string \"%.*s\" to number", VM_ErrorTextPrecision(text), text);
             return 0.0;
         }
         return d;
@@ -425,8 +425,8 @@ int32_t Arg_GetInt32Any(const ScriptValue* args, int n)
             if (std::isnan(d))
             {
                 if (a->Is(ValueKind::String))
-                    VM_RuntimeError("%s argument %d unable to convert to integer from provided string (%s), result is nan",
-                                    CurrentBuiltin_Name(), n + 1, TextOf(a));
+                    VM_RuntimeError("%s argument %d unable to convert to integer from provided string (%.*s), result is nan",
+                                    CurrentBuiltin_Name(), n + 1, VM_ErrorTextPrecision(TextOf(a)), TextOf(a));
                 else
                     VM_RuntimeError("%s argument %d unable to convert to integer, result is nan", CurrentBuiltin_Name(),
                                     n + 1);

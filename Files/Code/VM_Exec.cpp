@@ -51,7 +51,7 @@ char s_pendingErrorText[1024] = "";
 
 void VM_RuntimeError(const char* format, ...)
 {
-    char message[1024];
+    char message[VM_ERROR_MESSAGE_SIZE];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
@@ -76,7 +76,11 @@ double VM_StringToReal(const char* text, int report, bool* failed)
 {
     double d = 0.0;
     *failed = !text || !String_ParseReal(text, &d);
-    if (*failed && report) VM_RuntimeError("unable to convert string \"%s\" to float", text ? text : "");
+    if (*failed && report)
+    {
+        const char* shown = text ? text : "";
+        VM_RuntimeError("unable to convert string \"%.*s\" to float", VM_ErrorTextPrecision(shown), shown);
+    }
     return d;
 }
 
@@ -84,7 +88,11 @@ int64_t VM_StringToInt64(const char* text, int report, bool* failed)
 {
     int64_t i = 0;
     *failed = !text || !String_ParseInt64(text, &i);
-    if (*failed && report) VM_RuntimeError("unable to convert string \"%s\" to int64", text ? text : "");
+    if (*failed && report)
+    {
+        const char* shown = text ? text : "";
+        VM_RuntimeError("unable to convert string \"%.*s\" to int64", VM_ErrorTextPrecision(shown), shown);
+    }
     return i;
 }
 
@@ -92,7 +100,11 @@ bool VM_StringToBool(const char* text, int report, bool* failed)
 {
     bool b = false;
     *failed = !text || !String_ParseBool(text, &b);
-    if (*failed && report) VM_RuntimeError("unable to convert string \"%s\" to bool", text ? text : "");
+    if (*failed && report)
+    {
+        const char* shown = text ? text : "";
+        VM_RuntimeError("unable to convert string \"%.*s\" to bool", VM_ErrorTextPrecision(shown), shown);
+    }
     return b;
 }
 
@@ -116,7 +128,7 @@ void VM_SetPendingErrorText(const char* text)
 
 void VM_FrameError(VMFrame* frame, const char* format, ...)
 {
-    char message[1024];
+    char message[VM_ERROR_MESSAGE_SIZE];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);

@@ -259,9 +259,17 @@ extern bool VM_IgnoreBadRefs;
 extern int32_t VM_ArgumentCount;
 extern ScriptValue* VM_Arguments;
 
-// Formats the message (1024 bytes) and makes a fatal report; then ends the game
-// (a game launched by another one) or the process with exit code 1.
+// Formats the message (at most VM_ERROR_MESSAGE_SIZE bytes with its end) and makes a fatal
+// report; then ends the game (a game launched by another one) or the process with exit code 1.
+constexpr size_t VM_ERROR_MESSAGE_SIZE = 1024;
 void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The precision with which "%.*s" puts a script's text into an error's message as "%s"
+// would: the message keeps no more than its size, so the text is read no further than that
+// (formatting a string of gigabytes read all of it only to cut it).
+inline int VM_ErrorTextPrecision(const char* text)
+{
+    return static_cast<int>(strnlen(text, VM_ERROR_MESSAGE_SIZE));
+}
 
 // Text to number conversions; on failure set *failed and, when report is set, raise
 // the conversion error.

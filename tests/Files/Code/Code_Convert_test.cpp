@@ -7,6 +7,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
@@ -121,6 +122,36 @@ TEST(Conversion, WrongKindsRaiseTheirMessages)
     EXPECT_NE(trap.LastReport().find("REAL argument incorrect type 42"), std::string::npos);
     EXPECT_STREQ(ScriptValue_KindName(&odd), "unknown");
     ScriptValue_Release(&arr);
+    ScriptValue_Release(&word);
+}
+
+// A text longer than the message: the message holds as much of it as fits, as it did when
+// the whole text was formatted, however long the text is.
+TEST(Conversion, AFailedTextLongerThanTheMessageIsCutWhereTheMessageEnds)
+{
+    RuntimeErrorTrap trap;
+    const std::string text(3 * VM_ERROR_MESSAGE_SIZE, 'a');
+    ScriptValue word = Str(text.c_str());
+    bool failed = false;
+    struct Case
+    {
+        std::function<void()> call;
+        const char* prefix;
+    } cases[] = {
+        {[&] { ScriptValue::ToReal(&word); }, "unable to convert string \""},
+        {[&] { ScriptValue::ToBool(&word); }, "unable to convert string \""},
+        {[&] { VM_StringToReal(text.c_str(), 1, &failed); }, "unable to convert string \""},
+        {[&] { VM_StringToInt64(text.c_str(), 1, &failed); }, "unable to convert string \""},
+    };
+    for (Case& c : cases)
+    {
+        trap.Next();
+        c.call();
+        const size_t kept = VM_ERROR_MESSAGE_SIZE - 1 - std::strlen(c.prefix);
+        const std::string report = trap.LastReport();
+        EXPECT_NE(report.find(c.prefix + text.substr(0, kept)), std::string::npos);
+        EXPECT_EQ(report.find(c.prefix + text.substr(0, kept + 1)), std::string::npos);
+    }
     ScriptValue_Release(&word);
 }
 

@@ -133,24 +133,21 @@ TEST(Conversion, AFailedTextLongerThanTheMessageIsCutWhereTheMessageEnds)
     const std::string text(3 * VM_ERROR_MESSAGE_SIZE, 'a');
     ScriptValue word = Str(text.c_str());
     bool failed = false;
-    struct Case
-    {
-        std::function<void()> call;
-        const char* prefix;
-    } cases[] = {
-        {[&] { ScriptValue::ToReal(&word); }, "unable to convert string \""},
-        {[&] { ScriptValue::ToBool(&word); }, "unable to convert string \""},
-        {[&] { VM_StringToReal(text.c_str(), 1, &failed); }, "unable to convert string \""},
-        {[&] { VM_StringToInt64(text.c_str(), 1, &failed); }, "unable to convert string \""},
+    const std::function<void()> calls[] = {
+        [&] { ScriptValue::ToReal(&word); },
+        [&] { ScriptValue::ToBool(&word); },
+        [&] { VM_StringToReal(text.c_str(), 1, &failed); },
+        [&] { VM_StringToInt64(text.c_str(), 1, &failed); },
     };
-    for (Case& c : cases)
+    const std::string prefix = "unable to convert string \"";
+    const size_t kept = VM_ERROR_MESSAGE_SIZE - 1 - prefix.size();
+    for (const auto& call : calls)
     {
         trap.Next();
-        c.call();
-        const size_t kept = VM_ERROR_MESSAGE_SIZE - 1 - std::strlen(c.prefix);
+        call();
         const std::string report = trap.LastReport();
-        EXPECT_NE(report.find(c.prefix + text.substr(0, kept)), std::string::npos);
-        EXPECT_EQ(report.find(c.prefix + text.substr(0, kept + 1)), std::string::npos);
+        EXPECT_NE(report.find(prefix + text.substr(0, kept)), std::string::npos);
+        EXPECT_EQ(report.find(prefix + text.substr(0, kept + 1)), std::string::npos);
     }
     ScriptValue_Release(&word);
 }

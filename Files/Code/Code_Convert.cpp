@@ -138,7 +138,8 @@ bool ScriptValue::ToBool(const ScriptValue* v)
         const char* text = ScriptValue_GetStringText(v);
         if (!text) return false;
         bool b = false;
-        if (!String_ParseBool(text, &b)) VM_RuntimeError("unable to convert string \"%.*s\" to bool", VM_ErrorTextPrecision(text), text);
+        if (!String_ParseBool(text, &b))
+            VM_RuntimeError("unable to convert string \"%.*s\" to bool", VM_ErrorTextPrecision(text), text);
         return b;
     }
     case ValueKind::Array: VM_RuntimeError("bool argument is array"); return false;
@@ -425,8 +426,9 @@ int32_t Arg_GetInt32Any(const ScriptValue* args, int n)
             if (std::isnan(d))
             {
                 if (a->Is(ValueKind::String))
-                    VM_RuntimeError("%s argument %d unable to convert to integer from provided string (%.*s), result is nan",
-                                    CurrentBuiltin_Name(), n + 1, VM_ErrorTextPrecision(TextOf(a)), TextOf(a));
+                    VM_RuntimeError(
+                        "%s argument %d unable to convert to integer from provided string (%.*s), result is nan",
+                        CurrentBuiltin_Name(), n + 1, VM_ErrorTextPrecision(TextOf(a)), TextOf(a));
                 else
                     VM_RuntimeError("%s argument %d unable to convert to integer, result is nan", CurrentBuiltin_Name(),
                                     n + 1);

@@ -32,7 +32,6 @@
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Support_Console.h"
-#include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
@@ -366,14 +365,6 @@ bool HarnessWrap(const std::string& name, std::string* why)
     return false;
 }
 
-void HarnessForgetErrors()
-{
-    Error_Reset();
-    SharedString_Release(error_last);
-    error_last = nullptr;
-    error_occurred = false;
-}
-
 // The table is freed at shutdown: the slots are forgotten with it.
 void HarnessForgetSlots()
 {
@@ -401,7 +392,7 @@ GameHarness::GameHarness() : m_state(new State())
     ShowMessageBox_SetHook(HarnessNoBox);
     // An error an earlier game of this process reported is forgotten (its aborting state would
     // silence this game's reports).
-    HarnessForgetErrors();
+    TestErrors_Forget();
     // Slots and mappings an earlier game of this process left go, so that the pads are these.
     Gamepad_ResetState();
     GamepadDB_Clear();
@@ -422,7 +413,7 @@ GameHarness::~GameHarness()
     HarnessForgetSlots();
     Gamepad_ResetState();
     GamepadDB_Clear();
-    HarnessForgetErrors();
+    TestErrors_Forget();
     hostinput::Install(nullptr);
     ShowMessageBox_SetHook(nullptr);
     TestDisplay_Reset();
@@ -640,7 +631,7 @@ bool GameHarness::Restart()
     HarnessForgetSlots();
     Gamepad_ResetState();
     GamepadDB_Clear();
-    HarnessForgetErrors();
+    TestErrors_Forget();
     if (s.options.install)
     {
         CompiledCode_SetFiller(nullptr);

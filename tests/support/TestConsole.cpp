@@ -69,12 +69,17 @@ std::string RuntimeErrorTrap::LastReport() const
 
 bool RuntimeErrorTrap::Reported() const { return error_occurred; }
 
-void RuntimeErrorTrap::Next()
+void TestErrors_Forget()
 {
     Error_Reset();
     SharedString_Release(error_last);
     error_last = nullptr;
     error_occurred = false;
+}
+
+void RuntimeErrorTrap::Next()
+{
+    TestErrors_Forget();
     RoomSwitchCode = ROOM_SWITCH_NONE;
     // An aborting report also posts the window's quit; a pump that saw it marked the quit as
     // received. Left behind, the next frame loop or long script would end its game.

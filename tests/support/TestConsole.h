@@ -45,6 +45,10 @@ public:
     const std::vector<bool>& CanIgnore() const;
 };
 
+// Forgets the reported errors: the last report, the reported flag and the aborting state (which
+// would silence the next reports), as a fresh process has none.
+void TestErrors_Forget();
+
 // Catches runtime errors for a test: console captured, process exits recorded, dialogs
 // answered "ignore". Each error report ends the game (the aborting flag, the room switch to
 // quit, the posted window quit and the quit a pump took from it), so Next() clears that state

@@ -20,11 +20,11 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
-#include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
@@ -110,10 +110,7 @@ void TestRunner_ResetAfterRun()
     // The game-end list marked as run, and the restart flags.
     Run_Command_Reset();
     // An error the game reported: its aborting state would silence the next game's reports.
-    Error_Reset();
-    SharedString_Release(error_last);
-    error_last = nullptr;
-    error_occurred = false;
+    TestErrors_Forget();
     // The cameras the game made: the runner's end keeps the store's size for a next game, the
     // next test starts with the store a fresh process has.
     Cameras_Reset();

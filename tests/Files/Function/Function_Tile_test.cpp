@@ -13,7 +13,6 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Support/Support_Error.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -66,7 +65,7 @@ class TileBuiltins : public ::testing::Test
         Function_Clear();
         Room_Release();
         Room_ResetGlobals();
-        error_occurred = false; // the cases' reported errors; the next test starts without one
+        TestErrors_Forget(); // the cases' reported errors
     }
 
     // tile_add of a 10 x 10 region of background 0 at (x, y, depth).

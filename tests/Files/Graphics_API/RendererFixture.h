@@ -11,8 +11,8 @@
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
-#include "Files/Support/Support_Error.h"
 #include "tests/Files/Graphics_API/GfxRecorder.h"
+#include "tests/support/TestConsole.h"
 
 class RendererTest : public ::testing::Test
 {
@@ -56,7 +56,7 @@ protected:
         GR_Texture_SetDeviceHooks({});
         GR_VertexBuilder_Reset();
         device.ReleaseDevice();
-        error_occurred = false; // a built-in's reported error; the next test starts without one
+        TestErrors_Forget(); // a built-in's reported error
     }
 
     // A quad as two triangles of the 24-byte format, every vertex with the given colour.

@@ -138,8 +138,7 @@ bool ScriptValue::ToBool(const ScriptValue* v)
         const char* text = ScriptValue_GetStringText(v);
         if (!text) return false;
         bool b = false;
-        if (!String_ParseBool(text, &b))
-            VM_RuntimeError("unable to convert string \"%.*s\" to bool", VM_ErrorTextPrecision(text), text);
+        if (!String_ParseBool(text, &b)) VM_ConversionError(text, "bool");
         return b;
     }
     case ValueKind::Array: VM_RuntimeError("bool argument is array"); return false;
@@ -165,7 +164,7 @@ int32_t ScriptValue::ToInt32(const ScriptValue* v)
         int32_t i = 0;
         if (!String_ParseInt(text, &i))
         {
-            VM_RuntimeError("unable to convert string \"%.*s\" to integer", VM_ErrorTextPrecision(text), text);
+            VM_ConversionError(text, "integer");
             return 0;
         }
         return i;
@@ -193,7 +192,7 @@ int64_t ScriptValue::ToInt64(const ScriptValue* v)
         int64_t i = 0;
         if (!String_ParseInt64(text, &i))
         {
-            VM_RuntimeError("unable to convert string \"%.*s\" to int64", VM_ErrorTextPrecision(text), text);
+            VM_ConversionError(text, "int64");
             return 0;
         }
         return i;
@@ -221,7 +220,7 @@ double ScriptValue::ToReal(const ScriptValue* v)
         double d = 0.0;
         if (!String_ParseReal(text, &d))
         {
-            VM_RuntimeError("unable to convert string \"%.*s\" to number", VM_ErrorTextPrecision(text), text);
+            VM_ConversionError(text, "number");
             return 0.0;
         }
         return d;

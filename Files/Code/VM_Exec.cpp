@@ -72,15 +72,17 @@ void VM_RuntimeError(const char* format, ...)
     OS_ExitProcess(1);
 }
 
+void VM_ConversionError(const char* text, const char* kind)
+{
+    const char* shown = text ? text : "";
+    VM_RuntimeError("unable to convert string \"%.*s\" to %s", VM_ErrorTextPrecision(shown), shown, kind);
+}
+
 double VM_StringToReal(const char* text, int report, bool* failed)
 {
     double d = 0.0;
     *failed = !text || !String_ParseReal(text, &d);
-    if (*failed && report)
-    {
-        const char* shown = text ? text : "";
-        VM_RuntimeError("unable to convert string \"%.*s\" to float", VM_ErrorTextPrecision(shown), shown);
-    }
+    if (*failed && report) VM_ConversionError(text, "float");
     return d;
 }
 
@@ -88,11 +90,7 @@ int64_t VM_StringToInt64(const char* text, int report, bool* failed)
 {
     int64_t i = 0;
     *failed = !text || !String_ParseInt64(text, &i);
-    if (*failed && report)
-    {
-        const char* shown = text ? text : "";
-        VM_RuntimeError("unable to convert string \"%.*s\" to int64", VM_ErrorTextPrecision(shown), shown);
-    }
+    if (*failed && report) VM_ConversionError(text, "int64");
     return i;
 }
 
@@ -100,11 +98,7 @@ bool VM_StringToBool(const char* text, int report, bool* failed)
 {
     bool b = false;
     *failed = !text || !String_ParseBool(text, &b);
-    if (*failed && report)
-    {
-        const char* shown = text ? text : "";
-        VM_RuntimeError("unable to convert string \"%.*s\" to bool", VM_ErrorTextPrecision(shown), shown);
-    }
+    if (*failed && report) VM_ConversionError(text, "bool");
     return b;
 }
 

@@ -270,6 +270,9 @@ inline int VM_ErrorTextPrecision(const char* text)
 {
     return static_cast<int>(strnlen(text, VM_ERROR_MESSAGE_SIZE));
 }
+// The conversion error of a text (null as "") that is no value of the kind ("float", "int64",
+// "bool", "integer", "number"): "unable to convert string "TEXT" to KIND".
+void VM_ConversionError(const char* text, const char* kind);
 
 // Text to number conversions; on failure set *failed and, when report is set, raise
 // the conversion error.

@@ -17,11 +17,18 @@
 
 namespace
 {
-CDS_Grid* Lookup(const ScriptValue* args, int n)
+// Every grid built-in converts all of its arguments before it looks its grids up, so that a
+// conversion error is raised even when the id names no grid.
+CDS_Grid* LookupId(int32_t id)
 {
-    CDS_Grid* grid = DsGrid_Get(Arg_GetInt32(args, n));
+    CDS_Grid* grid = DsGrid_Get(id);
     if (!grid) Ds_ReportMissing();
     return grid;
+}
+
+CDS_Grid* Lookup(const ScriptValue* args, int n)
+{
+    return LookupId(Arg_GetInt32(args, n));
 }
 
 void SetReal(ScriptValue* result, double d)
@@ -57,31 +64,63 @@ bool CellInside(const CDS_Grid* grid, int32_t id, int32_t x, int32_t y)
 
 void CellOp(ScriptValue* args, int mode)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        grid->CellOp(Arg_GetInt32(args, 0), mode, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (CDS_Grid* grid = LookupId(id)) grid->CellOp(id, mode, x, y, &args[3]);
+}
+
+// The corners (x1, y1, x2, y2) from argument `from` on.
+struct Corners
+{
+    int32_t x1, y1, x2, y2;
+};
+Corners CornersAt(const ScriptValue* args, int from)
+{
+    Corners c;
+    c.x1 = Arg_GetInt32(args, from);
+    c.y1 = Arg_GetInt32(args, from + 1);
+    c.x2 = Arg_GetInt32(args, from + 2);
+    c.y2 = Arg_GetInt32(args, from + 3);
+    return c;
+}
+
+// A disk's centre and radius (xm, ym, r) from argument 1 on.
+struct Disk
+{
+    double xm, ym, r;
+};
+Disk DiskAt(const ScriptValue* args)
+{
+    Disk d;
+    d.xm = Arg_GetReal(args, 1);
+    d.ym = Arg_GetReal(args, 2);
+    d.r = Arg_GetReal(args, 3);
+    return d;
 }
 
 void RegionOp(ScriptValue* args, int mode)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        grid->RegionOp(mode, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                       &args[5]);
+    const int32_t id = Arg_GetInt32(args, 0);
+    const Corners c = CornersAt(args, 1);
+    if (CDS_Grid* grid = LookupId(id)) grid->RegionOp(mode, c.x1, c.y1, c.x2, c.y2, &args[5]);
 }
 
 void DiskOp(ScriptValue* args, int mode)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        grid->DiskOp(mode, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+    const int32_t id = Arg_GetInt32(args, 0);
+    const Disk d = DiskAt(args);
+    if (CDS_Grid* grid = LookupId(id)) grid->DiskOp(mode, d.xm, d.ym, d.r, &args[4]);
 }
 
 void GridRegionOp(ScriptValue* args, int mode)
 {
-    CDS_Grid* grid = Lookup(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
+    const Corners c = CornersAt(args, 2);
+    const int32_t xpos = Arg_GetInt32(args, 6), ypos = Arg_GetInt32(args, 7);
+    CDS_Grid* grid = LookupId(id);
     if (!grid) return;
-    CDS_Grid* source = Lookup(args, 1);
+    CDS_Grid* source = LookupId(sourceId);
     if (!source) return;
-    grid->GridRegionOp(mode, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                       Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+    grid->GridRegionOp(mode, source, c.x1, c.y1, c.x2, c.y2, xpos, ypos);
 }
 
 using RegionQuery = void (CDS_Grid::*)(ScriptValue*, int32_t, int32_t, int32_t, int32_t) const;
@@ -91,27 +130,30 @@ using DiskSearch = void (CDS_Grid::*)(ScriptValue*, double, double, double, cons
 
 void Query(ScriptValue* result, ScriptValue* args, RegionQuery query)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        (grid->*query)(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+    const int32_t id = Arg_GetInt32(args, 0);
+    const Corners c = CornersAt(args, 1);
+    if (CDS_Grid* grid = LookupId(id)) (grid->*query)(result, c.x1, c.y1, c.x2, c.y2);
 }
 
 void Query(ScriptValue* result, ScriptValue* args, DiskQuery query)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        (grid->*query)(result, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3));
+    const int32_t id = Arg_GetInt32(args, 0);
+    const Disk d = DiskAt(args);
+    if (CDS_Grid* grid = LookupId(id)) (grid->*query)(result, d.xm, d.ym, d.r);
 }
 
 void Query(ScriptValue* result, ScriptValue* args, RegionSearch search)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        (grid->*search)(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                        Arg_GetInt32(args, 4), &args[5]);
+    const int32_t id = Arg_GetInt32(args, 0);
+    const Corners c = CornersAt(args, 1);
+    if (CDS_Grid* grid = LookupId(id)) (grid->*search)(result, c.x1, c.y1, c.x2, c.y2, &args[5]);
 }
 
 void Query(ScriptValue* result, ScriptValue* args, DiskSearch search)
 {
-    if (CDS_Grid* grid = Lookup(args, 0))
-        (grid->*search)(result, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+    const int32_t id = Arg_GetInt32(args, 0);
+    const Disk d = DiskAt(args);
+    if (CDS_Grid* grid = LookupId(id)) (grid->*search)(result, d.xm, d.ym, d.r, &args[4]);
 }
 } // namespace
 
@@ -142,7 +184,7 @@ DS_BUILTIN(ds_grid_destroy)
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
-    CDS_Grid* grid = Lookup(args, 0);
+    CDS_Grid* grid = LookupId(id);
     if (!grid) return;
     DsTable_ClearSlot(DsTable_ForKind(DS_TYPE_GRID), id);
     delete grid;
@@ -152,18 +194,19 @@ DS_BUILTIN(ds_grid_copy)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Grid* grid = Lookup(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
+    CDS_Grid* grid = LookupId(id);
     if (!grid) return;
-    if (CDS_Grid* source = Lookup(args, 1)) grid->Assign(source);
+    if (CDS_Grid* source = LookupId(sourceId)) grid->Assign(source);
 }
 
 DS_BUILTIN(ds_grid_resize)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Grid* grid = Lookup(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0), width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = LookupId(id);
     if (!grid) return;
-    const int32_t width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
     if (SizeRefused("ds_grid_resize", width, height)) return;
     grid->Resize(width, height);
 }
@@ -194,7 +237,7 @@ DS_BUILTIN(ds_grid_set)
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    CDS_Grid* grid = Lookup(args, 0);
+    CDS_Grid* grid = LookupId(id);
     if (grid && CellInside(grid, id, x, y)) grid->SetCell(x, y, &args[3]);
 }
 
@@ -202,7 +245,7 @@ DS_BUILTIN(ds_grid_set_pre)
 {
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    CDS_Grid* grid = Lookup(args, 0);
+    CDS_Grid* grid = LookupId(id);
     if (!grid || !CellInside(grid, id, x, y)) return;
     grid->SetCell(x, y, &args[3]);
     SetCopy(result, &args[3]);
@@ -212,7 +255,7 @@ DS_BUILTIN(ds_grid_set_post)
 {
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    CDS_Grid* grid = Lookup(args, 0);
+    CDS_Grid* grid = LookupId(id);
     if (!grid || !CellInside(grid, id, x, y)) return;
     SetCopy(result, grid->Cell(x, y));
     grid->SetCell(x, y, &args[3]);
@@ -222,7 +265,7 @@ DS_BUILTIN(ds_grid_get)
 {
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    CDS_Grid* grid = Lookup(args, 0);
+    CDS_Grid* grid = LookupId(id);
     if (!grid) return;
     if (!CellInside(grid, id, x, y))
     {
@@ -412,8 +455,9 @@ DS_BUILTIN(ds_grid_sort)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Grid* grid = Lookup(args, 0);
-    if (grid) grid->Sort(Arg_GetInt32(args, 1), Arg_GetBool(args, 2) ? 1 : -1);
+    const int32_t id = Arg_GetInt32(args, 0), column = Arg_GetInt32(args, 1);
+    const bool ascending = Arg_GetBool(args, 2);
+    if (CDS_Grid* grid = LookupId(id)) grid->Sort(column, ascending ? 1 : -1);
 }
 
 DS_BUILTIN(ds_grid_write)
@@ -432,8 +476,9 @@ DS_BUILTIN(ds_grid_read)
 {
     DS_UNUSED;
     (void)result;
+    const int32_t id = Arg_GetInt32(args, 0);
     const char* text = Arg_GetString(args, 1);
     const bool legacy = argc == 3 && Arg_GetInt32(args, 2) != 0;
-    CDS_Grid* grid = Lookup(args, 0);
+    CDS_Grid* grid = LookupId(id);
     if (grid && text) grid->ReadFromString(text, legacy);
 }

@@ -751,3 +751,36 @@ TEST_F(DsGridBuiltins, ReleaseModeInstallsTheUncheckedAccessorsAndBack)
     Tobrin_Functions_Reset();
     ReleaseMode_Set(false);
 }
+
+TEST_F(DsGridBuiltins, EveryArgumentIsConvertedBeforeTheGridIsLookedUp)
+{
+    // No grid exists: the lookups fail, yet a text that converts to no number is reported
+    // first, as the conversion's own (fatal) runtime error.
+    struct Case
+    {
+        const char* name;
+        int args;
+        int text; // the argument that holds the text
+    };
+    const Case cases[] = {
+        {"ds_grid_resize", 3, 2},        {"ds_grid_add", 4, 1},
+        {"ds_grid_copy", 2, 1},          {"ds_grid_add_region", 6, 3},
+        {"ds_grid_multiply_disk", 5, 2}, {"ds_grid_set_grid_region", 8, 7},
+        {"ds_grid_get_max", 5, 4},       {"ds_grid_get_disk_sum", 4, 3},
+        {"ds_grid_value_x", 6, 2},       {"ds_grid_value_disk_y", 5, 1},
+        {"ds_grid_sort", 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        std::vector<ScriptValue> args(static_cast<size_t>(c.args), Real(0));
+        args[static_cast<size_t>(c.text)] = Str("north");
+        ScriptValue r = CallBuiltin(c.name, args);
+        ScriptValue_Release(&r);
+        const std::vector<std::string>& shown = trap.dialog.Shown();
+        ASSERT_GT(shown.size(), before) << c.name;
+        EXPECT_NE(shown[before].find("argument " + std::to_string(c.text + 1) + " "), std::string::npos)
+            << c.name << ": " << shown[before];
+    }
+}

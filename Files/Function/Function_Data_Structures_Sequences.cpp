@@ -18,11 +18,15 @@
 
 namespace
 {
-template <typename T> inline __attribute__((always_inline)) T* Lookup(int32_t kind, const ScriptValue* args, int n)
+template <typename T> inline __attribute__((always_inline)) T* LookupId(int32_t kind, int32_t id)
 {
-    auto* container = static_cast<T*>(DsTable_Get(DsTable_ForKind(kind), Arg_GetInt32(args, n)));
+    auto* container = static_cast<T*>(DsTable_Get(DsTable_ForKind(kind), id));
     if (!container) Ds_ReportMissing();
     return container;
+}
+template <typename T> inline __attribute__((always_inline)) T* Lookup(int32_t kind, const ScriptValue* args, int n)
+{
+    return LookupId<T>(kind, Arg_GetInt32(args, n));
 }
 CDS_Stack* LookupStack(const ScriptValue* args, int n = 0)
 {
@@ -186,9 +190,10 @@ DS_BUILTIN(ds_stack_read)
 {
     DS_UNUSED;
     (void)result;
+    const int32_t id = Arg_GetInt32(args, 0);
     const char* text = Arg_GetString(args, 1);
     const bool legacy = argc == 3 && Arg_GetInt32(args, 2) > 0;
-    CDS_Stack* stack = LookupStack(args);
+    CDS_Stack* stack = LookupId<CDS_Stack>(DS_TYPE_STACK, id);
     if (stack && text) stack->ReadFromString(text, legacy);
 }
 
@@ -395,9 +400,10 @@ DS_BUILTIN(ds_queue_read)
 {
     DS_UNUSED;
     (void)result;
+    const int32_t id = Arg_GetInt32(args, 0);
     const char* text = Arg_GetString(args, 1);
     const bool legacy = argc == 3 && Arg_GetInt32(args, 2) > 0;
-    CDS_Queue* queue = LookupQueue(args);
+    CDS_Queue* queue = LookupId<CDS_Queue>(DS_TYPE_QUEUE, id);
     if (queue && text) queue->ReadFromString(text, legacy);
 }
 
@@ -509,8 +515,9 @@ DS_BUILTIN(ds_priority_read)
 {
     DS_UNUSED;
     (void)result;
+    const int32_t id = Arg_GetInt32(args, 0);
     const char* text = Arg_GetString(args, 1);
     const bool legacy = argc == 3 && Arg_GetBool(args, 2);
-    CDS_Priority* priority = LookupPriority(args);
+    CDS_Priority* priority = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, id);
     if (priority && text) priority->ReadFromString(text, legacy);
 }

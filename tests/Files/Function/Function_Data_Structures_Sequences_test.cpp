@@ -697,6 +697,21 @@ TEST_F(DsSequenceBuiltins, WrittenTextsReadBackEqualAndOldHeadersStillRead)
     EXPECT_FALSE(trap.Reported());
 }
 
+TEST_F(DsSequenceBuiltins, ReadersConvertTheIdFirst)
+{
+    // A text id and an undefined text: the id's conversion error is the first one raised.
+    for (const char* name : {"ds_stack_read", "ds_queue_read", "ds_priority_read"})
+    {
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        ScriptValue r = CallBuiltin(name, {Str("north"), Undefined(), Real(0)});
+        ScriptValue_Release(&r);
+        const std::vector<std::string>& shown = trap.dialog.Shown();
+        ASSERT_GT(shown.size(), before) << name;
+        EXPECT_NE(shown[before].find("argument 1 "), std::string::npos) << name << ": " << shown[before];
+    }
+}
+
 TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
 {
     const double q = CallReal("ds_queue_create", {}), s = CallReal("ds_stack_create", {});

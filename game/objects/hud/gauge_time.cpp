@@ -96,9 +96,11 @@ void DrainAndRefill(CInstance* self, CInstance* other)
         if (Game_Var(self, VAR_time_stop_count) <= 0) Game_Var(self, VAR_time_stop_count) = 0;
         return;
     }
-    if (Gauge_Input(VAR_ignore_A) || Game_Exists(self, other, OBJ_textbox) || Gauge_Player(VAR_time_paralyze))
-        return;
-    stock += GameValue(REFILL) + GameValue(REFILL_PER_GEM) * Game_Global(VAR_juel02);
+    // Locked input, a dialogue box or a time paralysis holds the refill, not the cap: a stock
+    // that an MP orb lifted past the maximum comes back to it all the same.
+    const bool held =
+        Gauge_Input(VAR_ignore_A) || Game_Exists(self, other, OBJ_textbox) || Gauge_Player(VAR_time_paralyze);
+    if (!held) stock += GameValue(REFILL) + GameValue(REFILL_PER_GEM) * Game_Global(VAR_juel02);
     if (Game_Var(self, VAR_time_stop_count) >= Game_Var(self, VAR_maxstop))
         Game_Var(self, VAR_time_stop_count) = Game_Var(self, VAR_maxstop);
 }

@@ -2,6 +2,7 @@
 // stop after the first 40 steps with a tick every whole unit, action costs and their markers,
 // costs dropped outside a stop, the number that follows the stock, the full event, and the
 // mode indicator that keeps turning while the game is paused.
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestHudStage.h"
@@ -107,6 +108,23 @@ TEST_F(GaugeTimeStage, TheNumberFollowsByAtMostOneAndTheRefillAnnouncesTheFullSt
     EXPECT_EQ(FramesWith("audio_play_sound", 35), std::vector<int64_t>{popups[0].frame});
     EXPECT_EQ(FramesWith("audio_play_sound", 163), std::vector<int64_t>{popups[0].frame});
     EXPECT_EQ(HudReal("time_stop_count"), Full());
+}
+
+// An MP orb can lift the stock past its maximum; outside a stop the stock is brought back to
+// the maximum in every step, also while locked input or a time paralysis holds the refill.
+TEST_F(GaugeTimeStage, OutsideAStopTheStockIsCappedEvenWhileItsRefillIsHeld)
+{
+    const std::pair<const char*, const char*> holds[] = {{"input_task", "ignore_A"},
+                                                         {"player", "time_paralyze"}};
+    for (const auto& [object, variable] : holds)
+    {
+        SCOPED_TRACE(variable);
+        harness.Set(object, variable, 1);
+        SetHud("time_stop_count", Full() + 1);
+        Step();
+        EXPECT_EQ(HudReal("time_stop_count"), Full());
+        harness.Set(object, variable, 0);
+    }
 }
 
 TEST_F(GaugeTimeStage, TheIndicatorTurnsFromNormalThroughStoppedToSlowAlsoWhilePaused)

@@ -15,10 +15,11 @@ namespace
 // The story captions' kanji: every character of the area titles and of the fight captions,
 // and a few more (45, all different).
 constexpr const char* JAPANESE_GLYPHS = "開始決着妖魔の書蔵庫蓋世時計塔終焉摩天楼仮初亜空間黄昏古城門静寂森林道紅蓮大聖堂月星風雪花";
-// The Chinese edition's big and story captions: their texts' characters and a few more, two
-// of them twice (the later one is the target), space last (59).
+// The Chinese edition's big and story captions: every character of their texts (the HUD's
+// captions, game over, the game's title, the area titles and the fight captions), two of them
+// twice (the later one is the target), space last (59).
 constexpr const char* CHINA_GLYPHS =
-    "获得物品等级提升游戏结束开始决斗妖魔的藏书库盖世时钟塔终焉摩天楼临亚空间黄昏古城门静寂森林道红莲大圣堂月星风雪花的开 ";
+    "获得物品等级提升游戏结束莫尔瓦奎芬开始决斗妖魔的藏书库盖世时钟塔终焉摩天楼临亚空间黄昏古城门静寂森林道红莲大圣堂的开 ";
 // The Chinese menu captions: the 19 characters of the menu texts, one of them twice, space
 // last (21).
 constexpr const char* CHINA_MENU_GLYPHS = "游戏开始设置退出重试离开返回进行编辑选择 ";

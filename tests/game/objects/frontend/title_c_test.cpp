@@ -84,6 +84,24 @@ TEST_F(TitleMenu, TheOpeningRunsOnItsTimeline)
     EXPECT_EQ(TitleReal("string_len"), 1);
 }
 
+// The Chinese edition's title caption finds every character of the title in its glyph list,
+// so each cell turns to its own glyph.
+TEST_F(TitleMenu, TheChineseTitleCaptionSpellsTheTitleFromItsGlyphList)
+{
+    harness.SetGlobal("steam_china", 1);
+    TitleRunTo(20);
+    const GameHarnessValue title = harness.Get("patapata_anim", "set_string");
+    const GameHarnessValue glyphs = harness.Get("patapata_anim", "string_list");
+    const double length = harness.Call("string_length", {title}).real;
+    EXPECT_EQ(length, 5);
+    for (double i = 1; i <= length; ++i)
+    {
+        const GameHarnessValue character = harness.Call("string_char_at", {title, i});
+        EXPECT_GT(harness.Call("string_pos", {character, glyphs}).real, 0) << character.text;
+    }
+    harness.SetGlobal("steam_china", 0);
+}
+
 TEST_F(TitleMenu, TheCreditIsDrawnWholeOnceTheTypingIsDoneAndTheTextsSlideIn)
 {
     TitleRunTo(141);

@@ -163,6 +163,9 @@ std::unique_ptr<HttpTransfer> MakeTransfer(HttpRequestContextWin32* request, Ent
     auto transfer = std::make_unique<HttpTransfer>();
     HttpUrlParts parts;
     transfer->addressOk = Http_CrackUrl(request->url, &parts);
+    // A url that cannot be split goes to the release console; its connection then fails on
+    // the thread and is recorded as the request's error.
+    if (!transfer->addressOk) HttpError_Log("InternetCanonicalizeUrl", "the url could not be split");
     HostHttpRequest& out = transfer->request;
     out.url = Http_RequestAddress(parts);
     out.userName = parts.userName;

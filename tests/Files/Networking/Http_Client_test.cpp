@@ -156,6 +156,21 @@ TEST(HttpClient, ARequestThatGetsNoAnswerCompletesWithStatusZeroAndLogsItsError)
     EXPECT_TRUE(http.console.Contains("HttpError:InternetConnect: ")) << http.console.Text();
 }
 
+TEST(HttpClient, AUrlThatCannotBeSplitIsLoggedAndItsRequestCompletesWithNothing)
+{
+    HttpSession http;
+    for (const char* url : {"http:///path", "http://127.0.0.1:99999/x", "https://bad host/"})
+    {
+        http.console.Clear();
+        HttpEvent done = http.WaitFor(http.Call("http_get", {Str(url)}));
+        EXPECT_EQ(done.subtype, 62) << url;
+        EXPECT_EQ(done.reals["status"], -1.0) << url;
+        EXPECT_EQ(done.texts["result"], "") << url;
+        EXPECT_TRUE(http.console.Contains("InternetCanonicalizeUrl: ")) << http.console.Text();
+        EXPECT_TRUE(http.console.Contains("HttpError:InternetConnect: ")) << http.console.Text();
+    }
+}
+
 TEST(HttpClient, ShutdownEndsRunningRequestsAndJoinsThemWithoutEvents)
 {
     HttpSession http;

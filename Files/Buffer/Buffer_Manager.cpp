@@ -943,7 +943,8 @@ BUFFER_BUILTIN(buffer_set_surface)
 namespace
 {
 // The checks shared by the vertex-buffer built-ins; false (after the report) when one fails.
-// The prefix starts every message; `ranged` adds the vertex range checks and clips the count.
+// The prefix starts every message; a new buffer's alignment, when given, is checked after the
+// vertex buffer's own state; `ranged` adds the vertex range checks and clips the count.
 struct VertexRange
 {
     BufferVertexView view;
@@ -953,7 +954,7 @@ struct VertexRange
 
 bool CheckVertexRange(const char* prefix, int32_t vbuff, bool ranged, int32_t start, int32_t count,
                       const char* missingText, const char* frozenText, const char* emptyText,
-                      VertexRange* out)
+                      const int32_t* alignment, VertexRange* out)
 {
     char text[160];
     auto report = [&](const char* what)
@@ -966,6 +967,8 @@ bool CheckVertexRange(const char* prefix, int32_t vbuff, bool ranged, int32_t st
     if (out->view.frozen) return report(frozenText);
     bool noFormat = out->view.format < 0 || out->view.bytesPerVertex <= 0;
     if (out->view.vertexCount <= 0 || (noFormat && !ranged)) return report(emptyText);
+    // A new buffer's alignment is checked before the vertex range.
+    if (alignment && !ValidAlignment(*alignment)) return report("Illegal alignment size");
     out->start = 0;
     out->count = out->view.vertexCount;
     if (ranged)
@@ -984,19 +987,12 @@ void CreateFromVertexBuffer(ScriptValue* result, const char* prefix, const Scrip
 {
     SetReal(result, -1.0);
     VertexRange range;
+    const int32_t alignment = Arg_GetInt32(args, 2);
     if (!CheckVertexRange(prefix, Arg_GetInt32(args, 0), ranged, ranged ? Arg_GetInt32(args, 3) : 0,
                           ranged ? Arg_GetInt32(args, 4) : 0, "Specified vertex buffer doesn't exist.",
                           "Can't create buffer from frozen vertex buffer.",
-                          "Can't create buffer from empty vertex buffer.", &range))
+                          "Can't create buffer from empty vertex buffer.", &alignment, &range))
         return;
-    int32_t alignment = Arg_GetInt32(args, 2);
-    if (!ValidAlignment(alignment))
-    {
-        char text[160];
-        std::snprintf(text, sizeof text, "%sIllegal alignment size", prefix);
-        Error_ReportAction(text, false);
-        return;
-    }
     int64_t bytes = static_cast<int64_t>(range.count) * range.view.bytesPerVertex;
     int64_t from = static_cast<int64_t>(range.start) * range.view.bytesPerVertex;
     int32_t index = bytes <= INT32_MAX
@@ -1034,7 +1030,7 @@ BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
     if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", Arg_GetInt32(args, 0), true,
                           Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), "Illegal Vertex Buffer Index",
                           "Can't copy from frozen vertex buffer.", "Can't copy from empty vertex buffer.",
-                          &range))
+                          nullptr, &range))
         return;
     IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
     if (!dest)

@@ -363,6 +363,15 @@ TEST_F(BufferBuiltins, VertexBytesBecomeBuffersAfterTheirChecks)
          {6, 0, 1, 0, 1},
          "buffer_create_from_vertex_buffer_ext: vertex format is invalid.",
          nullptr},
+        // The alignment is checked before the vertex range and the format.
+        {"buffer_create_from_vertex_buffer_ext",
+         {3, 0, 0, 0, 0},
+         "buffer_create_from_vertex_buffer_ext: Illegal alignment size",
+         nullptr},
+        {"buffer_create_from_vertex_buffer_ext",
+         {6, 0, 2048, 4, 1},
+         "buffer_create_from_vertex_buffer_ext: Illegal alignment size",
+         nullptr},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,8 @@
 // image setters, friction and gravity, and following a path.
 #include <cmath>
 
+#include "Files/Animation/Animation_Skeleton.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
@@ -145,17 +147,39 @@ void CInstance::SetImageAngle(float value)
     MarkMoved();
 }
 
-// Skeleton frame counts come with the skeleton runtime; until then only the sprite's count
-// is known, and image_index needs no rescaling.
+namespace
+{
+// The frame count of the instance's image: the current animation's for a skeleton sprite (0
+// while the skeleton runtime is not installed), else the sprite's.
+float FrameCount(CInstance* instance, const CSprite* sprite)
+{
+    if (sprite->kind != SPRITE_KIND_SKELETON) return static_cast<float>(sprite->numb);
+    return SpriteHooks.skeletonAnimationFrames ? SpriteHooks.skeletonAnimationFrames(instance) : 0.0f;
+}
+} // namespace
+
+// When the skeleton's animation changed length since the last read, image_index (and the
+// frame the skeleton was last posed at) keep their place in it: both scale by new / old.
 float CInstance::GetImageIndex()
 {
+    if (!skeleton) return image_index;
+    const CSprite* sprite = Sprite_Get(sprite_index);
+    if (!sprite) return image_index;
+    const float n = FrameCount(this, sprite);
+    if (n > 0.0f && skeletonFrameCount > 0.0f && n != skeletonFrameCount)
+    {
+        const float factor = n / skeletonFrameCount;
+        image_index *= factor;
+        skeleton->frame = std::trunc(skeleton->frame * factor);
+    }
+    skeletonFrameCount = n;
     return image_index;
 }
 
 int32_t CInstance::GetImageNumber()
 {
     CSprite* sprite = Sprite_Get(sprite_index);
-    return sprite ? sprite->numb : 0;
+    return sprite ? Real_TruncToInt32(static_cast<double>(FrameCount(this, sprite))) : 0;
 }
 
 int32_t CInstance::GetAlarm(int32_t index) const

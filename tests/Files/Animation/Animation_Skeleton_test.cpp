@@ -12,11 +12,13 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
@@ -40,6 +42,7 @@
 #include "tests/support/TestImages.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "tools/gamedata/GameData_Sprites.h"
 
 namespace
@@ -357,6 +360,33 @@ TEST_F(Skeletons, AnimationFramesCountAtTheGameSpeedAndUnknownNamesWarn)
     EXPECT_TRUE(console.Contains("WARNING: Could not find animation \"nothing\"\n"));
     ScriptValue r = Call("skeleton_animation_get_frames", {Text("long")}, i);
     EXPECT_EQ(r.real, 90.0);
+}
+
+// image_number is the current animation's length in frames at the sprite's speed; image_index
+// read after that length changed keeps its place in the animation, as does the frame the
+// skeleton was posed at.
+TEST_F(Skeletons, ImageNumberAndIndexFollowTheCurrentAnimationsLength)
+{
+    Load(2);
+    TestGameHeader header(2);
+    Function_Resource_Register();
+    Variable_BuiltIn_Init();
+    CInstance* i = Spawn();
+    auto read = [&](const char* name) {
+        ScriptValue out = testvalues::Undefined();
+        EXPECT_TRUE(Variable_GetValue(i, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &out));
+        return out.real;
+    };
+    Call("skeleton_animation_set", {Text("long")}, i);
+    EXPECT_EQ(read("image_number"), 45.0); // 1.5 s at 30 frames a second
+    i->image_index = 15.0f;
+    i->GetSkeleton()->frame = 15.0f;
+    EXPECT_EQ(read("image_index"), 15.0);
+    Call("sprite_set_speed", {Real(SPR_SKEL), Real(60), Real(0)});
+    EXPECT_EQ(read("image_number"), 90.0);
+    EXPECT_EQ(read("image_index"), 30.0);
+    EXPECT_EQ(i->GetSkeleton()->frame, 30.0f);
+    EXPECT_EQ(read("image_index"), 30.0); // the same length: no further scaling
 }
 
 // ---- Drawing -------------------------------------------------------------------------------

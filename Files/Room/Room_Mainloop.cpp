@@ -252,8 +252,11 @@ bool KnownWithoutAnimationEnd(const CInstance* instance, const AnimationEndMemo*
     {
         instance->image_index += instance->image_speed;
     }
-    // The frame count of GetImageNumber, from the sprite looked up above (nothing has run since).
-    const float n = static_cast<float>(sprite ? sprite->numb : 0);
+    // The frame count of GetImageNumber, from the sprite looked up above (nothing has run since):
+    // a skeleton sprite's is its current animation's length.
+    const float n = !sprite                                  ? 0.0f
+                    : sprite->kind == SPRITE_KIND_SKELETON ? static_cast<float>(instance->GetImageNumber())
+                                                           : static_cast<float>(sprite->numb);
     if (instance->image_index >= n)
     {
         instance->image_index -= n;

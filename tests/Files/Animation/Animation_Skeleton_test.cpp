@@ -28,6 +28,7 @@
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -387,6 +388,11 @@ TEST_F(Skeletons, ImageNumberAndIndexFollowTheCurrentAnimationsLength)
     EXPECT_EQ(read("image_index"), 30.0);
     EXPECT_EQ(i->GetSkeleton()->frame, 30.0f);
     EXPECT_EQ(read("image_index"), 30.0); // the same length: no further scaling
+    // The step's image advance wraps at that length too.
+    i->image_index = 89.5f;
+    i->image_speed = 1.0f;
+    Instance_AdvanceAnimation(i);
+    EXPECT_FLOAT_EQ(i->image_index, 0.5f);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------

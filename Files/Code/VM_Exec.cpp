@@ -1284,6 +1284,7 @@ uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* f)
 void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, ScriptValue* out)
 {
     ArrayIndexErrorState.pending = false;
+    VariableNotFound = false;
     if (Variable_GetFromTarget(target, slot, arrayIndex, out)) return;
     if (ArrayIndexErrorState.pending)
     {
@@ -1292,7 +1293,9 @@ void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, Scrip
                         e.rowLength, target, slot, slot, arrayIndex);
         return;
     }
-    if (target >= 0 && target < VM_CALL_SCRIPT_BASE && Object_Exists(target))
+    // The read marks a target that named no live instance: all instances in an empty room,
+    // an object without instances or an instance id that is gone.
+    if (VariableNotFound)
     {
         VM_RuntimeError("Unable to find any instance for object index '%d' name '%s'", target, Object_GetName(target));
         return;

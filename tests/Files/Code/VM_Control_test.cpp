@@ -240,17 +240,28 @@ TEST(VMControl, ABreakpointRunsTheInstructionItCoversAndStaysHeld)
     Debug_ClearAllBreakpoints();
 }
 
-TEST(VMControl, CheckedReadOfAnObjectWithoutInstancesNamesTheObject)
+TEST(VMControl, CheckedReadOfATargetWithoutInstancesNamesTheObject)
 {
     TestWorld world;
     world.AddObject(3, "obj_nobody_here");
-    RuntimeErrorTrap trap;
-    ScriptValue out;
-    ScriptValue_SetUndefined(&out);
-    Variable_GetChecked(3, VM_VARIABLE_GAME_BASE + 1, VM_NO_ARRAY_INDEX, &out);
-    EXPECT_NE(trap.LastReport().find("Unable to find any instance for object index '3' name 'obj_nobody_here'"),
-              std::string::npos)
-        << trap.LastReport();
+    struct Case
+    {
+        int32_t target;
+        const char* report;
+    };
+    const Case cases[] = {
+        {3, "Unable to find any instance for object index '3' name 'obj_nobody_here'"},
+        {-3, "Unable to find any instance for object index '-3' name '<undefined>'"}, // an empty room
+        {100999, "Unable to find any instance for object index '100999' name '<undefined>'"}, // no such id
+    };
+    for (const Case& c : cases)
+    {
+        RuntimeErrorTrap trap;
+        ScriptValue out;
+        ScriptValue_SetUndefined(&out);
+        Variable_GetChecked(c.target, VM_VARIABLE_GAME_BASE + 1, VM_NO_ARRAY_INDEX, &out);
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << c.target << ": " << trap.LastReport();
+    }
 }
 
 TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)

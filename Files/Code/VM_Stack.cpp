@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
@@ -184,7 +185,21 @@ bool ReadKeyed(VMFrame* frame, ScriptValue& container, ScriptValue& key, const R
     ScriptValue_InitUnset(&keyText);
     if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
     const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
-    if (ScriptValue* v = name ? object->FindVariableByName(name) : nullptr)
+    if (JS_IsArrayObject(object))
+    {
+        // An Array keeps its elements in a store of its own: the object runtime's read finds
+        // them by the key's text (and the Array's other properties by name).
+        ScriptValue found;
+        JS_GetProperty(object, &found, name ? name : "");
+        if (JS_IsAccessorPair(&found))
+        {
+            ScriptValue_SetUndefined(out);
+            JS_CallGetter(object, out, &found);
+        }
+        else if (found.kind != VALUE_KIND_UNSET)
+            ScriptValue_GetElement(out, &found, ARRAY_INDEX_NONE);
+    }
+    else if (ScriptValue* v = name ? object->FindVariableByName(name) : nullptr)
     {
         if (JS_IsAccessorPair(v))
         {
@@ -755,7 +770,15 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
             ScriptValue_InitUnset(&keyText);
             if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
             const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
-            if (ScriptValue* v = name ? object.obj->GetOrCreateVariableByName(name) : nullptr)
+            if (JS_IsArrayObject(object.obj))
+            {
+                // An Array's elements live in its own store: the object runtime's store puts an
+                // index name there (and runs a setter or stores any other name).
+                GC_PushContext(object.obj);
+                JS_Put(object.obj, value, name ? name : "", false);
+                GC_PopContext();
+            }
+            else if (ScriptValue* v = name ? object.obj->GetOrCreateVariableByName(name) : nullptr)
             {
                 if (JS_IsAccessorPair(v))
                 {

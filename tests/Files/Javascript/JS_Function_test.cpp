@@ -15,6 +15,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Object/Instance_Class.h"
@@ -459,6 +460,52 @@ TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
     JS_GetProperty(o.obj, &b, "b");
     EXPECT_TRUE(a.Is(ValueKind::Unset));
     EXPECT_TRUE(b.Is(ValueKind::Unset));
+}
+
+TEST_F(JSCallsScript, TheInterpretersKeyedAccessOfAnArrayObjectReadsAndWritesItsElements)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code elements
+    push.e 30
+    conv.i.v
+    push.e 20
+    conv.i.v
+    push.e 10
+    conv.i.v
+    call.i @@NewArray@@ 3
+    pop.v.v $a$ global
+    push.e 1
+    conv.i.v
+    push.v $a$ global
+    push.v $k$ -10
+    pop.v.v $second$ global
+    push.e 3
+    conv.i.v
+    push.v $a$ global
+    push.e 99
+    conv.i.v
+    pop.v.v $k$ -10
+    push.e 3
+    conv.i.v
+    push.v $a$ global
+    push.v $k$ -10
+    pop.v.v $fourth$ global
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("elements");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue a = bc.Global("a"), second = bc.Global("second"), fourth = bc.Global("fourth");
+    ASSERT_TRUE(JS_IsArray(&a));
+    EXPECT_TRUE(second.Is(ValueKind::Real) && second.real == 20.0) << static_cast<int>(second.kind);
+    EXPECT_TRUE(fourth.Is(ValueKind::Real) && fourth.real == 99.0) << static_cast<int>(fourth.kind);
+    // The write went into the array's elements: its length counts it.
+    ScriptValue length;
+    JS_GetPropertyValue(a.obj, &length, "length");
+    EXPECT_TRUE(length.Is(ValueKind::Real) && length.real == 4.0) << static_cast<int>(length.kind);
 }
 
 // ---- The profiler ---------------------------------------------------------------------------

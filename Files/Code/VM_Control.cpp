@@ -237,7 +237,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
         }
         if (!VM_StackCheck(f, sp, VMT_VARIABLE)) return sp;
         ScriptValue first = VM_Load<ScriptValue>(sp);
-        int32_t index = ScriptValue::ToInt32(&first);
+        int32_t index = Arg_GetInt32(&first, 0);
         VM_ReleaseStackRange(f, sp, sp + 16);
         sp += 16;
         --n;

@@ -132,10 +132,18 @@ TEST(VMFrames, ScriptExecuteCallsTheScriptItsFirstArgumentNames)
         source += ".code s" + std::to_string(i) + "\n.script s" + std::to_string(i) + "\n    call.i t_probe 0\n";
     // script_execute(5, 2): script 5 with the single argument 2.
     source += ".code main\n    call.i t_two 0\n    call.i t_five 0\n    call.i 499999 2\n";
+    // The index is taken as an argument's int32: the low 32 bits of 2^32 + 3.
+    source += ".code wide\n    call.i t_two 0\n    push.d 4294967299.0\n    conv.d.v\n    call.i 499999 2\n";
     TestBytecode bc(source);
     ASSERT_TRUE(bc.loaded) << bc.error;
     EXPECT_EQ(RunForReal(bc, "main"), 0.0);
     EXPECT_EQ(Probe.codeName, "s5");
+    EXPECT_EQ(Probe.arguments, (std::vector<double>{2.0}));
+    Probe = ProbeRecord{};
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(RunForReal(bc, "wide"), 0.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Probe.codeName, "s3");
     EXPECT_EQ(Probe.arguments, (std::vector<double>{2.0}));
 }
 

@@ -132,6 +132,15 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
         ThrowError(frame, text);
         return nullptr;
     }
+    // A number, bool or string is read through its wrapper object (its prototype's
+    // properties, a string's length and characters).
+    if (read)
+    {
+        ScriptValue wrapper;
+        ScriptValue_SetUndefined(&wrapper);
+        if (F_JS_ToObject(&wrapper, &value) == 0 && wrapper.Is(ValueKind::Object) && wrapper.obj)
+            return wrapper.obj;
+    }
     ThrowError(frame, "unable to convert to object");
     return nullptr;
 }
@@ -185,31 +194,17 @@ bool ReadKeyed(VMFrame* frame, ScriptValue& container, ScriptValue& key, const R
     ScriptValue_InitUnset(&keyText);
     if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
     const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
-    if (JS_IsArrayObject(object))
+    // The object runtime's read: an Array's elements and a String's characters come from
+    // the object's own lookup, then the prototype chain is searched.
+    ScriptValue found;
+    JS_GetProperty(object, &found, name ? name : "");
+    if (JS_IsAccessorPair(&found))
     {
-        // An Array keeps its elements in a store of its own: the object runtime's read finds
-        // them by the key's text (and the Array's other properties by name).
-        ScriptValue found;
-        JS_GetProperty(object, &found, name ? name : "");
-        if (JS_IsAccessorPair(&found))
-        {
-            ScriptValue_SetUndefined(out);
-            JS_CallGetter(object, out, &found);
-        }
-        else if (found.kind != VALUE_KIND_UNSET)
-            ScriptValue_GetElement(out, &found, ARRAY_INDEX_NONE);
+        ScriptValue_SetUndefined(out);
+        JS_CallGetter(object, out, &found);
     }
-    else if (ScriptValue* v = name ? object->FindVariableByName(name) : nullptr)
-    {
-        if (JS_IsAccessorPair(v))
-        {
-            ScriptValue pair = *v;
-            ScriptValue_SetUndefined(out);
-            JS_CallGetter(object, out, &pair);
-        }
-        else
-            ScriptValue_GetElement(out, v, ARRAY_INDEX_NONE);
-    }
+    else if (found.kind != VALUE_KIND_UNSET)
+        ScriptValue_GetElement(out, &found, ARRAY_INDEX_NONE);
     if (keyText.Is(ValueKind::String)) ScriptValue_Release(&keyText);
     return true;
 }

@@ -226,3 +226,31 @@ TEST_F(StringObjects, ALargeTextBuildsWithEveryIndexReadable)
         EXPECT_EQ(TextOf(Get(s, std::to_string(i).c_str())), std::string(1, text[i])) << i;
     EXPECT_TRUE(Get(s, std::to_string(text.size()).c_str()).Is(ValueKind::Undefined));
 }
+
+TEST_F(StringObjects, BytecodeReadsAPropertyAndACharacterOfAStringValueThroughItsWrapper)
+{
+    bytecode.reset(); // the fixture's empty load gives way to one with the bodies
+    TestScriptObjects_FreeAll();
+    Load(R"(
+.code length
+    push.s "abc"
+    conv.s.v
+    push.v $length$ -9
+    ret.v
+.code character
+    push.e 1
+    conv.i.v
+    push.s "abc"
+    conv.s.v
+    push.v $k$ -10
+    ret.v
+)");
+    RuntimeErrorTrap trap;
+    ScriptValue length = bytecode->Run("length");
+    ScriptValue character = bytecode->Run("character");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_TRUE(length.Is(ValueKind::Real) && length.real == 3.0) << static_cast<int>(length.kind);
+    EXPECT_EQ(TextOf(character), "b");
+    ScriptValue_Release(&length);
+    ScriptValue_Release(&character);
+}

@@ -203,6 +203,8 @@ int tbSocket::Connect(const char* host, int targetPort)
     Net_AddressText(address, ip, sizeof ip);
     port = targetPort;
     std::snprintf(connectHost, sizeof connectHost, "%s", host ? host : "");
+    // A connection that a peer's impossible length closed is over: the new one is read again.
+    badStream = false;
     if (handle == NET_INVALID_HANDLE) handle = HostNet_Socket(false);
     if (handle == NET_INVALID_HANDLE)
     {

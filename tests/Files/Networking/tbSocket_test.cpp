@@ -321,6 +321,22 @@ TEST(NetFraming, AnnouncedLengthsThatCannotBeAPacketCloseTheConnectionWithoutAnE
     }
 }
 
+TEST(NetFraming, ASocketClosedForAnImpossibleLengthReadsItsNextConnection)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    SendAll(pair.fd, U32(0xDEADC0DE) + U32(12) + U32(0xFFFFFFF8) + "abcd");
+    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+    close(pair.fd);
+    ASSERT_EQ(net.Call("network_connect_raw", {Real(pair.id), Str("127.0.0.1"), Real(pair.port)}), 0);
+    pair.fd = AcceptTcp(pair.listener);
+    ASSERT_GE(pair.fd, 0);
+    SendAll(pair.fd, Frame("fresh"));
+    EXPECT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(Payloads(net), std::vector<std::string>{"fresh"});
+    EXPECT_NE(SocketOf(pair.id)->handle, NET_INVALID_HANDLE);
+}
+
 TEST(NetFraming, DatagramsLoseTheirFrameHeaderAndBadHeadersAreDropped)
 {
     NetworkSession net;

@@ -205,6 +205,8 @@ int tbSocket::Connect(const char* host, int targetPort)
     std::snprintf(connectHost, sizeof connectHost, "%s", host ? host : "");
     // A connection that a peer's impossible length closed is over: the new one is read again.
     badStream = false;
+    // A plain connect wants no handshake; ConnectHandshake asks for one after this returns.
+    handshakeAfterConnect = false;
     if (handle == NET_INVALID_HANDLE) handle = HostNet_Socket(false);
     if (handle == NET_INVALID_HANDLE)
     {

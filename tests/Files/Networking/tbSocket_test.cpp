@@ -470,6 +470,14 @@ TEST(NetHandshake, AGreetingThatNeverComesFailsAfterTheTimeOut)
     EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 0);
     EXPECT_TRUE(net.console.Contains("Handshake step 1 timed out"));
     close(fd);
+
+    // A raw connect of the same socket then wants no handshake: it succeeds once connected.
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+    fd = AcceptTcp(listener);
+    ASSERT_TRUE(net.StepUntilEvents(4, 2));
+    EXPECT_EQ(net.Of(4)[1].reals["succeeded"], 1);
+    EXPECT_FALSE(SocketOf(id)->handshakeRunning);
+    close(fd);
     close(listener);
 }
 

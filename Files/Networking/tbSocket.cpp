@@ -206,7 +206,10 @@ int tbSocket::Connect(const char* host, int targetPort)
     // A connection that a peer's impossible length closed is over: the new one is read again.
     badStream = false;
     // A plain connect wants no handshake; ConnectHandshake asks for one after this returns.
+    // The state an earlier handshake stopped in is not this connection's: a synchronous
+    // handshake reads WebSocket frames only outside the upgrade state.
     handshakeAfterConnect = false;
+    handshakeState = HANDSHAKE_START;
     if (handle == NET_INVALID_HANDLE) handle = HostNet_Socket(false);
     if (handle == NET_INVALID_HANDLE)
     {

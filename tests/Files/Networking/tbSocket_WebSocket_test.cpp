@@ -10,6 +10,7 @@
 
 #include "Files/Function/Function_Network.h"
 #include "Files/Networking/tbSocket.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestNetwork.h"
 
 using namespace testvalues;
@@ -383,4 +384,31 @@ TEST(NetWebSocket, PythonWebsocketsTalksToOurServerAndOurClientTalksToIt)
     ASSERT_TRUE(net.StepUntil([&] { return net.Of(3).size() == 2; }));
     EXPECT_EQ(net.Of(3)[1].payload, "hello over websocket");
     EXPECT_EQ(net.Of(3)[1].reals["id"], id);
+}
+
+TEST(NetWebSocket, ASynchronousFramedConnectAfterAnUpgradeThatTimedOutReadsTheHandshakeInFrames)
+{
+    NetworkSession net(1000);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+    {
+        // An asynchronous connect whose upgrade is never answered fails while it waits for it.
+        TestClock clock;
+        int port = 0;
+        int listener = ListenTcp(&port);
+        net.Call("network_set_config", {Real(1), Real(1)});
+        EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        int fd = AcceptTcp(listener);
+        ASSERT_TRUE(
+            net.StepUntil([&] { return SocketOf(id)->handshakeState == HANDSHAKE_AWAITING_UPGRADE; }));
+        clock.Advance(1001 * 1000);
+        net.Step();
+        ASSERT_EQ(net.Of(4).size(), 1u);
+        EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 0);
+        close(fd);
+        close(listener);
+    }
+    net.Call("network_set_config", {Real(1), Real(0)});
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server", {Real(6), Real(0), Real(4)}));
+    EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(PortOf(server))}), 0);
+    EXPECT_TRUE(net.console.Contains("synchronous handshake step 2 completed"));
 }

@@ -134,7 +134,9 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
     }
     // A number, bool or string is read through its wrapper object (its prototype's
     // properties, a string's length and characters).
-    if (read)
+    const ValueKind kind = value.Kind();
+    if (read && (kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
+                 kind == ValueKind::Bool || kind == ValueKind::String))
     {
         ScriptValue wrapper;
         ScriptValue_SetUndefined(&wrapper);

@@ -244,6 +244,14 @@ TEST_F(StringObjects, BytecodeReadsAPropertyAndACharacterOfAStringValueThroughIt
     conv.s.v
     push.v $k$ -10
     ret.v
+.code array
+    push.e 4
+    conv.i.v
+    push.i 0
+    pop.v.v $list$ global []
+    push.v $list$ global
+    push.v $length$ -9
+    ret.v
 )");
     RuntimeErrorTrap trap;
     ScriptValue length = bytecode->Run("length");
@@ -253,4 +261,10 @@ TEST_F(StringObjects, BytecodeReadsAPropertyAndACharacterOfAStringValueThroughIt
     EXPECT_EQ(TextOf(character), "b");
     ScriptValue_Release(&length);
     ScriptValue_Release(&character);
+    // A script array has no wrapper: its read is refused with the one message.
+    ScriptValue refused = bytecode->Run("array");
+    ScriptValue_Release(&refused);
+    EXPECT_TRUE(trap.Reported());
+    EXPECT_NE(trap.LastReport().find("unable to convert to object"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(trap.LastReport().find("F_JS_ToObject"), std::string::npos) << trap.LastReport();
 }

@@ -388,9 +388,10 @@ TEST_F(Skeletons, ImageNumberAndIndexFollowTheCurrentAnimationsLength)
     EXPECT_EQ(read("image_index"), 30.0);
     EXPECT_EQ(i->GetSkeleton()->frame, 30.0f);
     EXPECT_EQ(read("image_index"), 30.0); // the same length: no further scaling
-    // The step's image advance wraps at that length too.
-    i->image_index = 89.5f;
-    i->image_speed = 1.0f;
+    // The step's image advance wraps at that length too (no speed: the increment, which follows
+    // the game's frame rate here, adds nothing).
+    i->image_index = 90.5f;
+    i->image_speed = 0.0f;
     Instance_AdvanceAnimation(i);
     EXPECT_FLOAT_EQ(i->image_index, 0.5f);
 }

@@ -785,6 +785,15 @@ uint8_t* VM_UnwindToHandler(VMFrame* f, uint8_t* sp)
     return sp;
 }
 
+void VM_StopFramesForHandler(VMFrame* handling)
+{
+    for (VMFrame* f = VM_CurrentFrame; f; f = f->outer)
+    {
+        f->position = f->codeSize;
+        if (f == handling) break;
+    }
+}
+
 namespace
 {
 // Instructions run by the plain loop since the debugger was last polled.
@@ -868,6 +877,13 @@ uint8_t* RunLoop(VMFrame* f, uint8_t* sp, bool slow)
             if (VM_TraceOn) DebugConsole->Printf("%s [%d] %08x\n", f->name ? f->name : "", at, word);
             if (Debug_IsConnected()) word = DebuggerHooks(f, at, word);
             sp = VM_HandlerTable[VM_HandlerIndexOf(word)](word, sp, f->code + at + 4, f);
+        }
+        // An instruction threw: the handling frame goes on at its handler, any other frame
+        // ends its calls.
+        if (JS_Exception.unwinding) [[unlikely]]
+        {
+            sp = VM_UnwindToHandler(f, sp);
+            if (!f->aborted) continue;
         }
         if (f->callDepth <= 0) break;
         if (f->aborted)

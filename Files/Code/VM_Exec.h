@@ -99,6 +99,10 @@ bool VM_FindTryHandler(VMFrame* frame, uint8_t** record, int32_t* position);
 // cuts its stack back, pushes the exception and goes on at the handler; any other frame
 // ends all its calls. Returns the new stack pointer.
 uint8_t* VM_UnwindToHandler(VMFrame* frame, uint8_t* sp);
+// A handler was found for a throw: the running frame and every frame out to the handling one
+// stop after the instruction they are in, so that the loop of each moves to the handler (or
+// ends its calls) before another instruction runs, wherever in the instruction the throw was.
+void VM_StopFramesForHandler(VMFrame* handling);
 
 // Script calls inside the loop and their return.
 class CScript;

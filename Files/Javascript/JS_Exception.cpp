@@ -150,6 +150,7 @@ void JS_FindExceptionHandler()
             JS_Exception.handlingFrame = f;
             JS_Exception.stopRecord = record;
             JS_Exception.resumePosition = position;
+            VM_StopFramesForHandler(f);
             return;
         }
     }

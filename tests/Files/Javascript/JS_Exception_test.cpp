@@ -248,3 +248,48 @@ TEST_F(JSExceptions, JSCallGivesTwoWhileUnwindingAndZeroAfterTheCatch)
     EXPECT_EQ(s_codes[0], 2);
     EXPECT_EQ(s_codes[1], 0);
 }
+
+// A throw made by an instruction itself (here an operator of the object runtime's mode on an
+// unset operand, the reference error) resumes in the catch of the same code at once: the
+// store after it never runs, and the catch takes the error.
+TEST_F(JSExceptions, AnInstructionsOwnThrowResumesInTheCatchBeforeTheNextInstruction)
+{
+    RegisterCompilerBuiltins();
+    // The catch block starts at byte 80.
+    TestBytecode bc(R"(
+.code main
+    push.e -1
+    conv.i.v
+    push.e 80
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    push.v $nothing$ -14
+    push.d 1
+    conv.d.v
+    add.v.v 1
+    pop.v.v $after$ global
+    call.i @@try_unhook@@ 0
+    popz.v
+    b end
+    pop.v.v $caught$ global
+    call.i @@finish_catch@@ 0
+    popz.v
+end: exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    ScriptValue after = bc.Global("after");
+    EXPECT_FALSE(after.Is(ValueKind::Real)); // nothing ran past the throw
+    ScriptValue_Release(&after);
+    ScriptValue caught = bc.Global("caught");
+    ASSERT_TRUE(caught.Is(ValueKind::Object));
+    ScriptValue name; // a bitwise copy of the object's cell: not released here
+    ScriptValue_SetUndefined(&name);
+    JS_GetProperty(caught.obj, &name, "name");
+    ASSERT_TRUE(name.Is(ValueKind::String));
+    EXPECT_STREQ(ScriptValue_GetStringText(&name), "ReferenceError");
+    ScriptValue_Release(&caught);
+    EXPECT_FALSE(JS_Exception.unwinding);
+}

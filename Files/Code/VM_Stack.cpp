@@ -6,6 +6,7 @@
 
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Code/Code_GC.h"
@@ -25,6 +26,9 @@ namespace
 {
 const char* const NOT_SET = "Variable %s.%s(%d, %d) not set before reading it.";
 const char* const NO_INSTANCE = "Unable to find any instance for object index '%d' name '%s'";
+// The reference and type errors of these instructions (this one among them) are script
+// exceptions: a try block around the instruction catches them, and one that no handler takes
+// is the fatal report of an unhandled exception.
 const char* const CANNOT_RESOLVE = "Variable %s.%s(%d, %d) cannot be resolved.";
 
 // Games with the object-model flag let unset variables be read and stored without a message.
@@ -42,10 +46,6 @@ const char* VariableName(const VMFrame* frame, int32_t scope, int32_t slot)
     const char* name = Code_Variable_GetName(CodeName(frame), scope, slot);
     return name ? name : "<unknown variable>";
 }
-
-// Script-object exceptions are not part of the engine yet: they stop the body like any
-// other interpreter error.
-void ThrowError(VMFrame* frame, const char* text) { VM_FrameError(frame, "%s", text); }
 
 // The variable of a local or object slot without creating a map cell (null when absent).
 ScriptValue* FindVariable(TBObjectBase* object, int32_t n)
@@ -129,7 +129,10 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
         if (read && VM_IgnoreBadRefs) return nullptr;
         std::snprintf(text, sizeof text, CANNOT_RESOLVE, "<object>", VariableName(frame, ref.target, ref.slot),
                       ref.slot, ref.index);
-        ThrowError(frame, text);
+        if (IsUnset(value))
+            JS_ThrowReferenceError(text);
+        else
+            JS_ThrowTypeError(text);
         return nullptr;
     }
     // A number, bool or string is read through its wrapper object (its prototype's
@@ -143,7 +146,7 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
         if (F_JS_ToObject(&wrapper, &value) == 0 && wrapper.Is(ValueKind::Object) && wrapper.obj)
             return wrapper.obj;
     }
-    ThrowError(frame, "unable to convert to object");
+    JS_ThrowTypeError("unable to convert to object");
     return nullptr;
 }
 
@@ -186,7 +189,10 @@ bool ReadKeyed(VMFrame* frame, ScriptValue& container, ScriptValue& key, const R
         char text[512];
         std::snprintf(text, sizeof text, CANNOT_RESOLVE, "<container>", VariableName(frame, ref.target, ref.slot),
                       ref.slot, ref.index);
-        ThrowError(frame, text);
+        if (IsUnset(container))
+            JS_ThrowReferenceError(text);
+        else
+            JS_ThrowTypeError(text);
         return true;
     }
     TBObjectBase* object = ObjectOf(frame, container, ref, true);
@@ -672,7 +678,7 @@ bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, S
     {
         if (IsUnset(object))
         {
-            ThrowError(frame, "Cannot find variable to delete");
+            JS_ThrowReferenceError("Cannot find variable to delete");
             return false;
         }
         TBObjectBase* o = ObjectOf(frame, object, ref, false);
@@ -733,7 +739,7 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
             if (VM_IgnoreBadRefs) return true;
             char text[512];
             std::snprintf(text, sizeof text, CANNOT_RESOLVE, "<object>", VariableName(frame, t, slot), slot, index);
-            ThrowError(frame, text);
+            JS_ThrowTypeError(text);
             return true;
         }
         if (ScriptValue* v = slot >= VM_VARIABLE_GAME_BASE ? FindVariable(object.obj, n) : nullptr;
@@ -797,7 +803,7 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
         char text[512];
         std::snprintf(text, sizeof text, "Variable %s[%s](%d, %d) cannot be resolved.", "<container>",
                       VariableName(frame, t, slot), slot, index);
-        ThrowError(frame, text);
+        JS_ThrowTypeError(text);
         return true;
     }
     case VM_TARGET_GLOBAL_CHAIN: Variable_Scope_Set(slot, index, value); return true;
@@ -889,7 +895,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
         char text[512];
         std::snprintf(text, sizeof text, "Attempting to set variable %s to an invalid value",
                       VariableName(frame, ref.target, ref.slot));
-        ThrowError(frame, text);
+        JS_ThrowReferenceError(text);
         Release(&object);
         Release(&key);
         return sp;
@@ -1001,7 +1007,7 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     {
         ScriptValue v;
         std::memcpy(&v, sp, sizeof v);
-        if (IsUnset(v)) ThrowError(frame, "DoPopNull : Could not find variable");
+        if (IsUnset(v)) JS_ThrowReferenceError("DoPopNull : Could not find variable");
         Release(&v);
     }
     return sp + VM_StackSizeTable[type];

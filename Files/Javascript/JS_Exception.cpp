@@ -3,6 +3,7 @@
 #include "Files/Javascript/JS_Exception.h"
 
 #include <cstring>
+#include <string>
 
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
@@ -110,30 +111,52 @@ bool ExceptionText(ScriptValue* text)
     return true;
 }
 
+// The text of an error object from its own "name" and "message" strings: "name: message",
+// or the one that is not empty; false for any other value.
+bool ErrorOwnText(std::string* text)
+{
+    const ScriptValue& current = JS_Exception.current;
+    if (!current.Is(ValueKind::Object) || !current.obj || !current.obj->className ||
+        std::strcmp(current.obj->className, "Error") != 0)
+        return false;
+    ScriptValue name, message; // bitwise copies of the object's cells
+    JS_GetOwnProperty(current.obj, &name, "name");
+    JS_GetOwnProperty(current.obj, &message, "message");
+    const char* n = name.Is(ValueKind::String) ? ScriptValue_GetStringText(&name) : nullptr;
+    const char* m = message.Is(ValueKind::String) ? ScriptValue_GetStringText(&message) : nullptr;
+    if (!n && !m) return false;
+    const std::string first = n ? n : "", second = m ? m : "";
+    *text = first.empty() ? second : second.empty() ? first : first + ": " + second;
+    return true;
+}
+
 void ReportUnhandled()
 {
-    ScriptValue text;
-    const bool converted = ExceptionText(&text);
-    const char* callstack = "NO CALLSTACK";
-    ScriptValue own;
-    ScriptValue_InitUnset(&own);
+    // What the report takes from the exception itself is read before its conversion, which
+    // can run script code and, when it throws, replaces the current exception.
+    std::string callstack = "NO CALLSTACK", own;
+    const bool hasOwnText = ErrorOwnText(&own);
     if (JS_Exception.current.Is(ValueKind::Object) && JS_Exception.current.obj)
     {
-        JS_GetOwnProperty(JS_Exception.current.obj, &own, "callstack");
-        if (own.Is(ValueKind::String)) callstack = ScriptValue_GetStringText(&own);
+        ScriptValue field; // a bitwise copy of the object's cell
+        JS_GetOwnProperty(JS_Exception.current.obj, &field, "callstack");
+        if (field.Is(ValueKind::String))
+        {
+            const char* t = ScriptValue_GetStringText(&field);
+            callstack = t ? t : "";
+        }
     }
-    if (converted)
-    {
-        const char* message = ScriptValue_GetStringText(&text);
-        VM_RuntimeError("Unable to find a handler for exception %s\n%s\n", message ? message : "",
-                        callstack ? callstack : "");
-        ScriptValue_Release(&text);
-    }
-    else
-    {
-        // A value whose text cannot be made is still reported, with a fixed text.
-        VM_RuntimeError("Unable to find a handler for exception %s\n%s\n", "<exception without text>", callstack);
-    }
+    ScriptValue text;
+    const bool converted = ExceptionText(&text);
+    // A value whose text cannot be made is still reported: an error object (one the runtime
+    // threw while the standard objects, and with them Error's toString, are absent) by its
+    // own name and message, as that toString gives them, anything else with a fixed text.
+    // The report stops the running code body, as the interpreter's own errors do: nothing
+    // after the throw runs.
+    const char* shown = converted ? ScriptValue_GetStringText(&text) : hasOwnText ? own.c_str() : nullptr;
+    VM_FrameError(VM_CurrentFrame, "Unable to find a handler for exception %s\n%s\n",
+                  shown ? shown : "<exception without text>", callstack.c_str());
+    if (converted) ScriptValue_Release(&text);
 }
 } // namespace
 

@@ -188,13 +188,24 @@ TEST_F(JSExceptions, AnUnhandledErrorReportsItsTextAndAnEmptyCallstackLine)
         const std::string report = trap.LastReport();
         if (toString == F_MessageText)
             EXPECT_NE(report.find("Unable to find a handler for exception boom\n\n"), std::string::npos) << report;
-        else // a text conversion that throws or fails: one report, with a fixed text
-            EXPECT_NE(report.find("Unable to find a handler for exception <exception without text>\n"),
+        else // a text conversion that throws or fails: one report, the error's own name and message
+            EXPECT_NE(report.find("Unable to find a handler for exception Error: boom\n\n"),
                       std::string::npos)
                 << report;
         EXPECT_TRUE(trap.exits.Exited());
         JS_ResetExceptionState();
     }
+    // Any other object whose text cannot be made is reported with a fixed text.
+    trap.Next();
+    ScriptValue plain;
+    ScriptValue_SetUndefined(&plain);
+    JS_NewPlainObject(&plain)->AddReal("toString", 3, 6);
+    JS_Throw(&plain);
+    EXPECT_NE(trap.LastReport().find(
+                  "Unable to find a handler for exception <exception without text>\nNO CALLSTACK\n"),
+              std::string::npos)
+        << trap.LastReport();
+    JS_ResetExceptionState();
 }
 
 namespace
@@ -292,4 +303,65 @@ end: exit.i
     EXPECT_STREQ(ScriptValue_GetStringText(&name), "ReferenceError");
     ScriptValue_Release(&caught);
     EXPECT_FALSE(JS_Exception.unwinding);
+}
+
+// The reference and type errors of the push and pop instructions are script exceptions: each,
+// made in a called script, resumes in the caller's catch with an error of its kind and text,
+// and nothing after it in the script runs.
+TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
+{
+    struct Case
+    {
+        const char* what;
+        const char* body; // the instructions before the probe of the called script
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a property of an unset object", "push.v $nothing$ -14\n push.v $p$ -9\n popz.v", "ReferenceError",
+         "cannot be resolved."},
+        {"a property of a script array",
+         "push.e 4\n conv.i.v\n push.i 0\n pop.v.v $list$ global []\n push.v $list$ global\n push.v $p$ -9\n "
+         "popz.v",
+         "TypeError", "unable to convert to object"},
+        {"a keyed read of an unset container",
+         "push.e 3\n conv.i.v\n push.v $nothing$ -14\n push.v $k$ -10\n popz.v", "ReferenceError",
+         "cannot be resolved."},
+        {"a property stored into a number", "push.d 1\n conv.d.v\n push.e 4\n conv.i.v\n pop.v.v $a$ -9",
+         "TypeError", "cannot be resolved."},
+        {"a keyed store into a number",
+         "push.e 7\n conv.i.v\n push.d 1\n conv.d.v\n push.e 3\n conv.i.v\n pop.v.v $k$ -10", "TypeError",
+         "cannot be resolved."},
+        {"an unset value stored", "push.v $nothing$ -14\n pop.v.v $stored$ global", "ReferenceError",
+         "Attempting to set variable stored to an invalid value"},
+        {"an unset value dropped", "push.v $nothing$ -14\n popz.v", "ReferenceError",
+         "DoPopNull : Could not find variable"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RegisterCompilerBuiltins();
+        const std::string thrower = std::string(".code thrower\n.script thrower\n ") + c.body +
+                                    "\n call.i t_probe 0\n popz.v\n exit.i\n";
+        TestBytecode bc(thrower + CatchAround("main", "thrower"));
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 1); // main's alone: the thrower stopped at the throw
+        ScriptValue caught = bc.Global("caught");
+        ASSERT_TRUE(caught.Is(ValueKind::Object));
+        ScriptValue name, message; // bitwise copies of the error's cells: not released here
+        JS_GetProperty(caught.obj, &name, "name");
+        JS_GetProperty(caught.obj, &message, "message");
+        ASSERT_TRUE(name.Is(ValueKind::String) && message.Is(ValueKind::String));
+        EXPECT_STREQ(ScriptValue_GetStringText(&name), c.name);
+        EXPECT_NE(std::string(ScriptValue_GetStringText(&message)).find(c.message), std::string::npos)
+            << ScriptValue_GetStringText(&message);
+        ScriptValue stored = bc.Global("stored");
+        EXPECT_FALSE(stored.Is(ValueKind::Real));
+        ScriptValue_Release(&stored);
+        ScriptValue_Release(&caught);
+    }
 }

@@ -794,6 +794,14 @@ void VM_StopFramesForHandler(VMFrame* handling)
     }
 }
 
+void VM_StopCurrentFrame()
+{
+    VMFrame* f = VM_CurrentFrame;
+    if (!f) return;
+    f->position = f->codeSize;
+    if (!ErrorCaptureFlag) f->aborted = 1;
+}
+
 namespace
 {
 // Instructions run by the plain loop since the debugger was last polled.

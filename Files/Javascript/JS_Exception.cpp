@@ -151,11 +151,12 @@ void ReportUnhandled()
     // A value whose text cannot be made is still reported: an error object (one the runtime
     // threw while the standard objects, and with them Error's toString, are absent) by its
     // own name and message, as that toString gives them, anything else with a fixed text.
-    // The report stops the running code body, as the interpreter's own errors do: nothing
-    // after the throw runs.
+    // The running code body stops, as after the interpreter's own errors: nothing after the
+    // throw runs.
     const char* shown = converted ? ScriptValue_GetStringText(&text) : hasOwnText ? own.c_str() : nullptr;
-    VM_FrameError(VM_CurrentFrame, "Unable to find a handler for exception %s\n%s\n",
-                  shown ? shown : "<exception without text>", callstack.c_str());
+    VM_StopCurrentFrame();
+    VM_RuntimeError("Unable to find a handler for exception %s\n%s\n",
+                    shown ? shown : "<exception without text>", callstack.c_str());
     if (converted) ScriptValue_Release(&text);
 }
 } // namespace

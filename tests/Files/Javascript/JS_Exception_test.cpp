@@ -38,18 +38,19 @@ const char* const THROWER = R"(
     exit.i
 )";
 
-// try { <call> } catch (e) { caught = e }; then the probe. The catch block starts at byte 56.
-std::string CatchAround(const std::string& name, const std::string& callee)
+// try { <body> } catch (e) { caught = e }; then the probe. The catch block starts at byte
+// catchAt: 28 bytes of the try's start, the body's bytes, then 16 bytes of its end.
+std::string TryCatch(const std::string& name, const std::string& body, int catchAt)
 {
     return ".code " + name + R"(
     push.e -1
     conv.i.v
-    push.e 56
+    push.e )" +
+           std::to_string(catchAt) + R"(
     conv.i.v
     call.i @@try_hook@@ 2
     popz.v
-    call.i )" + callee + R"( 0
-    popz.v
+)" + body + R"(
     call.i @@try_unhook@@ 0
     popz.v
     b end
@@ -60,6 +61,12 @@ end: call.i t_probe 0
     popz.v
     exit.i
 )";
+}
+
+// try { <call> } catch (e) { caught = e }; then the probe.
+std::string CatchAround(const std::string& name, const std::string& callee)
+{
+    return TryCatch(name, "    call.i " + callee + " 0\n    popz.v", 56);
 }
 
 class JSExceptions : public ::testing::Test
@@ -266,28 +273,13 @@ TEST_F(JSExceptions, JSCallGivesTwoWhileUnwindingAndZeroAfterTheCatch)
 TEST_F(JSExceptions, AnInstructionsOwnThrowResumesInTheCatchBeforeTheNextInstruction)
 {
     RegisterCompilerBuiltins();
-    // The catch block starts at byte 80.
-    TestBytecode bc(R"(
-.code main
-    push.e -1
-    conv.i.v
-    push.e 80
-    conv.i.v
-    call.i @@try_hook@@ 2
-    popz.v
+    TestBytecode bc(TryCatch("main", R"(
     push.v $nothing$ -14
     push.d 1
     conv.d.v
     add.v.v 1
-    pop.v.v $after$ global
-    call.i @@try_unhook@@ 0
-    popz.v
-    b end
-    pop.v.v $caught$ global
-    call.i @@finish_catch@@ 0
-    popz.v
-end: exit.i
-)");
+    pop.v.v $after$ global)",
+                             80));
     ASSERT_TRUE(bc.loaded) << bc.error;
     ScriptValue r = bc.Run("main");
     ScriptValue_Release(&r);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Convert.h"
@@ -33,17 +34,10 @@ void JS_NewErrorObject(const char* name, TBObjectBase* prototype, ScriptValue* r
     error->prototype = prototype;
     GC_WriteBarrier(error, prototype);
     GC_PushContext(error);
-    ScriptValue message;
-    ScriptValue_InitUnset(&message);
-    if (argc > 0 && args && JS_ToString(&message, &args[0]) == 0)
-    {
-        error->AddValue("message", &message, 0);
-        ScriptValue_Release(&message);
-    }
-    else
-    {
-        error->AddString("message", "", 0);
-    }
+    // The message is argument 0 as a built-in's string argument reads it: the engine's own
+    // text of a number, a bool or an object; a kind it cannot read is reported and gives "".
+    const char* message = argc > 0 && args ? Arg_GetString(args, 0) : "";
+    error->AddString("message", message ? message : "", 0);
     error->AddString("name", name ? name : "Error", 0);
     error->AddString("callstack", "", 0);
     ScriptValue holder;

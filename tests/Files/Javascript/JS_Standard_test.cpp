@@ -371,6 +371,33 @@ TEST_F(StandardObjects, ErrorKindsAndTheirText)
     JS_ResetExceptionState();
 }
 
+TEST_F(StandardObjects, AnErrorConstructorReadsItsMessageAsABuiltInsStringArgument)
+{
+    // The engine's text of the argument, not the script conversion: a fraction with two
+    // decimals, a bool as 1; undefined is no text and is reported.
+    const struct
+    {
+        ScriptValue argument;
+        const char* message;
+        bool reported;
+    } cases[] = {
+        {Real(1.5), "1.50", false}, {Bool(true), "1", false}, {Real(7), "7", false},
+        {Text("bad"), "bad", false}, {Undefined(), "", true},
+    };
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        const ScriptValue error = New(Global("Error"), {c.argument});
+        ASSERT_TRUE(error.Is(ValueKind::Object)) << c.message;
+        EXPECT_EQ(TextOf(Get(error, "message")), c.message);
+        EXPECT_EQ(trap.Reported(), c.reported) << c.message;
+        if (c.reported)
+        {
+            EXPECT_NE(trap.LastReport().find("expecting a String"), std::string::npos);
+        }
+    }
+}
+
 // ---- Global functions ------------------------------------------------------------------------
 
 struct ParseCase

@@ -268,9 +268,12 @@ LAYER_BUILTIN(layer_add_instance)
             ReportError("layer_add_instance() - could not find specified instance");
             return;
         }
-        // Already on this layer: leaving it first would empty and destroy a managed layer of
-        // its own, so the instance stays where it is.
-        if ((instance->instFlags & INSTANCE_FLAG_ON_LAYER) && instance->layer == layer->id)
+        // Alone on a managed layer that is this one: leaving it first would empty and destroy
+        // the layer it is to join, so the instance stays where it is. On a named layer, or
+        // one it shares, it leaves and joins again like any instance: a new element at the
+        // front of the list.
+        const bool onIt = (instance->instFlags & INSTANCE_FLAG_ON_LAYER) && instance->layer == layer->id;
+        if (onIt && layer->managed && layer->elementCount == 1)
         {
             instance->depth = static_cast<float>(layer->depth);
             return;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Room/Room_Tilemap.h"
@@ -555,4 +557,57 @@ TEST_F(RoomLayersGame, InstancesCreatedAtRunTimeJoinALayer)
                   std::string::npos);
     }
     EXPECT_EQ(LastInstanceId, last + 4);
+}
+
+// layer_add_instance, through the built-in table, on a layer the instance already shares with
+// another (the listed instances' named layer, a managed layer): the instance leaves it and
+// joins it again, so a new element at the front of the list names it.
+TEST_F(RoomLayersGame, AddingAnInstanceToALayerItSharesGivesItANewElementAtTheFront)
+{
+    RoomLayers_Register(); // the family game code calls by name (the load left the table)
+    StartGame();
+    LastInstanceId = FIRST_ID + 100; // above the placed instances' ids
+    CInstance* alone = Instance_FindByID(FIRST_ID + 2); // alone on a managed layer at 100
+    ASSERT_NE(alone, nullptr);
+    CInstance* joining = CurrentRoom->CreateInstanceAtDepth(0.0f, 0.0f, 100.0f, 0);
+    ASSERT_EQ(joining->layer, alone->layer);
+    struct Case
+    {
+        int32_t layer;
+        int32_t instance;               // the element at the back of the list
+        std::vector<std::string> after; // the order once it is added again
+    };
+    const int32_t managed = alone->layer;
+    const std::string joiner = "I" + std::to_string(joining->id);
+    const Case cases[] = {
+        {INSTANCES_LAYER, FIRST_ID + 1, {"I" + std::to_string(FIRST_ID + 1), "I" + std::to_string(FIRST_ID)}},
+        {managed, FIRST_ID + 2, {"I" + std::to_string(FIRST_ID + 2), joiner}},
+    };
+    int32_t add = -1;
+    ASSERT_TRUE(Function_Find("layer_add_instance", &add));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.layer);
+        CLayer* layer = Room_FindLayerById(CurrentRoom, c.layer);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->elementCount, 2);
+        const int32_t oldId = layer->last->id;
+        ScriptValue args[2];
+        ScriptValue_SetReal(&args[0], c.layer);
+        ScriptValue_SetReal(&args[1], c.instance);
+        ScriptValue* argv[] = {&args[0], &args[1]};
+        ScriptValue result;
+        ScriptValue_SetReal(&result, 0.0);
+        VM_CallBuiltin(nullptr, nullptr, &result, 2, add, argv);
+        EXPECT_EQ(result.real, -1.0);
+
+        EXPECT_EQ(Room_FindLayerById(CurrentRoom, c.layer), layer);
+        EXPECT_EQ(Order(layer), c.after);
+        EXPECT_GT(layer->first->id, oldId); // a new element
+        EXPECT_EQ(Room_FindLayerElement(CurrentRoom, oldId, nullptr), nullptr);
+        CInstance* instance = Instance_FindByID(c.instance);
+        EXPECT_EQ(instance->layer, c.layer);
+        EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(c.instance), layer->first);
+    }
+    EXPECT_EQ(console.Text().find("multiple times"), std::string::npos);
 }

@@ -384,7 +384,8 @@ void JS_RegExp_test(ScriptValue* result, CInstance* self, CInstance*, int argc, 
     const char* text = RegExpTextOf(&subject);
     std::vector<int32_t> offsets;
     const int rc = JS_RegExp_Search(regexp, text, JS_TextByteLength(&subject), start, &offsets);
-    JS_RegExp_ReportError(rc, false);
+    // Only a failed search has a console line; a match is a positive pair count.
+    if (rc <= 0) JS_RegExp_ReportError(rc, false);
     ScriptValue_Release(&subject);
     ScriptValue_Release(result);
     ScriptValue_SetBool(result, rc > 0);

@@ -112,6 +112,7 @@ TEST_F(RegExpObjects, ExecGivesByteOffsetsAndSetsLastIndex)
 
 TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
 {
+    trap.console.Clear();
     const ScriptValue a = Make("a", "g");
     for (int i = 0; i < 2; ++i)
     {
@@ -120,6 +121,8 @@ TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
         EXPECT_EQ(Get(a, "lastIndex").real, 0.0);
     }
     EXPECT_EQ(CallOn(a, "test", {Text("b")}).real, 0.0);
+    // A match and a plain non-match write nothing to the console.
+    EXPECT_EQ(trap.console.Text(), "");
 }
 
 TEST_F(RegExpObjects, ReplacementTexts)

@@ -188,7 +188,8 @@ void F_JS_parseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
     const bool overflow = errno == ERANGE && std::isinf(value);
     const bool nothing = end == start;
     ScriptValue_Release(&text);
-    SetRealResult(result, nothing || overflow ? JS_NaN() : value);
+    // The words nan and NaN(...) read as the library's NaN; the result is the runtime's own.
+    SetRealResult(result, nothing || overflow || std::isnan(value) ? JS_NaN() : value);
 }
 
 void F_JS_parseInt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)

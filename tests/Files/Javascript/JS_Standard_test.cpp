@@ -434,12 +434,15 @@ TEST_F(StandardObjects, ParseFloatAndIsNaN)
     {
         const char* text;
         double expected;
-    } cases[] = {{"3.5e2x", 350}, {".5", 0.5}, {"-Infinity", -INFINITY}, {"0x10", 16}, {"1e999", NAN}, {"x", NAN}};
+    } cases[] = {{"3.5e2x", 350}, {".5", 0.5}, {"-Infinity", -INFINITY}, {"0x10", 16}, {"1e999", NAN}, {"x", NAN},
+                 {"nan", NAN},     {"-NaN(1)", NAN}};
     for (const auto& c : cases)
     {
         const ScriptValue r = Call(Global("parseFloat"), nullptr, {Text(c.text)});
+        uint64_t bits;
+        std::memcpy(&bits, &r.real, sizeof bits);
         if (std::isnan(c.expected))
-            EXPECT_TRUE(std::isnan(r.real)) << c.text;
+            EXPECT_EQ(bits, 0x7FFFFFFFFFFFFFFFull) << c.text; // the runtime's one NaN
         else
             EXPECT_EQ(r.real, c.expected) << c.text;
     }

@@ -209,6 +209,18 @@ TEST_F(RunnerProcess, GameEndInRoomCreationCodeGivesTheExitCode)
     EXPECT_FALSE(exits.Exited());
 }
 
+// A headless run ends the process as soon as the first room's creation code has run, with the
+// exit code that game_end gave.
+TEST_F(RunnerProcess, AHeadlessRunEndsAfterTheRoomCreationCode)
+{
+    static ScriptValue five;
+    ScriptValue_SetReal(&five, 5.0);
+    code.SetAction(ROOM_CREATION, [](CInstance*, CInstance*) { Game_EndDirect(1, &five); });
+    setenv("PONDREL_EXIT_AFTER_FRAMES", "1000", 1);
+    Run({"-game", WriteGame(), "-headless"});
+    EXPECT_EQ(exits.Codes(), std::vector<int>{5});
+}
+
 // The start-up gates the mouse pass on the window-visible flag: installed by the time the
 // game's first room starts, and following the flag.
 TEST_F(RunnerProcess, StartUpGatesTheMousePassOnTheWindowVisibleFlag)

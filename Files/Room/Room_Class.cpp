@@ -30,12 +30,14 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
+#include "host/os/os_process.h"
 
 CRoom* CurrentRoom = nullptr;
 RoomSystemHooks RoomHooks;
@@ -1201,6 +1203,8 @@ void RunRoomCreationCode(CRoom* room)
     Code_ExecuteReportError(self, self, room->creationCode, &result, 0);
     ScriptValue_Release(&result);
     delete self;
+    // A headless run ends once the room's creation code has run, with the code game_end gave.
+    if (CommandLine.headless) OS_ExitProcess(Runner.exitCode);
     CurrentEventType = type;
     CurrentEventSubtype = subtype;
     CurrentEventObject = object;

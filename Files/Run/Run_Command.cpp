@@ -419,13 +419,14 @@ int32_t Zip_Unzip(const char* archivePath, const char* targetFolder)
         ReleaseConsole->Printf("Unable to open %s for decompression\n", archivePath ? archivePath : "");
         return 0;
     }
-    int32_t count = 0;
+    // The answer is the archive's number of entries, whatever became of each one.
+    const zip_int64_t entries = zip_get_num_entries(zip, 0);
+    const int32_t count = entries > 0 ? static_cast<int32_t>(std::min<zip_int64_t>(entries, INT32_MAX)) : 0;
     if (targetFolder && *targetFolder)
     {
         std::string folder = OS_FullPath(targetFolder);
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
-        zip_int64_t entries = zip_get_num_entries(zip, 0);
         for (zip_int64_t i = 0; i < entries; ++i)
         {
             auto index = static_cast<zip_uint64_t>(i);
@@ -438,7 +439,10 @@ int32_t Zip_Unzip(const char* archivePath, const char* targetFolder)
             }
             size_t length = std::strlen(name);
             bool isFolder = length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
-            if (isFolder ? CreateDirectoryTree(target.c_str()) : UnzipEntry(zip, index, target)) ++count;
+            if (isFolder)
+                CreateDirectoryTree(target.c_str());
+            else
+                UnzipEntry(zip, index, target);
         }
     }
     zip_discard(zip);

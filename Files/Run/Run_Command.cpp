@@ -389,24 +389,34 @@ std::string UnzipTarget(const std::string& folder, const char* entryName)
     return OS_PathWithin(target, folder) && target != folder ? target : std::string();
 }
 
-bool UnzipEntry(zip_t* zip, zip_uint64_t index, const std::string& target)
+// Copies the entry to the target block by block. A read that fails or stops short of the
+// entry's size says so and ends the entry, keeping what came; a write that fails says so.
+void UnzipEntry(zip_t* zip, zip_uint64_t index, const std::string& target)
 {
-    zip_file_t* in = zip_fopen_index(zip, index, 0);
-    if (!in) return false;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool sized = zip_stat_index(zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
     File_CreateParentDirectory(target.c_str());
     FILE* out = OS_OpenFile(target.c_str(), "wb");
-    bool ok = out != nullptr;
-    char block[16384];
-    while (ok)
+    bool written = out != nullptr;
+    bool whole = false;
+    if (zip_file_t* in = zip_fopen_index(zip, index, 0))
     {
-        zip_int64_t got = zip_fread(in, block, sizeof block);
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        ok = std::fwrite(block, 1, static_cast<size_t>(got), out) == static_cast<size_t>(got);
+        char block[16384];
+        zip_uint64_t total = 0;
+        zip_int64_t got;
+        while ((got = zip_fread(in, block, sizeof block)) > 0)
+        {
+            total += static_cast<zip_uint64_t>(got);
+            if (written)
+                written = std::fwrite(block, 1, static_cast<size_t>(got), out) == static_cast<size_t>(got);
+        }
+        whole = got == 0 && (!sized || total >= stat.size);
+        zip_fclose(in);
     }
-    if (out && std::fclose(out) != 0) ok = false;
-    zip_fclose(in);
-    return ok;
+    if (!whole) DebugConsole->Printf("read underflow detected\n");
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) DebugConsole->Printf("UNZIP: Failed to write compressed file entry :o\n");
 }
 } // namespace
 

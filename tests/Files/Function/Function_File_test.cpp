@@ -812,6 +812,54 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
     EXPECT_TRUE(trap.console.Contains("Unable to open"));
 }
 
+// An entry whose data cannot be read whole (a stored entry whose bytes no longer match its
+// checksum), or whose file cannot be written (a folder stands in its place), is said on the
+// console; the other entries are still extracted.
+TEST_F(FileBuiltins, UnzipSaysWhenAnEntryCannotBeReadOrWritten)
+{
+    struct Case
+    {
+        const char* corrupt; // the entry whose stored bytes are altered, or ""
+        const char* blocked; // the entry whose target is made a folder first, or ""
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        {"c.txt", "", "read underflow detected\n", "UNZIP: Failed to write compressed file entry :o\n"},
+        {"", "c.txt", "UNZIP: Failed to write compressed file entry :o\n", "read underflow detected\n"},
+    };
+    int k = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        trap.console.Clear();
+        const std::string name = "pack" + std::to_string(k) + ".zip";
+        const std::string folder = "out" + std::to_string(k++);
+        std::string archive = Save(name);
+        TempFolder::Write(archive, "");
+        std::string script = "import zipfile\n"
+                             "p = '" + archive + "'\n"
+                             "with zipfile.ZipFile(p, 'w', zipfile.ZIP_STORED) as z:\n"
+                             "    z.writestr('c.txt', 'gamma' * 20)\n"
+                             "    z.writestr('d.txt', 'delta')\n"
+                             "if '" + std::string(c.corrupt) + "':\n"
+                             "    data = open(p, 'rb').read()\n"
+                             "    i = data.index(b'gammagamma')\n"
+                             "    open(p, 'wb').write(data[:i] + b'X' + data[i + 1:])\n";
+        std::string scriptPath = game.folder.Root() + "/make_zip.py";
+        TempFolder::Write(scriptPath, script);
+        ASSERT_EQ(std::system(("python3 '" + scriptPath + "'").c_str()), 0);
+        if (*c.blocked)
+        {
+            ASSERT_EQ(::mkdir(Save(folder).c_str(), 0700), 0);
+            ASSERT_EQ(::mkdir(Save(folder + "/" + c.blocked).c_str(), 0700), 0);
+        }
+        EXPECT_EQ(Number("zip_unzip", {Str(name.c_str()), Str(folder.c_str())}), 2.0);
+        EXPECT_TRUE(trap.console.Contains(c.said)) << trap.console.Text();
+        EXPECT_FALSE(trap.console.Contains(c.notSaid)) << trap.console.Text();
+        EXPECT_EQ(TempFolder::Read(Save(folder + "/d.txt")), "delta");
+    }
+}
+
 TEST_F(FileBuiltins, BuiltinsWithoutTheirServicesAnswerAsFailures)
 {
     EXPECT_EQ(Text("json_encode", {Real(0)}), "");

@@ -426,7 +426,7 @@ int32_t Zip_Unzip(const char* archivePath, const char* targetFolder)
     zip_t* zip = archivePath && *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
     if (!zip)
     {
-        ReleaseConsole->Printf("Unable to open %s for decompression\n", archivePath ? archivePath : "");
+        DebugConsole->Printf("Unable to open %s for decompression\n", archivePath ? archivePath : "");
         return 0;
     }
     // The answer is the archive's number of entries, whatever became of each one.

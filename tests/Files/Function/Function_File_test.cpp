@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Support/Support_Console.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
@@ -810,6 +813,38 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
 
     EXPECT_EQ(Number("zip_unzip", {Str("missing.zip"), Str("out")}), 0.0);
     EXPECT_TRUE(trap.console.Contains("Unable to open"));
+}
+
+namespace
+{
+// Keeps what is written to it (only through Printf).
+struct KeptConsole : tagIConsole
+{
+    std::string text;
+    bool Output(const char*) override { return true; }
+    void Printf(const char* format, ...) override __attribute__((format(printf, 2, 3)))
+    {
+        char line[1024];
+        va_list list;
+        va_start(list, format);
+        std::vsnprintf(line, sizeof line, format, list);
+        va_end(list);
+        text += line;
+    }
+};
+} // namespace
+
+// An archive that cannot be opened is said on the debug console, with its path.
+TEST_F(FileBuiltins, UnzipSaysOnTheDebugConsoleThatAnArchiveCannotBeOpened)
+{
+    KeptConsole kept;
+    tagIConsole* const debug = DebugConsole;
+    DebugConsole = &kept;
+    const double entries = Number("zip_unzip", {Str("missing.zip"), Str("out")});
+    DebugConsole = debug;
+    EXPECT_EQ(entries, 0.0);
+    EXPECT_NE(kept.text.find("Unable to open "), std::string::npos) << kept.text;
+    EXPECT_NE(kept.text.find("missing.zip for decompression\n"), std::string::npos) << kept.text;
 }
 
 // An entry whose data cannot be read whole (a stored entry whose bytes no longer match its

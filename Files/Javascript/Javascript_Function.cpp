@@ -249,10 +249,17 @@ void F_GlobalScope(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
     SetObject(result, GlobalObject);
 }
 
+// An array literal: a store of room for at least eight elements, holding the arguments as
+// elements that are writable, enumerable and configurable, as every literal's members are.
 void F_NewArray(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    const int count = argc > 0 && args ? argc : 0;
     ScriptValue made;
-    JS_NewArrayOf(&made, argc > 0 ? argc : 0, args);
+    JS_NewArray(&made, nullptr, nullptr, count > 8 ? count : 8, nullptr);
+    TBObjectBase* store = JS_ArrayStore(made.obj);
+    for (int i = 0; i < count; ++i)
+        if (JS_ArrayStore_Set(store, i, &args[i]) && store->slots[i].kind != VALUE_KIND_UNSET)
+            store->slots[i].flags = JS_PROP_ALL;
     ScriptValue_Release(result);
     *result = made;
 }

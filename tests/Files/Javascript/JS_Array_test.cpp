@@ -388,4 +388,17 @@ TEST_F(ArrayObjects, ArrayLiteralsOfTheCompilerSupportAreArrays)
     ASSERT_TRUE(JS_IsArray(&r));
     EXPECT_EQ(r.obj->prototype, JS_ArrayPrototype);
     EXPECT_EQ(Join(r), "1,2");
+    // A literal's elements are enumerable, writable and configurable, in a store of eight.
+    ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    for (const char* index : {"0", "1"})
+    {
+        ScriptValue descriptor = Call(getDescriptor, nullptr, {r, Text(index)});
+        for (const char* field : {"enumerable", "writable", "configurable"})
+        {
+            ScriptValue answer = Get(descriptor, field);
+            EXPECT_TRUE(answer.Is(ValueKind::Bool) && answer.real == 1.0) << index << " " << field;
+        }
+    }
+    EXPECT_EQ(JS_ArrayStore(r.obj)->slotCount, 2);
+    EXPECT_EQ(JS_ArrayStore(r.obj)->slotCapacity, 8);
 }

@@ -385,6 +385,29 @@ int F_JS_ToObject(ScriptValue* out, const ScriptValue* value)
     }
 }
 
+int JS_Object_ToObject(ScriptValue* out, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    if (argc < 1 || !args) return 1;
+    const ScriptValue* value = &args[0];
+    // The kind word is compared whole: only the plain kinds convert.
+    switch (value->kind)
+    {
+    case static_cast<uint32_t>(ValueKind::Real):
+    case static_cast<uint32_t>(ValueKind::Int32):
+    case static_cast<uint32_t>(ValueKind::Int64):
+    case static_cast<uint32_t>(ValueKind::String):
+    case static_cast<uint32_t>(ValueKind::Bool):
+    case static_cast<uint32_t>(ValueKind::Object):
+        return F_JS_ToObject(out, value);
+    case static_cast<uint32_t>(ValueKind::Undefined):
+    case static_cast<uint32_t>(ValueKind::Null):
+        return 1;
+    default:
+        VM_RuntimeError("Calling ToObject on an unhandled type %d", static_cast<int>(value->kind));
+        return 0;
+    }
+}
+
 int JS_ToObjectNoWrapper(ScriptValue* out, const ScriptValue* value)
 {
     switch (value->Kind())

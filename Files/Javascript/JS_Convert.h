@@ -25,6 +25,10 @@ int JS_ToUint32(ScriptValue* out, const ScriptValue* value);
 // standard objects exist; strings are not convertible.
 int F_JS_ToObject(ScriptValue* out, const ScriptValue* value);
 int JS_ToObjectNoWrapper(ScriptValue* out, const ScriptValue* value);
+// Object called as a conversion, in the built-in shape: arguments[0] as an object, numbers,
+// strings and bools wrapped; 1 for undefined and null. Any kind that is no value of the
+// object runtime is reported as a runtime error and gives 0 with out untouched.
+int JS_Object_ToObject(ScriptValue* out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 int JS_ToPropertyDescriptor(ScriptValue* out, const ScriptValue* object);
 void JS_FromPropertyDescriptor(ScriptValue* out, const ScriptValue* property);
 bool JS_TypesDiffer(uint32_t a, uint32_t b);

@@ -408,7 +408,7 @@ void F_Object_Call(ScriptValue* result, CInstance*, CInstance*, int argc, Script
     {
         ScriptValue object;
         ScriptValue_SetUndefined(&object);
-        if (F_JS_ToObject(&object, v) != 0)
+        if (JS_Object_ToObject(&object, nullptr, nullptr, argc, args) != 0)
         {
             JS_ThrowTypeError("NoMessage");
             return;

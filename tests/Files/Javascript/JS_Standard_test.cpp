@@ -231,6 +231,22 @@ TEST_F(StandardObjects, NewObjectWrapsNumbersAndKeepsObjects)
     EXPECT_EQ(plain.obj->prototype, JS_ObjectPrototype);
 }
 
+TEST_F(StandardObjects, ObjectCalledOnAKindOfNoScriptValueReportsItAndThrowsNothing)
+{
+    // Object (x) for a pointer and for an engine array: reported, no exception, no object.
+    for (ValueKind kind : {ValueKind::Pointer, ValueKind::Array})
+    {
+        trap.Next();
+        ScriptValue foreign;
+        ScriptValue_SetKind(&foreign, kind);
+        const ScriptValue made = Call(Global("Object"), nullptr, {foreign});
+        const std::string expected = "Calling ToObject on an unhandled type " + std::to_string(int(kind));
+        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(TakeException(), "") << int(kind);
+        EXPECT_TRUE(made.Is(ValueKind::Undefined)) << int(kind);
+    }
+}
+
 TEST_F(StandardObjects, ABuiltInMethodHasNoConstructor)
 {
     New(Member("Object", "keys"), {});

@@ -353,7 +353,10 @@ void CollisionTree_MarkMoved(CInstance* instance)
     if (!CollisionTree_InUse || !instance) return;
     const CObjectPN* record = instance->ObjectRecord();
     if (!record) return;
-    if (!(record->flags & COLLISION_TREE_TRACKING_BITS) && !(instance->instFlags & INSTANCE_FLAG_SOLID))
+    // While the tree holds every instance, every box change must reach it, whatever the
+    // object's marks: restarting a persistent room clears the marks and keeps the tree whole.
+    if (!CollisionTree_KeepAll && !(record->flags & COLLISION_TREE_TRACKING_BITS) &&
+        !(instance->instFlags & INSTANCE_FLAG_SOLID))
         return;
     s_dirty.PushFront(instance);
     CollisionTree_QueueForCollision(instance);

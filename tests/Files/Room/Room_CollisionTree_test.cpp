@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -661,4 +662,96 @@ TEST(CollisionTreeOption, IsDecidedWhenTheGameDataIsLoaded)
         Options_Init();
         EXPECT_FALSE(CollisionTree_InUse);
     }
+}
+
+namespace
+{
+// A running game of one persistent room holding a "mover" at (0, 0) and a "looker" at
+// (200, 0), neither with collision events nor solid, both with a 16 x 16 box, with the tree in
+// use.
+class CollisionTreeRooms : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        GameDataDescription d = TestGameData::Describe();
+        d.writeOptions = true;
+        d.options.flags = OptionBit(26);
+        d.general.roomOrder = {0};
+        d.objects = {TestGameData_Object("mover"), TestGameData_Object("looker")};
+        GDRoom room;
+        room.name = "kept";
+        room.persistent = true;
+        room.recordFormat = 0;
+        GDRoomInstance mover, looker;
+        mover.object = 0, mover.id = 100001;
+        looker.object = 1, looker.id = 100002, looker.x = 200;
+        room.instances = {mover, looker};
+        d.rooms = {room};
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        ASSERT_TRUE(CollisionTree_InUse);
+        StartGame();
+        const int32_t sprite = Sprite_CreateEmpty();
+        CSprite* s = Sprite_Get(sprite);
+        s->numb = 1;
+        s->bboxRight = s->bboxBottom = 15;
+        m = Instance_FindByID(100001);
+        l = Instance_FindByID(100002);
+        ASSERT_TRUE(m && l);
+        m->SetSpriteIndex(sprite);
+        l->SetSpriteIndex(sprite);
+    }
+    void TearDown() override
+    {
+        Room_ReleaseLive();
+        Room_Release();
+        CurrentRoomIndex = -1;
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        Run_Command_Reset();
+        Object_ResetEventGlobals();
+        CollisionTree_Shutdown();
+        Options_Init();
+    }
+    // place_meeting as the looker asks it.
+    double LookerMeets(int32_t target)
+    {
+        ScriptValue args[3], result;
+        ScriptValue_SetReal(&args[0], l->x);
+        ScriptValue_SetReal(&args[1], l->y);
+        ScriptValue_SetReal(&args[2], target);
+        ScriptValue_SetUndefined(&result);
+        F_place_meeting(&result, l, nullptr, 3, args);
+        return result.real;
+    }
+    // The mover goes onto the looker and back: every query sees it where it stands.
+    void MoverIsSeenWhereItStands()
+    {
+        EXPECT_EQ(LookerMeets(0), 0.0);
+        m->SetPosition(200, 0);
+        EXPECT_EQ(LookerMeets(0), 1.0);
+        EXPECT_EQ(LookerMeets(-3), 1.0);
+        m->SetPosition(0, 0);
+        EXPECT_EQ(LookerMeets(0), 0.0);
+    }
+
+    TestCode code;
+    TestGameData game;
+    CInstance* m = nullptr;
+    CInstance* l = nullptr;
+};
+} // namespace
+
+// A query over every instance makes the tree hold every instance. Restarting a persistent room
+// starts it again from its kept instances, which resets the objects' held-in-tree marks while
+// the tree still holds everything: a later move of an instance of an object without collision
+// events must still reach the tree, or a query there misses the instance where it now stands.
+TEST_F(CollisionTreeRooms, MovesReachTheTreeAfterAPersistentRoomRestartsWhileItHoldsEveryInstance)
+{
+    EXPECT_EQ(LookerMeets(-3), 0.0);
+    ASSERT_TRUE(CollisionTree_KeepAll);
+    SwitchRoom(0); // the persistent room starts again with its kept instances
+    ASSERT_EQ(Instance_FindByID(100001), m);
+    ASSERT_EQ(Instance_FindByID(100002), l);
+    ASSERT_TRUE(CollisionTree_KeepAll);
+    MoverIsSeenWhereItStands();
 }

@@ -491,9 +491,11 @@ void CollisionTree_Reset()
 
 void CollisionTree_RoomDeleted()
 {
+    // The tree stops holding every instance before it is rebuilt: the rebuild then enters only
+    // the instances whose moves keep reaching it, and a later query enters the others afresh.
+    CollisionTree_KeepAll = false;
     CollisionTree_Delete();
     CollisionTree_Rebuild(true);
-    CollisionTree_KeepAll = false;
 }
 
 void CollisionTree_Shutdown()

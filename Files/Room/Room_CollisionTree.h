@@ -136,7 +136,7 @@ void CollisionTree_Rebuild(bool resetMarks);
 void CollisionTree_Reset();
 // Deletes the tree (it is made again when needed).
 void CollisionTree_Delete();
-// The room's instances were deleted: new tree, rebuilt with the marks reset, keep-all cleared.
+// The room's instances were deleted: keep-all cleared, then a new tree rebuilt with the marks reset.
 void CollisionTree_RoomDeleted();
 
 // An intrusive list of instances through one of their InstanceLink members (a circular list

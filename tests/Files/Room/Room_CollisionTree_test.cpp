@@ -723,10 +723,11 @@ class CollisionTreeRooms : public ::testing::Test
         F_place_meeting(&result, l, nullptr, 3, args);
         return result.real;
     }
-    // The mover goes onto the looker and back: every query sees it where it stands.
+    // The mover goes onto the looker and back: every query sees it where it stands. (The
+    // first query brings the tree up to date before the mover leaves.)
     void MoverIsSeenWhereItStands()
     {
-        EXPECT_EQ(LookerMeets(0), 0.0);
+        EXPECT_EQ(LookerMeets(1), 0.0);
         m->SetPosition(200, 0);
         EXPECT_EQ(LookerMeets(0), 1.0);
         EXPECT_EQ(LookerMeets(-3), 1.0);
@@ -753,5 +754,18 @@ TEST_F(CollisionTreeRooms, MovesReachTheTreeAfterAPersistentRoomRestartsWhileItH
     ASSERT_EQ(Instance_FindByID(100001), m);
     ASSERT_EQ(Instance_FindByID(100002), l);
     ASSERT_TRUE(CollisionTree_KeepAll);
+    MoverIsSeenWhereItStands();
+}
+
+// Making a room (room_add) clears a room record, which rebuilds the tree with the objects'
+// marks reset and ends its holding every instance. An instance the rebuild entered while the
+// tree still held everything would stay there under a box that no later move refreshes, and
+// a query over its object, which enters only instances not already held, would miss it.
+TEST_F(CollisionTreeRooms, MovesReachTheTreeAfterARoomIsMadeWhileItHoldsEveryInstance)
+{
+    EXPECT_EQ(LookerMeets(-3), 0.0);
+    ASSERT_TRUE(CollisionTree_KeepAll);
+    ASSERT_GE(Room_Add(), 0);
+    EXPECT_FALSE(CollisionTree_KeepAll);
     MoverIsSeenWhereItStands();
 }

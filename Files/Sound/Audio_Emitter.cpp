@@ -358,7 +358,11 @@ int32_t Audio_GetListenerInfo(int32_t listener)
 int32_t Audio_ListenerCount() { return 1; }
 
 int32_t Audio_GetDefaultMask() { return g_AudioDefaultListenerMask; }
-void Audio_SetDefaultMask(int32_t mask) { g_AudioDefaultListenerMask = mask; }
+// Set only while the sound system runs; a game on the legacy layer keeps the default.
+void Audio_SetDefaultMask(int32_t mask)
+{
+    if (Audio_IsActive()) g_AudioDefaultListenerMask = mask;
+}
 
 int32_t Audio_VoiceGetMask(int32_t voiceId)
 {
@@ -378,6 +382,7 @@ void Audio_VoiceSetMask(int32_t voiceId, int32_t mask)
 
 void Audio_SetFalloffModel(int32_t number)
 {
+    if (!Audio_IsActive()) return; // the legacy layer's context keeps its model
     g_AudioFalloffModel = number;
     if (number >= 0 && number <= 6)
         alDistanceModel(FALLOFF_MODELS[number]);

@@ -12,6 +12,7 @@
 #include "Files/Function/Function_Sound.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/TBOpenAL/TBOpenAL.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPreparedGame.h"
@@ -300,4 +301,24 @@ TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
     EXPECT_EQ(CallReal("audio_destroy_sync_group", {Num(3)}), 0.0);
     // The first group made takes slot 0.
     EXPECT_EQ(CallReal("audio_create_sync_group", {Num(1)}), 0.0);
+}
+
+TEST(AudioBuiltins, OnTheLegacyLayerTheListenerMaskAndFalloffSettersDoNothing)
+{
+    PreparedGame game(false);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_FALSE(NewAudioOption);
+    ALCcontext_struct* context = alcGetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    const ALenum model = context->distanceModel;
+    CapturedConsole console;
+    CallBuiltin("audio_set_listener_mask", {Num(5)});
+    EXPECT_EQ(CallReal("audio_get_listener_mask", {}), 1.0);
+    for (double number : {3.0, 9.0})
+    {
+        CallBuiltin("audio_falloff_set_model", {Num(number)});
+        EXPECT_EQ(g_AudioFalloffModel, 0) << number;
+        EXPECT_EQ(context->distanceModel, model) << number;
+    }
+    EXPECT_FALSE(console.Contains("Attempting to set audio falloff to unknown model\n"));
 }

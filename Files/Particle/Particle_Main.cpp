@@ -222,7 +222,8 @@ void AgeAndSpawn(int32_t system, CParticleSystem* s)
         if (n <= 0) continue;
         if (t->stepType == ownType)
         {
-            Error_Report("Error: a particle cannot spawn another of the same type", false);
+            // A runtime-error report of the running code, with its place and script stack.
+            Error_ReportAction("Error: a particle cannot spawn another of the same type", false);
             continue;
         }
         ParticleSystem_CreateParticles(system, x, y, t->stepType, n);

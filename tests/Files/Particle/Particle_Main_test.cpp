@@ -153,7 +153,12 @@ TEST_F(Particles, SpawningItsOwnTypeReportsEveryStepAndMakesNothing)
     {
         trap.Next();
         Steps(1);
-        EXPECT_EQ(trap.LastReport(), "Error: a particle cannot spawn another of the same type") << "step " << i;
+        // A runtime-error report: the place of the running code, then the message.
+        const std::string report = trap.LastReport();
+        EXPECT_EQ(report.rfind("#####", 0), 0u) << report;
+        EXPECT_NE(report.find("ERROR in\naction number"), std::string::npos) << report;
+        const char* text = "\n\n\nError: a particle cannot spawn another of the same type";
+        EXPECT_NE(report.find(text), std::string::npos) << "step " << i;
         EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
     }
 }

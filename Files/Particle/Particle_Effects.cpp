@@ -219,7 +219,8 @@ double Effect_SpeedFactor()
     double s;
     if (Runner.version2Data)
     {
-        const double fps = GameSpeed.framesPerSecond;
+        // The game speed's rate: the set one, else the clock's last frame, else 30.
+        const double fps = Timing_GetFPS();
         s = std::isnan(fps) ? 0.0 : std::trunc(fps);
     }
     else

@@ -13,9 +13,11 @@
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Pondrel.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -85,6 +87,47 @@ TEST_F(Effects, TheSpeedFactorFollowsTheGameSpeedAndTheMeasuredRate)
     EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 0.75);
     room.speed = 30;
     EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 1.0);
+}
+
+TEST_F(Effects, WithRoomLayersTheGameSpeedIsTheClocksRate)
+{
+    // The game speed is the set rate, else the rate of the clock's last frame, else 30.
+    struct Case
+    {
+        double setSpeed;
+        int64_t lastFrame; // microseconds the clock's last frame took; 0 before any frame
+        int32_t lifeMin, lifeMax;
+    };
+    const Case cases[] = {
+        {80.0, 0, 27, 32},   // k = 30 / 80: a small ring lives round(10 / k) to round(12 / k)
+        {0.0, 12500, 27, 32}, // no set rate: 80 frames a second by the last frame
+        {0.0, 0, 10, 12},     // no set rate and no frame yet: 30, k = 1
+    };
+    const GameSpeedRecord savedSpeed = GameSpeed;
+    Runner.version2Data = true;
+    CurrentRoom = nullptr; // no room: the systems get no layer element
+    Fps = 80;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setSpeed);
+        SCOPED_TRACE(c.lastFrame);
+        TestClock clock;
+        clock.SetStep(0);
+        Timing_Init();
+        Timing_SetFPS(c.setSpeed);
+        if (c.lastFrame > 0)
+        {
+            Timing_Tick(); // the clock's first frame starts the count
+            clock.Advance(c.lastFrame);
+            Timing_Tick();
+        }
+        Effect("effect_create_above", EF_RING, 0, 0, 0);
+        ASSERT_NE(Type(6), nullptr);
+        EXPECT_EQ(Type(6)->lifeMin, c.lifeMin);
+        EXPECT_EQ(Type(6)->lifeMax, c.lifeMax);
+    }
+    GameSpeed = savedSpeed;
+    Runner.version2Data = false;
 }
 
 TEST_F(Effects, RainFillsTheRoomFromAboveItsTopEdge)

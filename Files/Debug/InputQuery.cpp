@@ -9,6 +9,7 @@
 #include "Files/Font/Font_BuiltinGlyphs.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/Graphics_Display.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 #include "host/window/dialog_window.h"
@@ -22,6 +23,7 @@ DialogAnswerer s_answerer = nullptr;
 // The chain of dialog requests, newest first; the oldest is the one shown.
 DialogRequestContext* s_chain = nullptr;
 int32_t s_openRequest = -1;
+int32_t s_openKind = -1; // the kind of the dialog on screen
 
 std::string Text(const char* text)
 {
@@ -51,6 +53,12 @@ void PrintDialog(const DialogShown& dialog)
     if (dialog.kind == DIALOG_KIND_LOGIN && !dialog.defaultText.empty())
         std::fprintf(stderr, "Username: %s\n", dialog.defaultText.c_str());
     std::fflush(stderr);
+}
+
+// A question's dialog ends with the button that was chosen, and says so on the debug console.
+void ReportQuestionEnd(bool yes)
+{
+    DebugConsole->Printf(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
 }
 
 // The answer of a dialog that no one can see: Cancel or No; a message's only button is OK.
@@ -270,7 +278,9 @@ bool Dialog_Question(const char* caption, const char* text)
     dialog.modal = true;
     dialog.caption = Text(caption);
     dialog.text = Text(text);
-    return RunModal(dialog).ok;
+    const bool yes = RunModal(dialog).ok;
+    ReportQuestionEnd(yes);
+    return yes;
 }
 
 int32_t Dialog_InputQueryAsync(const char* caption, const char* prompt, const char* defaultText)
@@ -328,6 +338,7 @@ void Dialog_ShowNext()
         dialog.defaultText = oldest->defaultText;
     }
     s_openRequest = oldest->id;
+    s_openKind = oldest->kind;
     DialogReply reply;
     if (s_answerer)
     {
@@ -350,6 +361,7 @@ void Dialog_AnswerOpen(const DialogReply& reply)
     const int32_t id = s_openRequest;
     s_openRequest = -1;
     hostwin::DialogClose();
+    if (s_openKind == DIALOG_KIND_QUESTION) ReportQuestionEnd(reply.ok);
     Dialog_Complete(id, reply);
 }
 
@@ -389,5 +401,6 @@ void InputQuery_Reset()
 {
     s_answerer = nullptr;
     s_openRequest = -1;
+    s_openKind = -1;
     hostwin::DialogClose();
 }

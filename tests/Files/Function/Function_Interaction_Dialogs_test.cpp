@@ -150,6 +150,39 @@ TEST_F(DialogBuiltins, ShowQuestionAnswersOneForYesAndZeroForNoAndClearsTheInput
     EXPECT_EQ(s_shown[0].text, "Go on?\nSure");
 }
 
+TEST_F(DialogBuiltins, AnsweredQuestionsTellTheDebugConsoleWhichButtonEndedThem)
+{
+    struct Case
+    {
+        const char* name;
+        DialogReply reply;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"show_question", Ok(), "Finished dialog - IDOK\n"},
+        {"show_question", Cancel(), "Finished dialog - IDCANCEL\n"},
+        {"show_question_async", Ok(), "Finished dialog - IDOK\n"},
+        {"show_question_async", Cancel(), "Finished dialog - IDCANCEL\n"},
+    };
+    AsyncEventWatcher watcher;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.printed);
+        s_replies = {c.reply};
+        CapturedConsole console;
+        CallReal(c.name, {Str("Sure?")});
+        watcher.Pass();
+        EXPECT_EQ(console.Text(), c.printed);
+    }
+    // Other dialogs end without a word.
+    s_replies = {Ok("x"), Ok()};
+    CapturedConsole console;
+    CallText("get_string", {Str("Name?"), Str("")});
+    CallReal("show_message_async", {Str("Hi")});
+    watcher.Pass();
+    EXPECT_EQ(console.Text(), "");
+}
+
 TEST_F(DialogBuiltins, GetStringAndGetIntegerReadTheAnswer)
 {
     s_replies = {Ok("hello"), Cancel(), Ok("12abc"), Ok("abc"), Cancel()};

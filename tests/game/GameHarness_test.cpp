@@ -347,6 +347,39 @@ TEST_F(GameHarnessGame, ATypedKeyGivesItsCharacterToTheWindowsTextIntakeAfterItG
     }
 }
 
+TEST_F(GameHarnessGame, KeysAndTheMouseComeThroughTheWindowProcedure)
+{
+    struct Seen
+    {
+        int64_t frame;
+        bool ctrl, leftCtrl, left;
+        double mouseX;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    code.SetAction(HARNESS_VICTIM_STEP,
+                   [](CInstance*, CInstance*)
+                   {
+                       seen.push_back(Seen{HarnessFrame(), CallReal("keyboard_check", {Real(0x11)}) != 0.0,
+                                           CallReal("keyboard_check", {Real(0xA2)}) != 0.0,
+                                           CallReal("mouse_check_button", {Real(1)}) != 0.0,
+                                           CallReal("window_mouse_get_x", {})});
+                   });
+    ASSERT_TRUE(harness.Boot(WriteGame()));
+    ASSERT_TRUE(harness.RunUntilRoom(1, 10));
+    // The window reports Ctrl as its generic code and then its left-hand code.
+    harness.PressKey(0x11, 5);
+    harness.PressMouse(1, 12, 7, 6);
+    harness.Run(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].frame, 5);
+    EXPECT_TRUE(seen[1].ctrl);
+    EXPECT_TRUE(seen[1].leftCtrl);
+    EXPECT_FALSE(seen[2].leftCtrl);
+    EXPECT_TRUE(seen[2].left);
+    EXPECT_EQ(seen[2].mouseX, 12);
+}
+
 TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
 {
     GameHarnessOptions options;

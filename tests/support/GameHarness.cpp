@@ -686,13 +686,16 @@ void GameHarness::StartRoomIfChanged()
 void GameHarness::ApplyInput()
 {
     State& s = *m_state;
+    // Keys and the mouse come as the window's messages, through its procedure: a key goes
+    // down once (no auto-repeat) and comes up with the key-up bits set.
     for (const State::KeyEvent& e : s.keys)
     {
         if (e.frame != m_frame) continue;
+        const WindowWParam key = static_cast<WindowWParam>(e.key);
         if (e.down)
-            IO_OnKeyDown(e.key, false);
+            Window_Proc(g_WindowHandle, WM_KEYDOWN, key, 1);
         else
-            IO_OnKeyUp(e.key);
+            Window_Proc(g_WindowHandle, WM_KEYUP, key, KEYDATA_REPEAT | KEYDATA_RELEASE | 1);
     }
     for (const State::PadEvent& e : s.padEvents)
     {
@@ -706,12 +709,13 @@ void GameHarness::ApplyInput()
     for (const State::MouseEvent& e : s.mouseEvents)
     {
         if (e.frame != m_frame) continue;
-        IO_OnMouseMove(e.x, e.y);
-        if (e.button == 0) continue;
-        if (e.down)
-            IO_OnMouseDown(e.button, e.x, e.y);
-        else
-            IO_OnMouseUp(e.button, e.x, e.y);
+        const uint32_t x = static_cast<uint16_t>(e.x), y = static_cast<uint16_t>(e.y);
+        const WindowLParam at = static_cast<WindowLParam>(x | y << 16);
+        Window_Proc(g_WindowHandle, WM_MOUSEMOVE, 0, at);
+        if (e.button < 1 || e.button > 3) continue;
+        static const uint32_t DOWN[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        static const uint32_t UP[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        Window_Proc(g_WindowHandle, (e.down ? DOWN : UP)[e.button - 1], 0, at);
     }
 }
 

@@ -453,8 +453,6 @@ bool Runner_InitSubsystems()
     InputEvents.windowVisible = [] { return Window_Visible; }; // gates the mouse pass
     Function_Camera_Register(); // first: the camera and view names hold built-in indices 0-46
     RegisterBuiltinGroups();
-    // With debugging on, failed conditions of the particle layer become runtime errors.
-    if (CommandLine.debugConditionHandler) Physics_SetAssertHandler();
 
     ProcessMessages();
     return true;
@@ -478,6 +476,9 @@ bool Runner_SetupLoad()
     // and ends the load.
     OS_BeginTerminationWatch();
     RunnerLoadGame();
+    // With debugging on ("-debug", or "Debug" in the options file that the load has just read),
+    // failed conditions of the particle layer become runtime errors.
+    if (CommandLine.debugConditionHandler) Physics_SetAssertHandler();
     // Without game data (a file that could not be read) there is nothing to set up.
     if (!GameDataImage)
     {

@@ -38,6 +38,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "host/gfx/gfx_null.h"
+#include "host/particles/particles.h"
 #include "host/os/os_process.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/IO/Gamepad_Class.h"
@@ -920,4 +921,39 @@ TEST_F(RunnerProcess, VirtualButtonsOfTheOptionsFileAreThereWhenTheGameStarts)
     EXPECT_EQ(Run({"-game", path}), 0);
     EXPECT_EQ(key, 32);
     EXPECT_EQ(right, 10);
+}
+
+TEST_F(RunnerProcess, DebuggingFromTheCommandLineOrTheOptionsFileReportsFailedParticleConditions)
+{
+    struct Case
+    {
+        std::vector<std::string> args; // "-debug" counts only while no game file is known
+        const char* options;
+    };
+    const Case cases[] = {{{"-debug", "-game"}, ""}, {{"-game"}, "[DEFAULT]\nDebug=1\n"}};
+    for (const Case& c : cases)
+    {
+        CommandLine_Reset();
+        Runner = RunnerGlobals{};
+        std::string path = WriteGame();
+        TempFolder::Write(folder.Game() + "/options.ini", c.options);
+        DialogAnswer answer(0);
+        int32_t overlay = -1;
+        code.SetAction(ROOM_CREATION,
+                       [&](CInstance*, CInstance*)
+                       {
+                           overlay = CommandLine.debugOverlayFlags;
+                           particles::Check(false, "probe_condition");
+                       });
+        std::vector<std::string> args = c.args;
+        args.push_back(path);
+        Run(args);
+        particles::SetAssertHandler(nullptr);
+        TestErrors_Forget();
+        EXPECT_EQ(overlay, 2) << c.options;
+        bool reported = false;
+        for (const std::string& text : answer.Shown())
+            reported = reported || text.find("probe_condition") != std::string::npos;
+        EXPECT_TRUE(reported) << c.options;
+    }
 }

@@ -57,9 +57,10 @@ void game_detail::SubFrom(GameValue& a, const GameValue& b)
     ScriptValue::SubAssign(&a.v, &b.v);
 }
 
+// Compiled comparisons never report: a text that spells no number compares as 1 on either side.
 int game_detail::Compare(const GameValue& a, const GameValue& b)
 {
-    return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 1);
+    return ScriptValue_Compare(&a.v, &b.v, MathEpsilon, 0);
 }
 
 bool game_detail::Equal(const GameValue& a, const GameValue& b)

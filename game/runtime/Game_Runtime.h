@@ -162,14 +162,14 @@ inline GameValue& operator-=(GameValue& a, const GameValue& b)
 
 // The engine's comparison: numbers within the math epsilon (1e-5) are equal, texts compare
 // byte by byte, a text against a number is read as the number it spells. -1, 0 or 1; a text
-// that spells no number raises the conversion error.
+// that spells no number gives 1 whichever side it is on, without an error.
 inline int Game_Compare(const GameValue& a, const GameValue& b)
 {
     return game_detail::BothReals(a, b) ? game_detail::CompareReals(a.v.real, b.v.real)
                                         : game_detail::Compare(a, b);
 }
-// Equality by the same rules, except that a text that spells no number is unequal to every
-// number, without an error (a slot entry "#" tested against 0 is simply not 0).
+// Equality by the same rules: a text that spells no number is unequal to every number (a slot
+// entry "#" tested against 0 is simply not 0).
 inline bool Game_Equal(const GameValue& a, const GameValue& b)
 {
     return game_detail::BothReals(a, b) ? game_detail::CompareReals(a.v.real, b.v.real) == 0

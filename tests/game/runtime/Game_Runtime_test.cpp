@@ -257,16 +257,19 @@ TEST_F(GameRuntimeWorld, ValuesAndArraysUseTheEnginesOperations)
     EXPECT_TRUE(GameValue(1.0) < GameValue(1.0001));
     EXPECT_FALSE(GameValue(1.0) < GameValue(1.000001));
     // A text is read as the number it spells; one that spells none is unequal to every number
-    // without an error, and only ordering it raises the conversion error.
+    // and, ordered against one, compares as greater on either side, all without an error.
     EXPECT_TRUE(GameValue("0") == GameValue(0));
     EXPECT_TRUE(GameValue(6) == GameValue("6"));
     EXPECT_FALSE(GameValue("#") == GameValue(0));
     EXPECT_TRUE(GameValue(0) != GameValue("#"));
     EXPECT_FALSE(GameValue("room") == GameValue(6));
+    EXPECT_TRUE(GameValue("2") < GameValue(3));
+    EXPECT_FALSE(GameValue("#") < GameValue(0));
+    EXPECT_TRUE(GameValue("#") > GameValue(0));
+    EXPECT_TRUE(GameValue(0) > GameValue("#"));
+    EXPECT_FALSE(GameValue(0) <= GameValue("#"));
+    EXPECT_TRUE(GameValue("room") >= GameValue(6));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-    (void)(GameValue("#") < GameValue(0));
-    EXPECT_NE(trap.LastReport().find("unable to convert string \"#\""), std::string::npos) << trap.LastReport();
-    trap.Next();
     EXPECT_STREQ((GameValue("ab") + GameValue("cd")).Text(), "abcd");
     EXPECT_EQ((-GameValue(3) * 2 - 1).Real(), -7);
 
@@ -331,7 +334,7 @@ TEST_F(GameRuntimeWorld, NumbersWorkedInLineGiveTheEnginesResults)
             difference -= b;
             ScriptValue_Sub_ValueValue(&expected.v, &x, &y);
             EXPECT_TRUE(same(difference.v, expected.v)) << x.real << " -= " << y.real;
-            EXPECT_EQ(Game_Compare(a, b), ScriptValue_Compare(&x, &y, MathEpsilon, 1))
+            EXPECT_EQ(Game_Compare(a, b), ScriptValue_Compare(&x, &y, MathEpsilon, 0))
                 << x.real << ", " << y.real;
             EXPECT_EQ(Game_Equal(a, b), ScriptValue_Compare(&x, &y, MathEpsilon, 0) == 0)
                 << x.real << ", " << y.real;

@@ -220,16 +220,13 @@ void Game_SetBuiltinOn(int32_t target, GameBuiltinVariable var, const GameValue&
     std::free(instances);
 }
 
+// Compiled code reads an element through the read reference, which reports a value that is
+// no array and an index outside the array with its own messages.
 GameValue Game_Element(const GameValue& array, int32_t index)
 {
     GameValue out;
-    ArrayIndexErrorState.pending = false;
-    if (!ScriptValue_GetElement(&out.v, const_cast<ScriptValue*>(&array.v), index) && ArrayIndexErrorState.pending)
-    {
-        const ArrayIndexError& e = ArrayIndexErrorState;
-        VM_RuntimeError("Array index [%d,%d] out of range [%d,%d]", e.row, e.column, e.rowCount, e.rowLength);
-        ArrayIndexErrorState.pending = false;
-    }
+    if (const ScriptValue* element = ScriptValue::ElementRef(const_cast<ScriptValue*>(&array.v), index))
+        ScriptValue::CopyConstruct(&out.v, element);
     return out;
 }
 

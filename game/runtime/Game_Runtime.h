@@ -266,7 +266,8 @@ inline int32_t Game_Index(int32_t row, int32_t column)
 {
     return row * ARRAY_ROW_STRIDE + column;
 }
-// An element of an array value (a missing one is a runtime error and reads undefined).
+// An element of an array value (a missing one, or a value that is no array, is the read's
+// runtime error; the read then gives the real 0, or the value itself when it is no array).
 GameValue Game_Element(const GameValue& array, int32_t index);
 // An element of an array value read in place, without a copy, for a loop that only looks at
 // the elements: null when the value holds no array or has no such element.

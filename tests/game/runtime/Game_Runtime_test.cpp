@@ -285,8 +285,25 @@ TEST_F(GameRuntimeWorld, ValuesAndArraysUseTheEnginesOperations)
     EXPECT_EQ(Game_Element(held, 1).Real(), 9);
     EXPECT_STREQ(Game_Element(list, 1).Text(), "two");
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-    Game_Element(list, 5);
-    EXPECT_NE(trap.LastReport().find("out of range"), std::string::npos) << trap.LastReport();
+    // A missing element, or a value that is no array, is the compiled read's runtime error.
+    const struct
+    {
+        GameValue from;
+        int32_t index;
+        const char* report;
+    } misses[] = {
+        {list, 5, "second index out of bounds request 0,5 maximum size is 1"},
+        {list, Game_Index(2, 0), "first index out of bounds request 2 maximum size is 1"},
+        {list, -1, "second index out of bounds request 0,-1 maximum size is 1"},
+        {GameValue(3), 0, "trying to index variable that is not an array"},
+    };
+    for (const auto& miss : misses)
+    {
+        trap.Next();
+        Game_Element(miss.from, miss.index);
+        EXPECT_NE(trap.LastReport().find(miss.report), std::string::npos) << trap.LastReport();
+    }
+    trap.Next();
 }
 
 // Two reals are worked in line: each result is the one the engine's operators give (its kind

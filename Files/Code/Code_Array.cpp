@@ -251,6 +251,9 @@ void ValueArray_SetRowElement(ScriptValue* arrayValue, const ScriptValue* newVal
     MemoryManager::PushTag("Array Set Value");
     if (row < 0 || column < 0)
     {
+        // The row table grows to the row before the column is looked at, so a refused column
+        // still leaves the row made (an empty row), and the recorded error counts it.
+        if (row >= 0) GrowRows(array, row, 840);
         RecordIndexError(array, row, column);
     }
     else

@@ -159,6 +159,7 @@ TEST_F(ArrayBuiltins, MisuseRaisesTheRuntimeErrors)
 {
     ScriptValue a = MakeArray({1, 2});
     ScriptValue noRecord = Kind(ValueKind::Array);
+    ScriptValue empty = CallBuiltin("array_create", {Real(0)}); // a record without rows
     RuntimeErrorTrap trap;
     const struct
     {
@@ -176,6 +177,9 @@ TEST_F(ArrayBuiltins, MisuseRaisesTheRuntimeErrors)
         {"array_set", {a, Real(0)}, "array_set :: takes 3 arguments", std::nan("")},
         {"array_set", {Str("a"), Real(0), Real(1)}, "array_set :: argument 0 is not an array", std::nan("")},
         {"array_set", {a, Real(-1), Real(1)}, "array_set :: variable Index [0,-1] out of range [1,2]", std::nan("")},
+        // Row 0 is made before the negative column is refused: the report counts it.
+        {"array_set", {empty, Real(-1), Real(1)}, "array_set :: variable Index [0,-1] out of range [1,0]",
+         std::nan("")},
         {"array_set_pre", {a, Real(-2), Real(1)}, "array_set_pre :: variable Index [0,-2] out of range [1,2]", 1},
         {"array_set_pre", {Real(1), Real(0), Real(1)}, "array_set :: argument 0 is not an array", std::nan("")},
         {"array_set_post", {a, Real(-1), Real(1)}, "array_set_post :: variable Index [0,-1] out of range [1,2]", 0},
@@ -209,6 +213,7 @@ TEST_F(ArrayBuiltins, MisuseRaisesTheRuntimeErrors)
     // Nothing was stored by a failed call; the failed post read still stored at its index.
     EXPECT_EQ(Elements(a), (std::vector<double>{1, 2}));
     ScriptValue_Release(&a);
+    ScriptValue_Release(&empty);
 }
 
 TEST_F(ArrayBuiltins, EqualsComparesWithinTheEpsilon)

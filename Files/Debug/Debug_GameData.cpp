@@ -17,6 +17,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -125,6 +126,43 @@ struct CountPatch
 bool IsSet(const ScriptValue* v)
 {
     return v && (v->kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Unset);
+}
+
+// The instance's physics body in 18 words, each as its phy_* variable reads it (flags as
+// u32, values as f32; a value the variable cannot give, as without a world, is 0); all zero
+// for an instance without a body. The last word is the body's awake flag.
+void WritePhysicsSection(IBuffer* b, CInstance* instance)
+{
+    struct Word
+    {
+        const char* name;
+        bool flag;
+    };
+    static const Word WORDS[18] = {
+        {"phy_active", true},          {"phy_fixed_rotation", true}, {"phy_rotation", false},
+        {"phy_linear_velocity_x", false}, {"phy_linear_velocity_y", false}, {"phy_speed_x", false},
+        {"phy_speed_y", false},        {"phy_position_x", false},    {"phy_position_y", false},
+        {"phy_angular_velocity", false}, {"phy_bullet", true},        {"phy_com_x", false},
+        {"phy_com_y", false},          {"phy_dynamic", true},        {"phy_kinematic", true},
+        {"phy_inertia", false},        {"phy_mass", false},          {"phy_sleeping", true},
+    };
+    const bool hasBody = instance->physicsBody && instance->physicsBody->body;
+    for (int w = 0; w < 18; ++w)
+    {
+        double value = 0.0;
+        const int32_t slot = hasBody ? Variable_BuiltIn_Find(WORDS[w].name) : -1;
+        ScriptValue read;
+        ScriptValue_SetUndefined(&read);
+        if (slot >= 0 && Variable_GetValue(instance, slot, ARRAY_INDEX_NONE, &read) &&
+            read.Is(ValueKind::Real))
+            value = read.real;
+        ScriptValue_Release(&read);
+        if (w == 17 && hasBody && slot >= 0) value = value != 0.0 ? 0.0 : 1.0; // awake, not sleeping
+        if (WORDS[w].flag)
+            U32(b, value != 0.0 ? 1u : 0u);
+        else
+            F32(b, static_cast<float>(value));
+    }
 }
 
 std::vector<bool> s_sentNames;
@@ -409,10 +447,7 @@ void Debug_WriteInstance(IBuffer* b, CInstance* i)
     F32(b, sprite ? static_cast<float>(sprite->height) * i->image_yscale : 0.0f);
     F32(b, sprite ? static_cast<float>(sprite->xOrigin) * i->image_xscale : 0.0f);
     F32(b, sprite ? static_cast<float>(sprite->yOrigin) * i->image_yscale : 0.0f);
-    // The physics section: physics bodies come with their own step; until then every
-    // instance reads as one without a body.
-    for (int w = 0; w < 18; ++w)
-        U32(b, 0);
+    WritePhysicsSection(b, i);
     U32(b, static_cast<uint32_t>(p ? p->timeline_index : -1));
     U32(b, (i->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) ? 1 : 0);
     F32(b, p ? p->timeline_position : 0.0f);

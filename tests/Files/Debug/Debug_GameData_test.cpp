@@ -22,11 +22,13 @@
 #include "Files/Support/Support_Data_Structures_Grid.h"
 #include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestPhysics.h"
 #include "tools/asm/Asm.h"
 
 namespace
@@ -402,6 +404,55 @@ TEST(DebugWriters, InstancesWriteTheirFixedRecordAndTheRoomList)
     Debug_WriteInstanceList(&none, false);
     EXPECT_EQ(Written(none), Bytes({0}));
     (void)b;
+}
+
+TEST(DebugWriters, TheInstanceRecordCarriesThePhysicsBodyAsItsVariablesReadIt)
+{
+    const bool registered = Variable_BuiltIn_Find("phy_active") >= 0;
+    if (!registered) Variable_BuiltIn_Init();
+    {
+        TestPhysicsRoom physics(0.1f, 60);
+        physics.world.AddObject(0, "obj_crate");
+        physics.world.Link();
+        CInstance* crate = physics.world.Spawn(0, 50.0f, 20.0f);
+        CInstance* plain = physics.world.Spawn(0, 5.0f, 5.0f);
+        physics.BindBox(crate, 4, 4, 1.0f);
+        ASSERT_NE(crate->physicsBody, nullptr);
+        crate->physicsBody->body->SetLinearVelocity(b2Vec2(0.5f, -1.0f));
+        crate->physicsBody->body->SetBullet(true);
+        // The physics words follow 56 words of the record.
+        constexpr int32_t AT = 4 * 56;
+        auto word = [](const IBuffer& b, int n) {
+            uint32_t w;
+            std::memcpy(&w, b.data + AT + 4 * n, 4);
+            return w;
+        };
+        auto real = [&](const IBuffer& b, int n) {
+            uint32_t w = word(b, n);
+            float f;
+            std::memcpy(&f, &w, 4);
+            return f;
+        };
+        IBuffer record(16, buffer_grow, 1);
+        Debug_WriteInstance(&record, crate);
+        EXPECT_EQ(word(record, 0), 1u);                // active
+        EXPECT_EQ(word(record, 1), 0u);                // fixed rotation
+        EXPECT_FLOAT_EQ(real(record, 3), 5.0f);        // phy_linear_velocity_x
+        EXPECT_FLOAT_EQ(real(record, 4), -10.0f);      // phy_linear_velocity_y
+        EXPECT_FLOAT_EQ(real(record, 5), 5.0f / 60);   // phy_speed_x
+        EXPECT_FLOAT_EQ(real(record, 7), 50.0f);       // phy_position_x
+        EXPECT_FLOAT_EQ(real(record, 8), 20.0f);       // phy_position_y
+        EXPECT_EQ(word(record, 10), 1u);               // bullet
+        EXPECT_EQ(word(record, 13), 1u);               // dynamic
+        EXPECT_EQ(word(record, 14), 0u);               // kinematic
+        EXPECT_GT(real(record, 16), 0.0f);             // mass
+        EXPECT_EQ(word(record, 17), 1u);               // awake
+        IBuffer none(16, buffer_grow, 1);
+        Debug_WriteInstance(&none, plain);
+        for (int n = 0; n < 18; ++n)
+            EXPECT_EQ(word(none, n), 0u) << n;
+    }
+    if (!registered) Variable_FreeBuiltInTable();
 }
 
 TEST(DebugWriters, GlobalsSendEachNameOnceWhenAsked)

@@ -17,6 +17,7 @@
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Instr.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
@@ -151,10 +152,14 @@ void Operand(TextBuilder* out, uint32_t word, const uint8_t* operand, int32_t po
         break;
     }
     case VMT_SECSTRING:
-        // The secondary table holds the remote debugger's expression texts; none is kept
-        // while no debugger connects.
-        TextBuilder_Printf(out, "\"\"");
+    {
+        // The secondary table: the texts of the debugger expression that runs now.
+        uint32_t index;
+        std::memcpy(&index, operand, 4);
+        const char* text = Debug_StringTableEntry(index);
+        TextBuilder_Printf(out, "\"%s\"", text ? text : "");
         break;
+    }
     case VMT_INT16:
         TextBuilder_Printf(out, "%d", VM_Immediate(word));
         break;

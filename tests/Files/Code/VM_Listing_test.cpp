@@ -13,6 +13,8 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
@@ -338,5 +340,40 @@ TEST(VMListing, TheCodeDumpFlagListsEveryBodyTheInterpreterStarts)
     EXPECT_TRUE(console.Contains("[00000000] b6000001 : 010000b6")) << console.Text();
     EXPECT_TRUE(console.Contains("0x00000004\n")) << console.Text();
     EXPECT_TRUE(console.Contains("exit.i")) << console.Text();
+    VM_Reset();
+}
+
+TEST(VMListing, ASecondaryStringPrintsTheTextOfTheRunningDebuggerExpression)
+{
+    // An expression as the debugger sends it: its name, its code (push.ds of string 0), no
+    // variable or function links, one string and no marks.
+    std::string request;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            request += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    u32(2);
+    request += std::string("c\0", 2);
+    u32(8);
+    u32(0xC0070000u);
+    u32(0);
+    u32(0);
+    u32(0);
+    u32(1);
+    u32(6);
+    request += std::string("hello\0", 6);
+    u32(0);
+    IBuffer buffer(static_cast<int32_t>(request.size()), buffer_grow, 1);
+    buffer.WriteBytes(request.data(), static_cast<int32_t>(request.size()), 1);
+    buffer.Seek(buffer_seek_start, 0);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    CapturedConsole console;
+    VM_CodeDumpFlag = true;
+    Debug_EvaluateExpression(&result, &buffer);
+    VM_CodeDumpFlag = false;
+    EXPECT_TRUE(console.Contains("push.ds")) << console.Text();
+    EXPECT_TRUE(console.Contains("\"hello\"\n")) << console.Text();
+    ScriptValue_Release(&result);
     VM_Reset();
 }

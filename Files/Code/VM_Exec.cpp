@@ -130,13 +130,12 @@ void VM_FrameError(VMFrame* frame, const char* format, ...)
     RuntimeErrorPending = true;
     // The body stops either way: a captured error ends it, and a fatal one (whose exit
     // returns only when a test observes it) must not run on.
-    if (frame) frame->position = frame->codeSize;
+    VM_StopFrame(frame);
     if (ErrorCaptureFlag)
     {
         VM_SetPendingErrorText(message);
         return;
     }
-    if (frame) frame->aborted = 1;
     Error_ReportAction(message, true);
     if (Runner.launchedToReturn)
     {
@@ -794,9 +793,8 @@ void VM_StopFramesForHandler(VMFrame* handling)
     }
 }
 
-void VM_StopCurrentFrame()
+void VM_StopFrame(VMFrame* f)
 {
-    VMFrame* f = VM_CurrentFrame;
     if (!f) return;
     f->position = f->codeSize;
     if (!ErrorCaptureFlag) f->aborted = 1;

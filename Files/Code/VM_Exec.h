@@ -103,9 +103,9 @@ uint8_t* VM_UnwindToHandler(VMFrame* frame, uint8_t* sp);
 // stop after the instruction they are in, so that the loop of each moves to the handler (or
 // ends its calls) before another instruction runs, wherever in the instruction the throw was.
 void VM_StopFramesForHandler(VMFrame* handling);
-// The running frame stops after the instruction it is in, as after one of its own errors: while
-// errors are captured it only ends its current call, otherwise all of its calls.
-void VM_StopCurrentFrame();
+// The frame (none: nothing) stops after the instruction it is in, as after one of its own
+// errors: while errors are captured it only ends its current call, otherwise all of its calls.
+void VM_StopFrame(VMFrame* frame);
 
 // Script calls inside the loop and their return.
 class CScript;

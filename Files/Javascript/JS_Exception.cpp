@@ -148,7 +148,7 @@ void ReportUnhandled()
     // The running code body stops, as after the interpreter's own errors: nothing after the
     // throw runs.
     const char* shown = converted ? ScriptValue_GetStringText(&text) : hasOwnText ? own.c_str() : nullptr;
-    VM_StopCurrentFrame();
+    VM_StopFrame(VM_CurrentFrame);
     VM_RuntimeError("Unable to find a handler for exception %s\n%s\n",
                     shown ? shown : "<exception without text>", callstack.c_str());
     if (converted) ScriptValue_Release(&text);

@@ -342,6 +342,9 @@ def main():
         conn.sendall(request(20))
         status(conn, 5)
         say("alive")
+        # The runner looks at its server after reading this line: the close waits so that the
+        # runner's service cannot see it first.
+        time.sleep(1.0)
         conn.close()
     elif scenario == "step":
         set_breakpoint(conn, int(args[0]))

@@ -1356,19 +1356,16 @@ std::string OS_GetRegion()
 std::string OS_NormaliseURL(const char* url)
 {
     std::string out;
-    bool afterScheme = false; // inside the run of slashes that follows the scheme's ':'
-    bool schemeSeen = false;
+    bool afterColon = false; // inside the run of slashes that follows a ':'
     for (const char* p = url ? url : ""; *p; ++p)
     {
         const char c = *p == '\\' ? '/' : *p;
-        if (c != '/') afterScheme = false;
-        if (c == ':' && !schemeSeen)
-        {
-            schemeSeen = true;
-            afterScheme = true;
-        }
-        // A doubled slash loses one, except at the start and right after the scheme.
-        if (c == '/' && !afterScheme && out.size() > 1 && out.back() == '/') continue;
+        if (c != '/') afterColon = false;
+        // Every ':' counts, not only the scheme's: an address carried inside the query keeps
+        // its own double slash.
+        if (c == ':') afterColon = true;
+        // A doubled slash loses one, except at the start and right after a ':'.
+        if (c == '/' && !afterColon && out.size() > 1 && out.back() == '/') continue;
         if (c == '"')
         {
             out += "%22";

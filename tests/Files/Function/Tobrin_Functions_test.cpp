@@ -339,6 +339,10 @@ TEST_F(TobrinBuiltins, AddressesOpenWithTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(CallReal("url_open", {Str("https://example.test/a\\b//c?q=\"x\";$(touch pwned)")}), 0.0);
     EXPECT_EQ(opener.Opened(), "https://example.test/a/b/c?q=%22x%22;$(touch pwned)\n");
     EXPECT_FALSE(TempFolder::Exists(game.folder.Game() + "/pwned"));
+    // A double slash right after any ':' stays (an address carried in the query), one
+    // anywhere else loses a slash.
+    EXPECT_EQ(CallReal("url_open", {Str("https://a.test/go?to=https://b.test//c:8080//d")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "https://a.test/go?to=https://b.test/c:8080/d\n");
 
     TempFolder::Write(game.prefix + "notes.txt", "saved");
     EXPECT_EQ(CallReal("url_open_ext", {Str("notes.txt"), Str("_blank")}), 0.0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Files/Buffer/Buffer_Record.h"
 #include "Files/Code/Code_GC.h"
@@ -239,7 +240,17 @@ void CCamera::Apply()
 void CCamera::RunScript(int32_t script)
 {
     if (script == -1) return;
-    CInstance* self = g_CameraManager.GetScriptInstance();
+    // Games with the generational collector run camera scripts on the global instance, as
+    // they do layer scripts; the others on the camera-script instance, when there is one.
+    std::unique_ptr<CInstance> global;
+    CInstance* self = nullptr;
+    if (GC_Enabled)
+    {
+        global.reset(Script_NewGlobalStandIn());
+        self = global.get();
+    }
+    else
+        self = g_CameraManager.GetScriptInstance();
     if (!self) return;
     const int32_t savedObject = CurrentEventObject;
     CurrentEventObject = id;

@@ -8,6 +8,7 @@
 
 #include "Files/Code/Code_GC.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -16,6 +17,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
@@ -72,6 +74,11 @@ class CameraRooms : public ::testing::Test
         RoomSwitchCode = ROOM_SWITCH_NONE;
         CurrentRoomIndex = -1;
         Cameras_Reset();
+        Surface_Reset();
+        RoomFrame_Reset();
+        // A collector game's script objects go now, while the collector still knows it is on.
+        if (GC_Enabled) GC_FreeAllObjects();
+        GC_Enabled = false;
         TestDisplay_Reset();
         Window_ResetQuit();
     }
@@ -205,6 +212,39 @@ TEST_F(CameraRooms, CameraScriptsRunOnTheCameraInstanceWithTheCameraAsEventObjec
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->updateScript, -1);
     EXPECT_EQ(g_CameraManager.GetSlot(oldId + 1), nullptr);
+}
+
+TEST_F(CameraRooms, CameraScriptsRunOnTheGlobalInstanceWhenTheCollectorIsOn)
+{
+    GameDataDescription d = Game();
+    d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(GC_Enabled);
+    ASSERT_TRUE(Script_Prepare());
+    Mainloop_Prepare();
+    CCamera* camera = g_CameraManager.GetCamera(CurrentRoom->views[0].cameraId);
+    ASSERT_NE(camera, nullptr);
+    CInstance* host = g_CameraManager.GetScriptInstance();
+    ASSERT_NE(host, nullptr);
+    camera->updateScript = 0;
+    camera->beginScript = 0;
+    camera->endScript = 0;
+    code.ClearCalls();
+
+    // One drawn frame: the update script in the view update, the begin and end scripts around
+    // the view.
+    DrawRoom();
+    std::vector<RecordedCall> scripts;
+    for (const RecordedCall& call : code.Calls())
+        if (call.function == TestCode::Script(0)) scripts.push_back(call);
+    ASSERT_EQ(scripts.size(), 3u);
+    for (const RecordedCall& call : scripts)
+    {
+        EXPECT_NE(call.self, nullptr);
+        EXPECT_NE(call.self, host);
+        EXPECT_EQ(call.other, call.self);
+        EXPECT_EQ(call.eventObject, camera->GetID());
+    }
 }
 
 TEST_F(CameraRooms, ApplyingACameraSetsTheDeviceMatricesAndTheViewAreaFromItsInverse)

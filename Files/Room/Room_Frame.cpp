@@ -597,7 +597,9 @@ void DrawGUI_SetTransform()
     GR_SetViewArea(static_cast<float>(Gui.cullLeft), static_cast<float>(Gui.cullTop),
                    static_cast<float>(Gui.cullRight - Gui.cullLeft), static_cast<float>(Gui.cullBottom - Gui.cullTop),
                    0.0f);
-    GR_InvalidateCullRect();
+    // The room drawers (tilemaps) cull against the same rectangle, also when the GUI size
+    // changes in the middle of the GUI pass.
+    SetCull(RoomCullRect{Gui.cullLeft, Gui.cullTop, Gui.cullRight, Gui.cullBottom});
 }
 
 // ---- Screen size and the application-surface switches -------------------------------------------

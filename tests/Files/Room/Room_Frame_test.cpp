@@ -25,13 +25,17 @@
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Function/Tobrin_Functions.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -87,6 +91,8 @@ class RoomFrameTest : public RendererTest
     }
     void TearDown() override
     {
+        Tobrin_Functions_Reset();
+        Function_Clear();
         CurrentRoom = nullptr;
         ObjectLists_Free();
         Object_ResetEventGlobals();
@@ -633,4 +639,23 @@ TEST_F(RoomFrameTest, InCameraModeAViewsCameraFollowsItsTargetBeforeTheViewsDraw
     Frame();
     EXPECT_FLOAT_EQ(camera->GetX(), 500.0f + 20.0f - 200.0f);
     EXPECT_FLOAT_EQ(camera->GetY(), 300.0f + 20.0f - 100.0f);
+}
+
+TEST_F(RoomFrameTest, AGuiSizeSetDuringTheGuiPassMovesTheCullRectangleWithTheGuiMatrix)
+{
+    Tobrin_Functions_Register();
+    Handlers({64});
+    world.Spawn(0);
+    RoomCullRect before{}, after{};
+    code.SetAction(0, [&](CInstance*, CInstance*) {
+        before = RoomDrawCull;
+        // Twice the window's size: the GUI is drawn at half scale and shows 1280 x 960.
+        testbuiltins::CallReal("display_set_gui_size", {testvalues::Real(1280), testvalues::Real(960)});
+        after = RoomDrawCull;
+    });
+    Frame();
+    EXPECT_EQ(std::vector<int32_t>({before.left, before.top, before.right, before.bottom}),
+              std::vector<int32_t>({0, 0, 640, 480}));
+    EXPECT_EQ(std::vector<int32_t>({after.left, after.top, after.right, after.bottom}),
+              std::vector<int32_t>({0, 0, 1280, 960}));
 }

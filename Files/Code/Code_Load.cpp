@@ -23,6 +23,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -413,6 +414,8 @@ bool Code_Load(uint8_t* image, size_t size)
             // Data of the camera-and-layer format runs in camera mode: frames paced by the
             // game speed, cameras and layers, and the newer input order.
             g_CameraMode = GameInfo.major >= 2;
+            // Older data ties depth writing to the depth test in the state manager.
+            StateManager_SetOldGameData(GameInfo.major < 2);
             Console_SetVersion2(Runner.version2Data);
             InitPSLFunctions();
         }

@@ -7,6 +7,7 @@
 
 #include "Files/Graphics_API/RenderStateM.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestGameData.h"
 
 namespace
 {
@@ -126,6 +127,23 @@ TEST_F(StateManagerTest, OldGameDataDepthTestOverridesDepthWrite)
     EXPECT_EQ(g_StateManager.settings.depthWrite, 1);
     StateManager_SetRenderState(1, 0);
     EXPECT_EQ(g_StateManager.settings.depthWrite, 0);
+}
+
+TEST_F(StateManagerTest, LoadedGameDataBeforeVersionTwoTiesDepthWriteToTheDepthTest)
+{
+    struct Case
+    {
+        uint32_t major;
+        uint8_t depthWrite; // after depth write off, then the depth test on
+    };
+    for (Case c : {Case{1, 1}, {2, 0}})
+    {
+        TestGameHeader header(c.major);
+        ASSERT_TRUE(header.loaded) << c.major;
+        StateManager_SetRenderState(4, 0);
+        StateManager_SetRenderState(1, 1);
+        EXPECT_EQ(g_StateManager.settings.depthWrite, c.depthWrite) << c.major;
+    }
 }
 
 TEST_F(StateManagerTest, FogConstants)

@@ -492,8 +492,10 @@ void Window_SetFullscreen(bool on)
     if (on == Window_GetFullscreen()) return;
     if (on)
     {
-        MainWindow.savedWindowedWidth = g_Display.backWidth;
-        MainWindow.savedWindowedHeight = g_Display.backHeight;
+        // The display's remembered windowed size: leaving fullscreen gives the window this size
+        // and its windowed style back.
+        MainWindow.savedWindowedWidth = g_Display.rememberedWidth = g_Display.backWidth;
+        MainWindow.savedWindowedHeight = g_Display.rememberedHeight = g_Display.backHeight;
     }
     GR_Display_SetFullscreenRequest(on);
     g_Display.fullscreenActive = on;

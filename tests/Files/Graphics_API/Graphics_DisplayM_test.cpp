@@ -1,6 +1,7 @@
 // Display module: device set-up, clears and read-back, frames, presentation and pacing.
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +14,12 @@
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Runner/Runner_Form.h"
 #include "host/gfx/gfx_null.h"
+#include "host/window/window.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestConsole.h"
 
 using namespace gfx;
@@ -327,6 +331,47 @@ TEST_F(DisplayTest, FullscreenRequestSwitchesTheSwapChainAndBack)
     EXPECT_FALSE(g_Display.fullscreenActive);
     EXPECT_FALSE(g_Display.fullscreenWindow);
     EXPECT_FALSE(d->GetFullscreenState());
+}
+
+// A switch to fullscreen and back through the window's fullscreen switch and the display reset
+// the main loop runs: the window and the swap chain get their windowed size back.
+TEST_F(DisplayTest, LeavingFullscreenRestoresTheWindowedSize)
+{
+    TestEnvVar driver("SDL_VIDEODRIVER", "offscreen");
+    const GameInfoRecord savedInfo = GameInfo;
+    GameInfo.flags = 0;
+    GR_Display_SetDeviceFactory(MakeDisplayNullDevice, false);
+    Window_Create(320, 200);
+    SDL_Window* window = g_WindowHandle;
+    int32_t sw = 0, sh = 0;
+    hostwin::ScreenGetSize(&sw, &sh);
+    if (!window || sw <= 320 || sh <= 200)
+    {
+        Window_Destroy(window);
+        GameInfo = savedInfo;
+        GTEST_SKIP() << "no offscreen display larger than the window";
+    }
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(window, 320, 200, 0));
+    Window_SetFullscreen(true);
+    GR_ResetDisplay();
+    EXPECT_EQ(g_Display.windowWidth, sw);
+    Window_SetFullscreen(false);
+    GR_ResetDisplay();
+    EXPECT_EQ(g_Display.windowWidth, 320);
+    EXPECT_EQ(g_Display.windowHeight, 200);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window, &cw, &ch);
+    EXPECT_EQ(cw, 320);
+    EXPECT_EQ(ch, 200);
+    GfxDevice* d = GR_Render_Device();
+    GfxTextureDesc desc;
+    ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));
+    EXPECT_EQ(desc.width, 320);
+    EXPECT_EQ(desc.height, 200);
+    GR_Display_Reset_State();
+    Window_Destroy(window);
+    GameInfo = savedInfo;
 }
 
 TEST_F(DisplayTest, RemovedDeviceAtPresentIsRecreatedWithItsObjects)

@@ -181,13 +181,15 @@ int32_t Resample(float* out, int32_t frames, SALBuffer* buffer, SALSource* sourc
     if (!Settle(source, &buffer, &pos))
         return 0;
 
+    // The frame after the last one is the buffer's first for a looping source once the
+    // position has moved in this block; at the block's first frame it is the frame itself.
     float cur[Channels], next[Channels];
-    auto load = [&]() {
+    auto load = [&](bool moved) {
         const uint8_t* frame = buffer->data + static_cast<size_t>(pos) * frameBytes;
         const uint8_t* following = nullptr;
         if (pos + 1 < static_cast<uint32_t>(buffer->frames))
             following = frame + frameBytes;
-        else if (source->looping)
+        else if (moved && source->looping)
             following = buffer->data;
         for (int c = 0; c < Channels; ++c)
         {
@@ -195,7 +197,7 @@ int32_t Resample(float* out, int32_t frames, SALBuffer* buffer, SALSource* sourc
             next[c] = following ? Sample::Read(following + c * Sample::kBytes) : cur[c];
         }
     };
-    load();
+    load(false);
     for (int32_t i = 0; i < frames; ++i)
     {
         const float t = static_cast<float>(fraction) / 16384.0f;
@@ -209,7 +211,7 @@ int32_t Resample(float* out, int32_t frames, SALBuffer* buffer, SALSource* sourc
         pos += moved;
         if (!Settle(source, &buffer, &pos))
             return i + 1;
-        load();
+        load(true);
     }
     return frames;
 }

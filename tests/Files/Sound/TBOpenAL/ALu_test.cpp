@@ -229,6 +229,26 @@ TEST(ALu, QueuedBuffersFollowEachOtherAndLoopingWraps)
     EXPECT_EQ(Record(looping)->samplePosition, 1u);
 }
 
+TEST(ALu, ALoopingSourceOnItsLastFrameAtABlocksStartLeansOnThatFrame)
+{
+    // Half speed over two looped frames: the first block ends half-way past the last frame.
+    // The next block starts there and leans on the last frame itself; once the position has
+    // moved within a block the frame after the last is the buffer's first.
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm = {0, 16384};
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 24000));
+    alSourcei(source, AL_LOOPING, 1);
+    alSourcePlay(source);
+    const std::vector<float> first = audio.backend.RenderFloats(3);
+    const std::vector<float> second = audio.backend.RenderFloats(3);
+    const float expectedFirst[3] = {0, 0.25f, 0.5f};
+    const float expectedSecond[3] = {0.5f, 0, 0.25f};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(first[i], expectedFirst[i], 1e-6) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(second[i], expectedSecond[i], 1e-6) << i;
+}
+
 TEST(ALu, GainChangesRampOverOnePeriod)
 {
     LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});

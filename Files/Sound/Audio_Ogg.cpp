@@ -714,6 +714,17 @@ void COggAudio::Tick(cARRAY_CLASS<CAudioVoice*>& voices)
                         (worker->channels[i].current == stream || worker->channels[i].pending == stream);
             worker->lock.Unlock();
         }
+        // A sync group keeps its channels' sounds until the group goes: the group thread and
+        // the group's position read them.
+        for (int32_t g = 0; g < m_groupSlots && !inUse; ++g)
+        {
+            SOggSyncGroup* group = m_groups[g];
+            if (!group) continue;
+            group->lock.Lock();
+            for (int32_t i = 0; i < group->channelCount && !inUse; ++i)
+                inUse = group->channels[i].current == stream || group->channels[i].pending == stream;
+            group->lock.Unlock();
+        }
         if (inUse) continue;
         delete stream;
         g_AudioStreams.elements[slot] = nullptr;

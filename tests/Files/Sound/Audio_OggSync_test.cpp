@@ -21,6 +21,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestSound.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
@@ -274,6 +275,29 @@ TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFr
     }
     EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group)), nullptr);
     EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), -1.0);
+}
+
+TEST(OggSyncGroups, ADestroyedStreamStaysWhileAGroupHoldsItAndGoesWithTheGroup)
+{
+    GameFolder folder("syncstream");
+    TempFolder::Write(folder.folder.Game() + "/music.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
+    PreparedGame game(true, nullptr, MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const double stream = CallReal("audio_create_stream", {testvalues::Str("music.ogg")});
+    ASSERT_EQ(stream, 300000.0);
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(stream)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    EXPECT_EQ(CallReal("audio_destroy_stream", {OggSyncNum(stream)}), 1.0);
+    game.Frame(0);
+    game.Frame(0);
+    // The group still plays the stream and reads its rate for the position.
+    ASSERT_NE(g_AudioStreams.elements[0], nullptr);
+    EXPECT_GT(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), 0.0);
+    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(group)});
+    game.Frame(0);
+    EXPECT_EQ(g_AudioStreams.elements[0], nullptr);
 }
 
 TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoiceShowNone)

@@ -678,7 +678,8 @@ void COggAudio::ResolveStreamFile(CSound* sound)
 
 void COggAudio::Tick(cARRAY_CLASS<CAudioVoice*>& voices)
 {
-    TickSyncGroups();
+    // The workers first (their messages and the voices they let go), then the destroyed
+    // streams, then the sync groups.
     for (int32_t w = 0; w < m_workerCount && m_workers; ++w)
     {
         SOggThread* worker = m_workers[w];
@@ -729,6 +730,7 @@ void COggAudio::Tick(cARRAY_CLASS<CAudioVoice*>& voices)
         delete stream;
         g_AudioStreams.elements[slot] = nullptr;
     }
+    TickSyncGroups();
 }
 
 void COggAudio::Shutdown()

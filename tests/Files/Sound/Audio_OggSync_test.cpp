@@ -300,6 +300,49 @@ TEST(OggSyncGroups, ADestroyedStreamStaysWhileAGroupHoldsItAndGoesWithTheGroup)
     EXPECT_EQ(g_AudioStreams.elements[0], nullptr);
 }
 
+TEST(OggSyncGroups, TheTickPrintsTheWorkersMessagesBeforeTheGroupsMessages)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/mus_gone.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
+    PreparedGame game(true,
+                      [](GameDataDescription& d)
+                      {
+                          GDSound s;
+                          s.name = "mus_gone";
+                          s.kind = 100;
+                          s.fileName = "mus_gone.ogg";
+                          s.audioIndex = -1;
+                          d.sounds.push_back(s);
+                      },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
+    std::remove((folder.Game() + "/mus_gone.ogg").c_str());
+    CapturedConsole console;
+    // The path is known: both the voice's worker and the group thread fail to open the file.
+    const double voice = CallReal("audio_play_sound", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
+    ASSERT_GT(voice, 400000.0);
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    int32_t index = -1;
+    for (int32_t i = 0; i < g_AudioVoices.length; ++i)
+        if (g_AudioVoices.elements[i] && g_AudioVoices.elements[i]->voiceId == static_cast<int32_t>(voice)) index = i;
+    SOggChannel* channel = g_OggAudio.FindChannel(index, -1);
+    ASSERT_NE(channel, nullptr);
+    SOggSyncGroup* sync = g_OggAudio.SyncGroup(static_cast<int32_t>(group));
+    for (int i = 0; i < 2000 && (channel->active || !sync->finished); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(channel->active);
+    ASSERT_TRUE(sync->finished);
+    EXPECT_FALSE(console.Contains("Could not open Ogg file"));
+    game.Frame(0);
+    const std::string text = console.Text();
+    const size_t groupLine = text.find("failed to open stream file!\n");
+    ASSERT_NE(groupLine, std::string::npos) << text;
+    EXPECT_LT(text.rfind("): Could not open Ogg file "), groupLine) << text;
+    EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group)), nullptr);
+}
+
 TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoiceShowNone)
 {
     PreparedGame game(true, [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(48000)); });

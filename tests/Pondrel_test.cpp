@@ -608,6 +608,37 @@ TEST_F(RunnerProcess, WithoutSteamTheCallingConventionConstantsAreThere)
     EXPECT_TRUE(cdecl);
 }
 
+// The constants are registered before a turn reads its game data, so the first turn sees
+// them as for older data; a relaunch turn sees them as the newer data of the first game left
+// the switch, even when the game it runs is of the older format.
+TEST_F(RunnerProcess, NewerDataOfAFirstGameKeepsItsConstantsForTheRelaunchedOlderGame)
+{
+    struct Turn
+    {
+        bool version2, linear, preCreate;
+    };
+    static std::vector<Turn> turns;
+    turns.clear();
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       turns.push_back(Turn{Runner.version2Data, Constant_FindValue("tf_linear") != nullptr,
+                                            Constant_FindValue("ev_pre_create") != nullptr});
+                   });
+    // The older game is written first and set aside: both are written to the same file name.
+    const std::string second = folder.Game() + "/return.win";
+    TempFolder::Write(second, TempFolder::Read(WriteGame([](GameDataDescription& d) { d.general.major = 1; })));
+    const std::string first = WriteGame([](GameDataDescription& d) { d.general.major = 2; });
+    EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_TRUE(turns[0].version2);
+    EXPECT_FALSE(turns[0].linear);
+    EXPECT_FALSE(turns[0].preCreate);
+    EXPECT_TRUE(turns[1].version2) << "the older game of the second turn cleared the switch";
+    EXPECT_TRUE(turns[1].linear);
+    EXPECT_TRUE(turns[1].preCreate);
+}
+
 TEST_F(RunnerProcess, ARelaunchFreesTheStandardObjectsOfTheFirstLoadAndBuildsNewOnes)
 {
     struct Turn

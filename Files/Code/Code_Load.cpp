@@ -410,7 +410,9 @@ bool Code_Load(uint8_t* image, size_t size)
             FormatGeneration = 800;
             BytecodeFormatNew = GameInfo.version >= 15;
             StartupConsole->Printf("InitPSLFunctions\n");
-            Runner.version2Data = GameInfo.major >= 2;
+            // A process-wide switch: a game of the newer format sets it, and a later game of
+            // the older format (a relaunch) keeps it set.
+            if (GameInfo.major >= 2) Runner.version2Data = true;
             // Data of the camera-and-layer format runs in camera mode: frames paced by the
             // game speed, cameras and layers, and the newer input order.
             g_CameraMode = GameInfo.major >= 2;

@@ -99,7 +99,8 @@ bool LoadFile(CSprite* sprite, const char* path, const char* file, int32_t frame
 {
     // ".tbs" is a vector sprite; ".json" is tried as a skeleton first, then as an image.
     if (!alpha && HasExtension(file, ".tbs"))
-        return SpriteFileHooks.loadVectorFile && SpriteFileHooks.loadVectorFile(sprite, path);
+        return SpriteFileHooks.loadVectorFile &&
+               SpriteFileHooks.loadVectorFile(sprite, path, xOrigin, yOrigin);
     if (!alpha && HasExtension(file, ".json") && SpriteFileHooks.loadSkeletonFile &&
         SpriteFileHooks.loadSkeletonFile(sprite, path))
         return true;

@@ -86,8 +86,8 @@ struct SpriteFileServices
                           int32_t yOrigin, bool alpha) = nullptr;
     // A ".json" skeleton file (with its ".atlas" beside it); false when it is not one.
     bool (*loadSkeletonFile)(CSprite* sprite, const char* path) = nullptr;
-    // A ".tbs" vector sprite file.
-    bool (*loadVectorFile)(CSprite* sprite, const char* path) = nullptr;
+    // A ".tbs" vector sprite file, placed at the given origin.
+    bool (*loadVectorFile)(CSprite* sprite, const char* path, int32_t xOrigin, int32_t yOrigin) = nullptr;
     // Decodes downloaded image data of the kind into the sprite.
     bool (*loadImageData)(CSprite* sprite, const uint8_t* data, size_t size, SpriteImageKind kind,
                           const SpriteDownloadRequest& request) = nullptr;

@@ -821,13 +821,13 @@ void Vector_Free(CSprite* sprite)
     sprite->vectorShapeCount = 0;
 }
 
-bool Vector_LoadFile(CSprite* sprite, const char* path)
+bool Vector_LoadFile(CSprite* sprite, const char* path, int32_t xOrigin, int32_t yOrigin)
 {
     int size = 0;
     char* bytes = LoadSave_ReadWholeFile(path, &size);
     if (!bytes) return false;
     const GameDataReader data(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(std::max(size, 0)));
-    const bool ok = Vector_Load(sprite, data, 0, true, sprite->xOrigin, sprite->yOrigin);
+    const bool ok = Vector_Load(sprite, data, 0, true, xOrigin, yOrigin);
     MemoryManager::Free(bytes);
     if (ok) sprite->kind = SPRITE_KIND_VECTOR;
     return ok;

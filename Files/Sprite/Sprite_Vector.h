@@ -100,8 +100,9 @@ VectorFrames* Vector_Frames(const CSprite* sprite);
 bool Vector_Load(CSprite* sprite, const GameDataReader& data, uint64_t at, bool fromFile, int32_t xOrigin,
                  int32_t yOrigin);
 void Vector_Free(CSprite* sprite);
-// Reads a ".tbs" file (bundle or save area) into the sprite; kind 1 on success.
-bool Vector_LoadFile(CSprite* sprite, const char* path);
+// Reads a ".tbs" file (bundle or save area) into the sprite with its origin at (xOrigin,
+// yOrigin); kind 1 on success.
+bool Vector_LoadFile(CSprite* sprite, const char* path, int32_t xOrigin, int32_t yOrigin);
 
 // The colour of a gradient at a ratio (clamped to 0..255), mixed per byte between stops.
 uint32_t Vector_GradientColour(const VectorFill& fill, int32_t ratio);

@@ -332,7 +332,7 @@ struct FakeFiles
         sprite->kind = SPRITE_KIND_SKELETON;
         return true;
     }
-    static bool Vector(CSprite* sprite, const char* path)
+    static bool Vector(CSprite* sprite, const char* path, int32_t, int32_t)
     {
         loaded.push_back(std::string("vector:") + path);
         sprite->Clear();

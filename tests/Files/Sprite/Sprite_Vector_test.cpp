@@ -279,6 +279,13 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     EXPECT_TRUE(hit(42, 102, 102));
     EXPECT_FALSE(hit(42, 109, 109)); // beyond the triangle's long side
     EXPECT_FALSE(hit(41, 102, 102)); // no shape with that id
+
+    // The origin given to sprite_add places the frames and sizes the cull radius.
+    const CSprite* placed = Sprite_Get(Sprite_Add("art.tbs", 1, false, false, false, false, 3, 4));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->xOrigin, 3);
+    EXPECT_EQ(placed->yOrigin, 4);
+    EXPECT_EQ(placed->cullRadius, 9); // to the corner (10, 10)
     Function_Clear();
     Sprite_Release();
     SpriteHooks = SpriteServices();

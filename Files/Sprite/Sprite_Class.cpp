@@ -235,7 +235,8 @@ bool CSprite::LoadFromGameData(const GameDataReader& image, uint32_t record, boo
 
 void CSprite::Assign(const CSprite& other)
 {
-    if (&other == this) return;
+    // Only bitmap sprites are copied; assigning a vector or skeleton sprite changes nothing.
+    if (&other == this || other.kind != SPRITE_KIND_BITMAP) return;
     const char* keptName = name;
     int32_t keptIndex = index;
     Clear();
@@ -260,11 +261,9 @@ void CSprite::Assign(const CSprite& other)
     maskPerFrame = other.maskPerFrame;
     rawMasks = other.rawMasks;
     rawMaskCount = other.rawMaskCount;
-    // Vector and skeleton data belong to their own steps; a copy is a bitmap sprite.
-    kind = other.kind == SPRITE_KIND_SKELETON || other.kind == SPRITE_KIND_VECTOR ? SPRITE_KIND_BITMAP
-                                                                                  : other.kind;
-    numb = other.kind == SPRITE_KIND_BITMAP ? other.numb : 0;
-    if (other.kind == SPRITE_KIND_BITMAP && other.pageEntries && numb > 0 &&
+    kind = SPRITE_KIND_BITMAP;
+    numb = other.numb;
+    if (other.pageEntries && numb > 0 &&
         (pageEntries = NewArray<TexturePageEntry*>(numb)))
     {
         pageEntriesOwned = other.pageEntriesOwned;

@@ -100,8 +100,9 @@ class CSprite
     // past the image or its counts cannot be right. recordName names it in messages.
     bool LoadFromGameData(const GameDataReader& image, uint32_t record, bool version2, const char** problem,
                           const char* recordName = nullptr);
-    // Copies another sprite's settings and frames. Shared game-data page entries stay shared;
-    // owned entries are copied; textures are not (the copy makes its own).
+    // Copies another bitmap sprite's settings and frames (any other source is ignored).
+    // Shared game-data page entries stay shared; owned entries are copied; textures are not
+    // (the copy makes its own).
     void Assign(const CSprite& other);
 
     // Textures of sprites that own their frames (nothing while the game data's entries are used).

@@ -20,6 +20,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestImages.h"
 #include "tests/support/TestVector.h"
 
 namespace
@@ -286,6 +287,17 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     EXPECT_EQ(placed->xOrigin, 3);
     EXPECT_EQ(placed->yOrigin, 4);
     EXPECT_EQ(placed->cullRadius, 9); // to the corner (10, 10)
+
+    // Assigning a vector sprite over a bitmap sprite leaves the bitmap sprite as it was.
+    const std::vector<uint8_t> png = TestImages_PngRGBA(3, 2, std::vector<uint8_t>(3 * 2 * 4, 0xFF));
+    TempFolder::Write(game.folder.Game() + "/picture.png", std::string(png.begin(), png.end()));
+    const int32_t picture = Sprite_Add("picture.png", 1, false, false, false, false, 1, 1);
+    ASSERT_GE(picture, 0);
+    EXPECT_TRUE(Sprite_Assign(picture, index));
+    EXPECT_EQ(Sprite_Get(picture)->kind, SPRITE_KIND_BITMAP);
+    EXPECT_EQ(Sprite_Get(picture)->numb, 1);
+    EXPECT_EQ(Sprite_Get(picture)->width, 3);
+    EXPECT_EQ(Sprite_Get(picture)->bitmapCount, 1);
     Function_Clear();
     Sprite_Release();
     SpriteHooks = SpriteServices();

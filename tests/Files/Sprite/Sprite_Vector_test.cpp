@@ -298,6 +298,23 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     EXPECT_EQ(Sprite_Get(picture)->numb, 1);
     EXPECT_EQ(Sprite_Get(picture)->width, 3);
     EXPECT_EQ(Sprite_Get(picture)->bitmapCount, 1);
+
+    // Replacing a precise image sprite by the file leaves nothing of the image: no frame
+    // bitmaps and no masks, so the frame's pixel at the origin counts as solid.
+    const std::vector<uint8_t> redCorner = {255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255,
+                                            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const std::vector<uint8_t> masked = TestImages_PngRGBA(3, 2, redCorner);
+    TempFolder::Write(game.folder.Game() + "/masked.png", std::string(masked.begin(), masked.end()));
+    const int32_t replaced = Sprite_Add("masked.png", 1, true, false, true, false, 0, 0);
+    ASSERT_GE(replaced, 0);
+    ASSERT_TRUE(Sprite_Get(replaced)->masksBuilt); // only the red pixel (2, 0) is solid
+    ASSERT_TRUE(Sprite_Replace(replaced, "art.tbs", 1, false, false, false, false, 0, 0));
+    CSprite* vector = Sprite_Get(replaced);
+    EXPECT_EQ(vector->kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(vector->bitmapCount, 0);
+    EXPECT_FALSE(vector->masksBuilt);
+    const int32_t box[4] = {0, 0, 9, 9};
+    EXPECT_TRUE(vector->PreciseCollisionPoint(0, box, 0, 0, 1, 1, 0, 0, 0));
     Function_Clear();
     Sprite_Release();
     SpriteHooks = SpriteServices();

@@ -688,7 +688,13 @@ bool HookLoadFile(CSprite* sprite, const char* path)
 {
     auto record = std::make_unique<CSkeletonSprite>();
     if (!record->LoadFromFile(path) || !record->IsValid()) return false;
-    delete sprite->skeletonData;
+    // The skeleton replaces whatever the sprite held (an earlier image's frames, textures,
+    // page entries and masks, or vector data), keeping its name and index.
+    const char* keptName = sprite->name;
+    const int32_t keptIndex = sprite->index;
+    sprite->Clear();
+    sprite->name = keptName;
+    sprite->index = keptIndex;
     sprite->skeletonData = record.release();
     sprite->kind = SPRITE_KIND_SKELETON;
     sprite->numb = SPRITE_SKELETON_FRAME_COUNT;

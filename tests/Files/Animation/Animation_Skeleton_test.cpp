@@ -701,6 +701,18 @@ TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)
     ASSERT_TRUE(sprite->skeletonData);
     EXPECT_EQ(sprite->skeletonData->atlas->pages[0].width, 64);
     EXPECT_TRUE(console.Contains("Default skin name: default\n"));
+
+    // Replacing a precise image sprite by the skeleton file leaves nothing of the image.
+    const int32_t image = Sprite_Add("page.png", 1, true, false, true, false, 0, 0);
+    ASSERT_GE(image, 0);
+    ASSERT_GT(Sprite_Get(image)->bitmapCount, 0);
+    ASSERT_TRUE(Sprite_Replace(image, "hero.json", 1, false, false, false, false, 0, 0));
+    const CSprite* replaced = Sprite_Get(image);
+    EXPECT_EQ(replaced->kind, SPRITE_KIND_SKELETON);
+    EXPECT_EQ(replaced->bitmapCount, 0);
+    EXPECT_EQ(replaced->pageEntries, nullptr);
+    EXPECT_FALSE(replaced->masksBuilt);
+    EXPECT_STREQ(replaced->name, Sprite_GetName(image));
     Sprite_Release();
     SpriteHooks = SpriteServices();
     SpriteFileHooks = SpriteFileServices();

@@ -239,14 +239,20 @@ void Window_ToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
         }
     }
     if (anyCandidate) return; // the mapping of the last candidate visited
-    float fx = 1.0f, fy = 1.0f;
-    if (CurrentRoom)
+    const float dx = static_cast<float>(x) - static_cast<float>(x1);
+    const float dy = static_cast<float>(y) - static_cast<float>(y1);
+    if (!CurrentRoom)
     {
-        fx = static_cast<float>(CurrentRoom->width) / (RequestedWidth() - 2.0f * static_cast<float>(x1));
-        fy = static_cast<float>(CurrentRoom->height) / (RequestedHeight() - 2.0f * static_cast<float>(y1));
+        *roomX = Trunc(dx);
+        *roomY = Trunc(dy);
+        return;
     }
-    *roomX = Trunc((static_cast<float>(x) - static_cast<float>(x1)) * fx);
-    *roomY = Trunc((static_cast<float>(y) - static_cast<float>(y1)) * fy);
+    // The offset is multiplied by the room size before the division by the image size, so
+    // that a point that lands on a whole room unit is not truncated one below it.
+    *roomX = Trunc(dx * static_cast<float>(CurrentRoom->width) /
+                   (RequestedWidth() - 2.0f * static_cast<float>(x1)));
+    *roomY = Trunc(dy * static_cast<float>(CurrentRoom->height) /
+                   (RequestedHeight() - 2.0f * static_cast<float>(y1)));
 }
 
 int32_t Window_FindViewAt(int32_t x, int32_t y)

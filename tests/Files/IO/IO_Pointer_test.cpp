@@ -124,8 +124,16 @@ TEST_F(Coordinates, WithoutViewsTheRoomIsScaledToTheWindow)
     EXPECT_EQ((P{x, y}), (P{0, 0}));
     Device_GetRoomPosition(&x, &y, -1);
     EXPECT_EQ((P{x, y}), (P{0, 0}));
+    // A point that lands on a whole room unit maps to that unit: 240 x 168 / 640 is 63 and
+    // 216 x 140 / 480 is 63 (scaling by the rounded ratio first gives one less).
+    room.width = 168;
+    room.height = 140;
+    IO_OnMouseMove(240, 216);
+    IO_Update();
+    EXPECT_EQ(Window_MouseRoomX(0), 63);
+    EXPECT_EQ(Window_MouseRoomY(0), 63);
     CurrentRoom = nullptr;
-    EXPECT_EQ(Window_MouseRoomX(0), 30);
+    EXPECT_EQ(Window_MouseRoomX(0), 240);
 }
 
 TEST_F(Coordinates, OneViewMapsBothWays)

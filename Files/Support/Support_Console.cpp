@@ -262,8 +262,10 @@ void DrawHeader()
     DebugOverlay_FillRect(0, 0, static_cast<float>(w), 100, 0xC0000000u);
     DebugOverlay_PrintCentred(40, w, 0xFFFFFFFFu, "Tobrin Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "local", ' ');
     if (GameInfo.read)
-        DebugOverlay_PrintCentred(54, w, 0xFFFFFFFFu, "Game : %s v%d.%d", GameInfo.displayName ? GameInfo.displayName : "",
-                                  GameOptions.versionMajor, GameOptions.versionMinor);
+        // The game's file name from the general information, with the version of its options.
+        DebugOverlay_PrintCentred(54, w, 0xFFFFFFFFu, "Game : %s v%d.%d",
+                                  GameInfo.fileName ? GameInfo.fileName : "", GameOptions.versionMajor,
+                                  GameOptions.versionMinor);
     DebugOverlay_Print(static_cast<float>(w - 80), 80, 0xFFFFFFFFu, "CLOSE");
     if (Flags() & 8)
     {

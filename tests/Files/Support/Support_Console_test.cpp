@@ -192,3 +192,91 @@ TEST(DebugOverlay, BarsAndHeaderGoIntoTheBatch)
     CommandLine.debugOverlayFlags = 0;
     TestDisplay_Reset();
 }
+
+#include "Files/Font/Font_BuiltinGlyphs.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Option/Option_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "host/gfx/gfx_null.h"
+
+namespace
+{
+gfx::GfxDevice* OverlayNullDevice()
+{
+    return gfx::CreateNullDevice(gfx::NullDeviceOptions{});
+}
+DeviceTexture* s_overlayFont = nullptr;
+
+// The text lines of the last draw, read back from its glyph quads by their texture
+// coordinates (one line per top edge, top to bottom; spaces draw nothing and are absent).
+std::vector<std::string> DrawnLines()
+{
+    const gfx::NullDrawRecord* draw = gfx::NullDevice_LastDraw(GR_Render_Device());
+    uint32_t bytes = 0;
+    if (!draw) return {};
+    const uint8_t* data = gfx::NullDevice_BufferData(GR_Render_Device(), draw->vertexBuffer, &bytes);
+    std::vector<std::pair<float, std::string>> lines;
+    if (!data) return {};
+    const auto* v = reinterpret_cast<const GR_VertexTextured*>(data + draw->byteOffset);
+    for (uint32_t i = 0; i + 6 <= draw->vertexCount; i += 6)
+    {
+        char c = '?';
+        for (int code = 33; code <= 136; ++code)
+        {
+            const BuiltinGlyphRect g = BuiltinGlyphs_Overlay(static_cast<uint8_t>(code));
+            if (v[i].u * 256.0f == g.x && v[i].v * 128.0f == g.y) c = static_cast<char>(code);
+        }
+        if (lines.empty() || lines.back().first != v[i].y) lines.push_back({v[i].y, ""});
+        lines.back().second += c;
+    }
+    std::vector<std::string> out;
+    for (auto& l : lines) out.push_back(l.second);
+    return out;
+}
+} // namespace
+
+TEST(DebugOverlay, HeaderPanelLines)
+{
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory(OverlayNullDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 640, 480, 0));
+    s_overlayFont = GR_D3D_CreateTexture(OVERLAY_FONT_WIDTH, OVERLAY_FONT_HEIGHT, 0, 0, 6);
+    DebugOverlayServices services{};
+    services.fontTexture = [] { return s_overlayFont; };
+    DebugOverlay_SetServices(services);
+    DebugOverlay_Reset();
+    GameInfo.read = true;
+    GameInfo.fileName = "lakeside";
+    GameInfo.displayName = "Lakeside Tale";
+    GameOptions.versionMajor = 2;
+    GameOptions.versionMinor = 5;
+    CommandLine.debugOverlayFlags = 1;
+    // The batch's first reservation grows its buffer and draws apart: one frame settles it, so
+    // that each later frame draws its three header lines together.
+    DebugOverlay_StartFrame();
+    DebugOverlay_EndFrame();
+
+    const struct
+    {
+        bool marker;
+        const char* banner;
+    } cases[] = {{false, "TobrinGamesRunnerv1.0(999)[local]"}};
+    for (const auto& c : cases)
+    {
+        SpriteTopBitSeen = c.marker;
+        DebugOverlay_StartFrame();
+        DebugOverlay_EndFrame();
+        const std::vector<std::string> expected{c.banner, "Game:lakesidev2.5", "CLOSE"};
+        EXPECT_EQ(DrawnLines(), expected) << c.marker;
+    }
+
+    SpriteTopBitSeen = false;
+    CommandLine.debugOverlayFlags = 0;
+    GameInfo = GameInfoRecord{};
+    GameOptions.versionMajor = GameOptions.versionMinor = 0;
+    DebugOverlay_SetServices({});
+    GR_D3D_DestroyTexture(s_overlayFont);
+    s_overlayFont = nullptr;
+    TestDisplay_Reset();
+}

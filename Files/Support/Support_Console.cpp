@@ -12,6 +12,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -260,7 +261,8 @@ void DrawHeader()
 {
     const int32_t w = Window_GetBaseWidth();
     DebugOverlay_FillRect(0, 0, static_cast<float>(w), 100, 0xC0000000u);
-    DebugOverlay_PrintCentred(40, w, 0xFFFFFFFFu, "Tobrin Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "local", ' ');
+    DebugOverlay_PrintCentred(40, w, 0xFFFFFFFFu, "Tobrin Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "local",
+                              SpriteTopBitSeen ? '*' : ' '); // the object loader met the marker bit
     if (GameInfo.read)
         // The game's file name from the general information, with the version of its options.
         DebugOverlay_PrintCentred(54, w, 0xFFFFFFFFu, "Game : %s v%d.%d",

@@ -195,9 +195,10 @@ TEST(DebugOverlay, BarsAndHeaderGoIntoTheBatch)
 
 #include "Files/Font/Font_BuiltinGlyphs.h"
 #include "Files/Object/Object_Class.h"
-#include "Files/Option/Option_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestGameData.h"
 
 namespace
 {
@@ -246,35 +247,41 @@ TEST(DebugOverlay, HeaderPanelLines)
     services.fontTexture = [] { return s_overlayFont; };
     DebugOverlay_SetServices(services);
     DebugOverlay_Reset();
-    GameInfo.read = true;
-    GameInfo.fileName = "lakeside";
-    GameInfo.displayName = "Lakeside Tale";
-    GameOptions.versionMajor = 2;
-    GameOptions.versionMinor = 5;
     CommandLine.debugOverlayFlags = 1;
-    // The batch's first reservation grows its buffer and draws apart: one frame settles it, so
-    // that each later frame draws its three header lines together.
-    DebugOverlay_StartFrame();
-    DebugOverlay_EndFrame();
 
+    // A game whose file name, display name and version differ; with marker, one object's
+    // sprite word carries the top bit.
     const struct
     {
         bool marker;
         const char* banner;
-    } cases[] = {{false, "TobrinGamesRunnerv1.0(999)[local]"}};
+    } cases[] = {{false, "TobrinGamesRunnerv1.0(999)[local]"}, {true, "TobrinGamesRunnerv1.0(999)[local]*"}};
     for (const auto& c : cases)
     {
-        SpriteTopBitSeen = c.marker;
-        DebugOverlay_StartFrame();
-        DebugOverlay_EndFrame();
+        TestCode code;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.fileName = "lakeside";
+        d.general.displayName = "Lakeside Tale";
+        d.writeOptions = true;
+        d.options.constants = {{"VersionMajor", "2"}, {"VersionMinor", "5"}};
+        GDObject object = TestGameData_Object("o_marked");
+        if (c.marker) object.sprite = static_cast<int32_t>(0x80000005u);
+        d.objects = {object};
+        TestGameData game;
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        // The batch's first reservation grows its buffer and draws apart: one frame settles
+        // it, so that the next frame draws its three header lines together.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            DebugOverlay_StartFrame();
+            DebugOverlay_EndFrame();
+        }
         const std::vector<std::string> expected{c.banner, "Game:lakesidev2.5", "CLOSE"};
         EXPECT_EQ(DrawnLines(), expected) << c.marker;
     }
 
     SpriteTopBitSeen = false;
     CommandLine.debugOverlayFlags = 0;
-    GameInfo = GameInfoRecord{};
-    GameOptions.versionMajor = GameOptions.versionMinor = 0;
     DebugOverlay_SetServices({});
     GR_D3D_DestroyTexture(s_overlayFont);
     s_overlayFont = nullptr;

@@ -224,6 +224,18 @@ void HandleInput()
     DebugOverlay_HandleClick(x, y);
 }
 
+// One solid quad (a strip of 4 vertices) into the vertex batch at the given depth.
+void FillRectAtDepth(float x, float y, float w, float h, uint32_t colour, float depth)
+{
+    auto* v =
+        static_cast<GR_VertexColour*>(GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4));
+    if (!v) return;
+    v[0] = {x, y, depth, colour};
+    v[1] = {x + w, y, depth, colour};
+    v[2] = {x, y + h, depth, colour};
+    v[3] = {x + w, y + h, depth, colour};
+}
+
 float s_savedView[16], s_savedProjection[16];
 
 void BeginRender()
@@ -254,7 +266,8 @@ void DrawBars()
         const DebugOverlayBar& b = DebugOverlay.bars[i];
         bar((b.start - DebugOverlay.frameStart) / scale * w, (b.end - DebugOverlay.frameStart) / scale * w, b.colour);
     }
-    for (int i = 0; i <= 4; ++i) DebugOverlay_FillRect(static_cast<float>(w * i / 4), 8, 1, 12, 0xFFFFFFFFu);
+    // The quarter ticks lie in front of the bars.
+    for (int i = 0; i <= 4; ++i) FillRectAtDepth(static_cast<float>(w * i / 4), 8, 1, 12, 0xFFFFFFFFu, 0.4f);
 }
 
 void DrawHeader()
@@ -379,12 +392,7 @@ void DebugOverlay_HandleClick(int32_t x, int32_t y)
 
 void DebugOverlay_FillRect(float x, float y, float w, float h, uint32_t colour)
 {
-    auto* v = static_cast<GR_VertexColour*>(GR_Batch_Reserve(GR_PRIM_TRIANGLESTRIP, nullptr, GR_FORMAT_COLOUR, 4));
-    if (!v) return;
-    v[0] = {x, y, 0.5f, colour};
-    v[1] = {x + w, y, 0.5f, colour};
-    v[2] = {x, y + h, 0.5f, colour};
-    v[3] = {x + w, y + h, 0.5f, colour};
+    FillRectAtDepth(x, y, w, h, colour, 0.5f);
 }
 
 int32_t DebugOverlay_TextWidth(const char* text, int32_t maxChars)

@@ -287,3 +287,32 @@ TEST(DebugOverlay, HeaderPanelLines)
     s_overlayFont = nullptr;
     TestDisplay_Reset();
 }
+
+TEST(DebugOverlay, QuarterTicksLieInFrontOfTheBars)
+{
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory(OverlayNullDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 640, 480, 0));
+    DebugOverlay_SetServices({}); // no font: the fps line draws nothing, the last tick draws last
+    DebugOverlay_Reset();
+    CommandLine.debugOverlayFlags = 2;
+    DebugOverlay_StartFrame();
+    DebugOverlay_EndFrame();
+
+    const gfx::NullDrawRecord* draw = gfx::NullDevice_LastDraw(GR_Render_Device());
+    ASSERT_NE(draw, nullptr);
+    ASSERT_EQ(draw->vertexCount, 4u);
+    uint32_t bytes = 0;
+    const uint8_t* data = gfx::NullDevice_BufferData(GR_Render_Device(), draw->vertexBuffer, &bytes);
+    ASSERT_NE(data, nullptr);
+    const auto* v = reinterpret_cast<const GR_VertexColour*>(data + draw->byteOffset);
+    // The tick at the base width, from y 8 to y 20.
+    EXPECT_FLOAT_EQ(v[0].x, 640.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 8.0f);
+    EXPECT_FLOAT_EQ(v[3].y, 20.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(v[i].z, 0.4f) << i;
+
+    CommandLine.debugOverlayFlags = 0;
+    TestDisplay_Reset();
+}

@@ -64,6 +64,7 @@
 #include "Files/Steam/Steam_Main.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Pointer.h"
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -391,6 +392,7 @@ bool Runner_InitSubsystems()
     LoadSave_Startup();
     Tobrin_InstallHooks(); // the platform constants and the machine identity
     Constant_RegisterBuiltIns();
+    View_InitSnapshots(); // no view drawn yet: a game run before in this process leaves none
     Runner_ResetState(); // the runner's flags and the caption texts
     Variable_BuiltIn_Init();
     Path_Init();

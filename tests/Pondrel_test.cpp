@@ -18,6 +18,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Pointer.h"
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -800,6 +801,35 @@ TEST_F(RunnerProcess, GamesInFoldersWithUtf8OrQuotedNamesRunAndRelaunch)
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{ROOM_CREATION, ROOM_CREATION}));
     EXPECT_EQ(Runner.firstGameFilePath, first);
     EXPECT_FALSE(exits.Exited());
+}
+
+// Each turn starts with no view snapshots: the second game's first room maps the pointer
+// without the views the first game drew last.
+TEST_F(RunnerProcess, ARelaunchedGameStartsWithoutTheViewsOfTheGameBefore)
+{
+    auto withView = [](int32_t xview)
+    {
+        return [xview](GameDataDescription& d)
+        {
+            GDRoomView view;
+            view.visible = true;
+            view.xview = xview;
+            view.wview = view.wport = 64;
+            view.hview = view.hport = 48;
+            d.general.major = 1; // views of their own, not cameras
+            d.rooms[0].viewsEnabled = true;
+            d.rooms[0].views = {view};
+        };
+    };
+    std::string first = folder.Game() + "/first.win", second = folder.Game() + "/second.win";
+    TempFolder::Write(first, TempFolder::Read(WriteGame(withView(1000))));
+    TempFolder::Write(second, TempFolder::Read(WriteGame(withView(0))));
+    static std::vector<int32_t> mouseX;
+    mouseX.clear();
+    code.SetAction(ROOM_CREATION, [](CInstance*, CInstance*) { mouseX.push_back(Window_MouseRoomX(0)); });
+    EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
+    EXPECT_EQ(mouseX, (std::vector<int32_t>{0, 0}));
+    IO_PointerReset();
 }
 
 TEST(RunnerRelaunch, ExitPathBecomesTheNextCommandLine)

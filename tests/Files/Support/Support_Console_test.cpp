@@ -258,6 +258,7 @@ TEST(DebugOverlay, HeaderPanelLines)
     } cases[] = {{false, "TobrinGamesRunnerv1.0(999)[local]"}, {true, "TobrinGamesRunnerv1.0(999)[local]*"}};
     for (const auto& c : cases)
     {
+        SpriteTopBitSeen = false; // the loader only ever sets it; a game loaded earlier may have
         TestCode code;
         GameDataDescription d = TestGameData::Describe();
         d.general.fileName = "lakeside";

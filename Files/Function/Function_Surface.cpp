@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -24,7 +25,9 @@
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Error.h"
+#include "Pondrel.h"
 
 #define SURFACE_BUILTIN(name)                                                                                \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
@@ -50,6 +53,13 @@ bool Existing(int32_t id)
     if (Surface_Exists(id)) return true;
     Error_ReportAction(MISSING_SURFACE, false);
     return false;
+}
+
+// Surfaces made, freed and resized are told to the remote debugger (message kind 4) when the
+// game data lets output reach it: version-2 data without the no-debugger flag.
+bool DebuggerTakesSurfaceLines()
+{
+    return Runner.version2Data && GameInfo.noDebugger == 0;
 }
 
 float RoomWidth() { return CurrentRoom ? static_cast<float>(CurrentRoom->width) : 0.0f; }
@@ -120,7 +130,9 @@ SURFACE_BUILTIN(surface_create)
     if (!Function_ArgCountIs("surface_create", 2, argc)) return;
     const int32_t w = I(args, 0), h = I(args, 1);
     if (w == 0 || h == 0) VM_RuntimeError("Can't create a surface with either a width or height of 0");
-    SetReal(result, Surface_Create(w, h, -1));
+    const int32_t id = Surface_Create(w, h, -1);
+    SetReal(result, id);
+    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 SURFACE_BUILTIN(surface_create_special)
@@ -129,7 +141,9 @@ SURFACE_BUILTIN(surface_create_special)
     if (!Function_ArgCountIs("surface_create_special", 3, argc)) return;
     const int32_t w = I(args, 0), h = I(args, 1);
     if (w == 0 || h == 0) VM_RuntimeError("Can't create a surface with either a width or height of 0");
-    SetReal(result, Surface_CreateSpecial(w, h, -1, I(args, 2)));
+    const int32_t id = Surface_CreateSpecial(w, h, -1, I(args, 2));
+    SetReal(result, id);
+    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 SURFACE_BUILTIN(surface_create_ext)
@@ -153,6 +167,7 @@ SURFACE_BUILTIN(surface_free)
         return;
     }
     Surface_Free(id, false);
+    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Free surface (id %i)", id);
 }
 
 SURFACE_BUILTIN(surface_resize)
@@ -179,7 +194,9 @@ SURFACE_BUILTIN(surface_resize)
         Error_ReportAction("Surface does not exist", false);
         return;
     }
-    if (Surface_Resize(id, w, h)) SetReal(result, 1.0);
+    if (!Surface_Resize(id, w, h)) return;
+    SetReal(result, 1.0);
+    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
 // ---- Queries and targets -----------------------------------------------------------------------

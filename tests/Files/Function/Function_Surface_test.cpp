@@ -11,6 +11,8 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -22,6 +24,8 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Pondrel.h"
 #include "host/gfx/gfx_device.h"
 #include "host/window/window.h"
 #include "tests/support/OffscreenGLFixture.h"
@@ -34,8 +38,29 @@
 
 using namespace testvalues;
 
+void Debug_WriteMessages(IBuffer* b);
+
 namespace
 {
+// Empties the remote debugger's message queue; the texts of the messages of the kind.
+std::vector<std::string> TakeDebuggerMessages(uint16_t kind)
+{
+    Buffer_Standard b(64, buffer_grow, 1);
+    Debug_WriteMessages(&b);
+    std::vector<std::string> texts;
+    const uint8_t* p = b.data;
+    const uint16_t count = static_cast<uint16_t>(p[0] | p[1] << 8);
+    size_t at = 2;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        const uint16_t k = static_cast<uint16_t>(p[at] | p[at + 1] << 8);
+        const uint32_t length =
+            p[at + 2] | p[at + 3] << 8 | p[at + 4] << 16 | static_cast<uint32_t>(p[at + 5]) << 24;
+        if (k == kind) texts.emplace_back(reinterpret_cast<const char*>(p + at + 6));
+        at += 6 + length;
+    }
+    return texts;
+}
 
 class SurfaceBuiltins : public OffscreenGLFixture
 {
@@ -108,6 +133,42 @@ TEST_F(SurfaceBuiltins, ReportsAndRefusals)
     CallValue("surface_depth_disable", {Real(1)});
     EXPECT_EQ(Call("surface_get_depth_disable"), 1.0);
     EXPECT_FALSE(Surface_GetDepthBuffers());
+}
+
+// Made, resized and freed surfaces reach the remote debugger as kind-4 lines, only with
+// version-2 data whose no-debugger flag is clear.
+TEST_F(SurfaceBuiltins, CreateResizeAndFreeAreToldToTheRemoteDebugger)
+{
+    struct Case
+    {
+        bool version2;
+        uint8_t noDebugger;
+        bool told;
+    } const cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}};
+    for (const Case& c : cases)
+    {
+        TakeDebuggerMessages(4);
+        Runner.version2Data = c.version2;
+        GameInfo.noDebugger = c.noDebugger;
+        const auto s = static_cast<int32_t>(Call("surface_create", {Real(8), Real(4)}));
+        const auto special =
+            static_cast<int32_t>(Call("surface_create_special", {Real(2), Real(2), Real(4)}));
+        ASSERT_GE(s, 0);
+        ASSERT_GE(special, 0);
+        EXPECT_EQ(Call("surface_resize", {Real(s), Real(16), Real(2)}), 1.0);
+        CallValue("surface_free", {Real(s)});
+        CallValue("surface_free", {Real(special)});
+        std::vector<std::string> expected;
+        if (c.told)
+            expected = {"Create 8x4 surface (id " + std::to_string(s) + ")",
+                        "Create 2x2 surface (id " + std::to_string(special) + ")",
+                        "Resize surface to 16x2 (id " + std::to_string(s) + ")",
+                        "Free surface (id " + std::to_string(s) + ")",
+                        "Free surface (id " + std::to_string(special) + ")"};
+        EXPECT_EQ(TakeDebuggerMessages(4), expected) << c.version2 << " " << int(c.noDebugger);
+    }
+    Runner.version2Data = false;
+    GameInfo.noDebugger = 0;
 }
 
 // A surface larger than the device's largest texture side is not made: its entry goes and the
